@@ -1,0 +1,63 @@
+# Helpers shared by every module's CMakeLists.txt.
+
+set(ZANDREL_WARNINGS -Wall -Wextra)
+
+function(zandrel_apply_options target)
+  target_compile_options(${target} PRIVATE ${ZANDREL_WARNINGS})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_features(${target} PUBLIC cxx_std_20)
+endfunction()
+
+if(ZANDREL_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# zandrel_library(name SOURCES ... DEPS ...)
+function(zandrel_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  zandrel_apply_options(${name})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# zandrel_test(name SOURCES ... DEPS ...): one GoogleTest binary per module, one CTest entry.
+function(zandrel_test name)
+  if(NOT ZANDREL_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  zandrel_apply_options(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "ZANDREL_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp")
+endfunction()
+
+# zandrel_embed(target SYMBOL file): links the bytes of `file` into `target` as
+#   extern "C" const unsigned char SYMBOL[]; extern "C" const unsigned long SYMBOL_size;
+# (followed by a NUL byte so text resources can be read as C strings).
+function(zandrel_embed target symbol file)
+  get_filename_component(abs "${file}" ABSOLUTE)
+  set(out "${CMAKE_CURRENT_BINARY_DIR}/embed_${symbol}.cpp")
+  file(WRITE "${out}.in"
+"// Generated: embeds ${file}.
+__asm__(\".section .rodata\\n\"
+        \".global ${symbol}\\n\"
+        \".type ${symbol}, @object\\n\"
+        \".balign 16\\n\"
+        \"${symbol}:\\n\"
+        \".incbin \\\"${abs}\\\"\\n\"
+        \"${symbol}_end:\\n\"
+        \".byte 0\\n\"
+        \".global ${symbol}_size\\n\"
+        \".type ${symbol}_size, @object\\n\"
+        \".balign 8\\n\"
+        \"${symbol}_size:\\n\"
+        \".quad ${symbol}_end - ${symbol}\\n\"
+        \".previous\\n\");
+")
+  configure_file("${out}.in" "${out}" COPYONLY)
+  set_source_files_properties("${out}" PROPERTIES OBJECT_DEPENDS "${abs}")
+  target_sources(${target} PRIVATE "${out}")
+endfunction()
