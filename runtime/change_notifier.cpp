@@ -1,0 +1,48 @@
+#include "runtime/change_notifier.h"
+
+#include "core/errors.h"
+#include "runtime/loop.h"
+
+namespace runtime {
+
+ChangeNotifier::ListenerId ChangeNotifier::addListener(std::function<void()> listener) {
+  if (disposed_) throw core::StateError("A " + debugName() + " was used after being disposed.");
+  ListenerId id = nextId_++;
+  listeners_.push_back(std::make_shared<Entry>(Entry{id, std::move(listener)}));
+  return id;
+}
+
+void ChangeNotifier::removeListener(ListenerId id) {
+  std::erase_if(listeners_, [id](const std::shared_ptr<Entry>& e) {
+    if (e->id != id) return false;
+    e->removed = true;
+    return true;
+  });
+}
+
+bool ChangeNotifier::hasListeners() const { return !listeners_.empty(); }
+
+void ChangeNotifier::notifyListeners() {
+  if (disposed_ || listeners_.empty()) return;
+  // A snapshot, so listeners may change the list; one removed meanwhile is skipped.
+  auto snapshot = listeners_;
+  for (const auto& e : snapshot) {
+    if (e->removed) continue;
+    try {
+      e->fn();
+    } catch (...) {
+      if (auto* loop = Loop::currentOrNull()) {
+        loop->reportError(std::current_exception(), "while dispatching notifications for " + debugName());
+      }
+    }
+    if (disposed_) return;
+  }
+}
+
+void ChangeNotifier::dispose() {
+  disposed_ = true;
+  for (auto& e : listeners_) e->removed = true;
+  listeners_.clear();
+}
+
+}  // namespace runtime

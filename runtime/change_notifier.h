@@ -1,0 +1,69 @@
+#pragma once
+// ChangeNotifier and ValueNotifier<T>: the observable objects managers are made of.
+// Listeners run synchronously in the order they were added. A listener may add or remove
+// listeners (itself included) while being notified; one added during a notification is not
+// called in that round. A throwing listener is reported to the loop and the others still run.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace runtime {
+
+class ChangeNotifier {
+ public:
+  using ListenerId = uint64_t;
+
+  ChangeNotifier() = default;
+  ChangeNotifier(const ChangeNotifier&) = delete;
+  ChangeNotifier& operator=(const ChangeNotifier&) = delete;
+  virtual ~ChangeNotifier() = default;
+
+  ListenerId addListener(std::function<void()> listener);
+  void removeListener(ListenerId id);
+  bool hasListeners() const;
+  void notifyListeners();
+
+  // After dispose the notifier has no listeners and refuses new ones (core::StateError,
+  // "A <type> was used after being disposed.").
+  virtual void dispose();
+  bool isDisposed() const { return disposed_; }
+
+ protected:
+  // The name in error texts.
+  virtual std::string debugName() const { return "ChangeNotifier"; }
+
+ private:
+  struct Entry {
+    ListenerId id;
+    std::function<void()> fn;
+    bool removed = false;
+  };
+  std::vector<std::shared_ptr<Entry>> listeners_;
+  ListenerId nextId_ = 1;
+  bool disposed_ = false;
+};
+
+template <class T>
+class ValueNotifier : public ChangeNotifier {
+ public:
+  explicit ValueNotifier(T initial) : value_(std::move(initial)) {}
+  const T& value() const { return value_; }
+  // Notifies only when the value changed.
+  void setValue(T v) {
+    if (v == value_) return;
+    value_ = std::move(v);
+    notifyListeners();
+  }
+
+ protected:
+  std::string debugName() const override { return "ValueNotifier"; }
+
+ private:
+  T value_;
+};
+
+}  // namespace runtime

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/loop.h"
+#include "runtime/stream.h"
+
+namespace runtime {
+namespace {
+
+TEST(Stream, SingleSubscriptionBuffersUntilListened) {
+  TestLoop loop;
+  StreamController<int> c;
+  c.add(1);
+  c.add(2);
+  std::vector<int> got;
+  bool done = false;
+  auto sub = c.stream().listen([&](const int& v) { got.push_back(v); }, {}, [&] { done = true; });
+  c.add(3);
+  c.close();
+  EXPECT_TRUE(got.empty());  // delivered as microtasks, not inside add()
+  loop.runUntilIdle();
+  EXPECT_EQ(got, (std::vector<int>{1, 2, 3}));
+  EXPECT_TRUE(done);
+  EXPECT_THROW(c.stream().listen([](const int&) {}), core::StateError);
+  EXPECT_THROW(c.add(4), core::StateError);
+}
+
+TEST(Stream, BroadcastDeliversToListenersPresentAndCancelStopsQueuedEvents) {
+  TestLoop loop;
+  int listens = 0, cancels = 0;
+  auto c = StreamController<std::string>::broadcastController([&] { ++listens; }, [&] { ++cancels; });
+  c.add("nobody hears this");
+  std::vector<std::string> a, b;
+  auto subA = c.stream().listen([&](const std::string& v) { a.push_back(v); });
+  auto subB = c.stream().listen([&](const std::string& v) { b.push_back(v); });
+  c.add("one");
+  subB.cancel();  // "one" is queued for B but must not arrive
+  loop.runUntilIdle();
+  c.add("two");
+  subA.cancel();
+  loop.runUntilIdle();
+  EXPECT_EQ(a, (std::vector<std::string>{"one"}));
+  EXPECT_TRUE(b.empty());
+  EXPECT_EQ(listens, 1);
+  EXPECT_EQ(cancels, 1);
+  EXPECT_FALSE(c.hasListener());
+}
+
+TEST(Stream, HandlerErrorsAndUnhandledStreamErrorsGoToTheLoop) {
+  TestLoop loop;
+  std::vector<std::string> errors;
+  loop.setErrorHandler([&](std::exception_ptr e, const std::string&) {
+    try {
+      std::rethrow_exception(e);
+    } catch (const std::exception& ex) {
+      errors.push_back(ex.what());
+    }
+  });
+  StreamController<int> c;
+  std::vector<int> got;
+  auto sub = c.stream().listen([&](const int& v) {
+    if (v == 2) throw std::runtime_error("bad two");
+    got.push_back(v);
+  });
+  c.add(1);
+  c.add(2);
+  c.addError(std::make_exception_ptr(std::runtime_error("stream error")));
+  c.add(3);
+  loop.runUntilIdle();
+  EXPECT_EQ(got, (std::vector<int>{1, 3}));
+  EXPECT_EQ(errors, (std::vector<std::string>{"bad two", "stream error"}));
+}
+
+TEST(Stream, FirstTakesOneEventOrFails) {
+  TestLoop loop;
+  auto c = StreamController<int>::broadcastController();
+  auto f = c.stream().first();
+  c.add(9);
+  c.add(10);
+  loop.runUntilIdle();
+  EXPECT_EQ(f.get(), 9);
+  auto empty = c.stream().first();
+  c.close();
+  loop.runUntilIdle();
+  EXPECT_THROW(empty.get(), core::StateError);
+}
+
+}  // namespace
+}  // namespace runtime

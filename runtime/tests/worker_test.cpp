@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "runtime/future.h"
+#include "runtime/loop.h"
+#include "runtime/worker.h"
+
+namespace runtime {
+namespace {
+
+TEST(Worker, ResultResumesOnTheLoopThread) {
+  TestLoop loop;
+  auto loopThread = std::this_thread::get_id();
+  std::thread::id ranOn, resumedOn;
+  auto job = [&]() -> Future<int> {
+    int v = co_await runOnWorker([&ranOn] {
+      ranOn = std::this_thread::get_id();
+      return 21 * 2;
+    });
+    resumedOn = std::this_thread::get_id();
+    co_return v;
+  };
+  auto f = job();
+  loop.runUntilIdle();  // waits for the worker's post; no virtual time passes
+  EXPECT_EQ(f.get(), 42);
+  EXPECT_NE(ranOn, loopThread);
+  EXPECT_EQ(resumedOn, loopThread);
+}
+
+TEST(Worker, ExceptionsComeBackAsErrors) {
+  TestLoop loop;
+  auto f = runOnWorker([]() -> std::string { throw std::runtime_error("worker failed"); });
+  auto v = runOnWorker([] {});
+  loop.runUntilIdle();
+  EXPECT_THROW(f.get(), std::runtime_error);
+  EXPECT_NO_THROW(v.get());
+}
+
+TEST(Worker, DedicatedWorkerRunsJobsInOrder) {
+  TestLoop loop;
+  Worker db("db");
+  std::vector<int> order;  // touched only by the worker thread, read after the join below
+  std::vector<Future<int>> results;
+  for (int i = 0; i < 5; ++i) {
+    results.push_back(db.run([&order, i] {
+      order.push_back(i);
+      return i * i;
+    }));
+  }
+  loop.runUntilIdle();
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(results[i].get(), i * i);
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
+}
+
+TEST(Worker, LoopTeardownWaitsForOutstandingJobs) {
+  auto job = std::make_shared<std::atomic<bool>>(false);
+  {
+    TestLoop loop;
+    auto f = runOnWorker([job] { job->store(true); });
+    (void)f;
+  }  // destructor waits for the post, then drops it on this thread
+  EXPECT_TRUE(job->load());
+}
+
+}  // namespace
+}  // namespace runtime
