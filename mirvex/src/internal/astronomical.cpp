@@ -1,0 +1,172 @@
+#include "mirvex/src/internal/astronomical.h"
+
+#include <cmath>
+
+namespace mirvex {
+
+namespace {
+
+constexpr double kD2R = DoubleUtil::kDegreesToRadians;
+constexpr double kR2D = DoubleUtil::kRadiansToDegrees;
+
+double sinDeg(double x) { return std::sin(x * kD2R); }
+double cosDeg(double x) { return std::cos(x * kD2R); }
+
+}  // namespace
+
+double DoubleUtil::unwindAngle(double x) {
+  double r = x - 360.0 * std::floor(x / 360.0);
+  // A tiny negative x rounds to 360 itself; that is the angle 0.
+  return r < 360.0 ? r : 0.0;
+}
+
+double CalendricalHelper::julianDay(int year, int month, int day, double hours) {
+  int Y = month > 2 ? year : year - 1;
+  int M = month > 2 ? month : month + 12;
+  double D = day + hours / 24.0;
+  int A = Y / 100;
+  int B = 2 - A + A / 4;
+  double i0 = std::trunc(365.25 * (Y + 4716));
+  double i1 = std::trunc(30.6001 * (M + 1));
+  return i0 + i1 + D + B - 1524.5;
+}
+
+double CalendricalHelper::julianDayByDate(const core::DateTime& t) {
+  auto f = t.fields();
+  return julianDay(static_cast<int>(f.year), f.month, f.day, f.hour + f.minute / 60.0);
+}
+
+double Astronomical::meanSolarLongitude(double T) {
+  return DoubleUtil::unwindAngle(280.4664567 + 36000.76983 * T + 0.0003032 * T * T);
+}
+
+double Astronomical::meanLunarLongitude(double T) { return DoubleUtil::unwindAngle(218.3165 + 481267.8813 * T); }
+
+double Astronomical::ascendingLunarNodeLongitude(double T) {
+  return DoubleUtil::unwindAngle(125.04452 - 1934.136261 * T + 0.0020708 * T * T + T * T * T / 450000.0);
+}
+
+double Astronomical::meanSolarAnomaly(double T) {
+  return DoubleUtil::unwindAngle(357.52911 + 35999.05029 * T - 0.0001537 * T * T);
+}
+
+double Astronomical::solarEquationOfTheCenter(double T, double M) {
+  double Mrad = M * kD2R;
+  double term1 = (1.914602 - 0.004817 * T - 0.000014 * T * T) * std::sin(Mrad);
+  double term2 = (0.019993 - 0.000101 * T) * std::sin(2 * Mrad);
+  double term3 = 0.000289 * std::sin(3 * Mrad);
+  return term1 + term2 + term3;
+}
+
+double Astronomical::apparentSolarLongitude(double T, double L0) {
+  double longitude = L0 + solarEquationOfTheCenter(T, meanSolarAnomaly(T));
+  double omega = 125.04 - 1934.136 * T;
+  double lambda = longitude - 0.00569 - 0.00478 * sinDeg(omega);
+  return DoubleUtil::unwindAngle(lambda);
+}
+
+double Astronomical::apparentObliquityOfTheEcliptic(double T, double meanObliquity) {
+  double O = 125.04 - 1934.136 * T;
+  return meanObliquity + 0.00256 * cosDeg(O);
+}
+
+double Astronomical::meanSiderealTime(double T) {
+  double JD = T * 36525 + 2451545.0;
+  double term1 = 280.46061837;
+  double term2 = 360.98564736629 * (JD - 2451545);
+  double term3 = 0.000387933 * T * T;
+  double term4 = T * T * T / 38710000.0;
+  return DoubleUtil::unwindAngle(term1 + term2 + term3 - term4);
+}
+
+double Astronomical::nutationInLongitude(double L0, double Lp, double omega) {
+  double term1 = (-17.2 / 3600) * sinDeg(omega);
+  double term2 = (1.32 / 3600) * sinDeg(2 * L0);
+  double term3 = (0.23 / 3600) * sinDeg(2 * Lp);
+  double term4 = (0.21 / 3600) * sinDeg(2 * omega);
+  return term1 - term2 - term3 + term4;
+}
+
+double Astronomical::nutationInObliquity(double L0, double Lp, double omega) {
+  double term1 = (9.2 / 3600) * cosDeg(omega);
+  double term2 = (0.57 / 3600) * cosDeg(2 * L0);
+  double term3 = (0.10 / 3600) * cosDeg(2 * Lp);
+  double term4 = (0.09 / 3600) * cosDeg(2 * omega);
+  return term1 + term2 + term3 - term4;
+}
+
+double Astronomical::altitudeOfCelestialBody(double latitude, double declination, double hourAngle) {
+  double term1 = sinDeg(latitude) * sinDeg(declination);
+  double term2 = cosDeg(latitude) * cosDeg(declination) * cosDeg(hourAngle);
+  return std::asin(term1 + term2) * kR2D;
+}
+
+double Astronomical::approximateTransit(HourAngleCorrection mode, double longitude, double siderealTime,
+                                        double rightAscension) {
+  double Lw = longitude * -1;
+  double m = (rightAscension + Lw - siderealTime) / 360;
+  m = m - std::floor(m);
+  if (mode == HourAngleCorrection::singlePass) return m;
+  // Far from Greenwich the fraction can land on the neighbouring day; keep the transit within
+  // half a day of the local noon expected at this longitude.
+  double expected = (12 - longitude / 15) / 24;
+  expected = expected - std::floor(expected);
+  if (m - expected > 0.5) return m - 1;
+  if (expected - m > 0.5) return m + 1;
+  return m;
+}
+
+double Astronomical::correctedTransit(double approximateTransit, double longitude, double siderealTime,
+                                      double rightAscension, double previousRightAscension,
+                                      double nextRightAscension) {
+  double m0 = approximateTransit;
+  double Lw = longitude * -1;
+  double theta = DoubleUtil::unwindAngle(siderealTime + 360.985647 * m0);
+  double a = DoubleUtil::unwindAngle(
+      interpolateAngles(rightAscension, previousRightAscension, nextRightAscension, m0));
+  double H = theta - Lw - a;
+  if (!(H >= -180 && H <= 180)) H = H - 360 * std::round(H / 360);
+  return (m0 - H / 360) * 24;
+}
+
+double Astronomical::correctedHourAngle(const Coordinates& observer, bool afterTransit, HourAngleCorrection mode,
+                                        double approximateTransit, double angle, double siderealTime,
+                                        double rightAscension, double previousRightAscension,
+                                        double nextRightAscension, double declination,
+                                        double previousDeclination, double nextDeclination) {
+  double m0 = approximateTransit;
+  double h0 = angle;
+  double phi = observer.latitude;
+  double Lw = observer.longitude * -1;
+  double term1 = sinDeg(h0) - sinDeg(phi) * sinDeg(declination);
+  double term2 = cosDeg(phi) * cosDeg(declination);
+  double H0 = std::acos(term1 / term2) * kR2D;
+  // The Sun never reaches the altitude; every step below would stay NaN.
+  if (std::isnan(H0)) return H0;
+  double m = afterTransit ? m0 + H0 / 360 : m0 - H0 / 360;
+  int iterations = mode == HourAngleCorrection::iterative ? 10 : 1;
+  double cosPhi = cosDeg(phi);
+  for (int i = 0; i < iterations; ++i) {
+    double theta = DoubleUtil::unwindAngle(siderealTime + 360.985647 * m);
+    double a = DoubleUtil::unwindAngle(
+        interpolateAngles(rightAscension, previousRightAscension, nextRightAscension, m));
+    double delta = interpolate(declination, previousDeclination, nextDeclination, m);
+    double H = theta - Lw - a;
+    double h = altitudeOfCelestialBody(phi, delta, H);
+    double denominator = 360 * cosDeg(delta) * cosPhi * sinDeg(H);
+    if (denominator == 0) return std::nan("");
+    double dm = (h - h0) / denominator;
+    m = m + dm;
+    if (dm == 0 || std::fabs(dm) <= 0.01) break;
+  }
+  return m * 24;
+}
+
+double Astronomical::interpolateAngles(double y2, double y1, double y3, double n) {
+  double a = DoubleUtil::unwindAngle(y2 - y1);
+  double b = DoubleUtil::unwindAngle(y3 - y2);
+  double c = b - a;
+  return y2 + (n / 2) * (a + b + n * c);
+}
+
+}  // namespace mirvex

@@ -1,0 +1,69 @@
+#pragma once
+// The low-precision solar theory of Meeus's Astronomical Algorithms: Julian Day, solar
+// coordinates with nutation, sidereal time, three-point interpolation, transit and hour-angle
+// corrections. Pure functions on doubles in degrees.
+
+#include "core/date_time.h"
+#include "mirvex/src/calculation_parameters.h"
+#include "mirvex/src/coordinates.h"
+
+namespace mirvex {
+
+struct DoubleUtil {
+  DoubleUtil() = delete;
+  static constexpr double kDegreesToRadians = 0.017453292519943295;
+  static constexpr double kRadiansToDegrees = 57.29577951308232;
+  // x − 360·⌊x/360⌋, in [0, 360).
+  static double unwindAngle(double x);
+};
+
+struct CalendricalHelper {
+  CalendricalHelper() = delete;
+  // The Julian Day of a Gregorian day at `hours` (decimal, UTC).
+  static double julianDay(int year, int month, int day, double hours = 0);
+  // julianDay of the date-time's day at hour + minute/60 of its clock.
+  static double julianDayByDate(const core::DateTime& t);
+};
+
+struct Astronomical {
+  Astronomical() = delete;
+  // T is Julian centuries from J2000.
+  static double meanSolarLongitude(double T);
+  static double meanLunarLongitude(double T);
+  static double ascendingLunarNodeLongitude(double T);
+  static double meanSolarAnomaly(double T);
+  static double solarEquationOfTheCenter(double T, double M);
+  static double apparentSolarLongitude(double T, double L0);
+  static double meanObliquityOfTheEcliptic(double T) {
+    return 23.439291 - 0.013004167 * T - 0.0000001639 * T * T + 0.0000005036 * T * T * T;
+  }
+  static double apparentObliquityOfTheEcliptic(double T, double meanObliquity);
+  static double meanSiderealTime(double T);
+  static double nutationInLongitude(double L0, double Lp, double omega);
+  static double nutationInObliquity(double L0, double Lp, double omega);
+  static double altitudeOfCelestialBody(double latitude, double declination, double hourAngle);
+  // The fraction of the day at which the Sun transits; iterative keeps it within half a day
+  // of the local noon expected at the longitude.
+  static double approximateTransit(HourAngleCorrection mode, double longitude, double siderealTime,
+                                   double rightAscension);
+  // Decimal hours.
+  static double correctedTransit(double approximateTransit, double longitude, double siderealTime,
+                                 double rightAscension, double previousRightAscension,
+                                 double nextRightAscension);
+  // Decimal hours at which the Sun is at `angle` before or after transit; NaN when it is never.
+  static double correctedHourAngle(const Coordinates& observer, bool afterTransit, HourAngleCorrection mode,
+                                   double approximateTransit, double angle, double siderealTime,
+                                   double rightAscension, double previousRightAscension,
+                                   double nextRightAscension, double declination, double previousDeclination,
+                                   double nextDeclination);
+  // y2 today, y1 yesterday, y3 tomorrow; n the fraction of the day.
+  static double interpolate(double y2, double y1, double y3, double n) {
+    double a = y2 - y1;
+    double b = y3 - y2;
+    double c = b - a;
+    return y2 + (n / 2) * (a + b + n * c);
+  }
+  static double interpolateAngles(double y2, double y1, double y3, double n);
+};
+
+}  // namespace mirvex

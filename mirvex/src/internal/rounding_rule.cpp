@@ -1,0 +1,66 @@
+#include "mirvex/src/internal/rounding_rule.h"
+
+#include <cmath>
+
+#include "core/civil.h"
+#include "mirvex/src/date_components.h"
+
+namespace mirvex {
+
+using core::DateTime;
+
+namespace {
+
+constexpr int64_t kSecond = 1'000'000;
+constexpr int64_t kMinute = 60 * kSecond;
+
+constexpr RoundingRule kNearest{TimePrecision::wholeSeconds, MinuteRounding::nearest, MinuteRounding::nearest};
+constexpr RoundingRule kUp{TimePrecision::wholeSeconds, MinuteRounding::up, MinuteRounding::up};
+constexpr RoundingRule kNone{TimePrecision::wholeSeconds, MinuteRounding::none, MinuteRounding::none};
+constexpr RoundingRule kStartsUpSunriseDown{TimePrecision::microseconds, MinuteRounding::up,
+                                            MinuteRounding::down};
+
+}  // namespace
+
+const RoundingRule& RoundingRule::of(Rounding rounding) {
+  switch (rounding) {
+    case Rounding::nearest:
+      return kNearest;
+    case Rounding::up:
+      return kUp;
+    case Rounding::none:
+      return kNone;
+    case Rounding::startsUpSunriseDown:
+      return kStartsUpSunriseDown;
+  }
+  return kNearest;
+}
+
+std::optional<DateTime> RoundingRule::instant(const DateTime& date, double hours) const {
+  if (!std::isfinite(hours)) return std::nullopt;
+  if (precision == TimePrecision::wholeSeconds) return TimeComponents::fromDouble(hours).dateComponents(date);
+  return date.add(core::Duration::microseconds(static_cast<int64_t>(std::floor(hours * 3'600'000'000.0))));
+}
+
+DateTime RoundingRule::round(const DateTime& t, MinuteRounding mode) const {
+  int64_t v = t.microsecondsSinceEpoch();
+  if (precision == TimePrecision::wholeSeconds) v -= core::civil::floorMod(v, kSecond);
+  int64_t r = core::civil::floorMod(v, kMinute);
+  int64_t f = v - r;
+  switch (mode) {
+    case MinuteRounding::nearest:
+      v = r >= 30 * kSecond ? f + kMinute : f;
+      break;
+    case MinuteRounding::up:
+      v = r > 0 ? f + kMinute : f;
+      break;
+    case MinuteRounding::down:
+      v = f;
+      break;
+    case MinuteRounding::none:
+      break;
+  }
+  return DateTime::fromMicrosecondsSinceEpoch(v, t.isUtc());
+}
+
+}  // namespace mirvex

@@ -1,0 +1,41 @@
+#pragma once
+// The Sun on one calendar day at one place: its coordinates on the day and its neighbours,
+// and the hours (decimal, after midnight UTC) of transit, rise, set and any other altitude.
+
+#include "core/date_time.h"
+#include "mirvex/src/calculation_parameters.h"
+#include "mirvex/src/coordinates.h"
+
+namespace mirvex {
+
+struct SolarCoordinates {
+  double declination;           // degrees
+  double rightAscension;        // degrees, [0, 360)
+  double apparentSiderealTime;  // degrees
+
+  explicit SolarCoordinates(double julianDay);
+};
+
+class SolarTime {
+ public:
+  // `date` is midnight UTC of the day.
+  SolarTime(const core::DateTime& date, const Coordinates& observer, HourAngleCorrection correction);
+  // The same from the coordinates of the day before, the day and the day after, so that
+  // consecutive days can share them.
+  SolarTime(const Coordinates& observer, HourAngleCorrection correction, const SolarCoordinates& prevSolar,
+            const SolarCoordinates& solar, const SolarCoordinates& nextSolar);
+
+  // The hour at which the Sun is at `angle` degrees (negative below the horizon); NaN when it
+  // never is.
+  double hourAngle(double angle, bool afterTransit) const;
+  // The hour of Asr for the shadow length; NaN when the Sun casts no such shadow after transit.
+  double afternoon(ShadowLength shadowLength) const;
+
+  Coordinates observer;
+  SolarCoordinates solar, prevSolar, nextSolar;
+  double approximateTransit;
+  HourAngleCorrection hourAngleCorrection;
+  double transit, sunrise, sunset;  // NaN sunrise and sunset where the Sun stays up or down
+};
+
+}  // namespace mirvex
