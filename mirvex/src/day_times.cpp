@@ -5,6 +5,7 @@
 #include "core/civil.h"
 #include "mirvex/src/date_components.h"
 #include "mirvex/src/internal/astronomical.h"
+#include "mirvex/src/internal/day_computation.h"
 #include "mirvex/src/internal/rounding_rule.h"
 #include "mirvex/src/internal/solar_time.h"
 #include "mirvex/src/internal/twilight.h"
@@ -34,25 +35,32 @@ bool timesInOrder(const std::optional<DateTime>& earlier, const std::optional<Da
 
 std::optional<DayTimes> DayTimes::compute(const Coordinates& coordinates, const DateTime& date,
                                           const CalculationParameters& parameters) {
-  const RoundingRule& rule = RoundingRule::of(parameters.rounding);
-  const HourAngleCorrection mode = parameters.hourAngleCorrection;
-  const bool iterative = mode == HourAngleCorrection::iterative;
   const DateTime tomorrow = date.add(Duration::hours(24));
-
   // Today needs the Sun on yesterday, today and tomorrow; tomorrow on today, tomorrow and the
   // day after. The two middle evaluations are shared.
   const SolarCoordinates yesterdaySun(CalendricalHelper::julianDayByDate(date.subtract(Duration::hours(24))));
   const SolarCoordinates todaySun(CalendricalHelper::julianDayByDate(date));
   const SolarCoordinates tomorrowSun(CalendricalHelper::julianDayByDate(tomorrow));
   const SolarCoordinates afterSun(CalendricalHelper::julianDayByDate(tomorrow.add(Duration::hours(24))));
-  const SolarTime solarTime(coordinates, mode, yesterdaySun, todaySun, tomorrowSun);
-  const SolarTime tomorrowSolarTime(coordinates, mode, todaySun, tomorrowSun, afterSun);
+  return computeDay(coordinates, date, parameters, {yesterdaySun, todaySun, tomorrowSun, afterSun});
+}
 
+std::optional<DayTimes> computeDay(const Coordinates& coordinates, const DateTime& date,
+                                   const CalculationParameters& parameters, const SunAround& sun) {
+  const RoundingRule& rule = RoundingRule::of(parameters.rounding);
+  const HourAngleCorrection mode = parameters.hourAngleCorrection;
+  const bool iterative = mode == HourAngleCorrection::iterative;
+  const DateTime tomorrow = date.add(Duration::hours(24));
+
+  const SolarTime solarTime(coordinates, mode, sun.yesterday, sun.today, sun.tomorrow);
   auto sunrise = rule.instant(date, solarTime.sunrise);
   auto sunset = rule.instant(date, solarTime.sunset);
   auto transit = rule.instant(date, solarTime.transit);
+  // Most days that fail (polar day and night) fail here, before tomorrow is looked at.
+  if (!sunrise || !sunset || !transit) return std::nullopt;
+  const SolarTime tomorrowSolarTime(coordinates, mode, sun.today, sun.tomorrow, sun.after);
   auto tomorrowSunrise = rule.instant(tomorrow, tomorrowSolarTime.sunrise);
-  if (!sunrise || !sunset || !transit || !tomorrowSunrise) return std::nullopt;
+  if (!tomorrowSunrise) return std::nullopt;
 
   auto asr = rule.instant(date, solarTime.afternoon(getShadowLength(parameters.madhab)));
 

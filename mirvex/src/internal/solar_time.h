@@ -14,6 +14,7 @@ struct SolarCoordinates {
   double apparentSiderealTime;  // degrees
 
   explicit SolarCoordinates(double julianDay);
+  SolarCoordinates() = default;  // uninitialised, for arrays that are filled before use
 };
 
 class SolarTime {

@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/errors.h"
+#include "mirvex/src/date_components.h"
+#include "mirvex/src/day_times.h"
+#include "mirvex/src/internal/twilight.h"
+#include "sun_altitude.h"
+
+namespace mirvex {
+namespace {
+
+using core::DateTime;
+using core::Duration;
+
+DateTime day(int year, int month, int d) { return CalendarUtil::resolveTime(year, month, d); }
+
+// The preset without its own offsets and without rounding, so times can be measured.
+CalculationParameters bare(CalculationMethod method) {
+  CalculationParameters p = getParameters(method);
+  p.methodAdjustments = {};
+  p.rounding = Rounding::none;
+  return p;
+}
+
+DayTimes mustCompute(const Coordinates& at, const DateTime& date, const CalculationParameters& p) {
+  auto times = DayTimes::compute(at, date, p);
+  if (!times) throw std::runtime_error("no day at " + std::to_string(at.latitude) + " on " + date.toString());
+  return *times;
+}
+
+int64_t seconds(Duration d) { return d.inSeconds(); }
+
+TEST(DayTimes, IntervalMethodsPutIshaNinetyMinutesAfterSunset) {
+  const Coordinates places[] = {{0, 30}, {21.42, 39.83}, {45, -73}, {-33.9, 18.4}, {60, 10}};
+  for (auto method : {CalculationMethod::umm_al_qura, CalculationMethod::qatar}) {
+    for (const auto& at : places) {
+      for (int month : {1, 6, 9}) {
+        DayTimes t = mustCompute(at, day(2026, month, 10), getParameters(method));
+        EXPECT_EQ(t.isha - t.maghrib, Duration::minutes(90)) << toString(method) << " " << at.latitude;
+      }
+    }
+  }
+}
+
+// London at midsummer never reaches 17° or 18°: the rule's share of the night sets Fajr and Isha.
+TEST(DayTimes, NightPortionsBoundFajrAndIsha) {
+  const Coordinates london{51.5, -0.13};
+  struct Case {
+    HighLatitudeRule rule;
+    double fajr, isha;
+  };
+  const Case cases[] = {
+      {HighLatitudeRule::middle_of_the_night, 0.5, 0.5},
+      {HighLatitudeRule::seventh_of_the_night, 1.0 / 7, 1.0 / 7},
+      {HighLatitudeRule::twilight_angle, 18.0 / 60, 17.0 / 60},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(toString(c.rule));
+    CalculationParameters p = bare(CalculationMethod::muslim_world_league);
+    p.highLatitudeRule = c.rule;
+    DayTimes today = mustCompute(london, day(2026, 6, 21), p);
+    DayTimes tomorrow = mustCompute(london, day(2026, 6, 22), p);
+    double night = static_cast<double>(seconds(tomorrow.sunrise - today.maghrib));
+    EXPECT_NEAR(seconds(today.sunrise - today.fajr), night * c.fajr, 1.5);
+    EXPECT_NEAR(seconds(today.isha - today.maghrib), night * c.isha, 1.5);
+  }
+  // In winter the angles are reached and the rule does not matter.
+  CalculationParameters p = bare(CalculationMethod::muslim_world_league);
+  DayTimes winter = mustCompute(london, day(2026, 12, 21), p);
+  p.highLatitudeRule = HighLatitudeRule::seventh_of_the_night;
+  EXPECT_EQ(mustCompute(london, day(2026, 12, 21), p), winter);
+}
+
+TEST(DayTimes, MoonsightingCommitteeSeasonalTwilight) {
+  CalculationParameters p = bare(CalculationMethod::moon_sighting_committee);
+  // 56° N in December: the seasonal values (103.45 and 99.22 minutes) are the later Fajr and
+  // the earlier Isha.
+  DayTimes december = mustCompute({56, 10}, day(2026, 12, 15), p);
+  EXPECT_EQ(seconds(december.sunrise - december.fajr), 6207);
+  EXPECT_EQ(seconds(december.isha - december.maghrib), 5953);
+  // 56° N in June: a seventh of the night replaces the angle and lies inside the seasonal bound.
+  DayTimes june = mustCompute({56, 10}, day(2026, 6, 15), p);
+  DayTimes next = mustCompute({56, 10}, day(2026, 6, 16), p);
+  double seventh = static_cast<double>(seconds(next.sunrise - june.maghrib)) / 7;
+  EXPECT_NEAR(seconds(june.sunrise - june.fajr), seventh, 1.5);
+  EXPECT_NEAR(seconds(june.isha - june.maghrib), seventh, 1.5);
+  // In the south the branch is never taken: a shallow 5° angle stays where the Sun is at 5°.
+  CalculationParameters shallow = p;
+  shallow.fajrAngle = 5;
+  shallow.ishaAngle = 5;
+  DayTimes south = mustCompute({-56, 10}, day(2026, 6, 15), shallow);
+  EXPECT_NEAR(testing::sunAltitudeAt(south.fajr, {-56, 10}), -5, 0.1);
+  EXPECT_NEAR(testing::sunAltitudeAt(south.isha, {-56, 10}), -5, 0.1);
+  DayTimes north = mustCompute({56, 10}, day(2026, 12, 15), shallow);
+  // In the north at 56° the angle is not used at all: the seasonal value sets a deeper Fajr.
+  EXPECT_LT(testing::sunAltitudeAt(north.fajr, {56, 10}), -6);
+}
+
+TEST(SeasonalTwilight, DaysSinceSolsticeAndAnchors) {
+  struct Case {
+    int dayOfYear, year;
+    double latitude;
+    int want;
+  };
+  const Case cases[] = {
+      {355, 2026, 10, 0},   {1, 2026, 10, 11},  {356, 2024, 10, 0}, {172, 2026, -10, 0},
+      {1, 2026, -10, 194},  {1, 2024, -10, 194}, {173, 2024, -1, 0}, {100, 2026, 0, 110},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(daysSinceSolstice(c.dayOfYear, c.year, c.latitude), c.want) << c.dayOfYear << " " << c.latitude;
+  }
+  DateTime sunrise = DateTime::utc(2026, 3, 1, 6);
+  for (int d : {1, 91, 137, 183, 229, 275, 365}) {
+    EXPECT_EQ(seasonAdjustedMorningTwilight(d, 2026, sunrise, 0), sunrise - Duration::minutes(75));
+    EXPECT_EQ(seasonAdjustedEveningTwilight(d, 2026, sunrise, 0), sunrise + Duration::minutes(75));
+  }
+}
+
+TEST(DayTimes, TehranMaghribAngle) {
+  CalculationParameters p = bare(CalculationMethod::tehran);
+  CalculationParameters sunsetOnly = p;
+  sunsetOnly.maghribAngle.reset();
+  struct Case {
+    const char* what;
+    Coordinates at;
+    DateTime date;
+    int ishaInterval;
+    bool angled;
+  };
+  const Case cases[] = {
+      {"Tehran", {35.69, 51.39}, day(2026, 3, 20), 0, true},
+      {"4.5° never reached", {64, 20}, day(2026, 6, 21), 0, false},
+      {"Isha before the 4.5° time", {35.69, 51.39}, day(2026, 3, 20), 10, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    p.ishaInterval = sunsetOnly.ishaInterval = c.ishaInterval;
+    DayTimes t = mustCompute(c.at, c.date, p);
+    DateTime sunset = mustCompute(c.at, c.date, sunsetOnly).maghrib;
+    if (c.angled) {
+      EXPECT_GT(t.maghrib, sunset);
+      EXPECT_NEAR(testing::sunAltitudeAt(t.maghrib, c.at), -4.5, 0.1);
+    } else {
+      EXPECT_EQ(t.maghrib, sunset);
+    }
+  }
+}
+
+// The five-minute order check runs only with the iterative correction.
+TEST(DayTimes, IterativeOrderCheckAgainstSinglePass) {
+  CalculationParameters iterative = bare(CalculationMethod::muslim_world_league);
+  CalculationParameters single = iterative;
+  single.hourAngleCorrection = HourAngleCorrection::singlePass;
+
+  // Isha at 1° comes about a minute after sunset: iterative takes the middle of the night.
+  iterative.ishaAngle = single.ishaAngle = 1;
+  DayTimes it = mustCompute({0, 0}, day(2026, 3, 20), iterative);
+  DayTimes sp = mustCompute({0, 0}, day(2026, 3, 20), single);
+  EXPECT_GT(it.isha - it.maghrib, Duration::hours(5));
+  EXPECT_LT(sp.isha - sp.maghrib, Duration::minutes(5));
+  iterative.ishaAngle = single.ishaAngle = 17;
+
+  // 67.2° N on 28 November: Asr falls under five minutes before sunset.
+  EXPECT_FALSE(DayTimes::compute({67.2, 0}, day(2026, 11, 28), iterative));
+  EXPECT_TRUE(DayTimes::compute({67.2, 0}, day(2026, 11, 28), single));
+  // 66° N on 9 December: the Sun rises but its Asr altitude is under 16′; only iterative
+  // refuses it.
+  EXPECT_FALSE(DayTimes::compute({66, 0}, day(2026, 12, 9), iterative));
+  EXPECT_TRUE(DayTimes::compute({66, 0}, day(2026, 12, 9), single));
+  // Polar day: absent in both modes.
+  EXPECT_FALSE(DayTimes::compute({78.5, 15}, day(2026, 6, 21), iterative));
+  EXPECT_FALSE(DayTimes::compute({78.5, 15}, day(2026, 6, 21), single));
+}
+
+TEST(DayTimes, TwilightAngleWithoutIshaAngleFailsOnEveryComputableDay) {
+  for (auto method : {CalculationMethod::umm_al_qura, CalculationMethod::qatar}) {
+    CalculationParameters p = getParameters(method);
+    p.highLatitudeRule = HighLatitudeRule::twilight_angle;
+    EXPECT_THROW(DayTimes::compute({21.42, 39.83}, day(2026, 6, 1), p), core::FormatError);
+    // A day without sunrise never gets that far.
+    EXPECT_FALSE(DayTimes::compute({80, 0}, day(2026, 12, 21), p));
+  }
+}
+
+TEST(DayTimes, AdjustmentsComeAfterTheChecksAndAreRounded) {
+  const Coordinates makkah{21.42, 39.83};
+  CalculationParameters p = getParameters(CalculationMethod::muslim_world_league);
+  p.methodAdjustments = {};
+  DayTimes plain = mustCompute(makkah, day(2026, 6, 1), p);
+  p.adjustments = {1, -2, 3, 4, 5, 6};
+  p.methodAdjustments = {1, 1, 1, 1, 1, 1};
+  DayTimes moved = mustCompute(makkah, day(2026, 6, 1), p);
+  EXPECT_EQ(moved.fajr - plain.fajr, Duration::minutes(2));
+  EXPECT_EQ(moved.sunrise - plain.sunrise, Duration::minutes(-1));
+  EXPECT_EQ(moved.dhuhr - plain.dhuhr, Duration::minutes(4));
+  EXPECT_EQ(moved.asr - plain.asr, Duration::minutes(5));
+  EXPECT_EQ(moved.maghrib - plain.maghrib, Duration::minutes(6));
+  EXPECT_EQ(moved.isha - plain.isha, Duration::minutes(7));
+  for (const DateTime& t : {moved.fajr, moved.sunrise, moved.dhuhr, moved.asr, moved.maghrib, moved.isha}) {
+    EXPECT_EQ(t.microsecondsSinceEpoch() % Duration::kMicrosPerMinute, 0);
+    EXPECT_TRUE(t.isUtc());
+  }
+}
+
+TEST(DayTimes, Shifted) {
+  DayTimes t = mustCompute({21.42, 39.83}, day(2026, 6, 1), getParameters(CalculationMethod::karachi));
+  EXPECT_EQ(t.shifted(0), t);
+  DayTimes back = t.shifted(-1);
+  EXPECT_EQ(t.fajr - back.fajr, Duration::hours(24));
+  EXPECT_EQ(t.isha - back.isha, Duration::hours(24));
+}
+
+}  // namespace
+}  // namespace mirvex
