@@ -1,0 +1,107 @@
+#include "platform/device.h"
+
+#include <sys/utsname.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string_view>
+
+#ifndef ZANDREL_VERSION
+#define ZANDREL_VERSION "0.0.0"
+#endif
+#ifndef ZANDREL_BUILD_NUMBER
+#define ZANDREL_BUILD_NUMBER "1"
+#endif
+
+namespace platform {
+
+namespace {
+
+std::optional<DeviceInfo>& stored() {
+  static std::optional<DeviceInfo> info;
+  return info;
+}
+
+std::string trim(std::string s) {
+  auto notSpace = [](unsigned char c) { return !std::isspace(c); };
+  s.erase(s.begin(), std::find_if(s.begin(), s.end(), notSpace));
+  s.erase(std::find_if(s.rbegin(), s.rend(), notSpace).base(), s.end());
+  return s;
+}
+
+std::string readFirstLine(const char* path) {
+  std::ifstream in(path);
+  std::string line;
+  if (in) std::getline(in, line);
+  return trim(line);
+}
+
+// "de_DE.UTF-8@euro" -> "de-DE"; "" for C/POSIX and for anything not shaped like a locale.
+std::string posixToTag(std::string_view posix) {
+  auto cut = posix.find_first_of(".@");
+  if (cut != std::string_view::npos) posix = posix.substr(0, cut);
+  if (posix.empty() || posix == "C" || posix == "POSIX") return {};
+  std::string tag(posix);
+  std::replace(tag.begin(), tag.end(), '_', '-');
+  bool ok = std::all_of(tag.begin(), tag.end(), [](unsigned char c) { return std::isalnum(c) || c == '-'; });
+  return ok ? tag : std::string();
+}
+
+}  // namespace
+
+std::vector<std::string> Device::localesFromEnvironment() {
+  std::vector<std::string> out;
+  auto add = [&](std::string_view posix) {
+    auto tag = posixToTag(posix);
+    if (!tag.empty() && std::find(out.begin(), out.end(), tag) == out.end()) out.push_back(tag);
+  };
+  if (const char* language = std::getenv("LANGUAGE")) {
+    std::string_view rest(language);
+    while (!rest.empty()) {
+      auto colon = rest.find(':');
+      add(rest.substr(0, colon));
+      if (colon == std::string_view::npos) break;
+      rest.remove_prefix(colon + 1);
+    }
+  }
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    if (const char* v = std::getenv(name); v && *v) {
+      add(v);
+      break;  // the first one set is the one in force
+    }
+  }
+  if (out.empty()) out.push_back("en-US");
+  return out;
+}
+
+DeviceInfo Device::hostDefaults() {
+  DeviceInfo info;
+  struct utsname un {};
+  if (uname(&un) == 0) {
+    info.systemName = un.sysname;
+    info.systemVersion = un.release;
+  }
+  info.model = readFirstLine("/sys/devices/virtual/dmi/id/product_name");
+  if (info.model.empty()) info.model = info.systemName.empty() ? "unknown" : info.systemName;
+  info.isPhysicalDevice = true;
+  info.appVersion = ZANDREL_VERSION;
+  info.buildNumber = ZANDREL_BUILD_NUMBER;
+  info.preferredLocales = localesFromEnvironment();
+  return info;
+}
+
+const DeviceInfo& Device::info() {
+  auto& s = stored();
+  if (!s) s = hostDefaults();
+  return *s;
+}
+
+void Device::setInfo(DeviceInfo info) {
+  if (info.preferredLocales.empty()) info.preferredLocales.push_back("en-US");
+  stored() = std::move(info);
+}
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+#pragma once
+// What the app may ask about the device and itself: model, system, app version and build,
+// the user's preferred locales. The host sets the values it plays; the default describes the
+// machine the host runs on. Read on the loop thread; the host sets them before the app starts.
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct DeviceInfo {
+  std::string model;          // "iPhone15,2" on a phone; the machine's product name here
+  std::string systemName;     // "iOS" on a phone; the kernel's name here
+  std::string systemVersion;  // "17.4"; the kernel release here
+  bool isPhysicalDevice = true;
+  std::string appVersion;   // "1.4.0"
+  std::string buildNumber;  // "142"
+  // BCP 47 tags, most preferred first ("ar-EG", "en-US"); never empty.
+  std::vector<std::string> preferredLocales;
+
+  bool operator==(const DeviceInfo&) const = default;
+};
+
+class Device {
+ public:
+  static const DeviceInfo& info();
+  static void setInfo(DeviceInfo info);
+  // The host machine's description (what info() gives until setInfo).
+  static DeviceInfo hostDefaults();
+  // Locale tags from the POSIX environment ($LANGUAGE, $LC_ALL, $LC_MESSAGES, $LANG):
+  // "de_DE.UTF-8" becomes "de-DE"; "C" and "POSIX" are skipped; "en-US" when nothing is left.
+  static std::vector<std::string> localesFromEnvironment();
+};
+
+}  // namespace platform

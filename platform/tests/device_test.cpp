@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/app_lifecycle.h"
+#include "platform/device.h"
+#include "platform/haptics.h"
+#include "runtime/loop.h"
+
+namespace platform {
+namespace {
+
+TEST(AppLifecycle, HostDrivesTheStateAndListenersHearOnlyChanges) {
+  runtime::TestLoop loop;
+  auto& lifecycle = AppLifecycle::instance();
+  lifecycle.reset();
+  EXPECT_FALSE(lifecycle.state().has_value());
+  std::vector<AppLifecycleState> heard;
+  auto id = lifecycle.addListener([&] { heard.push_back(*lifecycle.state()); });
+  lifecycle.setState(AppLifecycleState::resumed);
+  lifecycle.setState(AppLifecycleState::resumed);
+  lifecycle.setState(AppLifecycleState::inactive);
+  lifecycle.setState(AppLifecycleState::paused);
+  EXPECT_EQ(heard, (std::vector{AppLifecycleState::resumed, AppLifecycleState::inactive, AppLifecycleState::paused}));
+  EXPECT_EQ(lifecycle.previousState(), AppLifecycleState::inactive);
+  EXPECT_FALSE(lifecycle.isResumed());
+  lifecycle.removeListener(id);
+  lifecycle.reset();
+  EXPECT_FALSE(lifecycle.hasListeners());
+}
+
+TEST(AppLifecycle, StateNamesRoundTrip) {
+  for (auto s : {AppLifecycleState::resumed, AppLifecycleState::inactive, AppLifecycleState::hidden,
+                 AppLifecycleState::paused, AppLifecycleState::detached}) {
+    EXPECT_EQ(appLifecycleStateFromString(toString(s)), s);
+  }
+  EXPECT_FALSE(appLifecycleStateFromString("Resumed").has_value());
+}
+
+TEST(Haptics, RecordsEachRequestWithTheLoopTime) {
+  runtime::TestLoop loop(core::DateTime::utc(2026, 3, 1, 12));
+  auto& haptics = Haptics::instance();
+  haptics.reset();
+  std::vector<HapticKind> observed;
+  haptics.setObserver([&](const HapticEvent& e) { observed.push_back(e.kind); });
+  haptics.lightImpact();
+  haptics.selectionClick();
+  haptics.vibrate(40);
+  haptics.vibratePattern({0, 11, 30, 11}, {300, 128}, 1.5);
+  haptics.cancel();
+  EXPECT_EQ(haptics.kinds(), (std::vector{HapticKind::lightImpact, HapticKind::selectionClick, HapticKind::vibrate,
+                                          HapticKind::pattern, HapticKind::cancel}));
+  EXPECT_EQ(observed, haptics.kinds());
+  const auto& pattern = haptics.events()[3];
+  EXPECT_EQ(pattern.patternMs, (std::vector<int64_t>{0, 11, 30, 11}));
+  EXPECT_EQ(pattern.intensities, (std::vector<int>{255, 128, 255, 255}));  // clamped, then filled
+  EXPECT_EQ(pattern.sharpness, 1.0);
+  EXPECT_EQ(haptics.events()[2].durationMs, 40);
+  EXPECT_EQ(haptics.events()[0].atMicros, core::DateTime::utc(2026, 3, 1, 12).microsecondsSinceEpoch());
+
+  haptics.clear();
+  haptics.setCapabilities({.hasVibrator = false, .hasAmplitudeControl = false, .hasCustomVibrationsSupport = false});
+  haptics.vibrate(100);      // a device without a vibrator ignores these
+  haptics.vibratePattern({10, 10});
+  haptics.heavyImpact();
+  EXPECT_EQ(haptics.kinds(), std::vector{HapticKind::heavyImpact});
+  haptics.reset();
+}
+
+TEST(Device, LocalesFromTheEnvironment) {
+  struct Case {
+    const char* language;
+    const char* lcAll;
+    const char* lang;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {nullptr, nullptr, "de_DE.UTF-8", {"de-DE"}},
+      {"ar_EG:en_US", nullptr, "fr_FR.UTF-8", {"ar-EG", "en-US", "fr-FR"}},
+      {nullptr, "tr_TR.UTF-8", "de_DE.UTF-8", {"tr-TR"}},  // LC_ALL wins over LANG
+      {nullptr, nullptr, "C.UTF-8", {"en-US"}},
+      {nullptr, nullptr, nullptr, {"en-US"}},
+  };
+  // The cases change the process environment; it is put back afterwards.
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+  for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* v = std::getenv(name);
+    saved.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+  }
+  auto set = [](const char* name, const char* v) { v ? setenv(name, v, 1) : unsetenv(name); };
+  for (const auto& c : cases) {
+    set("LANGUAGE", c.language);
+    set("LC_ALL", c.lcAll);
+    set("LC_MESSAGES", nullptr);
+    set("LANG", c.lang);
+    EXPECT_EQ(Device::localesFromEnvironment(), c.expected) << (c.lang ? c.lang : "(none)");
+  }
+  for (const auto& [name, value] : saved) set(name.c_str(), value ? value->c_str() : nullptr);
+}
+
+TEST(Device, HostSetsWhatTheAppReads) {
+  auto defaults = Device::hostDefaults();
+  EXPECT_FALSE(defaults.appVersion.empty());
+  EXPECT_FALSE(defaults.preferredLocales.empty());
+  DeviceInfo phone{"iPhone15,2", "iOS", "17.4", false, "1.4.0", "142", {}};
+  Device::setInfo(phone);
+  EXPECT_EQ(Device::info().model, "iPhone15,2");
+  EXPECT_FALSE(Device::info().isPhysicalDevice);
+  EXPECT_EQ(Device::info().preferredLocales, std::vector<std::string>{"en-US"});  // never empty
+  Device::setInfo(defaults);
+}
+
+}  // namespace
+}  // namespace platform
