@@ -10,9 +10,21 @@ namespace mirvex {
 namespace {
 
 constexpr std::string_view kMethods[] = {
-    "muslim_world_league", "egyptian", "karachi", "umm_al_qura",          "dubai",
-    "moon_sighting_committee", "north_america", "kuwait", "qatar",         "singapore",
-    "turkey", "tehran", "unified_london_times", "other", "malaysia_official",
+    "muslim_world_league",
+    "egyptian",
+    "karachi",
+    "umm_al_qura",
+    "dubai",
+    "moon_sighting_committee",
+    "north_america",
+    "kuwait",
+    "qatar",
+    "singapore",
+    "turkey",
+    "tehran",
+    "unified_london_times",
+    "other",
+    "malaysia_official",
 };
 constexpr std::string_view kMadhabs[] = {"shafi", "hanafi"};
 constexpr std::string_view kHighLatitudeRules[] = {"middle_of_the_night", "seventh_of_the_night",

@@ -25,7 +25,8 @@ std::string DateComponents::toString() const {
 std::ostream& operator<<(std::ostream& out, const DateComponents& d) { return out << d.toString(); }
 
 TimeComponents TimeComponents::fromDouble(double x) {
-  if (!std::isfinite(x)) throw core::ArgumentError("value should not be infinite or NaN", "value", std::to_string(x));
+  if (!std::isfinite(x))
+    throw core::ArgumentError("value should not be infinite or NaN", "value", std::to_string(x));
   double hours = std::floor(x);
   double minutes = std::floor((x - hours) * 60.0);
   double seconds = std::floor((x - (hours + minutes / 60.0)) * 60.0 * 60.0);
@@ -43,7 +44,8 @@ DateTime CalendarUtil::resolveTime(int64_t year, int64_t month, int64_t day) {
 int dayOfYear(const DateTime& t) {
   auto f = t.fields();
   return static_cast<int>(core::civil::daysFromCivil(f.year, f.month, f.day) -
-                          core::civil::daysFromCivil(f.year, 1, 1)) + 1;
+                          core::civil::daysFromCivil(f.year, 1, 1)) +
+         1;
 }
 
 DateTime copyWith(const DateTime& t, int64_t hour, int64_t minute, int64_t second) {

@@ -21,7 +21,8 @@ constexpr int64_t kMinimumGap = 300 * Duration::kMicrosPerSecond;
 
 // The duration's microseconds times x, rounded half away from zero.
 Duration fraction(Duration d, double x) {
-  return Duration::microseconds(static_cast<int64_t>(std::round(static_cast<double>(d.inMicroseconds()) * x)));
+  return Duration::microseconds(
+      static_cast<int64_t>(std::round(static_cast<double>(d.inMicroseconds()) * x)));
 }
 
 DateTime adjusted(const DateTime& t, int a, int b) { return t.add(Duration::minutes(int64_t{a} + b)); }
@@ -58,15 +59,20 @@ std::optional<DayTimes> computeDay(const Coordinates& coordinates, const DateTim
   auto transit = rule.instant(date, solarTime.transit);
   // Most days that fail (polar day and night) fail here, before tomorrow is looked at.
   if (!sunrise || !sunset || !transit) return std::nullopt;
-  const SolarTime tomorrowSolarTime(coordinates, mode, sun.today, sun.tomorrow, sun.after);
+  const SolarTime tomorrowSolarTime =
+      SolarTime::sunriseOnly(coordinates, mode, sun.today, sun.tomorrow, sun.after);
   auto tomorrowSunrise = rule.instant(tomorrow, tomorrowSolarTime.sunrise);
   if (!tomorrowSunrise) return std::nullopt;
 
   auto asr = rule.instant(date, solarTime.afternoon(getShadowLength(parameters.madhab)));
 
   const Duration night = *tomorrowSunrise - *sunset;
-  const int day = dayOfYear(date);
-  const int year = static_cast<int>(date.year());
+  const auto ymd = core::civil::civilFromDays(
+      core::civil::floorDiv(date.microsecondsSinceEpoch(), Duration::kMicrosPerDay));
+  const int year = static_cast<int>(ymd.year);
+  const int day = static_cast<int>(core::civil::daysFromCivil(ymd.year, ymd.month, ymd.day) -
+                                   core::civil::daysFromCivil(ymd.year, 1, 1)) +
+                  1;  // dayOfYear (UTC)
   const double latitude = coordinates.latitude;
   const bool moonsighting = parameters.method == CalculationMethod::moon_sighting_committee;
   // Fails for twilight_angle without an Isha angle even when Isha comes from the interval.
@@ -89,7 +95,8 @@ std::optional<DayTimes> computeDay(const Coordinates& coordinates, const DateTim
     isha = sunset->add(Duration::minutes(parameters.ishaInterval));
   } else {
     std::optional<DateTime> candidate;
-    if (parameters.ishaAngle) candidate = rule.instant(date, solarTime.hourAngle(-*parameters.ishaAngle, true));
+    if (parameters.ishaAngle)
+      candidate = rule.instant(date, solarTime.hourAngle(-*parameters.ishaAngle, true));
     if (moonsighting && latitude >= 55) candidate = *sunset + fraction(night, 1.0 / 7.0);
     DateTime safe = moonsighting ? seasonAdjustedEveningTwilight(day, year, *sunset, latitude)
                                  : *sunset + fraction(night, portions.isha);

@@ -25,7 +25,7 @@ inline std::string enumText(std::string_view type, std::string_view value) {
 
 // In a .cpp inside namespace mirvex: defines name(Type), toString(Type) and operator<< from a
 // table of the value names in index order.
-#define MIRVEX_ENUM_TEXT(Type, table)                                       \
-  std::string_view name(Type v) { return ::mirvex::detail::enumName(v, table); } \
+#define MIRVEX_ENUM_TEXT(Type, table)                                                 \
+  std::string_view name(Type v) { return ::mirvex::detail::enumName(v, table); }      \
   std::string toString(Type v) { return ::mirvex::detail::enumText(#Type, name(v)); } \
   std::ostream& operator<<(std::ostream& out, Type v) { return out << toString(v); }

@@ -78,9 +78,11 @@ std::optional<DayTimes> nearestDay(const Coordinates& coordinates, const DateTim
   return std::nullopt;
 }
 
-DayTimes calculate(const Coordinates& coordinates, const DateTime& date, const CalculationParameters& parameters) {
+DayTimes calculate(const Coordinates& coordinates, const DateTime& date,
+                   const CalculationParameters& parameters) {
   if (!(std::fabs(coordinates.latitude) <= 90)) {
-    throw core::ArgumentError("must be a number between -90 and 90", "latitude", numberText(coordinates.latitude));
+    throw core::ArgumentError("must be a number between -90 and 90", "latitude",
+                              numberText(coordinates.latitude));
   }
   auto times = DayTimes::compute(coordinates, date, parameters);
   if (!times) {
@@ -96,9 +98,9 @@ DayTimes calculate(const Coordinates& coordinates, const DateTime& date, const C
     }
   }
   if (!times) {
-    throw core::ArgumentError("Prayer times cannot be computed at latitude " + numberText(coordinates.latitude) +
-                              ", longitude " + numberText(coordinates.longitude) + " on " +
-                              DateComponents::from(date).toString());
+    throw core::ArgumentError(
+        "Prayer times cannot be computed at latitude " + numberText(coordinates.latitude) + ", longitude " +
+        numberText(coordinates.longitude) + " on " + DateComponents::from(date).toString());
   }
   return *times;
 }
@@ -167,7 +169,8 @@ PrayerTimes PrayerTimes::utc(const Coordinates& coordinates, const DateComponent
 
 PrayerTimes PrayerTimes::official(const OfficialRow& row, const PrayerAdjustments& adjustments,
                                   const CalculationParameters& parameters) {
-  return PrayerTimes(Resolved{Origin::fromRow, assembleOfficialDay(row, parameters, adjustments), row}, std::nullopt);
+  return PrayerTimes(Resolved{Origin::fromRow, assembleOfficialDay(row, parameters, adjustments), row},
+                     std::nullopt);
 }
 
 std::optional<DateTime> PrayerTimes::timeForPrayer(Prayer prayer) const {

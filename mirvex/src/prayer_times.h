@@ -48,7 +48,8 @@ class PrayerTimes {
   // cannot be computed even with the polar fallback ("Prayer times cannot be computed at
   // latitude 78.5, longitude 15.0 on DateComponents(2026, 6, 21)"), or a London day outside the
   // table; core::FormatError for twilight_angle without an Isha angle.
-  PrayerTimes(const Coordinates& coordinates, const DateComponents& date, const CalculationParameters& parameters,
+  PrayerTimes(const Coordinates& coordinates, const DateComponents& date,
+              const CalculationParameters& parameters,
               std::optional<core::Duration> utcOffset = std::nullopt);
   // The same day presented in UTC.
   static PrayerTimes utc(const Coordinates& coordinates, const DateComponents& date,

@@ -13,7 +13,8 @@ struct QiblaUtil {
 };
 
 struct Qibla {
-  explicit Qibla(const Coordinates& coordinates) : direction(QiblaUtil::calculateQiblaDirection(coordinates)) {}
+  explicit Qibla(const Coordinates& coordinates)
+      : direction(QiblaUtil::calculateQiblaDirection(coordinates)) {}
   // A bearing the caller already has (the compass passes computed bearings on).
   explicit Qibla(double direction) : direction(direction) {}
 

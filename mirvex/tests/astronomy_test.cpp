@@ -48,11 +48,8 @@ TEST(TimeComponents, FromDoubleAndCopyWith) {
     TimeComponents want;
   };
   const Case cases[] = {
-      {0, {0, 0, 0}},
-      {13.5, {13, 30, 0}},
-      {5 + 1.0 / 64, {5, 0, 56}},
-      {-0.5, {-1, 30, 0}},
-      {25.75, {25, 45, 0}},
+      {0, {0, 0, 0}},      {13.5, {13, 30, 0}},  {5 + 1.0 / 64, {5, 0, 56}},
+      {-0.5, {-1, 30, 0}}, {25.75, {25, 45, 0}},
   };
   for (const auto& c : cases) EXPECT_EQ(TimeComponents::fromDouble(c.hours), c.want) << c.hours;
 
@@ -84,12 +81,13 @@ TEST(Astronomical, JulianDay) {
   };
   // Meeus, Astronomical Algorithms, chapter 7, and the year-boundary cases.
   const Case cases[] = {
-      {2000, 1, 1, 12, 2451545.0}, {1999, 1, 1, 0, 2451179.5}, {1987, 1, 27, 0, 2446822.5},
+      {2000, 1, 1, 12, 2451545.0},  {1999, 1, 1, 0, 2451179.5},  {1987, 1, 27, 0, 2446822.5},
       {1987, 6, 19, 12, 2446966.0}, {1988, 1, 27, 0, 2447187.5}, {1900, 1, 1, 0, 2415020.5},
       {1600, 12, 31, 0, 2305812.5}, {2000, 2, 29, 0, 2451603.5}, {2000, 3, 1, 0, 2451604.5},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(CalendricalHelper::julianDay(c.year, c.month, c.day, c.hours), c.jd) << c.year << "-" << c.month;
+    EXPECT_EQ(CalendricalHelper::julianDay(c.year, c.month, c.day, c.hours), c.jd)
+        << c.year << "-" << c.month;
   }
   EXPECT_EQ(CalendricalHelper::julianDayByDate(DateTime::utc(2000, 1, 1, 12)), 2451545.0);
   EXPECT_EQ(CalendricalHelper::julianDayByDate(DateTime::utc(2000, 1, 1, 6, 30)), 2451544.5 + 6.5 / 24);
@@ -120,8 +118,8 @@ TEST(Astronomical, ApproximateTransit) {
                                                      c.ascension);
     EXPECT_GE(single, 0);
     EXPECT_LT(single, 1);
-    double iterated = Astronomical::approximateTransit(HourAngleCorrection::iterative, c.longitude, c.sidereal,
-                                                       c.ascension);
+    double iterated = Astronomical::approximateTransit(HourAngleCorrection::iterative, c.longitude,
+                                                       c.sidereal, c.ascension);
     double expected = (12 - c.longitude / 15) / 24;
     expected -= std::floor(expected);
     EXPECT_LE(std::fabs(iterated - expected), 0.5) << c.longitude;

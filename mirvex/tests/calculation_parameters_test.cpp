@@ -1,10 +1,11 @@
+#include "mirvex/src/calculation_parameters.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <optional>
 
 #include "core/errors.h"
-#include "mirvex/src/calculation_parameters.h"
 #include "mirvex/src/internal/rounding_rule.h"
 
 namespace mirvex {
@@ -138,7 +139,9 @@ TEST(RoundingRule, MinuteRounding) {
     DateTime in;
     DateTime out;
   };
-  auto t = [](int h, int m, int s, int ms = 0, int us = 0) { return DateTime::utc(2026, 3, 7, h, m, s, ms, us); };
+  auto t = [](int h, int m, int s, int ms = 0, int us = 0) {
+    return DateTime::utc(2026, 3, 7, h, m, s, ms, us);
+  };
   const Case cases[] = {
       {Rounding::nearest, false, t(5, 12, 29, 999), t(5, 12, 0)},  // seconds are floored first
       {Rounding::nearest, false, t(5, 12, 30), t(5, 13, 0)},

@@ -1,10 +1,11 @@
+#include "mirvex/src/day_times.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "core/errors.h"
 #include "mirvex/src/date_components.h"
-#include "mirvex/src/day_times.h"
 #include "mirvex/src/internal/twilight.h"
 #include "sun_altitude.h"
 
@@ -105,8 +106,8 @@ TEST(SeasonalTwilight, DaysSinceSolsticeAndAnchors) {
     int want;
   };
   const Case cases[] = {
-      {355, 2026, 10, 0},   {1, 2026, 10, 11},  {356, 2024, 10, 0}, {172, 2026, -10, 0},
-      {1, 2026, -10, 194},  {1, 2024, -10, 194}, {173, 2024, -1, 0}, {100, 2026, 0, 110},
+      {355, 2026, 10, 0},  {1, 2026, 10, 11},   {356, 2024, 10, 0}, {172, 2026, -10, 0},
+      {1, 2026, -10, 194}, {1, 2024, -10, 194}, {173, 2024, -1, 0}, {100, 2026, 0, 110},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(daysSinceSolstice(c.dayOfYear, c.year, c.latitude), c.want) << c.dayOfYear << " " << c.latitude;

@@ -1,3 +1,5 @@
+#include "mirvex/src/data/london_times.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -5,7 +7,7 @@
 
 #include "core/errors.h"
 #include "core/json.h"
-#include "mirvex/src/data/london_times.h"
+#include "mirvex/src/data/london_table.h"
 #include "mirvex/src/prayer_times.h"
 
 namespace mirvex {
@@ -31,6 +33,24 @@ TEST(LondonTimesLookup, EveryDayOfTheYearIsReadable) {
   }
 }
 
+// Whatever cannot be read is an absent day, never an error.
+TEST(LondonTable, UnreadableTextAndEntriesAreAbsentDays) {
+  const DateComponents day{2026, 1, 1};
+  for (const char* text : {"", "{", "[]", R"({"times": []})", R"({"times": {"2026-01-01": "06:26"}})",
+                           R"({"times": {"2026-01-01": {"fajr": "06:26"}}})"}) {
+    EXPECT_FALSE(LondonTable::decode(text).find(day)) << text;
+  }
+  LondonTable mixed = LondonTable::decode(R"({"city": "london", "times": {
+      "2026-01-02": {"date": "2026-01-02", "fajr": 1},
+      "2026-01-01": {"date": "2026-01-01", "fajr": "06:26", "sunrise": "08:03", "dhuhr": "12:09",
+                     "asr": "13:46", "magrib": "16:05", "isha": "17:42", "isha_jamat": "19:30"}}})");
+  ASSERT_TRUE(mixed.find(day));
+  EXPECT_EQ(mixed.find(day)->isha, "17:42");
+  EXPECT_FALSE(mixed.find({2026, 1, 2}));
+  EXPECT_EQ(LondonTable::embedded().size(), 365u);
+  EXPECT_TRUE(LondonTable::embeddedText().starts_with("{\n\"city\": \"london\""));
+}
+
 TEST(LondonTimesLookup, DecodedOnceForConcurrentCallers) {
   std::vector<std::thread> threads;
   std::vector<std::optional<LondonPrayerTimes>> got(8);
@@ -42,7 +62,7 @@ TEST(LondonTimesLookup, DecodedOnceForConcurrentCallers) {
 }
 
 TEST(LondonPrayerTimes, FromJsonNeedsTheSevenTexts) {
-  core::Json entry = {{"date", "2026-01-01"}, {"fajr", "06:26"}, {"sunrise", "08:03"}, {"dhuhr", "12:09"},
+  core::Json entry = {{"date", "2026-01-01"}, {"fajr", "06:26"},   {"sunrise", "08:03"}, {"dhuhr", "12:09"},
                       {"asr", "13:46"},       {"magrib", "16:05"}, {"isha", "17:42"}};
   EXPECT_EQ(LondonPrayerTimes::fromJson(entry).magrib, "16:05");
   core::Json missing = entry;
@@ -63,9 +83,9 @@ TEST(LondonPrayerTimes, ParseTimeInLondonWallClock) {
   const Case cases[] = {
       {"06:26", {2026, 12, 31}, DateTime::utc(2026, 12, 31, 6, 26)},  // GMT
       {"02:40", {2026, 6, 21}, DateTime::utc(2026, 6, 21, 1, 40)},    // BST
-      {"5:7", {2026, 3, 29}, DateTime::utc(2026, 3, 29, 4, 7)},        // after the clocks went forward
-      {"00:30", {2026, 3, 29}, DateTime::utc(2026, 3, 29, 0, 30)},     // before they did
-      {"05:04", {2026, 10, 25}, DateTime::utc(2026, 10, 25, 5, 4)},    // after they went back
+      {"5:7", {2026, 3, 29}, DateTime::utc(2026, 3, 29, 4, 7)},       // after the clocks went forward
+      {"00:30", {2026, 3, 29}, DateTime::utc(2026, 3, 29, 0, 30)},    // before they did
+      {"05:04", {2026, 10, 25}, DateTime::utc(2026, 10, 25, 5, 4)},   // after they went back
   };
   for (const auto& c : cases) {
     DateTime t = LondonPrayerTimes::parseTime(c.text, c.day);
@@ -94,15 +114,40 @@ TEST(LondonDay, TheTablesMinutesAroundTheClockChanges) {
   auto u = [](int month, int day, int h, int m) { return DateTime::utc(2026, month, day, h, m); };
   const Case cases[] = {
       // 28 March GMT, 29 March BST (05:07 is 04:07 UTC), 24 October BST, 25 October GMT again.
-      {{2026, 3, 28}, u(3, 28, 4, 9), u(3, 28, 5, 42), u(3, 28, 12, 11), u(3, 28, 15, 34), u(3, 28, 18, 30),
+      {{2026, 3, 28},
+       u(3, 28, 4, 9),
+       u(3, 28, 5, 42),
+       u(3, 28, 12, 11),
+       u(3, 28, 15, 34),
+       u(3, 28, 18, 30),
        u(3, 28, 19, 48)},
-      {{2026, 3, 29}, u(3, 29, 4, 7), u(3, 29, 5, 40), u(3, 29, 12, 10), u(3, 29, 15, 35), u(3, 29, 18, 32),
+      {{2026, 3, 29},
+       u(3, 29, 4, 7),
+       u(3, 29, 5, 40),
+       u(3, 29, 12, 10),
+       u(3, 29, 15, 35),
+       u(3, 29, 18, 32),
        u(3, 29, 19, 49)},
-      {{2026, 10, 24}, u(10, 24, 5, 2), u(10, 24, 6, 37), u(10, 24, 11, 50), u(10, 24, 14, 18), u(10, 24, 16, 52),
+      {{2026, 10, 24},
+       u(10, 24, 5, 2),
+       u(10, 24, 6, 37),
+       u(10, 24, 11, 50),
+       u(10, 24, 14, 18),
+       u(10, 24, 16, 52),
        u(10, 24, 18, 17)},
-      {{2026, 10, 25}, u(10, 25, 5, 4), u(10, 25, 6, 39), u(10, 25, 11, 50), u(10, 25, 14, 17), u(10, 25, 16, 50),
+      {{2026, 10, 25},
+       u(10, 25, 5, 4),
+       u(10, 25, 6, 39),
+       u(10, 25, 11, 50),
+       u(10, 25, 14, 17),
+       u(10, 25, 16, 50),
        u(10, 25, 18, 17)},
-      {{2026, 12, 31}, u(12, 31, 6, 26), u(12, 31, 8, 3), u(12, 31, 12, 9), u(12, 31, 13, 45), u(12, 31, 16, 4),
+      {{2026, 12, 31},
+       u(12, 31, 6, 26),
+       u(12, 31, 8, 3),
+       u(12, 31, 12, 9),
+       u(12, 31, 13, 45),
+       u(12, 31, 16, 4),
        u(12, 31, 17, 41)},
   };
   for (const auto& c : cases) {

@@ -1,9 +1,10 @@
+#include "mirvex/src/data/official_row.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "core/errors.h"
-#include "mirvex/src/data/official_row.h"
 
 namespace mirvex {
 namespace {
@@ -87,9 +88,10 @@ TEST(OfficialRow, UndefinedAsrShiftIsAStateError) {
     assembleOfficialDay(polar, CalculationParameters(18), {});
     FAIL() << "expected a state error";
   } catch (const core::StateError& e) {
-    EXPECT_EQ(e.message(),
-              "Asr with shadow factor 1 is undefined at 70.0, 25.0 on DateComponents(2026, 12, 21): the sun does "
-              "not reach one of the two shadow lengths there and the row publishes no Asr for factor 1");
+    EXPECT_EQ(
+        e.message(),
+        "Asr with shadow factor 1 is undefined at 70.0, 25.0 on DateComponents(2026, 12, 21): the sun does "
+        "not reach one of the two shadow lengths there and the row publishes no Asr for factor 1");
   }
 }
 

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <string>
 
-#include "mirvex/src/day_times.h"
 #include "mirvex/src/date_components.h"
+#include "mirvex/src/day_times.h"
 #include "sun_altitude.h"
 
 namespace mirvex {
@@ -19,13 +19,26 @@ struct Place {
 };
 
 const Place kPlaces[] = {
-    {"Queenstown", {-45.03, 168.66}},  {"Christchurch", {-43.53, 172.64}}, {"Buenos Aires", {-34.60, -58.38}},
-    {"Cape Town", {-33.92, 18.42}},    {"Sydney", {-33.87, 151.21}},       {"Perth", {-31.95, 115.86}},
-    {"Johannesburg", {-26.20, 28.05}}, {"Jakarta", {-6.21, 106.85}},       {"Nairobi", {-1.29, 36.82}},
-    {"Singapore", {1.35, 103.82}},     {"Lagos", {6.52, 3.38}},            {"Mumbai", {19.08, 72.88}},
-    {"Makkah", {21.42, 39.83}},        {"Cairo", {30.04, 31.24}},          {"Los Angeles", {34.05, -118.24}},
-    {"New York", {40.71, -74.01}},     {"Istanbul", {41.01, 28.98}},       {"London", {51.51, -0.13}},
-    {"Moscow", {55.76, 37.62}},        {"Oslo", {59.91, 10.75}},
+    {"Queenstown", {-45.03, 168.66}},
+    {"Christchurch", {-43.53, 172.64}},
+    {"Buenos Aires", {-34.60, -58.38}},
+    {"Cape Town", {-33.92, 18.42}},
+    {"Sydney", {-33.87, 151.21}},
+    {"Perth", {-31.95, 115.86}},
+    {"Johannesburg", {-26.20, 28.05}},
+    {"Jakarta", {-6.21, 106.85}},
+    {"Nairobi", {-1.29, 36.82}},
+    {"Singapore", {1.35, 103.82}},
+    {"Lagos", {6.52, 3.38}},
+    {"Mumbai", {19.08, 72.88}},
+    {"Makkah", {21.42, 39.83}},
+    {"Cairo", {30.04, 31.24}},
+    {"Los Angeles", {34.05, -118.24}},
+    {"New York", {40.71, -74.01}},
+    {"Istanbul", {41.01, 28.98}},
+    {"London", {51.51, -0.13}},
+    {"Moscow", {55.76, 37.62}},
+    {"Oslo", {59.91, 10.75}},
 };
 
 const CalculationMethod kMethods[] = {CalculationMethod::muslim_world_league, CalculationMethod::egyptian,
@@ -42,13 +55,14 @@ TEST(PhysicalCheck, SunAltitudeAtTheComputedTimes) {
     p.methodAdjustments = {};
     p.rounding = Rounding::none;
     for (int month = 1; month <= 12; ++month) {
-      SCOPED_TRACE(std::string(place.name) + " " + toString(p.method) + " 2026-" + std::to_string(month) + "-15");
+      SCOPED_TRACE(std::string(place.name) + " " + toString(p.method) + " 2026-" + std::to_string(month) +
+                   "-15");
       core::DateTime date = CalendarUtil::resolveTime(2026, month, 15);
       auto day = DayTimes::compute(place.at, date, p);
       ASSERT_TRUE(day);
       EXPECT_NEAR(testing::sunAltitudeAt(day->sunrise, place.at), kHorizon, kTolerance);
-      EXPECT_NEAR(testing::sunAltitudeAt(day->maghrib, place.at), p.maghribAngle ? -*p.maghribAngle : kHorizon,
-                  kTolerance);
+      EXPECT_NEAR(testing::sunAltitudeAt(day->maghrib, place.at),
+                  p.maghribAngle ? -*p.maghribAngle : kHorizon, kTolerance);
       // Fajr and Isha stand at their angle where the night is deep enough for it; on the
       // other nights the high-latitude rule sets them.
       double midnightDeclination = SolarCoordinates(CalendricalHelper::julianDayByDate(date)).declination;

@@ -1,3 +1,5 @@
+#include "mirvex/src/prayer_times.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,7 +7,6 @@
 
 #include "core/errors.h"
 #include "core/time_zone.h"
-#include "mirvex/src/prayer_times.h"
 
 namespace mirvex {
 namespace {
@@ -62,10 +63,12 @@ TEST(PrayerTimes, NearestLatitudeFallback) {
   // In the south the steps go north, toward the equator.
   EXPECT_NO_THROW(PrayerTimes::utc({-75, 0}, {2026, 12, 21}, mwl()));
 
-  EXPECT_EQ(errorOf(tromso, midsummer, mwl(PolarCircleResolution::unresolved)),
-            "Prayer times cannot be computed at latitude 69.6, longitude 18.9 on DateComponents(2026, 6, 21)");
-  EXPECT_EQ(errorOf({78.5, 15}, midsummer, mwl(PolarCircleResolution::unresolved)),
-            "Prayer times cannot be computed at latitude 78.5, longitude 15.0 on DateComponents(2026, 6, 21)");
+  EXPECT_EQ(
+      errorOf(tromso, midsummer, mwl(PolarCircleResolution::unresolved)),
+      "Prayer times cannot be computed at latitude 69.6, longitude 18.9 on DateComponents(2026, 6, 21)");
+  EXPECT_EQ(
+      errorOf({78.5, 15}, midsummer, mwl(PolarCircleResolution::unresolved)),
+      "Prayer times cannot be computed at latitude 78.5, longitude 15.0 on DateComponents(2026, 6, 21)");
 }
 
 TEST(PrayerTimes, NearestDayFallback) {
@@ -105,7 +108,8 @@ TEST(PrayerTimes, UtcAndLocalPresentation) {
   PrayerTimes utc = PrayerTimes::utc(makkah, day, p);
   PrayerTimes local(makkah, day, p);
   PrayerTimes plusThree(makkah, day, p, Duration::hours(3));
-  for (Prayer prayer : {Prayer::fajr, Prayer::sunrise, Prayer::dhuhr, Prayer::asr, Prayer::maghrib, Prayer::isha}) {
+  for (Prayer prayer :
+       {Prayer::fajr, Prayer::sunrise, Prayer::dhuhr, Prayer::asr, Prayer::maghrib, Prayer::isha}) {
     SCOPED_TRACE(toString(prayer));
     DateTime u = *utc.timeForPrayer(prayer);
     DateTime l = *local.timeForPrayer(prayer);
@@ -124,7 +128,8 @@ TEST(PrayerTimes, UtcAndLocalPresentation) {
 }
 
 TEST(PrayerTimes, CurrentAndNextPrayer) {
-  PrayerTimes t = PrayerTimes::utc({21.4225, 39.8262}, {2026, 6, 1}, getParameters(CalculationMethod::umm_al_qura));
+  PrayerTimes t =
+      PrayerTimes::utc({21.4225, 39.8262}, {2026, 6, 1}, getParameters(CalculationMethod::umm_al_qura));
   const Duration ms = Duration::milliseconds(1);
   struct Case {
     DateTime at;

@@ -1,8 +1,8 @@
+#include "mirvex/src/qibla.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "mirvex/src/qibla.h"
 
 namespace mirvex {
 namespace {

@@ -3,11 +3,11 @@
 #include <charconv>
 #include <cstdio>
 #include <string_view>
-#include <unordered_map>
 
 #include "core/errors.h"
 #include "core/json.h"
 #include "core/time_zone.h"
+#include "mirvex/src/data/london_table.h"
 #include "mirvex/src/internal/rounding_rule.h"
 
 extern "C" const unsigned char mirvex_london_prayer_times[];
@@ -20,36 +20,6 @@ using core::Duration;
 
 namespace {
 
-// Member name → entry; an entry that could not be read is kept as absent, like a missing day.
-using Table = std::unordered_map<std::string, std::optional<LondonPrayerTimes>>;
-
-Table decode() {
-  Table table;
-  auto text = std::string_view(reinterpret_cast<const char*>(mirvex_london_prayer_times),
-                               mirvex_london_prayer_times_size);
-  core::Json root = core::Json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (!root.is_object()) return table;
-  auto times = root.find("times");
-  if (times == root.end() || !times->is_object()) return table;
-  table.reserve(times->size());
-  for (auto it = times->begin(); it != times->end(); ++it) {
-    std::optional<LondonPrayerTimes> entry;
-    if (it.value().is_object()) {
-      try {
-        entry = LondonPrayerTimes::fromJson(it.value());
-      } catch (const core::FormatError&) {
-      }
-    }
-    table.emplace(it.key(), std::move(entry));
-  }
-  return table;
-}
-
-const Table& table() {
-  static const Table decoded = decode();
-  return decoded;
-}
-
 const core::TimeZone& london() {
   static const core::TimeZone& zone = core::TimeZone::get("Europe/London");
   return zone;
@@ -58,12 +28,6 @@ const core::TimeZone& london() {
 std::string twoDigits(int v) {
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "%02d", v);
-  return buffer;
-}
-
-std::string keyOf(const DateComponents& day) {
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", day.year, day.month, day.day);
   return buffer;
 }
 
@@ -91,7 +55,8 @@ LondonPrayerTimes LondonPrayerTimes::fromJson(const core::Json& map) {
     }
     return it->get<std::string>();
   };
-  return {read("date"), read("fajr"), read("sunrise"), read("dhuhr"), read("asr"), read("magrib"), read("isha")};
+  return {read("date"), read("fajr"),   read("sunrise"), read("dhuhr"),
+          read("asr"),  read("magrib"), read("isha")};
 }
 
 DateTime LondonPrayerTimes::parseTime(std::string_view text, const DateComponents& day) {
@@ -105,10 +70,45 @@ DateTime LondonPrayerTimes::parseTime(std::string_view text, const DateComponent
 }
 
 std::optional<LondonPrayerTimes> LondonTimesLookup::getTimesForDate(const DateComponents& day) {
-  const Table& t = table();
-  auto it = t.find(keyOf(day));
-  if (it == t.end()) return std::nullopt;
-  return it->second;
+  if (const LondonPrayerTimes* entry = LondonTable::embedded().find(day)) return *entry;
+  return std::nullopt;
+}
+
+std::string_view LondonTable::embeddedText() {
+  return {reinterpret_cast<const char*>(mirvex_london_prayer_times), mirvex_london_prayer_times_size};
+}
+
+const LondonTable& LondonTable::embedded() {
+  static const LondonTable table = decode(embeddedText());
+  return table;
+}
+
+LondonTable LondonTable::decode(std::string_view json) {
+  LondonTable table;
+  core::Json root = core::Json::parse(json, nullptr, /*allow_exceptions=*/false);
+  if (!root.is_object()) return table;
+  auto times = root.find("times");
+  if (times == root.end() || !times->is_object()) return table;
+  table.entries_.reserve(times->size());
+  for (auto it = times->begin(); it != times->end(); ++it) {
+    std::optional<LondonPrayerTimes> entry;
+    if (it.value().is_object()) {
+      try {
+        entry = LondonPrayerTimes::fromJson(it.value());
+      } catch (const core::FormatError&) {
+      }
+    }
+    table.entries_.emplace(it.key(), std::move(entry));
+  }
+  return table;
+}
+
+const LondonPrayerTimes* LondonTable::find(const DateComponents& day) const {
+  char key[40];
+  std::snprintf(key, sizeof key, "%04d-%02d-%02d", day.year, day.month, day.day);
+  auto it = entries_.find(key);
+  if (it == entries_.end() || !it->second) return nullptr;
+  return &*it->second;
 }
 
 DayTimes londonDay(const DateComponents& day, const CalculationParameters& parameters) {

@@ -15,8 +15,8 @@ using core::Duration;
 
 namespace {
 
-constexpr std::string_view kColumnNames[] = {"imsak", "fajr", "sunrise", "dhuha", "dhuhr",
-                                             "asr",   "asrHanafi", "maghrib", "isha", "eid"};
+constexpr std::string_view kColumnNames[] = {"imsak", "fajr",      "sunrise", "dhuha", "dhuhr",
+                                             "asr",   "asrHanafi", "maghrib", "isha",  "eid"};
 
 DateTime required(const OfficialRow& row, PublishedColumn column) {
   if (auto t = row.published(column)) return *t;
@@ -34,13 +34,16 @@ DateTime asrFor(const OfficialRow& row, const CalculationParameters& parameters)
   }
   const Coordinates& ref = row.locality().ref();
   SolarTime solar(CalendarUtil::resolveTimeByDateComponents(row.date()), ref, parameters.hourAngleCorrection);
-  double shift = (solar.afternoon(shadowLength(wanted)) - solar.afternoon(shadowLength(row.asrShadow()))) * 60;
+  double shift =
+      (solar.afternoon(shadowLength(wanted)) - solar.afternoon(shadowLength(row.asrShadow()))) * 60;
   if (!std::isfinite(shift)) {
     std::string w = std::to_string(wanted);
-    throw core::StateError("Asr with shadow factor " + w + " is undefined at " + numberText(ref.latitude) + ", " +
-                           numberText(ref.longitude) + " on " + row.date().toString() +
-                           ": the sun does not reach one of the two shadow lengths there and the row publishes "
-                           "no Asr for factor " + w);
+    throw core::StateError(
+        "Asr with shadow factor " + w + " is undefined at " + numberText(ref.latitude) + ", " +
+        numberText(ref.longitude) + " on " + row.date().toString() +
+        ": the sun does not reach one of the two shadow lengths there and the row publishes "
+        "no Asr for factor " +
+        w);
   }
   return rowAsr + Duration::minutes(static_cast<int64_t>(std::floor(shift + 0.5)));
 }
@@ -78,14 +81,19 @@ bool Locality::inForceOn(const DateComponents& day) const {
 std::ostream& operator<<(std::ostream& out, const Locality& l) { return out << l.toString(); }
 
 OfficialRow::OfficialRow(Locality locality, DateComponents date, int asrShadow,
-                         std::span<const PublishedColumn> columns, std::span<const int> cells, int zoneOffsetMinutes)
-    : locality_(std::move(locality)), date_(date), asrShadow_(asrShadow), count_(columns.size()),
+                         std::span<const PublishedColumn> columns, std::span<const int> cells,
+                         int zoneOffsetMinutes)
+    : locality_(std::move(locality)),
+      date_(date),
+      asrShadow_(asrShadow),
+      count_(columns.size()),
       zoneOffset_(zoneOffsetMinutes) {
   if (cells.size() != columns.size()) {
     throw core::ArgumentError("must have one cell per column", "cells", std::to_string(cells.size()));
   }
   if (columns.size() > kPublishedColumnCount) {
-    throw core::ArgumentError("must name each column at most once", "columns", std::to_string(columns.size()));
+    throw core::ArgumentError("must name each column at most once", "columns",
+                              std::to_string(columns.size()));
   }
   for (size_t i = 0; i < count_; ++i) {
     columns_[i] = columns[i];

@@ -5,8 +5,8 @@
 // locality publishes for the day.
 
 #include <array>
-#include <iosfwd>
 #include <cstddef>
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <optional>
@@ -123,7 +123,8 @@ class OfficialTimetableSource {
   // point and the locality's validity (an unknown id answers NoLocality).
   virtual OfficialLookup lookup(const Coordinates& coordinates, const DateComponents& date,
                                 std::optional<std::string_view> localityId) const = 0;
-  virtual std::optional<Locality> localityAt(const Coordinates& coordinates, const DateComponents& date) const = 0;
+  virtual std::optional<Locality> localityAt(const Coordinates& coordinates,
+                                             const DateComponents& date) const = 0;
   virtual std::vector<Locality> localities() const = 0;
   virtual std::optional<Locality> locality(std::string_view id) const = 0;
 };

@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "core/civil.h"
+#include "mirvex/src/internal/solar_time.h"
+
 namespace mirvex {
 
 namespace {
@@ -32,6 +35,16 @@ double CalendricalHelper::julianDay(int year, int month, int day, double hours) 
 }
 
 double CalendricalHelper::julianDayByDate(const core::DateTime& t) {
+  if (t.isUtc()) {
+    // The calendar fields of a UTC instant without the rest of DateTime::fields.
+    int64_t us = t.microsecondsSinceEpoch();
+    int64_t days = core::civil::floorDiv(us, core::Duration::kMicrosPerDay);
+    int64_t rest = us - days * core::Duration::kMicrosPerDay;
+    auto ymd = core::civil::civilFromDays(days);
+    int hour = static_cast<int>(rest / core::Duration::kMicrosPerHour);
+    int minute = static_cast<int>(rest / core::Duration::kMicrosPerMinute % 60);
+    return julianDay(static_cast<int>(ymd.year), ymd.month, ymd.day, hour + minute / 60.0);
+  }
   auto f = t.fields();
   return julianDay(static_cast<int>(f.year), f.month, f.day, f.hour + f.minute / 60.0);
 }
@@ -40,7 +53,9 @@ double Astronomical::meanSolarLongitude(double T) {
   return DoubleUtil::unwindAngle(280.4664567 + 36000.76983 * T + 0.0003032 * T * T);
 }
 
-double Astronomical::meanLunarLongitude(double T) { return DoubleUtil::unwindAngle(218.3165 + 481267.8813 * T); }
+double Astronomical::meanLunarLongitude(double T) {
+  return DoubleUtil::unwindAngle(218.3165 + 481267.8813 * T);
+}
 
 double Astronomical::ascendingLunarNodeLongitude(double T) {
   return DoubleUtil::unwindAngle(125.04452 - 1934.136261 * T + 0.0020708 * T * T + T * T * T / 450000.0);
@@ -129,31 +144,49 @@ double Astronomical::correctedTransit(double approximateTransit, double longitud
   return (m0 - H / 360) * 24;
 }
 
-double Astronomical::correctedHourAngle(const Coordinates& observer, bool afterTransit, HourAngleCorrection mode,
-                                        double approximateTransit, double angle, double siderealTime,
-                                        double rightAscension, double previousRightAscension,
-                                        double nextRightAscension, double declination,
-                                        double previousDeclination, double nextDeclination) {
+Astronomical::Basis Astronomical::basis(double latitude, double declination) {
+  return {sinDeg(latitude), cosDeg(latitude), sinDeg(declination), cosDeg(declination)};
+}
+
+double Astronomical::correctedHourAngle(const Coordinates& observer, bool afterTransit,
+                                        HourAngleCorrection mode, double approximateTransit, double angle,
+                                        double siderealTime, double rightAscension,
+                                        double previousRightAscension, double nextRightAscension,
+                                        double declination, double previousDeclination,
+                                        double nextDeclination) {
+  return correctedHourAngle(basis(observer.latitude, declination), observer, afterTransit, mode,
+                            approximateTransit, angle, siderealTime, rightAscension, previousRightAscension,
+                            nextRightAscension, declination, previousDeclination, nextDeclination);
+}
+
+double Astronomical::correctedHourAngle(const Basis& b, const Coordinates& observer, bool afterTransit,
+                                        HourAngleCorrection mode, double approximateTransit, double angle,
+                                        double siderealTime, double rightAscension,
+                                        double previousRightAscension, double nextRightAscension,
+                                        double declination, double previousDeclination,
+                                        double nextDeclination) {
   double m0 = approximateTransit;
   double h0 = angle;
-  double phi = observer.latitude;
   double Lw = observer.longitude * -1;
-  double term1 = sinDeg(h0) - sinDeg(phi) * sinDeg(declination);
-  double term2 = cosDeg(phi) * cosDeg(declination);
+  // Rise and set, three of a day's hour angles, share the horizon's sine.
+  static const double kSinHorizon = sinDeg(-50.0 / 60.0);
+  double term1 = (h0 == -50.0 / 60.0 ? kSinHorizon : sinDeg(h0)) - b.sinLatitude * b.sinDeclination;
+  double term2 = b.cosLatitude * b.cosDeclination;
   double H0 = std::acos(term1 / term2) * kR2D;
   // The Sun never reaches the altitude; every step below would stay NaN.
   if (std::isnan(H0)) return H0;
   double m = afterTransit ? m0 + H0 / 360 : m0 - H0 / 360;
   int iterations = mode == HourAngleCorrection::iterative ? 10 : 1;
-  double cosPhi = cosDeg(phi);
   for (int i = 0; i < iterations; ++i) {
     double theta = DoubleUtil::unwindAngle(siderealTime + 360.985647 * m);
     double a = DoubleUtil::unwindAngle(
         interpolateAngles(rightAscension, previousRightAscension, nextRightAscension, m));
     double delta = interpolate(declination, previousDeclination, nextDeclination, m);
     double H = theta - Lw - a;
-    double h = altitudeOfCelestialBody(phi, delta, H);
-    double denominator = 360 * cosDeg(delta) * cosPhi * sinDeg(H);
+    // altitudeOfCelestialBody(φ, δ, H) with the latitude's sine and cosine at hand.
+    double cosDelta = cosDeg(delta);
+    double h = std::asin(b.sinLatitude * sinDeg(delta) + b.cosLatitude * cosDelta * cosDeg(H)) * kR2D;
+    double denominator = 360 * cosDelta * b.cosLatitude * sinDeg(H);
     if (denominator == 0) return std::nan("");
     double dm = (h - h0) / denominator;
     m = m + dm;
@@ -167,6 +200,26 @@ double Astronomical::interpolateAngles(double y2, double y1, double y3, double n
   double b = DoubleUtil::unwindAngle(y3 - y2);
   double c = b - a;
   return y2 + (n / 2) * (a + b + n * c);
+}
+
+// Here rather than beside SolarTime so that the Astronomical steps inline into it and the
+// compiler pairs the sines and cosines of equal angles.
+SolarCoordinates::SolarCoordinates(double julianDay) {
+  double T = (julianDay - 2451545.0) / 36525;
+  double L0 = Astronomical::meanSolarLongitude(T);
+  double Lp = Astronomical::meanLunarLongitude(T);
+  double omega = Astronomical::ascendingLunarNodeLongitude(T);
+  double lambda = Astronomical::apparentSolarLongitude(T, L0) * kD2R;
+  double theta0 = Astronomical::meanSiderealTime(T);
+  double dPsi = Astronomical::nutationInLongitude(L0, Lp, omega);
+  double dEpsilon = Astronomical::nutationInObliquity(L0, Lp, omega);
+  double epsilon0 = Astronomical::meanObliquityOfTheEcliptic(T);
+  double epsilonApparent = Astronomical::apparentObliquityOfTheEcliptic(T, epsilon0) * kD2R;
+  declination = std::asin(std::sin(epsilonApparent) * std::sin(lambda)) * kR2D;
+  rightAscension = DoubleUtil::unwindAngle(
+      std::atan2(std::cos(epsilonApparent) * std::sin(lambda), std::cos(lambda)) * kR2D);
+  // The true obliquity (mean plus nutation), not the apparent one.
+  apparentSiderealTime = theta0 + ((dPsi * 3600) * std::cos((epsilon0 + dEpsilon) * kD2R)) / 3600;
 }
 
 }  // namespace mirvex

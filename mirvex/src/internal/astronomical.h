@@ -56,6 +56,17 @@ struct Astronomical {
                                    double rightAscension, double previousRightAscension,
                                    double nextRightAscension, double declination, double previousDeclination,
                                    double nextDeclination);
+  // The sines and cosines that every hour angle of one day at one place shares.
+  struct Basis {
+    double sinLatitude, cosLatitude, sinDeclination, cosDeclination;
+  };
+  static Basis basis(double latitude, double declination);
+  // correctedHourAngle with `basis` of the observer's latitude and `declination`.
+  static double correctedHourAngle(const Basis& basis, const Coordinates& observer, bool afterTransit,
+                                   HourAngleCorrection mode, double approximateTransit, double angle,
+                                   double siderealTime, double rightAscension, double previousRightAscension,
+                                   double nextRightAscension, double declination, double previousDeclination,
+                                   double nextDeclination);
   // y2 today, y1 yesterday, y3 tomorrow; n the fraction of the day.
   static double interpolate(double y2, double y1, double y3, double n) {
     double a = y2 - y1;

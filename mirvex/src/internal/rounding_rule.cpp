@@ -14,7 +14,8 @@ namespace {
 constexpr int64_t kSecond = 1'000'000;
 constexpr int64_t kMinute = 60 * kSecond;
 
-constexpr RoundingRule kNearest{TimePrecision::wholeSeconds, MinuteRounding::nearest, MinuteRounding::nearest};
+constexpr RoundingRule kNearest{TimePrecision::wholeSeconds, MinuteRounding::nearest,
+                                MinuteRounding::nearest};
 constexpr RoundingRule kUp{TimePrecision::wholeSeconds, MinuteRounding::up, MinuteRounding::up};
 constexpr RoundingRule kNone{TimePrecision::wholeSeconds, MinuteRounding::none, MinuteRounding::none};
 constexpr RoundingRule kStartsUpSunriseDown{TimePrecision::microseconds, MinuteRounding::up,

@@ -25,24 +25,6 @@ int64_t wholeSeconds(double hours) {
 
 }  // namespace
 
-SolarCoordinates::SolarCoordinates(double julianDay) {
-  double T = (julianDay - 2451545.0) / 36525;
-  double L0 = Astronomical::meanSolarLongitude(T);
-  double Lp = Astronomical::meanLunarLongitude(T);
-  double omega = Astronomical::ascendingLunarNodeLongitude(T);
-  double lambda = Astronomical::apparentSolarLongitude(T, L0) * kD2R;
-  double theta0 = Astronomical::meanSiderealTime(T);
-  double dPsi = Astronomical::nutationInLongitude(L0, Lp, omega);
-  double dEpsilon = Astronomical::nutationInObliquity(L0, Lp, omega);
-  double epsilon0 = Astronomical::meanObliquityOfTheEcliptic(T);
-  double epsilonApparent = Astronomical::apparentObliquityOfTheEcliptic(T, epsilon0) * kD2R;
-  declination = std::asin(std::sin(epsilonApparent) * std::sin(lambda)) * kR2D;
-  rightAscension = DoubleUtil::unwindAngle(
-      std::atan2(std::cos(epsilonApparent) * std::sin(lambda), std::cos(lambda)) * kR2D);
-  // The true obliquity (mean plus nutation), not the apparent one.
-  apparentSiderealTime = theta0 + ((dPsi * 3600) * std::cos((epsilon0 + dEpsilon) * kD2R)) / 3600;
-}
-
 SolarTime::SolarTime(const core::DateTime& date, const Coordinates& observer, HourAngleCorrection correction)
     : SolarTime(observer, correction, coordinatesOn(date.subtract(core::Duration::hours(24))),
                 coordinatesOn(date), coordinatesOn(date.add(core::Duration::hours(24)))) {}
@@ -50,6 +32,17 @@ SolarTime::SolarTime(const core::DateTime& date, const Coordinates& observer, Ho
 SolarTime::SolarTime(const Coordinates& observer, HourAngleCorrection correction,
                      const SolarCoordinates& prevSolar, const SolarCoordinates& solar,
                      const SolarCoordinates& nextSolar)
+    : SolarTime(observer, correction, prevSolar, solar, nextSolar, true) {}
+
+SolarTime SolarTime::sunriseOnly(const Coordinates& observer, HourAngleCorrection correction,
+                                 const SolarCoordinates& prevSolar, const SolarCoordinates& solar,
+                                 const SolarCoordinates& nextSolar) {
+  return SolarTime(observer, correction, prevSolar, solar, nextSolar, false);
+}
+
+SolarTime::SolarTime(const Coordinates& observer, HourAngleCorrection correction,
+                     const SolarCoordinates& prevSolar, const SolarCoordinates& solar,
+                     const SolarCoordinates& nextSolar, bool withSunset)
     : observer(observer),
       solar(solar),
       prevSolar(prevSolar),
@@ -57,17 +50,20 @@ SolarTime::SolarTime(const Coordinates& observer, HourAngleCorrection correction
       approximateTransit(Astronomical::approximateTransit(correction, observer.longitude,
                                                           solar.apparentSiderealTime, solar.rightAscension)),
       hourAngleCorrection(correction),
-      transit(Astronomical::correctedTransit(approximateTransit, observer.longitude,
-                                             solar.apparentSiderealTime, solar.rightAscension,
-                                             prevSolar.rightAscension, nextSolar.rightAscension)),
-      sunrise(hourAngle(kHorizon, false)),
-      sunset(hourAngle(kHorizon, true)) {}
+      transit(withSunset ? Astronomical::correctedTransit(approximateTransit, observer.longitude,
+                                                          solar.apparentSiderealTime, solar.rightAscension,
+                                                          prevSolar.rightAscension, nextSolar.rightAscension)
+                         : std::nan("")),
+      basis_(Astronomical::basis(observer.latitude, solar.declination)) {
+  sunrise = hourAngle(kHorizon, false);
+  sunset = withSunset ? hourAngle(kHorizon, true) : std::nan("");
+}
 
 double SolarTime::hourAngle(double angle, bool afterTransit) const {
-  return Astronomical::correctedHourAngle(observer, afterTransit, hourAngleCorrection, approximateTransit, angle,
-                                          solar.apparentSiderealTime, solar.rightAscension,
-                                          prevSolar.rightAscension, nextSolar.rightAscension, solar.declination,
-                                          prevSolar.declination, nextSolar.declination);
+  return Astronomical::correctedHourAngle(
+      basis_, observer, afterTransit, hourAngleCorrection, approximateTransit, angle,
+      solar.apparentSiderealTime, solar.rightAscension, prevSolar.rightAscension, nextSolar.rightAscension,
+      solar.declination, prevSolar.declination, nextSolar.declination);
 }
 
 double SolarTime::afternoon(ShadowLength shadowLength) const {
@@ -75,8 +71,11 @@ double SolarTime::afternoon(ShadowLength shadowLength) const {
   double inverse = shadowLength.value + std::tan(tangent * kD2R);
   double angle = std::atan(1.0 / inverse) * kR2D;
   if (hourAngleCorrection == HourAngleCorrection::singlePass) return hourAngle(angle, true);
-  if (angle <= kMinimumAsrAltitude ||
-      angle > Astronomical::altitudeOfCelestialBody(observer.latitude, solar.declination, 0)) {
+  // The noon altitude, altitudeOfCelestialBody(φ, δ, 0), from the sines and cosines at hand.
+  double noon = std::asin(basis_.sinLatitude * basis_.sinDeclination +
+                          basis_.cosLatitude * basis_.cosDeclination * 1.0) *
+                kR2D;
+  if (angle <= kMinimumAsrAltitude || angle > noon) {
     return std::nan("");
   }
   double t = hourAngle(angle, true);

@@ -5,6 +5,7 @@
 #include "core/date_time.h"
 #include "mirvex/src/calculation_parameters.h"
 #include "mirvex/src/coordinates.h"
+#include "mirvex/src/internal/astronomical.h"
 
 namespace mirvex {
 
@@ -26,6 +27,11 @@ class SolarTime {
   SolarTime(const Coordinates& observer, HourAngleCorrection correction, const SolarCoordinates& prevSolar,
             const SolarCoordinates& solar, const SolarCoordinates& nextSolar);
 
+  // Only `sunrise`; `transit` and `sunset` are NaN. For the next day's sunrise of a day.
+  static SolarTime sunriseOnly(const Coordinates& observer, HourAngleCorrection correction,
+                               const SolarCoordinates& prevSolar, const SolarCoordinates& solar,
+                               const SolarCoordinates& nextSolar);
+
   // The hour at which the Sun is at `angle` degrees (negative below the horizon); NaN when it
   // never is.
   double hourAngle(double angle, bool afterTransit) const;
@@ -37,6 +43,11 @@ class SolarTime {
   double approximateTransit;
   HourAngleCorrection hourAngleCorrection;
   double transit, sunrise, sunset;  // NaN sunrise and sunset where the Sun stays up or down
+
+ private:
+  SolarTime(const Coordinates& observer, HourAngleCorrection correction, const SolarCoordinates& prevSolar,
+            const SolarCoordinates& solar, const SolarCoordinates& nextSolar, bool withSunset);
+  Astronomical::Basis basis_;
 };
 
 }  // namespace mirvex

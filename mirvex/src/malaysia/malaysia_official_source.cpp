@@ -9,7 +9,8 @@ namespace {
 // No zones: nothing is embedded yet.
 class NoMalaysianZones final : public OfficialTimetableSource {
  public:
-  OfficialLookup lookup(const Coordinates&, const DateComponents&, std::optional<std::string_view>) const override {
+  OfficialLookup lookup(const Coordinates&, const DateComponents&,
+                        std::optional<std::string_view>) const override {
     return NoLocality{};
   }
   std::optional<Locality> localityAt(const Coordinates&, const DateComponents&) const override {
@@ -37,7 +38,8 @@ void requireCompleteMalaysianRow(const OfficialRow& row) {
   }
   for (PublishedColumn c : kMalaysianColumns) {
     if (!row.published(c)) {
-      throw core::StateError("the Malaysian row of " + row.locality().id() + " has no " + std::string(name(c)));
+      throw core::StateError("the Malaysian row of " + row.locality().id() + " has no " +
+                             std::string(name(c)));
     }
   }
 }
