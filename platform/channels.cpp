@@ -44,7 +44,8 @@ runtime::Future<core::Json> deliver(std::function<std::shared_ptr<const MethodHa
   co_await runtime::Future<void>::done();
   auto handler = lookup();
   if (!handler || !*handler) throw MissingPluginException(call.method(), channel);
-  co_return co_await answer(std::move(handler), std::move(call));
+  auto reply = answer(std::move(handler), std::move(call));
+  co_return co_await reply;
 }
 
 std::exception_ptr asChannelError(std::exception_ptr e) {

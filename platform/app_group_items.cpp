@@ -1,0 +1,47 @@
+#include "platform/app_group_items.h"
+
+#include "core/json.h"
+#include "platform/log.h"
+#include "platform/user_defaults.h"
+#include "runtime/worker.h"
+
+namespace platform {
+
+namespace {
+
+runtime::Worker& worker() {
+  static runtime::Worker w("app-group");
+  return w;
+}
+
+}  // namespace
+
+AppGroupItemWriter& AppGroupItemWriter::instance() {
+  static AppGroupItemWriter writer;
+  return writer;
+}
+
+runtime::Future<bool> AppGroupItemWriter::setItem(std::string key, core::Json value, std::string suite) {
+  return worker().run([key = std::move(key), value = std::move(value), suite = std::move(suite)]() -> bool {
+    auto defaults = UserDefaults::suite(suite);
+    if (!defaults) return false;
+    if (value.is_null()) return defaults->remove(key);
+    try {
+      return defaults->set(key, DefaultsValue::fromJson(value));
+    } catch (const std::exception& e) {
+      log(LogLevel::error, "platform.appgroup", "Item " + key + " not stored: " + e.what());
+      return false;
+    }
+  });
+}
+
+runtime::Future<core::Json> AppGroupItemWriter::getItem(std::string key, std::string suite) {
+  return worker().run([key = std::move(key), suite = std::move(suite)]() -> core::Json {
+    auto defaults = UserDefaults::suite(suite);
+    if (!defaults) return nullptr;
+    auto v = defaults->object(key);
+    return v ? v->toJson() : core::Json(nullptr);
+  });
+}
+
+}  // namespace platform

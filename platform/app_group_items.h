@@ -1,0 +1,25 @@
+#pragma once
+// The app's way to the app-group suites: set and get items off the main loop (a user-defaults
+// write is blocking file I/O). One worker for the process, so items land in the order they
+// were set. Values are JSON-like: strings, numbers, booleans, lists and maps; null removes.
+
+#include <string>
+
+#include "core/json_fwd.h"
+#include "runtime/future.h"
+
+namespace platform {
+
+class AppGroupItemWriter {
+ public:
+  static AppGroupItemWriter& instance();
+
+  // Completes with true once the item is stored; false (logged) when the suite cannot be
+  // opened or written or the value has no user-defaults form.
+  runtime::Future<bool> setItem(std::string key, core::Json value, std::string suite = "group.com.zandrel");
+  // The stored value, or null when absent or the suite cannot be read. Data and dates come
+  // back as text (DefaultsValue::toJson).
+  runtime::Future<core::Json> getItem(std::string key, std::string suite = "group.com.zandrel");
+};
+
+}  // namespace platform

@@ -1,0 +1,81 @@
+#pragma once
+// The file behind a user-defaults store, shared by processes (the app, the host, the
+// extensions). A whole-file JSON document:
+//
+//   {"format": "zandrel-defaults", "version": 1, "values": {"<key>": <value>, ...}}
+//
+// with booleans, integers, reals, strings and arrays as themselves and the other kinds
+// tagged: {"$data": "<base64>"}, {"$date": <microseconds since the epoch>}, {"$dict": {...}}
+// and {"$real": "nan" | "inf" | "-inf"} for the reals JSON cannot write.
+//
+// A change is a read-modify-write under an exclusive lock on "<file>.lock", so two processes
+// writing different keys lose neither. The new content goes to "<file>.tmp", is flushed and
+// renamed over the file, so a crash at any point leaves the old or the new content, never a
+// torn file. Readers take no lock: the rename is atomic. A file that cannot be parsed is set
+// aside as "<file>.corrupt-<UTC time>" (reported through the log), and the store starts empty
+// rather than overwrite what may still be recovered by hand.
+//
+// Blocking file I/O: call it from a worker, or from an extension process that has no loop.
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/defaults_value.h"
+
+namespace platform {
+
+// Identifies one version of the file: a rename gives a new inode, so a change by another
+// process is always seen.
+struct FileStamp {
+  bool exists = false;
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t size = 0;
+  int64_t modifiedNanos = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+class DefaultsFile {
+ public:
+  explicit DefaultsFile(std::filesystem::path file) : file_(std::move(file)) {}
+  const std::filesystem::path& path() const { return file_; }
+
+  struct Contents {
+    DefaultsValue::Dictionary values;
+    FileStamp stamp;
+    // Where an unreadable file was moved to, when this read found one.
+    std::optional<std::filesystem::path> setAside;
+  };
+
+  // The current content; an absent file is empty. Throws std::system_error when the file
+  // exists but cannot be read.
+  Contents read() const;
+  // Applies `edit` to the current content and stores the result. Throws std::system_error
+  // on an I/O failure (the file then keeps its previous content) and core::ArgumentError
+  // when a string is not valid UTF-8.
+  Contents update(const std::function<void(DefaultsValue::Dictionary&)>& edit) const;
+  FileStamp stamp() const;
+
+  static std::string encode(const DefaultsValue::Dictionary& values);
+  // Throws core::FormatError.
+  static DefaultsValue::Dictionary decode(std::string_view text);
+
+  // Test seam: called at each step of a write ("write", "sync", "rename"); what it throws
+  // fails the write there.
+  using FaultHook = std::function<void(std::string_view stage)>;
+  static void setFaultHook(FaultHook hook);
+
+  // How long a writer waits for another process's lock before it gives up.
+  static constexpr int kLockTimeoutMs = 5000;
+
+ private:
+  std::filesystem::path file_;
+};
+
+}  // namespace platform

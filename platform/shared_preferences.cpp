@@ -1,0 +1,363 @@
+#include "platform/shared_preferences.h"
+
+#include <system_error>
+
+#include "core/errors.h"
+#include "platform/defaults_file.h"
+#include "platform/log.h"
+#include "platform/paths.h"
+#include "runtime/future_utils.h"
+#include "runtime/worker.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::string_view kLogSource = "platform.prefs";
+
+std::string stored(const std::string& key) { return std::string(SharedPreferences::kKeyPrefix) + key; }
+
+DefaultsValue toDefaults(const PrefValue& v) {
+  switch (v.index()) {
+    case 0: return DefaultsValue(std::get<bool>(v));
+    case 1: return DefaultsValue(std::get<int64_t>(v));
+    case 2: return DefaultsValue(std::get<double>(v));
+    case 3: return DefaultsValue(std::get<std::string>(v));
+    default: {
+      DefaultsValue::Array a;
+      for (const auto& s : std::get<std::vector<std::string>>(v)) a.emplace_back(s);
+      return DefaultsValue(std::move(a));
+    }
+  }
+}
+
+std::optional<PrefValue> fromDefaults(const DefaultsValue& v) {
+  using Kind = DefaultsValue::Kind;
+  switch (v.kind()) {
+    case Kind::boolean: return PrefValue(*v.asBool());
+    case Kind::integer: return PrefValue(*v.asInt());
+    case Kind::real: return PrefValue(*v.asReal());
+    case Kind::string: return PrefValue(*v.asString());
+    case Kind::array: {
+      std::vector<std::string> list;
+      for (const auto& e : *v.asArray()) {
+        if (!e.asString()) return std::nullopt;
+        list.push_back(*e.asString());
+      }
+      return PrefValue(std::move(list));
+    }
+    default: return std::nullopt;
+  }
+}
+
+struct Loaded {
+  std::map<std::string, PrefValue> values;
+  std::optional<std::filesystem::path> setAside;
+};
+
+// On a worker.
+Loaded loadPrefs(const std::filesystem::path& file) {
+  auto contents = DefaultsFile(file).read();
+  Loaded out;
+  out.setAside = std::move(contents.setAside);
+  for (auto& [k, v] : contents.values) {
+    if (k.rfind(SharedPreferences::kKeyPrefix, 0) != 0) continue;
+    auto key = k.substr(SharedPreferences::kKeyPrefix.size());
+    if (auto pv = fromDefaults(v)) {
+      out.values.emplace(std::move(key), std::move(*pv));
+    } else {
+      log(LogLevel::warning, kLogSource, "Key " + key + " holds a " + std::string(toString(v.kind())) + "; not a preference");
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+struct SharedPreferences::State {
+  struct Batch {
+    bool clear = false;
+    std::map<std::string, std::optional<PrefValue>> changes;
+    bool empty() const { return !clear && changes.empty(); }
+  };
+
+  std::filesystem::path file;  // empty: in memory only
+  std::unique_ptr<runtime::Worker> worker;
+  std::map<std::string, PrefValue> values;
+  std::optional<std::filesystem::path> setAside;
+
+  Batch pending;
+  std::vector<runtime::Completer<bool>> waiters;  // of the pending changes and of flush()
+  bool flushing = false;
+  bool lastOk = true;
+  uint64_t jobSeq = 0;                             // jobs handed to the worker, in order
+  std::optional<std::pair<uint64_t, Batch>> inFlight;
+
+  static void overlay(std::map<std::string, PrefValue>& values, const Batch& b) {
+    if (b.clear) values.clear();
+    for (const auto& [k, v] : b.changes) {
+      if (v) {
+        values.insert_or_assign(k, *v);
+      } else {
+        values.erase(k);
+      }
+    }
+  }
+};
+
+namespace {
+
+using State = SharedPreferences::State;
+
+// On a worker.
+void applyBatch(const std::filesystem::path& file, const State::Batch& batch) {
+  DefaultsFile(file).update([&](DefaultsValue::Dictionary& values) {
+    if (batch.clear) {
+      std::erase_if(values, [](const auto& kv) { return kv.first.rfind(SharedPreferences::kKeyPrefix, 0) == 0; });
+    }
+    for (const auto& [k, v] : batch.changes) {
+      if (v) {
+        values.insert_or_assign(stored(k), toDefaults(*v));
+      } else {
+        values.erase(stored(k));
+      }
+    }
+  });
+}
+
+// One write in flight at a time; what is asked meanwhile goes to disk in the next one. The
+// frame owns the state, so writes finish even when the store itself is dropped.
+runtime::Future<void> flushLoop(std::shared_ptr<State> s) {
+  while (!s->pending.empty() || !s->waiters.empty()) {
+    auto batch = std::move(s->pending);
+    s->pending = {};
+    auto waiters = std::move(s->waiters);
+    s->waiters.clear();
+    if (!batch.empty()) {
+      uint64_t seq = ++s->jobSeq;
+      s->inFlight.emplace(seq, batch);
+      bool ok = true;
+      try {
+        // The job is made before the co_await: g++ 12 destroys lambda temporaries of a
+        // co_await expression twice.
+        auto job = s->worker->run([file = s->file, batch] { applyBatch(file, batch); });
+        co_await job;
+      } catch (const std::exception& e) {
+        log(LogLevel::error, kLogSource, std::string("Preference write failed: ") + e.what());
+        ok = false;
+      } catch (...) {
+        log(LogLevel::error, kLogSource, "Preference write failed");
+        ok = false;
+      }
+      s->inFlight.reset();
+      s->lastOk = ok;
+    }
+    for (auto& w : waiters) w.complete(s->lastOk);
+  }
+  s->flushing = false;
+}
+
+void startFlush(const std::shared_ptr<State>& s) {
+  if (s->flushing) return;
+  s->flushing = true;
+  runtime::unawaited(flushLoop(s), "preference write");
+}
+
+runtime::Future<bool> waitForDisk(const std::shared_ptr<State>& s) {
+  runtime::Completer<bool> c;
+  auto f = c.future();
+  s->waiters.push_back(std::move(c));
+  startFlush(s);
+  return f;
+}
+
+}  // namespace
+
+std::string_view prefTypeName(const PrefValue& value) {
+  switch (value.index()) {
+    case 0: return "bool";
+    case 1: return "int";
+    case 2: return "double";
+    case 3: return "String";
+    default: return "List<String>";
+  }
+}
+
+PreferenceTypeError::PreferenceTypeError(const std::string& key, std::string_view expected, std::string_view actual)
+    : std::runtime_error("Preference \"" + key + "\" holds a " + std::string(actual) + ", not a " + std::string(expected)),
+      key_(key) {}
+
+SharedPreferences::SharedPreferences(std::shared_ptr<State> state) : state_(std::move(state)) {}
+SharedPreferences::~SharedPreferences() = default;
+
+runtime::Future<std::shared_ptr<SharedPreferences>> SharedPreferences::open() {
+  // A coroutine, so that a missing data directory fails the future rather than the call.
+  auto opening = open(Paths::preferencesDirectory() / "standard.json");
+  co_return co_await opening;
+}
+
+runtime::Future<std::shared_ptr<SharedPreferences>> SharedPreferences::open(std::filesystem::path file) {
+  auto s = std::make_shared<State>();
+  s->file = file;
+  s->worker = std::make_unique<runtime::Worker>("preferences");
+  auto job = s->worker->run([file] { return loadPrefs(file); });
+  auto loaded = co_await job;
+  s->values = std::move(loaded.values);
+  s->setAside = std::move(loaded.setAside);
+  co_return std::shared_ptr<SharedPreferences>(new SharedPreferences(std::move(s)));
+}
+
+std::shared_ptr<SharedPreferences> SharedPreferences::inMemory(std::map<std::string, PrefValue> values) {
+  auto s = std::make_shared<State>();
+  s->values = std::move(values);
+  return std::shared_ptr<SharedPreferences>(new SharedPreferences(std::move(s)));
+}
+
+std::optional<PrefValue> SharedPreferences::get(const std::string& key) const {
+  auto it = state_->values.find(key);
+  if (it == state_->values.end()) return std::nullopt;
+  return it->second;
+}
+
+namespace {
+
+template <class T>
+std::optional<T> typed(const std::map<std::string, PrefValue>& values, const std::string& key, std::string_view name) {
+  auto it = values.find(key);
+  if (it == values.end()) return std::nullopt;
+  if (auto* v = std::get_if<T>(&it->second)) return *v;
+  throw PreferenceTypeError(key, name, prefTypeName(it->second));
+}
+
+}  // namespace
+
+std::optional<bool> SharedPreferences::getBool(const std::string& key) const {
+  return typed<bool>(state_->values, key, "bool");
+}
+std::optional<int64_t> SharedPreferences::getInt(const std::string& key) const {
+  return typed<int64_t>(state_->values, key, "int");
+}
+std::optional<double> SharedPreferences::getDouble(const std::string& key) const {
+  return typed<double>(state_->values, key, "double");
+}
+std::optional<std::string> SharedPreferences::getString(const std::string& key) const {
+  return typed<std::string>(state_->values, key, "String");
+}
+std::optional<std::vector<std::string>> SharedPreferences::getStringList(const std::string& key) const {
+  return typed<std::vector<std::string>>(state_->values, key, "List<String>");
+}
+
+bool SharedPreferences::containsKey(const std::string& key) const { return state_->values.count(key) > 0; }
+
+std::set<std::string> SharedPreferences::getKeys() const {
+  std::set<std::string> out;
+  for (const auto& [k, v] : state_->values) out.insert(k);
+  return out;
+}
+
+runtime::Future<bool> SharedPreferences::setBool(const std::string& key, bool value) { return change(key, PrefValue(value)); }
+runtime::Future<bool> SharedPreferences::setInt(const std::string& key, int64_t value) { return change(key, PrefValue(value)); }
+runtime::Future<bool> SharedPreferences::setDouble(const std::string& key, double value) { return change(key, PrefValue(value)); }
+runtime::Future<bool> SharedPreferences::setString(const std::string& key, std::string value) {
+  return change(key, PrefValue(std::move(value)));
+}
+runtime::Future<bool> SharedPreferences::setStringList(const std::string& key, std::vector<std::string> value) {
+  return change(key, PrefValue(std::move(value)));
+}
+runtime::Future<bool> SharedPreferences::set(const std::string& key, PrefValue value) { return change(key, std::move(value)); }
+runtime::Future<bool> SharedPreferences::remove(const std::string& key) { return change(key, std::nullopt); }
+
+runtime::Future<bool> SharedPreferences::change(const std::string& key, std::optional<PrefValue> value) {
+  auto& s = state_;
+  // Refused before memory changes, so memory and disk cannot disagree about a bad value.
+  if (value) DefaultsFile::encode({{stored(key), toDefaults(*value)}});
+  if (value) {
+    s->values.insert_or_assign(key, *value);
+  } else {
+    s->values.erase(key);
+  }
+  if (s->file.empty()) return runtime::Future<bool>::value(true);
+  s->pending.changes.insert_or_assign(key, std::move(value));
+  return waitForDisk(s);
+}
+
+runtime::Future<bool> SharedPreferences::clear() {
+  auto& s = state_;
+  s->values.clear();
+  if (s->file.empty()) return runtime::Future<bool>::value(true);
+  s->pending = {};
+  s->pending.clear = true;
+  return waitForDisk(s);
+}
+
+runtime::Future<bool> SharedPreferences::flush() {
+  auto& s = state_;
+  if (s->file.empty() || (!s->flushing && s->pending.empty())) return runtime::Future<bool>::value(s->lastOk);
+  return waitForDisk(s);
+}
+
+runtime::Future<void> SharedPreferences::reload() {
+  auto s = state_;
+  if (s->file.empty()) co_return;
+  uint64_t seq = ++s->jobSeq;
+  Loaded loaded;
+  try {
+    auto job = s->worker->run([file = s->file] { return loadPrefs(file); });
+    loaded = co_await job;
+  } catch (const std::exception& e) {
+    log(LogLevel::error, kLogSource, std::string("Preference reload failed: ") + e.what());
+    co_return;
+  }
+  // What was handed to the worker after this read, or not handed over yet, is newer.
+  if (s->inFlight && s->inFlight->first > seq) State::overlay(loaded.values, s->inFlight->second);
+  State::overlay(loaded.values, s->pending);
+  s->values = std::move(loaded.values);
+  if (loaded.setAside) s->setAside = std::move(loaded.setAside);
+}
+
+const std::optional<std::filesystem::path>& SharedPreferences::setAsideFile() const { return state_->setAside; }
+const std::filesystem::path& SharedPreferences::path() const { return state_->file; }
+
+// --- the process-wide holder ---
+
+namespace {
+
+std::shared_ptr<SharedPreferences>& held() {
+  static std::shared_ptr<SharedPreferences> prefs;
+  return prefs;
+}
+
+std::optional<runtime::Future<void>>& opening() {
+  static std::optional<runtime::Future<void>> f;
+  return f;
+}
+
+runtime::Future<void> openHeld() {
+  auto prefs = co_await SharedPreferences::open();
+  if (!held()) held() = std::move(prefs);
+}
+
+}  // namespace
+
+runtime::Future<void> SharedPrefs::init() {
+  if (held()) return runtime::Future<void>::done();
+  if (opening() && !opening()->isDone()) return *opening();
+  opening() = openHeld();
+  return *opening();
+}
+
+bool SharedPrefs::isInitialized() { return held() != nullptr; }
+
+SharedPreferences& SharedPrefs::instance() {
+  if (!held()) throw core::StateError("SharedPrefs not initialized");
+  return *held();
+}
+
+std::optional<PrefValue> SharedPrefs::getValue(const std::string& key) { return instance().get(key); }
+
+void SharedPrefs::setInstance(std::shared_ptr<SharedPreferences> prefs) {
+  held() = std::move(prefs);
+  opening().reset();
+}
+
+}  // namespace platform

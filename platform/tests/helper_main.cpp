@@ -1,0 +1,71 @@
+// The second process of the layer's tests: writes to the stores of $ZANDREL_HOME while the
+// test process does the same, or keeps writing until the test kills it.
+//
+//   platform_test_helper suite-writer <suite> <key prefix> <count>
+//     prints "ready", waits for a line on stdin, sets <prefix><i> = i for i < count,
+//     prints "done <failed writes>".
+//   platform_test_helper prefs-writer <payload bytes>
+//     writes "payload" (the round number, a colon, then one letter repeated) and "round" to
+//     the preference store, one round after another, printing each round once it is on disk.
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "platform/shared_preferences.h"
+#include "platform/user_defaults.h"
+#include "runtime/future_utils.h"
+#include "runtime/loop.h"
+
+namespace {
+
+int suiteWriter(const std::string& suite, const std::string& prefix, int count) {
+  auto defaults = platform::UserDefaults::suite(suite);
+  if (!defaults) return 2;
+  std::printf("ready\n");
+  std::fflush(stdout);
+  std::string go;
+  std::getline(std::cin, go);
+  int failed = 0;
+  for (int i = 0; i < count; ++i) {
+    if (!defaults->set(prefix + std::to_string(i), platform::DefaultsValue(int64_t(i)))) ++failed;
+  }
+  std::printf("done %d\n", failed);
+  std::fflush(stdout);
+  return 0;
+}
+
+runtime::Future<void> writeForever(size_t payloadBytes) {
+  std::shared_ptr<platform::SharedPreferences> prefs;
+  try {
+    prefs = co_await platform::SharedPreferences::open();
+  } catch (...) {
+    std::exit(4);
+  }
+  for (int64_t round = 1;; ++round) {
+    std::string payload = std::to_string(round) + ":" + std::string(payloadBytes, char('a' + round % 26));
+    auto a = prefs->setString("payload", payload);
+    auto b = prefs->setInt("round", round);
+    bool ok = co_await a;
+    ok = co_await b && ok;
+    if (!ok) std::exit(3);
+    std::printf("%lld\n", static_cast<long long>(round));
+    std::fflush(stdout);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "suite-writer" && argc == 5) return suiteWriter(argv[2], argv[3], std::atoi(argv[4]));
+  if (mode == "prefs-writer" && argc == 3) {
+    runtime::Loop loop;
+    runtime::unawaited(writeForever(size_t(std::atol(argv[2]))));
+    loop.run();
+    return 0;
+  }
+  std::fprintf(stderr, "usage: platform_test_helper suite-writer <suite> <prefix> <count> | prefs-writer <bytes>\n");
+  return 2;
+}
