@@ -28,15 +28,15 @@ DateComponents dayOf2026(int n) {
 }
 
 // Istanbul, a mid-latitude place; the day moves so nothing is folded away.
-void BM_PrayerTimesOneDay(benchmark::State& state) {
+void BM_MirvexOneDay(benchmark::State& state) {
   core::TimeZone::setDevice(core::TimeZone::get("Europe/Istanbul"));
   const CalculationParameters p = mwl();
   int n = 0;
   for (auto _ : state) benchmark::DoNotOptimize(PrayerTimes({41.01, 28.98}, dayOf2026(n++), p));
 }
-BENCHMARK(BM_PrayerTimesOneDay);
+BENCHMARK(BM_MirvexOneDay);
 
-void BM_DayTimesCompute(benchmark::State& state) {
+void BM_MirvexDayTimesCompute(benchmark::State& state) {
   const CalculationParameters p = mwl();
   int n = 0;
   for (auto _ : state) {
@@ -44,10 +44,10 @@ void BM_DayTimesCompute(benchmark::State& state) {
         DayTimes::compute({41.01, 28.98}, CalendarUtil::resolveTime(2026, 1, 1 + n++ % 365), p));
   }
 }
-BENCHMARK(BM_DayTimesCompute);
+BENCHMARK(BM_MirvexDayTimesCompute);
 
 // 366 consecutive days for one place; items are days.
-void BM_PrayerTimes366Days(benchmark::State& state) {
+void BM_Mirvex366Days(benchmark::State& state) {
   const CalculationParameters p = mwl();
   for (auto _ : state) {
     for (int d = 0; d < 366; ++d) {
@@ -56,7 +56,7 @@ void BM_PrayerTimes366Days(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * 366);
 }
-BENCHMARK(BM_PrayerTimes366Days)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Mirvex366Days)->Unit(benchmark::kMicrosecond);
 
 // 10,000 places spread evenly over the globe (a Fibonacci lattice: about 13 % lie beyond 60°),
 // at midsummer and midwinter of the north; items are places.
@@ -71,7 +71,7 @@ std::vector<Coordinates> globe() {
   return places;
 }
 
-void BM_PrayerTimes10000Places(benchmark::State& state) {
+void BM_Mirvex10000Places(benchmark::State& state) {
   static const std::vector<Coordinates> places = globe();
   const CalculationParameters p = mwl(static_cast<PolarCircleResolution>(state.range(1)));
   const DateComponents day{2026, static_cast<int>(state.range(0)), 21};
@@ -88,7 +88,7 @@ void BM_PrayerTimes10000Places(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(places.size()));
   state.counters["failed"] = static_cast<double>(failed) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_PrayerTimes10000Places)
+BENCHMARK(BM_Mirvex10000Places)
     ->ArgNames({"month", "resolution"})
     ->Args({6, 0})
     ->Args({12, 0})
@@ -97,29 +97,37 @@ BENCHMARK(BM_PrayerTimes10000Places)
     ->Unit(benchmark::kMillisecond);
 
 // One day that needs the fallback, against the plain day above.
-void BM_PolarFallback(benchmark::State& state) {
+void BM_MirvexPolarFallback(benchmark::State& state) {
   const double latitude = static_cast<double>(state.range(0));
   const CalculationParameters p = mwl(static_cast<PolarCircleResolution>(state.range(1)));
   const DateComponents day{2026, static_cast<int>(state.range(2)), 21};
-  for (auto _ : state) benchmark::DoNotOptimize(PrayerTimes::utc({latitude, 18.9}, day, p));
+  for (auto _ : state) {
+    try {
+      benchmark::DoNotOptimize(PrayerTimes::utc({latitude, 18.9}, day, p));
+    } catch (const std::exception&) {
+    }
+  }
 }
-BENCHMARK(BM_PolarFallback)
+BENCHMARK(BM_MirvexPolarFallback)
     ->ArgNames({"lat", "resolution", "month"})
     ->Args({70, 0, 6})
     ->Args({80, 0, 6})
     ->Args({89, 0, 12})
     ->Args({70, 1, 6})
     ->Args({70, 1, 12})
-    ->Args({80, 1, 12});
+    ->Args({80, 1, 12})
+    ->Args({85, 1, 12})
+    ->Args({89, 1, 12})
+    ->Args({90, 1, 6});  // no computable day within half a year: 366 tries, then the error
 
-void BM_Qibla(benchmark::State& state) {
+void BM_MirvexQibla(benchmark::State& state) {
   double lat = 51.5;
   for (auto _ : state) {
     benchmark::DoNotOptimize(QiblaUtil::calculateQiblaDirection({lat, -0.13}));
     lat = lat > 60 ? -60 : lat + 0.37;
   }
 }
-BENCHMARK(BM_Qibla);
+BENCHMARK(BM_MirvexQibla);
 
 long residentBytes() {
   long pages = 0, resident = 0;
@@ -132,18 +140,18 @@ long residentBytes() {
 
 // The first London lookup of the process decodes the embedded table; "rss_bytes" is what that
 // adds to the resident set.
-void BM_LondonTableFirstUse(benchmark::State& state) {
+void BM_MirvexLondonFirstUse(benchmark::State& state) {
   for (auto _ : state) {
     long before = residentBytes();
     benchmark::DoNotOptimize(LondonTimesLookup::getTimesForDate({2026, 6, 21}));
     state.counters["rss_bytes"] = static_cast<double>(residentBytes() - before);
   }
 }
-BENCHMARK(BM_LondonTableFirstUse)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MirvexLondonFirstUse)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Decoding the embedded table, as the first London lookup does; "heap" is what one decoded
 // table keeps allocated.
-void BM_LondonTableDecode(benchmark::State& state) {
+void BM_MirvexLondonDecode(benchmark::State& state) {
   size_t kept = 0;
   for (auto _ : state) {
     size_t before = mallinfo2().uordblks;
@@ -154,13 +162,13 @@ void BM_LondonTableDecode(benchmark::State& state) {
   state.counters["heap_bytes"] = static_cast<double>(kept);
   state.counters["text_bytes"] = static_cast<double>(LondonTable::embeddedText().size());
 }
-BENCHMARK(BM_LondonTableDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MirvexLondonDecode)->Unit(benchmark::kMillisecond);
 
-void BM_LondonLookup(benchmark::State& state) {
+void BM_MirvexLondonLookup(benchmark::State& state) {
   const CalculationParameters p = getParameters(CalculationMethod::unified_london_times);
   int n = 0;
   for (auto _ : state) benchmark::DoNotOptimize(PrayerTimes::utc({51.5, -0.13}, dayOf2026(n++), p));
 }
-BENCHMARK(BM_LondonLookup);
+BENCHMARK(BM_MirvexLondonLookup);
 
 }  // namespace
