@@ -1,6 +1,7 @@
 #include "mirvex/src/day_times.h"
 
 #include <cmath>
+#include <utility>
 
 #include "core/civil.h"
 #include "mirvex/src/date_components.h"
@@ -26,6 +27,13 @@ Duration fraction(Duration d, double x) {
 }
 
 DateTime adjusted(const DateTime& t, int a, int b) { return t.add(Duration::minutes(int64_t{a} + b)); }
+
+// The UTC year and dayOfYear of `date`, without the rest of DateTime::fields.
+std::pair<int, int> yearAndDayOf(const DateTime& date) {
+  int64_t days = core::civil::floorDiv(date.microsecondsSinceEpoch(), Duration::kMicrosPerDay);
+  auto ymd = core::civil::civilFromDays(days);
+  return {static_cast<int>(ymd.year), static_cast<int>(days - core::civil::daysFromCivil(ymd.year, 1, 1)) + 1};
+}
 
 // Both present and at least five minutes apart in this order.
 bool timesInOrder(const std::optional<DateTime>& earlier, const std::optional<DateTime>& later) {
@@ -67,12 +75,7 @@ std::optional<DayTimes> computeDay(const Coordinates& coordinates, const DateTim
   auto asr = rule.instant(date, solarTime.afternoon(getShadowLength(parameters.madhab)));
 
   const Duration night = *tomorrowSunrise - *sunset;
-  const auto ymd = core::civil::civilFromDays(
-      core::civil::floorDiv(date.microsecondsSinceEpoch(), Duration::kMicrosPerDay));
-  const int year = static_cast<int>(ymd.year);
-  const int day = static_cast<int>(core::civil::daysFromCivil(ymd.year, ymd.month, ymd.day) -
-                                   core::civil::daysFromCivil(ymd.year, 1, 1)) +
-                  1;  // dayOfYear (UTC)
+  const auto [year, day] = yearAndDayOf(date);
   const double latitude = coordinates.latitude;
   const bool moonsighting = parameters.method == CalculationMethod::moon_sighting_committee;
   // Fails for twilight_angle without an Isha angle even when Isha comes from the interval.
