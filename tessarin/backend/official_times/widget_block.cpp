@@ -1,0 +1,76 @@
+#include "tessarin/backend/official_times/widget_block.h"
+
+#include "tessarin/backend/official_times/json_values.h"
+
+namespace tessarin {
+
+using core::Json;
+
+namespace {
+
+Json nullable(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
+
+std::vector<std::string> hashList(const Json* value) {
+  std::vector<std::string> out;
+  if (!value || !value->is_array()) return out;
+  for (const Json& v : *value) {
+    if (v.is_string()) out.push_back(v.get<std::string>());
+  }
+  return out;
+}
+
+Json decodedPayload(std::optional<std::string_view> text) {
+  if (!text || text->empty()) return Json();
+  Json payload = json_values::decode(*text);
+  return payload.is_object() ? payload : Json();
+}
+
+}  // namespace
+
+Json adjustmentsJson(const mirvex::PrayerAdjustments& a) {
+  return Json{{"fajr", a.fajr},       {"sunrise", a.sunrise}, {"dhuhr", a.dhuhr},
+              {"asr", a.asr},         {"maghrib", a.maghrib}, {"isha", a.isha}};
+}
+
+Json JakimTimetableBlock::toJson() const {
+  return Json{{"provider", "jakim"}, {"zone", nullable(zone)}, {"adjustments", adjustmentsJson(adjustments)}};
+}
+
+Json PublishedTimetableBlock::toJson() const {
+  return Json{{"provider", authority.id()},
+              {"revision", pin.revision},
+              {"artifacts", pin.hashes},
+              {"paramNum", authority.methodParamInt()},
+              {"locality", nullable(locality)},
+              {"adjustments", adjustmentsJson(adjustments)}};
+}
+
+Json toJson(const IOSWidgetOfficialTimetable& block) {
+  return std::visit([](const auto& b) { return b.toJson(); }, block);
+}
+
+std::optional<IOSWidgetOfficialTimetable> forGate(const SourceGate& gate, const mirvex::DateComponents& day) {
+  const auto* granted = std::get_if<OfficialGranted>(&gate);
+  if (!granted) return std::nullopt;
+  std::optional<std::string> named = localityOn(granted->selection, day, sourceOf(granted->data));
+  if (const auto* downloaded = std::get_if<Downloaded>(&granted->data)) {
+    return PublishedTimetableBlock{granted->authority, downloaded->pin, std::move(named), granted->adjustments};
+  }
+  return JakimTimetableBlock{std::move(named), granted->adjustments};
+}
+
+std::vector<std::string> artifactsNamedBy(std::optional<std::string_view> recordText) {
+  Json payload = decodedPayload(recordText);
+  const Json* block = json_values::member(payload, kOfficialTimetableKey);
+  if (!block || !block->is_object()) return {};
+  const std::string* provider = json_values::textMember(*block, "provider");
+  if (provider && *provider == "jakim") return {};
+  return hashList(json_values::member(*block, "artifacts"));
+}
+
+std::vector<std::string> previousArtifactsNamedBy(std::optional<std::string_view> recordText) {
+  Json payload = decodedPayload(recordText);
+  return hashList(json_values::member(payload, kPreviousOfficialArtifactsKey));
+}
+
+}  // namespace tessarin
