@@ -97,8 +97,14 @@ std::optional<AuthorityEntry> AuthorityRegistry::operator[](std::string_view id)
 }
 
 std::optional<AuthorityEntry> AuthorityRegistry::covering(std::optional<std::string_view> countryCode) const {
-  for (AuthorityEntry& e : all()) {
-    if (e.covers(countryCode)) return std::move(e);
+  AuthorityEntry bundled{BundledAuthority{}};
+  if (bundled.covers(countryCode)) return bundled;
+  for (const PublishedAuthority& p : published) {
+    // Only the winner is copied.
+    const std::vector<std::string>& served = p.authority.countries;
+    if (countryCode && std::find(served.begin(), served.end(), normalisedCountryCode(*countryCode)) != served.end()) {
+      return AuthorityEntry(p);
+    }
   }
   return std::nullopt;
 }

@@ -14,6 +14,7 @@ template <class State, class Effect>
 struct Moved {
   State next;
   std::vector<Effect> effects;
+  bool operator==(const Moved&) const = default;
 };
 
 struct Rejected {
