@@ -213,6 +213,7 @@ struct CalculatedDay {
 using DayDecision = std::variant<OfficialDay, NoRowDay, CalculatedDay>;
 
 // One table lookup: offers are judged on today's locality, each day's row on that day.
+// Throws only what the source's lookup throws.
 DayDecision decideDay(const SourceGate& gate, const mirvex::Coordinates& coordinates, const mirvex::DateComponents& day);
 
 }  // namespace tessarin
