@@ -33,6 +33,18 @@ inline Future<void> delay(core::Duration d) {
 
 namespace detail {
 
+// Passes a finished future's value or error on to `c`.
+template <class T>
+void completeFrom(Completer<T>& c, const Future<T>& f) {
+  if (auto e = f.errorOrNull()) {
+    c.completeError(e);
+  } else if constexpr (std::is_void_v<T>) {
+    c.complete();
+  } else {
+    c.complete(f.get());
+  }
+}
+
 template <class T>
 Future<T> raceTimeout(Future<T> work, core::Duration budget, UniqueFunction<void(Completer<T>&)> onTimeout) {
   // The completer is shared by the timer and the work's listener; whichever comes first wins.
@@ -45,14 +57,7 @@ Future<T> raceTimeout(Future<T> work, core::Duration budget, UniqueFunction<void
   });
   work.onComplete([c, timer](const Future<T>& f) {
     timer->cancel();
-    if (c->isCompleted()) return;
-    if (auto e = f.errorOrNull()) {
-      c->completeError(e);
-    } else if constexpr (std::is_void_v<T>) {
-      c->complete();
-    } else {
-      c->complete(f.get());
-    }
+    if (!c->isCompleted()) completeFrom(*c, f);
   });
   return out;
 }
@@ -111,14 +116,7 @@ Future<T> firstOf(std::vector<Future<T>> futures) {
   auto out = c->future();
   for (auto& f : futures) {
     f.onComplete([c](const Future<T>& done) {
-      if (c->isCompleted()) return;
-      if (auto e = done.errorOrNull()) {
-        c->completeError(e);
-      } else if constexpr (std::is_void_v<T>) {
-        c->complete();
-      } else {
-        c->complete(done.get());
-      }
+      if (!c->isCompleted()) detail::completeFrom(*c, done);
     });
   }
   return out;
