@@ -1,0 +1,99 @@
+#pragma once
+// HTTP requests, in the image of the platform's HTTP client, over libcurl.
+//
+// - A request names its method, URL, headers and body, and has two time-outs: one for the
+//   response head (connecting, TLS and the status line and headers) and one for each gap
+//   between pieces of the body. A body over `maxBodyBytes` is aborted while it streams.
+// - Redirects are followed (at most 5, http and https only) unless the request says not to;
+//   then the 3xx response itself is the result, its Location header unread.
+// - TLS is always verified: the system's trust store, plus the extra CA certificates a client
+//   is made with (the tests' own CA). Only http and https URLs are accepted.
+// - The transfer runs on a thread of its own; the future completes on the calling loop.
+// Failures are HttpError with a kind; an HTTP error status (404, 500) is a response, not an
+// error. Nothing here logs a request's headers or body (they may carry secrets).
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/duration.h"
+#include "runtime/future.h"
+
+namespace platform {
+
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
+struct HttpRequest {
+  std::string method = "GET";
+  std::string url{};
+  HttpHeaders headers{};
+  std::string body{};
+  core::Duration headTimeout = core::Duration::seconds(30);
+  core::Duration idleTimeout = core::Duration::seconds(30);
+  bool followRedirects = true;
+  std::optional<size_t> maxBodyBytes{};
+};
+
+struct HttpResponse {
+  int status = 0;
+  HttpHeaders headers;  // as received, in order
+  std::string body{};
+  std::string url;  // the URL that answered (after redirects)
+
+  // The first header of that name, compared without case.
+  std::optional<std::string> header(std::string_view name) const;
+};
+
+enum class HttpErrorKind {
+  invalidRequest,  // a malformed URL, a scheme other than http or https, an unknown method
+  connection,      // the host could not be resolved or reached, or the connection broke
+  tls,             // the certificate was not trusted or the handshake failed
+  headTimeout,     // no complete response head within headTimeout
+  bodyTimeout,     // a gap between body pieces longer than idleTimeout
+  tooLarge,        // the body passed maxBodyBytes
+  protocol,        // anything else the transfer reported
+};
+
+std::string_view toString(HttpErrorKind kind);  // "invalidRequest", ...
+
+class HttpError : public std::runtime_error {
+ public:
+  HttpError(HttpErrorKind kind, const std::string& message);
+  HttpErrorKind kind() const { return kind_; }
+
+ private:
+  HttpErrorKind kind_;
+};
+
+class HttpClient {
+ public:
+  virtual ~HttpClient() = default;
+  virtual runtime::Future<HttpResponse> send(HttpRequest request) = 0;
+};
+
+class CurlHttpClient : public HttpClient {
+ public:
+  struct Options {
+    // PEM certificates trusted in addition to the system's store.
+    std::string extraCaPem;
+  };
+  CurlHttpClient();
+  explicit CurlHttpClient(Options options);
+  runtime::Future<HttpResponse> send(HttpRequest request) override;
+
+  // The transfer itself, on the calling thread (blocking). send() runs it on a worker.
+  static HttpResponse perform(const HttpRequest& request, const Options& options);
+
+ private:
+  Options options_;
+};
+
+// The process's client (system trust store only).
+std::shared_ptr<HttpClient> defaultHttpClient();
+
+}  // namespace platform

@@ -1,0 +1,284 @@
+#include "platform/testing/https_test_server.h"
+
+#include <httplib.h>
+#include <openssl/bn.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/rand.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+namespace platform::testing {
+
+namespace {
+
+void check(bool ok, const char* what) {
+  if (!ok) throw std::runtime_error(std::string("test certificates: ") + what);
+}
+
+EVP_PKEY* newKey() {
+  EVP_PKEY* key = EVP_EC_gen("P-256");
+  check(key != nullptr, "key");
+  return key;
+}
+
+void addExtension(X509* cert, X509* issuer, int nid, const char* value) {
+  X509V3_CTX ctx;
+  X509V3_set_ctx_nodb(&ctx);
+  X509V3_set_ctx(&ctx, issuer, cert, nullptr, nullptr, 0);
+  X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
+  check(ext != nullptr, "extension");
+  X509_add_ext(cert, ext, -1);
+  X509_EXTENSION_free(ext);
+}
+
+X509* newCert(EVP_PKEY* key, const char* commonName, X509* issuer, EVP_PKEY* issuerKey, bool isCa) {
+  X509* cert = X509_new();
+  check(cert != nullptr, "certificate");
+  X509_set_version(cert, 2);
+  unsigned char serial[16];
+  RAND_bytes(serial, sizeof serial);
+  serial[0] &= 0x7F;
+  BIGNUM* bn = BN_bin2bn(serial, sizeof serial, nullptr);
+  BN_to_ASN1_INTEGER(bn, X509_get_serialNumber(cert));
+  BN_free(bn);
+  X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
+  X509_gmtime_adj(X509_getm_notAfter(cert), 2 * 24 * 3600);
+  X509_set_pubkey(cert, key);
+  X509_NAME* name = X509_get_subject_name(cert);
+  X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("Zandrel tests"), -1, -1, 0);
+  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName), -1, -1, 0);
+  X509* signer = issuer ? issuer : cert;
+  X509_set_issuer_name(cert, X509_get_subject_name(signer));
+  if (isCa) {
+    addExtension(cert, signer, NID_basic_constraints, "critical,CA:TRUE");
+    addExtension(cert, signer, NID_key_usage, "critical,keyCertSign,cRLSign");
+    addExtension(cert, signer, NID_subject_key_identifier, "hash");
+  } else {
+    addExtension(cert, signer, NID_basic_constraints, "critical,CA:FALSE");
+    addExtension(cert, signer, NID_key_usage, "critical,digitalSignature");
+    addExtension(cert, signer, NID_ext_key_usage, "serverAuth");
+    addExtension(cert, signer, NID_subject_alt_name, "DNS:localhost,IP:127.0.0.1");
+    addExtension(cert, signer, NID_authority_key_identifier, "keyid");
+  }
+  check(X509_sign(cert, issuerKey ? issuerKey : key, EVP_sha256()) > 0, "signature");
+  return cert;
+}
+
+std::string pemOf(X509* cert) {
+  BIO* bio = BIO_new(BIO_s_mem());
+  PEM_write_bio_X509(bio, cert);
+  char* data = nullptr;
+  long len = BIO_get_mem_data(bio, &data);
+  std::string out(data, size_t(len));
+  BIO_free(bio);
+  return out;
+}
+
+std::string pemOf(EVP_PKEY* key) {
+  BIO* bio = BIO_new(BIO_s_mem());
+  PEM_write_bio_PrivateKey(bio, key, nullptr, nullptr, 0, nullptr, nullptr);
+  char* data = nullptr;
+  long len = BIO_get_mem_data(bio, &data);
+  std::string out(data, size_t(len));
+  BIO_free(bio);
+  return out;
+}
+
+X509* certFromPem(const std::string& pem) {
+  BIO* bio = BIO_new_mem_buf(pem.data(), int(pem.size()));
+  X509* cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr);
+  BIO_free(bio);
+  check(cert != nullptr, "certificate PEM");
+  return cert;
+}
+
+EVP_PKEY* keyFromPem(const std::string& pem) {
+  BIO* bio = BIO_new_mem_buf(pem.data(), int(pem.size()));
+  EVP_PKEY* key = PEM_read_bio_PrivateKey(bio, nullptr, nullptr, nullptr);
+  BIO_free(bio);
+  check(key != nullptr, "key PEM");
+  return key;
+}
+
+}  // namespace
+
+TestCertificates TestCertificates::make() {
+  EVP_PKEY* caKey = newKey();
+  X509* ca = newCert(caKey, "Zandrel test CA", nullptr, nullptr, true);
+  EVP_PKEY* serverKey = newKey();
+  X509* server = newCert(serverKey, "localhost", ca, caKey, false);
+  TestCertificates out{pemOf(ca), pemOf(server), pemOf(serverKey)};
+  X509_free(server);
+  EVP_PKEY_free(serverKey);
+  X509_free(ca);
+  EVP_PKEY_free(caKey);
+  return out;
+}
+
+std::string TestRequest::header(const std::string& name) const {
+  for (const auto& [k, v] : headers) {
+    if (strcasecmp(k.c_str(), name.c_str()) == 0) return v;
+  }
+  return {};
+}
+
+struct HttpsTestServer::Impl {
+  X509* cert = nullptr;
+  EVP_PKEY* key = nullptr;
+  std::unique_ptr<httplib::SSLServer> server;
+  std::thread thread;
+  std::atomic<bool> listenEnded{false};
+  int port = 0;
+
+  mutable std::mutex mutex;
+  std::condition_variable released;
+  bool isReleased = false;
+  std::vector<TestRequest> requests;
+
+  void record(const httplib::Request& r) {
+    TestRequest t{r.method, r.path, r.body, {}};
+    for (const auto& [k, v] : r.headers) t.headers.emplace(k, v);
+    std::lock_guard lock(mutex);
+    requests.push_back(std::move(t));
+  }
+  void waitForRelease() {
+    std::unique_lock lock(mutex);
+    released.wait(lock, [&] { return isReleased; });
+  }
+};
+
+HttpsTestServer::HttpsTestServer(const TestCertificates& certificates) : impl_(std::make_unique<Impl>()) {
+  impl_->cert = certFromPem(certificates.serverCertPem);
+  impl_->key = keyFromPem(certificates.serverKeyPem);
+  impl_->server = std::make_unique<httplib::SSLServer>(impl_->cert, impl_->key);
+  check(impl_->server->is_valid(), "server TLS set-up");
+  impl_->port = impl_->server->bind_to_any_port("127.0.0.1");
+  check(impl_->port > 0, "bind");
+  auto* impl = impl_.get();
+  impl_->thread = std::thread([impl] {
+    impl->server->listen_after_bind();
+    impl->listenEnded = true;
+  });
+  // Connections would wait in the listen queue anyway; this wait is for stop(), which does
+  // nothing to a server whose accept loop has not started yet.
+  while (!impl_->server->is_running() && !impl_->listenEnded) std::this_thread::yield();
+  check(impl_->server->is_running(), "listen");
+}
+
+HttpsTestServer::~HttpsTestServer() {
+  release();
+  impl_->server->stop();
+  if (impl_->thread.joinable()) impl_->thread.join();
+  impl_->server.reset();
+  X509_free(impl_->cert);
+  EVP_PKEY_free(impl_->key);
+}
+
+int HttpsTestServer::port() const { return impl_->port; }
+
+std::string HttpsTestServer::url(const std::string& path) const {
+  return "https://127.0.0.1:" + std::to_string(impl_->port) + path;
+}
+
+void HttpsTestServer::on(const std::string& method, const std::string& path,
+                         std::function<TestResponse(const TestRequest&)> handler) {
+  auto* impl = impl_.get();
+  auto h = [impl, handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
+    impl->record(req);
+    TestRequest t{req.method, req.path, req.body, {}};
+    for (const auto& [k, v] : req.headers) t.headers.emplace(k, v);
+    TestResponse out = handler(t);
+    res.status = out.status;
+    for (const auto& [k, v] : out.headers) res.set_header(k.c_str(), v);
+    res.set_content(out.body, out.contentType.c_str());
+  };
+  if (method == "GET") {
+    impl_->server->Get(path, h);
+  } else if (method == "POST") {
+    impl_->server->Post(path, h);
+  } else if (method == "PUT") {
+    impl_->server->Put(path, h);
+  } else if (method == "DELETE") {
+    impl_->server->Delete(path, h);
+  } else {
+    throw std::invalid_argument("HttpsTestServer: unsupported method " + method);
+  }
+}
+
+void HttpsTestServer::holdHead(const std::string& path) {
+  auto* impl = impl_.get();
+  impl_->server->Get(path, [impl](const httplib::Request& req, httplib::Response& res) {
+    impl->record(req);
+    impl->waitForRelease();
+    res.set_content("late", "text/plain");
+  });
+}
+
+void HttpsTestServer::stallBody(const std::string& path, std::string firstPiece) {
+  auto* impl = impl_.get();
+  impl_->server->Get(path, [impl, firstPiece](const httplib::Request& req, httplib::Response& res) {
+    impl->record(req);
+    res.set_chunked_content_provider("text/plain", [impl, firstPiece](size_t offset, httplib::DataSink& sink) {
+      if (offset == 0) {
+        sink.write(firstPiece.data(), firstPiece.size());
+        return true;
+      }
+      impl->waitForRelease();
+      sink.done();
+      return true;
+    });
+  });
+}
+
+void HttpsTestServer::largeBody(const std::string& path, size_t bytes, bool withLength) {
+  auto* impl = impl_.get();
+  impl_->server->Get(path, [impl, bytes, withLength](const httplib::Request& req, httplib::Response& res) {
+    impl->record(req);
+    auto provide = [bytes](size_t offset, httplib::DataSink& sink) {
+      static const std::string piece(64 * 1024, 'x');
+      if (offset >= bytes) {
+        sink.done();
+        return true;
+      }
+      size_t n = std::min(piece.size(), bytes - offset);
+      return sink.write(piece.data(), n);
+    };
+    if (withLength) {
+      res.set_content_provider(bytes, "application/octet-stream",
+                               [provide](size_t offset, size_t, httplib::DataSink& sink) { return provide(offset, sink); });
+    } else {
+      res.set_chunked_content_provider("application/octet-stream", provide);
+    }
+  });
+}
+
+void HttpsTestServer::redirect(const std::string& path, const std::string& location, int status) {
+  auto* impl = impl_.get();
+  impl_->server->Get(path, [impl, location, status](const httplib::Request& req, httplib::Response& res) {
+    impl->record(req);
+    res.status = status;
+    res.set_header("Location", location);
+  });
+}
+
+void HttpsTestServer::release() {
+  {
+    std::lock_guard lock(impl_->mutex);
+    impl_->isReleased = true;
+  }
+  impl_->released.notify_all();
+}
+
+std::vector<TestRequest> HttpsTestServer::requests() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->requests;
+}
+
+}  // namespace platform::testing

@@ -1,0 +1,68 @@
+#pragma once
+// An HTTPS server on loopback for tests (cpp-httplib with OpenSSL), with certificates made
+// when the test runs: a CA and a server certificate for 127.0.0.1 and localhost signed by
+// it. A client trusts the server when it is given `certificates.caPem`.
+//
+// Besides plain routes it has the misbehaviours the client must survive: a head that never
+// comes, a body that stops after its first piece, a body larger than any limit, redirects.
+// Held responses wait until release() (or the server's end), never on a clock, so tests do
+// not sleep; the client's own time-outs end them.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace platform::testing {
+
+struct TestCertificates {
+  std::string caPem;
+  std::string serverCertPem;
+  std::string serverKeyPem;
+  // A fresh CA and a server certificate for "localhost" and 127.0.0.1.
+  static TestCertificates make();
+};
+
+struct TestRequest {
+  std::string method, path, body;
+  std::multimap<std::string, std::string> headers;  // names as sent
+  std::string header(const std::string& name) const;  // "" when absent
+};
+
+struct TestResponse {
+  int status = 200;
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string body;
+  std::string contentType = "application/json";
+};
+
+class HttpsTestServer {
+ public:
+  explicit HttpsTestServer(const TestCertificates& certificates);
+  ~HttpsTestServer();
+  HttpsTestServer(const HttpsTestServer&) = delete;
+  HttpsTestServer& operator=(const HttpsTestServer&) = delete;
+
+  int port() const;
+  std::string url(const std::string& path) const;  // "https://127.0.0.1:<port><path>"
+
+  void on(const std::string& method, const std::string& path, std::function<TestResponse(const TestRequest&)> handler);
+  // Sends no head until release().
+  void holdHead(const std::string& path);
+  // Sends the head and `firstPiece`, then nothing until release().
+  void stallBody(const std::string& path, std::string firstPiece);
+  // A body of `bytes` bytes in pieces, with (`withLength`) or without a Content-Length.
+  void largeBody(const std::string& path, size_t bytes, bool withLength);
+  void redirect(const std::string& path, const std::string& location, int status = 302);
+
+  void release();
+  std::vector<TestRequest> requests() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform::testing

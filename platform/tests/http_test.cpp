@@ -1,0 +1,188 @@
+// Against a real HTTPS server on loopback. The time-out cases wait in real time (the server
+// and the network are real): their bounds are kept short, 300 ms, and each case checks
+// that it ended by that bound and not by another.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "core/duration.h"
+#include "platform/http.h"
+#include "platform/testing/fake_http_client.h"
+#include "platform/testing/https_test_server.h"
+#include "runtime/loop.h"
+
+namespace platform {
+namespace {
+
+using core::Duration;
+using testing::HttpsTestServer;
+using testing::TestCertificates;
+using testing::TestRequest;
+using testing::TestResponse;
+
+class Http : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    certs_ = new TestCertificates(TestCertificates::make());
+    strangers_ = new TestCertificates(TestCertificates::make());
+  }
+  static void TearDownTestSuite() {
+    delete certs_;
+    delete strangers_;
+  }
+
+  HttpResponse sendOk(HttpRequest r) {
+    auto f = client.send(std::move(r));
+    loop.runUntilIdle();
+    return f.get();
+  }
+  HttpErrorKind sendFails(HttpRequest r) {
+    auto f = client.send(std::move(r));
+    loop.runUntilIdle();
+    try {
+      f.get();
+    } catch (const HttpError& e) {
+      return e.kind();
+    }
+    ADD_FAILURE() << "expected an HttpError";
+    return HttpErrorKind::protocol;
+  }
+
+  static TestCertificates* certs_;
+  static TestCertificates* strangers_;
+  runtime::TestLoop loop;
+  HttpsTestServer server{*certs_};
+  CurlHttpClient client{CurlHttpClient::Options{certs_->caPem}};
+};
+
+TestCertificates* Http::certs_ = nullptr;
+TestCertificates* Http::strangers_ = nullptr;
+
+TEST_F(Http, RequestAndResponseCarryMethodHeadersAndBody) {
+  server.on("POST", "/v1/reports", [](const TestRequest& r) {
+    TestResponse res;
+    res.status = 201;
+    res.headers = {{"X-Request-Echo", r.header("X-App-Secret").empty() ? "none" : "secret"}};
+    res.body = "{\"got\":" + r.body + "}";
+    return res;
+  });
+  HttpRequest r;
+  r.method = "POST";
+  r.url = server.url("/v1/reports");
+  r.headers = {{"Content-Type", "application/json"}, {"X-App-Secret", "s3"}};
+  r.body = "{\"masjid\":1}";
+  auto res = sendOk(r);
+  EXPECT_EQ(res.status, 201);
+  EXPECT_EQ(res.body, "{\"got\":{\"masjid\":1}}");
+  EXPECT_EQ(res.header("x-request-echo"), "secret");
+  EXPECT_EQ(res.header("content-type"), "application/json");
+  ASSERT_EQ(server.requests().size(), 1u);
+  EXPECT_EQ(server.requests()[0].header("Content-Type"), "application/json");
+
+  server.on("GET", "/missing", [](const TestRequest&) { return TestResponse{404, {}, "no", "text/plain"}; });
+  EXPECT_EQ(sendOk({.url = server.url("/missing")}).status, 404);  // a status, not an error
+}
+
+TEST_F(Http, SlowHeadTimesOutAtItsBound) {
+  server.holdHead("/v1/manifest.json");
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(sendFails({.url = server.url("/v1/manifest.json"), .headTimeout = Duration::milliseconds(300),
+                       .idleTimeout = Duration::seconds(20)}),
+            HttpErrorKind::headTimeout);
+  auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(took, std::chrono::milliseconds(300));
+  EXPECT_LT(took, std::chrono::seconds(5));
+}
+
+TEST_F(Http, StalledBodyTimesOutAtItsBound) {
+  server.stallBody("/v1/artifacts/x.ott", "OTT 1\n");
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(sendFails({.url = server.url("/v1/artifacts/x.ott"), .headTimeout = Duration::seconds(20),
+                       .idleTimeout = Duration::milliseconds(300)}),
+            HttpErrorKind::bodyTimeout);
+  auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(took, std::chrono::milliseconds(300));
+  EXPECT_LT(took, std::chrono::seconds(5));
+}
+
+TEST_F(Http, RedirectIsReturnedAndNotFollowedWhenAsked) {
+  server.redirect("/v1/manifest.json", "/elsewhere.json");
+  server.on("GET", "/elsewhere.json", [](const TestRequest&) { return TestResponse{200, {}, "{}"}; });
+  auto res = sendOk({.url = server.url("/v1/manifest.json"), .followRedirects = false});
+  EXPECT_EQ(res.status, 302);
+  EXPECT_EQ(res.header("Location"), "/elsewhere.json");
+  EXPECT_EQ(server.requests().size(), 1u);  // the target was never asked
+
+  auto followed = sendOk({.url = server.url("/v1/manifest.json")});
+  EXPECT_EQ(followed.status, 200);
+  EXPECT_EQ(followed.url, server.url("/elsewhere.json"));
+}
+
+TEST_F(Http, BodyOverTheLimitIsAbortedWithOrWithoutALength) {
+  server.largeBody("/chunked", 4 << 20, false);
+  server.largeBody("/sized", 4 << 20, true);
+  for (std::string path : {"/chunked", "/sized"}) {
+    EXPECT_EQ(sendFails({.url = server.url(path), .maxBodyBytes = 1 << 20}), HttpErrorKind::tooLarge) << path;
+  }
+  server.largeBody("/fits", 1 << 20, false);
+  EXPECT_EQ(sendOk({.url = server.url("/fits"), .maxBodyBytes = 1 << 20}).body.size(), size_t(1 << 20));
+}
+
+TEST_F(Http, CertificateFromAnUnknownCaIsRefused) {
+  HttpsTestServer stranger(*strangers_);
+  stranger.on("GET", "/", [](const TestRequest&) { return TestResponse{}; });
+  EXPECT_EQ(sendFails({.url = stranger.url("/")}), HttpErrorKind::tls);
+  EXPECT_TRUE(stranger.requests().empty());
+  // The system store alone does not know our CA either.
+  CurlHttpClient plain;
+  auto f = plain.send({.url = server.url("/")});
+  loop.runUntilIdle();
+  EXPECT_THROW(f.get(), HttpError);
+}
+
+TEST_F(Http, BadRequestsAreRefusedBeforeAnyConnection) {
+  const std::vector<HttpRequest> bad = {
+      {.url = "ftp://127.0.0.1/file"},
+      {.url = "file:///etc/passwd"},
+      {.method = "GET\r\nX-Injected: 1", .url = server.url("/")},
+      {.url = server.url("/"), .headers = {{"X-Name", "v\r\nX-Injected: 1"}}},
+      {.url = server.url("/a b")},
+  };
+  for (const auto& r : bad) EXPECT_EQ(sendFails(r), HttpErrorKind::invalidRequest) << r.url;
+  EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(Http, ClosedPortIsAConnectionFailure) {
+  int port;
+  {
+    HttpsTestServer gone(*certs_);
+    port = gone.port();
+  }
+  EXPECT_EQ(sendFails({.url = "https://127.0.0.1:" + std::to_string(port) + "/"}), HttpErrorKind::connection);
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+TEST(FakeHttpClient, RecordsAndAnswersLater) {
+  runtime::TestLoop loop;
+  testing::FakeHttpClient fake;
+  fake.respondWith(200, "{}", {{"ETag", "\"1\""}});
+  auto f = fake.send({.url = "https://official.example/v1/manifest.json"});
+  EXPECT_FALSE(f.isDone());
+  loop.runUntilIdle();
+  EXPECT_EQ(f.get().header("etag"), "\"1\"");
+  fake.failWith(HttpErrorKind::headTimeout);
+  auto g = fake.send({.url = "https://official.example/v1/manifest.json"});
+  loop.runUntilIdle();
+  EXPECT_THROW(g.get(), HttpError);
+  EXPECT_EQ(fake.requests().size(), 2u);
+}
+
+}  // namespace
+}  // namespace platform
