@@ -1,0 +1,116 @@
+#pragma once
+// The pieces of the "OTT 1" reader behind PublishedTimetable: the header with its zones and
+// locality records, the header's JSON scan, the dates, and locality resolution. Only the
+// published/ sources and their tests include this.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "mirvex/src/coordinates.h"
+#include "mirvex/src/data/official_row.h"
+#include "mirvex/src/date_components.h"
+#include "mirvex/src/published/ott_rule.h"
+
+namespace mirvex::ott {
+
+// A core::FormatError with the message "<code>: <text>".
+[[noreturn]] void violation(OttRule rule, std::string_view text);
+
+// Text of bytes read one byte to one character: bytes above 127 become their Latin-1
+// characters, so a message stays valid UTF-8 whatever a row line holds.
+std::string latin1Text(std::string_view bytes);
+
+// --- dates: day numbers count days from 1970-01-01 ---
+bool isCalendarDay(const DateComponents& d);
+int64_t dayNumber(const DateComponents& d);
+DateComponents dateOfDay(int64_t day);
+std::string iso(const DateComponents& d);  // "2026-03-07"
+// A "YYYY-MM-DD" text that names a real day; else the violation "<what> is not a YYYY-MM-DD
+// date" or "<what> is not a calendar day" under `rule`.
+DateComponents parseDate(std::string_view text, OttRule rule, std::string_view what);
+// core::ArgumentError "date" / "must be a calendar day" unless the date is a real day.
+void requireCalendarDay(const DateComponents& d);
+
+// --- the header's JSON ---
+// Line 2 as JSON: strict UTF-8, JSON, an object, then (scanning the text) at most 32 open
+// containers and no key twice in one object, then no lone surrogate escape and no number
+// that is not finite. Violations under header.json / header.duplicateKey.
+nlohmann::ordered_json parseHeaderJson(std::string_view line);
+
+// --- zones ---
+struct ZoneOffsets {
+  std::string id;
+  std::vector<int64_t> days;  // strictly ascending
+  std::vector<int> minutes;   // -1440..1440, east of UTC, from that day on
+  int offsetOn(int64_t day) const;
+};
+
+// --- localities ---
+struct PointGeometry {
+  int64_t radiusM = 1;
+};
+struct AreaGeometry {
+  // Each ring: latitude, longitude, latitude, ... in millionths of a degree.
+  std::vector<std::vector<int32_t>> rings;
+  int64_t toleranceM = 0;
+  // The rings' bounding box, in millionths of a degree: lets a lookup pass over an area far
+  // from the point without walking its edges (the result is the same).
+  int32_t minLat = 0, maxLat = 0, minLon = 0, maxLon = 0;
+};
+
+struct LocalityRecord {
+  Locality locality;
+  size_t zone = 0;
+  std::variant<PointGeometry, AreaGeometry> geometry;
+  // The ref in radians and the cosine of its latitude, for the haversine.
+  double refLatRad = 0, refLonRad = 0, refCosLat = 1;
+};
+
+// One ring of an area: an Encoded Polyline (precision 6) of at least three vertices, each on
+// the globe. Violations under locality.area.polyline / ring / vertex naming `id`.
+std::vector<int32_t> parseRing(std::string_view text, std::string_view id);
+
+// Distances in whole millimetres.
+int64_t haversineMm(double lat1, double lon1, double lat2, double lon2);
+int64_t edgeDistanceMm(const std::vector<std::vector<int32_t>>& rings, double lat, double lon);
+// Even-odd over all rings together (an inner ring makes a hole); exact in 64-bit integers.
+bool contains(const std::vector<std::vector<int32_t>>& rings, int64_t lat, int64_t lon);
+
+// The record in force at the coordinates on the day: the nearest qualifying point locality
+// (ties to the smaller id), else the first area in header order that contains the point or
+// lies within its tolerance. Throws core::ArgumentError for coordinates off the globe.
+const LocalityRecord* resolveLocality(const std::vector<LocalityRecord>& records, const Coordinates& coordinates,
+                                      const DateComponents& date);
+
+// --- the header ---
+struct StringHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+struct Header {
+  std::string authority;
+  int64_t revision = 0;
+  int64_t coverageFirst = 0, coverageLast = 0;  // day numbers, inclusive
+  std::vector<PublishedColumn> columns;
+  std::array<size_t, 6> corePositions{};  // fajr, sunrise, dhuhr, asr, maghrib, isha
+  int asrShadow = 1;
+  std::vector<ZoneOffsets> zones;
+  std::vector<LocalityRecord> localities;
+  std::unordered_map<std::string, size_t, StringHash, std::equal_to<>> index;  // id → position
+
+  const LocalityRecord* find(std::string_view id) const;
+};
+
+// Validates line 2 in the order the format prescribes and builds the header.
+Header parseHeader(std::string_view line);
+
+}  // namespace mirvex::ott
