@@ -35,7 +35,8 @@ inline std::string encodeCells(const std::vector<std::vector<int>>& days) {
       if (delta >= -3 && delta <= 3) {
         out += static_cast<char>('d' + delta);
       } else {
-        out += "~" + hhmm(v);
+        out += '~';
+        out += hhmm(v);
       }
     }
   }

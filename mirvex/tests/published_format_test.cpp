@@ -99,6 +99,10 @@ TEST(PublishedFormat, HeaderJsonRules) {
       {raw("[1, 2]"), "header.json: line 2 is not a JSON object"},
       {raw("{\"x\":" + nested31 + "[]" + closed31 + "}"), "header.json: line 2 nests deeper than 32 levels"},
       {raw("{\"x\":" + nested31 + closed31 + "}"), "header.keyAbsent: authority is absent"},
+      // Far deeper than that must neither parse nor free on the call stack.
+      {raw("{\"x\":" + std::string(100000, '[') + std::string(100000, ']') + "}"),
+       "header.json: line 2 nests deeper than 32 levels"},
+      {raw(std::string(100000, '[') + std::string(100000, ']')), "header.json: line 2 is not a JSON object"},
       {raw("{\"a\":1,\"b\":{\"a\":2,\"a\":3}}"), "header.duplicateKey: key \"a\" appears twice in one object"},
       {raw("{\"a\":1,\"\\u0061\":2}"), "header.duplicateKey: key \"a\" appears twice in one object"},
       {raw("{\"k\":[{\"a\":1},{\"a\":1}]}"), "header.keyAbsent: authority is absent"},

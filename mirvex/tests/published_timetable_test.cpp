@@ -34,7 +34,7 @@ std::string formatError(F&& f) {
   }
 }
 
-const OfficialRow& rowOf(const OfficialLookup& l) {
+OfficialRow rowOf(const OfficialLookup& l) {
   if (!std::holds_alternative<OfficialRow>(l)) throw std::logic_error("not a row");
   return std::get<OfficialRow>(l);
 }

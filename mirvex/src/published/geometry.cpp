@@ -1,6 +1,7 @@
 // Locality geometry: encoded rings, distances and the resolution of a point and a day to the
 // locality in force there.
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 

@@ -218,10 +218,7 @@ LocalityRecord parseLocality(const Json& object, const std::string& id,
     }
     record.geometry = std::move(geometry);
   }
-  const Coordinates& r = record.locality.ref();
-  record.refLatRad = r.latitude * kPi / 180;
-  record.refLonRad = r.longitude * kPi / 180;
-  record.refCosLat = std::cos(record.refLatRad);
+  record.refLatRad = record.locality.ref().latitude * kPi / 180;
   return record;
 }
 

@@ -6,6 +6,9 @@
 // own. So a first pass notes the first of them in text order and hands the parser a copy
 // with each replaced by a harmless token of the same kind; the copy parses exactly when the
 // original is JSON but for those faults.
+//
+// Nothing here recurses: nlohmann parses and frees with stacks of its own, and the scan keeps
+// an explicit stack. Later readers of the value recurse at most the 32 levels the scan allows.
 
 #include <clocale>
 #include <cstdlib>

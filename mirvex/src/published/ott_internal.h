@@ -70,8 +70,8 @@ struct LocalityRecord {
   Locality locality;
   size_t zone = 0;
   std::variant<PointGeometry, AreaGeometry> geometry;
-  // The ref in radians and the cosine of its latitude, for the haversine.
-  double refLatRad = 0, refLonRad = 0, refCosLat = 1;
+  // The ref's latitude in radians, for the cheap test that passes over far points.
+  double refLatRad = 0;
 };
 
 // One ring of an area: an Encoded Polyline (precision 6) of at least three vertices, each on
