@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/crypto.h"
-#include "tests/test_support.h"
+#include "platform/tests/test_support.h"
 
 namespace platform {
 namespace {

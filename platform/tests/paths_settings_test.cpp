@@ -5,7 +5,7 @@
 #include "core/errors.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
-#include "tests/test_support.h"
+#include "platform/tests/test_support.h"
 
 namespace platform {
 namespace {

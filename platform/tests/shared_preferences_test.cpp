@@ -10,7 +10,7 @@
 #include "platform/shared_preferences.h"
 #include "platform/user_defaults.h"
 #include "runtime/loop.h"
-#include "tests/test_support.h"
+#include "platform/tests/test_support.h"
 
 namespace platform {
 namespace {

@@ -1,0 +1,308 @@
+#include "platform/intl.h"
+
+#include <unicode/calendar.h>
+#include <unicode/dcfmtsym.h>
+#include <unicode/decimfmt.h>
+#include <unicode/dtfmtsym.h>
+#include <unicode/dtptngen.h>
+#include <unicode/locid.h>
+#include <unicode/plurrule.h>
+#include <unicode/simpletz.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <climits>
+#include <map>
+#include <mutex>
+
+#include "core/errors.h"
+
+namespace platform {
+
+namespace {
+
+std::string utf8(const icu::UnicodeString& s) {
+  std::string out;
+  s.toUTF8String(out);
+  return out;
+}
+
+icu::UnicodeString ustr(std::string_view s) {
+  return icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), int32_t(s.size())));
+}
+
+void check(UErrorCode status, const char* what, std::string_view subject) {
+  if (U_FAILURE(status)) {
+    throw core::ArgumentError(std::string(what) + " (" + u_errorName(status) + ")", "value", std::string(subject));
+  }
+}
+
+// The locale with the digits asked for and, for dates, the Gregorian calendar whatever the
+// region's own ("ar-SA" would otherwise count in Hijri years).
+icu::Locale makeLocale(std::string_view tag, Digits digits, bool gregorian) {
+  std::string t(tag);
+  std::replace(t.begin(), t.end(), '_', '-');
+  UErrorCode status = U_ZERO_ERROR;
+  icu::Locale loc = icu::Locale::forLanguageTag(t, status);
+  if (U_FAILURE(status) || loc.isBogus() || t.empty()) throw core::ArgumentError("Not a locale", "locale", t);
+  loc.setKeywordValue("numbers", digits == Digits::latin ? "latn" : "arab", status);
+  if (gregorian) loc.setKeywordValue("calendar", "gregorian", status);
+  check(status, "Cannot set up the locale", t);
+  return loc;
+}
+
+std::string gmtName(int64_t offsetSeconds) {
+  int64_t a = offsetSeconds < 0 ? -offsetSeconds : offsetSeconds;
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "GMT%c%02d:%02d", offsetSeconds < 0 ? '-' : '+', int(a / 3600), int(a / 60 % 60));
+  return buf;
+}
+
+}  // namespace
+
+// --- dates ---
+
+struct DateFormat::Impl {
+  std::unique_ptr<icu::SimpleDateFormat> format;
+};
+
+DateFormat::DateFormat(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+DateFormat::DateFormat(DateFormat&&) noexcept = default;
+DateFormat& DateFormat::operator=(DateFormat&&) noexcept = default;
+DateFormat::~DateFormat() = default;
+
+DateFormat DateFormat::pattern(std::string_view pattern, std::string_view locale, Digits digits) {
+  auto loc = makeLocale(locale, digits, true);
+  UErrorCode status = U_ZERO_ERROR;
+  auto impl = std::make_unique<Impl>();
+  impl->format = std::make_unique<icu::SimpleDateFormat>(ustr(pattern), loc, status);
+  check(status, "Not a date pattern", pattern);
+  return DateFormat(std::move(impl));
+}
+
+DateFormat DateFormat::skeleton(std::string_view skeleton, std::string_view locale, Digits digits) {
+  auto loc = makeLocale(locale, digits, true);
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::DateTimePatternGenerator> generator(icu::DateTimePatternGenerator::createInstance(loc, status));
+  check(status, "No date patterns for the locale", locale);
+  icu::UnicodeString best = generator->getBestPattern(ustr(skeleton), status);
+  check(status, "Not a date skeleton", skeleton);
+  auto impl = std::make_unique<Impl>();
+  impl->format = std::make_unique<icu::SimpleDateFormat>(best, loc, status);
+  check(status, "Not a date pattern", utf8(best));
+  return DateFormat(std::move(impl));
+}
+
+DateFormat& DateFormat::withAmPm(std::string am, std::string pm) {
+  icu::DateFormatSymbols symbols(*impl_->format->getDateFormatSymbols());
+  icu::UnicodeString markers[2] = {ustr(am), ustr(pm)};
+  symbols.setAmPmStrings(markers, 2);
+  impl_->format->setDateFormatSymbols(symbols);
+  return *this;
+}
+
+std::string DateFormat::formatAt(int64_t utcMillis, int64_t offsetSeconds) const {
+  // A fixed zone of the offset core computed: the wall clock then agrees with DateTime's own
+  // fields, whatever ICU's copy of the zone database says.
+  impl_->format->adoptTimeZone(new icu::SimpleTimeZone(int32_t(offsetSeconds * 1000), ustr(gmtName(offsetSeconds))));
+  icu::UnicodeString out;
+  impl_->format->format(UDate(utcMillis), out);
+  return utf8(out);
+}
+
+std::string DateFormat::format(const core::DateTime& instant) const {
+  return formatAt(instant.millisecondsSinceEpoch(), instant.timeZoneOffset().inSeconds());
+}
+
+std::string DateFormat::format(const core::ZonedDateTime& instant) const {
+  return formatAt(core::civil::floorDiv(instant.microsecondsSinceEpoch(), 1000), instant.timeZoneOffset().inSeconds());
+}
+
+std::string DateFormat::resolvedPattern() const {
+  icu::UnicodeString p;
+  impl_->format->toPattern(p);
+  return utf8(p);
+}
+
+// --- numbers ---
+
+struct NumberFormat::Impl {
+  std::unique_ptr<icu::DecimalFormat> format;
+};
+
+NumberFormat::NumberFormat(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+NumberFormat::NumberFormat(NumberFormat&&) noexcept = default;
+NumberFormat& NumberFormat::operator=(NumberFormat&&) noexcept = default;
+NumberFormat::~NumberFormat() = default;
+
+namespace {
+
+void tune(icu::DecimalFormat& f) {
+  f.setRoundingMode(icu::DecimalFormat::kRoundHalfUp);  // halves away from zero
+  f.setMinimumGroupingDigits(1);                         // "1.234" in Spanish too
+}
+
+}  // namespace
+
+NumberFormat NumberFormat::pattern(std::string_view pattern, std::string_view locale, Digits digits) {
+  auto loc = makeLocale(locale, digits, false);
+  UErrorCode status = U_ZERO_ERROR;
+  auto* symbols = new icu::DecimalFormatSymbols(loc, status);
+  check(status, "No number symbols for the locale", locale);
+  auto impl = std::make_unique<Impl>();
+  impl->format = std::make_unique<icu::DecimalFormat>(ustr(pattern), symbols, status);  // adopts the symbols
+  check(status, "Not a number pattern", pattern);
+  tune(*impl->format);
+  return NumberFormat(std::move(impl));
+}
+
+NumberFormat NumberFormat::decimal(std::string_view locale, Digits digits) {
+  auto loc = makeLocale(locale, digits, false);
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::NumberFormat> base(icu::NumberFormat::createInstance(loc, UNUM_DECIMAL, status));
+  check(status, "No number format for the locale", locale);
+  auto* decimal = dynamic_cast<icu::DecimalFormat*>(base.get());
+  if (!decimal) throw core::ArgumentError("No decimal format for the locale", "locale", std::string(locale));
+  auto impl = std::make_unique<Impl>();
+  impl->format.reset(decimal);
+  base.release();
+  tune(*impl->format);
+  return NumberFormat(std::move(impl));
+}
+
+NumberFormat& NumberFormat::setFractionDigits(int minimum, int maximum) {
+  impl_->format->setMinimumFractionDigits(minimum);
+  impl_->format->setMaximumFractionDigits(std::max(minimum, maximum));
+  return *this;
+}
+
+std::string NumberFormat::format(double value) const {
+  icu::UnicodeString out;
+  impl_->format->format(value, out);
+  return utf8(out);
+}
+
+std::string NumberFormat::format(int64_t value) const {
+  icu::UnicodeString out;
+  impl_->format->format(int64_t(value), out);
+  return utf8(out);
+}
+
+// --- plurals ---
+
+std::string_view toString(PluralCategory c) {
+  switch (c) {
+    case PluralCategory::zero: return "zero";
+    case PluralCategory::one: return "one";
+    case PluralCategory::two: return "two";
+    case PluralCategory::few: return "few";
+    case PluralCategory::many: return "many";
+    case PluralCategory::other: return "other";
+  }
+  return "other";
+}
+
+namespace {
+
+PluralCategory categoryOf(const icu::UnicodeString& keyword) {
+  std::string k = utf8(keyword);
+  if (k == "zero") return PluralCategory::zero;
+  if (k == "one") return PluralCategory::one;
+  if (k == "two") return PluralCategory::two;
+  if (k == "few") return PluralCategory::few;
+  if (k == "many") return PluralCategory::many;
+  return PluralCategory::other;
+}
+
+// Rules are immutable once made; select() on them is safe from any thread.
+const icu::PluralRules& rulesFor(std::string_view locale) {
+  static std::mutex mutex;
+  static std::map<std::string, std::unique_ptr<icu::PluralRules>, std::less<>> cache;
+  std::lock_guard lock(mutex);
+  auto it = cache.find(locale);
+  if (it != cache.end()) return *it->second;
+  auto loc = makeLocale(locale, Digits::latin, false);
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::PluralRules> rules(icu::PluralRules::forLocale(loc, status));
+  check(status, "No plural rules for the locale", locale);
+  auto& ref = *rules;
+  cache.emplace(std::string(locale), std::move(rules));
+  return ref;
+}
+
+}  // namespace
+
+PluralCategory pluralCategory(std::string_view locale, double n) { return categoryOf(rulesFor(locale).select(n)); }
+
+PluralCategory pluralCategory(std::string_view locale, int64_t n) {
+  const auto& rules = rulesFor(locale);
+  if (n >= INT32_MIN && n <= INT32_MAX) return categoryOf(rules.select(int32_t(n)));
+  return categoryOf(rules.select(double(n)));
+}
+
+// --- Umm al-Qura ---
+
+namespace {
+
+constexpr int64_t kMillisPerDay = 86400000;
+
+icu::Calendar& ummAlQura() {
+  thread_local std::unique_ptr<icu::Calendar> calendar;
+  if (!calendar) {
+    UErrorCode status = U_ZERO_ERROR;
+    calendar.reset(icu::Calendar::createInstance(icu::TimeZone::getGMT()->clone(),
+                                                 icu::Locale("en@calendar=islamic-umalqura"), status));
+    check(status, "No Umm al-Qura calendar", "islamic-umalqura");
+  }
+  return *calendar;
+}
+
+void checkYear(int year) {
+  if (year < UmmAlQura::kFirstYear || year > UmmAlQura::kLastYear) {
+    throw core::ArgumentError("Hijri year outside the Umm al-Qura table", "year", std::to_string(year));
+  }
+}
+
+}  // namespace
+
+HijriDate UmmAlQura::fromGregorian(int64_t year, int month, int day) {
+  if (month < 1 || month > 12 || day < 1 || day > core::civil::daysInMonth(year, month)) {
+    throw core::ArgumentError("Not a Gregorian date", "date",
+                              std::to_string(year) + "-" + std::to_string(month) + "-" + std::to_string(day));
+  }
+  auto& cal = ummAlQura();
+  UErrorCode status = U_ZERO_ERROR;
+  // Noon, so that no rounding of the instant can reach another day.
+  cal.setTime(UDate(core::civil::daysFromCivil(year, month, day) * kMillisPerDay + kMillisPerDay / 2), status);
+  HijriDate h{cal.get(UCAL_YEAR, status), cal.get(UCAL_MONTH, status) + 1, cal.get(UCAL_DATE, status)};
+  check(status, "Umm al-Qura conversion failed", "date");
+  checkYear(h.year);
+  return h;
+}
+
+int UmmAlQura::daysInMonth(int year, int month) {
+  checkYear(year);
+  if (month < 1 || month > 12) throw core::ArgumentError("Hijri month outside 1..12", "month", std::to_string(month));
+  auto& cal = ummAlQura();
+  UErrorCode status = U_ZERO_ERROR;
+  cal.clear();
+  cal.set(year, month - 1, 1);
+  int days = cal.getActualMaximum(UCAL_DATE, status);
+  check(status, "Umm al-Qura month length failed", "month");
+  return days;
+}
+
+core::civil::Ymd UmmAlQura::toGregorian(int year, int month, int day) {
+  int length = daysInMonth(year, month);
+  if (day < 1 || day > length) throw core::ArgumentError("Hijri day outside the month", "day", std::to_string(day));
+  auto& cal = ummAlQura();
+  UErrorCode status = U_ZERO_ERROR;
+  cal.clear();
+  cal.set(year, month - 1, day, 12, 0);
+  UDate ms = cal.getTime(status);
+  check(status, "Umm al-Qura conversion failed", "date");
+  return core::civil::civilFromDays(core::civil::floorDiv(int64_t(ms), kMillisPerDay));
+}
+
+}  // namespace platform

@@ -1,0 +1,105 @@
+#pragma once
+// Locale facilities on ICU (CLDR data): date formatting by pattern or skeleton, decimal
+// formatting, plural categories, and the Umm al-Qura Hijri calendar.
+//
+// Locales are BCP 47 tags or POSIX names ("ar", "de-DE", "tr_TR"). Digits are chosen per
+// formatter: Latin, or Arabic-Indic (with the separators of Arabic-Indic number data, as
+// "ar-EG" has them). Formatters are values that keep their ICU objects; use one on one
+// thread at a time.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/civil.h"
+#include "core/date_time.h"
+
+namespace platform {
+
+enum class Digits { latin, arabicIndic };
+
+class DateFormat {
+ public:
+  // A pattern in the CLDR date-pattern syntax: "HH:mm", "h:mm a", "EEE d MMM", "M/d/y".
+  static DateFormat pattern(std::string_view pattern, std::string_view locale, Digits digits = Digits::latin);
+  // A skeleton ("yMMMMd", "MMMEd", "EEEE"): the locale's own pattern for those fields.
+  static DateFormat skeleton(std::string_view skeleton, std::string_view locale, Digits digits = Digits::latin);
+
+  DateFormat(DateFormat&&) noexcept;
+  DateFormat& operator=(DateFormat&&) noexcept;
+  ~DateFormat();
+
+  // Replaces the locale's morning and afternoon markers (the extensions use empty ones).
+  DateFormat& withAmPm(std::string am, std::string pm);
+
+  // The wall clock of the instant in its presentation zone: UTC or the device's zone for a
+  // DateTime, the given zone for a ZonedDateTime (offsets from core's time-zone database).
+  std::string format(const core::DateTime& instant) const;
+  std::string format(const core::ZonedDateTime& instant) const;
+  // The pattern in use (a skeleton's resolved pattern).
+  std::string resolvedPattern() const;
+
+ private:
+  struct Impl;
+  explicit DateFormat(std::unique_ptr<Impl> impl);
+  std::string formatAt(int64_t utcMillis, int64_t offsetSeconds) const;
+  std::unique_ptr<Impl> impl_;
+};
+
+class NumberFormat {
+ public:
+  // A decimal pattern ("#,##0.###", "0.#") with the locale's symbols. Halves round away from
+  // zero; digits are always grouped by the pattern (no locale minimum for grouping).
+  static NumberFormat pattern(std::string_view pattern, std::string_view locale, Digits digits = Digits::latin);
+  // The locale's decimal pattern ("#,##0.###" in all eight app languages).
+  static NumberFormat decimal(std::string_view locale, Digits digits = Digits::latin);
+
+  NumberFormat(NumberFormat&&) noexcept;
+  NumberFormat& operator=(NumberFormat&&) noexcept;
+  ~NumberFormat();
+
+  NumberFormat& setFractionDigits(int minimum, int maximum);
+  std::string format(double value) const;
+  std::string format(int64_t value) const;
+
+ private:
+  struct Impl;
+  explicit NumberFormat(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+enum class PluralCategory { zero, one, two, few, many, other };
+
+std::string_view toString(PluralCategory category);  // "zero", "one", "two", "few", "many", "other"
+
+// The CLDR plural category of `n` in the language of `locale`. A double counts its visible
+// fraction digits as its shortest decimal form shows them (1.5 has one, 1.0 none).
+PluralCategory pluralCategory(std::string_view locale, double n);
+PluralCategory pluralCategory(std::string_view locale, int64_t n);
+inline PluralCategory pluralCategory(std::string_view locale, int n) { return pluralCategory(locale, int64_t(n)); }
+
+struct HijriDate {
+  int year = 0;
+  int month = 0;  // 1..12
+  int day = 0;    // 1..30
+  bool operator==(const HijriDate&) const = default;
+};
+
+// The Umm al-Qura calendar of Saudi Arabia, from its published table (Hijri years 1300 to
+// 1600, Gregorian 1882-11-12 to 2174-11-25). Dates outside fail with core::ArgumentError.
+class UmmAlQura {
+ public:
+  static constexpr int kFirstYear = 1300;
+  static constexpr int kLastYear = 1600;
+
+  static HijriDate fromGregorian(int64_t year, int month, int day);
+  static HijriDate fromGregorian(const core::civil::Ymd& date) { return fromGregorian(date.year, date.month, date.day); }
+  // Fails for a month outside 1..12 or a day beyond the month's length.
+  static core::civil::Ymd toGregorian(int year, int month, int day);
+  static core::civil::Ymd toGregorian(const HijriDate& date) { return toGregorian(date.year, date.month, date.day); }
+  static int daysInMonth(int year, int month);  // 29 or 30
+};
+
+}  // namespace platform

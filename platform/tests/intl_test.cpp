@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "core/errors.h"
+#include "core/time_zone.h"
+#include "platform/intl.h"
+
+namespace platform {
+namespace {
+
+const std::vector<std::string> kLanguages = {"ar", "de", "en", "es", "fr", "it", "nl", "tr"};
+
+TEST(DateFormat, TwelveHourClockInEnglishAndInArabicWithArabicIndicDigits) {
+  auto t = core::DateTime::utc(2026, 2, 18, 13, 5);
+  EXPECT_EQ(DateFormat::pattern("h:mm a", "en").format(t), "1:05 PM");
+  EXPECT_EQ(DateFormat::pattern("h:mm a", "ar", Digits::arabicIndic).format(t), "١:٠٥ م");
+  EXPECT_EQ(DateFormat::pattern("h:mm a", "ar").format(t), "1:05 م");
+  // The extensions draw times without a day-period marker.
+  EXPECT_EQ(DateFormat::pattern("h:mm a", "en").withAmPm("", "").format(t), "1:05 ");
+}
+
+TEST(DateFormat, PatternsAndSkeletonsInTheEightLanguages) {
+  auto t = core::DateTime::utc(2026, 2, 18, 13, 5);  // a Wednesday
+  struct Row {
+    std::string weekday, longDate, shortDay;
+  };
+  const std::vector<Row> expected = {
+      {"الأربعاء", "18 فبراير 2026", "الأربعاء، 18 فبراير"},
+      {"Mittwoch", "18. Februar 2026", "Mi., 18. Feb."},
+      {"Wednesday", "February 18, 2026", "Wed, Feb 18"},
+      {"miércoles", "18 de febrero de 2026", "mié, 18 feb"},
+      {"mercredi", "18 février 2026", "mer. 18 févr."},
+      {"mercoledì", "18 febbraio 2026", "mer 18 feb"},
+      {"woensdag", "18 februari 2026", "wo 18 feb"},
+      {"Çarşamba", "18 Şubat 2026", "18 Şubat Çar"},
+  };
+  for (size_t i = 0; i < kLanguages.size(); ++i) {
+    const auto& l = kLanguages[i];
+    EXPECT_EQ(DateFormat::pattern("EEEE", l).format(t), expected[i].weekday) << l;
+    EXPECT_EQ(DateFormat::skeleton("yMMMMd", l).format(t), expected[i].longDate) << l;
+    EXPECT_EQ(DateFormat::skeleton("MMMEd", l).format(t), expected[i].shortDay) << l;
+    EXPECT_EQ(DateFormat::pattern("HH:mm", l).format(t), "13:05") << l;
+  }
+  EXPECT_EQ(DateFormat::skeleton("yMMMMd", "ar", Digits::arabicIndic).format(t), "١٨ فبراير ٢٠٢٦");
+  EXPECT_EQ(DateFormat::skeleton("yMMMMd", "en").resolvedPattern(), "MMMM d, y");
+  // A region whose own calendar is Hijri still formats Gregorian dates.
+  EXPECT_EQ(DateFormat::pattern("d MMMM y", "ar-SA").format(t), "18 فبراير 2026");
+}
+
+TEST(DateFormat, WallClockOfTheInstantsZone) {
+  const auto& saved = core::TimeZone::device();
+  core::TimeZone::setDevice(core::TimeZone::get("Asia/Riyadh"));
+  auto utc = core::DateTime::utc(2026, 2, 18, 23, 30);
+  auto format = DateFormat::pattern("EEE HH:mm xxx", "en");
+  EXPECT_EQ(format.format(utc), "Wed 23:30 +00:00");
+  EXPECT_EQ(format.format(utc.toLocal()), "Thu 02:30 +03:00");
+  EXPECT_EQ(format.format(core::ZonedDateTime(utc, core::TimeZone::get("America/New_York"))), "Wed 18:30 -05:00");
+  core::TimeZone::setDevice(saved);
+}
+
+TEST(NumberFormat, DecimalPatternWithEachLanguagesSymbols) {
+  const std::vector<std::string> expected = {
+      "1,234,567.891", "1.234.567,891", "1,234,567.891", "1.234.567,891",
+      "1\u202f234\u202f567,891", "1.234.567,891", "1.234.567,891", "1.234.567,891",
+  };
+  for (size_t i = 0; i < kLanguages.size(); ++i) {
+    EXPECT_EQ(NumberFormat::pattern("#,##0.###", kLanguages[i]).format(1234567.891), expected[i]) << kLanguages[i];
+    EXPECT_EQ(NumberFormat::decimal(kLanguages[i]).format(1234567.891), expected[i]) << kLanguages[i];
+  }
+  EXPECT_EQ(NumberFormat::pattern("#,##0.###", "ar", Digits::arabicIndic).format(1234567.891), "١٬٢٣٤٬٥٦٧٫٨٩١");
+  EXPECT_EQ(NumberFormat::pattern("#,##0.###", "es").format(int64_t(1234)), "1.234");  // grouped by three always
+  EXPECT_EQ(NumberFormat::pattern("#,##0.###", "en").format(int64_t(-25)), "-25");
+  EXPECT_EQ(NumberFormat::pattern("0.#", "en").format(2.25), "2.3");  // halves away from zero
+  EXPECT_EQ(NumberFormat::pattern("0.#", "en").format(-2.25), "-2.3");
+  EXPECT_EQ(NumberFormat::decimal("de").setFractionDigits(2, 2).format(3.1), "3,10");
+}
+
+TEST(PluralCategory, CldrCategoriesOfTheEightLanguages) {
+  const std::vector<double> numbers = {0, 1, 2, 3, 11, 100, 1.5};
+  using P = PluralCategory;
+  const std::vector<std::vector<P>> expected = {
+      {P::zero, P::one, P::two, P::few, P::many, P::other, P::other},     // ar
+      {P::other, P::one, P::other, P::other, P::other, P::other, P::other},  // de
+      {P::other, P::one, P::other, P::other, P::other, P::other, P::other},  // en
+      {P::other, P::one, P::other, P::other, P::other, P::other, P::other},  // es
+      {P::one, P::one, P::other, P::other, P::other, P::other, P::one},      // fr: i = 0 or 1
+      {P::other, P::one, P::other, P::other, P::other, P::other, P::other},  // it
+      {P::other, P::one, P::other, P::other, P::other, P::other, P::other},  // nl
+      {P::other, P::one, P::other, P::other, P::other, P::other, P::other},  // tr
+  };
+  for (size_t l = 0; l < kLanguages.size(); ++l) {
+    for (size_t i = 0; i < numbers.size(); ++i) {
+      EXPECT_EQ(pluralCategory(kLanguages[l], numbers[i]), expected[l][i]) << kLanguages[l] << " " << numbers[i];
+    }
+  }
+  EXPECT_EQ(pluralCategory("ar", 103), P::few);
+  EXPECT_EQ(pluralCategory("ar", int64_t(1000000)), P::other);
+  EXPECT_EQ(pluralCategory("es", int64_t(1000000)), P::many);
+  EXPECT_EQ(pluralCategory("fr", int64_t(2000000)), P::many);
+  EXPECT_EQ(pluralCategory("en", int64_t(10000000000)), P::other);
+}
+
+TEST(UmmAlQura, ConvertsBothWays) {
+  struct Case {
+    HijriDate hijri;
+    core::civil::Ymd gregorian;
+  };
+  const std::vector<Case> cases = {
+      {{1447, 9, 1}, {2026, 2, 18}},   // 1 Ramadan 1447
+      {{1447, 10, 1}, {2026, 3, 20}},  // 1 Shawwal 1447
+      {{1447, 1, 1}, {2025, 6, 26}},   // 1 Muharram 1447
+      {{1446, 9, 1}, {2025, 3, 1}},
+      {{1300, 1, 1}, {1882, 11, 12}},  // the first day of the table
+  };
+  for (const auto& c : cases) {
+    auto g = UmmAlQura::toGregorian(c.hijri);
+    EXPECT_EQ(std::tuple(g.year, g.month, g.day), std::tuple(c.gregorian.year, c.gregorian.month, c.gregorian.day))
+        << c.hijri.year << "/" << c.hijri.month;
+    EXPECT_EQ(UmmAlQura::fromGregorian(c.gregorian), c.hijri);
+  }
+  EXPECT_EQ(UmmAlQura::daysInMonth(1447, 9), 30);
+  EXPECT_EQ(UmmAlQura::fromGregorian(2026, 3, 19), (HijriDate{1447, 9, 30}));
+}
+
+TEST(UmmAlQura, OutsideTheTableOrTheMonthFails) {
+  EXPECT_THROW(UmmAlQura::toGregorian(1299, 12, 1), core::ArgumentError);
+  EXPECT_THROW(UmmAlQura::toGregorian(1601, 1, 1), core::ArgumentError);
+  EXPECT_THROW(UmmAlQura::toGregorian(1447, 13, 1), core::ArgumentError);
+  EXPECT_THROW(UmmAlQura::toGregorian(1447, 9, 31), core::ArgumentError);
+  EXPECT_THROW(UmmAlQura::toGregorian(1447, 9, 0), core::ArgumentError);
+  EXPECT_THROW(UmmAlQura::fromGregorian(1882, 11, 11), core::ArgumentError);
+  EXPECT_THROW(UmmAlQura::fromGregorian(2026, 2, 29), core::ArgumentError);
+}
+
+TEST(Intl, NoLocaleIsAnArgumentError) {
+  EXPECT_THROW(DateFormat::pattern("HH:mm", ""), core::ArgumentError);
+  EXPECT_THROW(NumberFormat::pattern("#,##0", "!!"), core::ArgumentError);
+}
+
+}  // namespace
+}  // namespace platform
