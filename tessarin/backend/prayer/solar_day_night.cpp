@@ -1,0 +1,69 @@
+#include "tessarin/backend/prayer/solar_day_night.h"
+
+#include <cmath>
+#include <exception>
+
+#include "core/civil.h"
+#include "core/duration.h"
+#include "core/time_zone.h"
+#include "mirvex/src/prayer_times.h"
+#include "tessarin/backend/prayer/mirvex_engine_options.h"
+
+namespace tessarin {
+
+namespace {
+
+using core::DateTime;
+using core::Duration;
+
+struct SolarDay {
+  DateTime now, sunrise, maghrib;
+};
+
+// The place's calendar day of `now`: from the named zone, else from local mean time.
+mirvex::DateComponents placeDay(const DateTime& now, std::optional<std::string_view> timezone, double longitude) {
+  const int64_t us = now.microsecondsSinceEpoch();
+  int64_t wall;
+  const core::TimeZone* zone = timezone ? core::TimeZone::find(*timezone) : nullptr;
+  if (zone) {
+    wall = us + zone->offsetSecondsAt(us) * Duration::kMicrosPerSecond;
+  } else {
+    wall = us + std::llround(longitude * 4.0) * Duration::kMicrosPerMinute;
+  }
+  const auto ymd = core::civil::civilFromDays(core::civil::floorDiv(wall, Duration::kMicrosPerDay));
+  return {static_cast<int>(ymd.year), ymd.month, ymd.day};
+}
+
+// Throws whatever the library throws for a day it cannot give.
+SolarDay solarTimesAt(std::optional<DateTime> now, std::optional<std::string_view> timezone, double latitude,
+                      double longitude) {
+  const DateTime at = now.value_or(DateTime::now());
+  auto params = mirvex::getParameters(mirvex::CalculationMethod::muslim_world_league);
+  MirvexEngineOptions::withZandrelEngineOptions(params);
+  const auto times = mirvex::PrayerTimes::utc({latitude, longitude}, placeDay(at, timezone, longitude), params);
+  return {at, times.sunrise(), times.maghrib()};
+}
+
+}  // namespace
+
+bool SolarDayNight::isNightAt(bool fallback, double latitude, double longitude, std::optional<DateTime> now,
+                              std::optional<std::string_view> timezone) {
+  try {
+    const SolarDay day = solarTimesAt(now, timezone, latitude, longitude);
+    return day.now.isBefore(day.sunrise) || day.now.isAfter(day.maghrib);
+  } catch (const std::exception&) {
+    return fallback;
+  }
+}
+
+bool SolarDayNight::isAfterSunsetAt(std::optional<std::string_view> timezone, double latitude, double longitude,
+                                    std::optional<DateTime> now) {
+  try {
+    const SolarDay day = solarTimesAt(now, timezone, latitude, longitude);
+    return day.now.isAfter(day.maghrib);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace tessarin
