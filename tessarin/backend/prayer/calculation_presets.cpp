@@ -1,5 +1,6 @@
 #include "tessarin/backend/prayer/calculation_presets.h"
 
+#include <limits>
 #include <string>
 
 #include "tessarin/backend/prayer/language_code.h"
@@ -105,9 +106,10 @@ CalculationParameters getExtendedCalculationParameters(int paramInt) {
   }
 }
 
-bool knowsMethod(int paramInt) {
+bool knowsMethod(int64_t paramInt) {
+  if (paramInt < std::numeric_limits<int>::min() || paramInt > std::numeric_limits<int>::max()) return false;
   try {
-    getCalculationParameters(paramInt);
+    getCalculationParameters(static_cast<int>(paramInt));
     return true;
   } catch (const core::ArgumentError&) {
     return false;

@@ -6,6 +6,7 @@
 // Numbers 0-10 are the library's first eleven methods in declaration order, so that order is
 // part of this contract. Only method 22 has a corrected and an uncorrected preset.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -36,8 +37,9 @@ enum class Offsets { automatic, customOnCorrectedPreset, customOffCorrectedPrese
 mirvex::CalculationParameters getCalculationParameters(int paramInt);
 // The presets of 11-24, which are not the library's own; other numbers throw as above.
 mirvex::CalculationParameters getExtendedCalculationParameters(int paramInt);
-// Whether getCalculationParameters accepts the number; errors other than argument errors pass.
-bool knowsMethod(int paramInt);
+// Whether getCalculationParameters accepts the number (stored and sent numbers are 64-bit, so a
+// number beyond int is simply unknown); errors other than argument errors pass.
+bool knowsMethod(int64_t paramInt);
 
 // Method 22 before the correction (Fajr 20, Isha 18, no method adjustments), which is what the
 // preferences keep while the corrected preset is in force; any other number, its preset.

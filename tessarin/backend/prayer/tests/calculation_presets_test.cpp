@@ -117,7 +117,9 @@ TEST(CalculationPresets, UnknownNumbers) {
   EXPECT_THROW(getCalculationParameters(-1), IndexError);
   EXPECT_THROW(getCalculationParameters(-1), core::ArgumentError);
   EXPECT_THROW(getExtendedCalculationParameters(5), core::ArgumentError);
-  for (int n : {25, 26, 1000, -1, -25}) EXPECT_FALSE(knowsMethod(n)) << n;
+  for (int64_t n : {int64_t{25}, int64_t{26}, int64_t{1000}, int64_t{-1}, int64_t{-25}, (int64_t{1} << 32) + 5}) {
+    EXPECT_FALSE(knowsMethod(n)) << n;
+  }
 }
 
 TEST(CalculationPresets, CorrectedAndUncorrectedMalaysia) {
