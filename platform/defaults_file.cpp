@@ -174,7 +174,9 @@ void syncDirectory(const std::filesystem::path& dir) {
   if (fd.get() >= 0) ::fsync(fd.get());  // best effort: the rename is already atomic
 }
 
-void writeAtomically(const std::filesystem::path& file, const std::string& text) {
+// Returns the stamp of what it wrote, taken from its own descriptor: a stat after the rename
+// could already see another process's newer file and hide that change from us.
+FileStamp writeAtomically(const std::filesystem::path& file, const std::string& text) {
   auto tmp = std::filesystem::path(file.string() + ".tmp");
   Fd fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
   if (fd.get() < 0) fail("Cannot create", tmp);
@@ -190,10 +192,13 @@ void writeAtomically(const std::filesystem::path& file, const std::string& text)
   }
   fault("sync");
   if (::fsync(fd.get()) != 0) fail("Cannot flush", tmp);
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) fail("Cannot stat", tmp);
   if (::close(fd.release()) != 0) fail("Cannot close", tmp);
   fault("rename");
   if (::rename(tmp.c_str(), file.c_str()) != 0) fail("Cannot replace", file);
   syncDirectory(file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path());
+  return stampOf(st);
 }
 
 // --- encoding ---
@@ -342,9 +347,8 @@ DefaultsFile::Contents DefaultsFile::update(const std::function<void(DefaultsVal
   }
   edit(r.values);
   auto text = encode(r.values);
-  writeAtomically(file_, text);
+  out.stamp = writeAtomically(file_, text);
   out.values = std::move(r.values);
-  out.stamp = stamp();
   return out;
 }
 
