@@ -12,6 +12,7 @@
 #include "mirvex/src/internal/day_computation.h"
 #include "mirvex/src/internal/number_text.h"
 #include "mirvex/src/malaysia/malaysia_official_source.h"
+#include "mirvex/src/malaysia/malaysia_zones.h"
 
 namespace mirvex {
 
@@ -130,15 +131,14 @@ PrayerTimes::Resolved PrayerTimes::resolve(const Coordinates& coordinates, const
       return {Origin::londonLookup, londonDay(day, parameters), std::nullopt};
     case CalculationMethod::malaysia_official: {
       // The calculated fallbacks take the parameters as given (normally the method's preset).
-      const OfficialTimetableSource& source = malaysiaOfficialSource();
-      OfficialLookup found = source.lookup(coordinates, day, std::nullopt);
+      OfficialLookup found = malaysiaOfficialSource().lookup(coordinates, day, std::nullopt);
       if (auto* row = std::get_if<OfficialRow>(&found)) {
-        requireCompleteMalaysianRow(*row);
+        malaysiaDayFromRow(*row, std::nullopt);  // refuses an unknown zone or a missing column
         DayTimes times = assembleOfficialDay(*row, parameters, parameters.adjustments);
         return {Origin::malaysiaOfficial, times, std::move(*row)};
       }
       if (auto* noRow = std::get_if<NoRow>(&found)) {
-        if (!source.locality(noRow->locality.id())) {
+        if (!MalaysiaZones::zone(noRow->locality.id())) {
           throw core::StateError("unknown Malaysian zone " + noRow->locality.id());
         }
         return {Origin::malaysiaNoRow, calculate(coordinates, instant, parameters), std::nullopt};

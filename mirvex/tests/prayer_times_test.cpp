@@ -155,18 +155,6 @@ TEST(PrayerTimes, CurrentAndNextPrayer) {
   }
 }
 
-TEST(PrayerTimes, MalaysiaOfficialWithoutZonesIsCalculated) {
-  CalculationParameters p = getParameters(CalculationMethod::malaysia_official);
-  const Coordinates kualaLumpur{3.139, 101.6869};
-  PrayerTimes t = PrayerTimes::utc(kualaLumpur, {2026, 3, 1}, p);
-  EXPECT_EQ(t.origin(), PrayerTimes::Origin::malaysiaNoZone);
-  EXPECT_FALSE(t.officialRow());
-  auto calculated = DayTimes::compute(kualaLumpur, DateTime::utc(2026, 3, 1), p);
-  ASSERT_TRUE(calculated);
-  EXPECT_EQ(t.fajr(), calculated->fajr);
-  EXPECT_EQ(t.isha(), calculated->isha);
-}
-
 TEST(PrayerTimes, OfficialRowTimes) {
   using C = PublishedColumn;
   Locality zone("JHR01", "Johor", {{"ms", "Pulau Aur dan Pulau Pemanggil"}}, {2.45, 104.52}, std::nullopt,
