@@ -88,9 +88,10 @@ void requireFields(const std::vector<std::string_view>& fields, size_t count) {
 }
 
 // Encoded Polyline Algorithm Format, precision 5: zig-zag deltas in 5-bit chunks (a chunk with
-// 0x20 set has another after it), latitude and longitude alternating, each from 0.
-std::vector<int32_t> decodePolyline(std::string_view text, size_t arc) {
-  std::vector<int32_t> values;
+// 0x20 set has another after it), latitude and longitude alternating, each from 0. Appends the
+// vertices to `out` and answers how many there were.
+uint32_t decodePolyline(std::string_view text, size_t arc, std::vector<int32_t>& out) {
+  const size_t before = out.size();
   int64_t running[2] = {0, 0};
   size_t i = 0;
   while (i < text.size()) {
@@ -104,15 +105,16 @@ std::vector<int32_t> decodePolyline(std::string_view text, size_t arc) {
       value |= static_cast<uint64_t>(c & 0x1F) << (5 * chunk++);
       if (c < 0x20) break;
     }
+    const size_t n = out.size() - before;
     int64_t shifted = static_cast<int64_t>(value >> 1);
-    int64_t& sum = running[values.size() % 2];
+    int64_t& sum = running[n % 2];
     sum += (value & 1) ? ~shifted : shifted;
-    int64_t limit = values.size() % 2 == 0 ? kMaxLatUnits : kMaxLonUnits;
+    int64_t limit = n % 2 == 0 ? kMaxLatUnits : kMaxLonUnits;
     if (sum < -limit || sum > limit) badPolyline(arc, "a vertex is off the globe");
-    values.push_back(static_cast<int32_t>(sum));
+    out.push_back(static_cast<int32_t>(sum));
   }
-  if (values.size() % 2 != 0) badPolyline(arc, "a latitude has no longitude");
-  return values;
+  if ((out.size() - before) % 2 != 0) badPolyline(arc, "a latitude has no longitude");
+  return static_cast<uint32_t>((out.size() - before) / 2);
 }
 
 }  // namespace
@@ -218,10 +220,11 @@ MalaysiaZoneMap MalaysiaZoneMap::parse(std::string_view text) {
           {std::string(f[1]), parseDouble(f[3]), parseDouble(f[4]), parseInteger(f[5]), parseInteger(f[6])});
     } else if (kind == "A") {
       requireFields(f, 2);
-      map.arcs_.push_back(decodePolyline(f[1], map.arcs_.size()));
+      auto first = static_cast<uint32_t>(map.vertices_.size() / 2);
+      map.arcs_.push_back({first, decodePolyline(f[1], map.arcs_.size(), map.vertices_)});
     } else if (kind == "R") {
       requireFields(f, 3);
-      Region region{{}, {}, int64_t{1} << 40, -(int64_t{1} << 40), int64_t{1} << 40, -(int64_t{1} << 40)};
+      Region region;
       if (!f[1].empty()) {
         for (std::string_view index : split(f[1], ' ')) {
           int64_t i = parseInteger(index);
@@ -230,16 +233,17 @@ MalaysiaZoneMap MalaysiaZoneMap::parse(std::string_view text) {
                                     std::to_string(map.regions_.size()) + " is not among the arcs before it");
           }
           region.arcs.push_back(static_cast<uint32_t>(i));
-          const Arc& arc = map.arcs_[static_cast<size_t>(i)];
-          for (size_t v = 0; v + 1 < arc.size(); v += 2) {
-            region.minLat = std::min<int64_t>(region.minLat, arc[v]);
-            region.maxLat = std::max<int64_t>(region.maxLat, arc[v]);
-            region.minLon = std::min<int64_t>(region.minLon, arc[v + 1]);
-            region.maxLon = std::max<int64_t>(region.maxLon, arc[v + 1]);
+          const ArcSpan arc = map.arcs_[static_cast<size_t>(i)];
+          for (uint32_t v = arc.first; v < arc.first + arc.count; ++v) {
+            region.minLat = std::min<int64_t>(region.minLat, map.vertices_[2 * v]);
+            region.maxLat = std::max<int64_t>(region.maxLat, map.vertices_[2 * v]);
+            region.minLon = std::min<int64_t>(region.minLon, map.vertices_[2 * v + 1]);
+            region.maxLon = std::max<int64_t>(region.maxLon, map.vertices_[2 * v + 1]);
           }
         }
       }
       for (std::string_view row : split(f[2], ' ')) region.rows.push_back(parseRow(row));
+      map.indexSegments(region);
       map.regions_.push_back(std::move(region));
     } else {
       throw core::FormatError("unknown record type " + std::string(kind));
@@ -258,42 +262,82 @@ const MalaysiaZoneRecord* MalaysiaZoneMap::zone(std::string_view code) const {
   return it == byCode_.end() ? nullptr : &zones_[it->second];
 }
 
+void MalaysiaZoneMap::indexSegments(Region& region) const {
+  std::vector<uint32_t> segments;
+  for (uint32_t a : region.arcs) {
+    const ArcSpan arc = arcs_[a];
+    for (uint32_t v = arc.first; v + 1 < arc.first + arc.count; ++v) segments.push_back(v);
+  }
+  region.bandStart.assign(1, 0);
+  if (segments.empty()) return;
+  // About four segments a band keeps each test to a handful of segments.
+  const int64_t bands = std::clamp<int64_t>(static_cast<int64_t>(segments.size() / 4), 1, 1024);
+  const int64_t span = region.maxLat - region.minLat + 1;
+  region.bandHeight = (span + bands - 1) / bands;
+  auto bandOf = [&](int64_t lat) { return static_cast<size_t>((lat - region.minLat) / region.bandHeight); };
+  auto range = [&](uint32_t v) {
+    int64_t a = vertices_[2 * v], b = vertices_[2 * v + 2];
+    return std::pair(bandOf(std::min(a, b)), bandOf(std::max(a, b)));
+  };
+  std::vector<uint32_t> count(static_cast<size_t>(bands) + 1, 0);
+  for (uint32_t v : segments) {
+    auto [lo, hi] = range(v);
+    for (size_t b = lo; b <= hi; ++b) ++count[b + 1];
+  }
+  for (size_t b = 1; b < count.size(); ++b) count[b] += count[b - 1];
+  region.bandStart = count;
+  region.bandSegments.resize(count.back());
+  for (uint32_t v : segments) {
+    auto [lo, hi] = range(v);
+    for (size_t b = lo; b <= hi; ++b) region.bandSegments[count[b]++] = v;
+  }
+}
+
 bool MalaysiaZoneMap::contains(const Region& region, int64_t qlat, int64_t qlon) const {
   if (qlat < region.minLat || qlat > region.maxLat || qlon < region.minLon || qlon > region.maxLon) return false;
   // Even-odd over every segment of every arc together: the arcs close the region between them.
+  // A segment can only be crossed at a latitude it reaches, so the point's band has them all.
+  const size_t band = static_cast<size_t>((qlat - region.minLat) / region.bandHeight);
   bool inside = false;
-  for (uint32_t a : region.arcs) {
-    const Arc& arc = arcs_[a];
-    for (size_t v = 2; v + 1 < arc.size(); v += 2) {
-      int64_t lat1 = arc[v - 2], lon1 = arc[v - 1], lat2 = arc[v], lon2 = arc[v + 1];
-      if ((qlat < lat1) == (qlat < lat2)) continue;
-      int64_t m = (qlon - lon1) * (lat2 - lat1);
-      int64_t l = (lon2 - lon1) * (qlat - lat1);
-      if ((lat1 >= lat2 && l < m) || (lat1 < lat2 && m < l)) inside = !inside;
-    }
+  for (uint32_t i = region.bandStart[band]; i < region.bandStart[band + 1]; ++i) {
+    const int32_t* s = &vertices_[2 * size_t{region.bandSegments[i]}];
+    int64_t lat1 = s[0], lon1 = s[1], lat2 = s[2], lon2 = s[3];
+    if ((qlat < lat1) == (qlat < lat2)) continue;
+    int64_t m = (qlon - lon1) * (lat2 - lat1);
+    int64_t l = (lon2 - lon1) * (qlat - lat1);
+    if ((lat1 >= lat2 && l < m) || (lat1 < lat2 && m < l)) inside = !inside;
   }
   return inside;
 }
 
-bool MalaysiaZoneMap::nearBounds(const Region& region, int64_t qlat, int64_t qlon, double metres) const {
+bool MalaysiaZoneMap::nearBounds(const Region& region, int64_t qlat, int64_t qlon, double metres,
+                                 double cosLat) const {
   double dLat = std::ceil(metres / kMetresPerDegreeLat * kUnitsPerDegree);
-  double dLon = std::ceil(metres / (cosDegrees(qlat / kUnitsPerDegree) * kMetresPerDegreeLon) * kUnitsPerDegree);
+  double dLon = std::ceil(metres / (cosLat * kMetresPerDegreeLon) * kUnitsPerDegree);
   auto lat = static_cast<double>(qlat), lon = static_cast<double>(qlon);
   return lat >= static_cast<double>(region.minLat) - dLat && lat <= static_cast<double>(region.maxLat) + dLat &&
          lon >= static_cast<double>(region.minLon) - dLon && lon <= static_cast<double>(region.maxLon) + dLon;
 }
 
-double MalaysiaZoneMap::distanceMetres(const Region& region, int64_t qlat, int64_t qlon) const {
+double MalaysiaZoneMap::distanceMetres(const Region& region, int64_t qlat, int64_t qlon, double limitMetres,
+                                       double cosLat) const {
   // A flat projection around the point, metres per unit of 0.00001 degree.
-  const double kx = cosDegrees(qlat / kUnitsPerDegree) * kMetresPerDegreeLon / kUnitsPerDegree;
+  const double kx = cosLat * kMetresPerDegreeLon / kUnitsPerDegree;
   const double ky = kMetresPerDegreeLat / kUnitsPerDegree;
   double best = std::numeric_limits<double>::infinity();
-  for (uint32_t a : region.arcs) {
-    const Arc& arc = arcs_[a];
-    for (size_t v = 2; v + 1 < arc.size(); v += 2) {
-      double x1 = static_cast<double>(arc[v - 1] - qlon) * kx, y1 = static_cast<double>(arc[v - 2] - qlat) * ky;
-      double dx = static_cast<double>(arc[v + 1] - qlon) * kx - x1;
-      double dy = static_cast<double>(arc[v] - qlat) * ky - y1;
+  if (region.bandSegments.empty()) return best;
+  // A segment entirely more than the limit north or south of the point is farther than the
+  // limit, so only the bands within it need measuring.
+  const auto reach = static_cast<int64_t>(std::ceil(limitMetres / ky)) + 1;
+  const int64_t lastBand = static_cast<int64_t>(region.bandStart.size()) - 2;
+  const int64_t from = std::clamp<int64_t>((qlat - reach - region.minLat) / region.bandHeight, 0, lastBand);
+  const int64_t to = std::clamp<int64_t>((qlat + reach - region.minLat) / region.bandHeight, 0, lastBand);
+  for (auto band = static_cast<size_t>(from); band <= static_cast<size_t>(to); ++band) {
+    for (uint32_t i = region.bandStart[band]; i < region.bandStart[band + 1]; ++i) {
+      const int32_t* s = &vertices_[2 * size_t{region.bandSegments[i]}];
+      double x1 = static_cast<double>(s[1] - qlon) * kx, y1 = static_cast<double>(s[0] - qlat) * ky;
+      double dx = static_cast<double>(s[3] - qlon) * kx - x1;
+      double dy = static_cast<double>(s[2] - qlat) * ky - y1;
       double n = dx * dx + dy * dy;
       double t = n == 0 ? 0 : std::clamp(-(x1 * dx + y1 * dy) / n, 0.0, 1.0);
       double ex = x1 + t * dx, ey = y1 + t * dy;
@@ -313,9 +357,10 @@ std::optional<size_t> MalaysiaZoneMap::regionIndexAt(double latitude, double lon
   }
   std::optional<size_t> candidate;
   double best = kNearMetres;
+  const double cosLat = cosDegrees(qlat / kUnitsPerDegree);
   for (size_t r = 0; r < regions_.size(); ++r) {
-    if (!nearBounds(regions_[r], qlat, qlon, best)) continue;
-    double d = distanceMetres(regions_[r], qlat, qlon);
+    if (!nearBounds(regions_[r], qlat, qlon, best, cosLat)) continue;
+    double d = distanceMetres(regions_[r], qlat, qlon, best, cosLat);
     if (d <= best) {  // a later region at the same distance replaces an earlier one
       candidate = r;
       best = d;

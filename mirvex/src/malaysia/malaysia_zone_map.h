@@ -85,12 +85,22 @@ class MalaysiaZoneMap {
     std::string code;
     std::vector<Comparison> comparisons;
   };
-  // Vertices as latitude, longitude, latitude, ... in 0.00001 degree.
-  using Arc = std::vector<int32_t>;
+  // One arc: `count` vertices from `first` in vertices_.
+  struct ArcSpan {
+    uint32_t first, count;
+  };
   struct Region {
     std::vector<uint32_t> arcs;  // indices into arcs_
     std::vector<ZoneRow> rows;
-    int64_t minLat, maxLat, minLon, maxLon;
+    // The bounding box in 0.00001 degree; inverted until the arcs are scanned.
+    int64_t minLat = int64_t{1} << 40, maxLat = -(int64_t{1} << 40);
+    int64_t minLon = int64_t{1} << 40, maxLon = -(int64_t{1} << 40);
+    // The region's segments (each named by the vertex it starts at) in bands of latitude: a
+    // segment is listed in every band its latitudes reach, so the bands at a latitude hold
+    // every segment that can cross it or lie near it. The answers are those of a full scan.
+    int64_t bandHeight = 1;
+    std::vector<uint32_t> bandStart;  // band b's segments: bandSegments[bandStart[b]..bandStart[b+1])
+    std::vector<uint32_t> bandSegments;
   };
   struct StringHash {
     using is_transparent = void;
@@ -98,13 +108,18 @@ class MalaysiaZoneMap {
   };
 
   static ZoneRow parseRow(std::string_view text);
+  void indexSegments(Region& region) const;
   bool contains(const Region& region, int64_t qlat, int64_t qlon) const;
-  bool nearBounds(const Region& region, int64_t qlat, int64_t qlon, double metres) const;
-  double distanceMetres(const Region& region, int64_t qlat, int64_t qlon) const;
+  // `cosLat` is the cosine of the point's quantized latitude, shared by every region.
+  bool nearBounds(const Region& region, int64_t qlat, int64_t qlon, double metres, double cosLat) const;
+  // Exact when the distance is at most `limitMetres`; otherwise some value above it.
+  double distanceMetres(const Region& region, int64_t qlat, int64_t qlon, double limitMetres,
+                        double cosLat) const;
 
   std::vector<MalaysiaZoneRecord> zones_;
   std::vector<MalaysiaSpecialArea> specialAreas_;
-  std::vector<Arc> arcs_;
+  std::vector<int32_t> vertices_;  // latitude, longitude, ... in 0.00001 degree, arc after arc
+  std::vector<ArcSpan> arcs_;
   std::vector<Region> regions_;
   std::unordered_map<std::string, size_t, StringHash, std::equal_to<>> byCode_;
 };
