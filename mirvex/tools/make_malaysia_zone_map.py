@@ -18,7 +18,8 @@ that each border is written once, and everything is written as TAB-separated rec
 
 The zone table, the special areas and the conditional rows below are JAKIM's; the geometry is
 the districts' own, kept vertex for vertex (the input has five decimals, so nothing is lost).
-Before writing, the map is checked against the known answers at the bottom of this file.
+Before writing, the map is checked: every district and reference point resolves to its own
+region and zone, and the places in KNOWN give their zones.
 """
 
 import json
@@ -254,6 +255,7 @@ def plan_regions(districts):
     for name, d in districts.items():
         if d["zone"] not in codes:
             fail(f"district {name} has the unknown zone {d['zone']}")
+
     def with_joined(names):
         return names + [n for n in sorted(JOIN) if JOIN[n] in names]
 
