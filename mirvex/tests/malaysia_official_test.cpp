@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/errors.h"
@@ -81,6 +82,22 @@ TEST(MalaysiaTimesIndex, IndexesOnceAndDecodesEachLineOnFirstNeed) {
     EXPECT_THROW(index.days("JHR02", 2026), core::FormatError);
   }
   EXPECT_EQ(index.days("JHR01", 2026), jhr01);
+}
+
+TEST(MalaysiaTimesIndex, WorkersAskingTogetherShareOneDecoding) {
+  const std::string text = yearLine("JHR01", 2026, 365) + yearLine("JHR02", 2026, 365);
+  MalaysiaTimesIndex index(text);
+  std::vector<const CellDays*> seen(8);
+  std::vector<std::thread> workers;
+  for (size_t i = 0; i < seen.size(); ++i) {
+    workers.emplace_back([&, i] { seen[i] = index.days(i % 2 ? "JHR02" : "JHR01", 2026); });
+  }
+  for (std::thread& w : workers) w.join();
+  for (size_t i = 0; i < seen.size(); ++i) {
+    ASSERT_NE(seen[i], nullptr);
+    EXPECT_EQ(seen[i], seen[i % 2]);
+    EXPECT_EQ(seen[i]->dayCount(), 365u);
+  }
 }
 
 TEST(MalaysiaOfficialSource, EmbeddedRowOfJhr01) {
