@@ -1,0 +1,85 @@
+#include "ui/animation/ticker.h"
+
+#include "core/errors.h"
+
+namespace ui {
+
+namespace {
+thread_local FrameScheduler* currentScheduler = nullptr;
+}
+
+FrameScheduler& FrameScheduler::instance() {
+  if (!currentScheduler) throw core::StateError("No binding: create a ui::Binding (or a WidgetTester) first");
+  return *currentScheduler;
+}
+FrameScheduler* FrameScheduler::maybeInstance() { return currentScheduler; }
+void FrameScheduler::setInstance(FrameScheduler* s) { currentScheduler = s; }
+
+Ticker::Ticker(std::function<void(core::Duration)> onTick) : onTick_(std::move(onTick)) {}
+
+Ticker::~Ticker() { unscheduleTick(); }
+
+void Ticker::start() {
+  if (active_) throw core::StateError("A ticker was started twice.");
+  active_ = true;
+  hasStart_ = false;
+  auto* s = FrameScheduler::maybeInstance();
+  if (s) {
+    SchedulerPhase ph = s->schedulerPhase();
+    if (ph != SchedulerPhase::idle && ph != SchedulerPhase::postFrameCallbacks) {
+      start_ = s->currentFrameTimeStamp();
+      hasStart_ = true;
+    }
+  }
+  if (!muted_) scheduleTick();
+}
+
+void Ticker::stop() {
+  if (!active_) return;
+  active_ = false;
+  hasStart_ = false;
+  unscheduleTick();
+}
+
+void Ticker::setMuted(bool m) {
+  if (m == muted_) return;
+  muted_ = m;
+  if (muted_) {
+    unscheduleTick();
+  } else if (active_) {
+    scheduleTick();
+  }
+}
+
+void Ticker::scheduleTick() {
+  if (callbackId_ != 0) return;
+  auto* s = FrameScheduler::maybeInstance();
+  if (!s) return;
+  std::weak_ptr<char> alive = alive_;
+  callbackId_ = s->scheduleFrameCallback([this, alive](core::Duration ts) {
+    if (alive.expired()) return;
+    callbackId_ = 0;
+    tick(ts);
+  });
+}
+
+void Ticker::unscheduleTick() {
+  if (callbackId_ == 0) return;
+  if (auto* s = FrameScheduler::maybeInstance()) s->cancelFrameCallback(callbackId_);
+  callbackId_ = 0;
+}
+
+void Ticker::tick(core::Duration ts) {
+  if (!active_ || muted_) return;
+  if (!hasStart_) {
+    start_ = ts;
+    hasStart_ = true;
+  }
+  std::weak_ptr<char> alive = alive_;
+  // Ask for the next frame first, as the toolkit does: the callback may stop the ticker.
+  scheduleTick();
+  onTick_(ts - start_);
+  (void)alive;
+}
+
+}  // namespace ui

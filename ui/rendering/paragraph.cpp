@@ -1,0 +1,97 @@
+#include "ui/rendering/paragraph.h"
+
+#include <cmath>
+
+#include "ui/painting/canvas.h"
+#include "ui/rendering/semantics.h"
+
+namespace ui {
+
+RenderParagraph::RenderParagraph(ParagraphConfig c) { setConfig(std::move(c)); }
+
+RenderParagraph::~RenderParagraph() {
+  if (tap_) tap_->dispose();
+}
+
+void RenderParagraph::setConfig(ParagraphConfig c) {
+  config_ = std::move(c);
+  painter_.setText(config_.text);
+  painter_.setTextAlign(config_.textAlign);
+  painter_.setTextDirection(config_.textDirection);
+  painter_.setTextScaler(config_.textScaler);
+  painter_.setMaxLines(config_.maxLines);
+  painter_.setSoftWrap(config_.softWrap);
+  painter_.setEllipsis(config_.overflow == TextOverflow::ellipsis ? std::optional<std::string>("\u2026") : std::nullopt);
+  markNeedsLayout();
+}
+
+std::string RenderParagraph::plainText() const { return config_.text ? plainTextOf(*config_.text) : std::string(); }
+
+void RenderParagraph::performLayout() {
+  const BoxConstraints& c = constraints();
+  std::vector<PlaceholderDimensions> dims;
+  for (size_t i = 0; i < children_.size(); ++i) {
+    children_[i]->layout(BoxConstraints{0, c.maxWidth, 0, kInfinity}, true);
+    PlaceholderAlignment a =
+        i < config_.placeholderAlignments.size() ? config_.placeholderAlignments[i] : PlaceholderAlignment::bottom;
+    dims.push_back({children_[i]->size(), a});
+  }
+  painter_.setPlaceholderDimensions(dims);
+  bool widthMatters = config_.softWrap || config_.overflow == TextOverflow::ellipsis;
+  painter_.layout(c.minWidth, widthMatters ? c.maxWidth : kInfinity);
+  setSize(c.constrain(painter_.size()));
+  if (const Paragraph* p = painter_.paragraph()) {
+    for (size_t i = 0; i < children_.size() && i < p->placeholderBoxes.size(); ++i) {
+      children_[i]->parentData().offset = p->placeholderBoxes[i].topLeft();
+    }
+  }
+}
+
+void RenderParagraph::paint(PaintingContext& context, Offset offset) {
+  bool clip = painter_.width() > size().width + 1e-9 || painter_.height() > size().height + 1e-9;
+  clip = clip && config_.overflow != TextOverflow::visible;
+  if (clip) {
+    context.canvas.save();
+    context.canvas.clipRect(Rect::fromOffsetSize(offset, size()));
+  }
+  painter_.paint(context.canvas, offset);
+  ContainerRenderBox::paint(context, offset);
+  if (clip) context.canvas.restore();
+}
+
+bool RenderParagraph::hitTestChildren(HitTestResult& result, Offset position) {
+  return ContainerRenderBox::hitTestChildren(result, position);
+}
+
+void RenderParagraph::handleEvent(const PointerEvent& event, const HitTestEntry&) {
+  if (!event.isDown()) return;
+  const TextSpan* span = painter_.spanAt(event.localPosition);
+  if (!span || !span->onTap) return;
+  if (!tap_) tap_ = std::make_unique<TapGestureRecognizer>();
+  tap_->onTap = span->onTap;
+  tap_->addPointer(event);
+}
+
+namespace {
+void semanticsText(const InlineSpan& span, std::string& out) {
+  if (auto* t = dynamic_cast<const TextSpan*>(&span)) {
+    if (t->semanticsLabel) {
+      out += *t->semanticsLabel;
+      return;
+    }
+    out += t->text;
+    for (const auto& c : t->children) {
+      if (c) semanticsText(*c, out);
+    }
+  }
+}
+}  // namespace
+
+void RenderParagraph::describeSemanticsConfiguration(SemanticsConfiguration& config) {
+  std::string label;
+  if (config_.text) semanticsText(*config_.text, label);
+  config.label = label;
+  config.textDirection = config_.textDirection;
+}
+
+}  // namespace ui

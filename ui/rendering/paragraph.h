@@ -1,0 +1,47 @@
+#pragma once
+// A paragraph of rich text; its children are the views of its placeholders (WidgetSpans).
+
+#include <memory>
+
+#include "ui/gestures/recognizer.h"
+#include "ui/painting/text_layout.h"
+#include "ui/rendering/render_object.h"
+
+namespace ui {
+
+struct ParagraphConfig {
+  InlineSpanPtr text{};
+  TextAlign textAlign = TextAlign::start;
+  TextDirection textDirection = TextDirection::ltr;
+  bool softWrap = true;
+  TextOverflow overflow = TextOverflow::clip;
+  TextScaler textScaler{};
+  std::optional<int> maxLines{};
+  std::vector<PlaceholderAlignment> placeholderAlignments{};
+};
+
+class RenderParagraph final : public ContainerRenderBox {
+ public:
+  explicit RenderParagraph(ParagraphConfig c);
+  ~RenderParagraph() override;
+  void setConfig(ParagraphConfig c);
+  const ParagraphConfig& config() const { return config_; }
+  const TextPainter& textPainter() const { return painter_; }
+  std::string plainText() const;
+
+  void paint(PaintingContext& context, Offset offset) override;
+  bool hitTestSelf(Offset) override { return true; }
+  bool hitTestChildren(HitTestResult& result, Offset position) override;
+  void handleEvent(const PointerEvent& event, const HitTestEntry& entry) override;
+  void describeSemanticsConfiguration(SemanticsConfiguration& config) override;
+
+ protected:
+  void performLayout() override;
+
+ private:
+  ParagraphConfig config_;
+  TextPainter painter_;
+  std::unique_ptr<TapGestureRecognizer> tap_;
+};
+
+}  // namespace ui

@@ -1,0 +1,214 @@
+#pragma once
+// Render objects: the layout, paint and hit-testing layer under the elements. Each one
+// takes box constraints from its parent in layout(), chooses its size, places its children
+// (their offsets live in their parent data) and paints itself on a Canvas. The render tree
+// links are plain pointers; each render object is owned by its element, and a destroyed
+// render object unhooks itself from its parent and children.
+//
+// This is the seam a raster backend builds on: layout is complete here; paint goes to any
+// Canvas (RecordingCanvas in tests, a Cairo canvas for pictures).
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/foundation/geometry.h"
+#include "ui/gestures/events.h"
+
+namespace ui {
+
+class Canvas;
+class Element;
+class RenderObject;
+struct SemanticsConfiguration;
+
+enum class FlexFit { tight, loose };
+
+// What a parent keeps on each child: its offset, and the fields of the parents that need
+// more (flex factors, stack positions).
+struct ParentData {
+  Offset offset{};
+  int flex = 0;
+  FlexFit fit = FlexFit::tight;
+  std::optional<double> left{}, top{}, right{}, bottom{}, width{}, height{};
+  bool isPositioned() const { return left || top || right || bottom || width || height; }
+};
+
+struct HitTestEntry {
+  RenderObject* target = nullptr;
+  std::weak_ptr<void> alive{};
+  Transform2D transform{};  // global to the target's local coordinates
+  bool isAlive() const { return !alive.expired(); }
+};
+
+class HitTestResult {
+ public:
+  HitTestResult() { transforms_.push_back(Transform2D{}); }
+  std::vector<HitTestEntry> path;
+  void add(RenderObject& target);
+  // Tests a child placed at `offset` (child = parent − offset).
+  bool addWithPaintOffset(Offset offset, Offset position, const std::function<bool(HitTestResult&, Offset)>& hitTest);
+  // Tests a child drawn with `childToParent`.
+  bool addWithPaintTransform(const Transform2D& childToParent, Offset position,
+                             const std::function<bool(HitTestResult&, Offset)>& hitTest);
+  bool contains(const RenderObject* ro) const;
+
+ private:
+  std::vector<Transform2D> transforms_;
+};
+
+class PaintingContext {
+ public:
+  explicit PaintingContext(Canvas& canvas) : canvas(canvas) {}
+  Canvas& canvas;
+  void paintChild(RenderObject& child, Offset offset);
+};
+
+class RenderObject {
+ public:
+  RenderObject();
+  virtual ~RenderObject();
+  RenderObject(const RenderObject&) = delete;
+  RenderObject& operator=(const RenderObject&) = delete;
+
+  RenderObject* parent() const { return parent_; }
+  ParentData& parentData() { return parentData_; }
+  const ParentData& parentData() const { return parentData_; }
+
+  // Children. Single-child objects take setSingleChild, containers setChildren.
+  virtual void visitChildren(const std::function<void(RenderObject&)>& visitor) { (void)visitor; }
+  virtual void setSingleChild(RenderObject* child);
+  virtual RenderObject* singleChild() const { return nullptr; }
+  virtual void setChildren(const std::vector<RenderObject*>& children);
+  // Called when a child is destroyed while still linked to this parent.
+  virtual void forgetChild(RenderObject& child) { (void)child; }
+  // Unlinks a child (it keeps living, without a parent).
+  void detachChild(RenderObject& child);
+
+  // Layout.
+  void markNeedsLayout();
+  bool needsLayout() const { return needsLayout_; }
+  void layout(const BoxConstraints& constraints, bool parentUsesSize = false);
+  const BoxConstraints& constraints() const { return constraints_; }
+  Size size() const { return size_; }
+  bool hasSize() const { return hasSize_; }
+  Rect paintBounds() const { return Rect::fromLTWH(0, 0, size_.width, size_.height); }
+
+  // Paint.
+  void markNeedsPaint();
+  bool needsPaint() const { return needsPaint_; }
+  virtual void paint(PaintingContext& context, Offset offset) { (void)context; (void)offset; }
+  // Multiplies `t` (child to this) by the child's placement.
+  virtual void applyPaintTransform(const RenderObject& child, Transform2D& t) const;
+  // Child-local to `ancestor`-local (null: to the view).
+  Transform2D getTransformTo(const RenderObject* ancestor) const;
+  Offset localToGlobal(Offset p) const { return getTransformTo(nullptr).apply(p); }
+  Offset globalToLocal(Offset p) const;
+  // Painted and hit-testable (false under an offstage parent).
+  virtual bool paintsChild(const RenderObject& child) const { (void)child; return true; }
+
+  // Hit testing, in local coordinates.
+  virtual bool hitTest(HitTestResult& result, Offset position);
+  virtual bool hitTestSelf(Offset position) { (void)position; return false; }
+  virtual bool hitTestChildren(HitTestResult& result, Offset position) { (void)result; (void)position; return false; }
+  virtual void handleEvent(const PointerEvent& event, const HitTestEntry& entry) { (void)event; (void)entry; }
+
+  // Semantics.
+  virtual void describeSemanticsConfiguration(SemanticsConfiguration& config) { (void)config; }
+  virtual void visitChildrenForSemantics(const std::function<void(RenderObject&)>& visitor) { visitChildren(visitor); }
+  // The rectangle a semantics node of this object covers, in local coordinates.
+  virtual Rect semanticBounds() const { return paintBounds(); }
+  void markNeedsSemanticsUpdate() { markNeedsPaint(); }
+
+  Element* creator = nullptr;  // the element that made it (diagnostics, finders)
+  std::weak_ptr<void> liveness() const { return alive_; }
+  virtual std::string typeName() const;
+
+ protected:
+  virtual void performLayout() = 0;
+  void setSize(Size s) {
+    size_ = s;
+    hasSize_ = true;
+  }
+  void adoptChild(RenderObject& child);
+  void dropChild(RenderObject& child);
+  // The root asks for a frame when something below changed.
+  virtual void onDescendantNeedsVisualUpdate() {}
+
+ private:
+  RenderObject* parent_ = nullptr;
+  ParentData parentData_;
+  bool needsLayout_ = true;
+  bool needsPaint_ = true;
+  bool hasSize_ = false;
+  BoxConstraints constraints_;
+  Size size_;
+  std::shared_ptr<char> alive_;
+};
+using RenderBox = RenderObject;
+
+// One child that takes this object's constraints and size (the base of most proxies).
+class RenderProxyBox : public RenderObject {
+ public:
+  ~RenderProxyBox() override;
+  void visitChildren(const std::function<void(RenderObject&)>& visitor) override;
+  void setSingleChild(RenderObject* child) override;
+  RenderObject* singleChild() const override { return child_; }
+  void forgetChild(RenderObject& child) override;
+  bool hitTestChildren(HitTestResult& result, Offset position) override;
+  void paint(PaintingContext& context, Offset offset) override;
+
+ protected:
+  void performLayout() override;
+  RenderObject* child_ = nullptr;
+};
+
+// Children in paint order, each at its parent-data offset.
+class ContainerRenderBox : public RenderObject {
+ public:
+  ~ContainerRenderBox() override;
+  void visitChildren(const std::function<void(RenderObject&)>& visitor) override;
+  void setChildren(const std::vector<RenderObject*>& children) override;
+  void forgetChild(RenderObject& child) override;
+  bool hitTestChildren(HitTestResult& result, Offset position) override;
+  void paint(PaintingContext& context, Offset offset) override;
+  const std::vector<RenderObject*>& children() const { return children_; }
+
+ protected:
+  std::vector<RenderObject*> children_;
+};
+
+// The root: as big as the view, with its one child laid out tight to it.
+class RenderView final : public RenderProxyBox {
+ public:
+  explicit RenderView(std::function<void()> onVisualUpdate) : onVisualUpdate_(std::move(onVisualUpdate)) {}
+  void setViewSize(Size s);
+  Size viewSize() const { return viewSize_; }
+  void describeSemanticsConfiguration(SemanticsConfiguration& config) override;
+
+ protected:
+  void performLayout() override;
+  void onDescendantNeedsVisualUpdate() override {
+    if (onVisualUpdate_) onVisualUpdate_();
+  }
+
+ private:
+  std::function<void()> onVisualUpdate_;
+  Size viewSize_;
+};
+
+// Placeholder drawn for a subtree whose build failed.
+class RenderErrorBox final : public RenderObject {
+ public:
+  explicit RenderErrorBox(std::string message) : message(std::move(message)) {}
+  std::string message;
+  void paint(PaintingContext& context, Offset offset) override;
+  bool hitTestSelf(Offset) override { return true; }
+
+ protected:
+  void performLayout() override;
+};
+
+}  // namespace ui

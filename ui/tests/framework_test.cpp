@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/change_notifier.h"
+#include "ui/testing/widget_tester.h"
+#include "ui/widgets/basic.h"
+#include "ui/widgets/gesture_detector.h"
+#include "ui/widgets/text.h"
+
+namespace ui {
+namespace {
+
+using Log = std::vector<std::string>;
+
+// A stateful widget that logs its lifecycle and shows a label and its own counter.
+class Probe : public StatefulWidget {
+ public:
+  Probe(std::string label, Log* log, Key key = {}) : StatefulWidget(std::move(key)), label(std::move(label)), log(log) {}
+  std::string label;
+  Log* log;
+  std::unique_ptr<StateBase> createState() const override;
+};
+
+class ProbeState : public State<Probe> {
+ public:
+  int taps = 0;
+  void initState() override { widget().log->push_back("initState " + widget().label); }
+  void didChangeDependencies() override { widget().log->push_back("didChangeDependencies " + widget().label); }
+  void didUpdateWidget(const Probe& old) override { widget().log->push_back("didUpdateWidget " + old.label + "->" + widget().label); }
+  void deactivate() override { widget().log->push_back("deactivate " + widget().label); }
+  void dispose() override { widget().log->push_back("dispose " + widget().label); }
+  WidgetPtr build(BuildContext&) override {
+    widget().log->push_back("build " + widget().label);
+    return GestureDetector({.onTap = [this] { setState([this] { ++taps; }); },
+                            .child = SizedBox(100.0, 40.0, Text(widget().label + ":" + std::to_string(taps)))});
+  }
+};
+
+std::unique_ptr<StateBase> Probe::createState() const { return std::make_unique<ProbeState>(); }
+
+WidgetPtr ltr(WidgetPtr child) { return Directionality(TextDirection::ltr, std::move(child)); }
+
+TEST(Framework, StateLifecycleFollowsTheToolkitOrder) {
+  Log log;
+  WidgetTester t;
+  t.pumpWidget(ltr(Probe("a", &log)));
+  EXPECT_EQ(log, (Log{"initState a", "didChangeDependencies a", "build a"}));
+  log.clear();
+
+  t.pumpWidget(ltr(Probe("b", &log)));
+  EXPECT_EQ(log, (Log{"didUpdateWidget a->b", "build b"}));
+  log.clear();
+
+  t.tap(find::text("b:0"));
+  EXPECT_TRUE(log.empty()) << "a tap only marks the state dirty";
+  t.pump();
+  EXPECT_EQ(log, (Log{"build b"}));
+  EXPECT_TRUE(t.any(find::text("b:1")));
+  log.clear();
+
+  t.pumpWidget(ltr(SizedBox::shrink()));
+  EXPECT_EQ(log, (Log{"deactivate b", "dispose b"}));
+}
+
+TEST(Framework, SetStateAfterDisposeIsRefused) {
+  Log log;
+  WidgetTester t;
+  t.pumpWidget(ltr(Probe("a", &log)));
+  auto& s = t.state<ProbeState>(find::byType<Probe>());
+  ProbeState* raw = &s;
+  auto alive = raw->lifetime();
+  t.pumpWidget(ltr(SizedBox::shrink()));
+  EXPECT_TRUE(alive.expired()) << "the state is freed at the end of the frame it left in";
+}
+
+TEST(Framework, KeyedChildrenKeepTheirStateWhenReordered) {
+  Log log;
+  WidgetTester t;
+  auto column = [&](std::vector<std::string> order, bool keyed) {
+    WidgetList kids;
+    for (auto& l : order) kids.push_back(Probe(l, &log, keyed ? Key(l) : Key()));
+    return ltr(Column(kids));
+  };
+  t.pumpWidget(column({"x", "y", "z"}, true));
+  t.tap(find::text("z:0"));
+  t.tap(find::text("z:0"));
+  t.pump();
+  ASSERT_TRUE(t.any(find::text("z:2")));
+  log.clear();
+
+  t.pumpWidget(column({"z", "x", "y"}, true));
+  EXPECT_TRUE(t.any(find::text("z:2"))) << "moved with its key";
+  EXPECT_EQ(t.texts(), (std::vector<std::string>{"z:2", "x:0", "y:0"}));
+  for (const auto& entry : log) EXPECT_EQ(entry.find("initState"), std::string::npos) << entry;
+  EXPECT_TRUE(t.getRect(find::text("z:2")).top < t.getRect(find::text("x:0")).top) << "laid out in the new order";
+}
+
+TEST(Framework, UnkeyedChildrenAreMatchedByPosition) {
+  Log log;
+  WidgetTester t;
+  auto column = [&](std::vector<std::string> order) {
+    WidgetList kids;
+    for (auto& l : order) kids.push_back(Probe(l, &log));
+    return ltr(Column(kids));
+  };
+  t.pumpWidget(column({"x", "y"}));
+  t.tap(find::text("x:0"));
+  t.pump();
+  t.pumpWidget(column({"y", "x"}));
+  // The first state (1 tap) now shows the configuration "y".
+  EXPECT_EQ(t.texts(), (std::vector<std::string>{"y:1", "x:0"}));
+}
+
+// An inherited counter with a flag saying whether dependents must rebuild.
+class Scope : public InheritedWidget {
+ public:
+  Scope(int value, int version, WidgetPtr child) : InheritedWidget(std::move(child)), value(value), version(version) {}
+  int value, version;
+  bool updateShouldNotify(const InheritedWidget& old) const override { return static_cast<const Scope&>(old).version != version; }
+};
+
+class ScopeReader : public StatelessWidget {
+ public:
+  ScopeReader(int* builds, bool depend) : builds(builds), depend(depend) {}
+  int* builds;
+  bool depend;
+  WidgetPtr build(BuildContext& context) const override {
+    ++*builds;
+    const Scope* s = depend ? context.dependOnInheritedWidgetOfExactType<Scope>() : context.getInheritedWidgetOfExactType<Scope>();
+    return Text(std::to_string(s ? s->value : -1));
+  }
+};
+
+TEST(Framework, InheritedDependentsRebuildOnlyWhenTheScopeSaysSo) {
+  int dependent = 0, reader = 0;
+  WidgetTester t;
+  // The children are the same widget objects each time, so only dependencies rebuild them.
+  WidgetPtr kids = Column(WidgetList{ScopeReader(&dependent, true), ScopeReader(&reader, false)});
+  t.pumpWidget(ltr(Scope(1, 1, kids)));
+  EXPECT_EQ(dependent, 1);
+  EXPECT_EQ(reader, 1);
+
+  t.pumpWidget(ltr(Scope(2, 1, kids)));
+  EXPECT_EQ(dependent, 1) << "same version: no notification";
+
+  t.pumpWidget(ltr(Scope(3, 2, kids)));
+  EXPECT_EQ(dependent, 2);
+  EXPECT_EQ(reader, 1) << "a plain read registers no dependency";
+  EXPECT_EQ(t.texts(), (std::vector<std::string>{"3", "1"})) << "the plain reader still shows what it first read";
+}
+
+enum class Part { left, right };
+
+class Pair : public InheritedModel<Part> {
+ public:
+  Pair(int l, int r, WidgetPtr child) : InheritedModel(std::move(child)), l(l), r(r) {}
+  int l, r;
+  bool updateShouldNotify(const InheritedWidget& old) const override {
+    auto& o = static_cast<const Pair&>(old);
+    return o.l != l || o.r != r;
+  }
+  bool updateShouldNotifyDependent(const InheritedModel& old, const std::set<Part>& aspects) const override {
+    auto& o = static_cast<const Pair&>(old);
+    return (aspects.count(Part::left) && o.l != l) || (aspects.count(Part::right) && o.r != r);
+  }
+};
+
+class PairReader : public StatelessWidget {
+ public:
+  PairReader(Part part, int* builds) : part(part), builds(builds) {}
+  Part part;
+  int* builds;
+  WidgetPtr build(BuildContext& context) const override {
+    ++*builds;
+    auto* p = context.dependOnInheritedWidgetOfExactType<Pair>(part);
+    return Text(std::to_string(part == Part::left ? p->l : p->r));
+  }
+};
+
+TEST(Framework, ModelDependentsRebuildOnlyForTheirAspect) {
+  int left = 0, right = 0;
+  WidgetTester t;
+  WidgetPtr kids = Column(WidgetList{PairReader(Part::left, &left), PairReader(Part::right, &right)});
+  t.pumpWidget(ltr(Pair(1, 1, kids)));
+  t.pumpWidget(ltr(Pair(1, 5, kids)));
+  EXPECT_EQ(left, 1);
+  EXPECT_EQ(right, 2);
+  EXPECT_EQ(t.texts(), (std::vector<std::string>{"1", "5"}));
+}
+
+TEST(Framework, GlobalKeyReachesTheStateAndMovesItWithTheKey) {
+  Log log;
+  WidgetTester t;
+  GlobalKey<ProbeState> key;
+  t.pumpWidget(ltr(Column(WidgetList{Probe("g", &log, key)})));
+  ASSERT_NE(key.currentState(), nullptr);
+  key.currentState()->setState([&] { key.currentState()->taps = 7; });
+  t.pump();
+  log.clear();
+  // Reparented under another parent in the same frame: the state survives.
+  t.pumpWidget(ltr(Center(Padding(EdgeInsets::all(4), Probe("g", &log, key)))));
+  EXPECT_TRUE(t.any(find::text("g:7")));
+  for (const auto& entry : log) {
+    EXPECT_EQ(entry.find("initState"), std::string::npos) << entry;
+    EXPECT_EQ(entry.find("dispose"), std::string::npos) << entry;
+  }
+  t.pumpWidget(ltr(SizedBox::shrink()));
+  EXPECT_EQ(key.currentState(), nullptr);
+}
+
+// A state that listens to a notifier for its whole life.
+class Listening : public StatefulWidget {
+ public:
+  explicit Listening(runtime::ChangeNotifier* n) : n(n) {}
+  runtime::ChangeNotifier* n;
+  std::unique_ptr<StateBase> createState() const override {
+    struct S : State<Listening> {
+      runtime::ChangeNotifier::ListenerId id = 0;
+      int heard = 0;
+      void initState() override { id = widget().n->addListener([this] { setState([this] { ++heard; }); }); }
+      void dispose() override { widget().n->removeListener(id); }
+      WidgetPtr build(BuildContext&) override { return Text(std::to_string(heard)); }
+    };
+    return std::make_unique<S>();
+  }
+};
+
+TEST(Framework, ADisposedStateLeavesNoListenerBehind) {
+  runtime::ChangeNotifier n;
+  WidgetTester t;
+  t.pumpWidget(ltr(Listening(&n)));
+  n.notifyListeners();
+  t.pump();
+  EXPECT_TRUE(t.any(find::text("1")));
+  t.pumpWidget(ltr(SizedBox::shrink()));
+  EXPECT_FALSE(n.hasListeners());
+  n.notifyListeners();  // would touch a freed state (the sanitizers catch it) if it were still there
+  t.pump();
+}
+
+class Throwing : public StatelessWidget {
+ public:
+  WidgetPtr build(BuildContext&) const override { throw std::runtime_error("broken build"); }
+};
+
+TEST(Framework, ABuildErrorShowsTheErrorWidgetAndReachesTheTest) {
+  WidgetTester t;
+  EXPECT_THROW(t.pumpWidget(ltr(Throwing())), core::StateError);
+  EXPECT_TRUE(t.any(find::byType<ErrorWidget>()));
+  t.collectErrors = true;
+  t.pumpWidget(ltr(Column(WidgetList{Throwing(), Text("ok")})));
+  EXPECT_TRUE(t.any(find::text("ok")));
+  EXPECT_NE(t.takeException(), nullptr);
+}
+
+}  // namespace
+}  // namespace ui

@@ -1,0 +1,105 @@
+#include "ui/widgets/app.h"
+
+#include "ui/widgets/basic.h"
+#include "ui/widgets/binding.h"
+#include "ui/widgets/media_query.h"
+#include "ui/widgets/snack_bar.h"
+#include "ui/widgets/text.h"
+#include "ui/widgets/transitions.h"
+
+namespace ui {
+
+WidgetPtr NamedPageRoute::buildTransitions(BuildContext&, AnimationPtr<double> a, AnimationPtr<double>, WidgetPtr child) {
+  auto slideFrom = [&](Offset from) -> WidgetPtr {
+    auto curved = CurvedAnimation::create(a, Curves::linearToEaseOut, Curves::easeInToLinear);
+    return SlideTransition(SlideTransition::Args{Tween<Offset>(from, Offset(0, 0)).animate(curved), true, {}, child});
+  };
+  switch (transition_) {
+    case RouteTransition::platform:
+    case RouteTransition::rightToLeft: return slideFrom(Offset(1, 0));
+    case RouteTransition::leftToRight: return slideFrom(Offset(-1, 0));
+    case RouteTransition::downToUp: return slideFrom(Offset(0, 1));
+    case RouteTransition::upToDown: return slideFrom(Offset(0, -1));
+    case RouteTransition::fade:
+    case RouteTransition::fadeIn: return FadeTransition(FadeTransition::Args{a, false, child});
+    case RouteTransition::zoom:
+      return ScaleTransition(ScaleTransition::Args{CurvedAnimation::create(a, Curves::fastOutSlowIn), Alignment::center(), child});
+    case RouteTransition::none: return child;
+  }
+  return child;
+}
+
+namespace {
+
+class AppState final : public State<App>, public WidgetsBindingObserver {
+ public:
+  void initState() override {
+    Binding::instance().addObserver(this);
+    if (widget().args.navigatorKey) {
+      navigatorKey_ = *widget().args.navigatorKey;
+    }
+  }
+  void didUpdateWidget(const App&) override {
+    if (widget().args.navigatorKey) navigatorKey_ = *widget().args.navigatorKey;
+  }
+  void dispose() override {
+    if (auto* b = Binding::maybeInstance()) b->removeObserver(this);
+  }
+  void didChangeLocales(const std::vector<Locale>&) override { setState(); }
+  void didChangePlatformBrightness() override { setState(); }
+
+  WidgetPtr build(BuildContext&) override {
+    return MediaQuery::fromView(Builder([this](BuildContext& context) -> WidgetPtr { return buildApp(context); }));
+  }
+
+ private:
+  std::unique_ptr<Route> generate(const RouteSettings& s) {
+    const auto& a = widget().args;
+    if (s.name == "/" && a.home) {
+      WidgetPtr home = a.home;
+      return std::make_unique<NamedPageRoute>([home](BuildContext&) { return home; }, s, a.defaultTransition,
+                                              a.defaultTransitionDuration);
+    }
+    for (const auto& r : a.routes) {
+      if (r.name == s.name) {
+        return std::make_unique<NamedPageRoute>(r.builder, s, r.transition.value_or(a.defaultTransition),
+                                                r.transitionDuration.value_or(a.defaultTransitionDuration));
+      }
+    }
+    if (a.onGenerateRoute) return a.onGenerateRoute(s);
+    return nullptr;
+  }
+
+  WidgetPtr buildApp(BuildContext& context) {
+    const auto& a = widget().args;
+    Locale locale = a.locale ? *a.locale : resolveLocale(Binding::instance().view().locales, a.supportedLocales);
+    std::vector<LocalizationsDelegatePtr> delegates = a.localizationsDelegates;
+    delegates.push_back(GlobalWidgetsLocalizations::delegate());
+    delegates.push_back(GlobalMaterialLocalizations::delegate());
+    bool dark = a.themeMode == ThemeMode::dark ||
+                (a.themeMode == ThemeMode::system && MediaQuery::platformBrightnessOf(context) == Brightness::dark);
+    ThemeData theme = (dark && a.darkTheme) ? *a.darkTheme : a.theme.value_or(ThemeData::light());
+    WidgetPtr navigator = Navigator(Navigator::Args{
+        .initialRoute = a.initialRoute,
+        .onGenerateRoute = [this](const RouteSettings& s) { return generate(s); },
+        .onUnknownRoute = a.onUnknownRoute,
+        .observers = a.navigatorObservers,
+        .key = navigatorKey_});
+    TransitionBuilder userBuilder = a.builder;
+    WidgetPtr content = Builder([userBuilder, navigator](BuildContext& c) -> WidgetPtr {
+      return userBuilder ? userBuilder(c, navigator) : navigator;
+    });
+    TextStyle base = theme.textTheme.bodyMedium;
+    if (theme.fontFamily) base.fontFamily = theme.fontFamily;
+    return Localizations(locale, delegates,
+                         Theme(theme, DefaultTextStyle(DefaultTextStyle::Args{.style = base, .child = ScaffoldMessenger(content)})));
+  }
+
+  GlobalKey<NavigatorState> navigatorKey_;
+};
+
+}  // namespace
+
+std::unique_ptr<StateBase> App::createState() const { return std::make_unique<AppState>(); }
+
+}  // namespace ui

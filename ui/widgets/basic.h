@@ -1,0 +1,577 @@
+#pragma once
+// The basic widgets: boxes, padding, alignment, rows and columns, stacks, decoration,
+// opacity, clips, transforms, offstage, pointer listeners, custom paint, semantics,
+// builders and the text direction scope.
+//
+// Each widget takes an `Args` struct written with designated initialisers, in field order:
+//   Padding({.padding = EdgeInsets::all(8), .child = Text("Hello")})
+// Common ones also have a short positional form (SizedBox(10, 20), Center(child)).
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "ui/painting/decoration.h"
+#include "ui/rendering/box.h"
+#include "ui/widgets/element.h"
+
+namespace ui {
+
+class Directionality : public InheritedWidget {
+ public:
+  Directionality(TextDirection textDirection, WidgetPtr child, Key key = {})
+      : InheritedWidget(std::move(child), std::move(key)), textDirection(textDirection) {}
+  TextDirection textDirection;
+  bool updateShouldNotify(const InheritedWidget& old) const override {
+    return static_cast<const Directionality&>(old).textDirection != textDirection;
+  }
+  // The ambient direction (ltr when there is none), with a dependency.
+  static TextDirection of(BuildContext& context);
+  static std::optional<TextDirection> maybeOf(BuildContext& context);
+};
+
+class SizedBox : public SingleChildRenderObjectWidget {
+ public:
+  struct Args {
+    std::optional<double> width{}, height{};
+    WidgetPtr child{};
+    Key key{};
+  };
+  explicit SizedBox(Args a);
+  SizedBox(std::optional<double> width, std::optional<double> height, WidgetPtr child = nullptr, Key key = {})
+      : SizedBox(Args{width, height, std::move(child), std::move(key)}) {}
+  static SizedBox shrink(WidgetPtr child = nullptr) { return SizedBox(0.0, 0.0, std::move(child)); }
+  static SizedBox expand(WidgetPtr child = nullptr) { return SizedBox(kInfinity, kInfinity, std::move(child)); }
+  static SizedBox square(double dimension, WidgetPtr child = nullptr) { return SizedBox(dimension, dimension, std::move(child)); }
+  std::optional<double> width, height;
+  std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override;
+  void updateRenderObject(BuildContext&, RenderObject& ro) const override;
+};
+
+class ConstrainedBox : public SingleChildRenderObjectWidget {
+ public:
+  ConstrainedBox(BoxConstraints constraints, WidgetPtr child, Key key = {})
+      : SingleChildRenderObjectWidget(std::move(child), std::move(key)), constraints(constraints) {}
+  BoxConstraints constraints;
+  std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override;
+  void updateRenderObject(BuildContext&, RenderObject& ro) const override;
+};
+
+class LimitedBox : public SingleChildRenderObjectWidget {
+ public:
+  struct Args {
+    double maxWidth = kInfinity, maxHeight = kInfinity;
+    WidgetPtr child{};
+    Key key{};
+  };
+  explicit LimitedBox(Args a)
+      : SingleChildRenderObjectWidget(std::move(a.child), std::move(a.key)), maxWidth(a.maxWidth), maxHeight(a.maxHeight) {}
+  double maxWidth, maxHeight;
+  std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override;
+  void updateRenderObject(BuildContext&, RenderObject& ro) const override;
+};
+
+class FractionallySizedBox : public SingleChildRenderObjectWidget {
+ public:
+  struct Args {
+    std::optional<double> widthFactor{}, heightFactor{};
+    AlignmentGeometry alignment = Alignment::center();
+    WidgetPtr child{};
+    Key key{};
+  };
+  explicit FractionallySizedBox(Args a)
+      : SingleChildRenderObjectWidget(std::move(a.child), std::move(a.key)), widthFactor(a.widthFactor),
+        heightFactor(a.heightFactor), alignment(a.alignment) {}
+  std::optional<double> widthFactor, heightFactor;
+  AlignmentGeometry alignment;
+  std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override;
+  void updateRenderObject(BuildContext&, RenderObject& ro) const override;
+};
+
+class Padding : public SingleChildRenderObjectWidget {
+ public:
+  struct Args {
+    EdgeInsetsGeometry padding{};
+    WidgetPtr child{};
+    Key key{};
+  };
+  explicit Padding(Args a)
+      : SingleChildRenderObjectWidget(std::move(a.child), std::move(a.key)), padding(std::move(a.padding)) {}
+  Padding(EdgeInsetsGeometry padding, WidgetPtr child, Key key = {})
+      : Padding(Args{std::move(padding), std::move(child), std::move(key)}) {}
+  EdgeInsetsGeometry padding;
+  std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override;
+  void updateRenderObject(BuildContext&, RenderObject& ro) const override;
+};
+
+class Align : public SingleChildRenderObjectWidget {
+ public:
+  struct Args {
+    AlignmentGeometry alignment = Alignment::center();
+    std::optional<double> widthFactor{}, heightFactor{};
+    WidgetPtr child{};
+    Key key{};
+  };
+  explicit Align(Args a)
+      : SingleChildRenderObjectWidget(std::move(a.child), std::move(a.key)), alignment(a.alignment),
+        widthFactor(a.widthFactor), heightFactor(a.heightFactor) {}
+  Align(AlignmentGeometry alignment, WidgetPtr child, Key key = {}) : Align(Args{alignment, {}, {}, std::move(child), std::move(key)}) {}
+  AlignmentGeometry alignment;
+  std::optional<double> widthFactor, heightFactor;
+  std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override;
+  void updateRenderObject(BuildContext&, RenderObject& ro) const override;
+};
+
+class Center : public Align {
+ public:
+  explicit Center(WidgetPtr child, Key key = {}) : Align(Args{Alignment::center(), {}, {}, std::move(child), std::move(key)}) {}
+};
+
+class Flex : public MultiChildRenderObjectWidget {
+ public:
+  struct Args {
+    WidgetList children{};
+    MainAxisAlignment mainAxisAlignment = MainAxisAlignment::start;
+    MainAxisSize mainAxisSize = MainAxisSize::max;
+    CrossAxisAlignment crossAxisAlignment = CrossAxisAlignment::center;
+    std::optional<TextDirection> textDirection{};
+    VerticalDirection verticalDirection = VerticalDirection::down;
+    double spacing = 0;
+    Key key{};
+  };
+  Flex(Axis direction, Args a);
+  Axis direction;
+  MainAxisAlignment mainAxisAlignment;
+  MainAxisSize mainAxisSize;
+  CrossAxisAlignment crossAxisAlignment;
+  std::optional<TextDirection> textDirection;
+  VerticalDirection verticalDirection;
+  double spacing;
+  std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override;
+  void updateRenderObject(BuildContext&, RenderObject& ro) const override;
+};
+
+class Row : public Flex {
+ public:
+  explicit Row(Args a) : Flex(Axis::horizontal, std::move(a)) {}
+  explicit Row(WidgetList children) : Flex(Axis::horizontal, Args{std::move(children)}) {}
+};
+
+class Column : public Flex {
+ public:
+  explicit Column(Args a) : Flex(Axis::vertical, std::move(a)) {}
+  explicit Column(WidgetList children) : Flex(Axis::vertical, Args{std::move(children)}) {}
+};
+
+class Flexible : public ParentDataWidget {
+ public:
+  struct Args {
+    int flex = 1;
+    FlexFit fit = FlexFit::loose;
+    WidgetPtr child{};
+    Key key{};
+  };
+  explicit Flexible(Args a) : ParentDataWidget(std::move(a.child), std::move(a.key)), flex(a.flex), fit(a.fit) {}
+  int flex;
+  FlexFit fit;
+  void applyParentData(RenderObject& ro) const override;
+};
+
+class Expanded : public Flexible {
+ public:
+  explicit Expanded(WidgetPtr child, int flex = 1, Key key = {})
+      : Flexible(Args{flex, FlexFit::tight, std::move(child), std::move(key)}) {}
+};
+
+class Spacer : public StatelessWidget {
+ public:
+  explicit Spacer(int flex = 1, Key key = {}) : StatelessWidget(std::move(key)), flex(flex) {}
+  int flex;
+  WidgetPtr build(BuildContext&) const override;
+};
+
+class Stack : public MultiChildRenderObjectWidget {
+ public:
+  struct Args {
+    WidgetList children{};
+    AlignmentGeometry alignment = AlignmentDirectional::topStart();
+    StackFit fit = StackFit::loose;
+    Clip clipBehavior = Clip::hardEdge;
+    std::optional<TextDirection> textDirection{};
+    Key key{};
+  };
+  explicit Stack(Args a);
+  explicit Stack(WidgetList children) : Stack(Args{std::move(children)}) {}
+  AlignmentGeometry alignment;
+  StackFit fit;
+  Clip clipBehavior;
+  std::optional<TextDirection> textDirection;
+  std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override;
+  void updateRenderObject(BuildContext&, RenderObject& ro) const override;
+};
+
+class IndexedStack : public MultiChildRenderObjectWidget {
+ public:
+  struct Args {
+    std::optional<int> index = 0;
+    WidgetList children{};
+    AlignmentGeometry alignment = AlignmentDirectional::topStart();
+    StackFit sizing = StackFit::loose;
+    Key key{};
+  };
+  explicit IndexedStack(Args a)
+      : MultiChildRenderObjectWidget(std::move(a.children), std::move(a.key)), index(a.index), alignment(a.alignment),
+        sizing(a.sizing) {}
+  std::optional<int> index;
+  AlignmentGeometry alignment;
+  StackFit sizing;
+  std::unique_ptr<Element> createElement() const override;
+  std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override;
+  void updateRenderObject(BuildContext&, RenderObject& ro) const override;
+};
+
+class Positioned : public ParentDataWidget {
+ public:
+  struct Args {
+    std::optional<double> left{}, top{}, right{}, bottom{}, width{}, height{};
+    WidgetPtr child{};
+    Key key{};
+  };
+  explicit Positioned(Args a)
+      : ParentDataWidget(std::move(a.child), std::move(a.key)), left(a.left), top(a.top), right(a.right),
+        bottom(a.bottom), width(a.width), height(a.height) {}
+  static Positioned fill(WidgetPtr child, double left = 0, double top = 0, double right = 0, double bottom = 0) {
+    return Positioned(Args{left, top, right, bottom, {}, {}, std::move(child)});
+  }
+  // Start and end follow the text direction.
+  static WidgetPtr directional(TextDirection d, std::optional<double> start, std::optional<double> top,
+                               std::optional<double> end, std::optional<double> bottom, std::optional<double> width,
+                               std::optional<double> height, WidgetPtr child);
+  std::optional<double> left, top, right, bottom, width, height;
+  void applyParentData(RenderObject& ro) const override;
+};
+
+class DecoratedBox : public SingleChildRenderObjectWidget {
+ public:
+  struct Args {
+    BoxDecoration decoration{};
+    DecorationPosition position = DecorationPosition::background;
+    WidgetPtr child{};
+    Key key{};
+  };
+  explicit DecoratedBox(Args a)
+      : SingleChildRenderObjectWidget(std::move(a.child), std::move(a.key)), decoration(std::move(a.decoration)),
+        position(a.position) {}
+  BoxDecoration decoration;
+  DecorationPosition position;
+  std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override;
+  void updateRenderObject(BuildContext&, RenderObject& ro) const override;
+};
+
+class ColoredBox : public SingleChildRenderObjectWidget {
+ public:
+  ColoredBox(Color color, WidgetPtr child = nullptr, Key key = {})
+      : SingleChildRenderObjectWidget(std::move(child), std::move(key)), color(color) {}
+  Color color;
+  std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override;
+  void updateRenderObject(BuildContext&, RenderObject& ro) const override;
+};
+
+// Composes padding, decoration, size and alignment as the toolkit's Container does.
+class Container : public StatelessWidget {
+ public:
+  struct Args {
+    std::optional<AlignmentGeometry> alignment{};
+    std::optional<EdgeInsetsGeometry> padding{};
+    std::optional<Color> color{};
+    std::optional<BoxDecoration> decoration{};
+    std::optional<BoxDecoration> foregroundDecoration{};
+    std::optional<double> width{}, height{};
+    std::optional<BoxConstraints> constraints{};
+    std::optional<EdgeInsetsGeometry> margin{};
+    std::optional<Transform2D> transform{};
+    Clip clipBehavior = Clip::none;
+    WidgetPtr child{};
+    Key key{};
+  };
+  explicit Container(Args a) : StatelessWidget(std::move(a.key)), args(std::move(a)) {}
+  Args args;
+  WidgetPtr build(BuildContext& context) const override;
+};
+
+class Opacity : public SingleChildRenderObjectWidget {
+ public:
+  struct Args {
+    double opacity = 1.0;
+    bool alwaysIncludeSemantics = false;
+    WidgetPtr child{};
+    Key key{};
+  };
+  explicit Opacity(Args a)
+      : SingleChildRenderObjectWidget(std::move(a.child), std::move(a.key)), opacity(a.opacity),
+        alwaysIncludeSemantics(a.alwaysIncludeSemantics) {}
+  Opacity(double opacity, WidgetPtr child) : Opacity(Args{opacity, false, std::move(child)}) {}
+  double opacity;
+  bool alwaysIncludeSemantics;
+  std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override;
+  void updateRenderObject(BuildContext&, RenderObject& ro) const override;
+};
+
+// Lays out the child but neither paints it nor lets it be hit or read (its state lives on).
+class Offstage : public SingleChildRenderObjectWidget {
+ public:
+  explicit Offstage(WidgetPtr child, bool offstage = true, Key key = {})
+      : SingleChildRenderObjectWidget(std::move(child), std::move(key)), offstage(offstage) {}
+  bool offstage;
+  std::unique_ptr<Element> createElement() const override;
+  std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override;
+  void updateRenderObject(BuildContext&, RenderObject& ro) const override;
+};
+
+class Visibility : public StatelessWidget {
+ public:
+  struct Args {
+    bool visible = true;
+    WidgetPtr child{};
+    WidgetPtr replacement{};
+    bool maintainState = false;
+    Key key{};
+  };
+  explicit Visibility(Args a) : StatelessWidget(std::move(a.key)), args(std::move(a)) {}
+  Args args;
+  WidgetPtr build(BuildContext& context) const override;
+};
+
+class IgnorePointer : public SingleChildRenderObjectWidget {
+ public:
+  explicit IgnorePointer(WidgetPtr child, bool ignoring = true, bool ignoringSemantics = false, Key key = {})
+      : SingleChildRenderObjectWidget(std::move(child), std::move(key)), ignoring(ignoring),
+        ignoringSemantics(ignoringSemantics) {}
+  bool ignoring, ignoringSemantics;
+  std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override;
+  void updateRenderObject(BuildContext&, RenderObject& ro) const override;
+};
+
+class AbsorbPointer : public SingleChildRenderObjectWidget {
+ public:
+  explicit AbsorbPointer(WidgetPtr child, bool absorbing = true, Key key = {})
+      : SingleChildRenderObjectWidget(std::move(child), std::move(key)), absorbing(absorbing) {}
+  bool absorbing;
+  std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override;
+  void updateRenderObject(BuildContext&, RenderObject& ro) const override;
+};
+
+class ClipRect : public SingleChildRenderObjectWidget {
+ public:
+  explicit ClipRect(WidgetPtr child, Clip clipBehavior = Clip::hardEdge, Key key = {})
+      : SingleChildRenderObjectWidget(std::move(child), std::move(key)), clipBehavior(clipBehavior) {}
+  Clip clipBehavior;
+  std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override;
+  void updateRenderObject(BuildContext&, RenderObject& ro) const override;
+};
+
+class ClipRRect : public SingleChildRenderObjectWidget {
+ public:
+  struct Args {
+    BorderRadius borderRadius{};
+    Clip clipBehavior = Clip::antiAlias;
+    WidgetPtr child{};
+    Key key{};
+  };
+  explicit ClipRRect(Args a)
+      : SingleChildRenderObjectWidget(std::move(a.child), std::move(a.key)), borderRadius(a.borderRadius),
+        clipBehavior(a.clipBehavior) {}
+  BorderRadius borderRadius;
+  Clip clipBehavior;
+  std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override;
+  void updateRenderObject(BuildContext&, RenderObject& ro) const override;
+};
+
+class ClipPath : public SingleChildRenderObjectWidget {
+ public:
+  struct Args {
+    CustomClipperPtr clipper{};
+    Clip clipBehavior = Clip::antiAlias;
+    WidgetPtr child{};
+    Key key{};
+  };
+  explicit ClipPath(Args a)
+      : SingleChildRenderObjectWidget(std::move(a.child), std::move(a.key)), clipper(std::move(a.clipper)),
+        clipBehavior(a.clipBehavior) {}
+  CustomClipperPtr clipper;
+  Clip clipBehavior;
+  std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override;
+  void updateRenderObject(BuildContext&, RenderObject& ro) const override;
+};
+
+class Transform : public SingleChildRenderObjectWidget {
+ public:
+  struct Args {
+    Transform2D transform{};
+    Offset origin{};
+    std::optional<Alignment> alignment{};
+    bool transformHitTests = true;
+    WidgetPtr child{};
+    Key key{};
+  };
+  explicit Transform(Args a)
+      : SingleChildRenderObjectWidget(std::move(a.child), std::move(a.key)), transform(a.transform), origin(a.origin),
+        alignment(a.alignment), transformHitTests(a.transformHitTests) {}
+  static Transform scale(double scale, WidgetPtr child, Alignment alignment = Alignment::center());
+  static Transform translate(Offset offset, WidgetPtr child);
+  static Transform rotate(double radians, WidgetPtr child, Alignment alignment = Alignment::center());
+  Transform2D transform;
+  Offset origin;
+  std::optional<Alignment> alignment;
+  bool transformHitTests;
+  std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override;
+  void updateRenderObject(BuildContext&, RenderObject& ro) const override;
+};
+
+class FractionalTranslation : public SingleChildRenderObjectWidget {
+ public:
+  FractionalTranslation(Offset translation, WidgetPtr child, bool transformHitTests = true, Key key = {})
+      : SingleChildRenderObjectWidget(std::move(child), std::move(key)), translation(translation),
+        transformHitTests(transformHitTests) {}
+  Offset translation;
+  bool transformHitTests;
+  std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override;
+  void updateRenderObject(BuildContext&, RenderObject& ro) const override;
+};
+
+// Raw pointer events on the child's area.
+class Listener : public SingleChildRenderObjectWidget {
+ public:
+  struct Args {
+    std::function<void(const PointerEvent&)> onPointerDown{}, onPointerMove{}, onPointerUp{}, onPointerCancel{};
+    HitTestBehavior behavior = HitTestBehavior::deferToChild;
+    WidgetPtr child{};
+    Key key{};
+  };
+  explicit Listener(Args a);
+  PointerHandlers handlers;
+  HitTestBehavior behavior;
+  std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override;
+  void updateRenderObject(BuildContext&, RenderObject& ro) const override;
+};
+
+class CustomPaint : public SingleChildRenderObjectWidget {
+ public:
+  struct Args {
+    CustomPainterPtr painter{};
+    CustomPainterPtr foregroundPainter{};
+    Size size{};
+    WidgetPtr child{};
+    Key key{};
+  };
+  explicit CustomPaint(Args a)
+      : SingleChildRenderObjectWidget(std::move(a.child), std::move(a.key)), painter(std::move(a.painter)),
+        foregroundPainter(std::move(a.foregroundPainter)), size(a.size) {}
+  CustomPainterPtr painter, foregroundPainter;
+  Size size;
+  std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override;
+  void updateRenderObject(BuildContext&, RenderObject& ro) const override;
+};
+
+class Semantics : public SingleChildRenderObjectWidget {
+ public:
+  struct Args {
+    std::optional<std::string> label{}, value{}, hint{};
+    std::optional<bool> button{}, selected{}, enabled{}, header{}, liveRegion{}, hidden{}, toggled{}, checked{},
+        textField{}, focused{}, image{}, link{}, readOnly{}, obscured{}, slider{}, scopesRoute{}, namesRoute{},
+        inMutuallyExclusiveGroup{}, focusable{};
+    std::function<void()> onTap{}, onLongPress{}, onScrollLeft{}, onScrollRight{}, onScrollUp{}, onScrollDown{},
+        onIncrease{}, onDecrease{}, onDismiss{};
+    std::vector<CustomSemanticsAction> customSemanticsActions{};
+    std::optional<std::string> tooltip{}, identifier{}, increasedValue{}, decreasedValue{};
+    std::optional<TextDirection> textDirection{};
+    // Its own node, never merged into a parent's.
+    bool container = false;
+    // Children stay separate nodes even when they could merge into this one.
+    bool explicitChildNodes = false;
+    // The subtree is not read at all (this node alone speaks).
+    bool excludeSemantics = false;
+    WidgetPtr child{};
+    Key key{};
+  };
+  explicit Semantics(Args a);
+  SemanticsProperties properties;
+  bool container, explicitChildNodes, excludeSemantics;
+  std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override;
+  void updateRenderObject(BuildContext&, RenderObject& ro) const override;
+};
+
+class ExcludeSemantics : public SingleChildRenderObjectWidget {
+ public:
+  explicit ExcludeSemantics(WidgetPtr child, bool excluding = true, Key key = {})
+      : SingleChildRenderObjectWidget(std::move(child), std::move(key)), excluding(excluding) {}
+  bool excluding;
+  std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override;
+  void updateRenderObject(BuildContext&, RenderObject& ro) const override;
+};
+
+// Reads its whole subtree as one node.
+class MergeSemantics : public SingleChildRenderObjectWidget {
+ public:
+  explicit MergeSemantics(WidgetPtr child, Key key = {}) : SingleChildRenderObjectWidget(std::move(child), std::move(key)) {}
+  std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override;
+};
+
+// A boundary marker for the raster backend's layers; no effect on layout.
+class RepaintBoundary : public SingleChildRenderObjectWidget {
+ public:
+  explicit RepaintBoundary(WidgetPtr child, Key key = {}) : SingleChildRenderObjectWidget(std::move(child), std::move(key)) {}
+  std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override;
+};
+
+class KeyedSubtree : public StatelessWidget {
+ public:
+  KeyedSubtree(WidgetPtr child, Key key) : StatelessWidget(std::move(key)), child(std::move(child)) {}
+  WidgetPtr child;
+  WidgetPtr build(BuildContext&) const override { return child; }
+};
+
+class Builder : public StatelessWidget {
+ public:
+  explicit Builder(WidgetBuilder builder, Key key = {}) : StatelessWidget(std::move(key)), builder(std::move(builder)) {}
+  WidgetBuilder builder;
+  WidgetPtr build(BuildContext& context) const override { return builder(context); }
+};
+
+using StateSetter = std::function<void(const std::function<void()>&)>;
+
+class StatefulBuilder : public StatefulWidget {
+ public:
+  explicit StatefulBuilder(std::function<WidgetPtr(BuildContext&, const StateSetter&)> builder, Key key = {})
+      : StatefulWidget(std::move(key)), builder(std::move(builder)) {}
+  std::function<WidgetPtr(BuildContext&, const StateSetter&)> builder;
+  std::unique_ptr<StateBase> createState() const override;
+};
+
+// Builds its child during layout, knowing the constraints.
+class LayoutBuilder : public RenderObjectWidget {
+ public:
+  explicit LayoutBuilder(std::function<WidgetPtr(BuildContext&, const BoxConstraints&)> builder, Key key = {})
+      : RenderObjectWidget(std::move(key)), builder(std::move(builder)) {}
+  std::function<WidgetPtr(BuildContext&, const BoxConstraints&)> builder;
+  std::unique_ptr<Element> createElement() const override;
+  std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override;
+};
+
+// Keeps the child out of the safe-area padding (notch, home indicator) on the chosen sides.
+class SafeArea : public StatelessWidget {
+ public:
+  struct Args {
+    bool left = true, top = true, right = true, bottom = true;
+    EdgeInsets minimum{};
+    bool maintainBottomViewPadding = false;
+    WidgetPtr child{};
+    Key key{};
+  };
+  explicit SafeArea(Args a) : StatelessWidget(std::move(a.key)), args(std::move(a)) {}
+  explicit SafeArea(WidgetPtr child) : SafeArea(Args{.child = std::move(child)}) {}
+  Args args;
+  WidgetPtr build(BuildContext& context) const override;
+};
+
+}  // namespace ui

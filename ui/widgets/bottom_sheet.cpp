@@ -1,0 +1,155 @@
+#include "ui/widgets/bottom_sheet.h"
+
+#include <algorithm>
+
+#include "ui/widgets/basic.h"
+#include "ui/widgets/gesture_detector.h"
+#include "ui/widgets/localizations.h"
+#include "ui/widgets/media_query.h"
+#include "ui/widgets/text.h"
+#include "ui/widgets/theme.h"
+#include "ui/widgets/transitions.h"
+
+namespace ui {
+
+namespace {
+constexpr double kMinFlingVelocityToClose = 700.0;
+constexpr double kCloseProgressThreshold = 0.5;
+const CurvePtr& sheetCurve() {
+  static const CurvePtr c = std::make_shared<Cubic>(0.0, 0.0, 0.2, 1.0);
+  return c;
+}
+
+class BottomSheetState final : public State<BottomSheet> {
+ public:
+  WidgetPtr build(BuildContext& context) override {
+    const auto& a = widget().args;
+    Color bg = a.backgroundColor.value_or(Theme::of(context).canvasColor);
+    WidgetPtr content = a.builder ? a.builder(context) : WidgetPtr();
+    WidgetPtr sheet = ColoredBox(bg, content);
+    if (bg.alpha() == 0) sheet = content;
+    if (!a.enableDrag || !a.animationController) return sheet;
+    return GestureDetector(GestureDetector::Args{
+        .onVerticalDragUpdate = [this](const DragUpdateDetails& d) { dragUpdate(d); },
+        .onVerticalDragEnd = [this](const DragEndDetails& d) { dragEnd(d); },
+        .excludeFromSemantics = true,
+        .child = sheet});
+  }
+
+ private:
+  double childHeight() {
+    auto s = context().size();
+    return s && s->height > 0 ? s->height : 1.0;
+  }
+  void dragUpdate(const DragUpdateDetails& d) {
+    auto* c = widget().args.animationController;
+    if (!c || !d.primaryDelta) return;
+    c->setValue(c->value() - *d.primaryDelta / childHeight());
+  }
+  void dragEnd(const DragEndDetails& d) {
+    auto* c = widget().args.animationController;
+    if (!c) return;
+    double dy = d.velocity.pixelsPerSecond.dy;
+    bool close = false;
+    if (dy > kMinFlingVelocityToClose) {
+      double fling = -dy / childHeight();
+      if (c->value() > 0) c->fling(fling).onComplete([](const runtime::Future<void>&) {});
+      close = fling < 0;
+    } else if (c->value() < kCloseProgressThreshold) {
+      close = true;
+    } else {
+      c->forward().onComplete([](const runtime::Future<void>&) {});
+    }
+    if (close && widget().args.onClosing) widget().args.onClosing();
+  }
+};
+}  // namespace
+
+std::unique_ptr<StateBase> BottomSheet::createState() const { return std::make_unique<BottomSheetState>(); }
+
+ModalBottomSheetRoute::ModalBottomSheetRoute(ModalBottomSheetArgs args)
+    : PopupRoute(args.routeSettings), args_(std::move(args)) {}
+
+WidgetPtr ModalBottomSheetRoute::buildPage(BuildContext& context, AnimationPtr<double> animation, AnimationPtr<double>) {
+  const MediaQueryData& mq = MediaQuery::of(context);
+  double maxHeight = args_.isScrollControlled ? kInfinity : mq.size.height * 9.0 / 16.0;
+  std::weak_ptr<Route> weak = weak_from_this();
+  WidgetPtr sheet = BottomSheet(BottomSheet::Args{
+      .animationController = controller(),
+      .onClosing =
+          [weak] {
+            auto r = weak.lock();
+            if (r && r->isCurrent() && r->navigator()) r->navigator()->pop();
+          },
+      .builder = args_.builder,
+      .enableDrag = args_.enableDrag,
+      .backgroundColor = args_.backgroundColor});
+  auto curved = CurvedAnimation::create(animation, sheetCurve(), sheetCurve());
+  WidgetPtr moving = AnimatedBuilder(ListenableBuilder::Args{
+      Listenable(curved),
+      [curved](BuildContext&, const WidgetPtr& child) -> WidgetPtr {
+        return FractionalTranslation(Offset(0, 1.0 - curved->value()), child);
+      },
+      ConstrainedBox(BoxConstraints{0, mq.size.width, 0, maxHeight}, sheet)});
+  std::string label = "Bottom Sheet";
+  if (auto* m = Localizations::of<MaterialLocalizations>(context)) label = m->bottomSheetLabel;
+  WidgetPtr page = Align(Align::Args{Alignment::bottomCenter(), {}, {}, moving});
+  if (args_.useSafeArea) page = SafeArea(SafeArea::Args{.bottom = false, .child = page});
+  return Semantics(Semantics::Args{.label = label, .scopesRoute = true, .namesRoute = true, .explicitChildNodes = true,
+                                   .child = MediaQuery::removePadding(context, ClipRect(page), false, true, false, false)});
+}
+
+runtime::Future<std::any> showModalBottomSheet(BuildContext& context, ModalBottomSheetArgs args) {
+  bool root = args.useRootNavigator;
+  return Navigator::of(context, root).push(std::make_unique<ModalBottomSheetRoute>(std::move(args)));
+}
+
+// Dialogs
+
+WidgetPtr DialogRoute::buildPage(BuildContext& context, AnimationPtr<double>, AnimationPtr<double>) {
+  WidgetPtr page = Builder(args_.builder);
+  if (args_.useSafeArea) page = SafeArea(page);
+  std::string label = "Dialog";
+  if (auto* m = Localizations::of<MaterialLocalizations>(context)) label = m->dialogLabel;
+  return Semantics(Semantics::Args{.label = label, .scopesRoute = true, .namesRoute = true, .explicitChildNodes = true, .child = page});
+}
+
+WidgetPtr DialogRoute::buildTransitions(BuildContext&, AnimationPtr<double> a, AnimationPtr<double>, WidgetPtr child) {
+  return FadeTransition(FadeTransition::Args{CurvedAnimation::create(a, Curves::easeOut), false, child});
+}
+
+runtime::Future<std::any> showDialog(BuildContext& context, DialogArgs args) {
+  bool root = args.useRootNavigator;
+  return Navigator::of(context, root).push(std::make_unique<DialogRoute>(std::move(args)));
+}
+
+WidgetPtr Dialog::build(BuildContext& context) const {
+  Color bg = args.backgroundColor.value_or(Theme::of(context).cardColor);
+  WidgetPtr card = ConstrainedBox(BoxConstraints{280, kInfinity, 0, kInfinity},
+                                  ClipRRect(ClipRRect::Args{args.borderRadius, Clip::antiAlias, ColoredBox(bg, args.child)}));
+  WidgetPtr inner = Center(card);
+  return Padding(args.insetPadding, inner);
+}
+
+WidgetPtr AlertDialog::build(BuildContext& context) const {
+  const ThemeData& theme = Theme::of(context);
+  WidgetList column;
+  if (args.title) {
+    column.push_back(Padding(EdgeInsets::fromLTRB(24, 24, 24, 0),
+                             DefaultTextStyle(DefaultTextStyle::Args{.style = theme.textTheme.titleLarge,
+                                                                     .child = Semantics(Semantics::Args{.namesRoute = true, .container = true, .child = args.title})})));
+  }
+  if (args.content) {
+    column.push_back(Padding(EdgeInsets::fromLTRB(24, 20, 24, 24),
+                             DefaultTextStyle(DefaultTextStyle::Args{.style = theme.textTheme.titleMedium, .child = args.content})));
+  }
+  if (!args.actions.empty()) {
+    column.push_back(Padding(EdgeInsets::all(8),
+                             Row(Flex::Args{.children = args.actions, .mainAxisAlignment = MainAxisAlignment::end, .spacing = 8})));
+  }
+  return Dialog(Dialog::Args{.child = Column(Flex::Args{.children = column, .mainAxisSize = MainAxisSize::min,
+                                                        .crossAxisAlignment = CrossAxisAlignment::stretch}),
+                             .backgroundColor = args.backgroundColor});
+}
+
+}  // namespace ui

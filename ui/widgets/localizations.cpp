@@ -1,0 +1,170 @@
+#include "ui/widgets/localizations.h"
+
+#include "core/errors.h"
+#include "runtime/future_utils.h"
+#include "ui/widgets/basic.h"
+
+namespace ui {
+
+TextDirection textDirectionOfLanguage(const std::string& code) {
+  std::string c = canonicalLanguageCode(code);
+  return (c == "ar" || c == "fa" || c == "he" || c == "ps" || c == "ur") ? TextDirection::rtl : TextDirection::ltr;
+}
+
+namespace {
+
+class WidgetsDelegate final : public LocalizationsDelegate<WidgetsLocalizations> {
+ public:
+  bool isSupported(const Locale&) const override { return true; }
+  runtime::Future<std::shared_ptr<WidgetsLocalizations>> load(const Locale& l) const override {
+    auto w = std::make_shared<WidgetsLocalizations>();
+    w->textDirection = textDirectionOfLanguage(l.languageCode());
+    return runtime::Future<std::shared_ptr<WidgetsLocalizations>>::value(w);
+  }
+  bool shouldReload(const LocalizationsDelegateBase&) const override { return false; }
+};
+
+class MaterialDelegate final : public LocalizationsDelegate<MaterialLocalizations> {
+ public:
+  bool isSupported(const Locale&) const override { return true; }
+  runtime::Future<std::shared_ptr<MaterialLocalizations>> load(const Locale&) const override {
+    return runtime::Future<std::shared_ptr<MaterialLocalizations>>::value(std::make_shared<MaterialLocalizations>());
+  }
+  bool shouldReload(const LocalizationsDelegateBase&) const override { return false; }
+};
+
+class CupertinoDelegate final : public LocalizationsDelegate<CupertinoLocalizations> {
+ public:
+  bool isSupported(const Locale&) const override { return true; }
+  runtime::Future<std::shared_ptr<CupertinoLocalizations>> load(const Locale&) const override {
+    return runtime::Future<std::shared_ptr<CupertinoLocalizations>>::value(std::make_shared<CupertinoLocalizations>());
+  }
+  bool shouldReload(const LocalizationsDelegateBase&) const override { return false; }
+};
+
+class LocalizationsScope final : public InheritedWidget {
+ public:
+  LocalizationsScope(Locale locale, std::shared_ptr<const std::map<std::type_index, std::shared_ptr<void>>> resources,
+                     int generation, WidgetPtr child)
+      : InheritedWidget(std::move(child)), locale(std::move(locale)), resources(std::move(resources)), generation(generation) {}
+  Locale locale;
+  std::shared_ptr<const std::map<std::type_index, std::shared_ptr<void>>> resources;
+  int generation;
+  bool updateShouldNotify(const InheritedWidget& old) const override {
+    return static_cast<const LocalizationsScope&>(old).generation != generation;
+  }
+};
+
+class LocalizationsState final : public State<Localizations> {
+ public:
+  void initState() override { load(widget().locale); }
+  void didUpdateWidget(const Localizations& old) override {
+    bool reload = !(old.locale == widget().locale) || old.delegates.size() != widget().delegates.size();
+    for (size_t i = 0; !reload && i < widget().delegates.size(); ++i) {
+      const auto& n = widget().delegates[i];
+      const auto& o = old.delegates[i];
+      if (typeid(*n) != typeid(*o) || n->shouldReload(*o)) reload = true;
+    }
+    if (reload) load(widget().locale);
+  }
+  WidgetPtr build(BuildContext&) override {
+    if (!resources_) return SizedBox::shrink();
+    TextDirection dir = TextDirection::ltr;
+    auto it = resources_->find(typeid(WidgetsLocalizations));
+    if (it != resources_->end()) dir = static_cast<WidgetsLocalizations*>(it->second.get())->textDirection;
+    return LocalizationsScope(locale_, resources_, generation_, Directionality(dir, widget().child));
+  }
+
+ private:
+  void load(const Locale& locale) {
+    std::vector<std::pair<std::type_index, runtime::Future<std::shared_ptr<void>>>> pending;
+    bool allDone = true;
+    for (const auto& d : widget().delegates) {
+      if (!d || !d->isSupported(locale)) continue;
+      auto f = d->loadErased(locale);
+      allDone = allDone && f.isDone();
+      pending.emplace_back(d->type(), std::move(f));
+    }
+    ++loadId_;
+    if (allDone) {
+      apply(locale, pending);
+      return;
+    }
+    finish(locale, std::move(pending), loadId_);
+  }
+
+  runtime::Future<void> finishImpl(Locale locale, std::vector<std::pair<std::type_index, runtime::Future<std::shared_ptr<void>>>> pending, int id,
+                                   std::weak_ptr<void> alive) {
+    for (auto& [t, f] : pending) {
+      try {
+        co_await f;
+      } catch (...) {
+        reportError(std::current_exception(), "loading localizations");
+      }
+    }
+    if (alive.expired() || !mounted() || id != loadId_) co_return;
+    apply(locale, pending);
+    setState();
+  }
+  void finish(Locale locale, std::vector<std::pair<std::type_index, runtime::Future<std::shared_ptr<void>>>> pending, int id) {
+    runtime::unawaited(finishImpl(std::move(locale), std::move(pending), id, lifetime()), "loading localizations");
+  }
+
+  void apply(const Locale& locale, const std::vector<std::pair<std::type_index, runtime::Future<std::shared_ptr<void>>>>& pending) {
+    auto map = std::make_shared<std::map<std::type_index, std::shared_ptr<void>>>();
+    for (const auto& [t, f] : pending) {
+      if (!f.isDone() || f.hasError()) continue;
+      if (!map->count(t)) (*map)[t] = f.get();
+    }
+    resources_ = std::move(map);
+    locale_ = locale;
+    ++generation_;
+  }
+
+  std::shared_ptr<const std::map<std::type_index, std::shared_ptr<void>>> resources_;
+  Locale locale_;
+  int generation_ = 0;
+  int loadId_ = 0;
+};
+
+}  // namespace
+
+namespace GlobalWidgetsLocalizations {
+LocalizationsDelegatePtr delegate() {
+  static auto d = std::make_shared<WidgetsDelegate>();
+  return d;
+}
+}  // namespace GlobalWidgetsLocalizations
+namespace GlobalMaterialLocalizations {
+LocalizationsDelegatePtr delegate() {
+  static auto d = std::make_shared<MaterialDelegate>();
+  return d;
+}
+}  // namespace GlobalMaterialLocalizations
+namespace GlobalCupertinoLocalizations {
+LocalizationsDelegatePtr delegate() {
+  static auto d = std::make_shared<CupertinoDelegate>();
+  return d;
+}
+}  // namespace GlobalCupertinoLocalizations
+
+std::unique_ptr<StateBase> Localizations::createState() const { return std::make_unique<LocalizationsState>(); }
+
+Locale Localizations::localeOf(BuildContext& context) {
+  if (auto l = maybeLocaleOf(context)) return *l;
+  throw core::StateError("No Localizations ancestor above " + context.widget().typeName());
+}
+
+std::optional<Locale> Localizations::maybeLocaleOf(BuildContext& context) {
+  auto* s = context.dependOnInheritedWidgetOfExactType<LocalizationsScope>();
+  return s ? std::optional<Locale>(s->locale) : std::nullopt;
+}
+
+void* Localizations::resourceOf(BuildContext& context, std::type_index type) {
+  auto* s = context.dependOnInheritedWidgetOfExactType<LocalizationsScope>();
+  if (!s || !s->resources) return nullptr;
+  auto it = s->resources->find(type);
+  return it == s->resources->end() ? nullptr : it->second.get();
+}
+
+}  // namespace ui
