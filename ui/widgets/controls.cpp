@@ -1,0 +1,226 @@
+#include "ui/widgets/controls.h"
+
+#include <cmath>
+
+#include "ui/animation/animation.h"
+#include "ui/widgets/gesture_detector.h"
+#include "ui/widgets/media_query.h"
+#include "ui/widgets/theme.h"
+
+namespace ui {
+
+WidgetPtr Switch::build(BuildContext& context) const {
+  const ThemeData& theme = Theme::of(context);
+  bool enabled = bool(args.onChanged);
+  Color active = args.activeColor.value_or(theme.colorScheme.primary);
+  Color track = args.value ? args.activeTrackColor.value_or(active.withOpacity(0.5))
+                           : args.inactiveTrackColor.value_or(Color(0x52000000));
+  Color thumb = args.value ? active : args.inactiveThumbColor.value_or(Color(0xFFFAFAFA));
+  if (!enabled) {
+    track = track.withOpacity(track.opacity() * 0.38);
+    thumb = thumb.withOpacity(thumb.opacity() * 0.38);
+  }
+  BoxDecoration trackDeco;
+  trackDeco.color = track;
+  trackDeco.borderRadius = BorderRadius::circular(15.5);
+  BoxDecoration thumbDeco;
+  thumbDeco.color = thumb;
+  thumbDeco.shape = BoxShape::circle;
+  WidgetPtr knob = Container(Container::Args{.decoration = thumbDeco, .width = 27.0, .height = 27.0});
+  WidgetPtr body = Container(Container::Args{
+      .alignment = args.value ? Alignment::centerRight() : Alignment::centerLeft(),
+      .padding = EdgeInsets::all(2),
+      .decoration = trackDeco,
+      .width = 51.0,
+      .height = 31.0,
+      .child = knob});
+  auto onChanged = args.onChanged;
+  bool value = args.value;
+  std::function<void()> toggle = enabled ? std::function<void()>([onChanged, value] { onChanged(!value); }) : nullptr;
+  return Semantics(Semantics::Args{.enabled = enabled,
+                                   .toggled = value,
+                                   .child = GestureDetector(GestureDetector::Args{.onTap = toggle, .behavior = HitTestBehavior::opaque,
+                                                                                  .child = body})});
+}
+
+ButtonStyle TextButton::defaults(BuildContext& context) const {
+  ButtonStyle s;
+  s.foregroundColor = Theme::of(context).colorScheme.primary;
+  s.padding = EdgeInsets::symmetric(8, 0);
+  s.minimumSize = Size(64, 36);
+  s.borderRadius = BorderRadius::circular(4);
+  return s;
+}
+
+ButtonStyle ElevatedButton::defaults(BuildContext& context) const {
+  ButtonStyle s;
+  s.foregroundColor = Theme::of(context).colorScheme.onPrimary;
+  s.backgroundColor = Theme::of(context).colorScheme.primary;
+  s.padding = EdgeInsets::symmetric(16, 0);
+  s.minimumSize = Size(64, 36);
+  s.borderRadius = BorderRadius::circular(4);
+  return s;
+}
+
+WidgetPtr TextButton::build(BuildContext& context) const {
+  ButtonStyle d = defaults(context);
+  ButtonStyle s = args.style.value_or(ButtonStyle{});
+  bool enabled = bool(args.onPressed) || bool(args.onLongPress);
+  Color fg = s.foregroundColor.value_or(d.foregroundColor.value_or(Colors::black));
+  if (!enabled) fg = fg.withOpacity(0.38);
+  TextStyle ts = Theme::of(context).textTheme.labelLarge;
+  ts.color = fg;
+  if (s.textStyle) ts = ts.merge(*s.textStyle);
+  BoxDecoration deco;
+  if (auto bg = s.backgroundColor ? s.backgroundColor : d.backgroundColor) deco.color = enabled ? *bg : bg->withOpacity(0.12);
+  deco.borderRadius = s.borderRadius ? s.borderRadius : d.borderRadius;
+  if (s.side) deco.border = Border::fromSide(*s.side);
+  Size min = s.minimumSize.value_or(d.minimumSize.value_or(Size{}));
+  WidgetPtr content = DefaultTextStyle(DefaultTextStyle::Args{.style = ts, .child = Center(args.child)});
+  WidgetPtr box = Container(Container::Args{.padding = s.padding.value_or(d.padding.value_or(EdgeInsets{})),
+                                            .decoration = deco,
+                                            .constraints = BoxConstraints{min.width, kInfinity, min.height, kInfinity},
+                                            .child = content});
+  return Semantics(Semantics::Args{
+      .button = true,
+      .enabled = enabled,
+      .child = GestureDetector(GestureDetector::Args{.onTap = args.onPressed, .onLongPress = args.onLongPress,
+                                                     .behavior = HitTestBehavior::opaque, .child = box})});
+}
+
+WidgetPtr IconButton::build(BuildContext&) const {
+  bool enabled = bool(args.onPressed);
+  WidgetPtr box = ConstrainedBox(BoxConstraints{48, kInfinity, 48, kInfinity},
+                                 Padding(args.padding, Center(SizedBox(args.iconSize, args.iconSize, args.icon))));
+  return Semantics(Semantics::Args{
+      .button = true,
+      .enabled = enabled,
+      .tooltip = args.tooltip,
+      .child = GestureDetector(GestureDetector::Args{.onTap = args.onPressed, .behavior = HitTestBehavior::opaque, .child = box})});
+}
+
+WidgetPtr InkWell::build(BuildContext&) const {
+  return GestureDetector(GestureDetector::Args{.onTap = args.onTap,
+                                               .onDoubleTap = args.onDoubleTap,
+                                               .onLongPress = args.onLongPress,
+                                               .behavior = HitTestBehavior::opaque,
+                                               .child = args.child});
+}
+
+WidgetPtr BottomNavigationBar::build(BuildContext& context) const {
+  const ThemeData& theme = Theme::of(context);
+  Color selected = args.selectedItemColor.value_or(theme.colorScheme.primary);
+  Color unselected = args.unselectedItemColor.value_or(Color(0x8A000000));
+  double bottom = 0;
+  if (auto* mq = MediaQuery::maybeOf(context)) bottom = mq->padding.bottom;
+  WidgetList tiles;
+  for (int i = 0; i < int(args.items.size()); ++i) {
+    const auto& item = args.items[i];
+    bool isSelected = i == args.currentIndex;
+    TextStyle ls;
+    ls.color = isSelected ? selected : unselected;
+    ls.fontSize = isSelected ? args.selectedFontSize : args.unselectedFontSize;
+    bool showLabel = isSelected ? args.showSelectedLabels : args.showUnselectedLabels;
+    WidgetPtr icon = isSelected && item.activeIcon ? item.activeIcon : item.icon;
+    WidgetList col{SizedBox(std::nullopt, args.iconSize, Center(icon))};
+    if (showLabel) col.push_back(Text(item.label, {.style = ls, .maxLines = 1, .semanticsLabel = std::string()}));
+    auto onTap = args.onTap;
+    tiles.push_back(Expanded(Semantics(Semantics::Args{
+        .label = item.label,
+        .button = true,
+        .selected = isSelected,
+        .container = true,
+        .excludeSemantics = true,
+        .child = GestureDetector(GestureDetector::Args{
+            .onTap = onTap ? std::function<void()>([onTap, i] { onTap(i); }) : nullptr,
+            .behavior = HitTestBehavior::opaque,
+            .child = Column(Flex::Args{.children = col, .mainAxisAlignment = MainAxisAlignment::center})})})));
+  }
+  WidgetPtr row = SizedBox(std::nullopt, 56.0, Row(tiles));
+  WidgetPtr bar = Padding(EdgeInsets::only(0, 0, 0, bottom), row);
+  return ColoredBox(args.backgroundColor.value_or(theme.canvasColor), bar);
+}
+
+namespace {
+
+class ProgressPainter final : public CustomPainter {
+ public:
+  ProgressPainter(std::optional<double> value, AnimationPtr<double> spin, Color color, std::optional<Color> track, double stroke)
+      : CustomPainter(spin ? Listenable(spin) : Listenable{}), value(value), spin(std::move(spin)), color(color), track(track),
+        stroke(stroke) {}
+  std::optional<double> value;
+  AnimationPtr<double> spin;
+  Color color;
+  std::optional<Color> track;
+  double stroke;
+  void paint(Canvas& canvas, Size size) const override {
+    constexpr double kPi = 3.14159265358979323846;
+    Rect r = Rect::fromLTWH(0, 0, size.width, size.height).deflate(stroke / 2);
+    if (track) canvas.drawArc(r, 0, 2 * kPi, false, Paint::stroke(*track, stroke));
+    Paint p = Paint::stroke(color, stroke);
+    p.strokeCap = StrokeCap::round;
+    double start = -kPi / 2, sweep = kPi * 1.5;
+    if (value) {
+      sweep = std::clamp(*value, 0.0, 1.0) * 2 * kPi;
+    } else if (spin) {
+      start += spin->value() * 2 * kPi;
+    }
+    if (sweep > 0) canvas.drawArc(r, start, sweep, false, p);
+  }
+  bool shouldRepaint(const CustomPainter& old) const override {
+    auto& o = static_cast<const ProgressPainter&>(old);
+    return o.value != value || !(o.color == color) || o.track != track || o.stroke != stroke;
+  }
+};
+
+class ProgressState final : public State<CircularProgressIndicator> {
+ public:
+  void initState() override {
+    controller_ = AnimationController::create(vsync(), {.duration = core::Duration::milliseconds(1333)});
+    sync();
+  }
+  void didUpdateWidget(const CircularProgressIndicator&) override { sync(); }
+  void dispose() override { controller_->dispose(); }
+  WidgetPtr build(BuildContext& context) override {
+    const auto& a = widget().args;
+    Color c = a.color.value_or(Theme::of(context).colorScheme.primary);
+    auto painter = std::make_shared<ProgressPainter>(a.value, a.value ? nullptr : AnimationPtr<double>(controller_), c,
+                                                     a.backgroundColor, a.strokeWidth);
+    std::optional<std::string> value;
+    if (a.value) value = std::to_string(int(std::lround(std::clamp(*a.value, 0.0, 1.0) * 100))) + "%";
+    return Semantics(Semantics::Args{.label = a.semanticsLabel, .value = value,
+                                     .child = CustomPaint(CustomPaint::Args{.painter = painter, .size = Size(36, 36)})});
+  }
+
+ private:
+  void sync() {
+    if (widget().args.value) {
+      controller_->stop();
+    } else if (!controller_->isAnimating()) {
+      controller_->repeat().onComplete([](const runtime::Future<void>&) {});
+    }
+  }
+  AnimationControllerPtr controller_;
+};
+
+}  // namespace
+
+std::unique_ptr<StateBase> CircularProgressIndicator::createState() const { return std::make_unique<ProgressState>(); }
+
+WidgetPtr Scaffold::build(BuildContext& context) const {
+  const MediaQueryData* mq = MediaQuery::maybeOf(context);
+  Color bg = args.backgroundColor.value_or(Theme::of(context).scaffoldBackgroundColor);
+  WidgetPtr body = args.body;
+  if (args.bottomNavigationBar && body && mq && !args.extendBody) {
+    body = MediaQuery::removePadding(context, body, false, false, false, true);
+  }
+  WidgetList column{Expanded(body ? body : WidgetPtr(SizedBox::expand()))};
+  if (args.bottomNavigationBar) column.push_back(args.bottomNavigationBar);
+  WidgetPtr content = Column(Flex::Args{.children = column, .crossAxisAlignment = CrossAxisAlignment::stretch});
+  if (args.resizeToAvoidBottomInset && mq && mq->viewInsets.bottom > 0) {
+    content = Padding(EdgeInsets::only(0, 0, 0, mq->viewInsets.bottom), content);
+  }
+  return ColoredBox(bg, content);
+}
+
+}  // namespace ui

@@ -1,0 +1,149 @@
+#pragma once
+// Scrollable views: Scrollable (gestures to a scroll position), SingleChildScrollView,
+// ListView (all children, or built lazily by index) and PageView (pages of the viewport's
+// size, lazily built, with a PageController and page changes reported). The ambient
+// ScrollBehavior gives the platform's physics (bouncing, as on the phone) and velocity
+// trackers.
+
+#include <functional>
+#include <optional>
+
+#include "ui/widgets/basic.h"
+#include "ui/widgets/scroll_position.h"
+
+namespace ui {
+
+class ScrollBehavior {
+ public:
+  virtual ~ScrollBehavior() = default;
+  virtual ScrollPhysicsPtr getScrollPhysics(BuildContext& context) const;
+  virtual VelocityTracker velocityTrackerForPointer(const PointerEvent& event) const { return VelocityTracker(event.device); }
+};
+
+class ScrollConfiguration : public InheritedWidget {
+ public:
+  ScrollConfiguration(std::shared_ptr<const ScrollBehavior> behavior, WidgetPtr child, Key key = {})
+      : InheritedWidget(std::move(child), std::move(key)), behavior(std::move(behavior)) {}
+  std::shared_ptr<const ScrollBehavior> behavior;
+  bool updateShouldNotify(const InheritedWidget& old) const override {
+    return static_cast<const ScrollConfiguration&>(old).behavior != behavior;
+  }
+  // The ambient behaviour (the platform's when there is none).
+  static const ScrollBehavior& of(BuildContext& context);
+};
+
+class ScrollableState;
+
+class Scrollable : public StatefulWidget {
+ public:
+  struct Args {
+    AxisDirection axisDirection = AxisDirection::down;
+    ScrollController* controller = nullptr;
+    ScrollPhysicsPtr physics{};
+    std::function<WidgetPtr(BuildContext&, ScrollPosition&)> viewportBuilder{};
+    bool excludeFromSemantics = false;
+    DragStartBehavior dragStartBehavior = DragStartBehavior::start;
+    Key key{};
+  };
+  explicit Scrollable(Args a) : StatefulWidget(a.key), args(std::move(a)) {}
+  Args args;
+  std::unique_ptr<StateBase> createState() const override;
+  // The nearest scrollable above `context` (null when there is none).
+  static ScrollableState* of(BuildContext& context);
+};
+
+class ScrollableState : public State<Scrollable>, public ScrollContext {
+ public:
+  ScrollableState();
+  ~ScrollableState() override;
+  ScrollPosition& position() const { return *position_; }
+  void initState() override;
+  void didChangeDependencies() override;
+  void didUpdateWidget(const Scrollable& old) override;
+  void dispose() override;
+  WidgetPtr build(BuildContext& context) override;
+
+  // ScrollContext
+  BuildContext* notificationContext() override;
+  TickerProvider& vsync() override { return State::vsync(); }
+  AxisDirection axisDirection() const override { return widget().args.axisDirection; }
+  void setCanDrag(bool canDrag) override { canDrag_ = canDrag; }
+
+ private:
+  void updatePosition();
+  void handlePointerDown(const PointerEvent& e);
+  ScrollPhysicsPtr physics_;
+  std::unique_ptr<ScrollPosition> position_;
+  ScrollController* attachedTo_ = nullptr;
+  std::unique_ptr<ScrollController> fallback_;
+  std::unique_ptr<DragGestureRecognizer> recognizer_;
+  Drag* drag_ = nullptr;
+  ScrollHold* hold_ = nullptr;
+  bool canDrag_ = false;
+};
+
+class SingleChildScrollView : public StatelessWidget {
+ public:
+  struct Args {
+    Axis scrollDirection = Axis::vertical;
+    bool reverse = false;
+    std::optional<EdgeInsetsGeometry> padding{};
+    ScrollController* controller = nullptr;
+    ScrollPhysicsPtr physics{};
+    Clip clipBehavior = Clip::hardEdge;
+    WidgetPtr child{};
+    Key key{};
+  };
+  explicit SingleChildScrollView(Args a) : StatelessWidget(a.key), args(std::move(a)) {}
+  Args args;
+  WidgetPtr build(BuildContext& context) const override;
+};
+
+// Builds the child for an index (null past the end of a list of unknown length).
+using IndexedWidgetBuilder = std::function<WidgetPtr(BuildContext&, int index)>;
+
+class ListView : public StatelessWidget {
+ public:
+  struct Args {
+    Axis scrollDirection = Axis::vertical;
+    bool reverse = false;
+    ScrollController* controller = nullptr;
+    ScrollPhysicsPtr physics{};
+    std::optional<EdgeInsetsGeometry> padding{};
+    std::optional<double> itemExtent{};
+    WidgetList children{};
+    // Lazily built items (used when set; children is then ignored).
+    IndexedWidgetBuilder itemBuilder{};
+    std::optional<int> itemCount{};
+    double cacheExtent = 250.0;
+    bool shrinkWrap = false;
+    Key key{};
+  };
+  explicit ListView(Args a) : StatelessWidget(a.key), args(std::move(a)) {}
+  Args args;
+  WidgetPtr build(BuildContext& context) const override;
+};
+
+class PageView : public StatefulWidget {
+ public:
+  struct Args {
+    Axis scrollDirection = Axis::horizontal;
+    bool reverse = false;
+    PageController* controller = nullptr;
+    ScrollPhysicsPtr physics{};
+    bool pageSnapping = true;
+    std::function<void(int)> onPageChanged{};
+    WidgetList children{};
+    IndexedWidgetBuilder itemBuilder{};
+    std::optional<int> itemCount{};
+    bool allowImplicitScrolling = false;
+    Clip clipBehavior = Clip::hardEdge;
+    DragStartBehavior dragStartBehavior = DragStartBehavior::start;
+    Key key{};
+  };
+  explicit PageView(Args a) : StatefulWidget(a.key), args(std::move(a)) {}
+  Args args;
+  std::unique_ptr<StateBase> createState() const override;
+};
+
+}  // namespace ui
