@@ -204,6 +204,8 @@ runtime::Future<void> AnimationController::repeat(std::optional<double> min, std
   stop();
   return startSimulation(std::make_shared<RepeatingSimulation>(value_, lo, hi, rev, *p, [this](bool reversing) {
     direction_ = reversing ? Direction::reverse : Direction::forward;
+    status_ = reversing ? AnimationStatus::reverse : AnimationStatus::forward;
+    checkStatusChanged();
   }));
 }
 

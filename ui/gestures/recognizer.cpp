@@ -174,18 +174,18 @@ void TapGestureRecognizer::handlePrimaryPointer(const PointerEvent& e) {
     up_ = e;
     checkUp();
   } else if (e.isCancel()) {
-    resolveWithCancel(GestureDisposition::rejected);
+    resolve(GestureDisposition::rejected);
     if (sentTapDown_) checkCancel();
     reset();
   }
 }
 
-void TapGestureRecognizer::resolveWithCancel(GestureDisposition d) {
+void TapGestureRecognizer::resolve(GestureDisposition d) {
   if (wonArena_ && d == GestureDisposition::rejected) {
     checkCancel();
     reset();
   }
-  resolve(d);
+  PrimaryPointerGestureRecognizer::resolve(d);
 }
 
 void TapGestureRecognizer::acceptGesture(int pointer) {

@@ -87,7 +87,7 @@ class GestureRecognizer : public GestureArenaMember {
   void startTrackingPointer(int pointer, const Transform2D& transform);
   void stopTrackingPointer(int pointer);
   void stopTrackingIfPointerNoLongerDown(const PointerEvent& event);
-  void resolve(GestureDisposition d);
+  virtual void resolve(GestureDisposition d);
   void resolvePointer(int pointer, GestureDisposition d);
   GestureArenaEntry& entryFor(int pointer);
   // Runs a user callback, reporting what it throws.
@@ -157,7 +157,8 @@ class TapGestureRecognizer final : public PrimaryPointerGestureRecognizer {
   void checkUp();
   void checkCancel();
   void reset();
-  void resolveWithCancel(GestureDisposition d);
+  // A tap that had won and is now refused (moved away) reports a cancel.
+  void resolve(GestureDisposition d) override;
   std::optional<PointerEvent> down_, up_;
   bool sentTapDown_ = false;
   bool wonArena_ = false;

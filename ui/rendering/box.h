@@ -277,6 +277,8 @@ class RenderTransform final : public RenderProxyBox {
   void set(Transform2D t, Offset origin, std::optional<Alignment> alignment, bool transformHitTests);
   Transform2D effectiveTransform() const;
   void paint(PaintingContext& context, Offset offset) override;
+  // The child is hit where it is drawn, even outside this box.
+  bool hitTest(HitTestResult& result, Offset position) override { return hitTestChildren(result, position); }
   bool hitTestChildren(HitTestResult& result, Offset position) override;
   void applyPaintTransform(const RenderObject& child, Transform2D& t) const override;
 
@@ -295,6 +297,7 @@ class RenderFractionalTranslation final : public RenderProxyBox {
   void set(Offset translation, bool transformHitTests);
   Offset translation() const { return translation_; }
   void paint(PaintingContext& context, Offset offset) override;
+  bool hitTest(HitTestResult& result, Offset position) override { return hitTestChildren(result, position); }
   bool hitTestChildren(HitTestResult& result, Offset position) override;
   void applyPaintTransform(const RenderObject& child, Transform2D& t) const override;
 

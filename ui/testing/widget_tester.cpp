@@ -4,16 +4,13 @@
 #include <sstream>
 
 #include "core/errors.h"
+#include "platform/app_lifecycle.h"
+#include "platform/haptics.h"
 #include "ui/gestures/arena.h"
 #include "ui/widgets/element.h"
 #include "ui/widgets/navigator.h"
 
 namespace ui {
-
-struct WidgetTester::Recorder final : HapticsBackend {
-  std::vector<HapticFeedbackType> played;
-  void perform(HapticFeedbackType t) override { played.push_back(t); }
-};
 
 namespace {
 std::string describe(const std::exception_ptr& e) {
@@ -30,6 +27,10 @@ std::string describe(const std::exception_ptr& e) {
 WidgetTester::WidgetTester() : WidgetTester(ViewConfiguration{}) {}
 
 WidgetTester::WidgetTester(ViewConfiguration view) {
+  // The platform's singletons start clean for each tester.
+  platform::AppLifecycle::instance().reset();
+  platform::Haptics::instance().reset();
+  if (view.locales.empty()) view.locales.push_back(Locale("en", "US"));
   loop_ = std::make_unique<runtime::TestLoop>();
   loop_->setErrorHandler([this](std::exception_ptr e, const std::string& ctx) { errors_.emplace_back(e, ctx); });
   BindingOptions options;
@@ -37,8 +38,6 @@ WidgetTester::WidgetTester(ViewConfiguration view) {
   options.view = std::move(view);
   binding_ = std::make_unique<Binding>(options);
   binding_->setErrorHandler([this](std::exception_ptr e, const std::string& ctx) { errors_.emplace_back(e, ctx); });
-  recorder_ = std::make_shared<Recorder>();
-  binding_->setHapticsBackend(recorder_);
   binding_->handleAppLifecycleStateChanged(AppLifecycleState::resumed);
 }
 
@@ -298,7 +297,20 @@ std::vector<RouteInfo> WidgetTester::openSheets() {
   return out;
 }
 
-const std::vector<HapticFeedbackType>& WidgetTester::haptics() const { return recorder_->played; }
-void WidgetTester::clearHaptics() { recorder_->played.clear(); }
+std::vector<HapticFeedbackType> WidgetTester::haptics() const {
+  std::vector<HapticFeedbackType> out;
+  for (auto k : platform::Haptics::instance().kinds()) {
+    switch (k) {
+      case platform::HapticKind::lightImpact: out.push_back(HapticFeedbackType::lightImpact); break;
+      case platform::HapticKind::mediumImpact: out.push_back(HapticFeedbackType::mediumImpact); break;
+      case platform::HapticKind::heavyImpact: out.push_back(HapticFeedbackType::heavyImpact); break;
+      case platform::HapticKind::selectionClick: out.push_back(HapticFeedbackType::selectionClick); break;
+      case platform::HapticKind::vibrate: out.push_back(HapticFeedbackType::vibrate); break;
+      default: break;
+    }
+  }
+  return out;
+}
+void WidgetTester::clearHaptics() { platform::Haptics::instance().clear(); }
 
 }  // namespace ui

@@ -129,7 +129,8 @@ class WidgetTester {
   std::vector<RouteInfo> routes();
   std::vector<RouteInfo> openSheets();
   RecordingCanvas paint() { return binding_->paintToRecording(); }
-  const std::vector<HapticFeedbackType>& haptics() const;
+  // The haptics the app asked the platform for (platform::Haptics records them).
+  std::vector<HapticFeedbackType> haptics() const;
   void clearHaptics();
 
   // Errors.
@@ -148,8 +149,6 @@ class WidgetTester {
 
   std::unique_ptr<runtime::TestLoop> loop_;
   std::unique_ptr<Binding> binding_;
-  struct Recorder;
-  std::shared_ptr<Recorder> recorder_;
   std::vector<std::pair<std::exception_ptr, std::string>> errors_;
   int nextPointer_ = 1;
   core::Duration lastTimeStamp_;

@@ -1,5 +1,8 @@
 #include "ui/widgets/binding.h"
 
+#include "platform/device.h"
+#include "platform/haptics.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -17,9 +20,19 @@ namespace {
 
 thread_local Binding* currentBinding = nullptr;
 
-class SilentHaptics final : public HapticsBackend {
+// The platform's haptics (a recorder on this machine).
+class PlatformHaptics final : public HapticsBackend {
  public:
-  void perform(HapticFeedbackType) override {}
+  void perform(HapticFeedbackType t) override {
+    auto& h = platform::Haptics::instance();
+    switch (t) {
+      case HapticFeedbackType::lightImpact: h.lightImpact(); break;
+      case HapticFeedbackType::mediumImpact: h.mediumImpact(); break;
+      case HapticFeedbackType::heavyImpact: h.heavyImpact(); break;
+      case HapticFeedbackType::selectionClick: h.selectionClick(); break;
+      case HapticFeedbackType::vibrate: h.vibrate(400); break;
+    }
+  }
 };
 
 // The root of the tree: owns the render view.
@@ -36,17 +49,6 @@ class RootWidget final : public SingleChildRenderObjectWidget {
 };
 
 }  // namespace
-
-const char* appLifecycleStateName(AppLifecycleState s) {
-  switch (s) {
-    case AppLifecycleState::detached: return "detached";
-    case AppLifecycleState::resumed: return "resumed";
-    case AppLifecycleState::inactive: return "inactive";
-    case AppLifecycleState::hidden: return "hidden";
-    case AppLifecycleState::paused: return "paused";
-  }
-  return "?";
-}
 
 const char* hapticFeedbackTypeName(HapticFeedbackType t) {
   switch (t) {
@@ -120,10 +122,19 @@ Binding::Binding(Options options) : options_(options), view_(options.view) {
   setErrorSink(this);
   buildOwner_ = std::make_unique<BuildOwner>([this] { scheduleFrame(); });
   focus_ = std::make_unique<FocusManager>();
-  haptics_ = std::make_shared<SilentHaptics>();
+  haptics_ = std::make_shared<PlatformHaptics>();
+  if (view_.locales.empty()) {
+    for (const auto& tag : platform::Device::info().preferredLocales) view_.locales.push_back(Locale::parse(tag));
+    if (view_.locales.empty()) view_.locales.push_back(Locale("en", "US"));
+  }
+  auto& lifecycle = platform::AppLifecycle::instance();
+  lifecycleListener_ = lifecycle.addListener([this] {
+    if (auto s = platform::AppLifecycle::instance().state()) dispatchLifecycle(*s);
+  });
 }
 
 Binding::~Binding() {
+  platform::AppLifecycle::instance().removeListener(lifecycleListener_);
   detachRootWidget();
   alive_.reset();
   buildOwner_.reset();
@@ -296,9 +307,13 @@ void Binding::updateView(const std::function<void(ViewConfiguration&)>& change) 
 }
 
 void Binding::handleAppLifecycleStateChanged(AppLifecycleState state) {
-  if (hasLifecycle_ && state == lifecycle_) return;
-  lifecycle_ = state;
-  hasLifecycle_ = true;
+  // The platform holds the state; its listener (above) tells the observers.
+  platform::AppLifecycle::instance().setState(state);
+}
+
+std::optional<AppLifecycleState> Binding::lifecycleState() const { return platform::AppLifecycle::instance().state(); }
+
+void Binding::dispatchLifecycle(AppLifecycleState state) {
   auto list = observers_;
   for (auto* o : list) {
     if (std::find(observers_.begin(), observers_.end(), o) == observers_.end()) continue;
@@ -350,7 +365,7 @@ void Binding::handlePointerEvent(const PointerEvent& event) {
 }
 
 void Binding::setHapticsBackend(std::shared_ptr<HapticsBackend> backend) {
-  haptics_ = backend ? std::move(backend) : std::make_shared<SilentHaptics>();
+  haptics_ = backend ? std::move(backend) : std::make_shared<PlatformHaptics>();
 }
 
 SemanticsNode Binding::semanticsTree() {

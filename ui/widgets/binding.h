@@ -85,8 +85,10 @@ class Binding final : public FrameScheduler, public GestureBinding, public Error
   const ViewConfiguration& view() const { return view_; }
   // Applies a change and tells the observers what changed.
   void updateView(const std::function<void(ViewConfiguration&)>& change);
-  AppLifecycleState lifecycleState() const { return lifecycle_; }
-  bool hasLifecycleState() const { return hasLifecycle_; }
+  // The app lifecycle comes from platform::AppLifecycle (the host drives it); observers hear
+  // each change. Absent until the host's first report.
+  std::optional<AppLifecycleState> lifecycleState() const;
+  // Reports a state to the platform (as the host does), which tells the observers.
   void handleAppLifecycleStateChanged(AppLifecycleState state);
   void addObserver(WidgetsBindingObserver* observer);
   void removeObserver(WidgetsBindingObserver* observer);
@@ -132,8 +134,8 @@ class Binding final : public FrameScheduler, public GestureBinding, public Error
   std::unique_ptr<FocusManager> focus_;
   std::shared_ptr<HapticsBackend> haptics_;
   std::vector<WidgetsBindingObserver*> observers_;
-  AppLifecycleState lifecycle_ = AppLifecycleState::resumed;
-  bool hasLifecycle_ = false;
+  platform::AppLifecycle::ListenerId lifecycleListener_ = 0;
+  void dispatchLifecycle(AppLifecycleState state);
 
   bool frameScheduled_ = false;
   bool timerArmed_ = false;

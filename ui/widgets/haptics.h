@@ -1,6 +1,6 @@
 #pragma once
-// Haptic feedback. The kit forwards each request to the binding's haptics backend: the
-// platform layer's vibrate facility in the app, a recorder in the tester, nothing by default.
+// Haptic feedback. The kit forwards each request to the binding's haptics backend, which
+// is the platform layer's (platform::Haptics) unless replaced.
 
 #include <string>
 

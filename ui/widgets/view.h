@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/app_lifecycle.h"
 #include "ui/foundation/geometry.h"
 #include "ui/foundation/locale.h"
 
@@ -11,8 +12,8 @@ namespace ui {
 
 enum class Brightness { light, dark };
 
-enum class AppLifecycleState { detached, resumed, inactive, hidden, paused };
-const char* appLifecycleStateName(AppLifecycleState s);
+// The platform's lifecycle states (the host reports them to platform::AppLifecycle).
+using AppLifecycleState = platform::AppLifecycleState;
 
 struct DisplayFeature {
   enum class Type { unknown, fold, hinge, cutout } type = Type::unknown;
@@ -37,7 +38,8 @@ struct ViewConfiguration {
   bool boldText = false;
   bool highContrast = false;
   bool invertColors = false;
-  std::vector<Locale> locales{Locale("en", "US")};
+  // The user's preferred locales; empty: the platform device's.
+  std::vector<Locale> locales{};
   std::vector<DisplayFeature> displayFeatures{};
 
   Size physicalSize() const { return size * devicePixelRatio; }

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "ui/animation/animation.h"
+#include "ui/animation/curves.h"
+#include "ui/testing/widget_tester.h"
+#include "ui/widgets/basic.h"
+#include "ui/widgets/implicit_animations.h"
+#include "ui/widgets/text.h"
+
+namespace ui {
+namespace {
+
+TEST(Curves, StandardCurvesMatchTheirDefinitions) {
+  struct Case {
+    const char* name;
+    CurvePtr curve;
+    double t, expected, tolerance;
+  };
+  for (const auto& c : std::vector<Case>{
+           {"linear", Curves::linear, 0.3, 0.3, 1e-12},
+           {"decelerate", Curves::decelerate, 0.5, 0.75, 1e-12},
+           {"easeOutQuad midpoint", Curves::easeOutQuad, 0.5, 0.77132, 0.001},
+           {"easeOutCubic", Curves::easeOutCubic, 0.5, 0.87509, 0.001},
+           {"easeInOut symmetric", Curves::easeInOut, 0.5, 0.5, 0.001},
+           {"bounceOut end", Curves::bounceOut, 1.0, 1.0, 1e-12},
+           {"bounceOut", Curves::bounceOut, 0.5, 0.765625, 1e-9},
+           {"elasticOut", Curves::elasticOut, 0.0, 0.0, 1e-12},
+       }) {
+    EXPECT_NEAR(c.curve->transform(c.t), c.expected, c.tolerance) << c.name;
+  }
+  Interval half(0.5, 1.0, Curves::linear);
+  EXPECT_EQ(half.transform(0.25), 0.0);
+  EXPECT_DOUBLE_EQ(half.transform(0.75), 0.5);
+  EXPECT_DOUBLE_EQ(FlippedCurve(Curves::decelerate).transform(0.5), 0.25);
+  EXPECT_EQ(Threshold(0.5).transform(0.49), 0.0);
+}
+
+TEST(Tweens, InterpolateValuesAndColours) {
+  EXPECT_EQ(Tween<Offset>(Offset(0, 0), Offset(10, 20)).transform(0.5), Offset(5, 10));
+  EXPECT_EQ(ColorTween(Color(0xFF000000), Color(0xFFFFFFFF)).transform(0.5), Color(0xFF808080));
+  EXPECT_EQ(Tween<EdgeInsets>(EdgeInsets::all(0), EdgeInsets::all(8)).transform(0.25), EdgeInsets::all(2));
+}
+
+// A bare state that gives its tickers to a controller under test.
+class Host : public StatefulWidget {
+ public:
+  std::unique_ptr<StateBase> createState() const override {
+    struct S : State<Host> {
+      WidgetPtr build(BuildContext&) override { return SizedBox::shrink(); }
+    };
+    return std::make_unique<S>();
+  }
+};
+
+TEST(AnimationController, RunsOnTheFrameClockAndReportsItsStatus) {
+  WidgetTester t;
+  t.pumpWidget(Host());
+  auto& vsync = t.state<StateBase>(find::byType<Host>()).vsync();
+  auto c = AnimationController::create(vsync, {.duration = core::Duration::milliseconds(200)});
+  std::vector<AnimationStatus> statuses;
+  int ticks = 0;
+  c->addStatusListener([&](AnimationStatus s) { statuses.push_back(s); });
+  c->addListener([&] { ++ticks; });
+  auto done = c->forward();
+  EXPECT_EQ(c->status(), AnimationStatus::forward);
+  t.pump();  // the ticker starts at this frame
+  t.pump(core::Duration::milliseconds(50));
+  EXPECT_DOUBLE_EQ(c->value(), 0.25);
+  t.pump(core::Duration::milliseconds(150));
+  EXPECT_EQ(c->value(), 1.0);
+  EXPECT_EQ(c->status(), AnimationStatus::completed);
+  EXPECT_TRUE(done.isDone());
+  auto back = c->reverse();
+  t.pump();
+  t.pump(core::Duration::milliseconds(100));
+  EXPECT_DOUBLE_EQ(c->value(), 0.5);
+  c->stop();
+  EXPECT_FALSE(c->isAnimating());
+  EXPECT_EQ(statuses, (std::vector{AnimationStatus::forward, AnimationStatus::completed, AnimationStatus::reverse}));
+  EXPECT_GT(ticks, 0);
+  c->dispose();
+}
+
+TEST(AnimationController, RepeatsWithReverseAndAnimatesToTargets) {
+  WidgetTester t;
+  t.pumpWidget(Host());
+  auto& vsync = t.state<StateBase>(find::byType<Host>()).vsync();
+  auto c = AnimationController::create(vsync, {.duration = core::Duration::milliseconds(100)});
+  auto forever = c->repeat(std::nullopt, std::nullopt, true);
+  t.pump();
+  t.pump(core::Duration::milliseconds(150));
+  EXPECT_NEAR(c->value(), 0.5, 1e-9) << "half way back";
+  EXPECT_EQ(c->status(), AnimationStatus::reverse);
+  auto to = c->animateTo(0.8, core::Duration::milliseconds(100), Curves::linear);
+  t.pump();
+  t.pump(core::Duration::milliseconds(100));
+  EXPECT_NEAR(c->value(), 0.8, 1e-9);
+  c->setValue(2.0);
+  EXPECT_EQ(c->value(), 1.0) << "clamped to the bounds";
+  EXPECT_EQ(c->status(), AnimationStatus::completed);
+  c->dispose();
+}
+
+TEST(CurvedAnimation, UsesTheReverseCurveWhileGoingBack) {
+  WidgetTester t;
+  t.pumpWidget(Host());
+  auto& vsync = t.state<StateBase>(find::byType<Host>()).vsync();
+  auto c = AnimationController::create(vsync, {.duration = core::Duration::milliseconds(100)});
+  auto curved = CurvedAnimation::create(c, Curves::easeIn, Curves::decelerate);
+  c->setValue(1.0);
+  auto back = c->reverse();
+  t.pump();
+  t.pump(core::Duration::milliseconds(50));
+  EXPECT_DOUBLE_EQ(curved->value(), Curves::decelerate->transform(0.5));
+  c->dispose();
+}
+
+TEST(ImplicitAnimations, AnimateFromTheCurrentValueToEachNewTarget) {
+  WidgetTester t;
+  auto tree = [](double opacity, EdgeInsets padding) {
+    return Directionality(TextDirection::ltr, Column({
+        AnimatedOpacity({.opacity = opacity, .duration = core::Duration::milliseconds(100), .child = Text("o")}),
+        AnimatedPadding({.padding = padding, .duration = core::Duration::milliseconds(100), .child = Text("p")}),
+    }));
+  };
+  t.pumpWidget(tree(1.0, EdgeInsets{}));
+  t.pumpWidget(tree(0.0, EdgeInsets::all(10)));
+  t.pump(core::Duration::milliseconds(50));
+  EXPECT_DOUBLE_EQ(t.widget<Opacity>(find::ancestor(find::text("o"), find::byType<Opacity>())).opacity, 0.5);
+  EXPECT_EQ(t.widget<Padding>(find::ancestor(find::text("p"), find::byType<Padding>())).padding.absolute, EdgeInsets::all(5));
+  // Retargeted half way: starts from 0.5, not from 1.
+  t.pumpWidget(tree(1.0, EdgeInsets::all(10)));
+  t.pump(core::Duration::milliseconds(50));
+  EXPECT_DOUBLE_EQ(t.widget<Opacity>(find::ancestor(find::text("o"), find::byType<Opacity>())).opacity, 0.75);
+  EXPECT_GE(t.pumpAndSettle(), 1);
+  EXPECT_DOUBLE_EQ(t.widget<Opacity>(find::ancestor(find::text("o"), find::byType<Opacity>())).opacity, 1.0);
+}
+
+TEST(ImplicitAnimations, PositionedAndSizeFollowTheirTargets) {
+  WidgetTester t;
+  auto tree = [](double left, double side) {
+    return Directionality(TextDirection::ltr, Stack({
+        AnimatedPositioned({.left = left, .top = 0.0, .duration = core::Duration::milliseconds(100),
+                            .child = SizedBox(10.0, 10.0, nullptr, Key("dot"))}),
+        Positioned({.left = 0, .top = 100,
+                    .child = AnimatedSize({.duration = core::Duration::milliseconds(100), .alignment = Alignment::topLeft(),
+                                           .child = SizedBox(side, side), .key = Key("size")})}),
+    }));
+  };
+  t.pumpWidget(tree(0, 20));
+  t.pumpWidget(tree(100, 60));
+  t.pump(core::Duration::milliseconds(25));
+  EXPECT_DOUBLE_EQ(t.getRect(find::byKey(Key("dot"))).left, 25);
+  t.pump(core::Duration::milliseconds(25));
+  EXPECT_DOUBLE_EQ(t.getSize(find::byKey(Key("size"))).width, 40);
+  t.pumpAndSettle();
+  EXPECT_DOUBLE_EQ(t.getRect(find::byKey(Key("dot"))).left, 100);
+  EXPECT_DOUBLE_EQ(t.getSize(find::byKey(Key("size"))).width, 60);
+}
+
+TEST(ImplicitAnimations, AZeroDurationMovesAtOnce) {
+  WidgetTester t;
+  auto tree = [](Offset o) {
+    return Directionality(TextDirection::ltr, Align(Alignment::topLeft(), AnimatedSlide({.offset = o, .child = SizedBox(10.0, 10.0, nullptr, Key("s"))})));
+  };
+  t.pumpWidget(tree(Offset(0, 0)));
+  t.pumpWidget(tree(Offset(0, 1)));
+  EXPECT_DOUBLE_EQ(t.getRect(find::byKey(Key("s"))).top, 10);
+  EXPECT_FALSE(t.hasScheduledFrame());
+}
+
+}  // namespace
+}  // namespace ui

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <any>
+
+#include "runtime/future_utils.h"
+#include "ui/testing/widget_tester.h"
+#include "ui/widgets/app.h"
+#include "ui/widgets/basic.h"
+#include "ui/widgets/bottom_sheet.h"
+#include "ui/widgets/gesture_detector.h"
+#include "ui/widgets/snack_bar.h"
+#include "ui/widgets/text.h"
+
+namespace ui {
+namespace {
+
+struct Recorder : NavigatorObserver {
+  std::vector<std::string> log;
+  void didPush(Route& r, Route* prev) override { log.push_back("push " + r.settings().name + " over " + (prev ? prev->settings().name : "-")); }
+  void didPop(Route& r, Route* prev) override { log.push_back("pop " + r.settings().name + " to " + (prev ? prev->settings().name : "-")); }
+  void didRemove(Route& r, Route*) override { log.push_back("remove " + r.settings().name); }
+  void didReplace(Route* n, Route* o) override { log.push_back("replace " + o->settings().name + " by " + n->settings().name); }
+};
+
+// A page that shows its route name, whether it is current, and its argument.
+class Page : public StatelessWidget {
+ public:
+  WidgetPtr build(BuildContext& c) const override {
+    ModalRoute* r = ModalRoute::of(c);
+    std::string arg = r->settings().arguments.has_value() ? std::any_cast<std::string>(r->settings().arguments) : "";
+    return Text(r->settings().name + (r->isCurrent() ? " current" : "") + (arg.empty() ? "" : " " + arg));
+  }
+};
+
+std::vector<AppRoute> table() {
+  std::vector<AppRoute> routes;
+  for (const char* n : {"/", "/a", "/b", "/c"}) routes.push_back({n, [](BuildContext&) -> WidgetPtr { return Page(); }});
+  routes.push_back({"/slow", [](BuildContext&) -> WidgetPtr { return Page(); }, RouteTransition::downToUp, core::Duration::milliseconds(1000)});
+  return routes;
+}
+
+std::vector<std::string> names(WidgetTester& t) {
+  std::vector<std::string> out;
+  for (auto& r : t.routes()) out.push_back(r.name);
+  return out;
+}
+
+NavigatorState& nav(WidgetTester& t) { return t.state<NavigatorState>(find::byType<Navigator>()); }
+
+TEST(Navigator, PushPopReplaceAndRemoveUntilWithObservers) {
+  WidgetTester t;
+  Recorder rec;
+  t.pumpWidget(App({.routes = table(), .navigatorObservers = {&rec}}));
+  auto a = nav(t).pushNamed("/a", std::string("hello"));
+  t.pumpAndSettle();
+  EXPECT_TRUE(t.any(find::text("/a current hello")));
+  auto b = nav(t).pushReplacementNamed("/b", {}, std::string("replaced"));
+  t.pumpAndSettle();
+  EXPECT_EQ(names(t), (std::vector<std::string>{"/", "/b"}));
+  ASSERT_TRUE(a.isDone());
+  EXPECT_EQ(std::any_cast<std::string>(a.get()), "replaced");
+  auto c = nav(t).pushNamed("/c");
+  t.pumpAndSettle();
+  auto d = nav(t).pushNamedAndRemoveUntil("/a", withName("/"));
+  t.pumpAndSettle();
+  EXPECT_EQ(names(t), (std::vector<std::string>{"/", "/a"}));
+  EXPECT_TRUE(b.isDone() && c.isDone()) << "removed routes complete with nothing";
+  nav(t).pop(std::string("x"));
+  t.pumpAndSettle();
+  EXPECT_EQ(std::any_cast<std::string>(d.get()), "x");
+  EXPECT_EQ(rec.log, (std::vector<std::string>{"push / over -", "push /a over /", "replace /a by /b", "push /c over /b",
+                                               "push /a over /c", "remove /c", "remove /b", "pop /a to /"}));
+}
+
+TEST(Navigator, PopUntilRemoveRouteAndCurrentFlags) {
+  WidgetTester t;
+  t.pumpWidget(App({.routes = table()}));
+  auto f1 = nav(t).pushNamed("/a");
+  auto f2 = nav(t).pushNamed("/b");
+  auto f3 = nav(t).pushNamed("/c");
+  t.pumpAndSettle();
+  EXPECT_FALSE(t.any(find::text("/b"))) << "routes under an opaque page are offstage";
+  EXPECT_TRUE(t.any(find::text("/b").includingOffstage()));
+  nav(t).removeRoute(*t.routes()[2].route);
+  EXPECT_EQ(names(t), (std::vector<std::string>{"/", "/a", "/c"}));
+  nav(t).popUntil(withName("/"));
+  t.pumpAndSettle();
+  EXPECT_EQ(names(t), (std::vector<std::string>{"/"}));
+  EXPECT_TRUE(t.any(find::text("/ current")));
+  EXPECT_FALSE(nav(t).canPop());
+  EXPECT_FALSE(nav(t).maybePop());
+}
+
+TEST(Navigator, EachRouteAnimatesWithItsOwnTransitionAndDuration) {
+  WidgetTester t;
+  t.pumpWidget(App({.routes = table()}));
+  auto f = nav(t).pushNamed("/slow");
+  t.pump();
+  t.pump(core::Duration::milliseconds(500));
+  double half = t.getRect(find::text("/slow current")).top;
+  EXPECT_GT(half, 0) << "still sliding up";
+  EXPECT_TRUE(t.any(find::text("/")));
+  t.pump(core::Duration::milliseconds(500));
+  EXPECT_DOUBLE_EQ(t.getRect(find::text("/slow current")).top, 0);
+  EXPECT_FALSE(t.any(find::text("/")));
+}
+
+TEST(Navigator, AnUnknownRouteIsAnError) {
+  WidgetTester t;
+  t.pumpWidget(App({.routes = table()}));
+  EXPECT_THROW((void)nav(t).pushNamed("/nowhere"), core::StateError);
+}
+
+TEST(Dialogs, ADialogReturnsItsResultAndItsBarrierDismisses) {
+  WidgetTester t;
+  t.pumpWidget(App({.routes = table()}));
+  BuildContext& ctx = t.element(find::byType<Page>());
+  auto r = showDialog(ctx, {.builder = [](BuildContext& c) -> WidgetPtr {
+    return AlertDialog({.title = Text("Sure?"),
+                        .actions = {GestureDetector({.onTap = [&c] { Navigator::pop(c, true); }, .child = Text("Yes")})}});
+  }});
+  t.pumpAndSettle();
+  ASSERT_EQ(t.routes().back().kind, "dialog");
+  EXPECT_TRUE(t.any(find::text("/"))) << "the page stays on stage (not current) under a popup";
+  t.tap(find::text("Yes"));
+  t.pumpAndSettle();
+  EXPECT_TRUE(std::any_cast<bool>(r.get()));
+
+  auto r2 = showDialog(ctx, {.builder = [](BuildContext&) -> WidgetPtr { return AlertDialog({.content = Text("Note")}); }});
+  t.pumpAndSettle();
+  t.tapAt(Offset(10, 10));
+  t.pumpAndSettle();
+  EXPECT_TRUE(r2.isDone());
+  EXPECT_FALSE(r2.get().has_value());
+  EXPECT_EQ(t.routes().size(), 1u);
+}
+
+TEST(Sheets, ANonDismissibleSheetKeepsItsBarrierAndReturnsItsValue) {
+  WidgetTester t;
+  t.pumpWidget(App({.routes = table()}));
+  BuildContext& ctx = t.element(find::byType<Page>());
+  auto r = showModalBottomSheet(ctx, {.builder = [](BuildContext& c) -> WidgetPtr {
+                                        return GestureDetector({.onTap = [&c] { Navigator::pop(c, 7); }, .child = SizedBox(393.0, 300.0, Text("Pick"))});
+                                      },
+                                      .isDismissible = false,
+                                      .enableDrag = false});
+  t.pumpAndSettle();
+  EXPECT_DOUBLE_EQ(t.getRect(find::text("Pick")).top, 852 - 300);
+  t.tapAt(Offset(10, 10));
+  t.pumpAndSettle();
+  EXPECT_EQ(t.openSheets().size(), 1u);
+  t.tap(find::text("Pick"));
+  t.pumpAndSettle();
+  EXPECT_EQ(std::any_cast<int>(r.get()), 7);
+  EXPECT_TRUE(t.openSheets().empty());
+}
+
+TEST(SnackBars, ShowOneAtATimeForTheirDuration) {
+  WidgetTester t;
+  t.pumpWidget(App({.routes = table()}));
+  auto& messenger = ScaffoldMessenger::of(t.element(find::byType<Page>()));
+  auto first = messenger.showSnackBar(SnackBar({.content = Text("Saved"), .duration = core::Duration::seconds(2)}));
+  auto second = messenger.showSnackBar(SnackBar({.content = Text("Synced")}));
+  t.pump();
+  t.pump(core::Duration::milliseconds(250));
+  EXPECT_TRUE(t.any(find::text("Saved")));
+  EXPECT_FALSE(t.any(find::text("Synced")));
+  SemanticsNode tree = t.semantics();
+  ASSERT_NE(tree.findByLabel("Saved"), nullptr);
+  t.pump(core::Duration::seconds(2));
+  t.pump(core::Duration::milliseconds(250));
+  ASSERT_TRUE(first.closed.isDone());
+  EXPECT_EQ(first.closed.get(), SnackBarClosedReason::timeout);
+  t.pump();
+  EXPECT_TRUE(t.any(find::text("Synced")));
+  second.close(SnackBarClosedReason::dismiss);
+  t.pumpAndSettle();
+  EXPECT_EQ(second.closed.get(), SnackBarClosedReason::dismiss);
+  EXPECT_FALSE(t.any(find::text("Synced")));
+}
+
+}  // namespace
+}  // namespace ui

@@ -1,0 +1,235 @@
+// Scopes and the frame pipeline: media metrics, direction, localizations, theme,
+// post-frame callbacks, the first frame, forced rebuilds, lifecycle observers, haptics,
+// ticker muting and the async builders.
+
+#include <gtest/gtest.h>
+
+#include "platform/haptics.h"
+#include "runtime/stream.h"
+#include "ui/testing/widget_tester.h"
+#include "ui/widgets/app.h"
+#include "ui/widgets/async.h"
+#include "ui/widgets/basic.h"
+#include "ui/widgets/haptics.h"
+#include "ui/widgets/media_query.h"
+#include "ui/widgets/text.h"
+#include "ui/widgets/ticker_mode.h"
+#include "ui/widgets/transitions.h"
+
+namespace ui {
+namespace {
+
+class Counting : public StatelessWidget {
+ public:
+  Counting(int* builds, std::function<std::string(BuildContext&)> read) : builds(builds), read(std::move(read)) {}
+  int* builds;
+  std::function<std::string(BuildContext&)> read;
+  WidgetPtr build(BuildContext& c) const override {
+    ++*builds;
+    return Text(read(c));
+  }
+};
+
+TEST(Scopes, MediaQueryDependentsOfOneAspectIgnoreTheOthers) {
+  WidgetTester t;
+  int sizeBuilds = 0, paddingBuilds = 0;
+  WidgetPtr kids = Column({Counting(&sizeBuilds, [](BuildContext& c) { return std::to_string(int(MediaQuery::sizeOf(c).width)); }),
+                           Counting(&paddingBuilds, [](BuildContext& c) { return std::to_string(int(MediaQuery::paddingOf(c).top)); })});
+  t.pumpWidget(Directionality(TextDirection::ltr, MediaQuery::fromView(kids)));
+  t.updateView([](ViewConfiguration& v) { v.padding.top = 20; });
+  t.pump();
+  EXPECT_EQ(sizeBuilds, 1);
+  EXPECT_EQ(paddingBuilds, 2);
+  t.setSurfaceSize(Size(400, 800));
+  t.pump();
+  EXPECT_EQ(sizeBuilds, 2);
+  EXPECT_EQ(t.texts(), (std::vector<std::string>{"400", "20"}));
+}
+
+TEST(Scopes, ArabicLocaleGivesRightToLeftLayout) {
+  WidgetTester t;
+  auto app = [](Locale l) {
+    return App({.home = Row(Flex::Args{.children = {SizedBox(10.0, 10.0, nullptr, Key("first")), SizedBox(10.0, 10.0)}}),
+                .locale = l,
+                .supportedLocales = {Locale("en"), Locale("ar")}});
+  };
+  t.pumpWidget(app(Locale("en")));
+  EXPECT_DOUBLE_EQ(t.getRect(find::byKey(Key("first"))).left, 0);
+  t.pumpWidget(app(Locale("ar")));
+  t.pumpAndSettle();
+  EXPECT_DOUBLE_EQ(t.getRect(find::byKey(Key("first"))).right, 393) << "the first child starts at the right";
+}
+
+struct Catalogue {
+  std::string hello;
+};
+
+class CatalogueDelegate final : public LocalizationsDelegate<Catalogue> {
+ public:
+  explicit CatalogueDelegate(runtime::Completer<std::shared_ptr<Catalogue>>* pending = nullptr) : pending(pending) {}
+  runtime::Completer<std::shared_ptr<Catalogue>>* pending;
+  bool isSupported(const Locale& l) const override { return l.languageCode() == "de" || l.languageCode() == "en"; }
+  runtime::Future<std::shared_ptr<Catalogue>> load(const Locale& l) const override {
+    if (pending) return pending->future();
+    return runtime::Future<std::shared_ptr<Catalogue>>::value(std::make_shared<Catalogue>(Catalogue{l.languageCode() == "de" ? "Hallo" : "Hello"}));
+  }
+  bool shouldReload(const LocalizationsDelegateBase&) const override { return false; }
+};
+
+class Greeting : public StatelessWidget {
+ public:
+  WidgetPtr build(BuildContext& c) const override {
+    auto* cat = Localizations::of<Catalogue>(c);
+    return Text(cat ? cat->hello : "?");
+  }
+};
+
+TEST(Scopes, LocalizationsLoadThroughDelegatesAndFollowTheLocale) {
+  WidgetTester t;
+  auto delegate = std::make_shared<CatalogueDelegate>();
+  auto app = [&](Locale l) { return App({.home = Greeting(), .locale = l, .localizationsDelegates = {delegate}}); };
+  t.pumpWidget(app(Locale("en")));
+  EXPECT_TRUE(t.any(find::text("Hello")));
+  t.pumpWidget(app(Locale("de")));
+  EXPECT_TRUE(t.any(find::text("Hallo")));
+}
+
+TEST(Scopes, AsynchronousLocalizationsShowNothingUntilLoaded) {
+  WidgetTester t;
+  runtime::Completer<std::shared_ptr<Catalogue>> pending;
+  t.pumpWidget(App({.home = Greeting(), .locale = Locale("en"), .localizationsDelegates = {std::make_shared<CatalogueDelegate>(&pending)}}));
+  EXPECT_FALSE(t.any(find::byType<Greeting>()));
+  pending.complete(std::make_shared<Catalogue>(Catalogue{"Loaded"}));
+  t.pump();
+  EXPECT_TRUE(t.any(find::text("Loaded")));
+}
+
+TEST(Scopes, PostFrameCallbacksRunOnceInOrderAfterTheFrame) {
+  WidgetTester t;
+  std::vector<std::string> log;
+  auto first = t.binding().firstFrame();
+  t.binding().addPostFrameCallback([&](core::Duration) { log.push_back("a"); });
+  t.binding().addPostFrameCallback([&](core::Duration) { log.push_back("b"); });
+  EXPECT_FALSE(first.isDone());
+  t.pumpWidget(Directionality(TextDirection::ltr, Builder([&](BuildContext&) -> WidgetPtr {
+    log.push_back("build");
+    return SizedBox::shrink();
+  })));
+  EXPECT_EQ(log, (std::vector<std::string>{"build", "a", "b"}));
+  EXPECT_TRUE(first.isDone());
+  t.pump();
+  EXPECT_EQ(log.size(), 3u) << "each callback runs once";
+}
+
+TEST(Scopes, ForcedUpdateRebuildsEveryElement) {
+  WidgetTester t;
+  int builds = 0;
+  WidgetPtr leaf = Counting(&builds, [](BuildContext&) { return std::string("x"); });
+  t.pumpWidget(Directionality(TextDirection::ltr, Center(leaf)));
+  t.pump();
+  EXPECT_EQ(builds, 1);
+  auto done = t.binding().forceAppUpdate();
+  t.pump();
+  EXPECT_EQ(builds, 2);
+  EXPECT_TRUE(done.isDone());
+}
+
+class LifecycleLog : public StatefulWidget {
+ public:
+  LifecycleLog(std::string name, std::vector<std::string>* log) : name(std::move(name)), log(log) {}
+  std::string name;
+  std::vector<std::string>* log;
+  std::unique_ptr<StateBase> createState() const override {
+    struct S : State<LifecycleLog>, WidgetsBindingObserver {
+      void initState() override { Binding::instance().addObserver(this); }
+      void dispose() override { Binding::instance().removeObserver(this); }
+      void didChangeAppLifecycleState(AppLifecycleState s) override {
+        widget().log->push_back(widget().name + " " + std::string(platform::toString(s)));
+      }
+      WidgetPtr build(BuildContext&) override { return widget().name == "outer" ? WidgetPtr(LifecycleLog("inner", widget().log)) : nullptr; }
+    };
+    return std::make_unique<S>();
+  }
+};
+
+TEST(Scopes, LifecycleObserversHearThePlatformInRegistrationOrder) {
+  WidgetTester t;
+  std::vector<std::string> log;
+  t.pumpWidget(LifecycleLog("outer", &log));
+  platform::AppLifecycle::instance().setState(AppLifecycleState::paused);  // as the host reports it
+  t.setAppLifecycleState(AppLifecycleState::resumed);
+  EXPECT_EQ(log, (std::vector<std::string>{"outer paused", "inner paused", "outer resumed", "inner resumed"}));
+  EXPECT_EQ(t.binding().lifecycleState(), AppLifecycleState::resumed);
+  t.pumpWidget(SizedBox::shrink());
+  t.setAppLifecycleState(AppLifecycleState::paused);
+  EXPECT_EQ(log.size(), 4u) << "disposed observers are gone";
+}
+
+TEST(Scopes, HapticsGoThroughThePlatform) {
+  WidgetTester t;
+  HapticFeedback::lightImpact();
+  HapticFeedback::mediumImpact();
+  EXPECT_EQ(t.haptics(), (std::vector{HapticFeedbackType::lightImpact, HapticFeedbackType::mediumImpact}));
+  EXPECT_EQ(platform::Haptics::instance().kinds().size(), 2u);
+}
+
+class Spinner : public StatefulWidget {
+ public:
+  std::unique_ptr<StateBase> createState() const override {
+    struct S : State<Spinner> {
+      AnimationControllerPtr c;
+      void initState() override {
+        c = AnimationController::create(vsync(), {.duration = core::Duration::seconds(1)});
+        c->repeat().onComplete([](const runtime::Future<void>&) {});
+      }
+      void dispose() override { c->dispose(); }
+      WidgetPtr build(BuildContext&) override { return SizedBox::shrink(); }
+    };
+    return std::make_unique<S>();
+  }
+};
+
+TEST(Scopes, TickerModeMutesTheAnimationsOfASubtree) {
+  WidgetTester t;
+  t.pumpWidget(TickerMode(true, Spinner()));
+  t.pump();
+  EXPECT_TRUE(t.hasScheduledFrame());
+  t.pumpWidget(TickerMode(false, Spinner()));
+  t.pump();
+  EXPECT_FALSE(t.hasScheduledFrame()) << "a muted ticker asks for no frames";
+  t.pumpWidget(TickerMode(true, Spinner()));
+  EXPECT_TRUE(t.hasScheduledFrame());
+}
+
+TEST(Scopes, BuildersFollowNotifiersFuturesAndStreams) {
+  // The notifiers outlive the views that listen to them, as managers do.
+  runtime::ValueNotifier<int> counter(1);
+  WidgetTester t;
+  runtime::Completer<std::string> answer;
+  runtime::StreamController<int> ticks;
+  t.pumpWidget(Directionality(TextDirection::ltr, Column({
+      ValueListenableBuilder<int>({.valueListenable = &counter,
+                                   .builder = [](BuildContext&, const int& v, const WidgetPtr&) -> WidgetPtr { return Text("v" + std::to_string(v)); }}),
+      FutureBuilder<std::string>({.future = answer.future(),
+                                  .builder = [](BuildContext&, const AsyncSnapshot<std::string>& s) -> WidgetPtr {
+                                    return Text(s.hasData() ? *s.data : "waiting");
+                                  }}),
+      StreamBuilder<int>({.stream = ticks.stream(),
+                          .initialData = 0,
+                          .builder = [](BuildContext&, const AsyncSnapshot<int>& s) -> WidgetPtr {
+                            return Text("s" + std::to_string(*s.data) + (s.connectionState == ConnectionState::done ? " done" : ""));
+                          }}),
+  })));
+  EXPECT_EQ(t.texts(), (std::vector<std::string>{"v1", "waiting", "s0"}));
+  counter.setValue(2);
+  answer.complete("yes");
+  ticks.add(5);
+  t.pump();
+  EXPECT_EQ(t.texts(), (std::vector<std::string>{"v2", "yes", "s5"}));
+  ticks.close();
+  t.pump();
+  EXPECT_TRUE(t.any(find::text("s5 done")));
+}
+
+}  // namespace
+}  // namespace ui
