@@ -379,7 +379,9 @@ bool PagePosition::applyViewportDimension(double vd) {
 // Controllers
 
 ScrollController::~ScrollController() {
+  // A controller may go before its views; they then simply stop reaching it.
   for (auto& [p, id] : listeners_) p->removeListener(id);
+  for (auto* p : positions_) p->controller_ = nullptr;
 }
 
 ScrollPosition& ScrollController::position() const {
@@ -408,6 +410,7 @@ std::unique_ptr<ScrollPosition> ScrollController::createScrollPosition(ScrollPhy
 }
 
 void ScrollController::attach(ScrollPosition& p) {
+  p.controller_ = this;
   positions_.push_back(&p);
   listeners_.emplace_back(&p, p.addListener([this] { notifyListeners(); }));
 }
@@ -423,11 +426,13 @@ void ScrollController::detach(ScrollPosition& p) {
     }
   }
   std::erase(positions_, &p);
+  if (p.controller_ == this) p.controller_ = nullptr;
 }
 
 void ScrollController::dispose() {
   for (auto& [p, id] : listeners_) p->removeListener(id);
   listeners_.clear();
+  for (auto* p : positions_) p->controller_ = nullptr;
   positions_.clear();
   runtime::ChangeNotifier::dispose();
 }

@@ -155,8 +155,8 @@ class ScrollPosition : public runtime::ChangeNotifier, public ScrollMetrics {
   void didOverscrollBy(double value);
   void didEndScroll();
   void updateUserScrollDirection(ScrollDirection d);
-  // The last offset kept for a new position of the same controller (keepScrollOffset).
-  std::optional<double> savedOffset;
+  // The controller this position is attached to (null once that controller is gone).
+  class ScrollController* controller() const { return controller_; }
 
  protected:
   std::string debugName() const override { return "ScrollPosition"; }
@@ -171,6 +171,8 @@ class ScrollPosition : public runtime::ChangeNotifier, public ScrollMetrics {
   bool didChangeViewportOrContent_ = false;
   std::unique_ptr<ScrollActivity> activity_;
   ScrollDirection userDirection_ = ScrollDirection::idle;
+  friend class ScrollController;
+  ScrollController* controller_ = nullptr;
 };
 
 // The position of a page view: pixels are pages of viewportDimension × viewportFraction.

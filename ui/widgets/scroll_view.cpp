@@ -489,7 +489,7 @@ void ScrollableState::updatePosition() {
   std::optional<double> oldPixels;
   if (position_) {
     if (position_->hasPixels()) oldPixels = position_->pixels();
-    if (attachedTo_) attachedTo_->detach(*position_);
+    if (auto* c = position_->controller()) c->detach(*position_);
     position_.reset();
   }
   ScrollController* controller = widget().args.controller;
@@ -500,7 +500,6 @@ void ScrollableState::updatePosition() {
   position_ = controller->createScrollPosition(physics_, *this);
   if (oldPixels) position_->correctPixels(*oldPixels);
   controller->attach(*position_);
-  attachedTo_ = controller;
 
   Axis axis = axisOf(widget().args.axisDirection);
   if (recognizer_) recognizer_->dispose();
@@ -543,9 +542,10 @@ void ScrollableState::didUpdateWidget(const Scrollable& old) {
 
 void ScrollableState::dispose() {
   if (recognizer_) recognizer_->dispose();
-  if (position_ && attachedTo_) attachedTo_->detach(*position_);
+  if (position_) {
+    if (auto* c = position_->controller()) c->detach(*position_);
+  }
   position_.reset();
-  attachedTo_ = nullptr;
 }
 
 void ScrollableState::handlePointerDown(const PointerEvent& e) {

@@ -74,7 +74,6 @@ class ScrollableState : public State<Scrollable>, public ScrollContext {
   void handlePointerDown(const PointerEvent& e);
   ScrollPhysicsPtr physics_;
   std::unique_ptr<ScrollPosition> position_;
-  ScrollController* attachedTo_ = nullptr;
   std::unique_ptr<ScrollController> fallback_;
   std::unique_ptr<DragGestureRecognizer> recognizer_;
   Drag* drag_ = nullptr;
