@@ -38,7 +38,10 @@ bool HitTestResult::contains(const RenderObject* ro) const {
   return std::any_of(path.begin(), path.end(), [&](const HitTestEntry& e) { return e.target == ro && e.isAlive(); });
 }
 
-void PaintingContext::paintChild(RenderObject& child, Offset offset) { child.paint(*this, offset); }
+void PaintingContext::paintChild(RenderObject& child, Offset offset) {
+  child.paint(*this, offset);
+  child.needsPaint_ = false;
+}
 
 RenderObject::RenderObject() : alive_(std::make_shared<char>(0)) {}
 

@@ -63,6 +63,7 @@ class PaintingContext {
  public:
   explicit PaintingContext(Canvas& canvas) : canvas(canvas) {}
   Canvas& canvas;
+  // Paints a child at `offset` (in this context's coordinates) and marks it clean.
   void paintChild(RenderObject& child, Offset offset);
 };
 
@@ -97,6 +98,8 @@ class RenderObject {
   Rect paintBounds() const { return Rect::fromLTWH(0, 0, size_.width, size_.height); }
 
   // Paint.
+  // needsPaint stays set until the object is painted through PaintingContext::paintChild, so
+  // a raster backend can skip a frame whose tree did not change (the root tells for all).
   void markNeedsPaint();
   bool needsPaint() const { return needsPaint_; }
   virtual void paint(PaintingContext& context, Offset offset) { (void)context; (void)offset; }
@@ -138,6 +141,7 @@ class RenderObject {
   virtual void onDescendantNeedsVisualUpdate() {}
 
  private:
+  friend class PaintingContext;
   RenderObject* parent_ = nullptr;
   ParentData parentData_;
   bool needsLayout_ = true;

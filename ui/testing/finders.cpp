@@ -175,7 +175,7 @@ Finder byElementPredicate(std::function<bool(Element&)> p, std::string descripti
 }
 
 namespace {
-Finder semanticsFinder(std::function<bool(const std::string&)> matches, std::string description) {
+Finder semanticsFinder(std::function<bool(const SemanticsNode&)> matches, std::string description) {
   Finder f(std::move(description), [](Element&) { return true; });
   return f.withSource([matches](Element* root) {
     std::vector<Element*> out;
@@ -183,7 +183,7 @@ Finder semanticsFinder(std::function<bool(const std::string&)> matches, std::str
     if (!b || !root) return out;
     SemanticsNode tree = b->semanticsTree();
     std::vector<const RenderObject*> owners;
-    for (auto* n : tree.findAll([&](const SemanticsNode& n) { return matches(n.label); })) owners.push_back(n->owner);
+    for (auto* n : tree.findAll(matches)) owners.push_back(n->owner);
     for (auto* e : allElements(root, true)) {
       auto* r = dynamic_cast<RenderObjectElement*>(e);
       if (r && std::find(owners.begin(), owners.end(), &r->renderObject()) != owners.end()) out.push_back(e);
@@ -194,11 +194,15 @@ Finder semanticsFinder(std::function<bool(const std::string&)> matches, std::str
 }  // namespace
 
 Finder bySemanticsLabel(std::string label) {
-  return semanticsFinder([label](const std::string& l) { return l == label; }, "semantics label \"" + label + "\"");
+  return semanticsFinder([label](const SemanticsNode& n) { return n.label == label; }, "semantics label \"" + label + "\"");
+}
+
+Finder byTooltip(std::string message) {
+  return semanticsFinder([message](const SemanticsNode& n) { return n.tooltip == message; }, "tooltip \"" + message + "\"");
 }
 
 Finder bySemanticsLabelContaining(std::string part) {
-  return semanticsFinder([part](const std::string& l) { return l.find(part) != std::string::npos; },
+  return semanticsFinder([part](const SemanticsNode& n) { return n.label.find(part) != std::string::npos; },
                          "semantics label containing \"" + part + "\"");
 }
 

@@ -52,6 +52,8 @@ Finder byElementPredicate(std::function<bool(Element&)> predicate, std::string d
 // The elements whose render objects own a semantics node with this label.
 Finder bySemanticsLabel(std::string label);
 Finder bySemanticsLabelContaining(std::string part);
+// The elements owning a semantics node with this tooltip (IconButton's tooltip).
+Finder byTooltip(std::string message);
 Finder descendant(const Finder& of, const Finder& matching);
 Finder ancestor(const Finder& of, const Finder& matching);
 }  // namespace find

@@ -55,14 +55,26 @@ class AppState final : public State<App>, public WidgetsBindingObserver {
  private:
   std::unique_ptr<Route> generate(const RouteSettings& s) {
     const auto& a = widget().args;
+    // The pages read the app's current home and route table, so that a rebuilt app shows
+    // what it holds now (the navigator rebuilds its pages when the app rebuilds).
+    auto alive = lifetime();
     if (s.name == "/" && a.home) {
-      WidgetPtr home = a.home;
-      return std::make_unique<NamedPageRoute>([home](BuildContext&) { return home; }, s, a.defaultTransition,
-                                              a.defaultTransitionDuration);
+      return std::make_unique<NamedPageRoute>(
+          [this, alive](BuildContext&) -> WidgetPtr { return alive.expired() ? nullptr : widget().args.home; }, s,
+          a.defaultTransition, a.defaultTransitionDuration);
     }
     for (const auto& r : a.routes) {
       if (r.name == s.name) {
-        return std::make_unique<NamedPageRoute>(r.builder, s, r.transition.value_or(a.defaultTransition),
+        WidgetBuilder first = r.builder;
+        std::string name = r.name;
+        WidgetBuilder current = [this, alive, first, name](BuildContext& c) -> WidgetPtr {
+          if (!alive.expired()) {
+            for (const auto& now : widget().args.routes)
+              if (now.name == name) return now.builder(c);
+          }
+          return first(c);
+        };
+        return std::make_unique<NamedPageRoute>(current, s, r.transition.value_or(a.defaultTransition),
                                                 r.transitionDuration.value_or(a.defaultTransitionDuration));
       }
     }

@@ -377,7 +377,7 @@ RecordingCanvas Binding::paintToRecording() {
   RecordingCanvas canvas;
   if (renderView_) {
     PaintingContext ctx(canvas);
-    renderView_->paint(ctx, {});
+    ctx.paintChild(*renderView_, {});
   }
   return canvas;
 }

@@ -184,13 +184,7 @@ class ModalScopeState final : public State<ModalScope> {
  public:
   void initState() override {
     widget().route->scopeState_ = this;
-    auto route = widget().route;
-    std::weak_ptr<Route> weak = route;
-    page_ = RepaintBoundary(Builder([weak](BuildContext& c) -> WidgetPtr {
-      auto r = std::static_pointer_cast<ModalRoute>(weak.lock());
-      if (!r) return nullptr;
-      return r->buildPage(c, r->animation(), r->secondaryAnimation());
-    }));
+    makePage();
   }
   void didUpdateWidget(const ModalScope& old) override {
     if (old.route != widget().route) {
@@ -223,11 +217,25 @@ class ModalScopeState final : public State<ModalScope> {
     return ModalScopeStatus(route.get(), isCurrent, canPop,
                             Semantics(Semantics::Args{.scopesRoute = true, .explicitChildNodes = true, .child = transitions}));
   }
+  // The route's own state changed: the scope (status, transitions) rebuilds, the page is kept.
+  void rebuildScope() {
+    if (mounted()) setState();
+  }
+  // What the page is built from changed (the app was rebuilt): the page is built again.
   void rebuildPage() {
+    makePage();
     if (mounted()) setState();
   }
 
  private:
+  void makePage() {
+    std::weak_ptr<Route> weak = widget().route;
+    page_ = RepaintBoundary(Builder([weak](BuildContext& c) -> WidgetPtr {
+      auto r = std::static_pointer_cast<ModalRoute>(weak.lock());
+      if (!r) return nullptr;
+      return r->buildPage(c, r->animation(), r->secondaryAnimation());
+    }));
+  }
   WidgetPtr page_;
 };
 
@@ -239,8 +247,12 @@ void ModalRoute::setState(const std::function<void()>& fn) {
 }
 
 void ModalRoute::changedInternalState() {
-  if (auto* s = dynamic_cast<ModalScopeState*>(scopeState_)) s->rebuildPage();
+  if (auto* s = dynamic_cast<ModalScopeState*>(scopeState_)) s->rebuildScope();
   for (auto& e : entries_) e->markNeedsBuild();
+}
+
+void ModalRoute::changedExternalState() {
+  if (auto* s = dynamic_cast<ModalScopeState*>(scopeState_)) s->rebuildPage();
 }
 
 ModalRoute* ModalRoute::of(BuildContext& context) {
@@ -345,6 +357,8 @@ void NavigatorState::initState() {
 void NavigatorState::didUpdateWidget(const Navigator& old) {
   for (auto* o : old.args.observers) o->navigator_ = nullptr;
   for (auto* o : widget().args.observers) o->navigator_ = this;
+  // The pages may be built from what the navigator's owner holds (the app's home and routes).
+  for (auto& e : history_) e.route->changedExternalState();
 }
 
 void NavigatorState::dispose() {

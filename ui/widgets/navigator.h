@@ -135,6 +135,8 @@ class ModalRoute : public TransitionRoute {
   // The route's state changed (the page is rebuilt with the route's scope).
   void setState(const std::function<void()>& fn = nullptr);
   void changedInternalState() override;
+  // Something the page is built from changed outside the route: the page is built again.
+  void changedExternalState() override;
 
   // The route that contains `context` (null outside every route); depends on its status.
   static ModalRoute* of(BuildContext& context);

@@ -232,7 +232,7 @@ class ChangeNotifierProvider : public StatefulWidget, public SingleChildWidget {
       void initState() override { adopt(); }
       void didUpdateWidget(const ChangeNotifierProvider& old) override {
         if (this->widget().existing != old.existing) {
-          scope.release(false);
+          scope.release(true);  // disposes only what this scope made
           scope.slot = std::make_shared<detail::ProviderSlot<T>>();
           adopt();
           ++scope.revision;
@@ -291,15 +291,17 @@ class Provider : public StatefulWidget, public SingleChildWidget {
       void initState() override { adopt(); }
       void didUpdateWidget(const Provider& old) override {
         if (this->widget().existing != old.existing) {
+          release(old);
           slot = std::make_shared<detail::ProviderSlot<T>>();
           adopt();
           ++revision;
         }
       }
-      void dispose() override {
-        if (slot->owned && slot->value && this->widget().args.dispose) this->widget().args.dispose(*slot->value);
+      void release(const Provider& w) {
+        if (slot->owned && slot->value && w.args.dispose) w.args.dispose(*slot->value);
         slot->value.reset();
       }
+      void dispose() override { release(this->widget()); }
       WidgetPtr build(BuildContext&) override { return detail::InheritedProvider<T>(slot, revision, this->widget().args.child); }
     };
     return std::make_unique<S>();

@@ -1,0 +1,182 @@
+// Text fields (typing, submitting, focus, limits, obscured text, hints) and the standard
+// controls (switch, buttons, bottom navigation bar, progress ring, scaffold).
+
+#include <gtest/gtest.h>
+
+#include "ui/testing/widget_tester.h"
+#include "ui/widgets/app.h"
+#include "ui/widgets/basic.h"
+#include "ui/widgets/controls.h"
+#include "ui/widgets/focus.h"
+#include "ui/widgets/media_query.h"
+#include "ui/widgets/text.h"
+#include "ui/widgets/text_field.h"
+
+namespace ui {
+namespace {
+
+WidgetPtr page(WidgetPtr body) { return App({.home = Scaffold({.body = std::move(body)})}); }
+
+TEST(TextFieldTest, TypingReachesTheControllerAndOnChangedAndSubmitUnfocuses) {
+  TextEditingController controller;
+  FocusNode focus("city");
+  WidgetTester t;
+  std::vector<std::string> changes, submits;
+  t.pumpWidget(page(Column({TextField({.controller = &controller,
+                                       .focusNode = &focus,
+                                       .decoration = {.hintText = "Search city"},
+                                       .textInputAction = TextInputAction::search,
+                                       .onChanged = [&](const std::string& s) { changes.push_back(s); },
+                                       .onSubmitted = [&](const std::string& s) { submits.push_back(s); },
+                                       .key = Key("search")})})));
+  EXPECT_TRUE(t.any(find::text("Search city"))) << "the hint shows while the field is empty";
+  t.enterText(find::byKey(Key("search")), "Ipoh");
+  t.pump();
+  EXPECT_TRUE(focus.hasFocus());
+  EXPECT_EQ(controller.text(), "Ipoh");
+  EXPECT_EQ(controller.selection(), TextSelection::collapsed(4));
+  EXPECT_EQ(changes, (std::vector<std::string>{"Ipoh"}));
+  EXPECT_FALSE(t.any(find::text("Search city")));
+  EXPECT_TRUE(t.any(find::text("Ipoh")));
+  t.testTextInputAction(TextInputAction::search);
+  t.pump();
+  EXPECT_EQ(submits, (std::vector<std::string>{"Ipoh"}));
+  EXPECT_FALSE(focus.hasFocus());
+
+  // Setting the text from code shows it but is not a change by the user.
+  controller.setText("Kuching");
+  t.pump();
+  EXPECT_TRUE(t.any(find::text("Kuching")));
+  EXPECT_EQ(changes.size(), 1u);
+  t.pumpWidget(SizedBox(1.0, 1.0));
+}
+
+TEST(TextFieldTest, ATapFocusesAndUnfocusingTheScopeDropsIt) {
+  FocusNode focus("name");
+  WidgetTester t;
+  int taps = 0;
+  t.pumpWidget(page(Builder([&](BuildContext& c) {
+    return Column({TextField({.focusNode = &focus, .decoration = {.labelText = "Name"}, .onTap = [&] { ++taps; }, .key = Key("f")}),
+                   TextButton({.onPressed = [&c] { FocusScope::of(c).unfocus(); }, .child = Text("Done")})});
+  })));
+  t.tap(find::byKey(Key("f")));
+  t.pump();
+  EXPECT_TRUE(focus.hasFocus());
+  EXPECT_EQ(taps, 1);
+  SemanticsNode tree = t.semantics();
+  const SemanticsNode* field = tree.find([](const SemanticsNode& n) { return n.flags.isTextField; });
+  ASSERT_NE(field, nullptr) << tree.dump();
+  EXPECT_EQ(field->label, "Name");
+  EXPECT_EQ(field->flags.isFocused, std::optional<bool>(true));
+  t.tap(find::text("Done"));
+  t.pump();
+  EXPECT_FALSE(focus.hasFocus());
+  t.pumpWidget(SizedBox(1.0, 1.0));
+}
+
+TEST(TextFieldTest, MaxLengthCutsInCodePointsAndObscuredTextIsNotRead) {
+  TextEditingController pin, name;
+  WidgetTester t;
+  t.pumpWidget(page(Column({TextField({.controller = &name, .maxLength = 3, .key = Key("name")}),
+                            TextField({.controller = &pin, .decoration = {.labelText = "PIN"}, .obscureText = true, .key = Key("pin")})})));
+  t.enterText(find::byKey(Key("name")), "\u00e9t\u00e9s");  // "étés": four code points
+  t.enterText(find::byKey(Key("pin")), "1234");
+  t.pump();
+  EXPECT_EQ(name.text(), "\u00e9t\u00e9");
+  EXPECT_EQ(pin.text(), "1234");
+  EXPECT_TRUE(t.any(find::text("\u2022\u2022\u2022\u2022")));
+  EXPECT_FALSE(t.any(find::text("1234")));
+  SemanticsNode tree = t.semantics();
+  const SemanticsNode* p = tree.find([](const SemanticsNode& n) { return n.flags.isObscured; });
+  ASSERT_NE(p, nullptr) << tree.dump();
+  EXPECT_EQ(p->value, "");
+  t.pumpWidget(SizedBox(1.0, 1.0));
+}
+
+TEST(Controls, ASwitchTogglesThroughItsOwnerAndReadsAsToggled) {
+  WidgetTester t;
+  bool on = false;
+  std::vector<bool> calls;
+  auto build = [&] {
+    return page(Center(Switch({.value = on, .onChanged = [&](bool v) { calls.push_back(v); on = v; }, .key = Key("s")})));
+  };
+  t.pumpWidget(build());
+  EXPECT_EQ(t.getSize(find::byKey(Key("s"))), Size(51, 31));
+  t.tap(find::byKey(Key("s")));
+  EXPECT_EQ(calls, (std::vector<bool>{true}));
+  t.pumpWidget(build());
+  SemanticsNode tree = t.semantics();
+  EXPECT_NE(tree.find([](const SemanticsNode& n) { return n.flags.isToggled == std::optional<bool>(true); }), nullptr) << tree.dump();
+
+  // Without onChanged it is disabled: taps do nothing and it reads as not enabled.
+  t.pumpWidget(page(Center(Switch({.value = true, .key = Key("s")}))));
+  t.tap(find::byKey(Key("s")));
+  EXPECT_EQ(calls.size(), 1u);
+  tree = t.semantics();
+  EXPECT_NE(tree.find([](const SemanticsNode& n) { return n.flags.isEnabled == std::optional<bool>(false); }), nullptr);
+}
+
+TEST(Controls, ButtonsReadAsButtonsAndADisabledOneIgnoresTaps) {
+  WidgetTester t;
+  int presses = 0, longs = 0;
+  t.pumpWidget(page(Column({TextButton({.onPressed = [&] { ++presses; }, .onLongPress = [&] { ++longs; }, .child = Text("Save")}),
+                            ElevatedButton({.child = Text("Later")}),
+                            IconButton({.icon = Icon(IconData(0xe5cd)), .onPressed = [&] { ++presses; }, .tooltip = "Close"})})));
+  EXPECT_GE(t.getSize(find::ancestor(find::text("Save"), find::byType<TextButton>())).height, 36);
+  t.tap(find::text("Save"));
+  t.longPress(find::text("Save"));
+  t.tap(find::text("Later"));
+  t.tap(find::byTooltip("Close"));
+  EXPECT_EQ(presses, 2);
+  EXPECT_EQ(longs, 1);
+  SemanticsNode tree = t.semantics();
+  const SemanticsNode* save = tree.findByLabel("Save");
+  ASSERT_NE(save, nullptr) << tree.dump();
+  EXPECT_TRUE(save->flags.isButton);
+  EXPECT_EQ(save->flags.isEnabled, std::optional<bool>(true));
+  const SemanticsNode* later = tree.findByLabel("Later");
+  ASSERT_NE(later, nullptr);
+  EXPECT_EQ(later->flags.isEnabled, std::optional<bool>(false));
+  EXPECT_FALSE(later->hasAction(SemanticsAction::tap));
+}
+
+TEST(Controls, TheBottomBarSitsAboveTheHomeIndicatorAndReportsTaps) {
+  ViewConfiguration v;
+  v.padding = EdgeInsets::only(0, 47, 0, 34);
+  WidgetTester t(v);
+  int index = 0;
+  auto build = [&] {
+    return App({.home = Scaffold({.body = Text("Body " + std::to_string(index)),
+                                  .bottomNavigationBar = BottomNavigationBar({.items = {{.icon = Icon(IconData(1)), .label = "Times"},
+                                                                                        {.icon = Icon(IconData(2)), .label = "Qibla"},
+                                                                                        {.icon = Icon(IconData(3)), .label = "Settings"}},
+                                                                              .currentIndex = index,
+                                                                              .onTap = [&](int i) { index = i; }})})});
+  };
+  t.pumpWidget(build());
+  Rect bar = t.getRect(find::byType<BottomNavigationBar>());
+  EXPECT_EQ(bar, Rect::fromLTWH(0, 852 - 56 - 34, 393, 56 + 34));
+  t.tap(find::bySemanticsLabel("Qibla"));
+  EXPECT_EQ(index, 1);
+  t.pumpWidget(build());
+  EXPECT_TRUE(t.any(find::text("Body 1")));
+  SemanticsNode tree = t.semantics();
+  ASSERT_NE(tree.findByLabel("Qibla"), nullptr);
+  EXPECT_EQ(tree.findByLabel("Qibla")->flags.isSelected, std::optional<bool>(true));
+  EXPECT_EQ(tree.findByLabel("Times")->flags.isSelected, std::optional<bool>(false));
+}
+
+TEST(Controls, AnIndeterminateRingNeverSettlesAndADeterminateOneDoes) {
+  WidgetTester t;
+  t.pumpWidget(page(Center(CircularProgressIndicator({.value = 0.3, .semanticsLabel = "Loading"}))));
+  EXPECT_EQ(t.pumpAndSettle(), 1);
+  auto arcs = t.paint().draws(DrawOp::arc);
+  ASSERT_FALSE(arcs.empty());
+  EXPECT_NEAR(arcs.back().sweepAngle, 0.3 * 2 * 3.141592653589793, 1e-9);
+  t.pumpWidget(page(Center(CircularProgressIndicator())));
+  EXPECT_THROW(t.pumpAndSettle(core::Duration::milliseconds(100), core::Duration::seconds(5)), core::StateError);
+  t.pumpWidget(SizedBox(1.0, 1.0));
+}
+
+}  // namespace
+}  // namespace ui

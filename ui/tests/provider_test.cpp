@@ -1,0 +1,211 @@
+// Providers: lazy and eager creation, disposal with the scope, values made elsewhere,
+// watch/read/select rebuilds, proxy providers, the missing-provider error and MultiProvider.
+
+#include <gtest/gtest.h>
+
+#include "runtime/change_notifier.h"
+#include "ui/testing/widget_tester.h"
+#include "ui/widgets/basic.h"
+#include "ui/widgets/provider.h"
+#include "ui/widgets/text.h"
+
+namespace ui {
+namespace {
+
+struct Log {
+  std::vector<std::string> events;
+};
+
+class Settings : public runtime::ChangeNotifier {
+ public:
+  explicit Settings(Log* log = nullptr) : log(log) {
+    if (log) log->events.push_back("created");
+  }
+  Log* log;
+  bool use24h = false;
+  int fontStep = 0;
+  void set24h(bool v) {
+    use24h = v;
+    notifyListeners();
+  }
+  void setFontStep(int v) {
+    fontStep = v;
+    notifyListeners();
+  }
+  void dispose() override {
+    if (log) log->events.push_back("disposed");
+    ChangeNotifier::dispose();
+  }
+};
+
+class Clock : public runtime::ChangeNotifier {
+ public:
+  std::string label = "12:00";
+  bool use24h = false;
+  int updates = 0;
+};
+
+WidgetPtr ltr(WidgetPtr child) { return Directionality(TextDirection::ltr, std::move(child)); }
+
+// A child that counts its builds and reads the settings through `read`.
+class Probe : public StatelessWidget {
+ public:
+  Probe(int* builds, std::function<std::string(BuildContext&)> read, Key key = {})
+      : StatelessWidget(std::move(key)), builds(builds), read(std::move(read)) {}
+  int* builds;
+  std::function<std::string(BuildContext&)> read;
+  WidgetPtr build(BuildContext& c) const override {
+    ++*builds;
+    return Text(read(c));
+  }
+};
+
+TEST(Provider, ALazyProviderCreatesOnFirstReadAndDisposesWithTheScope) {
+  Log log;
+  WidgetTester t;
+  bool showReader = false;
+  int builds = 0;
+  auto tree = [&] {
+    return ltr(ChangeNotifierProvider<Settings>({.create = [&](BuildContext&) { return std::make_shared<Settings>(&log); },
+                                                 .child = showReader ? WidgetPtr(Probe(&builds, [](BuildContext& c) {
+                                                                         return watch<Settings>(c).use24h ? "24h" : "12h";
+                                                                       }))
+                                                                     : WidgetPtr(SizedBox(1.0, 1.0))}));
+  };
+  t.pumpWidget(tree());
+  EXPECT_TRUE(log.events.empty()) << "nobody asked yet";
+  showReader = true;
+  t.pumpWidget(tree());
+  EXPECT_EQ(log.events, (std::vector<std::string>{"created"}));
+  EXPECT_TRUE(t.any(find::text("12h")));
+  t.pumpWidget(ltr(SizedBox(1.0, 1.0)));
+  EXPECT_EQ(log.events, (std::vector<std::string>{"created", "disposed"}));
+}
+
+TEST(Provider, AnEagerProviderCreatesAtOnceAndAValueIsNotDisposed) {
+  Log log;
+  auto shared = std::make_shared<Settings>(&log);
+  log.events.clear();
+  WidgetTester t;
+  t.pumpWidget(ltr(ChangeNotifierProvider<Settings>({.create = [&](BuildContext&) { return std::make_shared<Settings>(&log); },
+                                                     .lazy = false, .child = SizedBox(1.0, 1.0)})));
+  EXPECT_EQ(log.events, (std::vector<std::string>{"created"}));
+  t.pumpWidget(ltr(ChangeNotifierProvider<Settings>::value(shared, Text("x"))));
+  EXPECT_EQ(log.events, (std::vector<std::string>{"created", "disposed"})) << "the new scope replaced the eager one";
+  t.pumpWidget(ltr(SizedBox(1.0, 1.0)));
+  EXPECT_EQ(log.events.size(), 2u) << "a value handed down is its maker's to dispose";
+  EXPECT_FALSE(shared->isDisposed());
+  EXPECT_FALSE(shared->hasListeners());
+}
+
+TEST(Provider, WatchRebuildsReadDoesNotAndSelectOnlyOnAChangeOfItsPart) {
+  auto settings = std::make_shared<Settings>();
+  WidgetTester t;
+  int watching = 0, reading = 0, selecting = 0;
+  t.pumpWidget(ltr(ChangeNotifierProvider<Settings>::value(settings, Column({
+      Probe(&watching, [](BuildContext& c) { return std::string(watch<Settings>(c).use24h ? "w24" : "w12"); }),
+      Probe(&reading, [](BuildContext& c) { return std::string(read<Settings>(c).use24h ? "r24" : "r12"); }),
+      Probe(&selecting, [](BuildContext& c) { return "step " + std::to_string(select<Settings>(c, [](const Settings& s) { return s.fontStep; })); }),
+  }))));
+  EXPECT_EQ((std::vector<int>{watching, reading, selecting}), (std::vector<int>{1, 1, 1}));
+  settings->set24h(true);
+  t.pump();
+  EXPECT_EQ((std::vector<int>{watching, reading, selecting}), (std::vector<int>{2, 1, 1}));
+  EXPECT_EQ(t.texts(), (std::vector<std::string>{"w24", "r12", "step 0"}));
+  settings->setFontStep(2);
+  t.pump();
+  EXPECT_EQ((std::vector<int>{watching, reading, selecting}), (std::vector<int>{3, 1, 2}));
+  EXPECT_TRUE(t.any(find::text("step 2")));
+  settings->setFontStep(2);  // notifies, but the selected part is the same
+  t.pump();
+  EXPECT_EQ(selecting, 2);
+  t.pumpWidget(ltr(SizedBox(1.0, 1.0)));
+}
+
+TEST(Provider, ConsumerAndSelectorBuildWithTheValue) {
+  auto settings = std::make_shared<Settings>();
+  WidgetTester t;
+  int selectorBuilds = 0;
+  t.pumpWidget(ltr(ChangeNotifierProvider<Settings>::value(settings, Column({
+      Consumer<Settings>({.builder = [](BuildContext&, Settings& s, const WidgetPtr&) { return Text(s.use24h ? "c24" : "c12"); }}),
+      Selector<Settings, bool>({.selector = [](const Settings& s) { return s.use24h; },
+                                .builder = [&](BuildContext&, const bool& v, const WidgetPtr&) {
+                                  ++selectorBuilds;
+                                  return Text(v ? "s24" : "s12");
+                                }}),
+  }))));
+  settings->setFontStep(1);
+  t.pump();
+  EXPECT_EQ(selectorBuilds, 1);
+  settings->set24h(true);
+  t.pump();
+  EXPECT_EQ(selectorBuilds, 2);
+  EXPECT_EQ(t.texts(), (std::vector<std::string>{"c24", "s24"}));
+  t.pumpWidget(ltr(SizedBox(1.0, 1.0)));
+}
+
+TEST(Provider, AProxyProviderUpdatesWhenItsDependencyNotifies) {
+  auto settings = std::make_shared<Settings>();
+  WidgetTester t;
+  Clock* made = nullptr;
+  int creates = 0;
+  t.pumpWidget(ltr(MultiProvider(
+      {ChangeNotifierProvider<Settings>::value(settings),
+       ChangeNotifierProxyProvider<Clock, Settings>({
+           .create = [&](BuildContext&) { ++creates; auto c = std::make_shared<Clock>(); made = c.get(); return c; },
+           .update = [](BuildContext&, Settings& s, std::shared_ptr<Clock> previous) {
+             previous->use24h = s.use24h;
+             previous->label = s.use24h ? "00:00" : "12:00 AM";
+             ++previous->updates;
+             return previous;
+           }})},
+      Consumer<Clock>({.builder = [](BuildContext&, Clock& c, const WidgetPtr&) { return Text(c.label); }}))));
+  EXPECT_EQ(creates, 1);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->updates, 1);
+  EXPECT_TRUE(t.any(find::text("12:00 AM")));
+  settings->set24h(true);
+  t.pump();
+  EXPECT_EQ(creates, 1) << "the same clock, updated";
+  EXPECT_EQ(made->updates, 2);
+  EXPECT_TRUE(t.any(find::text("00:00")));
+  t.pump();
+  EXPECT_EQ(made->updates, 2) << "no update without a change of the dependency";
+  t.pumpWidget(ltr(SizedBox(1.0, 1.0)));
+}
+
+TEST(Provider, APlainProviderHandsDownAValueAndCallsItsDispose) {
+  struct Config {
+    std::string city;
+  };
+  WidgetTester t;
+  std::vector<std::string> disposed;
+  t.pumpWidget(ltr(Provider<Config>({.create = [](BuildContext&) { return std::make_shared<Config>(Config{"Kuala Lumpur"}); },
+                                     .dispose = [&](Config& c) { disposed.push_back(c.city); },
+                                     .child = Builder([](BuildContext& c) { return Text(read<Config>(c).city); })})));
+  EXPECT_TRUE(t.any(find::text("Kuala Lumpur")));
+  t.pumpWidget(ltr(SizedBox(1.0, 1.0)));
+  EXPECT_EQ(disposed, (std::vector<std::string>{"Kuala Lumpur"}));
+}
+
+TEST(Provider, AMissingProviderIsAnErrorThatNamesTheTypeAndTheWidget) {
+  WidgetTester t;
+  t.collectErrors = true;
+  t.pumpWidget(ltr(Builder([](BuildContext& c) {
+    EXPECT_EQ(maybeRead<Settings>(c), nullptr);
+    return Text(watch<Settings>(c).use24h ? "a" : "b");
+  })));
+  std::exception_ptr e = t.takeException();
+  ASSERT_TRUE(e);
+  try {
+    std::rethrow_exception(e);
+  } catch (const ProviderNotFoundException& x) {
+    EXPECT_TRUE(x.valueType.ends_with("::Settings")) << x.valueType;
+    EXPECT_EQ(x.widgetType, "Builder");
+    EXPECT_NE(std::string(x.what()).find("Could not find the correct Provider<"), std::string::npos);
+  }
+  EXPECT_TRUE(t.any(find::byType<ErrorWidget>())) << "the failed build shows the error box";
+}
+
+}  // namespace
+}  // namespace ui
