@@ -48,8 +48,8 @@ std::vector<std::string> names(WidgetTester& t) {
 NavigatorState& nav(WidgetTester& t) { return t.state<NavigatorState>(find::byType<Navigator>()); }
 
 TEST(Navigator, PushPopReplaceAndRemoveUntilWithObservers) {
+  Recorder rec;  // outlives the navigator
   WidgetTester t;
-  Recorder rec;
   t.pumpWidget(App({.routes = table(), .navigatorObservers = {&rec}}));
   auto a = nav(t).pushNamed("/a", std::string("hello"));
   t.pumpAndSettle();

@@ -211,6 +211,7 @@ class PopupRoute : public ModalRoute {
   std::string kind() const override { return "popup"; }
 };
 
+// Told of the navigator's changes. It must outlive the navigators it is given to.
 class NavigatorObserver {
  public:
   virtual ~NavigatorObserver() = default;

@@ -195,6 +195,12 @@ ScrollPosition::~ScrollPosition() {
   activity_.reset();
 }
 
+void ScrollPosition::dispose() {
+  if (activity_) activity_->dispose();
+  activity_.reset();
+  runtime::ChangeNotifier::dispose();
+}
+
 double ScrollPosition::devicePixelRatio() const {
   auto* b = Binding::maybeInstance();
   return b ? b->view().devicePixelRatio : 1.0;

@@ -112,6 +112,10 @@ class ScrollPosition : public runtime::ChangeNotifier, public ScrollMetrics {
  public:
   ScrollPosition(ScrollPhysicsPtr physics, ScrollContext& context, std::optional<double> initialPixels);
   ~ScrollPosition() override;
+  // Ends the activity (its drag or hold tells the scrollable) and drops the listeners. The
+  // scrollable disposes a position it replaces at once and frees it after the current event,
+  // as the toolkit does, since the viewport may still be subscribed to it until it rebuilds.
+  void dispose() override;
 
   // ScrollMetrics
   double minScrollExtent() const override { return min_; }

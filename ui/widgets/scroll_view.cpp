@@ -4,6 +4,7 @@
 #include <map>
 
 #include "core/errors.h"
+#include "runtime/loop.h"
 #include "ui/widgets/element.h"
 
 namespace ui {
@@ -489,8 +490,7 @@ void ScrollableState::updatePosition() {
   std::optional<double> oldPixels;
   if (position_) {
     if (position_->hasPixels()) oldPixels = position_->pixels();
-    if (auto* c = position_->controller()) c->detach(*position_);
-    position_.reset();
+    retirePosition();
   }
   ScrollController* controller = widget().args.controller;
   if (!controller) {
@@ -542,10 +542,18 @@ void ScrollableState::didUpdateWidget(const Scrollable& old) {
 
 void ScrollableState::dispose() {
   if (recognizer_) recognizer_->dispose();
-  if (position_) {
-    if (auto* c = position_->controller()) c->detach(*position_);
-  }
-  position_.reset();
+  retirePosition();
+}
+
+void ScrollableState::retirePosition() {
+  if (!position_) return;
+  if (auto* c = position_->controller()) c->detach(*position_);
+  position_->dispose();
+  hold_ = nullptr;
+  drag_ = nullptr;
+  // Freed after the current event: the viewport may still hold a subscription to it.
+  std::shared_ptr<ScrollPosition> old(std::move(position_));
+  if (auto* loop = runtime::Loop::currentOrNull()) loop->scheduleMicrotask([old] {});
 }
 
 void ScrollableState::handlePointerDown(const PointerEvent& e) {

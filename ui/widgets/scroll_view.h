@@ -71,6 +71,7 @@ class ScrollableState : public State<Scrollable>, public ScrollContext {
 
  private:
   void updatePosition();
+  void retirePosition();
   void handlePointerDown(const PointerEvent& e);
   ScrollPhysicsPtr physics_;
   std::unique_ptr<ScrollPosition> position_;
