@@ -1,5 +1,6 @@
 #include "mirvex/src/calculation_parameters.h"
 
+#include <cmath>
 #include <ostream>
 
 #include "core/errors.h"
@@ -34,6 +35,7 @@ constexpr std::string_view kRoundings[] = {"nearest", "up", "none", "startsUpSun
 constexpr std::string_view kPrecisions[] = {"wholeSeconds", "microseconds"};
 constexpr std::string_view kMinuteRoundings[] = {"nearest", "up", "down", "none"};
 constexpr std::string_view kCorrections[] = {"iterative", "singlePass"};
+constexpr std::string_view kShafaqs[] = {"general", "ahmer", "abyad"};
 
 PrayerAdjustments offsets(int fajr, int sunrise, int dhuhr, int asr, int maghrib, int isha) {
   return {fajr, sunrise, dhuhr, asr, maghrib, isha};
@@ -41,8 +43,8 @@ PrayerAdjustments offsets(int fajr, int sunrise, int dhuhr, int asr, int maghrib
 
 }  // namespace
 
-NightPortions CalculationParameters::nightPortions() const {
-  switch (highLatitudeRule) {
+NightPortions nightPortionsOf(HighLatitudeRule rule, double fajrAngle, std::optional<double> ishaAngle) {
+  switch (rule) {
     case HighLatitudeRule::middle_of_the_night:
       return {1.0 / 2.0, 1.0 / 2.0};
     case HighLatitudeRule::seventh_of_the_night:
@@ -52,6 +54,15 @@ NightPortions CalculationParameters::nightPortions() const {
       return {fajrAngle / 60.0, *ishaAngle / 60.0};
   }
   return {1.0 / 2.0, 1.0 / 2.0};
+}
+
+HighLatitudeRule recommendedHighLatitudeRule(const Coordinates& coordinates) {
+  return std::fabs(coordinates.latitude) > 48 ? HighLatitudeRule::seventh_of_the_night
+                                              : HighLatitudeRule::middle_of_the_night;
+}
+
+NightPortions CalculationParameters::nightPortions() const {
+  return nightPortionsOf(highLatitudeRule, fajrAngle, ishaAngle);
 }
 
 CalculationParameters getParameters(CalculationMethod method) {
@@ -118,5 +129,6 @@ MIRVEX_ENUM_TEXT(Rounding, kRoundings)
 MIRVEX_ENUM_TEXT(TimePrecision, kPrecisions)
 MIRVEX_ENUM_TEXT(MinuteRounding, kMinuteRoundings)
 MIRVEX_ENUM_TEXT(HourAngleCorrection, kCorrections)
+MIRVEX_ENUM_TEXT(Shafaq, kShafaqs)
 
 }  // namespace mirvex

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "mirvex/src/coordinates.h"
+
 namespace mirvex {
 
 // Indices are stable: the app stores them and sends them to the extensions.
@@ -31,6 +33,10 @@ enum class CalculationMethod {
 enum class Madhab { shafi = 0, hanafi = 1 };
 
 enum class HighLatitudeRule { middle_of_the_night = 0, seventh_of_the_night = 1, twilight_angle = 2 };
+
+// The Moonsighting Committee's evening twilight: the general curve (the app's only one), or
+// the red or white twilight that the extensions may choose.
+enum class Shafaq { general = 0, ahmer = 1, abyad = 2 };
 
 // What PrayerTimes does with a day the Sun does not allow: take the nearest latitude that
 // computes, the nearest day that computes, or give up.
@@ -73,6 +79,13 @@ struct NightPortions {
   double isha;
 };
 
+// The rule's portions: 1/2, 1/7, or the angles over 60. Throws core::FormatError("ishaAngle's
+// value isn't define") for twilight_angle without an Isha angle.
+NightPortions nightPortionsOf(HighLatitudeRule rule, double fajrAngle, std::optional<double> ishaAngle);
+// The rule a place gets when none is set: seventh of the night beyond 48° (either side),
+// middle of the night otherwise, also at exactly 48° and for a latitude that is not a number.
+HighLatitudeRule recommendedHighLatitudeRule(const Coordinates& coordinates);
+
 // A mutable record: callers take a preset (getParameters) or construct one from the Fajr
 // angle, then change fields by name.
 struct CalculationParameters {
@@ -111,6 +124,7 @@ std::string_view name(Rounding v);
 std::string_view name(TimePrecision v);
 std::string_view name(MinuteRounding v);
 std::string_view name(HourAngleCorrection v);
+std::string_view name(Shafaq v);
 std::string toString(CalculationMethod v);
 std::string toString(Madhab v);
 std::string toString(HighLatitudeRule v);
@@ -119,6 +133,7 @@ std::string toString(Rounding v);
 std::string toString(TimePrecision v);
 std::string toString(MinuteRounding v);
 std::string toString(HourAngleCorrection v);
+std::string toString(Shafaq v);
 std::ostream& operator<<(std::ostream& out, CalculationMethod v);
 std::ostream& operator<<(std::ostream& out, Madhab v);
 std::ostream& operator<<(std::ostream& out, HighLatitudeRule v);
@@ -127,5 +142,6 @@ std::ostream& operator<<(std::ostream& out, Rounding v);
 std::ostream& operator<<(std::ostream& out, TimePrecision v);
 std::ostream& operator<<(std::ostream& out, MinuteRounding v);
 std::ostream& operator<<(std::ostream& out, HourAngleCorrection v);
+std::ostream& operator<<(std::ostream& out, Shafaq v);
 
 }  // namespace mirvex

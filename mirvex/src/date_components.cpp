@@ -29,7 +29,7 @@ TimeComponents TimeComponents::fromDouble(double x) {
     throw core::ArgumentError("value should not be infinite or NaN", "value", std::to_string(x));
   double hours = std::floor(x);
   double minutes = std::floor((x - hours) * 60.0);
-  double seconds = std::floor((x - (hours + minutes / 60.0)) * 60.0 * 60.0);
+  double seconds = std::floor((x - (hours + minutes / 60.0)) * 3600.0);
   return {static_cast<int>(hours), static_cast<int>(minutes), static_cast<int>(seconds)};
 }
 

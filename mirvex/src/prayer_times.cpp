@@ -1,15 +1,12 @@
 #include "mirvex/src/prayer_times.h"
 
-#include <array>
-#include <bitset>
 #include <cmath>
 #include <ostream>
 
 #include "core/errors.h"
 #include "mirvex/src/data/london_times.h"
 #include "mirvex/src/enum_names.h"
-#include "mirvex/src/internal/astronomical.h"
-#include "mirvex/src/internal/day_computation.h"
+#include "mirvex/src/internal/app_clock.h"
 #include "mirvex/src/internal/number_text.h"
 #include "mirvex/src/malaysia/malaysia_official_source.h"
 #include "mirvex/src/malaysia/malaysia_zones.h"
@@ -24,61 +21,6 @@ namespace {
 constexpr std::string_view kPrayers[] = {"none", "fajr", "sunrise", "dhuhr", "asr", "maghrib", "isha"};
 constexpr std::string_view kSources[] = {"calculated", "calculatedNoRow", "calculatedNoZone", "official"};
 
-SolarCoordinates sunOn(const DateTime& date, int dayOffset) {
-  return SolarCoordinates(CalendricalHelper::julianDayByDate(date + Duration::hours(24) * dayOffset));
-}
-
-double towardEquator(double x) {
-  if (x == 0) return 0;
-  double step = std::max(0.0, std::fabs(x) - 0.5);
-  return x < 0 ? -step : step;
-}
-
-// aqrabBalad: the same day at the nearest latitude toward the equator, in steps of half a
-// degree, that computes; latitude 0 is the last one tried.
-std::optional<DayTimes> nearestLatitude(const Coordinates& coordinates, const DateTime& date,
-                                        const CalculationParameters& parameters) {
-  const SolarCoordinates yesterday = sunOn(date, -1), today = sunOn(date, 0), tomorrow = sunOn(date, 1),
-                         after = sunOn(date, 2);
-  const SunAround sun{yesterday, today, tomorrow, after};
-  double latitude = towardEquator(coordinates.latitude);
-  while (true) {
-    if (auto times = computeDay({latitude, coordinates.longitude}, date, parameters, sun)) return times;
-    if (latitude == 0) return std::nullopt;
-    latitude = towardEquator(latitude);
-  }
-}
-
-// aqrabYaum: the nearest day (+1, −1, +2, −2, … up to 183 days away) that computes at the same
-// place, its times moved onto the requested day.
-std::optional<DayTimes> nearestDay(const Coordinates& coordinates, const DateTime& date,
-                                   const CalculationParameters& parameters) {
-  constexpr int kReach = 183;
-  // Days −184 … +185 around the requested one, each evaluated at most once.
-  constexpr int kFirst = -kReach - 1;
-  constexpr size_t kDays = 2 * kReach + 4;
-  std::array<SolarCoordinates, kDays> suns;
-  std::bitset<kDays> known;
-  auto sunAt = [&](int offset) -> const SolarCoordinates& {
-    size_t i = static_cast<size_t>(offset - kFirst);
-    if (!known[i]) {
-      suns[i] = sunOn(date, offset);
-      known[i] = true;
-    }
-    return suns[i];
-  };
-  for (int i = 1; i <= kReach; ++i) {
-    for (int s : {1, -1}) {
-      int offset = i * s;
-      SunAround sun{sunAt(offset - 1), sunAt(offset), sunAt(offset + 1), sunAt(offset + 2)};
-      if (auto times = computeDay(coordinates, date + Duration::hours(24) * offset, parameters, sun)) {
-        return times->shifted(-offset);
-      }
-    }
-  }
-  return std::nullopt;
-}
-
 DayTimes calculate(const Coordinates& coordinates, const DateTime& date,
                    const CalculationParameters& parameters) {
   if (!(std::fabs(coordinates.latitude) <= 90)) {
@@ -89,10 +31,10 @@ DayTimes calculate(const Coordinates& coordinates, const DateTime& date,
   if (!times) {
     switch (parameters.polarCircleResolution) {
       case PolarCircleResolution::aqrabBalad:
-        times = nearestLatitude(coordinates, date, parameters);
+        if (auto t = nearestLatitude<AppClock>(coordinates, date, dayRulesOf(parameters))) times = dayTimesOf(*t);
         break;
       case PolarCircleResolution::aqrabYaum:
-        times = nearestDay(coordinates, date, parameters);
+        if (auto t = nearestDay<AppClock>(coordinates, date, dayRulesOf(parameters))) times = dayTimesOf(*t);
         break;
       case PolarCircleResolution::unresolved:
         break;

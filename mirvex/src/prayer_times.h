@@ -17,20 +17,15 @@
 #include "mirvex/src/data/official_row.h"
 #include "mirvex/src/date_components.h"
 #include "mirvex/src/day_times.h"
+#include "mirvex/src/prayer_times_source.h"
 
 namespace mirvex {
 
 enum class Prayer { none = 0, fajr = 1, sunrise = 2, dhuhr = 3, asr = 4, maghrib = 5, isha = 6 };
 
-// Where a day's times came from, as the app's diagnostics report it.
-enum class PrayerTimesSource { calculated, calculatedNoRow, calculatedNoZone, official };
-
 std::string_view name(Prayer v);
-std::string_view name(PrayerTimesSource v);
 std::string toString(Prayer v);  // "Prayer.fajr"
-std::string toString(PrayerTimesSource v);
 std::ostream& operator<<(std::ostream& out, Prayer v);
-std::ostream& operator<<(std::ostream& out, PrayerTimesSource v);
 
 class PrayerTimes {
  public:

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <iosfwd>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -45,6 +46,28 @@ class CellDays {
   size_t columns_ = 0;
   std::vector<int> values_;
 };
+
+// The first rule a cells text breaks, and where: both faces word their messages from it.
+struct CellFault {
+  CellRule rule;
+  size_t offset;           // of the time, the cell, or the end where the text broke
+  size_t count = 0;        // truncatedTime: characters left; truncatedDay: cells read of the day
+  int minute = 0;          // minute: the MM that was read
+  unsigned char byte = 0;  // letter: the byte
+};
+
+// The decoder both faces share: appends the days' values to `out` (columns ≥ 1) and answers
+// the first fault, after which `out` holds a partial decoding the caller drops. Instantiated
+// for int and uint16_t.
+template <class T>
+std::optional<CellFault> decodeCellValues(std::string_view text, size_t columns, std::vector<T>& out);
+// Cells are read one byte to one character: a byte above 127 stands for the Latin-1
+// character of that value, written in UTF-8 ("é" for 0xE9).
+std::string latin1Character(unsigned char c);
+// The extensions' words for a fault, without rule or position: "x is not a cell".
+std::string cellDetail(const CellFault& fault);
+// The app's words for a fault: "cell.letter: a cell is \"x\" at offset 40".
+std::string cellMessage(const CellFault& fault, size_t columns);
 
 // The days of a cells text with `columns` values a day, the first day included. Throws
 // core::FormatError on the first rule broken (nothing partial), core::ArgumentError when

@@ -83,9 +83,12 @@ const LondonTable& LondonTable::embedded() {
   return table;
 }
 
-LondonTable LondonTable::decode(std::string_view json) {
+LondonTable LondonTable::decode(std::string_view json, Side side) {
+  return decode(core::Json::parse(json, nullptr, /*allow_exceptions=*/false), side);
+}
+
+LondonTable LondonTable::decode(const core::Json& root, Side side) {
   LondonTable table;
-  core::Json root = core::Json::parse(json, nullptr, /*allow_exceptions=*/false);
   if (!root.is_object()) return table;
   auto times = root.find("times");
   if (times == root.end() || !times->is_object()) return table;
@@ -94,7 +97,15 @@ LondonTable LondonTable::decode(std::string_view json) {
     std::optional<LondonPrayerTimes> entry;
     if (it.value().is_object()) {
       try {
-        entry = LondonPrayerTimes::fromJson(it.value());
+        if (side == Side::app) {
+          entry = LondonPrayerTimes::fromJson(it.value());
+        } else if (auto maghrib = it.value().find("maghrib"); maghrib != it.value().end() && maghrib->is_string()) {
+          core::Json day = it.value();
+          day["magrib"] = *maghrib;
+          entry = LondonPrayerTimes::fromJson(day);
+        } else {
+          entry = LondonPrayerTimes::fromJson(it.value());
+        }
       } catch (const core::FormatError&) {
       }
     }
@@ -106,6 +117,10 @@ LondonTable LondonTable::decode(std::string_view json) {
 const LondonPrayerTimes* LondonTable::find(const DateComponents& day) const {
   char key[40];
   std::snprintf(key, sizeof key, "%04d-%02d-%02d", day.year, day.month, day.day);
+  return find(std::string_view(key));
+}
+
+const LondonPrayerTimes* LondonTable::find(std::string_view key) const {
   auto it = entries_.find(key);
   if (it == entries_.end() || !it->second) return nullptr;
   return &*it->second;

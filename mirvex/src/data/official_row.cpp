@@ -5,6 +5,8 @@
 
 #include "core/errors.h"
 #include "mirvex/src/enum_names.h"
+#include "mirvex/src/internal/asr_shift.h"
+#include "mirvex/src/internal/astronomical.h"
 #include "mirvex/src/internal/number_text.h"
 #include "mirvex/src/internal/solar_time.h"
 
@@ -33,9 +35,8 @@ DateTime asrFor(const OfficialRow& row, const CalculationParameters& parameters)
     if (auto hanafi = row.published(PublishedColumn::asrHanafi)) return *hanafi;
   }
   const Coordinates& ref = row.locality().ref();
-  SolarTime solar(CalendarUtil::resolveTimeByDateComponents(row.date()), ref, parameters.hourAngleCorrection);
-  double shift =
-      (solar.afternoon(shadowLength(wanted)) - solar.afternoon(shadowLength(row.asrShadow()))) * 60;
+  double shift = asrShiftMinutes(Side::app, CalendricalHelper::julianDayByDate(CalendarUtil::resolveTimeByDateComponents(row.date())),
+                                 ref, parameters.hourAngleCorrection, wanted, row.asrShadow());
   if (!std::isfinite(shift)) {
     std::string w = std::to_string(wanted);
     throw core::StateError(
@@ -49,6 +50,13 @@ DateTime asrFor(const OfficialRow& row, const CalculationParameters& parameters)
 }
 
 }  // namespace
+
+double asrShiftMinutes(Side side, double julianDay, const Coordinates& place, HourAngleCorrection correction,
+                       int wantedShadow, int publishedShadow) {
+  const SolarCoordinates before(julianDay - 1, side), day(julianDay, side), after(julianDay + 1, side);
+  const SolarTime solar(place, correction, before, day, after);
+  return (solar.afternoon(shadowLength(wantedShadow)) - solar.afternoon(shadowLength(publishedShadow))) * 60;
+}
 
 MIRVEX_ENUM_TEXT(PublishedColumn, kColumnNames)
 

@@ -202,24 +202,53 @@ double Astronomical::interpolateAngles(double y2, double y1, double y3, double n
   return y2 + (n / 2) * (a + b + n * c);
 }
 
-// Here rather than beside SolarTime so that the Astronomical steps inline into it and the
-// compiler pairs the sines and cosines of equal angles.
-SolarCoordinates::SolarCoordinates(double julianDay) {
+namespace {
+
+// The three terms in T³ and the sidereal day count, which the two faces write differently
+// (the results agree to the last bit or two of terms far below a second of time).
+template <Side S>
+double cube(double T) {
+  if constexpr (S == Side::app) {
+    return T * T * T;
+  } else {
+    return std::pow(T, 3);
+  }
+}
+
+template <Side S>
+void fillSolarCoordinates(SolarCoordinates& c, double julianDay) {
   double T = (julianDay - 2451545.0) / 36525;
+  double T3 = cube<S>(T);
   double L0 = Astronomical::meanSolarLongitude(T);
   double Lp = Astronomical::meanLunarLongitude(T);
-  double omega = Astronomical::ascendingLunarNodeLongitude(T);
+  double omega = DoubleUtil::unwindAngle(125.04452 - 1934.136261 * T + 0.0020708 * T * T + T3 / 450000.0);
   double lambda = Astronomical::apparentSolarLongitude(T, L0) * kD2R;
-  double theta0 = Astronomical::meanSiderealTime(T);
+  double days = S == Side::app ? (T * 36525 + 2451545.0) - 2451545 : T * 36525;
+  double theta0 =
+      DoubleUtil::unwindAngle(280.46061837 + 360.98564736629 * days + 0.000387933 * T * T - T3 / 38710000.0);
   double dPsi = Astronomical::nutationInLongitude(L0, Lp, omega);
   double dEpsilon = Astronomical::nutationInObliquity(L0, Lp, omega);
-  double epsilon0 = Astronomical::meanObliquityOfTheEcliptic(T);
+  // The app's series multiplies the coefficient in first: ((c·T)·T)·T.
+  double epsilon0 = S == Side::app ? Astronomical::meanObliquityOfTheEcliptic(T)
+                                   : 23.439291 - 0.013004167 * T - 0.0000001639 * T * T + 0.0000005036 * T3;
   double epsilonApparent = Astronomical::apparentObliquityOfTheEcliptic(T, epsilon0) * kD2R;
-  declination = std::asin(std::sin(epsilonApparent) * std::sin(lambda)) * kR2D;
-  rightAscension = DoubleUtil::unwindAngle(
+  c.declination = std::asin(std::sin(epsilonApparent) * std::sin(lambda)) * kR2D;
+  c.rightAscension = DoubleUtil::unwindAngle(
       std::atan2(std::cos(epsilonApparent) * std::sin(lambda), std::cos(lambda)) * kR2D);
   // The true obliquity (mean plus nutation), not the apparent one.
-  apparentSiderealTime = theta0 + ((dPsi * 3600) * std::cos((epsilon0 + dEpsilon) * kD2R)) / 3600;
+  c.apparentSiderealTime = theta0 + ((dPsi * 3600) * std::cos((epsilon0 + dEpsilon) * kD2R)) / 3600;
+}
+
+}  // namespace
+
+// Here rather than beside SolarTime so that the Astronomical steps inline into it and the
+// compiler pairs the sines and cosines of equal angles.
+SolarCoordinates::SolarCoordinates(double julianDay, Side side) {
+  if (side == Side::app) {
+    fillSolarCoordinates<Side::app>(*this, julianDay);
+  } else {
+    fillSolarCoordinates<Side::extension>(*this, julianDay);
+  }
 }
 
 }  // namespace mirvex

@@ -37,13 +37,13 @@ const RoundingRule& RoundingRule::of(Rounding rounding) {
   return kNearest;
 }
 
-std::optional<DateTime> RoundingRule::instant(const DateTime& date, double hours) const {
+std::optional<DateTime> RoundingRule::instantAt(const DateTime& date, double hours, TimePrecision precision) {
   if (!std::isfinite(hours)) return std::nullopt;
   if (precision == TimePrecision::wholeSeconds) return TimeComponents::fromDouble(hours).dateComponents(date);
   return date.add(core::Duration::microseconds(static_cast<int64_t>(std::floor(hours * 3'600'000'000.0))));
 }
 
-DateTime RoundingRule::round(const DateTime& t, MinuteRounding mode) const {
+DateTime RoundingRule::rounded(const DateTime& t, MinuteRounding mode, TimePrecision precision) {
   int64_t v = t.microsecondsSinceEpoch();
   if (precision == TimePrecision::wholeSeconds) v -= core::civil::floorMod(v, kSecond);
   int64_t r = core::civil::floorMod(v, kMinute);

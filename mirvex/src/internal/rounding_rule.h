@@ -17,12 +17,17 @@ struct RoundingRule {
   static const RoundingRule& of(Rounding rounding);
 
   // `date` (midnight UTC of the day) plus `hours`; absent for a non-finite hour.
-  std::optional<core::DateTime> instant(const core::DateTime& date, double hours) const;
-  core::DateTime start(const core::DateTime& t) const { return round(t, startRounding); }
-  core::DateTime sunrise(const core::DateTime& t) const { return round(t, sunriseRounding); }
+  std::optional<core::DateTime> instant(const core::DateTime& date, double hours) const {
+    return instantAt(date, hours, precision);
+  }
+  core::DateTime start(const core::DateTime& t) const { return rounded(t, startRounding, precision); }
+  core::DateTime sunrise(const core::DateTime& t) const { return rounded(t, sunriseRounding, precision); }
 
- private:
-  core::DateTime round(const core::DateTime& t, MinuteRounding mode) const;
+  // With wholeSeconds the hours are floored to a second (TimeComponents), with microseconds to
+  // a microsecond.
+  static std::optional<core::DateTime> instantAt(const core::DateTime& date, double hours, TimePrecision precision);
+  // The minute rounding of `t`; with wholeSeconds the fraction of a second is dropped first.
+  static core::DateTime rounded(const core::DateTime& t, MinuteRounding mode, TimePrecision precision);
 };
 
 }  // namespace mirvex

@@ -6,6 +6,7 @@
 #include "mirvex/src/calculation_parameters.h"
 #include "mirvex/src/coordinates.h"
 #include "mirvex/src/internal/astronomical.h"
+#include "mirvex/src/internal/side.h"
 
 namespace mirvex {
 
@@ -14,7 +15,10 @@ struct SolarCoordinates {
   double rightAscension;        // degrees, [0, 360)
   double apparentSiderealTime;  // degrees
 
-  explicit SolarCoordinates(double julianDay);
+  // The app's series: T³ as T·T·T, the sidereal day count (T·36525 + 2451545) − 2451545.
+  explicit SolarCoordinates(double julianDay) : SolarCoordinates(julianDay, Side::app) {}
+  // The extensions' series differs only there: T³ by std::pow, the day count T·36525.
+  SolarCoordinates(double julianDay, Side side);
   SolarCoordinates() = default;  // uninitialised, for arrays that are filled before use
 };
 

@@ -224,7 +224,7 @@ MalaysiaZoneMap MalaysiaZoneMap::parse(std::string_view text) {
       map.arcs_.push_back({first, decodePolyline(f[1], map.arcs_.size(), map.vertices_)});
     } else if (kind == "R") {
       requireFields(f, 3);
-      Region region;
+      std::vector<uint32_t> arcs;
       if (!f[1].empty()) {
         for (std::string_view index : split(f[1], ' ')) {
           int64_t i = parseInteger(index);
@@ -232,19 +232,12 @@ MalaysiaZoneMap MalaysiaZoneMap::parse(std::string_view text) {
             throw core::FormatError("arc " + std::string(index) + " of region " +
                                     std::to_string(map.regions_.size()) + " is not among the arcs before it");
           }
-          region.arcs.push_back(static_cast<uint32_t>(i));
-          const ArcSpan arc = map.arcs_[static_cast<size_t>(i)];
-          for (uint32_t v = arc.first; v < arc.first + arc.count; ++v) {
-            region.minLat = std::min<int64_t>(region.minLat, map.vertices_[2 * v]);
-            region.maxLat = std::max<int64_t>(region.maxLat, map.vertices_[2 * v]);
-            region.minLon = std::min<int64_t>(region.minLon, map.vertices_[2 * v + 1]);
-            region.maxLon = std::max<int64_t>(region.maxLon, map.vertices_[2 * v + 1]);
-          }
+          arcs.push_back(static_cast<uint32_t>(i));
         }
       }
-      for (std::string_view row : split(f[2], ' ')) region.rows.push_back(parseRow(row));
-      map.indexSegments(region);
-      map.regions_.push_back(std::move(region));
+      std::vector<ZoneRow> rows;
+      for (std::string_view row : split(f[2], ' ')) rows.push_back(parseRow(row));
+      map.regions_.push_back(map.regionOf(std::move(arcs), std::move(rows)));
     } else {
       throw core::FormatError("unknown record type " + std::string(kind));
     }
@@ -255,6 +248,23 @@ MalaysiaZoneMap MalaysiaZoneMap::parse(std::string_view text) {
     }
   }
   return map;
+}
+
+MalaysiaZoneMap::Region MalaysiaZoneMap::regionOf(std::vector<uint32_t> arcs, std::vector<ZoneRow> rows) const {
+  Region region;
+  region.arcs = std::move(arcs);
+  region.rows = std::move(rows);
+  for (uint32_t a : region.arcs) {
+    const ArcSpan arc = arcs_[a];
+    for (uint32_t v = arc.first; v < arc.first + arc.count; ++v) {
+      region.minLat = std::min<int64_t>(region.minLat, vertices_[2 * v]);
+      region.maxLat = std::max<int64_t>(region.maxLat, vertices_[2 * v]);
+      region.minLon = std::min<int64_t>(region.minLon, vertices_[2 * v + 1]);
+      region.maxLon = std::max<int64_t>(region.maxLon, vertices_[2 * v + 1]);
+    }
+  }
+  indexSegments(region);
+  return region;
 }
 
 const MalaysiaZoneRecord* MalaysiaZoneMap::zone(std::string_view code) const {
@@ -335,8 +345,16 @@ double MalaysiaZoneMap::distanceMetres(const Region& region, int64_t qlat, int64
   for (auto band = static_cast<size_t>(from); band <= static_cast<size_t>(to); ++band) {
     for (uint32_t i = region.bandStart[band]; i < region.bandStart[band + 1]; ++i) {
       const int32_t* s = &vertices_[2 * size_t{region.bandSegments[i]}];
-      double x1 = static_cast<double>(s[1] - qlon) * kx, y1 = static_cast<double>(s[0] - qlat) * ky;
-      double dx = static_cast<double>(s[3] - qlon) * kx - x1;
+      double x1, x2;
+      if (extensionDistances_) {
+        x1 = static_cast<double>(s[1] - qlon) * cosLat * kMetresPerDegreeLon / kUnitsPerDegree;
+        x2 = static_cast<double>(s[3] - qlon) * cosLat * kMetresPerDegreeLon / kUnitsPerDegree;
+      } else {
+        x1 = static_cast<double>(s[1] - qlon) * kx;
+        x2 = static_cast<double>(s[3] - qlon) * kx;
+      }
+      double y1 = static_cast<double>(s[0] - qlat) * ky;
+      double dx = x2 - x1;
       double dy = static_cast<double>(s[2] - qlat) * ky - y1;
       double n = dx * dx + dy * dy;
       double t = n == 0 ? 0 : std::clamp(-(x1 * dx + y1 * dy) / n, 0.0, 1.0);
@@ -369,11 +387,9 @@ std::optional<size_t> MalaysiaZoneMap::regionIndexAt(double latitude, double lon
   return candidate;
 }
 
-std::optional<std::string_view> MalaysiaZoneMap::zoneAt(const DateComponents& day, double latitude,
-                                                        double longitude) const {
+std::optional<std::string_view> MalaysiaZoneMap::zoneAt(int64_t d, double latitude, double longitude) const {
   std::optional<size_t> r = regionIndexAt(latitude, longitude);
   if (!r) return std::nullopt;
-  const int64_t d = day.dayKey();
   for (const MalaysiaSpecialArea& area : specialAreas_) {
     if (area.region < 0 || static_cast<size_t>(area.region) != *r) continue;
     const MalaysiaZoneRecord* z = zone(area.zone);

@@ -58,13 +58,27 @@ class MalaysiaZoneMap {
   // an arc index not among the arcs before it, a zone code given twice or a successor that
   // names no zone.
   static MalaysiaZoneMap parse(std::string_view text);
+  // The extensions' reader of the same text, all or nothing: nothing for a text it refuses,
+  // and the empty map for empty bytes. It is lenient where the app's parser is strict: the
+  // kind is the first byte of field 0, fields beyond the needed ones are ignored, a day is
+  // any three integers joined by "-", blank-separated lists drop empty pieces, a polyline
+  // value still open at the end is dropped, a comparison's number is any floating-point
+  // text, a repeated zone code replaces the earlier one in the index, successors are not
+  // checked, and text fields are UTF-8 with invalid sequences replaced. It refuses an unknown
+  // or empty kind, a short record, a bad number or day, a comparison it cannot read, an arc
+  // index not among the arcs before it, and a vertex off the globe.
+  static std::optional<MalaysiaZoneMap> parseExtension(std::string_view bytes);
   // The embedded map, parsed on first use, once, whichever thread asks first. A damaged
   // resource throws its format error at every use.
   static const MalaysiaZoneMap& embedded();
   static std::string_view embeddedText();
 
   // The code of the zone in force at the point on the day, or absent.
-  std::optional<std::string_view> zoneAt(const DateComponents& day, double latitude, double longitude) const;
+  std::optional<std::string_view> zoneAt(const DateComponents& day, double latitude, double longitude) const {
+    return zoneAt(day.dayKey(), latitude, longitude);
+  }
+  // The same for a day key, year·10000 + month·100 + day.
+  std::optional<std::string_view> zoneAt(int64_t dayKey, double latitude, double longitude) const;
   // The region holding the point (or the nearest within 500 m), in file order; absent if none.
   std::optional<size_t> regionIndexAt(double latitude, double longitude) const;
 
@@ -115,6 +129,7 @@ class MalaysiaZoneMap {
   // Exact when the distance is at most `limitMetres`; otherwise some value above it.
   double distanceMetres(const Region& region, int64_t qlat, int64_t qlon, double limitMetres,
                         double cosLat) const;
+  Region regionOf(std::vector<uint32_t> arcs, std::vector<ZoneRow> rows) const;
 
   std::vector<MalaysiaZoneRecord> zones_;
   std::vector<MalaysiaSpecialArea> specialAreas_;
@@ -122,6 +137,9 @@ class MalaysiaZoneMap {
   std::vector<ArcSpan> arcs_;
   std::vector<Region> regions_;
   std::unordered_map<std::string, size_t, StringHash, std::equal_to<>> byCode_;
+  // The extensions write the longitude's metres per unit in another order (Δ·c·111320/100000
+  // against Δ·(c·111320/100000)); the two agree to the last bits of a distance.
+  bool extensionDistances_ = false;
 };
 
 }  // namespace mirvex

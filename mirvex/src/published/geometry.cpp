@@ -30,31 +30,21 @@ double radians(double degrees) { return degrees * kPi / 180; }
   violation(OttRule::localityAreaPolyline, text);
 }
 
-void requireOnGlobe(const Coordinates& c) {
-  if (!(std::fabs(c.latitude) <= 90)) {
-    throw core::ArgumentError("must be a number from -90 to 90", "latitude", numberText(c.latitude));
-  }
-  if (!(std::fabs(c.longitude) <= 180)) {
-    throw core::ArgumentError("must be a number from -180 to 180", "longitude", numberText(c.longitude));
-  }
-}
-
 // The record is within its tolerance of the point: the edge distance, unless the rings' box
 // alone is already farther than the tolerance.
-bool withinTolerance(const AreaGeometry& area, double lat, double lon) {
+bool withinTolerance(const AreaGeometry& area, double lat, double lon, Side side) {
   double limitMm = static_cast<double>(area.toleranceM) * 1000 + kPrefilterSlackMm;
   double k = std::cos(radians(lat));
   auto gap = [](double v, double lo, double hi) { return v < lo ? lo - v : v > hi ? v - hi : 0.0; };
   double dy = gap(lat, area.minLat / 1000000.0, area.maxLat / 1000000.0) * kMetresPerDegreeLat * 1000;
   double dx = gap(lon, area.minLon / 1000000.0, area.maxLon / 1000000.0) * k * kMetresPerDegreeLon * 1000;
   if (dy > limitMm || dx > limitMm) return false;
-  return area.toleranceM * 1000 >= edgeDistanceMm(area.rings, lat, lon);
+  return area.toleranceM * 1000 >= edgeDistanceMm(area.rings, lat, lon, side);
 }
 
 }  // namespace
 
-std::vector<int32_t> parseRing(std::string_view text, std::string_view id) {
-  std::vector<int32_t> values;
+std::optional<RingFault> decodeRing(std::string_view text, std::vector<int32_t>& values) {
   int64_t running[2] = {0, 0};
   size_t i = 0;
   while (i < text.size()) {
@@ -62,10 +52,10 @@ std::vector<int32_t> parseRing(std::string_view text, std::string_view id) {
     int chunk = 0;
     bool more = true;
     while (more) {
-      if (i >= text.size()) polyline(id, "is truncated");
+      if (i >= text.size()) return RingFault::truncated;
       auto c = static_cast<unsigned char>(text[i++]);
-      if (c < 63 || c > 126) polyline(id, "is not an encoded polyline");
-      if (chunk == kMaxChunks) polyline(id, "has a value of more than 7 chunks");
+      if (c < 63 || c > 126) return RingFault::notEncoded;
+      if (chunk == kMaxChunks) return RingFault::moreThanSevenChunks;
       value |= static_cast<uint64_t>((c - 63) & 0x1F) << (5 * chunk);
       ++chunk;
       more = c > 94;
@@ -73,7 +63,7 @@ std::vector<int32_t> parseRing(std::string_view text, std::string_view id) {
     int64_t shifted = static_cast<int64_t>(value >> 1);
     int64_t delta = (value & 1) ? ~shifted : shifted;
     if (delta < std::numeric_limits<int32_t>::min() || delta > std::numeric_limits<int32_t>::max()) {
-      polyline(id, "has a value that does not fit in 32 bits");
+      return RingFault::over32Bits;
     }
     int64_t& sum = running[values.size() % 2];
     sum += delta;
@@ -81,31 +71,58 @@ std::vector<int32_t> parseRing(std::string_view text, std::string_view id) {
     // them off it without overflowing.
     values.push_back(static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX)));
   }
-  std::string who(id);
-  if (values.size() % 2 != 0) violation(OttRule::localityAreaRing, "a ring of " + who + " has an odd value count");
-  if (values.size() < 6) violation(OttRule::localityAreaRing, "a ring of " + who + " has fewer than three vertices");
+  if (values.size() % 2 != 0) return RingFault::oddCount;
+  if (values.size() < 6) return RingFault::fewerThanThree;
   for (size_t v = 0; v < values.size(); v += 2) {
     if (values[v] < -90000000 || values[v] > 90000000 || values[v + 1] < -180000000 || values[v + 1] > 180000000) {
-      violation(OttRule::localityAreaVertex, "a vertex of " + who + " is outside the coordinate range");
+      return RingFault::vertexOutside;
     }
   }
-  return values;
+  return std::nullopt;
+}
+
+std::vector<int32_t> parseRing(std::string_view text, std::string_view id) {
+  std::vector<int32_t> values;
+  auto fault = decodeRing(text, values);
+  if (!fault) return values;
+  std::string who(id);
+  switch (*fault) {
+    case RingFault::truncated:
+      polyline(id, "is truncated");
+    case RingFault::notEncoded:
+      polyline(id, "is not an encoded polyline");
+    case RingFault::moreThanSevenChunks:
+      polyline(id, "has a value of more than 7 chunks");
+    case RingFault::over32Bits:
+      polyline(id, "has a value that does not fit in 32 bits");
+    case RingFault::oddCount:
+      violation(OttRule::localityAreaRing, "a ring of " + who + " has an odd value count");
+    case RingFault::fewerThanThree:
+      violation(OttRule::localityAreaRing, "a ring of " + who + " has fewer than three vertices");
+    case RingFault::vertexOutside:
+      break;
+  }
+  violation(OttRule::localityAreaVertex, "a vertex of " + who + " is outside the coordinate range");
 }
 
 int64_t haversineMm(double lat1, double lon1, double lat2, double lon2) {
   double p1 = radians(lat1), p2 = radians(lat2);
   double sLat = std::sin((p2 - p1) / 2), sLon = std::sin((radians(lon2) - radians(lon1)) / 2);
-  double h = sLat * sLat + std::cos(p1) * std::cos(p2) * sLon * sLon;
+  double h = std::clamp(sLat * sLat + std::cos(p1) * std::cos(p2) * sLon * sLon, 0.0, 1.0);
   double metres = std::atan2(std::sqrt(h), std::sqrt(1 - h)) * kEarthDiameterM;
   return std::llround(metres * 1000);
 }
 
-int64_t edgeDistanceMm(const std::vector<std::vector<int32_t>>& rings, double lat, double lon) {
+int64_t edgeDistanceMm(const std::vector<std::vector<int32_t>>& rings, double lat, double lon, Side side) {
   double k = std::cos(radians(lat));
   double best = std::numeric_limits<double>::infinity();
   for (const auto& ring : rings) {
     size_t n = ring.size() / 2;
-    auto x = [&](size_t v) { return (ring[2 * v + 1] / 1000000.0 - lon) * k * kMetresPerDegreeLon; };
+    // The two faces multiply in another order: (Δ·cos φ)·111320 against (Δ·111320)·cos φ.
+    auto x = [&](size_t v) {
+      double d = ring[2 * v + 1] / 1000000.0 - lon;
+      return side == Side::app ? d * k * kMetresPerDegreeLon : d * kMetresPerDegreeLon * k;
+    };
     auto y = [&](size_t v) { return (ring[2 * v] / 1000000.0 - lat) * kMetresPerDegreeLat; };
     for (size_t j = 0; j < n; ++j) {
       size_t next = (j + 1) % n;
@@ -118,7 +135,10 @@ int64_t edgeDistanceMm(const std::vector<std::vector<int32_t>>& rings, double la
       best = std::min(best, std::sqrt(ex * ex + ey * ey));
     }
   }
-  return std::llround(best * 1000);
+  // An area without edges is never within a tolerance.
+  double mm = std::round(best * 1000);
+  if (!(mm < 9.2e18)) return std::numeric_limits<int64_t>::max();
+  return static_cast<int64_t>(mm);
 }
 
 bool contains(const std::vector<std::vector<int32_t>>& rings, int64_t lat, int64_t lon) {
@@ -139,8 +159,7 @@ bool contains(const std::vector<std::vector<int32_t>>& rings, int64_t lat, int64
 }
 
 const LocalityRecord* resolveLocality(const std::vector<LocalityRecord>& records, const Coordinates& coordinates,
-                                      const DateComponents& date) {
-  requireOnGlobe(coordinates);
+                                      const DateComponents& date, Side side) {
   const double lat = coordinates.latitude, lon = coordinates.longitude;
   const double latRad = radians(lat);
 
@@ -168,7 +187,7 @@ const LocalityRecord* resolveLocality(const std::vector<LocalityRecord>& records
     if (!area || !r.locality.inForceOn(date)) continue;
     bool inBox = latE6 >= area->minLat && latE6 <= area->maxLat && lonE6 >= area->minLon && lonE6 <= area->maxLon;
     if (inBox && contains(area->rings, latE6, lonE6)) return &r;
-    if (withinTolerance(*area, lat, lon)) return &r;
+    if (withinTolerance(*area, lat, lon, side)) return &r;
   }
   return nullptr;
 }

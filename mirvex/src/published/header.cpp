@@ -344,7 +344,7 @@ Header parseHeader(std::string_view line) {
 
   header.authority = nameValue(&root["authority"], OttRule::headerAuthority, "authority");
   header.revision = intValue(&root["revision"], OttRule::headerRevision, "revision", 0);
-  nameValue(&root["part"], OttRule::headerPart, "part");
+  header.part = nameValue(&root["part"], OttRule::headerPart, "part");
 
   header.localities.reserve(localities.size());
   for (size_t i = 0; i < localities.size(); ++i) {

@@ -22,6 +22,7 @@
 
 #include "core/errors.h"
 #include "mirvex/src/published/ott_internal.h"
+#include "mirvex/src/published/published_rule.h"
 
 namespace mirvex::ott {
 
@@ -354,12 +355,7 @@ class OrderedBuilder : public nlohmann::json_sax<Json> {
 
 }  // namespace
 
-void violation(OttRule rule, std::string_view text) {
-  std::string message;
-  message.reserve(code(rule).size() + 2 + text.size());
-  message.append(code(rule)).append(": ").append(text);
-  throw core::FormatError(std::move(message));
-}
+void violation(OttRule rule, std::string_view text) { raiseRule(publishedRuleOf(rule), text); }
 
 std::string latin1Text(std::string_view bytes) {
   std::string out;

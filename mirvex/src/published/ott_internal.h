@@ -17,6 +17,7 @@
 #include "mirvex/src/coordinates.h"
 #include "mirvex/src/data/official_row.h"
 #include "mirvex/src/date_components.h"
+#include "mirvex/src/internal/side.h"
 #include "mirvex/src/published/ott_rule.h"
 
 namespace mirvex::ott {
@@ -77,18 +78,23 @@ struct LocalityRecord {
 // One ring of an area: an Encoded Polyline (precision 6) of at least three vertices, each on
 // the globe. Violations under locality.area.polyline / ring / vertex naming `id`.
 std::vector<int32_t> parseRing(std::string_view text, std::string_view id);
+// The same decoding for both faces, which word the faults differently: the first fault, in
+// the order polyline, ring, vertex.
+enum class RingFault { truncated, notEncoded, moreThanSevenChunks, over32Bits, oddCount, fewerThanThree, vertexOutside };
+std::optional<RingFault> decodeRing(std::string_view text, std::vector<int32_t>& values);
 
 // Distances in whole millimetres.
 int64_t haversineMm(double lat1, double lon1, double lat2, double lon2);
-int64_t edgeDistanceMm(const std::vector<std::vector<int32_t>>& rings, double lat, double lon);
+// The largest 64-bit value when the distance is not finite (no edges).
+int64_t edgeDistanceMm(const std::vector<std::vector<int32_t>>& rings, double lat, double lon, Side side = Side::app);
 // Even-odd over all rings together (an inner ring makes a hole); exact in 64-bit integers.
 bool contains(const std::vector<std::vector<int32_t>>& rings, int64_t lat, int64_t lon);
 
-// The record in force at the coordinates on the day: the nearest qualifying point locality
-// (ties to the smaller id), else the first area in header order that contains the point or
-// lies within its tolerance. Throws core::ArgumentError for coordinates off the globe.
+// The record in force at the coordinates (on the globe: the callers check) on the day: the
+// nearest qualifying point locality (ties to the smaller id), else the first area in header
+// order that contains the point or lies within its tolerance.
 const LocalityRecord* resolveLocality(const std::vector<LocalityRecord>& records, const Coordinates& coordinates,
-                                      const DateComponents& date);
+                                      const DateComponents& date, Side side = Side::app);
 
 // --- the header ---
 struct StringHash {
@@ -98,6 +104,7 @@ struct StringHash {
 
 struct Header {
   std::string authority;
+  std::string part;
   int64_t revision = 0;
   int64_t coverageFirst = 0, coverageLast = 0;  // day numbers, inclusive
   std::vector<PublishedColumn> columns;

@@ -1,0 +1,259 @@
+#pragma once
+// One day's six times and the two polar searches, written once for both faces of the library.
+//
+// A face brings its clock: how an hour of the day becomes an instant, how instants move,
+// compare and round. The app's clock (day_times.cpp) works on core::DateTime, whole
+// microseconds; the extensions' (ext/prayer_times.cpp) on doubles of seconds since 1970. The
+// steps in between are the same for both; where the faces differ, the clock says so (which
+// hours have no instant, whether tomorrow needs its whole Sun, which solar series to use).
+//
+// A Clock has:
+//   Instant, Night                      the instant and the night's length
+//   static constexpr Side kSide         the solar series and the arithmetic of the face
+//   static constexpr bool kWholeTomorrow  tomorrow must have transit and sunset, not only sunrise
+//   at(date, hours, precision)          → optional<Instant>: the instant of hours after `date`
+//   plusDays(t, n), plusSeconds(t, s)
+//   adjusted(t, user, method)           t plus both minute adjustments
+//   night(sunset, nextSunrise), before(t, night, portion), after(t, night, portion)
+//   beforeSeventh(t, night), afterSeventh(t, night)
+//   earlier(a, b)                       a strictly before b
+//   apart(earlier, later)               later at least 300 s after earlier
+//   rounded(t, mode, precision)
+//   julianDay(date), yearAndDay(date)   of a midnight UTC
+
+#include <algorithm>
+#include <array>
+#include <bitset>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <utility>
+
+#include "mirvex/src/calculation_parameters.h"
+#include "mirvex/src/coordinates.h"
+#include "mirvex/src/internal/day_computation.h"
+#include "mirvex/src/internal/rounding_rule.h"
+#include "mirvex/src/internal/side.h"
+#include "mirvex/src/internal/solar_time.h"
+#include "mirvex/src/internal/twilight.h"
+
+namespace mirvex {
+
+// What a day reads of either face's parameters.
+struct DayRules {
+  double fajrAngle = 0;
+  std::optional<double> maghribAngle;
+  std::optional<double> ishaAngle;
+  int ishaInterval = 0;
+  ShadowLength shadow = ShadowLength::single;
+  // Absent (the extensions' default): the rule `recommended` gives at the latitude computed,
+  // which the nearest-latitude search changes.
+  std::optional<HighLatitudeRule> highLatitudeRule;
+  bool moonsighting = false;
+  Shafaq shafaq = Shafaq::general;
+  HourAngleCorrection correction = HourAngleCorrection::iterative;
+  Rounding rounding = Rounding::nearest;
+  PrayerAdjustments adjustments, methodAdjustments;
+};
+
+template <class Instant>
+struct SixTimes {
+  Instant fajr, sunrise, dhuhr, asr, maghrib, isha;
+};
+
+template <class Clock>
+std::optional<SixTimes<typename Clock::Instant>> computeDayWith(const Coordinates& coordinates,
+                                                                const typename Clock::Instant& date,
+                                                                const DayRules& rules, const SunAround& sun) {
+  using Instant = typename Clock::Instant;
+  const RoundingRule& rule = RoundingRule::of(rules.rounding);
+  const TimePrecision precision = rule.precision;
+  const bool iterative = rules.correction == HourAngleCorrection::iterative;
+  const Instant tomorrow = Clock::plusDays(date, 1);
+
+  const SolarTime solarTime(coordinates, rules.correction, sun.yesterday, sun.today, sun.tomorrow);
+  auto sunrise = Clock::at(date, solarTime.sunrise, precision);
+  auto sunset = Clock::at(date, solarTime.sunset, precision);
+  auto transit = Clock::at(date, solarTime.transit, precision);
+  // Most days that fail (polar day and night) fail here, before tomorrow is looked at.
+  if (!sunrise || !sunset || !transit) return std::nullopt;
+  std::optional<Instant> tomorrowSunrise;
+  if constexpr (Clock::kWholeTomorrow) {
+    const SolarTime next(coordinates, rules.correction, sun.today, sun.tomorrow, sun.after);
+    if (!Clock::at(tomorrow, next.transit, precision) || !Clock::at(tomorrow, next.sunset, precision)) {
+      return std::nullopt;
+    }
+    tomorrowSunrise = Clock::at(tomorrow, next.sunrise, precision);
+  } else {
+    const SolarTime next = SolarTime::sunriseOnly(coordinates, rules.correction, sun.today, sun.tomorrow, sun.after);
+    tomorrowSunrise = Clock::at(tomorrow, next.sunrise, precision);
+  }
+  if (!tomorrowSunrise) return std::nullopt;
+
+  auto asr = Clock::at(date, solarTime.afternoon(rules.shadow), precision);
+
+  const auto night = Clock::night(*sunset, *tomorrowSunrise);
+  const auto [year, day] = Clock::yearAndDay(date);
+  const double latitude = coordinates.latitude;
+  const bool moonsighting = rules.moonsighting;
+  // The app's twilight_angle without an Isha angle fails here, even when Isha comes from the
+  // interval; the extensions always carry an Isha angle.
+  const NightPortions portions = nightPortionsOf(
+      rules.highLatitudeRule.value_or(recommendedHighLatitudeRule(coordinates)), rules.fajrAngle, rules.ishaAngle);
+
+  Instant fajr;
+  {
+    auto candidate = Clock::at(date, solarTime.hourAngle(-rules.fajrAngle, false), precision);
+    if (moonsighting && latitude >= 55) candidate = Clock::beforeSeventh(*sunrise, night);
+    Instant safe = moonsighting ? Clock::plusSeconds(*sunrise, -morningTwilightSeconds(day, year, latitude))
+                                : Clock::before(*sunrise, night, portions.fajr);
+    bool usable = candidate && !Clock::earlier(*candidate, safe) && (!iterative || Clock::apart(*candidate, *sunrise));
+    fajr = usable ? *candidate : safe;
+  }
+
+  Instant isha;
+  if (rules.ishaInterval >= 1) {
+    isha = Clock::plusSeconds(*sunset, int64_t{rules.ishaInterval} * 60);
+  } else {
+    std::optional<Instant> candidate;
+    if (rules.ishaAngle) candidate = Clock::at(date, solarTime.hourAngle(-*rules.ishaAngle, true), precision);
+    if (moonsighting && latitude >= 55) candidate = Clock::afterSeventh(*sunset, night);
+    Instant safe = moonsighting ? Clock::plusSeconds(*sunset, eveningTwilightSeconds(day, year, latitude, rules.shafaq))
+                                : Clock::after(*sunset, night, portions.isha);
+    bool usable = candidate && (!iterative || Clock::apart(*sunset, *candidate)) && !Clock::earlier(safe, *candidate);
+    isha = usable ? *candidate : safe;
+  }
+
+  Instant maghrib = *sunset;
+  if (rules.maghribAngle) {
+    auto angled = Clock::at(date, solarTime.hourAngle(-*rules.maghribAngle, true), precision);
+    if (angled && Clock::earlier(*sunset, *angled) && Clock::earlier(*angled, isha)) maghrib = *angled;
+  }
+
+  if (iterative) {
+    if (!Clock::apart(fajr, *sunrise) || !Clock::apart(*sunrise, *transit) || !asr || !Clock::apart(*transit, *asr) ||
+        !Clock::apart(*asr, maghrib) || !Clock::apart(maghrib, isha)) {
+      return std::nullopt;
+    }
+  }
+  if (!asr) return std::nullopt;
+
+  // Adjustments come after every comparison above.
+  const PrayerAdjustments& a = rules.adjustments;
+  const PrayerAdjustments& m = rules.methodAdjustments;
+  auto finish = [&](const Instant& t, int user, int method, MinuteRounding mode) {
+    return Clock::rounded(Clock::adjusted(t, user, method), mode, precision);
+  };
+  return SixTimes<Instant>{
+      finish(fajr, a.fajr, m.fajr, rule.startRounding),
+      finish(*sunrise, a.sunrise, m.sunrise, rule.sunriseRounding),
+      finish(*transit, a.dhuhr, m.dhuhr, rule.startRounding),
+      finish(*asr, a.asr, m.asr, rule.startRounding),
+      finish(maghrib, a.maghrib, m.maghrib, rule.startRounding),
+      finish(isha, a.isha, m.isha, rule.startRounding),
+  };
+}
+
+template <class Clock>
+std::optional<SixTimes<typename Clock::Instant>> computeDayWith(const Coordinates& coordinates,
+                                                                const typename Clock::Instant& date,
+                                                                const DayRules& rules) {
+  const double jd = Clock::julianDay(date);
+  const SolarCoordinates yesterday(jd - 1, Clock::kSide), today(jd, Clock::kSide), tomorrow(jd + 1, Clock::kSide),
+      after(jd + 2, Clock::kSide);
+  return computeDayWith<Clock>(coordinates, date, rules, {yesterday, today, tomorrow, after});
+}
+
+// Every time moved by n days (of 24 hours: the engine works in UTC).
+template <class Clock>
+SixTimes<typename Clock::Instant> shiftedDays(const SixTimes<typename Clock::Instant>& t, int n) {
+  return {Clock::plusDays(t.fajr, n), Clock::plusDays(t.sunrise, n), Clock::plusDays(t.dhuhr, n),
+          Clock::plusDays(t.asr, n),  Clock::plusDays(t.maghrib, n), Clock::plusDays(t.isha, n)};
+}
+
+// aqrabBalad: the same day at the nearest latitude toward the equator, in steps of half a
+// degree, that computes; latitude 0 is the last one tried. The Sun's coordinates depend on
+// the day only, so every latitude shares them.
+template <class Clock>
+std::optional<SixTimes<typename Clock::Instant>> nearestLatitude(const Coordinates& coordinates,
+                                                                 const typename Clock::Instant& date,
+                                                                 const DayRules& rules) {
+  auto towardEquator = [](double x) {
+    if (x == 0) return 0.0;
+    double step = std::max(0.0, std::fabs(x) - 0.5);
+    return x < 0 ? -step : step;
+  };
+  const double jd = Clock::julianDay(date);
+  const SolarCoordinates yesterday(jd - 1, Clock::kSide), today(jd, Clock::kSide), tomorrow(jd + 1, Clock::kSide),
+      after(jd + 2, Clock::kSide);
+  const SunAround sun{yesterday, today, tomorrow, after};
+  double latitude = towardEquator(coordinates.latitude);
+  while (true) {
+    if (auto times = computeDayWith<Clock>({latitude, coordinates.longitude}, date, rules, sun)) return times;
+    if (latitude == 0) return std::nullopt;
+    latitude = towardEquator(latitude);
+  }
+}
+
+// How far, in degrees, a declination lies outside those at which the Sun crosses the horizon
+// (−50′) at the latitude; 0 inside. The Sun rises on a day only when cos(φ − δ) ≥ sin h0 and
+// cos(φ + δ) ≥ −sin h0, that is |φ − δ| ≤ 90° − h0 and |φ + δ| ≤ 90° + h0.
+inline double horizonGap(double latitude, double declination) {
+  constexpr double h0 = -50.0 / 60.0;
+  double lo = std::max(latitude - (90 - h0), -latitude - (90 + h0));
+  double hi = std::min(latitude + (90 - h0), -latitude + (90 + h0));
+  return std::max({lo - declination, declination - hi, 0.0});
+}
+
+// The Sun's declination changes by at most sin ε · (its fastest motion in longitude), about
+// 0.406° a day; the bound keeps a wide margin. The slack is far above the rounding of the
+// hour-angle test, which is what decides a day with no sunrise.
+inline constexpr double kMaxDeclinationPerDay = 0.5;
+inline constexpr double kHorizonSlack = 1e-6;
+
+// aqrabYaum: the nearest day (+1, −1, +2, −2, … up to 183 days away) that computes at the same
+// place, its times moved onto the requested day. A day whose Sun cannot cross the horizon
+// fails at once; such days, and every day near enough that the declination cannot reach the
+// horizon in time, are passed over without computing them (the first day that computes, and
+// so the answer, is the same).
+template <class Clock>
+std::optional<SixTimes<typename Clock::Instant>> nearestDay(const Coordinates& coordinates,
+                                                            const typename Clock::Instant& date,
+                                                            const DayRules& rules, bool passOverCertainFailures = true) {
+  constexpr int kReach = 183;
+  constexpr int kFirst = -kReach - 1;  // days −184 … +185, each evaluated at most once
+  constexpr size_t kDays = 2 * kReach + 4;
+  const double jd = Clock::julianDay(date);
+  std::array<SolarCoordinates, kDays> suns;
+  std::bitset<kDays> known;
+  auto sunAt = [&](int offset) -> const SolarCoordinates& {
+    size_t i = static_cast<size_t>(offset - kFirst);
+    if (!known[i]) {
+      suns[i] = SolarCoordinates(jd + offset, Clock::kSide);
+      known[i] = true;
+    }
+    return suns[i];
+  };
+  int nextTry[2] = {1, 1};  // per direction, the nearest distance not known to fail
+  for (int i = 1; i <= kReach; ++i) {
+    for (int s : {1, -1}) {
+      int& next = nextTry[s > 0 ? 0 : 1];
+      if (i < next) continue;
+      int offset = i * s;
+      if (passOverCertainFailures) {
+        double gap = horizonGap(coordinates.latitude, sunAt(offset).declination);
+        if (gap >= kHorizonSlack) {
+          next = i + 1 + static_cast<int>(std::floor((gap - kHorizonSlack) / kMaxDeclinationPerDay));
+          continue;
+        }
+      }
+      SunAround sun{sunAt(offset - 1), sunAt(offset), sunAt(offset + 1), sunAt(offset + 2)};
+      if (auto times = computeDayWith<Clock>(coordinates, Clock::plusDays(date, offset), rules, sun)) {
+        return shiftedDays<Clock>(*times, -offset);
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace mirvex
