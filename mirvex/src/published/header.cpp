@@ -140,8 +140,6 @@ int32_t refValue(const Json& v, std::string_view what, int32_t limit) {
   return x;
 }
 
-constexpr double kPi = 3.14159265358979323846;
-
 LocalityRecord parseLocality(const Json& object, const std::string& id,
                              const std::unordered_set<std::string_view>& ids, size_t zoneCount) {
   const Json* ref = member(object, "ref");
@@ -206,23 +204,30 @@ LocalityRecord parseLocality(const Json& object, const std::string& id,
       geometry.rings.push_back(parseRing(text, id));
     }
     geometry.toleranceM = intValue(member(a, "toleranceM"), OttRule::localityAreaTolerance, "toleranceM of " + id, 0);
-    geometry.minLat = geometry.minLon = std::numeric_limits<int32_t>::max();
-    geometry.maxLat = geometry.maxLon = std::numeric_limits<int32_t>::min();
-    for (const auto& ring : geometry.rings) {
-      for (size_t i = 0; i + 1 < ring.size(); i += 2) {
-        geometry.minLat = std::min(geometry.minLat, ring[i]);
-        geometry.maxLat = std::max(geometry.maxLat, ring[i]);
-        geometry.minLon = std::min(geometry.minLon, ring[i + 1]);
-        geometry.maxLon = std::max(geometry.maxLon, ring[i + 1]);
-      }
-    }
     record.geometry = std::move(geometry);
   }
-  record.refLatRad = record.locality.ref().latitude * kPi / 180;
+  finishRecord(record);
   return record;
 }
 
 }  // namespace
+
+void finishRecord(LocalityRecord& record) {
+  constexpr double kPi = 3.14159265358979323846;
+  if (auto* area = std::get_if<AreaGeometry>(&record.geometry)) {
+    area->minLat = area->minLon = std::numeric_limits<int32_t>::max();
+    area->maxLat = area->maxLon = std::numeric_limits<int32_t>::min();
+    for (const auto& ring : area->rings) {
+      for (size_t i = 0; i + 1 < ring.size(); i += 2) {
+        area->minLat = std::min(area->minLat, ring[i]);
+        area->maxLat = std::max(area->maxLat, ring[i]);
+        area->minLon = std::min(area->minLon, ring[i + 1]);
+        area->maxLon = std::max(area->maxLon, ring[i + 1]);
+      }
+    }
+  }
+  record.refLatRad = record.locality.ref().latitude * kPi / 180;
+}
 
 // --- dates ---
 

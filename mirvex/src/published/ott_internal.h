@@ -75,6 +75,9 @@ struct LocalityRecord {
   double refLatRad = 0;
 };
 
+// The record's derived fields: the rings' bounding box and the ref's latitude in radians.
+void finishRecord(LocalityRecord& record);
+
 // One ring of an area: an Encoded Polyline (precision 6) of at least three vertices, each on
 // the globe. Violations under locality.area.polyline / ring / vertex naming `id`.
 std::vector<int32_t> parseRing(std::string_view text, std::string_view id);
