@@ -379,6 +379,11 @@ struct HeaderJSONParser {
   }
 };
 
+template <>
+std::optional<PublishedRule> fromRawValue<PublishedRule>(std::string_view raw) {
+  return publishedRuleNamed(raw);
+}
+
 HeaderJSON HeaderJSON::parse(std::string_view bytes) {
   if (!isValidUtf8(bytes)) whole("line 2 is not UTF-8");
   Reader reader{bytes, 0, std::nullopt, std::nullopt};

@@ -20,7 +20,14 @@
 namespace mirvex::ext {
 
 using FormatError = mirvex::PublishedFormatError;
+using mirvex::allPublishedRules;
 using mirvex::PublishedRule;
+using mirvex::rawValue;
+
+template <class E>
+std::optional<E> fromRawValue(std::string_view rawValue);
+template <>
+std::optional<PublishedRule> fromRawValue<PublishedRule>(std::string_view);
 
 class HeaderJSON {
  public:

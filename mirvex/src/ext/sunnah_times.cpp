@@ -13,8 +13,12 @@ std::optional<SunnahTimes> SunnahTimes::init(const PrayerTimes& p) {
   if (!start) return std::nullopt;
   auto next = PrayerTimes::init(p.coordinates(), dayOf(*start + 86400), p.calculationParameters());
   if (!next) return std::nullopt;
-  const double night = next->fajr() - p.maghrib();
-  const RoundingRule& rule = RoundingRule::of(p.calculationParameters().rounding);
+  return ofNight(p.maghrib(), next->fajr(), p.calculationParameters().rounding);
+}
+
+SunnahTimes SunnahTimes::ofNight(Instant maghrib, Instant nextFajr, Rounding rounding) {
+  const double night = nextFajr - maghrib;
+  const RoundingRule& rule = RoundingRule::of(rounding);
   double half, twoThirds;
   if (rule.precision == TimePrecision::wholeSeconds) {
     half = night * 0.5;
@@ -24,8 +28,8 @@ std::optional<SunnahTimes> SunnahTimes::init(const PrayerTimes& p) {
     half = static_cast<double>(micros / 2) / 1e6;
     twoThirds = static_cast<double>(2 * micros / 3) / 1e6;
   }
-  return SunnahTimes{rounded(p.maghrib() + half, rule.startRounding, rule.precision),
-                     rounded(p.maghrib() + twoThirds, rule.startRounding, rule.precision)};
+  return SunnahTimes{rounded(maghrib + half, rule.startRounding, rule.precision),
+                     rounded(maghrib + twoThirds, rule.startRounding, rule.precision)};
 }
 
 }  // namespace mirvex::ext

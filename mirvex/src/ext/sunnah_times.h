@@ -15,6 +15,9 @@ struct SunnahTimes {
 
   // Nothing when the day's date forms no instant or the next day has no times.
   static std::optional<SunnahTimes> init(const PrayerTimes& prayerTimes);
+  // The split of the night from `maghrib` to the next day's `fajr`, rounded by `rounding`'s
+  // start rule.
+  static SunnahTimes ofNight(Instant maghrib, Instant nextFajr, Rounding rounding);
 };
 
 }  // namespace mirvex::ext
