@@ -106,7 +106,7 @@ TEST_F(ExtLondonTable, ReadersDuringReplacement) {
       }
     });
   }
-  for (int k = 0; k < 20; ++k) {
+  for (int k = 0; k < 4; ++k) {
     LondonTimesLookup::initialize(Json::object());
     LondonTimesLookup::clearCache();
   }

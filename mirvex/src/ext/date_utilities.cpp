@@ -99,17 +99,22 @@ std::optional<Instant> timeComponents(double hours, TimePrecision precision, con
   midnight.hour = midnight.minute = midnight.second = midnight.nanosecond = std::nullopt;
   auto start = instantOf(midnight);
   if (!start) return std::nullopt;
+  return timeOfDay(*start, hours, precision);
+}
+
+std::optional<Instant> timeOfDay(Instant midnight, double hours, TimePrecision precision) {
+  if (!std::isnormal(hours)) return std::nullopt;
   if (precision == TimePrecision::wholeSeconds) {
     double h = std::floor(hours);
     double mi = std::floor((hours - h) * 60);
     double s = std::floor((hours - (h + mi / 60)) * 3600);
     if (!fitsInt32(h) || !fitsInt32(mi) || !fitsInt32(s)) return std::nullopt;
-    return *start + (h * 3600 + mi * 60 + s);
+    return midnight + (h * 3600 + mi * 60 + s);
   }
   if (!(std::fabs(hours) < 1e9)) return std::nullopt;
   auto u = static_cast<int64_t>(std::floor(hours * 3.6e9));
   // One rounding from the exact microsecond count: the nearest double to the instant.
-  auto startMicros = static_cast<int64_t>(*start) * 1000000;
+  auto startMicros = static_cast<int64_t>(midnight) * 1000000;
   return static_cast<double>(startMicros + u) / 1e6;
 }
 

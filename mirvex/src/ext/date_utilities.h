@@ -59,6 +59,8 @@ bool isCalendarDay(const DateComponents& d);
 // microseconds (|hours| < 1e9). Nothing unless `hours` is a normal number (0, subnormal,
 // infinite and NaN hours give nothing) or when `day` forms no instant.
 std::optional<Instant> timeComponents(double hours, TimePrecision precision, const DateComponents& day);
+// The same from the day's 0:00 UTC as an instant.
+std::optional<Instant> timeOfDay(Instant midnight, double hours, TimePrecision precision);
 
 // The instant rounded to the minute. With wholeSeconds the fraction of a second is dropped
 // first (none keeps the whole second); with microseconds the instant is taken to the nearest

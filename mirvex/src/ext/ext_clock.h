@@ -22,7 +22,7 @@ struct ExtClock {
 
   // `date` is 0:00 UTC of a day.
   static std::optional<Instant> at(Instant date, double hours, TimePrecision precision) {
-    return timeComponents(hours, precision, dayOf(date));
+    return timeOfDay(date, hours, precision);
   }
   static Instant plusDays(const Instant& t, int n) { return t + 86400.0 * n; }
   static Instant plusSeconds(Instant t, int64_t s) { return t + static_cast<double>(s); }
