@@ -1,14 +1,19 @@
-// The "OTT 1" decoder on any bytes: decode, then validate every row and look up the days that
-// the row lines name. Bad data may only ever raise core::FormatError; anything else (another
-// exception, a crash, a sanitizer report, a hang) is a fault.
+// The "OTT 1" readers of both faces on any bytes: decode, then validate every row and look up
+// the days that the row lines name. Bad data may only ever raise core::FormatError; anything
+// else (another exception, a crash, a sanitizer report, a hang) is a fault, and so is a file
+// that one face accepts and the other refuses, or a day the two read differently: the faces
+// word their faults apart but check the same rules.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 
 #include "core/errors.h"
+#include "mirvex/src/ext/published_timetable.h"
 #include "mirvex/src/published/published_timetable.h"
 
 namespace {
@@ -30,11 +35,44 @@ bool readDate(std::string_view t, DateComponents& out) {
   return true;
 }
 
-void exercise(const PublishedTimetable& t, std::string_view bytes) {
+// The extensions' row of the day against the app's, and the rule of a fault against its text.
+void compareDay(const ext::PublishedTimetable& e, const OfficialLookup& appRow, std::string_view id,
+                const DateComponents& day) {
+  std::optional<ext::OfficialLookup> extRow;
+  try {
+    extRow = e.lookup({}, {day.year, day.month, day.day}, ext::LocalityId(std::string(id)));
+  } catch (const ext::FormatError& fault) {
+    if (!std::string_view(fault.message()).starts_with(rawValue(fault.rule()))) std::abort();
+  }
+  const auto* row = std::get_if<OfficialRow>(&appRow);
+  if (!extRow) {
+    if (row) std::abort();
+    return;
+  }
+  if (static_cast<bool>(row) != static_cast<bool>(extRow->row())) std::abort();
+  if (row) {
+    auto minutes = extRow->row()->minutes();
+    if (minutes.size() != row->cells().size()) std::abort();
+    for (size_t i = 0; i < minutes.size(); ++i) {
+      if (minutes[i] != row->cells()[i]) std::abort();
+    }
+    if (extRow->row()->offsetMinutes() != row->zoneOffset()) std::abort();
+  }
+}
+
+void exercise(const PublishedTimetable& t, const ext::PublishedTimetable& e, std::string_view bytes) {
+  bool appValid = true, extValid = true;
   try {
     t.validateAllRows();
   } catch (const core::FormatError&) {
+    appValid = false;
   }
+  try {
+    e.validateAllRows();
+  } catch (const core::FormatError&) {
+    extValid = false;
+  }
+  if (appValid != extValid) std::abort();
   for (const Locality& l : t.localities()) {
     (void)t.localityAt(l.ref(), {2026, 6, 1});
     (void)t.locality(l.id());
@@ -54,6 +92,7 @@ void exercise(const PublishedTimetable& t, std::string_view bytes) {
       if (day.day > 28) break;
       try {
         OfficialLookup r = t.lookup({}, day, id);
+        compareDay(e, r, id, day);
         if (const auto* row = std::get_if<OfficialRow>(&r)) {
           for (PublishedColumn c : row->columns()) (void)row->published(c);
           try {
@@ -74,10 +113,18 @@ void exercise(const PublishedTimetable& t, std::string_view bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string bytes(reinterpret_cast<const char*>(data), size);
+  std::optional<PublishedTimetable> t;
+  std::optional<ext::PublishedTimetable> e;
+  // The first fault may differ: the faces check in their own orders.
   try {
-    PublishedTimetable t = PublishedTimetable::decode(bytes);
-    exercise(t, bytes);
-  } catch (const core::FormatError&) {
+    t.emplace(PublishedTimetable::decode(bytes));
+  } catch (const PublishedFormatError&) {
   }
+  try {
+    e.emplace(bytes);
+  } catch (const ext::FormatError&) {
+  }
+  if (t.has_value() != e.has_value()) std::abort();
+  if (t) exercise(*t, *e, bytes);
   return 0;
 }

@@ -5,15 +5,16 @@
 // lines; it decodes no times. A line's cells are decoded when a lookup first needs them and
 // kept; a line that fails to decode fails again, in the same words, at every later use.
 // validateAllRows() decodes every line and checks that the lines of a locality do not share
-// a day. Every fault of the data is a core::FormatError whose message begins with the
-// rule's dotted code (OttRule, or CellRule for a row's cells).
+// a day. Every fault of the data is a core::FormatError (a PublishedFormatError, carrying
+// its rule) whose message begins with the rule's dotted code (OttRule, or CellRule for a
+// row's cells).
 //
 // Bounds: the work of decode() and of validateAllRows() is linear in the file's size (plus
 // sorting each locality's lines); what they keep is a small multiple of it. A lookup scans
 // the locality records and the edges of the area rings it tries.
 //
-// Not safe for concurrent use: the decoded-line cache fills without a lock. One worker at a
-// time; another thread decodes its own copy.
+// Lines are decoded under the timetable's lock (the row-line core it shares with the
+// extensions' face), so workers may share one timetable.
 
 #include <memory>
 #include <optional>
