@@ -174,6 +174,12 @@ TEST(ExtZones, TheLenientReader) {
   EXPECT_EQ(a->validFrom, MalaysiaZoneRecord::kOpenFrom);
   EXPECT_EQ(a->validTo, 20261231);
   EXPECT_EQ(a->successors, (std::vector<std::string>{"BBB01", "ZZZ99"}));
+  // A zone's successors are looked up among the process's zones; unknown codes are left out.
+  auto own = MalaysiaZoneMap::parseExtension("Z\tAAA01\tState\tAreas\t\t\tSGRGBK ZZZ99 SGRKLG\t1\t2\n");
+  auto successors = MalaysiaZone(*own->zone("AAA01")).successors();
+  ASSERT_EQ(successors.size(), 2u);
+  EXPECT_EQ(successors[0].code(), "SGRGBK");
+  EXPECT_EQ(successors[1].code(), "SGRKLG");
   // A later record of the same code replaces the earlier in the index, both stay listed.
   auto twice = MalaysiaZoneMap::parseExtension(text + "Z\tAAA01\tOther\tAreas\t\t\t\t2\t101\n");
   EXPECT_EQ(twice->zones().size(), 3u);

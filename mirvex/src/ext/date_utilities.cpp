@@ -72,6 +72,7 @@ std::optional<Instant> instantOf(const DateComponents& c) {
 }
 
 DateComponents componentsOf(Instant t) {
+  if (!(std::fabs(t) < 9e12)) return {};
   double whole = std::floor(t);
   auto s = static_cast<int64_t>(whole);
   int64_t days = core::civil::floorDiv(s, 86400);
@@ -85,6 +86,7 @@ DateComponents componentsOf(Instant t) {
 }
 
 DateComponents dayOf(Instant t) {
+  if (!(std::fabs(t) < 9e12)) return {};
   CivilDate d = civilDate(core::civil::floorDiv(static_cast<int64_t>(std::floor(t)), 86400));
   return {d.year, d.month, d.day};
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The face of the library that the native extensions call (namespace mirvex::ext), part 1:
+// The face of the library that the native extensions call (namespace mirvex::ext):
 // calendar days and instants as the extensions see them.
 //
 // An instant is a double of seconds since 1970-01-01T00:00:00Z. Date components carry each
@@ -47,7 +47,8 @@ std::string isoDayString(int64_t dayNumber);
 // The instant of the components: an absent year, month or day counts as 1, an absent hour,
 // minute, second or nanosecond as 0. Nothing beyond the supported years.
 std::optional<Instant> instantOf(const DateComponents& components);
-// Year, month, day, hour, minute and second of an instant (the fraction of the second dropped).
+// Year, month, day, hour, minute and second of an instant (the fraction of the second
+// dropped); no fields for an instant beyond the supported years or not a number.
 DateComponents componentsOf(Instant t);
 // Year, month and day only.
 DateComponents dayOf(Instant t);
