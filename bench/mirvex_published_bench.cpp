@@ -42,7 +42,10 @@ const std::string& yearFile() {
       l[key] = std::move(geometry);
       w.header["localities"].push_back(std::move(l));
     };
-    auto named = [](char prefix, int i) { return std::string(1, prefix) + std::to_string(i); };
+    auto named = [](char prefix, int i) {
+      std::string id(1, prefix);
+      return id.append(std::to_string(i));
+    };
     for (int i = 0; i < kPoints; ++i) {
       add(named('P', i), 1000000 + 500000 * (i / 25), 100000000 + 500000 * (i % 25),
           {{"radiusM", 20000}}, "point");
