@@ -367,6 +367,15 @@ void TextPainter::paint(Canvas& canvas, Offset offset) const {
   if (paragraph_) canvas.drawParagraph(paragraph_, offset);
 }
 
+double singleLineTextWidth(const std::string& text, const TextStyle& style, TextDirection direction, TextScaler scaler) {
+  TextPainter tp(textSpan(text, style), direction);
+  tp.setTextScaler(scaler);
+  tp.setMaxLines(1);
+  tp.setSoftWrap(false);
+  tp.layout();
+  return tp.maxIntrinsicWidth();
+}
+
 const TextSpan* TextPainter::spanAt(Offset p) const {
   if (!paragraph_) return nullptr;
   int r = paragraph_->runAt(p);

@@ -66,6 +66,8 @@ class Paragraph {
   ParagraphStyle style;
 
   std::string plainText() const;
+  // The narrowest width without breaking a word (an engine may compute it only when asked).
+  virtual double minIntrinsic() const { return minIntrinsicWidth; }
   // The run under a point in paragraph coordinates, or -1.
   int runAt(Offset p) const;
 };
@@ -105,7 +107,7 @@ class TextPainter {
   Size size() const { return {width_, height()}; }
   double width() const { return width_; }
   double height() const { return paragraph_ ? paragraph_->height : 0; }
-  double minIntrinsicWidth() const { return paragraph_ ? paragraph_->minIntrinsicWidth : 0; }
+  double minIntrinsicWidth() const { return paragraph_ ? paragraph_->minIntrinsic() : 0; }
   double maxIntrinsicWidth() const { return paragraph_ ? paragraph_->maxIntrinsicWidth : 0; }
   bool didExceedMaxLines() const { return paragraph_ && paragraph_->didExceedMaxLines; }
   const Paragraph* paragraph() const { return paragraph_.get(); }
@@ -130,6 +132,11 @@ class TextPainter {
   std::shared_ptr<const Paragraph> paragraph_;
   double width_ = 0;
 };
+
+// The width of a text on one line (no wrapping), as screens measure a label before they lay
+// it out; it follows the installed engine.
+double singleLineTextWidth(const std::string& text, const TextStyle& style, TextDirection direction = TextDirection::ltr,
+                           TextScaler scaler = {});
 
 // Helpers over UTF-8 text.
 std::vector<char32_t> utf8Decode(const std::string& s);

@@ -7,6 +7,7 @@
 #include "platform/app_lifecycle.h"
 #include "platform/haptics.h"
 #include "ui/gestures/arena.h"
+#include "ui/raster/renderer.h"
 #include "ui/widgets/element.h"
 #include "ui/widgets/navigator.h"
 
@@ -101,6 +102,39 @@ int WidgetTester::pumpAndSettle(core::Duration step, core::Duration timeout) {
     ++count;
   } while (binding_->hasScheduledFrame());
   return count;
+}
+
+namespace {
+void relayout(RenderObject& ro) {
+  ro.markNeedsLayout();
+  ro.visitChildren([](RenderObject& c) { relayout(c); });
+}
+}  // namespace
+
+raster::RasterImage WidgetTester::renderToImage(std::optional<double> devicePixelRatio) {
+  raster::installRasterBackend();
+  if (!rasterLaidOut_ && binding_->renderView()) {
+    // The tree may have been measured by the approximate engine: measure it again.
+    relayout(*binding_->renderView());
+    rasterLaidOut_ = true;
+    pump();
+  }
+  if (!binding_->renderView()) fail("nothing to draw");
+  return raster::paintRenderView(*binding_->renderView(), devicePixelRatio.value_or(view().devicePixelRatio));
+}
+
+std::string WidgetTester::renderToPng(std::optional<double> devicePixelRatio) {
+  return renderToImage(devicePixelRatio).encodePng();
+}
+
+std::string WidgetTester::renderToPng(WidgetPtr view, Size size, double devicePixelRatio) {
+  raster::installRasterBackend();
+  updateView([&](ViewConfiguration& v) {
+    v.size = size;
+    v.devicePixelRatio = devicePixelRatio;
+  });
+  pumpWidget(std::move(view));
+  return renderToPng(devicePixelRatio);
 }
 
 std::vector<Element*> WidgetTester::elements(const Finder& f) { return f.evaluate(binding_->rootElement()); }

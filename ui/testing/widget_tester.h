@@ -20,6 +20,7 @@
 
 #include "runtime/loop.h"
 #include "ui/painting/canvas.h"
+#include "ui/raster/raster_image.h"
 #include "ui/testing/finders.h"
 #include "ui/widgets/binding.h"
 #include "ui/widgets/haptics.h"
@@ -129,6 +130,13 @@ class WidgetTester {
   std::vector<RouteInfo> routes();
   std::vector<RouteInfo> openSheets();
   RecordingCanvas paint() { return binding_->paintToRecording(); }
+  // A picture of what is on screen now, drawn by the raster backend (Pango text, Cairo paint)
+  // at the view's pixel ratio unless another is given. The first picture of a tester installs
+  // the backend for the process and lays the tree out again with its text metrics.
+  raster::RasterImage renderToImage(std::optional<double> devicePixelRatio = std::nullopt);
+  std::string renderToPng(std::optional<double> devicePixelRatio = std::nullopt);
+  // Pumps `view` at `size` (points) and `devicePixelRatio`, and returns its picture as PNG.
+  std::string renderToPng(WidgetPtr view, Size size, double devicePixelRatio);
   // The haptics the app asked the platform for (platform::Haptics records them).
   std::vector<HapticFeedbackType> haptics() const;
   void clearHaptics();
@@ -153,6 +161,7 @@ class WidgetTester {
   int nextPointer_ = 1;
   core::Duration lastTimeStamp_;
   TextInputClient* activeInput_ = nullptr;
+  bool rasterLaidOut_ = false;
 };
 
 }  // namespace ui

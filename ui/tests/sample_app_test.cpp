@@ -1,127 +1,21 @@
-// The sample app: a provider-owned counter, a named route popped with a result, a modal
-// sheet, a keyed cross-fade and a repeating animation that stops for reduced motion.
+// The sample app (ui/samples): a provider-owned counter, a named route popped with a result, a
+// modal sheet, a keyed cross-fade and a repeating animation that stops for reduced motion.
 
 #include <gtest/gtest.h>
 
 #include <any>
 #include <string>
 
-#include "runtime/change_notifier.h"
-#include "runtime/future_utils.h"
+#include "ui/samples/sample_app.h"
 #include "ui/testing/widget_tester.h"
-#include "ui/widgets/app.h"
-#include "ui/widgets/basic.h"
-#include "ui/widgets/bottom_sheet.h"
-#include "ui/widgets/gesture_detector.h"
-#include "ui/widgets/implicit_animations.h"
 #include "ui/widgets/media_query.h"
-#include "ui/widgets/provider.h"
-#include "ui/widgets/text.h"
 
 namespace ui {
 namespace {
 
-class CounterModel : public runtime::ChangeNotifier {
- public:
-  int count = 0;
-  void increment() {
-    ++count;
-    notifyListeners();
-  }
-};
-
-// A labelled button: the detector's tap action and the label merge into one node.
-WidgetPtr button(std::string label, std::function<void()> onTap) {
-  return GestureDetector({.onTap = std::move(onTap),
-                          .child = Semantics({.label = label,
-                                              .button = true,
-                                              .excludeSemantics = true,
-                                              .child = SizedBox(120.0, 44.0, Center(Text(label)))})});
-}
-
-// Twinkles for ever (5.5 s a cycle) unless the platform asks for reduced motion.
-class Starfield : public StatefulWidget {
- public:
-  std::unique_ptr<StateBase> createState() const override;
-};
-
-class StarfieldState : public State<Starfield> {
- public:
-  AnimationControllerPtr controller;
-  void initState() override {
-    controller = AnimationController::create(vsync(), {.duration = core::Duration::milliseconds(5500)});
-  }
-  void didChangeDependencies() override {
-    bool reduced = MediaQuery::disableAnimationsOf(context()) || MediaQuery::accessibleNavigationOf(context());
-    if (reduced) {
-      controller->stop();
-      controller->setValue(0);
-    } else if (!controller->isAnimating()) {
-      controller->repeat().onComplete([](const runtime::Future<void>&) {});
-    }
-  }
-  void dispose() override { controller->dispose(); }
-  WidgetPtr build(BuildContext&) override { return SizedBox(10.0, 10.0); }
-};
-std::unique_ptr<StateBase> Starfield::createState() const { return std::make_unique<StarfieldState>(); }
-
-class CounterScreen : public StatefulWidget {
- public:
-  std::unique_ptr<StateBase> createState() const override;
-};
-
-class CounterScreenState : public State<CounterScreen> {
- public:
-  std::string result = "none";
-  bool first = true;
-
-  runtime::Future<void> openDetails(int count) {
-    auto alive = lifetime();
-    std::any r = co_await Navigator::pushNamed(context(), "/details", count);
-    if (alive.expired() || !mounted()) co_return;
-    setState([&] { result = r.has_value() ? std::any_cast<std::string>(r) : "nothing"; });
-  }
-
-  WidgetPtr build(BuildContext& context) override {
-    auto& model = watch<CounterModel>(context);
-    return Column({
-        Text("Count: " + std::to_string(model.count)),
-        button("Increment", [&model] { model.increment(); }),
-        button("Details", [this, &model] { runtime::unawaited(openDetails(model.count)); }),
-        Text("Result: " + result),
-        button("Open sheet",
-               [this] {
-                 runtime::unawaited(showModalBottomSheet(this->context(), {.builder = [](BuildContext&) -> WidgetPtr {
-                   return SizedBox(393.0, 200.0, Column({Text("Sheet"), button("Close", [] {})}));
-                 }, .backgroundColor = Colors::transparent}));
-               }),
-        button("Switch", [this] { setState([this] { first = !first; }); }),
-        AnimatedSwitcher({.child = first ? WidgetPtr(Text("A", {.key = Key("a")})) : WidgetPtr(Text("B", {.key = Key("b")})),
-                          .duration = core::Duration::milliseconds(250)}),
-        button("Stars", [this] { runtime::unawaited(Navigator::pushNamed(this->context(), "/stars")); }),
-    });
-  }
-};
-std::unique_ptr<StateBase> CounterScreen::createState() const { return std::make_unique<CounterScreenState>(); }
-
-class DetailsScreen : public StatelessWidget {
- public:
-  WidgetPtr build(BuildContext& context) const override {
-    int n = std::any_cast<int>(ModalRoute::of(context)->settings().arguments);
-    return Column({Text("Details for " + std::to_string(n)),
-                   button("Done", [&context, n] { Navigator::pop(context, std::string("done " + std::to_string(n))); })});
-  }
-};
-
-WidgetPtr sampleApp() {
-  return ChangeNotifierProvider<CounterModel>({
-      .create = [](BuildContext&) { return std::make_shared<CounterModel>(); },
-      .child = App({.routes = {{"/", [](BuildContext&) -> WidgetPtr { return CounterScreen(); }},
-                               {"/details", [](BuildContext&) -> WidgetPtr { return DetailsScreen(); },
-                                RouteTransition::fadeIn, core::Duration::milliseconds(450)},
-                               {"/stars", [](BuildContext&) -> WidgetPtr { return Center(Starfield()); }}}}),
-  });
-}
+using samples::sampleApp;
+using samples::Starfield;
+using samples::StarfieldState;
 
 TEST(SampleApp, ATapFoundBySemanticsIncrementsTheProviderCounter) {
   WidgetTester t;

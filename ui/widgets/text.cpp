@@ -139,11 +139,25 @@ void registerAssetSize(const std::string& name, Size size) {
   assetSizes()[name] = size;
 }
 
+static std::function<std::optional<Size>(const std::string&)>& sizeResolver() {
+  static std::function<std::optional<Size>(const std::string&)> r;
+  return r;
+}
+
 std::optional<Size> assetSize(const std::string& name) {
+  std::function<std::optional<Size>(const std::string&)> resolver;
+  {
+    std::lock_guard<std::mutex> lock(assetMutex);
+    auto it = assetSizes().find(name);
+    if (it != assetSizes().end()) return it->second;
+    resolver = sizeResolver();
+  }
+  return resolver ? resolver(name) : std::nullopt;
+}
+
+void setAssetSizeResolver(std::function<std::optional<Size>(const std::string&)> resolver) {
   std::lock_guard<std::mutex> lock(assetMutex);
-  auto it = assetSizes().find(name);
-  if (it == assetSizes().end()) return std::nullopt;
-  return it->second;
+  sizeResolver() = std::move(resolver);
 }
 
 Image::Image(std::string name, Args a) : LeafRenderObjectWidget(a.key), assetName(std::move(name)), args(std::move(a)) {}

@@ -1,6 +1,7 @@
 #pragma once
 // Text, rich text with embedded views, the default text style, images and icons.
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -120,6 +121,9 @@ class Image : public LeafRenderObjectWidget {
 // Natural sizes of assets, for layout without decoding (filled by the app or the backend).
 void registerAssetSize(const std::string& assetName, Size size);
 std::optional<Size> assetSize(const std::string& assetName);
+// Asked for the natural size of an asset no size was registered for (the raster backend
+// decodes it); null clears it.
+void setAssetSizeResolver(std::function<std::optional<Size>(const std::string&)> resolver);
 
 struct IconData {
   uint32_t codePoint = 0;

@@ -1,0 +1,676 @@
+#include "ui/raster/cairo_canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <set>
+
+#include "platform/log.h"
+#include "ui/raster/raster_internal.h"
+
+namespace ui::raster {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+cairo_operator_t operatorOf(BlendMode m) {
+  switch (m) {
+    case BlendMode::srcOver: return CAIRO_OPERATOR_OVER;
+    case BlendMode::src: return CAIRO_OPERATOR_SOURCE;
+    case BlendMode::dst: return CAIRO_OPERATOR_DEST;
+    case BlendMode::srcIn: return CAIRO_OPERATOR_IN;
+    case BlendMode::dstIn: return CAIRO_OPERATOR_DEST_IN;
+    case BlendMode::srcOut: return CAIRO_OPERATOR_OUT;
+    case BlendMode::dstOut: return CAIRO_OPERATOR_DEST_OUT;
+    case BlendMode::srcATop: return CAIRO_OPERATOR_ATOP;
+    case BlendMode::clear: return CAIRO_OPERATOR_CLEAR;
+    case BlendMode::modulate:
+    case BlendMode::multiply: return CAIRO_OPERATOR_MULTIPLY;
+    case BlendMode::screen: return CAIRO_OPERATOR_SCREEN;
+    case BlendMode::plus: return CAIRO_OPERATOR_ADD;
+  }
+  return CAIRO_OPERATOR_OVER;
+}
+
+// Cairo lets these change pixels outside the shape; the kit's canvas never does.
+bool unbounded(cairo_operator_t op) {
+  return op == CAIRO_OPERATOR_IN || op == CAIRO_OPERATOR_OUT || op == CAIRO_OPERATOR_DEST_IN ||
+         op == CAIRO_OPERATOR_DEST_ATOP;
+}
+
+bool finiteRect(const Rect& r) {
+  return std::isfinite(r.left) && std::isfinite(r.top) && std::isfinite(r.right) && std::isfinite(r.bottom);
+}
+
+void ovalArc(cairo_t* cr, const Rect& oval, double start, double sweep) {
+  double rx = oval.width() / 2, ry = oval.height() / 2;
+  if (rx <= 0 || ry <= 0) {
+    Offset c = oval.center();
+    cairo_line_to(cr, c.dx, c.dy);
+    return;
+  }
+  cairo_matrix_t saved;
+  cairo_get_matrix(cr, &saved);
+  cairo_translate(cr, oval.center().dx, oval.center().dy);
+  cairo_scale(cr, rx, ry);
+  if (sweep >= 0) {
+    cairo_arc(cr, 0, 0, 1, start, start + sweep);
+  } else {
+    cairo_arc_negative(cr, 0, 0, 1, start, start + sweep);
+  }
+  cairo_set_matrix(cr, &saved);
+}
+
+void rrectPath(cairo_t* cr, const RRect& rr) {
+  const Rect& r = rr.rect;
+  const BorderRadius& k = rr.radii;
+  if (k.isZero()) {
+    cairo_rectangle(cr, r.left, r.top, r.width(), r.height());
+    return;
+  }
+  // Radii too large for the box shrink together, as the toolkit scales them.
+  double scale = 1;
+  auto fit = [&](double sum, double side) {
+    if (sum > side && sum > 0) scale = std::min(scale, side / sum);
+  };
+  fit(k.topLeft.x + k.topRight.x, r.width());
+  fit(k.bottomLeft.x + k.bottomRight.x, r.width());
+  fit(k.topLeft.y + k.bottomLeft.y, r.height());
+  fit(k.topRight.y + k.bottomRight.y, r.height());
+  auto sc = [scale](Radius a) { return Radius::elliptical(a.x * scale, a.y * scale); };
+  Radius tl = sc(k.topLeft), tr = sc(k.topRight), bl = sc(k.bottomLeft), br = sc(k.bottomRight);
+  cairo_new_sub_path(cr);
+  cairo_move_to(cr, r.left + tl.x, r.top);
+  cairo_line_to(cr, r.right - tr.x, r.top);
+  if (tr.x > 0 && tr.y > 0) ovalArc(cr, Rect::fromLTWH(r.right - 2 * tr.x, r.top, 2 * tr.x, 2 * tr.y), -kPi / 2, kPi / 2);
+  cairo_line_to(cr, r.right, r.bottom - br.y);
+  if (br.x > 0 && br.y > 0) ovalArc(cr, Rect::fromLTWH(r.right - 2 * br.x, r.bottom - 2 * br.y, 2 * br.x, 2 * br.y), 0, kPi / 2);
+  cairo_line_to(cr, r.left + bl.x, r.bottom);
+  if (bl.x > 0 && bl.y > 0) ovalArc(cr, Rect::fromLTWH(r.left, r.bottom - 2 * bl.y, 2 * bl.x, 2 * bl.y), kPi / 2, kPi / 2);
+  cairo_line_to(cr, r.left, r.top + tl.y);
+  if (tl.x > 0 && tl.y > 0) ovalArc(cr, Rect::fromLTWH(r.left, r.top, 2 * tl.x, 2 * tl.y), kPi, kPi / 2);
+  cairo_close_path(cr);
+}
+
+void pathOf(cairo_t* cr, const Path& path) {
+  Offset cur;
+  bool have = false;
+  for (const auto& v : path.verbs()) {
+    switch (v.kind) {
+      case Path::Verb::Kind::moveTo:
+        cairo_move_to(cr, v.p1.dx, v.p1.dy);
+        cur = v.p1;
+        have = true;
+        break;
+      case Path::Verb::Kind::lineTo:
+        if (!have) cairo_move_to(cr, 0, 0);
+        cairo_line_to(cr, v.p1.dx, v.p1.dy);
+        cur = v.p1;
+        have = true;
+        break;
+      case Path::Verb::Kind::quadTo: {
+        if (!have) cairo_move_to(cr, 0, 0);
+        Offset c1 = cur + (v.p1 - cur) * (2.0 / 3.0), c2 = v.p2 + (v.p1 - v.p2) * (2.0 / 3.0);
+        cairo_curve_to(cr, c1.dx, c1.dy, c2.dx, c2.dy, v.p2.dx, v.p2.dy);
+        cur = v.p2;
+        have = true;
+        break;
+      }
+      case Path::Verb::Kind::cubicTo:
+        if (!have) cairo_move_to(cr, 0, 0);
+        cairo_curve_to(cr, v.p1.dx, v.p1.dy, v.p2.dx, v.p2.dy, v.p3.dx, v.p3.dy);
+        cur = v.p3;
+        have = true;
+        break;
+      case Path::Verb::Kind::arcTo: {
+        ovalArc(cr, v.oval, v.start, v.sweep);
+        double x, y;
+        cairo_get_current_point(cr, &x, &y);
+        cur = {x, y};
+        have = true;
+        break;
+      }
+      case Path::Verb::Kind::close:
+        cairo_close_path(cr);
+        break;
+    }
+  }
+  cairo_set_fill_rule(cr, path.fillType == PathFillType::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+}
+
+Color colorAt(const std::vector<Color>& colors, const std::vector<double>& stops, double t) {
+  if (colors.empty()) return Color(0);
+  if (colors.size() == 1) return colors.front();
+  auto stopAt = [&](size_t i) { return stops.size() == colors.size() ? stops[i] : double(i) / double(colors.size() - 1); };
+  if (t <= stopAt(0)) return colors.front();
+  if (t >= stopAt(colors.size() - 1)) return colors.back();
+  for (size_t i = 1; i < colors.size(); ++i) {
+    double hi = stopAt(i);
+    if (hi >= t) {
+      double lo = stopAt(i - 1);
+      double f = hi == lo ? 1 : (t - lo) / (hi - lo);
+      return Color::lerp(colors[i - 1], colors[i], f);
+    }
+  }
+  return colors.back();
+}
+
+void addStops(cairo_pattern_t* pat, const Shader& s, double alpha) {
+  size_t n = s.colors.size();
+  for (size_t i = 0; i < n; ++i) {
+    double pos = s.stops.size() == n ? s.stops[i] : (n > 1 ? double(i) / double(n - 1) : 0);
+    const Color& c = s.colors[i];
+    cairo_pattern_add_color_stop_rgba(pat, std::clamp(pos, 0.0, 1.0), c.red() / 255.0, c.green() / 255.0,
+                                      c.blue() / 255.0, c.alpha() / 255.0 * alpha);
+  }
+}
+
+cairo_extend_t extendOf(TileMode m) {
+  switch (m) {
+    case TileMode::clamp: return CAIRO_EXTEND_PAD;
+    case TileMode::repeated: return CAIRO_EXTEND_REPEAT;
+    case TileMode::mirror: return CAIRO_EXTEND_REFLECT;
+    case TileMode::decal: return CAIRO_EXTEND_NONE;
+  }
+  return CAIRO_EXTEND_PAD;
+}
+
+// A sweep gradient as a mesh of thin pie slices around the centre.
+cairo_pattern_t* sweepPattern(cairo_t* cr, const Shader& s, double alpha) {
+  double x1, y1, x2, y2;
+  cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+  double radius = 1;
+  for (Offset corner : {Offset(x1, y1), Offset(x2, y1), Offset(x1, y2), Offset(x2, y2)}) {
+    radius = std::max(radius, (corner - s.center).distance());
+  }
+  radius *= 1.5;
+  cairo_pattern_t* mesh = cairo_pattern_create_mesh();
+  const int segments = 96;
+  double span = s.endAngle - s.startAngle;
+  auto color = [&](double angle) {
+    double t = span != 0 ? (angle - s.startAngle) / span : 0;
+    Color c = colorAt(s.colors, s.stops, t);
+    return c;
+  };
+  auto point = [&](double a) { return Offset(s.center.dx + radius * std::cos(a), s.center.dy + radius * std::sin(a)); };
+  for (int i = 0; i < segments; ++i) {
+    double a0 = 2 * kPi * i / segments, a1 = 2 * kPi * (i + 1) / segments;
+    double k = 4.0 / 3.0 * std::tan((a1 - a0) / 4);
+    Offset p0 = point(a0), p1 = point(a1);
+    Offset c1(p0.dx - k * radius * std::sin(a0), p0.dy + k * radius * std::cos(a0));
+    Offset c2(p1.dx + k * radius * std::sin(a1), p1.dy - k * radius * std::cos(a1));
+    Color q0 = color(a0), q1 = color(a1);
+    cairo_mesh_pattern_begin_patch(mesh);
+    cairo_mesh_pattern_move_to(mesh, s.center.dx, s.center.dy);
+    cairo_mesh_pattern_line_to(mesh, p0.dx, p0.dy);
+    cairo_mesh_pattern_curve_to(mesh, c1.dx, c1.dy, c2.dx, c2.dy, p1.dx, p1.dy);
+    cairo_mesh_pattern_line_to(mesh, s.center.dx, s.center.dy);
+    auto set = [&](int corner, Color c) {
+      cairo_mesh_pattern_set_corner_color_rgba(mesh, unsigned(corner), c.red() / 255.0, c.green() / 255.0, c.blue() / 255.0,
+                                               c.alpha() / 255.0 * alpha);
+    };
+    set(0, q0);
+    set(1, q0);
+    set(2, q1);
+    set(3, q1);
+    cairo_mesh_pattern_end_patch(mesh);
+  }
+  return mesh;
+}
+
+}  // namespace
+
+void setSource(cairo_t* cr, const Paint& paint) {
+  if (!paint.shader || paint.shader->colors.empty()) {
+    const Color& c = paint.color;
+    cairo_set_source_rgba(cr, c.red() / 255.0, c.green() / 255.0, c.blue() / 255.0, c.alpha() / 255.0);
+    return;
+  }
+  const Shader& s = *paint.shader;
+  double alpha = paint.color.opacity();
+  cairo_pattern_t* pat = nullptr;
+  switch (s.kind) {
+    case Shader::Kind::linear:
+      pat = cairo_pattern_create_linear(s.from.dx, s.from.dy, s.to.dx, s.to.dy);
+      addStops(pat, s, alpha);
+      cairo_pattern_set_extend(pat, extendOf(s.tileMode));
+      break;
+    case Shader::Kind::radial:
+      pat = cairo_pattern_create_radial(s.center.dx, s.center.dy, 0, s.center.dx, s.center.dy, std::max(1e-6, s.radius));
+      addStops(pat, s, alpha);
+      cairo_pattern_set_extend(pat, extendOf(s.tileMode));
+      break;
+    case Shader::Kind::sweep:
+      pat = sweepPattern(cr, s, alpha);
+      break;
+  }
+  cairo_set_source(cr, pat);
+  cairo_pattern_destroy(pat);
+}
+
+void blurSurface(cairo_surface_t* surface, double sigma) {
+  if (sigma < 0.3) return;
+  cairo_surface_flush(surface);
+  int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+  int stride = cairo_image_surface_get_stride(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  int channels = cairo_image_surface_get_format(surface) == CAIRO_FORMAT_A8 ? 1 : 4;
+  // Three box widths whose passes approximate a normal blur of this sigma.
+  int wIdeal = int(std::sqrt(12 * sigma * sigma / 3 + 1));
+  int wl = wIdeal % 2 == 0 ? wIdeal - 1 : wIdeal;
+  int wu = wl + 2;
+  double mIdeal = (12 * sigma * sigma - 3.0 * wl * wl - 4.0 * 3 * wl - 3.0 * 3) / (-4.0 * wl - 4);
+  int m = int(std::lround(mIdeal));
+  std::vector<unsigned char> tmp(size_t(std::max(w, h)) * size_t(channels));
+  auto pass = [&](int radius, bool horizontal) {
+    if (radius <= 0) return;
+    int n = horizontal ? w : h, lines = horizontal ? h : w;
+    double scale = 1.0 / (2 * radius + 1);
+    for (int line = 0; line < lines; ++line) {
+      auto at = [&](int i) -> unsigned char* {
+        return horizontal ? data + size_t(line) * size_t(stride) + size_t(i) * size_t(channels)
+                          : data + size_t(i) * size_t(stride) + size_t(line) * size_t(channels);
+      };
+      for (int c = 0; c < channels; ++c) {
+        double acc = 0;
+        for (int i = -radius; i <= radius; ++i) acc += (i >= 0 && i < n) ? at(i)[c] : 0;
+        for (int i = 0; i < n; ++i) {
+          tmp[size_t(i) * size_t(channels) + size_t(c)] = (unsigned char)std::clamp(int(acc * scale + 0.5), 0, 255);
+          int out = i - radius, in = i + radius + 1;
+          if (out >= 0) acc -= at(out)[c];
+          if (in < n) acc += at(in)[c];
+        }
+      }
+      for (int i = 0; i < n; ++i)
+        for (int c = 0; c < channels; ++c) at(i)[c] = tmp[size_t(i) * size_t(channels) + size_t(c)];
+    }
+  };
+  for (int k = 0; k < 3; ++k) {
+    int box = k < m ? wl : wu;
+    pass((box - 1) / 2, true);
+    pass((box - 1) / 2, false);
+  }
+  cairo_surface_mark_dirty(surface);
+}
+
+namespace {
+// Blurred masks of simple shapes by their device geometry: a screen of equal cards blurs once.
+struct MaskCache {
+  std::map<std::string, cairo_surface_t*> masks;
+  ~MaskCache() { clear(); }
+  void clear() {
+    for (auto& [k, s] : masks) cairo_surface_destroy(s);
+    masks.clear();
+  }
+};
+MaskCache& maskCache() {
+  static MaskCache c;
+  return c;
+}
+}  // namespace
+
+void drawBlurred(cairo_t* cr, double sigma, const Rect& userBounds, const std::function<void(cairo_t*)>& path,
+                 const std::string& shapeKey) {
+  cairo_matrix_t ctm;
+  cairo_get_matrix(cr, &ctm);
+  double scale = std::sqrt(std::abs(ctm.xx * ctm.yy - ctm.xy * ctm.yx));
+  double devSigma = sigma * scale;
+  double pad = 3 * sigma;
+  double xs[4], ys[4];
+  Rect b = userBounds.inflate(pad);
+  Offset corners[4] = {b.topLeft(), b.topRight(), b.bottomLeft(), b.bottomRight()};
+  for (int i = 0; i < 4; ++i) {
+    xs[i] = corners[i].dx;
+    ys[i] = corners[i].dy;
+    cairo_user_to_device(cr, &xs[i], &ys[i]);
+  }
+  double cx1, cy1, cx2, cy2;
+  cairo_clip_extents(cr, &cx1, &cy1, &cx2, &cy2);
+  cairo_user_to_device(cr, &cx1, &cy1);
+  cairo_user_to_device(cr, &cx2, &cy2);
+  double fullLeft = *std::min_element(xs, xs + 4), fullTop = *std::min_element(ys, ys + 4);
+  double fullRight = *std::max_element(xs, xs + 4), fullBottom = *std::max_element(ys, ys + 4);
+  double left = std::max(fullLeft, std::min(cx1, cx2) - 3 * devSigma);
+  double top = std::max(fullTop, std::min(cy1, cy2) - 3 * devSigma);
+  double right = std::min(fullRight, std::max(cx1, cx2) + 3 * devSigma);
+  double bottom = std::min(fullBottom, std::max(cy1, cy2) + 3 * devSigma);
+  const bool whole = left == fullLeft && top == fullTop && right == fullRight && bottom == fullBottom;
+  int x0 = int(std::floor(left)), y0 = int(std::floor(top));
+  int w = int(std::ceil(right)) - x0, h = int(std::ceil(bottom)) - y0;
+  if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return;
+  // A wide blur is made at a fraction of the resolution and scaled back up: it has no detail
+  // to lose, and the passes cost the square of the size.
+  int f = std::clamp(int(devSigma / 2.5), 1, 8);
+  int mw = (w + f - 1) / f, mh = (h + f - 1) / f;
+  std::string key;
+  if (!shapeKey.empty() && whole) {
+    char buf[200];
+    std::snprintf(buf, sizeof buf, "|%.4f,%.4f,%.4f,%.4f|%d,%d|%.2f,%.2f|%.3f", ctm.xx, ctm.yx, ctm.xy, ctm.yy, w, h,
+                  std::round((fullLeft - x0) * 4) / 4, std::round((fullTop - y0) * 4) / 4, devSigma);
+    key = shapeKey + buf;
+    auto& cache = maskCache();
+    auto it = cache.masks.find(key);
+    if (it != cache.masks.end()) {
+      cairo_save(cr);
+      cairo_identity_matrix(cr);
+      cairo_mask_surface(cr, it->second, x0, y0);
+      cairo_restore(cr);
+      return;
+    }
+  }
+  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, mw, mh);
+  cairo_t* m = cairo_create(mask);
+  cairo_scale(m, 1.0 / f, 1.0 / f);
+  cairo_matrix_t shifted = ctm;
+  shifted.x0 -= x0;
+  shifted.y0 -= y0;
+  cairo_transform(m, &shifted);
+  cairo_set_line_width(m, cairo_get_line_width(cr));
+  cairo_set_line_cap(m, cairo_get_line_cap(cr));
+  cairo_set_line_join(m, cairo_get_line_join(cr));
+  cairo_set_source_rgba(m, 0, 0, 0, 1);
+  path(m);
+  cairo_destroy(m);
+  blurSurface(mask, devSigma / f);
+  if (!key.empty()) {
+    // Kept at full resolution, so that each later use is a plain unscaled mask.
+    cairo_surface_t* full = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+    cairo_t* u = cairo_create(full);
+    cairo_scale(u, f, f);
+    cairo_set_source_surface(u, mask, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(u), f > 1 ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
+    cairo_paint(u);
+    cairo_destroy(u);
+    cairo_surface_destroy(mask);
+    auto& cache = maskCache();
+    if (cache.masks.size() >= 64) cache.clear();
+    cache.masks[key] = full;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_mask_surface(cr, full, x0, y0);
+    cairo_restore(cr);
+    return;
+  }
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_translate(cr, x0, y0);
+  cairo_scale(cr, f, f);
+  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(mask);
+  cairo_pattern_set_filter(pattern, f > 1 ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
+  cairo_mask(cr, pattern);
+  cairo_pattern_destroy(pattern);
+  cairo_restore(cr);
+  cairo_surface_destroy(mask);
+}
+
+struct CairoCanvas::Impl {
+  RasterImage& target;
+  cairo_surface_t* surface = nullptr;
+  cairo_t* cr = nullptr;
+  struct Entry {
+    bool layer = false;
+    double alpha = 1;
+    cairo_operator_t op = CAIRO_OPERATOR_OVER;
+    bool hidden = false;  // a singular transform: nothing below shows
+  };
+  std::vector<Entry> stack{Entry{}};
+  std::set<std::string> missing;
+
+  explicit Impl(RasterImage& t) : target(t) {}
+  bool hidden() const { return stack.back().hidden; }
+
+  // Draws a shape with a paint; `path` adds the shape to the current path.
+  void shape(const Paint& paint, const Rect& bounds, const std::function<void(cairo_t*)>& path, bool forceStroke = false,
+             const std::string& blurKey = {}) {
+    if (hidden() || !finiteRect(bounds)) return;
+    bool stroke = forceStroke || paint.style == PaintingStyle::stroke;
+    cairo_save(cr);
+    cairo_operator_t op = operatorOf(paint.blendMode);
+    cairo_set_operator(cr, op);
+    cairo_set_antialias(cr, paint.isAntiAlias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+    if (stroke) {
+      double width = paint.strokeWidth;
+      if (width <= 0) {
+        double dx = 1, dy = 0;
+        cairo_device_to_user_distance(cr, &dx, &dy);
+        width = std::hypot(dx, dy);
+      }
+      cairo_set_line_width(cr, width);
+      cairo_set_line_cap(cr, paint.strokeCap == StrokeCap::round    ? CAIRO_LINE_CAP_ROUND
+                             : paint.strokeCap == StrokeCap::square ? CAIRO_LINE_CAP_SQUARE
+                                                                    : CAIRO_LINE_CAP_BUTT);
+      cairo_set_line_join(cr, paint.strokeJoin == StrokeJoin::round   ? CAIRO_LINE_JOIN_ROUND
+                              : paint.strokeJoin == StrokeJoin::bevel ? CAIRO_LINE_JOIN_BEVEL
+                                                                      : CAIRO_LINE_JOIN_MITER);
+    }
+    setSource(cr, paint);
+    cairo_new_path(cr);
+    if (paint.maskBlurSigma > 0) {
+      double grow = stroke ? cairo_get_line_width(cr) : 0;
+      drawBlurred(cr, paint.maskBlurSigma, bounds.inflate(grow), [&](cairo_t* m) {
+        path(m);
+        if (stroke) cairo_stroke(m); else cairo_fill(m);
+      }, stroke ? std::string() : blurKey);
+    } else if (unbounded(op) && !stroke) {
+      path(cr);
+      cairo_clip(cr);
+      cairo_paint(cr);
+    } else {
+      path(cr);
+      if (stroke) cairo_stroke(cr); else cairo_fill(cr);
+    }
+    cairo_restore(cr);
+  }
+};
+
+CairoCanvas::CairoCanvas(RasterImage& target, double dpr) : impl_(std::make_unique<Impl>(target)) {
+  impl_->surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(target.pixels.data()),
+                                                       CAIRO_FORMAT_ARGB32, target.width, target.height, target.width * 4);
+  impl_->cr = cairo_create(impl_->surface);
+  if (dpr > 0 && dpr != 1) cairo_scale(impl_->cr, dpr, dpr);
+  cairo_set_tolerance(impl_->cr, 0.1);
+}
+
+CairoCanvas::~CairoCanvas() {
+  flush();
+  cairo_destroy(impl_->cr);
+  cairo_surface_destroy(impl_->surface);
+}
+
+void CairoCanvas::flush() {
+  while (impl_->stack.size() > 1) restore();
+  cairo_surface_flush(impl_->surface);
+  if (cairo_status(impl_->cr) != CAIRO_STATUS_SUCCESS) {
+    platform::log(platform::LogLevel::error, "ui.raster",
+                  std::string("drawing failed: ") + cairo_status_to_string(cairo_status(impl_->cr)));
+  }
+}
+
+void CairoCanvas::save() {
+  cairo_save(impl_->cr);
+  Impl::Entry e;
+  e.hidden = impl_->hidden();
+  impl_->stack.push_back(e);
+}
+
+void CairoCanvas::saveLayer(std::optional<Rect> bounds, const Paint& paint) {
+  cairo_t* cr = impl_->cr;
+  cairo_save(cr);
+  if (bounds && finiteRect(*bounds)) {
+    cairo_rectangle(cr, bounds->left, bounds->top, bounds->width(), bounds->height());
+    cairo_clip(cr);
+  }
+  cairo_push_group(cr);
+  Impl::Entry e;
+  e.layer = true;
+  e.alpha = paint.color.opacity();
+  e.op = operatorOf(paint.blendMode);
+  e.hidden = impl_->hidden();
+  impl_->stack.push_back(e);
+}
+
+void CairoCanvas::restore() {
+  if (impl_->stack.size() <= 1) return;
+  Impl::Entry e = impl_->stack.back();
+  impl_->stack.pop_back();
+  cairo_t* cr = impl_->cr;
+  if (e.layer) {
+    cairo_pattern_t* group = cairo_pop_group(cr);
+    if (!e.hidden) {
+      cairo_set_source(cr, group);
+      cairo_set_operator(cr, e.op);
+      cairo_paint_with_alpha(cr, e.alpha);
+    }
+    cairo_pattern_destroy(group);
+  }
+  cairo_restore(cr);
+}
+
+int CairoCanvas::getSaveCount() const { return int(impl_->stack.size()); }
+
+void CairoCanvas::translate(double dx, double dy) {
+  if (std::isfinite(dx) && std::isfinite(dy)) cairo_translate(impl_->cr, dx, dy);
+}
+void CairoCanvas::scale(double sx, double sy) { transform(Transform2D::scaling(sx, sy)); }
+void CairoCanvas::rotate(double radians) { transform(Transform2D::rotation(radians)); }
+void CairoCanvas::transform(const Transform2D& t) {
+  double det = t.a * t.d - t.b * t.c;
+  if (!std::isfinite(det) || std::abs(det) < 1e-12 || !std::isfinite(t.e) || !std::isfinite(t.f)) {
+    // Cairo cannot invert it (a scale of zero); the kit draws nothing until the restore.
+    impl_->stack.back().hidden = true;
+    return;
+  }
+  cairo_matrix_t m;
+  cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.e, t.f);
+  cairo_transform(impl_->cr, &m);
+}
+
+void CairoCanvas::clipRect(const Rect& r) {
+  if (!finiteRect(r)) return;
+  cairo_new_path(impl_->cr);
+  cairo_rectangle(impl_->cr, r.left, r.top, r.width(), r.height());
+  cairo_clip(impl_->cr);
+}
+void CairoCanvas::clipRRect(const RRect& r) {
+  if (!finiteRect(r.rect)) return;
+  cairo_new_path(impl_->cr);
+  rrectPath(impl_->cr, r);
+  cairo_clip(impl_->cr);
+}
+void CairoCanvas::clipPath(const Path& p) {
+  cairo_new_path(impl_->cr);
+  pathOf(impl_->cr, p);
+  cairo_clip(impl_->cr);
+  cairo_set_fill_rule(impl_->cr, CAIRO_FILL_RULE_WINDING);
+}
+
+void CairoCanvas::drawColor(Color c, BlendMode mode) {
+  Paint p = Paint::fill(c);
+  p.blendMode = mode;
+  drawPaint(p);
+}
+void CairoCanvas::drawPaint(const Paint& p) {
+  if (impl_->hidden()) return;
+  cairo_t* cr = impl_->cr;
+  cairo_save(cr);
+  cairo_set_operator(cr, operatorOf(p.blendMode));
+  setSource(cr, p);
+  cairo_paint(cr);
+  cairo_restore(cr);
+}
+void CairoCanvas::drawLine(Offset a, Offset b, const Paint& paint) {
+  impl_->shape(paint, Rect::fromPoints(a, b), [&](cairo_t* cr) {
+    cairo_move_to(cr, a.dx, a.dy);
+    cairo_line_to(cr, b.dx, b.dy);
+  }, true);
+}
+namespace {
+std::string shapeKey(const char* kind, Size s, const BorderRadius& k = {}) {
+  char buf[160];
+  std::snprintf(buf, sizeof buf, "%s%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f", kind, s.width, s.height, k.topLeft.x,
+                k.topLeft.y, k.topRight.x, k.topRight.y, k.bottomLeft.x, k.bottomLeft.y, k.bottomRight.x, k.bottomRight.y);
+  return buf;
+}
+}  // namespace
+
+void CairoCanvas::drawRect(const Rect& r, const Paint& paint) {
+  impl_->shape(paint, r, [&](cairo_t* cr) { cairo_rectangle(cr, r.left, r.top, r.width(), r.height()); }, false,
+               paint.maskBlurSigma > 0 ? shapeKey("r", r.size()) : std::string());
+}
+void CairoCanvas::drawRRect(const RRect& r, const Paint& paint) {
+  impl_->shape(paint, r.rect, [&](cairo_t* cr) { rrectPath(cr, r); }, false,
+               paint.maskBlurSigma > 0 ? shapeKey("rr", r.rect.size(), r.radii) : std::string());
+}
+void CairoCanvas::drawDRRect(const RRect& outer, const RRect& inner, const Paint& paint) {
+  impl_->shape(paint, outer.rect, [&](cairo_t* cr) {
+    rrectPath(cr, outer);
+    rrectPath(cr, inner);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+  });
+}
+void CairoCanvas::drawOval(const Rect& r, const Paint& paint) {
+  impl_->shape(paint, r, [&](cairo_t* cr) {
+    cairo_new_sub_path(cr);
+    ovalArc(cr, r, 0, 2 * kPi);
+    cairo_close_path(cr);
+  });
+}
+void CairoCanvas::drawCircle(Offset c, double radius, const Paint& paint) {
+  if (radius <= 0) return;
+  impl_->shape(paint, Rect::fromCircle(c, radius), [&](cairo_t* cr) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, c.dx, c.dy, radius, 0, 2 * kPi);
+    cairo_close_path(cr);
+  });
+}
+void CairoCanvas::drawArc(const Rect& oval, double start, double sweep, bool useCenter, const Paint& paint) {
+  impl_->shape(paint, oval, [&](cairo_t* cr) {
+    if (useCenter) {
+      cairo_move_to(cr, oval.center().dx, oval.center().dy);
+    } else {
+      cairo_new_sub_path(cr);
+    }
+    ovalArc(cr, oval, start, sweep);
+    if (useCenter) cairo_close_path(cr);
+  });
+}
+void CairoCanvas::drawPath(const Path& path, const Paint& paint) {
+  if (path.isEmpty()) return;
+  impl_->shape(paint, path.getBounds(), [&](cairo_t* cr) { pathOf(cr, path); });
+}
+
+void CairoCanvas::drawParagraph(const std::shared_ptr<const Paragraph>& paragraph, Offset offset) {
+  if (!paragraph || impl_->hidden()) return;
+  if (auto* p = dynamic_cast<const PangoParagraph*>(paragraph.get())) {
+    p->draw(impl_->cr, offset);
+    return;
+  }
+  // Laid out by another engine: lay the same runs out again at its width.
+  auto again = pangoLayout(paragraph->runs, paragraph->style, {}, paragraph->width);
+  static_cast<const PangoParagraph&>(*again).draw(impl_->cr, offset);
+}
+
+void CairoCanvas::drawImageRect(const ImageRef& image, std::optional<Rect> src, const Rect& dst, const Paint& paint) {
+  if (impl_->hidden() || !finiteRect(dst) || dst.isEmpty()) return;
+  const DecodedImage* img = decodedImage(image.asset);
+  if (!img) {
+    if (impl_->missing.insert(image.asset).second) {
+      platform::log(platform::LogLevel::warning, "ui.raster", "image asset not found or unreadable: " + image.asset);
+    }
+    return;
+  }
+  drawImage(impl_->cr, *img, src, dst, paint);
+}
+
+void CairoCanvas::drawShadow(const Path& path, Color color, double elevation, bool) {
+  if (impl_->hidden() || elevation <= 0 || path.isEmpty()) return;
+  // One soft key shadow below the shape: offset and blur grow with the elevation.
+  Paint p = Paint::fill(color.withAlpha(int(color.alpha() * 0.35)));
+  p.maskBlurSigma = elevation * 0.6;
+  Path shifted = path.shift({0, elevation * 0.5});
+  impl_->shape(p, shifted.getBounds(), [&](cairo_t* cr) { pathOf(cr, shifted); });
+}
+
+}  // namespace ui::raster

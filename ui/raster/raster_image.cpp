@@ -1,0 +1,95 @@
+#include "ui/raster/raster_image.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "core/errors.h"
+
+namespace ui::raster {
+
+Color RasterImage::pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width || y >= height) return Color(0);
+  uint32_t p = pixels[size_t(y) * size_t(width) + size_t(x)];
+  int a = int(p >> 24);
+  if (a == 0) return Color(0);
+  auto un = [a](int c) { return std::min(255, (c * 255 + a / 2) / a); };
+  return Color::fromARGB(a, un(int((p >> 16) & 0xff)), un(int((p >> 8) & 0xff)), un(int(p & 0xff)));
+}
+
+int colorDistance(Color a, Color b) {
+  return std::max({std::abs(a.alpha() - b.alpha()), std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                   std::abs(a.blue() - b.blue())});
+}
+
+namespace {
+void appendBytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<std::string*>(png_get_io_ptr(png));
+  out->append(reinterpret_cast<const char*>(data), length);
+}
+void flushNothing(png_structp) {}
+}  // namespace
+
+std::string RasterImage::encodePng() const {
+  if (empty()) throw core::StateError("cannot encode an empty picture");
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) throw core::StateError("libpng: out of memory");
+  png_infop info = png_create_info_struct(png);
+  std::string out;
+  std::vector<unsigned char> row(size_t(width) * 4);
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, info ? &info : nullptr);
+    throw core::StateError("libpng: could not encode the picture");
+  }
+  png_set_write_fn(png, &out, appendBytes, flushNothing);
+  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  // Level 1 with the "sub" filter: flat interface colours compress well at a fraction of the
+  // default level's time.
+  png_set_compression_level(png, 1);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y) {
+    const uint32_t* src = &pixels[size_t(y) * size_t(width)];
+    unsigned char* d = row.data();
+    for (int x = 0; x < width; ++x) {
+      uint32_t p = src[x];
+      unsigned a = p >> 24;
+      unsigned r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+      if (a != 0 && a != 255) {
+        r = std::min(255u, (r * 255 + a / 2) / a);
+        g = std::min(255u, (g * 255 + a / 2) / a);
+        b = std::min(255u, (b * 255 + a / 2) / a);
+      }
+      d[0] = (unsigned char)r;
+      d[1] = (unsigned char)g;
+      d[2] = (unsigned char)b;
+      d[3] = (unsigned char)a;
+      d += 4;
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+void RasterImage::writePng(const std::string& path) const {
+  std::string bytes = encodePng();
+  std::string tmp = path + ".tmp";
+  FILE* f = std::fopen(tmp.c_str(), "wb");
+  if (!f) throw core::StateError("cannot write " + path);
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  ok = std::fclose(f) == 0 && ok;
+  std::error_code ec;
+  if (ok) std::filesystem::rename(tmp, path, ec);
+  if (!ok || ec) {
+    std::filesystem::remove(tmp, ec);
+    throw core::StateError("cannot write " + path);
+  }
+}
+
+}  // namespace ui::raster

@@ -1,0 +1,69 @@
+#pragma once
+// Shared between the raster backend's own .cpp files only: it pulls in Cairo and Pango.
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/painting/canvas.h"
+#include "ui/painting/text_layout.h"
+
+namespace ui::raster {
+
+// The layout context of a base direction (fonts configured on first use).
+PangoContext* pangoContext(TextDirection direction);
+// A Pango family list: the requested families, then the design font, then Noto.
+std::string familyList(const std::vector<std::string>& requested);
+
+// A paragraph laid out by Pango; draws itself on a Cairo context.
+class PangoParagraph final : public Paragraph {
+ public:
+  PangoParagraph() = default;
+  ~PangoParagraph() override;
+  PangoParagraph(const PangoParagraph&) = delete;
+  PangoParagraph& operator=(const PangoParagraph&) = delete;
+  double minIntrinsic() const override;
+  void draw(cairo_t* cr, Offset offset) const;
+
+  PangoLayout* layout = nullptr;
+  struct DrawLine {
+    int index = 0;       // the Pango line
+    double originX = 0;  // where its origin goes, paragraph coordinates
+    double baseline = 0;
+  };
+  std::vector<DrawLine> drawLines;
+  bool clipToHeight = false;  // lines beyond maxLines are laid out but hidden
+  std::vector<Shadow> shadows;
+  mutable double minIntrinsicCache = -1;
+};
+
+// Lays out runs with Pango (the engine behind setTextLayoutEngine).
+std::shared_ptr<const Paragraph> pangoLayout(const std::vector<TextRun>& runs, const ParagraphStyle& style,
+                                             const std::vector<PlaceholderDimensions>& placeholders, double maxWidth);
+
+// Sets the source of a paint on `cr` (colour or shader).
+void setSource(cairo_t* cr, const Paint& paint);
+// Blurs an A8 or ARGB32 image surface in place (three box passes, close to a normal blur).
+void blurSurface(cairo_surface_t* surface, double sigma);
+// Draws `draw`'s shape blurred by `sigma` (user units) in the current source.
+// `shapeKey` names a simple shape by its geometry (empty: not cached).
+void drawBlurred(cairo_t* cr, double sigma, const Rect& userBounds, const std::function<void(cairo_t*)>& path,
+                 const std::string& shapeKey = {});
+
+// Images of the asset bundle, decoded once (PNG, WebP) or kept as drawings (SVG).
+struct DecodedImage {
+  cairo_surface_t* surface = nullptr;  // raster images
+  void* svg = nullptr;                 // RsvgHandle* for vector drawings
+  Size size{};                         // natural size in logical pixels
+  ~DecodedImage();
+};
+const DecodedImage* decodedImage(const std::string& asset);
+// Draws an image (its `src` part, natural-size coordinates) into `dst`.
+void drawImage(cairo_t* cr, const DecodedImage& img, std::optional<Rect> src, const Rect& dst, const Paint& paint);
+
+}  // namespace ui::raster

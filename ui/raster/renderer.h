@@ -1,0 +1,45 @@
+#pragma once
+// Pictures of views: a view laid out and painted at a size and pixel ratio into a RasterImage
+// or a PNG. The picture is made on a loop and binding of its own with a virtual clock, so
+// time-driven views draw the same every time for the same moment and advance.
+
+#include <optional>
+#include <string>
+
+#include "core/date_time.h"
+#include "core/duration.h"
+#include "ui/foundation/color.h"
+#include "ui/raster/raster_image.h"
+#include "ui/widgets/framework.h"
+#include "ui/widgets/view.h"
+
+namespace ui {
+class RenderView;
+}
+
+namespace ui::raster {
+
+// Installs the Pango text engine and the image decoders into the kit (once; idempotent).
+void installRasterBackend();
+
+// Paints a laid-out render tree (the whole view) at a pixel ratio.
+RasterImage paintRenderView(RenderView& view, double devicePixelRatio, Color background = Color(0));
+
+struct RenderOptions {
+  ViewConfiguration view{};  // size, pixel ratio, safe area, text scale, …
+  // The wall-clock moment the view sees (default: now).
+  std::optional<core::DateTime> at{};
+  // Virtual time to run (frames every 16 ms) before the picture is taken.
+  core::Duration advance = core::Duration::zero();
+  // Painted under the view (transparent by default).
+  Color background{0};
+};
+
+// Pumps the view's first frame (and `advance`), then paints it. Errors the framework caught
+// while building or laying out are thrown as core::StateError after the picture is discarded.
+RasterImage renderToImage(WidgetPtr view, const RenderOptions& options);
+std::string renderToPng(WidgetPtr view, const RenderOptions& options);
+// The common case: `size` in points at `devicePixelRatio`.
+std::string renderToPng(WidgetPtr view, Size size, double devicePixelRatio);
+
+}  // namespace ui::raster

@@ -1,0 +1,156 @@
+// The Cairo canvas, pixel by pixel: shapes, strokes, corners, borders, gradients, shadows,
+// layers, clips and transforms.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "ui/painting/decoration.h"
+#include "ui/raster/cairo_canvas.h"
+
+namespace ui::raster {
+namespace {
+
+constexpr Color kRed{0xFFFF0000}, kBlue{0xFF0000FF}, kNavy{0xFF00193E}, kCoral{0xFFFF8F6E};
+
+RasterImage draw(int w, int h, const std::function<void(Canvas&)>& f, double dpr = 1) {
+  RasterImage img(int(w * dpr), int(h * dpr));
+  CairoCanvas c(img, dpr);
+  f(c);
+  c.flush();
+  return img;
+}
+
+::testing::AssertionResult near(Color got, Color want, int tolerance = 3) {
+  if (colorDistance(got, want) <= tolerance) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << got.toString() << " is not " << want.toString();
+}
+
+TEST(CairoCanvas, FillsStrokesAndRoundedCornersLandWhereTheyAreDrawn) {
+  auto img = draw(100, 100, [](Canvas& c) {
+    c.drawRRect(RRect::fromRectAndRadius(Rect::fromLTWH(10, 10, 80, 40), Radius::circular(20)), Paint::fill(kNavy));
+    c.drawLine({10, 80}, {90, 80}, Paint::stroke(kRed, 4));
+  });
+  EXPECT_TRUE(near(img.pixel(50, 30), kNavy));
+  EXPECT_EQ(img.pixel(11, 11).alpha(), 0) << "outside the rounded corner";
+  EXPECT_TRUE(near(img.pixel(30, 11), kNavy)) << "the straight top edge between the corners";
+  EXPECT_TRUE(near(img.pixel(50, 80), kRed));
+  EXPECT_EQ(img.pixel(50, 85).alpha(), 0);
+  EXPECT_EQ(img.pixel(5, 5).alpha(), 0);
+}
+
+TEST(CairoCanvas, APixelRatioScalesEveryCoordinate) {
+  auto img = draw(50, 50, [](Canvas& c) { c.drawRect(Rect::fromLTWH(10, 10, 10, 10), Paint::fill(kBlue)); }, 3);
+  EXPECT_EQ(img.width, 150);
+  EXPECT_TRUE(near(img.pixel(31, 31), kBlue));
+  EXPECT_TRUE(near(img.pixel(58, 58), kBlue));
+  EXPECT_EQ(img.pixel(61, 61).alpha(), 0);
+}
+
+TEST(CairoCanvas, BoxDecorationsPaintFillBorderAndShadow) {
+  BoxDecoration d{.color = kNavy, .border = Border::all(kCoral, 2), .borderRadius = BorderRadius::circular(5),
+                  .boxShadow = {BoxShadow{Color(0xFF000000), Offset(0, 10), 6, 0}}};
+  auto img = draw(120, 120, [&](Canvas& c) { d.paint(c, Rect::fromLTWH(20, 20, 80, 60)); });
+  EXPECT_TRUE(near(img.pixel(60, 50), kNavy));
+  EXPECT_TRUE(near(img.pixel(60, 21), kCoral)) << "the border inside the box edge";
+  // Below the box the shadow fades out.
+  Color below = img.pixel(60, 84), further = img.pixel(60, 98);
+  EXPECT_GT(below.alpha(), 60);
+  EXPECT_LT(further.alpha(), below.alpha());
+  EXPECT_EQ(img.pixel(60, 115).alpha(), 0);
+}
+
+TEST(CairoCanvas, LinearRadialAndSweepGradientsRunAlongTheirGeometry) {
+  auto lin = draw(100, 10, [](Canvas& c) {
+    Paint p;
+    p.shader = LinearGradient{Alignment::centerLeft(), Alignment::centerRight(), {kRed, kBlue}}.createShader(Rect::fromLTWH(0, 0, 100, 10));
+    c.drawRect(Rect::fromLTWH(0, 0, 100, 10), p);
+  });
+  EXPECT_TRUE(near(lin.pixel(0, 5), kRed, 8));
+  EXPECT_TRUE(near(lin.pixel(99, 5), kBlue, 8));
+  EXPECT_TRUE(near(lin.pixel(50, 5), Color::lerp(kRed, kBlue, 0.5), 8));
+
+  auto rad = draw(100, 100, [](Canvas& c) {
+    Paint p;
+    p.shader = RadialGradient{Alignment::center(), 0.5, {kRed, kBlue}}.createShader(Rect::fromLTWH(0, 0, 100, 100));
+    c.drawRect(Rect::fromLTWH(0, 0, 100, 100), p);
+  });
+  EXPECT_TRUE(near(rad.pixel(50, 50), kRed, 8));
+  EXPECT_TRUE(near(rad.pixel(99, 50), kBlue, 8));
+  EXPECT_TRUE(near(rad.pixel(0, 0), kBlue, 8));
+
+  // Sweep: 0 at three o'clock, clockwise: right red, bottom a quarter of the way, left half.
+  auto sweep = draw(100, 100, [](Canvas& c) {
+    Paint p;
+    p.shader = SweepGradient{Alignment::center(), 0, 6.283185307179586, {kRed, kBlue}}.createShader(Rect::fromLTWH(0, 0, 100, 100));
+    c.drawRect(Rect::fromLTWH(0, 0, 100, 100), p);
+  });
+  EXPECT_TRUE(near(sweep.pixel(95, 52), kRed, 20));
+  EXPECT_TRUE(near(sweep.pixel(50, 95), Color::lerp(kRed, kBlue, 0.25), 20));
+  EXPECT_TRUE(near(sweep.pixel(5, 50), Color::lerp(kRed, kBlue, 0.5), 20));
+  EXPECT_TRUE(near(sweep.pixel(50, 5), Color::lerp(kRed, kBlue, 0.75), 20));
+}
+
+TEST(CairoCanvas, LayersClipsAndTransformsCompose) {
+  auto img = draw(100, 100, [](Canvas& c) {
+    c.saveLayer(std::nullopt, Paint::fill(Color(0xFF000000).withOpacity(0.5)));
+    c.drawRect(Rect::fromLTWH(0, 0, 50, 50), Paint::fill(kRed));
+    c.restore();
+    c.save();
+    c.clipRect(Rect::fromLTWH(50, 0, 25, 50));
+    c.drawRect(Rect::fromLTWH(50, 0, 50, 50), Paint::fill(kBlue));
+    c.restore();
+    c.save();
+    c.translate(50, 50);
+    c.scale(2, 2);
+    c.drawRect(Rect::fromLTWH(0, 0, 10, 10), Paint::fill(kNavy));
+    c.restore();
+    c.save();
+    c.scale(0, 1);  // degenerate: draws nothing, never breaks the canvas
+    c.drawRect(Rect::fromLTWH(0, 60, 40, 40), Paint::fill(kRed));
+    c.restore();
+    c.drawCircle({20, 80}, 5, Paint::fill(kBlue));
+  });
+  Color half = img.pixel(25, 25);
+  EXPECT_NEAR(half.alpha(), 128, 2);
+  EXPECT_TRUE(near(half.withAlpha(255), kRed));
+  EXPECT_TRUE(near(img.pixel(60, 25), kBlue));
+  EXPECT_EQ(img.pixel(80, 25).alpha(), 0) << "clipped away";
+  EXPECT_TRUE(near(img.pixel(68, 68), kNavy));
+  EXPECT_EQ(img.pixel(72, 72).alpha(), 0);
+  EXPECT_EQ(img.pixel(5, 65).alpha(), 0);
+  EXPECT_TRUE(near(img.pixel(20, 80), kBlue)) << "drawing goes on after the degenerate transform";
+}
+
+TEST(CairoCanvas, PathsArcsAndEvenOddFills) {
+  auto img = draw(100, 100, [](Canvas& c) {
+    Path ring;
+    ring.fillType = PathFillType::evenOdd;
+    ring.addOval(Rect::fromLTWH(10, 10, 80, 80));
+    ring.addOval(Rect::fromLTWH(30, 30, 40, 40));
+    c.drawPath(ring, Paint::fill(kNavy));
+    Paint arc = Paint::stroke(kCoral, 6);
+    arc.strokeCap = StrokeCap::round;
+    // A quarter from twelve o'clock clockwise, as a progress ring draws it.
+    c.drawArc(Rect::fromLTWH(5, 5, 90, 90), -3.14159265 / 2, 3.14159265 / 2, false, arc);
+  });
+  EXPECT_TRUE(near(img.pixel(20, 50), kNavy));
+  EXPECT_EQ(img.pixel(50, 50).alpha(), 0) << "the hole";
+  EXPECT_TRUE(near(img.pixel(50, 5), kCoral));
+  EXPECT_TRUE(near(img.pixel(95, 50), kCoral));
+  EXPECT_FALSE(near(img.pixel(5, 50), kCoral));
+}
+
+TEST(CairoCanvas, APictureRecordedByAPainterPlaysBackIntoPixels) {
+  RecordingCanvas rec;
+  rec.translate(10, 10);
+  rec.drawCircle({20, 20}, 10, Paint::fill(kRed));
+  Picture picture = rec.endRecording();
+  auto img = draw(60, 60, [&](Canvas& c) { picture.playback(c); });
+  EXPECT_TRUE(near(img.pixel(30, 30), kRed));
+  EXPECT_EQ(img.pixel(10, 10).alpha(), 0);
+}
+
+}  // namespace
+}  // namespace ui::raster

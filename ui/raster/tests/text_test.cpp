@@ -1,0 +1,210 @@
+// Text through Pango: shaping, right-to-left, fonts and their fallback, lines, ellipsis, spans.
+
+#include <gtest/gtest.h>
+
+#include "ui/raster/fonts.h"
+#include "ui/raster/raster_internal.h"
+#include "ui/raster/renderer.h"
+
+namespace ui::raster {
+namespace {
+
+class RasterText : public ::testing::Test {
+ protected:
+  void SetUp() override { installRasterBackend(); }
+};
+
+std::shared_ptr<const Paragraph> lay(const std::string& text, TextStyle style = {}, double width = kInfinity,
+                                     TextDirection dir = TextDirection::ltr, ParagraphStyle ps = {}) {
+  style.fontSize = style.fontSize.value_or(20);
+  style.color = style.color.value_or(Color(0xFF000000));
+  style.fontWeight = style.fontWeight.value_or(FontWeight::w400);
+  ps.textDirection = dir;
+  return pangoLayout({TextRun{text, style}}, ps, {}, width);
+}
+
+const PangoParagraph& pango(const std::shared_ptr<const Paragraph>& p) { return static_cast<const PangoParagraph&>(*p); }
+
+// Every glyph of the first line with the family of the font it was shaped with.
+struct Glyph {
+  PangoGlyph id;
+  std::string family;
+  int weight;
+};
+std::vector<Glyph> glyphs(const PangoParagraph& p) {
+  std::vector<Glyph> out;
+  PangoLayoutLine* line = pango_layout_get_line_readonly(p.layout, 0);
+  for (GSList* r = line->runs; r; r = r->next) {
+    auto* gi = static_cast<PangoGlyphItem*>(r->data);
+    PangoFontDescription* d = pango_font_describe(gi->item->analysis.font);
+    std::string family = pango_font_description_get_family(d);
+    int weight = pango_font_description_get_weight(d);
+    pango_font_description_free(d);
+    for (int i = 0; i < gi->glyphs->num_glyphs; ++i) out.push_back({gi->glyphs->glyphs[i].glyph, family, weight});
+  }
+  return out;
+}
+
+TEST_F(RasterText, ArabicIsShapedIntoJoiningFormsAndRunsRightToLeft) {
+  // A lam alone and a lam between two others take different glyphs (isolated and medial).
+  auto alone = glyphs(pango(lay("\u0644")));
+  auto three = glyphs(pango(lay("\u0644\u0644\u0644", {}, kInfinity, TextDirection::rtl)));
+  ASSERT_EQ(alone.size(), 1u);
+  ASSERT_EQ(three.size(), 3u);
+  EXPECT_NE(alone[0].id, three[1].id);
+  EXPECT_EQ(three[1].family, "Noto Sans Arabic");
+  for (const auto& g : three) EXPECT_EQ(g.id & PANGO_GLYPH_UNKNOWN_FLAG, 0u) << "every letter has a glyph";
+
+  // The first letter of a right-to-left paragraph sits at the right.
+  auto p = lay("\u0633\u0644\u0627\u0645 \u0639\u0644\u064a\u0643\u0645", {}, kInfinity, TextDirection::rtl);
+  PangoRectangle first, last;
+  pango_layout_index_to_pos(pango(p).layout, 0, &first);
+  pango_layout_index_to_pos(pango(p).layout, int(std::string("\u0633\u0644\u0627\u0645 \u0639\u0644\u064a\u0643").size()), &last);
+  EXPECT_GT(first.x, last.x);
+}
+
+TEST_F(RasterText, ArabicIndicDigitsHaveGlyphs) {
+  auto g = glyphs(pango(lay("\u0661\u0662\u0663:\u0664\u0665")));
+  ASSERT_EQ(g.size(), 6u);
+  for (const auto& x : g) EXPECT_EQ(x.id & PANGO_GLYPH_UNKNOWN_FLAG, 0u);
+  EXPECT_EQ(g[0].family, "Noto Sans Arabic");
+}
+
+TEST_F(RasterText, ARightToLeftParagraphStartsAtTheRightEdge) {
+  RenderOptions o;
+  o.view.size = {200, 40};
+  o.view.devicePixelRatio = 1;
+  // Start alignment in a 200-wide box: the ink of a short Arabic word is in the right half.
+  ParagraphStyle ps;
+  auto p = lay("\u0633\u0644\u0627\u0645", {.color = Color(0xFF000000)}, 200, TextDirection::rtl, ps);
+  ASSERT_EQ(p->lines.size(), 1u);
+  EXPECT_GT(p->lines[0].left, 100);
+  EXPECT_NEAR(p->lines[0].left + p->lines[0].width, 200, 0.5);
+}
+
+TEST_F(RasterText, TheDesignFontIsUsedWhenInstalledAndNotoWhenNot) {
+  const bool installed = fontStatus().designFontInstalled;
+  auto g = glyphs(pango(lay("Fajr", {.fontWeight = FontWeight::w500, .fontFamily = std::string("Poppins")})));
+  ASSERT_FALSE(g.empty());
+  if (installed) {
+    EXPECT_EQ(g[0].family, "Poppins");
+    EXPECT_EQ(g[0].weight, 500);
+  } else {
+    EXPECT_EQ(g[0].family, "Noto Sans");
+  }
+
+  configureFonts(std::string());  // as on a machine where the download failed
+  EXPECT_FALSE(fontStatus().designFontInstalled);
+  auto fallback = glyphs(pango(lay("Fajr", {.fontFamily = std::string("Poppins")})));
+  ASSERT_FALSE(fallback.empty());
+  EXPECT_EQ(fallback[0].family, "Noto Sans");
+  EXPECT_EQ(fallback[0].id & PANGO_GLYPH_UNKNOWN_FLAG, 0u);
+  configureFonts(defaultDesignFontDir());
+  EXPECT_EQ(fontStatus().designFontInstalled, installed);
+  if (!installed) GTEST_SKIP() << "Poppins is not installed (scripts/setup could not fetch it)";
+}
+
+TEST_F(RasterText, ExtensionFontNamesStandForFamilyWeightAndFeatures) {
+  if (!fontStatus().designFontInstalled) GTEST_SKIP() << "Poppins is not installed";
+  auto g = glyphs(pango(lay("10:45", {.fontFamily = std::string("Poppins-SemiBold")})));
+  ASSERT_FALSE(g.empty());
+  EXPECT_EQ(g[0].family, "Poppins");
+  EXPECT_EQ(g[0].weight, 600);
+  // Tabular figures (the count-downs' face): a 1 is as wide as a 0, narrower in the plain one.
+  double plain1 = lay("1", {.fontFamily = std::string("Poppins-SemiBold")})->maxIntrinsicWidth;
+  double plain0 = lay("0", {.fontFamily = std::string("Poppins-SemiBold")})->maxIntrinsicWidth;
+  double tab1 = lay("1", {.fontFamily = std::string("ZandrelTabular-SemiBold")})->maxIntrinsicWidth;
+  double tab0 = lay("0", {.fontFamily = std::string("ZandrelTabular-SemiBold")})->maxIntrinsicWidth;
+  EXPECT_LT(plain1, plain0);
+  EXPECT_NEAR(tab1, tab0, 0.01);
+}
+
+TEST_F(RasterText, LinesWrapAndStopAtMaxLinesWithAnEllipsis) {
+  const std::string text = "The times of Fajr, sunrise, Dhuhr, Asr, Maghrib and Isha for today";
+  auto wrapped = lay(text, {}, 150);
+  EXPECT_GT(wrapped->lines.size(), 2u);
+  for (const auto& l : wrapped->lines) EXPECT_LE(l.width, 150.5);
+  EXPECT_GT(wrapped->maxIntrinsicWidth, 150);
+  EXPECT_LT(wrapped->minIntrinsic(), 150);
+  EXPECT_GT(wrapped->minIntrinsic(), 20);
+
+  ParagraphStyle ps;
+  ps.maxLines = 2;
+  ps.ellipsis = "\u2026";
+  auto cut = lay(text, {}, 150, TextDirection::ltr, ps);
+  ASSERT_EQ(cut->lines.size(), 2u);
+  EXPECT_TRUE(cut->didExceedMaxLines);
+  EXPECT_EQ(cut->lines[1].text.substr(cut->lines[1].text.size() - 3), "\u2026");
+  EXPECT_NEAR(cut->height, wrapped->lines[0].height + wrapped->lines[1].height, 0.5);
+
+  ParagraphStyle clipped;
+  clipped.maxLines = 2;
+  auto two = lay(text, {}, 150, TextDirection::ltr, clipped);
+  ASSERT_EQ(two->lines.size(), 2u);
+  EXPECT_TRUE(two->didExceedMaxLines);
+  EXPECT_EQ(two->lines[1].text.find("\u2026"), std::string::npos);
+
+  ParagraphStyle single;
+  single.softWrap = false;
+  single.ellipsis = "\u2026";
+  auto one = lay(text, {}, 150, TextDirection::ltr, single);
+  ASSERT_EQ(one->lines.size(), 1u);
+  EXPECT_LE(one->lines[0].width, 150.5);
+  EXPECT_TRUE(one->didExceedMaxLines);
+}
+
+TEST_F(RasterText, StyleHeightLetterSpacingAndSizeChangeTheMetrics) {
+  auto base = lay("Asr", {.fontSize = 20.0});
+  auto tall = lay("Asr", {.fontSize = 20.0, .height = 2.0});
+  auto spaced = lay("Asr", {.fontSize = 20.0, .letterSpacing = 4.0});
+  auto big = lay("Asr", {.fontSize = 40.0});
+  EXPECT_NEAR(tall->height, 40, 0.5);
+  EXPECT_NEAR(spaced->maxIntrinsicWidth, base->maxIntrinsicWidth + 8, 1.0) << "between the three letters";
+  EXPECT_NEAR(big->maxIntrinsicWidth, 2 * base->maxIntrinsicWidth, 1.0);
+  // A text laid out at its own width stays on one line, letter spacing and all; a word wider
+  // than its line breaks between letters without a hyphen.
+  auto own = lay("Increment", {.letterSpacing = 0.25}, lay("Increment", {.letterSpacing = 0.25})->maxIntrinsicWidth);
+  EXPECT_EQ(own->lines.size(), 1u);
+  auto split = lay("Increment", {}, 40);
+  EXPECT_GT(split->lines.size(), 1u);
+  for (const auto& l : split->lines) EXPECT_EQ(l.text.find('-'), std::string::npos) << l.text;
+  EXPECT_GT(base->alphabeticBaseline, 10);
+  EXPECT_LT(base->alphabeticBaseline, base->height);
+}
+
+TEST_F(RasterText, RichSpansKeepTheirRunsAndBoxes) {
+  ParagraphStyle ps;
+  std::vector<TextRun> runs{{"18:", TextStyle{.color = Color(0xFF000000), .fontSize = 20.0}},
+                            {"42", TextStyle{.color = Color(0xFFFF0000), .fontSize = 20.0, .fontWeight = FontWeight::w700}}};
+  auto p = pangoLayout(runs, ps, {}, kInfinity);
+  ASSERT_EQ(p->lines.size(), 1u);
+  EXPECT_EQ(p->lines[0].text, "18:42");
+  ASSERT_GE(p->boxes.size(), 2u);
+  Rect first = p->boxes[0].rect, second = p->boxes[1].rect;
+  EXPECT_EQ(p->boxes[0].run, 0);
+  EXPECT_EQ(p->boxes[1].run, 1);
+  EXPECT_NEAR(first.right, second.left, 0.5);
+  EXPECT_EQ(p->runAt(second.center()), 1);
+}
+
+TEST_F(RasterText, InlinePlaceholdersTakeTheirSizeOnTheLine) {
+  ParagraphStyle ps;
+  std::vector<TextRun> runs{{"Kaaba ", TextStyle{.fontSize = 20.0}}, {{}, TextStyle{.fontSize = 20.0}, 0}, {" now", TextStyle{.fontSize = 20.0}}};
+  auto p = pangoLayout(runs, ps, {{Size(30, 12), PlaceholderAlignment::middle}}, kInfinity);
+  ASSERT_EQ(p->placeholderBoxes.size(), 1u);
+  Rect box = p->placeholderBoxes[0];
+  EXPECT_NEAR(box.width(), 30, 0.01);
+  EXPECT_GT(box.left, 40);
+  EXPECT_GT(box.top, 0);
+  EXPECT_LT(box.bottom, p->height);
+}
+
+TEST_F(RasterText, SingleLineWidthFollowsTheEngine) {
+  double w = singleLineTextWidth("Next prayer in 2 h", TextStyle{.fontSize = 14.0});
+  EXPECT_GT(w, 60);
+  EXPECT_LT(w, 160);
+  EXPECT_GT(singleLineTextWidth("Next prayer in 2 hours", TextStyle{.fontSize = 14.0}), w);
+}
+
+}  // namespace
+}  // namespace ui::raster
