@@ -804,3 +804,515 @@ void RenderLayoutCallbackBox::performLayout() {
 }
 
 }  // namespace ui
+
+namespace ui {
+
+// Intrinsic sizes
+
+double RenderConstrainedBox::computeMinIntrinsicWidth(double h) {
+  if (additional_.hasBoundedWidth() && additional_.hasTightWidth()) return additional_.minWidth;
+  double w = child_ ? child_->getMinIntrinsicWidth(h) : 0;
+  return additional_.hasBoundedWidth() || additional_.minWidth > 0 ? additional_.constrainWidth(w) : w;
+}
+double RenderConstrainedBox::computeMaxIntrinsicWidth(double h) {
+  if (additional_.hasBoundedWidth() && additional_.hasTightWidth()) return additional_.minWidth;
+  double w = child_ ? child_->getMaxIntrinsicWidth(h) : 0;
+  return additional_.hasBoundedWidth() || additional_.minWidth > 0 ? additional_.constrainWidth(w) : w;
+}
+double RenderConstrainedBox::computeMinIntrinsicHeight(double w) {
+  if (additional_.hasBoundedHeight() && additional_.hasTightHeight()) return additional_.minHeight;
+  double h = child_ ? child_->getMinIntrinsicHeight(w) : 0;
+  return additional_.hasBoundedHeight() || additional_.minHeight > 0 ? additional_.constrainHeight(h) : h;
+}
+double RenderConstrainedBox::computeMaxIntrinsicHeight(double w) {
+  if (additional_.hasBoundedHeight() && additional_.hasTightHeight()) return additional_.minHeight;
+  double h = child_ ? child_->getMaxIntrinsicHeight(w) : 0;
+  return additional_.hasBoundedHeight() || additional_.minHeight > 0 ? additional_.constrainHeight(h) : h;
+}
+
+double RenderPadding::computeMinIntrinsicWidth(double h) {
+  return padding_.horizontal() + (child_ ? child_->getMinIntrinsicWidth(std::max(0.0, h - padding_.vertical())) : 0);
+}
+double RenderPadding::computeMaxIntrinsicWidth(double h) {
+  return padding_.horizontal() + (child_ ? child_->getMaxIntrinsicWidth(std::max(0.0, h - padding_.vertical())) : 0);
+}
+double RenderPadding::computeMinIntrinsicHeight(double w) {
+  return padding_.vertical() + (child_ ? child_->getMinIntrinsicHeight(std::max(0.0, w - padding_.horizontal())) : 0);
+}
+double RenderPadding::computeMaxIntrinsicHeight(double w) {
+  return padding_.vertical() + (child_ ? child_->getMaxIntrinsicHeight(std::max(0.0, w - padding_.horizontal())) : 0);
+}
+
+namespace {
+// Along the main axis: the inflexible children's sum plus the flexible ones at the share the
+// largest of them needs. Across it: the largest child.
+double flexIntrinsic(const std::vector<RenderObject*>& children, bool mainAxis, double spacing,
+                     const std::function<double(RenderObject&)>& size) {
+  if (!mainAxis) {
+    double v = 0;
+    for (auto* c : children) v = std::max(v, size(*c));
+    return v;
+  }
+  double inflexible = spacing * std::max<double>(0, double(children.size()) - 1), perFlex = 0;
+  int total = 0;
+  for (auto* c : children) {
+    int flex = c->parentData().flex;
+    double s = size(*c);
+    if (flex > 0) {
+      total += flex;
+      perFlex = std::max(perFlex, s / flex);
+    } else {
+      inflexible += s;
+    }
+  }
+  return inflexible + perFlex * total;
+}
+}  // namespace
+
+double RenderFlex::computeMinIntrinsicWidth(double h) {
+  return flexIntrinsic(children_, config_.direction == Axis::horizontal, config_.spacing,
+                       [h](RenderObject& c) { return c.getMinIntrinsicWidth(h); });
+}
+double RenderFlex::computeMaxIntrinsicWidth(double h) {
+  return flexIntrinsic(children_, config_.direction == Axis::horizontal, config_.spacing,
+                       [h](RenderObject& c) { return c.getMaxIntrinsicWidth(h); });
+}
+double RenderFlex::computeMinIntrinsicHeight(double w) {
+  return flexIntrinsic(children_, config_.direction == Axis::vertical, config_.spacing,
+                       [w](RenderObject& c) { return c.getMinIntrinsicHeight(w); });
+}
+double RenderFlex::computeMaxIntrinsicHeight(double w) {
+  return flexIntrinsic(children_, config_.direction == Axis::vertical, config_.spacing,
+                       [w](RenderObject& c) { return c.getMaxIntrinsicHeight(w); });
+}
+
+double RenderCustomPaint::computeMinIntrinsicWidth(double h) {
+  return child_ ? child_->getMinIntrinsicWidth(h) : preferredSize_.width;
+}
+double RenderCustomPaint::computeMaxIntrinsicWidth(double h) {
+  return child_ ? child_->getMaxIntrinsicWidth(h) : preferredSize_.width;
+}
+double RenderCustomPaint::computeMinIntrinsicHeight(double w) {
+  return child_ ? child_->getMinIntrinsicHeight(w) : preferredSize_.height;
+}
+double RenderCustomPaint::computeMaxIntrinsicHeight(double w) {
+  return child_ ? child_->getMaxIntrinsicHeight(w) : preferredSize_.height;
+}
+
+namespace {
+Size imageSizeFor(const RenderImage::Config& c, BoxConstraints bc) {
+  bc = bc.tighten(c.width, c.height);
+  Size natural = c.image.size;
+  if (natural.width <= 0 || natural.height <= 0) return bc.smallest();
+  double aspect = natural.width / natural.height;
+  double w = std::clamp(natural.width, bc.minWidth, bc.maxWidth), h = w / aspect;
+  if (h > bc.maxHeight) {
+    h = bc.maxHeight;
+    w = h * aspect;
+  }
+  if (h < bc.minHeight) {
+    h = bc.minHeight;
+    w = h * aspect;
+  }
+  return bc.constrain({w, h});
+}
+}  // namespace
+
+double RenderImage::computeMinIntrinsicWidth(double h) {
+  return imageSizeFor(config_, BoxConstraints::tightFor(std::nullopt, std::isfinite(h) ? std::optional<double>(h) : std::nullopt)).width;
+}
+double RenderImage::computeMaxIntrinsicWidth(double h) { return computeMinIntrinsicWidth(h); }
+double RenderImage::computeMinIntrinsicHeight(double w) {
+  return imageSizeFor(config_, BoxConstraints::tightFor(std::isfinite(w) ? std::optional<double>(w) : std::nullopt)).height;
+}
+double RenderImage::computeMaxIntrinsicHeight(double w) { return computeMinIntrinsicHeight(w); }
+
+double RenderOffstage::computeMinIntrinsicWidth(double h) { return offstage_ ? 0 : RenderProxyBox::computeMinIntrinsicWidth(h); }
+double RenderOffstage::computeMaxIntrinsicWidth(double h) { return offstage_ ? 0 : RenderProxyBox::computeMaxIntrinsicWidth(h); }
+double RenderOffstage::computeMinIntrinsicHeight(double w) { return offstage_ ? 0 : RenderProxyBox::computeMinIntrinsicHeight(w); }
+double RenderOffstage::computeMaxIntrinsicHeight(double w) { return offstage_ ? 0 : RenderProxyBox::computeMaxIntrinsicHeight(w); }
+
+// Aspect ratio
+
+void RenderAspectRatio::setAspectRatio(double r) {
+  if (r == aspectRatio_) return;
+  aspectRatio_ = r;
+  markNeedsLayout();
+}
+
+Size RenderAspectRatio::sizeFor(const BoxConstraints& c) const {
+  if (c.isTight()) return c.smallest();
+  double r = aspectRatio_ > 0 && std::isfinite(aspectRatio_) ? aspectRatio_ : 1;
+  double width = c.maxWidth, height;
+  if (std::isfinite(width)) {
+    height = width / r;
+  } else {
+    height = c.maxHeight;
+    width = height * r;
+  }
+  if (width > c.maxWidth) {
+    width = c.maxWidth;
+    height = width / r;
+  }
+  if (height > c.maxHeight) {
+    height = c.maxHeight;
+    width = height * r;
+  }
+  if (width < c.minWidth) {
+    width = c.minWidth;
+    height = width / r;
+  }
+  if (height < c.minHeight) {
+    height = c.minHeight;
+    width = height * r;
+  }
+  Size s = c.constrain({width, height});
+  if (!std::isfinite(s.width)) s.width = 0;
+  if (!std::isfinite(s.height)) s.height = 0;
+  return s;
+}
+
+void RenderAspectRatio::performLayout() {
+  setSize(sizeFor(constraints()));
+  if (child_) {
+    child_->layout(BoxConstraints::tight(size()), true);
+    child_->parentData().offset = {};
+  }
+}
+
+double RenderAspectRatio::computeMinIntrinsicWidth(double h) {
+  if (std::isfinite(h)) return h * aspectRatio_;
+  return child_ ? child_->getMinIntrinsicWidth(h) : 0;
+}
+double RenderAspectRatio::computeMaxIntrinsicWidth(double h) {
+  if (std::isfinite(h)) return h * aspectRatio_;
+  return child_ ? child_->getMaxIntrinsicWidth(h) : 0;
+}
+double RenderAspectRatio::computeMinIntrinsicHeight(double w) {
+  if (std::isfinite(w) && aspectRatio_ > 0) return w / aspectRatio_;
+  return child_ ? child_->getMinIntrinsicHeight(w) : 0;
+}
+double RenderAspectRatio::computeMaxIntrinsicHeight(double w) {
+  if (std::isfinite(w) && aspectRatio_ > 0) return w / aspectRatio_;
+  return child_ ? child_->getMaxIntrinsicHeight(w) : 0;
+}
+
+// Fitting
+
+FittedSizes applyBoxFit(BoxFit fit, Size in, Size out) {
+  if (in.width <= 0 || in.height <= 0 || out.width <= 0 || out.height <= 0) return {};
+  Size source = in, dest = out;
+  switch (fit) {
+    case BoxFit::fill: break;
+    case BoxFit::contain:
+      dest = in.width / in.height > out.width / out.height ? Size(out.width, in.height * out.width / in.width)
+                                                           : Size(in.width * out.height / in.height, out.height);
+      break;
+    case BoxFit::cover:
+      source = out.width / out.height > in.width / in.height ? Size(in.width, in.width * out.height / out.width)
+                                                             : Size(in.height * out.width / out.height, in.height);
+      break;
+    case BoxFit::fitWidth:
+      if (out.width / out.height > in.width / in.height) {
+        source = Size(in.width, in.width * out.height / out.width);
+      } else {
+        dest = Size(out.width, in.height * out.width / in.width);
+      }
+      break;
+    case BoxFit::fitHeight:
+      if (out.width / out.height > in.width / in.height) {
+        dest = Size(in.width * out.height / in.height, out.height);
+      } else {
+        source = Size(in.height * out.width / out.height, in.height);
+      }
+      break;
+    case BoxFit::none:
+      source = Size(std::min(in.width, out.width), std::min(in.height, out.height));
+      dest = source;
+      break;
+    case BoxFit::scaleDown:
+      dest = in.width / in.height > out.width / out.height ? Size(out.width, in.height * out.width / in.width)
+                                                           : Size(in.width * out.height / in.height, out.height);
+      if (dest.height > in.height) dest = in;
+      break;
+  }
+  return {source, dest};
+}
+
+void RenderFittedBox::set(BoxFit fit, Alignment alignment, Clip clip) {
+  if (fit == fit_ && alignment == alignment_ && clip == clip_) return;
+  fit_ = fit;
+  alignment_ = alignment;
+  clip_ = clip;
+  markNeedsLayout();
+}
+
+namespace {
+Size constrainPreservingAspect(const BoxConstraints& c, Size s) {
+  if (c.isTight()) return c.smallest();
+  if (s.width <= 0 || s.height <= 0) return c.constrain(s);
+  double w = s.width, h = s.height, ratio = w / h;
+  if (w > c.maxWidth) {
+    w = c.maxWidth;
+    h = w / ratio;
+  }
+  if (h > c.maxHeight) {
+    h = c.maxHeight;
+    w = h * ratio;
+  }
+  if (w < c.minWidth) {
+    w = c.minWidth;
+    h = w / ratio;
+  }
+  if (h < c.minHeight) {
+    h = c.minHeight;
+    w = h * ratio;
+  }
+  return c.constrain({w, h});
+}
+}  // namespace
+
+void RenderFittedBox::performLayout() {
+  const BoxConstraints& c = constraints();
+  if (!child_) {
+    setSize(c.smallest());
+    return;
+  }
+  child_->layout(BoxConstraints{}, true);
+  child_->parentData().offset = {};
+  if (fit_ == BoxFit::scaleDown) {
+    setSize(c.constrain(constrainPreservingAspect(c.loosen(), child_->size())));
+  } else {
+    setSize(constrainPreservingAspect(c, child_->size()));
+  }
+}
+
+Transform2D RenderFittedBox::childTransform() const {
+  if (!child_ || child_->size().isEmpty() || size().isEmpty()) return Transform2D::scaling(0, 0);
+  FittedSizes f = applyBoxFit(fit_, child_->size(), size());
+  if (f.source.isEmpty() || f.destination.isEmpty()) return Transform2D::scaling(0, 0);
+  Offset src = alignment_.alongOffset(child_->size(), f.source);
+  Offset dst = alignment_.alongOffset(size(), f.destination);
+  return Transform2D::translation(dst) *
+         Transform2D::scaling(f.destination.width / f.source.width, f.destination.height / f.source.height) *
+         Transform2D::translation(-src);
+}
+
+void RenderFittedBox::paint(PaintingContext& context, Offset offset) {
+  if (!child_ || size().isEmpty() || child_->size().isEmpty()) return;
+  Transform2D t = childTransform();
+  FittedSizes f = applyBoxFit(fit_, child_->size(), size());
+  bool overflow = f.destination.width > size().width + 1e-9 || f.destination.height > size().height + 1e-9 ||
+                  f.source.width < child_->size().width - 1e-9 || f.source.height < child_->size().height - 1e-9;
+  context.canvas.save();
+  if (clip_ != Clip::none && overflow) context.canvas.clipRect(Rect::fromOffsetSize(offset, size()));
+  context.canvas.translate(offset.dx, offset.dy);
+  context.canvas.transform(t);
+  context.paintChild(*child_, {});
+  context.canvas.restore();
+}
+
+bool RenderFittedBox::hitTestChildren(HitTestResult& result, Offset position) {
+  if (!child_ || size().isEmpty() || child_->size().isEmpty()) return false;
+  return result.addWithPaintTransform(childTransform(), position,
+                                      [this](HitTestResult& r, Offset p) { return child_->hitTest(r, p); });
+}
+
+void RenderFittedBox::applyPaintTransform(const RenderObject&, Transform2D& t) const { t = childTransform() * t; }
+
+// Overflow and unconstrained boxes
+
+void RenderOverflowBox::setConfig(Config c) {
+  if (c == config_) return;
+  config_ = c;
+  markNeedsLayout();
+}
+
+BoxConstraints RenderOverflowBox::childConstraints() const {
+  const BoxConstraints& c = constraints();
+  if (config_.unconstrained) {
+    BoxConstraints cc;
+    if (config_.constrainedAxis == Axis::horizontal) {
+      cc.minWidth = c.minWidth;
+      cc.maxWidth = c.maxWidth;
+    } else if (config_.constrainedAxis == Axis::vertical) {
+      cc.minHeight = c.minHeight;
+      cc.maxHeight = c.maxHeight;
+    }
+    return cc;
+  }
+  return {config_.minWidth.value_or(c.minWidth), config_.maxWidth.value_or(c.maxWidth),
+          config_.minHeight.value_or(c.minHeight), config_.maxHeight.value_or(c.maxHeight)};
+}
+
+void RenderOverflowBox::performLayout() {
+  const BoxConstraints& c = constraints();
+  if (child_) child_->layout(childConstraints(), true);
+  if (config_.unconstrained) {
+    setSize(c.constrain(child_ ? child_->size() : Size{}));
+  } else {
+    Size b = c.biggest();
+    if (!std::isfinite(b.width)) b.width = c.constrainWidth(child_ ? child_->size().width : 0);
+    if (!std::isfinite(b.height)) b.height = c.constrainHeight(child_ ? child_->size().height : 0);
+    setSize(b);
+  }
+  if (child_) child_->parentData().offset = config_.alignment.alongOffset(size(), child_->size());
+}
+
+void RenderOverflowBox::paint(PaintingContext& context, Offset offset) {
+  if (!child_) return;
+  bool overflows = child_->size().width > size().width + 1e-9 || child_->size().height > size().height + 1e-9;
+  if (config_.clip != Clip::none && overflows) {
+    context.canvas.save();
+    context.canvas.clipRect(Rect::fromOffsetSize(offset, size()));
+    RenderProxyBox::paint(context, offset);
+    context.canvas.restore();
+  } else {
+    RenderProxyBox::paint(context, offset);
+  }
+}
+
+void RenderIntrinsicBox::performLayout() {
+  const BoxConstraints& c = constraints();
+  if (!child_) {
+    setSize(c.smallest());
+    return;
+  }
+  BoxConstraints cc = c;
+  if (axis_ == Axis::horizontal) {
+    if (!c.hasTightWidth()) {
+      double w = c.constrainWidth(child_->getMaxIntrinsicWidth(c.maxHeight));
+      cc.minWidth = cc.maxWidth = w;
+    }
+  } else if (!c.hasTightHeight()) {
+    double h = c.constrainHeight(child_->getMaxIntrinsicHeight(c.maxWidth));
+    cc.minHeight = cc.maxHeight = h;
+  }
+  child_->layout(cc, true);
+  child_->parentData().offset = {};
+  setSize(child_->size());
+}
+
+// Wrap
+
+void RenderWrap::setConfig(const Config& c) {
+  if (c == config_) return;
+  config_ = c;
+  markNeedsLayout();
+}
+
+void RenderWrap::performLayout() {
+  const BoxConstraints& c = constraints();
+  const bool horizontal = config_.direction == Axis::horizontal;
+  const double mainLimit = horizontal ? c.maxWidth : c.maxHeight;
+  BoxConstraints childC = horizontal ? BoxConstraints{0, c.maxWidth, 0, kInfinity} : BoxConstraints{0, kInfinity, 0, c.maxHeight};
+  auto mainOf = [&](Size s) { return horizontal ? s.width : s.height; };
+  auto crossOf = [&](Size s) { return horizontal ? s.height : s.width; };
+  struct Run {
+    std::vector<RenderObject*> children;
+    double main = 0, cross = 0;
+  };
+  std::vector<Run> runs(1);
+  for (auto* child : children_) {
+    child->layout(childC, true);
+    double m = mainOf(child->size());
+    Run& run = runs.back();
+    if (!run.children.empty() && run.main + config_.spacing + m > mainLimit + 1e-9) {
+      runs.emplace_back();
+    }
+    Run& cur = runs.back();
+    if (!cur.children.empty()) cur.main += config_.spacing;
+    cur.main += m;
+    cur.cross = std::max(cur.cross, crossOf(child->size()));
+    cur.children.push_back(child);
+  }
+  if (runs.back().children.empty()) runs.pop_back();
+  double mainExtent = 0, crossExtent = 0;
+  for (size_t i = 0; i < runs.size(); ++i) {
+    mainExtent = std::max(mainExtent, runs[i].main);
+    crossExtent += runs[i].cross + (i ? config_.runSpacing : 0);
+  }
+  Size s = horizontal ? c.constrain({mainExtent, crossExtent}) : c.constrain({crossExtent, mainExtent});
+  setSize(s);
+  const double containerMain = mainOf(s), containerCross = crossOf(s);
+  auto spread = [](WrapAlignment a, double free, size_t n, double gap, double& leading, double& between) {
+    leading = 0;
+    between = gap;
+    switch (a) {
+      case WrapAlignment::start: break;
+      case WrapAlignment::end: leading = free; break;
+      case WrapAlignment::center: leading = free / 2; break;
+      case WrapAlignment::spaceBetween: between = gap + (n > 1 ? free / double(n - 1) : 0); break;
+      case WrapAlignment::spaceAround:
+        between = gap + (n ? free / double(n) : 0);
+        leading = n ? free / double(n) / 2 : 0;
+        break;
+      case WrapAlignment::spaceEvenly:
+        between = gap + free / double(n + 1);
+        leading = free / double(n + 1);
+        break;
+    }
+  };
+  double runLeading, runBetween;
+  spread(config_.runAlignment, std::max(0.0, containerCross - crossExtent), runs.size(), config_.runSpacing, runLeading,
+         runBetween);
+  const bool flipMain = horizontal ? config_.textDirection == TextDirection::rtl : config_.verticalDirection == VerticalDirection::up;
+  const bool flipCross = horizontal ? config_.verticalDirection == VerticalDirection::up : config_.textDirection == TextDirection::rtl;
+  double crossPos = flipCross ? containerCross - runLeading : runLeading;
+  for (const Run& run : runs) {
+    if (flipCross) crossPos -= run.cross;
+    double leading, between;
+    spread(config_.alignment, std::max(0.0, containerMain - run.main), run.children.size(), config_.spacing, leading, between);
+    double mainPos = flipMain ? containerMain - leading : leading;
+    for (auto* child : run.children) {
+      Size cs = child->size();
+      double m = mainOf(cs);
+      if (flipMain) mainPos -= m;
+      double inRun = 0;
+      switch (config_.crossAxisAlignment) {
+        case WrapCrossAlignment::start: inRun = flipCross ? run.cross - crossOf(cs) : 0; break;
+        case WrapCrossAlignment::end: inRun = flipCross ? 0 : run.cross - crossOf(cs); break;
+        case WrapCrossAlignment::center: inRun = (run.cross - crossOf(cs)) / 2; break;
+      }
+      double cross = crossPos + inRun;
+      child->parentData().offset = horizontal ? Offset{mainPos, cross} : Offset{cross, mainPos};
+      mainPos = flipMain ? mainPos - between : mainPos + m + between;
+    }
+    crossPos = flipCross ? crossPos - runBetween : crossPos + run.cross + runBetween;
+  }
+}
+
+double RenderWrap::computeMinIntrinsicWidth(double h) {
+  if (config_.direction == Axis::horizontal) {
+    double v = 0;
+    for (auto* c : children_) v = std::max(v, c->getMinIntrinsicWidth(kInfinity));
+    return v;
+  }
+  return RenderObject::computeMinIntrinsicWidth(h);
+}
+double RenderWrap::computeMaxIntrinsicWidth(double h) {
+  if (config_.direction == Axis::horizontal) {
+    double v = config_.spacing * std::max<double>(0, double(children_.size()) - 1);
+    for (auto* c : children_) v += c->getMaxIntrinsicWidth(kInfinity);
+    return v;
+  }
+  return RenderObject::computeMaxIntrinsicWidth(h);
+}
+double RenderWrap::computeMinIntrinsicHeight(double w) {
+  if (config_.direction == Axis::vertical) {
+    double v = 0;
+    for (auto* c : children_) v = std::max(v, c->getMinIntrinsicHeight(kInfinity));
+    return v;
+  }
+  return RenderObject::computeMinIntrinsicHeight(w);
+}
+double RenderWrap::computeMaxIntrinsicHeight(double w) {
+  if (config_.direction == Axis::vertical) {
+    double v = config_.spacing * std::max<double>(0, double(children_.size()) - 1);
+    for (auto* c : children_) v += c->getMaxIntrinsicHeight(kInfinity);
+    return v;
+  }
+  return RenderObject::computeMaxIntrinsicHeight(w);
+}
+
+}  // namespace ui

@@ -24,6 +24,10 @@ class RenderConstrainedBox final : public RenderProxyBox {
 
  protected:
   void performLayout() override;
+  double computeMinIntrinsicWidth(double height) override;
+  double computeMaxIntrinsicWidth(double height) override;
+  double computeMinIntrinsicHeight(double width) override;
+  double computeMaxIntrinsicHeight(double width) override;
 
  private:
   BoxConstraints additional_;
@@ -64,6 +68,10 @@ class RenderPadding final : public RenderProxyBox {
 
  protected:
   void performLayout() override;
+  double computeMinIntrinsicWidth(double height) override;
+  double computeMaxIntrinsicWidth(double height) override;
+  double computeMinIntrinsicHeight(double width) override;
+  double computeMaxIntrinsicHeight(double width) override;
 
  private:
   EdgeInsets padding_;
@@ -105,6 +113,10 @@ class RenderFlex final : public ContainerRenderBox {
 
  protected:
   void performLayout() override;
+  double computeMinIntrinsicWidth(double height) override;
+  double computeMaxIntrinsicWidth(double height) override;
+  double computeMinIntrinsicHeight(double width) override;
+  double computeMaxIntrinsicHeight(double width) override;
 
  private:
   Config config_;
@@ -208,6 +220,10 @@ class RenderOffstage final : public RenderProxyBox {
 
  protected:
   void performLayout() override;
+  double computeMinIntrinsicWidth(double height) override;
+  double computeMaxIntrinsicWidth(double height) override;
+  double computeMinIntrinsicHeight(double width) override;
+  double computeMaxIntrinsicHeight(double width) override;
 
  private:
   bool offstage_;
@@ -344,6 +360,10 @@ class RenderCustomPaint final : public RenderProxyBox {
 
  protected:
   void performLayout() override;
+  double computeMinIntrinsicWidth(double height) override;
+  double computeMaxIntrinsicWidth(double height) override;
+  double computeMinIntrinsicHeight(double width) override;
+  double computeMaxIntrinsicHeight(double width) override;
 
  private:
   void resubscribe();
@@ -376,7 +396,120 @@ class RenderImage final : public RenderObject {
 
  protected:
   void performLayout() override;
+  double computeMinIntrinsicWidth(double height) override;
+  double computeMaxIntrinsicWidth(double height) override;
+  double computeMinIntrinsicHeight(double width) override;
+  double computeMaxIntrinsicHeight(double width) override;
 
+ private:
+  Config config_;
+};
+
+// Sizes itself to a width-to-height ratio within the constraints.
+class RenderAspectRatio final : public RenderProxyBox {
+ public:
+  explicit RenderAspectRatio(double aspectRatio) : aspectRatio_(aspectRatio) {}
+  void setAspectRatio(double r);
+
+ protected:
+  void performLayout() override;
+  double computeMinIntrinsicWidth(double height) override;
+  double computeMaxIntrinsicWidth(double height) override;
+  double computeMinIntrinsicHeight(double width) override;
+  double computeMaxIntrinsicHeight(double width) override;
+ private:
+  Size sizeFor(const BoxConstraints& c) const;
+  double aspectRatio_;
+};
+
+// The placement of an image or a child fitted into a box: the part of the source shown and
+// the destination size (the toolkit's applyBoxFit).
+struct FittedSizes {
+  Size source{}, destination{};
+};
+FittedSizes applyBoxFit(BoxFit fit, Size input, Size output);
+
+// Lays the child out at its own size, then scales and places it to fit this box.
+class RenderFittedBox final : public RenderProxyBox {
+ public:
+  RenderFittedBox(BoxFit fit, Alignment alignment, Clip clip) : fit_(fit), alignment_(alignment), clip_(clip) {}
+  void set(BoxFit fit, Alignment alignment, Clip clip);
+  void paint(PaintingContext& context, Offset offset) override;
+  bool hitTestChildren(HitTestResult& result, Offset position) override;
+  void applyPaintTransform(const RenderObject& child, Transform2D& t) const override;
+  Transform2D childTransform() const;
+
+ protected:
+  void performLayout() override;
+
+ private:
+  BoxFit fit_;
+  Alignment alignment_;
+  Clip clip_;
+};
+
+// Gives the child other constraints than its own (and may let it overflow); this box takes
+// the size its parent allows (OverflowBox), or the child's constrained size (UnconstrainedBox).
+class RenderOverflowBox final : public RenderProxyBox {
+ public:
+  struct Config {
+    std::optional<double> minWidth{}, maxWidth{}, minHeight{}, maxHeight{};
+    bool unconstrained = false;            // the child gets no limits but on constrainedAxis
+    std::optional<Axis> constrainedAxis{};  // unconstrained only
+    Alignment alignment = Alignment::center();
+    Clip clip = Clip::none;
+    bool operator==(const Config&) const = default;
+  };
+  explicit RenderOverflowBox(Config c) : config_(c) {}
+  void setConfig(Config c);
+  void paint(PaintingContext& context, Offset offset) override;
+
+ protected:
+  void performLayout() override;
+
+ private:
+  BoxConstraints childConstraints() const;
+  Config config_;
+};
+
+// Sizes the child to its intrinsic width (or height), for columns of equal-width buttons.
+class RenderIntrinsicBox final : public RenderProxyBox {
+ public:
+  explicit RenderIntrinsicBox(Axis axis) : axis_(axis) {}
+
+ protected:
+  void performLayout() override;
+
+ private:
+  Axis axis_;
+};
+
+enum class WrapAlignment { start, end, center, spaceBetween, spaceAround, spaceEvenly };
+enum class WrapCrossAlignment { start, end, center };
+
+// Children in runs: as many as fit along the main axis, then a new run.
+class RenderWrap final : public ContainerRenderBox {
+ public:
+  struct Config {
+    Axis direction = Axis::horizontal;
+    WrapAlignment alignment = WrapAlignment::start;
+    double spacing = 0;
+    WrapAlignment runAlignment = WrapAlignment::start;
+    double runSpacing = 0;
+    WrapCrossAlignment crossAxisAlignment = WrapCrossAlignment::start;
+    TextDirection textDirection = TextDirection::ltr;
+    VerticalDirection verticalDirection = VerticalDirection::down;
+    bool operator==(const Config&) const = default;
+  };
+  explicit RenderWrap(Config c) : config_(c) {}
+  void setConfig(const Config& c);
+
+ protected:
+  void performLayout() override;
+  double computeMinIntrinsicWidth(double height) override;
+  double computeMaxIntrinsicWidth(double height) override;
+  double computeMinIntrinsicHeight(double width) override;
+  double computeMaxIntrinsicHeight(double width) override;
  private:
   Config config_;
 };

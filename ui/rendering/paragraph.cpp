@@ -47,6 +47,36 @@ void RenderParagraph::performLayout() {
   }
 }
 
+namespace {
+// A throwaway painter of the same text and settings (intrinsics never disturb the laid-out one).
+TextPainter measurer(const ParagraphConfig& c) {
+  TextPainter tp(c.text, c.textDirection);
+  tp.setTextAlign(c.textAlign);
+  tp.setTextScaler(c.textScaler);
+  tp.setMaxLines(c.maxLines);
+  tp.setSoftWrap(c.softWrap);
+  tp.setEllipsis(c.overflow == TextOverflow::ellipsis ? std::optional<std::string>("\u2026") : std::nullopt);
+  return tp;
+}
+}  // namespace
+
+double RenderParagraph::computeMinIntrinsicWidth(double) {
+  TextPainter tp = measurer(config_);
+  tp.layout();
+  return tp.minIntrinsicWidth();
+}
+double RenderParagraph::computeMaxIntrinsicWidth(double) {
+  TextPainter tp = measurer(config_);
+  tp.layout();
+  return tp.maxIntrinsicWidth();
+}
+double RenderParagraph::computeMinIntrinsicHeight(double width) {
+  TextPainter tp = measurer(config_);
+  tp.layout(0, width);
+  return tp.height();
+}
+double RenderParagraph::computeMaxIntrinsicHeight(double width) { return computeMinIntrinsicHeight(width); }
+
 void RenderParagraph::paint(PaintingContext& context, Offset offset) {
   bool clip = painter_.width() > size().width + 1e-9 || painter_.height() > size().height + 1e-9;
   clip = clip && config_.overflow != TextOverflow::visible;

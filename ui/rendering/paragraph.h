@@ -37,6 +37,10 @@ class RenderParagraph final : public ContainerRenderBox {
 
  protected:
   void performLayout() override;
+  double computeMinIntrinsicWidth(double height) override;
+  double computeMaxIntrinsicWidth(double height) override;
+  double computeMinIntrinsicHeight(double width) override;
+  double computeMaxIntrinsicHeight(double width) override;
 
  private:
   ParagraphConfig config_;

@@ -118,6 +118,27 @@ void RenderObject::layout(const BoxConstraints& c, bool) {
   needsLayout_ = false;
 }
 
+namespace {
+double largestOfChildren(RenderObject& ro, const std::function<double(RenderObject&)>& f) {
+  double v = 0;
+  ro.visitChildren([&](RenderObject& c) { v = std::max(v, f(c)); });
+  return v;
+}
+}  // namespace
+
+double RenderObject::computeMinIntrinsicWidth(double h) {
+  return largestOfChildren(*this, [h](RenderObject& c) { return c.getMinIntrinsicWidth(h); });
+}
+double RenderObject::computeMaxIntrinsicWidth(double h) {
+  return largestOfChildren(*this, [h](RenderObject& c) { return c.getMaxIntrinsicWidth(h); });
+}
+double RenderObject::computeMinIntrinsicHeight(double w) {
+  return largestOfChildren(*this, [w](RenderObject& c) { return c.getMinIntrinsicHeight(w); });
+}
+double RenderObject::computeMaxIntrinsicHeight(double w) {
+  return largestOfChildren(*this, [w](RenderObject& c) { return c.getMaxIntrinsicHeight(w); });
+}
+
 void RenderObject::applyPaintTransform(const RenderObject& child, Transform2D& t) const {
   t = Transform2D::translation(child.parentData().offset) * t;
 }

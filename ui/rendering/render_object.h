@@ -8,6 +8,7 @@
 // This is the seam a raster backend builds on: layout is complete here; paint goes to any
 // Canvas (RecordingCanvas in tests, a Cairo canvas for pictures).
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -97,6 +98,14 @@ class RenderObject {
   bool hasSize() const { return hasSize_; }
   Rect paintBounds() const { return Rect::fromLTWH(0, 0, size_.width, size_.height); }
 
+  // Intrinsic sizes: how wide the box would like to be for a height (the narrowest it can be
+  // without failing to paint its content, and the widest it would use), and the reverse.
+  // They never lay anything out.
+  double getMinIntrinsicWidth(double height) { return std::max(0.0, computeMinIntrinsicWidth(height)); }
+  double getMaxIntrinsicWidth(double height) { return std::max(0.0, computeMaxIntrinsicWidth(height)); }
+  double getMinIntrinsicHeight(double width) { return std::max(0.0, computeMinIntrinsicHeight(width)); }
+  double getMaxIntrinsicHeight(double width) { return std::max(0.0, computeMaxIntrinsicHeight(width)); }
+
   // Paint.
   // needsPaint stays set until the object is painted through PaintingContext::paintChild, so
   // a raster backend can skip a frame whose tree did not change (the root tells for all).
@@ -131,6 +140,11 @@ class RenderObject {
 
  protected:
   virtual void performLayout() = 0;
+  // Defaults: a single child's, the largest of several, else zero.
+  virtual double computeMinIntrinsicWidth(double height);
+  virtual double computeMaxIntrinsicWidth(double height);
+  virtual double computeMinIntrinsicHeight(double width);
+  virtual double computeMaxIntrinsicHeight(double width);
   void setSize(Size s) {
     size_ = s;
     hasSize_ = true;

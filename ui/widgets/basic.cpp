@@ -467,6 +467,79 @@ std::unique_ptr<RenderObject> LayoutBuilder::createRenderObject(BuildContext&) c
   return std::make_unique<RenderLayoutCallbackBox>(nullptr);
 }
 
+// Sizing by ratio, fit and intrinsic size
+
+std::unique_ptr<RenderObject> AspectRatio::createRenderObject(BuildContext&) const {
+  return std::make_unique<RenderAspectRatio>(aspectRatio);
+}
+void AspectRatio::updateRenderObject(BuildContext&, RenderObject& ro) const { as<RenderAspectRatio>(ro).setAspectRatio(aspectRatio); }
+
+std::unique_ptr<RenderObject> FittedBox::createRenderObject(BuildContext& c) const {
+  return std::make_unique<RenderFittedBox>(fit, alignment.resolve(Directionality::of(c)), clipBehavior);
+}
+void FittedBox::updateRenderObject(BuildContext& c, RenderObject& ro) const {
+  as<RenderFittedBox>(ro).set(fit, alignment.resolve(Directionality::of(c)), clipBehavior);
+}
+
+namespace {
+RenderOverflowBox::Config overflowConfig(const OverflowBox& w, BuildContext& c) {
+  RenderOverflowBox::Config cfg;
+  cfg.minWidth = w.args.minWidth;
+  cfg.maxWidth = w.args.maxWidth;
+  cfg.minHeight = w.args.minHeight;
+  cfg.maxHeight = w.args.maxHeight;
+  cfg.alignment = w.args.alignment.resolve(Directionality::of(c));
+  return cfg;
+}
+RenderOverflowBox::Config unconstrainedConfig(const UnconstrainedBox& w, BuildContext& c) {
+  RenderOverflowBox::Config cfg;
+  cfg.unconstrained = true;
+  cfg.constrainedAxis = w.args.constrainedAxis;
+  cfg.alignment = w.args.alignment.resolve(Directionality::of(c));
+  cfg.clip = w.args.clipBehavior;
+  return cfg;
+}
+}  // namespace
+
+std::unique_ptr<RenderObject> OverflowBox::createRenderObject(BuildContext& c) const {
+  return std::make_unique<RenderOverflowBox>(overflowConfig(*this, c));
+}
+void OverflowBox::updateRenderObject(BuildContext& c, RenderObject& ro) const { as<RenderOverflowBox>(ro).setConfig(overflowConfig(*this, c)); }
+
+std::unique_ptr<RenderObject> UnconstrainedBox::createRenderObject(BuildContext& c) const {
+  return std::make_unique<RenderOverflowBox>(unconstrainedConfig(*this, c));
+}
+void UnconstrainedBox::updateRenderObject(BuildContext& c, RenderObject& ro) const {
+  as<RenderOverflowBox>(ro).setConfig(unconstrainedConfig(*this, c));
+}
+
+std::unique_ptr<RenderObject> IntrinsicWidth::createRenderObject(BuildContext&) const {
+  return std::make_unique<RenderIntrinsicBox>(Axis::horizontal);
+}
+std::unique_ptr<RenderObject> IntrinsicHeight::createRenderObject(BuildContext&) const {
+  return std::make_unique<RenderIntrinsicBox>(Axis::vertical);
+}
+
+Wrap::Wrap(Args a) : MultiChildRenderObjectWidget(std::move(a.children), std::move(a.key)), textDirection(a.textDirection) {
+  config.direction = a.direction;
+  config.alignment = a.alignment;
+  config.spacing = a.spacing;
+  config.runAlignment = a.runAlignment;
+  config.runSpacing = a.runSpacing;
+  config.crossAxisAlignment = a.crossAxisAlignment;
+  config.verticalDirection = a.verticalDirection;
+}
+std::unique_ptr<RenderObject> Wrap::createRenderObject(BuildContext& c) const {
+  RenderWrap::Config cfg = config;
+  cfg.textDirection = textDirection ? *textDirection : Directionality::of(c);
+  return std::make_unique<RenderWrap>(cfg);
+}
+void Wrap::updateRenderObject(BuildContext& c, RenderObject& ro) const {
+  RenderWrap::Config cfg = config;
+  cfg.textDirection = textDirection ? *textDirection : Directionality::of(c);
+  as<RenderWrap>(ro).setConfig(cfg);
+}
+
 WidgetPtr SafeArea::build(BuildContext& context) const {
   const MediaQueryData& data = MediaQuery::of(context);
   EdgeInsets padding = data.padding;

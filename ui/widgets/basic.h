@@ -558,6 +558,102 @@ class LayoutBuilder : public RenderObjectWidget {
   std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override;
 };
 
+// A box of a width-to-height ratio (width / height) as large as the constraints allow.
+class AspectRatio : public SingleChildRenderObjectWidget {
+ public:
+  AspectRatio(double aspectRatio, WidgetPtr child = nullptr, Key key = {})
+      : SingleChildRenderObjectWidget(std::move(child), std::move(key)), aspectRatio(aspectRatio) {}
+  double aspectRatio;
+  std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override;
+  void updateRenderObject(BuildContext&, RenderObject& ro) const override;
+};
+
+// Scales and places the child, laid out at its own size, to fit this box.
+class FittedBox : public SingleChildRenderObjectWidget {
+ public:
+  struct Args {
+    BoxFit fit = BoxFit::contain;
+    AlignmentGeometry alignment = Alignment::center();
+    Clip clipBehavior = Clip::none;
+    WidgetPtr child{};
+    Key key{};
+  };
+  explicit FittedBox(Args a)
+      : SingleChildRenderObjectWidget(std::move(a.child), std::move(a.key)), fit(a.fit), alignment(a.alignment),
+        clipBehavior(a.clipBehavior) {}
+  BoxFit fit;
+  AlignmentGeometry alignment;
+  Clip clipBehavior;
+  std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override;
+  void updateRenderObject(BuildContext&, RenderObject& ro) const override;
+};
+
+// Gives the child other constraints (unset ones are the parent's) and lets it overflow.
+class OverflowBox : public SingleChildRenderObjectWidget {
+ public:
+  struct Args {
+    AlignmentGeometry alignment = Alignment::center();
+    std::optional<double> minWidth{}, maxWidth{}, minHeight{}, maxHeight{};
+    WidgetPtr child{};
+    Key key{};
+  };
+  explicit OverflowBox(Args a) : SingleChildRenderObjectWidget(std::move(a.child), std::move(a.key)), args(std::move(a)) {}
+  Args args;
+  std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override;
+  void updateRenderObject(BuildContext&, RenderObject& ro) const override;
+};
+
+// Lays the child out at its natural size (no limits but on `constrainedAxis`), then takes
+// that size as far as its own constraints allow; what does not fit overflows.
+class UnconstrainedBox : public SingleChildRenderObjectWidget {
+ public:
+  struct Args {
+    AlignmentGeometry alignment = Alignment::center();
+    std::optional<Axis> constrainedAxis{};
+    Clip clipBehavior = Clip::none;
+    WidgetPtr child{};
+    Key key{};
+  };
+  explicit UnconstrainedBox(Args a) : SingleChildRenderObjectWidget(std::move(a.child), std::move(a.key)), args(std::move(a)) {}
+  Args args;
+  std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override;
+  void updateRenderObject(BuildContext&, RenderObject& ro) const override;
+};
+
+// Sizes the child to its own intrinsic width (IntrinsicWidth) or height (IntrinsicHeight).
+class IntrinsicWidth : public SingleChildRenderObjectWidget {
+ public:
+  explicit IntrinsicWidth(WidgetPtr child, Key key = {}) : SingleChildRenderObjectWidget(std::move(child), std::move(key)) {}
+  std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override;
+};
+class IntrinsicHeight : public SingleChildRenderObjectWidget {
+ public:
+  explicit IntrinsicHeight(WidgetPtr child, Key key = {}) : SingleChildRenderObjectWidget(std::move(child), std::move(key)) {}
+  std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override;
+};
+
+// Children in runs that wrap when the main axis is full (chips, tags).
+class Wrap : public MultiChildRenderObjectWidget {
+ public:
+  struct Args {
+    WidgetList children{};
+    Axis direction = Axis::horizontal;
+    WrapAlignment alignment = WrapAlignment::start;
+    double spacing = 0;
+    WrapAlignment runAlignment = WrapAlignment::start;
+    double runSpacing = 0;
+    WrapCrossAlignment crossAxisAlignment = WrapCrossAlignment::start;
+    std::optional<TextDirection> textDirection{};
+    VerticalDirection verticalDirection = VerticalDirection::down;
+    Key key{};
+  };
+  explicit Wrap(Args a);
+  RenderWrap::Config config;
+  std::optional<TextDirection> textDirection;
+  std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override;
+  void updateRenderObject(BuildContext&, RenderObject& ro) const override;
+};
+
 // Keeps the child out of the safe-area padding (notch, home indicator) on the chosen sides.
 class SafeArea : public StatelessWidget {
  public:

@@ -1,0 +1,118 @@
+// The boxes the screens size and scale with: aspect ratio, fitted boxes, overflow and
+// unconstrained boxes, intrinsic sizes and wraps.
+
+#include <gtest/gtest.h>
+
+#include "ui/testing/widget_tester.h"
+#include "ui/widgets/basic.h"
+#include "ui/widgets/text.h"
+
+namespace ui {
+namespace {
+
+WidgetPtr box(double w, double h, Key key) { return SizedBox(w, h, nullptr, std::move(key)); }
+WidgetPtr topLeft(WidgetPtr child) { return Directionality(TextDirection::ltr, Align(Alignment::topLeft(), std::move(child))); }
+
+TEST(LayoutBoxes, AspectRatioTakesTheWidthItIsGiven) {
+  WidgetTester t;
+  t.pumpWidget(topLeft(SizedBox(300.0, std::nullopt, AspectRatio(2.0, box(10, 10, Key("c"))))));
+  EXPECT_EQ(t.getSize(find::byType<AspectRatio>()), Size(300, 150));
+  EXPECT_EQ(t.getSize(find::byKey(Key("c"))), Size(300, 150));
+  // Bounded by height only: the width follows from it.
+  t.pumpWidget(topLeft(SizedBox(std::nullopt, 50.0, UnconstrainedBox({.constrainedAxis = Axis::vertical, .child = AspectRatio(2.0)}))));
+  EXPECT_EQ(t.getSize(find::byType<AspectRatio>()), Size(100, 50));
+}
+
+TEST(LayoutBoxes, FittedBoxesScaleTheChildAsTheirFitSays) {
+  struct Case {
+    const char* name;
+    BoxFit fit;
+    Size child;
+    Rect drawn;  // the child's rectangle on screen, in a 100 × 100 box at the top left
+  };
+  for (auto c : std::vector<Case>{{"contain shrinks, centred", BoxFit::contain, {200, 100}, Rect::fromLTWH(0, 25, 100, 50)},
+                                  {"contain grows", BoxFit::contain, {50, 25}, Rect::fromLTWH(0, 25, 100, 50)},
+                                  {"scaleDown never grows", BoxFit::scaleDown, {50, 20}, Rect::fromLTWH(25, 40, 50, 20)},
+                                  {"scaleDown shrinks", BoxFit::scaleDown, {400, 100}, Rect::fromLTWH(0, 37.5, 100, 25)},
+                                  {"cover crops", BoxFit::cover, {200, 100}, Rect::fromLTWH(-50, 0, 200, 100)},
+                                  {"fill stretches", BoxFit::fill, {200, 100}, Rect::fromLTWH(0, 0, 100, 100)}}) {
+    WidgetTester t;
+    t.pumpWidget(topLeft(SizedBox(100.0, 100.0, FittedBox({.fit = c.fit, .child = box(c.child.width, c.child.height, Key("c"))}))));
+    Rect r = t.getRect(find::byKey(Key("c")));
+    EXPECT_NEAR(r.left, c.drawn.left, 1e-9) << c.name;
+    EXPECT_NEAR(r.top, c.drawn.top, 1e-9) << c.name;
+    EXPECT_NEAR(r.width(), c.drawn.width(), 1e-9) << c.name;
+    EXPECT_NEAR(r.height(), c.drawn.height(), 1e-9) << c.name;
+  }
+  // A fitted box sized by its child when it may be: the design width scaled to what is there.
+  WidgetTester t;
+  t.pumpWidget(topLeft(SizedBox(180.0, std::nullopt, FittedBox({.child = box(360, 100, Key("c"))}))));
+  EXPECT_EQ(t.getSize(find::byType<FittedBox>()), Size(180, 50));
+  // Taps reach the child where it is drawn.
+  int taps = 0;
+  t.pumpWidget(topLeft(SizedBox(100.0, 100.0, FittedBox({.child = Listener({.onPointerDown = [&](const PointerEvent&) { ++taps; },
+                                                                            .behavior = HitTestBehavior::opaque,
+                                                                            .child = box(200, 100, Key("c"))})}))));
+  t.tapAt({50, 50});
+  t.tapAt({50, 10});  // above the scaled child
+  EXPECT_EQ(taps, 1);
+}
+
+TEST(LayoutBoxes, UnconstrainedAndOverflowBoxesLetTheChildOverflow) {
+  WidgetTester t;
+  t.pumpWidget(topLeft(SizedBox(100.0, 100.0, UnconstrainedBox({.child = box(153, 153, Key("disc"))}))));
+  EXPECT_EQ(t.getSize(find::byKey(Key("disc"))), Size(153, 153));
+  EXPECT_EQ(t.getSize(find::byType<UnconstrainedBox>()), Size(100, 100));
+  EXPECT_EQ(t.getRect(find::byKey(Key("disc"))).left, -26.5) << "centred over the box";
+
+  t.pumpWidget(topLeft(SizedBox(100.0, 100.0, OverflowBox({.alignment = Alignment::topRight(), .maxWidth = 300.0, .minHeight = 0.0,
+                                                           .child = box(300, 20, Key("wide"))}))));
+  EXPECT_EQ(t.getRect(find::byKey(Key("wide"))), Rect::fromLTWH(-200, 0, 300, 20));
+}
+
+TEST(LayoutBoxes, IntrinsicSizesMeasureWithoutLayingOut) {
+  WidgetTester t;
+  // Two buttons of different natural widths made as wide as the wider one.
+  t.pumpWidget(topLeft(IntrinsicWidth(Column({.children = {ConstrainedBox(BoxConstraints{80, kInfinity, 30, 30}, nullptr, Key("a")),
+                                                           ConstrainedBox(BoxConstraints{120, kInfinity, 30, 30}, nullptr, Key("b"))},
+                                              .crossAxisAlignment = CrossAxisAlignment::stretch}))));
+  EXPECT_EQ(t.getSize(find::byKey(Key("a"))).width, 120);
+  EXPECT_EQ(t.getSize(find::byKey(Key("b"))).width, 120);
+
+  // Text: 10-point glyphs of the approximate engine are 5 wide; padding adds its sides.
+  t.pumpWidget(topLeft(IntrinsicWidth(Padding(EdgeInsets::all(4), Text("ab cdef", {.style = TextStyle{.fontSize = 10.0}})))));
+  EXPECT_EQ(t.getSize(find::byType<IntrinsicWidth>()).width, 35 + 8);
+  RenderObject& padding = t.renderObject(find::byType<Padding>());
+  EXPECT_EQ(padding.getMinIntrinsicWidth(kInfinity), 20 + 8) << "the widest word";
+  EXPECT_EQ(padding.getMaxIntrinsicHeight(28), 24 + 8) << "two lines of 12 at that width";
+
+  // A row adds its children; a flexible child counts at the share the widest one needs.
+  t.pumpWidget(topLeft(Row({.children = {box(30, 10, Key("x")), Expanded(SizedBox(50.0, 10.0)), Expanded(SizedBox(20.0, 10.0))},
+                            .spacing = 5})));
+  EXPECT_EQ(t.renderObject(find::byType<Row>()).getMaxIntrinsicWidth(kInfinity), 30 + 10 + 100);
+  EXPECT_EQ(t.renderObject(find::byType<Row>()).getMaxIntrinsicHeight(kInfinity), 10);
+}
+
+TEST(LayoutBoxes, WrapsBreakIntoRunsAlongTheMainAxis) {
+  struct Case {
+    const char* name;
+    TextDirection dir;
+    WrapAlignment alignment;
+    std::vector<Offset> want;  // top left of each child in the 150-wide wrap
+  };
+  for (auto c : std::vector<Case>{
+           {"start", TextDirection::ltr, WrapAlignment::start, {{0, 0}, {50, 0}, {100, 0}, {0, 25}, {50, 25}}},
+           {"center", TextDirection::ltr, WrapAlignment::center, {{5, 0}, {55, 0}, {105, 0}, {30, 25}, {80, 25}}},
+           {"rtl", TextDirection::rtl, WrapAlignment::start, {{110, 0}, {60, 0}, {10, 0}, {110, 25}, {60, 25}}}}) {
+    WidgetTester t;
+    WidgetList kids;
+    for (int i = 0; i < 5; ++i) kids.push_back(box(40, 20, Key("k" + std::to_string(i))));
+    t.pumpWidget(Directionality(c.dir, Align(Alignment::topLeft(), SizedBox(150.0, std::nullopt,
+        Wrap({.children = kids, .alignment = c.alignment, .spacing = 10, .runSpacing = 5})))));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(t.getTopLeft(find::byKey(Key("k" + std::to_string(i)))), c.want[size_t(i)]) << c.name << " " << i;
+    EXPECT_EQ(t.getSize(find::byType<Wrap>()), Size(150, 45)) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace ui
