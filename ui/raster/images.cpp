@@ -146,6 +146,29 @@ const DecodedImage* decodedImage(const std::string& asset) {
   return raw;
 }
 
+void registerPicture(const std::string& key, const RasterImage& picture, Size size) {
+  auto img = std::make_unique<DecodedImage>();
+  img->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, picture.width, picture.height);
+  cairo_surface_flush(img->surface);
+  unsigned char* data = cairo_image_surface_get_data(img->surface);
+  int stride = cairo_image_surface_get_stride(img->surface);
+  for (int y = 0; y < picture.height; ++y) {
+    std::memcpy(data + size_t(y) * size_t(stride), picture.pixels.data() + size_t(y) * size_t(picture.width),
+                size_t(picture.width) * 4);
+  }
+  cairo_surface_mark_dirty(img->surface);
+  img->size = size;
+  Cache& c = cache();
+  std::lock_guard<std::mutex> lock(c.mutex);
+  c.images[key] = std::move(img);
+}
+
+void forgetImage(const std::string& key) {
+  Cache& c = cache();
+  std::lock_guard<std::mutex> lock(c.mutex);
+  c.images.erase(key);
+}
+
 void drawImage(cairo_t* cr, const DecodedImage& img, std::optional<Rect> src, const Rect& dst, const Paint& paint) {
   Rect s = src.value_or(Rect::fromOffsetSize({}, img.size));
   if (s.isEmpty() || img.size.isEmpty()) return;

@@ -12,6 +12,7 @@
 
 #include "ui/painting/canvas.h"
 #include "ui/painting/text_layout.h"
+#include "ui/raster/raster_image.h"
 
 namespace ui::raster {
 
@@ -63,6 +64,10 @@ struct DecodedImage {
   ~DecodedImage();
 };
 const DecodedImage* decodedImage(const std::string& asset);
+// A picture made at run time (an animation frame) kept in the image cache under `key`, at
+// natural size `size`; forgetImage drops it.
+void registerPicture(const std::string& key, const RasterImage& picture, Size size);
+void forgetImage(const std::string& key);
 // Draws an image (its `src` part, natural-size coordinates) into `dst`.
 void drawImage(cairo_t* cr, const DecodedImage& img, std::optional<Rect> src, const Rect& dst, const Paint& paint);
 

@@ -1,0 +1,61 @@
+#pragma once
+// Vector animations (Lottie JSON files of the asset bundle) played by librlottie. An animation
+// is shown at a progress from 0 (first frame) to 1 (last frame): a controller that runs once
+// and stops at 1 holds the last frame; setting a value seeks.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/duration.h"
+#include "ui/animation/animation.h"
+#include "ui/raster/raster_image.h"
+#include "ui/rendering/box.h"
+#include "ui/widgets/framework.h"
+
+namespace ui::raster {
+
+class VectorAnimation {
+ public:
+  ~VectorAnimation();
+  // From the asset bundle; null when the asset is missing or is not an animation.
+  static std::shared_ptr<const VectorAnimation> load(const std::string& asset);
+  static std::shared_ptr<const VectorAnimation> fromJson(const std::string& json, const std::string& name);
+
+  size_t frameCount() const;
+  double frameRate() const;
+  core::Duration duration() const;
+  Size size() const;  // the composition's own size, in logical pixels
+  // The frame shown at a progress (clamped to 0…1; 1 is the last frame).
+  size_t frameAt(double progress) const;
+  // One frame (clamped to the last) drawn into a picture of `width` × `height` pixels.
+  RasterImage renderFrame(size_t frame, int width, int height) const;
+
+ private:
+  VectorAnimation() = default;
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Shows an animation at the progress of `progress` (the first frame without one), fitted into
+// its box. `onLoaded` hears the duration after the first frame, `onError` that it could not
+// be loaded (the view then draws nothing; the caller shows its fallback).
+class VectorAnimationView : public StatefulWidget {
+ public:
+  struct Args {
+    std::string asset{};
+    AnimationPtr<double> progress{};
+    std::optional<double> width{}, height{};
+    BoxFit fit = BoxFit::contain;
+    Alignment alignment = Alignment::center();
+    std::function<void(core::Duration)> onLoaded{};
+    std::function<void()> onError{};
+    Key key{};
+  };
+  explicit VectorAnimationView(Args a) : StatefulWidget(a.key), args(std::move(a)) {}
+  Args args;
+  std::unique_ptr<StateBase> createState() const override;
+};
+
+}  // namespace ui::raster
