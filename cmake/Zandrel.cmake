@@ -1,6 +1,12 @@
 # Helpers shared by every module's CMakeLists.txt.
 
 set(ZANDREL_WARNINGS -Wall -Wextra)
+# g++ 12 at -O2 reports -Wrestrict inside std::string concatenation and -Warray-bounds inside
+# std::initializer_list of shared_ptr, both in libstdc++'s own headers (known compiler false
+# positives). The Debug and sanitizer builds keep both warnings on.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND ZANDREL_WARNINGS $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict -Wno-array-bounds>)
+endif()
 
 function(zandrel_apply_options target)
   target_compile_options(${target} PRIVATE ${ZANDREL_WARNINGS})

@@ -364,18 +364,20 @@ bool PagePosition::applyViewportDimension(double vd) {
   std::optional<double> oldVd = hasViewportDimension() ? std::optional<double>(viewportDimension()) : std::nullopt;
   if (oldVd && *oldVd == vd) return true;
   bool result = ScrollPosition::applyViewportDimension(vd);
-  std::optional<double> oldPixels = hasPixels() ? std::optional<double>(pixels()) : std::nullopt;
+  // A flag and a plain double rather than an optional: g++ 12 at -O2 misreads the optional.
+  const bool hadPixels = hasPixels();
+  const double oldPixels = hadPixels ? pixels() : 0.0;
   double page;
-  if (!oldPixels) {
+  if (!hadPixels) {
     page = pageOnStartup_;
   } else if (oldVd && *oldVd == 0.0) {
     page = cachedPage_.value_or(pageOnStartup_);
   } else {
-    page = getPageFromPixels(*oldPixels, oldVd.value_or(vd));
+    page = getPageFromPixels(oldPixels, oldVd.value_or(vd));
   }
   double newPixels = getPixelsFromPage(page);
   cachedPage_ = vd == 0.0 ? std::optional<double>(page) : std::nullopt;
-  if (!oldPixels || newPixels != *oldPixels) {
+  if (!hadPixels || newPixels != oldPixels) {
     correctPixels(newPixels);
     return false;
   }
