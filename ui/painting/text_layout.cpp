@@ -4,6 +4,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "core/utf8.h"
 #include "ui/painting/canvas.h"
 
 namespace ui {
@@ -36,23 +37,7 @@ std::vector<char32_t> utf8Decode(const std::string& s) {
 
 std::string utf8Encode(const std::vector<char32_t>& cps) {
   std::string out;
-  for (char32_t cp : cps) {
-    if (cp < 0x80) {
-      out += char(cp);
-    } else if (cp < 0x800) {
-      out += char(0xC0 | (cp >> 6));
-      out += char(0x80 | (cp & 0x3f));
-    } else if (cp < 0x10000) {
-      out += char(0xE0 | (cp >> 12));
-      out += char(0x80 | ((cp >> 6) & 0x3f));
-      out += char(0x80 | (cp & 0x3f));
-    } else {
-      out += char(0xF0 | (cp >> 18));
-      out += char(0x80 | ((cp >> 12) & 0x3f));
-      out += char(0x80 | ((cp >> 6) & 0x3f));
-      out += char(0x80 | (cp & 0x3f));
-    }
-  }
+  for (char32_t cp : cps) core::appendUtf8(out, cp);
   return out;
 }
 

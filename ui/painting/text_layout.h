@@ -138,7 +138,9 @@ class TextPainter {
 double singleLineTextWidth(const std::string& text, const TextStyle& style, TextDirection direction = TextDirection::ltr,
                            TextScaler scaler = {});
 
-// Helpers over UTF-8 text.
+// Helpers over UTF-8 text. utf8Decode is lenient, as the text engines want it: overlong forms
+// and surrogates decode, each byte that starts no sequence is one U+FFFD (the strict checks are
+// core/utf8.h's).
 std::vector<char32_t> utf8Decode(const std::string& s);
 std::string utf8Encode(const std::vector<char32_t>& cps);
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "core/utf8.h"
 #include "ui/raster/fonts.h"
 #include "ui/raster/raster_internal.h"
 #include "ui/raster/text_engine.h"
@@ -97,8 +98,10 @@ std::pair<double, double> fontExtents(PangoContext* ctx, const TextStyle& s, con
   return r;
 }
 
+// Pango takes only valid UTF-8; anything else goes through the kit's own lenient decoding, so
+// both engines show the same characters.
 std::string validUtf8(const std::string& s) {
-  if (g_utf8_validate(s.data(), gssize(s.size()), nullptr)) return s;
+  if (core::isValidUtf8(s)) return s;
   return utf8Encode(utf8Decode(s));
 }
 

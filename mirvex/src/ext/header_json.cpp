@@ -6,7 +6,7 @@
 #include <locale.h>
 #include <unordered_set>
 
-#include "mirvex/src/internal/utf8.h"
+#include "core/utf8.h"
 
 namespace mirvex::ext {
 
@@ -30,24 +30,6 @@ bool isFinite(const std::string& literal) {
   char* end = nullptr;
   double v = strtod_l(literal.c_str(), &end, cLocale);
   return end == literal.c_str() + literal.size() && std::isfinite(v);
-}
-
-void appendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
 }
 
 [[noreturn]] void whole(std::string_view text) { raiseRule(PublishedRule::headerJSON, text); }
@@ -146,7 +128,7 @@ struct HeaderJSONParser {
     while (true) {
       std::string k = key();
       if (!seen.insert(k).second) {
-        structureFault(fault(PublishedRule::headerDuplicateKey, "key " + utf8Repaired(k) + " appears twice in one object"));
+        structureFault(fault(PublishedRule::headerDuplicateKey, "key " + core::utf8Repaired(k) + " appears twice in one object"));
       }
       colon();
       v.keys_.push_back(std::move(k));
@@ -342,14 +324,9 @@ struct HeaderJSONParser {
         }
       }
     }
-    if (cp >= 0xD800 && cp <= 0xDFFF) {
-      valueFault("a surrogate escape has no partner");
-      out += static_cast<char>(0xED);
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-      return;
-    }
-    appendUtf8(out, cp);
+    // A lone surrogate is noted and kept as its own three bytes.
+    if (cp >= 0xD800 && cp <= 0xDFFF) valueFault("a surrogate escape has no partner");
+    core::appendUtf8(out, cp);
   }
 
   std::string number() {
@@ -385,7 +362,7 @@ std::optional<PublishedRule> fromRawValue<PublishedRule>(std::string_view raw) {
 }
 
 HeaderJSON HeaderJSON::parse(std::string_view bytes) {
-  if (!isValidUtf8(bytes)) whole("line 2 is not UTF-8");
+  if (!core::isValidUtf8(bytes)) whole("line 2 is not UTF-8");
   Reader reader{bytes, 0, std::nullopt, std::nullopt};
   HeaderJSONParser p{reader};
   p.skipBlanks();

@@ -10,7 +10,7 @@
 #include "core/time_zone.h"
 #include "mirvex/src/data/london_table.h"
 #include "mirvex/src/ext/resource_bundle.h"
-#include "mirvex/src/internal/utf8.h"
+#include "core/utf8.h"
 
 namespace mirvex::ext {
 
@@ -138,7 +138,7 @@ std::optional<Instant> LondonPrayerTimes::parseTime(std::string_view text, const
 }
 
 void LondonTimesLookup::initialize(std::string_view text) {
-  if (!isValidUtf8(text)) throw MirvexError::invalidData("Invalid JSON string encoding");
+  if (!core::isValidUtf8(text)) throw MirvexError::invalidData("Invalid JSON string encoding");
   core::Json root;
   try {
     root = core::Json::parse(text);

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "mirvex/src/internal/utf8.h"
+#include "core/utf8.h"
 #include "mirvex/src/malaysia/malaysia_zone_map.h"
 
 namespace mirvex {
@@ -90,12 +90,12 @@ std::optional<MalaysiaZoneMap> MalaysiaZoneMap::parseExtension(std::string_view 
         case 'Z': {
           need(9);
           MalaysiaZoneRecord z;
-          z.code = utf8Repaired(f[1]);
-          z.state = utf8Repaired(f[2]);
-          z.areas = utf8Repaired(f[3]);
+          z.code = core::utf8Repaired(f[1]);
+          z.state = core::utf8Repaired(f[2]);
+          z.areas = core::utf8Repaired(f[3]);
           z.validFrom = dayKey(f[4], MalaysiaZoneRecord::kOpenFrom);
           z.validTo = dayKey(f[5], MalaysiaZoneRecord::kOpenTo);
-          for (std::string_view s : splitDroppingEmpty(f[6], ' ')) z.successors.push_back(utf8Repaired(s));
+          for (std::string_view s : splitDroppingEmpty(f[6], ' ')) z.successors.push_back(core::utf8Repaired(s));
           z.latitude = floating(f[7]);
           z.longitude = floating(f[8]);
           map.byCode_.insert_or_assign(z.code, map.zones_.size());  // a later record replaces
@@ -105,7 +105,7 @@ std::optional<MalaysiaZoneMap> MalaysiaZoneMap::parseExtension(std::string_view 
         case 'S': {
           need(7);
           map.specialAreas_.push_back(
-              {utf8Repaired(f[1]), floating(f[3]), floating(f[4]), integer(f[5]), integer(f[6])});
+              {core::utf8Repaired(f[1]), floating(f[3]), floating(f[4]), integer(f[5]), integer(f[6])});
           break;
         }
         case 'A': {
@@ -151,7 +151,7 @@ std::optional<MalaysiaZoneMap> MalaysiaZoneMap::parseExtension(std::string_view 
           for (std::string_view text : splitDroppingEmpty(f[2], ' ')) {
             ZoneRow row;
             size_t colon = text.find(':');
-            row.code = utf8Repaired(text.substr(0, colon));
+            row.code = core::utf8Repaired(text.substr(0, colon));
             if (colon != std::string_view::npos) {
               for (std::string_view condition : splitDroppingEmpty(text.substr(colon + 1), '&')) {
                 Comparison c{};

@@ -21,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/errors.h"
+#include "core/utf8.h"
 #include "mirvex/src/published/ott_internal.h"
 #include "mirvex/src/published/published_rule.h"
 
@@ -31,47 +32,6 @@ using Json = nlohmann::ordered_json;
 namespace {
 
 constexpr size_t kMaxDepth = 32;
-
-bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
-// RFC 3629: no overlong forms, no encoded surrogates, nothing above U+10FFFF.
-bool isUtf8(std::string_view s) {
-  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-  size_t n = s.size(), i = 0;
-  while (i < n) {
-    unsigned char c = p[i];
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    size_t extra;
-    unsigned char lo = 0x80, hi = 0xBF;  // the allowed range of the second byte
-    if (c >= 0xC2 && c <= 0xDF) {
-      extra = 1;
-    } else if (c == 0xE0) {
-      extra = 2, lo = 0xA0;
-    } else if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) {
-      extra = 2;
-    } else if (c == 0xED) {
-      extra = 2, hi = 0x9F;
-    } else if (c == 0xF0) {
-      extra = 3, lo = 0x90;
-    } else if (c >= 0xF1 && c <= 0xF3) {
-      extra = 3;
-    } else if (c == 0xF4) {
-      extra = 3, hi = 0x8F;
-    } else {
-      return false;
-    }
-    if (n - i <= extra) return false;
-    if (p[i + 1] < lo || p[i + 1] > hi) return false;
-    for (size_t k = 2; k <= extra; ++k) {
-      if (!isContinuation(p[i + k])) return false;
-    }
-    i += extra + 1;
-  }
-  return true;
-}
 
 int hexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -183,24 +143,6 @@ std::string withoutValueFaults(std::string_view t, ValueFault& first) {
   return out;
 }
 
-void appendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 // A key's characters between its quotes, unescaped. A lone surrogate is kept as its own
 // three bytes when keys are compared and shown as U+FFFD in a message.
 std::string unescape(std::string_view raw, bool forMessage) {
@@ -238,7 +180,7 @@ std::string unescape(std::string_view raw, bool forMessage) {
         } else if (isLow(unit) && forMessage) {
           cp = 0xFFFD;
         }
-        appendUtf8(out, cp);
+        core::appendUtf8(out, cp);
         break;
       }
       default: out += e;  // '"', '\\', '/'
@@ -360,12 +302,12 @@ void violation(OttRule rule, std::string_view text) { raiseRule(publishedRuleOf(
 std::string latin1Text(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
-  for (char ch : bytes) appendUtf8(out, static_cast<unsigned char>(ch));
+  for (char ch : bytes) core::appendUtf8(out, static_cast<unsigned char>(ch));
   return out;
 }
 
 Json parseHeaderJson(std::string_view line) {
-  if (!isUtf8(line)) violation(OttRule::headerJson, "line 2 is not UTF-8");
+  if (!core::isValidUtf8(line)) violation(OttRule::headerJson, "line 2 is not UTF-8");
   ValueFault fault = ValueFault::none;
   std::string parsable = withoutValueFaults(line, fault);
   Json root;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "mirvex/src/internal/utf8.h"
+#include "core/utf8.h"
 
 namespace mirvex::ott {
 
@@ -80,7 +80,7 @@ void Timetable::indexLines(size_t start) {
     auto found = header_.index.find(id);
     if (found == header_.index.end()) {
       // The app reads a row line one byte to one character, the extensions as UTF-8.
-      std::string shown = side_ == Side::app ? latin1Text(id) : utf8Repaired(id);
+      std::string shown = side_ == Side::app ? latin1Text(id) : core::utf8Repaired(id);
       raiseRule(PublishedRule::rowLocality, "row locality " + shown + " is not in the header");
     }
     const std::string& name = header_.localities[found->second].locality.id();
