@@ -41,6 +41,20 @@ std::string utf8Encode(const std::vector<char32_t>& cps) {
   return out;
 }
 
+double alignedLineLeft(const ParagraphStyle& s, double width, double lineWidth) {
+  bool rtl = s.textDirection == TextDirection::rtl;
+  double slack = std::max(0.0, width - lineWidth);
+  switch (s.textAlign) {
+    case TextAlign::left: return 0;
+    case TextAlign::right: return slack;
+    case TextAlign::center: return slack / 2;
+    case TextAlign::justify:
+    case TextAlign::start: return rtl ? slack : 0;
+    case TextAlign::end: return rtl ? 0 : slack;
+  }
+  return 0;
+}
+
 std::string Paragraph::plainText() const {
   std::string s;
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -230,7 +244,7 @@ class ApproximateTextLayout final : public TextLayoutEngine {
       for (const Atom& a : l) lh = std::max(lh, a.lineHeight);
       m.height = l.empty() ? defaultLineHeight : lh;
       m.baseline = top + m.height * 0.8;
-      m.left = alignedLeft(style, p->width, m.width);
+      m.left = alignedLineLeft(style, p->width, m.width);
       std::vector<char32_t> cps;
       double x = m.left;
       for (const Atom& a : l) {
@@ -273,19 +287,6 @@ class ApproximateTextLayout final : public TextLayoutEngine {
       if (!a.space()) noTrail = w;
     }
     return noTrail;
-  }
-  static double alignedLeft(const ParagraphStyle& s, double width, double lineWidth) {
-    bool rtl = s.textDirection == TextDirection::rtl;
-    double slack = std::max(0.0, width - lineWidth);
-    switch (s.textAlign) {
-      case TextAlign::left: return 0;
-      case TextAlign::right: return slack;
-      case TextAlign::center: return slack / 2;
-      case TextAlign::justify:
-      case TextAlign::start: return rtl ? slack : 0;
-      case TextAlign::end: return rtl ? 0 : slack;
-    }
-    return 0;
   }
 };
 

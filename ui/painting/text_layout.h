@@ -138,6 +138,10 @@ class TextPainter {
 double singleLineTextWidth(const std::string& text, const TextStyle& style, TextDirection direction = TextDirection::ltr,
                            TextScaler scaler = {});
 
+// Where a line of `lineWidth` starts in a paragraph `width` wide, by the style's alignment and
+// direction (justified lines start as start-aligned ones); both text engines place lines so.
+double alignedLineLeft(const ParagraphStyle& style, double width, double lineWidth);
+
 // Helpers over UTF-8 text. utf8Decode is lenient, as the text engines want it: overlong forms
 // and surrogates decode, each byte that starts no sequence is one U+FFFD (the strict checks are
 // core/utf8.h's).

@@ -105,20 +105,6 @@ std::string validUtf8(const std::string& s) {
   return utf8Encode(utf8Decode(s));
 }
 
-double alignedLeft(const ParagraphStyle& s, double width, double lineWidth) {
-  bool rtl = s.textDirection == TextDirection::rtl;
-  double slack = std::max(0.0, width - lineWidth);
-  switch (s.textAlign) {
-    case TextAlign::left: return 0;
-    case TextAlign::right: return slack;
-    case TextAlign::center: return slack / 2;
-    case TextAlign::justify:
-    case TextAlign::start: return rtl ? slack : 0;
-    case TextAlign::end: return rtl ? 0 : slack;
-  }
-  return 0;
-}
-
 double widestLine(PangoLayout* layout) {
   double w = 0;
   for (GSList* l = pango_layout_get_lines_readonly(layout); l; l = l->next) {
@@ -311,7 +297,7 @@ std::shared_ptr<const Paragraph> pangoLayout(const std::vector<TextRun>& runs, c
     const LineData& d = lines[i];
     LineMetrics m;
     m.width = px(d.lineLogical.width);
-    m.left = alignedLeft(style, p->width, m.width);
+    m.left = alignedLineLeft(style, p->width, m.width);
     m.top = px(d.logical.y);
     m.height = px(d.logical.height);
     m.baseline = px(d.baseline);
