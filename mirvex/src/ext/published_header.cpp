@@ -96,21 +96,12 @@ bool isLocalityId(std::string_view s) {
 
 // A "YYYY-MM-DD" text that names a real day, as its day number.
 int64_t calendarDayOf(const std::string& t, const std::string& subject, R rule, mirvex::DateComponents* date = nullptr) {
-  auto digits = [&](size_t from, size_t count) {
-    int v = 0;
-    for (size_t i = from; i < from + count; ++i) {
-      if (t[i] < '0' || t[i] > '9') return -1;
-      v = v * 10 + (t[i] - '0');
-    }
-    return v;
-  };
-  int y = -1, m = -1, d = -1;
-  if (t.size() == 10 && t[4] == '-' && t[7] == '-') y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
-  if (y < 0 || m < 0 || d < 0 || !isValidCivilDate(y, m, d)) {
+  std::optional<mirvex::DateComponents> ymd = ott::isoDateDigits(t);
+  if (!ymd || !isValidCivilDate(ymd->year, ymd->month, ymd->day)) {
     fail(rule, subject + " is not a YYYY-MM-DD calendar day");
   }
-  if (date) *date = {y, m, d};
-  return civilDayNumber(y, m, d);
+  if (date) *date = *ymd;
+  return civilDayNumber(ymd->year, ymd->month, ymd->day);
 }
 
 ZoneOffsets offsetsOf(const HeaderJSON& zone, const std::string& zid, int64_t firstDay) {

@@ -248,7 +248,7 @@ std::string iso(const DateComponents& d) {
   return buffer;
 }
 
-DateComponents parseDate(std::string_view t, OttRule rule, std::string_view what) {
+std::optional<DateComponents> isoDateDigits(std::string_view t) {
   auto digits = [&](size_t from, size_t count) {
     int v = 0;
     for (size_t i = from; i < from + count; ++i) {
@@ -257,14 +257,17 @@ DateComponents parseDate(std::string_view t, OttRule rule, std::string_view what
     }
     return v;
   };
-  int year = -1, month = -1, day = -1;
-  if (t.size() == 10 && t[4] == '-' && t[7] == '-') {
-    year = digits(0, 4), month = digits(5, 2), day = digits(8, 2);
-  }
-  if (year < 0 || month < 0 || day < 0) violation(rule, cat(what, " is not a YYYY-MM-DD date"));
-  DateComponents date{year, month, day};
-  if (!isCalendarDay(date)) violation(rule, cat(what, " is not a calendar day"));
+  if (t.size() != 10 || t[4] != '-' || t[7] != '-') return std::nullopt;
+  DateComponents date{digits(0, 4), digits(5, 2), digits(8, 2)};
+  if (date.year < 0 || date.month < 0 || date.day < 0) return std::nullopt;
   return date;
+}
+
+DateComponents parseDate(std::string_view t, OttRule rule, std::string_view what) {
+  std::optional<DateComponents> date = isoDateDigits(t);
+  if (!date) violation(rule, cat(what, " is not a YYYY-MM-DD date"));
+  if (!isCalendarDay(*date)) violation(rule, cat(what, " is not a calendar day"));
+  return *date;
 }
 
 void requireCalendarDay(const DateComponents& d) {

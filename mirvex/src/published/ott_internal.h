@@ -34,6 +34,9 @@ bool isCalendarDay(const DateComponents& d);
 int64_t dayNumber(const DateComponents& d);
 DateComponents dateOfDay(int64_t day);
 std::string iso(const DateComponents& d);  // "2026-03-07"
+// The numbers of a text shaped "YYYY-MM-DD" (ten bytes: digits and two dashes); nothing for
+// any other shape. Whether they name a real day is each reader's own check.
+std::optional<DateComponents> isoDateDigits(std::string_view text);
 // A "YYYY-MM-DD" text that names a real day; else the violation "<what> is not a YYYY-MM-DD
 // date" or "<what> is not a calendar day" under `rule`.
 DateComponents parseDate(std::string_view text, OttRule rule, std::string_view what);

@@ -12,17 +12,10 @@ namespace {
 constexpr std::string_view kMagic = "OTT 1";
 
 bool isCalendarDayText(std::string_view t, DateComponents& out) {
-  auto digits = [&](size_t from, size_t count) {
-    int v = 0;
-    for (size_t i = from; i < from + count; ++i) {
-      if (t[i] < '0' || t[i] > '9') return -1;
-      v = v * 10 + (t[i] - '0');
-    }
-    return v;
-  };
-  if (t.size() != 10 || t[4] != '-' || t[7] != '-') return false;
-  out = {digits(0, 4), digits(5, 2), digits(8, 2)};
-  return out.year >= 0 && out.month >= 0 && out.day >= 0 && isCalendarDay(out);
+  std::optional<DateComponents> date = isoDateDigits(t);
+  if (!date || !isCalendarDay(*date)) return false;
+  out = *date;
+  return true;
 }
 
 }  // namespace
