@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/errors.h"
+#include "mirvex/src/internal/split.h"
 
 extern "C" const unsigned char mirvex_malaysia_zone_map[];
 extern "C" const unsigned long mirvex_malaysia_zone_map_size;
@@ -26,20 +27,6 @@ constexpr int64_t kMaxLonUnits = 18000000;
 constexpr int kMaxChunks = 7;
 
 double cosDegrees(double degrees) { return std::cos(degrees * kPi / 180); }
-
-std::vector<std::string_view> split(std::string_view text, char separator) {
-  std::vector<std::string_view> parts;
-  size_t start = 0;
-  while (true) {
-    size_t end = text.find(separator, start);
-    if (end == std::string_view::npos) {
-      parts.push_back(text.substr(start));
-      return parts;
-    }
-    parts.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-}
 
 double parseDouble(std::string_view text) {
   double value = 0;
@@ -151,7 +138,7 @@ MalaysiaZoneMap::ZoneRow MalaysiaZoneMap::parseRow(std::string_view text) {
   size_t colon = text.find(':');
   row.code = std::string(text.substr(0, colon));
   if (colon == std::string_view::npos) return row;
-  for (std::string_view part : split(text.substr(colon + 1), '&')) {
+  for (std::string_view part : splitKeepingEmpty(text.substr(colon + 1), '&')) {
     auto malformed = [&] { return core::FormatError("malformed rule " + std::string(part)); };
     Comparison c{};
     std::string_view rest = part;
@@ -193,9 +180,9 @@ MalaysiaZoneMap::ZoneRow MalaysiaZoneMap::parseRow(std::string_view text) {
 
 MalaysiaZoneMap MalaysiaZoneMap::parse(std::string_view text) {
   MalaysiaZoneMap map;
-  for (std::string_view line : split(text, '\n')) {
+  for (std::string_view line : splitKeepingEmpty(text, '\n')) {
     if (line.empty()) continue;
-    std::vector<std::string_view> f = split(line, '\t');
+    std::vector<std::string_view> f = splitKeepingEmpty(line, '\t');
     std::string_view kind = f[0];
     if (kind == "Z") {
       requireFields(f, 9);
@@ -206,7 +193,7 @@ MalaysiaZoneMap MalaysiaZoneMap::parse(std::string_view text) {
       z.validFrom = parseDay(f[4], MalaysiaZoneRecord::kOpenFrom);
       z.validTo = parseDay(f[5], MalaysiaZoneRecord::kOpenTo);
       if (!f[6].empty()) {
-        for (std::string_view s : split(f[6], ' ')) z.successors.emplace_back(s);
+        for (std::string_view s : splitKeepingEmpty(f[6], ' ')) z.successors.emplace_back(s);
       }
       z.latitude = parseDouble(f[7]);
       z.longitude = parseDouble(f[8]);
@@ -226,7 +213,7 @@ MalaysiaZoneMap MalaysiaZoneMap::parse(std::string_view text) {
       requireFields(f, 3);
       std::vector<uint32_t> arcs;
       if (!f[1].empty()) {
-        for (std::string_view index : split(f[1], ' ')) {
+        for (std::string_view index : splitKeepingEmpty(f[1], ' ')) {
           int64_t i = parseInteger(index);
           if (i < 0 || static_cast<size_t>(i) >= map.arcs_.size()) {
             throw core::FormatError("arc " + std::string(index) + " of region " +
@@ -236,7 +223,7 @@ MalaysiaZoneMap MalaysiaZoneMap::parse(std::string_view text) {
         }
       }
       std::vector<ZoneRow> rows;
-      for (std::string_view row : split(f[2], ' ')) rows.push_back(parseRow(row));
+      for (std::string_view row : splitKeepingEmpty(f[2], ' ')) rows.push_back(parseRow(row));
       map.regions_.push_back(map.regionOf(std::move(arcs), std::move(rows)));
     } else {
       throw core::FormatError("unknown record type " + std::string(kind));

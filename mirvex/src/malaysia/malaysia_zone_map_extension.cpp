@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "core/utf8.h"
+#include "mirvex/src/internal/split.h"
 #include "mirvex/src/malaysia/malaysia_zone_map.h"
 
 namespace mirvex {
@@ -18,20 +19,6 @@ constexpr int64_t kMaxLatUnits = 9000000;
 constexpr int64_t kMaxLonUnits = 18000000;
 
 struct Refused {};
-
-std::vector<std::string_view> splitKeepingEmpty(std::string_view text, char separator) {
-  std::vector<std::string_view> parts;
-  size_t start = 0;
-  while (true) {
-    size_t end = text.find(separator, start);
-    if (end == std::string_view::npos) {
-      parts.push_back(text.substr(start));
-      return parts;
-    }
-    parts.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-}
 
 std::vector<std::string_view> splitDroppingEmpty(std::string_view text, char separator) {
   std::vector<std::string_view> parts;
