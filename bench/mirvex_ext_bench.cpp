@@ -15,6 +15,7 @@
 #include <new>
 #include <vector>
 
+#include "bench/mirvex_bench_fixtures.h"
 #include "mirvex/src/ext/mirvex.h"
 #include "mirvex/tests/ott_writer.h"
 
@@ -103,19 +104,8 @@ void BM_MirvexExt366Days(benchmark::State& state) {
 }
 BENCHMARK(BM_MirvexExt366Days)->Unit(benchmark::kMicrosecond);
 
-// The app's benchmark's 10,000 places: a Fibonacci lattice, about 13 % beyond 60°.
-std::vector<Coordinates> globe() {
-  std::vector<Coordinates> places;
-  const double golden = (1 + std::sqrt(5.0)) / 2;
-  for (int i = 0; i < 10000; ++i) {
-    double z = 1 - (2 * i + 1) / 10000.0;
-    places.push_back({std::asin(z) * 180 / M_PI, std::fmod(360.0 * i / golden, 360.0) - 180});
-  }
-  return places;
-}
-
 void BM_MirvexExt10000Places(benchmark::State& state) {
-  static const std::vector<Coordinates> places = globe();
+  static const std::vector<Coordinates> places = mirvex::bench::globe();
   const CalculationParameters p = mwl(static_cast<PolarCircleResolution>(state.range(1)));
   const DateComponents day{2026, state.range(0), 21};
   int64_t failed = 0;
@@ -129,13 +119,7 @@ void BM_MirvexExt10000Places(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(places.size()));
   state.counters["failed"] = static_cast<double>(failed) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_MirvexExt10000Places)
-    ->ArgNames({"month", "resolution"})
-    ->Args({6, 0})
-    ->Args({12, 0})
-    ->Args({6, 1})
-    ->Args({12, 1})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MirvexExt10000Places)->Apply(mirvex::bench::globeRuns);
 
 void BM_MirvexExtPolarFallback(benchmark::State& state) {
   const double latitude = static_cast<double>(state.range(0));
@@ -143,17 +127,7 @@ void BM_MirvexExtPolarFallback(benchmark::State& state) {
   const DateComponents day{2026, state.range(2), 21};
   for (auto _ : state) benchmark::DoNotOptimize(PrayerTimes::init({latitude, 18.9}, day, p));
 }
-BENCHMARK(BM_MirvexExtPolarFallback)
-    ->ArgNames({"lat", "resolution", "month"})
-    ->Args({70, 0, 6})
-    ->Args({80, 0, 6})
-    ->Args({89, 0, 12})
-    ->Args({70, 1, 6})
-    ->Args({70, 1, 12})
-    ->Args({80, 1, 12})
-    ->Args({85, 1, 12})
-    ->Args({89, 1, 12})
-    ->Args({90, 1, 6});  // no computable day within half a year
+BENCHMARK(BM_MirvexExtPolarFallback)->Apply(mirvex::bench::polarFallbackRuns);
 
 void BM_MirvexExtQibla(benchmark::State& state) {
   double lat = 51.5;
@@ -164,21 +138,12 @@ void BM_MirvexExtQibla(benchmark::State& state) {
 }
 BENCHMARK(BM_MirvexExtQibla);
 
-long residentBytes() {
-  long pages = 0, resident = 0;
-  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(f);
-  }
-  return resident * 4096;
-}
-
 // The first London lookup of the extensions' face loads the bundle's table.
 void BM_MirvexExtLondonFirstUse(benchmark::State& state) {
   for (auto _ : state) {
-    long before = residentBytes();
+    long before = mirvex::bench::residentBytes();
     benchmark::DoNotOptimize(LondonTimesLookup::get({2026, 6, 21}));
-    state.counters["rss_bytes"] = static_cast<double>(residentBytes() - before);
+    state.counters["rss_bytes"] = static_cast<double>(mirvex::bench::residentBytes() - before);
   }
 }
 BENCHMARK(BM_MirvexExtLondonFirstUse)->Iterations(1)->Unit(benchmark::kMillisecond);

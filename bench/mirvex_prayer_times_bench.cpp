@@ -5,9 +5,9 @@
 #include <malloc.h>
 
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
+#include "bench/mirvex_bench_fixtures.h"
 #include "core/time_zone.h"
 #include "mirvex/src/data/london_table.h"
 #include "mirvex/src/prayer_times.h"
@@ -58,21 +58,9 @@ void BM_Mirvex366Days(benchmark::State& state) {
 }
 BENCHMARK(BM_Mirvex366Days)->Unit(benchmark::kMicrosecond);
 
-// 10,000 places spread evenly over the globe (a Fibonacci lattice: about 13 % lie beyond 60°),
-// at midsummer and midwinter of the north; items are places.
-std::vector<Coordinates> globe() {
-  std::vector<Coordinates> places;
-  const double golden = (1 + std::sqrt(5.0)) / 2;
-  for (int i = 0; i < 10000; ++i) {
-    double z = 1 - (2 * i + 1) / 10000.0;
-    double lon = std::fmod(360.0 * i / golden, 360.0) - 180;
-    places.push_back({std::asin(z) * 180 / M_PI, lon});
-  }
-  return places;
-}
-
+// Items are places.
 void BM_Mirvex10000Places(benchmark::State& state) {
-  static const std::vector<Coordinates> places = globe();
+  static const std::vector<Coordinates> places = bench::globe();
   const CalculationParameters p = mwl(static_cast<PolarCircleResolution>(state.range(1)));
   const DateComponents day{2026, static_cast<int>(state.range(0)), 21};
   int64_t failed = 0;
@@ -88,13 +76,7 @@ void BM_Mirvex10000Places(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(places.size()));
   state.counters["failed"] = static_cast<double>(failed) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_Mirvex10000Places)
-    ->ArgNames({"month", "resolution"})
-    ->Args({6, 0})
-    ->Args({12, 0})
-    ->Args({6, 1})
-    ->Args({12, 1})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Mirvex10000Places)->Apply(bench::globeRuns);
 
 // One day that needs the fallback, against the plain day above.
 void BM_MirvexPolarFallback(benchmark::State& state) {
@@ -108,17 +90,7 @@ void BM_MirvexPolarFallback(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_MirvexPolarFallback)
-    ->ArgNames({"lat", "resolution", "month"})
-    ->Args({70, 0, 6})
-    ->Args({80, 0, 6})
-    ->Args({89, 0, 12})
-    ->Args({70, 1, 6})
-    ->Args({70, 1, 12})
-    ->Args({80, 1, 12})
-    ->Args({85, 1, 12})
-    ->Args({89, 1, 12})
-    ->Args({90, 1, 6});  // no computable day within half a year: 366 tries, then the error
+BENCHMARK(BM_MirvexPolarFallback)->Apply(bench::polarFallbackRuns);
 
 void BM_MirvexQibla(benchmark::State& state) {
   double lat = 51.5;
@@ -129,22 +101,13 @@ void BM_MirvexQibla(benchmark::State& state) {
 }
 BENCHMARK(BM_MirvexQibla);
 
-long residentBytes() {
-  long pages = 0, resident = 0;
-  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(f);
-  }
-  return resident * 4096;
-}
-
 // The first London lookup of the process decodes the embedded table; "rss_bytes" is what that
 // adds to the resident set.
 void BM_MirvexLondonFirstUse(benchmark::State& state) {
   for (auto _ : state) {
-    long before = residentBytes();
+    long before = bench::residentBytes();
     benchmark::DoNotOptimize(LondonTimesLookup::getTimesForDate({2026, 6, 21}));
-    state.counters["rss_bytes"] = static_cast<double>(residentBytes() - before);
+    state.counters["rss_bytes"] = static_cast<double>(bench::residentBytes() - before);
   }
 }
 BENCHMARK(BM_MirvexLondonFirstUse)->Iterations(1)->Unit(benchmark::kMillisecond);
