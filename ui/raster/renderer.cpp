@@ -11,6 +11,7 @@
 #include "ui/raster/text_engine.h"
 #include "ui/rendering/render_object.h"
 #include "ui/widgets/binding.h"
+#include "ui/widgets/error_sink.h"
 #include "ui/widgets/text.h"
 
 namespace ui::raster {
@@ -53,14 +54,7 @@ RasterImage renderToImage(WidgetPtr root, const RenderOptions& options) {
   core::DateTime start = options.at.value_or(core::DateTime::now());
   std::vector<std::string> errors;
   auto collect = [&errors](std::exception_ptr e, const std::string& context) {
-    std::string what = "unknown error";
-    try {
-      std::rethrow_exception(e);
-    } catch (const std::exception& x) {
-      what = x.what();
-    } catch (...) {
-    }
-    errors.push_back(context + ": " + what);
+    errors.push_back(context + ": " + describeError(e));
   };
   runtime::TestLoop loop(start);
   loop.setErrorHandler(collect);

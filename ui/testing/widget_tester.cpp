@@ -13,18 +13,6 @@
 
 namespace ui {
 
-namespace {
-std::string describe(const std::exception_ptr& e) {
-  try {
-    std::rethrow_exception(e);
-  } catch (const std::exception& x) {
-    return x.what();
-  } catch (...) {
-    return "unknown error";
-  }
-}
-}  // namespace
-
 WidgetTester::WidgetTester() : WidgetTester(ViewConfiguration{}) {}
 
 WidgetTester::WidgetTester(ViewConfiguration view) {
@@ -60,7 +48,7 @@ void WidgetTester::rethrowErrors() {
   if (collectErrors || errors_.empty()) return;
   auto [e, ctx] = errors_.front();
   std::string all;
-  for (auto& [x, c] : errors_) all += "\n  " + c + ": " + describe(x);
+  for (auto& [x, c] : errors_) all += "\n  " + c + ": " + describeError(x);
   errors_.clear();
   throw core::StateError("WidgetTester: uncaught error" + all);
 }
@@ -74,7 +62,7 @@ std::exception_ptr WidgetTester::takeException() {
 
 std::vector<std::string> WidgetTester::takeErrorMessages() {
   std::vector<std::string> out;
-  for (auto& [e, c] : errors_) out.push_back(c + ": " + describe(e));
+  for (auto& [e, c] : errors_) out.push_back(c + ": " + describeError(e));
   errors_.clear();
   return out;
 }

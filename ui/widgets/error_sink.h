@@ -15,4 +15,7 @@ class ErrorSink {
 void setErrorSink(ErrorSink* sink);
 ErrorSink* errorSink();
 
+// What an error says: its what(), or "unknown error" for anything not a std::exception.
+std::string describeError(std::exception_ptr error);
+
 }  // namespace ui

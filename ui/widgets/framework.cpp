@@ -18,8 +18,9 @@ namespace ui {
 
 namespace {
 thread_local ErrorSink* currentSink = nullptr;
+}  // namespace
 
-std::string describe(std::exception_ptr e) {
+std::string describeError(std::exception_ptr e) {
   try {
     std::rethrow_exception(e);
   } catch (const std::exception& x) {
@@ -28,7 +29,6 @@ std::string describe(std::exception_ptr e) {
     return "unknown error";
   }
 }
-}  // namespace
 
 void setErrorSink(ErrorSink* sink) { currentSink = sink; }
 ErrorSink* errorSink() { return currentSink; }
@@ -477,7 +477,7 @@ void ComponentElement::performRebuild() {
   } catch (...) {
     auto e = std::current_exception();
     reportError(e, "building " + typeName());
-    built = ErrorWidget(describe(e));
+    built = ErrorWidget(describeError(e));
   }
   dirty_ = false;
   ++buildGeneration_;
@@ -521,7 +521,7 @@ void StatefulElement::firstBuild() {
     auto e = std::current_exception();
     reportError(e, "initialising the state of " + typeName());
     dirty_ = false;
-    child_ = updateChild(std::move(child_), ErrorWidget(describe(e)));
+    child_ = updateChild(std::move(child_), ErrorWidget(describeError(e)));
     return;
   }
   rebuild();
@@ -667,7 +667,7 @@ void RenderObjectElement::mount(Element* parent) {
   } catch (...) {
     auto e = std::current_exception();
     reportError(e, "creating the render object of " + typeName());
-    renderObject_ = std::make_unique<RenderErrorBox>(describe(e));
+    renderObject_ = std::make_unique<RenderErrorBox>(describeError(e));
   }
   renderObject_->creator = this;
   attachRenderObject();
