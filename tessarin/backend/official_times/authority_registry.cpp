@@ -74,7 +74,6 @@ std::vector<std::string> AuthorityEntry::countries() const {
 bool AuthorityEntry::covers(std::optional<std::string_view> countryCode) const {
   if (!countryCode) return false;
   std::string code = normalisedCountryCode(*countryCode);
-  if (code.empty()) return false;
   if (!published()) return code == "my";
   const std::vector<std::string>& served = published()->authority.countries;
   return std::find(served.begin(), served.end(), code) != served.end();

@@ -144,6 +144,16 @@ TEST(AuthorityRegistry, EntriesAndCoverage) {
   EXPECT_FALSE(r.covering(std::nullopt));
   EXPECT_FALSE(r.covering(""));
   EXPECT_FALSE(r.covering("fr"));
+
+  // The manifest keeps an empty text as a country; covering and covers must agree on it, or
+  // enrollment would pick an authority that the gate then refuses as outside the country.
+  AuthorityRegistry blank;
+  blank.published = {{authority("xx-blank", 9, {""}), std::nullopt}};
+  for (const char* code : {"", "  "}) {
+    ASSERT_TRUE(blank.covering(code)) << "'" << code << "'";
+    EXPECT_TRUE(blank.covering(code)->covers(code)) << "'" << code << "'";
+    EXPECT_FALSE(blank.all()[0].covers(code)) << "'" << code << "'";
+  }
 }
 
 TEST(PublishedAuthority, NameFallsBackToEnglishThenTheId) {
