@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <exception>
+#include <string>
 
 #include "core/civil.h"
 #include "core/duration.h"
+#include "core/errors.h"
 #include "core/time_zone.h"
 #include "mirvex/src/prayer_times.h"
 #include "tessarin/backend/prayer/mirvex_engine_options.h"
@@ -28,7 +30,15 @@ mirvex::DateComponents placeDay(const DateTime& now, std::optional<std::string_v
   if (zone) {
     wall = us + zone->offsetSecondsAt(us) * Duration::kMicrosPerSecond;
   } else {
-    wall = us + std::llround(longitude * 4.0) * Duration::kMicrosPerMinute;
+    // A longitude that is not a number, or so far out that its clock leaves the range of
+    // instants, has no local mean time: a day that cannot be computed.
+    const double minutes = std::round(longitude * 4.0);  // halves away from zero
+    int64_t shift = 0;
+    if (!(std::abs(minutes) < 0x1p62) ||
+        __builtin_mul_overflow(static_cast<int64_t>(minutes), Duration::kMicrosPerMinute, &shift) ||
+        __builtin_add_overflow(us, shift, &wall)) {
+      throw core::ArgumentError("Invalid longitude for local mean time", "longitude", std::to_string(longitude));
+    }
   }
   const auto ymd = core::civil::civilFromDays(core::civil::floorDiv(wall, Duration::kMicrosPerDay));
   return {static_cast<int>(ymd.year), ymd.month, ymd.day};

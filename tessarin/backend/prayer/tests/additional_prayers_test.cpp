@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "core/time_zone.h"
@@ -174,6 +175,17 @@ TEST_F(SolarDayNightTest, DaysThatCannotBeComputedGiveTheFallback) {
     EXPECT_TRUE(SolarDayNight::isNightAt(true, lat, 15.0, midsummer, "UTC")) << lat;
     EXPECT_FALSE(SolarDayNight::isNightAt(false, lat, 15.0, midsummer, "UTC")) << lat;
     EXPECT_FALSE(SolarDayNight::isAfterSunsetAt("UTC", lat, 15.0, midsummer)) << lat;
+  }
+  // A longitude with no local mean time (without a zone), or no times at all.
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const std::pair<double, std::optional<std::string_view>> badLongitudes[] = {
+      {nan, std::nullopt}, {inf, std::nullopt}, {-inf, std::nullopt}, {1e300, std::nullopt},
+      {nan, "UTC"},        {inf, "UTC"},
+  };
+  for (const auto& [lon, zone] : badLongitudes) {
+    EXPECT_TRUE(SolarDayNight::isNightAt(true, 51.5, lon, midsummer, zone)) << lon;
+    EXPECT_FALSE(SolarDayNight::isNightAt(false, 51.5, lon, midsummer, zone)) << lon;
+    EXPECT_FALSE(SolarDayNight::isAfterSunsetAt(zone, 51.5, lon, midsummer)) << lon;
   }
 }
 
