@@ -69,6 +69,16 @@ TEST(MalaysiaZoneMap, EvenOddOverArcsAndTheNearestRegion) {
       {NAN, 0.5, {}},
   };
   for (const Case& c : cases) EXPECT_EQ(map.regionIndexAt(c.lat, c.lon), c.region) << c.lat << ", " << c.lon;
+
+  // Regions whose arcs have no segment (one vertex, or none) contain nothing and are at no
+  // distance, even at their one vertex.
+  const std::string degenerate = "Z\tAAA\tState A\tareas a\t\t\t\t0.5\t0.5\nA\t" + polyline({{50000, 50000}}) +
+                                 "\nA\t\nR\t0\tAAA\nR\t1\tAAA\nR\t0 1\tAAA\n";
+  for (const auto& m : {MalaysiaZoneMap::parse(degenerate), *MalaysiaZoneMap::parseExtension(degenerate)}) {
+    EXPECT_EQ(m.regionCount(), 3u);
+    EXPECT_EQ(m.regionIndexAt(0.5, 0.5), std::nullopt);
+    EXPECT_EQ(m.zoneAt({2026, 1, 1}, 0.5, 0.5), std::nullopt);
+  }
 }
 
 TEST(MalaysiaZoneMap, RowsComparisonsAndValidity) {

@@ -292,6 +292,8 @@ void MalaysiaZoneMap::indexSegments(Region& region) const {
 
 bool MalaysiaZoneMap::contains(const Region& region, int64_t qlat, int64_t qlon) const {
   if (qlat < region.minLat || qlat > region.maxLat || qlon < region.minLon || qlon > region.maxLon) return false;
+  // Arcs of one vertex give a box but no segment, and no bands to look in.
+  if (region.bandSegments.empty()) return false;
   // Even-odd over every segment of every arc together: the arcs close the region between them.
   // A segment can only be crossed at a latitude it reaches, so the point's band has them all.
   const size_t band = static_cast<size_t>((qlat - region.minLat) / region.bandHeight);
