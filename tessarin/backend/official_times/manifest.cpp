@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 
 #include "core/errors.h"
 #include "tessarin/backend/official_times/authority_id.h"
@@ -28,20 +29,14 @@ int64_t micro(double degrees) {
   return std::llround(scaled);
 }
 
-bool sameMap(const TextMap& a, const TextMap& b) {
+// Order-free comparisons by sorting copies: a manifest near its size limit can hold a hundred
+// thousand entries, too many for pairwise searching.
+template <class T>
+bool sameElements(std::vector<T> a, std::vector<T> b) {
   if (a.size() != b.size()) return false;
-  for (const auto& entry : a) {
-    if (std::find(b.begin(), b.end(), entry) == b.end()) return false;
-  }
-  return true;
-}
-
-bool sameSet(const std::vector<std::string>& a, const std::vector<std::string>& b) {
-  if (a.size() != b.size()) return false;
-  for (const auto& s : a) {
-    if (std::find(b.begin(), b.end(), s) == b.end()) return false;
-  }
-  return true;
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  return a == b;
 }
 
 Json mapJson(const TextMap& m) {
@@ -104,13 +99,14 @@ std::optional<ManifestAuthority> parseAuthority(const Json& o) {
   a.id = *id;
   a.revision = *revision;
   a.methodParamInt = *method;
+  std::unordered_set<std::string> seen;  // searching the list instead is quadratic in its length
   for (const Json& c : *countries) {
     if (!c.is_string()) continue;
     std::string code = c.get<std::string>();
     for (char& ch : code) {
       if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
     }
-    if (std::find(a.countries.begin(), a.countries.end(), code) == a.countries.end()) a.countries.push_back(code);
+    if (seen.insert(code).second) a.countries.push_back(std::move(code));
   }
   a.names = textEntries(member(o, "names"));
   a.attribution = textEntries(member(o, "attribution"));
@@ -167,7 +163,8 @@ Json ManifestAuthority::toJson() const {
 
 bool ManifestAuthority::operator==(const ManifestAuthority& o) const {
   return id == o.id && revision == o.revision && methodParamInt == o.methodParamInt &&
-         sameSet(countries, o.countries) && sameMap(names, o.names) && sameMap(attribution, o.attribution) &&
+         sameElements(countries, o.countries) && sameElements(names, o.names) &&
+         sameElements(attribution, o.attribution) &&
          coverage == o.coverage && revoked == o.revoked && parts == o.parts;
 }
 

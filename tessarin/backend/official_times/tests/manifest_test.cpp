@@ -62,6 +62,36 @@ TEST(Manifest, ParsesKeptFieldsAndRoundTrips) {
   EXPECT_EQ(Manifest::parse(encoded)->encode(), encoded);
 }
 
+// Countries, names and attribution compare as a set and as maps: order does not count, content does.
+TEST(ManifestAuthority, EqualityIgnoresTheOrderOfSetsAndMaps) {
+  ManifestAuthority base;
+  base.id = "sg-muis";
+  base.countries = {"sg", "bn", "my"};
+  base.names = {{"en", "MUIS"}, {"ms", "Majlis"}};
+  base.attribution = {{"en", "Times"}, {"ar", "Awqat"}};
+  struct Case {
+    const char* what;
+    std::function<void(ManifestAuthority&)> edit;
+    bool equal;
+  };
+  const Case cases[] = {
+      {"countries reordered", [](ManifestAuthority& a) { a.countries = {"my", "sg", "bn"}; }, true},
+      {"names reordered", [](ManifestAuthority& a) { a.names = {{"ms", "Majlis"}, {"en", "MUIS"}}; }, true},
+      {"attribution reordered", [](ManifestAuthority& a) { a.attribution = {{"ar", "Awqat"}, {"en", "Times"}}; }, true},
+      {"another country", [](ManifestAuthority& a) { a.countries = {"sg", "bn", "id"}; }, false},
+      {"a country fewer", [](ManifestAuthority& a) { a.countries = {"sg", "bn"}; }, false},
+      {"a name changed", [](ManifestAuthority& a) { a.names = {{"en", "MUIS"}, {"ms", "Majlis Ugama"}}; }, false},
+      {"names swapped between languages", [](ManifestAuthority& a) { a.names = {{"en", "Majlis"}, {"ms", "MUIS"}}; },
+       false},
+  };
+  for (const Case& c : cases) {
+    ManifestAuthority other = base;
+    c.edit(other);
+    EXPECT_EQ(other == base, c.equal) << c.what;
+    EXPECT_EQ(base == other, c.equal) << c.what;
+  }
+}
+
 TEST(Manifest, UnusableTopLevelGivesNothing) {
   struct Case {
     const char* what;
