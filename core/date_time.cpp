@@ -15,12 +15,33 @@ namespace core {
 using civil::floorDiv;
 using civil::floorMod;
 
+namespace {
+// Floor division on the wide type, so that no field's normalisation can overflow.
+__int128 floorDiv128(__int128 a, int64_t b) {
+  __int128 q = a / b;
+  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+}  // namespace
+
 int64_t wallMicrosOf(int64_t year, int64_t month, int64_t day, int64_t hour, int64_t minute,
                      int64_t second, int64_t millisecond, int64_t microsecond) {
-  int64_t days = civil::daysFromCivil(year, month, day);
-  return days * Duration::kMicrosPerDay + hour * Duration::kMicrosPerHour +
-         minute * Duration::kMicrosPerMinute + second * Duration::kMicrosPerSecond +
-         millisecond * Duration::kMicrosPerMilli + microsecond;
+  // Fields are summed wide and the reading checked against the reach of a date-time, so that
+  // absurd fields (a parsed year 999999, an hour of 2^62) are refused instead of wrapping.
+  __int128 m0 = __int128(month) - 1;
+  __int128 y = year + floorDiv128(m0, 12);
+  if (y < -kMaxCivilYear || y > kMaxCivilYear) throw ArgumentError(kOutOfRangeMessage, "year", std::to_string(year));
+  int64_t m = int64_t(m0 - floorDiv128(m0, 12) * 12) + 1;
+  __int128 days = __int128(civil::daysFromCivil(int64_t(y), m, 1)) + day - 1;
+  __int128 wall = days * Duration::kMicrosPerDay + __int128(hour) * Duration::kMicrosPerHour +
+                  __int128(minute) * Duration::kMicrosPerMinute + __int128(second) * Duration::kMicrosPerSecond +
+                  __int128(millisecond) * Duration::kMicrosPerMilli + microsecond;
+  constexpr __int128 kReach = __int128(kMaxDaysFromEpoch) * Duration::kMicrosPerDay;
+  if (wall < -kReach || wall > kReach) {
+    throw ArgumentError(kOutOfRangeMessage, "date",
+                        fmt::format("{}-{}-{} {}:{}:{}.{:03}{:03}", year, month, day, hour, minute, second,
+                                    millisecond, microsecond));
+  }
+  return int64_t(wall);
 }
 
 WallFields wallFieldsOf(int64_t wall) {
@@ -197,7 +218,12 @@ std::optional<DateTime> DateTime::tryParse(std::string_view text) {
     }
     if (!c.done()) return std::nullopt;
   }
-  int64_t wall = wallMicrosOf(year, month, day, hour, minute, second, 0, micros);
+  int64_t wall = 0;
+  try {
+    wall = wallMicrosOf(year, month, day, hour, minute, second, 0, micros);
+  } catch (const ArgumentError&) {
+    return std::nullopt;
+  }
   if (isUtc) return DateTime(wall - offsetSeconds * Duration::kMicrosPerSecond, true);
   return DateTime(TimeZone::device().instantOfWall(wall), false);
 }

@@ -21,8 +21,14 @@ struct WallFields {
   int weekday;  // 1 = Monday ... 7 = Sunday
 };
 
+// A date-time reaches 100,000,000 days either side of 1970-01-01 (-271821-04-20 to 275760-09-13).
+inline constexpr int64_t kMaxDaysFromEpoch = 100'000'000;
+inline constexpr int64_t kMaxCivilYear = 1'000'000'000;  // a bound before the day count is formed
+inline constexpr const char* kOutOfRangeMessage = "DateTime is outside the valid range";
+
 // Microseconds of a wall clock since 1970-01-01 00:00, from fields that may be out of range
-// (day 0, hour 25, month 13 and so on roll over as on a calendar).
+// (day 0, hour 25, month 13 and so on roll over as on a calendar). Throws ArgumentError when
+// the reading lies beyond the reach of a date-time.
 int64_t wallMicrosOf(int64_t year, int64_t month, int64_t day, int64_t hour, int64_t minute,
                      int64_t second, int64_t millisecond, int64_t microsecond);
 WallFields wallFieldsOf(int64_t wallMicros);

@@ -64,6 +64,40 @@ TEST(DateTime, NormalisesOutOfRangeFields) {
   EXPECT_EQ(f.microsecond, 999);
 }
 
+TEST(DateTime, RefusesReadingsBeyondItsReach) {
+  constexpr int64_t kMax = INT64_MAX, kMin = INT64_MIN;
+  struct Case {
+    int64_t year, month, day, hour;
+    bool ok;
+  };
+  const Case cases[] = {
+      {275760, 9, 13, 0, true},   {275760, 9, 13, 1, false},  {-271821, 4, 20, 0, true},
+      {-271821, 4, 19, 23, false}, {292278, 1, 1, 0, false},   {kMax, 1, 1, 0, false},
+      {kMin, 1, 1, 0, false},     {2026, kMax, 1, 0, false},  {2026, kMin, 1, 0, false},
+      {2026, 1, kMax, 0, false},  {2026, 1, 1, kMin, false},  {1970, 1, 100'000'001, 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.year << "-" << c.month << "-" << c.day << " " << c.hour);
+    if (c.ok) {
+      EXPECT_NO_THROW(DateTime::utc(c.year, c.month, c.day, c.hour));
+      continue;
+    }
+    try {
+      DateTime::utc(c.year, c.month, c.day, c.hour);
+      ADD_FAILURE() << "accepted";
+    } catch (const ArgumentError& e) {
+      EXPECT_EQ(e.message(), "DateTime is outside the valid range");
+    }
+  }
+  EXPECT_EQ(DateTime::utc(275760, 9, 13).microsecondsSinceEpoch(), 100'000'000 * Duration::kMicrosPerDay);
+  // Text beyond the reach is not a date; six-digit years within it still are.
+  for (const char* text : {"999999-01-01", "-999999-12-31T23:59:59Z", "+300000-01-01"}) {
+    EXPECT_FALSE(DateTime::tryParse(text).has_value()) << text;
+    EXPECT_THROW(DateTime::parse(text), FormatError) << text;
+  }
+  EXPECT_EQ(DateTime::parse("+200000-01-01T00:00:00Z"), DateTime::utc(200000, 1, 1));
+}
+
 TEST(DateTime, EqualityKeepsTheUtcFlagOrderDoesNot) {
   auto u = DateTime::utc(2026, 6, 1, 12);
   EXPECT_NE(u, u.toLocal());
