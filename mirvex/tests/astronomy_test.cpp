@@ -3,6 +3,7 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "core/civil.h"
 #include "core/errors.h"
 #include "core/time_zone.h"
 #include "mirvex/src/date_components.h"
@@ -37,6 +38,32 @@ TEST(CalendarUtil, ResolvesMidnightUtcAndRollsOver) {
   EXPECT_EQ(CalendarUtil::resolveTime(2026, 3, 0), DateTime::utc(2026, 2, 28));
   EXPECT_EQ(CalendarUtil::resolveTimeByDateComponents({2026, 13, 1}), DateTime::utc(2027, 1, 1));
   EXPECT_TRUE(CalendarUtil::resolveTime(2026, 3, 7).isUtc());
+  // A date-time reaches 100,000,000 days either side of 1970; beyond, the day is refused
+  // rather than overflowing the microsecond count.
+  struct Reach {
+    int64_t year, month, day;
+    bool ok;
+  };
+  const Reach reach[] = {
+      {275760, 9, 13, true},   {275760, 9, 14, false},   {-271821, 4, 20, true},
+      {-271821, 4, 19, false}, {2147483647, 1, 1, false}, {2026, 2147483647, 1, false},
+  };
+  for (const auto& r : reach) {
+    SCOPED_TRACE(testing::Message() << r.year << "-" << r.month << "-" << r.day);
+    if (r.ok) {
+      EXPECT_EQ(CalendarUtil::resolveTime(r.year, r.month, r.day),
+                DateTime::fromMicrosecondsSinceEpoch(
+                    core::civil::daysFromCivil(r.year, r.month, r.day) * core::Duration::kMicrosPerDay, true));
+      continue;
+    }
+    try {
+      CalendarUtil::resolveTime(r.year, r.month, r.day);
+      ADD_FAILURE();
+    } catch (const core::ArgumentError& e) {
+      EXPECT_EQ(e.name(), "date");
+      EXPECT_EQ(e.message(), "must lie within 100000000 days of 1970-01-01");
+    }
+  }
   EXPECT_EQ(dayOfYear(DateTime::utc(2026, 1, 1)), 1);
   EXPECT_EQ(dayOfYear(DateTime::utc(2024, 12, 31, 23)), 366);
   EXPECT_EQ(dayOfYear(DateTime::utc(2026, 3, 1)), 60);
