@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "core/errors.h"
@@ -182,6 +183,40 @@ TEST(DayTimes, TwilightAngleWithoutIshaAngleFailsOnEveryComputableDay) {
     EXPECT_THROW(DayTimes::compute({21.42, 39.83}, day(2026, 6, 1), p), core::FormatError);
     // A day without sunrise never gets that far.
     EXPECT_FALSE(DayTimes::compute({80, 0}, day(2026, 12, 21), p));
+  }
+}
+
+TEST(DayTimes, TwilightAngleOfNoNumberIsRefused) {
+  // The rule's portions are the angles over 60: an angle that is not a number, or one so large
+  // that its part of the night is no count of microseconds, fails instead of casting.
+  struct Case {
+    double fajrAngle, ishaAngle;
+    const char* portion;  // the refused one, or nullptr for a day
+  };
+  const Case cases[] = {
+      {std::nan(""), 17, "NaN"},
+      {18, INFINITY, "Infinity"},
+      {18, -INFINITY, "-Infinity"},
+      {6e12, 17, "100000000000.0"},
+      {90, 17, nullptr},  // a portion of 1.5 is still a part of the night
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fajrAngle);
+    CalculationParameters p = getParameters(CalculationMethod::muslim_world_league);
+    p.highLatitudeRule = HighLatitudeRule::twilight_angle;
+    p.fajrAngle = c.fajrAngle;
+    p.ishaAngle = c.ishaAngle;
+    if (!c.portion) {
+      EXPECT_NO_THROW(DayTimes::compute({51.5, 0}, day(2026, 6, 21), p));
+      continue;
+    }
+    try {
+      DayTimes::compute({51.5, 0}, day(2026, 6, 21), p);
+      ADD_FAILURE();
+    } catch (const core::ArgumentError& e) {
+      EXPECT_EQ(e.name(), "portion");
+      EXPECT_EQ(e.value(), c.portion);
+    }
   }
 }
 

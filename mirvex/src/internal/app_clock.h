@@ -10,10 +10,12 @@
 #include "core/civil.h"
 #include "core/date_time.h"
 #include "core/duration.h"
+#include "core/errors.h"
 #include "mirvex/src/calculation_parameters.h"
 #include "mirvex/src/day_times.h"
 #include "mirvex/src/internal/astronomical.h"
 #include "mirvex/src/internal/day_engine.h"
+#include "mirvex/src/internal/number_text.h"
 #include "mirvex/src/internal/rounding_rule.h"
 #include "mirvex/src/internal/side.h"
 
@@ -34,10 +36,15 @@ struct AppClock {
     return t + core::Duration::minutes(int64_t{user} + method);
   }
   static Night night(const Instant& sunset, const Instant& nextSunrise) { return nextSunrise - sunset; }
-  // The night's microseconds times the portion, rounded half away from zero.
+  // The night's microseconds times the portion, rounded half away from zero. A portion from
+  // an angle that is not a number (or absurdly large) gives no duration: it is refused rather
+  // than cast into an undefined count.
   static core::Duration part(Night night, double portion) {
-    return core::Duration::microseconds(
-        static_cast<int64_t>(std::round(static_cast<double>(night.inMicroseconds()) * portion)));
+    double us = std::round(static_cast<double>(night.inMicroseconds()) * portion);
+    if (!(std::fabs(us) <= 9007199254740992.0)) {
+      throw core::ArgumentError("must give a finite part of the night", "portion", numberText(portion));
+    }
+    return core::Duration::microseconds(static_cast<int64_t>(us));
   }
   static Instant before(const Instant& t, Night n, double portion) { return t - part(n, portion); }
   static Instant after(const Instant& t, Night n, double portion) { return t + part(n, portion); }
