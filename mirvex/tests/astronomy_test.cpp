@@ -45,15 +45,16 @@ TEST(CalendarUtil, ResolvesMidnightUtcAndRollsOver) {
     bool ok;
   };
   const Reach reach[] = {
-      {275760, 9, 13, true},   {275760, 9, 14, false},   {-271821, 4, 20, true},
+      {275760, 9, 13, true},   {275760, 9, 14, false},    {-271821, 4, 20, true},
       {-271821, 4, 19, false}, {2147483647, 1, 1, false}, {2026, 2147483647, 1, false},
   };
   for (const auto& r : reach) {
     SCOPED_TRACE(testing::Message() << r.year << "-" << r.month << "-" << r.day);
     if (r.ok) {
-      EXPECT_EQ(CalendarUtil::resolveTime(r.year, r.month, r.day),
-                DateTime::fromMicrosecondsSinceEpoch(
-                    core::civil::daysFromCivil(r.year, r.month, r.day) * core::Duration::kMicrosPerDay, true));
+      EXPECT_EQ(
+          CalendarUtil::resolveTime(r.year, r.month, r.day),
+          DateTime::fromMicrosecondsSinceEpoch(
+              core::civil::daysFromCivil(r.year, r.month, r.day) * core::Duration::kMicrosPerDay, true));
       continue;
     }
     try {
@@ -99,6 +100,8 @@ TEST(Astronomical, UnwindAngle) {
   EXPECT_EQ(DoubleUtil::unwindAngle(720), 0);
   EXPECT_EQ(DoubleUtil::unwindAngle(360.5), 0.5);
   EXPECT_EQ(DoubleUtil::unwindAngle(-1e-300), 0);  // not 360
+  EXPECT_TRUE(std::isnan(DoubleUtil::unwindAngle(std::nan(""))));
+  EXPECT_TRUE(std::isnan(DoubleUtil::unwindAngle(INFINITY)));
 }
 
 TEST(Astronomical, JulianDay) {

@@ -194,11 +194,8 @@ TEST(DayTimes, TwilightAngleOfNoNumberIsRefused) {
     const char* portion;  // the refused one, or nullptr for a day
   };
   const Case cases[] = {
-      {std::nan(""), 17, "NaN"},
-      {18, INFINITY, "Infinity"},
-      {18, -INFINITY, "-Infinity"},
-      {6e12, 17, "100000000000.0"},
-      {90, 17, nullptr},  // a portion of 1.5 is still a part of the night
+      {std::nan(""), 17, "NaN"},    {18, INFINITY, "Infinity"}, {18, -INFINITY, "-Infinity"},
+      {6e12, 17, "100000000000.0"}, {90, 17, nullptr},  // a portion of 1.5 is still a part of the night
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fajrAngle);

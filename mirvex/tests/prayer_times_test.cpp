@@ -179,8 +179,9 @@ TEST(PrayerTimes, FailuresOfTheParametersPropagate) {
   p.highLatitudeRule = HighLatitudeRule::twilight_angle;
   EXPECT_THROW(PrayerTimes({21.4, 39.8}, {2026, 6, 1}, p), core::FormatError);
   // A day beyond a date-time's reach is refused before any source is asked.
-  for (CalculationMethod method : {CalculationMethod::muslim_world_league, CalculationMethod::unified_london_times,
-                                   CalculationMethod::malaysia_official}) {
+  for (CalculationMethod method :
+       {CalculationMethod::muslim_world_league, CalculationMethod::unified_london_times,
+        CalculationMethod::malaysia_official}) {
     for (DateComponents day : {DateComponents{2147483647, 1, 1}, DateComponents{-2147483647, 12, 31}}) {
       try {
         PrayerTimes::utc({3.1, 101.7}, day, getParameters(method));

@@ -20,6 +20,12 @@ TEST(Qibla, Bearings) {
   double jakarta = QiblaUtil::calculateQiblaDirection({-6.2, 106.8});
   EXPECT_GT(jakarta, 270);
   EXPECT_LT(jakarta, 300);
+  // A position that is no position has no bearing, not north.
+  for (Coordinates nowhere :
+       {Coordinates{std::nan(""), 10}, Coordinates{10, std::nan("")}, Coordinates{10, INFINITY}}) {
+    EXPECT_TRUE(std::isnan(QiblaUtil::calculateQiblaDirection(nowhere)))
+        << nowhere.latitude << " " << nowhere.longitude;
+  }
 }
 
 TEST(Qibla, RangeAndWrappedLongitudes) {

@@ -19,8 +19,8 @@ double cosDeg(double x) { return std::cos(x * kD2R); }
 
 double DoubleUtil::unwindAngle(double x) {
   double r = x - 360.0 * std::floor(x / 360.0);
-  // A tiny negative x rounds to 360 itself; that is the angle 0.
-  return r < 360.0 ? r : 0.0;
+  // A tiny negative x rounds to 360 itself; that is the angle 0. No angle stays no angle.
+  return r >= 360.0 ? 0.0 : r;
 }
 
 double CalendricalHelper::julianDay(int year, int month, int day, double hours) {
