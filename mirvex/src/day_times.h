@@ -14,7 +14,9 @@ struct DayTimes {
 
   // The day of `date` (midnight UTC) at `coordinates`, adjusted and rounded; absent when the
   // Sun does not allow it (no sunrise or sunset, no Asr, or, iterative only, times out of
-  // order). Throws the night-portions FormatError of CalculationParameters.
+  // order). Throws the night-portions FormatError of CalculationParameters, and
+  // core::ArgumentError ("portion") for a twilight-angle portion that is no finite part of the
+  // night (an angle that is not a number).
   static std::optional<DayTimes> compute(const Coordinates& coordinates, const core::DateTime& date,
                                          const CalculationParameters& parameters);
 

@@ -41,8 +41,9 @@ class PrayerTimes {
   // Times in the device's local zone; with `utcOffset`, flagged UTC and moved by the offset.
   // Throws core::ArgumentError for a latitude outside -90..90 (NaN included) and for a day that
   // cannot be computed even with the polar fallback ("Prayer times cannot be computed at
-  // latitude 78.5, longitude 15.0 on DateComponents(2026, 6, 21)"), or a London day outside the
-  // table; core::FormatError for twilight_angle without an Isha angle.
+  // latitude 78.5, longitude 15.0 on DateComponents(2026, 6, 21)"), a London day outside the
+  // table, or a date more than 100,000,000 days from 1970 ("date"); core::FormatError for
+  // twilight_angle without an Isha angle.
   PrayerTimes(const Coordinates& coordinates, const DateComponents& date,
               const CalculationParameters& parameters,
               std::optional<core::Duration> utcOffset = std::nullopt);
