@@ -38,15 +38,6 @@ DateTime TimeComponents::dateComponents(const DateTime& date) const {
 }
 
 DateTime CalendarUtil::resolveTime(int64_t year, int64_t month, int64_t day) {
-  // The platform's date-times reach 100,000,000 days either side of 1970; a day beyond them
-  // would overflow the microsecond count.
-  constexpr int64_t kMaxDays = 100'000'000;
-  int64_t days = core::civil::daysFromCivil(year, month, day);
-  if (days < -kMaxDays || days > kMaxDays) {
-    throw core::ArgumentError("must lie within 100000000 days of 1970-01-01", "date",
-                              "DateComponents(" + std::to_string(year) + ", " + std::to_string(month) + ", " +
-                                  std::to_string(day) + ")");
-  }
   return DateTime::utc(year, month, day);
 }
 

@@ -47,8 +47,8 @@ struct TimeComponents {
 struct CalendarUtil {
   CalendarUtil() = delete;
   // Midnight UTC of the day; out-of-range months and days roll over (day 0 is the last day of
-  // the month before). Throws core::ArgumentError ("date") for a day more than 100,000,000
-  // days from 1970-01-01, beyond the reach of a date-time.
+  // the month before). Throws core::ArgumentError for a day more than 100,000,000 days from
+  // 1970-01-01, beyond the reach of a date-time.
   static core::DateTime resolveTime(int64_t year, int64_t month, int64_t day);
   static core::DateTime resolveTimeByDateComponents(const DateComponents& d) {
     return resolveTime(d.year, d.month, d.day);

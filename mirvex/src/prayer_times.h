@@ -42,7 +42,7 @@ class PrayerTimes {
   // Throws core::ArgumentError for a latitude outside -90..90 (NaN included) and for a day that
   // cannot be computed even with the polar fallback ("Prayer times cannot be computed at
   // latitude 78.5, longitude 15.0 on DateComponents(2026, 6, 21)"), a London day outside the
-  // table, or a date more than 100,000,000 days from 1970 ("date"); core::FormatError for
+  // table, or a date more than 100,000,000 days from 1970; core::FormatError for
   // twilight_angle without an Isha angle.
   PrayerTimes(const Coordinates& coordinates, const DateComponents& date,
               const CalculationParameters& parameters,

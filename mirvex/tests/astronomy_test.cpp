@@ -61,8 +61,7 @@ TEST(CalendarUtil, ResolvesMidnightUtcAndRollsOver) {
       CalendarUtil::resolveTime(r.year, r.month, r.day);
       ADD_FAILURE();
     } catch (const core::ArgumentError& e) {
-      EXPECT_EQ(e.name(), "date");
-      EXPECT_EQ(e.message(), "must lie within 100000000 days of 1970-01-01");
+      EXPECT_EQ(e.message(), core::kOutOfRangeMessage);
     }
   }
   EXPECT_EQ(dayOfYear(DateTime::utc(2026, 1, 1)), 1);

@@ -187,7 +187,7 @@ TEST(PrayerTimes, FailuresOfTheParametersPropagate) {
         PrayerTimes::utc({3.1, 101.7}, day, getParameters(method));
         ADD_FAILURE() << method << " " << day;
       } catch (const core::ArgumentError& e) {
-        EXPECT_EQ(e.name(), "date") << method << " " << day;
+        EXPECT_EQ(e.message(), core::kOutOfRangeMessage) << method << " " << day;
       }
     }
   }
