@@ -261,6 +261,8 @@ HttpResponse CurlHttpClient::perform(const HttpRequest& request, const Options& 
   if (!request.body.empty() || request.method == "POST" || request.method == "PUT" || request.method == "PATCH") {
     curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
     curl_easy_setopt(e, CURLOPT_POSTFIELDS, request.body.data());
+    // A body makes curl send POST; the request's own method stays.
+    if (request.method == "GET") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, "GET");
   }
   for (const auto& [name, value] : request.headers) {
     h.headers = curl_slist_append(h.headers, (name + ": " + value).c_str());

@@ -83,6 +83,14 @@ TEST_F(Http, RequestAndResponseCarryMethodHeadersAndBody) {
 
   server.on("GET", "/missing", [](const TestRequest&) { return TestResponse{404, {}, "no", "text/plain"}; });
   EXPECT_EQ(sendOk({.url = server.url("/missing")}).status, 404);  // a status, not an error
+
+  // A body never changes the method the request names (the test server reads no GET body).
+  for (std::string method : {"GET", "DELETE", "PUT"}) {
+    server.on(method, "/echo", [](const TestRequest& q) {
+      return TestResponse{200, {}, q.method + " " + (q.method == "GET" ? "{}" : q.body)};
+    });
+    EXPECT_EQ(sendOk({.method = method, .url = server.url("/echo"), .body = "{}"}).body, method + " {}") << method;
+  }
 }
 
 TEST_F(Http, SlowHeadTimesOutAtItsBound) {
