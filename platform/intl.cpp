@@ -271,6 +271,10 @@ HijriDate UmmAlQura::fromGregorian(int64_t year, int month, int day) {
     throw core::ArgumentError("Not a Gregorian date", "date",
                               std::to_string(year) + "-" + std::to_string(month) + "-" + std::to_string(day));
   }
+  // The table spans Gregorian 1882 to 2174; years far beyond would overflow the instant.
+  if (year < 1882 || year > 2174) {
+    throw core::ArgumentError("Gregorian date outside the Umm al-Qura table", "year", std::to_string(year));
+  }
   auto& cal = ummAlQura();
   UErrorCode status = U_ZERO_ERROR;
   // Noon, so that no rounding of the instant can reach another day.

@@ -133,6 +133,9 @@ TEST(UmmAlQura, OutsideTheTableOrTheMonthFails) {
   EXPECT_THROW(UmmAlQura::toGregorian(1447, 9, 0), core::ArgumentError);
   EXPECT_THROW(UmmAlQura::fromGregorian(1882, 11, 11), core::ArgumentError);
   EXPECT_THROW(UmmAlQura::fromGregorian(2026, 2, 29), core::ArgumentError);
+  for (int64_t year : {int64_t(-1), int64_t(1000000000), INT64_MAX / 2, INT64_MIN / 2}) {
+    EXPECT_THROW(UmmAlQura::fromGregorian(year, 1, 1), core::ArgumentError) << year;
+  }
 }
 
 TEST(Intl, NoLocaleIsAnArgumentError) {
