@@ -59,12 +59,21 @@ TEST_F(ExtLondonTable, TimeTexts) {
   EXPECT_EQ(LondonPrayerTimes::parseTime("05::30", day), utc(2026, 1, 10, 5, 30));
   EXPECT_EQ(LondonPrayerTimes::parseTime(":05:30", day), utc(2026, 1, 10, 5, 30));
   EXPECT_EQ(LondonPrayerTimes::parseTime("+05:-30", day), utc(2026, 1, 10, 4, 30));
-  for (const char* bad : {"05:30:00", " 05:30", "0530", "", "05:3x", "99999999999999999999:00"}) {
+  // 2^32 hours is beyond what a date-time reaches: no point, not an error.
+  for (const char* bad : {"05:30:00", " 05:30", "0530", "", "05:3x", "99999999999999999999:00", "4294967296:00",
+                          "-4294967296:00"}) {
     EXPECT_FALSE(LondonPrayerTimes::parseTime(bad, day)) << bad;
   }
+  EXPECT_FALSE(LondonPrayerTimes::parseTime("05:30", DateComponents(2026, 1, int64_t{1} << 32)));
   DateComponents noDay;
   noDay.year = 2026;
   EXPECT_FALSE(LondonPrayerTimes::parseTime("05:30", noDay));
+}
+
+TEST_F(ExtLondonTable, ATimeNoCalendarCanFormIsNoDay) {
+  LondonTimesLookup::initialize(std::string_view(R"({"times": {"2026-01-10": {"date": "x", "fajr": "4294967296:00",
+      "sunrise": "7:00", "dhuhr": "12:00", "asr": "14:00", "maghrib": "16:00", "isha": "18:00"}}})"));
+  EXPECT_FALSE(PrayerTimes::init({51.5, -0.12}, {2026, 1, 10}, params(CalculationMethod::unifiedLondonTimes)));
 }
 
 TEST_F(ExtLondonTable, Replacing) {

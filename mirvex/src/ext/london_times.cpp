@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "core/date_time.h"
+#include "core/errors.h"
 #include "core/json.h"
 #include "core/time_zone.h"
 #include "mirvex/src/data/london_table.h"
@@ -133,8 +134,12 @@ std::optional<Instant> LondonPrayerTimes::parseTime(std::string_view text, const
       std::llabs(*parts[0]) > kFar || std::llabs(*parts[1]) > kFar) {
     return std::nullopt;
   }
-  auto point = core::ZonedDateTime::of(*london, *day.year, *day.month, *day.day, *parts[0], *parts[1]);
-  return static_cast<double>(point.microsecondsSinceEpoch()) / 1e6;
+  try {
+    auto point = core::ZonedDateTime::of(*london, *day.year, *day.month, *day.day, *parts[0], *parts[1]);
+    return static_cast<double>(point.microsecondsSinceEpoch()) / 1e6;
+  } catch (const core::ArgumentError&) {
+    return std::nullopt;  // beyond what a date-time reaches
+  }
 }
 
 void LondonTimesLookup::initialize(std::string_view text) {
