@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "core/errors.h"
@@ -51,6 +52,14 @@ TEST(ExtCalendar, CivilDays) {
   EXPECT_EQ(instantOf({2026, 3, 0}), utc(2026, 2, 28));
   EXPECT_EQ(instantOf(noDay), utc(2026, 1, 1));
   EXPECT_EQ(instantOf({200000, 1, 1}), std::nullopt);
+  // The lowest 64-bit field is as far out as any: no instant, no Julian day, no day.
+  constexpr int64_t kLowest = std::numeric_limits<int64_t>::min();
+  for (const DateComponents& far : {DateComponents{kLowest, 1, 1}, DateComponents{2026, kLowest, 1},
+                                    DateComponents{2026, 1, kLowest}}) {
+    EXPECT_EQ(instantOf(far), std::nullopt) << far;
+    EXPECT_FALSE(PrayerTimes::DayResult::compute({21.4, 39.8}, far, params(CalculationMethod::muslimWorldLeague)));
+  }
+  EXPECT_TRUE(std::isnan(julianDay({kLowest, 1, 1})));
   EXPECT_EQ(julianDay({2000, 1, 1}), 2451544.5);
   DateComponents noon(2000, 1, 1);
   noon.hour = 12;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -64,7 +65,9 @@ TEST_F(ExtLondonTable, TimeTexts) {
                           "-4294967296:00"}) {
     EXPECT_FALSE(LondonPrayerTimes::parseTime(bad, day)) << bad;
   }
+  EXPECT_FALSE(LondonPrayerTimes::parseTime("-9223372036854775808:00", day));
   EXPECT_FALSE(LondonPrayerTimes::parseTime("05:30", DateComponents(2026, 1, int64_t{1} << 32)));
+  EXPECT_FALSE(LondonPrayerTimes::parseTime("05:30", DateComponents(std::numeric_limits<int64_t>::min(), 1, 10)));
   DateComponents noDay;
   noDay.year = 2026;
   EXPECT_FALSE(LondonPrayerTimes::parseTime("05:30", noDay));

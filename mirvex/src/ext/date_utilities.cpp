@@ -19,6 +19,9 @@ bool fitsInt32(double v) {
          v <= static_cast<double>(std::numeric_limits<int32_t>::max());
 }
 
+// |v| > limit without negating v, which the lowest 64-bit value cannot survive.
+bool beyond(int64_t v, int64_t limit) { return v < -limit || v > limit; }
+
 }  // namespace
 
 std::string DateComponents::description() const {
@@ -55,15 +58,14 @@ std::string isoDayString(int64_t dayNumber) {
 std::optional<Instant> instantOf(const DateComponents& c) {
   int64_t year = c.year.value_or(1), month = c.month.value_or(1), day = c.day.value_or(1);
   // Months and days roll over, but only as far as the supported years reach.
-  if (std::llabs(year) > kMaxYear || std::llabs(month) > 12 * kMaxYear || std::llabs(day) > 400 * kMaxYear) {
+  if (beyond(year, kMaxYear) || beyond(month, 12 * kMaxYear) || beyond(day, 400 * kMaxYear)) {
     return std::nullopt;
   }
   int64_t days = core::civil::daysFromCivil(year, month, day);
-  if (std::llabs(core::civil::civilFromDays(days).year) > kMaxYear) return std::nullopt;
+  if (beyond(core::civil::civilFromDays(days).year, kMaxYear)) return std::nullopt;
   double seconds = static_cast<double>(days) * kSecondsPerDay;
   int64_t hour = c.hour.value_or(0), minute = c.minute.value_or(0), second = c.second.value_or(0);
-  if (std::llabs(hour) > (int64_t{1} << 40) || std::llabs(minute) > (int64_t{1} << 40) ||
-      std::llabs(second) > (int64_t{1} << 40)) {
+  if (beyond(hour, int64_t{1} << 40) || beyond(minute, int64_t{1} << 40) || beyond(second, int64_t{1} << 40)) {
     return std::nullopt;
   }
   seconds += static_cast<double>(hour * 3600 + minute * 60 + second);
@@ -162,7 +164,7 @@ double julianDay(const DateComponents& c) {
   int64_t Y = c.year.value_or(1), M = c.month.value_or(1);
   double D = static_cast<double>(c.day.value_or(1));
   double h = static_cast<double>(c.hour.value_or(0)), mi = static_cast<double>(c.minute.value_or(0));
-  if (std::llabs(Y) > kMaxYear || std::llabs(M) > kMaxYear) return std::nan("");
+  if (beyond(Y, kMaxYear) || beyond(M, kMaxYear)) return std::nan("");
   if (M <= 2) {
     Y -= 1;
     M += 12;

@@ -130,8 +130,9 @@ std::optional<Instant> LondonPrayerTimes::parseTime(std::string_view text, const
   if (!london) return std::nullopt;
   // Far beyond any clock reading the calendar cannot form the point.
   constexpr int64_t kFar = int64_t{1} << 32;
-  if (std::llabs(*day.year) > 100000 || std::llabs(*day.month) > kFar || std::llabs(*day.day) > kFar ||
-      std::llabs(*parts[0]) > kFar || std::llabs(*parts[1]) > kFar) {
+  auto beyond = [](int64_t v, int64_t limit) { return v < -limit || v > limit; };  // no negation of the lowest value
+  if (beyond(*day.year, 100000) || beyond(*day.month, kFar) || beyond(*day.day, kFar) || beyond(*parts[0], kFar) ||
+      beyond(*parts[1], kFar)) {
     return std::nullopt;
   }
   try {
