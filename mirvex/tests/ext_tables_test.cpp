@@ -203,6 +203,13 @@ TEST(ExtZones, TheLenientReader) {
   EXPECT_TRUE(MalaysiaZoneMap::parseExtension("")->zones().empty());
   EXPECT_FALSE(MalaysiaZoneMap::parseExtension("A\t~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~?\n"));
   EXPECT_FALSE(MalaysiaZoneMap::parseExtension("Z\tAAA01\tState\tAreas\t2026-01\t\t\t1\t2\n"));
+  // An integer has one sign at most.
+  for (const auto& [radius, taken] : {std::pair{"+500", true}, std::pair{"-500", true}, std::pair{"+-500", false},
+                                      std::pair{"--500", false}, std::pair{"+", false}}) {
+    EXPECT_EQ(MalaysiaZoneMap::parseExtension(std::string("S\tAAA01\tName\t1\t2\t") + radius + "\t0\n").has_value(),
+              taken)
+        << radius;
+  }
 }
 
 TEST(ExtMalaysiaTimetable, Lookups) {

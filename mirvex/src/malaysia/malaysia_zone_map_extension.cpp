@@ -37,7 +37,10 @@ double floating(std::string_view text) {
 
 // A decimal integer with an optional sign, the whole text.
 int64_t integer(std::string_view text) {
-  if (!text.empty() && text[0] == '+') text.remove_prefix(1);
+  if (!text.empty() && text[0] == '+') {
+    text.remove_prefix(1);
+    if (!text.empty() && text[0] == '-') throw Refused{};  // one sign, not two
+  }
   int64_t value = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || ec != std::errc() || end != text.data() + text.size()) throw Refused{};
