@@ -118,6 +118,7 @@ TEST(ExtHeaderJson, Messages) {
       {"{\"a\":\"x", prefix + "the line ends inside a string at byte 7"},
       {"{\"a\":\"x\\", prefix + "the line ends inside an escape at byte 8"},
       {"{\"a\":\"\\x\"}", prefix + "\\x is not an escape at byte 8"},
+      {"{\"a\":\"\\\xC3\xA9\"}", prefix + "\\\xC3\x83 is not an escape at byte 8"},  // the byte C3 as U+00C3
       {"{\"a\":\"\\u12g4\"}", prefix + "\\u needs four hex digits at byte 10"},
       {"{\"a\":01}", prefix + "expected , or } at byte 6"},
       {"{\"a\":1.}", prefix + "expected a digit at byte 7"},

@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "core/utf8.h"
+#include "mirvex/src/data/delta_cells.h"
 
 namespace mirvex::ext {
 
@@ -258,7 +259,6 @@ struct HeaderJSONParser {
   void escape(std::string& out) {
     if (atEnd()) syntax("the line ends inside an escape");
     unsigned char e = byte();
-    size_t at = r.position;
     ++r.position;
     switch (e) {
       case '"':
@@ -284,13 +284,9 @@ struct HeaderJSONParser {
       case 'u':
         unicode(out);
         return;
-      default: {
-        // The line is valid UTF-8: show the whole character that follows the backslash.
-        size_t len = e < 0x80 ? 1 : e >= 0xF0 ? 4 : e >= 0xE0 ? 3 : 2;
-        std::string detail(1, '\\');
-        detail.append(r.bytes.substr(at, len)).append(" is not an escape");
-        syntax(detail);
-      }
+      default:
+        // The one byte after the backslash as a character (Latin-1 from 0x80), as a cell is shown.
+        syntax("\\" + latin1Character(e) + " is not an escape");
     }
   }
 
