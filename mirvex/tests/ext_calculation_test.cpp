@@ -168,6 +168,20 @@ TEST(ExtDay, NightPortionsAndTheSeventh) {
   // ummAlQura: Isha is Maghrib + 90 minutes, angle and rule unused.
   auto mecca = computed({21.42, 39.83}, {2026, 6, 10}, params(CalculationMethod::ummAlQura));
   EXPECT_EQ(mecca->isha - mecca->maghrib, 90 * 60);
+  // The twilight-angle rule with an angle that is no finite number bounds nothing: no day, on
+  // either correction, rather than a Fajr or Isha that is not an instant.
+  for (auto correction : {HourAngleCorrection::iterative, HourAngleCorrection::singlePass}) {
+    for (double angle : {std::nan(""), std::numeric_limits<double>::infinity()}) {
+      for (bool fajr : {true, false}) {
+        CalculationParameters p = mwl;
+        p.highLatitudeRule = HighLatitudeRule::twilightAngle;
+        p.hourAngleCorrection = correction;
+        (fajr ? p.fajrAngle : p.ishaAngle) = angle;
+        EXPECT_FALSE(computed({51.5, -0.1}, {2026, 6, 1}, p)) << angle << fajr;
+        EXPECT_FALSE(PrayerTimes::init({51.5, -0.1}, {2026, 6, 1}, p)) << angle << fajr;
+      }
+    }
+  }
 }
 
 TEST(ExtDay, MoonsightingNorthAndSouth) {

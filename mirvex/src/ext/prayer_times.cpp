@@ -34,6 +34,13 @@ DayRules rulesOf(const CalculationParameters& p) {
 
 DayResult resultOf(const SixTimes<double>& t) { return {t.fajr, t.sunrise, t.dhuhr, t.asr, t.maghrib, t.isha}; }
 
+// A time that is no finite instant (the twilight-angle portion of a night for an angle that is
+// not a number or infinite) is no time: such a day cannot be given.
+bool finite(const SixTimes<double>& t) {
+  return std::isfinite(t.fajr) && std::isfinite(t.sunrise) && std::isfinite(t.dhuhr) && std::isfinite(t.asr) &&
+         std::isfinite(t.maghrib) && std::isfinite(t.isha);
+}
+
 // 0:00 UTC of the requested day; nothing without a year or outside the supported years.
 std::optional<Instant> midnightOf(const DateComponents& date) {
   if (!date.year) return std::nullopt;
@@ -86,7 +93,7 @@ std::optional<DayResult> DayResult::compute(const Coordinates& coordinates, cons
   auto midnight = midnightOf(date);
   if (!midnight) return std::nullopt;
   auto times = computeDayWith<ExtClock>(coordinates, *midnight, rulesOf(parameters));
-  if (!times) return std::nullopt;
+  if (!times || !finite(*times)) return std::nullopt;
   return resultOf(*times);
 }
 
@@ -144,7 +151,7 @@ std::optional<PrayerTimes> PrayerTimes::init(const Coordinates& coordinates, con
         break;
     }
   }
-  if (!times) return std::nullopt;
+  if (!times || !finite(*times)) return std::nullopt;
   return PrayerTimes(resultOf(*times), coordinates, date, p, std::move(origin));
 }
 
