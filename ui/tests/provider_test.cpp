@@ -144,6 +144,46 @@ TEST(Provider, ConsumerAndSelectorBuildWithTheValue) {
   t.pumpWidget(ltr(SizedBox(1.0, 1.0)));
 }
 
+TEST(Provider, ASelectionComparesAgainstTheValueTheScopeHoldsNow) {
+  // The selecting child is the same widget throughout, so only the scope's notice rebuilds it.
+  struct Case {
+    const char* name;
+    bool proxy;  // else: the scope is handed another value
+  };
+  for (const Case& c : {Case{"a value swapped for another", false}, Case{"a proxy returning a new object", true}}) {
+    SCOPED_TRACE(c.name);
+    WidgetTester t;
+    int builds = 0;
+    WidgetPtr selecting = Selector<Clock, std::string>({.selector = [](const Clock& k) { return k.label; },
+                                                         .builder = [&](BuildContext&, const std::string& v, const WidgetPtr&) {
+                                                           ++builds;
+                                                           return Text(v);
+                                                         }});
+    auto settings = std::make_shared<Settings>();
+    auto first = std::make_shared<Clock>();
+    auto second = std::make_shared<Clock>();
+    second->label = "13:00";
+    if (c.proxy) {
+      t.pumpWidget(ltr(MultiProvider(
+          {ChangeNotifierProvider<Settings>::value(settings),
+           ChangeNotifierProxyProvider<Clock, Settings>({.update = [](BuildContext&, Settings& s, std::shared_ptr<Clock>) {
+             auto fresh = std::make_shared<Clock>();  // the previous one is freed
+             fresh->label = s.use24h ? "13:00" : "12:00";
+             return fresh;
+           }})},
+          selecting)));
+      settings->set24h(true);
+      t.pump();
+    } else {
+      t.pumpWidget(ltr(ChangeNotifierProvider<Clock>::value(first, selecting)));
+      t.pumpWidget(ltr(ChangeNotifierProvider<Clock>::value(second, selecting)));
+    }
+    EXPECT_EQ(builds, 2);
+    EXPECT_TRUE(t.any(find::text("13:00")));
+    t.pumpWidget(ltr(SizedBox(1.0, 1.0)));
+  }
+}
+
 TEST(Provider, AProxyProviderUpdatesWhenItsDependencyNotifies) {
   auto settings = std::make_shared<Settings>();
   WidgetTester t;

@@ -177,8 +177,12 @@ auto select(BuildContext& context, F selector) -> std::decay_t<decltype(selector
   InheritedElement* e = detail::providerElement<T>(context);
   T& value = detail::valueOf<T>(*e);
   R selected = selector(static_cast<const T&>(value));
-  T* target = &value;
-  std::function<bool()> changed = [target, selector, selected]() { return !(selector(static_cast<const T&>(*target)) == selected); };
+  // Compared against the value the scope holds when it notifies: the one selected from may
+  // have been replaced (and freed) by then.
+  std::function<bool()> changed = [e, selector, selected]() {
+    const T* now = static_cast<const detail::InheritedProvider<T>&>(e->widget()).slot->value.get();
+    return !now || !(selector(*now) == selected);
+  };
   context.dependOnInheritedElement(*e, std::any(changed));
   return selected;
 }
