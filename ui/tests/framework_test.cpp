@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -95,6 +97,20 @@ TEST(Framework, KeyedChildrenKeepTheirStateWhenReordered) {
   EXPECT_EQ(t.texts(), (std::vector<std::string>{"z:2", "x:0", "y:0"}));
   for (const auto& entry : log) EXPECT_EQ(entry.find("initState"), std::string::npos) << entry;
   EXPECT_TRUE(t.getRect(find::text("z:2")).top < t.getRect(find::text("x:0")).top) << "laid out in the new order";
+}
+
+TEST(Framework, SiblingsSharingAKeyAreAllDisposedWhenReplaced) {
+  Log log;
+  WidgetTester t;
+  t.collectErrors = true;
+  t.pumpWidget(ltr(Column({Probe("p", &log, Key("k")), Probe("q", &log, Key("k"))})));
+  log.clear();
+  t.pumpWidget(ltr(Column({Probe("y", &log, Key("y")), Probe("z", &log, Key("z"))})));
+  EXPECT_TRUE(t.takeException()) << "the duplicate key is reported";
+  for (const char* gone : {"dispose p", "dispose q"}) {
+    EXPECT_NE(std::find(log.begin(), log.end(), gone), log.end()) << gone;
+  }
+  EXPECT_EQ(t.texts(), (std::vector<std::string>{"y:0", "z:0"}));
 }
 
 TEST(Framework, UnkeyedChildrenAreMatchedByPosition) {

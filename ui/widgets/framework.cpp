@@ -435,7 +435,17 @@ std::vector<std::unique_ptr<Element>> Element::updateChildren(std::vector<std::u
   std::unordered_map<Key, std::unique_ptr<Element>, KeyHash> keyed;
   for (int i = oldTop; i <= oldBottom; ++i) {
     if (old[i]->widget_->key) {
-      keyed[old[i]->widget_->key] = std::move(old[i]);
+      auto [it, fresh] = keyed.try_emplace(old[i]->widget_->key);
+      if (fresh) {
+        it->second = std::move(old[i]);
+      } else {
+        // Two siblings with one key: the later one cannot be matched, so it leaves the tree
+        // (disposed like any removed child, not dropped while still mounted).
+        reportError(std::make_exception_ptr(core::StateError("Duplicate keys found among the children of " + typeName() +
+                                                             ": " + it->first.toString())),
+                    "updating the children of " + typeName());
+        deactivateChild(std::move(old[i]));
+      }
     } else {
       deactivateChild(std::move(old[i]));
     }
