@@ -103,6 +103,26 @@ TEST(AnimationController, RepeatsWithReverseAndAnimatesToTargets) {
   c->dispose();
 }
 
+TEST(Animations, TheStoppedEndsReportTheirEndsStatus) {
+  struct Case {
+    const char* name;
+    AnimationPtr<double> animation;
+    double value;
+    AnimationStatus status;
+  };
+  const Case cases[] = {
+      {"always dismissed", alwaysDismissedAnimation(), 0.0, AnimationStatus::dismissed},
+      {"always complete", alwaysCompleteAnimation(), 1.0, AnimationStatus::completed},
+      // What a route with nothing above it has as its secondary animation.
+      {"a proxy of always dismissed", std::make_shared<ProxyAnimation>(alwaysDismissedAnimation()), 0.0, AnimationStatus::dismissed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.animation->value(), c.value);
+    EXPECT_EQ(c.animation->status(), c.status);
+  }
+}
+
 TEST(CurvedAnimation, UsesTheReverseCurveWhileGoingBack) {
   WidgetTester t;
   t.pumpWidget(Host());
