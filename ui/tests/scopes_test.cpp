@@ -231,5 +231,35 @@ TEST(Scopes, BuildersFollowNotifiersFuturesAndStreams) {
   EXPECT_TRUE(t.any(find::text("s5 done")));
 }
 
+
+TEST(Scopes, AnErrorSnapshotCarriesNoData) {
+  // Both builders start with data, then their source fails.
+  struct Case {
+    const char* name;
+    bool stream;
+  };
+  for (const Case& c : {Case{"future", false}, Case{"stream", true}}) {
+    SCOPED_TRACE(c.name);
+    WidgetTester t;
+    runtime::Completer<int> answer;
+    runtime::StreamController<int> ticks;
+    auto show = [](BuildContext&, const AsyncSnapshot<int>& s) -> WidgetPtr {
+      return Text(std::string(s.hasData() ? "data" : "-") + (s.hasError() ? " error" : ""));
+    };
+    WidgetPtr builder = c.stream ? WidgetPtr(StreamBuilder<int>({.stream = ticks.stream(), .initialData = 1, .builder = show}))
+                                 : WidgetPtr(FutureBuilder<int>({.future = answer.future(), .initialData = 1, .builder = show}));
+    t.pumpWidget(Directionality(TextDirection::ltr, builder));
+    EXPECT_TRUE(t.any(find::text("data")));
+    auto failure = std::make_exception_ptr(std::runtime_error("offline"));
+    if (c.stream) {
+      ticks.addError(failure);
+    } else {
+      answer.completeError(failure);
+    }
+    t.pump();
+    EXPECT_TRUE(t.any(find::text("- error")));
+  }
+}
+
 }  // namespace
 }  // namespace ui

@@ -50,6 +50,7 @@ class FutureBuilder : public StatefulWidget {
           this->setState([&] {
             snapshot.connectionState = ConnectionState::done;
             if (auto e = f.errorOrNull()) {
+              snapshot.data.reset();  // an error snapshot carries no data, not the initial one
               snapshot.error = e;
             } else {
               snapshot.data = f.get();
@@ -96,6 +97,7 @@ class StreamBuilder : public StatefulWidget {
             [this](std::exception_ptr e) {
               this->setState([&] {
                 snapshot.connectionState = ConnectionState::active;
+                snapshot.data.reset();
                 snapshot.error = e;
               });
             },
