@@ -9,6 +9,7 @@
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"
+#include "ui/widgets/scroll_view.h"
 #include "ui/widgets/text.h"
 
 namespace ui {
@@ -165,6 +166,41 @@ TEST(Framework, InheritedDependentsRebuildOnlyWhenTheScopeSaysSo) {
   EXPECT_EQ(dependent, 2);
   EXPECT_EQ(reader, 1) << "a plain read registers no dependency";
   EXPECT_EQ(t.texts(), (std::vector<std::string>{"3", "1"})) << "the plain reader still shows what it first read";
+}
+
+// Rebuilds a scope (and a lazy list) around the same reader when its value changes.
+class ScopeHolder : public StatefulWidget {
+ public:
+  ScopeHolder(WidgetPtr reader, const int* value, bool listFirst) : reader(std::move(reader)), value(value), listFirst(listFirst) {}
+  WidgetPtr reader;
+  const int* value;
+  bool listFirst;
+  std::unique_ptr<StateBase> createState() const override {
+    struct S : State<ScopeHolder> {
+      WidgetPtr build(BuildContext&) override {
+        WidgetPtr list = SizedBox(100.0, 100.0, ListView({.itemBuilder = [](BuildContext&, int i) -> WidgetPtr {
+                                                   return i < 3 ? WidgetPtr(Text("item")) : nullptr;
+                                                 }}));
+        WidgetPtr scope = Scope(*widget().value, *widget().value, widget().reader);
+        return Column(widget().listFirst ? WidgetList{list, scope} : WidgetList{scope, list});
+      }
+    };
+    return std::make_unique<S>();
+  }
+};
+
+TEST(Framework, ADependentRebuildsWhateverIsBuiltBesideItsScope) {
+  for (bool listFirst : {true, false}) {
+    SCOPED_TRACE(listFirst ? "a lazy list built before the scope" : "the scope built before a lazy list");
+    int builds = 0, value = 1;
+    WidgetTester t;
+    WidgetPtr reader = ScopeReader(&builds, true);
+    t.pumpWidget(ltr(ScopeHolder(reader, &value, listFirst)));
+    t.state<StateBase>(find::byType<ScopeHolder>()).setState([&] { value = 2; });
+    t.pump();
+    EXPECT_EQ(builds, 2);
+    EXPECT_TRUE(t.any(find::text("2")));
+  }
 }
 
 enum class Part { left, right };

@@ -832,6 +832,9 @@ void BuildOwner::buildScope(Element*, const std::function<void()>& callback) {
     ~Leave() { --o.buildDepth_; }
   } leave{*this};
   if (callback) guarded("a build scope callback", callback);
+  // A scope opened inside another (a lazy list rebuilt during a build) leaves the dirty
+  // elements to the outer one, which is still working through its list.
+  if (buildDepth_ > 1) return;
   auto byDepth = [](const Element* a, const Element* b) { return a->depth() < b->depth(); };
   std::stable_sort(dirty_.begin(), dirty_.end(), byDepth);
   dirtyNeedsResorting_ = false;
