@@ -227,9 +227,14 @@ runtime::Future<void> AnimationController::animateWith(SimulationPtr simulation)
 }
 
 runtime::Future<void> AnimationController::startSimulation(SimulationPtr sim) {
-  simulation_ = std::move(sim);
+  simulation_ = sim;
   lastElapsed_ = core::Duration::zero();
-  value_ = std::clamp(simulation_->x(0.0), lowerBound, upperBound);
+  std::weak_ptr<char> alive = alive_;
+  double x = sim->x(0.0);
+  // Stopped (or dropped) by a status listener that x() told of: like any stopped run, its
+  // future is broken.
+  if (alive.expired() || simulation_ != sim) return runtime::Completer<void>().future();
+  value_ = std::clamp(x, lowerBound, upperBound);
   completer_ = std::make_shared<runtime::Completer<void>>();
   auto f = completer_->future();
   ticker_->start();
@@ -241,12 +246,18 @@ runtime::Future<void> AnimationController::startSimulation(SimulationPtr sim) {
 void AnimationController::tick(core::Duration elapsed) {
   lastElapsed_ = elapsed;
   double seconds = double(elapsed.inMicroseconds()) / 1e6;
-  value_ = std::clamp(simulation_->x(seconds), lowerBound, upperBound);
+  // A repeat tells its status listeners from inside x(); one of them may stop, restart or
+  // drop the controller. The simulation is kept alive for that call, and the tick ends when
+  // it is no longer the running one.
+  SimulationPtr sim = simulation_;
+  std::weak_ptr<char> alive = alive_;
+  double x = sim->x(seconds);
+  if (alive.expired() || simulation_ != sim) return;
+  value_ = std::clamp(x, lowerBound, upperBound);
   if (simulation_->isDone(seconds)) {
     status_ = direction_ == Direction::forward ? AnimationStatus::completed : AnimationStatus::dismissed;
     stopTicker(false);
   }
-  std::weak_ptr<char> alive = alive_;
   notify();
   if (!alive.expired()) checkStatusChanged();
 }

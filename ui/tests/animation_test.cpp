@@ -123,6 +123,26 @@ TEST(Animations, TheStoppedEndsReportTheirEndsStatus) {
   }
 }
 
+TEST(AnimationController, AStatusListenerMayStopARepeatWhenItTurns) {
+  // Stopping from the status listener while the repeat turns back: the tick that turned it
+  // must not go on with the simulation that was just dropped.
+  WidgetTester t;
+  t.pumpWidget(Host());
+  auto& vsync = t.state<StateBase>(find::byType<Host>()).vsync();
+  auto c = AnimationController::create(vsync, {.duration = core::Duration::milliseconds(100)});
+  c->addStatusListener([&](AnimationStatus s) {
+    if (s == AnimationStatus::reverse) c->stop();
+  });
+  auto forever = c->repeat(std::nullopt, std::nullopt, true);
+  t.pump();
+  t.pump(core::Duration::milliseconds(150));
+  EXPECT_FALSE(c->isAnimating());
+  EXPECT_EQ(c->status(), AnimationStatus::reverse);
+  t.pump(core::Duration::milliseconds(50));
+  EXPECT_FALSE(t.hasScheduledFrame()) << "stopped for good";
+  c->dispose();
+}
+
 TEST(CurvedAnimation, UsesTheReverseCurveWhileGoingBack) {
   WidgetTester t;
   t.pumpWidget(Host());
