@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -260,6 +261,35 @@ TEST(Framework, GlobalKeyReachesTheStateAndMovesItWithTheKey) {
   }
   t.pumpWidget(ltr(SizedBox::shrink()));
   EXPECT_EQ(key.currentState(), nullptr);
+}
+
+TEST(Framework, AGlobalKeyMovesAChildIntoASiblingsSubtree) {
+  struct Case {
+    const char* name;
+    std::function<WidgetPtr(WidgetPtr moved)> before, after;
+  };
+  const Case cases[] = {
+      {"into a new sibling",
+       [](WidgetPtr g) { return Column(WidgetList{SizedBox(10.0, 10.0), g}); },
+       [](WidgetPtr g) { return Column(WidgetList{Padding(EdgeInsets::all(20), g), SizedBox(10.0, 10.0)}); }},
+      {"into the sibling before it",
+       [](WidgetPtr g) { return Column(WidgetList{Padding(EdgeInsets::all(20), SizedBox(10.0, 10.0)), g}); },
+       [](WidgetPtr g) { return Column(WidgetList{Padding(EdgeInsets::all(20), g)}); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Log log;
+    WidgetTester t;
+    GlobalKey<ProbeState> key;
+    t.pumpWidget(ltr(c.before(Probe("g", &log, key))));
+    t.tap(find::text("g:0"));
+    t.pump();
+    log.clear();
+    t.pumpWidget(ltr(c.after(Probe("g", &log, key))));
+    EXPECT_TRUE(t.any(find::text("g:1"))) << "the state moved with its key";
+    for (const auto& entry : log) EXPECT_EQ(entry.find("initState"), std::string::npos) << entry;
+    EXPECT_DOUBLE_EQ(t.getRect(find::text("g:1")).top, 20) << "laid out in its new place";
+  }
 }
 
 // A state that listens to a notifier for its whole life.

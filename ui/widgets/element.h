@@ -92,6 +92,9 @@ class Element : public BuildContext {
   friend class StatefulElement;
   void setWidget(const WidgetPtr& w) { widget_ = w; }
   virtual void updateInheritance();
+  // A child that updateChildren holds while it runs (a global key may move it into a new
+  // sibling's subtree meanwhile); null when there is none.
+  std::unique_ptr<Element> takeChildBeingUpdated(Element& child);
   void activateWithParent(Element* parent);
 
   std::shared_ptr<const std::unordered_map<std::type_index, InheritedElement*>> inherited_;
@@ -101,6 +104,11 @@ class Element : public BuildContext {
 
  private:
   void deactivateRecursively();
+  struct ChildrenBeingUpdated {
+    std::vector<std::unique_ptr<Element>>* old = nullptr;
+    std::unordered_map<Key, std::unique_ptr<Element>, KeyHash>* keyed = nullptr;
+  };
+  ChildrenBeingUpdated updating_;
   WidgetPtr widget_;
   Element* parent_ = nullptr;
   BuildOwner* owner_ = nullptr;

@@ -417,23 +417,31 @@ std::vector<std::unique_ptr<Element>> Element::updateChildren(std::vector<std::u
   const int newCount = int(newWidgets.size());
   std::vector<std::unique_ptr<Element>> result(newCount);
   int newTop = 0, oldTop = 0, newBottom = newCount - 1, oldBottom = int(old.size()) - 1;
+  // While this runs, an old child that a global key moves elsewhere is taken from here
+  // (its slot is then empty).
+  std::unordered_map<Key, std::unique_ptr<Element>, KeyHash> keyed;
+  updating_ = {&old, &keyed};
+  struct Done {
+    ChildrenBeingUpdated& u;
+    ~Done() { u = {}; }
+  } done{updating_};
 
   // Matching heads.
   while (oldTop <= oldBottom && newTop <= newBottom) {
-    if (!Widget::canUpdate(*old[oldTop]->widget_, *newWidgets[newTop])) break;
+    if (!old[oldTop] || !Widget::canUpdate(*old[oldTop]->widget_, *newWidgets[newTop])) break;
     result[newTop] = updateChild(std::move(old[oldTop]), newWidgets[newTop]);
     ++newTop;
     ++oldTop;
   }
   // Matching tails (updated at the end, in order).
   while (oldTop <= oldBottom && newTop <= newBottom) {
-    if (!Widget::canUpdate(*old[oldBottom]->widget_, *newWidgets[newBottom])) break;
+    if (!old[oldBottom] || !Widget::canUpdate(*old[oldBottom]->widget_, *newWidgets[newBottom])) break;
     --oldBottom;
     --newBottom;
   }
   // The middle: keyed old children can be reused anywhere; unkeyed ones are dropped.
-  std::unordered_map<Key, std::unique_ptr<Element>, KeyHash> keyed;
   for (int i = oldTop; i <= oldBottom; ++i) {
+    if (!old[i]) continue;
     if (old[i]->widget_->key) {
       auto [it, fresh] = keyed.try_emplace(old[i]->widget_->key);
       if (fresh) {
@@ -455,7 +463,7 @@ std::vector<std::unique_ptr<Element>> Element::updateChildren(std::vector<std::u
     std::unique_ptr<Element> match;
     if (w->key) {
       auto it = keyed.find(w->key);
-      if (it != keyed.end() && Widget::canUpdate(*it->second->widget_, *w)) {
+      if (it != keyed.end() && it->second && Widget::canUpdate(*it->second->widget_, *w)) {
         match = std::move(it->second);
         keyed.erase(it);
       }
@@ -471,6 +479,20 @@ std::vector<std::unique_ptr<Element>> Element::updateChildren(std::vector<std::u
     result[ni] = updateChild(std::move(old[oi]), newWidgets[ni]);
   }
   return result;
+}
+
+std::unique_ptr<Element> Element::takeChildBeingUpdated(Element& child) {
+  if (updating_.old) {
+    for (auto& e : *updating_.old) {
+      if (e.get() == &child) return std::move(e);
+    }
+  }
+  if (updating_.keyed) {
+    for (auto& [k, e] : *updating_.keyed) {
+      if (e.get() == &child) return std::move(e);
+    }
+  }
+  return nullptr;
 }
 
 // ComponentElement
@@ -782,7 +804,7 @@ std::unique_ptr<Element> MultiChildRenderObjectElement::forgetChild(Element& chi
       return std::move(c);
     }
   }
-  return nullptr;
+  return takeChildBeingUpdated(child);
 }
 
 void MultiChildRenderObjectElement::insertRenderObjectChild(RenderObject&) { markChildrenDirty(); }
