@@ -707,6 +707,8 @@ TEST(ExtSides, HeaderReaders) {
        "header.json: line 2 is not valid JSON: a surrogate escape has no partner at byte 12"},
       {R"({"a":[1,]})", "header.json: line 2 is not JSON",
        "header.json: line 2 is not valid JSON: unexpected byte 93 at byte 8"},
+      {std::string("{\"a\":1}\0\0", 9), "header.json: line 2 is not JSON",
+       "header.json: line 2 has bytes after the JSON object"},
       {"[]", "header.json: line 2 is not a JSON object", "header.json: line 2 is not a JSON object"},
       {R"({})", "header.keyAbsent: authority is absent", "header.keyAbsent: authority is absent"},
   };

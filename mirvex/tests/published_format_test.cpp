@@ -95,6 +95,8 @@ TEST(PublishedFormat, HeaderJsonRules) {
       {raw("{\"a\":1,}"), "header.json: line 2 is not JSON"},
       {raw("{\"a\":01}"), "header.json: line 2 is not JSON"},
       {raw("{\"a\":1} x"), "header.json: line 2 is not JSON"},
+      {raw(std::string("{\"a\":1}\0 x", 10)), "header.json: line 2 is not JSON"},
+      {raw(std::string("{\"a\":\"\0\"}", 9)), "header.json: line 2 is not JSON"},
       {raw("{\"a\":\"\\ud800\"} x"), "header.json: line 2 is not JSON"},
       {raw("[1, 2]"), "header.json: line 2 is not a JSON object"},
       {raw("{\"x\":" + nested31 + "[]" + closed31 + "}"), "header.json: line 2 nests deeper than 32 levels"},

@@ -308,6 +308,9 @@ std::string latin1Text(std::string_view bytes) {
 
 Json parseHeaderJson(std::string_view line) {
   if (!core::isValidUtf8(line)) violation(OttRule::headerJson, "line 2 is not UTF-8");
+  // The JSON lexer takes a NUL for the end of its input, so whatever followed one would pass
+  // unread; a NUL is never JSON (outside a string it is no blank, inside one it is unescaped).
+  if (line.find('\0') != std::string_view::npos) violation(OttRule::headerJson, "line 2 is not JSON");
   ValueFault fault = ValueFault::none;
   std::string parsable = withoutValueFaults(line, fault);
   Json root;
