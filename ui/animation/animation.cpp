@@ -343,31 +343,14 @@ double CurvedAnimation::value() const {
   return active->transform(t);
 }
 
-namespace {
-// A value at one end that reports that end's status: a route with nothing above it reads
-// its secondary animation as dismissed, not as running.
-class StoppedAtEnd final : public Animation<double> {
- public:
-  StoppedAtEnd(double v, AnimationStatus s) : v_(v), s_(s) {}
-  double value() const override { return v_; }
-  AnimationStatus status() const override { return s_; }
-  ListenerId addListener(std::function<void()>) override { return 0; }
-  void removeListener(ListenerId) override {}
-  ListenerId addStatusListener(std::function<void(AnimationStatus)>) override { return 0; }
-  void removeStatusListener(ListenerId) override {}
-
- private:
-  double v_;
-  AnimationStatus s_;
-};
-}  // namespace
-
+// Each reports its end's status: a route with nothing above it reads its secondary animation
+// as dismissed, not as running.
 AnimationPtr<double> alwaysCompleteAnimation() {
-  static auto a = std::make_shared<StoppedAtEnd>(1.0, AnimationStatus::completed);
+  static auto a = std::make_shared<AlwaysStoppedAnimation<double>>(1.0, AnimationStatus::completed);
   return a;
 }
 AnimationPtr<double> alwaysDismissedAnimation() {
-  static auto a = std::make_shared<StoppedAtEnd>(0.0, AnimationStatus::dismissed);
+  static auto a = std::make_shared<AlwaysStoppedAnimation<double>>(0.0, AnimationStatus::dismissed);
   return a;
 }
 

@@ -166,13 +166,14 @@ class CurvedAnimation final : public Animation<double> {
   ListenerId statusId_ = 0;
 };
 
-// A fixed value.
+// A fixed value; its status is "forward" unless it stands for one end of a run.
 template <class T>
 class AlwaysStoppedAnimation final : public Animation<T> {
  public:
-  explicit AlwaysStoppedAnimation(T v) : v_(std::move(v)) {}
+  explicit AlwaysStoppedAnimation(T v, AnimationStatus status = AnimationStatus::forward)
+      : v_(std::move(v)), status_(status) {}
   T value() const override { return v_; }
-  AnimationStatus status() const override { return AnimationStatus::forward; }
+  AnimationStatus status() const override { return status_; }
   ListenerId addListener(std::function<void()>) override { return 0; }
   void removeListener(ListenerId) override {}
   ListenerId addStatusListener(std::function<void(AnimationStatus)>) override { return 0; }
@@ -180,6 +181,7 @@ class AlwaysStoppedAnimation final : public Animation<T> {
 
  private:
   T v_;
+  AnimationStatus status_;
 };
 AnimationPtr<double> alwaysCompleteAnimation();
 AnimationPtr<double> alwaysDismissedAnimation();
