@@ -1,12 +1,9 @@
 # Helpers shared by every module's CMakeLists.txt.
 
 set(ZANDREL_WARNINGS -Wall -Wextra)
-# g++ 12 at -O2 reports -Wrestrict inside std::string concatenation and -Warray-bounds inside
-# std::initializer_list of shared_ptr, both in libstdc++'s own headers (known compiler false
-# positives). The Debug and sanitizer builds keep both warnings on.
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-  list(APPEND ZANDREL_WARNINGS $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict -Wno-array-bounds>)
-endif()
+# libstdc++ 12's stable_sort calls its own deprecated get_temporary_buffer, and clang reports that
+# at every stable_sort; the project itself marks nothing deprecated.
+list(APPEND ZANDREL_WARNINGS -Wno-deprecated-declarations)
 
 function(zandrel_apply_options target)
   target_compile_options(${target} PRIVATE ${ZANDREL_WARNINGS})
@@ -15,6 +12,7 @@ function(zandrel_apply_options target)
 endfunction()
 
 if(ZANDREL_SANITIZE)
+  find_program(ZANDREL_SYMBOLIZER NAMES llvm-symbolizer-19 llvm-symbolizer)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
@@ -45,6 +43,11 @@ function(zandrel_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "ZANDREL_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp")
+  if(ZANDREL_SANITIZE AND ZANDREL_SYMBOLIZER)
+    # Sanitizer reports name the functions and lines, not bare addresses.
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
+                 "ASAN_SYMBOLIZER_PATH=${ZANDREL_SYMBOLIZER}" "UBSAN_OPTIONS=print_stacktrace=1")
+  endif()
 endfunction()
 
 # zandrel_embed(target SYMBOL file): links the bytes of `file` into `target` as

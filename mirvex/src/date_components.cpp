@@ -1,6 +1,7 @@
 #include "mirvex/src/date_components.h"
 
 #include <cmath>
+#include <limits>
 #include <ostream>
 
 #include "core/civil.h"
@@ -28,6 +29,8 @@ TimeComponents TimeComponents::fromDouble(double x) {
   if (!std::isfinite(x))
     throw core::ArgumentError("value should not be infinite or NaN", "value", std::to_string(x));
   double hours = std::floor(x);
+  if (hours < double(std::numeric_limits<int>::min()) || hours > double(std::numeric_limits<int>::max()))
+    throw core::ArgumentError("value is out of range", "value", std::to_string(x));
   double minutes = std::floor((x - hours) * 60.0);
   double seconds = std::floor((x - (hours + minutes / 60.0)) * 3600.0);
   return {static_cast<int>(hours), static_cast<int>(minutes), static_cast<int>(seconds)};

@@ -36,7 +36,8 @@ struct TimeComponents {
   int minutes = 0;
   int seconds = 0;
 
-  // Floors hours, then minutes, then seconds. Throws core::ArgumentError for a non-finite x.
+  // Floors hours, then minutes, then seconds. Throws core::ArgumentError for a non-finite x or
+  // one whose hours are no int.
   static TimeComponents fromDouble(double x);
   // `date` with its clock set to this reading (copyWith).
   core::DateTime dateComponents(const core::DateTime& date) const;

@@ -92,6 +92,15 @@ TEST(TimeComponents, FromDoubleAndCopyWith) {
       EXPECT_EQ(e.message(), "value should not be infinite or NaN");
     }
   }
+  // Hours that no int holds are refused rather than cast (the cast is undefined).
+  for (double far : {7.2e14, -3e9}) {
+    try {
+      TimeComponents::fromDouble(far);
+      ADD_FAILURE() << "no error for " << far;
+    } catch (const core::ArgumentError& e) {
+      EXPECT_EQ(e.message(), "value is out of range");
+    }
+  }
 }
 
 TEST(Astronomical, UnwindAngle) {

@@ -172,7 +172,7 @@ TEST_F(SharedPreferencesTest, FailedWriteCompletesFalseAndMemoryKeepsTheValue) {
   EXPECT_EQ(prefs->getBool("vibrateEnabled"), false);
   EXPECT_TRUE(logs.contains(LogLevel::error, "Preference write failed"));
   EXPECT_FALSE(UserDefaults(standardFile()).contains("pref.vibrateEnabled"));
-  EXPECT_THROW(prefs->setString("bad", "\xc3"), core::ArgumentError);
+  EXPECT_THROW((void)prefs->setString("bad", "\xc3"), core::ArgumentError);
   EXPECT_FALSE(prefs->containsKey("bad"));
 }
 

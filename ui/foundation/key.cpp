@@ -1,4 +1,5 @@
 #include "ui/foundation/key.h"
+#include "ui/foundation/same_type.h"
 
 #include <cstdio>
 
@@ -22,7 +23,7 @@ Key::Key(std::string text) : impl_(std::make_shared<detail::ValueKeyImpl<std::st
 bool Key::operator==(const Key& o) const {
   if (impl_ == o.impl_) return true;
   if (!impl_ || !o.impl_) return false;
-  if (typeid(*impl_) != typeid(*o.impl_)) return false;
+  if (!sameType(*impl_, *o.impl_)) return false;
   return impl_->equals(*o.impl_);
 }
 

@@ -1,4 +1,5 @@
 #include "ui/rendering/box.h"
+#include "ui/foundation/same_type.h"
 
 #include <algorithm>
 #include <cmath>
@@ -473,7 +474,7 @@ bool RenderClipRRect::hitTest(HitTestResult& result, Offset position) {
 }
 
 void RenderClipPath::set(CustomClipperPtr clipper, Clip clip) {
-  bool reclip = !clipper_ || !clipper || typeid(*clipper_) != typeid(*clipper) || clipper->shouldReclip(*clipper_);
+  bool reclip = !clipper_ || !clipper || !sameType(*clipper_, *clipper) || clipper->shouldReclip(*clipper_);
   clipper_ = std::move(clipper);
   clip_ = clip;
   if (reclip) markNeedsPaint();
@@ -608,7 +609,7 @@ namespace {
 bool needsRepaint(const CustomPainterPtr& oldP, const CustomPainterPtr& newP) {
   if (oldP == newP) return false;
   if (!oldP || !newP) return true;
-  if (typeid(*oldP) != typeid(*newP)) return true;
+  if (!sameType(*oldP, *newP)) return true;
   return newP->shouldRepaint(*oldP);
 }
 }  // namespace

@@ -163,7 +163,10 @@ Finder byType(std::type_index type, std::string name, bool skipOffstage) {
   char* d = abi::__cxa_demangle(name.c_str(), nullptr, nullptr, &status);
   if (status == 0 && d) name = d;
   std::free(d);
-  return Finder("type " + name, [type](Element& e) { return std::type_index(typeid(e.widget())) == type; }, skipOffstage);
+  return Finder("type " + name, [type](Element& e) {
+        const Widget& w = e.widget();
+        return std::type_index(typeid(w)) == type;
+      }, skipOffstage);
 }
 
 Finder byWidgetPredicate(std::function<bool(const Widget&)> p, std::string description) {

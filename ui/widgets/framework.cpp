@@ -214,7 +214,8 @@ const Widget* Element::dependOnInheritedElement(InheritedElement& ancestor, std:
 
 const Widget* Element::ancestorWidgetOfExactType(std::type_index type) {
   for (Element* p = parent_; p; p = p->parent_) {
-    if (std::type_index(typeid(p->widget())) == type) return &p->widget();
+    const Widget& w = p->widget();
+    if (std::type_index(typeid(w)) == type) return &w;
   }
   return nullptr;
 }
@@ -625,7 +626,8 @@ void InheritedElement::unmount() {
 void InheritedElement::updateInheritance() {
   auto map = std::make_shared<std::unordered_map<std::type_index, InheritedElement*>>();
   if (parent() && parent()->inherited_) *map = *parent()->inherited_;
-  (*map)[std::type_index(typeid(widget()))] = this;
+  const Widget& w = widget();
+  (*map)[std::type_index(typeid(w))] = this;
   inherited_ = std::move(map);
 }
 

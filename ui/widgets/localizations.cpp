@@ -1,4 +1,5 @@
 #include "ui/widgets/localizations.h"
+#include "ui/foundation/same_type.h"
 
 #include "core/errors.h"
 #include "runtime/future_utils.h"
@@ -63,7 +64,7 @@ class LocalizationsState final : public State<Localizations> {
     for (size_t i = 0; !reload && i < widget().delegates.size(); ++i) {
       const auto& n = widget().delegates[i];
       const auto& o = old.delegates[i];
-      if (typeid(*n) != typeid(*o) || n->shouldReload(*o)) reload = true;
+      if (!sameType(*n, *o) || n->shouldReload(*o)) reload = true;
     }
     if (reload) load(widget().locale);
   }

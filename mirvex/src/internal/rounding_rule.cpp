@@ -38,7 +38,10 @@ const RoundingRule& RoundingRule::of(Rounding rounding) {
 }
 
 std::optional<DateTime> RoundingRule::instantAt(const DateTime& date, double hours, TimePrecision precision) {
-  if (!std::isfinite(hours)) return std::nullopt;
+  // Hours beyond two billion (a huge twilight angle) are no time of any day, and casting them to
+  // a clock reading or a microsecond count would overflow.
+  constexpr double kReachHours = 2e9;
+  if (!std::isfinite(hours) || std::fabs(hours) > kReachHours) return std::nullopt;
   if (precision == TimePrecision::wholeSeconds) return TimeComponents::fromDouble(hours).dateComponents(date);
   return date.add(core::Duration::microseconds(static_cast<int64_t>(std::floor(hours * 3'600'000'000.0))));
 }
