@@ -15,6 +15,7 @@ inline constexpr double kInfinity = std::numeric_limits<double>::infinity();
 enum class TextDirection { ltr, rtl };
 enum class Axis { horizontal, vertical };
 enum class AxisDirection { up, right, down, left };
+enum class VerticalDirection { up, down };
 
 inline Axis axisOf(AxisDirection d) {
   return (d == AxisDirection::up || d == AxisDirection::down) ? Axis::vertical : Axis::horizontal;

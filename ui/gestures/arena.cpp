@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "runtime/loop.h"
-#include "ui/widgets/framework.h"
+#include "ui/foundation/error_sink.h"
 
 namespace ui {
 

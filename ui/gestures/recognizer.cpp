@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/errors.h"
-#include "ui/widgets/framework.h"
+#include "ui/foundation/error_sink.h"
 
 namespace ui {
 

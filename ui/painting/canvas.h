@@ -23,6 +23,8 @@ enum class StrokeJoin { miter, round, bevel };
 enum class TileMode { clamp, repeated, mirror, decal };
 enum class BlendMode { srcOver, src, dst, srcIn, dstIn, srcOut, dstOut, srcATop, clear, modulate, multiply, screen, plus };
 enum class FilterQuality { none, low, medium, high };
+// How a box clips what it paints (none, or hard or anti-aliased edges).
+enum class Clip { none, hardEdge, antiAlias, antiAliasWithSaveLayer };
 
 // An absolute gradient (the platform's ui.Gradient).
 struct Shader {

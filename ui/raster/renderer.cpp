@@ -6,12 +6,12 @@
 
 #include "core/errors.h"
 #include "runtime/loop.h"
+#include "ui/foundation/error_sink.h"
 #include "ui/raster/cairo_canvas.h"
 #include "ui/raster/raster_internal.h"
 #include "ui/raster/text_engine.h"
 #include "ui/rendering/render_object.h"
 #include "ui/widgets/binding.h"
-#include "ui/widgets/error_sink.h"
 #include "ui/widgets/text.h"
 
 namespace ui::raster {

@@ -10,8 +10,8 @@
 
 #include "core/duration.h"
 #include "ui/animation/animation.h"
+#include "ui/painting/box_fit.h"
 #include "ui/raster/raster_image.h"
-#include "ui/rendering/box.h"
 #include "ui/widgets/framework.h"
 
 namespace ui::raster {

@@ -2,6 +2,11 @@
 
 #include <cmath>
 
+#include "ui/rendering/clip_box.h"
+#include "ui/rendering/constrained_box.h"
+#include "ui/rendering/custom_paint.h"
+#include "ui/rendering/shifted_box.h"
+#include "ui/rendering/transform_box.h"
 #include "ui/widgets/media_query.h"
 
 namespace ui {

@@ -11,8 +11,15 @@
 #include <optional>
 #include <string>
 
+#include "ui/painting/box_fit.h"
+#include "ui/painting/canvas.h"
 #include "ui/painting/decoration.h"
-#include "ui/rendering/box.h"
+#include "ui/rendering/custom_painter.h"
+#include "ui/rendering/flex.h"
+#include "ui/rendering/proxy_box.h"
+#include "ui/rendering/semantics_annotations.h"
+#include "ui/rendering/stack.h"
+#include "ui/rendering/wrap.h"
 #include "ui/widgets/element.h"
 
 namespace ui {

@@ -19,10 +19,10 @@
 
 #include "runtime/future.h"
 #include "ui/animation/ticker.h"
+#include "ui/foundation/error_sink.h"
 #include "ui/gestures/recognizer.h"
 #include "ui/rendering/render_object.h"
 #include "ui/rendering/semantics.h"
-#include "ui/widgets/error_sink.h"
 #include "ui/widgets/framework.h"
 #include "ui/widgets/view.h"
 

@@ -8,46 +8,10 @@
 #include "ui/animation/ticker.h"
 #include "ui/rendering/render_object.h"
 #include "ui/widgets/element.h"
-#include "ui/widgets/error_sink.h"
 #include "ui/widgets/notification.h"
 #include "ui/widgets/ticker_mode.h"
 
 namespace ui {
-
-// Errors
-
-namespace {
-thread_local ErrorSink* currentSink = nullptr;
-}  // namespace
-
-std::string describeError(std::exception_ptr e) {
-  try {
-    std::rethrow_exception(e);
-  } catch (const std::exception& x) {
-    return x.what();
-  } catch (...) {
-    return "unknown error";
-  }
-}
-
-void setErrorSink(ErrorSink* sink) { currentSink = sink; }
-ErrorSink* errorSink() { return currentSink; }
-
-void reportError(std::exception_ptr error, const std::string& context) {
-  if (currentSink) {
-    currentSink->report(error, context);
-  } else if (auto* loop = runtime::Loop::currentOrNull()) {
-    loop->reportError(error, context);
-  }
-}
-
-void guarded(const std::string& context, const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (...) {
-    reportError(std::current_exception(), context);
-  }
-}
 
 // Widgets
 

@@ -21,6 +21,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "ui/foundation/error_sink.h"
 #include "ui/foundation/geometry.h"
 #include "ui/foundation/key.h"
 
@@ -310,12 +311,5 @@ class ErrorWidget : public LeafRenderObjectWidget {
 
 // A type's readable name ("ui::Text" becomes "Text").
 std::string demangledTypeName(const std::type_info& type);
-
-// Reports an error caught by the framework (a build, a callback, a listener): to the
-// binding's error handler when there is one, else to the current loop.
-void reportError(std::exception_ptr error, const std::string& context);
-
-// Calls `fn`, reporting anything it throws.
-void guarded(const std::string& context, const std::function<void()>& fn);
 
 }  // namespace ui

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "ui/gestures/recognizer.h"
-#include "ui/rendering/box.h"
+#include "ui/rendering/proxy_box.h"
 #include "ui/widgets/framework.h"
 
 namespace ui {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/errors.h"
-#include "ui/rendering/box.h"
+#include "ui/rendering/render_object.h"
 #include "ui/widgets/element.h"
 #include "ui/widgets/ticker_mode.h"
 

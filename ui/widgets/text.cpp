@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "ui/painting/text_layout.h"
+#include "ui/rendering/image.h"
 #include "ui/rendering/paragraph.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/media_query.h"

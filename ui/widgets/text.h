@@ -5,8 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "ui/painting/box_fit.h"
+#include "ui/painting/canvas.h"
 #include "ui/painting/text_style.h"
-#include "ui/rendering/box.h"
 #include "ui/widgets/framework.h"
 
 namespace ui {

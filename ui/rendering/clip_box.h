@@ -1,0 +1,45 @@
+#pragma once
+// Proxy boxes that clip their child to their bounds, a rounded rectangle or a path.
+
+#include "ui/painting/canvas.h"
+#include "ui/rendering/custom_painter.h"
+#include "ui/rendering/render_object.h"
+
+namespace ui {
+
+class RenderClipRect final : public RenderProxyBox {
+ public:
+  explicit RenderClipRect(Clip clip) : clip_(clip) {}
+  void setClip(Clip c) { clip_ = c; markNeedsPaint(); }
+  void paint(PaintingContext& context, Offset offset) override;
+
+ private:
+  Clip clip_;
+};
+
+class RenderClipRRect final : public RenderProxyBox {
+ public:
+  RenderClipRRect(BorderRadius r, Clip clip) : radius_(r), clip_(clip) {}
+  void set(BorderRadius r, Clip c);
+  void paint(PaintingContext& context, Offset offset) override;
+  bool hitTest(HitTestResult& result, Offset position) override;
+
+ private:
+  BorderRadius radius_;
+  Clip clip_;
+};
+
+class RenderClipPath final : public RenderProxyBox {
+ public:
+  RenderClipPath(CustomClipperPtr clipper, Clip clip) : clipper_(std::move(clipper)), clip_(clip) {}
+  void set(CustomClipperPtr clipper, Clip clip);
+  void paint(PaintingContext& context, Offset offset) override;
+  bool hitTest(HitTestResult& result, Offset position) override;
+  Path clipPath() const;
+
+ private:
+  CustomClipperPtr clipper_;
+  Clip clip_;
+};
+
+}  // namespace ui

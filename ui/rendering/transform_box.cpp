@@ -1,0 +1,146 @@
+#include "ui/rendering/transform_box.h"
+
+namespace ui {
+
+// Transforms
+
+void RenderTransform::set(Transform2D t, Offset origin, std::optional<Alignment> alignment, bool transformHitTests) {
+  transform_ = t;
+  origin_ = origin;
+  alignment_ = alignment;
+  transformHitTests_ = transformHitTests;
+  markNeedsPaint();
+}
+
+Transform2D RenderTransform::effectiveTransform() const {
+  Offset pivot = origin_;
+  if (alignment_) pivot += alignment_->alongOffset(size(), Size{});
+  if (pivot == Offset{}) return transform_;
+  return Transform2D::translation(pivot) * transform_ * Transform2D::translation(-pivot);
+}
+
+void RenderTransform::applyPaintTransform(const RenderObject& child, Transform2D& t) const {
+  t = effectiveTransform() * Transform2D::translation(child.parentData().offset) * t;
+}
+
+void RenderTransform::paint(PaintingContext& context, Offset offset) {
+  if (!child_) return;
+  context.canvas.save();
+  context.canvas.translate(offset.dx, offset.dy);
+  context.canvas.transform(effectiveTransform());
+  context.paintChild(*child_, child_->parentData().offset);
+  context.canvas.restore();
+}
+
+bool RenderTransform::hitTestChildren(HitTestResult& result, Offset position) {
+  if (!child_) return false;
+  if (!transformHitTests_) return RenderProxyBox::hitTestChildren(result, position);
+  return result.addWithPaintTransform(effectiveTransform(), position,
+                                      [this](HitTestResult& r, Offset p) { return child_->hitTest(r, p); });
+}
+
+void RenderFractionalTranslation::set(Offset translation, bool transformHitTests) {
+  if (translation == translation_ && transformHitTests == transformHitTests_) return;
+  translation_ = translation;
+  transformHitTests_ = transformHitTests;
+  markNeedsPaint();
+}
+
+void RenderFractionalTranslation::applyPaintTransform(const RenderObject& child, Transform2D& t) const {
+  t = Transform2D::translation(pixelOffset() + child.parentData().offset) * t;
+}
+
+void RenderFractionalTranslation::paint(PaintingContext& context, Offset offset) {
+  if (child_) context.paintChild(*child_, offset + pixelOffset());
+}
+
+bool RenderFractionalTranslation::hitTestChildren(HitTestResult& result, Offset position) {
+  if (!child_) return false;
+  Offset shift = transformHitTests_ ? pixelOffset() : Offset{};
+  return result.addWithPaintOffset(shift, position, [this](HitTestResult& r, Offset p) { return child_->hitTest(r, p); });
+}
+
+// RenderFittedBox
+
+void RenderFittedBox::set(BoxFit fit, Alignment alignment, Clip clip) {
+  if (fit == fit_ && alignment == alignment_ && clip == clip_) return;
+  fit_ = fit;
+  alignment_ = alignment;
+  clip_ = clip;
+  markNeedsLayout();
+}
+
+namespace {
+Size constrainPreservingAspect(const BoxConstraints& c, Size s) {
+  if (c.isTight()) return c.smallest();
+  if (s.width <= 0 || s.height <= 0) return c.constrain(s);
+  double w = s.width, h = s.height, ratio = w / h;
+  if (w > c.maxWidth) {
+    w = c.maxWidth;
+    h = w / ratio;
+  }
+  if (h > c.maxHeight) {
+    h = c.maxHeight;
+    w = h * ratio;
+  }
+  if (w < c.minWidth) {
+    w = c.minWidth;
+    h = w / ratio;
+  }
+  if (h < c.minHeight) {
+    h = c.minHeight;
+    w = h * ratio;
+  }
+  return c.constrain({w, h});
+}
+}  // namespace
+
+void RenderFittedBox::performLayout() {
+  const BoxConstraints& c = constraints();
+  if (!child_) {
+    setSize(c.smallest());
+    return;
+  }
+  child_->layout(BoxConstraints{}, true);
+  child_->parentData().offset = {};
+  if (fit_ == BoxFit::scaleDown) {
+    setSize(c.constrain(constrainPreservingAspect(c.loosen(), child_->size())));
+  } else {
+    setSize(constrainPreservingAspect(c, child_->size()));
+  }
+}
+
+Transform2D RenderFittedBox::childTransform() const {
+  if (!child_ || child_->size().isEmpty() || size().isEmpty()) return Transform2D::scaling(0, 0);
+  FittedSizes f = applyBoxFit(fit_, child_->size(), size());
+  if (f.source.isEmpty() || f.destination.isEmpty()) return Transform2D::scaling(0, 0);
+  Offset src = alignment_.alongOffset(child_->size(), f.source);
+  Offset dst = alignment_.alongOffset(size(), f.destination);
+  return Transform2D::translation(dst) *
+         Transform2D::scaling(f.destination.width / f.source.width, f.destination.height / f.source.height) *
+         Transform2D::translation(-src);
+}
+
+void RenderFittedBox::paint(PaintingContext& context, Offset offset) {
+  if (!child_ || size().isEmpty() || child_->size().isEmpty()) return;
+  Transform2D t = childTransform();
+  FittedSizes f = applyBoxFit(fit_, child_->size(), size());
+  bool overflow = f.destination.width > size().width + 1e-9 || f.destination.height > size().height + 1e-9 ||
+                  f.source.width < child_->size().width - 1e-9 || f.source.height < child_->size().height - 1e-9;
+  context.canvas.save();
+  if (clip_ != Clip::none && overflow) context.canvas.clipRect(Rect::fromOffsetSize(offset, size()));
+  context.canvas.translate(offset.dx, offset.dy);
+  context.canvas.transform(t);
+  context.paintChild(*child_, {});
+  context.canvas.restore();
+}
+
+bool RenderFittedBox::hitTestChildren(HitTestResult& result, Offset position) {
+  if (!child_ || size().isEmpty() || child_->size().isEmpty()) return false;
+  return result.addWithPaintTransform(childTransform(), position,
+                                      [this](HitTestResult& r, Offset p) { return child_->hitTest(r, p); });
+}
+
+void RenderFittedBox::applyPaintTransform(const RenderObject&, Transform2D& t) const { t = childTransform() * t; }
+
+}  // namespace ui

@@ -1,0 +1,70 @@
+#pragma once
+// Proxy boxes that paint (and hit-test) their child through a transform: an explicit one,
+// a fractional translation, the scale that fits the child into the box.
+
+#include <optional>
+
+#include "ui/painting/box_fit.h"
+#include "ui/painting/canvas.h"
+#include "ui/rendering/render_object.h"
+
+namespace ui {
+
+// Paints (and hit-tests) the child through a transform about an origin.
+class RenderTransform final : public RenderProxyBox {
+ public:
+  RenderTransform(Transform2D t, Offset origin, std::optional<Alignment> alignment, bool transformHitTests)
+      : transform_(t), origin_(origin), alignment_(alignment), transformHitTests_(transformHitTests) {}
+  void set(Transform2D t, Offset origin, std::optional<Alignment> alignment, bool transformHitTests);
+  Transform2D effectiveTransform() const;
+  void paint(PaintingContext& context, Offset offset) override;
+  // The child is hit where it is drawn, even outside this box.
+  bool hitTest(HitTestResult& result, Offset position) override { return hitTestChildren(result, position); }
+  bool hitTestChildren(HitTestResult& result, Offset position) override;
+  void applyPaintTransform(const RenderObject& child, Transform2D& t) const override;
+
+ private:
+  Transform2D transform_;
+  Offset origin_;
+  std::optional<Alignment> alignment_;
+  bool transformHitTests_;
+};
+
+// Shifts the child by a fraction of its own size.
+class RenderFractionalTranslation final : public RenderProxyBox {
+ public:
+  RenderFractionalTranslation(Offset translation, bool transformHitTests)
+      : translation_(translation), transformHitTests_(transformHitTests) {}
+  void set(Offset translation, bool transformHitTests);
+  Offset translation() const { return translation_; }
+  void paint(PaintingContext& context, Offset offset) override;
+  bool hitTest(HitTestResult& result, Offset position) override { return hitTestChildren(result, position); }
+  bool hitTestChildren(HitTestResult& result, Offset position) override;
+  void applyPaintTransform(const RenderObject& child, Transform2D& t) const override;
+
+ private:
+  Offset pixelOffset() const { return {translation_.dx * size().width, translation_.dy * size().height}; }
+  Offset translation_;
+  bool transformHitTests_;
+};
+
+// Lays the child out at its own size, then scales and places it to fit this box.
+class RenderFittedBox final : public RenderProxyBox {
+ public:
+  RenderFittedBox(BoxFit fit, Alignment alignment, Clip clip) : fit_(fit), alignment_(alignment), clip_(clip) {}
+  void set(BoxFit fit, Alignment alignment, Clip clip);
+  void paint(PaintingContext& context, Offset offset) override;
+  bool hitTestChildren(HitTestResult& result, Offset position) override;
+  void applyPaintTransform(const RenderObject& child, Transform2D& t) const override;
+  Transform2D childTransform() const;
+
+ protected:
+  void performLayout() override;
+
+ private:
+  BoxFit fit_;
+  Alignment alignment_;
+  Clip clip_;
+};
+
+}  // namespace ui
