@@ -4,10 +4,10 @@
 #include <string>
 
 #include "runtime/future_utils.h"
+#include "ui/controls/app.h"
+#include "ui/controls/bottom_sheet.h"
 #include "ui/raster/render_registry.h"
-#include "ui/widgets/app.h"
 #include "ui/widgets/basic.h"
-#include "ui/widgets/bottom_sheet.h"
 #include "ui/widgets/gesture_detector.h"
 #include "ui/widgets/implicit_animations.h"
 #include "ui/widgets/media_query.h"

@@ -3,14 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/controls/app.h"
+#include "ui/controls/controls.h"
+#include "ui/controls/text_field.h"
 #include "ui/testing/widget_tester.h"
-#include "ui/widgets/app.h"
 #include "ui/widgets/basic.h"
-#include "ui/widgets/controls.h"
 #include "ui/widgets/focus.h"
 #include "ui/widgets/media_query.h"
 #include "ui/widgets/text.h"
-#include "ui/widgets/text_field.h"
 
 namespace ui {
 namespace {

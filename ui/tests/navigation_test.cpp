@@ -3,12 +3,12 @@
 #include <any>
 
 #include "runtime/future_utils.h"
+#include "ui/controls/app.h"
+#include "ui/controls/bottom_sheet.h"
+#include "ui/controls/snack_bar.h"
 #include "ui/testing/widget_tester.h"
-#include "ui/widgets/app.h"
 #include "ui/widgets/basic.h"
-#include "ui/widgets/bottom_sheet.h"
 #include "ui/widgets/gesture_detector.h"
-#include "ui/widgets/snack_bar.h"
 #include "ui/widgets/text.h"
 
 namespace ui {

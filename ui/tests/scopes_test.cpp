@@ -6,8 +6,8 @@
 
 #include "platform/haptics.h"
 #include "runtime/stream.h"
+#include "ui/controls/app.h"
 #include "ui/testing/widget_tester.h"
-#include "ui/widgets/app.h"
 #include "ui/widgets/async.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/haptics.h"

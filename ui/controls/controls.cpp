@@ -1,11 +1,11 @@
-#include "ui/widgets/controls.h"
+#include "ui/controls/controls.h"
 
 #include <cmath>
 
 #include "ui/animation/animation.h"
+#include "ui/controls/theme.h"
 #include "ui/widgets/gesture_detector.h"
 #include "ui/widgets/media_query.h"
-#include "ui/widgets/theme.h"
 
 namespace ui {
 

@@ -1,9 +1,9 @@
-#include "ui/widgets/app.h"
+#include "ui/controls/app.h"
 
+#include "ui/controls/snack_bar.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/binding.h"
 #include "ui/widgets/media_query.h"
-#include "ui/widgets/snack_bar.h"
 #include "ui/widgets/text.h"
 #include "ui/widgets/transitions.h"
 

@@ -1,10 +1,10 @@
-#include "ui/widgets/text_field.h"
+#include "ui/controls/text_field.h"
 
+#include "ui/controls/theme.h"
 #include "ui/painting/text_layout.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"
 #include "ui/widgets/text.h"
-#include "ui/widgets/theme.h"
 
 namespace ui {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "ui/controls/theme.h"
 #include "ui/widgets/localizations.h"
 #include "ui/widgets/navigator.h"
-#include "ui/widgets/theme.h"
 
 namespace ui {
 

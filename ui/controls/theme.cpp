@@ -1,4 +1,4 @@
-#include "ui/widgets/theme.h"
+#include "ui/controls/theme.h"
 
 namespace ui {
 

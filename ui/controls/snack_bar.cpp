@@ -1,4 +1,4 @@
-#include "ui/widgets/snack_bar.h"
+#include "ui/controls/snack_bar.h"
 
 #include "core/errors.h"
 #include "ui/widgets/basic.h"

@@ -1,13 +1,13 @@
-#include "ui/widgets/bottom_sheet.h"
+#include "ui/controls/bottom_sheet.h"
 
 #include <algorithm>
 
+#include "ui/controls/theme.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"
 #include "ui/widgets/localizations.h"
 #include "ui/widgets/media_query.h"
 #include "ui/widgets/text.h"
-#include "ui/widgets/theme.h"
 #include "ui/widgets/transitions.h"
 
 namespace ui {
