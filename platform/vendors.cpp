@@ -9,6 +9,7 @@ struct Held {
   std::shared_ptr<CrashReporter> crash;
   std::shared_ptr<RemoteConfigClient> remoteConfig;
   std::shared_ptr<PushMessagingClient> push;
+  bool remoteServicesStarted = false;
 };
 
 Held& held() {
@@ -33,6 +34,17 @@ void Vendors::setAnalytics(std::shared_ptr<ProductAnalyticsClient> c) { held().a
 void Vendors::setCrashReporter(std::shared_ptr<CrashReporter> c) { held().crash = std::move(c); }
 void Vendors::setRemoteConfig(std::shared_ptr<RemoteConfigClient> c) { held().remoteConfig = std::move(c); }
 void Vendors::setPush(std::shared_ptr<PushMessagingClient> c) { held().push = std::move(c); }
+
+runtime::Future<void> Vendors::startRemoteServices() {
+  held().remoteServicesStarted = true;
+  return runtime::Future<void>::done();
+}
+
+bool Vendors::remoteServicesStarted() { return held().remoteServicesStarted; }
+
+RemoteConfigClient* Vendors::remoteConfigIfStarted() {
+  return held().remoteServicesStarted ? &remoteConfig() : nullptr;
+}
 
 void Vendors::reset() { held() = {}; }
 

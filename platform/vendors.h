@@ -33,7 +33,15 @@ class Vendors {
   static void setCrashReporter(std::shared_ptr<CrashReporter> client);
   static void setRemoteConfig(std::shared_ptr<RemoteConfigClient> client);
   static void setPush(std::shared_ptr<PushMessagingClient> client);
-  // Back to fresh defaults (tests, between cases).
+
+  // The remote-service core (Firebase's app, on the phone): started once by the start-up. Until
+  // it has started the remote-configuration client is not available to the app:
+  // remoteConfigIfStarted() gives null. The embedded default starts at once.
+  static runtime::Future<void> startRemoteServices();
+  static bool remoteServicesStarted();
+  static RemoteConfigClient* remoteConfigIfStarted();
+
+  // Back to fresh defaults, remote services not started (tests, between cases).
   static void reset();
 };
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/json.h"
+#include "platform/app_store.h"
 #include "platform/tests/test_support.h"
 #include "platform/testing/recording_vendors.h"
 #include "platform/vendor_log.h"
@@ -236,6 +237,33 @@ TEST_F(VendorsTest, CallLogKeepsOneOlderGenerationPastItsCap) {
   EXPECT_TRUE(std::filesystem::exists(dir / "analytics.jsonl.1"));
   EXPECT_LE(std::filesystem::file_size(dir / "analytics.jsonl"), VendorCallLog::kMaxFileBytes);
   EXPECT_LE(std::filesystem::file_size(dir / "analytics.jsonl.1"), VendorCallLog::kMaxFileBytes);
+}
+
+TEST_F(VendorsTest, TheRemoteConfigurationClientWaitsForTheRemoteServices) {
+  EXPECT_FALSE(Vendors::remoteServicesStarted());
+  EXPECT_EQ(Vendors::remoteConfigIfStarted(), nullptr);
+  awaitVoid(Vendors::startRemoteServices());
+  EXPECT_EQ(Vendors::remoteConfigIfStarted(), &Vendors::remoteConfig());
+  Vendors::reset();
+  EXPECT_EQ(Vendors::remoteConfigIfStarted(), nullptr);
+}
+
+TEST_F(VendorsTest, TheStoreAnswersWhatTheHostSays) {
+  EXPECT_EQ(await(AppStore::installSource()), std::nullopt);
+  EXPECT_EQ(await(AppStore::storefrontCountryCode()), std::nullopt);
+  AppStore::setInstallSource(InstallSource::testFlight);
+  AppStore::setStorefrontCountryCode("GBR");
+  EXPECT_EQ(await(AppStore::installSource()), InstallSource::testFlight);
+  EXPECT_EQ(await(AppStore::storefrontCountryCode()), "GBR");
+  AppStore::setStorefrontQuery([] { return runtime::Future<std::optional<std::string>>::value(std::string("FRA")); });
+  EXPECT_EQ(await(AppStore::storefrontCountryCode()), "FRA");
+  for (auto s : {InstallSource::appStore, InstallSource::testFlight, InstallSource::debug}) {
+    EXPECT_EQ(installSourceFromString(toString(s)), s);
+  }
+  EXPECT_EQ(toString(InstallSource::testFlight), "iosTestFlight");
+  EXPECT_FALSE(installSourceFromString("testflight"));
+  AppStore::reset();
+  EXPECT_EQ(await(AppStore::installSource()), std::nullopt);
 }
 
 }  // namespace
