@@ -27,7 +27,7 @@ void BM_Timers1000(benchmark::State& state) {
   runtime::TestLoop loop;
   int64_t fired = 0;
   for (auto _ : state) {
-    for (int i = 0; i < 1000; ++i) runtime::Timer::run(Duration::milliseconds(i % 97), [&fired] { ++fired; });
+    for (int i = 0; i < 1000; ++i) runtime::Timer::run(Duration::milliseconds(i % 97), [&fired] { ++fired; }).detach();
     loop.advance(Duration::milliseconds(100));
   }
   state.SetItemsProcessed(state.iterations() * 1000);

@@ -2,8 +2,20 @@
 
 #include "core/errors.h"
 #include "runtime/loop.h"
+#include "runtime/scope.h"
 
 namespace runtime {
+
+ChangeNotifier::ChangeNotifier() = default;
+ChangeNotifier::~ChangeNotifier() = default;
+
+Scope& ChangeNotifier::scope() {
+  if (!scope_) {
+    scope_ = std::make_unique<Scope>();
+    if (disposed_) scope_->end();
+  }
+  return *scope_;
+}
 
 ChangeNotifier::ListenerId ChangeNotifier::addListener(std::function<void()> listener) {
   if (disposed_) throw core::StateError("A " + debugName() + " was used after being disposed.");
@@ -25,22 +37,27 @@ bool ChangeNotifier::hasListeners() const { return !listeners_.empty(); }
 void ChangeNotifier::notifyListeners() {
   if (disposed_ || listeners_.empty()) return;
   // A snapshot, so listeners may change the list; one removed meanwhile is skipped.
+  // The snapshot's entries keep each listener alive while it runs, even when it deletes this.
   auto snapshot = listeners_;
+  std::weak_ptr<char> alive = alive_;
   for (const auto& e : snapshot) {
     if (e->removed) continue;
     try {
       e->fn();
     } catch (...) {
-      if (auto* loop = Loop::currentOrNull()) {
+      if (auto* loop = Loop::currentOrNull(); loop && !alive.expired()) {
         loop->reportError(std::current_exception(), "while dispatching notifications for " + debugName());
+      } else if (loop) {
+        loop->reportError(std::current_exception(), "while dispatching notifications");
       }
     }
-    if (disposed_) return;
+    if (alive.expired() || disposed_) return;
   }
 }
 
 void ChangeNotifier::dispose() {
   disposed_ = true;
+  if (scope_) scope_->end();
   for (auto& e : listeners_) e->removed = true;
   listeners_.clear();
 }

@@ -3,6 +3,7 @@
 // Listeners run synchronously in the order they were added. A listener may add or remove
 // listeners (itself included) while being notified; one added during a notification is not
 // called in that round. A throwing listener is reported to the loop and the others still run.
+// A listener may also destroy the notifier: the round stops there.
 
 #include <cstdint>
 #include <functional>
@@ -13,14 +14,16 @@
 
 namespace runtime {
 
+class Scope;
+
 class ChangeNotifier {
  public:
   using ListenerId = uint64_t;
 
-  ChangeNotifier() = default;
+  ChangeNotifier();
   ChangeNotifier(const ChangeNotifier&) = delete;
   ChangeNotifier& operator=(const ChangeNotifier&) = delete;
-  virtual ~ChangeNotifier() = default;
+  virtual ~ChangeNotifier();
 
   ListenerId addListener(std::function<void()> listener);
   void removeListener(ListenerId id);
@@ -28,13 +31,18 @@ class ChangeNotifier {
   void notifyListeners();
 
   // After dispose the notifier has no listeners and refuses new ones (core::StateError,
-  // "A <type> was used after being disposed.").
+  // "A <type> was used after being disposed."), and its scope() has ended.
   virtual void dispose();
   bool isDisposed() const { return disposed_; }
 
  protected:
   // The name in error texts.
   virtual std::string debugName() const { return "ChangeNotifier"; }
+
+  // The notifier's timers, subscriptions and bound coroutines (runtime/scope.h); it ends at
+  // dispose() and at the latest in ~ChangeNotifier, after a subclass's members are gone: a
+  // subclass whose bound work uses its members in their destructors calls dispose() first.
+  Scope& scope();
 
  private:
   struct Entry {
@@ -45,6 +53,9 @@ class ChangeNotifier {
   std::vector<std::shared_ptr<Entry>> listeners_;
   ListenerId nextId_ = 1;
   bool disposed_ = false;
+  std::unique_ptr<Scope> scope_;
+  // Expires with the notifier, so a round of notifications knows a listener deleted it.
+  std::shared_ptr<char> alive_ = std::make_shared<char>(0);
 };
 
 template <class T>

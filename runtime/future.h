@@ -11,7 +11,8 @@
 //   loop is torn down) completes its future with BrokenPromise, so nothing waits forever.
 //
 // Futures are loop-bound: create, await and complete them on one loop thread. Workers hand
-// results back through Loop::post (see worker.h).
+// results back through Loop::post (see worker.h). A future kept past the end of its loop
+// cannot be awaited or completed any more: both fail with core::StateError.
 
 #include <coroutine>
 #include <exception>
@@ -45,23 +46,73 @@ struct Unit {};
 template <class T>
 using Stored = std::conditional_t<std::is_void_v<T>, Unit, T>;
 
+inline constexpr const char* kLoopEnded = "The event loop of this future has ended";
+
+// The part of a future's state that does not depend on its type: the loop it belongs to, and
+// the bookkeeping AsyncLock's holder check walks (async_lock.h). For the state of a
+// coroutine's own future, `awaiting` is the state the coroutine is suspended on (when it waits
+// on a Future) and `outer` the coroutine whose run started or resumed it (while it runs).
+class StateCore : public std::enable_shared_from_this<StateCore> {
+ public:
+  explicit StateCore(LoopHandle loop) : loop_(std::move(loop)) {}
+  StateCore(const StateCore&) = delete;
+  virtual ~StateCore() = default;
+
+  Loop* loop() const { return loop_.get(); }
+  bool loopEnded() const { return loop_.ended(); }
+  void checkLoop() const {
+    if (loop_.ended()) throw core::StateError(kLoopEnded);
+  }
+
+  const StateCore* awaiting = nullptr;
+  const StateCore* outer = nullptr;
+
+ protected:
+  LoopHandle loop_;
+};
+
+// The state of the coroutine running on this thread (nullptr outside coroutines).
+inline thread_local const StateCore* tRunning = nullptr;
+
+// True when the coroutine of `holder` is running (the caller runs inside its call) or waits,
+// from coroutine to coroutine, on one that is. Waits through a Completer are not followed.
+inline bool waitsOnRunning(const StateCore* holder) {
+  int steps = 0;
+  for (const StateCore* s = holder; s && steps < 1'000'000; s = s->awaiting, ++steps) {
+    for (const StateCore* r = tRunning; r && steps < 1'000'000; r = r->outer, ++steps) {
+      if (r == s) return true;
+    }
+  }
+  return false;
+}
+
+inline bool isBrokenPromise(const std::exception_ptr& e) {
+  try {
+    std::rethrow_exception(e);
+  } catch (const BrokenPromise&) {
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
 template <class T>
-class State : public std::enable_shared_from_this<State<T>> {
+class State : public StateCore {
  public:
   using V = Stored<T>;
   using Listener = UniqueFunction<void(State&)>;
 
-  explicit State(Loop* loop) : loop_(loop) {}
-  State(const State&) = delete;
-  ~State() {
-    if (error_ && !observed_ && loop_ == Loop::currentOrNull() && loop_) {
-      if (!isBroken()) loop_->reportError(error_, "unhandled error in a future");
+  explicit State(LoopHandle loop) : StateCore(std::move(loop)) {}
+  ~State() override {
+    Loop* loop = loop_.get();
+    if (error_ && !observed_ && loop && loop == Loop::currentOrNull()) {
+      if (!isBrokenPromise(error_)) loop->reportError(error_, "unhandled error in a future");
     }
   }
 
+  std::shared_ptr<State> self() { return std::static_pointer_cast<State>(shared_from_this()); }
   bool done() const { return done_; }
   bool hasError() const { return error_ != nullptr; }
-  Loop* loop() const { return loop_; }
 
   void setValue(V v) {
     if (done_) return;
@@ -75,7 +126,9 @@ class State : public std::enable_shared_from_this<State<T>> {
   }
 
   // Runs `l` as a microtask once the state is done (at once queued when it already is).
+  // Throws core::StateError when the state's loop has ended (nothing could run `l`).
   void listen(Listener l) {
+    checkLoop();
     if (done_) {
       schedule(std::move(l));
     } else {
@@ -103,16 +156,6 @@ class State : public std::enable_shared_from_this<State<T>> {
   }
 
  private:
-  bool isBroken() const {
-    try {
-      std::rethrow_exception(error_);
-    } catch (const BrokenPromise&) {
-      return true;
-    } catch (...) {
-      return false;
-    }
-  }
-
   void finish() {
     done_ = true;
     auto ls = std::move(listeners_);
@@ -121,14 +164,17 @@ class State : public std::enable_shared_from_this<State<T>> {
   }
 
   void schedule(Listener l) {
-    if (!loop_) {
-      l(*this);
+    Loop* loop = loop_.get();
+    if (!loop) {
+      // A state made without a loop runs its listeners at once. One whose loop has ended
+      // cannot run them: they are dropped (a suspended frame among them is destroyed).
+      if (!loop_.ended()) l(*this);
       return;
     }
-    loop_->scheduleMicrotask([self = this->shared_from_this(), l = std::move(l)]() mutable { l(*self); });
+    // The microtask holds the state, so the listener never sees it freed.
+    loop->scheduleMicrotask([self = self(), l = std::move(l)]() mutable { l(*self); });
   }
 
-  Loop* loop_;
   bool done_ = false;
   bool observed_ = false;
   std::optional<V> value_;
@@ -136,29 +182,69 @@ class State : public std::enable_shared_from_this<State<T>> {
   std::vector<Listener> listeners_;
 };
 
-// Owns a suspended coroutine until it is resumed; destroys the frame if it never is.
+// Owns a suspended coroutine until it is resumed; destroys the frame if it never is. `self` is
+// the state of the coroutine's own future when the coroutine is one of ours (else nullptr):
+// it records what the coroutine waits on and, while it runs, who resumed it.
 class ResumeHandle {
  public:
-  explicit ResumeHandle(std::coroutine_handle<> h) : h_(h) {}
-  ResumeHandle(ResumeHandle&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
+  ResumeHandle(std::coroutine_handle<> h, StateCore* self) : h_(h), self_(self) {}
+  ResumeHandle(ResumeHandle&& o) noexcept : h_(std::exchange(o.h_, nullptr)), self_(o.self_) {}
   ResumeHandle& operator=(ResumeHandle&&) = delete;
   ~ResumeHandle() {
-    if (h_) h_.destroy();
+    if (h_) {
+      // The frame keeps `self` alive until destroy() returns.
+      if (self_) self_->awaiting = nullptr;
+      h_.destroy();
+    }
+  }
+  void resume() {
+    if (self_) {
+      self_->awaiting = nullptr;
+      self_->outer = tRunning;
+      tRunning = self_;
+    }
+    // The coroutine puts tRunning back when it next suspends or finishes.
+    std::exchange(h_, nullptr).resume();
   }
   template <class S>
   void operator()(S&) {
-    std::exchange(h_, nullptr).resume();
+    resume();
   }
 
  private:
   std::coroutine_handle<> h_;
+  StateCore* self_;
 };
+
+template <class P>
+StateCore* ownState(std::coroutine_handle<P> h) {
+  if constexpr (requires { h.promise().state.get(); }) {
+    return h.promise().state.get();
+  } else {
+    return nullptr;
+  }
+}
+
+// Called as a coroutine of ours suspends on `awaited`: control goes back to whoever ran it.
+inline void leaving(StateCore* self, const StateCore* awaited) {
+  if (!self) return;
+  self->awaiting = awaited;
+  tRunning = self->outer;
+  self->outer = nullptr;
+}
 
 template <class T>
 struct Awaiter {
   std::shared_ptr<State<T>> state;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(std::coroutine_handle<> h) { state->listen(ResumeHandle(h)); }
+  template <class P>
+  void await_suspend(std::coroutine_handle<P> h) {
+    // Fails (the coroutine sees the exception at its co_await) before it gives up the frame.
+    state->checkLoop();
+    StateCore* self = ownState(h);
+    leaving(self, state.get());
+    state->listen(ResumeHandle(h, self));
+  }
   T await_resume() {
     if constexpr (std::is_void_v<T>) {
       state->take();
@@ -170,11 +256,33 @@ struct Awaiter {
 
 template <class T>
 struct PromiseBase {
-  std::shared_ptr<State<T>> state = std::make_shared<State<T>>(Loop::currentOrNull());
+  std::shared_ptr<State<T>> state = std::make_shared<State<T>>(Loop::handleOf(Loop::currentOrNull()));
+
+  // The coroutine runs at once, inside the run of whoever called it.
+  struct Enter {
+    StateCore* self;
+    bool await_ready() const noexcept {
+      self->outer = tRunning;
+      tRunning = self;
+      return true;
+    }
+    void await_suspend(std::coroutine_handle<>) const noexcept {}
+    void await_resume() const noexcept {}
+  };
+  struct Leave {
+    StateCore* self;
+    bool await_ready() const noexcept {
+      tRunning = self->outer;
+      self->outer = nullptr;
+      return true;
+    }
+    void await_suspend(std::coroutine_handle<>) const noexcept {}
+    void await_resume() const noexcept {}
+  };
 
   Future<T> get_return_object();
-  std::suspend_never initial_suspend() noexcept { return {}; }
-  std::suspend_never final_suspend() noexcept { return {}; }
+  Enter initial_suspend() noexcept { return {state.get()}; }
+  Leave final_suspend() noexcept { return {state.get()}; }
   void unhandled_exception() { state->setError(std::current_exception()); }
   ~PromiseBase() {
     if (!state->done()) state->setError(std::make_exception_ptr(BrokenPromise()));
@@ -194,6 +302,14 @@ struct Promise<void> : PromiseBase<void> {
   void return_void() { this->state->setValue(Unit{}); }
 };
 
+// The combinators' way into a future's state.
+struct Access {
+  template <class T>
+  static const std::shared_ptr<State<T>>& state(const Future<T>& f) {
+    return f.state_;
+  }
+};
+
 }  // namespace detail
 
 template <class T>
@@ -207,17 +323,17 @@ class [[nodiscard]] Future {
   // An already completed future.
   template <class U = T, class = std::enable_if_t<!std::is_void_v<U>>>
   static Future value(U v) {
-    auto s = std::make_shared<detail::State<T>>(Loop::currentOrNull());
+    auto s = std::make_shared<detail::State<T>>(Loop::handleOf(Loop::currentOrNull()));
     s->setValue(std::move(v));
     return Future(std::move(s));
   }
   static Future done() requires std::is_void_v<T> {
-    auto s = std::make_shared<detail::State<T>>(Loop::currentOrNull());
+    auto s = std::make_shared<detail::State<T>>(Loop::handleOf(Loop::currentOrNull()));
     s->setValue(detail::Unit{});
     return Future(std::move(s));
   }
   static Future error(std::exception_ptr e) {
-    auto s = std::make_shared<detail::State<T>>(Loop::currentOrNull());
+    auto s = std::make_shared<detail::State<T>>(Loop::handleOf(Loop::currentOrNull()));
     s->setError(std::move(e));
     return Future(std::move(s));
   }
@@ -240,7 +356,7 @@ class [[nodiscard]] Future {
   void onComplete(UniqueFunction<void(const Future&)> fn) const {
     state_->markObserved();
     state_->listen([fn = std::move(fn)](detail::State<T>& s) mutable {
-      fn(Future(s.shared_from_this()));
+      fn(Future(s.self()));
     });
   }
 
@@ -251,6 +367,7 @@ class [[nodiscard]] Future {
   friend struct detail::PromiseBase;
   template <class>
   friend class Completer;
+  friend struct detail::Access;
   explicit Future(std::shared_ptr<detail::State<T>> s) : state_(std::move(s)) {}
   std::shared_ptr<detail::State<T>> state_;
 };
@@ -261,11 +378,12 @@ Future<T> detail::PromiseBase<T>::get_return_object() {
 }
 
 // Completes a future later. Move-only; share it through a shared_ptr when several parties may
-// complete it. Completing twice is ignored (the first result stands).
+// complete it. Completing twice is ignored (the first result stands). Completing one whose loop
+// has ended (a completer kept past a test's loop) throws core::StateError; dropping it is safe.
 template <class T>
 class Completer {
  public:
-  Completer() : state_(std::make_shared<detail::State<T>>(Loop::currentOrNull())) {}
+  Completer() : state_(std::make_shared<detail::State<T>>(Loop::handleOf(Loop::currentOrNull()))) {}
   Completer(Completer&&) noexcept = default;
   Completer& operator=(Completer&& o) noexcept {
     breakIfPending();
@@ -279,10 +397,17 @@ class Completer {
 
   template <class U = T, class = std::enable_if_t<!std::is_void_v<U>>>
   void complete(U v) {
+    state_->checkLoop();
     state_->setValue(std::move(v));
   }
-  void complete() requires std::is_void_v<T> { state_->setValue(detail::Unit{}); }
-  void completeError(std::exception_ptr e) { state_->setError(std::move(e)); }
+  void complete() requires std::is_void_v<T> {
+    state_->checkLoop();
+    state_->setValue(detail::Unit{});
+  }
+  void completeError(std::exception_ptr e) {
+    state_->checkLoop();
+    state_->setError(std::move(e));
+  }
 
  private:
   void breakIfPending() {

@@ -27,28 +27,31 @@ class TimeoutError : public std::runtime_error {
 inline Future<void> delay(core::Duration d) {
   auto c = std::make_shared<Completer<void>>();
   auto f = c->future();
-  Timer::run(d, [c] { c->complete(); });
+  // The loop owns the timer and with it the completer; the loop's end breaks the future.
+  Timer::run(d, [c] { c->complete(); }).detach();
   return f;
 }
 
 namespace detail {
 
-// Passes a finished future's value or error on to `c`.
+// Passes a finished future's value or error on to `c`; a move-only value moves on.
 template <class T>
 void completeFrom(Completer<T>& c, const Future<T>& f) {
-  if (auto e = f.errorOrNull()) {
+  auto& state = Access::state(f);
+  if (auto e = state->error()) {
     c.completeError(e);
   } else if constexpr (std::is_void_v<T>) {
     c.complete();
   } else {
-    c.complete(f.get());
+    c.complete(state->take());
   }
 }
 
 template <class T>
 Future<T> raceTimeout(Future<T> work, core::Duration budget, UniqueFunction<void(Completer<T>&)> onTimeout) {
   // The completer is shared by the timer and the work's listener; whichever comes first wins.
-  // The work is never cancelled: a late result lands in a completed completer and is dropped.
+  // The work is never cancelled. Its timer handle lives in the work's listener, so the timer
+  // ends when the work does.
   auto c = std::make_shared<Completer<T>>();
   auto out = c->future();
   auto timer = std::make_shared<Timer>();
@@ -57,21 +60,37 @@ Future<T> raceTimeout(Future<T> work, core::Duration budget, UniqueFunction<void
   });
   work.onComplete([c, timer](const Future<T>& f) {
     timer->cancel();
-    if (!c->isCompleted()) completeFrom(*c, f);
+    if (!c->isCompleted()) {
+      completeFrom(*c, f);
+      return;
+    }
+    // Too late for the caller. A failure still goes to the loop's handler (a start-up task
+    // that timed out must not fail unseen); a move-only value (a lock's guard) is let go now.
+    auto& state = Access::state(f);
+    if (auto e = state->error()) {
+      if (auto* loop = Loop::currentOrNull(); loop && !isBrokenPromise(e)) {
+        loop->reportError(e, "work that failed after its time-out");
+      }
+    } else if constexpr (!std::is_void_v<T> && !std::is_copy_constructible_v<T>) {
+      auto dropped = state->take();
+    }
   });
   return out;
 }
 
 }  // namespace detail
 
-// The work's result if it arrives within `budget`, else `fallback` at the budget.
+// The work's result if it arrives within `budget`, else `fallback` at the budget. A late
+// failure goes to the loop's error handler; a late value is dropped.
 template <class T, class U>
 Future<T> withTimeout(Future<T> work, core::Duration budget, U fallback) {
-  return detail::raceTimeout<T>(std::move(work), budget,
-                                [fb = T(std::move(fallback))](Completer<T>& c) mutable { c.complete(fb); });
+  return detail::raceTimeout<T>(std::move(work), budget, [fb = T(std::move(fallback))](Completer<T>& c) mutable {
+    c.complete(std::move(fb));
+  });
 }
 
-// The work's result if it arrives within `budget`, else a TimeoutError at the budget.
+// The work's result if it arrives within `budget`, else a TimeoutError at the budget (a late
+// failure goes to the loop's error handler, as above).
 template <class T>
 Future<T> withTimeout(Future<T> work, core::Duration budget) {
   return detail::raceTimeout<T>(std::move(work), budget, [budget](Completer<T>& c) {
@@ -109,7 +128,8 @@ inline Future<void> waitAll(std::vector<Future<void>> futures) {
   if (first) std::rethrow_exception(first);
 }
 
-// The result (value or error) of whichever future completes first.
+// The result (value or error) of whichever future completes first. A move-only value of one
+// that comes later is dropped with its future.
 template <class T>
 Future<T> firstOf(std::vector<Future<T>> futures) {
   auto c = std::make_shared<Completer<T>>();
@@ -123,11 +143,13 @@ Future<T> firstOf(std::vector<Future<T>> futures) {
 }
 
 // Lets work run without awaiting it; a failure goes to the loop's error handler with `context`.
+// Work abandoned before it finished (BrokenPromise: its owner's scope or its loop ended) is
+// no failure.
 template <class T>
 void unawaited(Future<T> work, std::string context = "unawaited future") {
   if (!work.valid()) return;
   work.onComplete([context = std::move(context)](const Future<T>& f) {
-    if (auto e = f.errorOrNull()) {
+    if (auto e = f.errorOrNull(); e && !detail::isBrokenPromise(e)) {
       if (auto* loop = Loop::currentOrNull()) loop->reportError(e, context);
     }
   });

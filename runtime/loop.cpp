@@ -45,6 +45,8 @@ void Loop::installClock() {
 Loop::~Loop() {
   // Tear down without running anything: dropping a timer or a queued continuation destroys
   // what it owns (suspended coroutine frames among them), and that may queue more, so repeat.
+  // What is queued meanwhile is dropped in a later round rather than at once, so a chain of
+  // frames that each free the next is freed one link per round, not by recursion.
   // Outside jobs still out are waited for, so that their posts are dropped here, on this
   // thread, and never touch a dead loop.
   {
@@ -62,14 +64,19 @@ Loop::~Loop() {
     }
     auto timers = std::move(timers_);
     timers_.clear();
-    auto micro = std::move(microtasks_);
-    microtasks_.clear();
-    if (posted.empty() && timers.empty() && micro.empty() && !pendingExternal) break;
+    if (posted.empty() && timers.empty() && microtasks_.empty() && !pendingExternal) break;
     for (auto& [key, t] : timers) {
       t->active = false;
       Task dropped = std::move(t->callback);
     }
+    posted.clear();
+    while (!microtasks_.empty()) {
+      Task dropped = std::move(microtasks_.front());
+      microtasks_.pop_front();
+    }
   }
+  // From here on every handle on this loop reads it as ended.
+  anchor_->loop = nullptr;
   tCurrent = previous_;
   core::setClock(previous_);
 }
@@ -82,7 +89,7 @@ Loop& Loop::current() {
 Loop* Loop::currentOrNull() { return tCurrent; }
 
 void Loop::scheduleMicrotask(Task task) {
-  if (tearingDown_) return;  // dropped: destroying it releases what it owns
+  // While tearing down, the task is queued only to be dropped by the destructor's next round.
   microtasks_.push_back(std::move(task));
 }
 
@@ -148,8 +155,14 @@ std::shared_ptr<Loop::TimerRecord> Loop::addTimer(core::Duration delay, core::Du
   // A periodic timer never fires more often than once per microsecond.
   if (t->period < 0) t->period = 0;
   t->seq = ++timerSeq_;
+  if (tearingDown_) {
+    // Never runs; what the callback owns is dropped with the rest of the teardown.
+    t->active = false;
+    microtasks_.push_back(std::move(callback));
+    return t;
+  }
   t->callback = std::move(callback);
-  if (!tearingDown_) timers_.emplace(std::make_pair(t->due, t->seq), t);
+  timers_.emplace(std::make_pair(t->due, t->seq), t);
   return t;
 }
 

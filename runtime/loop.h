@@ -26,6 +26,28 @@ namespace runtime {
 using Task = UniqueFunction<void()>;
 using ErrorHandler = std::function<void(std::exception_ptr, const std::string& context)>;
 
+class Loop;
+
+// What an object that may outlive its loop holds instead of a Loop*: a timer handle, a future's
+// state or a stream kept by a manager past the end of a test's loop. get() is the loop while it
+// lives and nullptr once it has ended, so a late cancel is a no-op and a late completion a clear
+// core::StateError, never a read of a dead loop. Loop-thread only, like the loop's queues.
+class LoopHandle {
+ public:
+  LoopHandle() = default;  // made without a loop: nothing to end
+  Loop* get() const { return anchor_ ? anchor_->loop : nullptr; }
+  // True when the handle was made on a loop that has since ended.
+  bool ended() const { return anchor_ && !anchor_->loop; }
+
+ private:
+  friend class Loop;
+  struct Anchor {
+    Loop* loop;
+  };
+  explicit LoopHandle(std::shared_ptr<Anchor> a) : anchor_(std::move(a)) {}
+  std::shared_ptr<Anchor> anchor_;
+};
+
 class Loop : private core::Clock {
  public:
   Loop();
@@ -36,6 +58,9 @@ class Loop : private core::Clock {
   // The loop of the calling thread; throws core::StateError when the thread has none.
   static Loop& current();
   static Loop* currentOrNull();
+  // A handle on this loop that learns of its end; LoopHandle() when `loop` is null.
+  LoopHandle handle() const { return LoopHandle(anchor_); }
+  static LoopHandle handleOf(Loop* loop) { return loop ? loop->handle() : LoopHandle(); }
 
   // Runs `task` after the current event and every microtask queued before it.
   void scheduleMicrotask(Task task);
@@ -108,6 +133,7 @@ class Loop : private core::Clock {
 
   ErrorHandler errorHandler_;
   Loop* previous_ = nullptr;
+  std::shared_ptr<LoopHandle::Anchor> anchor_ = std::make_shared<LoopHandle::Anchor>(LoopHandle::Anchor{this});
 };
 
 struct Loop::TimerRecord {

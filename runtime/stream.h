@@ -3,6 +3,11 @@
 // A single-subscription stream buffers events until its one listener comes; a second listen
 // throws core::StateError. A broadcast stream delivers to the listeners present when the
 // event is added and drops events that find none. Loop-bound, like futures.
+//
+// The StreamSubscription handle owns the subscription: dropping it cancels, so no callback
+// reaches an owner that is gone. detach() lets a subscription run on to the stream's end.
+// A controller kept past the end of its loop refuses add() with core::StateError; close() and
+// cancel() stay safe.
 
 #include <deque>
 #include <exception>
@@ -23,6 +28,18 @@ template <class T>
 class StreamController;
 
 namespace detail {
+
+template <class T>
+struct StreamCore;
+
+struct StreamAccess {
+  template <class T>
+  static Stream<T> make(std::shared_ptr<StreamCore<T>> core) {
+    return Stream<T>(std::move(core));
+  }
+};
+
+inline constexpr const char* kStreamLoopEnded = "The event loop of this stream has ended";
 
 template <class T>
 struct Subscriber {
@@ -48,9 +65,11 @@ struct StreamCore {
   std::deque<Event> buffer;  // single-subscription, before the listener comes
   std::vector<std::shared_ptr<Subscriber<T>>> subscribers;
   std::function<void()> onListen, onCancel;
-  Loop* loop = Loop::currentOrNull();
+  LoopHandle loop = Loop::handleOf(Loop::currentOrNull());
 
   void deliver(const std::shared_ptr<Subscriber<T>>& s, Event e) {
+    // The queued delivery holds the subscriber, and checks it is still active when it runs:
+    // a cancel in between (the owner going away) stops it.
     auto run = [s, e = std::move(e)]() {
       if (!s->active) return;
       struct Finish {
@@ -74,9 +93,9 @@ struct StreamCore {
         if (s->onDone) s->onDone();
       }
     };
-    if (loop) {
-      loop->scheduleMicrotask(std::move(run));
-    } else {
+    if (Loop* l = loop.get()) {
+      l->scheduleMicrotask(std::move(run));
+    } else if (!loop.ended()) {
       run();
     }
   }
@@ -90,6 +109,28 @@ struct StreamCore {
     if (std::holds_alternative<std::monostate>(e)) subscribers.clear();
   }
 
+  void add(Event e) {
+    if (closed) throw core::StateError("Cannot add event after closing");
+    if (loop.ended()) throw core::StateError(kStreamLoopEnded);
+    emit(std::move(e));
+  }
+
+  void close() {
+    if (closed) return;
+    closed = true;
+    if (loop.ended()) {
+      // Nothing can be delivered any more: let the listeners go.
+      for (auto& s : subscribers) {
+        s->active = false;
+        if (!s->delivering) s->clear();
+      }
+      subscribers.clear();
+      buffer.clear();
+      return;
+    }
+    emit(Event(std::in_place_index<2>));
+  }
+
   void remove(const std::shared_ptr<Subscriber<T>>& s) {
     s->active = false;
     if (!s->delivering) s->clear();
@@ -101,9 +142,20 @@ struct StreamCore {
 }  // namespace detail
 
 template <class T>
-class StreamSubscription {
+class [[nodiscard]] StreamSubscription {
  public:
   StreamSubscription() = default;
+  StreamSubscription(StreamSubscription&& o) noexcept : core_(std::move(o.core_)), sub_(std::move(o.sub_)) {}
+  StreamSubscription& operator=(StreamSubscription&& o) noexcept {
+    if (this != &o) {
+      cancel();
+      core_ = std::move(o.core_);
+      sub_ = std::move(o.sub_);
+    }
+    return *this;
+  }
+  ~StreamSubscription() { cancel(); }
+
   // Stops delivery at once, including events already queued.
   void cancel() {
     if (auto core = core_.lock(); core && sub_ && sub_->active) core->remove(sub_);
@@ -111,6 +163,11 @@ class StreamSubscription {
       sub_->active = false;
       if (!sub_->delivering) sub_->clear();
     }
+  }
+  // Lets the subscription run on until the stream ends; this handle no longer refers to it.
+  void detach() {
+    core_.reset();
+    sub_.reset();
   }
   bool isActive() const { return sub_ && sub_->active; }
 
@@ -125,6 +182,7 @@ class StreamSubscription {
 template <class T>
 class Stream {
  public:
+  using value_type = T;
   Stream() = default;
   bool isBroadcast() const { return core_->broadcast; }
 
@@ -132,6 +190,7 @@ class Stream {
                                std::function<void(std::exception_ptr)> onError = {},
                                std::function<void()> onDone = {}) {
     if (!core_->broadcast && core_->everListened) throw core::StateError("Stream has already been listened to.");
+    if (core_->loop.ended()) throw core::StateError(detail::kStreamLoopEnded);
     auto s = std::make_shared<detail::Subscriber<T>>();
     s->onData = std::move(onData);
     s->onError = std::move(onError);
@@ -180,11 +239,13 @@ class Stream {
           if (!c->isCompleted()) c->completeError(std::make_exception_ptr(core::StateError("No element")));
         });
     *self = sub.sub_;
+    sub.detach();  // it ends itself at the first event
     return out;
   }
 
  private:
   friend class StreamController<T>;
+  friend struct detail::StreamAccess;
   explicit Stream(std::shared_ptr<detail::StreamCore<T>> c) : core_(std::move(c)) {}
   std::shared_ptr<detail::StreamCore<T>> core_;
 };
@@ -209,24 +270,13 @@ class StreamController {
   bool isClosed() const { return core_->closed; }
 
   // Adding after close() throws core::StateError, as on the platform.
-  void add(T value) {
-    checkOpen();
-    core_->emit(typename detail::StreamCore<T>::Event(std::in_place_index<0>, std::move(value)));
-  }
+  void add(T value) { core_->add(typename detail::StreamCore<T>::Event(std::in_place_index<0>, std::move(value))); }
   void addError(std::exception_ptr e) {
-    checkOpen();
-    core_->emit(typename detail::StreamCore<T>::Event(std::in_place_index<1>, std::move(e)));
+    core_->add(typename detail::StreamCore<T>::Event(std::in_place_index<1>, std::move(e)));
   }
-  void close() {
-    if (core_->closed) return;
-    core_->closed = true;
-    core_->emit(typename detail::StreamCore<T>::Event(std::in_place_index<2>));
-  }
+  void close() { core_->close(); }
 
  private:
-  void checkOpen() const {
-    if (core_->closed) throw core::StateError("Cannot add event after closing");
-  }
   std::shared_ptr<detail::StreamCore<T>> core_;
 };
 

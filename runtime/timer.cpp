@@ -4,7 +4,7 @@ namespace runtime {
 
 Timer Timer::run(core::Duration delay, Task callback) {
   Loop& loop = Loop::current();
-  return Timer(&loop, loop.addTimer(delay, core::Duration(), std::move(callback)));
+  return Timer(loop.handle(), loop.addTimer(delay, core::Duration(), std::move(callback)));
 }
 
 Timer Timer::periodic(core::Duration period, UniqueFunction<void(Timer&)> callback) {
@@ -12,19 +12,21 @@ Timer Timer::periodic(core::Duration period, UniqueFunction<void(Timer&)> callba
   if (period < core::Duration::microseconds(1)) period = core::Duration::microseconds(1);
   auto record = loop.addTimer(period, period, nullptr);
   // The callback gets a handle of its own timer; it holds the record weakly so that the
-  // record does not own itself.
+  // record does not own itself. The loop owns the record's callback, so it runs only while
+  // the loop lives.
   std::weak_ptr<Loop::TimerRecord> weak = record;
   record->callback = [&loop, weak, cb = std::move(callback)]() mutable {
     if (auto r = weak.lock()) {
-      Timer self(&loop, std::move(r));
+      Timer self(loop.handle(), std::move(r));
       cb(self);
+      self.detach();  // the callback's handle does not own the timer
     }
   };
-  return Timer(&loop, std::move(record));
+  return Timer(loop.handle(), std::move(record));
 }
 
 void Timer::cancel() {
-  if (loop_ && record_) loop_->cancelTimer(record_);
+  if (Loop* loop = loop_.get(); loop && record_) loop->cancelTimer(record_);
 }
 
 }  // namespace runtime

@@ -90,11 +90,7 @@ TEST(Future, ChainsRunTheSameWayEveryTime) {
       co_await step("a", Duration::milliseconds(5));
       unawaited(step("bg2", Duration()));
       co_await step("b", Duration());
-      // (Built before the co_await: g++ 12 rejects a braced list inside a co_await expression.)
-      std::vector<Future<void>> both;
-      both.push_back(step("c", Duration::milliseconds(1)));
-      both.push_back(step("d", Duration()));
-      co_await waitAll(std::move(both));
+      co_await waitAll(std::vector<Future<void>>{step("c", Duration::milliseconds(1)), step("d", Duration())});
     };
     auto f = body();
     loop.advance(Duration::seconds(1));
@@ -183,12 +179,71 @@ TEST(WithTimeout, ResultInTimeCancelsTheTimer) {
   EXPECT_THROW(err.get(), std::runtime_error);
 }
 
+TEST(Future, AFutureKeptPastItsLoopFailsClearly) {
+  // A manager that outlives the test's loop keeps a completer and a future made under it.
+  std::unique_ptr<Completer<int>> kept;
+  Future<int> pendingFuture, doneFuture;
+  auto waiter = [](Future<int> f) -> Future<int> { co_return co_await f; };
+  {
+    TestLoop first;
+    kept = std::make_unique<Completer<int>>();
+    pendingFuture = kept->future();
+    doneFuture = Future<int>::value(3);
+    unawaited(waiter(kept->future()));  // suspended on the completer when the loop ends
+  }
+  TestLoop second;
+  ErrorSink sink(second);
+  EXPECT_THROW(kept->complete(1), core::StateError);
+  EXPECT_THROW(pendingFuture.onComplete([](const Future<int>&) {}), core::StateError);
+  auto late = waiter(doneFuture);  // the await fails, inside the coroutine
+  second.runUntilIdle();
+  EXPECT_THROW(late.get(), core::StateError);
+  EXPECT_EQ(doneFuture.get(), 3);
+  kept.reset();  // dropping it is safe, and frees the frame that waited on it
+  second.runUntilIdle();
+  EXPECT_TRUE(sink.messages.empty());
+}
+
 TEST(WithTimeout, WithoutFallbackRaisesTimeoutError) {
   TestLoop loop;
   Completer<void> never;
   auto f = withTimeout(never.future(), Duration::seconds(15));
   loop.advance(Duration::seconds(15));
   EXPECT_THROW(f.get(), TimeoutError);
+}
+
+TEST(WithTimeout, ALateFailureGoesToTheLoop) {
+  TestLoop loop;
+  ErrorSink sink(loop);
+  auto slow = std::make_shared<Completer<int>>();
+  auto f = withTimeout(slow->future(), Duration::seconds(1), 0);
+  auto g = withTimeout(failing(), Duration::milliseconds(10));
+  loop.advance(Duration::seconds(1));
+  EXPECT_EQ(f.get(), 0);
+  EXPECT_THROW(g.get(), TimeoutError);
+  EXPECT_EQ(sink.messages, (Log{"no answer"}));
+  slow->completeError(std::make_exception_ptr(std::runtime_error("start-up task failed")));
+  loop.runUntilIdle();
+  EXPECT_EQ(sink.messages, (Log{"no answer", "start-up task failed"}));
+  slow.reset();  // an abandoned late work is no failure to report
+  loop.runUntilIdle();
+  EXPECT_EQ(sink.messages.size(), 2u);
+}
+
+TEST(WithTimeout, MoveOnlyResults) {
+  TestLoop loop;
+  auto owned = [](Duration d, int v) -> Future<std::unique_ptr<int>> {
+    co_await delay(d);
+    co_return std::make_unique<int>(v);
+  };
+  auto inTime = withTimeout(owned(Duration::seconds(1), 1), Duration::seconds(2));
+  auto late = withTimeout(owned(Duration::seconds(3), 2), Duration::seconds(2), std::unique_ptr<int>());
+  auto first = firstOf(std::vector<Future<std::unique_ptr<int>>>{owned(Duration::seconds(2), 3),
+                                                                   owned(Duration::seconds(1), 4)});
+  loop.advance(Duration::seconds(3));
+  EXPECT_EQ(*inTime.get(), 1);
+  EXPECT_EQ(late.get(), nullptr);
+  EXPECT_EQ(*first.get(), 4);
 }
 
 TEST(Combinators, WaitAllAndFirstOf) {

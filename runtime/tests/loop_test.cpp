@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/date_time.h"
 #include "core/errors.h"
+#include "runtime/future.h"
+#include "runtime/future_utils.h"
 #include "runtime/loop.h"
 #include "runtime/timer.h"
 
@@ -16,7 +19,7 @@ using core::Duration;
 TEST(Loop, MicrotasksRunBeforeTimersAndTasks) {
   TestLoop loop;
   std::vector<std::string> log;
-  Timer::run(Duration(), [&] { log.push_back("timer0"); });
+  auto timer0 = Timer::run(Duration(), [&] { log.push_back("timer0"); });
   loop.post([&] {
     log.push_back("task");
     loop.scheduleMicrotask([&] { log.push_back("micro-from-task"); });
@@ -33,14 +36,14 @@ TEST(Loop, TimersFireInDueOrderUnderVirtualTime) {
   TestLoop loop;
   std::vector<std::string> log;
   auto start = loop.now();
-  Timer::run(Duration::seconds(3), [&] { log.push_back("3s@" + std::to_string((loop.now() - start).inSeconds())); });
-  Timer::run(Duration::seconds(1), [&] {
+  auto at3 = Timer::run(Duration::seconds(3), [&] { log.push_back("3s@" + std::to_string((loop.now() - start).inSeconds())); });
+  auto at1 = Timer::run(Duration::seconds(1), [&] {
     log.push_back("1s");
     // A timer made by a timer keeps its own due time.
-    Timer::run(Duration::seconds(1), [&] { log.push_back("2s"); });
+    Timer::run(Duration::seconds(1), [&] { log.push_back("2s"); }).detach();
     loop.scheduleMicrotask([&] { log.push_back("micro-after-1s"); });
   });
-  Timer::run(Duration::seconds(1), [&] { log.push_back("1s-second"); });
+  auto at1Second = Timer::run(Duration::seconds(1), [&] { log.push_back("1s-second"); });
   auto cancelled = Timer::run(Duration::seconds(2), [&] { log.push_back("cancelled"); });
   cancelled.cancel();
   EXPECT_FALSE(cancelled.isActive());
@@ -76,9 +79,9 @@ TEST(Loop, ErrorsGoToTheHandlerAndTheLoopGoesOn) {
     }
   });
   bool after = false;
-  Timer::run(Duration::seconds(1), [] { throw std::runtime_error("boom"); });
+  auto boom = Timer::run(Duration::seconds(1), [] { throw std::runtime_error("boom"); });
   loop.post([] { throw std::runtime_error("bang"); });
-  Timer::run(Duration::seconds(2), [&] { after = true; });
+  auto later = Timer::run(Duration::seconds(2), [&] { after = true; });
   loop.advance(Duration::seconds(2));
   EXPECT_EQ(errors, (std::vector<std::string>{"task: bang", "timer: boom"}));
   EXPECT_TRUE(after);
@@ -96,8 +99,8 @@ TEST(Loop, NowComesFromTheLoop) {
 TEST(Loop, RealLoopRunsUntilStopped) {
   Loop loop;
   int fired = 0;
-  Timer::run(Duration::milliseconds(1), [&] { ++fired; });
-  Timer::run(Duration::milliseconds(2), [&] { loop.stop(); });
+  auto fire = Timer::run(Duration::milliseconds(1), [&] { ++fired; });
+  auto stop = Timer::run(Duration::milliseconds(2), [&] { loop.stop(); });
   loop.run();
   EXPECT_EQ(fired, 1);
 }
@@ -110,6 +113,65 @@ TEST(Loop, CurrentFollowsNesting) {
   }
   EXPECT_EQ(Loop::currentOrNull(), nullptr);
   EXPECT_THROW(Loop::current(), core::StateError);
+}
+
+TEST(Timer, TheHandleOwnsItsTimer) {
+  TestLoop loop;
+  std::vector<std::string> log;
+  { auto dropped = Timer::run(Duration::seconds(1), [&] { log.push_back("dropped"); }); }
+  auto replaced = Timer::run(Duration::seconds(1), [&] { log.push_back("replaced"); });
+  replaced = Timer::run(Duration::seconds(1), [&] { log.push_back("replacement"); });
+  Timer::run(Duration::seconds(1), [&] { log.push_back("detached"); }).detach();
+  auto periodic = Timer::periodic(Duration::seconds(1), [&](Timer&) { log.push_back("tick"); });
+  loop.advance(Duration::seconds(2));
+  // The periodic callback's own handle does not cancel the timer when the callback returns.
+  EXPECT_EQ(log, (std::vector<std::string>{"replacement", "detached", "tick", "tick"}));
+  periodic = Timer();
+  loop.advance(Duration::seconds(2));
+  EXPECT_EQ(log.size(), 4u);
+  EXPECT_EQ(loop.pendingTimers(), 0u);
+}
+
+// A manager declared before the test's loop outlives it, as process-wide managers do.
+TEST(Timer, AHandleOutlivingItsLoopIsInert) {
+  struct Manager {
+    Timer refresh;
+    ~Manager() { refresh.cancel(); }
+  };
+  Manager manager;
+  auto loop = std::make_unique<TestLoop>();
+  LoopHandle handle = loop->handle();
+  EXPECT_EQ(handle.get(), loop.get());
+  manager.refresh = Timer::periodic(Duration::minutes(1), [](Timer&) {});
+  EXPECT_TRUE(manager.refresh.isActive());
+  loop.reset();
+  EXPECT_TRUE(handle.ended());
+  EXPECT_EQ(handle.get(), nullptr);
+  EXPECT_FALSE(manager.refresh.isActive());
+  manager.refresh.cancel();  // no read of the dead loop (the sanitizers check)
+  EXPECT_FALSE(LoopHandle().ended());
+}
+
+Future<void> awaitInner(Future<void> inner) { co_await inner; }
+
+TEST(Loop, TeardownFreesADeepChainOfSuspendedAwaits) {
+  // Each link's frame is owned by the link it awaits; the loop's end frees them one link at a
+  // time, where freeing them by recursion would overflow the stack.
+  auto tracker = std::make_shared<int>(0);
+  {
+    TestLoop loop;
+    Future<void> f = delay(Duration::hours(1));
+    for (int i = 0; i < 10000; ++i) f = awaitInner(std::move(f));
+    auto last = [](Future<void> inner, std::shared_ptr<int> t) -> Future<void> {
+      co_await inner;
+      ++*t;
+    };
+    unawaited(last(std::move(f), tracker));
+    loop.runUntilIdle();
+    EXPECT_EQ(tracker.use_count(), 2);
+  }
+  EXPECT_EQ(tracker.use_count(), 1);
+  EXPECT_EQ(*tracker, 0);
 }
 
 }  // namespace

@@ -58,5 +58,25 @@ TEST(ChangeNotifier, DisposedRefusesListeners) {
   }
 }
 
+TEST(ChangeNotifier, AListenerMayDeleteItsNotifier) {
+  TestLoop loop;
+  int reported = 0;
+  loop.setErrorHandler([&](std::exception_ptr, const std::string&) { ++reported; });
+  std::vector<std::string> log;
+  for (bool throwing : {false, true}) {
+    auto* n = new ValueNotifier<int>(0);
+    n->addListener([&] { log.push_back("first"); });
+    n->addListener([&, n, throwing] {
+      log.push_back("deleting");
+      delete n;
+      if (throwing) throw std::runtime_error("after the delete");
+    });
+    n->addListener([&] { log.push_back("never"); });
+    n->setValue(1);  // the round stops at the deleting listener
+  }
+  EXPECT_EQ(log, (std::vector<std::string>{"first", "deleting", "first", "deleting"}));
+  EXPECT_EQ(reported, 1);
+}
+
 }  // namespace
 }  // namespace runtime

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +25,7 @@ TEST(Stream, SingleSubscriptionBuffersUntilListened) {
   loop.runUntilIdle();
   EXPECT_EQ(got, (std::vector<int>{1, 2, 3}));
   EXPECT_TRUE(done);
-  EXPECT_THROW(c.stream().listen([](const int&) {}), core::StateError);
+  EXPECT_THROW((void)c.stream().listen([](const int&) {}), core::StateError);
   EXPECT_THROW(c.add(4), core::StateError);
 }
 
@@ -85,6 +87,38 @@ TEST(Stream, FirstTakesOneEventOrFails) {
   c.close();
   loop.runUntilIdle();
   EXPECT_THROW(empty.get(), core::StateError);
+}
+
+TEST(Stream, TheSubscriptionHandleOwnsTheSubscription) {
+  TestLoop loop;
+  auto c = StreamController<int>::broadcastController();
+  std::vector<std::string> got;
+  { auto dropped = c.stream().listen([&](const int& v) { got.push_back("dropped " + std::to_string(v)); }); }
+  auto replaced = c.stream().listen([&](const int& v) { got.push_back("replaced " + std::to_string(v)); });
+  replaced = c.stream().listen([&](const int& v) { got.push_back("kept " + std::to_string(v)); });
+  c.stream().listen([&](const int& v) { got.push_back("detached " + std::to_string(v)); }).detach();
+  c.add(1);
+  { auto queued = c.stream().listen([&](const int& v) { got.push_back("queued " + std::to_string(v)); }); c.add(2); }
+  loop.runUntilIdle();
+  EXPECT_EQ(got, (std::vector<std::string>{"kept 1", "detached 1", "kept 2", "detached 2"}));
+  c.close();  // the detached one ends with the stream
+  loop.runUntilIdle();
+}
+
+TEST(Stream, AControllerKeptPastItsLoop) {
+  std::optional<StreamController<int>> kept;
+  StreamSubscription<int> sub;
+  {
+    TestLoop first;
+    kept.emplace(true);
+    sub = kept->stream().listen([](const int&) {});
+  }
+  TestLoop second;
+  EXPECT_THROW(kept->add(1), core::StateError);
+  EXPECT_THROW((void)kept->stream().listen([](const int&) {}), core::StateError);
+  sub.cancel();
+  kept->close();
+  EXPECT_TRUE(kept->isClosed());
 }
 
 }  // namespace

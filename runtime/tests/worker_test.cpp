@@ -32,6 +32,21 @@ TEST(Worker, ResultResumesOnTheLoopThread) {
   EXPECT_EQ(resumedOn, loopThread);
 }
 
+// The way every database job is written: a lambda with a captured string, made inside the
+// co_await. (g++ 12 destroyed such a temporary twice; the sanitizer build catches a relapse.)
+TEST(Worker, ALambdaWithCapturesMadeInsideTheAwait) {
+  TestLoop loop;
+  Worker db("db");
+  auto job = [&db](std::string key) -> Future<std::string> {
+    auto size = co_await runOnWorker([key] { return key.size(); });
+    std::string echoed = co_await db.run([key, size] { return key + " " + std::to_string(size); });
+    co_return echoed;
+  };
+  auto f = job("a key long enough to live on the heap");
+  loop.runUntilIdle();
+  EXPECT_EQ(f.get(), "a key long enough to live on the heap 37");
+}
+
 TEST(Worker, ExceptionsComeBackAsErrors) {
   TestLoop loop;
   auto f = runOnWorker([]() -> std::string { throw std::runtime_error("worker failed"); });

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "runtime/change_notifier.h"
+#include "runtime/scope.h"
+#include "runtime/timer.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"
@@ -77,6 +79,35 @@ TEST(Framework, SetStateAfterDisposeIsRefused) {
   auto alive = raw->lifetime();
   t.pumpWidget(ltr(SizedBox::shrink()));
   EXPECT_TRUE(alive.expired()) << "the state is freed at the end of the frame it left in";
+}
+
+// A state that ticks every second through a timer tied to its scope.
+class Ticking : public StatefulWidget {
+ public:
+  explicit Ticking(int* ticks) : ticks(ticks) {}
+  int* ticks;
+  std::unique_ptr<StateBase> createState() const override {
+    struct S final : State<Ticking> {
+      void initState() override {
+        scope().add(runtime::Timer::periodic(core::Duration::seconds(1), [this](runtime::Timer&) {
+          setState([this] { ++*widget().ticks; });
+        }));
+      }
+      WidgetPtr build(BuildContext&) override { return SizedBox::shrink(); }
+    };
+    return std::make_unique<S>();
+  }
+};
+
+TEST(Framework, AStatesScopeEndsAtDispose) {
+  int ticks = 0;
+  WidgetTester t;
+  t.pumpWidget(ltr(Ticking(&ticks)));
+  t.pump(core::Duration::seconds(2));
+  EXPECT_EQ(ticks, 2);
+  t.pumpWidget(ltr(SizedBox::shrink()));
+  t.pump(core::Duration::seconds(5));  // no tick reaches the disposed state (the pump would throw)
+  EXPECT_EQ(ticks, 2);
 }
 
 TEST(Framework, KeyedChildrenKeepTheirStateWhenReordered) {

@@ -190,6 +190,7 @@ void Binding::armFrameTimer() {
   int64_t now = loop->monotonicMicros();
   int64_t next = (now / interval + 1) * interval;
   std::weak_ptr<char> alive = alive_;
+  // Detached: the callback checks `alive`, so a binding gone before the frame is a no-op.
   runtime::Timer::run(core::Duration::microseconds(next - now), [this, alive, loop] {
     if (alive.expired()) return;
     timerArmed_ = false;
@@ -197,7 +198,7 @@ void Binding::armFrameTimer() {
     loop->post([this, alive] {
       if (!alive.expired()) handleDrawFrame();
     });
-  });
+  }).detach();
 }
 
 int Binding::scheduleFrameCallback(std::function<void(core::Duration)> cb) {

@@ -5,6 +5,7 @@
 
 #include "core/errors.h"
 #include "runtime/loop.h"
+#include "runtime/scope.h"
 #include "ui/animation/ticker.h"
 #include "ui/rendering/render_object.h"
 #include "ui/widgets/element.h"
@@ -124,6 +125,14 @@ class StateTickerProvider final : public TickerProvider {
 
 StateBase::StateBase() = default;
 StateBase::~StateBase() = default;
+
+runtime::Scope& StateBase::scope() {
+  if (!scope_) {
+    scope_ = std::make_unique<runtime::Scope>();
+    if (disposed_) scope_->end();
+  }
+  return *scope_;
+}
 
 BuildContext& StateBase::context() const {
   if (!element_) throw core::StateError("This State is not mounted: it has no context.");
@@ -557,6 +566,8 @@ void StatefulElement::deactivate() {
 void StatefulElement::unmount() {
   Element::unmount();
   guarded("dispose of " + typeName(), [&] { state_->dispose(); });
+  state_->disposed_ = true;
+  if (state_->scope_) state_->scope_->end();
   if (state_->tickers_) static_cast<StateTickerProvider&>(*state_->tickers_).unsubscribe();
   state_->element_ = nullptr;
 }

@@ -25,6 +25,10 @@
 #include "ui/foundation/geometry.h"
 #include "ui/foundation/key.h"
 
+namespace runtime {
+class Scope;
+}
+
 namespace ui {
 
 class Element;
@@ -129,10 +133,15 @@ class StateBase {
   // A coroutine of the state checks it before touching the state after a co_await:
   //   auto alive = lifetime(); co_await work; if (alive.expired() || !mounted()) co_return;
   std::weak_ptr<void> lifetime() const { return lifetime_; }
+  // The state's timers, stream subscriptions and bound coroutines (runtime/scope.h): they end
+  // right after dispose(), so none calls back into a disposed state.
+  runtime::Scope& scope();
 
  private:
   friend class StatefulElement;
   std::shared_ptr<char> lifetime_ = std::make_shared<char>(0);
+  std::unique_ptr<runtime::Scope> scope_;
+  bool disposed_ = false;
   virtual void didUpdateWidgetErased(const Widget& oldWidget) = 0;
   StatefulElement* element_ = nullptr;
   WidgetPtr widget_;
