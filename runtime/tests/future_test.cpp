@@ -315,5 +315,144 @@ TEST(AsyncLock, AnAbandonedWaiterDoesNotBlockTheQueue) {
   EXPECT_TRUE(third.isDone());
 }
 
+TEST(AsyncLock, TimedAcquireGivesUpAndLeavesTheQueue) {
+  TestLoop loop;
+  AsyncLock lock;
+  auto holder = lock.acquire();
+  auto timed = lock.acquire(Duration::seconds(1));
+  auto patient = lock.acquire(Duration::minutes(1));
+  auto after = lock.acquire();
+  loop.advance(Duration::seconds(1));
+  EXPECT_THROW(timed.get(), TimeoutError);
+  EXPECT_FALSE(patient.isDone());
+  holder = Future<AsyncLock::Guard>();  // released: the next waiter still in the queue gets it
+  loop.runUntilIdle();
+  ASSERT_TRUE(patient.isDone());
+  EXPECT_TRUE(patient.get().ownsLock());
+  EXPECT_EQ(loop.pendingTimers(), 0u);  // its timer went with the grant
+  patient = Future<AsyncLock::Guard>();
+  loop.runUntilIdle();
+  EXPECT_TRUE(after.isDone());
+  // A timed acquire through the combinators: the guard is a move-only result.
+  after = Future<AsyncLock::Guard>();
+  auto viaCombinator = withTimeout(lock.acquire(), Duration::seconds(1));
+  loop.runUntilIdle();
+  EXPECT_TRUE(viaCombinator.get().ownsLock());
+}
+
+// A transaction and the savepoints inside it, as the database layer writes them.
+class LockNesting : public testing::Test {
+ protected:
+  Future<std::string> transaction(std::function<Future<void>(AsyncLock::Token)> body) {
+    auto guard = co_await lock.acquire(Duration::seconds(5));
+    log.push_back("begin");
+    co_await body(guard.token());
+    log.push_back("commit");
+    co_return "done";
+  }
+  Future<void> savepoint(AsyncLock::Token outer, std::function<Future<void>(AsyncLock::Token)> body) {
+    auto guard = lock.nest(outer);
+    log.push_back("savepoint " + std::to_string(guard.depth()));
+    co_await body(guard.token());
+    log.push_back("release " + std::to_string(guard.depth()));
+  }
+  TestLoop loop;
+  AsyncLock lock;
+  Log log;
+};
+
+TEST_F(LockNesting, ANestedBlockPresentsTheTokenAndRunsOnTheHeldLock) {
+  auto other = transaction([&](AsyncLock::Token) -> Future<void> {
+    log.push_back("other");
+    co_return;
+  });
+  auto f = transaction([&](AsyncLock::Token t) -> Future<void> {
+    co_await delay(Duration::seconds(1));
+    co_await savepoint(t, [&](AsyncLock::Token inner) -> Future<void> {
+      co_await delay(Duration::seconds(1));
+      co_await savepoint(inner, [&](AsyncLock::Token) -> Future<void> { co_return; });
+    });
+  });
+  loop.advance(Duration::seconds(3));
+  EXPECT_EQ(f.get(), "done");
+  EXPECT_EQ(log, (Log{"begin", "other", "commit", "begin", "savepoint 1", "savepoint 2", "release 2", "release 1",
+                      "commit"}));
+  EXPECT_FALSE(lock.isLocked());
+}
+
+TEST_F(LockNesting, AnAcquireThatWouldWaitOnItsOwnHolderFailsAtOnce) {
+  auto reacquire = [&]() -> Future<void> { auto inner = co_await lock.acquire(); };
+  auto afterAWait = [&]() -> Future<void> {
+    co_await delay(Duration::milliseconds(1));
+    auto inner = co_await lock.acquire(Duration::seconds(1));
+  };
+  struct Case {
+    const char* name;
+    std::function<Future<void>(AsyncLock::Token)> body;
+  };
+  std::vector<Case> cases = {
+      {"the holder itself", [&](AsyncLock::Token) -> Future<void> { auto inner = co_await lock.acquire(); }},
+      {"a coroutine it calls", [&](AsyncLock::Token) -> Future<void> { co_await reacquire(); }},
+      {"a coroutine it awaits, after its own wait", [&](AsyncLock::Token) -> Future<void> { co_await afterAWait(); }},
+      {"two levels down", [&](AsyncLock::Token t) -> Future<void> {
+         co_await savepoint(t, [&](AsyncLock::Token) -> Future<void> { co_await afterAWait(); });
+       }},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    auto f = transaction([&](AsyncLock::Token t) -> Future<void> {
+      try {
+        co_await c.body(t);
+      } catch (const core::StateError& e) {
+        error = e.what();
+      }
+    });
+    loop.runUntilIdle();
+    loop.advance(Duration::milliseconds(1));
+    EXPECT_EQ(f.get(), "done");
+    EXPECT_EQ(error, "AsyncLock acquired by its own holder: present the holder's token to nest()");
+    EXPECT_FALSE(lock.isLocked());
+  }
+}
+
+TEST_F(LockNesting, OthersStillWaitAndTokensAreChecked) {
+  // Work the holder does not run or await waits its turn as before.
+  std::unique_ptr<AsyncLock::Guard> held;
+  AsyncLock::Token stale;
+  auto f = transaction([&](AsyncLock::Token t) -> Future<void> {
+    stale = t;
+    co_await delay(Duration::seconds(1));
+  });
+  auto bystander = [&]() -> Future<void> {
+    co_await delay(Duration::milliseconds(500));
+    auto g = co_await lock.acquire();
+    log.push_back("bystander");
+  };
+  auto b = bystander();
+  loop.advance(Duration::seconds(2));
+  EXPECT_TRUE(b.isDone());
+  EXPECT_NO_THROW(b.get());
+  EXPECT_EQ(log, (Log{"begin", "commit", "bystander"}));
+  // A token whose holding ended, or of another lock, nests nothing.
+  EXPECT_THROW(lock.nest(stale), core::StateError);
+  AsyncLock other;
+  auto otherGuard = other.acquire();
+  loop.runUntilIdle();
+  EXPECT_THROW(lock.nest(otherGuard.get().token()), core::StateError);
+  // Nested blocks of one holder run one inside the other, never side by side.
+  auto g = lock.acquire();
+  loop.runUntilIdle();
+  auto token = g.get().token();
+  auto first = lock.nest(token);
+  EXPECT_THROW(lock.nest(token), core::StateError);
+  auto second = lock.nest(first.token());
+  EXPECT_EQ(second.depth(), 2);
+  second.release();
+  first.release();
+  auto again = lock.nest(token);
+  EXPECT_EQ(again.depth(), 1);
+}
+
 }  // namespace
 }  // namespace runtime
