@@ -8,6 +8,8 @@
 // reaches an owner that is gone. detach() lets a subscription run on to the stream's end.
 // A controller kept past the end of its loop refuses add() with core::StateError; close() and
 // cancel() stay safe.
+//
+// map, where, distinct, debounce and throttle (stream_transform.h) derive streams from one.
 
 #include <deque>
 #include <exception>
@@ -243,6 +245,14 @@ class Stream {
     return out;
   }
 
+  // Derived streams (defined in stream_transform.h).
+  template <class F>
+  auto map(F convert) const;
+  Stream where(std::function<bool(const T&)> test) const;
+  Stream distinct() const;
+  Stream debounce(core::Duration quiet) const;
+  Stream throttle(core::Duration window) const;
+
  private:
   friend class StreamController<T>;
   friend struct detail::StreamAccess;
@@ -281,3 +291,5 @@ class StreamController {
 };
 
 }  // namespace runtime
+
+#include "runtime/stream_transform.h"  // IWYU pragma: export

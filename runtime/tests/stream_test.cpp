@@ -121,5 +121,83 @@ TEST(Stream, AControllerKeptPastItsLoop) {
   EXPECT_TRUE(kept->isClosed());
 }
 
+// Derived streams, fed through a broadcast or a single-subscription source.
+TEST(Stream, MapWhereDistinct) {
+  for (bool broadcast : {true, false}) {
+    SCOPED_TRACE(broadcast ? "broadcast" : "single");
+    TestLoop loop;
+    int listens = 0, cancels = 0;
+    StreamController<int> c(broadcast, [&] { ++listens; }, [&] { ++cancels; });
+    auto derived = c.stream()
+                       .where([](const int& v) { return v >= 0; })
+                       .distinct()
+                       .map([](const int& v) {
+                         if (v == 13) throw std::runtime_error("unlucky");
+                         return std::string(static_cast<size_t>(v), '*');
+                       });
+    EXPECT_EQ(derived.isBroadcast(), broadcast);
+    EXPECT_EQ(listens, 0);  // nothing listens upstream before a listener comes
+    std::vector<std::string> got;
+    bool done = false;
+    auto sub = derived.listen([&](const std::string& v) { got.push_back(v); },
+                              [&](std::exception_ptr e) {
+                                try {
+                                  std::rethrow_exception(e);
+                                } catch (const std::exception& ex) {
+                                  got.push_back(std::string("error: ") + ex.what());
+                                }
+                              },
+                              [&] { done = true; });
+    EXPECT_EQ(listens, 1);
+    for (int v : {1, 1, -4, 1, 2, 2, 13, 3}) c.add(v);
+    c.addError(std::make_exception_ptr(std::runtime_error("sensor lost")));
+    c.add(3);
+    loop.runUntilIdle();
+    EXPECT_EQ(got, (std::vector<std::string>{"*", "**", "error: unlucky", "***", "error: sensor lost"}));
+    if (broadcast) {
+      sub.cancel();
+      EXPECT_EQ(cancels, 1);  // the last listener going cancels upstream
+      EXPECT_FALSE(c.hasListener());
+    } else {
+      c.close();
+      loop.runUntilIdle();
+      EXPECT_TRUE(done);
+    }
+  }
+}
+
+TEST(Stream, DebounceAndThrottleRunOnTheLoopsClock) {
+  TestLoop loop;
+  auto c = StreamController<int>::broadcastController();
+  std::vector<std::string> got;
+  auto stamp = [&](const char* what) {
+    return [&got, &loop, what](const int& v) {
+      got.push_back(std::string(what) + " " + std::to_string(v) + " @" + std::to_string(loop.elapsed().inMilliseconds()));
+    };
+  };
+  auto debounced = c.stream().debounce(core::Duration::milliseconds(300)).listen(stamp("debounce"));
+  auto throttled = c.stream().throttle(core::Duration::milliseconds(300)).listen(stamp("throttle"));
+  // Events at 0, 100, 200 ms, then quiet, then 1000 ms.
+  c.add(1);
+  loop.advance(core::Duration::milliseconds(100));
+  c.add(2);
+  loop.advance(core::Duration::milliseconds(100));
+  c.add(3);
+  loop.advance(core::Duration::milliseconds(800));
+  c.add(4);
+  loop.advance(core::Duration::milliseconds(1000));
+  EXPECT_EQ(got, (std::vector<std::string>{"throttle 1 @0", "throttle 3 @300", "debounce 3 @500", "throttle 4 @1000",
+                                           "debounce 4 @1300"}));
+  // The end sends what is held; a cancelled one leaves no timer behind.
+  got.clear();
+  c.add(5);
+  c.add(6);
+  throttled.cancel();
+  c.close();
+  loop.runUntilIdle();
+  EXPECT_EQ(got, (std::vector<std::string>{"debounce 6 @2000"}));
+  EXPECT_EQ(loop.pendingTimers(), 0u);
+}
+
 }  // namespace
 }  // namespace runtime
