@@ -182,6 +182,18 @@ struct Handles {
   }
 };
 
+// The Content-Length of a head, when it holds a plain decimal number.
+std::optional<uint64_t> declaredLength(const HttpResponse& head) {
+  std::optional<std::string> text = head.header("content-length");
+  if (!text || text->empty() || text->size() > 19) return std::nullopt;
+  uint64_t n = 0;
+  for (char c : *text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + uint64_t(c - '0');
+  }
+  return n;
+}
+
 long millis(core::Duration d) { return long(std::max<int64_t>(d.inMilliseconds(), 1)); }
 
 }  // namespace
@@ -206,8 +218,8 @@ std::string_view toString(HttpErrorKind kind) {
   return "protocol";
 }
 
-HttpError::HttpError(HttpErrorKind kind, const std::string& message)
-    : std::runtime_error(std::string(toString(kind)) + ": " + message), kind_(kind) {}
+HttpError::HttpError(HttpErrorKind kind, const std::string& message, std::optional<uint64_t> declaredLength)
+    : std::runtime_error(std::string(toString(kind)) + ": " + message), kind_(kind), declaredLength_(declaredLength) {}
 
 CurlHttpClient::CurlHttpClient() = default;
 CurlHttpClient::CurlHttpClient(Options options) : options_(std::move(options)) {}
@@ -308,10 +320,13 @@ HttpResponse CurlHttpClient::perform(const HttpRequest& request, const Options& 
   if (result != CURLE_OK) {
     auto kind = kindOf(result, t);
     std::string message = errorText[0] ? errorText : curl_easy_strerror(result);
+    std::optional<uint64_t> declared;
     if (kind == HttpErrorKind::tooLarge) {
       message = "The body passed " + std::to_string(*request.maxBodyBytes) + " bytes";
+      declared = declaredLength(t.response);
+      if (declared && *declared <= *request.maxBodyBytes) declared.reset();
     }
-    throw HttpError(kind, message);
+    throw HttpError(kind, message, declared);
   }
   long status = 0;
   curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);

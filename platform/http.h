@@ -13,6 +13,7 @@
 // error. Nothing here logs a request's headers or body (they may carry secrets).
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -63,11 +64,15 @@ std::string_view toString(HttpErrorKind kind);  // "invalidRequest", ...
 
 class HttpError : public std::runtime_error {
  public:
-  HttpError(HttpErrorKind kind, const std::string& message);
+  HttpError(HttpErrorKind kind, const std::string& message, std::optional<uint64_t> declaredLength = std::nullopt);
   HttpErrorKind kind() const { return kind_; }
+  // For tooLarge: the Content-Length the response announced, when it did (the body was then
+  // refused before it streamed); nothing when the excess was only seen while reading.
+  std::optional<uint64_t> declaredLength() const { return declaredLength_; }
 
  private:
   HttpErrorKind kind_;
+  std::optional<uint64_t> declaredLength_;
 };
 
 class HttpClient {

@@ -195,9 +195,29 @@ void HttpsTestServer::on(const std::string& method, const std::string& path,
     TestRequest t{req.method, req.path, req.body, {}};
     for (const auto& [k, v] : req.headers) t.headers.emplace(k, v);
     TestResponse out = handler(t);
+    if (out.holdHead) impl->waitForRelease();
     res.status = out.status;
     for (const auto& [k, v] : out.headers) res.set_header(k.c_str(), v);
-    res.set_content(out.body, out.contentType.c_str());
+    if (out.stallAfter) {
+      size_t first = std::min(*out.stallAfter, out.body.size());
+      res.set_chunked_content_provider(
+          out.contentType, [impl, body = std::move(out.body), first](size_t offset, httplib::DataSink& sink) {
+            if (offset == 0 && first > 0) return sink.write(body.data(), first);
+            impl->waitForRelease();
+            if (offset < body.size() && !sink.write(body.data() + offset, body.size() - offset)) return false;
+            sink.done();
+            return true;
+          });
+    } else if (out.truncateAfter) {
+      size_t sent = std::min(*out.truncateAfter, out.body.size());
+      res.set_content_provider(out.body.size(), out.contentType,
+                               [body = std::move(out.body), sent](size_t offset, size_t, httplib::DataSink& sink) {
+                                 if (offset < sent) return sink.write(body.data() + offset, sent - offset);
+                                 return false;  // the connection closes short of the announced length
+                               });
+    } else {
+      res.set_content(out.body, out.contentType.c_str());
+    }
   };
   if (method == "GET") {
     impl_->server->Get(path, h);

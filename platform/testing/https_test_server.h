@@ -6,11 +6,13 @@
 // Besides plain routes it has the misbehaviours the client must survive: a head that never
 // comes, a body that stops after its first piece, a body larger than any limit, redirects.
 // Held responses wait until release() (or the server's end), never on a clock, so tests do
-// not sleep; the client's own time-outs end them.
+// not sleep; the client's own time-outs end them. A route's handler can also pick a fault per
+// request (TestResponse's fault fields).
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,9 +35,13 @@ struct TestRequest {
 
 struct TestResponse {
   int status = 200;
-  std::vector<std::pair<std::string, std::string>> headers;
-  std::string body;
+  std::vector<std::pair<std::string, std::string>> headers{};
+  std::string body{};
   std::string contentType = "application/json";
+  // Faults a handler may choose per request (the first request fails, the retry succeeds):
+  bool holdHead = false;                // no head until release()
+  std::optional<size_t> stallAfter{};   // the head and this many body bytes, the rest after release()
+  std::optional<size_t> truncateAfter{};  // announces the whole length, sends this many bytes, closes
 };
 
 class HttpsTestServer {

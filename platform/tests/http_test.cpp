@@ -115,6 +115,27 @@ TEST_F(Http, StalledBodyTimesOutAtItsBound) {
   EXPECT_LT(took, std::chrono::seconds(5));
 }
 
+// The faults a route's handler picks per request: the first answer misbehaves, the next is whole.
+TEST_F(Http, HandlerChosenFaultsEndTheTransferAsTheirFixedRoutesDo) {
+  struct Case {
+    TestResponse fault;
+    HttpErrorKind kind;
+  } cases[] = {
+      {{.body = "OTT 1\n0123456789", .holdHead = true}, HttpErrorKind::headTimeout},
+      {{.body = "OTT 1\n0123456789", .stallAfter = 6}, HttpErrorKind::bodyTimeout},
+      {{.body = "OTT 1\n0123456789", .truncateAfter = 6}, HttpErrorKind::connection},
+  };
+  for (const Case& c : cases) {
+    HttpsTestServer fresh(*certs_);  // release() is for good: a held route needs a server of its own
+    int calls = 0;
+    fresh.on("GET", "/part.ott", [&](const TestRequest&) { return calls++ == 0 ? c.fault : TestResponse{.body = "whole"}; });
+    HttpRequest r{.url = fresh.url("/part.ott"), .headTimeout = Duration::milliseconds(300),
+                  .idleTimeout = Duration::milliseconds(300)};
+    EXPECT_EQ(sendFails(r), c.kind);
+    EXPECT_EQ(sendOk(r).body, "whole");
+  }
+}
+
 TEST_F(Http, RedirectIsReturnedAndNotFollowedWhenAsked) {
   server.redirect("/v1/manifest.json", "/elsewhere.json");
   server.on("GET", "/elsewhere.json", [](const TestRequest&) { return TestResponse{200, {}, "{}"}; });
@@ -133,6 +154,18 @@ TEST_F(Http, BodyOverTheLimitIsAbortedWithOrWithoutALength) {
   server.largeBody("/sized", 4 << 20, true);
   for (std::string path : {"/chunked", "/sized"}) {
     EXPECT_EQ(sendFails({.url = server.url(path), .maxBodyBytes = 1 << 20}), HttpErrorKind::tooLarge) << path;
+  }
+  // Only the announced excess is known before the body streams.
+  for (auto [path, declared] : {std::pair<std::string, std::optional<uint64_t>>{"/chunked", std::nullopt},
+                                {"/sized", uint64_t(4 << 20)}}) {
+    auto f = client.send({.url = server.url(path), .maxBodyBytes = 1 << 20});
+    loop.runUntilIdle();
+    try {
+      f.get();
+      ADD_FAILURE() << path;
+    } catch (const HttpError& e) {
+      EXPECT_EQ(e.declaredLength(), declared) << path;
+    }
   }
   server.largeBody("/fits", 1 << 20, false);
   EXPECT_EQ(sendOk({.url = server.url("/fits"), .maxBodyBytes = 1 << 20}).body.size(), size_t(1 << 20));
