@@ -64,12 +64,25 @@ void globalInit() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// The Content-Length of a head, when it holds a plain decimal number.
+std::optional<uint64_t> declaredLength(const HttpResponse& head) {
+  std::optional<std::string> text = head.header("content-length");
+  if (!text || text->empty() || text->size() > 19) return std::nullopt;
+  uint64_t n = 0;
+  for (char c : *text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + uint64_t(c - '0');
+  }
+  return n;
+}
+
 struct Transfer {
   const HttpRequest* request = nullptr;
   HttpResponse response;
   int headStatus = 0;
   bool headDone = false;
   bool tooLarge = false;
+  std::optional<uint64_t> declared;  // an announced length over the limit
   Clock::time_point lastData;
 };
 
@@ -96,6 +109,17 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
     if (s >= 200 && !isFollowedRedirect(*t, s)) {
       t->headDone = true;
       t->lastData = Clock::now();
+      // An announced length is the body's only when nothing is encoded; a compressed body's
+      // decoded size is known only while it streams (onBody).
+      auto encoding = t->response.header("content-encoding");
+      if (t->request->maxBodyBytes && (!encoding || equalsIgnoreCase(*encoding, "identity"))) {
+        auto declared = declaredLength(t->response);
+        if (declared && *declared > *t->request->maxBodyBytes) {
+          t->tooLarge = true;
+          t->declared = declared;
+          return 0;  // refused before the body streams
+        }
+      }
     }
     return len;
   }
@@ -182,18 +206,6 @@ struct Handles {
   }
 };
 
-// The Content-Length of a head, when it holds a plain decimal number.
-std::optional<uint64_t> declaredLength(const HttpResponse& head) {
-  std::optional<std::string> text = head.header("content-length");
-  if (!text || text->empty() || text->size() > 19) return std::nullopt;
-  uint64_t n = 0;
-  for (char c : *text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    n = n * 10 + uint64_t(c - '0');
-  }
-  return n;
-}
-
 long millis(core::Duration d) { return long(std::max<int64_t>(d.inMilliseconds(), 1)); }
 
 }  // namespace
@@ -257,7 +269,6 @@ HttpResponse CurlHttpClient::perform(const HttpRequest& request, const Options& 
   curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
-  if (request.maxBodyBytes) curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(*request.maxBodyBytes));
   if (!options.extraCaPem.empty()) {
     curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, addExtraCa);
     curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, &options.extraCaPem);
@@ -323,8 +334,7 @@ HttpResponse CurlHttpClient::perform(const HttpRequest& request, const Options& 
     std::optional<uint64_t> declared;
     if (kind == HttpErrorKind::tooLarge) {
       message = "The body passed " + std::to_string(*request.maxBodyBytes) + " bytes";
-      declared = declaredLength(t.response);
-      if (declared && *declared <= *request.maxBodyBytes) declared.reset();
+      declared = t.declared;
     }
     throw HttpError(kind, message, declared);
   }

@@ -167,6 +167,9 @@ TEST_F(Http, BodyOverTheLimitIsAbortedWithOrWithoutALength) {
       EXPECT_EQ(e.declaredLength(), declared) << path;
     }
   }
+  // A compressed body longer on the wire than its decoded bytes: the limit counts the decoded.
+  server.on("GET", "/tiny.json", [](const TestRequest&) { return TestResponse{200, {}, "{\"a\":1}"}; });
+  EXPECT_EQ(sendOk({.url = server.url("/tiny.json"), .maxBodyBytes = 7}).body, "{\"a\":1}");
   server.largeBody("/fits", 1 << 20, false);
   EXPECT_EQ(sendOk({.url = server.url("/fits"), .maxBodyBytes = 1 << 20}).body.size(), size_t(1 << 20));
 }

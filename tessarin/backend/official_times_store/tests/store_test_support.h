@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -90,6 +91,7 @@ class Service {
  public:
   explicit Service(const platform::testing::TestCertificates& certs) : server_(certs) {
     server_.on("GET", "/v1/.*", [this](const platform::testing::TestRequest& r) {
+      if (watcher_) watcher_(r.path);
       std::lock_guard lock(mutex_);
       auto& queued = once_[r.path];
       if (!queued.empty()) {
@@ -111,6 +113,8 @@ class Service {
     std::lock_guard lock(mutex_);
     once_[path].push_back(std::move(response));
   }
+  // Called on the server's thread with each request's path (set before any request).
+  void watch(std::function<void(const std::string& path)> watcher) { watcher_ = std::move(watcher); }
   int hits(const std::string& path) const {
     int n = 0;
     for (const auto& r : server_.requests()) n += r.path == path;
@@ -123,6 +127,7 @@ class Service {
  private:
   platform::testing::HttpsTestServer server_;
   std::mutex mutex_;
+  std::function<void(const std::string&)> watcher_;
   std::map<std::string, platform::testing::TestResponse> steady_;
   std::map<std::string, std::deque<platform::testing::TestResponse>> once_;
 };
