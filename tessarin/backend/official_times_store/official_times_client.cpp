@@ -109,7 +109,7 @@ runtime::Future<OfficialTimesClient::Fetched> OfficialTimesClient::get(std::stri
                                 .maxBodyBytes = limit};
   try {
     platform::HttpResponse response = co_await self.http_->send(std::move(request));
-    co_return Fetched{response.status, std::move(response.body)};
+    co_return Fetched{response.status, std::make_shared<const std::string>(std::move(response.body))};
   } catch (const platform::HttpError& e) {
     if (e.kind() != platform::HttpErrorKind::tooLarge) throw;
     if (e.declaredLength()) {
@@ -125,12 +125,12 @@ runtime::Future<ManifestFetch> OfficialTimesClient::fetchManifest() const {
   std::exception_ptr failure;
   try {
     Fetched fetched = co_await self.get(std::string(kManifestPath), kManifestLimit);
-    debug("official_times manifest fetch " + std::to_string(fetched.status) + " " +
-          std::to_string(fetched.body.size()) + "B");
+    const std::string& body = *fetched.body;
+    debug("official_times manifest fetch " + std::to_string(fetched.status) + " " + std::to_string(body.size()) + "B");
     if (fetched.status == 404) co_return ManifestAbsent{};
     if (fetched.status != 200) co_return ManifestFetchFailed{"HTTP " + std::to_string(fetched.status)};
-    if (!core::isValidUtf8(fetched.body)) throw ClientError("the manifest is not valid UTF-8");
-    std::optional<Manifest> manifest = Manifest::parse(fetched.body);
+    if (!core::isValidUtf8(body)) throw ClientError("the manifest is not valid UTF-8");
+    std::optional<Manifest> manifest = Manifest::parse(body);
     if (!manifest) co_return ManifestFetchFailed{"unparseable"};
     co_return ManifestReceived{std::move(*manifest)};
   } catch (...) {
@@ -141,7 +141,7 @@ runtime::Future<ManifestFetch> OfficialTimesClient::fetchManifest() const {
   co_return ManifestFetchFailed{std::move(reason)};
 }
 
-runtime::Future<std::string> OfficialTimesClient::fetchPart(const ManifestPart& part) const {
+runtime::Future<std::shared_ptr<const std::string>> OfficialTimesClient::fetchPart(const ManifestPart& part) const {
   OfficialTimesClient self = *this;
   ManifestPart wanted = part;
   Fetched fetched;
@@ -156,7 +156,7 @@ runtime::Future<std::string> OfficialTimesClient::fetchPart(const ManifestPart& 
     debug("official_times part download failed: " + reason);
     throw PartDownloadException(std::move(reason));
   }
-  debug("official_times part download " + std::to_string(fetched.status) + " " + std::to_string(fetched.body.size()) +
+  debug("official_times part download " + std::to_string(fetched.status) + " " + std::to_string(fetched.body->size()) +
         "B " + wanted.sha256.substr(0, 8));
   if (fetched.status != 200) throw PartDownloadException("HTTP " + std::to_string(fetched.status));
   co_return std::move(fetched.body);

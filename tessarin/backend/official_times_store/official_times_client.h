@@ -65,9 +65,10 @@ class OfficialTimesClient {
 
   // Never fails.
   runtime::Future<ManifestFetch> fetchManifest() const;
-  // The part's bytes, at most part.bytes of them (the exact-size check is the caller's).
-  // Fails only with PartDownloadException.
-  runtime::Future<std::string> fetchPart(const ManifestPart& part) const;
+  // The part's bytes, at most part.bytes of them (the exact-size check is the caller's),
+  // shared and never changed: a timetable of megabytes is not copied on its way to the
+  // worker that validates it. Fails only with PartDownloadException.
+  runtime::Future<std::shared_ptr<const std::string>> fetchPart(const ManifestPart& part) const;
 
   // "https://host:port" as an origin accepts it, or nothing.
   static std::optional<std::string> originOf(std::string_view text);
@@ -75,7 +76,7 @@ class OfficialTimesClient {
  private:
   struct Fetched {
     int status = 0;
-    std::string body;
+    std::shared_ptr<const std::string> body;
   };
   runtime::Future<Fetched> get(std::string path, size_t limit) const;
   // The error's text without the service's host.

@@ -179,10 +179,11 @@ std::optional<FetchFailure> validateArtifactBytes(const std::string& bytes, cons
   }
 }
 
-runtime::Future<std::optional<FetchFailure>> validateArtifactOffMainIsolate(std::string bytes, std::string authority,
-                                                                            int64_t revision) {
+runtime::Future<std::optional<FetchFailure>> validateArtifactOffMainIsolate(std::shared_ptr<const std::string> bytes,
+                                                                            std::string authority, int64_t revision) {
+  if (!bytes) throw core::ArgumentError("is required", "bytes");
   return runtime::runOnWorker([bytes = std::move(bytes), authority = std::move(authority), revision] {
-    return validateArtifactBytes(bytes, authority, revision);
+    return validateArtifactBytes(*bytes, authority, revision);
   });
 }
 
@@ -554,7 +555,7 @@ runtime::Future<void> StoreOwner::download(std::string authority, ArtifactTarget
   if (!client_) co_return;
   std::vector<VerifiedBytes> parts;
   for (const ManifestPart& part : target.parts) {
-    std::string body;
+    std::shared_ptr<const std::string> body;
     try {
       body = co_await client_->fetchPart(part);
     } catch (const PartDownloadException&) {
@@ -562,8 +563,8 @@ runtime::Future<void> StoreOwner::download(std::string authority, ArtifactTarget
       co_return;
     }
     if (isDisposed() || !isCurrent(authority, target)) co_return;
-    std::string digest = VerifiedBytes::sha256Hex(body);
-    if (int64_t(body.size()) != part.bytes || digest != part.sha256) {
+    std::string digest = VerifiedBytes::sha256Hex(*body);
+    if (int64_t(body->size()) != part.bytes || digest != part.sha256) {
       fail(authority, target, FetchFailure::hashMismatch);
       co_return;
     }
@@ -590,7 +591,7 @@ runtime::Future<void> StoreOwner::download(std::string authority, ArtifactTarget
     fs::create_directories(directory_);
     for (const VerifiedBytes& part : parts) {
       temporaries.push_back(directory_ / (std::string(kTemporaryPrefix) + platform::uuidV4()));
-      writeFile(temporaries.back(), part.bytes);
+      writeFile(temporaries.back(), *part.bytes);
     }
   } catch (const std::exception& e) {
     for (const fs::path& file : temporaries) deleteQuietly(file);
@@ -599,6 +600,9 @@ runtime::Future<void> StoreOwner::download(std::string authority, ArtifactTarget
     co_return;
   }
 
+  // Writing megabytes and placement's decode are the loop's two longest steps: let other events
+  // run between them. Placement checks the state again anyway.
+  co_await runtime::delay(core::Duration());
   co_await enqueue([self, authority, target, parts = std::move(parts), temporaries]() -> runtime::Future<void> {
     self->place(authority, target, parts, temporaries);
     return runtime::Future<void>::done();
@@ -619,7 +623,7 @@ void StoreOwner::place(const std::string& authority, const ArtifactTarget& targe
   try {
     for (size_t i = 0; i < parts.size(); ++i) {
       fs::rename(temporaries[i], directory_ / (parts[i].sha256 + std::string(kArtifactSuffix)));
-      tables.push_back(std::make_shared<const mirvex::PublishedTimetable>(mirvex::PublishedTimetable::decode(parts[i].bytes)));
+      tables.push_back(std::make_shared<const mirvex::PublishedTimetable>(mirvex::PublishedTimetable::decode(*parts[i].bytes)));
     }
   } catch (const std::exception& e) {
     // Parts already moved stay under their final names until a collection finds them unnamed.

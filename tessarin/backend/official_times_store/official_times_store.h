@@ -86,7 +86,7 @@ class AppGroupWidgetData {
 
 // A part's bytes whose length and SHA-256 matched the manifest.
 struct VerifiedBytes {
-  std::string bytes;
+  std::shared_ptr<const std::string> bytes;
   std::string sha256;  // 64 lower-case hexadecimal digits
 
   static std::string sha256Hex(std::string_view bytes);
@@ -96,9 +96,10 @@ struct VerifiedBytes {
 // header's authority and revision with the target's. Nothing when it passes.
 std::optional<FetchFailure> validateArtifactBytes(const std::string& bytes, const std::string& authority,
                                                   int64_t revision);
-// The same on a worker thread of its own (the bytes are copied to it; nothing is shared).
-runtime::Future<std::optional<FetchFailure>> validateArtifactOffMainIsolate(std::string bytes, std::string authority,
-                                                                            int64_t revision);
+// The same on a worker thread of its own. The bytes are shared with it read-only (a copy of
+// megabytes is not free on the loop); nothing mutable is.
+runtime::Future<std::optional<FetchFailure>> validateArtifactOffMainIsolate(std::shared_ptr<const std::string> bytes,
+                                                                            std::string authority, int64_t revision);
 
 class StoreOwner;
 
@@ -111,8 +112,8 @@ class OfficialTimesStore {
   struct Dependencies {
     std::function<core::DateTime()> clock;  // default: the loop's clock
     // default: validateArtifactOffMainIsolate
-    std::function<runtime::Future<std::optional<FetchFailure>>(std::string bytes, std::string authority,
-                                                               int64_t revision)>
+    std::function<runtime::Future<std::optional<FetchFailure>>(std::shared_ptr<const std::string> bytes,
+                                                               std::string authority, int64_t revision)>
         validator;
     // default: runtime::Timer::run
     std::function<runtime::Timer(core::Duration delay, runtime::Task callback)> timer;

@@ -37,7 +37,7 @@ class OfficialTimesClientTest : public ::testing::Test {
     auto f = client.fetchPart(p);
     loop.runUntilIdle();
     try {
-      return f.get();
+      return *f.get();
     } catch (const PartDownloadException& e) {
       return e.what();
     }

@@ -380,7 +380,7 @@ TEST(OfficialTimesStore, AValidatorThatThrowsCountsAsUndecodable) {
   World w;
   w.publish(3, 7);
   OfficialTimesStore::Dependencies deps;
-  deps.validator = [](std::string, std::string, int64_t) {
+  deps.validator = [](std::shared_ptr<const std::string>, std::string, int64_t) {
     return runtime::Future<std::optional<FetchFailure>>::error(std::make_exception_ptr(std::runtime_error("no worker")));
   };
   w.open(true, deps);
