@@ -4,16 +4,15 @@
 
 #include "core/errors.h"
 #include "core/utf8.h"
-#include "platform/log.h"
 #include "platform/settings.h"
+#include "tessarin/backend/official_times_store/store_log.h"
 
 namespace tessarin {
 
 namespace {
 
-constexpr std::string_view kLogSource = "official_times";
-
-void debug(const std::string& message) { platform::log(platform::LogLevel::debug, kLogSource, message); }
+using official_times_log::debug;
+using official_times_log::textOf;
 
 bool isHostChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
@@ -24,16 +23,6 @@ class ClientError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
-
-std::string textOf(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown error";
-  }
-}
 
 }  // namespace
 
@@ -81,9 +70,8 @@ std::optional<OfficialTimesClient> OfficialTimesClient::forEnvironment(std::stri
     return std::nullopt;
   }
   if (!originOf(base)) {
-    platform::log(platform::LogLevel::warning, kLogSource,
-                  "official_times service address in " + std::string(kBaseUrlSetting) +
-                      " is not an https origin; nothing is fetched");
+    official_times_log::warning("official_times service address in " + std::string(kBaseUrlSetting) +
+                                " is not an https origin; nothing is fetched");
     return std::nullopt;
   }
   return OfficialTimesClient(std::move(base), std::move(http));

@@ -11,10 +11,10 @@
 #include "mirvex/src/published/published_timetable.h"
 #include "platform/app_group_items.h"
 #include "platform/crypto.h"
-#include "platform/log.h"
 #include "runtime/worker.h"
 #include "tessarin/backend/official_times/authority_id.h"
 #include "tessarin/backend/official_times/widget_block.h"
+#include "tessarin/backend/official_times_store/store_log.h"
 #include "tessarin/backend/prayer/calculation_presets.h"
 
 namespace tessarin {
@@ -24,21 +24,11 @@ using platform::PrefValue;
 
 namespace {
 
-constexpr std::string_view kLogSource = "official_times";
 constexpr std::string_view kTemporaryPrefix = ".tmp-";
 constexpr std::string_view kArtifactSuffix = ".ott";
 
-void debug(const std::string& message) { platform::log(platform::LogLevel::debug, kLogSource, message); }
-
-std::string textOf(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown error";
-  }
-}
+using official_times_log::debug;
+using official_times_log::textOf;
 
 // A preference write nobody waits for; the store does not depend on its completion (the
 // preference store logs a failed write).
@@ -247,7 +237,6 @@ runtime::Future<std::shared_ptr<StoreOwner>> OfficialTimesStore::openOwner(
       throw fs::filesystem_error("official_times cannot look for the store directory", ec);
     }
 
-    if (!client) debug("official_times store opened without a service address: pinned timetables only");
     if (!dependencies.clock) dependencies.clock = [] { return core::DateTime::now(); };
     if (!dependencies.validator) dependencies.validator = validateArtifactOffMainIsolate;
     if (!dependencies.timer) dependencies.timer = [](core::Duration d, runtime::Task t) { return runtime::Timer::run(d, std::move(t)); };
@@ -320,8 +309,7 @@ runtime::Future<void> swallowed(runtime::Future<void> entry) {
   try {
     co_await entry;
   } catch (...) {
-    platform::log(platform::LogLevel::error, kLogSource,
-                  "official_times queue entry failed: " + textOf(std::current_exception()));
+    official_times_log::error("official_times queue entry failed: " + textOf(std::current_exception()));
   }
 }
 
@@ -386,7 +374,7 @@ runtime::Future<void> StoreOwner::fetchManifest() {
     }
   } catch (const std::exception& e) {
     // Reconcile still applies the targets of the manifest in force.
-    platform::log(platform::LogLevel::error, kLogSource, std::string("official_times manifest not kept: ") + e.what());
+    official_times_log::error(std::string("official_times manifest not kept: ") + e.what());
   }
 }
 
