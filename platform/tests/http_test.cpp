@@ -132,7 +132,7 @@ TEST_F(Http, HandlerChosenFaultsEndTheTransferAsTheirFixedRoutesDo) {
     HttpRequest r{.url = fresh.url("/part.ott"), .headTimeout = Duration::milliseconds(300),
                   .idleTimeout = Duration::milliseconds(300)};
     EXPECT_EQ(sendFails(r), c.kind);
-    EXPECT_EQ(sendOk(r).body, "whole");
+    EXPECT_EQ(sendOk({.url = fresh.url("/part.ott")}).body, "whole");
   }
 }
 

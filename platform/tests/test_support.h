@@ -1,6 +1,6 @@
 #pragma once
-// Shared by this layer's tests: a fresh data directory per test, a log catcher, and a child
-// process of the test helper program with pipes to talk to it.
+// Shared by this layer's tests: a fresh data directory per test, a log catcher (both from
+// platform_testing), and a child process of the test helper program with pipes to talk to it.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -17,71 +17,22 @@
 
 #include "platform/log.h"
 #include "platform/settings.h"
+#include "platform/testing/test_home.h"
 
 namespace platform::test {
 
-// Points $ZANDREL_HOME (and so every path of the layer, here and in child processes) at a
-// fresh directory, and puts everything back afterwards.
+// A fresh data directory per test (every path of the layer, here and in child processes).
 class DataDirTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* base = std::getenv("ZANDREL_TEST_TMP");
-    std::filesystem::path root = base ? std::filesystem::path(base) : std::filesystem::temp_directory_path();
-    std::filesystem::create_directories(root);
-    std::string pattern = (root / "platform-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    if (const char* old = std::getenv("ZANDREL_HOME")) savedHome_ = old;
-    setenv("ZANDREL_HOME", dir_.c_str(), 1);
-    Settings::reload();
-  }
-  void TearDown() override {
-    if (savedHome_) {
-      setenv("ZANDREL_HOME", savedHome_->c_str(), 1);
-    } else {
-      unsetenv("ZANDREL_HOME");
-    }
-    Settings::reload();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  const std::filesystem::path& dataDir() const { return dir_; }
+  void SetUp() override { dir_.emplace("platform"); }
+  void TearDown() override { dir_.reset(); }
+  const std::filesystem::path& dataDir() const { return dir_->path(); }
 
  private:
-  std::filesystem::path dir_;
-  std::optional<std::string> savedHome_;
+  std::optional<testing::ScopedDataDir> dir_;
 };
 
-// Collects what the layer logs while it lives.
-class LogCatcher {
- public:
-  struct Entry {
-    LogLevel level;
-    std::string source, message;
-  };
-  LogCatcher() {
-    previous_ = setLogSink([this](LogLevel l, std::string_view s, std::string_view m) {
-      std::lock_guard lock(mutex_);
-      entries_.push_back({l, std::string(s), std::string(m)});
-    });
-  }
-  ~LogCatcher() { setLogSink(previous_); }
-  std::vector<Entry> entries() const {
-    std::lock_guard lock(mutex_);
-    return entries_;
-  }
-  bool contains(LogLevel level, const std::string& part) const {
-    for (const auto& e : entries()) {
-      if (e.level == level && e.message.find(part) != std::string::npos) return true;
-    }
-    return false;
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::vector<Entry> entries_;
-  LogSink previous_;
-};
+using testing::LogCatcher;
 
 // The test helper program, started with `args`; its stdin and stdout are pipes.
 class Child {

@@ -1,6 +1,6 @@
 #pragma once
 // What the store's tests share: a fresh data directory (the app group lives in it), a log
-// catcher, the official-times service played by the loopback HTTPS server, and timetables
+// catcher (both of platform_testing), the official-times service played by the loopback HTTPS server, and timetables
 // and manifests made to order.
 
 #include <gtest/gtest.h>
@@ -21,70 +21,13 @@
 #include "platform/log.h"
 #include "platform/settings.h"
 #include "platform/testing/https_test_server.h"
+#include "platform/testing/test_home.h"
 #include "tessarin/backend/official_times/manifest.h"
 
 namespace tessarin::testing {
 
-// Points $ZANDREL_HOME at a fresh directory for the object's life.
-class DataDir {
- public:
-  DataDir() {
-    const char* base = std::getenv("ZANDREL_TEST_TMP");
-    std::filesystem::path root = base ? std::filesystem::path(base) : std::filesystem::temp_directory_path();
-    std::filesystem::create_directories(root);
-    std::string pattern = (root / "official-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
-    dir_ = pattern;
-    if (const char* old = std::getenv("ZANDREL_HOME")) saved_ = old;
-    setenv("ZANDREL_HOME", dir_.c_str(), 1);
-    platform::Settings::reload();
-  }
-  ~DataDir() {
-    if (saved_) {
-      setenv("ZANDREL_HOME", saved_->c_str(), 1);
-    } else {
-      unsetenv("ZANDREL_HOME");
-    }
-    platform::Settings::reload();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  const std::filesystem::path& path() const { return dir_; }
-
- private:
-  std::filesystem::path dir_;
-  std::optional<std::string> saved_;
-};
-
-class LogCatcher {
- public:
-  LogCatcher() {
-    previous_ = platform::setLogSink([this](platform::LogLevel, std::string_view source, std::string_view m) {
-      std::lock_guard lock(mutex_);
-      lines_.push_back(std::string(source) + ": " + std::string(m));
-    });
-  }
-  ~LogCatcher() { platform::setLogSink(previous_); }
-  std::vector<std::string> lines() const {
-    std::lock_guard lock(mutex_);
-    return lines_;
-  }
-  int count(const std::string& part) const {
-    int n = 0;
-    for (const auto& l : lines()) n += l.find(part) != std::string::npos;
-    return n;
-  }
-  std::string all() const {
-    std::string out;
-    for (const auto& l : lines()) out += l + "\n";
-    return out;
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::vector<std::string> lines_;
-  platform::LogSink previous_;
-};
+using DataDir = platform::testing::ScopedDataDir;
+using platform::testing::LogCatcher;
 
 // The service: steady answers per path, and answers queued to be given once each first.
 class Service {
