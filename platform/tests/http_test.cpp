@@ -129,7 +129,9 @@ TEST_F(Http, HandlerChosenFaultsEndTheTransferAsTheirFixedRoutesDo) {
     HttpsTestServer fresh(*certs_);  // release() is for good: a held route needs a server of its own
     int calls = 0;
     fresh.on("GET", "/part.ott", [&](const TestRequest&) { return calls++ == 0 ? c.fault : TestResponse{.body = "whole"}; });
-    HttpRequest r{.url = fresh.url("/part.ott"), .headTimeout = Duration::milliseconds(300),
+    // Only the held head waits for the head's bound; the others get their head in time.
+    HttpRequest r{.url = fresh.url("/part.ott"),
+                  .headTimeout = c.fault.holdHead ? Duration::milliseconds(300) : Duration::seconds(20),
                   .idleTimeout = Duration::milliseconds(300)};
     EXPECT_EQ(sendFails(r), c.kind);
     EXPECT_EQ(sendOk({.url = fresh.url("/part.ott")}).body, "whole");
