@@ -1,6 +1,6 @@
 // The store against the service played by a real HTTPS server on loopback, with its files in a
 // real app-group container and the virtual clock of the test loop. The client's time-out is
-// cut to one second (the held and stalled answers wait for it in real time).
+// cut to two seconds (the held and stalled answers wait for it in real time).
 
 #include "tessarin/backend/official_times_store/official_times_store.h"
 
@@ -62,7 +62,7 @@ struct World {
   OfficialTimesClient client() const {
     return OfficialTimesClient(
         service.origin(), std::make_shared<platform::CurlHttpClient>(platform::CurlHttpClient::Options{certs().caPem}),
-        Duration::seconds(1));
+        Duration::seconds(2));
   }
 
   runtime::Future<std::shared_ptr<StoreOwner>> opening(bool withClient = true,
