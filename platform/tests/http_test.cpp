@@ -115,7 +115,8 @@ TEST_F(Http, StalledBodyTimesOutAtItsBound) {
   EXPECT_LT(took, std::chrono::seconds(5));
 }
 
-// The faults a route's handler picks per request: the first answer misbehaves, the next is whole.
+// The faults a route's handler picks per request: here those that ask for one misbehave, the
+// others get the whole body.
 TEST_F(Http, HandlerChosenFaultsEndTheTransferAsTheirFixedRoutesDo) {
   struct Case {
     TestResponse fault;
@@ -127,10 +128,12 @@ TEST_F(Http, HandlerChosenFaultsEndTheTransferAsTheirFixedRoutesDo) {
   };
   for (const Case& c : cases) {
     HttpsTestServer fresh(*certs_);  // release() is for good: a held route needs a server of its own
-    int calls = 0;
-    fresh.on("GET", "/part.ott", [&](const TestRequest&) { return calls++ == 0 ? c.fault : TestResponse{.body = "whole"}; });
+    fresh.on("GET", "/part.ott", [&](const TestRequest& r) {
+      return r.header("X-Fault").empty() ? TestResponse{.body = "whole"} : c.fault;
+    });
     // Only the held head waits for the head's bound; the others get their head in time.
     HttpRequest r{.url = fresh.url("/part.ott"),
+                  .headers = {{"X-Fault", "1"}},
                   .headTimeout = c.fault.holdHead ? Duration::milliseconds(300) : Duration::seconds(20),
                   .idleTimeout = Duration::milliseconds(300)};
     EXPECT_EQ(sendFails(r), c.kind);
