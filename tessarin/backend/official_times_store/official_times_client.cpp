@@ -51,8 +51,8 @@ std::optional<std::string> OfficialTimesClient::originOf(std::string_view text) 
 }
 
 OfficialTimesClient::OfficialTimesClient(std::string baseUrl, std::shared_ptr<platform::HttpClient> http,
-                                         core::Duration timeout)
-    : http_(std::move(http)), timeout_(timeout) {
+                                         core::Duration headTimeout, core::Duration gapTimeout)
+    : http_(std::move(http)), headTimeout_(headTimeout), gapTimeout_(gapTimeout) {
   std::optional<std::string> origin = originOf(baseUrl);
   if (!origin) throw core::ArgumentError("is not an https origin", "baseUrl");
   baseUrl_ = std::move(*origin);
@@ -91,8 +91,8 @@ runtime::Future<OfficialTimesClient::Fetched> OfficialTimesClient::get(std::stri
   OfficialTimesClient self = *this;
   platform::HttpRequest request{.method = "GET",
                                 .url = self.baseUrl_ + path,
-                                .headTimeout = self.timeout_,
-                                .idleTimeout = self.timeout_,
+                                .headTimeout = self.headTimeout_,
+                                .idleTimeout = self.gapTimeout_,
                                 .followRedirects = false,
                                 .maxBodyBytes = limit};
   try {

@@ -50,11 +50,12 @@ class OfficialTimesClient {
   static constexpr size_t kManifestLimit = 1'048'576;
   static constexpr core::Duration kTimeout = core::Duration::seconds(20);
 
-  // `baseUrl` is an origin; a trailing slash is dropped. `timeout` bounds the wait for the
-  // response head and each gap between body pieces. Throws core::ArgumentError for a base
-  // that is not an https origin (its value is not repeated in the error).
+  // `baseUrl` is an origin; a trailing slash is dropped. The bounds are the wait for the
+  // response head and for each gap between body pieces (both kTimeout in the app). Throws
+  // core::ArgumentError for a base that is not an https origin (its value is not repeated in
+  // the error).
   OfficialTimesClient(std::string baseUrl, std::shared_ptr<platform::HttpClient> http,
-                      core::Duration timeout = kTimeout);
+                      core::Duration headTimeout = kTimeout, core::Duration gapTimeout = kTimeout);
 
   // The client for the running environment ("development", "staging" or "production"; all
   // use the one origin of the setting) over `http`, or the process's default client. Nothing
@@ -85,7 +86,8 @@ class OfficialTimesClient {
   std::string baseUrl_;
   std::string host_;
   std::shared_ptr<platform::HttpClient> http_;
-  core::Duration timeout_;
+  core::Duration headTimeout_;
+  core::Duration gapTimeout_;
 };
 
 }  // namespace tessarin

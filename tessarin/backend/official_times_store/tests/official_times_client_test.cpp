@@ -1,5 +1,7 @@
 // The client against the service played by a real HTTPS server on loopback. The time-out
-// cases wait in real time (the network is real); the client's bound is cut to two seconds.
+// cases wait in real time (the network is real): the client's bounds are cut to six seconds
+// for the head (a TLS connection on a busy machine under the sanitizers takes seconds) and
+// two for a gap in the body.
 
 #include "tessarin/backend/official_times_store/official_times_client.h"
 
@@ -49,7 +51,7 @@ class OfficialTimesClientTest : public ::testing::Test {
   Service service{*certs_};
   OfficialTimesClient client{service.origin() + "/",
                              std::make_shared<platform::CurlHttpClient>(platform::CurlHttpClient::Options{certs_->caPem}),
-                             core::Duration::seconds(2)};
+                             core::Duration::seconds(6), core::Duration::seconds(2)};
 };
 
 TestCertificates* OfficialTimesClientTest::certs_ = nullptr;
@@ -103,7 +105,7 @@ TEST_F(OfficialTimesClientTest, ManifestOfExactlyTheLimitIsReadOneByteMoreIsRefu
 TEST_F(OfficialTimesClientTest, SlowHeadAndStalledBodyTimeOut) {
   std::string text = testing::manifestText(7, {});
   service.once("/v1/manifest.json", {.body = text, .holdHead = true});
-  EXPECT_EQ(manifestFailure(), "headTimeout: No response head within 2000 ms");
+  EXPECT_EQ(manifestFailure(), "headTimeout: No response head within 6000 ms");
   // The whole transfer would end in time; the gap alone ends it.
   service.once("/v1/manifest.json", {.body = text, .stallAfter = 10});
   EXPECT_EQ(manifestFailure(), "bodyTimeout: The body stalled for 2000 ms");

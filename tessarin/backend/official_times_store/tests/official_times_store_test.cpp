@@ -1,6 +1,7 @@
 // The store against the service played by a real HTTPS server on loopback, with its files in a
-// real app-group container and the virtual clock of the test loop. The client's time-out is
-// cut to two seconds (the held and stalled answers wait for it in real time).
+// real app-group container and the virtual clock of the test loop. The client's bounds are cut
+// to six seconds for the head and two for a gap in the body (the held and stalled answers wait
+// for them in real time).
 
 #include "tessarin/backend/official_times_store/official_times_store.h"
 
@@ -62,7 +63,7 @@ struct World {
   OfficialTimesClient client() const {
     return OfficialTimesClient(
         service.origin(), std::make_shared<platform::CurlHttpClient>(platform::CurlHttpClient::Options{certs().caPem}),
-        Duration::seconds(2));
+        Duration::seconds(6), Duration::seconds(2));
   }
 
   runtime::Future<std::shared_ptr<StoreOwner>> opening(bool withClient = true,
@@ -394,8 +395,9 @@ TEST(OfficialTimesStore, AValidatorThatThrowsCountsAsUndecodable) {
 TEST(OfficialTimesStore, ATargetThatMovesDuringADownloadGetsNoResult) {
   World w;
   ManifestAuthority r3 = w.publish(3, 7);
-  w.service.once(r3.parts[0].path, TestResponse{.body = timetable(3), .holdHead = true});
-  // The user leaves the part's box while its request waits for a head that never comes.
+  std::string bytes = timetable(3);
+  w.service.once(r3.parts[0].path, TestResponse{.body = bytes, .stallAfter = bytes.size() / 2});
+  // The user leaves the part's box while its body has stalled.
   std::optional<runtime::Future<void>> moved;
   w.service.watch([&](const std::string& path) {
     if (path == r3.parts[0].path) w.loop.post([&] { moved = w.owner->reconcile(w.inputs(kOutside)); });
@@ -406,7 +408,7 @@ TEST(OfficialTimesStore, ATargetThatMovesDuringADownloadGetsNoResult) {
   moved->get();
   EXPECT_EQ(w.owner->stateOf("sg-muis"), ArtifactState(Empty{}));
   EXPECT_EQ(w.logs.count("official_times sg-muis Fetching -> Empty on TargetChanged"), 1);
-  EXPECT_EQ(w.logs.count("official_times part download failed: headTimeout"), 1);
+  EXPECT_EQ(w.logs.count("official_times part download failed: bodyTimeout"), 1);
   EXPECT_EQ(w.logs.count("FetchFailed"), 0) << w.logs.all();
   EXPECT_EQ(w.owner->downloadsInFlight(), 0u);
   EXPECT_TRUE(w.files().empty());
