@@ -61,12 +61,12 @@ OfficialTimesClient::OfficialTimesClient(std::string baseUrl, std::shared_ptr<pl
   if (!http_) http_ = platform::defaultHttpClient();
 }
 
-std::optional<OfficialTimesClient> OfficialTimesClient::forEnvironment(std::string_view environment,
+std::optional<OfficialTimesClient> OfficialTimesClient::forEnvironment(Environment environment,
                                                                        std::shared_ptr<platform::HttpClient> http) {
   std::string base = platform::Settings::get(kBaseUrlSetting);
   if (base.empty()) {
     debug("official_times service address not set (" + std::string(kBaseUrlSetting) +
-          "); pinned timetables only, nothing is fetched in " + std::string(environment));
+          "); pinned timetables only, nothing is fetched in " + std::string(environmentName(environment)));
     return std::nullopt;
   }
   if (!originOf(base)) {

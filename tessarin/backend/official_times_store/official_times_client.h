@@ -18,6 +18,7 @@
 #include "core/duration.h"
 #include "platform/http.h"
 #include "runtime/future.h"
+#include "tessarin/backend/managers/environment_manager.h"
 #include "tessarin/backend/official_times/manifest.h"
 
 namespace tessarin {
@@ -57,11 +58,10 @@ class OfficialTimesClient {
   OfficialTimesClient(std::string baseUrl, std::shared_ptr<platform::HttpClient> http,
                       core::Duration headTimeout = kTimeout, core::Duration gapTimeout = kTimeout);
 
-  // The client for the running environment ("development", "staging" or "production"; all
-  // use the one origin of the setting) over `http`, or the process's default client. Nothing
-  // when the setting is empty or not an https origin (logged once per call: at debug level
-  // when unset, as a warning when malformed).
-  static std::optional<OfficialTimesClient> forEnvironment(std::string_view environment,
+  // The client for the running environment (all use the one origin of the setting) over
+  // `http`, or the process's default client. Nothing when the setting is empty or not an https
+  // origin (logged once per call: at debug level when unset, as a warning when malformed).
+  static std::optional<OfficialTimesClient> forEnvironment(Environment environment,
                                                            std::shared_ptr<platform::HttpClient> http = nullptr);
 
   // Never fails.

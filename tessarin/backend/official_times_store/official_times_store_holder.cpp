@@ -45,7 +45,7 @@ std::filesystem::path officialTimesStoreDirectory() {
   return platform::Paths::applicationSupportDirectory() / std::string(platform::AppGroup::kOfficialTimesPath);
 }
 
-runtime::Future<std::shared_ptr<StoreOwner>> openOfficialTimesOwner(std::string environment,
+runtime::Future<std::shared_ptr<StoreOwner>> openOfficialTimesOwner(Environment environment,
                                                                     std::shared_ptr<platform::SharedPreferences> prefs,
                                                                     std::shared_ptr<platform::HttpClient> http) {
   std::optional<OfficialTimesClient> client;
@@ -56,7 +56,7 @@ runtime::Future<std::shared_ptr<StoreOwner>> openOfficialTimesOwner(std::string 
   } catch (...) {
     return runtime::Future<std::shared_ptr<StoreOwner>>::error(std::current_exception());
   }
-  return OfficialTimesStore::openOwner(std::move(client), std::move(environment), std::move(prefs),
+  return OfficialTimesStore::openOwner(std::move(client), std::string(environmentName(environment)), std::move(prefs),
                                        std::move(directory));
 }
 

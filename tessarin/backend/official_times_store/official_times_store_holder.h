@@ -54,10 +54,11 @@ class OfficialTimesStoreHolder {
 // support directory followed by official-times/v1.
 std::filesystem::path officialTimesStoreDirectory();
 
-// Opens the store for the running environment: the client from the service-address setting
-// (none when unset: the pinned files still serve), the preference store and the directory.
+// Opens the store for the running environment (EnvironmentManager::instance().environment() in
+// the app): the client from the service-address setting (none when unset: the pinned files
+// still serve), the preference store and the directory.
 runtime::Future<std::shared_ptr<StoreOwner>> openOfficialTimesOwner(
-    std::string environment, std::shared_ptr<platform::SharedPreferences> prefs,
+    Environment environment, std::shared_ptr<platform::SharedPreferences> prefs,
     std::shared_ptr<platform::HttpClient> http = nullptr);
 
 }  // namespace tessarin

@@ -1,29 +1,16 @@
 #pragma once
-// The log lines of the official-times client and store (source "official_times"), and the
-// text of a caught error. Private to this folder's .cpp files.
+// The official-times client and store log through the app's logger; a caught error's text is
+// the logger's describeError. Private to this folder's .cpp files.
 
-#include <exception>
 #include <string>
-#include <string_view>
 
-#include "platform/log.h"
+#include "tessarin/utils/zandrel_logger.h"
 
 namespace tessarin::official_times_log {
 
-inline constexpr std::string_view kSource = "official_times";
-
-inline void debug(const std::string& message) { platform::log(platform::LogLevel::debug, kSource, message); }
-inline void warning(const std::string& message) { platform::log(platform::LogLevel::warning, kSource, message); }
-inline void error(const std::string& message) { platform::log(platform::LogLevel::error, kSource, message); }
-
-inline std::string textOf(const std::exception_ptr& failure) {
-  try {
-    std::rethrow_exception(failure);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown error";
-  }
-}
+inline void debug(std::string message) { ZandrelLogger::debug(std::move(message)); }
+inline void warning(std::string message) { ZandrelLogger::warning(std::move(message)); }
+inline void error(std::string message) { ZandrelLogger::error(std::move(message)); }
+inline std::string textOf(const std::exception_ptr& failure) { return describeError(failure); }
 
 }  // namespace tessarin::official_times_log

@@ -155,17 +155,17 @@ TEST(OfficialTimesClientSetting, TheOriginIsASettingAndOnlyAnHttpsOriginServes) 
   testing::DataDir home;
   testing::LogCatcher logs;
   unsetenv(std::string(OfficialTimesClient::kBaseUrlSetting).c_str());
-  EXPECT_FALSE(OfficialTimesClient::forEnvironment("production"));
+  EXPECT_FALSE(OfficialTimesClient::forEnvironment(Environment::production));
   EXPECT_EQ(logs.count("official_times service address not set"), 1);
 
   for (const char* bad : {"http://official.example", "https://", "https://a.example/v1", "https://user@a.example",
                           "https://a.example:port", "ftp://a.example"}) {
     setenv(std::string(OfficialTimesClient::kBaseUrlSetting).c_str(), bad, 1);
-    EXPECT_FALSE(OfficialTimesClient::forEnvironment("production")) << bad;
+    EXPECT_FALSE(OfficialTimesClient::forEnvironment(Environment::production)) << bad;
     EXPECT_THROW(OfficialTimesClient(bad, nullptr), core::ArgumentError) << bad;
   }
   setenv(std::string(OfficialTimesClient::kBaseUrlSetting).c_str(), "https://times.example:8443/", 1);
-  EXPECT_TRUE(OfficialTimesClient::forEnvironment("staging"));
+  EXPECT_TRUE(OfficialTimesClient::forEnvironment(Environment::staging));
   unsetenv(std::string(OfficialTimesClient::kBaseUrlSetting).c_str());
   EXPECT_EQ(logs.all().find("times.example"), std::string::npos);
 }

@@ -641,7 +641,7 @@ TEST(OfficialTimesStore, WithoutAServiceAddressThePinnedTimetableServesAndNothin
   size_t asked = w.service.requests();
 
   unsetenv(std::string(OfficialTimesClient::kBaseUrlSetting).c_str());
-  auto f = openOfficialTimesOwner("production", w.prefs);
+  auto f = openOfficialTimesOwner(Environment::production, w.prefs);
   w.loop.runUntilIdle();
   w.owner->dispose();
   w.owner = f.get();
@@ -713,7 +713,7 @@ TEST(OfficialTimesStoreHolder, AnOwnerAttachedAfterTheBudgetIsAnnouncedOnce) {
 
   // The store takes a second to open; the start-up task gives up at 750 ms.
   runtime::Completer<std::shared_ptr<StoreOwner>> opening;
-  runtime::Timer::run(Duration::seconds(1), [&] { opening.complete(owner); });
+  runtime::Timer slowOpening = runtime::Timer::run(Duration::seconds(1), [&] { opening.complete(owner); });
   auto task = runtime::withTimeout(holder.attachWhenOpened(opening.future()), Duration::milliseconds(750),
                                    std::shared_ptr<StoreOwner>());
   w.loop.advance(Duration::milliseconds(750));

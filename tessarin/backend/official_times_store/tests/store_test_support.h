@@ -1,6 +1,6 @@
 #pragma once
 // What the store's tests share: a fresh data directory (the app group lives in it), a log
-// catcher (both of platform_testing), the official-times service played by the loopback HTTPS server, and timetables
+// catcher over the app's logger, the official-times service played by the loopback HTTPS server, and timetables
 // and manifests made to order.
 
 #include <gtest/gtest.h>
@@ -23,11 +23,32 @@
 #include "platform/testing/https_test_server.h"
 #include "platform/testing/test_home.h"
 #include "tessarin/backend/official_times/manifest.h"
+#include "tessarin/utils/zandrel_logger.h"
 
 namespace tessarin::testing {
 
 using DataDir = platform::testing::ScopedDataDir;
-using platform::testing::LogCatcher;
+
+// What the app's logger takes in while it lives (its console silenced).
+class LogCatcher {
+ public:
+  LogCatcher() {
+    ZandrelLogger::resetForTesting();
+    ZandrelLogger::setConsole([](std::string_view) {});
+  }
+  ~LogCatcher() { ZandrelLogger::resetForTesting(); }
+  // Entries whose message holds `part`.
+  int count(const std::string& part) const {
+    int n = 0;
+    for (const LogEntry& e : ZandrelLogger::logs()) n += e.message.find(part) != std::string::npos;
+    return n;
+  }
+  std::string all() const {
+    std::string out;
+    for (const LogEntry& e : ZandrelLogger::logs()) out += e.message + "\n";
+    return out;
+  }
+};
 
 // The service: steady answers per path, and answers queued to be given once each first.
 class Service {
