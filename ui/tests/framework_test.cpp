@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/errors.h"
 #include "runtime/change_notifier.h"
 #include "runtime/scope.h"
 #include "runtime/timer.h"
@@ -108,6 +109,46 @@ TEST(Framework, AStatesScopeEndsAtDispose) {
   t.pumpWidget(ltr(SizedBox::shrink()));
   t.pump(core::Duration::seconds(5));  // no tick reaches the disposed state (the pump would throw)
   EXPECT_EQ(ticks, 2);
+}
+
+// A state that calls setState from its own dispose, or on a state that went before it.
+class LateSetter : public StatefulWidget {
+ public:
+  LateSetter(Log* log, StateBase** earlier, Key key = {}) : StatefulWidget(std::move(key)), log(log), earlier(earlier) {}
+  Log* log;
+  StateBase** earlier;  // set: call setState on *earlier in dispose; else on itself
+  std::unique_ptr<StateBase> createState() const override;
+};
+
+class LateSetterState : public State<LateSetter> {
+ public:
+  void dispose() override {
+    StateBase* target = widget().earlier ? *widget().earlier : this;
+    try {
+      target->setState([] {});
+      widget().log->push_back("no error");
+    } catch (const core::StateError&) {
+      widget().log->push_back("StateError");
+    }
+  }
+  WidgetPtr build(BuildContext&) override { return SizedBox::shrink(); }
+};
+
+std::unique_ptr<StateBase> LateSetter::createState() const { return std::make_unique<LateSetterState>(); }
+
+TEST(Framework, SetStateInsideOrAfterDisposeFailsWithStateError) {
+  // Inside its own dispose, and on a sibling disposed just before (siblings leave in order;
+  // the sibling's State object still exists until the frame ends).
+  for (bool onSibling : {false, true}) {
+    SCOPED_TRACE(onSibling ? "after dispose" : "inside dispose");
+    Log log, ignored;
+    StateBase* sibling = nullptr;
+    WidgetTester t;
+    t.pumpWidget(ltr(Column({Probe("s", &ignored), LateSetter(&log, onSibling ? &sibling : nullptr)})));
+    sibling = &t.state<StateBase>(find::byType<Probe>());
+    t.pumpWidget(ltr(SizedBox::shrink()));
+    EXPECT_EQ(log, (Log{"StateError"}));
+  }
 }
 
 TEST(Framework, KeyedChildrenKeepTheirStateWhenReordered) {

@@ -140,8 +140,9 @@ BuildContext& StateBase::context() const {
 }
 
 void StateBase::setState(const std::function<void()>& fn) {
-  if (!element_) {
-    throw core::StateError("setState() called after dispose() (or before mount): " +
+  if (!element_ || disposed_) {
+    throw core::StateError(std::string(disposed_ ? "setState() called in or after dispose(): "
+                                                 : "setState() called after dispose() (or before mount): ") +
                            (widget_ ? widget_->typeName() : std::string("State")));
   }
   if (fn) fn();
@@ -565,8 +566,9 @@ void StatefulElement::deactivate() {
 
 void StatefulElement::unmount() {
   Element::unmount();
-  guarded("dispose of " + typeName(), [&] { state_->dispose(); });
+  // From here on the state may still read its context, but it can no longer ask for a build.
   state_->disposed_ = true;
+  guarded("dispose of " + typeName(), [&] { state_->dispose(); });
   if (state_->scope_) state_->scope_->end();
   if (state_->tickers_) static_cast<StateTickerProvider&>(*state_->tickers_).unsubscribe();
   state_->element_ = nullptr;

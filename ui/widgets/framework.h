@@ -120,7 +120,8 @@ class StateBase {
   virtual void dispose() {}
   virtual WidgetPtr build(BuildContext& context) = 0;
 
-  // Runs `fn` (if any) and schedules a rebuild. Throws core::StateError after dispose.
+  // Runs `fn` (if any) and schedules a rebuild. Throws core::StateError before mount, and
+  // from dispose() on (inside dispose too): a disposed state is never rebuilt.
   void setState(const std::function<void()>& fn = nullptr);
 
   // Tickers for animation controllers, muted while the subtree is offstage (TickerMode).
