@@ -119,7 +119,8 @@ std::shared_ptr<AnimationController> AnimationController::unbounded(TickerProvid
 
 AnimationController::~AnimationController() {
   ticker_.reset();
-  completer_.reset();
+  // An interrupted run ends quietly, like one that was stopped.
+  if (auto c = std::move(completer_)) c->complete();
 }
 
 void AnimationController::setValue(double v) {
@@ -231,9 +232,9 @@ runtime::Future<void> AnimationController::startSimulation(SimulationPtr sim) {
   lastElapsed_ = core::Duration::zero();
   std::weak_ptr<char> alive = alive_;
   double x = sim->x(0.0);
-  // Stopped (or dropped) by a status listener that x() told of: like any stopped run, its
-  // future is broken.
-  if (alive.expired() || simulation_ != sim) return runtime::Completer<void>().future();
+  // Stopped (or dropped) by a status listener that x() told of: like any stopped run, it is
+  // over at once.
+  if (alive.expired() || simulation_ != sim) return runtime::Future<void>::done();
   value_ = std::clamp(x, lowerBound, upperBound);
   completer_ = std::make_shared<runtime::Completer<void>>();
   auto f = completer_->future();
@@ -256,22 +257,23 @@ void AnimationController::tick(core::Duration elapsed) {
   value_ = std::clamp(x, lowerBound, upperBound);
   if (simulation_->isDone(seconds)) {
     status_ = direction_ == Direction::forward ? AnimationStatus::completed : AnimationStatus::dismissed;
-    stopTicker(false);
+    stopTicker();
   }
   notify();
   if (!alive.expired()) checkStatusChanged();
 }
 
-void AnimationController::stopTicker(bool canceled) {
+void AnimationController::stopTicker() {
   simulation_.reset();
   if (ticker_) ticker_->stop();
   auto c = std::move(completer_);
   completer_.reset();
-  if (c && !canceled) c->complete();
-  // A cancelled animation's future is dropped: awaiting it fails with BrokenPromise.
+  // Whether the run ended by itself or was interrupted (stop, another run, dispose), its
+  // future completes: `unawaited(controller.forward())` never fails for being cut short.
+  if (c) c->complete();
 }
 
-void AnimationController::stop() { stopTicker(true); }
+void AnimationController::stop() { stopTicker(); }
 
 void AnimationController::dispose() {
   if (disposed_) return;

@@ -94,7 +94,8 @@ class AnimationController final : public Animation<double> {
   const double lowerBound, upperBound;
   const std::string debugLabel;
 
-  // Each completes when the animation ends by itself; stop() or dispose() break it.
+  // Each completes when the run ends: by itself, or cut short by stop(), setValue(), another
+  // run or dispose(). None fails for being interrupted; read status() to know where it stopped.
   runtime::Future<void> forward(std::optional<double> from = std::nullopt);
   runtime::Future<void> reverse(std::optional<double> from = std::nullopt);
   runtime::Future<void> animateTo(double target, std::optional<core::Duration> d = std::nullopt, CurvePtr curve = Curves::linear);
@@ -124,7 +125,7 @@ class AnimationController final : public Animation<double> {
   void internalSetValue(double v);
   void checkStatusChanged();
   void notify() { listeners_.notify("AnimationController"); }
-  void stopTicker(bool canceled);
+  void stopTicker();
 
   std::unique_ptr<Ticker> ticker_;
   SimulationPtr simulation_;

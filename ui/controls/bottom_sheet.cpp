@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/future_utils.h"
 #include "ui/controls/theme.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"
@@ -53,12 +54,12 @@ class BottomSheetState final : public State<BottomSheet> {
     bool close = false;
     if (dy > kMinFlingVelocityToClose) {
       double fling = -dy / childHeight();
-      if (c->value() > 0) c->fling(fling).onComplete([](const runtime::Future<void>&) {});
+      if (c->value() > 0) runtime::unawaited(c->fling(fling));
       close = fling < 0;
     } else if (c->value() < kCloseProgressThreshold) {
       close = true;
     } else {
-      c->forward().onComplete([](const runtime::Future<void>&) {});
+      runtime::unawaited(c->forward());
     }
     if (close && widget().args.onClosing) widget().args.onClosing();
   }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "runtime/future_utils.h"
 #include "ui/animation/animation.h"
 #include "ui/controls/theme.h"
 #include "ui/widgets/gesture_detector.h"
@@ -197,7 +198,7 @@ class ProgressState final : public State<CircularProgressIndicator> {
     if (widget().args.value) {
       controller_->stop();
     } else if (!controller_->isAnimating()) {
-      controller_->repeat().onComplete([](const runtime::Future<void>&) {});
+      runtime::unawaited(controller_->repeat());
     }
   }
   AnimationControllerPtr controller_;

@@ -1,6 +1,7 @@
 #include "ui/controls/snack_bar.h"
 
 #include "core/errors.h"
+#include "runtime/future_utils.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"
 #include "ui/widgets/text.h"
@@ -101,7 +102,7 @@ void ScaffoldMessengerState::showNext() {
   auto item = queue_.front();
   item->shown = true;
   controller_->setValue(0);
-  controller_->forward().onComplete([](const runtime::Future<void>&) {});
+  runtime::unawaited(controller_->forward());
   if (item->bar.args.onVisible) guarded("SnackBar.onVisible", item->bar.args.onVisible);
   if (mounted()) setState();
 }
@@ -116,7 +117,7 @@ void ScaffoldMessengerState::hideCurrentSnackBar(SnackBarClosedReason reason) {
   if (controller_->isDismissed()) {
     finish(reason);
   } else {
-    controller_->reverse().onComplete([](const runtime::Future<void>&) {});
+    runtime::unawaited(controller_->reverse());
   }
 }
 

@@ -98,7 +98,7 @@ void StarfieldState::didChangeDependencies() {
     controller->stop();
     controller->setValue(0);
   } else if (!controller->isAnimating()) {
-    controller->repeat().onComplete([](const runtime::Future<void>&) {});
+    runtime::unawaited(controller->repeat());
   }
 }
 void StarfieldState::dispose() { controller->dispose(); }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "runtime/future_utils.h"
 #include "ui/animation/animation.h"
 #include "ui/animation/curves.h"
 #include "ui/testing/widget_tester.h"
@@ -141,6 +142,47 @@ TEST(AnimationController, AStatusListenerMayStopARepeatWhenItTurns) {
   t.pump(core::Duration::milliseconds(50));
   EXPECT_FALSE(t.hasScheduledFrame()) << "stopped for good";
   c->dispose();
+}
+
+TEST(AnimationController, AnInterruptedRunCompletesItsFutureQuietly) {
+  // The natural fire-and-forget: unawaited(controller.forward()) and then something else
+  // takes over. The cut-short future completes; nothing reaches the tester's next pump.
+  struct Case {
+    const char* name;
+    std::function<void(AnimationController&)> interrupt;
+  };
+  const Case cases[] = {
+      {"another run", [](AnimationController& c) { runtime::unawaited(c.reverse()); }},
+      {"stop", [](AnimationController& c) { c.stop(); }},
+      {"a new value", [](AnimationController& c) { c.setValue(0.2); }},
+      {"dispose", [](AnimationController& c) { c.dispose(); }},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    WidgetTester t;
+    t.pumpWidget(Host());
+    auto c = AnimationController::create(t.state<StateBase>(find::byType<Host>()).vsync(),
+                                         {.duration = core::Duration::milliseconds(200)});
+    auto held = c->forward();
+    runtime::unawaited(c->forward(0.0));
+    t.pump();
+    t.pump(core::Duration::milliseconds(50));
+    k.interrupt(*c);
+    EXPECT_NO_THROW(t.pump(core::Duration::milliseconds(50)));
+    EXPECT_TRUE(held.isDone());
+    EXPECT_EQ(held.errorOrNull(), nullptr) << "an interrupted run's future completes, it does not fail";
+    EXPECT_NO_THROW(t.pumpAndSettle());
+    c->dispose();
+  }
+  // A controller dropped in the middle of a run.
+  WidgetTester t;
+  t.pumpWidget(Host());
+  auto c = AnimationController::create(t.state<StateBase>(find::byType<Host>()).vsync(),
+                                       {.duration = core::Duration::milliseconds(200)});
+  runtime::unawaited(c->forward());
+  t.pump();
+  c.reset();
+  EXPECT_NO_THROW(t.pump(core::Duration::milliseconds(50)));
 }
 
 TEST(CurvedAnimation, UsesTheReverseCurveWhileGoingBack) {

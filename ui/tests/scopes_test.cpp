@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/haptics.h"
+#include "runtime/future_utils.h"
 #include "runtime/stream.h"
 #include "ui/controls/app.h"
 #include "ui/testing/widget_tester.h"
@@ -180,7 +181,7 @@ class Spinner : public StatefulWidget {
       AnimationControllerPtr c;
       void initState() override {
         c = AnimationController::create(vsync(), {.duration = core::Duration::seconds(1)});
-        c->repeat().onComplete([](const runtime::Future<void>&) {});
+        runtime::unawaited(c->repeat());
       }
       void dispose() override { c->dispose(); }
       WidgetPtr build(BuildContext&) override { return SizedBox::shrink(); }

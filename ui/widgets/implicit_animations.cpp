@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "runtime/future_utils.h"
 #include "runtime/loop.h"
 #include "ui/widgets/element.h"
 #include "ui/widgets/transitions.h"
@@ -28,7 +29,7 @@ void ImplicitAnimation::update(const ImplicitAnimationArgs& args) {
   curved_ = CurvedAnimation::create(controller_, c);
 }
 
-void ImplicitAnimation::restart() { controller_->forward(0.0).onComplete([](const runtime::Future<void>&) {}); }
+void ImplicitAnimation::restart() { runtime::unawaited(controller_->forward(0.0)); }
 
 void ImplicitAnimation::dispose() {
   if (controller_) controller_->dispose();
@@ -186,7 +187,7 @@ class RenderAnimatedSize final : public RenderProxyBox {
     } else if (!(target == end_)) {
       begin_ = current();
       end_ = target;
-      controller_->forward(0.0).onComplete([](const runtime::Future<void>&) {});
+      runtime::unawaited(controller_->forward(0.0));
     }
     setSize(c.constrain(current()));
     child_->parentData().offset = alignment_.alongOffset(size(), target);
@@ -298,7 +299,7 @@ class AnimatedSwitcherState final : public State<AnimatedSwitcher> {
     const auto& a = widget().args;
     if (current_) {
       outgoing_.push_back(current_);
-      current_->controller->reverse().onComplete([](const runtime::Future<void>&) {});
+      runtime::unawaited(current_->controller->reverse());
       current_.reset();
     }
     if (!a.child) {
@@ -328,7 +329,7 @@ class AnimatedSwitcherState final : public State<AnimatedSwitcher> {
     });
     current_ = entry;
     if (animate) {
-      controller->forward().onComplete([](const runtime::Future<void>&) {});
+      runtime::unawaited(controller->forward());
     } else {
       controller->setValue(1.0);
     }

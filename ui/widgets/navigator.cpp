@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/errors.h"
+#include "runtime/future_utils.h"
 #include "runtime/loop.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/element.h"
@@ -105,7 +106,7 @@ void TransitionRoute::didReplace(Route* oldRoute) {
 
 bool TransitionRoute::didPop(std::any result) {
   didComplete(std::move(result));
-  controller_->reverse().onComplete([](const runtime::Future<void>&) {});
+  runtime::unawaited(controller_->reverse());
   return true;
 }
 
@@ -458,7 +459,7 @@ RoutePtr NavigatorState::pushInternal(std::unique_ptr<Route> r) {
 runtime::Future<std::any> NavigatorState::push(std::unique_ptr<Route> r) {
   Route* oldTop = currentRoute();
   RoutePtr route = pushInternal(std::move(r));
-  route->didPush().onComplete([](const runtime::Future<void>&) {});
+  runtime::unawaited(route->didPush());
   route->didChangePrevious(oldTop);
   if (oldTop) oldTop->didChangeNext(route.get());
   notifyObservers([&](NavigatorObserver& o) { o.didPush(*route, oldTop); });
