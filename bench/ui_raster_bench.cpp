@@ -26,21 +26,27 @@ ui::WidgetPtr busyScreen() {
   WidgetList rows;
   const char* names[] = {"Fajr", "Sunrise", "Dhuhr", "Asr", "Maghrib", "Isha", "\u0627\u0644\u0641\u062c\u0631"};
   for (int i = 0; i < 20; ++i) {
-    rows.push_back(Container({.padding = EdgeInsets::symmetric(16, 10),
-                              .decoration = BoxDecoration{.color = Color(0xFF00193E),
-                                                          .borderRadius = BorderRadius::circular(10),
-                                                          .boxShadow = {BoxShadow{Color(0x40000000), Offset(0, 4), 8, 0}}},
-                              .margin = EdgeInsets::symmetric(16, 4),
-                              .child = Row({Text(names[i % 7], {.style = TextStyle{.color = Colors::white, .fontSize = 17.0,
-                                                                                    .fontWeight = FontWeight::w500,
-                                                                                    .fontFamily = std::string("Poppins")}}),
-                                            Spacer(),
-                                            Text("0" + std::to_string(4 + i % 6) + ":1" + std::to_string(i % 10),
-                                                 {.style = TextStyle{.color = Color(0xFFFBBC91), .fontSize = 17.0}})})}));
+    rows.push_back(Container(
+        {.padding = EdgeInsets::symmetric(16, 10),
+         .decoration = BoxDecoration{.color = Color(0xFF00193E),
+                                     .borderRadius = BorderRadius::circular(10),
+                                     .boxShadow = {BoxShadow{Color(0x40000000), Offset(0, 4), 8, 0}}},
+         .margin = EdgeInsets::symmetric(16, 4),
+         .child =
+             Row({.children = {Text(names[i % 7], {.style = TextStyle{.color = Colors::white,
+                                                                      .fontSize = 17.0,
+                                                                      .fontWeight = FontWeight::w500,
+                                                                      .fontFamily = std::string("Poppins")}}),
+                               Spacer(),
+                               Text("0" + std::to_string(4 + i % 6) + ":1" + std::to_string(i % 10),
+                                    {.style = TextStyle{.color = Color(0xFFFBBC91), .fontSize = 17.0}})}})}));
   }
-  return MediaQuery::fromView(DecoratedBox({.decoration = BoxDecoration{.gradient = LinearGradient{Alignment::topCenter(), Alignment::bottomCenter(),
-                                                                              {Color(0xFF031831), Color(0xFF062447)}, {0.3, 0.6}}},
-                       .child = SafeArea(Column(std::move(rows)))}));
+  return MediaQuery::fromView(DecoratedBox(
+      {.decoration = BoxDecoration{.gradient = LinearGradient{Alignment::topCenter(),
+                                                              Alignment::bottomCenter(),
+                                                              {Color(0xFF031831), Color(0xFF062447)},
+                                                              {0.3, 0.6}}},
+       .child = SafeArea({.child = Column({.children = std::move(rows)})})}));
 }
 
 void BM_RenderSampleApp(benchmark::State& state) {

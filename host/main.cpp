@@ -133,7 +133,7 @@ int render(const std::vector<std::string_view>& args) {
   }
   try {
     ui::WidgetPtr root = view->build();
-    if (rtl) root = ui::Directionality(ui::TextDirection::rtl, root);
+    if (rtl) root = ui::Directionality({.textDirection = ui::TextDirection::rtl, .child = root});
     ui::raster::RenderOptions o = options;
     auto image = ui::raster::renderToImage(root, o);
     image.writePng(out);

@@ -12,7 +12,7 @@ namespace ui {
 WidgetPtr NamedPageRoute::buildTransitions(BuildContext&, AnimationPtr<double> a, AnimationPtr<double>, WidgetPtr child) {
   auto slideFrom = [&](Offset from) -> WidgetPtr {
     auto curved = CurvedAnimation::create(a, Curves::linearToEaseOut, Curves::easeInToLinear);
-    return SlideTransition(SlideTransition::Args{Tween<Offset>(from, Offset(0, 0)).animate(curved), true, {}, child});
+    return SlideTransition({.position = Tween<Offset>(from, Offset(0, 0)).animate(curved), .child = child});
   };
   switch (transition_) {
     case RouteTransition::platform:
@@ -21,9 +21,10 @@ WidgetPtr NamedPageRoute::buildTransitions(BuildContext&, AnimationPtr<double> a
     case RouteTransition::downToUp: return slideFrom(Offset(0, 1));
     case RouteTransition::upToDown: return slideFrom(Offset(0, -1));
     case RouteTransition::fade:
-    case RouteTransition::fadeIn: return FadeTransition(FadeTransition::Args{a, false, child});
+    case RouteTransition::fadeIn:
+      return FadeTransition({.opacity = a, .child = child});
     case RouteTransition::zoom:
-      return ScaleTransition(ScaleTransition::Args{CurvedAnimation::create(a, Curves::fastOutSlowIn), Alignment::center(), child});
+      return ScaleTransition({.scale = CurvedAnimation::create(a, Curves::fastOutSlowIn), .child = child});
     case RouteTransition::none: return child;
   }
   return child;
@@ -91,20 +92,23 @@ class AppState final : public State<App>, public WidgetsBindingObserver {
     bool dark = a.themeMode == ThemeMode::dark ||
                 (a.themeMode == ThemeMode::system && MediaQuery::platformBrightnessOf(context) == Brightness::dark);
     ThemeData theme = (dark && a.darkTheme) ? *a.darkTheme : a.theme.value_or(ThemeData::light());
-    WidgetPtr navigator = Navigator(Navigator::Args{
-        .initialRoute = a.initialRoute,
-        .onGenerateRoute = [this](const RouteSettings& s) { return generate(s); },
-        .onUnknownRoute = a.onUnknownRoute,
-        .observers = a.navigatorObservers,
-        .key = navigatorKey_});
+    WidgetPtr navigator =
+        Navigator({.initialRoute = a.initialRoute,
+                   .onGenerateRoute = [this](const RouteSettings& s) { return generate(s); },
+                   .onUnknownRoute = a.onUnknownRoute,
+                   .observers = a.navigatorObservers,
+                   .key = navigatorKey_});
     TransitionBuilder userBuilder = a.builder;
     WidgetPtr content = Builder([userBuilder, navigator](BuildContext& c) -> WidgetPtr {
       return userBuilder ? userBuilder(c, navigator) : navigator;
     });
     TextStyle base = theme.textTheme.bodyMedium;
     if (theme.fontFamily) base.fontFamily = theme.fontFamily;
-    return Localizations(locale, delegates,
-                         Theme(theme, DefaultTextStyle(DefaultTextStyle::Args{.style = base, .child = ScaffoldMessenger(content)})));
+    return Localizations(
+        {.locale = locale,
+         .delegates = delegates,
+         .child = Theme({.data = theme,
+                         .child = DefaultTextStyle({.style = base, .child = ScaffoldMessenger(content)})})});
   }
 
   GlobalKey<NavigatorState> navigatorKey_;

@@ -27,14 +27,13 @@ class BottomSheetState final : public State<BottomSheet> {
     const auto& a = widget().args;
     Color bg = a.backgroundColor.value_or(Theme::of(context).canvasColor);
     WidgetPtr content = a.builder ? a.builder(context) : WidgetPtr();
-    WidgetPtr sheet = ColoredBox(bg, content);
+    WidgetPtr sheet = ColoredBox({.color = bg, .child = content});
     if (bg.alpha() == 0) sheet = content;
     if (!a.enableDrag || !a.animationController) return sheet;
-    return GestureDetector(GestureDetector::Args{
-        .onVerticalDragUpdate = [this](const DragUpdateDetails& d) { dragUpdate(d); },
-        .onVerticalDragEnd = [this](const DragEndDetails& d) { dragEnd(d); },
-        .excludeFromSemantics = true,
-        .child = sheet});
+    return GestureDetector({.onVerticalDragUpdate = [this](const DragUpdateDetails& d) { dragUpdate(d); },
+                            .onVerticalDragEnd = [this](const DragEndDetails& d) { dragEnd(d); },
+                            .excludeFromSemantics = true,
+                            .child = sheet});
   }
 
  private:
@@ -75,29 +74,33 @@ WidgetPtr ModalBottomSheetRoute::buildPage(BuildContext& context, AnimationPtr<d
   const MediaQueryData& mq = MediaQuery::of(context);
   double maxHeight = args_.isScrollControlled ? kInfinity : mq.size.height * 9.0 / 16.0;
   std::weak_ptr<Route> weak = weak_from_this();
-  WidgetPtr sheet = BottomSheet(BottomSheet::Args{
-      .animationController = controller(),
-      .onClosing =
-          [weak] {
-            auto r = weak.lock();
-            if (r && r->isCurrent() && r->navigator()) r->navigator()->pop();
-          },
-      .builder = args_.builder,
-      .enableDrag = args_.enableDrag,
-      .backgroundColor = args_.backgroundColor});
+  WidgetPtr sheet = BottomSheet({.animationController = controller(),
+                                 .onClosing =
+                                     [weak] {
+                                       auto r = weak.lock();
+                                       if (r && r->isCurrent() && r->navigator()) r->navigator()->pop();
+                                     },
+                                 .builder = args_.builder,
+                                 .enableDrag = args_.enableDrag,
+                                 .backgroundColor = args_.backgroundColor});
   auto curved = CurvedAnimation::create(animation, sheetCurve(), sheetCurve());
-  WidgetPtr moving = AnimatedBuilder(ListenableBuilder::Args{
-      Listenable(curved),
-      [curved](BuildContext&, const WidgetPtr& child) -> WidgetPtr {
-        return FractionalTranslation(Offset(0, 1.0 - curved->value()), child);
-      },
-      ConstrainedBox(BoxConstraints{0, mq.size.width, 0, maxHeight}, sheet)});
+  WidgetPtr moving = AnimatedBuilder(
+      {.listenable = Listenable(curved),
+       .builder = [curved](BuildContext&, const WidgetPtr& child) -> WidgetPtr {
+         return FractionalTranslation({.translation = Offset(0, 1.0 - curved->value()), .child = child});
+       },
+       .child =
+           ConstrainedBox({.constraints = BoxConstraints{0, mq.size.width, 0, maxHeight}, .child = sheet})});
   std::string label = "Bottom Sheet";
   if (auto* m = Localizations::of<MaterialLocalizations>(context)) label = m->bottomSheetLabel;
-  WidgetPtr page = Align(Align::Args{Alignment::bottomCenter(), {}, {}, moving});
-  if (args_.useSafeArea) page = SafeArea(SafeArea::Args{.bottom = false, .child = page});
-  return Semantics(Semantics::Args{.label = label, .scopesRoute = true, .namesRoute = true, .explicitChildNodes = true,
-                                   .child = MediaQuery::removePadding(context, ClipRect(page), false, true, false, false)});
+  WidgetPtr page = Align({.alignment = Alignment::bottomCenter(), .child = moving});
+  if (args_.useSafeArea) page = SafeArea({.bottom = false, .child = page});
+  return Semantics(
+      {.label = label,
+       .scopesRoute = true,
+       .namesRoute = true,
+       .explicitChildNodes = true,
+       .child = MediaQuery::removePadding(context, {.removeTop = true, .child = ClipRect({.child = page})})});
 }
 
 runtime::Future<std::any> showModalBottomSheet(BuildContext& context, ModalBottomSheetArgs args) {
@@ -109,14 +112,15 @@ runtime::Future<std::any> showModalBottomSheet(BuildContext& context, ModalBotto
 
 WidgetPtr DialogRoute::buildPage(BuildContext& context, AnimationPtr<double>, AnimationPtr<double>) {
   WidgetPtr page = Builder(args_.builder);
-  if (args_.useSafeArea) page = SafeArea(page);
+  if (args_.useSafeArea) page = SafeArea({.child = page});
   std::string label = "Dialog";
   if (auto* m = Localizations::of<MaterialLocalizations>(context)) label = m->dialogLabel;
-  return Semantics(Semantics::Args{.label = label, .scopesRoute = true, .namesRoute = true, .explicitChildNodes = true, .child = page});
+  return Semantics(
+      {.label = label, .scopesRoute = true, .namesRoute = true, .explicitChildNodes = true, .child = page});
 }
 
 WidgetPtr DialogRoute::buildTransitions(BuildContext&, AnimationPtr<double> a, AnimationPtr<double>, WidgetPtr child) {
-  return FadeTransition(FadeTransition::Args{CurvedAnimation::create(a, Curves::easeOut), false, child});
+  return FadeTransition({.opacity = CurvedAnimation::create(a, Curves::easeOut), .child = child});
 }
 
 runtime::Future<std::any> showDialog(BuildContext& context, DialogArgs args) {
@@ -126,31 +130,39 @@ runtime::Future<std::any> showDialog(BuildContext& context, DialogArgs args) {
 
 WidgetPtr Dialog::build(BuildContext& context) const {
   Color bg = args.backgroundColor.value_or(Theme::of(context).cardColor);
-  WidgetPtr card = ConstrainedBox(BoxConstraints{280, kInfinity, 0, kInfinity},
-                                  ClipRRect(ClipRRect::Args{args.borderRadius, Clip::antiAlias, ColoredBox(bg, args.child)}));
-  WidgetPtr inner = Center(card);
-  return Padding(args.insetPadding, inner);
+  WidgetPtr card =
+      ConstrainedBox({.constraints = BoxConstraints{280, kInfinity, 0, kInfinity},
+                      .child = ClipRRect({.borderRadius = args.borderRadius,
+                                          .child = ColoredBox({.color = bg, .child = args.child})})});
+  WidgetPtr inner = Center({.child = card});
+  return Padding({.padding = args.insetPadding, .child = inner});
 }
 
 WidgetPtr AlertDialog::build(BuildContext& context) const {
   const ThemeData& theme = Theme::of(context);
   WidgetList column;
   if (args.title) {
-    column.push_back(Padding(EdgeInsets::fromLTRB(24, 24, 24, 0),
-                             DefaultTextStyle(DefaultTextStyle::Args{.style = theme.textTheme.titleLarge,
-                                                                     .child = Semantics(Semantics::Args{.namesRoute = true, .container = true, .child = args.title})})));
+    column.push_back(
+        Padding({.padding = EdgeInsets::fromLTRB(24, 24, 24, 0),
+                 .child = DefaultTextStyle(
+                     {.style = theme.textTheme.titleLarge,
+                      .child = Semantics({.namesRoute = true, .container = true, .child = args.title})})}));
   }
   if (args.content) {
-    column.push_back(Padding(EdgeInsets::fromLTRB(24, 20, 24, 24),
-                             DefaultTextStyle(DefaultTextStyle::Args{.style = theme.textTheme.titleMedium, .child = args.content})));
+    column.push_back(
+        Padding({.padding = EdgeInsets::fromLTRB(24, 20, 24, 24),
+                 .child = DefaultTextStyle({.style = theme.textTheme.titleMedium, .child = args.content})}));
   }
   if (!args.actions.empty()) {
-    column.push_back(Padding(EdgeInsets::all(8),
-                             Row(Flex::Args{.children = args.actions, .mainAxisAlignment = MainAxisAlignment::end, .spacing = 8})));
+    column.push_back(Padding(
+        {.padding = EdgeInsets::all(8),
+         .child =
+             Row({.children = args.actions, .mainAxisAlignment = MainAxisAlignment::end, .spacing = 8})}));
   }
-  return Dialog(Dialog::Args{.child = Column(Flex::Args{.children = column, .mainAxisSize = MainAxisSize::min,
-                                                        .crossAxisAlignment = CrossAxisAlignment::stretch}),
-                             .backgroundColor = args.backgroundColor});
+  return Dialog({.child = Column({.children = column,
+                                  .mainAxisSize = MainAxisSize::min,
+                                  .crossAxisAlignment = CrossAxisAlignment::stretch}),
+                 .backgroundColor = args.backgroundColor});
 }
 
 }  // namespace ui

@@ -27,21 +27,20 @@ WidgetPtr Switch::build(BuildContext& context) const {
   BoxDecoration thumbDeco;
   thumbDeco.color = thumb;
   thumbDeco.shape = BoxShape::circle;
-  WidgetPtr knob = Container(Container::Args{.decoration = thumbDeco, .width = 27.0, .height = 27.0});
-  WidgetPtr body = Container(Container::Args{
-      .alignment = args.value ? Alignment::centerRight() : Alignment::centerLeft(),
-      .padding = EdgeInsets::all(2),
-      .decoration = trackDeco,
-      .width = 51.0,
-      .height = 31.0,
-      .child = knob});
+  WidgetPtr knob = Container({.decoration = thumbDeco, .width = 27.0, .height = 27.0});
+  WidgetPtr body = Container({.alignment = args.value ? Alignment::centerRight() : Alignment::centerLeft(),
+                              .padding = EdgeInsets::all(2),
+                              .decoration = trackDeco,
+                              .width = 51.0,
+                              .height = 31.0,
+                              .child = knob});
   auto onChanged = args.onChanged;
   bool value = args.value;
   std::function<void()> toggle = enabled ? std::function<void()>([onChanged, value] { onChanged(!value); }) : nullptr;
-  return Semantics(Semantics::Args{.enabled = enabled,
-                                   .toggled = value,
-                                   .child = GestureDetector(GestureDetector::Args{.onTap = toggle, .behavior = HitTestBehavior::opaque,
-                                                                                  .child = body})});
+  return Semantics(
+      {.enabled = enabled,
+       .toggled = value,
+       .child = GestureDetector({.onTap = toggle, .behavior = HitTestBehavior::opaque, .child = body})});
 }
 
 ButtonStyle TextButton::defaults(BuildContext& context) const {
@@ -77,35 +76,40 @@ WidgetPtr TextButton::build(BuildContext& context) const {
   deco.borderRadius = s.borderRadius ? s.borderRadius : d.borderRadius;
   if (s.side) deco.border = Border::fromSide(*s.side);
   Size min = s.minimumSize.value_or(d.minimumSize.value_or(Size{}));
-  WidgetPtr content = DefaultTextStyle(DefaultTextStyle::Args{.style = ts, .child = Center(args.child)});
-  WidgetPtr box = Container(Container::Args{.padding = s.padding.value_or(d.padding.value_or(EdgeInsets{})),
-                                            .decoration = deco,
-                                            .constraints = BoxConstraints{min.width, kInfinity, min.height, kInfinity},
-                                            .child = content});
-  return Semantics(Semantics::Args{
-      .button = true,
-      .enabled = enabled,
-      .child = GestureDetector(GestureDetector::Args{.onTap = args.onPressed, .onLongPress = args.onLongPress,
-                                                     .behavior = HitTestBehavior::opaque, .child = box})});
+  WidgetPtr content = DefaultTextStyle({.style = ts, .child = Center({.child = args.child})});
+  WidgetPtr box = Container({.padding = s.padding.value_or(d.padding.value_or(EdgeInsets{})),
+                             .decoration = deco,
+                             .constraints = BoxConstraints{min.width, kInfinity, min.height, kInfinity},
+                             .child = content});
+  return Semantics({.button = true,
+                    .enabled = enabled,
+                    .child = GestureDetector({.onTap = args.onPressed,
+                                              .onLongPress = args.onLongPress,
+                                              .behavior = HitTestBehavior::opaque,
+                                              .child = box})});
 }
 
 WidgetPtr IconButton::build(BuildContext&) const {
   bool enabled = bool(args.onPressed);
-  WidgetPtr box = ConstrainedBox(BoxConstraints{48, kInfinity, 48, kInfinity},
-                                 Padding(args.padding, Center(SizedBox(args.iconSize, args.iconSize, args.icon))));
-  return Semantics(Semantics::Args{
-      .button = true,
-      .enabled = enabled,
-      .tooltip = args.tooltip,
-      .child = GestureDetector(GestureDetector::Args{.onTap = args.onPressed, .behavior = HitTestBehavior::opaque, .child = box})});
+  WidgetPtr box = ConstrainedBox(
+      {.constraints = BoxConstraints{48, kInfinity, 48, kInfinity},
+       .child = Padding(
+           {.padding = args.padding,
+            .child = Center({.child = SizedBox(
+                                 {.width = args.iconSize, .height = args.iconSize, .child = args.icon})})})});
+  return Semantics({.button = true,
+                    .enabled = enabled,
+                    .tooltip = args.tooltip,
+                    .child = GestureDetector(
+                        {.onTap = args.onPressed, .behavior = HitTestBehavior::opaque, .child = box})});
 }
 
 WidgetPtr InkWell::build(BuildContext&) const {
-  return GestureDetector(GestureDetector::Args{.onTap = args.onTap,
-                                               .onDoubleTap = args.onDoubleTap,
-                                               .onLongPress = args.onLongPress,
-                                               .behavior = HitTestBehavior::opaque,
-                                               .child = args.child});
+  return GestureDetector({.onTap = args.onTap,
+                          .onDoubleTap = args.onDoubleTap,
+                          .onLongPress = args.onLongPress,
+                          .behavior = HitTestBehavior::opaque,
+                          .child = args.child});
 }
 
 WidgetPtr BottomNavigationBar::build(BuildContext& context) const {
@@ -123,23 +127,24 @@ WidgetPtr BottomNavigationBar::build(BuildContext& context) const {
     ls.fontSize = isSelected ? args.selectedFontSize : args.unselectedFontSize;
     bool showLabel = isSelected ? args.showSelectedLabels : args.showUnselectedLabels;
     WidgetPtr icon = isSelected && item.activeIcon ? item.activeIcon : item.icon;
-    WidgetList col{SizedBox(std::nullopt, args.iconSize, Center(icon))};
+    WidgetList col{SizedBox({.height = args.iconSize, .child = Center({.child = icon})})};
     if (showLabel) col.push_back(Text(item.label, {.style = ls, .maxLines = 1, .semanticsLabel = std::string()}));
     auto onTap = args.onTap;
-    tiles.push_back(Expanded(Semantics(Semantics::Args{
-        .label = item.label,
-        .button = true,
-        .selected = isSelected,
-        .container = true,
-        .excludeSemantics = true,
-        .child = GestureDetector(GestureDetector::Args{
-            .onTap = onTap ? std::function<void()>([onTap, i] { onTap(i); }) : nullptr,
-            .behavior = HitTestBehavior::opaque,
-            .child = Column(Flex::Args{.children = col, .mainAxisAlignment = MainAxisAlignment::center})})})));
+    tiles.push_back(Expanded(
+        {.child = Semantics(
+             {.label = item.label,
+              .button = true,
+              .selected = isSelected,
+              .container = true,
+              .excludeSemantics = true,
+              .child = GestureDetector(
+                  {.onTap = onTap ? std::function<void()>([onTap, i] { onTap(i); }) : nullptr,
+                   .behavior = HitTestBehavior::opaque,
+                   .child = Column({.children = col, .mainAxisAlignment = MainAxisAlignment::center})})})}));
   }
-  WidgetPtr row = SizedBox(std::nullopt, 56.0, Row(tiles));
-  WidgetPtr bar = Padding(EdgeInsets::only(0, 0, 0, bottom), row);
-  return ColoredBox(args.backgroundColor.value_or(theme.canvasColor), bar);
+  WidgetPtr row = SizedBox({.height = 56.0, .child = Row({.children = tiles})});
+  WidgetPtr bar = Padding({.padding = EdgeInsets::only(0, 0, 0, bottom), .child = row});
+  return ColoredBox({.color = args.backgroundColor.value_or(theme.canvasColor), .child = bar});
 }
 
 namespace {
@@ -189,8 +194,9 @@ class ProgressState final : public State<CircularProgressIndicator> {
                                                      a.backgroundColor, a.strokeWidth);
     std::optional<std::string> value;
     if (a.value) value = std::to_string(int(std::lround(std::clamp(*a.value, 0.0, 1.0) * 100))) + "%";
-    return Semantics(Semantics::Args{.label = a.semanticsLabel, .value = value,
-                                     .child = CustomPaint(CustomPaint::Args{.painter = painter, .size = Size(36, 36)})});
+    return Semantics({.label = a.semanticsLabel,
+                      .value = value,
+                      .child = CustomPaint({.painter = painter, .size = Size(36, 36)})});
   }
 
  private:
@@ -213,15 +219,15 @@ WidgetPtr Scaffold::build(BuildContext& context) const {
   Color bg = args.backgroundColor.value_or(Theme::of(context).scaffoldBackgroundColor);
   WidgetPtr body = args.body;
   if (args.bottomNavigationBar && body && mq && !args.extendBody) {
-    body = MediaQuery::removePadding(context, body, false, false, false, true);
+    body = MediaQuery::removePadding(context, {.removeBottom = true, .child = body});
   }
-  WidgetList column{Expanded(body ? body : WidgetPtr(SizedBox::expand()))};
+  WidgetList column{Expanded({.child = body ? body : WidgetPtr(SizedBox::expand())})};
   if (args.bottomNavigationBar) column.push_back(args.bottomNavigationBar);
-  WidgetPtr content = Column(Flex::Args{.children = column, .crossAxisAlignment = CrossAxisAlignment::stretch});
+  WidgetPtr content = Column({.children = column, .crossAxisAlignment = CrossAxisAlignment::stretch});
   if (args.resizeToAvoidBottomInset && mq && mq->viewInsets.bottom > 0) {
-    content = Padding(EdgeInsets::only(0, 0, 0, mq->viewInsets.bottom), content);
+    content = Padding({.padding = EdgeInsets::only(0, 0, 0, mq->viewInsets.bottom), .child = content});
   }
-  return ColoredBox(bg, content);
+  return ColoredBox({.color = bg, .child = content});
 }
 
 }  // namespace ui

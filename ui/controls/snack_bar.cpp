@@ -25,20 +25,22 @@ WidgetPtr SnackBar::build(BuildContext&) const {
   TextStyle style;
   style.color = Color(0xFFFFFFFF);
   style.fontSize = 14;
-  WidgetList row{Expanded(DefaultTextStyle(DefaultTextStyle::Args{.style = style, .child = args.content}))};
+  WidgetList row{Expanded({.child = DefaultTextStyle({.style = style, .child = args.content})})};
   if (args.action) {
     auto action = *args.action;
     TextStyle as;
     as.color = action.textColor.value_or(Color(0xFF90CAF9));
     as.fontSize = 14;
-    row.push_back(GestureDetector(GestureDetector::Args{
-        .onTap = action.onPressed,
-        .child = Semantics(Semantics::Args{.button = true, .child = Padding(EdgeInsets::symmetric(8, 0), Text(action.label, {.style = as}))})}));
+    row.push_back(GestureDetector(
+        {.onTap = action.onPressed,
+         .child = Semantics({.button = true,
+                             .child = Padding({.padding = EdgeInsets::symmetric(8, 0),
+                                               .child = Text(action.label, {.style = as})})})}));
   }
-  return Padding(args.margin.value_or(EdgeInsets{}),
-                 Container(Container::Args{.padding = args.padding.value_or(EdgeInsets::symmetric(16, 14)),
-                                           .color = args.backgroundColor.value_or(Color(0xFF323232)),
-                                           .child = Row(Flex::Args{.children = row})}));
+  return Padding({.padding = args.margin.value_or(EdgeInsets{}),
+                  .child = Container({.padding = args.padding.value_or(EdgeInsets::symmetric(16, 14)),
+                                      .color = args.backgroundColor.value_or(Color(0xFF323232)),
+                                      .child = Row({.children = row})})});
 }
 
 std::unique_ptr<StateBase> ScaffoldMessenger::createState() const { return std::make_unique<ScaffoldMessengerState>(); }
@@ -151,11 +153,11 @@ WidgetPtr ScaffoldMessengerState::build(BuildContext&) {
   if (!queue_.empty() && queue_.front()->shown) {
     auto item = queue_.front();
     auto slide = Tween<Offset>(Offset(0, 1), Offset(0, 0)).animate(CurvedAnimation::create(controller_, Curves::fastOutSlowIn));
-    WidgetPtr bar = Semantics(Semantics::Args{.liveRegion = true, .container = true, .child = item->bar});
-    children.push_back(Positioned(Positioned::Args{.left = 0, .right = 0, .bottom = 0,
-                                                   .child = SlideTransition(SlideTransition::Args{.position = slide, .child = bar})}));
+    WidgetPtr bar = Semantics({.liveRegion = true, .container = true, .child = item->bar});
+    children.push_back(Positioned(
+        {.left = 0, .right = 0, .bottom = 0, .child = SlideTransition({.position = slide, .child = bar})}));
   }
-  return Stack(Stack::Args{.children = children, .fit = StackFit::passthrough});
+  return Stack({.children = children, .fit = StackFit::passthrough});
 }
 
 }  // namespace ui

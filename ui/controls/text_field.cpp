@@ -90,19 +90,19 @@ class EditableTextState final : public State<EditableText>, public TextInputClie
       for (int i = codePointCount(shown); i > 0; --i) dots += "\u2022";
       shown = dots;
     }
-    WidgetPtr text = RichText(RichText::Args{.text = textSpan(shown, a.style),
-                                             .textAlign = a.textAlign,
-                                             .softWrap = !a.maxLines || *a.maxLines != 1,
-                                             .maxLines = a.maxLines});
+    WidgetPtr text = RichText({.text = textSpan(shown, a.style),
+                               .textAlign = a.textAlign,
+                               .softWrap = !a.maxLines || *a.maxLines != 1,
+                               .maxLines = a.maxLines});
     bool focused = a.focusNode->hasFocus();
-    return Semantics(Semantics::Args{.value = a.obscureText ? std::string() : a.controller->text(),
-                                     .textField = true,
-                                     .focused = focused,
-                                     .readOnly = a.readOnly ? std::optional<bool>(true) : std::nullopt,
-                                     .obscured = a.obscureText ? std::optional<bool>(true) : std::nullopt,
-                                     .onTap = [this] { requestKeyboard(); },
-                                     .excludeSemantics = true,
-                                     .child = text});
+    return Semantics({.value = a.obscureText ? std::string() : a.controller->text(),
+                      .textField = true,
+                      .focused = focused,
+                      .readOnly = a.readOnly ? std::optional<bool>(true) : std::nullopt,
+                      .obscured = a.obscureText ? std::optional<bool>(true) : std::nullopt,
+                      .onTap = [this] { requestKeyboard(); },
+                      .excludeSemantics = true,
+                      .child = text});
   }
 
  private:
@@ -133,62 +133,62 @@ class TextFieldState final : public State<TextField> {
     const ThemeData& theme = Theme::of(context);
     TextStyle style = theme.textTheme.titleMedium;
     if (a.style) style = style.merge(*a.style);
-    WidgetPtr editable = EditableText(EditableText::Args{.controller = &controller(),
-                                                         .focusNode = &focus(),
-                                                         .style = style,
-                                                         .textAlign = a.textAlign,
-                                                         .obscureText = a.obscureText,
-                                                         .maxLines = a.maxLines,
-                                                         .maxLength = a.maxLength,
-                                                         .keyboardType = a.keyboardType,
-                                                         .textInputAction = a.textInputAction,
-                                                         .readOnly = a.readOnly || !a.enabled,
-                                                         .autofocus = a.autofocus,
-                                                         .onChanged = a.onChanged,
-                                                         .onSubmitted = a.onSubmitted,
-                                                         .onEditingComplete = a.onEditingComplete});
+    WidgetPtr editable = EditableText({.controller = &controller(),
+                                       .focusNode = &focus(),
+                                       .style = style,
+                                       .textAlign = a.textAlign,
+                                       .obscureText = a.obscureText,
+                                       .maxLines = a.maxLines,
+                                       .maxLength = a.maxLength,
+                                       .keyboardType = a.keyboardType,
+                                       .textInputAction = a.textInputAction,
+                                       .readOnly = a.readOnly || !a.enabled,
+                                       .autofocus = a.autofocus,
+                                       .onChanged = a.onChanged,
+                                       .onSubmitted = a.onSubmitted,
+                                       .onEditingComplete = a.onEditingComplete});
     WidgetList layers{editable};
     if (controller().text().empty() && d.hintText) {
       TextStyle hs = style;
       hs.color = Color(0x99000000);
       if (d.hintStyle) hs = hs.merge(*d.hintStyle);
-      layers.insert(layers.begin(), ExcludeSemantics(Text(*d.hintText, {.style = hs})));
+      layers.insert(layers.begin(), ExcludeSemantics({.child = Text(*d.hintText, {.style = hs})}));
     }
     WidgetList row;
     if (d.prefixIcon) row.push_back(d.prefixIcon);
-    row.push_back(Expanded(Stack(Stack::Args{.children = layers})));
+    row.push_back(Expanded({.child = Stack({.children = layers})}));
     if (d.suffixIcon) row.push_back(d.suffixIcon);
     WidgetList column;
     if (d.labelText) {
       TextStyle ls = style;
       if (d.labelStyle) ls = ls.merge(*d.labelStyle);
-      column.push_back(ExcludeSemantics(Text(*d.labelText, {.style = ls})));
+      column.push_back(ExcludeSemantics({.child = Text(*d.labelText, {.style = ls})}));
     }
-    column.push_back(Row(row));
+    column.push_back(Row({.children = row}));
     if (d.errorText || d.helperText) column.push_back(Text(d.errorText ? *d.errorText : *d.helperText));
     BoxDecoration deco;
     if (d.filled) deco.color = d.fillColor.value_or(Color(0x0A000000));
     if (d.borderRadius) deco.borderRadius = d.borderRadius;
     if (d.borderColor) deco.border = Border::all(*d.borderColor, 1.0);
-    WidgetPtr box = Container(Container::Args{.padding = d.contentPadding.value_or(EdgeInsets::symmetric(12, 8)),
-                                              .decoration = deco,
-                                              .child = Column(Flex::Args{.children = column, .mainAxisSize = MainAxisSize::min,
-                                                                         .crossAxisAlignment = CrossAxisAlignment::stretch})});
+    WidgetPtr box = Container({.padding = d.contentPadding.value_or(EdgeInsets::symmetric(12, 8)),
+                               .decoration = deco,
+                               .child = Column({.children = column,
+                                                .mainAxisSize = MainAxisSize::min,
+                                                .crossAxisAlignment = CrossAxisAlignment::stretch})});
     std::string label = d.labelText ? *d.labelText : d.hintText.value_or("");
     bool enabled = a.enabled;
     auto onTap = a.onTap;
-    return Semantics(Semantics::Args{
-        .label = label,
-        .enabled = enabled,
-        .child = GestureDetector(GestureDetector::Args{.onTap =
-                                                           [this, enabled, onTap] {
-                                                             if (!enabled) return;
-                                                             if (!widget().args.readOnly) focus().requestFocus();
-                                                             if (onTap) onTap();
-                                                           },
-                                                       .behavior = HitTestBehavior::opaque,
-                                                       .excludeFromSemantics = true,
-                                                       .child = box})});
+    return Semantics({.label = label,
+                      .enabled = enabled,
+                      .child = GestureDetector({.onTap =
+                                                    [this, enabled, onTap] {
+                                                      if (!enabled) return;
+                                                      if (!widget().args.readOnly) focus().requestFocus();
+                                                      if (onTap) onTap();
+                                                    },
+                                                .behavior = HitTestBehavior::opaque,
+                                                .excludeFromSemantics = true,
+                                                .child = box})});
   }
 
  private:

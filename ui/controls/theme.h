@@ -56,7 +56,12 @@ struct ThemeData {
 
 class Theme : public InheritedWidget {
  public:
-  Theme(ThemeData data, WidgetPtr child, Key key = {}) : InheritedWidget(std::move(child), std::move(key)), data(std::move(data)) {}
+  struct Args {
+    ThemeData data{};
+    WidgetPtr child{};
+    Key key{};
+  };
+  explicit Theme(Args a) : InheritedWidget(std::move(a.child), std::move(a.key)), data(std::move(a.data)) {}
   ThemeData data;
   bool updateShouldNotify(const InheritedWidget& old) const override { return !(static_cast<const Theme&>(old).data == data); }
   // The nearest theme, or the default light theme.

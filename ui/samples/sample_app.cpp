@@ -22,15 +22,18 @@ namespace {
 WidgetPtr button(std::string label, std::function<void()> onTap) {
   return GestureDetector(
       {.onTap = std::move(onTap),
-       .child = Semantics({.label = label,
-                           .button = true,
-                           .excludeSemantics = true,
-                           .child = SizedBox(120.0, 44.0,
-                                             DecoratedBox({.decoration = {.color = kSampleButton,
-                                                                          .borderRadius = BorderRadius::circular(10)},
-                                                           .child = Center(Text(label, {.style = TextStyle{
-                                                                                            .color = Color(0xFF00193E),
-                                                                                            .fontWeight = FontWeight::w600}}))}))})});
+       .child = Semantics(
+           {.label = label,
+            .button = true,
+            .excludeSemantics = true,
+            .child = SizedBox(
+                {.width = 120.0,
+                 .height = 44.0,
+                 .child = DecoratedBox(
+                     {.decoration = {.color = kSampleButton, .borderRadius = BorderRadius::circular(10)},
+                      .child = Center({.child = Text(label, {.style = TextStyle{
+                                                                 .color = Color(0xFF00193E),
+                                                                 .fontWeight = FontWeight::w600}})})})})})});
 }
 
 class CounterScreen : public StatefulWidget {
@@ -54,25 +57,38 @@ class CounterScreenState : public State<CounterScreen> {
     auto& model = watch<CounterModel>(context);
     TextStyle light{.color = Colors::white, .fontSize = 16.0};
     return ColoredBox(
-        kSampleBackground,
-        SafeArea(Column({
-            Text("Count: " + std::to_string(model.count), {.style = light}),
-            button("Increment", [&model] { model.increment(); }),
-            button("Details", [this, &model] { runtime::unawaited(openDetails(model.count)); }),
-            Text("Result: " + result, {.style = light}),
-            button("Open sheet",
-                   [this] {
-                     runtime::unawaited(showModalBottomSheet(this->context(), {.builder = [](BuildContext&) -> WidgetPtr {
-                       return SizedBox(393.0, 200.0,
-                                       ColoredBox(Colors::white, Column({Text("Sheet"), button("Close", [] {})})));
-                     }, .backgroundColor = Colors::transparent}));
-                   }),
-            button("Switch", [this] { setState([this] { first = !first; }); }),
-            AnimatedSwitcher({.child = first ? WidgetPtr(Text("A", {.style = light, .key = Key("a")}))
-                                             : WidgetPtr(Text("B", {.style = light, .key = Key("b")})),
-                              .duration = core::Duration::milliseconds(250)}),
-            button("Stars", [this] { runtime::unawaited(Navigator::pushNamed(this->context(), "/stars")); }),
-        })));
+        {.color = kSampleBackground,
+         .child = SafeArea(
+             {.child = Column(
+                  {.children = {
+                       Text("Count: " + std::to_string(model.count), {.style = light}),
+                       button("Increment", [&model] { model.increment(); }),
+                       button("Details", [this, &model] { runtime::unawaited(openDetails(model.count)); }),
+                       Text("Result: " + result, {.style = light}),
+                       button("Open sheet",
+                              [this] {
+                                runtime::unawaited(showModalBottomSheet(
+                                    this->context(),
+                                    {.builder = [](BuildContext&) -> WidgetPtr {
+                                       return SizedBox(
+                                           {.width = 393.0,
+                                            .height = 200.0,
+                                            .child = ColoredBox(
+                                                {.color = Colors::white,
+                                                 .child = Column({.children = {Text("Sheet"),
+                                                                               button("Close", [] {})}})})});
+                                     },
+                                     .backgroundColor = Colors::transparent}));
+                              }),
+                       button("Switch", [this] { setState([this] { first = !first; }); }),
+                       AnimatedSwitcher(
+                           {.child = first ? WidgetPtr(Text("A", {.style = light, .key = Key("a")}))
+                                           : WidgetPtr(Text("B", {.style = light, .key = Key("b")})),
+                            .duration = core::Duration::milliseconds(250)}),
+                       button(
+                           "Stars",
+                           [this] { runtime::unawaited(Navigator::pushNamed(this->context(), "/stars")); }),
+                   }})})});
   }
 };
 std::unique_ptr<StateBase> CounterScreen::createState() const { return std::make_unique<CounterScreenState>(); }
@@ -81,9 +97,13 @@ class DetailsScreen : public StatelessWidget {
  public:
   WidgetPtr build(BuildContext& context) const override {
     int n = std::any_cast<int>(ModalRoute::of(context)->settings().arguments);
-    return ColoredBox(kSampleBackground,
-                      Column({Text("Details for " + std::to_string(n), {.style = TextStyle{.color = Colors::white}}),
-                              button("Done", [&context, n] { Navigator::pop(context, std::string("done " + std::to_string(n))); })}));
+    return ColoredBox({.color = kSampleBackground,
+                       .child = Column({.children = {Text("Details for " + std::to_string(n),
+                                                          {.style = TextStyle{.color = Colors::white}}),
+                                                     button("Done", [&context, n] {
+                                                       Navigator::pop(
+                                                           context, std::string("done " + std::to_string(n)));
+                                                     })}})});
   }
 };
 
@@ -102,7 +122,7 @@ void StarfieldState::didChangeDependencies() {
   }
 }
 void StarfieldState::dispose() { controller->dispose(); }
-WidgetPtr StarfieldState::build(BuildContext&) { return SizedBox(10.0, 10.0); }
+WidgetPtr StarfieldState::build(BuildContext&) { return SizedBox({.width = 10.0, .height = 10.0}); }
 std::unique_ptr<StateBase> Starfield::createState() const { return std::make_unique<StarfieldState>(); }
 
 WidgetPtr sampleApp() {
@@ -111,7 +131,8 @@ WidgetPtr sampleApp() {
       .child = App({.routes = {{"/", [](BuildContext&) -> WidgetPtr { return CounterScreen(); }},
                                {"/details", [](BuildContext&) -> WidgetPtr { return DetailsScreen(); },
                                 RouteTransition::fadeIn, core::Duration::milliseconds(450)},
-                               {"/stars", [](BuildContext&) -> WidgetPtr { return Center(Starfield()); }}}}),
+                               {"/stars",
+                                [](BuildContext&) -> WidgetPtr { return Center({.child = Starfield()}); }}}}),
   });
 }
 

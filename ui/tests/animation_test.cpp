@@ -202,10 +202,16 @@ TEST(CurvedAnimation, UsesTheReverseCurveWhileGoingBack) {
 TEST(ImplicitAnimations, AnimateFromTheCurrentValueToEachNewTarget) {
   WidgetTester t;
   auto tree = [](double opacity, EdgeInsets padding) {
-    return Directionality(TextDirection::ltr, Column({
-        AnimatedOpacity({.opacity = opacity, .duration = core::Duration::milliseconds(100), .child = Text("o")}),
-        AnimatedPadding({.padding = padding, .duration = core::Duration::milliseconds(100), .child = Text("p")}),
-    }));
+    return Directionality(
+        {.textDirection = TextDirection::ltr,
+         .child = Column({.children = {
+                              AnimatedOpacity({.opacity = opacity,
+                                               .duration = core::Duration::milliseconds(100),
+                                               .child = Text("o")}),
+                              AnimatedPadding({.padding = padding,
+                                               .duration = core::Duration::milliseconds(100),
+                                               .child = Text("p")}),
+                          }})});
   };
   t.pumpWidget(tree(1.0, EdgeInsets{}));
   t.pumpWidget(tree(0.0, EdgeInsets::all(10)));
@@ -223,13 +229,21 @@ TEST(ImplicitAnimations, AnimateFromTheCurrentValueToEachNewTarget) {
 TEST(ImplicitAnimations, PositionedAndSizeFollowTheirTargets) {
   WidgetTester t;
   auto tree = [](double left, double side) {
-    return Directionality(TextDirection::ltr, Stack({
-        AnimatedPositioned({.left = left, .top = 0.0, .duration = core::Duration::milliseconds(100),
-                            .child = SizedBox(10.0, 10.0, nullptr, Key("dot"))}),
-        Positioned({.left = 0, .top = 100,
-                    .child = AnimatedSize({.duration = core::Duration::milliseconds(100), .alignment = Alignment::topLeft(),
-                                           .child = SizedBox(side, side), .key = Key("size")})}),
-    }));
+    return Directionality(
+        {.textDirection = TextDirection::ltr,
+         .child = Stack(
+             {.children = {
+                  AnimatedPositioned({.left = left,
+                                      .top = 0.0,
+                                      .duration = core::Duration::milliseconds(100),
+                                      .child = SizedBox({.width = 10.0, .height = 10.0, .key = Key("dot")})}),
+                  Positioned({.left = 0,
+                              .top = 100,
+                              .child = AnimatedSize({.duration = core::Duration::milliseconds(100),
+                                                     .alignment = Alignment::topLeft(),
+                                                     .child = SizedBox({.width = side, .height = side}),
+                                                     .key = Key("size")})}),
+              }})});
   };
   t.pumpWidget(tree(0, 20));
   t.pumpWidget(tree(100, 60));
@@ -245,7 +259,12 @@ TEST(ImplicitAnimations, PositionedAndSizeFollowTheirTargets) {
 TEST(ImplicitAnimations, AZeroDurationMovesAtOnce) {
   WidgetTester t;
   auto tree = [](Offset o) {
-    return Directionality(TextDirection::ltr, Align(Alignment::topLeft(), AnimatedSlide({.offset = o, .child = SizedBox(10.0, 10.0, nullptr, Key("s"))})));
+    return Directionality(
+        {.textDirection = TextDirection::ltr,
+         .child = Align(
+             {.alignment = Alignment::topLeft(),
+              .child = AnimatedSlide(
+                  {.offset = o, .child = SizedBox({.width = 10.0, .height = 10.0, .key = Key("s")})})})});
   };
   t.pumpWidget(tree(Offset(0, 0)));
   t.pumpWidget(tree(Offset(0, 1)));

@@ -22,13 +22,14 @@ TEST(TextFieldTest, TypingReachesTheControllerAndOnChangedAndSubmitUnfocuses) {
   FocusNode focus("city");
   WidgetTester t;
   std::vector<std::string> changes, submits;
-  t.pumpWidget(page(Column({TextField({.controller = &controller,
-                                       .focusNode = &focus,
-                                       .decoration = {.hintText = "Search city"},
-                                       .textInputAction = TextInputAction::search,
-                                       .onChanged = [&](const std::string& s) { changes.push_back(s); },
-                                       .onSubmitted = [&](const std::string& s) { submits.push_back(s); },
-                                       .key = Key("search")})})));
+  t.pumpWidget(
+      page(Column({.children = {TextField({.controller = &controller,
+                                           .focusNode = &focus,
+                                           .decoration = {.hintText = "Search city"},
+                                           .textInputAction = TextInputAction::search,
+                                           .onChanged = [&](const std::string& s) { changes.push_back(s); },
+                                           .onSubmitted = [&](const std::string& s) { submits.push_back(s); },
+                                           .key = Key("search")})}})));
   EXPECT_TRUE(t.any(find::text("Search city"))) << "the hint shows while the field is empty";
   t.enterText(find::byKey(Key("search")), "Ipoh");
   t.pump();
@@ -48,7 +49,7 @@ TEST(TextFieldTest, TypingReachesTheControllerAndOnChangedAndSubmitUnfocuses) {
   t.pump();
   EXPECT_TRUE(t.any(find::text("Kuching")));
   EXPECT_EQ(changes.size(), 1u);
-  t.pumpWidget(SizedBox(1.0, 1.0));
+  t.pumpWidget(SizedBox({.width = 1.0, .height = 1.0}));
 }
 
 TEST(TextFieldTest, ATapFocusesAndUnfocusingTheScopeDropsIt) {
@@ -56,8 +57,12 @@ TEST(TextFieldTest, ATapFocusesAndUnfocusingTheScopeDropsIt) {
   WidgetTester t;
   int taps = 0;
   t.pumpWidget(page(Builder([&](BuildContext& c) {
-    return Column({TextField({.focusNode = &focus, .decoration = {.labelText = "Name"}, .onTap = [&] { ++taps; }, .key = Key("f")}),
-                   TextButton({.onPressed = [&c] { FocusScope::of(c).unfocus(); }, .child = Text("Done")})});
+    return Column({.children = {TextField({.focusNode = &focus,
+                                           .decoration = {.labelText = "Name"},
+                                           .onTap = [&] { ++taps; },
+                                           .key = Key("f")}),
+                                TextButton({.onPressed = [&c] { FocusScope::of(c).unfocus(); },
+                                            .child = Text("Done")})}});
   })));
   t.tap(find::byKey(Key("f")));
   t.pump();
@@ -71,14 +76,17 @@ TEST(TextFieldTest, ATapFocusesAndUnfocusingTheScopeDropsIt) {
   t.tap(find::text("Done"));
   t.pump();
   EXPECT_FALSE(focus.hasFocus());
-  t.pumpWidget(SizedBox(1.0, 1.0));
+  t.pumpWidget(SizedBox({.width = 1.0, .height = 1.0}));
 }
 
 TEST(TextFieldTest, MaxLengthCutsInCodePointsAndObscuredTextIsNotRead) {
   TextEditingController pin, name;
   WidgetTester t;
-  t.pumpWidget(page(Column({TextField({.controller = &name, .maxLength = 3, .key = Key("name")}),
-                            TextField({.controller = &pin, .decoration = {.labelText = "PIN"}, .obscureText = true, .key = Key("pin")})})));
+  t.pumpWidget(page(Column({.children = {TextField({.controller = &name, .maxLength = 3, .key = Key("name")}),
+                                         TextField({.controller = &pin,
+                                                    .decoration = {.labelText = "PIN"},
+                                                    .obscureText = true,
+                                                    .key = Key("pin")})}})));
   t.enterText(find::byKey(Key("name")), "\u00e9t\u00e9s");  // "étés": four code points
   t.enterText(find::byKey(Key("pin")), "1234");
   t.pump();
@@ -90,7 +98,7 @@ TEST(TextFieldTest, MaxLengthCutsInCodePointsAndObscuredTextIsNotRead) {
   const SemanticsNode* p = tree.find([](const SemanticsNode& n) { return n.flags.isObscured; });
   ASSERT_NE(p, nullptr) << tree.dump();
   EXPECT_EQ(p->value, "");
-  t.pumpWidget(SizedBox(1.0, 1.0));
+  t.pumpWidget(SizedBox({.width = 1.0, .height = 1.0}));
 }
 
 TEST(Controls, ASwitchTogglesThroughItsOwnerAndReadsAsToggled) {
@@ -98,7 +106,13 @@ TEST(Controls, ASwitchTogglesThroughItsOwnerAndReadsAsToggled) {
   bool on = false;
   std::vector<bool> calls;
   auto build = [&] {
-    return page(Center(Switch({.value = on, .onChanged = [&](bool v) { calls.push_back(v); on = v; }, .key = Key("s")})));
+    return page(Center({.child = Switch({.value = on,
+                                         .onChanged =
+                                             [&](bool v) {
+                                               calls.push_back(v);
+                                               on = v;
+                                             },
+                                         .key = Key("s")})}));
   };
   t.pumpWidget(build());
   EXPECT_EQ(t.getSize(find::byKey(Key("s"))), Size(51, 31));
@@ -109,7 +123,7 @@ TEST(Controls, ASwitchTogglesThroughItsOwnerAndReadsAsToggled) {
   EXPECT_NE(tree.find([](const SemanticsNode& n) { return n.flags.isToggled == std::optional<bool>(true); }), nullptr) << tree.dump();
 
   // Without onChanged it is disabled: taps do nothing and it reads as not enabled.
-  t.pumpWidget(page(Center(Switch({.value = true, .key = Key("s")}))));
+  t.pumpWidget(page(Center({.child = Switch({.value = true, .key = Key("s")})})));
   t.tap(find::byKey(Key("s")));
   EXPECT_EQ(calls.size(), 1u);
   tree = t.semantics();
@@ -119,9 +133,13 @@ TEST(Controls, ASwitchTogglesThroughItsOwnerAndReadsAsToggled) {
 TEST(Controls, ButtonsReadAsButtonsAndADisabledOneIgnoresTaps) {
   WidgetTester t;
   int presses = 0, longs = 0;
-  t.pumpWidget(page(Column({TextButton({.onPressed = [&] { ++presses; }, .onLongPress = [&] { ++longs; }, .child = Text("Save")}),
-                            ElevatedButton({.child = Text("Later")}),
-                            IconButton({.icon = Icon(IconData(0xe5cd)), .onPressed = [&] { ++presses; }, .tooltip = "Close"})})));
+  t.pumpWidget(page(Column(
+      {.children = {
+           TextButton(
+               {.onPressed = [&] { ++presses; }, .onLongPress = [&] { ++longs; }, .child = Text("Save")}),
+           ElevatedButton({.child = Text("Later")}),
+           IconButton(
+               {.icon = Icon(IconData(0xe5cd)), .onPressed = [&] { ++presses; }, .tooltip = "Close"})}})));
   EXPECT_GE(t.getSize(find::ancestor(find::text("Save"), find::byType<TextButton>())).height, 36);
   t.tap(find::text("Save"));
   t.longPress(find::text("Save"));
@@ -168,14 +186,15 @@ TEST(Controls, TheBottomBarSitsAboveTheHomeIndicatorAndReportsTaps) {
 
 TEST(Controls, AnIndeterminateRingNeverSettlesAndADeterminateOneDoes) {
   WidgetTester t;
-  t.pumpWidget(page(Center(CircularProgressIndicator({.value = 0.3, .semanticsLabel = "Loading"}))));
+  t.pumpWidget(
+      page(Center({.child = CircularProgressIndicator({.value = 0.3, .semanticsLabel = "Loading"})})));
   EXPECT_EQ(t.pumpAndSettle(), 1);
   auto arcs = t.paint().draws(DrawOp::arc);
   ASSERT_FALSE(arcs.empty());
   EXPECT_NEAR(arcs.back().sweepAngle, 0.3 * 2 * 3.141592653589793, 1e-9);
-  t.pumpWidget(page(Center(CircularProgressIndicator())));
+  t.pumpWidget(page(Center({.child = CircularProgressIndicator()})));
   EXPECT_THROW(t.pumpAndSettle(core::Duration::milliseconds(100), core::Duration::seconds(5)), core::StateError);
-  t.pumpWidget(SizedBox(1.0, 1.0));
+  t.pumpWidget(SizedBox({.width = 1.0, .height = 1.0}));
 }
 
 }  // namespace

@@ -40,14 +40,18 @@ class ProbeState : public State<Probe> {
   void dispose() override { widget().log->push_back("dispose " + widget().label); }
   WidgetPtr build(BuildContext&) override {
     widget().log->push_back("build " + widget().label);
-    return GestureDetector({.onTap = [this] { setState([this] { ++taps; }); },
-                            .child = SizedBox(100.0, 40.0, Text(widget().label + ":" + std::to_string(taps)))});
+    return GestureDetector(
+        {.onTap = [this] { setState([this] { ++taps; }); },
+         .child = SizedBox(
+             {.width = 100.0, .height = 40.0, .child = Text(widget().label + ":" + std::to_string(taps))})});
   }
 };
 
 std::unique_ptr<StateBase> Probe::createState() const { return std::make_unique<ProbeState>(); }
 
-WidgetPtr ltr(WidgetPtr child) { return Directionality(TextDirection::ltr, std::move(child)); }
+WidgetPtr ltr(WidgetPtr child) {
+  return Directionality({.textDirection = TextDirection::ltr, .child = std::move(child)});
+}
 
 TEST(Framework, StateLifecycleFollowsTheToolkitOrder) {
   Log log;
@@ -144,7 +148,8 @@ TEST(Framework, SetStateInsideOrAfterDisposeFailsWithStateError) {
     Log log, ignored;
     StateBase* sibling = nullptr;
     WidgetTester t;
-    t.pumpWidget(ltr(Column({Probe("s", &ignored), LateSetter(&log, onSibling ? &sibling : nullptr)})));
+    t.pumpWidget(
+        ltr(Column({.children = {Probe("s", &ignored), LateSetter(&log, onSibling ? &sibling : nullptr)}})));
     sibling = &t.state<StateBase>(find::byType<Probe>());
     t.pumpWidget(ltr(SizedBox::shrink()));
     EXPECT_EQ(log, (Log{"StateError"}));
@@ -157,7 +162,7 @@ TEST(Framework, KeyedChildrenKeepTheirStateWhenReordered) {
   auto column = [&](std::vector<std::string> order, bool keyed) {
     WidgetList kids;
     for (auto& l : order) kids.push_back(Probe(l, &log, keyed ? Key(l) : Key()));
-    return ltr(Column(kids));
+    return ltr(Column({.children = kids}));
   };
   t.pumpWidget(column({"x", "y", "z"}, true));
   t.tap(find::text("z:0"));
@@ -177,9 +182,9 @@ TEST(Framework, SiblingsSharingAKeyAreAllDisposedWhenReplaced) {
   Log log;
   WidgetTester t;
   t.collectErrors = true;
-  t.pumpWidget(ltr(Column({Probe("p", &log, Key("k")), Probe("q", &log, Key("k"))})));
+  t.pumpWidget(ltr(Column({.children = {Probe("p", &log, Key("k")), Probe("q", &log, Key("k"))}})));
   log.clear();
-  t.pumpWidget(ltr(Column({Probe("y", &log, Key("y")), Probe("z", &log, Key("z"))})));
+  t.pumpWidget(ltr(Column({.children = {Probe("y", &log, Key("y")), Probe("z", &log, Key("z"))}})));
   EXPECT_TRUE(t.takeException()) << "the duplicate key is reported";
   for (const char* gone : {"dispose p", "dispose q"}) {
     EXPECT_NE(std::find(log.begin(), log.end(), gone), log.end()) << gone;
@@ -193,7 +198,7 @@ TEST(Framework, UnkeyedChildrenAreMatchedByPosition) {
   auto column = [&](std::vector<std::string> order) {
     WidgetList kids;
     for (auto& l : order) kids.push_back(Probe(l, &log));
-    return ltr(Column(kids));
+    return ltr(Column({.children = kids}));
   };
   t.pumpWidget(column({"x", "y"}));
   t.tap(find::text("x:0"));
@@ -227,7 +232,8 @@ TEST(Framework, InheritedDependentsRebuildOnlyWhenTheScopeSaysSo) {
   int dependent = 0, reader = 0;
   WidgetTester t;
   // The children are the same widget objects each time, so only dependencies rebuild them.
-  WidgetPtr kids = Column(WidgetList{ScopeReader(&dependent, true), ScopeReader(&reader, false)});
+  WidgetPtr kids =
+      Column({.children = WidgetList{ScopeReader(&dependent, true), ScopeReader(&reader, false)}});
   t.pumpWidget(ltr(Scope(1, 1, kids)));
   EXPECT_EQ(dependent, 1);
   EXPECT_EQ(reader, 1);
@@ -251,11 +257,13 @@ class ScopeHolder : public StatefulWidget {
   std::unique_ptr<StateBase> createState() const override {
     struct S : State<ScopeHolder> {
       WidgetPtr build(BuildContext&) override {
-        WidgetPtr list = SizedBox(100.0, 100.0, ListView({.itemBuilder = [](BuildContext&, int i) -> WidgetPtr {
-                                                   return i < 3 ? WidgetPtr(Text("item")) : nullptr;
-                                                 }}));
+        WidgetPtr list = SizedBox({.width = 100.0,
+                                   .height = 100.0,
+                                   .child = ListView({.itemBuilder = [](BuildContext&, int i) -> WidgetPtr {
+                                     return i < 3 ? WidgetPtr(Text("item")) : nullptr;
+                                   }})});
         WidgetPtr scope = Scope(*widget().value, *widget().value, widget().reader);
-        return Column(widget().listFirst ? WidgetList{list, scope} : WidgetList{scope, list});
+        return Column({.children = widget().listFirst ? WidgetList{list, scope} : WidgetList{scope, list}});
       }
     };
     return std::make_unique<S>();
@@ -307,7 +315,8 @@ class PairReader : public StatelessWidget {
 TEST(Framework, ModelDependentsRebuildOnlyForTheirAspect) {
   int left = 0, right = 0;
   WidgetTester t;
-  WidgetPtr kids = Column(WidgetList{PairReader(Part::left, &left), PairReader(Part::right, &right)});
+  WidgetPtr kids =
+      Column({.children = WidgetList{PairReader(Part::left, &left), PairReader(Part::right, &right)}});
   t.pumpWidget(ltr(Pair(1, 1, kids)));
   t.pumpWidget(ltr(Pair(1, 5, kids)));
   EXPECT_EQ(left, 1);
@@ -319,13 +328,14 @@ TEST(Framework, GlobalKeyReachesTheStateAndMovesItWithTheKey) {
   Log log;
   WidgetTester t;
   GlobalKey<ProbeState> key;
-  t.pumpWidget(ltr(Column(WidgetList{Probe("g", &log, key)})));
+  t.pumpWidget(ltr(Column({.children = WidgetList{Probe("g", &log, key)}})));
   ASSERT_NE(key.currentState(), nullptr);
   key.currentState()->setState([&] { key.currentState()->taps = 7; });
   t.pump();
   log.clear();
   // Reparented under another parent in the same frame: the state survives.
-  t.pumpWidget(ltr(Center(Padding(EdgeInsets::all(4), Probe("g", &log, key)))));
+  t.pumpWidget(
+      ltr(Center({.child = Padding({.padding = EdgeInsets::all(4), .child = Probe("g", &log, key)})})));
   EXPECT_TRUE(t.any(find::text("g:7")));
   for (const auto& entry : log) {
     EXPECT_EQ(entry.find("initState"), std::string::npos) << entry;
@@ -342,11 +352,22 @@ TEST(Framework, AGlobalKeyMovesAChildIntoASiblingsSubtree) {
   };
   const Case cases[] = {
       {"into a new sibling",
-       [](WidgetPtr g) { return Column(WidgetList{SizedBox(10.0, 10.0), g}); },
-       [](WidgetPtr g) { return Column(WidgetList{Padding(EdgeInsets::all(20), g), SizedBox(10.0, 10.0)}); }},
+       [](WidgetPtr g) {
+         return Column({.children = WidgetList{SizedBox({.width = 10.0, .height = 10.0}), g}});
+       },
+       [](WidgetPtr g) {
+         return Column({.children = WidgetList{Padding({.padding = EdgeInsets::all(20), .child = g}),
+                                               SizedBox({.width = 10.0, .height = 10.0})}});
+       }},
       {"into the sibling before it",
-       [](WidgetPtr g) { return Column(WidgetList{Padding(EdgeInsets::all(20), SizedBox(10.0, 10.0)), g}); },
-       [](WidgetPtr g) { return Column(WidgetList{Padding(EdgeInsets::all(20), g)}); }},
+       [](WidgetPtr g) {
+         return Column({.children = WidgetList{Padding({.padding = EdgeInsets::all(20),
+                                                        .child = SizedBox({.width = 10.0, .height = 10.0})}),
+                                               g}});
+       },
+       [](WidgetPtr g) {
+         return Column({.children = WidgetList{Padding({.padding = EdgeInsets::all(20), .child = g})}});
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -404,7 +425,7 @@ TEST(Framework, ABuildErrorShowsTheErrorWidgetAndReachesTheTest) {
   EXPECT_THROW(t.pumpWidget(ltr(Throwing())), core::StateError);
   EXPECT_TRUE(t.any(find::byType<ErrorWidget>()));
   t.collectErrors = true;
-  t.pumpWidget(ltr(Column(WidgetList{Throwing(), Text("ok")})));
+  t.pumpWidget(ltr(Column({.children = WidgetList{Throwing(), Text("ok")}})));
   EXPECT_TRUE(t.any(find::text("ok")));
   EXPECT_NE(t.takeException(), nullptr);
 }

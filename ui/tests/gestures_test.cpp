@@ -11,8 +11,10 @@ namespace {
 using Log = std::vector<std::string>;
 
 WidgetPtr pad(GestureDetector::Args a, Key key = Key("pad")) {
-  a.child = SizedBox(200.0, 200.0, ColoredBox(Colors::blue), key);
-  return Directionality(TextDirection::ltr, Center(GestureDetector(std::move(a))));
+  a.child =
+      SizedBox({.width = 200.0, .height = 200.0, .child = ColoredBox({.color = Colors::blue}), .key = key});
+  return Directionality(
+      {.textDirection = TextDirection::ltr, .child = Center({.child = GestureDetector(std::move(a))})});
 }
 
 TEST(Gestures, TapDownUpAndTapFireInOrder) {
@@ -84,17 +86,25 @@ TEST(Gestures, DragsReportDeltasAndTheReleaseVelocity) {
 TEST(Gestures, TheInnermostDetectorWinsAndAVerticalDragLosesToAHorizontalMove) {
   WidgetTester t;
   Log log;
-  WidgetPtr inner = GestureDetector({.onTap = [&] { log.push_back("inner"); },
-                                     .onHorizontalDragStart = [&](const DragStartDetails&) { log.push_back("inner drag"); },
-                                     .child = SizedBox(100.0, 100.0, ColoredBox(Colors::red), Key("inner"))});
+  WidgetPtr inner =
+      GestureDetector({.onTap = [&] { log.push_back("inner"); },
+                       .onHorizontalDragStart = [&](const DragStartDetails&) { log.push_back("inner drag"); },
+                       .child = SizedBox({.width = 100.0,
+                                          .height = 100.0,
+                                          .child = ColoredBox({.color = Colors::red}),
+                                          .key = Key("inner")})});
   t.pumpWidget(pad({.onTap = [&] { log.push_back("outer"); },
                     .onVerticalDragStart = [&](const DragStartDetails&) { log.push_back("outer drag"); }},
                    Key("pad")));
   // Replace the pad's child with the nested one.
-  t.pumpWidget(Directionality(TextDirection::ltr, Center(GestureDetector({
-      .onTap = [&] { log.push_back("outer"); },
-      .onVerticalDragStart = [&](const DragStartDetails&) { log.push_back("outer drag"); },
-      .child = SizedBox(200.0, 200.0, Center(inner))}))));
+  t.pumpWidget(Directionality(
+      {.textDirection = TextDirection::ltr,
+       .child =
+           Center({.child = GestureDetector(
+                       {.onTap = [&] { log.push_back("outer"); },
+                        .onVerticalDragStart = [&](const DragStartDetails&) { log.push_back("outer drag"); },
+                        .child = SizedBox(
+                            {.width = 200.0, .height = 200.0, .child = Center({.child = inner})})})})}));
   t.tap(find::byKey(Key("inner")));
   t.drag(find::byKey(Key("inner")), Offset(60, 5));
   t.drag(find::byKey(Key("inner")), Offset(5, 60));
@@ -105,12 +115,14 @@ TEST(Gestures, ListenersSeeRawPointersAndDisposedDetectorsStayQuiet) {
   WidgetTester t;
   Log log;
   auto tree = [&](bool withDetector) {
-    return Directionality(TextDirection::ltr, Listener({.onPointerDown = [&](const PointerEvent&) { log.push_back("down"); },
-                                                        .onPointerMove = [&](const PointerEvent&) { log.push_back("move"); },
-                                                        .onPointerUp = [&](const PointerEvent&) { log.push_back("up"); },
-                                                        .behavior = HitTestBehavior::opaque,
-                                                        .child = withDetector ? pad({.onLongPress = [&] { log.push_back("long"); }})
-                                                                              : WidgetPtr(SizedBox::expand())}));
+    return Directionality(
+        {.textDirection = TextDirection::ltr,
+         .child = Listener({.onPointerDown = [&](const PointerEvent&) { log.push_back("down"); },
+                            .onPointerMove = [&](const PointerEvent&) { log.push_back("move"); },
+                            .onPointerUp = [&](const PointerEvent&) { log.push_back("up"); },
+                            .behavior = HitTestBehavior::opaque,
+                            .child = withDetector ? pad({.onLongPress = [&] { log.push_back("long"); }})
+                                                  : WidgetPtr(SizedBox::expand())})});
   };
   t.pumpWidget(tree(true));
   auto g = t.startGesture(Offset(196, 426));

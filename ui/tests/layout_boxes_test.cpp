@@ -10,16 +10,24 @@
 namespace ui {
 namespace {
 
-WidgetPtr box(double w, double h, Key key) { return SizedBox(w, h, nullptr, std::move(key)); }
-WidgetPtr topLeft(WidgetPtr child) { return Directionality(TextDirection::ltr, Align(Alignment::topLeft(), std::move(child))); }
+WidgetPtr box(double w, double h, Key key) {
+  return SizedBox({.width = w, .height = h, .key = std::move(key)});
+}
+WidgetPtr topLeft(WidgetPtr child) {
+  return Directionality({.textDirection = TextDirection::ltr,
+                         .child = Align({.alignment = Alignment::topLeft(), .child = std::move(child)})});
+}
 
 TEST(LayoutBoxes, AspectRatioTakesTheWidthItIsGiven) {
   WidgetTester t;
-  t.pumpWidget(topLeft(SizedBox(300.0, std::nullopt, AspectRatio(2.0, box(10, 10, Key("c"))))));
+  t.pumpWidget(topLeft(SizedBox(
+      {.width = 300.0, .child = AspectRatio({.aspectRatio = 2.0, .child = box(10, 10, Key("c"))})})));
   EXPECT_EQ(t.getSize(find::byType<AspectRatio>()), Size(300, 150));
   EXPECT_EQ(t.getSize(find::byKey(Key("c"))), Size(300, 150));
   // Bounded by height only: the width follows from it.
-  t.pumpWidget(topLeft(SizedBox(std::nullopt, 50.0, UnconstrainedBox({.constrainedAxis = Axis::vertical, .child = AspectRatio(2.0)}))));
+  t.pumpWidget(topLeft(SizedBox({.height = 50.0,
+                                 .child = UnconstrainedBox({.constrainedAxis = Axis::vertical,
+                                                            .child = AspectRatio({.aspectRatio = 2.0})})})));
   EXPECT_EQ(t.getSize(find::byType<AspectRatio>()), Size(100, 50));
 }
 
@@ -37,7 +45,10 @@ TEST(LayoutBoxes, FittedBoxesScaleTheChildAsTheirFitSays) {
                                   {"cover crops", BoxFit::cover, {200, 100}, Rect::fromLTWH(-50, 0, 200, 100)},
                                   {"fill stretches", BoxFit::fill, {200, 100}, Rect::fromLTWH(0, 0, 100, 100)}}) {
     WidgetTester t;
-    t.pumpWidget(topLeft(SizedBox(100.0, 100.0, FittedBox({.fit = c.fit, .child = box(c.child.width, c.child.height, Key("c"))}))));
+    t.pumpWidget(topLeft(SizedBox(
+        {.width = 100.0,
+         .height = 100.0,
+         .child = FittedBox({.fit = c.fit, .child = box(c.child.width, c.child.height, Key("c"))})})));
     Rect r = t.getRect(find::byKey(Key("c")));
     EXPECT_NEAR(r.left, c.drawn.left, 1e-9) << c.name;
     EXPECT_NEAR(r.top, c.drawn.top, 1e-9) << c.name;
@@ -46,13 +57,16 @@ TEST(LayoutBoxes, FittedBoxesScaleTheChildAsTheirFitSays) {
   }
   // A fitted box sized by its child when it may be: the design width scaled to what is there.
   WidgetTester t;
-  t.pumpWidget(topLeft(SizedBox(180.0, std::nullopt, FittedBox({.child = box(360, 100, Key("c"))}))));
+  t.pumpWidget(topLeft(SizedBox({.width = 180.0, .child = FittedBox({.child = box(360, 100, Key("c"))})})));
   EXPECT_EQ(t.getSize(find::byType<FittedBox>()), Size(180, 50));
   // Taps reach the child where it is drawn.
   int taps = 0;
-  t.pumpWidget(topLeft(SizedBox(100.0, 100.0, FittedBox({.child = Listener({.onPointerDown = [&](const PointerEvent&) { ++taps; },
-                                                                            .behavior = HitTestBehavior::opaque,
-                                                                            .child = box(200, 100, Key("c"))})}))));
+  t.pumpWidget(topLeft(
+      SizedBox({.width = 100.0,
+                .height = 100.0,
+                .child = FittedBox({.child = Listener({.onPointerDown = [&](const PointerEvent&) { ++taps; },
+                                                       .behavior = HitTestBehavior::opaque,
+                                                       .child = box(200, 100, Key("c"))})})})));
   t.tapAt({50, 50});
   t.tapAt({50, 10});  // above the scaled child
   EXPECT_EQ(taps, 1);
@@ -60,35 +74,44 @@ TEST(LayoutBoxes, FittedBoxesScaleTheChildAsTheirFitSays) {
 
 TEST(LayoutBoxes, UnconstrainedAndOverflowBoxesLetTheChildOverflow) {
   WidgetTester t;
-  t.pumpWidget(topLeft(SizedBox(100.0, 100.0, UnconstrainedBox({.child = box(153, 153, Key("disc"))}))));
+  t.pumpWidget(topLeft(SizedBox(
+      {.width = 100.0, .height = 100.0, .child = UnconstrainedBox({.child = box(153, 153, Key("disc"))})})));
   EXPECT_EQ(t.getSize(find::byKey(Key("disc"))), Size(153, 153));
   EXPECT_EQ(t.getSize(find::byType<UnconstrainedBox>()), Size(100, 100));
   EXPECT_EQ(t.getRect(find::byKey(Key("disc"))).left, -26.5) << "centred over the box";
 
-  t.pumpWidget(topLeft(SizedBox(100.0, 100.0, OverflowBox({.alignment = Alignment::topRight(), .maxWidth = 300.0, .minHeight = 0.0,
-                                                           .child = box(300, 20, Key("wide"))}))));
+  t.pumpWidget(topLeft(SizedBox({.width = 100.0,
+                                 .height = 100.0,
+                                 .child = OverflowBox({.alignment = Alignment::topRight(),
+                                                       .maxWidth = 300.0,
+                                                       .minHeight = 0.0,
+                                                       .child = box(300, 20, Key("wide"))})})));
   EXPECT_EQ(t.getRect(find::byKey(Key("wide"))), Rect::fromLTWH(-200, 0, 300, 20));
 }
 
 TEST(LayoutBoxes, IntrinsicSizesMeasureWithoutLayingOut) {
   WidgetTester t;
   // Two buttons of different natural widths made as wide as the wider one.
-  t.pumpWidget(topLeft(IntrinsicWidth(Column({.children = {ConstrainedBox(BoxConstraints{80, kInfinity, 30, 30}, nullptr, Key("a")),
-                                                           ConstrainedBox(BoxConstraints{120, kInfinity, 30, 30}, nullptr, Key("b"))},
-                                              .crossAxisAlignment = CrossAxisAlignment::stretch}))));
+  t.pumpWidget(topLeft(IntrinsicWidth(Column(
+      {.children = {ConstrainedBox({.constraints = BoxConstraints{80, kInfinity, 30, 30}, .key = Key("a")}),
+                    ConstrainedBox({.constraints = BoxConstraints{120, kInfinity, 30, 30}, .key = Key("b")})},
+       .crossAxisAlignment = CrossAxisAlignment::stretch}))));
   EXPECT_EQ(t.getSize(find::byKey(Key("a"))).width, 120);
   EXPECT_EQ(t.getSize(find::byKey(Key("b"))).width, 120);
 
   // Text: 10-point glyphs of the approximate engine are 5 wide; padding adds its sides.
-  t.pumpWidget(topLeft(IntrinsicWidth(Padding(EdgeInsets::all(4), Text("ab cdef", {.style = TextStyle{.fontSize = 10.0}})))));
+  t.pumpWidget(topLeft(IntrinsicWidth(Padding(
+      {.padding = EdgeInsets::all(4), .child = Text("ab cdef", {.style = TextStyle{.fontSize = 10.0}})}))));
   EXPECT_EQ(t.getSize(find::byType<IntrinsicWidth>()).width, 35 + 8);
   RenderObject& padding = t.renderObject(find::byType<Padding>());
   EXPECT_EQ(padding.getMinIntrinsicWidth(kInfinity), 20 + 8) << "the widest word";
   EXPECT_EQ(padding.getMaxIntrinsicHeight(28), 24 + 8) << "two lines of 12 at that width";
 
   // A row adds its children; a flexible child counts at the share the widest one needs.
-  t.pumpWidget(topLeft(Row({.children = {box(30, 10, Key("x")), Expanded(SizedBox(50.0, 10.0)), Expanded(SizedBox(20.0, 10.0))},
-                            .spacing = 5})));
+  t.pumpWidget(topLeft(
+      Row({.children = {box(30, 10, Key("x")), Expanded({.child = SizedBox({.width = 50.0, .height = 10.0})}),
+                        Expanded({.child = SizedBox({.width = 20.0, .height = 10.0})})},
+           .spacing = 5})));
   EXPECT_EQ(t.renderObject(find::byType<Row>()).getMaxIntrinsicWidth(kInfinity), 30 + 10 + 100);
   EXPECT_EQ(t.renderObject(find::byType<Row>()).getMaxIntrinsicHeight(kInfinity), 10);
 }
@@ -107,8 +130,14 @@ TEST(LayoutBoxes, WrapsBreakIntoRunsAlongTheMainAxis) {
     WidgetTester t;
     WidgetList kids;
     for (int i = 0; i < 5; ++i) kids.push_back(box(40, 20, Key("k" + std::to_string(i))));
-    t.pumpWidget(Directionality(c.dir, Align(Alignment::topLeft(), SizedBox(150.0, std::nullopt,
-        Wrap({.children = kids, .alignment = c.alignment, .spacing = 10, .runSpacing = 5})))));
+    t.pumpWidget(Directionality(
+        {.textDirection = c.dir,
+         .child = Align(
+             {.alignment = Alignment::topLeft(),
+              .child = SizedBox(
+                  {.width = 150.0,
+                   .child = Wrap(
+                       {.children = kids, .alignment = c.alignment, .spacing = 10, .runSpacing = 5})})})}));
     for (int i = 0; i < 5; ++i) EXPECT_EQ(t.getTopLeft(find::byKey(Key("k" + std::to_string(i)))), c.want[size_t(i)]) << c.name << " " << i;
     EXPECT_EQ(t.getSize(find::byType<Wrap>()), Size(150, 45)) << c.name;
   }

@@ -139,11 +139,14 @@ TEST(Sheets, ANonDismissibleSheetKeepsItsBarrierAndReturnsItsValue) {
   WidgetTester t;
   t.pumpWidget(App({.routes = table()}));
   BuildContext& ctx = t.element(find::byType<Page>());
-  auto r = showModalBottomSheet(ctx, {.builder = [](BuildContext& c) -> WidgetPtr {
-                                        return GestureDetector({.onTap = [&c] { Navigator::pop(c, 7); }, .child = SizedBox(393.0, 300.0, Text("Pick"))});
-                                      },
-                                      .isDismissible = false,
-                                      .enableDrag = false});
+  auto r = showModalBottomSheet(
+      ctx, {.builder = [](BuildContext& c) -> WidgetPtr {
+              return GestureDetector(
+                  {.onTap = [&c] { Navigator::pop(c, 7); },
+                   .child = SizedBox({.width = 393.0, .height = 300.0, .child = Text("Pick")})});
+            },
+            .isDismissible = false,
+            .enableDrag = false});
   t.pumpAndSettle();
   EXPECT_DOUBLE_EQ(t.getRect(find::text("Pick")).top, 852 - 300);
   t.tapAt(Offset(10, 10));

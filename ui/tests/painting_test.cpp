@@ -18,8 +18,12 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-WidgetPtr ltr(WidgetPtr child) { return Directionality(TextDirection::ltr, std::move(child)); }
-WidgetPtr topLeft(WidgetPtr child) { return ltr(Align(Alignment::topLeft(), std::move(child))); }
+WidgetPtr ltr(WidgetPtr child) {
+  return Directionality({.textDirection = TextDirection::ltr, .child = std::move(child)});
+}
+WidgetPtr topLeft(WidgetPtr child) {
+  return ltr(Align({.alignment = Alignment::topLeft(), .child = std::move(child)}));
+}
 
 // A progress ring as the screens draw it: a track circle, a swept arc with a sweep gradient,
 // and a centred label.
@@ -49,8 +53,9 @@ class RingPainter final : public CustomPainter {
 
 TEST(Painting, ACustomPainterRecordsItsShapesGradientAndTextAtItsPlace) {
   WidgetTester t;
-  t.pumpWidget(topLeft(Padding(EdgeInsets::only(10, 20, 0, 0),
-      CustomPaint({.painter = std::make_shared<RingPainter>(0.25), .size = Size(100, 100)}))));
+  t.pumpWidget(topLeft(Padding(
+      {.padding = EdgeInsets::only(10, 20, 0, 0),
+       .child = CustomPaint({.painter = std::make_shared<RingPainter>(0.25), .size = Size(100, 100)})})));
   RecordingCanvas rec = t.paint();
   auto circles = rec.draws(DrawOp::circle);
   ASSERT_EQ(circles.size(), 1u);
@@ -97,7 +102,7 @@ TEST(Painting, CustomPaintRepaintsOnlyWhenThePainterSaysSoOrItsListenableTicks) 
   progress.setValue(0.5);
   EXPECT_TRUE(ro2.needsPaint());
   EXPECT_TRUE(t.hasScheduledFrame());
-  t.pumpWidget(ltr(SizedBox(1.0, 1.0)));
+  t.pumpWidget(ltr(SizedBox({.width = 1.0, .height = 1.0})));
 }
 
 TEST(Painting, DecorationsPaintShadowFillAndBorderInOrder) {
@@ -133,7 +138,9 @@ TEST(Painting, DecorationsPaintShadowFillAndBorderInOrder) {
 
 TEST(Painting, OpacityPaintsThroughALayerAndNothingAtZero) {
   WidgetTester t;
-  t.pumpWidget(topLeft(Opacity(0.5, ColoredBox(Color(0xFFFF0000), SizedBox(10.0, 10.0)))));
+  t.pumpWidget(topLeft(Opacity({.opacity = 0.5,
+                                .child = ColoredBox({.color = Color(0xFFFF0000),
+                                                     .child = SizedBox({.width = 10.0, .height = 10.0})})})));
   RecordingCanvas rec = t.paint();
   auto layers = rec.commands();
   bool sawLayer = false;
@@ -143,15 +150,21 @@ TEST(Painting, OpacityPaintsThroughALayerAndNothingAtZero) {
   ASSERT_EQ(rects.size(), 1u);
   EXPECT_DOUBLE_EQ(rects[0].opacity, 128 / 255.0);
 
-  t.pumpWidget(topLeft(Opacity(0.0, ColoredBox(Color(0xFFFF0000), SizedBox(10.0, 10.0)))));
+  t.pumpWidget(topLeft(Opacity({.opacity = 0.0,
+                                .child = ColoredBox({.color = Color(0xFFFF0000),
+                                                     .child = SizedBox({.width = 10.0, .height = 10.0})})})));
   EXPECT_TRUE(t.paint().draws().empty());
 }
 
 TEST(Painting, ClipsAndTransformsApplyToWhatIsDrawnInside) {
   WidgetTester t;
-  t.pumpWidget(topLeft(Padding(EdgeInsets::all(10),
-      ClipRRect({.borderRadius = BorderRadius::circular(8),
-                 .child = Transform::translate(Offset(5, 0), ColoredBox(Colors::white, SizedBox(50.0, 20.0)))}))));
+  t.pumpWidget(topLeft(
+      Padding({.padding = EdgeInsets::all(10),
+               .child = ClipRRect(
+                   {.borderRadius = BorderRadius::circular(8),
+                    .child = Transform::translate(
+                        Offset(5, 0), ColoredBox({.color = Colors::white,
+                                                  .child = SizedBox({.width = 50.0, .height = 20.0})}))})})));
   RecordingCanvas rec = t.paint();
   bool clipped = false;
   for (const auto& c : rec.commands()) clipped |= c.op == DrawOp::clipRRect;
@@ -191,8 +204,11 @@ TEST(Painting, APictureReplaysOntoAnotherCanvas) {
 
 TEST(Painting, TextIsDrawnAsParagraphsWithItsStyle) {
   WidgetTester t;
-  t.pumpWidget(topLeft(Column({Text("Maghrib", {.style = TextStyle{.color = Color(0xFFABCDEF), .fontSize = 30}}),
-                               Text::rich(textSpan("", {}, {textSpan("18:"), textSpan("42", TextStyle{.fontWeight = FontWeight::w700})}))})));
+  t.pumpWidget(topLeft(Column(
+      {.children = {
+           Text("Maghrib", {.style = TextStyle{.color = Color(0xFFABCDEF), .fontSize = 30}}),
+           Text::rich(textSpan(
+               "", {}, {textSpan("18:"), textSpan("42", TextStyle{.fontWeight = FontWeight::w700})}))}})));
   RecordingCanvas rec = t.paint();
   EXPECT_EQ(rec.texts(), (std::vector<std::string>{"Maghrib", "18:42"}));
   auto paras = rec.draws(DrawOp::paragraph);

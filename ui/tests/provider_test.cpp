@@ -45,7 +45,9 @@ class Clock : public runtime::ChangeNotifier {
   int updates = 0;
 };
 
-WidgetPtr ltr(WidgetPtr child) { return Directionality(TextDirection::ltr, std::move(child)); }
+WidgetPtr ltr(WidgetPtr child) {
+  return Directionality({.textDirection = TextDirection::ltr, .child = std::move(child)});
+}
 
 // A child that counts its builds and reads the settings through `read`.
 class Probe : public StatelessWidget {
@@ -66,11 +68,12 @@ TEST(Provider, ALazyProviderCreatesOnFirstReadAndDisposesWithTheScope) {
   bool showReader = false;
   int builds = 0;
   auto tree = [&] {
-    return ltr(ChangeNotifierProvider<Settings>({.create = [&](BuildContext&) { return std::make_shared<Settings>(&log); },
-                                                 .child = showReader ? WidgetPtr(Probe(&builds, [](BuildContext& c) {
-                                                                         return watch<Settings>(c).use24h ? "24h" : "12h";
-                                                                       }))
-                                                                     : WidgetPtr(SizedBox(1.0, 1.0))}));
+    return ltr(ChangeNotifierProvider<Settings>(
+        {.create = [&](BuildContext&) { return std::make_shared<Settings>(&log); },
+         .child = showReader ? WidgetPtr(Probe(
+                                   &builds,
+                                   [](BuildContext& c) { return watch<Settings>(c).use24h ? "24h" : "12h"; }))
+                             : WidgetPtr(SizedBox({.width = 1.0, .height = 1.0}))}));
   };
   t.pumpWidget(tree());
   EXPECT_TRUE(log.events.empty()) << "nobody asked yet";
@@ -78,7 +81,7 @@ TEST(Provider, ALazyProviderCreatesOnFirstReadAndDisposesWithTheScope) {
   t.pumpWidget(tree());
   EXPECT_EQ(log.events, (std::vector<std::string>{"created"}));
   EXPECT_TRUE(t.any(find::text("12h")));
-  t.pumpWidget(ltr(SizedBox(1.0, 1.0)));
+  t.pumpWidget(ltr(SizedBox({.width = 1.0, .height = 1.0})));
   EXPECT_EQ(log.events, (std::vector<std::string>{"created", "disposed"}));
 }
 
@@ -87,12 +90,14 @@ TEST(Provider, AnEagerProviderCreatesAtOnceAndAValueIsNotDisposed) {
   auto shared = std::make_shared<Settings>(&log);
   log.events.clear();
   WidgetTester t;
-  t.pumpWidget(ltr(ChangeNotifierProvider<Settings>({.create = [&](BuildContext&) { return std::make_shared<Settings>(&log); },
-                                                     .lazy = false, .child = SizedBox(1.0, 1.0)})));
+  t.pumpWidget(ltr(ChangeNotifierProvider<Settings>(
+      {.create = [&](BuildContext&) { return std::make_shared<Settings>(&log); },
+       .lazy = false,
+       .child = SizedBox({.width = 1.0, .height = 1.0})})));
   EXPECT_EQ(log.events, (std::vector<std::string>{"created"}));
   t.pumpWidget(ltr(ChangeNotifierProvider<Settings>::value(shared, Text("x"))));
   EXPECT_EQ(log.events, (std::vector<std::string>{"created", "disposed"})) << "the new scope replaced the eager one";
-  t.pumpWidget(ltr(SizedBox(1.0, 1.0)));
+  t.pumpWidget(ltr(SizedBox({.width = 1.0, .height = 1.0})));
   EXPECT_EQ(log.events.size(), 2u) << "a value handed down is its maker's to dispose";
   EXPECT_FALSE(shared->isDisposed());
   EXPECT_FALSE(shared->hasListeners());
@@ -102,11 +107,20 @@ TEST(Provider, WatchRebuildsReadDoesNotAndSelectOnlyOnAChangeOfItsPart) {
   auto settings = std::make_shared<Settings>();
   WidgetTester t;
   int watching = 0, reading = 0, selecting = 0;
-  t.pumpWidget(ltr(ChangeNotifierProvider<Settings>::value(settings, Column({
-      Probe(&watching, [](BuildContext& c) { return std::string(watch<Settings>(c).use24h ? "w24" : "w12"); }),
-      Probe(&reading, [](BuildContext& c) { return std::string(read<Settings>(c).use24h ? "r24" : "r12"); }),
-      Probe(&selecting, [](BuildContext& c) { return "step " + std::to_string(select<Settings>(c, [](const Settings& s) { return s.fontStep; })); }),
-  }))));
+  t.pumpWidget(ltr(ChangeNotifierProvider<Settings>::value(
+      settings,
+      Column(
+          {.children = {
+               Probe(&watching,
+                     [](BuildContext& c) { return std::string(watch<Settings>(c).use24h ? "w24" : "w12"); }),
+               Probe(&reading,
+                     [](BuildContext& c) { return std::string(read<Settings>(c).use24h ? "r24" : "r12"); }),
+               Probe(&selecting,
+                     [](BuildContext& c) {
+                       return "step " + std::to_string(select<Settings>(
+                                            c, [](const Settings& s) { return s.fontStep; }));
+                     }),
+           }}))));
   EXPECT_EQ((std::vector<int>{watching, reading, selecting}), (std::vector<int>{1, 1, 1}));
   settings->set24h(true);
   t.pump();
@@ -119,21 +133,26 @@ TEST(Provider, WatchRebuildsReadDoesNotAndSelectOnlyOnAChangeOfItsPart) {
   settings->setFontStep(2);  // notifies, but the selected part is the same
   t.pump();
   EXPECT_EQ(selecting, 2);
-  t.pumpWidget(ltr(SizedBox(1.0, 1.0)));
+  t.pumpWidget(ltr(SizedBox({.width = 1.0, .height = 1.0})));
 }
 
 TEST(Provider, ConsumerAndSelectorBuildWithTheValue) {
   auto settings = std::make_shared<Settings>();
   WidgetTester t;
   int selectorBuilds = 0;
-  t.pumpWidget(ltr(ChangeNotifierProvider<Settings>::value(settings, Column({
-      Consumer<Settings>({.builder = [](BuildContext&, Settings& s, const WidgetPtr&) { return Text(s.use24h ? "c24" : "c12"); }}),
-      Selector<Settings, bool>({.selector = [](const Settings& s) { return s.use24h; },
-                                .builder = [&](BuildContext&, const bool& v, const WidgetPtr&) {
-                                  ++selectorBuilds;
-                                  return Text(v ? "s24" : "s12");
-                                }}),
-  }))));
+  t.pumpWidget(ltr(ChangeNotifierProvider<Settings>::value(
+      settings,
+      Column({.children = {
+                  Consumer<Settings>(
+                      {.builder = [](BuildContext&, Settings& s,
+                                     const WidgetPtr&) { return Text(s.use24h ? "c24" : "c12"); }}),
+                  Selector<Settings, bool>({.selector = [](const Settings& s) { return s.use24h; },
+                                            .builder =
+                                                [&](BuildContext&, const bool& v, const WidgetPtr&) {
+                                                  ++selectorBuilds;
+                                                  return Text(v ? "s24" : "s12");
+                                                }}),
+              }}))));
   settings->setFontStep(1);
   t.pump();
   EXPECT_EQ(selectorBuilds, 1);
@@ -141,7 +160,7 @@ TEST(Provider, ConsumerAndSelectorBuildWithTheValue) {
   t.pump();
   EXPECT_EQ(selectorBuilds, 2);
   EXPECT_EQ(t.texts(), (std::vector<std::string>{"c24", "s24"}));
-  t.pumpWidget(ltr(SizedBox(1.0, 1.0)));
+  t.pumpWidget(ltr(SizedBox({.width = 1.0, .height = 1.0})));
 }
 
 TEST(Provider, ASelectionComparesAgainstTheValueTheScopeHoldsNow) {
@@ -165,13 +184,15 @@ TEST(Provider, ASelectionComparesAgainstTheValueTheScopeHoldsNow) {
     second->label = "13:00";
     if (c.proxy) {
       t.pumpWidget(ltr(MultiProvider(
-          {ChangeNotifierProvider<Settings>::value(settings),
-           ChangeNotifierProxyProvider<Clock, Settings>({.update = [](BuildContext&, Settings& s, std::shared_ptr<Clock>) {
-             auto fresh = std::make_shared<Clock>();  // the previous one is freed
-             fresh->label = s.use24h ? "13:00" : "12:00";
-             return fresh;
-           }})},
-          selecting)));
+          {.providers = {ChangeNotifierProvider<Settings>::value(settings),
+                         ChangeNotifierProxyProvider<Clock, Settings>(
+                             {.update =
+                                  [](BuildContext&, Settings& s, std::shared_ptr<Clock>) {
+                                    auto fresh = std::make_shared<Clock>();  // the previous one is freed
+                                    fresh->label = s.use24h ? "13:00" : "12:00";
+                                    return fresh;
+                                  }})},
+           .child = selecting})));
       settings->set24h(true);
       t.pump();
     } else {
@@ -180,7 +201,7 @@ TEST(Provider, ASelectionComparesAgainstTheValueTheScopeHoldsNow) {
     }
     EXPECT_EQ(builds, 2);
     EXPECT_TRUE(t.any(find::text("13:00")));
-    t.pumpWidget(ltr(SizedBox(1.0, 1.0)));
+    t.pumpWidget(ltr(SizedBox({.width = 1.0, .height = 1.0})));
   }
 }
 
@@ -190,16 +211,24 @@ TEST(Provider, AProxyProviderUpdatesWhenItsDependencyNotifies) {
   Clock* made = nullptr;
   int creates = 0;
   t.pumpWidget(ltr(MultiProvider(
-      {ChangeNotifierProvider<Settings>::value(settings),
-       ChangeNotifierProxyProvider<Clock, Settings>({
-           .create = [&](BuildContext&) { ++creates; auto c = std::make_shared<Clock>(); made = c.get(); return c; },
-           .update = [](BuildContext&, Settings& s, std::shared_ptr<Clock> previous) {
-             previous->use24h = s.use24h;
-             previous->label = s.use24h ? "00:00" : "12:00 AM";
-             ++previous->updates;
-             return previous;
-           }})},
-      Consumer<Clock>({.builder = [](BuildContext&, Clock& c, const WidgetPtr&) { return Text(c.label); }}))));
+      {.providers = {ChangeNotifierProvider<Settings>::value(settings),
+                     ChangeNotifierProxyProvider<Clock, Settings>(
+                         {.create =
+                              [&](BuildContext&) {
+                                ++creates;
+                                auto c = std::make_shared<Clock>();
+                                made = c.get();
+                                return c;
+                              },
+                          .update =
+                              [](BuildContext&, Settings& s, std::shared_ptr<Clock> previous) {
+                                previous->use24h = s.use24h;
+                                previous->label = s.use24h ? "00:00" : "12:00 AM";
+                                ++previous->updates;
+                                return previous;
+                              }})},
+       .child = Consumer<Clock>(
+           {.builder = [](BuildContext&, Clock& c, const WidgetPtr&) { return Text(c.label); }})})));
   EXPECT_EQ(creates, 1);
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->updates, 1);
@@ -211,7 +240,7 @@ TEST(Provider, AProxyProviderUpdatesWhenItsDependencyNotifies) {
   EXPECT_TRUE(t.any(find::text("00:00")));
   t.pump();
   EXPECT_EQ(made->updates, 2) << "no update without a change of the dependency";
-  t.pumpWidget(ltr(SizedBox(1.0, 1.0)));
+  t.pumpWidget(ltr(SizedBox({.width = 1.0, .height = 1.0})));
 }
 
 TEST(Provider, APlainProviderHandsDownAValueAndCallsItsDispose) {
@@ -224,7 +253,7 @@ TEST(Provider, APlainProviderHandsDownAValueAndCallsItsDispose) {
                                      .dispose = [&](Config& c) { disposed.push_back(c.city); },
                                      .child = Builder([](BuildContext& c) { return Text(read<Config>(c).city); })})));
   EXPECT_TRUE(t.any(find::text("Kuala Lumpur")));
-  t.pumpWidget(ltr(SizedBox(1.0, 1.0)));
+  t.pumpWidget(ltr(SizedBox({.width = 1.0, .height = 1.0})));
   EXPECT_EQ(disposed, (std::vector<std::string>{"Kuala Lumpur"}));
 }
 

@@ -34,9 +34,14 @@ class Counting : public StatelessWidget {
 TEST(Scopes, MediaQueryDependentsOfOneAspectIgnoreTheOthers) {
   WidgetTester t;
   int sizeBuilds = 0, paddingBuilds = 0;
-  WidgetPtr kids = Column({Counting(&sizeBuilds, [](BuildContext& c) { return std::to_string(int(MediaQuery::sizeOf(c).width)); }),
-                           Counting(&paddingBuilds, [](BuildContext& c) { return std::to_string(int(MediaQuery::paddingOf(c).top)); })});
-  t.pumpWidget(Directionality(TextDirection::ltr, MediaQuery::fromView(kids)));
+  WidgetPtr kids =
+      Column({.children = {
+                  Counting(&sizeBuilds,
+                           [](BuildContext& c) { return std::to_string(int(MediaQuery::sizeOf(c).width)); }),
+                  Counting(&paddingBuilds, [](BuildContext& c) {
+                    return std::to_string(int(MediaQuery::paddingOf(c).top));
+                  })}});
+  t.pumpWidget(Directionality({.textDirection = TextDirection::ltr, .child = MediaQuery::fromView(kids)}));
   t.updateView([](ViewConfiguration& v) { v.padding.top = 20; });
   t.pump();
   EXPECT_EQ(sizeBuilds, 1);
@@ -50,7 +55,8 @@ TEST(Scopes, MediaQueryDependentsOfOneAspectIgnoreTheOthers) {
 TEST(Scopes, ArabicLocaleGivesRightToLeftLayout) {
   WidgetTester t;
   auto app = [](Locale l) {
-    return App({.home = Row(Flex::Args{.children = {SizedBox(10.0, 10.0, nullptr, Key("first")), SizedBox(10.0, 10.0)}}),
+    return App({.home = Row({.children = {SizedBox({.width = 10.0, .height = 10.0, .key = Key("first")}),
+                                          SizedBox({.width = 10.0, .height = 10.0})}}),
                 .locale = l,
                 .supportedLocales = {Locale("en"), Locale("ar")}});
   };
@@ -112,10 +118,11 @@ TEST(Scopes, PostFrameCallbacksRunOnceInOrderAfterTheFrame) {
   t.binding().addPostFrameCallback([&](core::Duration) { log.push_back("a"); });
   t.binding().addPostFrameCallback([&](core::Duration) { log.push_back("b"); });
   EXPECT_FALSE(first.isDone());
-  t.pumpWidget(Directionality(TextDirection::ltr, Builder([&](BuildContext&) -> WidgetPtr {
-    log.push_back("build");
-    return SizedBox::shrink();
-  })));
+  t.pumpWidget(
+      Directionality({.textDirection = TextDirection::ltr, .child = Builder([&](BuildContext&) -> WidgetPtr {
+                                                             log.push_back("build");
+                                                             return SizedBox::shrink();
+                                                           })}));
   EXPECT_EQ(log, (std::vector<std::string>{"build", "a", "b"}));
   EXPECT_TRUE(first.isDone());
   t.pump();
@@ -126,7 +133,7 @@ TEST(Scopes, ForcedUpdateRebuildsEveryElement) {
   WidgetTester t;
   int builds = 0;
   WidgetPtr leaf = Counting(&builds, [](BuildContext&) { return std::string("x"); });
-  t.pumpWidget(Directionality(TextDirection::ltr, Center(leaf)));
+  t.pumpWidget(Directionality({.textDirection = TextDirection::ltr, .child = Center({.child = leaf})}));
   t.pump();
   EXPECT_EQ(builds, 1);
   auto done = t.binding().forceAppUpdate();
@@ -192,13 +199,13 @@ class Spinner : public StatefulWidget {
 
 TEST(Scopes, TickerModeMutesTheAnimationsOfASubtree) {
   WidgetTester t;
-  t.pumpWidget(TickerMode(true, Spinner()));
+  t.pumpWidget(TickerMode({.enabled = true, .child = Spinner()}));
   t.pump();
   EXPECT_TRUE(t.hasScheduledFrame());
-  t.pumpWidget(TickerMode(false, Spinner()));
+  t.pumpWidget(TickerMode({.enabled = false, .child = Spinner()}));
   t.pump();
   EXPECT_FALSE(t.hasScheduledFrame()) << "a muted ticker asks for no frames";
-  t.pumpWidget(TickerMode(true, Spinner()));
+  t.pumpWidget(TickerMode({.enabled = true, .child = Spinner()}));
   EXPECT_TRUE(t.hasScheduledFrame());
 }
 
@@ -208,19 +215,26 @@ TEST(Scopes, BuildersFollowNotifiersFuturesAndStreams) {
   WidgetTester t;
   runtime::Completer<std::string> answer;
   runtime::StreamController<int> ticks;
-  t.pumpWidget(Directionality(TextDirection::ltr, Column({
-      ValueListenableBuilder<int>({.valueListenable = &counter,
-                                   .builder = [](BuildContext&, const int& v, const WidgetPtr&) -> WidgetPtr { return Text("v" + std::to_string(v)); }}),
-      FutureBuilder<std::string>({.future = answer.future(),
-                                  .builder = [](BuildContext&, const AsyncSnapshot<std::string>& s) -> WidgetPtr {
-                                    return Text(s.hasData() ? *s.data : "waiting");
-                                  }}),
-      StreamBuilder<int>({.stream = ticks.stream(),
-                          .initialData = 0,
-                          .builder = [](BuildContext&, const AsyncSnapshot<int>& s) -> WidgetPtr {
-                            return Text("s" + std::to_string(*s.data) + (s.connectionState == ConnectionState::done ? " done" : ""));
-                          }}),
-  })));
+  t.pumpWidget(Directionality(
+      {.textDirection = TextDirection::ltr,
+       .child = Column(
+           {.children = {
+                ValueListenableBuilder<int>({.valueListenable = &counter,
+                                             .builder = [](BuildContext&, const int& v, const WidgetPtr&)
+                                                 -> WidgetPtr { return Text("v" + std::to_string(v)); }}),
+                FutureBuilder<std::string>(
+                    {.future = answer.future(),
+                     .builder = [](BuildContext&, const AsyncSnapshot<std::string>& s) -> WidgetPtr {
+                       return Text(s.hasData() ? *s.data : "waiting");
+                     }}),
+                StreamBuilder<int>({.stream = ticks.stream(),
+                                    .initialData = 0,
+                                    .builder = [](BuildContext&, const AsyncSnapshot<int>& s) -> WidgetPtr {
+                                      return Text(
+                                          "s" + std::to_string(*s.data) +
+                                          (s.connectionState == ConnectionState::done ? " done" : ""));
+                                    }}),
+            }})}));
   EXPECT_EQ(t.texts(), (std::vector<std::string>{"v1", "waiting", "s0"}));
   counter.setValue(2);
   answer.complete("yes");
@@ -249,7 +263,7 @@ TEST(Scopes, AnErrorSnapshotCarriesNoData) {
     };
     WidgetPtr builder = c.stream ? WidgetPtr(StreamBuilder<int>({.stream = ticks.stream(), .initialData = 1, .builder = show}))
                                  : WidgetPtr(FutureBuilder<int>({.future = answer.future(), .initialData = 1, .builder = show}));
-    t.pumpWidget(Directionality(TextDirection::ltr, builder));
+    t.pumpWidget(Directionality({.textDirection = TextDirection::ltr, .child = builder}));
     EXPECT_TRUE(t.any(find::text("data")));
     auto failure = std::make_exception_ptr(std::runtime_error("offline"));
     if (c.stream) {

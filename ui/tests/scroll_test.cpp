@@ -9,12 +9,15 @@
 namespace ui {
 namespace {
 
-WidgetPtr ltr(WidgetPtr w) { return Directionality(TextDirection::ltr, std::move(w)); }
+WidgetPtr ltr(WidgetPtr w) {
+  return Directionality({.textDirection = TextDirection::ltr, .child = std::move(w)});
+}
 
 WidgetPtr rows(int n, double h) {
   WidgetList kids;
-  for (int i = 0; i < n; ++i) kids.push_back(SizedBox(std::nullopt, h, Text("row " + std::to_string(i))));
-  return Column(Flex::Args{.children = kids});
+  for (int i = 0; i < n; ++i)
+    kids.push_back(SizedBox({.height = h, .child = Text("row " + std::to_string(i))}));
+  return Column({.children = kids});
 }
 
 struct ScrollLog {
@@ -34,8 +37,8 @@ TEST(Scrolling, ControllerJumpsAndAnimatesWithNotifications) {
   ScrollController controller;
   ScrollLog log;
   t.pumpWidget(ltr(NotificationListener<ScrollNotification>(
-      [&](ScrollNotification& n) { return log.onNotification(n); },
-      SingleChildScrollView({.controller = &controller, .child = rows(40, 50)}))));
+      {.onNotification = [&](ScrollNotification& n) { return log.onNotification(n); },
+       .child = SingleChildScrollView({.controller = &controller, .child = rows(40, 50)})})));
   EXPECT_DOUBLE_EQ(controller.position().maxScrollExtent(), 40 * 50 - 852);
   controller.jumpTo(300);
   t.pump();
@@ -69,8 +72,10 @@ TEST(Scrolling, BouncingOverscrollSpringsBackAndClampingReportsOverscroll) {
   ScrollController controller;
   ScrollLog log;
   auto tree = [&](ScrollPhysicsPtr physics) {
-    return ltr(NotificationListener<ScrollNotification>([&](ScrollNotification& n) { return log.onNotification(n); },
-                                                        SingleChildScrollView({.controller = &controller, .physics = physics, .child = rows(40, 50)})));
+    return ltr(NotificationListener<ScrollNotification>(
+        {.onNotification = [&](ScrollNotification& n) { return log.onNotification(n); },
+         .child =
+             SingleChildScrollView({.controller = &controller, .physics = physics, .child = rows(40, 50)})}));
   };
   t.pumpWidget(tree(nullptr));
   auto g = t.startGesture(Offset(100, 100));
@@ -117,7 +122,9 @@ TEST(PageView, ReportsPageChangesAndMovesByItsController) {
   auto tree = [&] {
     return ltr(PageView({.controller = &pages,
                          .onPageChanged = [&](int p) { changes.push_back(p); },
-                         .itemBuilder = [](BuildContext&, int i) -> WidgetPtr { return Center(Text("page " + std::to_string(i))); }}));
+                         .itemBuilder = [](BuildContext&, int i) -> WidgetPtr {
+                           return Center({.child = Text("page " + std::to_string(i))});
+                         }}));
   };
   t.pumpWidget(tree());
   EXPECT_EQ(pages.page(), 2.0);
@@ -183,15 +190,20 @@ TEST(PageView, CustomPhysicsKeepTheirFieldsAndNestedOverscrollCarriesItsDrag) {
   std::vector<double> overscrolls;
   std::vector<int> depths;
   t.pumpWidget(ltr(NotificationListener<ScrollNotification>(
-      [&](ScrollNotification& n) {
-        depths.push_back(n.depth);
-        if (auto* o = dynamic_cast<OverscrollNotification*>(&n); o && o->dragDetails) overscrolls.push_back(o->overscroll);
-        return false;
-      },
-      PageView({.controller = &outer,
-                .children = {PageView({.controller = &inner, .physics = std::make_shared<StopAt>(3, frozen),
-                                       .itemBuilder = [](BuildContext&, int i) -> WidgetPtr { return Text("day " + std::to_string(i)); }}),
-                             Text("centre")}}))));
+      {.onNotification =
+           [&](ScrollNotification& n) {
+             depths.push_back(n.depth);
+             if (auto* o = dynamic_cast<OverscrollNotification*>(&n); o && o->dragDetails)
+               overscrolls.push_back(o->overscroll);
+             return false;
+           },
+       .child = PageView({.controller = &outer,
+                          .children = {PageView({.controller = &inner,
+                                                 .physics = std::make_shared<StopAt>(3, frozen),
+                                                 .itemBuilder = [](BuildContext&, int i) -> WidgetPtr {
+                                                   return Text("day " + std::to_string(i));
+                                                 }}),
+                                       Text("centre")}})})));
   t.drag(find::text("day 3"), Offset(-100, 0));
   t.pumpAndSettle();
   EXPECT_EQ(inner.page(), 3.0) << "no page past the last";

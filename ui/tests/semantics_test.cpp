@@ -12,7 +12,9 @@
 namespace ui {
 namespace {
 
-WidgetPtr ltr(WidgetPtr child) { return Directionality(TextDirection::ltr, std::move(child)); }
+WidgetPtr ltr(WidgetPtr child) {
+  return Directionality({.textDirection = TextDirection::ltr, .child = std::move(child)});
+}
 
 std::vector<std::string> labelsOf(const SemanticsNode& root) {
   std::vector<std::string> out;
@@ -22,7 +24,8 @@ std::vector<std::string> labelsOf(const SemanticsNode& root) {
 
 TEST(Semantics, AnAnnotatedParentAbsorbsItsTextsJoinedByNewlines) {
   WidgetTester t;
-  t.pumpWidget(ltr(Semantics({.button = true, .child = Column({Text("Fajr"), Text("05:12")})})));
+  t.pumpWidget(
+      ltr(Semantics({.button = true, .child = Column({.children = {Text("Fajr"), Text("05:12")}})})));
   SemanticsNode tree = t.semantics();
   EXPECT_EQ(labelsOf(tree), (std::vector<std::string>{"Fajr\n05:12"}));
   const SemanticsNode* n = tree.findByLabel("Fajr\n05:12");
@@ -32,10 +35,13 @@ TEST(Semantics, AnAnnotatedParentAbsorbsItsTextsJoinedByNewlines) {
 
 TEST(Semantics, ContainersAndExplicitChildNodesKeepChildrenApart) {
   WidgetTester t;
-  t.pumpWidget(ltr(Column({
-      Semantics({.label = "Card", .explicitChildNodes = true, .child = Column({Text("one"), Text("two")})}),
-      Semantics({.label = "Outer", .child = Semantics({.label = "Inner", .container = true})}),
-  })));
+  t.pumpWidget(ltr(
+      Column({.children = {
+                  Semantics({.label = "Card",
+                             .explicitChildNodes = true,
+                             .child = Column({.children = {Text("one"), Text("two")}})}),
+                  Semantics({.label = "Outer", .child = Semantics({.label = "Inner", .container = true})}),
+              }})));
   SemanticsNode tree = t.semantics();
   const SemanticsNode* card = tree.findByLabel("Card");
   ASSERT_NE(card, nullptr);
@@ -50,10 +56,18 @@ TEST(Semantics, ContainersAndExplicitChildNodesKeepChildrenApart) {
 
 TEST(Semantics, TwoButtonsSideBySideStayTwoNodesUnderAPlainParent) {
   WidgetTester t;
-  t.pumpWidget(ltr(Semantics({.label = "Row", .child = Row({
-      Semantics({.label = "Prev", .button = true, .onTap = [] {}, .child = SizedBox(40.0, 40.0)}),
-      Semantics({.label = "Next", .button = true, .onTap = [] {}, .child = SizedBox(40.0, 40.0)}),
-  })})));
+  t.pumpWidget(
+      ltr(Semantics({.label = "Row",
+                     .child = Row({.children = {
+                                       Semantics({.label = "Prev",
+                                                  .button = true,
+                                                  .onTap = [] {},
+                                                  .child = SizedBox({.width = 40.0, .height = 40.0})}),
+                                       Semantics({.label = "Next",
+                                                  .button = true,
+                                                  .onTap = [] {},
+                                                  .child = SizedBox({.width = 40.0, .height = 40.0})}),
+                                   }})})));
   SemanticsNode tree = t.semantics();
   const SemanticsNode* row = tree.findByLabel("Row");
   ASSERT_NE(row, nullptr);
@@ -68,10 +82,12 @@ TEST(Semantics, TwoButtonsSideBySideStayTwoNodesUnderAPlainParent) {
 TEST(Semantics, MergeSemanticsReadsTheSubtreeAsOneNodeWithItsActions) {
   WidgetTester t;
   int taps = 0;
-  t.pumpWidget(ltr(MergeSemantics(Row({
-      Text("Notifications"),
-      Semantics({.toggled = true, .onTap = [&] { ++taps; }, .child = SizedBox(51.0, 31.0)}),
-  }))));
+  t.pumpWidget(ltr(MergeSemantics(Row({.children = {
+                                           Text("Notifications"),
+                                           Semantics({.toggled = true,
+                                                      .onTap = [&] { ++taps; },
+                                                      .child = SizedBox({.width = 51.0, .height = 31.0})}),
+                                       }}))));
   SemanticsNode tree = t.semantics();
   const SemanticsNode* n = tree.findByLabel("Notifications");
   ASSERT_NE(n, nullptr) << tree.dump();
@@ -82,14 +98,15 @@ TEST(Semantics, MergeSemanticsReadsTheSubtreeAsOneNodeWithItsActions) {
 
 TEST(Semantics, ExcludedHiddenAndOffstagePartsAreNotRead) {
   WidgetTester t;
-  t.pumpWidget(ltr(Column({
-      ExcludeSemantics(Text("decoration")),
-      Semantics({.label = "Star", .excludeSemantics = true, .child = Text("★")}),
-      Offstage(Text("behind")),
-      Opacity(0.0, Text("transparent")),
-      Opacity({.opacity = 0.0, .alwaysIncludeSemantics = true, .child = Text("kept")}),
-      Text("shown"),
-  })));
+  t.pumpWidget(
+      ltr(Column({.children = {
+                      ExcludeSemantics({.child = Text("decoration")}),
+                      Semantics({.label = "Star", .excludeSemantics = true, .child = Text("★")}),
+                      Offstage({.child = Text("behind")}),
+                      Opacity({.opacity = 0.0, .child = Text("transparent")}),
+                      Opacity({.opacity = 0.0, .alwaysIncludeSemantics = true, .child = Text("kept")}),
+                      Text("shown"),
+                  }})));
   SemanticsNode tree = t.semantics();
   EXPECT_EQ(labelsOf(tree), (std::vector<std::string>{"Star", "kept", "shown"})) << tree.dump();
   EXPECT_FALSE(t.any(find::text("behind")));
@@ -98,11 +115,12 @@ TEST(Semantics, ExcludedHiddenAndOffstagePartsAreNotRead) {
 
 TEST(Semantics, SelectionLiveRegionHeaderAndValueShowInTheDump) {
   WidgetTester t;
-  t.pumpWidget(ltr(Column({
-      Semantics({.label = "Today", .selected = true, .header = true}),
-      Semantics({.label = "Countdown", .value = "12 minutes", .liveRegion = true}),
-      Semantics({.label = "Volume", .hint = "Double tap to change", .enabled = false}),
-  })));
+  t.pumpWidget(
+      ltr(Column({.children = {
+                      Semantics({.label = "Today", .selected = true, .header = true}),
+                      Semantics({.label = "Countdown", .value = "12 minutes", .liveRegion = true}),
+                      Semantics({.label = "Volume", .hint = "Double tap to change", .enabled = false}),
+                  }})));
   std::string dump = t.dumpSemantics();
   EXPECT_NE(dump.find("label: \"Today\" flags: [header, selected]"), std::string::npos) << dump;
   EXPECT_NE(dump.find("label: \"Countdown\" value: \"12 minutes\" flags: [liveRegion]"), std::string::npos) << dump;
@@ -116,7 +134,7 @@ TEST(Semantics, CustomActionsAndIncreaseDecreaseReachTheirHandlers) {
                               .onIncrease = [&] { calls.push_back("increase"); },
                               .onDecrease = [&] { calls.push_back("decrease"); },
                               .customSemanticsActions = {{"Snooze", [&] { calls.push_back("snooze"); }}},
-                              .child = SizedBox(100.0, 40.0)})));
+                              .child = SizedBox({.width = 100.0, .height = 40.0})})));
   SemanticsNode tree = t.semantics();
   const SemanticsNode* n = tree.findByLabel("Reminder");
   ASSERT_NE(n, nullptr);
@@ -131,9 +149,10 @@ TEST(Semantics, CustomActionsAndIncreaseDecreaseReachTheirHandlers) {
 TEST(Semantics, ActionsOfANodeWhoseWidgetLeftDoNothing) {
   WidgetTester t;
   int taps = 0;
-  t.pumpWidget(ltr(Semantics({.label = "Go", .onTap = [&] { ++taps; }, .child = SizedBox(10.0, 10.0)})));
+  t.pumpWidget(ltr(Semantics(
+      {.label = "Go", .onTap = [&] { ++taps; }, .child = SizedBox({.width = 10.0, .height = 10.0})})));
   SemanticsNode tree = t.semantics();
-  t.pumpWidget(ltr(SizedBox(10.0, 10.0)));
+  t.pumpWidget(ltr(SizedBox({.width = 10.0, .height = 10.0})));
   const SemanticsNode* n = tree.findByLabel("Go");
   ASSERT_NE(n, nullptr);
   EXPECT_FALSE(n->performAction(SemanticsAction::tap));
@@ -143,9 +162,14 @@ TEST(Semantics, ActionsOfANodeWhoseWidgetLeftDoNothing) {
 TEST(Semantics, GestureDetectorsOfferTheirGesturesAndRectsAreInViewCoordinates) {
   WidgetTester t;
   int taps = 0, longs = 0;
-  t.pumpWidget(ltr(Align(Alignment::topLeft(), Padding(EdgeInsets::only(10, 20, 0, 0),
-      GestureDetector({.onTap = [&] { ++taps; }, .onLongPress = [&] { ++longs; },
-                       .child = SizedBox(60.0, 30.0, Text("Qibla"))})))));
+  t.pumpWidget(
+      ltr(Align({.alignment = Alignment::topLeft(),
+                 .child = Padding(
+                     {.padding = EdgeInsets::only(10, 20, 0, 0),
+                      .child = GestureDetector(
+                          {.onTap = [&] { ++taps; },
+                           .onLongPress = [&] { ++longs; },
+                           .child = SizedBox({.width = 60.0, .height = 30.0, .child = Text("Qibla")})})})})));
   SemanticsNode tree = t.semantics();
   const SemanticsNode* n = tree.findByLabel("Qibla");
   ASSERT_NE(n, nullptr) << tree.dump();

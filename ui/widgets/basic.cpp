@@ -100,7 +100,7 @@ void Flexible::applyParentData(RenderObject& ro) const {
   ro.parentData().fit = fit;
 }
 
-WidgetPtr Spacer::build(BuildContext&) const { return Expanded(SizedBox::shrink(), flex); }
+WidgetPtr Spacer::build(BuildContext&) const { return Expanded({.flex = flex, .child = SizedBox::shrink()}); }
 
 // Stack
 
@@ -151,11 +151,16 @@ void Positioned::applyParentData(RenderObject& ro) const {
   pd.height = height;
 }
 
-WidgetPtr Positioned::directional(TextDirection d, std::optional<double> start, std::optional<double> top,
-                                  std::optional<double> end, std::optional<double> bottom, std::optional<double> width,
-                                  std::optional<double> height, WidgetPtr child) {
-  bool ltr = d == TextDirection::ltr;
-  return Positioned(Args{ltr ? start : end, top, ltr ? end : start, bottom, width, height, std::move(child)});
+Positioned Positioned::directional(DirectionalArgs a) {
+  bool ltr = a.textDirection == TextDirection::ltr;
+  return Positioned({.left = ltr ? a.start : a.end,
+                     .top = a.top,
+                     .right = ltr ? a.end : a.start,
+                     .bottom = a.bottom,
+                     .width = a.width,
+                     .height = a.height,
+                     .child = std::move(a.child),
+                     .key = std::move(a.key)});
 }
 
 // Decoration
@@ -172,9 +177,10 @@ WidgetPtr Container::build(BuildContext&) const {
   const Args& a = args;
   WidgetPtr current = a.child;
   if (!current && (!a.constraints || !a.constraints->isTight())) {
-    current = LimitedBox(LimitedBox::Args{0, 0, ConstrainedBox(BoxConstraints::expand(), nullptr)});
+    current = LimitedBox(
+        {.maxWidth = 0, .maxHeight = 0, .child = ConstrainedBox({.constraints = BoxConstraints::expand()})});
   } else if (a.alignment) {
-    current = Align(*a.alignment, current);
+    current = Align({.alignment = *a.alignment, .child = current});
   }
   std::optional<EdgeInsetsGeometry> padding = a.padding;
   if (a.decoration && !(a.decoration->padding() == EdgeInsets{})) {
@@ -190,25 +196,28 @@ WidgetPtr Container::build(BuildContext&) const {
       padding = extra;
     }
   }
-  if (padding) current = Padding(*padding, current);
-  if (a.color) current = ColoredBox(*a.color, current);
+  if (padding) current = Padding({.padding = *padding, .child = current});
+  if (a.color) current = ColoredBox({.color = *a.color, .child = current});
   if (a.clipBehavior != Clip::none && a.decoration) {
     if (a.decoration->borderRadius) {
-      current = ClipRRect(ClipRRect::Args{*a.decoration->borderRadius, a.clipBehavior, current});
+      current = ClipRRect(
+          {.borderRadius = *a.decoration->borderRadius, .clipBehavior = a.clipBehavior, .child = current});
     } else {
-      current = ClipRect(current, a.clipBehavior);
+      current = ClipRect({.clipBehavior = a.clipBehavior, .child = current});
     }
   }
-  if (a.decoration) current = DecoratedBox(DecoratedBox::Args{*a.decoration, DecorationPosition::background, current});
+  if (a.decoration) current = DecoratedBox({.decoration = *a.decoration, .child = current});
   if (a.foregroundDecoration)
-    current = DecoratedBox(DecoratedBox::Args{*a.foregroundDecoration, DecorationPosition::foreground, current});
+    current = DecoratedBox({.decoration = *a.foregroundDecoration,
+                            .position = DecorationPosition::foreground,
+                            .child = current});
   std::optional<BoxConstraints> constraints = a.constraints;
   if (a.width || a.height) {
     constraints = constraints ? constraints->tighten(a.width, a.height) : BoxConstraints::tightFor(a.width, a.height);
   }
-  if (constraints) current = ConstrainedBox(*constraints, current);
-  if (a.margin) current = Padding(*a.margin, current);
-  if (a.transform) current = Transform(Transform::Args{*a.transform, {}, {}, true, current});
+  if (constraints) current = ConstrainedBox({.constraints = *constraints, .child = current});
+  if (a.margin) current = Padding({.padding = *a.margin, .child = current});
+  if (a.transform) current = Transform({.transform = *a.transform, .child = current});
   return current;
 }
 
@@ -238,7 +247,7 @@ std::unique_ptr<RenderObject> Offstage::createRenderObject(BuildContext&) const 
 void Offstage::updateRenderObject(BuildContext&, RenderObject& ro) const { as<RenderOffstage>(ro).setOffstage(offstage); }
 
 WidgetPtr Visibility::build(BuildContext&) const {
-  if (args.maintainState) return Offstage(args.child, !args.visible);
+  if (args.maintainState) return Offstage({.offstage = !args.visible, .child = args.child});
   if (args.visible) return args.child;
   return args.replacement ? args.replacement : WidgetPtr(SizedBox::shrink());
 }
@@ -270,14 +279,17 @@ void ClipPath::updateRenderObject(BuildContext&, RenderObject& ro) const { as<Re
 
 // Transforms
 
-Transform Transform::scale(double s, WidgetPtr child, Alignment alignment) {
-  return Transform(Args{Transform2D::scaling(s, s), {}, alignment, true, std::move(child)});
+Transform Transform::scale(double s, WidgetPtr child) {
+  return Transform(
+      {.transform = Transform2D::scaling(s, s), .alignment = Alignment::center(), .child = std::move(child)});
 }
 Transform Transform::translate(Offset o, WidgetPtr child) {
-  return Transform(Args{Transform2D::translation(o), {}, {}, true, std::move(child)});
+  return Transform({.transform = Transform2D::translation(o), .child = std::move(child)});
 }
-Transform Transform::rotate(double radians, WidgetPtr child, Alignment alignment) {
-  return Transform(Args{Transform2D::rotation(radians), {}, alignment, true, std::move(child)});
+Transform Transform::rotate(double radians, WidgetPtr child) {
+  return Transform({.transform = Transform2D::rotation(radians),
+                    .alignment = Alignment::center(),
+                    .child = std::move(child)});
 }
 
 std::unique_ptr<RenderObject> Transform::createRenderObject(BuildContext&) const {
@@ -553,7 +565,12 @@ WidgetPtr SafeArea::build(BuildContext& context) const {
                args.top ? std::max(padding.top, args.minimum.top) : args.minimum.top,
                args.right ? std::max(padding.right, args.minimum.right) : args.minimum.right,
                args.bottom ? std::max(padding.bottom, args.minimum.bottom) : args.minimum.bottom};
-  return Padding(p, MediaQuery::removePadding(context, args.child, args.left, args.top, args.right, args.bottom));
+  return Padding({.padding = p,
+                  .child = MediaQuery::removePadding(context, {.removeLeft = args.left,
+                                                               .removeTop = args.top,
+                                                               .removeRight = args.right,
+                                                               .removeBottom = args.bottom,
+                                                               .child = args.child})});
 }
 
 }  // namespace ui

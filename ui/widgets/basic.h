@@ -3,9 +3,13 @@
 // opacity, clips, transforms, offstage, pointer listeners, custom paint, semantics,
 // builders and the text direction scope.
 //
-// Each widget takes an `Args` struct written with designated initialisers, in field order:
+// One argument style: a widget with more than two options (child and key count) takes an
+// `Args` struct, written with designated initialisers in field order, and nothing else:
 //   Padding({.padding = EdgeInsets::all(8), .child = Text("Hello")})
-// Common ones also have a short positional form (SizedBox(10, 20), Center(child)).
+//   Column({.children = {a, b}, .crossAxisAlignment = CrossAxisAlignment::start})
+// A widget of one or two options takes them in order, child first, key last
+// (MergeSemantics(child), Builder(fn, key)); a required datum comes before the Args
+// (Flex's axis, Text's string, Icon's glyph, Image's asset name).
 
 #include <functional>
 #include <optional>
@@ -26,8 +30,13 @@ namespace ui {
 
 class Directionality : public InheritedWidget {
  public:
-  Directionality(TextDirection textDirection, WidgetPtr child, Key key = {})
-      : InheritedWidget(std::move(child), std::move(key)), textDirection(textDirection) {}
+  struct Args {
+    TextDirection textDirection = TextDirection::ltr;
+    WidgetPtr child{};
+    Key key{};
+  };
+  explicit Directionality(Args a)
+      : InheritedWidget(std::move(a.child), std::move(a.key)), textDirection(a.textDirection) {}
   TextDirection textDirection;
   bool updateShouldNotify(const InheritedWidget& old) const override {
     return static_cast<const Directionality&>(old).textDirection != textDirection;
@@ -45,11 +54,15 @@ class SizedBox : public SingleChildRenderObjectWidget {
     Key key{};
   };
   explicit SizedBox(Args a);
-  SizedBox(std::optional<double> width, std::optional<double> height, WidgetPtr child = nullptr, Key key = {})
-      : SizedBox(Args{width, height, std::move(child), std::move(key)}) {}
-  static SizedBox shrink(WidgetPtr child = nullptr) { return SizedBox(0.0, 0.0, std::move(child)); }
-  static SizedBox expand(WidgetPtr child = nullptr) { return SizedBox(kInfinity, kInfinity, std::move(child)); }
-  static SizedBox square(double dimension, WidgetPtr child = nullptr) { return SizedBox(dimension, dimension, std::move(child)); }
+  static SizedBox shrink(WidgetPtr child = nullptr) {
+    return SizedBox({.width = 0.0, .height = 0.0, .child = std::move(child)});
+  }
+  static SizedBox expand(WidgetPtr child = nullptr) {
+    return SizedBox({.width = kInfinity, .height = kInfinity, .child = std::move(child)});
+  }
+  static SizedBox square(double dimension, WidgetPtr child = nullptr) {
+    return SizedBox({.width = dimension, .height = dimension, .child = std::move(child)});
+  }
   std::optional<double> width, height;
   std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override;
   void updateRenderObject(BuildContext&, RenderObject& ro) const override;
@@ -57,8 +70,13 @@ class SizedBox : public SingleChildRenderObjectWidget {
 
 class ConstrainedBox : public SingleChildRenderObjectWidget {
  public:
-  ConstrainedBox(BoxConstraints constraints, WidgetPtr child, Key key = {})
-      : SingleChildRenderObjectWidget(std::move(child), std::move(key)), constraints(constraints) {}
+  struct Args {
+    BoxConstraints constraints{};
+    WidgetPtr child{};
+    Key key{};
+  };
+  explicit ConstrainedBox(Args a)
+      : SingleChildRenderObjectWidget(std::move(a.child), std::move(a.key)), constraints(a.constraints) {}
   BoxConstraints constraints;
   std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override;
   void updateRenderObject(BuildContext&, RenderObject& ro) const override;
@@ -104,8 +122,6 @@ class Padding : public SingleChildRenderObjectWidget {
   };
   explicit Padding(Args a)
       : SingleChildRenderObjectWidget(std::move(a.child), std::move(a.key)), padding(std::move(a.padding)) {}
-  Padding(EdgeInsetsGeometry padding, WidgetPtr child, Key key = {})
-      : Padding(Args{std::move(padding), std::move(child), std::move(key)}) {}
   EdgeInsetsGeometry padding;
   std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override;
   void updateRenderObject(BuildContext&, RenderObject& ro) const override;
@@ -120,9 +136,10 @@ class Align : public SingleChildRenderObjectWidget {
     Key key{};
   };
   explicit Align(Args a)
-      : SingleChildRenderObjectWidget(std::move(a.child), std::move(a.key)), alignment(a.alignment),
-        widthFactor(a.widthFactor), heightFactor(a.heightFactor) {}
-  Align(AlignmentGeometry alignment, WidgetPtr child, Key key = {}) : Align(Args{alignment, {}, {}, std::move(child), std::move(key)}) {}
+      : SingleChildRenderObjectWidget(std::move(a.child), std::move(a.key)),
+        alignment(a.alignment),
+        widthFactor(a.widthFactor),
+        heightFactor(a.heightFactor) {}
   AlignmentGeometry alignment;
   std::optional<double> widthFactor, heightFactor;
   std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override;
@@ -131,7 +148,16 @@ class Align : public SingleChildRenderObjectWidget {
 
 class Center : public Align {
  public:
-  explicit Center(WidgetPtr child, Key key = {}) : Align(Args{Alignment::center(), {}, {}, std::move(child), std::move(key)}) {}
+  struct Args {
+    std::optional<double> widthFactor{}, heightFactor{};
+    WidgetPtr child{};
+    Key key{};
+  };
+  explicit Center(Args a)
+      : Align(Align::Args{.widthFactor = a.widthFactor,
+                          .heightFactor = a.heightFactor,
+                          .child = std::move(a.child),
+                          .key = std::move(a.key)}) {}
 };
 
 class Flex : public MultiChildRenderObjectWidget {
@@ -161,13 +187,11 @@ class Flex : public MultiChildRenderObjectWidget {
 class Row : public Flex {
  public:
   explicit Row(Args a) : Flex(Axis::horizontal, std::move(a)) {}
-  explicit Row(WidgetList children) : Flex(Axis::horizontal, Args{std::move(children)}) {}
 };
 
 class Column : public Flex {
  public:
   explicit Column(Args a) : Flex(Axis::vertical, std::move(a)) {}
-  explicit Column(WidgetList children) : Flex(Axis::vertical, Args{std::move(children)}) {}
 };
 
 class Flexible : public ParentDataWidget {
@@ -186,8 +210,14 @@ class Flexible : public ParentDataWidget {
 
 class Expanded : public Flexible {
  public:
-  explicit Expanded(WidgetPtr child, int flex = 1, Key key = {})
-      : Flexible(Args{flex, FlexFit::tight, std::move(child), std::move(key)}) {}
+  struct Args {
+    int flex = 1;
+    WidgetPtr child{};
+    Key key{};
+  };
+  explicit Expanded(Args a)
+      : Flexible(Flexible::Args{
+            .flex = a.flex, .fit = FlexFit::tight, .child = std::move(a.child), .key = std::move(a.key)}) {}
 };
 
 class Spacer : public StatelessWidget {
@@ -208,7 +238,6 @@ class Stack : public MultiChildRenderObjectWidget {
     Key key{};
   };
   explicit Stack(Args a);
-  explicit Stack(WidgetList children) : Stack(Args{std::move(children)}) {}
   AlignmentGeometry alignment;
   StackFit fit;
   Clip clipBehavior;
@@ -247,13 +276,18 @@ class Positioned : public ParentDataWidget {
   explicit Positioned(Args a)
       : ParentDataWidget(std::move(a.child), std::move(a.key)), left(a.left), top(a.top), right(a.right),
         bottom(a.bottom), width(a.width), height(a.height) {}
-  static Positioned fill(WidgetPtr child, double left = 0, double top = 0, double right = 0, double bottom = 0) {
-    return Positioned(Args{left, top, right, bottom, {}, {}, std::move(child)});
+  // The child over the whole stack.
+  static Positioned fill(WidgetPtr child) {
+    return Positioned({.left = 0, .top = 0, .right = 0, .bottom = 0, .child = std::move(child)});
   }
   // Start and end follow the text direction.
-  static WidgetPtr directional(TextDirection d, std::optional<double> start, std::optional<double> top,
-                               std::optional<double> end, std::optional<double> bottom, std::optional<double> width,
-                               std::optional<double> height, WidgetPtr child);
+  struct DirectionalArgs {
+    TextDirection textDirection = TextDirection::ltr;
+    std::optional<double> start{}, top{}, end{}, bottom{}, width{}, height{};
+    WidgetPtr child{};
+    Key key{};
+  };
+  static Positioned directional(DirectionalArgs a);
   std::optional<double> left, top, right, bottom, width, height;
   void applyParentData(RenderObject& ro) const override;
 };
@@ -277,8 +311,13 @@ class DecoratedBox : public SingleChildRenderObjectWidget {
 
 class ColoredBox : public SingleChildRenderObjectWidget {
  public:
-  ColoredBox(Color color, WidgetPtr child = nullptr, Key key = {})
-      : SingleChildRenderObjectWidget(std::move(child), std::move(key)), color(color) {}
+  struct Args {
+    Color color{};
+    WidgetPtr child{};
+    Key key{};
+  };
+  explicit ColoredBox(Args a)
+      : SingleChildRenderObjectWidget(std::move(a.child), std::move(a.key)), color(a.color) {}
   Color color;
   std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override;
   void updateRenderObject(BuildContext&, RenderObject& ro) const override;
@@ -315,9 +354,9 @@ class Opacity : public SingleChildRenderObjectWidget {
     Key key{};
   };
   explicit Opacity(Args a)
-      : SingleChildRenderObjectWidget(std::move(a.child), std::move(a.key)), opacity(a.opacity),
+      : SingleChildRenderObjectWidget(std::move(a.child), std::move(a.key)),
+        opacity(a.opacity),
         alwaysIncludeSemantics(a.alwaysIncludeSemantics) {}
-  Opacity(double opacity, WidgetPtr child) : Opacity(Args{opacity, false, std::move(child)}) {}
   double opacity;
   bool alwaysIncludeSemantics;
   std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override;
@@ -327,8 +366,13 @@ class Opacity : public SingleChildRenderObjectWidget {
 // Lays out the child but neither paints it nor lets it be hit or read (its state lives on).
 class Offstage : public SingleChildRenderObjectWidget {
  public:
-  explicit Offstage(WidgetPtr child, bool offstage = true, Key key = {})
-      : SingleChildRenderObjectWidget(std::move(child), std::move(key)), offstage(offstage) {}
+  struct Args {
+    bool offstage = true;
+    WidgetPtr child{};
+    Key key{};
+  };
+  explicit Offstage(Args a)
+      : SingleChildRenderObjectWidget(std::move(a.child), std::move(a.key)), offstage(a.offstage) {}
   bool offstage;
   std::unique_ptr<Element> createElement() const override;
   std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override;
@@ -351,9 +395,16 @@ class Visibility : public StatelessWidget {
 
 class IgnorePointer : public SingleChildRenderObjectWidget {
  public:
-  explicit IgnorePointer(WidgetPtr child, bool ignoring = true, bool ignoringSemantics = false, Key key = {})
-      : SingleChildRenderObjectWidget(std::move(child), std::move(key)), ignoring(ignoring),
-        ignoringSemantics(ignoringSemantics) {}
+  struct Args {
+    bool ignoring = true;
+    bool ignoringSemantics = false;
+    WidgetPtr child{};
+    Key key{};
+  };
+  explicit IgnorePointer(Args a)
+      : SingleChildRenderObjectWidget(std::move(a.child), std::move(a.key)),
+        ignoring(a.ignoring),
+        ignoringSemantics(a.ignoringSemantics) {}
   bool ignoring, ignoringSemantics;
   std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override;
   void updateRenderObject(BuildContext&, RenderObject& ro) const override;
@@ -361,8 +412,13 @@ class IgnorePointer : public SingleChildRenderObjectWidget {
 
 class AbsorbPointer : public SingleChildRenderObjectWidget {
  public:
-  explicit AbsorbPointer(WidgetPtr child, bool absorbing = true, Key key = {})
-      : SingleChildRenderObjectWidget(std::move(child), std::move(key)), absorbing(absorbing) {}
+  struct Args {
+    bool absorbing = true;
+    WidgetPtr child{};
+    Key key{};
+  };
+  explicit AbsorbPointer(Args a)
+      : SingleChildRenderObjectWidget(std::move(a.child), std::move(a.key)), absorbing(a.absorbing) {}
   bool absorbing;
   std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override;
   void updateRenderObject(BuildContext&, RenderObject& ro) const override;
@@ -370,8 +426,13 @@ class AbsorbPointer : public SingleChildRenderObjectWidget {
 
 class ClipRect : public SingleChildRenderObjectWidget {
  public:
-  explicit ClipRect(WidgetPtr child, Clip clipBehavior = Clip::hardEdge, Key key = {})
-      : SingleChildRenderObjectWidget(std::move(child), std::move(key)), clipBehavior(clipBehavior) {}
+  struct Args {
+    Clip clipBehavior = Clip::hardEdge;
+    WidgetPtr child{};
+    Key key{};
+  };
+  explicit ClipRect(Args a)
+      : SingleChildRenderObjectWidget(std::move(a.child), std::move(a.key)), clipBehavior(a.clipBehavior) {}
   Clip clipBehavior;
   std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override;
   void updateRenderObject(BuildContext&, RenderObject& ro) const override;
@@ -424,9 +485,10 @@ class Transform : public SingleChildRenderObjectWidget {
   explicit Transform(Args a)
       : SingleChildRenderObjectWidget(std::move(a.child), std::move(a.key)), transform(a.transform), origin(a.origin),
         alignment(a.alignment), transformHitTests(a.transformHitTests) {}
-  static Transform scale(double scale, WidgetPtr child, Alignment alignment = Alignment::center());
+  // About the centre (another alignment or origin: Transform({...})).
+  static Transform scale(double scale, WidgetPtr child);
   static Transform translate(Offset offset, WidgetPtr child);
-  static Transform rotate(double radians, WidgetPtr child, Alignment alignment = Alignment::center());
+  static Transform rotate(double radians, WidgetPtr child);
   Transform2D transform;
   Offset origin;
   std::optional<Alignment> alignment;
@@ -437,9 +499,16 @@ class Transform : public SingleChildRenderObjectWidget {
 
 class FractionalTranslation : public SingleChildRenderObjectWidget {
  public:
-  FractionalTranslation(Offset translation, WidgetPtr child, bool transformHitTests = true, Key key = {})
-      : SingleChildRenderObjectWidget(std::move(child), std::move(key)), translation(translation),
-        transformHitTests(transformHitTests) {}
+  struct Args {
+    Offset translation{};
+    bool transformHitTests = true;
+    WidgetPtr child{};
+    Key key{};
+  };
+  explicit FractionalTranslation(Args a)
+      : SingleChildRenderObjectWidget(std::move(a.child), std::move(a.key)),
+        translation(a.translation),
+        transformHitTests(a.transformHitTests) {}
   Offset translation;
   bool transformHitTests;
   std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override;
@@ -510,8 +579,13 @@ class Semantics : public SingleChildRenderObjectWidget {
 
 class ExcludeSemantics : public SingleChildRenderObjectWidget {
  public:
-  explicit ExcludeSemantics(WidgetPtr child, bool excluding = true, Key key = {})
-      : SingleChildRenderObjectWidget(std::move(child), std::move(key)), excluding(excluding) {}
+  struct Args {
+    bool excluding = true;
+    WidgetPtr child{};
+    Key key{};
+  };
+  explicit ExcludeSemantics(Args a)
+      : SingleChildRenderObjectWidget(std::move(a.child), std::move(a.key)), excluding(a.excluding) {}
   bool excluding;
   std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override;
   void updateRenderObject(BuildContext&, RenderObject& ro) const override;
@@ -568,8 +642,13 @@ class LayoutBuilder : public RenderObjectWidget {
 // A box of a width-to-height ratio (width / height) as large as the constraints allow.
 class AspectRatio : public SingleChildRenderObjectWidget {
  public:
-  AspectRatio(double aspectRatio, WidgetPtr child = nullptr, Key key = {})
-      : SingleChildRenderObjectWidget(std::move(child), std::move(key)), aspectRatio(aspectRatio) {}
+  struct Args {
+    double aspectRatio = 1.0;
+    WidgetPtr child{};
+    Key key{};
+  };
+  explicit AspectRatio(Args a)
+      : SingleChildRenderObjectWidget(std::move(a.child), std::move(a.key)), aspectRatio(a.aspectRatio) {}
   double aspectRatio;
   std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override;
   void updateRenderObject(BuildContext&, RenderObject& ro) const override;
@@ -672,7 +751,6 @@ class SafeArea : public StatelessWidget {
     Key key{};
   };
   explicit SafeArea(Args a) : StatelessWidget(std::move(a.key)), args(std::move(a)) {}
-  explicit SafeArea(WidgetPtr child) : SafeArea(Args{.child = std::move(child)}) {}
   Args args;
   WidgetPtr build(BuildContext& context) const override;
 };

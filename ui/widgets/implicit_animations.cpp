@@ -66,7 +66,9 @@ class AnimatedOpacityState final : public ImplicitState<AnimatedOpacity> {
  public:
   WidgetPtr build(BuildContext&) override {
     const auto& a = widget().args;
-    return Opacity(Opacity::Args{tween.transform(anim.t()), a.alwaysIncludeSemantics, a.child});
+    return Opacity({.opacity = tween.transform(anim.t()),
+                    .alwaysIncludeSemantics = a.alwaysIncludeSemantics,
+                    .child = a.child});
   }
 
  private:
@@ -81,7 +83,9 @@ class AnimatedOpacityState final : public ImplicitState<AnimatedOpacity> {
 
 class AnimatedPaddingState final : public ImplicitState<AnimatedPadding> {
  public:
-  WidgetPtr build(BuildContext&) override { return Padding(tween.transform(anim.t()), widget().args.child); }
+  WidgetPtr build(BuildContext&) override {
+    return Padding({.padding = tween.transform(anim.t()), .child = widget().args.child});
+  }
 
  private:
   void settle() override { tween = Tween<EdgeInsets>(widget().args.padding, widget().args.padding); }
@@ -113,7 +117,13 @@ class AnimatedPositionedState final : public ImplicitState<AnimatedPositioned> {
  public:
   WidgetPtr build(BuildContext&) override {
     double t = anim.t();
-    return Positioned(Positioned::Args{f[0].at(t), f[1].at(t), f[2].at(t), f[3].at(t), f[4].at(t), f[5].at(t), widget().args.child});
+    return Positioned({.left = f[0].at(t),
+                       .top = f[1].at(t),
+                       .right = f[2].at(t),
+                       .bottom = f[3].at(t),
+                       .width = f[4].at(t),
+                       .height = f[5].at(t),
+                       .child = widget().args.child});
   }
 
  private:
@@ -137,7 +147,9 @@ class AnimatedPositionedState final : public ImplicitState<AnimatedPositioned> {
 
 class AnimatedSlideState final : public ImplicitState<AnimatedSlide> {
  public:
-  WidgetPtr build(BuildContext&) override { return FractionalTranslation(tween.transform(anim.t()), widget().args.child); }
+  WidgetPtr build(BuildContext&) override {
+    return FractionalTranslation({.translation = tween.transform(anim.t()), .child = widget().args.child});
+  }
 
  private:
   void settle() override { tween = Tween<Offset>(widget().args.offset, widget().args.offset); }
@@ -353,13 +365,13 @@ std::unique_ptr<StateBase> AnimatedSwitcher::createState() const { return std::m
 
 WidgetPtr AnimatedSwitcher::defaultTransitionBuilder(WidgetPtr child, AnimationPtr<double> animation) {
   Key k = child ? child->key : Key();
-  return FadeTransition(FadeTransition::Args{std::move(animation), false, std::move(child), k});
+  return FadeTransition({std::move(animation), false, std::move(child), k});
 }
 
 WidgetPtr AnimatedSwitcher::defaultLayoutBuilder(WidgetPtr current, const WidgetList& previous) {
   WidgetList children = previous;
   if (current) children.push_back(current);
-  return Stack(Stack::Args{.children = children, .alignment = Alignment::center()});
+  return Stack({.children = children, .alignment = Alignment::center()});
 }
 
 }  // namespace ui

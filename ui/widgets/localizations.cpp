@@ -73,7 +73,8 @@ class LocalizationsState final : public State<Localizations> {
     TextDirection dir = TextDirection::ltr;
     auto it = resources_->find(typeid(WidgetsLocalizations));
     if (it != resources_->end()) dir = static_cast<WidgetsLocalizations*>(it->second.get())->textDirection;
-    return LocalizationsScope(locale_, resources_, generation_, Directionality(dir, widget().child));
+    return LocalizationsScope(locale_, resources_, generation_,
+                              Directionality({.textDirection = dir, .child = widget().child}));
   }
 
  private:

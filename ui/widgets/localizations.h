@@ -80,8 +80,17 @@ TextDirection textDirectionOfLanguage(const std::string& languageCode);
 
 class Localizations : public StatefulWidget {
  public:
-  Localizations(Locale locale, std::vector<LocalizationsDelegatePtr> delegates, WidgetPtr child, Key key = {})
-      : StatefulWidget(std::move(key)), locale(std::move(locale)), delegates(std::move(delegates)), child(std::move(child)) {}
+  struct Args {
+    Locale locale{};
+    std::vector<LocalizationsDelegatePtr> delegates{};
+    WidgetPtr child{};
+    Key key{};
+  };
+  explicit Localizations(Args a)
+      : StatefulWidget(std::move(a.key)),
+        locale(std::move(a.locale)),
+        delegates(std::move(a.delegates)),
+        child(std::move(a.child)) {}
   Locale locale;
   std::vector<LocalizationsDelegatePtr> delegates;
   WidgetPtr child;

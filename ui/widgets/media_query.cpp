@@ -155,7 +155,8 @@ class MediaQueryFromViewState final : public State<MediaQueryFromView>, public W
   void didChangePlatformBrightness() override { setState(); }
   void didChangeAccessibilityFeatures() override { setState(); }
   WidgetPtr build(BuildContext&) override {
-    return MediaQuery(MediaQueryData::fromView(Binding::instance().view()), widget().child);
+    return MediaQuery(
+        {.data = MediaQueryData::fromView(Binding::instance().view()), .child = widget().child});
   }
 };
 
@@ -165,8 +166,10 @@ std::unique_ptr<StateBase> MediaQueryFromView::createState() const { return std:
 
 WidgetPtr MediaQuery::fromView(WidgetPtr child) { return MediaQueryFromView(std::move(child)); }
 
-WidgetPtr MediaQuery::removePadding(BuildContext& context, WidgetPtr child, bool left, bool top, bool right, bool bottom) {
-  return MediaQuery(of(context).removePadding(left, top, right, bottom), std::move(child));
+WidgetPtr MediaQuery::removePadding(BuildContext& context, RemovePaddingArgs a) {
+  return MediaQuery(
+      {.data = of(context).removePadding(a.removeLeft, a.removeTop, a.removeRight, a.removeBottom),
+       .child = std::move(a.child)});
 }
 
 }  // namespace ui

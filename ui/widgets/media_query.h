@@ -43,8 +43,13 @@ enum class MediaQueryAspect {
 
 class MediaQuery : public InheritedModel<MediaQueryAspect> {
  public:
-  MediaQuery(MediaQueryData data, WidgetPtr child, Key key = {})
-      : InheritedModel(std::move(child), std::move(key)), data(std::move(data)) {}
+  struct Args {
+    MediaQueryData data{};
+    WidgetPtr child{};
+    Key key{};
+  };
+  explicit MediaQuery(Args a)
+      : InheritedModel(std::move(a.child), std::move(a.key)), data(std::move(a.data)) {}
   MediaQueryData data;
 
   bool updateShouldNotify(const InheritedWidget& old) const override {
@@ -72,8 +77,12 @@ class MediaQuery : public InheritedModel<MediaQueryAspect> {
 
   // A MediaQuery built from the binding's view, rebuilt when the platform reports a change.
   static WidgetPtr fromView(WidgetPtr child);
-  static WidgetPtr removePadding(BuildContext& context, WidgetPtr child, bool left = false, bool top = false,
-                                 bool right = false, bool bottom = false);
+  // The ambient data without the chosen sides' padding, for `child`.
+  struct RemovePaddingArgs {
+    bool removeLeft = false, removeTop = false, removeRight = false, removeBottom = false;
+    WidgetPtr child{};
+  };
+  static WidgetPtr removePadding(BuildContext& context, RemovePaddingArgs a);
 };
 
 }  // namespace ui

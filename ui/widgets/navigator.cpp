@@ -164,18 +164,21 @@ class ModalBarrier final : public StatelessWidget {
   std::function<void()> onDismiss;
   WidgetPtr build(BuildContext&) const override {
     auto c = color;
-    WidgetPtr painted = AnimatedBuilder(ListenableBuilder::Args{
-        Listenable(c), [c](BuildContext&, const WidgetPtr&) -> WidgetPtr {
-          Color v = c ? c->value() : Colors::transparent;
-          return v.alpha() == 0 ? WidgetPtr(SizedBox::expand()) : WidgetPtr(ColoredBox(v, SizedBox::expand()));
-        }});
+    WidgetPtr painted = AnimatedBuilder(
+        {.listenable = Listenable(c), .builder = [c](BuildContext&, const WidgetPtr&) -> WidgetPtr {
+           Color v = c ? c->value() : Colors::transparent;
+           return v.alpha() == 0 ? WidgetPtr(SizedBox::expand())
+                                 : WidgetPtr(ColoredBox({.color = v, .child = SizedBox::expand()}));
+         }});
     std::function<void()> dismiss = dismissible ? onDismiss : nullptr;
-    WidgetPtr detector = GestureDetector(GestureDetector::Args{.onTap = dismiss, .behavior = HitTestBehavior::opaque,
-                                                               .excludeFromSemantics = true, .child = painted});
+    WidgetPtr detector = GestureDetector({.onTap = dismiss,
+                                          .behavior = HitTestBehavior::opaque,
+                                          .excludeFromSemantics = true,
+                                          .child = painted});
     if (dismissible && label) {
-      return Semantics(Semantics::Args{.label = *label, .onTap = dismiss, .child = detector});
+      return Semantics({.label = *label, .onTap = dismiss, .child = detector});
     }
-    return ExcludeSemantics(detector);
+    return ExcludeSemantics({.child = detector});
   }
 };
 
@@ -202,21 +205,23 @@ class ModalScopeState final : public State<ModalScope> {
     auto sec = route->secondaryAnimation();
     std::weak_ptr<Route> weak = route;
     WidgetPtr page = page_;
-    WidgetPtr transitions = AnimatedBuilder(ListenableBuilder::Args{
-        Listenable::merge({Listenable(anim), Listenable(sec)}),
-        [weak, anim, sec](BuildContext& c, const WidgetPtr& child) -> WidgetPtr {
-          auto r = std::static_pointer_cast<ModalRoute>(weak.lock());
-          if (!r) return child;
-          // No input while the route is on its way out.
-          WidgetPtr guarded = IgnorePointer(child, anim->status() == AnimationStatus::reverse);
-          return r->buildTransitions(c, anim, sec, guarded);
-        },
-        page});
+    WidgetPtr transitions =
+        AnimatedBuilder({.listenable = Listenable::merge({Listenable(anim), Listenable(sec)}),
+                         .builder = [weak, anim, sec](BuildContext& c, const WidgetPtr& child) -> WidgetPtr {
+                           auto r = std::static_pointer_cast<ModalRoute>(weak.lock());
+                           if (!r) return child;
+                           // No input while the route is on its way out.
+                           WidgetPtr guarded = IgnorePointer(
+                               {.ignoring = anim->status() == AnimationStatus::reverse, .child = child});
+                           return r->buildTransitions(c, anim, sec, guarded);
+                         },
+                         .child = page});
     NavigatorState* nav = route->navigator();
     bool isCurrent = route->isCurrent();
     bool canPop = nav && nav->canPop();
-    return ModalScopeStatus(route.get(), isCurrent, canPop,
-                            Semantics(Semantics::Args{.scopesRoute = true, .explicitChildNodes = true, .child = transitions}));
+    return ModalScopeStatus(
+        route.get(), isCurrent, canPop,
+        Semantics({.scopesRoute = true, .explicitChildNodes = true, .child = transitions}));
   }
   // The route's own state changed: the scope (status, transitions) rebuilds, the page is kept.
   void rebuildScope() {
@@ -297,7 +302,8 @@ std::vector<OverlayEntryPtr> ModalRoute::createOverlayEntries() {
 
 WidgetPtr MaterialPageRoute::buildTransitions(BuildContext&, AnimationPtr<double> a, AnimationPtr<double>, WidgetPtr child) {
   auto curved = CurvedAnimation::create(a, Curves::linearToEaseOut, Curves::easeInToLinear);
-  return SlideTransition(SlideTransition::Args{Tween<Offset>(Offset(1, 0), Offset(0, 0)).animate(curved), true, {}, child});
+  return SlideTransition(
+      {.position = Tween<Offset>(Offset(1, 0), Offset(0, 0)).animate(curved), .child = child});
 }
 
 // Navigator

@@ -27,8 +27,14 @@ class NotificationListenerElement final : public ProxyElement {
 template <class T>
 class NotificationListener : public ProxyWidget {
  public:
-  NotificationListener(std::function<bool(T&)> onNotification, WidgetPtr child, Key key = {})
-      : ProxyWidget(std::move(child), std::move(key)), onNotification(std::move(onNotification)) {}
+  struct Args {
+    // Returns true to stop the notification here.
+    std::function<bool(T&)> onNotification{};
+    WidgetPtr child{};
+    Key key{};
+  };
+  explicit NotificationListener(Args a)
+      : ProxyWidget(std::move(a.child), std::move(a.key)), onNotification(std::move(a.onNotification)) {}
   std::function<bool(T&)> onNotification;
 
   std::unique_ptr<Element> createElement() const override {

@@ -105,7 +105,7 @@ class OverlayEntryWidgetState final : public State<OverlayEntryWidget> {
   WidgetPtr build(BuildContext& context) override {
     const auto& entry = widget().entry;
     WidgetPtr child = entry->builder ? entry->builder(context) : WidgetPtr();
-    return TickerMode(widget().tickerEnabled, child);
+    return TickerMode({.enabled = widget().tickerEnabled, .child = child});
   }
 };
 

@@ -43,8 +43,13 @@ class SingleChildWidget {
 
 class MultiProvider : public StatelessWidget {
  public:
-  MultiProvider(WidgetList providers, WidgetPtr child, Key key = {})
-      : StatelessWidget(std::move(key)), providers(std::move(providers)), child(std::move(child)) {}
+  struct Args {
+    WidgetList providers{};
+    WidgetPtr child{};
+    Key key{};
+  };
+  explicit MultiProvider(Args a)
+      : StatelessWidget(std::move(a.key)), providers(std::move(a.providers)), child(std::move(a.child)) {}
   WidgetList providers;
   WidgetPtr child;
   WidgetPtr build(BuildContext& context) const override;

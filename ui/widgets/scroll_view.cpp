@@ -562,9 +562,9 @@ void ScrollableState::handlePointerDown(const PointerEvent& e) {
 
 WidgetPtr ScrollableState::build(BuildContext& context) {
   WidgetPtr viewport = widget().args.viewportBuilder(context, *position_);
-  return Listener(Listener::Args{.onPointerDown = [this](const PointerEvent& e) { handlePointerDown(e); },
-                                 .behavior = HitTestBehavior::opaque,
-                                 .child = ScrollIgnorePointer(position_.get(), viewport)});
+  return Listener({.onPointerDown = [this](const PointerEvent& e) { handlePointerDown(e); },
+                   .behavior = HitTestBehavior::opaque,
+                   .child = ScrollIgnorePointer(position_.get(), viewport)});
 }
 
 // Views
@@ -572,15 +572,14 @@ WidgetPtr ScrollableState::build(BuildContext& context) {
 WidgetPtr SingleChildScrollView::build(BuildContext& context) const {
   AxisDirection dir = directionFor(args.scrollDirection, args.reverse, Directionality::of(context));
   WidgetPtr child = args.child;
-  if (args.padding) child = Padding(*args.padding, child);
+  if (args.padding) child = Padding({.padding = *args.padding, .child = child});
   Clip clip = args.clipBehavior;
-  return Scrollable(Scrollable::Args{
-      .axisDirection = dir,
-      .controller = args.controller,
-      .physics = args.physics,
-      .viewportBuilder = [dir, clip, child](BuildContext&, ScrollPosition& p) -> WidgetPtr {
-        return SingleChildViewport(dir, &p, clip, child);
-      }});
+  return Scrollable({.axisDirection = dir,
+                     .controller = args.controller,
+                     .physics = args.physics,
+                     .viewportBuilder = [dir, clip, child](BuildContext&, ScrollPosition& p) -> WidgetPtr {
+                       return SingleChildViewport(dir, &p, clip, child);
+                     }});
 }
 
 WidgetPtr ListView::build(BuildContext& context) const {
@@ -596,14 +595,20 @@ WidgetPtr ListView::build(BuildContext& context) const {
     }
     if (args.itemExtent) {
       for (auto& k : kids) {
-        k = args.scrollDirection == Axis::vertical ? WidgetPtr(SizedBox(std::nullopt, *args.itemExtent, k))
-                                                   : WidgetPtr(SizedBox(*args.itemExtent, std::nullopt, k));
+        k = args.scrollDirection == Axis::vertical
+                ? WidgetPtr(SizedBox({.height = *args.itemExtent, .child = k}))
+                : WidgetPtr(SizedBox({.width = *args.itemExtent, .child = k}));
       }
     }
-    WidgetPtr body = Flex(args.scrollDirection, Flex::Args{.children = kids, .mainAxisSize = MainAxisSize::min,
-                                                           .crossAxisAlignment = CrossAxisAlignment::stretch});
-    return SingleChildScrollView(SingleChildScrollView::Args{args.scrollDirection, args.reverse, args.padding,
-                                                             args.controller, args.physics, Clip::hardEdge, body});
+    WidgetPtr body = Flex(args.scrollDirection, {.children = kids,
+                                                 .mainAxisSize = MainAxisSize::min,
+                                                 .crossAxisAlignment = CrossAxisAlignment::stretch});
+    return SingleChildScrollView({.scrollDirection = args.scrollDirection,
+                                  .reverse = args.reverse,
+                                  .padding = args.padding,
+                                  .controller = args.controller,
+                                  .physics = args.physics,
+                                  .child = body});
   }
   LazyConfig cfg;
   cfg.axis = args.scrollDirection;
@@ -612,13 +617,14 @@ WidgetPtr ListView::build(BuildContext& context) const {
   cfg.itemCount = args.itemCount;
   cfg.cacheExtent = args.cacheExtent;
   IndexedWidgetBuilder builder = args.itemBuilder;
-  WidgetPtr view = Scrollable(Scrollable::Args{.axisDirection = dir,
-                                               .controller = args.controller,
-                                               .physics = args.physics,
-                                               .viewportBuilder = [cfg, builder](BuildContext&, ScrollPosition& p) -> WidgetPtr {
-                                                 return LazyViewport(cfg, builder, &p);
-                                               }});
-  return args.padding ? WidgetPtr(Padding(*args.padding, view)) : view;
+  WidgetPtr view =
+      Scrollable({.axisDirection = dir,
+                  .controller = args.controller,
+                  .physics = args.physics,
+                  .viewportBuilder = [cfg, builder](BuildContext&, ScrollPosition& p) -> WidgetPtr {
+                    return LazyViewport(cfg, builder, &p);
+                  }});
+  return args.padding ? WidgetPtr(Padding({.padding = *args.padding, .child = view})) : view;
 }
 
 namespace {
@@ -656,26 +662,30 @@ class PageViewState final : public State<PageView> {
       cfg.itemCount = int(kids.size());
     }
     PageController* pc = &controller();
-    WidgetPtr scrollable = Scrollable(Scrollable::Args{
-        .axisDirection = dir,
-        .controller = pc,
-        .physics = physics,
-        .viewportBuilder = [cfg, builder](BuildContext&, ScrollPosition& p) -> WidgetPtr { return LazyViewport(cfg, builder, &p); },
-        .dragStartBehavior = a.dragStartBehavior});
-    return NotificationListener<ScrollNotification>(
-        [this](ScrollNotification& n) {
-          if (n.depth != 0 || !dynamic_cast<ScrollUpdateNotification*>(&n)) return false;
-          auto cb = widget().args.onPageChanged;
-          auto page = controller().page();
-          if (!cb || !page) return false;
-          int current = int(std::lround(*page));
-          if (current != lastReported_) {
-            lastReported_ = current;
-            cb(current);
-          }
-          return false;
-        },
-        scrollable);
+    WidgetPtr scrollable =
+        Scrollable({.axisDirection = dir,
+                    .controller = pc,
+                    .physics = physics,
+                    .viewportBuilder = [cfg, builder](BuildContext&, ScrollPosition& p) -> WidgetPtr {
+                      return LazyViewport(cfg, builder, &p);
+                    },
+                    .dragStartBehavior = a.dragStartBehavior});
+    return NotificationListener<ScrollNotification>({.onNotification =
+                                                         [this](ScrollNotification& n) {
+                                                           if (n.depth != 0 ||
+                                                               !dynamic_cast<ScrollUpdateNotification*>(&n))
+                                                             return false;
+                                                           auto cb = widget().args.onPageChanged;
+                                                           auto page = controller().page();
+                                                           if (!cb || !page) return false;
+                                                           int current = int(std::lround(*page));
+                                                           if (current != lastReported_) {
+                                                             lastReported_ = current;
+                                                             cb(current);
+                                                           }
+                                                           return false;
+                                                         },
+                                                     .child = scrollable});
   }
 
  private:

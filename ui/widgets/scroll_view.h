@@ -22,8 +22,13 @@ class ScrollBehavior {
 
 class ScrollConfiguration : public InheritedWidget {
  public:
-  ScrollConfiguration(std::shared_ptr<const ScrollBehavior> behavior, WidgetPtr child, Key key = {})
-      : InheritedWidget(std::move(child), std::move(key)), behavior(std::move(behavior)) {}
+  struct Args {
+    std::shared_ptr<const ScrollBehavior> behavior{};
+    WidgetPtr child{};
+    Key key{};
+  };
+  explicit ScrollConfiguration(Args a)
+      : InheritedWidget(std::move(a.child), std::move(a.key)), behavior(std::move(a.behavior)) {}
   std::shared_ptr<const ScrollBehavior> behavior;
   bool updateShouldNotify(const InheritedWidget& old) const override {
     return static_cast<const ScrollConfiguration&>(old).behavior != behavior;

@@ -54,12 +54,16 @@ WidgetPtr Text::build(BuildContext& context) const {
   InlineSpanPtr root = std::make_shared<TextSpan>(span ? std::string() : data, style,
                                                   span ? std::vector<InlineSpanPtr>{span} : std::vector<InlineSpanPtr>{});
   TextDirection dir = args.textDirection ? *args.textDirection : Directionality::of(context);
-  WidgetPtr result = RichText(RichText::Args{root, args.textAlign.value_or(def.textAlign.value_or(TextAlign::start)), dir,
-                                             args.softWrap.value_or(def.softWrap), args.overflow.value_or(def.overflow),
-                                             args.textScaler.value_or(MediaQuery::textScalerOf(context)),
-                                             args.maxLines ? args.maxLines : def.maxLines});
+  WidgetPtr result = RichText({.text = root,
+                               .textAlign = args.textAlign.value_or(def.textAlign.value_or(TextAlign::start)),
+                               .textDirection = dir,
+                               .softWrap = args.softWrap.value_or(def.softWrap),
+                               .overflow = args.overflow.value_or(def.overflow),
+                               .textScaler = args.textScaler.value_or(MediaQuery::textScalerOf(context)),
+                               .maxLines = args.maxLines ? args.maxLines : def.maxLines});
   if (args.semanticsLabel) {
-    result = Semantics(Semantics::Args{.label = *args.semanticsLabel, .textDirection = dir, .child = ExcludeSemantics(result)});
+    result = Semantics(
+        {.label = *args.semanticsLabel, .textDirection = dir, .child = ExcludeSemantics({.child = result})});
   }
   return result;
 }
@@ -212,9 +216,12 @@ WidgetPtr Icon::build(BuildContext& context) const {
   style.height = 1.0;
   if (args.color) style.color = args.color;
   std::vector<char32_t> cp{char32_t(icon.codePoint)};
-  WidgetPtr glyph = RichText(RichText::Args{textSpan(utf8Encode(cp), style), TextAlign::center, Directionality::of(context)});
-  WidgetPtr box = SizedBox(size, size, Center(ExcludeSemantics(glyph)));
-  if (args.semanticLabel) return Semantics(Semantics::Args{.label = *args.semanticLabel, .child = box});
+  WidgetPtr glyph = RichText({.text = textSpan(utf8Encode(cp), style),
+                              .textAlign = TextAlign::center,
+                              .textDirection = Directionality::of(context)});
+  WidgetPtr box = SizedBox(
+      {.width = size, .height = size, .child = Center({.child = ExcludeSemantics({.child = glyph})})});
+  if (args.semanticLabel) return Semantics({.label = *args.semanticLabel, .child = box});
   return box;
 }
 

@@ -23,7 +23,10 @@ class TickerModeState final : public State<TickerMode> {
     if (parent_) parent_->removeListener(listener_);
     parent_.reset();
   }
-  WidgetPtr build(BuildContext&) override { return EffectiveTickerMode(notifier_->value(), notifier_, widget().child); }
+  WidgetPtr build(BuildContext&) override {
+    return EffectiveTickerMode(
+        {.enabled = notifier_->value(), .notifier = notifier_, .child = widget().child});
+  }
 
  private:
   bool computed() const { return widget().enabled && (!parent_ || parent_->value()); }

@@ -11,8 +11,13 @@ namespace ui {
 
 class TickerMode : public StatefulWidget {
  public:
-  TickerMode(bool enabled, WidgetPtr child, Key key = {})
-      : StatefulWidget(std::move(key)), enabled(enabled), child(std::move(child)) {}
+  struct Args {
+    bool enabled = true;
+    WidgetPtr child{};
+    Key key{};
+  };
+  explicit TickerMode(Args a)
+      : StatefulWidget(std::move(a.key)), enabled(a.enabled), child(std::move(a.child)) {}
   bool enabled;
   WidgetPtr child;
   std::unique_ptr<StateBase> createState() const override;
@@ -23,10 +28,16 @@ class TickerMode : public StatefulWidget {
   static std::shared_ptr<runtime::ValueNotifier<bool>> notifierOf(BuildContext& context);
 };
 
+// What TickerMode puts above its subtree.
 class EffectiveTickerMode : public InheritedWidget {
  public:
-  EffectiveTickerMode(bool enabled, std::shared_ptr<runtime::ValueNotifier<bool>> notifier, WidgetPtr child)
-      : InheritedWidget(std::move(child)), enabled(enabled), notifier(std::move(notifier)) {}
+  struct Args {
+    bool enabled = true;
+    std::shared_ptr<runtime::ValueNotifier<bool>> notifier{};
+    WidgetPtr child{};
+  };
+  explicit EffectiveTickerMode(Args a)
+      : InheritedWidget(std::move(a.child)), enabled(a.enabled), notifier(std::move(a.notifier)) {}
   bool enabled;
   std::shared_ptr<runtime::ValueNotifier<bool>> notifier;
   bool updateShouldNotify(const InheritedWidget& old) const override {

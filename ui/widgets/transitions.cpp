@@ -43,44 +43,45 @@ WidgetPtr SlideTransition::build(BuildContext& context) const {
   auto pos = args.position;
   bool hit = args.transformHitTests;
   TextDirection dir = args.textDirection ? *args.textDirection : Directionality::of(context);
-  return AnimatedBuilder(ListenableBuilder::Args{
-      Listenable(pos),
-      [pos, hit, dir](BuildContext&, const WidgetPtr& child) -> WidgetPtr {
-        Offset o = pos ? pos->value() : Offset{};
-        if (dir == TextDirection::rtl) o = Offset(-o.dx, o.dy);
-        return FractionalTranslation(o, child, hit);
-      },
-      args.child});
+  return AnimatedBuilder({.listenable = Listenable(pos),
+                          .builder = [pos, hit, dir](BuildContext&, const WidgetPtr& child) -> WidgetPtr {
+                            Offset o = pos ? pos->value() : Offset{};
+                            if (dir == TextDirection::rtl) o = Offset(-o.dx, o.dy);
+                            return FractionalTranslation(
+                                {.translation = o, .transformHitTests = hit, .child = child});
+                          },
+                          .child = args.child});
 }
 
 WidgetPtr ScaleTransition::build(BuildContext&) const {
   auto s = args.scale;
   Alignment a = args.alignment;
-  return AnimatedBuilder(ListenableBuilder::Args{Listenable(s),
-                                                 [s, a](BuildContext&, const WidgetPtr& child) -> WidgetPtr {
-                                                   return Transform::scale(s ? s->value() : 1.0, child, a);
-                                                 },
-                                                 args.child});
+  return AnimatedBuilder({.listenable = Listenable(s),
+                          .builder = [s, a](BuildContext&, const WidgetPtr& child) -> WidgetPtr {
+                            double v = s ? s->value() : 1.0;
+                            return Transform(
+                                {.transform = Transform2D::scaling(v, v), .alignment = a, .child = child});
+                          },
+                          .child = args.child});
 }
 
 WidgetPtr SizeTransition::build(BuildContext&) const {
   auto f = args.sizeFactor;
   Axis axis = args.axis;
   double aa = args.axisAlignment;
-  return AnimatedBuilder(ListenableBuilder::Args{
-      Listenable(f),
-      [f, axis, aa](BuildContext&, const WidgetPtr& child) -> WidgetPtr {
-        double v = std::max(0.0, f ? f->value() : 1.0);
-        Alignment al = axis == Axis::vertical ? Alignment{-1.0, aa} : Alignment{aa, -1.0};
-        Align::Args a{al, {}, {}, child};
-        if (axis == Axis::vertical) {
-          a.heightFactor = v;
-        } else {
-          a.widthFactor = v;
-        }
-        return ClipRect(Align(a));
-      },
-      args.child});
+  return AnimatedBuilder({.listenable = Listenable(f),
+                          .builder = [f, axis, aa](BuildContext&, const WidgetPtr& child) -> WidgetPtr {
+                            double v = std::max(0.0, f ? f->value() : 1.0);
+                            Alignment al = axis == Axis::vertical ? Alignment{-1.0, aa} : Alignment{aa, -1.0};
+                            Align::Args a{.alignment = al, .child = child};
+                            if (axis == Axis::vertical) {
+                              a.heightFactor = v;
+                            } else {
+                              a.widthFactor = v;
+                            }
+                            return ClipRect({.child = Align(std::move(a))});
+                          },
+                          .child = args.child});
 }
 
 }  // namespace ui

@@ -69,7 +69,7 @@ TEST(Pictures, RenderToPngWritesAPngOfTheGivenSize) {
   EXPECT_EQ(be32(png, 20), 2556u);
 
   WidgetTester t;
-  std::string viaTester = t.renderToPng(ColoredBox(Color(0xFF00FF00)), Size(20, 10), 2);
+  std::string viaTester = t.renderToPng(ColoredBox({.color = Color(0xFF00FF00)}), Size(20, 10), 2);
   EXPECT_EQ(be32(viaTester, 16), 40u);
   EXPECT_EQ(be32(viaTester, 20), 20u);
 }
@@ -112,7 +112,9 @@ void registerTestImages() {
   registerEmbeddedAsset("test/disc.svg", reinterpret_cast<const unsigned char*>(kSvg.data()), kSvg.size());
 }
 
-WidgetPtr topLeft(WidgetPtr child) { return Align(Alignment::topLeft(), std::move(child)); }
+WidgetPtr topLeft(WidgetPtr child) {
+  return Align({.alignment = Alignment::topLeft(), .child = std::move(child)});
+}
 
 TEST(Pictures, ImagesOfTheBundleDecodeAtTheirNaturalSizeAndScale) {
   registerTestImages();
@@ -160,7 +162,9 @@ class Cross : public CustomPainter {
 
 TEST(Pictures, ACustomPaintersCanvasIsDrawn) {
   WidgetTester t;
-  t.pumpWidget(topLeft(Padding(EdgeInsets::all(10), CustomPaint({.painter = std::make_shared<Cross>(), .size = Size(40, 40)}))));
+  t.pumpWidget(
+      topLeft(Padding({.padding = EdgeInsets::all(10),
+                       .child = CustomPaint({.painter = std::make_shared<Cross>(), .size = Size(40, 40)})})));
   RasterImage img = t.renderToImage(1.0);
   EXPECT_TRUE(near(img.pixel(15, 30), Color(0xFFFF0000)));
   EXPECT_TRUE(near(img.pixel(30, 15), Color(0xFF0000FF)));

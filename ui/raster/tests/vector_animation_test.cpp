@@ -47,9 +47,12 @@ TEST(VectorAnimation, AViewFollowsItsControllerAndHoldsTheLastFrame) {
   auto controller = AnimationController::create(vsync, {.duration = core::Duration::seconds(2)});
   std::optional<core::Duration> loaded;
   bool failed = false;
-  t.pumpWidget(Align(Alignment::topLeft(), VectorAnimationView({.asset = kDemo, .progress = controller, .height = 100.0,
-                                                                .onLoaded = [&](core::Duration d) { loaded = d; },
-                                                                .onError = [&] { failed = true; }})));
+  t.pumpWidget(Align({.alignment = Alignment::topLeft(),
+                      .child = VectorAnimationView({.asset = kDemo,
+                                                    .progress = controller,
+                                                    .height = 100.0,
+                                                    .onLoaded = [&](core::Duration d) { loaded = d; },
+                                                    .onError = [&] { failed = true; }})}));
   EXPECT_EQ(loaded, core::Duration::seconds(2));
   EXPECT_FALSE(failed);
   EXPECT_EQ(t.getSize(find::byType<VectorAnimationView>()), Size(100, 100));
