@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "runtime/future_utils.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
@@ -113,6 +115,180 @@ TEST(Scrolling, ALazyListBuildsOnlyWhatIsInView) {
   EXPECT_TRUE(t.any(find::text("item 500")));
   EXPECT_FALSE(t.any(find::text("item 0")));
   EXPECT_DOUBLE_EQ(controller.position().maxScrollExtent(), 1000 * 100 - 852);
+}
+
+// Rows of their own heights that note when their state lives and when it is disposed.
+struct Census {
+  std::set<int> live, disposed;
+  int built = 0;
+};
+
+class CensusRow : public StatefulWidget {
+ public:
+  CensusRow(int index, double height, Census* census)
+      : StatefulWidget(Key("row " + std::to_string(index))), index(index), height(height), census(census) {}
+  int index;
+  double height;
+  Census* census;
+  std::unique_ptr<StateBase> createState() const override;
+};
+
+class CensusRowState : public State<CensusRow> {
+ public:
+  void initState() override {
+    widget().census->live.insert(widget().index);
+    ++widget().census->built;
+  }
+  void dispose() override {
+    widget().census->live.erase(widget().index);
+    widget().census->disposed.insert(widget().index);
+  }
+  WidgetPtr build(BuildContext&) override {
+    return SizedBox({.height = widget().height, .child = Text("row " + std::to_string(widget().index))});
+  }
+};
+
+std::unique_ptr<StateBase> CensusRow::createState() const { return std::make_unique<CensusRowState>(); }
+
+// The rows that meet [from, to) when laid out from zero.
+std::set<int> rowsMeeting(const std::vector<double>& heights, double from, double to) {
+  std::set<int> out;
+  double top = 0;
+  for (int i = 0; i < int(heights.size()); ++i) {
+    if (top + heights[i] > from && top < to) out.insert(i);
+    top += heights[i];
+  }
+  return out;
+}
+
+TEST(Scrolling, ALazyListOfItsOwnHeightsKeepsOnlyTheRowsNearTheView) {
+  std::vector<double> heights;
+  for (int i = 0; i < 500; ++i) heights.push_back(40 + (i * 37) % 81);
+  Census census;
+  WidgetTester t;
+  ScrollController controller;
+  t.pumpWidget(ltr(ListView({.controller = &controller,
+                             .itemBuilder = [&](BuildContext&, int i) -> WidgetPtr {
+                               return CensusRow(i, heights[size_t(i)], &census);
+                             },
+                             .itemCount = 500})));
+  EXPECT_EQ(census.live, rowsMeeting(heights, 0, 852 + 250));
+  // Down to the end a screen at a time (the end is known once the last row was laid out).
+  for (int step = 0; step < 200 && controller.offset() < controller.position().maxScrollExtent(); ++step) {
+    controller.jumpTo(std::min(controller.offset() + 400, controller.position().maxScrollExtent()));
+    t.pump();
+  }
+  double total = 0;
+  for (double h : heights) total += h;
+  ASSERT_DOUBLE_EQ(controller.position().maxScrollExtent(), total - 852);
+  ASSERT_DOUBLE_EQ(controller.offset(), total - 852);
+  EXPECT_DOUBLE_EQ(t.getRect(find::text("row 499")).bottom, 852);
+  double px = controller.offset();
+  EXPECT_EQ(census.live, rowsMeeting(heights, px - 250, px + 852 + 250))
+      << "the view and the cache extent, no more";
+  EXPECT_LE(census.live.size(), 25u);
+  EXPECT_EQ(census.disposed.size() + census.live.size(), size_t(census.built))
+      << "every row that left was disposed";
+  EXPECT_EQ(t.count(find::byType<CensusRow>()), census.live.size());
+}
+
+TEST(Scrolling, ALazyListHoldsTheViewStillWhenRowsAboveItChangeHeight) {
+  std::vector<double> heights(100, 100.0);
+  Census census;
+  WidgetTester t;
+  ScrollController controller;
+  auto tree = [&] {
+    return ltr(ListView({.controller = &controller,
+                         .itemBuilder = [&](BuildContext&, int i) -> WidgetPtr {
+                           return CensusRow(i, heights[size_t(i)], &census);
+                         },
+                         .itemCount = 100}));
+  };
+  t.pumpWidget(tree());
+  controller.jumpTo(2000);
+  t.pump();
+  ASSERT_DOUBLE_EQ(t.getRect(find::text("row 20")).top, 0);
+  // A row in the cache above the view grows, and one long gone does too.
+  heights[18] = 300;
+  heights[3] = 250;
+  t.pumpWidget(tree());
+  EXPECT_DOUBLE_EQ(t.getRect(find::text("row 20")).top, 0) << "what the user sees does not move";
+  EXPECT_DOUBLE_EQ(t.getRect(find::text("row 19")).top, -100);
+  EXPECT_DOUBLE_EQ(controller.offset(), 2000);
+  // Back up a step at a time: each step moves what is seen by exactly the step, also when
+  // the rows above turn out taller than thought and the offset is corrected under it.
+  for (int step = 0; step < 40 && controller.offset() > 0; ++step) {
+    int seen = -1;
+    for (int i : census.live) {
+      Rect r = t.getRect(find::text("row " + std::to_string(i)));
+      if (r.top <= 400 && r.bottom > 400) seen = i;
+    }
+    ASSERT_GE(seen, 0);
+    double before = t.getRect(find::text("row " + std::to_string(seen))).top;
+    double move = std::min(300.0, controller.offset());
+    controller.jumpTo(controller.offset() - move);
+    t.pump();
+    EXPECT_DOUBLE_EQ(t.getRect(find::text("row " + std::to_string(seen))).top, before + move)
+        << "step " << step;
+  }
+  EXPECT_DOUBLE_EQ(controller.offset(), 0);
+  EXPECT_DOUBLE_EQ(t.getRect(find::text("row 0")).top, 0);
+  EXPECT_DOUBLE_EQ(t.getRect(find::text("row 4")).top, 3 * 100 + 250);
+}
+
+// A row that can turn into another kind of box (a new render object under the same row).
+class Morphing : public StatefulWidget {
+ public:
+  explicit Morphing(std::string label) : label(std::move(label)) {}
+  std::string label;
+  std::unique_ptr<StateBase> createState() const override;
+};
+
+class MorphingState : public State<Morphing> {
+ public:
+  bool boxed = false;
+  WidgetPtr build(BuildContext&) override {
+    WidgetPtr text = Text(widget().label);
+    return boxed ? WidgetPtr(
+                       ColoredBox({.color = Colors::black, .child = SizedBox({.height = 80, .child = text})}))
+                 : WidgetPtr(SizedBox({.height = 60, .child = text}));
+  }
+};
+
+std::unique_ptr<StateBase> Morphing::createState() const { return std::make_unique<MorphingState>(); }
+
+TEST(Scrolling, ALazyListJumpsFarAndBackAndEndsWhereItsBuilderDoes) {
+  // 300 rows of 60, the end known only from the builder.
+  WidgetTester t;
+  ScrollController controller;
+  t.pumpWidget(
+      ltr(ListView({.controller = &controller, .itemBuilder = [&](BuildContext&, int i) -> WidgetPtr {
+                      return i < 300 ? WidgetPtr(Morphing("row " + std::to_string(i))) : WidgetPtr();
+                    }})));
+  controller.jumpTo(9000);
+  t.pump();
+  EXPECT_DOUBLE_EQ(t.getRect(find::text("row 150")).top, 0);
+  // Rows 145 to 168 meet the view and 250 either side; what the jump passed was let go.
+  EXPECT_EQ(t.count(find::byType<Morphing>()), 24u);
+  EXPECT_TRUE(t.any(find::text("row 145")));
+  EXPECT_TRUE(t.any(find::text("row 168")));
+  controller.jumpTo(100000);
+  t.pump();
+  t.pumpAndSettle();
+  EXPECT_DOUBLE_EQ(controller.position().maxScrollExtent(), 300 * 60 - 852);
+  EXPECT_DOUBLE_EQ(controller.offset(), 300 * 60 - 852) << "springs back to the end";
+  EXPECT_DOUBLE_EQ(t.getRect(find::text("row 299")).bottom, 852);
+  controller.jumpTo(0);
+  t.pump();
+  EXPECT_DOUBLE_EQ(controller.offset(), 0);
+  EXPECT_DOUBLE_EQ(t.getRect(find::text("row 0")).top, 0);
+  // A row that rebuilds into another box keeps its place in the list.
+  t.state<MorphingState>(find::ancestor(find::text("row 2"), find::byType<Morphing>())).setState([&] {
+    t.state<MorphingState>(find::ancestor(find::text("row 2"), find::byType<Morphing>())).boxed = true;
+  });
+  t.pump();
+  EXPECT_EQ(t.getRect(find::text("row 2")).top, 120);
+  EXPECT_EQ(t.getRect(find::text("row 3")).top, 200);
 }
 
 TEST(PageView, ReportsPageChangesAndMovesByItsController) {

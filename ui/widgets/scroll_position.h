@@ -137,6 +137,13 @@ class ScrollPosition : public runtime::ChangeNotifier, public ScrollMetrics {
   double setPixels(double newPixels);
   // Changes the offset without notifications (layout corrections).
   void correctPixels(double value) { pixels_ = value; }
+  // Moves the offset by `correction` under the content (a lazy list whose rows above the view
+  // turned out taller or shorter than it thought); the running activity restarts from there
+  // at the next content dimensions.
+  void correctBy(double correction) {
+    pixels_ = pixels() + correction;
+    didChangeViewportOrContent_ = true;
+  }
   void jumpTo(double value);
   // Animates to `to`; completes when it gets there or the animation is interrupted.
   runtime::Future<void> animateTo(double to, core::Duration duration, CurvePtr curve);

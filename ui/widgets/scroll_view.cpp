@@ -168,33 +168,45 @@ struct LazyConfig {
   Clip clip = Clip::hardEdge;
 };
 
+// What builds and drops a lazy viewport's children: its element.
+class LazyChildManager {
+ public:
+  virtual ~LazyChildManager() = default;
+  // The child at `index`, built when it is not alive; null past the end of the list.
+  virtual RenderObject* childAt(int index) = 0;
+  // Takes the child at `index` out of the tree; its states are disposed when the frame ends.
+  virtual void removeChildAt(int index) = 0;
+};
+
 class RenderLazyViewport final : public RenderObject {
  public:
   RenderLazyViewport(LazyConfig c, ScrollPosition* p) : config_(c) { setPosition(p); }
   ~RenderLazyViewport() override {
     auto kids = children_;
     children_.clear();
-    for (auto& [i, c] : kids) dropChild(*c);
+    for (auto& [i, c] : kids) dropChild(*c.child);
   }
   void set(LazyConfig c, ScrollPosition* p) {
     config_ = c;
     setPosition(p);
     markNeedsLayout();
   }
-  // Builds the children of [first, last] and removes the others; returns the last index it
-  // could build (below `first` when the list ended).
-  std::function<int(int first, int last, bool keepOthers)> ensure;
+  LazyChildManager* manager = nullptr;
 
   void setChildAt(int index, RenderObject* child) {
     auto it = children_.find(index);
-    if (it != children_.end() && it->second == child) return;
-    if (it != children_.end()) dropChild(*it->second);
-    children_[index] = child;
+    if (it != children_.end() && it->second.child == child) return;
+    if (it != children_.end()) dropChild(*it->second.child);
+    children_[index].child = child;
     adoptChild(*child);
+  }
+  RenderObject* childOrNull(int index) const {
+    auto it = children_.find(index);
+    return it == children_.end() ? nullptr : it->second.child;
   }
   void removeChildPtr(RenderObject& child) {
     for (auto it = children_.begin(); it != children_.end(); ++it) {
-      if (it->second == &child) {
+      if (it->second.child == &child) {
         children_.erase(it);
         detachChild(child);
         return;
@@ -203,7 +215,7 @@ class RenderLazyViewport final : public RenderObject {
   }
   void forgetChild(RenderObject& child) override {
     for (auto it = children_.begin(); it != children_.end(); ++it) {
-      if (it->second == &child) {
+      if (it->second.child == &child) {
         children_.erase(it);
         markNeedsLayout();
         return;
@@ -212,7 +224,7 @@ class RenderLazyViewport final : public RenderObject {
   }
   void visitChildren(const std::function<void(RenderObject&)>& visitor) override {
     auto kids = children_;
-    for (auto& [i, c] : kids) visitor(*c);
+    for (auto& [i, c] : kids) visitor(*c.child);
   }
   void paint(PaintingContext& context, Offset offset) override {
     bool clip = config_.clip != Clip::none;
@@ -221,13 +233,13 @@ class RenderLazyViewport final : public RenderObject {
       context.canvas.clipRect(Rect::fromOffsetSize(offset, size()));
     }
     for (auto& [i, c] : children_) {
-      if (c->hasSize()) context.paintChild(*c, offset + c->parentData().offset);
+      if (c.child->hasSize()) context.paintChild(*c.child, offset + c.child->parentData().offset);
     }
     if (clip) context.canvas.restore();
   }
   bool hitTestChildren(HitTestResult& result, Offset position) override {
     for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
-      RenderObject* c = it->second;
+      RenderObject* c = it->second.child;
       if (!c->hasSize()) continue;
       if (result.addWithPaintOffset(c->parentData().offset, position, [c](HitTestResult& r, Offset p) { return c->hitTest(r, p); }))
         return true;
@@ -250,76 +262,165 @@ class RenderLazyViewport final : public RenderObject {
     if (!std::isfinite(crossOf(axis, s))) s = axis == Axis::vertical ? Size{c.minWidth, s.height} : Size{s.width, c.minHeight};
     setSize(s);
     double viewport = mainOf(axis, s);
-    double cross = crossOf(axis, s);
     for (int attempt = 0; attempt < 3 && !position_->applyViewportDimension(viewport); ++attempt) {
     }
     std::optional<double> fixed = config_.itemExtent;
     if (!fixed && config_.extentFraction > 0) fixed = viewport * config_.extentFraction;
-    auto childConstraints = [&](std::optional<double> extent) {
-      BoxConstraints cc;
-      if (axis == Axis::vertical) {
-        cc = {cross, cross, extent.value_or(0), extent.value_or(kInfinity)};
-      } else {
-        cc = {extent.value_or(0), extent.value_or(kInfinity), cross, cross};
-      }
-      return cc;
-    };
-    auto place = [&](RenderObject& child, double start, double extent) {
-      double pos = start - position_->pixels();
+    if (fixed) {
+      layoutFixed(viewport, *fixed);
+    } else {
+      layoutFromAnchor(viewport);
+    }
+    double px = position_->pixels();
+    for (auto& [i, slot] : children_) {
+      RenderObject& child = *slot.child;
+      double extent = mainOf(axis, child.size());
+      double pos = slot.offset - px;
       if (config_.reverse) pos = viewport - pos - extent;
       child.parentData().offset = axis == Axis::vertical ? Offset{0, pos} : Offset{pos, 0};
-    };
-    if (fixed) {
-      double e = *fixed;
-      double maxExtent = config_.itemCount ? std::max(0.0, *config_.itemCount * e - viewport) : kInfinity;
-      position_->applyContentDimensions(0, maxExtent);
-      double px = position_->pixels();
-      int first = 0, last = -1;
-      if (e > 0) {
-        first = std::max(0, int(std::floor((px - config_.cacheExtent) / e)));
-        last = int(std::ceil((px + viewport + config_.cacheExtent) / e)) - 1;
-        if (config_.itemCount) last = std::min(last, *config_.itemCount - 1);
-      }
-      if (ensure) ensure(first, last, false);
-      for (auto& [i, child] : children_) {
-        child->layout(childConstraints(e), true);
-        place(*child, i * e, e);
-      }
-      return;
-    }
-    // Items of their own extent, laid out from the first one down to what is in view.
-    double px = position_->pixels();
-    double end = 0;
-    int built = 0;
-    bool reachedEnd = false;
-    std::map<int, double> starts;
-    for (int i = 0;; ++i) {
-      if (config_.itemCount && i >= *config_.itemCount) {
-        reachedEnd = true;
-        break;
-      }
-      if (end > px + viewport + config_.cacheExtent) break;
-      int got = ensure ? ensure(0, i, true) : -1;
-      auto it = children_.find(i);
-      if (got < i || it == children_.end()) {
-        reachedEnd = true;
-        break;
-      }
-      it->second->layout(childConstraints(std::nullopt), true);
-      starts[i] = end;
-      end += mainOf(axis, it->second->size());
-      built = i + 1;
-    }
-    double total = end;
-    if (!reachedEnd) total = config_.itemCount && built > 0 ? end / built * *config_.itemCount : end + viewport;
-    position_->applyContentDimensions(0, std::max(0.0, total - viewport));
-    for (auto& [i, child] : children_) {
-      auto st = starts.find(i);
-      if (st != starts.end()) place(*child, st->second, mainOf(axis, child->size()));
     }
   }
 
  private:
+  struct Slot {
+    RenderObject* child = nullptr;
+    double offset = 0;  // the leading edge, in scroll coordinates
+  };
+
+  BoxConstraints childConstraints(std::optional<double> extent) const {
+    double cross = crossOf(config_.axis, size());
+    if (config_.axis == Axis::vertical) return {cross, cross, extent.value_or(0), extent.value_or(kInfinity)};
+    return {extent.value_or(0), extent.value_or(kInfinity), cross, cross};
+  }
+  double extentOf(const RenderObject& child) const { return mainOf(config_.axis, child.size()); }
+  // Lays the child at `index` out (building it when needed); null past the end.
+  RenderObject* layoutChild(int index, const BoxConstraints& cc) {
+    if (config_.itemCount && index >= *config_.itemCount) return nullptr;
+    RenderObject* child = childOrNull(index);
+    if (!child && manager) child = manager->childAt(index);
+    if (!child) return nullptr;
+    child->layout(cc, true);
+    return child;
+  }
+  void removeWhere(const std::function<bool(int, const Slot&)>& drop) {
+    std::vector<int> gone;
+    for (auto& [i, slot] : children_) {
+      if (drop(i, slot)) gone.push_back(i);
+    }
+    for (int i : gone) {
+      if (manager) manager->removeChildAt(i);
+      children_.erase(i);  // in case its element had no render object of its own here
+    }
+  }
+
+  // Items of one extent: the range in view follows from the offset.
+  void layoutFixed(double viewport, double e) {
+    double maxExtent = config_.itemCount ? std::max(0.0, *config_.itemCount * e - viewport) : kInfinity;
+    position_->applyContentDimensions(0, maxExtent);
+    double px = position_->pixels();
+    int first = 0, last = -1;
+    if (e > 0) {
+      first = std::max(0, int(std::floor((px - config_.cacheExtent) / e)));
+      last = int(std::ceil((px + viewport + config_.cacheExtent) / e)) - 1;
+      if (config_.itemCount) last = std::min(last, *config_.itemCount - 1);
+    }
+    removeWhere([&](int i, const Slot&) { return i < first || i > last; });
+    BoxConstraints cc = childConstraints(e);
+    int i = first;
+    for (; i <= last && layoutChild(i, cc); ++i) children_[i].offset = i * e;
+    removeWhere([&](int j, const Slot&) { return j >= i; });  // the list ended before them
+  }
+
+  // Items of their own extents. Layout starts from an anchor, the first row that the last
+  // layout put in view, which keeps its place: rows after it follow it, rows before it are laid out
+  // upwards from it, so a row above the view that changes its height moves nothing in view.
+  // When the first row then does not start at zero the offset is corrected by the
+  // difference, under what is in view. Only rows within the cache extent stay alive.
+  void layoutFromAnchor(double viewport) {
+    BoxConstraints cc = childConstraints(std::nullopt);
+    const double cache = config_.cacheExtent;
+    for (int attempt = 0;; ++attempt) {
+      double px = position_->pixels();
+      double start = std::max(0.0, px - cache), end = px + viewport + cache;
+      if (config_.itemCount) removeWhere([&](int i, const Slot&) { return i >= *config_.itemCount; });
+      auto overlaps = [&] {
+        for (auto& [i, slot] : children_) {
+          if (slot.child->hasSize() && slot.offset + extentOf(*slot.child) > start && slot.offset < end)
+            return true;
+        }
+        return false;
+      };
+      // A jump back to the top starts again from the first row, where offsets are exact.
+      if (!children_.empty() && start == 0 && children_.begin()->second.offset > start && !overlaps()) {
+        removeWhere([](int, const Slot&) { return true; });
+      }
+      int anchor = -1;
+      for (auto& [i, slot] : children_) {
+        anchor = i;
+        if (slot.child->hasSize() && slot.offset + extentOf(*slot.child) > px) break;
+      }
+      if (anchor < 0) {
+        if (!layoutChild(0, cc)) {
+          position_->applyContentDimensions(0, 0);
+          return;
+        }
+        anchor = 0;
+        children_[0].offset = 0;
+      }
+      double anchorOffset = children_[anchor].offset;
+      RenderObject* a = children_[anchor].child;
+      a->layout(cc, true);
+      // Forwards to the end of the cache extent.
+      int last = anchor;
+      double lastEnd = anchorOffset + extentOf(*a);
+      bool reachedEnd = false;
+      while (lastEnd < end) {
+        RenderObject* next = layoutChild(last + 1, cc);
+        if (!next) {
+          reachedEnd = true;
+          break;
+        }
+        ++last;
+        children_[last].offset = lastEnd;
+        lastEnd += extentOf(*next);
+      }
+      if (!reachedEnd && config_.itemCount && last + 1 >= *config_.itemCount) reachedEnd = true;
+      // Backwards to the start of the cache extent (and to the first row when it would not
+      // fit above zero).
+      int first = anchor;
+      double firstOffset = anchorOffset;
+      while (first > 0 && (firstOffset > start || firstOffset <= 0)) {
+        RenderObject* prev = layoutChild(first - 1, cc);
+        if (!prev) break;
+        --first;
+        firstOffset -= extentOf(*prev);
+        children_[first].offset = firstOffset;
+      }
+      if (first == 0 && std::abs(firstOffset) > 1e-9 && attempt < 2) {
+        for (auto& [i, slot] : children_) slot.offset -= firstOffset;
+        position_->correctBy(-firstOffset);
+        continue;
+      }
+      // Rows beyond the cache extent leave (the last one laid out stays as the next anchor).
+      removeWhere([&](int i, const Slot& slot) {
+        if (i < first || i > last) return true;
+        if (i == last) return false;
+        return slot.offset + extentOf(*slot.child) <= start || slot.offset >= end;
+      });
+      double total = lastEnd;
+      if (!reachedEnd) {
+        if (config_.itemCount) {
+          double laidOut = lastEnd - firstOffset;
+          total = lastEnd + laidOut / (last - first + 1) * (*config_.itemCount - last - 1);
+        } else {
+          total = lastEnd + viewport;
+        }
+      }
+      position_->applyContentDimensions(0, std::max(0.0, total - viewport));
+      return;
+    }
+  }
+
   void setPosition(ScrollPosition* p) {
     if (p == position_) return;
     position_ = p;
@@ -328,7 +429,7 @@ class RenderLazyViewport final : public RenderObject {
   LazyConfig config_;
   ScrollPosition* position_ = nullptr;
   ListenerSubscription sub_;
-  std::map<int, RenderObject*> children_;
+  std::map<int, Slot> children_;
 };
 
 class LazyViewport final : public RenderObjectWidget {
@@ -347,11 +448,11 @@ class LazyViewport final : public RenderObjectWidget {
   }
 };
 
-class LazyViewportElement final : public ViewportElement<RenderObjectElement> {
+class LazyViewportElement final : public ViewportElement<RenderObjectElement>, public LazyChildManager {
  public:
   void mount(Element* parent) override {
     RenderObjectElement::mount(parent);
-    viewport().ensure = [this](int first, int last, bool keep) { return ensureRange(first, last, keep); };
+    viewport().manager = this;
   }
   void update(const WidgetPtr& w) override {
     RenderObjectElement::update(w);
@@ -363,7 +464,7 @@ class LazyViewportElement final : public ViewportElement<RenderObjectElement> {
     rebuildAll();
   }
   void unmount() override {
-    viewport().ensure = nullptr;
+    viewport().manager = nullptr;
     RenderObjectElement::unmount();
   }
   void visitChildren(const std::function<void(Element&)>& visitor) override {
@@ -382,12 +483,42 @@ class LazyViewportElement final : public ViewportElement<RenderObjectElement> {
     return nullptr;
   }
   void insertRenderObjectChild(RenderObject& child) override {
-    if (currentIndex_ >= 0) viewport().setChildAt(currentIndex_, &child);
+    int index = currentIndex_ >= 0 ? currentIndex_ : indexOf(child);
+    if (index >= 0) viewport().setChildAt(index, &child);
   }
   void removeRenderObjectChild(RenderObject& child) override { viewport().removeChildPtr(child); }
 
+  // LazyChildManager
+  RenderObject* childAt(int index) override {
+    if (!children_.count(index)) {
+      withBuildScope([&] {
+        currentIndex_ = index;
+        if (WidgetPtr w = buildAt(index)) children_[index] = updateChild(nullptr, w);
+        currentIndex_ = -1;
+      });
+    }
+    return viewport().childOrNull(index);
+  }
+  void removeChildAt(int index) override {
+    auto it = children_.find(index);
+    if (it == children_.end()) return;
+    auto e = std::move(it->second);
+    children_.erase(it);
+    withBuildScope([&] { deactivateChild(std::move(e)); });
+  }
+
  private:
   RenderLazyViewport& viewport() { return static_cast<RenderLazyViewport&>(renderObject()); }
+  // The index of the child whose subtree holds `ro` (a child that rebuilt into another
+  // render object).
+  int indexOf(RenderObject& ro) {
+    Element* e = ro.creator;
+    while (e && e->parent() != this) e = e->parent();
+    for (auto& [i, c] : children_) {
+      if (c.get() == e) return i;
+    }
+    return -1;
+  }
   WidgetPtr buildAt(int i) {
     try {
       return static_cast<const LazyViewport&>(widget()).builder(*this, i);
@@ -396,8 +527,15 @@ class LazyViewportElement final : public ViewportElement<RenderObjectElement> {
       return ErrorWidget("item " + std::to_string(i) + " failed to build");
     }
   }
+  void withBuildScope(const std::function<void()>& run) {
+    if (owner()) {
+      owner()->buildScope(this, run);
+    } else {
+      run();
+    }
+  }
   void rebuildAll() {
-    auto run = [&] {
+    withBuildScope([&] {
       for (auto& [i, e] : children_) {
         currentIndex_ = i;
         WidgetPtr w = buildAt(i);
@@ -405,47 +543,7 @@ class LazyViewportElement final : public ViewportElement<RenderObjectElement> {
       }
       currentIndex_ = -1;
       std::erase_if(children_, [](const auto& kv) { return !kv.second; });
-    };
-    if (owner()) {
-      owner()->buildScope(this, run);
-    } else {
-      run();
-    }
-  }
-  int ensureRange(int first, int last, bool keepOthers) {
-    int lastBuilt = first - 1;
-    auto run = [&] {
-      if (!keepOthers) {
-        for (auto it = children_.begin(); it != children_.end();) {
-          if (it->first < first || it->first > last) {
-            deactivateChild(std::move(it->second));
-            it = children_.erase(it);
-          } else {
-            ++it;
-          }
-        }
-      }
-      for (int i = first; i <= last; ++i) {
-        auto it = children_.find(i);
-        if (it != children_.end() && it->second) {
-          lastBuilt = i;
-          continue;
-        }
-        currentIndex_ = i;
-        WidgetPtr w = buildAt(i);
-        if (!w) break;
-        auto e = updateChild(nullptr, w);
-        children_[i] = std::move(e);
-        lastBuilt = i;
-      }
-      currentIndex_ = -1;
-    };
-    if (owner()) {
-      owner()->buildScope(this, run);
-    } else {
-      run();
-    }
-    return lastBuilt;
+    });
   }
   std::map<int, std::unique_ptr<Element>> children_;
   int currentIndex_ = -1;

@@ -117,7 +117,11 @@ class ListView : public StatelessWidget {
     std::optional<EdgeInsetsGeometry> padding{};
     std::optional<double> itemExtent{};
     WidgetList children{};
-    // Lazily built items (used when set; children is then ignored).
+    // Lazily built items (used when set; children is then ignored). Only the items within
+    // cacheExtent of the view stay alive; the others are disposed, and built again when they
+    // come back (keep what must outlive a row in a manager, not in the row's State). Items
+    // of their own extents are laid out from the first one in view, which keeps its place when
+    // items above it change height.
     IndexedWidgetBuilder itemBuilder{};
     std::optional<int> itemCount{};
     double cacheExtent = 250.0;
