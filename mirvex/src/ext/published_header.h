@@ -1,7 +1,8 @@
 #pragma once
-// The extensions' parser of an "OTT 1" header (line 2): HeaderJSON's tree read member by
-// member, in the extensions' order and words, into the header both faces' timetables share.
-// The first broken rule ends the parse with its FormatError; nothing of the header is kept.
+// The extensions' view of an "OTT 1" header (line 2): the one reader and validator of both
+// faces (ott::parseHeader) in the extensions' order and words, into the header both faces'
+// timetables share. The first broken rule ends the parse with its FormatError; nothing of the
+// header is kept.
 
 #include <array>
 #include <cstdint>

@@ -8,8 +8,6 @@ namespace mirvex::ext {
 
 namespace {
 
-ott::Header parseExtensionHeader(std::string_view line) { return PublishedHeader::parse(line).release() ; }
-
 void requireOnGlobe(const Coordinates& c) {
   if (!(std::fabs(c.latitude) <= 90 && std::fabs(c.longitude) <= 180)) {
     throw OfficialLookupError::invalidCoordinates(c);
@@ -24,7 +22,7 @@ mirvex::DateComponents sharedDay(int64_t n) {
 }  // namespace
 
 PublishedTimetable::PublishedTimetable(std::string data)
-    : core_(ott::Timetable::open(std::move(data), Side::extension, &parseExtensionHeader)) {}
+    : core_(ott::Timetable::open(std::move(data), Side::extension)) {}
 
 std::string PublishedTimetable::authority() const { return core_->header().authority; }
 

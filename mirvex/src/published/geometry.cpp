@@ -24,12 +24,6 @@ constexpr double kPrefilterSlackMm = 1000;
 
 double radians(double degrees) { return degrees * kPi / 180; }
 
-[[noreturn]] void polyline(std::string_view id, std::string_view phrase) {
-  std::string text = "a polygon of ";
-  text.append(id).append(" ").append(phrase);
-  violation(OttRule::localityAreaPolyline, text);
-}
-
 // The record is within its tolerance of the point: the edge distance, unless the rings' box
 // alone is already farther than the tolerance.
 bool withinTolerance(const AreaGeometry& area, double lat, double lon, Side side) {
@@ -79,30 +73,6 @@ std::optional<RingFault> decodeRing(std::string_view text, std::vector<int32_t>&
     }
   }
   return std::nullopt;
-}
-
-std::vector<int32_t> parseRing(std::string_view text, std::string_view id) {
-  std::vector<int32_t> values;
-  auto fault = decodeRing(text, values);
-  if (!fault) return values;
-  std::string who(id);
-  switch (*fault) {
-    case RingFault::truncated:
-      polyline(id, "is truncated");
-    case RingFault::notEncoded:
-      polyline(id, "is not an encoded polyline");
-    case RingFault::moreThanSevenChunks:
-      polyline(id, "has a value of more than 7 chunks");
-    case RingFault::over32Bits:
-      polyline(id, "has a value that does not fit in 32 bits");
-    case RingFault::oddCount:
-      violation(OttRule::localityAreaRing, "a ring of " + who + " has an odd value count");
-    case RingFault::fewerThanThree:
-      violation(OttRule::localityAreaRing, "a ring of " + who + " has fewer than three vertices");
-    case RingFault::vertexOutside:
-      break;
-  }
-  violation(OttRule::localityAreaVertex, "a vertex of " + who + " is outside the coordinate range");
 }
 
 int64_t haversineMm(double lat1, double lon1, double lat2, double lon2) {

@@ -1,328 +1,492 @@
-// Line 2 of an "OTT 1" file: strict UTF-8, strict JSON, and the file's own limits (nesting,
-// repeated keys, lone surrogates, non-finite numbers), reported in that order.
-//
-// nlohmann rejects a lone surrogate escape and an overflowing number as plain syntax errors,
-// but the format reports them after the nesting and repeated-key scan and in words of their
-// own. So a first pass notes the first of them in text order and hands the parser a copy
-// with each replaced by a harmless token of the same kind; the copy parses exactly when the
-// original is JSON but for those faults.
-//
-// Nothing here recurses: nlohmann parses and frees with stacks of its own, and the scan keeps
-// an explicit stack. Later readers of the value recurse at most the 32 levels the scan allows.
+#include "mirvex/src/published/header_json.h"
+
+#include <locale.h>
 
 #include <clocale>
-#include <cstdlib>
 #include <cmath>
-#include <locale.h>
-#include <string>
+#include <cstdlib>
 #include <unordered_set>
-#include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "core/errors.h"
 #include "core/utf8.h"
+#include "mirvex/src/data/delta_cells.h"
 #include "mirvex/src/published/ott_internal.h"
 #include "mirvex/src/published/published_rule.h"
 
 namespace mirvex::ott {
 
-using Json = nlohmann::ordered_json;
-
 namespace {
 
-constexpr size_t kMaxDepth = 32;
+using Found = HeaderJsonFaults::Found;
 
-int hexValue(char c) {
+constexpr size_t kMaxDepth = 32;
+// Objects up to this size look for a repeated key among the keys already read.
+constexpr size_t kLinearKeySearch = 16;
+
+bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+int hexValue(unsigned char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
 
-// The code unit of the four hex digits at i, or -1.
-int hex4(std::string_view t, size_t i) {
-  if (i + 4 > t.size()) return -1;
-  int v = 0;
-  for (size_t k = 0; k < 4; ++k) {
-    int h = hexValue(t[i + k]);
-    if (h < 0) return -1;
-    v = v * 16 + h;
-  }
-  return v;
-}
-
-bool isHigh(int u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool isLow(int u) { return u >= 0xDC00 && u <= 0xDFFF; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-enum class ValueFault { none, loneSurrogate, nonFinite };
-
-bool isFiniteNumber(std::string_view token) {
-  // strtod in the C locale: the process locale could change the decimal point.
+bool isFinite(const std::string& literal) {
+  // strtod in the C locale: the process locale could change the decimal point. Underflow
+  // gives a finite zero; only overflow is not finite.
   static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
-  std::string z(token);
-  double v = strtod_l(z.c_str(), nullptr, cLocale);
-  return std::isfinite(v);
+  char* end = nullptr;
+  double v = strtod_l(literal.c_str(), &end, cLocale);
+  return end == literal.c_str() + literal.size() && std::isfinite(v);
 }
 
-// The copy for the parser, and the first lone surrogate or non-finite number in text order.
-std::string withoutValueFaults(std::string_view t, ValueFault& first) {
-  std::string out;
-  out.reserve(t.size());
-  auto note = [&](ValueFault f) {
-    if (first == ValueFault::none) first = f;
-  };
-  size_t i = 0, n = t.size();
-  while (i < n) {
-    char c = t[i];
-    if (c == '"') {
-      out += '"';
-      ++i;
-      while (i < n && t[i] != '"') {
-        if (t[i] == '\\' && i + 1 < n) {
-          int unit = t[i + 1] == 'u' ? hex4(t, i + 2) : -1;
-          if (unit >= 0 && (isHigh(unit) || isLow(unit))) {
-            int next = isHigh(unit) && i + 7 < n && t[i + 6] == '\\' && t[i + 7] == 'u' ? hex4(t, i + 8) : -1;
-            if (isHigh(unit) && isLow(next)) {
-              out.append(t.substr(i, 12));
-              i += 12;
-            } else {
-              note(ValueFault::loneSurrogate);
-              out += "\\uFFFD";
-              i += 6;
-            }
-            continue;
-          }
-          out.append(t.substr(i, 2));
-          i += 2;
-          continue;
-        }
-        out += t[i++];
-      }
-      if (i < n) out += t[i++];
-      continue;
-    }
-    if (c == '-' || isDigit(c)) {
-      // A number as JSON writes it; a malformed one is copied as it stands and fails the parser.
-      size_t j = i + (c == '-');
-      if (j < n && t[j] == '0') {
-        ++j;
-      } else if (j < n && t[j] >= '1' && t[j] <= '9') {
-        while (j < n && isDigit(t[j])) ++j;
-      } else {
-        out.append(t.substr(i, j - i));
-        i = j;
-        continue;
-      }
-      if (j + 1 < n && t[j] == '.' && isDigit(t[j + 1])) {
-        j += 2;
-        while (j < n && isDigit(t[j])) ++j;
-      }
-      if (j < n && (t[j] == 'e' || t[j] == 'E')) {
-        size_t k = j + 1;
-        if (k < n && (t[k] == '+' || t[k] == '-')) ++k;
-        if (k < n && isDigit(t[k])) {
-          while (k < n && isDigit(t[k])) ++k;
-          j = k;
-        }
-      }
-      std::string_view token = t.substr(i, j - i);
-      if (isFiniteNumber(token)) {
-        out.append(token);
-      } else {
-        note(ValueFault::nonFinite);
-        out += '0';
-      }
-      i = j;
-      continue;
-    }
-    out += c;
-    ++i;
-  }
-  return out;
-}
-
-// A key's characters between its quotes, unescaped. A lone surrogate is kept as its own
-// three bytes when keys are compared and shown as U+FFFD in a message.
-std::string unescape(std::string_view raw, bool forMessage) {
-  std::string out;
-  out.reserve(raw.size());
-  for (size_t i = 0; i < raw.size(); ++i) {
-    char c = raw[i];
-    if (c != '\\' || i + 1 >= raw.size()) {
-      out += c;
-      continue;
-    }
-    char e = raw[++i];
-    switch (e) {
-      case 'b': out += '\b'; break;
-      case 'f': out += '\f'; break;
-      case 'n': out += '\n'; break;
-      case 'r': out += '\r'; break;
-      case 't': out += '\t'; break;
-      case 'u': {
-        int unit = hex4(raw, i + 1);
-        if (unit < 0) {
-          out += e;
-          break;
-        }
-        i += 4;
-        uint32_t cp = static_cast<uint32_t>(unit);
-        if (isHigh(unit)) {
-          int next = i + 2 < raw.size() && raw[i + 1] == '\\' && raw[i + 2] == 'u' ? hex4(raw, i + 3) : -1;
-          if (isLow(next)) {
-            cp = 0x10000 + ((static_cast<uint32_t>(unit) - 0xD800) << 10) + (static_cast<uint32_t>(next) - 0xDC00);
-            i += 6;
-          } else if (forMessage) {
-            cp = 0xFFFD;
-          }
-        } else if (isLow(unit) && forMessage) {
-          cp = 0xFFFD;
-        }
-        core::appendUtf8(out, cp);
-        break;
-      }
-      default: out += e;  // '"', '\\', '/'
-    }
-  }
-  return out;
-}
-
-// The scan over the text of a header that parsed: at most kMaxDepth open containers, no key
-// twice in one object; whichever fault comes first in the text.
-void rejectDuplicateKeysAndDeepNesting(std::string_view t) {
-  struct Open {
-    bool object;
-    std::unordered_set<std::string> keys;
-  };
-  std::vector<Open> stack;
-  bool keyNext = false;
-  size_t n = t.size();
-  for (size_t i = 0; i < n; ++i) {
-    char c = t[i];
-    switch (c) {
-      case '"': {
-        size_t j = i + 1;
-        while (j < n && t[j] != '"') j += t[j] == '\\' ? 2 : 1;
-        if (j > n) j = n;
-        std::string_view raw = t.substr(i + 1, j - i - 1);
-        if (!stack.empty() && stack.back().object && keyNext) {
-          if (!stack.back().keys.insert(unescape(raw, false)).second) {
-            violation(OttRule::headerDuplicateKey,
-                      "key \"" + unescape(raw, true) + "\" appears twice in one object");
-          }
-          keyNext = false;
-        }
-        i = j;
-        break;
-      }
-      case ',':
-        keyNext = !stack.empty() && stack.back().object;
-        break;
-      case '{':
-      case '[':
-        if (stack.size() >= kMaxDepth) violation(OttRule::headerJson, "line 2 nests deeper than 32 levels");
-        stack.push_back({c == '{', {}});
-        if (c == '{') keyNext = true;
-        break;
-      case '}':
-      case ']':
-        if (!stack.empty()) stack.pop_back();
-        break;
-      default:
-        break;
-    }
-  }
-}
-
-// Builds the value in text order. Keys are appended without a search (ordered_json's own
-// insert looks each key up, quadratic in an object's size); repeated keys are refused by the
-// scan above before anything reads the value. The stack points into the parents: a parent
-// grows only after its open child closed, so no pointer on the stack ever moves.
-class OrderedBuilder : public nlohmann::json_sax<Json> {
- public:
-  explicit OrderedBuilder(Json& root) : root_(root) {}
-
-  bool null() override { return put(Json(nullptr)); }
-  bool boolean(bool v) override { return put(Json(v)); }
-  bool number_integer(number_integer_t v) override { return put(Json(v)); }
-  bool number_unsigned(number_unsigned_t v) override { return put(Json(v)); }
-  bool number_float(number_float_t v, const string_t&) override { return put(Json(v)); }
-  bool string(string_t& v) override { return put(Json(std::move(v))); }
-  bool binary(binary_t&) override { return false; }
-  bool start_object(std::size_t) override { return open(Json::object()); }
-  bool key(string_t& v) override {
-    key_ = std::move(v);
-    return true;
-  }
-  bool end_object() override { return close(); }
-  bool start_array(std::size_t) override { return open(Json::array()); }
-  bool end_array() override { return close(); }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
-
- private:
-  Json* place(Json&& v) {
-    if (stack_.empty()) {
-      root_ = std::move(v);
-      return &root_;
-    }
-    Json& parent = *stack_.back();
-    if (parent.is_array()) {
-      auto& a = parent.get_ref<Json::array_t&>();
-      a.push_back(std::move(v));
-      return &a.back();
-    }
-    auto& members = static_cast<std::vector<std::pair<const std::string, Json>>&>(parent.get_ref<Json::object_t&>());
-    members.emplace_back(std::move(key_), std::move(v));
-    return &members.back().second;
-  }
-  bool put(Json&& v) {
-    place(std::move(v));
-    return true;
-  }
-  bool open(Json&& v) {
-    stack_.push_back(place(std::move(v)));
-    return true;
-  }
-  bool close() {
-    stack_.pop_back();
-    return true;
-  }
-
-  Json& root_;
-  std::vector<Json*> stack_;
-  std::string key_;
-};
+// Thrown at a break of the grammar, once it is recorded.
+struct Stop {};
 
 }  // namespace
 
-void violation(OttRule rule, std::string_view text) { raiseRule(publishedRuleOf(rule), text); }
+// The recursive descent over one line; containers deeper than the limit are scanned with a
+// stack of their own instead.
+struct HeaderJsonReader {
+  std::string_view bytes;
+  HeaderJsonFaults& faults;
+  size_t position = 0;
 
-std::string latin1Text(std::string_view bytes) {
+  size_t size() const { return bytes.size(); }
+  bool atEnd() const { return position >= bytes.size(); }
+  unsigned char byte() const { return static_cast<unsigned char>(bytes[position]); }
+
+  [[noreturn]] void syntax(std::string detail) {
+    faults.syntax = Found{Found::Kind::syntax, position, std::move(detail)};
+    throw Stop{};
+  }
+  void structureFault(Found::Kind kind, size_t at, std::string detail = {}) {
+    if (!faults.structure) faults.structure = Found{kind, at, std::move(detail)};
+  }
+  void valueFault(Found::Kind kind, std::string detail = {}) {
+    if (!faults.value) faults.value = Found{kind, position, std::move(detail)};
+  }
+
+  void skipBlanks() {
+    while (!atEnd() && (byte() == ' ' || byte() == '\t')) ++position;
+  }
+
+  HeaderJSON value(size_t depth) {
+    if (atEnd()) syntax("the line ends inside a value");
+    unsigned char c = byte();
+    if (c == '{' || c == '[') {
+      if (depth <= kMaxDepth) return c == '{' ? object(depth) : array(depth);
+      nestingFault();
+      return HeaderJSON();
+    }
+    if (c == '"') {
+      HeaderJSON v;
+      v.kind_ = HeaderJSON::Kind::string;
+      v.text_ = string();
+      return v;
+    }
+    if (c == '-' || isDigit(c)) {
+      HeaderJSON v;
+      v.kind_ = HeaderJSON::Kind::number;
+      v.text_ = number();
+      return v;
+    }
+    if (c == 't' || c == 'f' || c == 'n') {
+      HeaderJSON v;
+      std::string_view word = c == 't' ? "true" : c == 'f' ? "false" : "null";
+      literal(word);
+      v.kind_ = c == 'n' ? HeaderJSON::Kind::null : HeaderJSON::Kind::boolean;
+      v.boolean_ = c == 't';
+      return v;
+    }
+    syntax("unexpected byte " + std::to_string(c));
+  }
+
+  void literal(std::string_view word) {
+    for (char expected : word) {
+      if (atEnd() || byte() != static_cast<unsigned char>(expected)) syntax("expected " + std::string(word));
+      ++position;
+    }
+  }
+
+  // At a double quote that must open a key; the key's decoded bytes.
+  std::string key() {
+    if (atEnd() || byte() != '"') syntax("expected a key");
+    return string();
+  }
+
+  void colon() {
+    skipBlanks();
+    if (atEnd() || byte() != ':') syntax("expected :");
+    ++position;
+    skipBlanks();
+  }
+
+  HeaderJSON object(size_t depth) {
+    HeaderJSON v;
+    v.kind_ = HeaderJSON::Kind::object;
+    ++position;
+    skipBlanks();
+    if (!atEnd() && byte() == '}') {
+      ++position;
+      return v;
+    }
+    std::unordered_set<std::string> seen;  // filled once the object outgrows the linear search
+    while (true) {
+      const size_t at = position;
+      std::string k = key();
+      bool repeated = false;
+      if (v.keys_.size() < kLinearKeySearch) {
+        for (const std::string& earlier : v.keys_) repeated = repeated || earlier == k;
+      } else {
+        if (seen.empty()) seen.insert(v.keys_.begin(), v.keys_.end());
+        repeated = !seen.insert(k).second;
+      }
+      if (repeated) structureFault(Found::Kind::duplicateKey, at, k);
+      colon();
+      v.keys_.push_back(std::move(k));
+      v.values_.push_back(value(depth + 1));
+      if (!more('}')) return v;
+    }
+  }
+
+  HeaderJSON array(size_t depth) {
+    HeaderJSON v;
+    v.kind_ = HeaderJSON::Kind::array;
+    ++position;
+    skipBlanks();
+    if (!atEnd() && byte() == ']') {
+      ++position;
+      return v;
+    }
+    while (true) {
+      v.values_.push_back(value(depth + 1));
+      if (!more(']')) return v;
+    }
+  }
+
+  // After a member or an element: true past a comma (another is due), false past the
+  // container's end.
+  bool more(char close) {
+    skipBlanks();
+    if (!atEnd() && byte() == ',') {
+      ++position;
+      skipBlanks();
+      return true;
+    }
+    if (!atEnd() && byte() == close) {
+      ++position;
+      return false;
+    }
+    syntax(close == '}' ? "expected , or }" : "expected , or ]");
+  }
+
+  // A container past the limit: recorded, then scanned to its matching bracket by the same
+  // rules, building nothing and recording no repeated keys (the nesting came first).
+  void nestingFault() {
+    structureFault(Found::Kind::nesting, position);
+    std::vector<bool> open;  // true for an object
+    auto enter = [&] {
+      bool isObject = byte() == '{';
+      ++position;
+      skipBlanks();
+      if (!atEnd() && byte() == (isObject ? '}' : ']')) {
+        ++position;
+        return false;
+      }
+      open.push_back(isObject);
+      if (isObject) {
+        key();
+        colon();
+      }
+      return true;
+    };
+    bool opened = enter();
+    while (!open.empty()) {
+      if (opened) {
+        // A value is due.
+        if (atEnd()) syntax("the line ends inside a value");
+        unsigned char c = byte();
+        if (c == '{' || c == '[') {
+          opened = enter();
+          if (opened) continue;
+        } else if (c == '"') {
+          string();
+        } else if (c == '-' || isDigit(c)) {
+          number();
+        } else if (c == 't' || c == 'f' || c == 'n') {
+          literal(c == 't' ? "true" : c == 'f' ? "false" : "null");
+        } else {
+          syntax("unexpected byte " + std::to_string(c));
+        }
+      }
+      // After a value: a comma and the next value, or the container's end.
+      const bool isObject = open.back();
+      opened = more(isObject ? '}' : ']');
+      if (!opened) {
+        open.pop_back();
+      } else if (isObject) {
+        key();
+        colon();
+      }
+    }
+  }
+
+  std::string string() {
+    std::string out;
+    ++position;
+    while (true) {
+      if (atEnd()) syntax("the line ends inside a string");
+      unsigned char c = byte();
+      if (c == '"') {
+        ++position;
+        return out;
+      }
+      if (c == '\\') {
+        ++position;
+        escape(out);
+        continue;
+      }
+      ++position;
+      if (c < 0x20) syntax("a control character is not escaped");
+      out += static_cast<char>(c);
+    }
+  }
+
+  void escape(std::string& out) {
+    if (atEnd()) syntax("the line ends inside an escape");
+    unsigned char e = byte();
+    ++position;
+    switch (e) {
+      case '"':
+      case '/':
+      case '\\':
+        out += static_cast<char>(e);
+        return;
+      case 'b':
+        out += '\b';
+        return;
+      case 'f':
+        out += '\f';
+        return;
+      case 'n':
+        out += '\n';
+        return;
+      case 'r':
+        out += '\r';
+        return;
+      case 't':
+        out += '\t';
+        return;
+      case 'u':
+        unicode(out);
+        return;
+      default:
+        // The one byte after the backslash as a character (Latin-1 from 0x80), as a cell is shown.
+        syntax("\\" + latin1Character(e) + " is not an escape");
+    }
+  }
+
+  int hex4() {
+    int v = 0;
+    for (int k = 0; k < 4; ++k) {
+      int h = atEnd() ? -1 : hexValue(byte());
+      if (h < 0) syntax("\\u needs four hex digits");
+      v = v * 16 + h;
+      ++position;
+    }
+    return v;
+  }
+
+  void unicode(std::string& out) {
+    uint32_t cp = static_cast<uint32_t>(hex4());
+    if (cp >= 0xD800 && cp <= 0xDBFF) {
+      // A partner is taken only when it is there in full; otherwise nothing is consumed.
+      const size_t p = position;
+      if (p + 6 <= size() && bytes[p] == '\\' && bytes[p + 1] == 'u') {
+        int low = 0;
+        bool ok = true;
+        for (size_t k = 0; k < 4; ++k) {
+          int h = hexValue(static_cast<unsigned char>(bytes[p + 2 + k]));
+          ok = ok && h >= 0;
+          low = low * 16 + (h < 0 ? 0 : h);
+        }
+        if (ok && low >= 0xDC00 && low <= 0xDFFF) {
+          cp = (cp - 0xD800) * 0x400 + (static_cast<uint32_t>(low) - 0xDC00) + 0x10000;
+          position = p + 6;
+        }
+      }
+    }
+    // A lone surrogate is noted and kept as its own three bytes.
+    if (cp >= 0xD800 && cp <= 0xDFFF) valueFault(Found::Kind::loneSurrogate);
+    core::appendUtf8(out, cp);
+  }
+
+  std::string number() {
+    const size_t start = position;
+    if (byte() == '-') ++position;
+    auto digits = [&] {
+      if (atEnd() || !isDigit(byte())) syntax("expected a digit");
+      while (!atEnd() && isDigit(byte())) ++position;
+    };
+    if (!atEnd() && byte() == '0') {
+      ++position;  // a leading zero ends the integer part
+    } else {
+      digits();
+    }
+    if (!atEnd() && byte() == '.') {
+      ++position;
+      digits();
+    }
+    if (!atEnd() && (byte() == 'e' || byte() == 'E')) {
+      ++position;
+      if (!atEnd() && (byte() == '+' || byte() == '-')) ++position;
+      digits();
+    }
+    std::string literalText(bytes.substr(start, position - start));
+    if (!isFinite(literalText)) valueFault(Found::Kind::nonFinite, literalText);
+    return literalText;
+  }
+};
+
+HeaderJSON HeaderJSON::read(std::string_view line, HeaderJsonFaults& faults) {
+  faults = {};
+  if (!core::isValidUtf8(line)) {
+    faults.notUtf8 = true;
+    return {};
+  }
+  HeaderJsonReader reader{line, faults};
+  reader.skipBlanks();
+  faults.notObject = reader.atEnd() || reader.byte() != '{';
+  HeaderJSON root;
+  try {
+    root = reader.value(1);
+    reader.skipBlanks();
+    if (!reader.atEnd()) faults.trailing = reader.position;
+  } catch (const Stop&) {
+  }
+  return root;
+}
+
+HeaderJSON HeaderJSON::parse(std::string_view line, Side side) {
+  HeaderJsonFaults faults;
+  HeaderJSON root = read(line, faults);
+  if (faults.any()) faults.raise(side);
+  return root;
+}
+
+const HeaderJSON* HeaderJSON::member(std::string_view name) const {
+  if (kind_ != Kind::object) return nullptr;
+  for (size_t i = 0; i < keys_.size(); ++i) {
+    if (keys_[i] == name) return &values_[i];
+  }
+  return nullptr;
+}
+
+// --- the faces' order and words (docs/mirvex-sides.md, row 38) ---
+
+namespace {
+
+enum class Step { notUtf8, notObject, syntax, trailing, structure, value };
+
+struct Face {
+  Step order[6];
+  // Words by fault; {at} is the byte, {detail} the literal or what broke, {key} the key.
+  std::string_view notJson, bytesAfter, nesting, duplicateKey, loneSurrogate, nonFinite;
+  std::string (*shownKey)(std::string_view key);
+};
+
+// The key as the app shows it: each lone surrogate (kept as its own three bytes) one U+FFFD.
+std::string appShownKey(std::string_view key) {
   std::string out;
-  out.reserve(bytes.size());
-  for (char ch : bytes) core::appendUtf8(out, static_cast<unsigned char>(ch));
+  out.reserve(key.size());
+  for (size_t i = 0; i < key.size(); ++i) {
+    auto c = static_cast<unsigned char>(key[i]);
+    if (c == 0xED && i + 2 < key.size() && static_cast<unsigned char>(key[i + 1]) >= 0xA0) {
+      out += "\xEF\xBF\xBD";
+      i += 2;
+      continue;
+    }
+    out += key[i];
+  }
   return out;
 }
 
-Json parseHeaderJson(std::string_view line) {
-  if (!core::isValidUtf8(line)) violation(OttRule::headerJson, "line 2 is not UTF-8");
-  // The JSON lexer takes a NUL for the end of its input, so whatever followed one would pass
-  // unread; a NUL is never JSON (outside a string it is no blank, inside one it is unescaped).
-  if (line.find('\0') != std::string_view::npos) violation(OttRule::headerJson, "line 2 is not JSON");
-  ValueFault fault = ValueFault::none;
-  std::string parsable = withoutValueFaults(line, fault);
-  Json root;
-  OrderedBuilder builder(root);
-  if (!Json::sax_parse(parsable, &builder, nlohmann::detail::input_format_t::json, true)) {
-    violation(OttRule::headerJson, "line 2 is not JSON");
+std::string extShownKey(std::string_view key) { return core::utf8Repaired(key); }
+
+// The app asks whether the line is JSON at all first (bytes after the value included); the
+// extensions look at the first byte before they read.
+constexpr Face kApp{
+    {Step::notUtf8, Step::syntax, Step::trailing, Step::notObject, Step::structure, Step::value},
+    "line 2 is not JSON",
+    "line 2 is not JSON",
+    "line 2 nests deeper than 32 levels",
+    "key \"{key}\" appears twice in one object",
+    "line 2 has a lone surrogate escape",
+    "line 2 has a number that is not finite",
+    &appShownKey,
+};
+constexpr Face kExtension{
+    {Step::notUtf8, Step::notObject, Step::syntax, Step::trailing, Step::structure, Step::value},
+    "line 2 is not valid JSON: {detail} at byte {at}",
+    "line 2 has bytes after the JSON object",
+    "line 2 is not valid JSON: nesting is deeper than 32 at byte {at}",
+    "key {key} appears twice in one object",
+    "line 2 is not valid JSON: a surrogate escape has no partner at byte {at}",
+    "line 2 is not valid JSON: {detail} is not a finite number at byte {at}",
+    &extShownKey,
+};
+
+[[noreturn]] void raiseFound(const Found& f, const Face& face) {
+  std::string_view words = face.nonFinite;
+  switch (f.kind) {
+    case Found::Kind::syntax:
+      words = face.notJson;
+      break;
+    case Found::Kind::nesting:
+      words = face.nesting;
+      break;
+    case Found::Kind::duplicateKey:
+      raiseRule(PublishedRule::headerDuplicateKey,
+                fill(face.duplicateKey, {{"key", face.shownKey(f.detail)}}));
+    case Found::Kind::loneSurrogate:
+      words = face.loneSurrogate;
+      break;
+    case Found::Kind::nonFinite:
+      break;
   }
-  if (!root.is_object()) violation(OttRule::headerJson, "line 2 is not a JSON object");
-  rejectDuplicateKeysAndDeepNesting(line);
-  if (fault == ValueFault::loneSurrogate) violation(OttRule::headerJson, "line 2 has a lone surrogate escape");
-  if (fault == ValueFault::nonFinite) violation(OttRule::headerJson, "line 2 has a number that is not finite");
-  return root;
+  raiseRule(PublishedRule::headerJSON,
+            fill(words, {{"detail", f.detail}, {"at", std::to_string(f.position)}}));
+}
+
+}  // namespace
+
+void HeaderJsonFaults::raise(Side side) const {
+  const Face& face = side == Side::app ? kApp : kExtension;
+  for (Step step : face.order) {
+    switch (step) {
+      case Step::notUtf8:
+        if (notUtf8) raiseRule(PublishedRule::headerJSON, "line 2 is not UTF-8");
+        break;
+      case Step::notObject:
+        if (notObject) raiseRule(PublishedRule::headerJSON, "line 2 is not a JSON object");
+        break;
+      case Step::syntax:
+        if (syntax) raiseFound(*syntax, face);
+        break;
+      case Step::trailing:
+        if (trailing) raiseRule(PublishedRule::headerJSON, face.bytesAfter);
+        break;
+      case Step::structure:
+        if (structure) raiseFound(*structure, face);
+        break;
+      case Step::value:
+        if (value) raiseFound(*value, face);
+        break;
+    }
+  }
+  throw core::StateError("no fault to raise");
 }
 
 }  // namespace mirvex::ott

@@ -1,18 +1,17 @@
 #pragma once
-// The pieces of the "OTT 1" reader behind PublishedTimetable: the header with its zones and
-// locality records, the header's JSON scan, the dates, and locality resolution. Only the
-// published/ sources and their tests include this.
+// The pieces of the "OTT 1" reader behind both faces' PublishedTimetable: the header with its
+// zones and locality records, the dates, and locality resolution. Only the published/ and
+// ext/ sources and their tests include this.
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <variant>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "mirvex/src/coordinates.h"
 #include "mirvex/src/data/official_row.h"
@@ -24,6 +23,10 @@ namespace mirvex::ott {
 
 // A core::FormatError with the message "<code>: <text>".
 [[noreturn]] void violation(OttRule rule, std::string_view text);
+
+// The words of a fault with its named values filled in: "{id} is empty" with {"id", "P1"}.
+// A brace that names no given value stays as it stands ("{0,63}").
+std::string fill(std::string_view words, std::initializer_list<std::pair<std::string_view, std::string_view>> values);
 
 // Text of bytes read one byte to one character: bytes above 127 become their Latin-1
 // characters, so a message stays valid UTF-8 whatever a row line holds.
@@ -42,12 +45,6 @@ std::optional<DateComponents> isoDateDigits(std::string_view text);
 DateComponents parseDate(std::string_view text, OttRule rule, std::string_view what);
 // core::ArgumentError "date" / "must be a calendar day" unless the date is a real day.
 void requireCalendarDay(const DateComponents& d);
-
-// --- the header's JSON ---
-// Line 2 as JSON: strict UTF-8, JSON, an object, then (scanning the text) at most 32 open
-// containers and no key twice in one object, then no lone surrogate escape and no number
-// that is not finite. Violations under header.json / header.duplicateKey.
-nlohmann::ordered_json parseHeaderJson(std::string_view line);
 
 // --- zones ---
 struct ZoneOffsets {
@@ -82,10 +79,7 @@ struct LocalityRecord {
 void finishRecord(LocalityRecord& record);
 
 // One ring of an area: an Encoded Polyline (precision 6) of at least three vertices, each on
-// the globe. Violations under locality.area.polyline / ring / vertex naming `id`.
-std::vector<int32_t> parseRing(std::string_view text, std::string_view id);
-// The same decoding for both faces, which word the faults differently: the first fault, in
-// the order polyline, ring, vertex.
+// the globe. The first fault, in the order polyline, ring, vertex; the faces word them.
 enum class RingFault { truncated, notEncoded, moreThanSevenChunks, over32Bits, oddCount, fewerThanThree, vertexOutside };
 std::optional<RingFault> decodeRing(std::string_view text, std::vector<int32_t>& values);
 
@@ -123,7 +117,8 @@ struct Header {
   const LocalityRecord* find(std::string_view id) const;
 };
 
-// Validates line 2 in the order the format prescribes and builds the header.
-Header parseHeader(std::string_view line);
+// Reads line 2 with the one reader, checks it in the face's order and words, and builds the
+// header. Throws the first fault as a PublishedFormatError.
+Header parseHeader(std::string_view line, Side side = Side::app);
 
 }  // namespace mirvex::ott

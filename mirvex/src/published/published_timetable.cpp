@@ -28,7 +28,7 @@ struct PublishedTimetable::Impl {
 
 PublishedTimetable PublishedTimetable::decode(std::string bytes) {
   auto impl = std::make_unique<Impl>();
-  impl->core = ott::Timetable::open(std::move(bytes), Side::app, &ott::parseHeader);
+  impl->core = ott::Timetable::open(std::move(bytes), Side::app);
   return PublishedTimetable(std::move(impl));
 }
 

@@ -20,7 +20,7 @@ bool isCalendarDayText(std::string_view t, DateComponents& out) {
 
 }  // namespace
 
-std::unique_ptr<const Timetable> Timetable::open(std::string bytes, Side side, HeaderParser parseHeader) {
+std::unique_ptr<const Timetable> Timetable::open(std::string bytes, Side side) {
   if (bytes.empty()) raiseRule(PublishedRule::fileEmpty, "the file is empty");
   if (bytes.back() != '\n') raiseRule(PublishedRule::fileLastLineNoLF, "the last line has no LF");
   if (std::memchr(bytes.data(), '\r', bytes.size())) raiseRule(PublishedRule::fileCR, "the file contains a CR");
@@ -35,7 +35,7 @@ std::unique_ptr<const Timetable> Timetable::open(std::string bytes, Side side, H
   if (headerEnd == std::string::npos) raiseRule(PublishedRule::fileHeaderAbsent, "the header line is absent");
 
   std::unique_ptr<Timetable> t(new Timetable(std::move(bytes), side));
-  t->header_ = parseHeader(std::string_view(t->bytes_).substr(magicEnd + 1, headerEnd - magicEnd - 1));
+  t->header_ = parseHeader(std::string_view(t->bytes_).substr(magicEnd + 1, headerEnd - magicEnd - 1), side);
   t->indexLines(headerEnd + 1);
   return t;
 }

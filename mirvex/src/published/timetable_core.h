@@ -1,8 +1,8 @@
 #pragma once
 // The "OTT 1" reader both faces' PublishedTimetable stand on: the file checks, the row-line
 // index, decoding a line on first need, the overlap check and the row of a day. The header is
-// read by the face's own parser (the app's over nlohmann, the extensions' over HeaderJSON);
-// the few texts the two faces word differently follow the timetable's Side.
+// read and checked by the one reader and validator (parseHeader); the few texts the two faces
+// word differently follow the timetable's Side.
 //
 // Thread-safe: a line is decoded under the timetable's lock, once, and its values never
 // change afterwards. A line that fails to decode keeps its fault on the extensions' face and
@@ -26,11 +26,9 @@ namespace mirvex::ott {
 
 class Timetable {
  public:
-  using HeaderParser = Header (*)(std::string_view line);
-
   // The timetable of a complete file. Throws PublishedFormatError on the first rule the file,
   // its header or a row line's fields break.
-  static std::unique_ptr<const Timetable> open(std::string bytes, Side side, HeaderParser parseHeader);
+  static std::unique_ptr<const Timetable> open(std::string bytes, Side side);
 
   const Header& header() const { return header_; }
   Side side() const { return side_; }
