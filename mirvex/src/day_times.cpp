@@ -1,8 +1,7 @@
 #include "mirvex/src/day_times.h"
 
-#include "mirvex/src/internal/app_clock.h"
+#include "mirvex/src/app_clock.h"
 #include "mirvex/src/internal/astronomical.h"
-#include "mirvex/src/internal/day_computation.h"
 #include "mirvex/src/internal/day_engine.h"
 #include "mirvex/src/internal/solar_time.h"
 
@@ -10,22 +9,6 @@ namespace mirvex {
 
 using core::DateTime;
 using core::Duration;
-
-DayRules dayRulesOf(const CalculationParameters& p) {
-  DayRules rules;
-  rules.fajrAngle = p.fajrAngle;
-  rules.maghribAngle = p.maghribAngle;
-  rules.ishaAngle = p.ishaAngle;
-  rules.ishaInterval = p.ishaInterval;
-  rules.shadow = getShadowLength(p.madhab);
-  rules.highLatitudeRule = p.highLatitudeRule;
-  rules.moonsighting = p.method == CalculationMethod::moon_sighting_committee;
-  rules.correction = p.hourAngleCorrection;
-  rules.rounding = p.rounding;
-  rules.adjustments = p.adjustments;
-  rules.methodAdjustments = p.methodAdjustments;
-  return rules;
-}
 
 DayTimes dayTimesOf(const SixTimes<DateTime>& t) { return {t.fajr, t.sunrise, t.dhuhr, t.asr, t.maghrib, t.isha}; }
 
@@ -38,12 +21,8 @@ std::optional<DayTimes> DayTimes::compute(const Coordinates& coordinates, const 
   const SolarCoordinates todaySun(CalendricalHelper::julianDayByDate(date));
   const SolarCoordinates tomorrowSun(CalendricalHelper::julianDayByDate(tomorrow));
   const SolarCoordinates afterSun(CalendricalHelper::julianDayByDate(tomorrow.add(Duration::hours(24))));
-  return computeDay(coordinates, date, parameters, {yesterdaySun, todaySun, tomorrowSun, afterSun});
-}
-
-std::optional<DayTimes> computeDay(const Coordinates& coordinates, const DateTime& date,
-                                   const CalculationParameters& parameters, const SunAround& sun) {
-  auto times = computeDayWith<AppClock>(coordinates, date, dayRulesOf(parameters), sun);
+  auto times = computeDayWith<AppClock>(coordinates, date, dayRulesOf(parameters),
+                                        {yesterdaySun, todaySun, tomorrowSun, afterSun});
   if (!times) return std::nullopt;
   return dayTimesOf(*times);
 }

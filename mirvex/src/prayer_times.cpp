@@ -1,12 +1,14 @@
 #include "mirvex/src/prayer_times.h"
 
+#include <array>
 #include <cmath>
 #include <ostream>
 
 #include "core/errors.h"
+#include "mirvex/src/app_clock.h"
 #include "mirvex/src/data/london_times.h"
 #include "mirvex/src/enum_names.h"
-#include "mirvex/src/internal/app_clock.h"
+#include "mirvex/src/internal/day_engine.h"
 #include "mirvex/src/internal/number_text.h"
 #include "mirvex/src/malaysia/malaysia_official_source.h"
 #include "mirvex/src/malaysia/malaysia_zones.h"
@@ -29,16 +31,9 @@ DayTimes calculate(const Coordinates& coordinates, const DateTime& date,
   }
   auto times = DayTimes::compute(coordinates, date, parameters);
   if (!times) {
-    switch (parameters.polarCircleResolution) {
-      case PolarCircleResolution::aqrabBalad:
-        if (auto t = nearestLatitude<AppClock>(coordinates, date, dayRulesOf(parameters))) times = dayTimesOf(*t);
-        break;
-      case PolarCircleResolution::aqrabYaum:
-        if (auto t = nearestDay<AppClock>(coordinates, date, dayRulesOf(parameters))) times = dayTimesOf(*t);
-        break;
-      case PolarCircleResolution::unresolved:
-        break;
-    }
+    auto t =
+        polarFallback<AppClock>(parameters.polarCircleResolution, coordinates, date, dayRulesOf(parameters));
+    if (t) times = dayTimesOf(*t);
   }
   if (!times) {
     throw core::ArgumentError(
@@ -46,6 +41,13 @@ DayTimes calculate(const Coordinates& coordinates, const DateTime& date,
         numberText(coordinates.longitude) + " on " + DateComponents::from(date).toString());
   }
   return *times;
+}
+
+// The times in whole milliseconds, as the app compares them.
+std::array<int64_t, 6> millisecondsOf(const DayTimes& t) {
+  return {t.fajr.millisecondsSinceEpoch(),    t.sunrise.millisecondsSinceEpoch(),
+          t.dhuhr.millisecondsSinceEpoch(),   t.asr.millisecondsSinceEpoch(),
+          t.maghrib.millisecondsSinceEpoch(), t.isha.millisecondsSinceEpoch()};
 }
 
 DateTime present(const DateTime& t, const std::optional<Duration>& offset) {
@@ -136,25 +138,12 @@ std::optional<DateTime> PrayerTimes::timeForPrayer(Prayer prayer) const {
 }
 
 Prayer PrayerTimes::currentPrayerByDateTime(const DateTime& t) const {
-  int64_t ms = t.millisecondsSinceEpoch();
-  if (ms >= times_.isha.millisecondsSinceEpoch()) return Prayer::isha;
-  if (ms >= times_.maghrib.millisecondsSinceEpoch()) return Prayer::maghrib;
-  if (ms >= times_.asr.millisecondsSinceEpoch()) return Prayer::asr;
-  if (ms >= times_.dhuhr.millisecondsSinceEpoch()) return Prayer::dhuhr;
-  if (ms >= times_.sunrise.millisecondsSinceEpoch()) return Prayer::sunrise;
-  if (ms >= times_.fajr.millisecondsSinceEpoch()) return Prayer::fajr;
-  return Prayer::none;
+  return static_cast<Prayer>(prayersBegun(millisecondsOf(times_), t.millisecondsSinceEpoch()));
 }
 
 Prayer PrayerTimes::nextPrayerByDateTime(const DateTime& t) const {
-  int64_t ms = t.millisecondsSinceEpoch();
-  if (ms >= times_.isha.millisecondsSinceEpoch()) return Prayer::none;
-  if (ms >= times_.maghrib.millisecondsSinceEpoch()) return Prayer::isha;
-  if (ms >= times_.asr.millisecondsSinceEpoch()) return Prayer::maghrib;
-  if (ms >= times_.dhuhr.millisecondsSinceEpoch()) return Prayer::asr;
-  if (ms >= times_.sunrise.millisecondsSinceEpoch()) return Prayer::dhuhr;
-  if (ms >= times_.fajr.millisecondsSinceEpoch()) return Prayer::sunrise;
-  return Prayer::fajr;
+  int begun = prayersBegun(millisecondsOf(times_), t.millisecondsSinceEpoch());
+  return begun == 6 ? Prayer::none : static_cast<Prayer>(begun + 1);
 }
 
 }  // namespace mirvex

@@ -11,7 +11,7 @@
 #include "core/json.h"
 #include "mirvex/src/ext/ext_clock.h"
 #include "mirvex/src/ext/mirvex.h"
-#include "mirvex/src/internal/app_clock.h"
+#include "mirvex/src/app_clock.h"
 #include "mirvex/src/internal/day_engine.h"
 
 namespace mirvex::ext {

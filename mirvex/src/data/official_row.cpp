@@ -8,7 +8,6 @@
 #include "mirvex/src/internal/asr_shift.h"
 #include "mirvex/src/internal/astronomical.h"
 #include "mirvex/src/internal/number_text.h"
-#include "mirvex/src/internal/solar_time.h"
 
 namespace mirvex {
 
@@ -24,8 +23,6 @@ DateTime required(const OfficialRow& row, PublishedColumn column) {
   if (auto t = row.published(column)) return *t;
   throw core::StateError("the row of " + row.locality().id() + " has no " + std::string(name(column)));
 }
-
-ShadowLength shadowLength(int factor) { return factor == 2 ? ShadowLength::double_ : ShadowLength::single; }
 
 DateTime asrFor(const OfficialRow& row, const CalculationParameters& parameters) {
   DateTime rowAsr = required(row, PublishedColumn::asr);
@@ -50,13 +47,6 @@ DateTime asrFor(const OfficialRow& row, const CalculationParameters& parameters)
 }
 
 }  // namespace
-
-double asrShiftMinutes(Side side, double julianDay, const Coordinates& place, HourAngleCorrection correction,
-                       int wantedShadow, int publishedShadow) {
-  const SolarCoordinates before(julianDay - 1, side), day(julianDay, side), after(julianDay + 1, side);
-  const SolarTime solar(place, correction, before, day, after);
-  return (solar.afternoon(shadowLength(wantedShadow)) - solar.afternoon(shadowLength(publishedShadow))) * 60;
-}
 
 MIRVEX_ENUM_TEXT(PublishedColumn, kColumnNames)
 

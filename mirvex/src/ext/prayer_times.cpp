@@ -1,5 +1,6 @@
 #include "mirvex/src/ext/prayer_times.h"
 
+#include <array>
 #include <cmath>
 
 #include "mirvex/src/ext/ext_clock.h"
@@ -15,22 +16,15 @@ namespace {
 using DayResult = PrayerTimes::DayResult;
 using Origin = PrayerTimes::Origin;
 
+// What the day engine reads of the extensions' parameters: their rule in the engine's words
+// (absent: the recommended one at each latitude) and their evening twilight.
 DayRules rulesOf(const CalculationParameters& p) {
-  DayRules rules;
-  rules.fajrAngle = p.fajrAngle;
-  rules.maghribAngle = p.maghribAngle;
-  rules.ishaAngle = p.ishaAngle;
-  rules.ishaInterval = p.ishaInterval;
-  rules.shadow = p.madhab == Madhab::hanafi ? ShadowLength::double_ : ShadowLength::single;
-  if (p.highLatitudeRule) rules.highLatitudeRule = sharedRule(*p.highLatitudeRule);
-  rules.moonsighting = p.method == CalculationMethod::moonsightingCommittee;
-  rules.shafaq = p.shafaq;
-  rules.correction = p.hourAngleCorrection;
-  rules.rounding = p.rounding;
-  rules.adjustments = p.adjustments;
-  rules.methodAdjustments = p.methodAdjustments;
-  return rules;
+  std::optional<mirvex::HighLatitudeRule> rule;
+  if (p.highLatitudeRule) rule = sharedRule(*p.highLatitudeRule);
+  return dayRulesOf(p, rule, p.method == CalculationMethod::moonsightingCommittee, p.shafaq);
 }
+
+std::array<Instant, 6> instantsOf(const DayResult& t) { return {t.fajr, t.sunrise, t.dhuhr, t.asr, t.maghrib, t.isha}; }
 
 DayResult resultOf(const SixTimes<double>& t) { return {t.fajr, t.sunrise, t.dhuhr, t.asr, t.maghrib, t.isha}; }
 
@@ -139,18 +133,7 @@ std::optional<PrayerTimes> PrayerTimes::init(const Coordinates& coordinates, con
   if (!midnight) return std::nullopt;
   const DayRules rules = rulesOf(p);
   auto times = computeDayWith<ExtClock>(coordinates, *midnight, rules);
-  if (!times) {
-    switch (p.polarCircleResolution) {
-      case PolarCircleResolution::aqrabBalad:
-        times = nearestLatitude<ExtClock>(coordinates, *midnight, rules);
-        break;
-      case PolarCircleResolution::aqrabYaum:
-        times = nearestDay<ExtClock>(coordinates, *midnight, rules);
-        break;
-      case PolarCircleResolution::unresolved:
-        break;
-    }
-  }
+  if (!times) times = polarFallback<ExtClock>(p.polarCircleResolution, coordinates, *midnight, rules);
   if (!times || !finite(*times)) return std::nullopt;
   return PrayerTimes(resultOf(*times), coordinates, date, p, std::move(origin));
 }
@@ -212,23 +195,15 @@ Instant PrayerTimes::time(Prayer prayer) const {
 }
 
 std::optional<Prayer> PrayerTimes::currentPrayer(Instant t) const {
-  if (times_.isha <= t) return Prayer::isha;
-  if (times_.maghrib <= t) return Prayer::maghrib;
-  if (times_.asr <= t) return Prayer::asr;
-  if (times_.dhuhr <= t) return Prayer::dhuhr;
-  if (times_.sunrise <= t) return Prayer::sunrise;
-  if (times_.fajr <= t) return Prayer::fajr;
-  return std::nullopt;
+  int begun = prayersBegun(instantsOf(times_), t);
+  if (begun == 0) return std::nullopt;
+  return static_cast<Prayer>(begun - 1);
 }
 
 std::optional<Prayer> PrayerTimes::nextPrayer(Instant t) const {
-  if (times_.isha <= t) return std::nullopt;
-  if (times_.maghrib <= t) return Prayer::isha;
-  if (times_.asr <= t) return Prayer::maghrib;
-  if (times_.dhuhr <= t) return Prayer::asr;
-  if (times_.sunrise <= t) return Prayer::dhuhr;
-  if (times_.fajr <= t) return Prayer::sunrise;
-  return Prayer::fajr;
+  int begun = prayersBegun(instantsOf(times_), t);
+  if (begun == 6) return std::nullopt;
+  return static_cast<Prayer>(begun);
 }
 
 NightPortions nightPortions(const CalculationParameters& p, const Coordinates& coordinates) {

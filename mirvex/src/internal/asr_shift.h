@@ -2,7 +2,7 @@
 // How much later the Asr of one shadow length falls than that of another at a place on a day:
 // what an official row published for the other school is shifted by, on both faces.
 
-#include "mirvex/src/calculation_parameters.h"
+#include "mirvex/src/calculation_vocabulary.h"
 #include "mirvex/src/coordinates.h"
 #include "mirvex/src/internal/side.h"
 

@@ -4,7 +4,7 @@
 // corrections. Pure functions on doubles in degrees.
 
 #include "core/date_time.h"
-#include "mirvex/src/calculation_parameters.h"
+#include "mirvex/src/calculation_vocabulary.h"
 #include "mirvex/src/coordinates.h"
 
 namespace mirvex {

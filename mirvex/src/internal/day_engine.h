@@ -1,5 +1,7 @@
 #pragma once
-// One day's six times and the two polar searches, written once for both faces of the library.
+// One day's six times and the two polar searches, written once for both faces of the library,
+// with what both faces do around them: the rules a day reads of a face's parameters, the polar
+// fallback, and which prayer has begun at an instant.
 //
 // A face brings its clock: how an hour of the day becomes an instant, how instants move,
 // compare and round. The app's clock (day_times.cpp) works on core::DateTime, whole
@@ -29,15 +31,23 @@
 #include <optional>
 #include <utility>
 
-#include "mirvex/src/calculation_parameters.h"
+#include "mirvex/src/calculation_vocabulary.h"
 #include "mirvex/src/coordinates.h"
-#include "mirvex/src/internal/day_computation.h"
 #include "mirvex/src/internal/rounding_rule.h"
 #include "mirvex/src/internal/side.h"
 #include "mirvex/src/internal/solar_time.h"
 #include "mirvex/src/internal/twilight.h"
 
 namespace mirvex {
+
+// The Sun on the day before `date`, on `date`, and the two days after. The Sun's coordinates
+// depend on the day only, so searches over latitudes or neighbouring days evaluate each day once.
+struct SunAround {
+  const SolarCoordinates& yesterday;
+  const SolarCoordinates& today;
+  const SolarCoordinates& tomorrow;
+  const SolarCoordinates& after;
+};
 
 // What a day reads of either face's parameters.
 struct DayRules {
@@ -55,6 +65,29 @@ struct DayRules {
   Rounding rounding = Rounding::nearest;
   PrayerAdjustments adjustments, methodAdjustments;
 };
+
+// The rules of either face's parameter record, which name the fields alike; what the faces
+// hold in their own words comes as it is in the engine's: the high-latitude rule (absent: the
+// recommended one at each latitude computed), whether the method is the Moonsighting
+// Committee's, and its evening twilight.
+template <class Parameters>
+DayRules dayRulesOf(const Parameters& p, std::optional<HighLatitudeRule> highLatitudeRule, bool moonsighting,
+                    Shafaq shafaq) {
+  DayRules rules;
+  rules.fajrAngle = p.fajrAngle;
+  rules.maghribAngle = p.maghribAngle;
+  rules.ishaAngle = p.ishaAngle;
+  rules.ishaInterval = p.ishaInterval;
+  rules.shadow = getShadowLength(p.madhab);
+  rules.highLatitudeRule = highLatitudeRule;
+  rules.moonsighting = moonsighting;
+  rules.shafaq = shafaq;
+  rules.correction = p.hourAngleCorrection;
+  rules.rounding = p.rounding;
+  rules.adjustments = p.adjustments;
+  rules.methodAdjustments = p.methodAdjustments;
+  return rules;
+}
 
 template <class Instant>
 struct SixTimes {
@@ -254,6 +287,35 @@ std::optional<SixTimes<typename Clock::Instant>> nearestDay(const Coordinates& c
     }
   }
   return std::nullopt;
+}
+
+// The day by the polar resolution, for a day that did not compute as asked: the nearest
+// latitude or the nearest day that computes, or nothing.
+template <class Clock>
+std::optional<SixTimes<typename Clock::Instant>> polarFallback(PolarCircleResolution resolution,
+                                                               const Coordinates& coordinates,
+                                                               const typename Clock::Instant& date,
+                                                               const DayRules& rules) {
+  switch (resolution) {
+    case PolarCircleResolution::aqrabBalad:
+      return nearestLatitude<Clock>(coordinates, date, rules);
+    case PolarCircleResolution::aqrabYaum:
+      return nearestDay<Clock>(coordinates, date, rules);
+    case PolarCircleResolution::unresolved:
+      break;
+  }
+  return std::nullopt;
+}
+
+// How many of the day's six times (Fajr to Isha) have begun at `t`: the last one at or before
+// it, looked for from Isha down, so 6 once Isha has begun and 0 before Fajr. The current
+// prayer is that one, the next the one after it.
+template <class T>
+int prayersBegun(const std::array<T, 6>& begins, const T& t) {
+  for (int k = 6; k >= 1; --k) {
+    if (begins[static_cast<size_t>(k - 1)] <= t) return k;
+  }
+  return 0;
 }
 
 }  // namespace mirvex

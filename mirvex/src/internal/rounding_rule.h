@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "core/date_time.h"
-#include "mirvex/src/calculation_parameters.h"
+#include "mirvex/src/calculation_vocabulary.h"
 
 namespace mirvex {
 

@@ -3,7 +3,7 @@
 // and the hours (decimal, after midnight UTC) of transit, rise, set and any other altitude.
 
 #include "core/date_time.h"
-#include "mirvex/src/calculation_parameters.h"
+#include "mirvex/src/calculation_vocabulary.h"
 #include "mirvex/src/coordinates.h"
 #include "mirvex/src/internal/astronomical.h"
 #include "mirvex/src/internal/side.h"

@@ -1,7 +1,7 @@
 #pragma once
-// The app's clock for the day engine: instants are core::DateTime (whole microseconds, flagged
-// UTC), fractions of the night are rounded to the microsecond, an hour of the day is an
-// instant whenever it is finite, and tomorrow only needs its sunrise.
+// The app's clock for the day engine (internal/day_engine.h): instants are core::DateTime
+// (whole microseconds, flagged UTC), fractions of the night are rounded to the microsecond, an
+// hour of the day is an instant whenever it is finite, and tomorrow only needs its sunrise.
 
 #include <cmath>
 #include <optional>
@@ -66,8 +66,12 @@ struct AppClock {
   }
 };
 
-// What the day engine reads of the app's parameters.
-DayRules dayRulesOf(const CalculationParameters& parameters);
+// What the day engine reads of the app's parameters: their own rule (always set) and the
+// general evening twilight.
+inline DayRules dayRulesOf(const CalculationParameters& p) {
+  return dayRulesOf(p, p.highLatitudeRule, p.method == CalculationMethod::moon_sighting_committee,
+                    Shafaq::general);
+}
 DayTimes dayTimesOf(const SixTimes<core::DateTime>& times);
 
 }  // namespace mirvex
