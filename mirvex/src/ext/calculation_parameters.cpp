@@ -60,20 +60,15 @@ std::optional<E> byName(std::string_view raw, const std::array<E, N>& cases) {
   throw core::FormatError(std::string(key) + ": " + std::string(why));
 }
 
-const Json* member(const Json& object, std::string_view key) {
-  auto it = object.find(key);
-  return it == object.end() ? nullptr : &*it;
-}
-
 const Json& required(const Json& object, std::string_view key) {
-  const Json* v = member(object, key);
+  const Json* v = core::jsonMember(object, key);
   if (!v) fail(key, "is missing");
   return *v;
 }
 
 // Missing and null both mean absent.
 const Json* optional(const Json& object, std::string_view key) {
-  const Json* v = member(object, key);
+  const Json* v = core::jsonMember(object, key);
   return v && !v->is_null() ? v : nullptr;
 }
 
@@ -110,7 +105,7 @@ const Json& objectOf(const Json& v, std::string_view key) {
 PrayerAdjustments adjustmentsOf(const Json& v, std::string_view key) {
   const Json& o = objectOf(v, key);
   auto minutes = [&](std::string_view name) {
-    const Json* m = member(o, name);
+    const Json* m = core::jsonMember(o, name);
     if (!m) fail(std::string(key) + "." + std::string(name), "is missing");
     return static_cast<int>(integerOf(*m, std::string(key) + "." + std::string(name), INT32_MIN, INT32_MAX));
   };

@@ -15,8 +15,6 @@ constexpr PublishedColumn kColumns[] = {
 };
 constexpr int32_t kOffsetMinutes = 480;
 
-bool onGlobe(const Coordinates& c) { return std::fabs(c.latitude) <= 90 && std::fabs(c.longitude) <= 180; }
-
 Locality localityOf(const MalaysiaZone& zone) {
   std::vector<LocalityId> successors;
   for (const std::string& code : zone.record().successors) successors.emplace_back(code);
@@ -65,52 +63,50 @@ std::optional<std::array<uint16_t, 8>> MalaysiaTimesLookup::dayMinutes(std::stri
   return out;
 }
 
-MalaysiaOfficialSource::MalaysiaOfficialSource(const MalaysiaTimesLookup& times) : times_(&times) {
-  for (const MalaysiaZone& zone : MalaysiaZones::all()) {
-    byCode_.insert_or_assign(zone.code(), localities_.size());
-    localities_.push_back(localityOf(zone));
-  }
-}
+MalaysiaOfficialSource::MalaysiaOfficialSource(const MalaysiaTimesLookup& times) : zones_(times) {}
 
 std::string MalaysiaOfficialSource::revision() const { return std::string(MalaysiaTimetable::revision); }
 
-std::optional<Locality> MalaysiaOfficialSource::locality(const LocalityId& id) const {
-  auto it = byCode_.find(id.rawValue);
+OfficialRow::Provenance MalaysiaOfficialSource::provenanceOf(const mirvex::OfficialRow& row) const {
+  return {MalaysiaZones::zone(row.locality().id())};
+}
+
+MalaysiaOfficialSource::Zones::Zones(const MalaysiaTimesLookup& times) : times_(&times) {
+  for (const MalaysiaZone& zone : MalaysiaZones::all()) {
+    byCode_.insert_or_assign(zone.code(), localities_.size());
+    localities_.push_back(localityOf(zone).shared());
+  }
+}
+
+std::optional<mirvex::Locality> MalaysiaOfficialSource::Zones::locality(std::string_view code) const {
+  auto it = byCode_.find(code);
   if (it == byCode_.end()) return std::nullopt;
   return localities_[it->second];
 }
 
-std::optional<Locality> MalaysiaOfficialSource::localityAt(const Coordinates& coordinates,
-                                                           const DateComponents& on) const {
-  dayNumber(on);
-  if (!onGlobe(coordinates)) throw OfficialLookupError::invalidCoordinates(coordinates);
-  auto zone = MalaysiaZones::resolve(coordinates, on);
+std::optional<mirvex::Locality> MalaysiaOfficialSource::Zones::localityAt(const Coordinates& coordinates,
+                                                                        const mirvex::DateComponents& date) const {
+  auto zone = MalaysiaZones::resolve(coordinates, DateComponents(date.year, date.month, date.day));
   if (!zone) return std::nullopt;
-  return locality(LocalityId(zone->code()));
+  return locality(zone->code());
 }
 
-OfficialLookup MalaysiaOfficialSource::lookup(const Coordinates& coordinates, const DateComponents& on,
-                                              const std::optional<LocalityId>& localityId) const {
-  const int64_t n = dayNumber(on);
-  std::optional<MalaysiaZone> zone;
-  if (localityId) {
-    // By code: the coordinates and the zone's validity are not looked at.
-    zone = MalaysiaZones::zone(localityId->rawValue);
-  } else {
-    if (!onGlobe(coordinates)) throw OfficialLookupError::invalidCoordinates(coordinates);
-    zone = MalaysiaZones::resolve(coordinates, on);
-  }
-  if (!zone) return OfficialLookup::noLocality();
-  auto found = locality(LocalityId(zone->code()));
-  if (!found) return OfficialLookup::noLocality();
-  const int64_t year = *on.year;
-  const int64_t index = n - civilDayNumber(year, 1, 1);
-  auto minutes = times_->dayMinutes(zone->code(), year, index);
-  if (!minutes) return OfficialLookup::noRow(*found);
-  CivilDate d = civilDate(n);
-  return OfficialLookup::published(OfficialRow(*found, DateComponents(d.year, d.month, d.day), "jakim",
-                                               std::string(MalaysiaTimetable::revision), 1, kColumns, *minutes, n,
-                                               kOffsetMinutes, OfficialRow::Provenance{*zone}));
+mirvex::OfficialLookup MalaysiaOfficialSource::Zones::lookup(const Coordinates& coordinates,
+                                                             const mirvex::DateComponents& date,
+                                                             std::optional<std::string_view> zoneCode) const {
+  // By code: the coordinates and the zone's validity are not looked at.
+  std::optional<MalaysiaZone> zone =
+      zoneCode ? MalaysiaZones::zone(*zoneCode)
+               : MalaysiaZones::resolve(coordinates, DateComponents(date.year, date.month, date.day));
+  if (!zone) return mirvex::NoLocality{};
+  auto found = locality(zone->code());
+  if (!found) return mirvex::NoLocality{};
+  const int64_t n = civilDayNumber(date.year, date.month, date.day);
+  auto minutes = times_->dayMinutes(zone->code(), date.year, n - civilDayNumber(date.year, 1, 1));
+  if (!minutes) return mirvex::NoRow{*found};
+  std::array<int, 8> cells{};
+  for (size_t i = 0; i < cells.size(); ++i) cells[i] = (*minutes)[i];
+  return mirvex::OfficialRow(*found, date, 1, kColumns, cells, kOffsetMinutes);
 }
 
 std::string_view MalaysiaDay::revision() const { return MalaysiaTimetable::revision; }

@@ -9,11 +9,14 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "mirvex/src/ext/official.h"
 #include "mirvex/src/malaysia/malaysia_times.h"
+#include "mirvex/src/published/ott_internal.h"
 
 namespace mirvex::ext {
 
@@ -43,17 +46,31 @@ class MalaysiaOfficialSource final : public OfficialTimetableSource {
 
   std::string authority() const override { return "jakim"; }
   std::string revision() const override;
-  std::vector<Locality> localities() const override { return localities_; }
-  std::optional<Locality> locality(const LocalityId& id) const override;
-  std::optional<Locality> localityAt(const Coordinates& coordinates, const DateComponents& on) const override;
-  OfficialLookup lookup(const Coordinates& coordinates, const DateComponents& on,
-                        const std::optional<LocalityId>& localityId) const override;
-  using OfficialTimetableSource::lookup;
+  // The zones of the extensions' map with their timetables, in the library's words: one
+  // locality per zone in zone order; by code, that zone's row whatever the point and its
+  // validity; a line that fails to decode gives no row.
+  const mirvex::OfficialTimetableSource& shared() const override { return zones_; }
+
+ protected:
+  OfficialRow::Provenance provenanceOf(const mirvex::OfficialRow& row) const override;
 
  private:
-  const MalaysiaTimesLookup* times_;
-  std::vector<Locality> localities_;  // one per zone, zone order
-  std::unordered_map<std::string, size_t> byCode_;
+  class Zones final : public mirvex::OfficialTimetableSource {
+   public:
+    explicit Zones(const MalaysiaTimesLookup& times);
+    mirvex::OfficialLookup lookup(const Coordinates& coordinates, const mirvex::DateComponents& date,
+                                  std::optional<std::string_view> zoneCode) const override;
+    std::optional<mirvex::Locality> localityAt(const Coordinates& coordinates,
+                                               const mirvex::DateComponents& date) const override;
+    std::vector<mirvex::Locality> localities() const override { return localities_; }
+    std::optional<mirvex::Locality> locality(std::string_view code) const override;
+
+   private:
+    const MalaysiaTimesLookup* times_;
+    std::vector<mirvex::Locality> localities_;  // one per zone, zone order
+    std::unordered_map<std::string, size_t, ott::StringHash, std::equal_to<>> byCode_;
+  };
+  Zones zones_;
 };
 
 // One zone's day: the row and its eight instants by their Malay names.
@@ -61,7 +78,7 @@ struct MalaysiaDay {
   MalaysiaZone zone;
   OfficialRow row;
 
-  const DateComponents& date() const { return row.date(); }
+  DateComponents date() const { return row.date(); }
   std::string_view revision() const;
   PrayerTimesSource source() const { return PrayerTimesSource::official; }
   Instant imsak() const { return at(0); }

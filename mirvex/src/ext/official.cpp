@@ -85,50 +85,74 @@ bool Locality::inForce(int64_t onDay) const {
 
 std::ostream& operator<<(std::ostream& out, const Locality& l) { return out << l.description(); }
 
-OfficialRow::OfficialRow(Locality locality, DateComponents date, std::string authority, std::string revision,
-                         int asrShadow, std::span<const PublishedColumn> columns, std::span<const uint16_t> minutes,
-                         int64_t dayNumber, int32_t offsetMinutes, Provenance provenance)
-    : locality_(std::move(locality)),
-      date_(date),
-      authority_(std::move(authority)),
-      revision_(std::move(revision)),
-      asrShadow_(asrShadow),
-      count_(columns.size()),
-      dayNumber_(dayNumber),
-      offsetMinutes_(offsetMinutes),
-      provenance_(std::move(provenance)) {
+namespace {
+
+std::array<int, kPublishedColumnCount> cellsOf(std::span<const uint16_t> minutes) {
+  std::array<int, kPublishedColumnCount> cells{};
+  for (size_t i = 0; i < minutes.size() && i < cells.size(); ++i) cells[i] = minutes[i];
+  return cells;
+}
+
+mirvex::OfficialRow sharedRow(const Locality& locality, const DateComponents& date, int asrShadow,
+                              std::span<const PublishedColumn> columns, std::span<const uint16_t> minutes,
+                              int32_t offsetMinutes) {
   if (minutes.size() != columns.size()) {
     throw core::ArgumentError("must have one value per column", "minutes", std::to_string(minutes.size()));
   }
   if (columns.size() > kPublishedColumnCount) {
     throw core::ArgumentError("must name each column at most once", "columns", std::to_string(columns.size()));
   }
-  for (size_t i = 0; i < count_; ++i) {
-    columns_[i] = columns[i];
-    minutes_[i] = minutes[i];
-  }
+  auto field = [](const std::optional<int64_t>& v) { return v && fitsInt32(*v) ? static_cast<int>(*v) : 0; };
+  const auto cells = cellsOf(minutes);
+  return mirvex::OfficialRow(locality.shared(), {field(date.year), field(date.month), field(date.day)}, asrShadow,
+                             columns, std::span<const int>(cells.data(), minutes.size()), offsetMinutes);
+}
+
+bool onGlobe(const Coordinates& c) { return std::fabs(c.latitude) <= 90 && std::fabs(c.longitude) <= 180; }
+
+mirvex::DateComponents sharedDate(int64_t dayNumber) {
+  CivilDate d = civilDate(dayNumber);
+  return {static_cast<int>(d.year), d.month, d.day};
+}
+
+}  // namespace
+
+OfficialRow::OfficialRow(Locality locality, DateComponents date, std::string authority, std::string revision,
+                         int asrShadow, std::span<const PublishedColumn> columns, std::span<const uint16_t> minutes,
+                         int64_t dayNumber, int32_t offsetMinutes, Provenance provenance)
+    : OfficialRow(sharedRow(locality, date, asrShadow, columns, minutes, offsetMinutes), std::move(authority),
+                  std::move(revision), dayNumber, std::move(provenance)) {}
+
+OfficialRow::OfficialRow(mirvex::OfficialRow shared, std::string authority, std::string revision, int64_t dayNumber,
+                         Provenance provenance)
+    : shared_(std::move(shared)),
+      authority_(std::move(authority)),
+      revision_(std::move(revision)),
+      dayNumber_(dayNumber),
+      provenance_(std::move(provenance)) {}
+
+DateComponents OfficialRow::date() const {
+  const mirvex::DateComponents& d = shared_.date();
+  return DateComponents(d.year, d.month, d.day);
 }
 
 std::optional<Instant> OfficialRow::published(PublishedColumn column) const {
-  for (size_t i = 0; i < count_; ++i) {
-    if (columns_[i] == column) {
-      return static_cast<double>(dayNumber_) * 86400 +
-             (static_cast<double>(minutes_[i]) - static_cast<double>(offsetMinutes_)) * 60;
-    }
-  }
-  return std::nullopt;
+  auto minutes = shared_.cell(column);
+  if (!minutes) return std::nullopt;
+  return static_cast<double>(dayNumber_) * 86400 +
+         (static_cast<double>(*minutes) - static_cast<double>(offsetMinutes())) * 60;
 }
 
 std::optional<Instant> OfficialRow::asr(const CalculationParameters& parameters) const {
   auto rowAsr = published(PublishedColumn::asr);
   if (!rowAsr) return std::nullopt;
   const int wanted = parameters.madhab == Madhab::hanafi ? 2 : 1;
-  if (wanted == asrShadow_) return rowAsr;
+  if (wanted == asrShadow()) return rowAsr;
   if (wanted == 2) {
     if (auto hanafi = published(PublishedColumn::asrHanafi)) return hanafi;
   }
-  double minutes = asrShiftMinutes(Side::extension, julianDay(date_), locality_.referencePoint(),
-                                   parameters.hourAngleCorrection, wanted, asrShadow_);
+  double minutes = asrShiftMinutes(Side::extension, julianDay(date()), shared_.locality().ref(),
+                                   parameters.hourAngleCorrection, wanted, asrShadow());
   double shift = std::floor(minutes + 0.5);
   if (!(shift >= std::numeric_limits<int32_t>::min() && shift <= std::numeric_limits<int32_t>::max())) {
     return std::nullopt;
@@ -142,6 +166,46 @@ int64_t dayNumber(const DateComponents& d) {
     throw OfficialLookupError::invalidDate(d);
   }
   return civilDayNumber(*d.year, *d.month, *d.day);
+}
+
+// --- the extensions' face of a source ---
+
+OfficialRow::Provenance OfficialTimetableSource::provenanceOf(const mirvex::OfficialRow&) const { return {}; }
+
+std::vector<Locality> OfficialTimetableSource::localities() const {
+  std::vector<mirvex::Locality> shared = this->shared().localities();
+  std::vector<Locality> out;
+  out.reserve(shared.size());
+  for (mirvex::Locality& l : shared) out.emplace_back(std::move(l));
+  return out;
+}
+
+std::optional<Locality> OfficialTimetableSource::locality(const LocalityId& id) const {
+  if (auto l = shared().locality(id.rawValue)) return Locality(std::move(*l));
+  return std::nullopt;
+}
+
+std::optional<Locality> OfficialTimetableSource::localityAt(const Coordinates& coordinates,
+                                                            const DateComponents& on) const {
+  const int64_t n = dayNumber(on);
+  if (!onGlobe(coordinates)) throw OfficialLookupError::invalidCoordinates(coordinates);
+  if (auto l = shared().localityAt(coordinates, sharedDate(n))) return Locality(std::move(*l));
+  return std::nullopt;
+}
+
+OfficialLookup OfficialTimetableSource::lookup(const Coordinates& coordinates, const DateComponents& on,
+                                               const std::optional<LocalityId>& localityId) const {
+  const int64_t n = dayNumber(on);
+  if (!localityId && !onGlobe(coordinates)) throw OfficialLookupError::invalidCoordinates(coordinates);
+  std::optional<std::string_view> id;
+  if (localityId) id = localityId->rawValue;
+  mirvex::OfficialLookup found = shared().lookup(coordinates, sharedDate(n), id);
+  if (auto* row = std::get_if<mirvex::OfficialRow>(&found)) {
+    OfficialRow::Provenance provenance = provenanceOf(*row);
+    return OfficialLookup::published(OfficialRow(std::move(*row), authority(), revision(), n, std::move(provenance)));
+  }
+  if (auto* noRow = std::get_if<mirvex::NoRow>(&found)) return OfficialLookup::noRow(Locality(std::move(noRow->locality)));
+  return OfficialLookup::noLocality();
 }
 
 }  // namespace mirvex::ext

@@ -1,9 +1,10 @@
 #pragma once
 // The official-timetable vocabulary as the extensions see it: localities, the row of one day,
-// the answer of a lookup and its errors, and the protocol every official source follows (the
-// published "OTT 1" timetables and the embedded Malaysian one). The values wrap the shared
-// ones of the app's face (data/official_row.h), so a locality a timetable hands out is the
-// same block whichever face asks.
+// the answer of a lookup and its errors, and an official source (the published "OTT 1"
+// timetables and the embedded Malaysian one). The values wrap the shared ones of the library
+// (data/official_row.h): a locality is the shared block, a row the shared row with what the
+// extensions add to it, and a source answers through the one protocol every source follows
+// (mirvex::OfficialTimetableSource), with the extensions' checks in front of it.
 
 #include <cstdint>
 #include <exception>
@@ -76,7 +77,9 @@ class Locality {
 std::ostream& operator<<(std::ostream& out, const Locality& l);
 
 // The day's published times of one locality: minutes after the row's local midnight, one per
-// column (0 to 2,879), with the UTC offset in force that day.
+// column (0 to 2,879), with the UTC offset in force that day. The shared row (locality, date,
+// shadow, columns, minutes, offset) with what the extensions add: the authority and revision
+// of its timetable, the day number and where the row came from.
 class OfficialRow {
  public:
   // Where the row came from: the embedded Malaysian timetable (with its zone) or a published one.
@@ -86,23 +89,27 @@ class OfficialRow {
   };
 
   // Throws core::ArgumentError when `minutes` and `columns` differ in length or name more
-  // than the ten columns.
+  // than the ten columns. Only year, month and day of the date are kept.
   OfficialRow(Locality locality, DateComponents date, std::string authority, std::string revision, int asrShadow,
               std::span<const PublishedColumn> columns, std::span<const uint16_t> minutes, int64_t dayNumber,
               int32_t offsetMinutes, Provenance provenance);
+  // A shared row with the extensions' additions.
+  OfficialRow(mirvex::OfficialRow shared, std::string authority, std::string revision, int64_t dayNumber,
+              Provenance provenance);
 
-  const Locality& locality() const { return locality_; }
-  const DateComponents& date() const { return date_; }
+  Locality locality() const { return Locality(shared_.locality()); }
+  DateComponents date() const;
   const std::string& authority() const { return authority_; }
   const std::string& revision() const { return revision_; }
-  int asrShadow() const { return asrShadow_; }
-  std::span<const PublishedColumn> columns() const { return {columns_.data(), count_}; }
-  std::span<const uint16_t> minutes() const { return {minutes_.data(), count_}; }
+  int asrShadow() const { return shared_.asrShadow(); }
+  std::span<const PublishedColumn> columns() const { return shared_.columns(); }
+  std::span<const int> minutes() const { return shared_.cells(); }
   int64_t dayNumber() const { return dayNumber_; }
-  int32_t offsetMinutes() const { return offsetMinutes_; }
+  int32_t offsetMinutes() const { return shared_.zoneOffset(); }
   const Provenance& provenance() const { return provenance_; }
+  const mirvex::OfficialRow& shared() const { return shared_; }
 
-  double utcOffset() const { return offsetMinutes_ * 60.0; }
+  double utcOffset() const { return offsetMinutes() * 60.0; }
   // dayNumber·86,400 + (minutes − offsetMinutes)·60; nothing without the column.
   std::optional<Instant> published(PublishedColumn column) const;
   // The Asr for the parameters' madhab: the row's own column, its asrHanafi column, or the
@@ -111,15 +118,9 @@ class OfficialRow {
   std::optional<Instant> asr(const CalculationParameters& parameters) const;
 
  private:
-  Locality locality_;
-  DateComponents date_;
+  mirvex::OfficialRow shared_;
   std::string authority_, revision_;
-  int asrShadow_;
-  size_t count_;
-  std::array<PublishedColumn, kPublishedColumnCount> columns_{};
-  std::array<uint16_t, kPublishedColumnCount> minutes_{};
   int64_t dayNumber_;
-  int32_t offsetMinutes_;
   Provenance provenance_;
 };
 
@@ -177,21 +178,32 @@ class OfficialLookupError : public std::exception {
 // throws OfficialLookupError::invalidDate with the components otherwise.
 int64_t dayNumber(const DateComponents& date);
 
+// An official source as the extensions call it: one source of the library's protocol
+// (`shared()`, which the app's face calls directly) with the extensions' checks in front of it
+// and their additions on its rows. Lookups and localityAt throw OfficialLookupError
+// (invalidDate first, even with a locality id; invalidCoordinates only without one).
 class OfficialTimetableSource {
  public:
   virtual ~OfficialTimetableSource() = default;
   virtual std::string authority() const = 0;
   virtual std::string revision() const = 0;
-  virtual std::vector<Locality> localities() const = 0;
-  virtual std::optional<Locality> locality(const LocalityId& id) const = 0;
-  // Throws OfficialLookupError.
-  virtual std::optional<Locality> localityAt(const Coordinates& coordinates, const DateComponents& on) const = 0;
-  // With a locality id, that locality's row whatever the point; throws OfficialLookupError.
-  virtual OfficialLookup lookup(const Coordinates& coordinates, const DateComponents& on,
-                                const std::optional<LocalityId>& localityId) const = 0;
+  // The source that answers, in the library's words.
+  virtual const mirvex::OfficialTimetableSource& shared() const = 0;
+
+  std::vector<Locality> localities() const;
+  // Byte-equal id; validity is not consulted.
+  std::optional<Locality> locality(const LocalityId& id) const;
+  std::optional<Locality> localityAt(const Coordinates& coordinates, const DateComponents& on) const;
+  // With a locality id, that locality's row whatever the point.
+  OfficialLookup lookup(const Coordinates& coordinates, const DateComponents& on,
+                        const std::optional<LocalityId>& localityId) const;
   OfficialLookup lookup(const Coordinates& coordinates, const DateComponents& on) const {
     return lookup(coordinates, on, std::nullopt);
   }
+
+ protected:
+  // Where a row of the shared source came from: published, unless the source says otherwise.
+  virtual OfficialRow::Provenance provenanceOf(const mirvex::OfficialRow& row) const;
 };
 
 }  // namespace mirvex::ext

@@ -30,22 +30,15 @@ class PublishedTimetable final : public OfficialTimetableSource {
 
   std::string authority() const override;
   std::string revision() const override;  // decimal text
+  // The timetable's row-line core, which answers lookups in the library's words: localityAt
+  // gives the nearest point locality in force whose circle holds the point, else the first
+  // area in header order that holds it or lies within its tolerance; a lookup throws the
+  // FormatError of a broken row.
+  const mirvex::OfficialTimetableSource& shared() const override;
   std::span<const PublishedColumn> columns() const;
   int asrShadow() const;
   // The first and last day, year, month and day only.
   std::pair<DateComponents, DateComponents> coverage() const;
-  std::vector<Locality> localities() const override;
-  // Byte-equal id; validity is not consulted.
-  std::optional<Locality> locality(const LocalityId& id) const override;
-  // The nearest point locality in force whose circle holds the point, else the first area in
-  // header order that holds it or lies within its tolerance. Throws OfficialLookupError
-  // (invalidDate first, then invalidCoordinates).
-  std::optional<Locality> localityAt(const Coordinates& coordinates, const DateComponents& on) const override;
-  // Throws OfficialLookupError (invalidDate also with an id; coordinates only without one) or
-  // the FormatError of a broken row.
-  OfficialLookup lookup(const Coordinates& coordinates, const DateComponents& on,
-                        const std::optional<LocalityId>& localityId) const override;
-  using OfficialTimetableSource::lookup;
   // Decodes every row line and checks that the lines of a locality do not overlap; throws
   // the first FormatError.
   void validateAllRows() const;

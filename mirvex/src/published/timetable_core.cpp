@@ -1,15 +1,27 @@
 #include "mirvex/src/published/timetable_core.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
+#include "core/errors.h"
 #include "core/utf8.h"
+#include "mirvex/src/internal/number_text.h"
 
 namespace mirvex::ott {
 
 namespace {
 
 constexpr std::string_view kMagic = "OTT 1";
+
+void requireOnGlobe(const Coordinates& c) {
+  if (!(std::fabs(c.latitude) <= 90)) {
+    throw core::ArgumentError("must be a number from -90 to 90", "latitude", numberText(c.latitude));
+  }
+  if (!(std::fabs(c.longitude) <= 180)) {
+    throw core::ArgumentError("must be a number from -180 to 180", "longitude", numberText(c.longitude));
+  }
+}
 
 bool isCalendarDayText(std::string_view t, DateComponents& out) {
   std::optional<DateComponents> date = isoDateDigits(t);
@@ -184,6 +196,44 @@ void Timetable::validateAllRows() const {
       previousDays = count;
     }
   }
+}
+
+OfficialLookup Timetable::lookup(const Coordinates& coordinates, const DateComponents& date,
+                                 std::optional<std::string_view> localityId) const {
+  requireCalendarDay(date);
+  const LocalityRecord* record = nullptr;
+  if (localityId) {
+    record = header_.find(*localityId);
+  } else {
+    requireOnGlobe(coordinates);
+    record = resolveLocality(header_.localities, coordinates, date, side_);
+  }
+  if (!record) return NoLocality{};
+  size_t position = static_cast<size_t>(record - header_.localities.data());
+  int64_t day = dayNumber(date);
+  std::span<const int> values = dayValues(position, day);
+  if (values.empty()) return NoRow{record->locality};
+  return OfficialRow(record->locality, date, header_.asrShadow, header_.columns, values,
+                     header_.zones[record->zone].offsetOn(day));
+}
+
+std::optional<Locality> Timetable::localityAt(const Coordinates& coordinates, const DateComponents& date) const {
+  requireCalendarDay(date);
+  requireOnGlobe(coordinates);
+  if (const LocalityRecord* r = resolveLocality(header_.localities, coordinates, date, side_)) return r->locality;
+  return std::nullopt;
+}
+
+std::vector<Locality> Timetable::localities() const {
+  std::vector<Locality> out;
+  out.reserve(header_.localities.size());
+  for (const auto& r : header_.localities) out.push_back(r.locality);
+  return out;
+}
+
+std::optional<Locality> Timetable::locality(std::string_view id) const {
+  if (const LocalityRecord* r = header_.find(id)) return r->locality;
+  return std::nullopt;
 }
 
 }  // namespace mirvex::ott

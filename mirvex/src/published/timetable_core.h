@@ -1,6 +1,7 @@
 #pragma once
 // The "OTT 1" reader both faces' PublishedTimetable stand on: the file checks, the row-line
-// index, decoding a line on first need, the overlap check and the row of a day. The header is
+// index, decoding a line on first need, the overlap check, and the one official source of its
+// rows (the app's face answers with it, the extensions' face checks in front of it). The header is
 // read and checked by the one reader and validator (parseHeader); the few texts the two faces
 // word differently follow the timetable's Side.
 //
@@ -24,7 +25,7 @@
 
 namespace mirvex::ott {
 
-class Timetable {
+class Timetable final : public OfficialTimetableSource {
  public:
   // The timetable of a complete file. Throws PublishedFormatError on the first rule the file,
   // its header or a row line's fields break.
@@ -40,6 +41,14 @@ class Timetable {
   // Decodes every line, localities in header order, and checks that no two lines of one
   // locality share a day.
   void validateAllRows() const;
+
+  // The source: see PublishedTimetable (the app's face) for the words of its faults.
+  OfficialLookup lookup(const Coordinates& coordinates, const DateComponents& date,
+                        std::optional<std::string_view> localityId) const override;
+  std::optional<Locality> localityAt(const Coordinates& coordinates,
+                                     const DateComponents& date) const override;
+  std::vector<Locality> localities() const override;
+  std::optional<Locality> locality(std::string_view id) const override;
 
  private:
   struct RowLine {

@@ -100,7 +100,7 @@ std::optional<StoredPin> parseStoredPin(std::string_view authority, std::optiona
   Json root = json_values::decode(*text);
   const std::string* storedAuthority = json_values::textMember(root, "authority");
   std::optional<int64_t> revision = json_values::intMember(root, "revision");
-  const Json* hashes = json_values::member(root, "hashes");
+  const Json* hashes = core::jsonMember(root, "hashes");
   if (!storedAuthority || *storedAuthority != authority || !revision || !hashes || !hashes->is_array() ||
       hashes->empty()) {
     return std::nullopt;

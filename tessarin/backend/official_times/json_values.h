@@ -23,19 +23,13 @@ inline std::optional<int64_t> asInt64(const core::Json& v) {
   return std::nullopt;
 }
 
-inline const core::Json* member(const core::Json& object, std::string_view key) {
-  if (!object.is_object()) return nullptr;
-  auto it = object.find(key);
-  return it == object.end() ? nullptr : &*it;
-}
-
 inline std::optional<int64_t> intMember(const core::Json& object, std::string_view key) {
-  const core::Json* v = member(object, key);
+  const core::Json* v = core::jsonMember(object, key);
   return v ? asInt64(*v) : std::nullopt;
 }
 
 inline const std::string* textMember(const core::Json& object, std::string_view key) {
-  const core::Json* v = member(object, key);
+  const core::Json* v = core::jsonMember(object, key);
   return v && v->is_string() ? v->get_ptr<const std::string*>() : nullptr;
 }
 

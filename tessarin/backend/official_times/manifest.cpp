@@ -14,7 +14,7 @@ namespace tessarin {
 using core::Json;
 using json_values::asInt64;
 using json_values::intMember;
-using json_values::member;
+using core::jsonMember;
 using json_values::textMember;
 
 namespace {
@@ -58,7 +58,7 @@ TextMap textEntries(const Json* v) {
 
 // Nothing for a part of an unknown format; throws FormatError for a malformed known one.
 std::optional<ManifestPart> parsePart(const Json& o) {
-  const Json* format = member(o, "format");
+  const Json* format = jsonMember(o, "format");
   std::optional<int64_t> f = format ? asInt64(*format) : std::nullopt;
   if (f && *f != 1) return std::nullopt;
   if (!f) malformedPart();
@@ -66,7 +66,7 @@ std::optional<ManifestPart> parsePart(const Json& o) {
   const std::string* id = textMember(o, "id");
   const std::string* sha = textMember(o, "sha256");
   std::optional<int64_t> bytes = intMember(o, "bytes");
-  const Json* bbox = member(o, "bbox");
+  const Json* bbox = jsonMember(o, "bbox");
   const std::string* path = textMember(o, "path");
   if (!id || !sha || !isArtifactHash(*sha) || !bytes || *bytes <= 0 || *bytes > ManifestPart::kMaxPartBytes ||
       !bbox || !bbox->is_array() || bbox->size() != 4 || !path || !isArtifactPath(*path)) {
@@ -86,10 +86,10 @@ std::optional<ManifestAuthority> parseAuthority(const Json& o) {
   const std::string* id = textMember(o, "id");
   std::optional<int64_t> revision = intMember(o, "revision");
   std::optional<int64_t> method = intMember(o, "methodParamInt");
-  const Json* countries = member(o, "countries");
-  const Json* coverage = member(o, "coverage");
-  const Json* revoked = member(o, "revoked");
-  const Json* parts = member(o, "parts");
+  const Json* countries = jsonMember(o, "countries");
+  const Json* coverage = jsonMember(o, "coverage");
+  const Json* revoked = jsonMember(o, "revoked");
+  const Json* parts = jsonMember(o, "parts");
   if (!id || !AuthorityId::isPublished(*id) || !revision || !method || !countries || !countries->is_array() ||
       !coverage || !coverage->is_array() || coverage->size() != 2 || !(*coverage)[0].is_string() ||
       !(*coverage)[1].is_string() || !revoked || !revoked->is_array() || !parts || !parts->is_array()) {
@@ -108,8 +108,8 @@ std::optional<ManifestAuthority> parseAuthority(const Json& o) {
     }
     if (seen.insert(code).second) a.countries.push_back(std::move(code));
   }
-  a.names = textEntries(member(o, "names"));
-  a.attribution = textEntries(member(o, "attribution"));
+  a.names = textEntries(jsonMember(o, "names"));
+  a.attribution = textEntries(jsonMember(o, "attribution"));
   a.coverage = {(*coverage)[0].get<std::string>(), (*coverage)[1].get<std::string>()};
   for (const Json& r : *revoked) {
     if (std::optional<int64_t> v = asInt64(r)) a.revoked.push_back(*v);
@@ -174,7 +174,7 @@ std::optional<Manifest> Manifest::parse(std::string_view text) {
   std::optional<int64_t> format = intMember(root, "format");
   std::optional<int64_t> sequence = intMember(root, "sequence");
   const std::string* generatedAt = textMember(root, "generatedAt");
-  const Json* authorities = member(root, "authorities");
+  const Json* authorities = jsonMember(root, "authorities");
   if (format != 1 || !sequence || !generatedAt || !authorities || !authorities->is_array()) return std::nullopt;
   Manifest m;
   m.sequence = *sequence;

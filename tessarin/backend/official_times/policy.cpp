@@ -10,7 +10,7 @@ using core::Json;
 namespace {
 
 bool isTrue(const Json& object, std::string_view key) {
-  const Json* v = json_values::member(object, key);
+  const Json* v = core::jsonMember(object, key);
   return v && v->is_boolean() && v->get<bool>();
 }
 
@@ -22,7 +22,7 @@ OfficialTimesPolicy OfficialTimesPolicy::parse(std::string_view json, bool jakim
   OfficialTimesPolicy p;
   p.authorities.emplace(std::string(AuthorityId::kBundled),
                         AuthorityPolicy{jakimEnabled, jakimKill, std::string(kMalaysiaExperiment)});
-  if (const Json* list = json_values::member(root, "authorities"); list && list->is_object()) {
+  if (const Json* list = core::jsonMember(root, "authorities"); list && list->is_object()) {
     for (const auto& [key, value] : list->items()) {
       if (!AuthorityId::isPublished(key) || !value.is_object()) continue;
       AuthorityPolicy a{isTrue(value, "enabled"), isTrue(value, "kill"), std::nullopt};

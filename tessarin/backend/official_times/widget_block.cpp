@@ -61,16 +61,16 @@ std::optional<IOSWidgetOfficialTimetable> forGate(const SourceGate& gate, const 
 
 std::vector<std::string> artifactsNamedBy(std::optional<std::string_view> recordText) {
   Json payload = decodedPayload(recordText);
-  const Json* block = json_values::member(payload, kOfficialTimetableKey);
+  const Json* block = core::jsonMember(payload, kOfficialTimetableKey);
   if (!block || !block->is_object()) return {};
   const std::string* provider = json_values::textMember(*block, "provider");
   if (provider && *provider == "jakim") return {};
-  return hashList(json_values::member(*block, "artifacts"));
+  return hashList(core::jsonMember(*block, "artifacts"));
 }
 
 std::vector<std::string> previousArtifactsNamedBy(std::optional<std::string_view> recordText) {
   Json payload = decodedPayload(recordText);
-  return hashList(json_values::member(payload, kPreviousOfficialArtifactsKey));
+  return hashList(core::jsonMember(payload, kPreviousOfficialArtifactsKey));
 }
 
 }  // namespace tessarin
