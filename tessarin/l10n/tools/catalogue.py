@@ -15,7 +15,8 @@ from collections import OrderedDict
 LANGS = ['ar', 'de', 'en', 'es', 'fr', 'it', 'nl', 'tr']
 KINDS = {'text', 'integer', 'count', 'value', 'choice'}
 PLURAL_FORMS = ['zero', 'one', 'two', 'few', 'many', 'other']
-ENTRY_FIELDS = {'params', 'same', 'digits', 'westernDigits', 'missing', 'note'} | set(LANGS)
+ENTRY_FIELDS = {'params', 'same', 'digits', 'westernDigits', 'missing', 'note', 'written', 'asEnglish', 'reviewed',
+                'quran'} | set(LANGS)
 DIGIT_RULES = {'fixed-text', 'listed'}
 ISOLATE_OPEN = {'\u2066', '\u2067', '\u2068'}
 ISOLATE_CLOSE = '\u2069'
