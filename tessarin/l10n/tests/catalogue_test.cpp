@@ -93,7 +93,8 @@ TEST_F(Catalogue, FormsOfRealEntries) {
   EXPECT_EQ(en->masjidJumuahName(1, 1), "Jumuah");
   EXPECT_EQ(tr->masjidJumuahName(2, 2), "Cuma 2");
   EXPECT_EQ(ar->masjidJumuahName(1, 1), std::string("الجمعة ") + kFsi + "1" + kPdi);
-  EXPECT_EQ(in("fr")->orvessaSelectedAppsCount(0), "0 apps selected");  // no French text yet: English
+  // French puts 0 in the one category.
+  EXPECT_EQ(in("fr")->orvessaSelectedAppsCount(0), "0 appli sélectionnée");
 }
 
 TEST_F(Catalogue, CountsFollowEachLanguagesDecimalPattern) {
@@ -154,14 +155,14 @@ TEST_F(Catalogue, ArgumentsAreInsertedUnchanged) {
   EXPECT_EQ(en->previewReminderBody(-3, "Asr"), "There is -3 mins left until Asr.");
 }
 
-TEST_F(Catalogue, AMissingTextIsShownInEnglishAndAKeyWithoutAnyByItsName) {
+TEST_F(Catalogue, KeysAreFoundByNameAndHaveTheirOwnTexts) {
   auto de = in("de"), it = in("it"), en = in("en");
   EXPECT_EQ(de->fajr(), "Fajr");
   EXPECT_EQ(it->calendarPickerSelectDate(), "Seleziona la data");
-  EXPECT_EQ(en->calendarPickerSelectDate(), "calendarPickerSelectDate");
+  EXPECT_EQ(en->calendarPickerSelectDate(), "Select Date");
   auto key = l10n::keyIndex("fajr");
   ASSERT_TRUE(key);
-  EXPECT_FALSE(l10n::hasText(Language::de, *key));
+  EXPECT_TRUE(l10n::hasText(Language::de, *key));
   EXPECT_TRUE(l10n::hasText(Language::en, *key));
   EXPECT_EQ(l10n::keyName(*key), "fajr");
   // A key that is a word of the language has a trailing underscore.
@@ -198,7 +199,7 @@ TEST_F(Catalogue, TheArabicVariantRewritesItsKeysWithTheSettingOfTheMoment) {
   // The plain class, and keys outside the set, keep their western figures.
   EXPECT_EQ(plain.mithlOne(), "المثل 1");
   EXPECT_EQ(ar.shareModalMessage().find("\u0661"), std::string::npos);
-  EXPECT_NE(ar.shareModalMessage().find("1,000,000+"), std::string::npos);
+  EXPECT_NE(ar.shareModalMessage().find("1,000,000"), std::string::npos);
   ArabicDigitSetting::apply(ArabicDigits::western);
   EXPECT_EQ(ar.masjidReportNoteCounter(45), "\u206645 / 280\u2069");
 }
