@@ -1,0 +1,80 @@
+#include "tessarin/utils/distance_units.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "core/json.h"
+#include "platform/channels.h"
+#include "platform/device.h"
+#include "runtime/future_utils.h"
+#include "tessarin/utils/text.h"
+
+namespace tessarin {
+namespace {
+
+struct State {
+  std::optional<bool> miles;
+  std::optional<runtime::Future<void>> request;
+};
+State& state() {
+  static State s;
+  return s;
+}
+
+runtime::Future<void> ask() {
+  try {
+    auto asking = platform::MethodChannel(DistanceUnits::kChannel).invokeMethod("readMeasurementSystem");
+    core::Json answer = co_await asking;
+    if (answer.is_string()) state().miles = answer.get<std::string>() != "metric";
+  } catch (...) {
+    // No answer: the locale rule stays.
+  }
+}
+
+// The region subtag of the first device locale, deprecated codes replaced.
+std::string deviceRegion() {
+  const auto& locales = platform::Device::info().preferredLocales;
+  if (locales.empty()) return "";
+  std::string tag = locales.front();
+  std::replace(tag.begin(), tag.end(), '_', '-');
+  std::string region;
+  size_t start = tag.find('-');
+  while (start != std::string::npos) {
+    size_t end = tag.find('-', start + 1);
+    std::string part = tag.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
+    if ((part.size() == 2 && std::isalpha((unsigned char)part[0])) || (part.size() == 3 && std::isdigit((unsigned char)part[0]))) {
+      region = part;
+      break;
+    }
+    start = end;
+  }
+  region = asciiUpper(region);
+  static const std::pair<const char*, const char*> kDeprecated[] = {
+      {"BU", "MM"}, {"DD", "DE"}, {"FX", "FR"}, {"TP", "TL"}, {"YD", "YE"}, {"ZR", "CD"}};
+  for (const auto& [old, now] : kDeprecated) {
+    if (region == old) return now;
+  }
+  return region;
+}
+
+}  // namespace
+
+runtime::Future<void> DistanceUnits::ensureLoaded() {
+  auto& s = state();
+  if (!s.request) s.request = ask();
+  return *s.request;
+}
+
+bool DistanceUnits::usesMiles() {
+  runtime::unawaited(ensureLoaded());
+  if (auto m = state().miles) return *m;
+  std::string region = deviceRegion();
+  return region == "US" || region == "GB" || region == "LR" || region == "MM";
+}
+
+std::optional<bool> DistanceUnits::hostAnswer() { return state().miles; }
+
+void DistanceUnits::resetForTesting() { state() = State{}; }
+
+}  // namespace tessarin
