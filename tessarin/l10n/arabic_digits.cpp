@@ -2,6 +2,9 @@
 
 #include <array>
 
+#include "core/json.h"
+#include "platform/channels.h"
+
 namespace tessarin {
 
 namespace {
@@ -97,6 +100,18 @@ ArabicDigits ArabicDigitSetting::current() {
 
 bool ArabicDigitSetting::apply(ArabicDigits digits) {
   return value_.exchange(static_cast<ArabicDigits::Value>(digits), std::memory_order_relaxed) != digits;
+}
+
+runtime::Future<bool> ArabicDigitSetting::refreshFromDevice() {
+  std::optional<std::string> name;
+  try {
+    auto asking = platform::MethodChannel(kChannel).invokeMethod("readNumberingSystem");
+    core::Json answer = co_await asking;
+    if (answer.is_string()) name = answer.get<std::string>();
+  } catch (const platform::PlatformException&) {
+  } catch (const platform::MissingPluginException&) {
+  }
+  co_return apply(ArabicDigits::fromNumberingSystem(name));
 }
 
 }  // namespace tessarin

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/future.h"
+
 namespace tessarin {
 
 class ArabicDigits {
@@ -40,8 +42,14 @@ class ArabicDigits {
 class ArabicDigitSetting {
  public:
   static ArabicDigits current();
-  // Stores the value; true when it differs from the one before.
+  // Stores the value; true when it differs from the one before. Arabic formatting follows it
+  // (FormattingLocale::digitsFor).
   static bool apply(ArabicDigits digits);
+  // Asks the host for the device's numbering system ("readNumberingSystem" on
+  // "com.zandrel.zandrel/measurement_system") and applies it: a host error or no host gives
+  // western; any other failure reaches the caller. True when the style changed.
+  static runtime::Future<bool> refreshFromDevice();
+  static constexpr const char* kChannel = "com.zandrel.zandrel/measurement_system";
 
  private:
   static std::atomic<uint8_t> value_;

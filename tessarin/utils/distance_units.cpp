@@ -9,6 +9,7 @@
 #include "platform/device.h"
 #include "runtime/future_utils.h"
 #include "tessarin/utils/text.h"
+#include "ui/foundation/locale.h"
 
 namespace tessarin {
 namespace {
@@ -49,13 +50,7 @@ std::string deviceRegion() {
     }
     start = end;
   }
-  region = asciiUpper(region);
-  static const std::pair<const char*, const char*> kDeprecated[] = {
-      {"BU", "MM"}, {"DD", "DE"}, {"FX", "FR"}, {"TP", "TL"}, {"YD", "YE"}, {"ZR", "CD"}};
-  for (const auto& [old, now] : kDeprecated) {
-    if (region == old) return now;
-  }
-  return region;
+  return ui::canonicalRegionCode(asciiUpper(region));
 }
 
 }  // namespace
