@@ -66,6 +66,29 @@ template <>
 struct LateActionOf<void> {
   using type = std::function<runtime::Future<void>()>;
 };
+// A task's result as a value, so waiting on it under a budget never reports a late failure:
+// whether one is reported is the run's decision.
+template <class T>
+struct Settled {
+  std::optional<runtime::detail::Stored<T>> value;
+  std::exception_ptr error;
+};
+template <class T>
+runtime::Future<Settled<T>> settle(runtime::Future<T> work) {
+  Settled<T> out;
+  try {
+    if constexpr (std::is_void_v<T>) {
+      co_await work;
+      out.value.emplace();
+    } else {
+      out.value.emplace(co_await work);
+    }
+  } catch (...) {
+    out.error = std::current_exception();
+  }
+  co_return out;
+}
+
 }  // namespace detail
 
 enum class StartupTaskPhase { start, success, timeout, failure, lateSuccess, lateFailure };
@@ -192,25 +215,20 @@ runtime::Future<StartupTaskResult<T>> StartupTaskRunner::runTask(std::shared_ptr
   }
 
   try {
+    auto settled = detail::settle(work);
+    detail::Settled<T> result;
+    if (budget) {
+      auto waiting = runtime::withTimeout(settled, *budget);
+      result = co_await waiting;
+    } else {
+      result = co_await settled;
+    }
+    if (result.error) std::rethrow_exception(result.error);
+    shared->emit(name, StartupTaskPhase::success, start, budget);
     if constexpr (std::is_void_v<T>) {
-      if (budget) {
-        auto waiting = runtime::withTimeout(work, *budget);
-        co_await waiting;
-      } else {
-        co_await work;
-      }
-      shared->emit(name, StartupTaskPhase::success, start, budget);
       co_return StartupTaskResult<T>::success();
     } else {
-      std::optional<T> value;
-      if (budget) {
-        auto waiting = runtime::withTimeout(work, *budget);
-        value.emplace(co_await waiting);
-      } else {
-        value.emplace(co_await work);
-      }
-      shared->emit(name, StartupTaskPhase::success, start, budget);
-      co_return StartupTaskResult<T>::success(std::move(*value));
+      co_return StartupTaskResult<T>::success(std::move(*result.value));
     }
   } catch (const runtime::TimeoutError&) {
     *timedOut = true;

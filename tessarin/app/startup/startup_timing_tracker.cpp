@@ -32,11 +32,12 @@ runtime::Future<core::Json> askNativeAppStart() {
 // The native record within its bound; nothing on any failure.
 runtime::Future<core::Json> nativeAppStartOrNothing(std::function<runtime::Future<core::Json>()> query) {
   try {
-    auto asking = runtime::withTimeout(query(), StartupTimingTracker::kNativeAppStartBudget);
-    co_return co_await asking;
+    auto asking = runtime::withTimeout(detail::settle(query()), StartupTimingTracker::kNativeAppStartBudget);
+    auto answer = co_await asking;
+    if (answer.value) co_return std::move(*answer.value);
   } catch (...) {
-    co_return core::Json();
   }
+  co_return core::Json();
 }
 
 StartupTimingTracker::Helpers withDefaults(StartupTimingTracker::Helpers h) {
@@ -93,8 +94,9 @@ std::optional<int64_t> StartupTimingTracker::elapsedSinceMainMs() const {
 
 runtime::Future<void> StartupTimingTracker::watchFirstFrame() {
   try {
-    auto waiting = runtime::withTimeout(helpers_.firstFrame(), kFirstFrameBudget);
-    co_await waiting;
+    auto waiting = runtime::withTimeout(detail::settle(helpers_.firstFrame()), kFirstFrameBudget);
+    auto frame = co_await waiting;
+    if (frame.error) co_return;
   } catch (...) {
     co_return;  // no frame in time: the report will say so
   }
