@@ -94,6 +94,7 @@ class FoldablePlatformTest : public ::testing::Test {
   void TearDown() override {
     FoldableDevice::resetForTesting();
     MethodChannelFoldable::resetForTesting();
+    loop.runUntilIdle();
     platform::ChannelRegistry::instance().reset();
     platform::SharedPrefs::reset();
     platform::setLogSink(previous_);

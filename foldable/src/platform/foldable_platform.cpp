@@ -104,7 +104,14 @@ MethodChannelFoldable& MethodChannelFoldable::instance() {
   return *s;
 }
 
-void MethodChannelFoldable::resetForTesting() { slot().reset(); }
+void MethodChannelFoldable::resetForTesting() {
+  // Ending the stream lets every waiter on it finish (a settled-snapshot wait among them).
+  if (auto& s = slot()) {
+    s->state_->events.cancel();
+    if (!s->state_->controller->isClosed()) s->state_->controller->close();
+  }
+  slot().reset();
+}
 
 runtime::Future<FoldableData> MethodChannelFoldable::getSnapshot() { return fetchSnapshot(); }
 

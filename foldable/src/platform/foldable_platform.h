@@ -30,7 +30,8 @@ class MethodChannelFoldable {
   runtime::Future<FoldableData> getSnapshot();
   runtime::Stream<FoldableData> changes();
 
-  // A fresh instance (tests, between cases).
+  // Ends the changes stream and starts a fresh instance (tests, between cases; run the loop
+  // after it so the waiters finish).
   static void resetForTesting();
 
   struct State;

@@ -24,6 +24,7 @@ class StartupHooksTest : public testing::TelemetryTest {
     StartupHookTargets::reset();
     foldable::FoldableDevice::resetForTesting();
     foldable::MethodChannelFoldable::resetForTesting();
+    loop.runUntilIdle();
     StartupTimingTracker::resetForTesting();
     TelemetryTest::TearDown();
   }
@@ -118,6 +119,7 @@ TEST_F(StartupHooksTest, QuickActionsAndTheOrientationLock) {
 
   // A device that reports foldable only once its snapshot settles gets every orientation back.
   foldable::MethodChannelFoldable::resetForTesting();
+  loop.runUntilIdle();
   platform::testing::FakeHostChannel methods(foldable::MethodChannelFoldable::kMethodChannel);
   platform::testing::FakeHostEvents events(foldable::MethodChannelFoldable::kEventChannel);
   methods.answer("getSnapshot", core::Json{{"supportLevel", "unknown"}, {"isFoldable", false}});
