@@ -6,9 +6,10 @@
 // 20 minutes towards the night (Fajr earlier, Isha later), reaching at the boundary an anchor
 // measured from the middle of the night. Elsewhere the day is the plain calculation.
 //
-// The rule computes no times itself: it gives minute deltas that are added to the day's user
-// adjustments, and forces the library's middle_of_the_night rule, on which its own base times
-// are computed too. Dates are midnight UTC; a day step is exactly 24 hours of UTC.
+// The rule itself is the library's (mirvex/src/rules/diyanet_summer_rule.h, shared with the
+// extensions); this is the app's side of it: the plain days are the app's library day with the
+// app's engine options and the rule middle_of_the_night, and the deltas are added to the day's
+// user adjustments. Dates are midnight UTC; a day step is exactly 24 hours of UTC.
 //
 // The windows of a year are cached for the process (at most 16 keys; the 17th clears the
 // cache). Safe to call from several threads.
@@ -20,6 +21,7 @@
 #include "mirvex/src/calculation_parameters.h"
 #include "mirvex/src/coordinates.h"
 #include "mirvex/src/date_components.h"
+#include "mirvex/src/rules/diyanet_summer_rule.h"
 
 namespace tessarin {
 
@@ -27,30 +29,15 @@ struct DiyanetSummerRule {
   DiyanetSummerRule() = delete;
 
   static constexpr int kMethodNumber = 23;
-  static constexpr double kMinLatitude = 45.0;
-  static constexpr double kMaxLatitude = 60.0;
-  static constexpr int kRampMinutes = 20;
-  static constexpr size_t kMaxCachedWindows = 16;
+  static constexpr double kMinLatitude = mirvex::DiyanetSummerRule::kMinLatitude;
+  static constexpr double kMaxLatitude = mirvex::DiyanetSummerRule::kMaxLatitude;
+  static constexpr int kRampMinutes = mirvex::DiyanetSummerRule::kRampMinutes;
+  static constexpr size_t kMaxCachedWindows = mirvex::DiyanetSummerRule::kMaxCachedWindows;
 
-  enum class SummerPrayer { fajr, isha };
-
-  // Midnight-UTC days as microseconds since the epoch.
-  struct Ramp {
-    int64_t startDay;    // the day farthest from summer on which the prayer is still unchanged
-    int64_t endDay;      // the boundary day, where the full summer handling begins
-    int64_t startValue;  // the prayer's base time on the start day (UTC microseconds)
-    bool operator==(const Ramp&) const = default;
-  };
-  struct Window {
-    SummerPrayer prayer;
-    Ramp spring, autumn;
-    double springShare, autumnShare;  // shares of the night at the two boundaries
-  };
-  struct Deltas {
-    int fajr = 0;
-    int isha = 0;
-    bool operator==(const Deltas&) const = default;
-  };
+  using SummerPrayer = mirvex::DiyanetSummerRule::SummerPrayer;
+  using Ramp = mirvex::DiyanetSummerRule::Ramp;
+  using Window = mirvex::DiyanetSummerRule::Window;
+  using Deltas = mirvex::DiyanetSummerRule::Deltas;
 
   // `p` unchanged unless p has an Isha angle, the method number is 23 and the latitude lies in
   // 45..60 (inclusive); then a copy whose Fajr and Isha user adjustments carry the deltas and
@@ -64,13 +51,17 @@ struct DiyanetSummerRule {
 
   // The window of a prayer in a year; none when a side finds no boundary or no start day.
   // Not cached: for inspection (diagnostics, tests).
-  static std::optional<Window> window(SummerPrayer prayer, const mirvex::Coordinates& coordinates, int64_t year,
-                                      double fajrAngle, double ishaAngle);
+  static std::optional<Window> window(SummerPrayer prayer, const mirvex::Coordinates& coordinates,
+                                      int64_t year, double fajrAngle, double ishaAngle);
   // Minutes of the anchor from the middle of the night at a latitude (Fajr after it, Isha
   // before it), interpolated in the anchor table and held at its ends.
-  static double anchorMinutes(SummerPrayer prayer, double latitude);
+  static double anchorMinutes(SummerPrayer prayer, double latitude) {
+    return mirvex::DiyanetSummerRule::anchorMinutes(prayer, latitude);
+  }
   // Whether astronomical twilight ends in the night of a day (midnight UTC microseconds).
-  static bool twilightEnds(int64_t day, double latitude);
+  static bool twilightEnds(int64_t day, double latitude) {
+    return mirvex::DiyanetSummerRule::twilightEnds(day, latitude);
+  }
 
   static size_t cachedWindowCount();
   static void clearCache();

@@ -1,28 +1,25 @@
 #pragma once
-// The Umm al-Qura method (number 3) gives Isha 90 minutes after Maghrib, and 120 in Ramadan.
-// Ramadan comes from a fixed table of Gregorian ranges, Hijri years 1439 to 1500, as the
-// authority publishes them: not from a Hijri conversion and not from the user's Hijri offset.
+// The Umm al-Qura method (number 3) gives Isha 90 minutes after Maghrib, and 120 in Ramadan,
+// by the library's fixed table of Gregorian ranges (mirvex/src/rules/umm_al_qura_ramadan.h),
+// the same table the extensions read.
 
-#include <cstdint>
 #include <span>
 
 #include "mirvex/src/date_components.h"
+#include "mirvex/src/rules/umm_al_qura_ramadan.h"
 
 namespace tessarin {
 
 struct UmmAlQuraRamadan {
-  // One Ramadan; both days are year·10000 + month·100 + day, both inclusive.
-  struct Range {
-    int64_t firstDay;
-    int hijriYear;
-    int64_t lastDay;
-  };
+  using Range = mirvex::UmmAlQuraRamadan::Range;
 
-  static constexpr int kRamadanIshaInterval = 120;
+  static constexpr int kRamadanIshaInterval = mirvex::UmmAlQuraRamadan::kRamadanIshaInterval;
 
   // The 62 ranges, ordered by date.
-  static std::span<const Range> ranges();
-  static bool contains(const mirvex::DateComponents& date);
+  static std::span<const Range> ranges() { return mirvex::UmmAlQuraRamadan::ranges(); }
+  static bool contains(const mirvex::DateComponents& date) {
+    return mirvex::UmmAlQuraRamadan::contains(date.dayKey());
+  }
   // 120 for method 3 on a Ramadan day; otherwise `interval` unchanged.
   static int ishaInterval(int interval, const mirvex::DateComponents& date, int methodNumber);
 };

@@ -1,0 +1,131 @@
+// The rules both faces apply to a calculated day: the Turkish summer rule for Europe and the
+// Umm al-Qura Ramadan table. The summer rule measures against a plain day that each face
+// computes on its own clock; both must give the same windows and deltas.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/civil.h"
+#include "core/duration.h"
+#include "mirvex/src/ext/prayer_times.h"
+#include "mirvex/src/prayer_times.h"
+#include "mirvex/src/rules/diyanet_summer_rule.h"
+#include "mirvex/src/rules/umm_al_qura_ramadan.h"
+
+namespace mirvex {
+namespace {
+
+using Rule = DiyanetSummerRule;
+constexpr int64_t kDay = core::Duration::kMicrosPerDay;
+
+int64_t dayOf(int y, int m, int d) { return core::civil::daysFromCivil(y, m, d) * kDay; }
+core::civil::Ymd ymdOf(int64_t day) { return core::civil::civilFromDays(core::civil::floorDiv(day, kDay)); }
+
+// The app's plain day: middle of the night, single pass, unresolved.
+Rule::Base appBase(Coordinates c, double fajr, double isha) {
+  CalculationParameters p(fajr);
+  p.ishaAngle = isha;
+  p.highLatitudeRule = HighLatitudeRule::middle_of_the_night;
+  p.hourAngleCorrection = HourAngleCorrection::singlePass;
+  p.polarCircleResolution = PolarCircleResolution::unresolved;
+  return Rule::Base(c.latitude, [c, p](int64_t day) -> std::optional<Rule::BaseTimes> {
+    const auto ymd = ymdOf(day);
+    const auto t = PrayerTimes::utc(c, {int(ymd.year), ymd.month, ymd.day}, p);
+    return Rule::BaseTimes{t.sunrise().microsecondsSinceEpoch(), t.maghrib().microsecondsSinceEpoch(),
+                           t.fajr().microsecondsSinceEpoch(), t.isha().microsecondsSinceEpoch()};
+  });
+}
+
+// The extensions' plain day: the `other` preset with the two angles, the same options.
+Rule::Base extBase(Coordinates c, double fajr, double isha) {
+  auto p = ext::params(ext::CalculationMethod::other);
+  p.fajrAngle = fajr;
+  p.ishaAngle = isha;
+  p.highLatitudeRule = ext::HighLatitudeRule::middleOfTheNight;
+  p.hourAngleCorrection = HourAngleCorrection::singlePass;
+  p.polarCircleResolution = PolarCircleResolution::unresolved;
+  return Rule::Base(c.latitude, [c, p](int64_t day) -> std::optional<Rule::BaseTimes> {
+    const auto ymd = ymdOf(day);
+    const auto t = ext::PrayerTimes::init(c, ext::DateComponents(ymd.year, ymd.month, ymd.day), p);
+    if (!t) return std::nullopt;
+    auto us = [](double s) { return std::llround(s * 1e6); };
+    return Rule::BaseTimes{us(t->sunrise()), us(t->maghrib()), us(t->fajr()), us(t->isha())};
+  });
+}
+
+TEST(DiyanetSummerRule, BothFacesPlainDaysGiveTheSameWindowsAndDeltas) {
+  for (Coordinates place : {Coordinates{47.0, 8.0}, Coordinates{50.11, 8.68}, Coordinates{55.68, 12.57},
+                            Coordinates{59.9, 10.75}}) {
+    SCOPED_TRACE(place.latitude);
+    auto app = appBase(place, 18, 17);
+    auto ext = extBase(place, 18, 17);
+    for (auto prayer : {Rule::SummerPrayer::fajr, Rule::SummerPrayer::isha}) {
+      const auto a = Rule::window(prayer, 2026, app);
+      const auto e = Rule::window(prayer, 2026, ext);
+      ASSERT_EQ(a.has_value(), e.has_value());
+      if (!a) continue;
+      EXPECT_EQ(a->spring, e->spring);
+      EXPECT_EQ(a->autumn, e->autumn);
+      EXPECT_DOUBLE_EQ(a->springShare, e->springShare);
+      EXPECT_DOUBLE_EQ(a->autumnShare, e->autumnShare);
+      for (int64_t day = dayOf(2026, 3, 1); day <= dayOf(2026, 10, 31); day += 3 * kDay) {
+        EXPECT_EQ(Rule::deltaOn(*a, day, app), Rule::deltaOn(*e, day, ext))
+            << ymdOf(day).month << "-" << ymdOf(day).day;
+      }
+    }
+  }
+}
+
+TEST(DiyanetSummerRule, DaysWithoutPlainTimesArePassedOverOrGiveNothing) {
+  // A face that has no plain times at all: no night, so no window.
+  Rule::Base none(55.0, [](int64_t) { return std::optional<Rule::BaseTimes>(); });
+  EXPECT_FALSE(Rule::window(Rule::SummerPrayer::isha, 2026, none).has_value());
+
+  // A window whose day later has no times gives a delta of 0 there.
+  auto real = extBase({55.68, 12.57}, 18, 17);
+  const auto w = Rule::window(Rule::SummerPrayer::isha, 2026, real);
+  ASSERT_TRUE(w.has_value());
+  const int64_t midsummer = dayOf(2026, 6, 21);
+  EXPECT_NE(Rule::deltaOn(*w, midsummer, real), 0);
+  Rule::Base gap(55.68,
+                 [&real, midsummer](int64_t day) { return day == midsummer ? std::nullopt : real.at(day); });
+  EXPECT_EQ(Rule::deltaOn(*w, midsummer, gap), 0);
+}
+
+TEST(DiyanetSummerRule, TheCacheHoldsSixteenKeysAndBuildsEachOnce) {
+  Rule::WindowCache cache;
+  int builds = 0;
+  Rule::Base base(50.0, [&builds](int64_t) {
+    ++builds;
+    return std::optional<Rule::BaseTimes>();
+  });
+  auto key = [](int64_t year) {
+    return Rule::WindowCache::Key{50.0, 8.0, 18, 17, HourAngleCorrection::singlePass, year};
+  };
+  cache.windows(key(2026), base);
+  const int once = builds;
+  cache.windows(key(2026), base);
+  EXPECT_EQ(builds, once);
+  for (int64_t y = 2027; y < 2042; ++y) cache.windows(key(y), base);
+  EXPECT_EQ(cache.size(), 16u);
+  cache.windows(key(2042), base);  // the seventeenth key empties the cache first
+  EXPECT_EQ(cache.size(), 1u);
+}
+
+TEST(UmmAlQuraRamadan, TableEdges) {
+  struct Case {
+    int64_t key;
+    bool inRamadan;
+  };
+  for (const Case& c :
+       {Case{20180515, false}, Case{20180516, true}, Case{20180614, true}, Case{20180615, false},
+        Case{20250301, true}, Case{20250329, true}, Case{20250330, false}, Case{20310105, true},
+        Case{20770819, true}, Case{20770820, false}}) {
+    EXPECT_EQ(UmmAlQuraRamadan::contains(c.key), c.inRamadan) << c.key;
+  }
+  EXPECT_EQ(UmmAlQuraRamadan::ranges().size(), 62u);
+}
+
+}  // namespace
+}  // namespace mirvex
