@@ -99,6 +99,44 @@ const DeviceInfo& Device::info() {
   return *s;
 }
 
+bool Device::systemVersionAtLeast(int major) {
+  const auto& i = info();
+  if (i.systemName != "iOS" && i.systemName != "iPadOS" && i.systemName != "watchOS") return true;
+  int version = 0;
+  for (char c : i.systemVersion) {
+    if (c < '0' || c > '9') break;
+    version = version * 10 + (c - '0');
+    if (version > 1000) break;
+  }
+  return version >= major;
+}
+
+int64_t Device::availableMemoryBytes() {
+  auto number = [](const std::string& text) -> std::optional<int64_t> {
+    if (text.empty() || text.size() > 18) return std::nullopt;
+    int64_t v = 0;
+    for (char c : text) {
+      if (c < '0' || c > '9') return std::nullopt;
+      v = v * 10 + (c - '0');
+    }
+    return v;
+  };
+  const auto limit = number(readFirstLine("/sys/fs/cgroup/memory.max"));  // "max" when unlimited
+  const auto used = number(readFirstLine("/sys/fs/cgroup/memory.current"));
+  if (limit && used) return *limit > *used ? *limit - *used : 0;
+  std::ifstream in("/proc/meminfo");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("MemAvailable:", 0) != 0) continue;
+    std::string digits;
+    for (char c : line) {
+      if (c >= '0' && c <= '9') digits += c;
+    }
+    if (auto kib = number(digits)) return *kib * 1024;
+  }
+  return 0;
+}
+
 void Device::setInfo(DeviceInfo info) {
   if (info.preferredLocales.empty()) info.preferredLocales.push_back("en-US");
   stored() = std::move(info);

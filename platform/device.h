@@ -3,6 +3,7 @@
 // the user's preferred locales. The host sets the values it plays; the default describes the
 // machine the host runs on. Read on the loop thread; the host sets them before the app starts.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,13 @@ class Device {
  public:
   static const DeviceInfo& info();
   static void setInfo(DeviceInfo info);
+  // Whether the system is at least that major version of the phone's (or the watch's)
+  // system: "16.4" is 16. Any other system (the host's own machine) plays the newest.
+  static bool systemVersionAtLeast(int major);
+  // The bytes this process may still allocate before it reaches its limit: what its control
+  // group allows beyond what it uses, else the memory the machine has available; 0 when
+  // neither can be read.
+  static int64_t availableMemoryBytes();
   // The host machine's description (what info() gives until setInfo).
   static DeviceInfo hostDefaults();
   // Locale tags from the POSIX environment ($LANGUAGE, $LC_ALL, $LC_MESSAGES, $LANG):

@@ -1,11 +1,14 @@
 #include "platform/intl.h"
 
+#include <unicode/brkiter.h>
 #include <unicode/calendar.h>
 #include <unicode/dcfmtsym.h>
 #include <unicode/decimfmt.h>
 #include <unicode/dtfmtsym.h>
 #include <unicode/dtptngen.h>
 #include <unicode/locid.h>
+#include <unicode/normalizer2.h>
+#include <unicode/numsys.h>
 #include <unicode/plurrule.h>
 #include <unicode/simpletz.h>
 #include <unicode/smpdtfmt.h>
@@ -17,6 +20,7 @@
 #include <mutex>
 
 #include "core/errors.h"
+#include "core/utf8.h"
 
 namespace platform {
 
@@ -239,6 +243,107 @@ PluralCategory pluralCategory(std::string_view locale, int64_t n) {
   const auto& rules = rulesFor(locale);
   if (n >= INT32_MIN && n <= INT32_MAX) return categoryOf(rules.select(int32_t(n)));
   return categoryOf(rules.select(double(n)));
+}
+
+// --- locales and text ---
+
+namespace {
+
+// Bogus (the root locale's answers follow) for a text that is no locale.
+icu::Locale parseLocale(std::string_view text) {
+  std::string t(text);
+  if (t.find('@') != std::string::npos) return icu::Locale::createFromName(t.c_str());
+  std::replace(t.begin(), t.end(), '_', '-');
+  UErrorCode status = U_ZERO_ERROR;
+  icu::Locale loc = icu::Locale::forLanguageTag(t, status);
+  if (U_FAILURE(status)) return icu::Locale::getRoot();
+  return loc;
+}
+
+std::string keyword(const icu::Locale& loc, const char* name) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::string value;
+  icu::StringByteSink<std::string> sink(&value);
+  loc.getKeywordValue(name, sink, status);
+  return U_SUCCESS(status) ? value : std::string();
+}
+
+// The grapheme-cluster boundaries of the text; null when ICU cannot make the iterator.
+std::unique_ptr<icu::BreakIterator> characterBreaks(const icu::UnicodeString& text) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::BreakIterator> it(
+      icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+  if (U_FAILURE(status) || !it) return nullptr;
+  it->setText(text);
+  return it;
+}
+
+}  // namespace
+
+std::string numberingSystemOf(std::string_view locale) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::NumberingSystem> ns(icu::NumberingSystem::createInstance(parseLocale(locale), status));
+  if (U_FAILURE(status) || !ns) return "latn";
+  return ns->getName();
+}
+
+std::string hourCycleOf(std::string_view locale) {
+  const auto loc = parseLocale(locale);
+  if (auto hours = keyword(loc, "hours"); hours == "h11" || hours == "h12" || hours == "h23" || hours == "h24") {
+    return hours;
+  }
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::DateTimePatternGenerator> gen(icu::DateTimePatternGenerator::createInstance(loc, status));
+  if (U_FAILURE(status) || !gen) return "h23";
+  const auto cycle = gen->getDefaultHourCycle(status);
+  if (U_FAILURE(status)) return "h23";
+  switch (cycle) {
+    case UDAT_HOUR_CYCLE_11: return "h11";
+    case UDAT_HOUR_CYCLE_12: return "h12";
+    case UDAT_HOUR_CYCLE_24: return "h24";
+    default: return "h23";
+  }
+}
+
+std::string calendarOf(std::string_view locale) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::Calendar> cal(icu::Calendar::createInstance(parseLocale(locale), status));
+  if (U_FAILURE(status) || !cal) return "gregorian";
+  return cal->getType();
+}
+
+bool isRightToLeft(std::string_view language) { return parseLocale(language).isRightToLeft(); }
+
+std::string normalizedNfc(std::string_view text) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+  if (U_FAILURE(status) || !core::isValidUtf8(text)) return std::string(text);
+  icu::UnicodeString out = nfc->normalize(ustr(text), status);
+  return U_SUCCESS(status) ? utf8(out) : std::string(text);
+}
+
+std::string prefixOfCharacters(std::string_view text, size_t count) {
+  if (text.size() <= count) return std::string(text);  // never more characters than bytes
+  const icu::UnicodeString u = ustr(text);
+  auto it = characterBreaks(u);
+  if (!it) return utf8(u.tempSubString(0, int32_t(std::min<size_t>(count, INT32_MAX))));
+  int32_t end = it->first();
+  for (size_t i = 0; i < count; ++i) {
+    const int32_t next = it->next();
+    if (next == icu::BreakIterator::DONE) break;
+    end = next;
+  }
+  return utf8(u.tempSubString(0, end));
+}
+
+size_t characterCount(std::string_view text) {
+  const icu::UnicodeString u = ustr(text);
+  auto it = characterBreaks(u);
+  if (!it) return size_t(u.countChar32());
+  size_t n = 0;
+  it->first();
+  while (it->next() != icu::BreakIterator::DONE) ++n;
+  return n;
 }
 
 // --- Umm al-Qura ---

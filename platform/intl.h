@@ -80,6 +80,26 @@ PluralCategory pluralCategory(std::string_view locale, double n);
 PluralCategory pluralCategory(std::string_view locale, int64_t n);
 inline PluralCategory pluralCategory(std::string_view locale, int n) { return pluralCategory(locale, int64_t(n)); }
 
+// --- locales and text ---
+// A locale is a BCP 47 tag ("ar-SA", "fr-u-nu-arab") or an ICU identifier with keywords
+// ("fr_GB@calendar=gregorian;numbers=latn"). Each answer follows the locale's keyword first,
+// then CLDR's data for the language and region.
+
+// The numbering system numbers are written in: "latn", "arab", "arabext", ...
+std::string numberingSystemOf(std::string_view locale);
+// The hour cycle of the locale's clock: "h11", "h12", "h23" or "h24".
+std::string hourCycleOf(std::string_view locale);
+// The calendar the locale counts days in: "gregorian", "islamic-umalqura", "persian", ...
+std::string calendarOf(std::string_view locale);
+// Whether the language (or the locale's language) is written right to left.
+bool isRightToLeft(std::string_view language);
+// The text in Unicode normalisation form C; text that is not valid UTF-8 comes back as it is.
+std::string normalizedNfc(std::string_view text);
+// The first `count` user-perceived characters (grapheme clusters) of UTF-8 text, and how many
+// such characters the text has.
+std::string prefixOfCharacters(std::string_view text, size_t count);
+size_t characterCount(std::string_view text);
+
 struct HijriDate {
   int year = 0;
   int month = 0;  // 1..12

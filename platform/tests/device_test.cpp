@@ -9,6 +9,7 @@
 #include "platform/app_lifecycle.h"
 #include "platform/device.h"
 #include "platform/haptics.h"
+#include "platform/location_manager.h"
 #include "runtime/loop.h"
 
 namespace platform {
@@ -112,6 +113,54 @@ TEST(Device, HostSetsWhatTheAppReads) {
   EXPECT_FALSE(Device::info().isPhysicalDevice);
   EXPECT_EQ(Device::info().preferredLocales, std::vector<std::string>{"en-US"});  // never empty
   Device::setInfo(defaults);
+}
+
+TEST(Device, AvailableMemoryIsReadFromTheMachine) { EXPECT_GT(Device::availableMemoryBytes(), 0); }
+
+TEST(Device, SystemVersionOfThePhoneOrTheNewest) {
+  auto saved = Device::info();
+  struct Case {
+    const char* name;
+    const char* version;
+    bool atLeast16;
+  };
+  for (const Case& c : {Case{"iOS", "15.7.1", false}, Case{"iOS", "16.0", true}, Case{"iOS", "17.4", true},
+                        Case{"watchOS", "9.1", false}, Case{"iOS", "", false}, Case{"Linux", "6.1.0", true}}) {
+    DeviceInfo i = saved;
+    i.systemName = c.name;
+    i.systemVersion = c.version;
+    Device::setInfo(i);
+    EXPECT_EQ(Device::systemVersionAtLeast(16), c.atLeast16) << c.name << " " << c.version;
+  }
+  Device::setInfo(saved);
+}
+
+TEST(LocationManager, DelegatesHearTheHostsChangesOfAuthorisation) {
+  struct Recorder : LocationManagerDelegate {
+    std::vector<LocationAuthorization> heard;
+    void locationManagerDidChangeAuthorization(LocationManager& m) override { heard.push_back(m.authorizationStatus()); }
+  };
+  Recorder a, b;
+  LocationManager first, second;
+  EXPECT_EQ(first.desiredAccuracy(), LocationManager::kAccuracyBest);
+  EXPECT_TRUE(first.pausesLocationUpdatesAutomatically());
+  first.setDelegate(&a);
+  {
+    LocationManager gone;
+    gone.setDelegate(&b);
+  }
+  second.setDelegate(&b);
+  LocationManager::setAuthorization(LocationAuthorization::authorizedWhenInUse);
+  LocationManager::setAuthorization(LocationAuthorization::denied);
+  EXPECT_EQ(a.heard, (std::vector{LocationAuthorization::authorizedWhenInUse, LocationAuthorization::denied}));
+  EXPECT_EQ(b.heard, a.heard);  // the manager that is gone heard nothing
+  EXPECT_EQ(toString(second.authorizationStatus()), "denied");
+  first.startUpdatingLocation();
+  EXPECT_TRUE(first.isUpdatingLocation());
+  EXPECT_FALSE(second.isUpdatingLocation());
+  first.setDelegate(nullptr);
+  second.setDelegate(nullptr);
+  LocationManager::setAuthorization(LocationAuthorization::notDetermined);
 }
 
 }  // namespace

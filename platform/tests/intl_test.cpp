@@ -143,5 +143,50 @@ TEST(Intl, NoLocaleIsAnArgumentError) {
   EXPECT_THROW(NumberFormat::pattern("#,##0", "!!"), core::ArgumentError);
 }
 
+TEST(Locales, NumberingHourCycleAndCalendarFollowKeywordsThenTheRegion) {
+  struct Case {
+    const char* locale;
+    const char* numbers;
+    const char* hours;
+    const char* calendar;
+  };
+  const Case cases[] = {
+      {"en-US", "latn", "h12", "gregorian"},
+      {"en_GB", "latn", "h23", "gregorian"},
+      {"ar-EG", "arab", "h12", "gregorian"},
+      {"ar-MA", "latn", "h23", "gregorian"},
+      {"ar-SA", "arab", "h12", "islamic-umalqura"},
+      {"ar_SA@numbers=latn;calendar=gregorian", "latn", "h12", "gregorian"},
+      {"fr_GB@calendar=gregorian;hours=h12;numbers=arab", "arab", "h12", "gregorian"},
+      {"fa-IR", "arabext", "h23", "persian"},
+      {"tr-u-nu-arab", "arab", "h23", "gregorian"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale);
+    EXPECT_EQ(numberingSystemOf(c.locale), c.numbers);
+    EXPECT_EQ(hourCycleOf(c.locale), c.hours);
+    EXPECT_EQ(calendarOf(c.locale), c.calendar);
+  }
+}
+
+TEST(Locales, Direction) {
+  for (const char* rtl : {"ar", "he", "fa", "ur", "ar-SA"}) EXPECT_TRUE(isRightToLeft(rtl)) << rtl;
+  for (const char* ltr : {"en", "tr", "de", "zh-Hant"}) EXPECT_FALSE(isRightToLeft(ltr)) << ltr;
+}
+
+TEST(Text, NfcAndUserPerceivedCharacters) {
+  // "e" and a combining acute accent compose into one character.
+  EXPECT_EQ(normalizedNfc("caf\x65\xcc\x81"), "caf\xc3\xa9");
+  EXPECT_EQ(normalizedNfc("\xff"), "\xff");
+  EXPECT_EQ(prefixOfCharacters("abcdef", 3), "abc");
+  EXPECT_EQ(prefixOfCharacters("ab", 3), "ab");
+  // One decomposed character and a family emoji count as one character each.
+  EXPECT_EQ(prefixOfCharacters("e\xcc\x81xyz", 2), "e\xcc\x81x");
+  const std::string family = "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7";
+  EXPECT_EQ(prefixOfCharacters(family + family + "a", 1), family);
+  EXPECT_EQ(characterCount(family + "e\xcc\x81" + "ab"), 4u);
+  EXPECT_EQ(characterCount(""), 0u);
+}
+
 }  // namespace
 }  // namespace platform

@@ -34,13 +34,16 @@ class DataDirTest : public ::testing::Test {
 
 using testing::LogCatcher;
 
-// The test helper program, started with `args`; its stdin and stdout are pipes.
+// A program started with `args` (by default this layer's test helper); its stdin and stdout
+// are pipes.
 class Child {
  public:
-  explicit Child(std::vector<std::string> args) : args_(std::move(args)) {
+#ifdef ZANDREL_PLATFORM_TEST_HELPER
+  explicit Child(std::vector<std::string> args) : Child(ZANDREL_PLATFORM_TEST_HELPER, std::move(args)) {}
+#endif
+  Child(std::string program, std::vector<std::string> args) : args_(std::move(args)) {
     // Everything the child needs is built before fork: other threads may hold the allocator.
-    std::string exe = ZANDREL_PLATFORM_TEST_HELPER;
-    args_.insert(args_.begin(), exe);
+    args_.insert(args_.begin(), std::move(program));
     std::vector<char*> argv;
     for (auto& a : args_) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -70,10 +73,16 @@ class Child {
   }
   // The next line the child printed, without its newline; nothing once it closed stdout.
   std::optional<std::string> readLine() {
+    std::string line;
     char buf[512];
-    if (!fgets(buf, sizeof buf, out_)) return std::nullopt;
-    std::string line(buf);
-    if (!line.empty() && line.back() == '\n') line.pop_back();
+    while (fgets(buf, sizeof buf, out_)) {
+      line += buf;
+      if (line.back() == '\n') {
+        line.pop_back();
+        return line;
+      }
+    }
+    if (line.empty()) return std::nullopt;
     return line;
   }
   void writeLine(const std::string& line) {
