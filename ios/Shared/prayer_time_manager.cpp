@@ -1,0 +1,387 @@
+#include "ios/Shared/prayer_time_manager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "core/time_zone.h"
+#include "ios/Shared/app_group.h"
+#include "ios/Shared/diyanet_summer_rule.h"
+#include "mirvex/src/ext/malaysia_timetable.h"
+#include "platform/user_defaults.h"
+
+namespace ios {
+
+namespace {
+
+using mirvex::ext::CalculationMethod;
+using mirvex::ext::CalculationParameters;
+using mirvex::ext::Coordinates;
+using mirvex::ext::Instant;
+
+constexpr double kSecondsPerDuhaDelay = 15 * 60;
+
+int clampToInt(int64_t v) {
+  return int(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+// The preset of a method number, and whether the user's angles, madhab and rule replace its
+// own at once (every number but 0-10 and 23).
+CalculationParameters presetOf(int64_t paramNum, bool& custom) {
+  custom = false;
+  switch (paramNum) {
+    case 0:
+      return mirvex::ext::params(CalculationMethod::muslimWorldLeague);
+    case 1:
+      return mirvex::ext::params(CalculationMethod::egyptian);
+    case 2:
+      return mirvex::ext::params(CalculationMethod::karachi);
+    case 3:
+      return mirvex::ext::params(CalculationMethod::ummAlQura);
+    case 4:
+      return mirvex::ext::params(CalculationMethod::dubai);
+    case 5:
+      return mirvex::ext::params(CalculationMethod::moonsightingCommittee);
+    case 6:
+      return mirvex::ext::params(CalculationMethod::northAmerica);
+    case 7:
+      return mirvex::ext::params(CalculationMethod::kuwait);
+    case 8:
+      return mirvex::ext::params(CalculationMethod::qatar);
+    case 9:
+      return mirvex::ext::params(CalculationMethod::singapore);
+    case 10:
+      return mirvex::ext::params(CalculationMethod::turkey);
+    case 23: {
+      auto p = mirvex::ext::params(CalculationMethod::turkey);
+      p.ishaAngle = 16;
+      return p;
+    }
+    case 13:
+    case 15:
+    case 20:
+      custom = true;
+      return mirvex::ext::params(CalculationMethod::muslimWorldLeague);
+    default:
+      custom = true;
+      return mirvex::ext::params(CalculationMethod::other);
+  }
+}
+
+mirvex::ext::HighLatitudeRule ruleOf(int64_t index) {
+  if (index == 0) return mirvex::ext::HighLatitudeRule::middleOfTheNight;
+  if (index == 1) return mirvex::ext::HighLatitudeRule::seventhOfTheNight;
+  return mirvex::ext::HighLatitudeRule::twilightAngle;
+}
+
+Instant secondsOf(const core::DateTime& t) { return double(t.microsecondsSinceEpoch()) / 1e6; }
+
+std::optional<core::DateTime> at(const std::optional<mirvex::ext::PrayerTimes>& t, mirvex::ext::Prayer p) {
+  if (!t) return std::nullopt;
+  return dateTimeOf(t->time(p));
+}
+
+// Seconds truncated toward zero to the whole minute.
+Instant wholeMinute(Instant t) { return std::trunc(t / 60.0) * 60.0; }
+
+}  // namespace
+
+// --- calendar days ---
+
+mirvex::ext::DateComponents calendarDay(const core::DateTime& t) {
+  const auto f = core::ZonedDateTime(t, core::TimeZone::device()).fields();
+  return mirvex::ext::DateComponents(f.year, f.month, f.day);
+}
+
+core::DateTime startOfDay(const core::DateTime& t) {
+  const auto& zone = core::TimeZone::device();
+  const auto f = core::ZonedDateTime(t, zone).fields();
+  return core::ZonedDateTime::of(zone, f.year, f.month, f.day).toLocal();
+}
+
+core::DateTime addingDays(const core::DateTime& t, int64_t days) {
+  const auto& zone = core::TimeZone::device();
+  const auto f = core::ZonedDateTime(t, zone).fields();
+  return core::ZonedDateTime::of(zone, f.year, f.month, f.day + days, f.hour, f.minute, f.second,
+                                 f.millisecond, f.microsecond)
+      .toLocal();
+}
+
+core::DateTime dateTimeOf(Instant instant) {
+  return core::DateTime::fromMicrosecondsSinceEpoch(std::llround(instant * 1e6), false);
+}
+
+// --- the schedule ---
+
+PrayerTimeManager::PrayerTimeManager(mirvex::ext::Madhab madhab, double latitude, double longitude,
+                                     int64_t paramNum, int64_t highLatitudeRule, bool autoAngleSet,
+                                     double fajrAngle, double ishaAngle, bool autoAdjustmentSet,
+                                     int64_t fajrAdjustment, int64_t sunriseAdjustment,
+                                     int64_t dhuhrAdjustment, int64_t asrAdjustment,
+                                     int64_t maghribAdjustment, int64_t ishaAdjustment,
+                                     std::optional<OfficialTimetable> officialTimetable)
+    : madhab_(madhab),
+      latitude_(latitude),
+      longitude_(longitude),
+      paramNum_(paramNum),
+      highLatitudeRule_(highLatitudeRule),
+      autoAngleSet_(autoAngleSet),
+      fajrAngle_(fajrAngle),
+      ishaAngle_(ishaAngle),
+      autoAdjustmentSet_(autoAdjustmentSet),
+      fajrAdjustment_(fajrAdjustment),
+      sunriseAdjustment_(sunriseAdjustment),
+      dhuhrAdjustment_(dhuhrAdjustment),
+      asrAdjustment_(asrAdjustment),
+      maghribAdjustment_(maghribAdjustment),
+      ishaAdjustment_(ishaAdjustment),
+      officialTimetable_(std::move(officialTimetable)) {}
+
+CalculationParameters PrayerTimeManager::makeCalculationParameters() const {
+  bool custom = false;
+  CalculationParameters preset = presetOf(paramNum_, custom);
+  if (custom) {
+    preset.fajrAngle = fajrAngle_;
+    preset.ishaAngle = ishaAngle_;
+    preset.madhab = madhab_;
+    preset.highLatitudeRule = ruleOf(highLatitudeRule_);
+  }
+  CalculationParameters p = preset;
+  p.fajrAngle = autoAngleSet_ ? preset.fajrAngle : fajrAngle_;
+  // The interval methods keep their own Isha whatever the angles.
+  p.ishaAngle = autoAngleSet_ || paramNum_ == 3 || paramNum_ == 8 ? preset.ishaAngle : ishaAngle_;
+  p.madhab = madhab_;
+  p.highLatitudeRule = ruleOf(highLatitudeRule_);
+  if (autoAdjustmentSet_ && paramNum_ < 11) {
+    p.adjustments = preset.adjustments;
+    if (paramNum_ == 4) p.adjustments.asr = -2;
+  } else {
+    const auto& own = preset.adjustments;
+    p.adjustments = {
+        clampToInt(fajrAdjustment_ - own.fajr),       clampToInt(sunriseAdjustment_ - own.sunrise),
+        clampToInt(dhuhrAdjustment_ - own.dhuhr),     clampToInt(asrAdjustment_ - own.asr),
+        clampToInt(maghribAdjustment_ - own.maghrib), clampToInt(ishaAdjustment_ - own.isha)};
+  }
+  return p;
+}
+
+std::optional<mirvex::ext::PrayerTimes> PrayerTimeManager::getPrayerTimes(const core::DateTime& t) const {
+  const auto day = calendarDay(t);
+  const Coordinates coordinates{latitude_, longitude_};
+  CalculationParameters p = makeCalculationParameters();
+  p.polarCircleResolution = mirvex::ext::PolarCircleResolution::unresolved;
+  p.hourAngleCorrection = mirvex::ext::HourAngleCorrection::singlePass;
+
+  if (auto selection = PrayerTimesFunnel::select(officialTimetable_, paramNum_, coordinates, day)) {
+    if (auto official = PrayerTimesFunnel::officialTimes(*selection, coordinates, day, p)) return official;
+  }
+
+  if (paramNum_ == 23 && latitude_ >= mirvex::DiyanetSummerRule::kMinLatitude &&
+      latitude_ <= mirvex::DiyanetSummerRule::kMaxLatitude) {
+    DiyanetSummerRule::Solar solar(latitude_, longitude_, p.fajrAngle, p.ishaAngle);
+    const auto deltas = DiyanetSummerRule::deltas(solar, day);
+    p.highLatitudeRule = mirvex::ext::HighLatitudeRule::middleOfTheNight;
+    p.adjustments.fajr = clampToInt(int64_t(p.adjustments.fajr) + deltas.fajr);
+    p.adjustments.isha = clampToInt(int64_t(p.adjustments.isha) + deltas.isha);
+  }
+  p = ummAlQuraRamadanIsha(p, paramNum_, day);
+  if (paramNum_ == 3) p.rounding = mirvex::ext::Rounding::startsUpSunriseDown;
+  return mirvex::ext::PrayerTimes::init(coordinates, day, p);
+}
+
+NineTimes PrayerTimeManager::getAllPrayerTimes(const core::DateTime& t) const {
+  NineTimes out{};
+  std::optional<core::DateTime> yesterdayAt, tomorrowAt;
+  try {
+    yesterdayAt = addingDays(t, -1);
+    tomorrowAt = addingDays(t, 1);
+  } catch (const std::exception&) {
+    return out;  // beyond the calendar's reach
+  }
+  const auto today = getPrayerTimes(t);
+  const auto tomorrow = getPrayerTimes(*tomorrowAt);
+  const auto yesterday = getPrayerTimes(*yesterdayAt);
+  if (!today || !tomorrow || !yesterday) return out;
+
+  using LP = mirvex::ext::Prayer;
+  const LP six[] = {LP::fajr, LP::sunrise, LP::dhuhr, LP::asr, LP::maghrib, LP::isha};
+  for (int i = 0; i < 6; ++i) out[i] = dateTimeOf(today->time(six[i]));
+
+  Instant duha = today->sunrise() + kSecondsPerDuhaDelay;
+  if (const auto malaysia = today->malaysiaDay())
+    duha = today->sunrise() + (malaysia->dhuha() - malaysia->syuruk());
+  out[index(Prayer::duha)] = dateTimeOf(duha);
+
+  const bool beforeFajr = secondsOf(t) < today->fajr();
+  const Instant start = beforeFajr ? yesterday->maghrib() : today->maghrib();
+  const Instant end = beforeFajr ? today->fajr() : tomorrow->fajr();
+  out[index(Prayer::midnight)] = dateTimeOf(wholeMinute(start + (end - start) * 0.5));
+  out[index(Prayer::lastThirdOfNight)] = dateTimeOf(wholeMinute(start + (end - start) * 0.6666666666666666));
+  return out;
+}
+
+Prayer PrayerTimeManager::getPrayer(const core::DateTime& t) const {
+  const auto nine = getAllPrayerTimes(t);
+  if (std::any_of(nine.begin(), nine.end(), [](const auto& x) { return !x; })) return Prayer::dhuhr;
+  auto time = [&](Prayer p) { return *nine[index(p)]; };
+  const auto fajr = time(Prayer::fajr), middle = time(Prayer::midnight),
+             lastThird = time(Prayer::lastThirdOfNight);
+  if (t < fajr) {
+    if (middle < fajr) {
+      if (t < middle) return Prayer::isha;
+      if (t < lastThird) return Prayer::midnight;
+    }
+    return Prayer::lastThirdOfNight;
+  }
+  // Half-open intervals from each slot's start to the next one's, in the day's order.
+  const Prayer order[] = {Prayer::fajr, Prayer::sunrise, Prayer::duha, Prayer::dhuhr,
+                          Prayer::asr,  Prayer::maghrib, Prayer::isha, Prayer::midnight};
+  const Prayer ends[] = {Prayer::sunrise, Prayer::duha, Prayer::dhuhr,    Prayer::asr,
+                         Prayer::maghrib, Prayer::isha, Prayer::midnight, Prayer::lastThirdOfNight};
+  for (size_t i = 0; i < std::size(order); ++i) {
+    if (t >= time(order[i]) && t < time(ends[i])) return order[i];
+  }
+  return Prayer::lastThirdOfNight;
+}
+
+std::optional<core::DateTime> PrayerTimeManager::getDateTime(Prayer prayer, const core::DateTime& on) const {
+  return getAllPrayerTimes(startOfDay(on))[index(prayer)];
+}
+
+std::optional<core::DateTime> PrayerTimeManager::getPrayerTime(int64_t prayerNum,
+                                                               const core::DateTime& on) const {
+  if (prayerNum < 0 || prayerNum > 8) return std::nullopt;
+  return getAllPrayerTimes(on)[size_t(prayerNum)];
+}
+
+std::string PrayerTimeManager::getPrayerName(int64_t prayerNum) {
+  static const char* const kNames[] = {"Fajr",
+                                       "Sunrise",
+                                       "Dhuhr",
+                                       "Asr",
+                                       "Maghrib",
+                                       "Isha",
+                                       "Duha",
+                                       "Middle of the Night",
+                                       "Last Third of the Night"};
+  return prayerNum >= 0 && prayerNum < 9 ? kNames[prayerNum] : "";
+}
+
+std::string PrayerTimeManager::getNextPrayerNameFromInt(int64_t prayerNum) {
+  static const char* const kNext[] = {"Sunrise", "Dhuhr", "Asr", "Maghrib", "Isha", "Fajr"};
+  return prayerNum >= 0 && prayerNum < 6 ? kNext[prayerNum] : "";
+}
+
+std::optional<core::DateTime> PrayerTimeManager::getNextPrayerTime(
+    const std::string& name, const std::optional<mirvex::ext::PrayerTimes>& prayers,
+    const core::DateTime& currentDate) const {
+  using LP = mirvex::ext::Prayer;
+  if (!prayers) return std::nullopt;
+  if (name == "Fajr") {
+    if (secondsOf(currentDate) < prayers->fajr()) return dateTimeOf(prayers->fajr());
+    try {
+      return at(getPrayerTimes(addingDays(currentDate, 1)), LP::fajr);
+    } catch (const std::exception&) {
+      return std::nullopt;
+    }
+  }
+  const std::pair<const char*, LP> rest[] = {{"Sunrise", LP::sunrise},
+                                             {"Dhuhr", LP::dhuhr},
+                                             {"Asr", LP::asr},
+                                             {"Maghrib", LP::maghrib},
+                                             {"Isha", LP::isha}};
+  for (const auto& [n, p] : rest) {
+    if (name == n) return dateTimeOf(prayers->time(p));
+  }
+  return std::nullopt;
+}
+
+std::optional<core::DateTime> PrayerTimeManager::getNextPrayerTimeFromInt(
+    int64_t prayerNum, const core::DateTime& currentDate) const {
+  return getNextPrayerTime(getNextPrayerNameFromInt(prayerNum), getPrayerTimes(currentDate), currentDate);
+}
+
+std::optional<core::DateTime> PrayerTimeManager::getTomorrowNextPrayerTimeFromInt(
+    int64_t prayerNum, const core::DateTime& currentDate) const {
+  try {
+    return getNextPrayerTime(getNextPrayerNameFromInt(prayerNum), getPrayerTimes(addingDays(currentDate, 1)),
+                             currentDate);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+SixTimes PrayerTimeManager::getTomorrowsPrayerTimes(const core::DateTime& currentDate) const {
+  using LP = mirvex::ext::Prayer;
+  SixTimes out{};
+  std::optional<mirvex::ext::PrayerTimes> t;
+  try {
+    t = getPrayerTimes(addingDays(currentDate, 1));
+  } catch (const std::exception&) {
+    return out;
+  }
+  if (!t) return out;
+  const LP six[] = {LP::fajr, LP::sunrise, LP::dhuhr, LP::asr, LP::maghrib, LP::isha};
+  for (int i = 0; i < 6; ++i) out[i] = dateTimeOf(t->time(six[i]));
+  return out;
+}
+
+std::optional<core::DateTime> PrayerTimeManager::getTodaySunriseTime(
+    const core::DateTime& currentDate) const {
+  return at(getPrayerTimes(currentDate), mirvex::ext::Prayer::sunrise);
+}
+
+std::optional<core::DateTime> PrayerTimeManager::getTomorrowSunriseTime(
+    const core::DateTime& currentDate) const {
+  return getTomorrowsPrayerTimes(currentDate)[1];
+}
+
+std::vector<int> PrayerTimeManager::getNumsOfRemainingPrayerTimes(const core::DateTime& currentDate) const {
+  switch (getPrayer(currentDate)) {
+    case Prayer::fajr:
+      return {1, 2, 3, 4, 5};
+    case Prayer::sunrise:
+      return {2, 3, 4, 5};
+    case Prayer::dhuhr:
+      return {3, 4, 5};
+    case Prayer::asr:
+      return {4, 5};
+    case Prayer::maghrib:
+      return {5};
+    case Prayer::isha:
+      return {0, 1, 2, 3, 4, 5};
+    case Prayer::duha:
+    case Prayer::midnight:
+    case Prayer::lastThirdOfNight:
+      return {};
+  }
+  return {};
+}
+
+// --- construction from the record ---
+
+PrayerTimeManager makePrayerTimeManager(const HostData& h) {
+  double latitude = h.latitude, longitude = h.longitude;
+  if (auto suite = sharedSuite(); suite && suite->getBool("LocationStored").value_or(false)) {
+    const double storedLatitude = suite->getDouble("Latitude").value_or(0);
+    const double storedLongitude = suite->getDouble("Longitude").value_or(0);
+    if (storedLatitude != 0 && storedLongitude != 0) {
+      latitude = storedLatitude;
+      longitude = storedLongitude;
+    }
+  }
+  return PrayerTimeManager(h.earlierAsr ? mirvex::ext::Madhab::shafi : mirvex::ext::Madhab::hanafi, latitude,
+                           longitude, h.paramNum, h.highLatitudeRule, h.autoAngleSet, h.fajrAngle,
+                           h.ishaAngle, h.autoAdjustmentSet, h.fajrAdjustment, h.sunriseAdjustment,
+                           h.dhuhrAdjustment, h.asrAdjustment, h.maghribAdjustment, h.ishaAdjustment,
+                           h.officialTimetable);
+}
+
+bool isOnboardingComplete() {
+  auto suite = openSuite();
+  if (!suite) return true;
+  const auto value = suite->getString("onboardingComplete");
+  return !value || *value == "true";
+}
+
+}  // namespace ios
