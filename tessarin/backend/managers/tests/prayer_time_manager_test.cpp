@@ -1,0 +1,301 @@
+// The manager's settings, the per-date road on calculated days, the getters and the country
+// rules, over an in-memory preference store and the virtual clock.
+
+#include "tessarin/backend/managers/prayer_time_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "core/errors.h"
+#include "tessarin/backend/managers/tests/prayer_manager_test_support.h"
+#include "tessarin/backend/prayer/calculation_presets.h"
+#include "tessarin/backend/prayer/mirvex_engine_options.h"
+
+namespace tessarin {
+namespace {
+
+using core::DateTime;
+using core::Duration;
+using mirvex::PrayerAdjustments;
+using testing::ManagerTest;
+
+PrayerTimeManagerSettings at(double lat, double lon, int64_t paramInt = 5) {
+  PrayerTimeManagerSettings s;
+  s.latitude = lat;
+  s.longitude = lon;
+  s.cityName = "Somewhere";
+  s.paramInt = paramInt;
+  return s;
+}
+
+// --- settings and their preferences ---
+
+TEST_F(ManagerTest, ConstructionFromTheRecord) {
+  PrayerTimeManagerSettings none;
+  none.latitude = 10;  // one coordinate alone is no place
+  auto& m = make(none);
+  EXPECT_EQ(m.coordinates().latitude, 0);
+  EXPECT_EQ(m.coordinates().longitude, 0);
+  EXPECT_FALSE(m.cityName());
+  EXPECT_EQ(m.paramInt(), 5);
+  // The uncorrected preset is stored at once (trusted store).
+  EXPECT_EQ(prefs->getDouble("fajrAngle"), 18.0);
+  EXPECT_EQ(prefs->getInt("dhuhrAdjustment"), mirvex::getParameters(mirvex::CalculationMethod::moon_sighting_committee)
+                                                  .methodAdjustments.dhuhr);
+}
+
+TEST_F(ManagerTest, MethodsThreeAndEightNeverHoldAnIshaAngle) {
+  for (int64_t n : {3, 8}) {
+    PrayerTimeManagerSettings s = at(21.4, 39.8, n);
+    s.autoAngleSet = false;
+    s.ishaAngle = 19.5;
+    auto& m = make(s);
+    EXPECT_FALSE(m.ishaAngle()) << n;
+    (void)prefs->remove("ishaAngle");
+    m.setIshaAngle(17);
+    EXPECT_FALSE(m.ishaAngle()) << n;
+    EXPECT_FALSE(m.params().ishaAngle) << n;
+    EXPECT_FALSE(prefs->containsKey("ishaAngle")) << n;
+  }
+}
+
+TEST_F(ManagerTest, SelectingMethod22StoresTheUncorrectedPresetAndUsesTheCorrectedOne) {
+  auto& m = make(at(3.1, 101.7));
+  m.setParamInt(22);
+  EXPECT_EQ(prefs->getInt("paramInt"), 22);
+  EXPECT_EQ(prefs->getDouble("fajrAngle"), 20.0);
+  EXPECT_EQ(prefs->getDouble("ishaAngle"), 18.0);
+  for (const char* k : {"fajrAdjustment", "sunriseAdjustment", "dhuhrAdjustment", "asrAdjustment", "maghribAdjustment",
+                        "ishaAdjustment"}) {
+    EXPECT_EQ(prefs->getInt(k), 0) << k;
+  }
+  EXPECT_EQ(m.params().fajrAngle, 18.0);
+  EXPECT_EQ(m.params().ishaAngle, 18.0);
+  EXPECT_EQ(m.params().methodAdjustments, (PrayerAdjustments{1, -1, 3, 1, 2, 1}));
+  EXPECT_TRUE(m.autoAngleSet());
+  EXPECT_TRUE(m.autoAdjustmentSet());
+  EXPECT_FALSE(prefs->containsKey("customAdjustmentsOnCorrectedPreset"));
+  EXPECT_THROW(m.setParamInt(25), core::ArgumentError);
+  EXPECT_EQ(m.paramInt(), 22);
+}
+
+TEST_F(ManagerTest, ShownAdjustmentsAreClampedAndStoredAbsolute) {
+  auto& m = make(at(51.5, -0.12, 0));
+  m.setDhuhrAdjustment(90);
+  EXPECT_EQ(m.dhuhrAdjustment(), 60);
+  EXPECT_EQ(prefs->getInt("dhuhrAdjustment"), 60);
+  EXPECT_EQ(m.params().methodAdjustments.dhuhr, 60);
+  EXPECT_EQ(m.adjustmentRange(&PrayerAdjustments::dhuhr), (PrayerTimeManager::Range{-60, 60}));
+}
+
+TEST_F(ManagerTest, SetMadhabRepairsAStalePreferenceWithoutNotifying) {
+  auto& m = make(at(51.5, -0.12));
+  (void)prefs->setBool("earlierAsrTime", false);
+  int notified = 0;
+  m.addListener([&] { ++notified; });
+  m.setMadhab(mirvex::Madhab::shafi);
+  EXPECT_EQ(prefs->getBool("earlierAsrTime"), true);
+  EXPECT_EQ(notified, 0);
+  m.setMadhab(mirvex::Madhab::hanafi);
+  EXPECT_EQ(prefs->getBool("earlierAsrTime"), false);
+  EXPECT_EQ(notified, 1);
+  EXPECT_EQ(m.params().madhab, mirvex::Madhab::hanafi);
+}
+
+// The setter order: memory first, write started, listeners, then the export.
+TEST_F(ManagerTest, SettersChangeMemoryWriteNotifyAndExport) {
+  auto& m = make(at(51.5, -0.12));
+  loop.runUntilIdle();
+  int before = exports;
+  std::vector<std::string> seen;
+  m.addListener([&] { seen.push_back(std::to_string(m.fajrAngle()) + "/" + std::to_string(*prefs->getDouble("fajrAngle"))); });
+  m.setFajrAngle(16.5);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0], std::to_string(16.5) + "/" + std::to_string(16.5));
+  loop.runUntilIdle();
+  EXPECT_EQ(exports, before + 1);
+  m.setVibrateEnabled(false);  // no time changes: no export
+  loop.runUntilIdle();
+  EXPECT_EQ(exports, before + 1);
+  EXPECT_EQ(prefs->getBool("vibrateEnabled"), false);
+}
+
+// --- the per-date road ---
+
+TEST_F(ManagerTest, PolarDaysFallBackToSixtyFiveDegreesAndReportOnce) {
+  zone("UTC");
+  PrayerTimeManagerSettings s = at(70.0, 25.0, 0);
+  auto& m = make(s);
+  mirvex::DateComponents midsummer{2026, 6, 21};
+  mirvex::PrayerTimes times = m.prayerTimesOn(midsummer);
+  mirvex::CalculationParameters p = m.params();
+  MirvexEngineOptions::withZandrelEngineOptions(p);
+  mirvex::PrayerTimes clamped({65.0, 25.0}, midsummer, p);
+  EXPECT_EQ(times.fajr(), clamped.fajr());
+  EXPECT_EQ(times.isha(), clamped.isha());
+  m.prayerTimesOn({2026, 6, 22});
+  loop.runUntilIdle();
+  auto sent = reports("high_latitude_fallback");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].event.message, "Prayer times fell back to clamped latitude for polar location");
+  EXPECT_EQ(sent[0].event.level, platform::CrashLevel::info);
+  EXPECT_EQ(*sent[0].scope.contexts.at("prayer_times_calculation"),
+            core::Json::parse(R"({"date":"2026-6-21","latitude":70.0,"longitude":25.0,"clamped_latitude":65.0})"));
+
+  m.setCoordinates({-72.0, 25.0});
+  mirvex::PrayerTimes south = m.prayerTimesOn({2026, 12, 21});
+  mirvex::PrayerTimes southClamped({-65.0, 25.0}, {2026, 12, 21}, p);
+  EXPECT_EQ(south.fajr(), southClamped.fajr());
+}
+
+TEST_F(ManagerTest, NonFiniteCoordinatesAreReportedAndThrown) {
+  auto& m = make(at(std::numeric_limits<double>::quiet_NaN(), 10));
+  try {
+    m.prayerTimesOn({2026, 3, 1});
+    FAIL() << "no error";
+  } catch (const core::ArgumentError& e) {
+    EXPECT_EQ(e.message(), "Cannot calculate prayer times from non-finite coordinates");
+  }
+  loop.runUntilIdle();
+  EXPECT_EQ(reports("non_finite_coordinates").size(), 1u);
+}
+
+TEST_F(ManagerTest, UmmAlQuraGetsTheRamadanIntervalAndItsRounding) {
+  zone("Asia/Riyadh");
+  auto& m = make(at(21.4225, 39.8262, 3));
+  for (auto [day, interval] : std::vector<std::pair<mirvex::DateComponents, int>>{{{2025, 3, 1}, 120}, {{2025, 3, 30}, 90}}) {
+    mirvex::PrayerTimes t = m.prayerTimesOn(day);
+    mirvex::CalculationParameters p = getCalculationParameters(3);
+    p.madhab = m.params().madhab;
+    // The twilight-angle rule of an interval method borrows the Fajr angle for Isha.
+    ASSERT_EQ(m.params().highLatitudeRule, mirvex::HighLatitudeRule::twilight_angle);
+    p.highLatitudeRule = mirvex::HighLatitudeRule::twilight_angle;
+    p.ishaAngle = p.fajrAngle;
+    p.ishaInterval = interval;
+    p.rounding = mirvex::Rounding::startsUpSunriseDown;
+    MirvexEngineOptions::withZandrelEngineOptions(p);
+    mirvex::PrayerTimes expected({21.4225, 39.8262}, day, p);
+    EXPECT_EQ(t.isha(), expected.isha()) << day;
+    EXPECT_EQ(t.sunrise(), expected.sunrise()) << day;
+  }
+}
+
+TEST_F(ManagerTest, AWholeDayOffsetKeepsTheClockTimeAcrossAClockChange) {
+  zone("Europe/London");
+  DateTime before = DateTime::local(2026, 3, 28, 12, 0);
+  EXPECT_EQ(PrayerTimeManager::applyPrayerTimeOffset(before, Duration::days(1)), DateTime::local(2026, 3, 29, 12, 0));
+  EXPECT_EQ(PrayerTimeManager::applyPrayerTimeOffset(before, Duration::hours(25)),
+            before.add(Duration::hours(25)));
+  EXPECT_EQ(PrayerTimeManager::applyPrayerTimeOffset(before, Duration::hours(25)).hour(), 14);
+  EXPECT_EQ(PrayerTimeManager::applyPrayerTimeOffset(before, std::nullopt), before);
+}
+
+// Before Fajr the current prayer is yesterday's Isha as that day computes it, not today's less
+// 24 hours: the two differ by the day's drift, and by an hour on the night the clocks change.
+TEST_F(ManagerTest, CurrentPrayerTimeBeforeFajrIsYesterdaysOwnIsha) {
+  zone("Europe/London");
+  auto& m = make(at(51.5072, -0.1276, 0));
+  struct Night {
+    DateTime at;
+    mirvex::DateComponents yesterday;
+  };
+  // An ordinary night, and the two nights on which the clocks change.
+  for (const Night& n : {Night{DateTime::local(2026, 1, 15, 2, 0), {2026, 1, 14}},
+                         Night{DateTime::local(2026, 3, 29, 2, 0), {2026, 3, 28}},
+                         Night{DateTime::local(2026, 10, 25, 2, 0), {2026, 10, 24}}}) {
+    loop.setWallClock(n.at);
+    ASSERT_EQ(m.getCurrentPrayer(), mirvex::Prayer::none);
+    DateTime yesterdaysIsha = m.prayerTimesOn(n.yesterday).isha();
+    EXPECT_EQ(m.getCurrentPrayerTime(), yesterdaysIsha) << n.at.toString();
+    // The extra times compare against it: the night of yesterday has not finished at 02:00.
+    EXPECT_FALSE(m.additionalPrayerTimeFinished(PrayerTime::lastThirdOfTheNight, Duration::days(-1))) << n.at.toString();
+  }
+}
+
+TEST_F(ManagerTest, NextPrayerTimeAfterIshaIsTomorrowsFajr) {
+  zone("Europe/London");
+  auto& m = make(at(51.5072, -0.1276, 0));
+  loop.setWallClock(DateTime::local(2026, 1, 15, 23, 0));
+  EXPECT_EQ(m.getNextPrayerTime(), m.prayerTimesOn({2026, 1, 16}).fajr());
+  loop.setWallClock(DateTime::local(2026, 1, 15, 3, 0));
+  EXPECT_EQ(m.getNextPrayerTime(), m.prayerTimesOn({2026, 1, 15}).fajr());
+  loop.setWallClock(DateTime::local(2026, 1, 15, 13, 0));
+  EXPECT_EQ(m.getNextPrayerIndex(), int(mirvex::Prayer::asr));
+  EXPECT_EQ(m.getCurrentPrayerIndexForTrackerManager(), 1);
+  PrayerTimeManagerAdapter adapter(m);
+  EXPECT_EQ(adapter.getPrayerTime(7, 1), m.prayerTimesOn({2026, 1, 16}).isha());
+  EXPECT_EQ(adapter.getPrayerTime(1, 0), m.prayerTimesOn({2026, 1, 15}).sunrise());
+}
+
+TEST_F(ManagerTest, TheExtraTimesComeFromTheRoad) {
+  zone("Asia/Riyadh");
+  auto& m = make(at(21.4225, 39.8262, 4));
+  loop.setWallClock(DateTime::local(2026, 3, 1, 12, 0));
+  EXPECT_GT(m.getAsrTimeByMadhab(mirvex::Madhab::hanafi), m.getAsrTimeByMadhab(mirvex::Madhab::shafi));
+  EXPECT_EQ(m.additionalPrayerDateTime(PrayerTime::duha), m.getPrayerTime(PrayerTime::sunrise).add(Duration::minutes(15)));
+  EXPECT_THROW(PrayerTimeManager::getPrayer(PrayerTime::whiteDays), core::ArgumentError);
+  core::ZonedDateTime fajr = m.getPrayerTimeWithExtra(1, Duration());
+  EXPECT_EQ(fajr.zone().name(), "Asia/Riyadh");
+  EXPECT_EQ(fajr.microsecondsSinceEpoch(), m.getPrayerTime(PrayerTime::fajr).microsecondsSinceEpoch());
+}
+
+// --- country and the automatic method ---
+
+TEST_F(ManagerTest, CountryToMethod) {
+  struct Row {
+    std::optional<std::string> code, name;
+    bool omanFlag, omanKill;
+    int64_t method;
+  };
+  for (const Row& r : std::vector<Row>{{" US ", std::nullopt, false, false, 6},
+                                       {"xx", "Egypt", false, false, 1},
+                                       {std::nullopt, "Oman", true, false, 24},
+                                       {std::nullopt, "Oman", true, true, 5},
+                                       {"om", "Egypt", false, false, 1},
+                                       {std::nullopt, std::nullopt, false, false, 5}}) {
+    flags[FeatureFlag::omanCalculatedMethod] = r.omanFlag;
+    flags[FeatureFlag::omanCalculatedMethodKill] = r.omanKill;
+    if (r.code) {
+      (void)prefs->setString("countryCode", *r.code);
+    } else {
+      (void)prefs->remove("countryCode");
+    }
+    PrayerTimeManagerSettings s = at(10, 10);
+    s.countryName = r.name;
+    EXPECT_EQ(make(s).countryParamInt(), r.method) << r.code.value_or("-") << " " << r.name.value_or("-");
+  }
+}
+
+TEST_F(ManagerTest, SetCountryStoresTheCodeAndPicksTheMethod) {
+  auto& m = make(at(30.0, 31.2));
+  (void)prefs->setString("countryCode", "xx");
+  await(m.setCountry(" Egypt ", std::string("")));
+  EXPECT_FALSE(prefs->containsKey("countryCode"));
+  EXPECT_EQ(prefs->getString("countryName"), "Egypt");
+  EXPECT_EQ(m.paramInt(), 1);
+  EXPECT_EQ(prefs->getInt("paramInt"), 1);
+  await(m.setCountry("  ", std::string(" ")));  // only blanks: nothing at all
+  EXPECT_EQ(m.countryName(), "Egypt");
+  await(m.setCountry(std::nullopt, std::string(" TR ")));
+  EXPECT_EQ(prefs->getString("countryCode"), "tr");
+  EXPECT_EQ(m.paramInt(), 10);
+}
+
+TEST_F(ManagerTest, TheGpsRefreshStopsForTheDebugOverrideAndWithoutPermission) {
+  auto& m = make(at(30.0, 31.2));
+  (void)prefs->setBool("debugLocationOverride", true);
+  int notified = 0;
+  m.addListener([&] { ++notified; });
+  await(m.getLocation());
+  EXPECT_EQ(notified, 0);
+  EXPECT_TRUE(logged(LogLevel::debug, "Skipping automatic location update - debug location override is active"));
+  (void)prefs->remove("debugLocationOverride");
+  await(m.getLocation());  // no location services here
+  EXPECT_EQ(notified, 0);
+  EXPECT_EQ(m.coordinates().latitude, 30.0);
+}
+
+}  // namespace
+}  // namespace tessarin
