@@ -1,14 +1,23 @@
 // zandrel: the native-host stand-in. It starts the app, answers its channels, plays the
 // system for the extensions and shows what they draw. Subcommands join as they are built.
 
+#include <cmath>
 #include <cstdio>
+#include <optional>
 #include <cstdlib>
 #include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/civil.h"
 #include "core/date_time.h"
+#include "core/json.h"
+#include "core/time_zone.h"
+#include "runtime/loop.h"
+#include "tessarin/app/headless/today.h"
+#include "tessarin/backend/prayer/calculation_presets.h"
+#include "tessarin/utils/zandrel_logger.h"
 #include "ui/raster/render_registry.h"
 #include "ui/samples/sample_app.h"
 #include "ui/widgets/basic.h"
@@ -19,6 +28,7 @@ constexpr const char* kUsage =
     "usage: zandrel <command> [options]\n"
     "\n"
     "commands:\n"
+    "  today       the day's prayer times as the prayers screen shows them (today --help)\n"
     "  render      draw a screen or extension view to a PNG picture (render --help lists them)\n"
     "  version     print the version\n"
     "  help        print this text (also --help, -h)\n";
@@ -34,6 +44,21 @@ constexpr const char* kRenderUsage =
     "  --at TIME             the moment the view sees, ISO 8601 (default: now)\n"
     "  --advance MS          run the view's animations this long before the picture\n"
     "  --rtl                 lay the view out right to left\n";
+
+constexpr const char* kTodayUsage =
+    "usage: zandrel today [--lat L --lon L] [--method N] [--date YYYY-MM-DD] [--tz ZONE] [--json]\n"
+    "\n"
+    "The app's answer for a day: the place, the method and the source of the times, the twelve\n"
+    "prayer times in local time, the current and the next prayer with the countdown. Without a\n"
+    "place it uses the stored one. Nothing given here is stored.\n"
+    "\n"
+    "options:\n"
+    "  --lat L --lon L   the place, in degrees (latitude -90 to 90, longitude -180 to 180)\n"
+    "  --method N        the calculation method number (0-24)\n"
+    "  --date D          the day (default: today); current and next are read at the present\n"
+    "                    clock time on that day\n"
+    "  --tz ZONE         the device's time zone, an IANA name (default: the zone of the place)\n"
+    "  --json            one JSON object, instants in ISO-8601 with their UTC offset\n";
 
 // Every view the host can draw; screens and extension views add their own here.
 ui::raster::RenderRegistry& registry() {
@@ -145,6 +170,103 @@ int render(const std::vector<std::string_view>& args) {
   }
 }
 
+bool parseInteger(std::string_view text, int64_t& out) {
+  if (text.empty() || text.size() > 18) return false;
+  size_t i = text[0] == '-' || text[0] == '+' ? 1 : 0;
+  if (i == text.size()) return false;
+  int64_t v = 0;
+  for (size_t k = i; k < text.size(); ++k) {
+    if (text[k] < '0' || text[k] > '9') return false;
+    v = v * 10 + (text[k] - '0');
+  }
+  out = text[0] == '-' ? -v : v;
+  return true;
+}
+
+// "YYYY-MM-DD" of a day that exists.
+std::optional<mirvex::DateComponents> parseDay(std::string_view text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+  int64_t y = 0, m = 0, d = 0;
+  if (!parseInteger(text.substr(0, 4), y) || !parseInteger(text.substr(5, 2), m) || !parseInteger(text.substr(8, 2), d))
+    return std::nullopt;
+  if (y < 1 || m < 1 || m > 12 || d < 1 || d > core::civil::daysInMonth(y, int(m))) return std::nullopt;
+  return mirvex::DateComponents{int(y), int(m), int(d)};
+}
+
+// Bad input gets one line and exit code 2, before anything is opened or written.
+int today(const std::vector<std::string_view>& args) {
+  tessarin::TodayRequest request;
+  bool json = false;
+  auto bad = [](const std::string& message) {
+    std::fprintf(stderr, "zandrel today: %s\n", message.c_str());
+    return 2;
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string_view a = args[i];
+    auto value = [&]() -> std::optional<std::string_view> {
+      if (i + 1 < args.size()) return args[++i];
+      return std::nullopt;
+    };
+    if (a == "--help" || a == "-h") {
+      std::fputs(kTodayUsage, stdout);
+      return 0;
+    } else if (a == "--json") {
+      json = true;
+    } else if (a == "--lat" || a == "--lon") {
+      bool lat = a == "--lat";
+      auto v = value();
+      double d = 0;
+      if (!v) return bad(std::string(a) + " needs a number");
+      if (!parseNumber(*v, d) || !std::isfinite(d)) return bad(std::string(lat ? "latitude" : "longitude") + " '" + std::string(*v) + "' is not a number");
+      if (lat ? (d < -90 || d > 90) : (d < -180 || d > 180))
+        return bad(std::string(lat ? "latitude " : "longitude ") + std::string(*v) + " is outside " + (lat ? "-90 to 90" : "-180 to 180"));
+      (lat ? request.latitude : request.longitude) = d;
+    } else if (a == "--method") {
+      auto v = value();
+      int64_t n = 0;
+      if (!v) return bad("--method needs a number");
+      if (!parseInteger(*v, n)) return bad("method '" + std::string(*v) + "' is not a whole number");
+      if (!tessarin::knowsMethod(n)) return bad("there is no calculation method " + std::string(*v) + " (the methods are 0 to 24)");
+      request.method = n;
+    } else if (a == "--date") {
+      auto v = value();
+      if (!v) return bad("--date needs a day, YYYY-MM-DD");
+      request.date = parseDay(*v);
+      if (!request.date) return bad("'" + std::string(*v) + "' is not a day of the calendar (YYYY-MM-DD)");
+    } else if (a == "--tz") {
+      auto v = value();
+      if (!v) return bad("--tz needs a time-zone name");
+      if (!core::TimeZone::find(*v)) return bad("unknown time zone '" + std::string(*v) + "'");
+      request.timeZone = std::string(*v);
+    } else {
+      return bad("unknown option '" + std::string(a) + "' (zandrel today --help)");
+    }
+  }
+  if (request.latitude.has_value() != request.longitude.has_value()) return bad("give --lat and --lon together");
+
+  tessarin::ZandrelLogger::setConsole([](std::string_view) {});
+  runtime::Loop loop;
+  runtime::Future<tessarin::TodayOutcome> f = tessarin::runToday(request);
+  f.onComplete([&loop](const runtime::Future<tessarin::TodayOutcome>&) { loop.stop(); });
+  if (!f.isDone()) loop.run();
+  try {
+    tessarin::TodayOutcome outcome = f.get();
+    if (!outcome.report) {
+      std::fputs("zandrel today: no place is stored yet; give one with --lat L --lon L\n", stderr);
+      return 1;
+    }
+    if (json) {
+      std::printf("%s\n", outcome.report->toJson().dump(2).c_str());
+    } else {
+      std::fputs(outcome.report->toText().c_str(), stdout);
+    }
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zandrel today: %s\n", e.what());
+    return 1;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -160,6 +282,10 @@ int main(int argc, char** argv) {
   if (cmd == "version" || cmd == "--version") {
     std::printf("zandrel %s\n", ZANDREL_VERSION);
     return 0;
+  }
+  if (cmd == "today") {
+    std::vector<std::string_view> args(argv + 2, argv + argc);
+    return today(args);
   }
   if (cmd == "render") {
     std::vector<std::string_view> args(argv + 2, argv + argc);

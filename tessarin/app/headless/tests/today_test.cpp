@@ -1,0 +1,96 @@
+// The headless answer the host prints, over a real data directory.
+
+#include "tessarin/app/headless/today.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/json.h"
+#include "core/time_zone.h"
+#include "platform/shared_preferences.h"
+#include "platform/testing/test_home.h"
+#include "runtime/loop.h"
+#include "tessarin/utils/zandrel_logger.h"
+
+namespace tessarin {
+namespace {
+
+class TodayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = &core::TimeZone::device();
+    ZandrelLogger::resetForTesting();
+    ZandrelLogger::setConsole([](std::string_view) {});
+  }
+  void TearDown() override {
+    core::TimeZone::setDevice(*saved_);
+    platform::SharedPrefs::reset();
+    ZandrelLogger::resetForTesting();
+  }
+  TodayOutcome run(TodayRequest r) {
+    auto f = runToday(std::move(r));
+    loop.runUntilIdle();
+    EXPECT_TRUE(f.isDone());
+    return f.get();
+  }
+  platform::testing::ScopedDataDir home{"today"};
+  runtime::TestLoop loop{core::DateTime::utc(2026, 3, 1, 9, 0)};
+
+ private:
+  const core::TimeZone* saved_ = nullptr;
+};
+
+TEST_F(TodayTest, MakkahInTheZoneOfItsCoordinates) {
+  TodayOutcome out = run({21.4225, 39.8262, 3, mirvex::DateComponents{2026, 3, 1}, std::nullopt});
+  ASSERT_TRUE(out.report);
+  const TodayReport& r = *out.report;
+  EXPECT_EQ(r.timeZone, "Asia/Riyadh");
+  EXPECT_TRUE(r.timeZoneFromCoordinates);
+  EXPECT_EQ(r.method, 3);
+  EXPECT_EQ(r.source, "calculated");
+  ASSERT_EQ(r.times.size(), 12u);
+  EXPECT_EQ(r.times[0].prayer, "fajr");
+  EXPECT_EQ(r.times[11].prayer, "istijabah");
+  EXPECT_FALSE(r.times[11].at);  // 2026-03-01 is a Sunday
+  EXPECT_EQ(r.times[0].at->timeZoneOffset().inMinutes(), 180);
+  EXPECT_EQ(r.moment.toIso8601String(), "2026-03-01T12:00:00.000+03:00");
+  EXPECT_EQ(r.currentPrayer, "sunrise");
+  EXPECT_EQ(r.nextPrayer, "dhuhr");
+  EXPECT_EQ(r.countdownSeconds, (r.nextPrayerTime.toUtc() - r.moment.toUtc()).inSeconds());
+  core::Json j = r.toJson();
+  EXPECT_EQ(j["place"]["timeZone"], "Asia/Riyadh");
+  EXPECT_EQ(j["times"]["fajr"], r.times[0].at->toIso8601String());
+  EXPECT_TRUE(j["times"]["istijabah"].is_null());
+}
+
+TEST_F(TodayTest, AGivenZoneWinsAndNothingGivenIsStored) {
+  // A stored place and method; the query for London in another zone changes neither.
+  {
+    auto open = platform::SharedPreferences::open();
+    loop.runUntilIdle();
+    auto prefs = open.get();
+    (void)prefs->setDouble("latitude", 3.139);
+    (void)prefs->setDouble("longitude", 101.6869);
+    (void)prefs->setInt("paramInt", 22);
+    auto flushed = prefs->flush();
+    loop.runUntilIdle();
+    ASSERT_TRUE(flushed.get());
+  }
+  TodayOutcome out = run({51.5072, -0.1276, 0, mirvex::DateComponents{2026, 6, 21}, std::string("America/New_York")});
+  ASSERT_TRUE(out.report);
+  EXPECT_EQ(out.report->timeZone, "America/New_York");
+  EXPECT_EQ(out.report->highLatitudeRule, "twilight_angle");
+  EXPECT_EQ(out.report->times[0].at->timeZoneOffset().inMinutes(), -240);
+
+  TodayOutcome stored = run({});
+  ASSERT_TRUE(stored.report);
+  EXPECT_EQ(stored.report->method, 22);
+  EXPECT_EQ(stored.report->timeZone, "Asia/Kuala_Lumpur");
+  EXPECT_EQ(stored.report->latitude, 3.139);
+}
+
+TEST_F(TodayTest, AFirstRunWithoutAPlaceHasNoReport) { EXPECT_FALSE(run({}).report); }
+
+}  // namespace
+}  // namespace tessarin
