@@ -123,7 +123,9 @@ struct PrayerTimeManagerDependencies {
   std::function<core::DateTime()> now;                                  // the loop's clock
   std::function<std::optional<std::string>()> officialTimesPolicyJson;  // OfficialTimesPolicyCache
   std::function<bool(FeatureFlag)> isFeatureEnabled;                    // FeatureFlagManager::isEnabled
-  runtime::ValueNotifier<int64_t>* featureFlagRevision = nullptr;       // the flags' revision
+  // The flags' revision (FeatureFlagManager's by default: dispose the manager before
+  // FeatureFlagManager::resetForTesting replaces it).
+  runtime::ValueNotifier<int64_t>* featureFlagRevision = nullptr;
   std::function<std::string()> encodedFeatureFlags;                     // FeatureFlagManager::encodedMap
   // False when the start-up's preferences gate gave up waiting for the store.
   std::function<bool()> storeTrusted;
