@@ -1,12 +1,17 @@
 #include "tessarin/utils/timezone_validation.h"
 
 #include "core/time_zone.h"
+#include "platform/time_zone_lookup.h"
 
 namespace tessarin {
 namespace {
 
+// The platform's offline lookup until someone installs another (or none, with nullptr).
 CoordinateZoneLookup& lookup() {
-  static CoordinateZoneLookup l;
+  static CoordinateZoneLookup l = [](double latitude, double longitude) -> std::optional<std::string> {
+    auto name = platform::TimeZoneLookup::zoneNameAt(latitude, longitude);
+    return name ? std::optional<std::string>(*name) : std::nullopt;
+  };
   return l;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The time zone the app sets up with: the device's when the time-zone database knows it, else the
 // zone of the coordinates, else UTC. The coordinates' zone comes from the offline
-// coordinates-to-zone lookup, installed by whoever provides it; without one there is none.
+// coordinates-to-zone lookup (platform::TimeZoneLookup unless another is installed).
 
 #include <functional>
 #include <optional>
@@ -16,7 +16,7 @@ using CoordinateZoneLookup = std::function<std::optional<std::string>(double lat
 class CoordinateZones {
  public:
   static std::optional<std::string> zoneAt(double latitude, double longitude);
-  // nullptr: no lookup (every point has none).
+  // Replaces the lookup; nullptr: none (every point has no zone).
   static void setLookup(CoordinateZoneLookup lookup);
 };
 

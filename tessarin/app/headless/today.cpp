@@ -9,6 +9,7 @@
 #include "platform/shared_preferences.h"
 #include "platform/time_zone_lookup.h"
 #include "tessarin/app/headless/catalogue_method_names.h"
+#include "tessarin/app/headless/manager_settings.h"
 #include "tessarin/backend/managers/environment_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/backend/official_times_store/official_times_store_holder.h"
@@ -64,37 +65,6 @@ std::string offsetText(const ZonedDateTime& t) {
   char b[16];
   std::snprintf(b, sizeof b, "%c%02d:%02d", m < 0 ? '-' : '+', int(std::llabs(m) / 60), int(std::llabs(m) % 60));
   return b;
-}
-
-// The settings record's reading of the keys the manager starts from.
-PrayerTimeManagerSettings settingsFrom(const platform::SharedPreferences& p) {
-  PrayerTimeManagerSettings s;
-  s.fajrAdjustment = p.getInt("fajrAdjustment").value_or(0);
-  s.sunriseAdjustment = p.getInt("sunriseAdjustment").value_or(0);
-  s.dhuhrAdjustment = p.getInt("dhuhrAdjustment").value_or(5);
-  s.asrAdjustment = p.getInt("asrAdjustment").value_or(0);
-  s.maghribAdjustment = p.getInt("maghribAdjustment").value_or(3);
-  s.ishaAdjustment = p.getInt("ishaAdjustment").value_or(0);
-  s.autoAdjustmentSet = p.getBool("autoAdjustmentSet").value_or(true);
-  s.autoAngleSet = p.getBool("autoAngleSet").value_or(true);
-  s.autoLatitudeSet = p.getBool("autoLatitudeSet").value_or(true);
-  s.autoMethodChange = p.getBool("autoMethodChange").value_or(true);
-  s.fajrAngle = p.getDouble("fajrAngle").value_or(18.0);
-  s.ishaAngle = p.getDouble("ishaAngle").value_or(18.0);
-  s.madhab = p.getBool("earlierAsrTime").value_or(false) ? mirvex::Madhab::shafi : mirvex::Madhab::hanafi;
-  s.latitude = p.getDouble("latitude");
-  s.longitude = p.getDouble("longitude");
-  s.cityName = p.getString("cityName");
-  s.countryName = p.getString("countryName");
-  s.paramInt = p.getInt("paramInt").value_or(5);
-  s.militaryTime = p.getBool("militaryTime").value_or(true);
-  s.vibrateEnabled = p.getBool("vibrateEnabled").value_or(true);
-  s.inAppAutomaticLocationPermission = p.getBool("inAppAutomaticLocationPermission").value_or(false);
-  s.gpsLocationEnabled = p.getBool("gpsLocationEnabled").value_or(false);
-  s.prayerPageTheme = p.getInt("prayerPageTheme").value_or(0);
-  s.highLatitudeRule = p.getInt("highLatitudeRule").value_or(0);
-  s.autoPilot = p.getBool("autoPilot").value_or(false);
-  return s;
 }
 
 }  // namespace
@@ -163,7 +133,10 @@ runtime::Future<TodayOutcome> runToday(TodayRequest request) {
   std::shared_ptr<platform::SharedPreferences> prefs = platform::SharedPreferences::inMemory(std::move(values));
   platform::SharedPrefs::setInstance(prefs);
 
-  PrayerTimeManagerSettings settings = settingsFrom(*prefs);
+  // The settings record as the start-up reads it (its new-install and notification steps left
+  // out: a query starts nothing).
+  AppData record = co_await initializeAppData(AppDataStartupSteps{});
+  PrayerTimeManagerSettings settings = prayerTimeManagerSettings(record);
   if (request.latitude && request.longitude) {
     settings.latitude = request.latitude;
     settings.longitude = request.longitude;

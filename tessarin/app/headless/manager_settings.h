@@ -1,0 +1,43 @@
+#pragma once
+// The prayer-time manager's starting values from the settings record.
+
+#include "tessarin/app/startup/app_data.h"
+#include "tessarin/backend/managers/prayer_time_manager.h"
+
+namespace tessarin {
+
+inline PrayerTimeManagerSettings prayerTimeManagerSettings(const AppData& d) {
+  PrayerTimeManagerSettings s;
+  s.fajrAdjustment = d.fajrAdjustment;
+  s.sunriseAdjustment = d.sunriseAdjustment;
+  s.dhuhrAdjustment = d.dhuhrAdjustment;
+  s.asrAdjustment = d.asrAdjustment;
+  s.maghribAdjustment = d.maghribAdjustment;
+  s.ishaAdjustment = d.ishaAdjustment;
+  s.autoAdjustmentSet = d.autoAdjustmentSet;
+  s.autoAngleSet = d.autoAngleSet;
+  s.autoLatitudeSet = d.autoLatitudeSet;
+  s.autoMethodChange = d.autoMethodChange;
+  s.fajrAngle = d.fajrAngle;
+  s.ishaAngle = d.ishaAngle;
+  s.madhab = d.earlierAsrTime ? mirvex::Madhab::shafi : mirvex::Madhab::hanafi;
+  if (d.hasCoords) {
+    s.latitude = d.latitude;
+    s.longitude = d.longitude;
+  }
+  s.cityName = d.cityName;
+  s.countryName = d.countryName;
+  s.paramInt = d.paramInt;
+  s.installKind = d.installKind;
+  s.officialTimes = d.officialTimesOwner;
+  s.militaryTime = d.militaryTime;
+  s.vibrateEnabled = d.vibrateEnabled;
+  s.inAppAutomaticLocationPermission = d.inAppAutomaticLocationPermission;
+  s.gpsLocationEnabled = d.gpsLocationEnabled;
+  s.prayerPageTheme = d.prayerPageTheme;
+  s.highLatitudeRule = d.highLatitudeRule;
+  s.autoPilot = d.autoPilot;
+  return s;
+}
+
+}  // namespace tessarin
