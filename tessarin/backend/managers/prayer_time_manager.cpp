@@ -821,7 +821,9 @@ runtime::Future<core::Json> PrayerTimeManager::buildWidgetRecord(std::optional<i
   d.earlierAsr = madhab_ == mirvex::Madhab::shafi;
   d.paramNum = paramInt_;
   d.militaryTime = militaryTime_;
-  d.highLatitudeRule = highLatitudeRule_;
+  // The rule in force, so that the extensions compute what the app shows (the stored choice
+  // differs while the rule is automatic or the choice is not usable).
+  d.highLatitudeRule = int64_t(params_.highLatitudeRule);
   d.autoAngleSet = autoAngleSet_;
   d.fajrAngle = params_.fajrAngle;
   d.ishaAngle = intervalMethod(paramInt_) ? std::optional<double>(17.0) : params_.ishaAngle;

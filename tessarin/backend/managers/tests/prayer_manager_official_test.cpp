@@ -161,7 +161,7 @@ TEST_F(OfficialManagerTest, TheExportedRecordIsTheWholeFormat) {
   await(m.refreshWidget());
   std::string expected =
       R"({"schemaVersion":2,"updatedAtEpochSeconds":1767605400.25,"latitude":3.0,"longitude":101.0,)"
-      R"("earlierAsr":true,"paramNum":9,"militaryTime":true,"highLatitudeRule":1,"autoAngleSet":true,)"
+      R"("earlierAsr":true,"paramNum":9,"militaryTime":true,"highLatitudeRule":2,"autoAngleSet":true,)"
       R"("fajrAngle":20.0,"ishaAngle":18.0,"autoAdjustmentSet":true,"fajrAdjustment":0,"sunriseAdjustment":0,)"
       R"("dhuhrAdjustment":0,"asrAdjustment":0,"maghribAdjustment":0,"ishaAdjustment":0,)"
       R"("timezone":"Asia/Kuala_Lumpur","automaticLocationOn":true,"prayerPageTheme":0,)"
