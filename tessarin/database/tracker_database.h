@@ -230,6 +230,13 @@ class TrackerDatabase : public TrackerDatabaseAccess {
   }
   const TrackerStatsTable& trackerStats() const { return TrackerSchema::trackerStats(); }
   const VisitedCountriesTable& visitedCountries() const { return TrackerSchema::visitedCountries(); }
+  const IndexDefinition& idxPrayerDayKey() const { return TrackerSchema::idxPrayerDayKey(); }
+  const IndexDefinition& idxPrayerKey() const { return TrackerSchema::idxPrayerKey(); }
+  const IndexDefinition& idxMissedFastMadeUp() const { return TrackerSchema::idxMissedFastMadeUp(); }
+  const IndexDefinition& idxSunnahFastGregorian() const { return TrackerSchema::idxSunnahFastGregorian(); }
+  const IndexDefinition& idxMenstruationPeriodStart() const { return TrackerSchema::idxMenstruationPeriodStart(); }
+  const IndexDefinition& idxMenstruationPeriodEnd() const { return TrackerSchema::idxMenstruationPeriodEnd(); }
+  const IndexDefinition& idxVisitedCountryCode() const { return TrackerSchema::idxVisitedCountryCode(); }
   const std::vector<SchemaEntity>& allSchemaEntities() const { return TrackerSchema::allSchemaEntities(); }
 
   // Tests: drops the instance without waiting (between cases, before the loop ends).
