@@ -21,20 +21,15 @@ const SqlValue* SqlRowView::find(std::string_view column) const {
   return nullptr;
 }
 
-SqliteException::SqliteException(int extendedResultCode, std::string message, std::string statement)
-    : std::runtime_error("SqliteException(" + std::to_string(extendedResultCode) + "): " + message +
-                         (statement.empty() ? "" : ", while running: " + statement)),
-      extended_(extendedResultCode),
-      message_(std::move(message)),
-      statement_(std::move(statement)) {}
-
 bool isSqliteBusyOrLocked(const std::exception_ptr& error) {
   std::exception_ptr current = error;
   for (int depth = 0; current && depth < 16; ++depth) {
     try {
       std::rethrow_exception(current);
     } catch (const SqliteException& e) {
-      return e.resultCode() == 5 || e.resultCode() == 6;
+      return e.primaryResultCode() == 5 || e.primaryResultCode() == 6;
+    } catch (const DatabaseWorkerException& wrapper) {
+      current = wrapper.remoteCause();
     } catch (const std::nested_exception& wrapper) {
       current = wrapper.nested_ptr();
     } catch (...) {

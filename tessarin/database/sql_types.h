@@ -11,6 +11,8 @@
 #include <variant>
 #include <vector>
 
+#include "tessarin/database/sqlite_errors.h"
+
 namespace tessarin {
 
 // NULL, INTEGER, REAL or TEXT. Every statement binds its values as these; no SQL text is built
@@ -46,21 +48,6 @@ class SqlRowView {
 // Column name to value, in column order: what an insert or update writes.
 using ColumnValues = std::vector<std::pair<std::string, SqlValue>>;
 
-// A failure reported by SQLite: the extended result code (its low 8 bits are the primary code:
-// 5 busy, 6 locked, 19 constraint, ...), SQLite's message and the statement it came from.
-class SqliteException : public std::runtime_error {
- public:
-  SqliteException(int extendedResultCode, std::string message, std::string statement = {});
-  int extendedResultCode() const { return extended_; }
-  int resultCode() const { return extended_ & 0xff; }
-  const std::string& sqliteMessage() const { return message_; }
-  const std::string& statement() const { return statement_; }
-
- private:
-  int extended_;
-  std::string message_, statement_;
-};
-
 // A write refused before SQLite is reached: a value set that names NULL for a NOT NULL column
 // or leaves out a required one (the integrity check of every insert and update), or a stored
 // row that cannot be decoded.
@@ -68,9 +55,5 @@ class InvalidDataException : public std::runtime_error {
  public:
   explicit InvalidDataException(const std::string& message) : std::runtime_error(message) {}
 };
-
-// True when `error` is an SQLite failure whose primary result code is 5 (busy) or 6 (locked).
-// A wrapper that carries its cause the standard way (std::throw_with_nested) is looked through.
-bool isSqliteBusyOrLocked(const std::exception_ptr& error);
 
 }  // namespace tessarin

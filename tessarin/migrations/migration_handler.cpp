@@ -6,6 +6,7 @@
 #include "platform/vendors.h"
 #include "runtime/future_utils.h"
 #include "tessarin/database/sqlite_errors.h"
+#include "tessarin/database/tracker_database.h"
 #include "tessarin/migrations/preference_migrations.h"
 #include "tessarin/services/prefs_store_gate.h"
 #include "tessarin/utils/zandrel_logger.h"
@@ -22,7 +23,7 @@ runtime::Future<void> require(runtime::Future<bool> write, std::string what) {
 
 TrackerMigrationHooks defaultHooks() {
   TrackerMigrationHooks hooks;
-  hooks.discardBrokenInstance = [] { return runtime::Future<void>::done(); };
+  hooks.discardBrokenInstance = [] { return TrackerDatabase::discardBrokenInstance(); };
   hooks.resetMigrationState = [](platform::SharedPreferences&) { return runtime::Future<void>::done(); };
   return hooks;
 }
@@ -92,26 +93,7 @@ MigrationHandler::MigrationHandler() : migrations_(appMigrations()) {}
 
 MigrationHandler::MigrationHandler(goose::Goose::MigrationList migrations) : migrations_(std::move(migrations)) {}
 
-bool MigrationHandler::isBusyOrLocked(const std::exception_ptr& error) {
-  auto primary = [](const std::exception_ptr& e) -> int {
-    try {
-      std::rethrow_exception(e);
-    } catch (const SqliteException& s) {
-      return s.primaryResultCode();
-    } catch (...) {
-      return -1;
-    }
-  };
-  int code = -1;
-  try {
-    std::rethrow_exception(error);
-  } catch (const DatabaseWorkerException& w) {
-    if (w.remoteCause()) code = primary(w.remoteCause());
-  } catch (...) {
-    code = primary(error);
-  }
-  return code == 5 || code == 6;
-}
+bool MigrationHandler::isBusyOrLocked(const std::exception_ptr& error) { return isSqliteBusyOrLocked(error); }
 
 core::Duration MigrationHandler::retryDelay(int attempt) {
   return attempt == 0 ? core::Duration::milliseconds(250) : core::Duration::seconds(1);

@@ -5,8 +5,9 @@
 // retries after a busy or locked tracker database (250 ms, then 1 s), each after the broken
 // database instance is discarded. A launch whose preference store is untrusted runs nothing.
 //
-// The tracker database is reached through TrackerMigrationHooks, which the tracker's SQL store
-// fills in; until then they do nothing. Loop-bound.
+// The tracker database is reached through TrackerMigrationHooks: the discard is
+// TrackerDatabase::discardBrokenInstance; the validation-state reset does nothing until the
+// tracker's SQL validation state is built. Tests replace them. Loop-bound.
 
 #include <cstdint>
 #include <exception>

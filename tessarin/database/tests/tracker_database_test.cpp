@@ -270,7 +270,7 @@ TEST_F(TrackerDatabaseOpsTest, ASecondConnectionHoldingTheWriteLockGivesBusy) {
   try {
     std::rethrow_exception(error);
   } catch (const SqliteException& e) {
-    EXPECT_EQ(e.resultCode(), 5);
+    EXPECT_EQ(e.primaryResultCode(), 5);
   }
   // The retry after the writer is done goes through.
   holder.exec("COMMIT");
@@ -299,6 +299,8 @@ TEST_F(TrackerDatabaseOpsTest, BusyOrLockedIsSeenThroughWrapping) {
   EXPECT_TRUE(TrackerDatabase::isSqliteBusyOrLocked(snapshot));
   EXPECT_TRUE(TrackerDatabase::isSqliteBusyOrLocked(locked));
   EXPECT_TRUE(TrackerDatabase::isSqliteBusyOrLocked(wrapped));
+  EXPECT_TRUE(TrackerDatabase::isSqliteBusyOrLocked(std::make_exception_ptr(DatabaseWorkerException("on the worker", locked))));
+  EXPECT_FALSE(TrackerDatabase::isSqliteBusyOrLocked(std::make_exception_ptr(DatabaseWorkerException("no cause", nullptr))));
   EXPECT_FALSE(TrackerDatabase::isSqliteBusyOrLocked(constraint));
   EXPECT_FALSE(TrackerDatabase::isSqliteBusyOrLocked(std::make_exception_ptr(std::runtime_error("busy"))));
   EXPECT_FALSE(TrackerDatabase::isSqliteBusyOrLocked(nullptr));
@@ -316,7 +318,7 @@ TEST_F(TrackerDatabaseOpsTest, AFailedOpeningStaysFailedUntilDiscarded) {
   try {
     std::rethrow_exception(first);
   } catch (const SqliteException& e) {
-    EXPECT_EQ(e.resultCode(), 26);  // not a database
+    EXPECT_EQ(e.primaryResultCode(), 26);  // not a database
   }
   EXPECT_TRUE(failsWith<SqliteException>(failureOf(broken->setTrackerStatInt("k", 1))));
   EXPECT_EQ(db(), broken);
