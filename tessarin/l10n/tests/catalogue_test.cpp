@@ -169,6 +169,32 @@ TEST_F(Catalogue, KeysAreFoundByNameAndHaveTheirOwnTexts) {
   EXPECT_EQ(en->auto_(), in("en")->message(*l10n::keyIndex("auto")));
 }
 
+TEST_F(Catalogue, TheWorkedExamplesComeOutExactly) {
+  auto de = in("de"), tr = in("tr"), fr = in("fr");
+  EXPECT_EQ(de->calendarGregorianDate("15", de->calendarGregorianMarch(), "2026"), "15. März 2026");
+  EXPECT_EQ(tr->calendarVisibleFrom(tr->calendarListJoin(tr->calendarRegionEurope(), tr->calendarRegionAfrica())),
+            "Avrupa, Afrika bölgelerinin bazı kesimlerinden görülebilir");
+  EXPECT_EQ(tr->calendarDayNumber("2"), "2. gün");
+  EXPECT_EQ(fr->calendarDaysAway(1000), "Dans 1000 jours");
+}
+
+TEST_F(Catalogue, HijriAgeFactsNameTheirPeopleAndHoldTheAgeInArabic) {
+  auto en = in("en"), ar = in("ar"), fr = in("fr"), tr = in("tr");
+  EXPECT_EQ(en->onboardingHijriAgeFactAge40(), "At 40, the Prophet ﷺ received the first revelation.");
+  EXPECT_NE(en->onboardingHijriAgeFactAge26().find("(RA)"), std::string::npos);
+  EXPECT_NE(fr->onboardingHijriAgeFactAge26().find("(qu’Allah l’agrée)"), std::string::npos);
+  EXPECT_NE(tr->onboardingHijriAgeFactAge26().find("Hz. Ömer (r.a.)"), std::string::npos);
+  EXPECT_NE(ar->onboardingHijriAgeFactAge40().find("40"), std::string::npos);
+  // The two facts without an override write their numbers in words.
+  EXPECT_EQ(ar->onboardingHijriAgeFactAge74().find_first_of("0123456789"), std::string::npos);
+  EXPECT_EQ(ar->onboardingHijriAgeFactOver70().find_first_of("0123456789"), std::string::npos);
+}
+
+TEST_F(Catalogue, LinksAreTheBuildSettings) {
+  EXPECT_NE(in("de")->shareModalMessage().find("https://zandrel.app/share"), std::string::npos);
+  EXPECT_EQ(in("de")->shareModalMessage().find("{@"), std::string::npos);
+}
+
 TEST_F(Catalogue, EveryKeyBuildsInEveryLanguage) {
   std::vector<Arg> args = {Arg(int64_t(3)), Arg("x"), Arg(int64_t(2)), Arg("y")};
   for (const char* code : {"ar", "de", "en", "es", "fr", "it", "nl", "tr"}) {

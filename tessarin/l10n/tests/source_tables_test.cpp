@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -75,11 +76,11 @@ class SourceTables : public ::testing::Test {
 const char* const kAll =
     R"("ar": "a", "de": "d", "en": "e", "es": "s", "fr": "f", "it": "i", "nl": "n", "tr": "t")";
 
-TEST_F(SourceTables, TheAppsTablesPassAndListWhatIsMissing) {
+TEST_F(SourceTables, TheAppsTablesPassWithEveryTextInEveryLanguage) {
   Checked r = check(ZANDREL_CATALOGUE_SOURCE);
   EXPECT_EQ(r.status, 0) << r.output;
   for (const char* lang : {"ar", "de", "en", "es", "fr", "it", "nl", "tr"}) {
-    EXPECT_NE(r.output.find(std::string("  ") + lang + ": "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(std::string("  ") + lang + ": 2005 entered, 0 missing"), std::string::npos) << r.output;
   }
   EXPECT_EQ(r.output.find("error"), std::string::npos) << r.output;
 }
@@ -144,6 +145,41 @@ TEST_F(SourceTables, SeededFaultsAreRejected) {
        "unknown fields colour"},
       {"a key spelled as no member can be", "listed",
        R"("Fajr": {"en": "e", "missing": "ar de es fr it nl tr"})", "lowerCamelCase"},
+      {"a missing Turkish text", "listed",
+       R"("k": {"ar": "a", "de": "d", "en": "e", "es": "s", "fr": "f", "it": "i", "nl": "n", "missing": "tr"})",
+       "k [tr]: missing text"},
+      {"an untranslated German text", "listed",
+       R"("k": {"ar": "a", "de": "Prayer", "en": "Prayer", "es": "s", "fr": "f", "it": "i", "nl": "n", "tr": "t"})",
+       "k [de]: the English text, untranslated"},
+      {"a stray {2} in German", "listed",
+       R"("k": {"params": ["city: text"], "ar": "a {1}", "de": "d {2}", "en": "e {1}", "es": "s {1}", "fr": "f {1}", "it": "i {1}", "nl": "n {1}", "tr": "t {1}"})",
+       "k [de]: stray placeholder {2}"},
+      {"a fixed Arabic digit outside the override list", "fixed-text",
+       R"("k": {"ar": "بعد 5 دقائق", "de": "d", "en": "e", "es": "s", "fr": "f", "it": "i", "nl": "n", "tr": "t"})",
+       "without an Arabic-digit override"},
+      {"an unclosed U+2068", "listed",
+       R"("k": {"params": ["c: text"], "ar": "في )"
+       "\u2068{c}"
+       R"(", "de": "d {c}", "en": "in {c}", "es": "s {c}", "fr": "f {c}", "it": "i {c}", "nl": "n {c}", "tr": "t {c}"})",
+       "unbalanced isolate marks"},
+      {"an extra <em>", "listed",
+       R"("k": {"ar": "<em>a</em>", "de": "<em>d</em> <em>x</em>", "en": "<em>e</em>", "es": "<em>s</em>", "fr": "<em>f</em>", "it": "<em>i</em>", "nl": "<em>n</em>", "tr": "<em>t</em>"})",
+       "k [de]: 2 \"<em>\" where English has 1"},
+      {"a line break English does not have", "listed",
+       R"("k": {"ar": "a", "de": "d\nd", "en": "e", "es": "s", "fr": "f", "it": "i", "nl": "n", "tr": "t"})",
+       "1 line breaks where English has 0"},
+      {"a plural form the language does not have", "listed",
+       R"("k": {"params": ["n: count"], "ar": {"plural": {"n": {"other": "a"}}}, "de": {"plural": {"n": {"few": "d", "other": "d"}}}, "en": {"plural": {"n": {"one": "e", "other": "e"}}}, "es": {"plural": {"n": {"other": "s"}}}, "fr": {"plural": {"n": {"other": "f"}}}, "it": {"plural": {"n": {"other": "i"}}}, "nl": {"plural": {"n": {"other": "n"}}}, "tr": {"plural": {"n": {"other": "t"}}}})",
+       "plural forms few are no categories of the language"},
+      {"a select case English does not have", "listed",
+       R"("k": {"params": ["d: choice"], "ar": {"select": {"d": {"other": "a"}}}, "de": {"select": {"d": {"morgen": "d", "other": "d"}}}, "en": {"select": {"d": {"today": "e", "other": "e"}}}, "es": {"select": {"d": {"other": "s"}}}, "fr": {"select": {"d": {"other": "f"}}}, "it": {"select": {"d": {"other": "i"}}}, "nl": {"select": {"d": {"other": "n"}}}, "tr": {"select": {"d": {"other": "t"}}}})",
+       "select cases morgen, other where English has other, today"},
+      {"a link written into the text", "listed",
+       R"("k": {"ar": "a", "de": "d https://example.org", "en": "e", "es": "s", "fr": "f", "it": "i", "nl": "n", "tr": "t"})",
+       "a link written into the text"},
+      {"a link of no setting", "listed",
+       R"("k": {"ar": "a {@nowhere}", "de": "d {@nowhere}", "en": "e {@nowhere}", "es": "s {@nowhere}", "fr": "f {@nowhere}", "it": "i {@nowhere}", "nl": "n {@nowhere}", "tr": "t {@nowhere}"})",
+       "unresolved link {@nowhere}"},
   };
   // One run of the checker for all of them (it starts slowly), one directory per case.
   std::vector<fs::path> dirs;
@@ -161,6 +197,33 @@ TEST_F(SourceTables, SeededFaultsAreRejected) {
   }
 }
 
+TEST_F(SourceTables, AHadithKeptInEnglishAndWordsMarkedAsEnglishPass) {
+  fs::path source = dir_ / "source";
+  fs::create_directories(source);
+  std::ofstream(dir_ / "kept_in_spec_language.json")
+      << R"({"kept": [{"key": "hadith", "language": "de", "kind": "hadith"}]})";
+  table(source, "t", "listed",
+        R"("hadith": {"ar": "a", "de": "The two rak'ahs", "en": "The two rak'ahs", "es": "s", "fr": "f", "it": "i", "nl": "n", "tr": "t"},
+           "name": {"ar": "a", "de": "Fajr", "en": "Fajr", "es": "Fajr", "fr": "Fajr", "it": "Fajr", "nl": "Fajr", "tr": "İmsak", "asEnglish": "de es fr it nl"})");
+  Checked r = check(source);
+  EXPECT_EQ(r.status, 0) << r.output;
+}
+
+TEST_F(SourceTables, TheReviewTablesAreThoseOfTheSourceTables) {
+  // docs/l10n-review is generated from the tables; it is regenerated whenever a text changes.
+  std::string cmd = std::string("'") + ZANDREL_PYTHON + "' '" + ZANDREL_CATALOGUE_TOOL + "' review '" +
+                    ZANDREL_CATALOGUE_SOURCE + "' '" + dir_.string() + "' 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  for (const char* lang : {"ar", "de", "en", "es", "fr", "it", "nl", "tr"}) {
+    std::string name = std::string(lang) + ".md";
+    std::ifstream fresh(dir_ / name), kept(fs::path(ZANDREL_REVIEW_TABLES) / name);
+    std::string a((std::istreambuf_iterator<char>(fresh)), {}), b((std::istreambuf_iterator<char>(kept)), {});
+    EXPECT_FALSE(a.empty()) << name;
+    EXPECT_TRUE(a == b) << "docs/l10n-review/" << name
+                        << " is out of date: run tools/catalogue.py review tessarin/l10n/source docs/l10n-review";
+  }
+}
+
 TEST_F(SourceTables, AKeyInTwoTablesAndAnUnreadableTableAreRejected) {
   table("a", "listed", std::string(R"("k": {)") + kAll + "}");
   table("b", "listed", std::string(R"("k": {)") + kAll + "}");
@@ -175,20 +238,19 @@ TEST_F(SourceTables, AKeyInTwoTablesAndAnUnreadableTableAreRejected) {
 
 TEST_F(SourceTables, TheExceptionsAndTheFirstSharesWesternFiguresAreAccepted) {
   // A share message keeps its western digits; a text of the first share keeps its fixed figures.
-  table(
-      "second", "fixed-text",
-      R"("shareModalMessage": {"westernDigits": true, "ar": "أكثر من 1,000,000 مسلم", "en": "1,000,000+ Muslims", "missing": "de es fr it nl tr"},
-           "mithlOne": {"digits": true, "ar": "المثل 1", "en": "1 Mithl", "missing": "de es fr it nl tr"},
-           "plain": {"params": ["n: integer"], "ar": "\u2068{n}\u2069 دقيقة", "en": "{n} minutes", "missing": "de es fr it nl tr"})");
-  table(
-      "first", "listed",
-      R"("masjidShareMessage": {"params": ["mosque: text"], "ar": "\u2068{mosque}\u2069 5⭐️", "en": "{mosque} 5⭐️", "missing": "de es fr it nl tr"},
-           "counted": {"params": ["n: count"], "en": {"plural": {"n": {"one": "{n} app", "other": "{n:decimal} apps"}}}, "missing": "ar de es fr it nl tr"},
-           "picked": {"params": ["d: choice", "w: text"], "en": {"message": "said {d:select}", "select": {"1": {"today": "today", "other": "on {w}"}}}, "missing": "ar de es fr it nl tr"})");
+  const std::string rest = R"("de": "d", "es": "s", "fr": "f", "it": "i", "nl": "n", "tr": "t")";
+  table("second", "fixed-text",
+        R"("shareModalMessage": {"westernDigits": true, "ar": "أكثر من 1,000,000 مسلم", "en": "1,000,000+ Muslims", )" + rest +
+            R"(}, "mithlOne": {"digits": true, "ar": "المثل 1", "en": "1 Mithl", )" + rest +
+            R"(}, "plain": {"params": ["n: integer"], "ar": "\u2068{n}\u2069 دقيقة", "en": "{n} minutes", "de": "{n} d", "es": "{n} s", "fr": "{n} f", "it": "{n} i", "nl": "{n} n", "tr": "{n} t"})");
+  table("first", "listed",
+        R"("masjidShareMessage": {"params": ["mosque: text"], "ar": "\u2068{mosque}\u2069 5⭐️", "en": "{mosque} 5⭐️", "de": "{mosque} d", "es": "{mosque} s", "fr": "{mosque} f", "it": "{mosque} i", "nl": "{mosque} n", "tr": "{mosque} t"},
+           "counted": {"params": ["n: count"], "ar": {"plural": {"n": {"other": "a"}}}, "en": {"plural": {"n": {"one": "{n} app", "other": "{n:decimal} apps"}}}, "de": {"plural": {"n": {"other": "d"}}}, "es": {"plural": {"n": {"other": "s"}}}, "fr": {"plural": {"n": {"other": "f"}}}, "it": {"plural": {"n": {"other": "i"}}}, "nl": {"plural": {"n": {"other": "n"}}}, "tr": {"plural": {"n": {"other": "t"}}}},
+           "picked": {"params": ["d: choice", "w: text"], "ar": {"select": {"d": {"other": "a"}}}, "en": {"message": "said {d:select}", "select": {"1": {"today": "today", "other": "on {w}"}}}, "de": {"select": {"d": {"other": "d"}}}, "es": {"select": {"d": {"other": "s"}}}, "fr": {"select": {"d": {"other": "f"}}}, "it": {"select": {"d": {"other": "i"}}}, "nl": {"select": {"d": {"other": "n"}}}, "tr": {"select": {"d": {"other": "t"}}}})");
   Checked r = check(dir_);
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_NE(r.output.find("6 keys"), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("de: 0 entered, 6 missing"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("de: 6 entered, 0 missing"), std::string::npos) << r.output;
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 #!/usr/bin/env python3
 """The text catalogue's source tables: the checker and the C++ generator.
 
-  catalogue.py check SOURCE_DIR... [--missing] exit 1 when a table breaks a rule; prints what is missing
+  catalogue.py check SOURCE_DIR... [--missing] [--report]
+                                               exit 1 when a table breaks a rule (a missing text
+                                               among them); --report prints the counts of every
+                                               table and language, --missing the keys without text
   catalogue.py generate SOURCE_DIR OUT_DIR     writes the catalogue classes (run by the build)
+  catalogue.py review SOURCE_DIR OUT_DIR       writes the review table of each language
 
 The table format is described in tessarin/l10n/README.md.
 """
@@ -10,13 +14,14 @@ import json
 import os
 import re
 import sys
+import unicodedata
 from collections import OrderedDict
 
 LANGS = ['ar', 'de', 'en', 'es', 'fr', 'it', 'nl', 'tr']
 KINDS = {'text', 'integer', 'count', 'value', 'choice'}
 PLURAL_FORMS = ['zero', 'one', 'two', 'few', 'many', 'other']
 ENTRY_FIELDS = {'params', 'same', 'digits', 'westernDigits', 'missing', 'note', 'written', 'asEnglish', 'reviewed',
-                'quran'} | set(LANGS)
+                'quran', 'lineBreaks'} | set(LANGS)
 DIGIT_RULES = {'fixed-text', 'listed'}
 ISOLATE_OPEN = {'\u2066', '\u2067', '\u2068'}
 ISOLATE_CLOSE = '\u2069'
@@ -91,6 +96,7 @@ def load(source_dir):
                 raise TableError('%s: %s: an entry is an object' % (name, key))
             e = Entry(key, name, fields)
             e.rule = rule
+            e.title = doc.get('title', name)
             entries.append(e)
     return entries, tables
 
@@ -130,8 +136,13 @@ def read_message(value):
     return Message(template, choices)
 
 
+LINK_MARK = re.compile(r'\{@([A-Za-z][A-Za-z0-9]*)\}')
+
+
 def split_template(text):
-    """[(literal, None)] and [(None, (ref, format))] pieces; raises TableError for a stray brace."""
+    """[(literal, None)] and [(None, (ref, format))] pieces; raises TableError for a stray brace. A
+    link {@name} stays in the literal as \\x06name\\x07 until the generator writes its address."""
+    text = LINK_MARK.sub(lambda m: '\x06' + m.group(1) + '\x07', text)
     out, pos = [], 0
     for m in PLACEHOLDER.finditer(text):
         lit = text[pos:m.start()]
@@ -363,17 +374,341 @@ def print_report(report, verbose, out):
         print('error: ' + e, file=out)
 
 
+# --- the validator -------------------------------------------------------------------------------
+# Beyond the structural rules above: every text present, no text left in English unless marked,
+# markup and line breaks as English has them, plural forms of the language, the same select cases,
+# the glossary's terms, links by name, Quran quotations from the quoted edition.
+
+# The plural forms each language's entries may carry: the CLDR categories of whole numbers, and the
+# exact forms for 0 and 1, which the engine takes first.
+LANGUAGE_FORMS = {
+    'ar': {'zero', 'one', 'two', 'few', 'many', 'other'},
+    'de': {'zero', 'one', 'other'}, 'en': {'zero', 'one', 'other'}, 'nl': {'zero', 'one', 'other'},
+    'tr': {'zero', 'one', 'other'},
+    'es': {'zero', 'one', 'many', 'other'}, 'fr': {'zero', 'one', 'many', 'other'},
+    'it': {'zero', 'one', 'many', 'other'},
+}
+LINK = re.compile(r'\{@([A-Za-z][A-Za-z0-9]*)\}')
+RAW_URL = re.compile(r'https?://')
+MARKUP = (('<em>', '<em>'), ('</em>', '</em>'), ('**', '**'))
+ORIGINS = ('spec', 'written', 'kept')
+
+
+class Resources:
+    """The files beside the tables: glossaries, links, the texts kept in the spec's language and the
+    Quran verses the catalogue quotes."""
+
+    def __init__(self, l10n_dir):
+        self.glossary = {}
+        gdir = os.path.join(l10n_dir, 'glossary')
+        if os.path.isdir(gdir):
+            for name in sorted(os.listdir(gdir)):
+                if name.endswith('.json'):
+                    with open(os.path.join(gdir, name), encoding='utf-8') as f:
+                        doc = json.load(f)
+                    self.glossary[doc['language']] = doc
+        self.links = read_json(os.path.join(l10n_dir, 'links.json'), {}).get('links', {})
+        kept = read_json(os.path.join(l10n_dir, 'kept_in_spec_language.json'), {})
+        self.kept = {(k['key'], k['language']): k['kind'] for k in kept.get('kept', [])}
+        self.pending = {(k['key'], k['language']): k['kind'] for k in kept.get('pendingScholarReview', [])}
+        quran = read_json(os.path.join(l10n_dir, 'quran', 'verses.json'), {})
+        self.editions = quran.get('editions', {})
+        self.verses = quran.get('verses', {})
+        self.quotes = read_json(os.path.join(l10n_dir, 'quran', 'quotes.json'), {}).get('quotes', {})
+
+
+def read_json(path, default):
+    try:
+        with open(path, encoding='utf-8') as f:
+            return json.load(f)
+    except FileNotFoundError:
+        return default
+
+
+def resources_for(source_dir):
+    return Resources(os.path.dirname(os.path.abspath(source_dir)))
+
+
+def origin_of(entry, lang, res):
+    if (entry.key, lang) in res.kept:
+        return 'kept'
+    if lang in entry.fields.get('written', '').split():
+        return 'written'
+    return 'spec'
+
+
+def review_state(entry, lang, res):
+    if (entry.key, lang) in res.kept or (entry.key, lang) in res.pending or (entry.fields.get('quran') and lang != 'en'):
+        return 'pending a scholar\u2019s review'
+    if lang in entry.fields.get('reviewed', '').split():
+        return 'reviewed'
+    return 'not reviewed'
+
+
+def forms_of(msg):
+    """Every whole text a message can produce, a choice's cases set into its template."""
+    texts = [msg.template]
+    for ref, (kind, forms) in msg.choices.items():
+        mark = '{%s:%s}' % (ref, kind)
+        texts = [t.replace(mark, f) for t in texts for f in forms.values()]
+    return texts
+
+
+def most(texts, s):
+    return max(t.count(s) for t in texts)
+
+
+def plain(text):
+    """A text as a reader sees its words: no markup, quotation marks or line breaks, one blank between
+    words."""
+    t = unicodedata.normalize('NFC', text).replace('<em>', '').replace('</em>', '').replace('**', '')
+    t = re.sub('[\u2066-\u2069\u200f\u200e]', '', t)
+    t = re.sub('[\"“”„«»‘’\'﴾﴿]', ' ', t)
+    return ' '.join(t.split())
+
+
+class Validation:
+    def __init__(self):
+        self.per_table = OrderedDict()   # table title -> lang -> counter name -> n
+        self.warnings = []
+
+    def count(self, table, lang, what, n=1):
+        t = self.per_table.setdefault(table, OrderedDict((lg, OrderedDict()) for lg in LANGS))
+        t[lang][what] = t[lang].get(what, 0) + n
+
+
+def validate(entries, tables, report, res):
+    """The checks that need every language at once; errors go to `report`, counts to the result."""
+    v = Validation()
+    for e in entries:
+        if not hasattr(e, 'messages'):
+            continue
+        title = '%s (%s)' % (e.title, e.table)
+        en = e.messages.get('en')
+        for lg in e.missing:
+            report.error(e.where(lg), 'missing text')
+            v.count(title, lg, 'missing')
+        same_as_english = set(e.fields.get('asEnglish', '').split())
+        for lg in same_as_english:
+            if lg not in LANGS or lg == 'en':
+                report.error(e.where(), '"asEnglish" names "%s"' % lg)
+        for lg, msg in e.messages.items():
+            origin = 'spec' if e.same else origin_of(e, lg, res)
+            v.count(title, lg, origin)
+            if review_state(e, lg, res) == 'reviewed':
+                v.count(title, lg, 'reviewed')
+            if lg == 'en' or e.same or en is None:
+                check_links(e, lg, msg, report, res)
+                continue
+            if e.texts[lg] == e.texts['en']:
+                if (e.key, lg) in res.kept:
+                    v.count(title, lg, 'kept as English')
+                elif lg in same_as_english:
+                    v.count(title, lg, 'same as English')
+                else:
+                    report.error(e.where(lg), 'the English text, untranslated (mark it "asEnglish" if it is meant)')
+            elif lg in same_as_english:
+                report.error(e.where(lg), 'marked "asEnglish" but differs from English')
+            compare_with_english(e, lg, msg, en, report, v, title)
+            check_links(e, lg, msg, report, res)
+            if (e.key, lg) not in res.kept:
+                check_glossary(e, lg, msg, en, res, v, title)
+        check_quran(e, report, res)
+    return v
+
+
+def compare_with_english(e, lg, msg, en, report, v, title):
+    ours, theirs = forms_of(msg), forms_of(en)
+    for mark, name in MARKUP:
+        if most(ours, mark) != most(theirs, mark):
+            report.error(e.where(lg), '%d "%s" where English has %d' % (most(ours, mark), name, most(theirs, mark)))
+    if most(ours, '\n') != most(theirs, '\n') and lg not in e.fields.get('lineBreaks', '').split():
+        report.error(e.where(lg), '%d line breaks where English has %d (list the language under "lineBreaks" if '
+                     'its layout differs on purpose)' % (most(ours, '\n'), most(theirs, '\n')))
+    for ref, (kind, forms) in msg.choices.items():
+        if kind == 'plural':
+            outside = set(forms) - LANGUAGE_FORMS[lg]
+            if outside:
+                report.error(e.where(lg), 'plural forms %s are no categories of the language' % ', '.join(sorted(outside)))
+        else:
+            i = resolve(e, ref)
+            cases = next((set(f) for r, (k, f) in en.choices.items() if k == 'select' and resolve(e, r) == i), None)
+            # A language may fold cases into "other" (German names the weekday for today too); a case
+            # English does not have is a fault.
+            if cases is not None and set(forms) - cases:
+                report.error(e.where(lg), 'select cases %s where English has %s' % (
+                    ', '.join(sorted(forms)), ', '.join(sorted(cases))))
+            elif cases is not None and set(forms) != cases:
+                v.count(title, lg, 'select cases folded')
+    used = {resolve(e, ref) for t in [msg.template] + [f for _, fs in msg.choices.values() for f in fs.values()]
+            for lit, ph in safe_split(t) if ph for ref in [ph[0]]}
+    used |= {resolve(e, ref) for ref in msg.choices}
+    english = {resolve(e, ref) for t in [en.template] + [f for _, fs in en.choices.values() for f in fs.values()]
+               for lit, ph in safe_split(t) if ph for ref in [ph[0]]} | {resolve(e, ref) for ref in en.choices}
+    for i in sorted(english - used - {None}):
+        v.count(title, lg, 'parameter left out')
+
+
+def safe_split(t):
+    try:
+        return split_template(t)
+    except TableError:
+        return []
+
+
+def check_links(e, lg, msg, report, res):
+    for t in forms_of(msg):
+        if RAW_URL.search(t):
+            report.error(e.where(lg), 'a link written into the text (write {@name} of a link setting)')
+        for name in LINK.findall(t):
+            if name not in res.links:
+                report.error(e.where(lg), 'unresolved link {@%s}' % name)
+    if lg != 'en' and 'en' in e.messages:
+        ours = sorted(set(LINK.findall(all_text(msg))))
+        theirs = sorted(set(LINK.findall(all_text(e.messages['en']))))
+        if ours != theirs:
+            report.error(e.where(lg), 'links %s where English has %s' % (ours, theirs))
+
+
+def check_glossary(e, lg, msg, en, res, v, title):
+    g = res.glossary.get(lg)
+    if not g:
+        return
+    text = lowered(plain(all_text(msg)), lg)
+    english = re.sub(r'\{[^}]*\}', ' ', plain(all_text(en)))
+    for term in g['terms']:
+        if 'pattern' not in term:
+            term['pattern'] = re.compile(r'(?<![A-Za-z])(?:%s)(?![A-Za-z])' % term['match'], re.IGNORECASE)
+        if term['pattern'].search(english):
+            if not any(lowered(plain(f), lg) in text for f in term['forms']):
+                v.count(title, lg, 'glossary term unused')
+                v.warnings.append('%s: term "%s" (%s) not used' % (e.where(lg), term['en'], term['term']))
+
+
+def lowered(text, lg):
+    """Lower case as the language has it (Turkish dotted and dotless i)."""
+    if lg == 'tr':
+        text = text.replace('I', '\u0131').replace('\u0130', 'i')
+    return text.lower()
+
+
+def check_quran(e, report, res):
+    ref = e.fields.get('quran')
+    if not ref:
+        return
+    quotes = res.quotes.get(e.key)
+    if quotes is None:
+        report.error(e.where(), 'a Quran quotation without its quoted excerpts')
+        return
+    for lg, excerpts in quotes.items():
+        if lg not in res.editions:
+            report.error(e.where(lg), 'a quotation from no listed edition')
+            continue
+        verse = ' '.join(plain(res.verses.get(lg, {}).get(r, '')) for r in ref.split())
+        msg = e.messages.get(lg)
+        for excerpt in excerpts:
+            if plain(excerpt) not in verse:
+                report.error(e.where(lg), 'the quoted words are not the edition\u2019s text of %s' % ref)
+            elif msg is not None and plain(excerpt) not in plain(all_text(msg)):
+                report.error(e.where(lg), 'the text does not quote the edition\u2019s words of %s' % ref)
+
+
+def print_validation(v, out):
+    names = ['spec', 'written', 'kept', 'reviewed', 'same as English', 'kept as English', 'parameter left out',
+             'glossary term unused', 'missing']
+    for title, langs in v.per_table.items():
+        print('[%s]' % title, file=out)
+        for lg, c in langs.items():
+            parts = ['%s %d' % (n, c[n]) for n in names if c.get(n)]
+            print('  %s: %s' % (lg, ', '.join(parts) or 'nothing'), file=out)
+
+
+# --- review tables -------------------------------------------------------------------------------
+
+LANGUAGE_NAMES = {'ar': 'Arabic', 'de': 'German', 'en': 'English', 'es': 'Spanish', 'fr': 'French',
+                  'it': 'Italian', 'nl': 'Dutch', 'tr': 'Turkish'}
+
+
+def cell(text, limit=None):
+    t = text.replace('\\', '\\\\').replace('|', '\\|').replace('\n', '\\n')
+    if limit and len(t) > limit:
+        t = t[:limit - 1] + '…'
+    return t
+
+
+def shown(value):
+    """A text as the review table shows it: a plain text, or each form after its name."""
+    if isinstance(value, str):
+        return value
+    msg = read_message(value)
+    parts = [msg.template] if msg.template not in ('{%s:%s}' % (r, k) for r, (k, _) in msg.choices.items()) else []
+    for ref, (kind, forms) in msg.choices.items():
+        parts.append(' / '.join('%s: %s' % (n, t) for n, t in forms.items()))
+    return ' · '.join(parts)
+
+
+def write_review(entries, tables, res, out_dir):
+    os.makedirs(out_dir, exist_ok=True)
+    for lg in LANGS:
+        rows, counts = [], OrderedDict((n, 0) for n in ('spec', 'written', 'kept', 'reviewed', 'pending'))
+        for e in entries:
+            value = e.texts.get('en' if e.same else lg)
+            if value is None:
+                continue
+            origin = 'spec' if e.same else origin_of(e, lg, res)
+            state = review_state(e, lg, res)
+            counts[origin] += 1
+            if state == 'reviewed':
+                counts['reviewed'] += 1
+            elif state.startswith('pending'):
+                counts['pending'] += 1
+            edition = ''
+            if e.fields.get('quran'):
+                ed = res.editions.get(lg) if lg in res.quotes.get(e.key, {}) else None
+                edition = '%s: %s' % (e.fields['quran'], ed['name'] if ed else 'the English as given' if lg == 'en' else
+                                      'rendered from Saheeh International (the package has no edition in this language)')
+            en_len = len(plain(shown(e.texts['en']))) if 'en' in e.texts else 0
+            length = '%d%%' % round(100.0 * len(plain(shown(value))) / en_len) if en_len else '–'
+            label = {'spec': 'spec', 'written': 'written', 'kept': 'kept in the spec\u2019s language'}[origin]
+            rows.append('| `%s` | %s | %s | %s | %s | %s | %s | %s | %s |' % (
+                e.key, cell(e.title), cell(e.fields.get('note', ''), 90),
+                cell(shown(e.texts['en'])) if 'en' in e.texts else '', cell(shown(value)), label, state,
+                cell(edition), length))
+        head = ['<!-- Generated by tessarin/l10n/tools/catalogue.py review; do not edit. -->', '',
+                '# Review table: %s (`%s`)' % (LANGUAGE_NAMES[lg], lg), '',
+                '%d texts: %d given by the spec, %d written, %d kept in the spec\u2019s language; %d reviewed, '
+                '%d pending a scholar\u2019s review. Length is the text\u2019s against the English text\u2019s, '
+                'in characters without markup.' % (sum(counts[o] for o in ORIGINS), counts['spec'],
+                                                   counts['written'], counts['kept'], counts['reviewed'],
+                                                   counts['pending']), '',
+                '| Key | Area | Shown | English | Text | Origin | Review | Quoted edition | Length |',
+                '|---|---|---|---|---|---|---|---|---|']
+        write_if_changed(os.path.join(out_dir, '%s.md' % lg), '\n'.join(head + rows) + '\n')
+
+
 # --- generation ----------------------------------------------------------------------------------
 
 def cpp_name(key):
     return key + '_' if key in CPP_RESERVED or key in MEMBER_NAMES else key
 
 
+# The addresses of the links texts name ({@name}); the build passes its settings file to `generate`.
+LINKS = {}
+
+
+def with_links(literal):
+    def address(m):
+        if m.group(1) not in LINKS:
+            raise TableError('unresolved link {@%s}' % m.group(1))
+        return LINKS[m.group(1)]
+    return re.sub('\x06([A-Za-z0-9]+)\x07', address, literal)
+
+
 def compile_template(entry, text):
     out = []
     for lit, ph in split_template(text):
         if ph is None:
-            out.append(lit)
+            out.append(with_links(lit))
             continue
         ref, fmt = ph
         i = resolve(entry, ref)
@@ -556,27 +891,55 @@ def main(argv):
             if len(dirs) > 1:
                 print('== ' + d)
             try:
-                entries, _ = load(d)
+                entries, tables = load(d)
             except TableError as e:
                 print('error: %s' % e)
                 failed = True
                 continue
             report = check(entries)
+            res = resources_for(d)
+            v = validate(entries, tables, report, res)
             print_report(report, '--missing' in argv, sys.stdout)
+            if '--report' in argv:
+                print_validation(v, sys.stdout)
+                for w in v.warnings:
+                    print('note: ' + w)
             failed = failed or bool(report.errors)
         return 1 if failed else 0
-    if len(argv) == 3 and argv[0] == 'generate':
+    if len(argv) in (3, 5) and argv[0] == 'generate':
+        links = os.path.join(os.path.dirname(os.path.abspath(argv[1])), 'links.json')
+        if len(argv) == 5 and argv[3] == '--links':
+            links = argv[4]
         try:
-            entries, _ = load(argv[1])
-        except TableError as e:
+            entries, tables = load(argv[1])
+            LINKS.update(read_json(links, {}).get('links', {}))
+        except (TableError, ValueError) as e:
             print('error: %s' % e, file=sys.stderr)
             return 1
         report = check(entries)
+        res = resources_for(argv[1])
+        res.links = dict(LINKS)
+        validate(entries, tables, report, res)
         if report.errors:
             for e in report.errors:
                 print('error: ' + e, file=sys.stderr)
             return 1
         generate(entries, argv[2])
+        return 0
+    if len(argv) == 3 and argv[0] == 'review':
+        try:
+            entries, tables = load(argv[1])
+        except TableError as e:
+            print('error: %s' % e, file=sys.stderr)
+            return 1
+        report = check(entries)
+        res = resources_for(argv[1])
+        validate(entries, tables, report, res)
+        if report.errors:
+            for e in report.errors:
+                print('error: ' + e, file=sys.stderr)
+            return 1
+        write_review(entries, tables, res, argv[2])
         return 0
     print(__doc__, file=sys.stderr)
     return 2
