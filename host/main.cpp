@@ -17,8 +17,13 @@
 #include "runtime/loop.h"
 #include "tessarin/app/headless/today.h"
 #include "tessarin/backend/prayer/calculation_presets.h"
+#include "tessarin/l10n/arabic_digit_localizations.h"
+#include "tessarin/l10n/localizations_delegate.h"
 #include "tessarin/utils/zandrel_logger.h"
+#include "ui/foundation/locale.h"
 #include "ui/raster/render_registry.h"
+#include "ui/rendering/paragraph.h"
+#include "ui/widgets/localizations.h"
 #include "ui/samples/sample_app.h"
 #include "ui/widgets/basic.h"
 
@@ -35,6 +40,11 @@ constexpr const char* kUsage =
 
 constexpr const char* kRenderUsage =
     "usage: zandrel render <view> [options]\n"
+    "       zandrel render --all --lang CODE [--out-dir DIR]\n"
+    "\n"
+    "--all draws every view in the catalogue language CODE (ar, de, en, es, fr, it, nl, tr) and\n"
+    "lists the texts that are cut or ellipsised; it fails when one is not accepted in\n"
+    "docs/l10n-review/accepted-overflow.txt (lines of view, language and text, tab-separated).\n"
     "\n"
     "options:\n"
     "  -o, --out FILE        where to write the PNG (default: <view>.png)\n"
@@ -84,7 +94,90 @@ bool parseNumber(std::string_view text, double& out) {
   return !s.empty() && end && *end == '\0';
 }
 
+// A view in the catalogue of one language, laid out in that language's direction.
+ui::WidgetPtr inLanguage(ui::WidgetPtr child, const std::string& code) {
+  ui::Locale locale(code);
+  return ui::Localizations({.locale = locale,
+                            .delegates = {tessarin::ArabicDigitLocalizations::delegate()},
+                            .child = ui::Directionality({.textDirection = ui::textDirectionOfLanguage(code),
+                                                         .child = std::move(child)})});
+}
+
+// The paragraphs whose text does not fit their box: more lines than allowed, or wider or taller
+// than the box they were given.
+void collectCut(ui::RenderObject& node, std::vector<std::string>& cut) {
+  if (auto* p = dynamic_cast<ui::RenderParagraph*>(&node)) {
+    const auto& painter = p->textPainter();
+    const ui::Size box = p->size();
+    if (painter.didExceedMaxLines() || painter.width() > box.width + 0.5 || painter.height() > box.height + 0.5) {
+      cut.push_back(p->plainText());
+    }
+  }
+  node.visitChildren([&](ui::RenderObject& child) { collectCut(child, cut); });
+}
+
+std::vector<std::string> acceptedOverflow(const std::string& path) {
+  std::vector<std::string> lines;
+  if (FILE* f = std::fopen(path.c_str(), "r")) {
+    char buf[4096];
+    while (std::fgets(buf, sizeof buf, f)) {
+      std::string line(buf);
+      while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+      if (!line.empty() && line[0] != '#') lines.push_back(line);
+    }
+    std::fclose(f);
+  }
+  return lines;
+}
+
+int renderAll(const std::vector<std::string_view>& args) {
+  std::string code, outDir = ".";
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--lang" && i + 1 < args.size()) {
+      code = std::string(args[++i]);
+    } else if (args[i] == "--out-dir" && i + 1 < args.size()) {
+      outDir = std::string(args[++i]);
+    } else {
+      std::fprintf(stderr, "zandrel render: unknown option '%.*s'\n\n%s", int(args[i].size()), args[i].data(), kRenderUsage);
+      return 2;
+    }
+  }
+  if (!tessarin::isSupportedLocale(ui::Locale(code))) {
+    std::fprintf(stderr, "zandrel render: --all needs --lang with one of ar, de, en, es, fr, it, nl, tr\n");
+    return 2;
+  }
+  const std::vector<std::string> accepted = acceptedOverflow("docs/l10n-review/accepted-overflow.txt");
+  int views = 0, unaccepted = 0, failed = 0;
+  for (const auto* view : registry().all()) {
+    ++views;
+    std::vector<std::string> cut;
+    ui::raster::RenderOptions o = view->defaults;
+    o.view.locales = {ui::Locale(code)};
+    o.inspect = [&cut](ui::RenderObject& root) { collectCut(root, cut); };
+    try {
+      auto image = ui::raster::renderToImage(inLanguage(view->build(), code), o);
+      std::string out = outDir + "/" + view->name + "." + code + ".png";
+      image.writePng(out);
+      std::printf("%s (%d x %d)\n", out.c_str(), image.width, image.height);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "zandrel render: %s: %s\n", view->name.c_str(), e.what());
+      ++failed;
+      continue;
+    }
+    for (const auto& text : cut) {
+      std::string line = view->name + "\t" + code + "\t" + text;
+      bool ok = false;
+      for (const auto& a : accepted) ok = ok || a == line;
+      std::printf("  %s: cut text \"%s\"%s\n", view->name.c_str(), text.c_str(), ok ? " (accepted)" : "");
+      if (!ok) ++unaccepted;
+    }
+  }
+  std::printf("%d views in %s, %d texts cut and not accepted, %d views failed\n", views, code.c_str(), unaccepted, failed);
+  return unaccepted || failed ? 1 : 0;
+}
+
 int render(const std::vector<std::string_view>& args) {
+  if (!args.empty() && args[0] == "--all") return renderAll(args);
   if (args.empty()) {
     std::fputs(kRenderUsage, stderr);
     listViews(stderr);

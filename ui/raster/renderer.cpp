@@ -83,6 +83,7 @@ RasterImage renderToImage(WidgetPtr root, const RenderOptions& options) {
       left = left - d;
     }
     if (errors.empty() && binding.renderView()) {
+      if (options.inspect) options.inspect(*binding.renderView());
       picture = paintRenderView(*binding.renderView(), options.view.devicePixelRatio, options.background);
     }
     binding.detachRootWidget();

@@ -3,6 +3,7 @@
 // or a PNG. The picture is made on a loop and binding of its own with a virtual clock, so
 // time-driven views draw the same every time for the same moment and advance.
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -33,6 +34,8 @@ struct RenderOptions {
   core::Duration advance = core::Duration::zero();
   // Painted under the view (transparent by default).
   Color background{0};
+  // Called with the laid-out tree just before it is painted (the host's overflow listing).
+  std::function<void(RenderObject&)> inspect{};
 };
 
 // Pumps the view's first frame (and `advance`), then paints it. Errors the framework caught

@@ -80,10 +80,10 @@ TEST_F(SourceTables, TheAppsTablesPassWithEveryTextInEveryLanguage) {
   Checked r = check(ZANDREL_CATALOGUE_SOURCE);
   EXPECT_EQ(r.status, 0) << r.output;
   for (const char* lang : {"ar", "de", "en", "es", "fr", "it", "nl", "tr"}) {
-    EXPECT_NE(r.output.find(std::string("  ") + lang + ": "), std::string::npos) << r.output;
-    std::string line = r.output.substr(r.output.find(std::string("  ") + lang + ": "));
-    EXPECT_EQ(line.substr(0, line.find('\n')).find(" 0 missing"), line.find(" 0 missing")) << line;
-    EXPECT_NE(line.substr(0, line.find('\n')).find(" 0 missing"), std::string::npos) << line;
+    size_t at = r.output.find(std::string("  ") + lang + ": ");
+    ASSERT_NE(at, std::string::npos) << r.output;
+    std::string line = r.output.substr(at, r.output.find('\n', at) - at);
+    EXPECT_NE(line.find(" 0 missing"), std::string::npos) << line;
   }
   EXPECT_EQ(r.output.find("error"), std::string::npos) << r.output;
 }

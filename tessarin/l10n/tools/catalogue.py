@@ -492,6 +492,7 @@ def validate(entries, tables, report, res):
         for lg in same_as_english:
             if lg not in LANGS or lg == 'en':
                 report.error(e.where(), '"asEnglish" names "%s"' % lg)
+        hits = glossary_hits(en, res) if en is not None and not e.same else set()
         for lg, msg in e.messages.items():
             origin = 'spec' if e.same else origin_of(e, lg, res)
             v.count(title, lg, origin)
@@ -512,7 +513,7 @@ def validate(entries, tables, report, res):
             compare_with_english(e, lg, msg, en, report, v, title)
             check_links(e, lg, msg, report, res)
             if (e.key, lg) not in res.kept:
-                check_glossary(e, lg, msg, en, res, v, title)
+                check_glossary(e, lg, msg, hits, res, v, title)
         check_quran(e, report, res)
     return v
 
@@ -570,16 +571,25 @@ def check_links(e, lg, msg, report, res):
             report.error(e.where(lg), 'links %s where English has %s' % (ours, theirs))
 
 
-def check_glossary(e, lg, msg, en, res, v, title):
+def glossary_hits(en, res):
+    """The English words of the glossary an English text holds (the same for every language)."""
+    english = re.sub(r'\{[^}]*\}', ' ', plain(all_text(en)))
+    if not hasattr(res, 'patterns'):
+        res.patterns = {}
+        for g in res.glossary.values():
+            for term in g['terms']:
+                res.patterns.setdefault(term['en'], re.compile(
+                    r'(?<![A-Za-z])(?:%s)(?![A-Za-z])' % term['match'], re.IGNORECASE))
+    return {name for name, pattern in res.patterns.items() if pattern.search(english)}
+
+
+def check_glossary(e, lg, msg, hits, res, v, title):
     g = res.glossary.get(lg)
-    if not g:
+    if not g or not hits:
         return
     text = lowered(plain(all_text(msg)), lg)
-    english = re.sub(r'\{[^}]*\}', ' ', plain(all_text(en)))
     for term in g['terms']:
-        if 'pattern' not in term:
-            term['pattern'] = re.compile(r'(?<![A-Za-z])(?:%s)(?![A-Za-z])' % term['match'], re.IGNORECASE)
-        if term['pattern'].search(english):
+        if term['en'] in hits:
             if not any(lowered(plain(f), lg) in text for f in term['forms']):
                 v.count(title, lg, 'glossary term unused')
                 v.warnings.append('%s: term "%s" (%s) not used' % (e.where(lg), term['en'], term['term']))
