@@ -140,7 +140,7 @@ LINK_MARK = re.compile(r'\{@([A-Za-z][A-Za-z0-9]*)\}')
 
 
 def split_template(text):
-    """[(literal, None)] and [(None, (ref, format))] pieces; raises TableError for a stray brace. A
+    """[(literal, None)] and [(None, (ref, format))] chunks; raises TableError for a stray brace. A
     link {@name} stays in the literal as \\x06name\\x07 until the generator writes its address."""
     text = LINK_MARK.sub(lambda m: '\x06' + m.group(1) + '\x07', text)
     out, pos = [], 0
@@ -161,17 +161,17 @@ def split_template(text):
 
 
 def fixed_text(msg):
-    """Everything of a message that is not a parameter: the template's pieces and all its forms'. A text
+    """Everything of a message that is not a parameter: the template's chunks and all its forms'. A text
     whose braces do not parse (reported on its own) counts whole."""
-    def pieces(t):
+    def chunks(t):
         try:
             return [lit for lit, _ in split_template(t) if lit]
         except TableError:
             return [t]
-    parts = pieces(msg.template)
+    parts = chunks(msg.template)
     for _, forms in msg.choices.values():
         for t in forms.values():
-            parts += pieces(t)
+            parts += chunks(t)
     return ''.join(parts)
 
 
@@ -219,11 +219,11 @@ def resolve(entry, ref):
 
 def check_template(entry, lang, text, report, allow_choice, chosen):
     try:
-        pieces = split_template(text)
+        chunks = split_template(text)
     except TableError as e:
         report.error(entry.where(lang), str(e))
         return
-    for _, ph in pieces:
+    for _, ph in chunks:
         if ph is None:
             continue
         ref, fmt = ph
@@ -391,11 +391,11 @@ LANGUAGE_FORMS = {
 LINK = re.compile(r'\{@([A-Za-z][A-Za-z0-9]*)\}')
 RAW_URL = re.compile(r'https?://')
 MARKUP = (('<em>', '<em>'), ('</em>', '</em>'), ('**', '**'))
-ORIGINS = ('spec', 'written', 'kept')
+ORIGINS = ('given', 'written', 'kept')
 
 
 class Resources:
-    """The files beside the tables: glossaries, links, the texts kept in the spec's language and the
+    """The files beside the tables: glossaries, links, the texts kept in English and the
     Quran verses the catalogue quotes."""
 
     def __init__(self, l10n_dir):
@@ -408,7 +408,7 @@ class Resources:
                         doc = json.load(f)
                     self.glossary[doc['language']] = doc
         self.links = read_json(os.path.join(l10n_dir, 'links.json'), {}).get('links', {})
-        kept = read_json(os.path.join(l10n_dir, 'kept_in_spec_language.json'), {})
+        kept = read_json(os.path.join(l10n_dir, 'kept_in_english.json'), {})
         self.kept = {(k['key'], k['language']): k['kind'] for k in kept.get('kept', [])}
         self.pending = {(k['key'], k['language']): k['kind'] for k in kept.get('pendingScholarReview', [])}
         quran = read_json(os.path.join(l10n_dir, 'quran', 'verses.json'), {})
@@ -434,7 +434,7 @@ def origin_of(entry, lang, res):
         return 'kept'
     if lang in entry.fields.get('written', '').split():
         return 'written'
-    return 'spec'
+    return 'given'
 
 
 def review_state(entry, lang, res):
@@ -494,7 +494,7 @@ def validate(entries, tables, report, res):
                 report.error(e.where(), '"asEnglish" names "%s"' % lg)
         hits = glossary_hits(en, res) if en is not None and not e.same else set()
         for lg, msg in e.messages.items():
-            origin = 'spec' if e.same else origin_of(e, lg, res)
+            origin = 'given' if e.same else origin_of(e, lg, res)
             v.count(title, lg, origin)
             if review_state(e, lg, res) == 'reviewed':
                 v.count(title, lg, 'reviewed')
@@ -624,7 +624,7 @@ def check_quran(e, report, res):
 
 
 def print_validation(v, out):
-    names = ['spec', 'written', 'kept', 'reviewed', 'same as English', 'kept as English', 'parameter left out',
+    names = ['given', 'written', 'kept', 'reviewed', 'same as English', 'kept as English', 'parameter left out',
              'glossary term unused', 'missing']
     for title, langs in v.per_table.items():
         print('[%s]' % title, file=out)
@@ -660,12 +660,12 @@ def shown(value):
 def write_review(entries, tables, res, out_dir):
     os.makedirs(out_dir, exist_ok=True)
     for lg in LANGS:
-        rows, counts = [], OrderedDict((n, 0) for n in ('spec', 'written', 'kept', 'reviewed', 'pending'))
+        rows, counts = [], OrderedDict((n, 0) for n in ('given', 'written', 'kept', 'reviewed', 'pending'))
         for e in entries:
             value = e.texts.get('en' if e.same else lg)
             if value is None:
                 continue
-            origin = 'spec' if e.same else origin_of(e, lg, res)
+            origin = 'given' if e.same else origin_of(e, lg, res)
             state = review_state(e, lg, res)
             counts[origin] += 1
             if state == 'reviewed':
@@ -679,16 +679,16 @@ def write_review(entries, tables, res, out_dir):
                                       'rendered from Saheeh International (the package has no edition in this language)')
             en_len = len(plain(shown(e.texts['en']))) if 'en' in e.texts else 0
             length = '%d%%' % round(100.0 * len(plain(shown(value))) / en_len) if en_len else '–'
-            label = {'spec': 'spec', 'written': 'written', 'kept': 'kept in the spec\u2019s language'}[origin]
+            label = {'given': 'given', 'written': 'written', 'kept': 'kept in English'}[origin]
             rows.append('| `%s` | %s | %s | %s | %s | %s | %s | %s | %s |' % (
                 e.key, cell(e.title), cell(e.fields.get('note', ''), 90),
                 cell(shown(e.texts['en'])) if 'en' in e.texts else '', cell(shown(value)), label, state,
                 cell(edition), length))
         head = ['<!-- Generated by tessarin/l10n/tools/catalogue.py review; do not edit. -->', '',
                 '# Review table: %s (`%s`)' % (LANGUAGE_NAMES[lg], lg), '',
-                '%d texts: %d given by the spec, %d written, %d kept in the spec\u2019s language; %d reviewed, '
+                '%d texts: %d given with the product, %d written, %d kept in English; %d reviewed, '
                 '%d pending a scholar\u2019s review. Length is the text\u2019s against the English text\u2019s, '
-                'in characters without markup.' % (sum(counts[o] for o in ORIGINS), counts['spec'],
+                'in characters without markup.' % (sum(counts[o] for o in ORIGINS), counts['given'],
                                                    counts['written'], counts['kept'], counts['reviewed'],
                                                    counts['pending']), '',
                 '| Key | Area | Shown | English | Text | Origin | Review | Quoted edition | Length |',
@@ -736,11 +736,11 @@ def compile_message(entry, msg):
     for ref, (kind, forms) in msg.choices.items():
         forms_of[(resolve(entry, ref), kind)] = forms
     out = []
-    for piece in compile_template(entry, msg.template):
-        if isinstance(piece, str):
-            out.append(piece)
+    for chunk in compile_template(entry, msg.template):
+        if isinstance(chunk, str):
+            out.append(chunk)
             continue
-        _, i, kind = piece
+        _, i, kind = chunk
         forms = forms_of[(i, kind)]
         out.append('\x02' + chr(ord('0') + i) + ('p' if kind == 'plural' else 's'))
         for name, t in forms.items():
