@@ -6,6 +6,7 @@
 #include <optional>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,11 +41,12 @@ constexpr const char* kUsage =
 
 constexpr const char* kRenderUsage =
     "usage: zandrel render <view> [options]\n"
-    "       zandrel render --all --lang CODE [--out-dir DIR]\n"
+    "       zandrel render --all --lang CODE [--out-dir DIR] [--accepted FILE]\n"
     "\n"
     "--all draws every view in the catalogue language CODE (ar, de, en, es, fr, it, nl, tr) and\n"
     "lists the texts that are cut or ellipsised; it fails when one is not accepted in\n"
-    "docs/l10n-review/accepted-overflow.txt (lines of view, language and text, tab-separated).\n"
+    "docs/l10n-review/accepted-overflow.txt or in --accepted FILE (lines of view, language and text,\n"
+    "tab-separated). The pictures go to --out-dir (default: the current directory), made if missing.\n"
     "\n"
     "options:\n"
     "  -o, --out FILE        where to write the PNG (default: <view>.png)\n"
@@ -116,27 +118,30 @@ void collectCut(ui::RenderObject& node, std::vector<std::string>& cut) {
   node.visitChildren([&](ui::RenderObject& child) { collectCut(child, cut); });
 }
 
-std::vector<std::string> acceptedOverflow(const std::string& path) {
+// The accepted cuts; nullopt when the file cannot be read, so that a wrong path is no empty list.
+std::optional<std::vector<std::string>> acceptedOverflow(const std::string& path) {
+  FILE* f = std::fopen(path.c_str(), "r");
+  if (!f) return std::nullopt;
   std::vector<std::string> lines;
-  if (FILE* f = std::fopen(path.c_str(), "r")) {
-    char buf[4096];
-    while (std::fgets(buf, sizeof buf, f)) {
-      std::string line(buf);
-      while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-      if (!line.empty() && line[0] != '#') lines.push_back(line);
-    }
-    std::fclose(f);
+  char buf[4096];
+  while (std::fgets(buf, sizeof buf, f)) {
+    std::string line(buf);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    if (!line.empty() && line[0] != '#') lines.push_back(line);
   }
+  std::fclose(f);
   return lines;
 }
 
 int renderAll(const std::vector<std::string_view>& args) {
-  std::string code, outDir = ".";
+  std::string code, outDir = ".", acceptedPath = ZANDREL_ACCEPTED_OVERFLOW;
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--lang" && i + 1 < args.size()) {
       code = std::string(args[++i]);
     } else if (args[i] == "--out-dir" && i + 1 < args.size()) {
       outDir = std::string(args[++i]);
+    } else if (args[i] == "--accepted" && i + 1 < args.size()) {
+      acceptedPath = std::string(args[++i]);
     } else {
       std::fprintf(stderr, "zandrel render: unknown option '%.*s'\n\n%s", int(args[i].size()), args[i].data(), kRenderUsage);
       return 2;
@@ -146,7 +151,18 @@ int renderAll(const std::vector<std::string_view>& args) {
     std::fprintf(stderr, "zandrel render: --all needs --lang with one of ar, de, en, es, fr, it, nl, tr\n");
     return 2;
   }
-  const std::vector<std::string> accepted = acceptedOverflow("docs/l10n-review/accepted-overflow.txt");
+  const auto acceptedLines = acceptedOverflow(acceptedPath);
+  if (!acceptedLines) {
+    std::fprintf(stderr, "zandrel render: cannot read the accepted cuts in %s\n", acceptedPath.c_str());
+    return 2;
+  }
+  const std::vector<std::string>& accepted = *acceptedLines;
+  std::error_code made;
+  std::filesystem::create_directories(outDir, made);
+  if (made) {
+    std::fprintf(stderr, "zandrel render: cannot make %s: %s\n", outDir.c_str(), made.message().c_str());
+    return 2;
+  }
   int views = 0, unaccepted = 0, failed = 0;
   for (const auto* view : registry().all()) {
     ++views;
