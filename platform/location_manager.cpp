@@ -2,16 +2,31 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <mutex>
 #include <vector>
+
+#include "core/errors.h"
+#include "core/json.h"
 
 namespace platform {
 
 namespace {
 
-std::atomic<LocationAuthorization>& authorization() {
+std::atomic<LocationAuthorization>& sharedAuthorization() {
   static std::atomic<LocationAuthorization> status{LocationAuthorization::notDetermined};
   return status;
+}
+
+// Where the device is and what it last told a program.
+struct Device {
+  std::mutex mutex;
+  bool servicesEnabled = true;
+  std::optional<Position> position, lastFix;
+};
+Device& device() {
+  static Device d;
+  return d;
 }
 
 // The live managers, so that a change of authorisation reaches each delegate.
@@ -64,7 +79,79 @@ LocationManager::~LocationManager() {
   delete state_;
 }
 
-LocationAuthorization LocationManager::authorizationStatus() const { return authorization().load(); }
+LocationAuthorization LocationManager::authorizationStatus() const { return sharedAuthorization().load(); }
+LocationAuthorization LocationManager::authorization() { return sharedAuthorization().load(); }
+
+std::optional<Position> LocationManager::location() const { return lastDeliveredFix(); }
+
+bool LocationManager::locationServicesEnabled() {
+  std::lock_guard lock(device().mutex);
+  return device().servicesEnabled;
+}
+
+void LocationManager::setLocationServicesEnabled(bool enabled) {
+  std::lock_guard lock(device().mutex);
+  device().servicesEnabled = enabled;
+}
+
+std::optional<Position> LocationManager::devicePosition() {
+  std::lock_guard lock(device().mutex);
+  return device().position;
+}
+
+void LocationManager::setDevicePosition(std::optional<Position> position) {
+  std::lock_guard lock(device().mutex);
+  device().position = std::move(position);
+}
+
+void LocationManager::recordDeliveredFix(const Position& position) {
+  std::lock_guard lock(device().mutex);
+  device().lastFix = position;
+}
+
+std::optional<Position> LocationManager::lastDeliveredFix() {
+  std::lock_guard lock(device().mutex);
+  return device().lastFix;
+}
+
+void LocationManager::resetForTesting() {
+  sharedAuthorization().store(LocationAuthorization::notDetermined);
+  std::lock_guard lock(device().mutex);
+  device().servicesEnabled = true;
+  device().position.reset();
+  device().lastFix.reset();
+}
+
+core::Json Position::toJson() const {
+  return core::Json{{"latitude", latitude},
+                    {"longitude", longitude},
+                    {"accuracy", accuracy},
+                    {"altitude", altitude},
+                    {"timestamp", timestamp.millisecondsSinceEpoch()}};
+}
+
+Position Position::fromJson(const core::Json& json) {
+  auto number = [&](const char* key, bool required) -> double {
+    if (!json.is_object() || !json.contains(key)) {
+      if (required) throw core::FormatError(std::string("position: missing \"") + key + "\"");
+      return 0;
+    }
+    const core::Json& v = json.at(key);
+    if (!v.is_number() || !std::isfinite(v.get<double>())) throw core::FormatError(std::string("position: \"") + key + "\" is not a number");
+    return v.get<double>();
+  };
+  Position p;
+  p.latitude = number("latitude", true);
+  p.longitude = number("longitude", true);
+  if (p.latitude < -90 || p.latitude > 90 || p.longitude < -180 || p.longitude > 180)
+    throw core::FormatError("position: coordinates out of range");
+  p.accuracy = number("accuracy", false);
+  p.altitude = number("altitude", false);
+  if (json.contains("timestamp") && json.at("timestamp").is_number_integer()) {
+    p.timestamp = core::DateTime::fromMillisecondsSinceEpoch(json.at("timestamp").get<int64_t>(), true);
+  }
+  return p;
+}
 
 void LocationManager::setDelegate(LocationManagerDelegate* delegate) {
   std::lock_guard lock(state_->mutex);
@@ -112,7 +199,7 @@ bool LocationManager::isUpdatingLocation() const {
 }
 
 void LocationManager::setAuthorization(LocationAuthorization status) {
-  authorization().store(status);
+  sharedAuthorization().store(status);
   // Delegates are called outside the registry's lock: one may create or drop a manager.
   std::vector<LocationManager*> managers;
   {

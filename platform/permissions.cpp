@@ -65,4 +65,14 @@ runtime::Future<PermissionStatus> Permissions::status(Permission permission) {
   }
 }
 
+runtime::Future<bool> Permissions::openAppSettings() {
+  try {
+    auto asking = MethodChannel(kChannel).invokeMethod("openAppSettings");
+    core::Json answer = co_await asking;
+    co_return answer.is_boolean() && answer.get<bool>();
+  } catch (const MissingPluginException&) {
+    co_return false;
+  }
+}
+
 }  // namespace platform

@@ -1,7 +1,9 @@
 #pragma once
 // Permission statuses and requests, answered by the host over "com.zandrel.zandrel/permissions":
-// "request" and "status" with {"permission": name}, each answering a status name. The host plays
-// the system's dialogs; without a host answer a permission reads as denied.
+// "request" and "status" with {"permission": name}, each answering a status name, and
+// "openAppSettings", answering whether the system's page of the app opened. The host plays the
+// system's dialogs; without a host answer a permission reads as denied. The location
+// permissions' stand-in is LocationHost (location_host.h).
 
 #include <optional>
 #include <string_view>
@@ -25,6 +27,8 @@ class Permissions {
   static runtime::Future<PermissionStatus> request(Permission permission);
   // The current status, without a dialog. Denied when the host does not answer.
   static runtime::Future<PermissionStatus> status(Permission permission);
+  // Opens the app's page in the system's settings; false when the host does not answer.
+  static runtime::Future<bool> openAppSettings();
 };
 
 }  // namespace platform

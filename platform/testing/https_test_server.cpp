@@ -143,7 +143,7 @@ struct HttpsTestServer::Impl {
   std::vector<TestRequest> requests;
 
   void record(const httplib::Request& r) {
-    TestRequest t{r.method, r.path, r.body, {}};
+    TestRequest t{r.method, r.path, r.body, r.target, {}};
     for (const auto& [k, v] : r.headers) t.headers.emplace(k, v);
     std::lock_guard lock(mutex);
     requests.push_back(std::move(t));
@@ -192,7 +192,7 @@ void HttpsTestServer::on(const std::string& method, const std::string& path,
   auto* impl = impl_.get();
   auto h = [impl, handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
     impl->record(req);
-    TestRequest t{req.method, req.path, req.body, {}};
+    TestRequest t{req.method, req.path, req.body, req.target, {}};
     for (const auto& [k, v] : req.headers) t.headers.emplace(k, v);
     TestResponse out = handler(t);
     if (out.holdHead) impl->waitForRelease();

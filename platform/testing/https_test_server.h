@@ -29,6 +29,7 @@ struct TestCertificates {
 
 struct TestRequest {
   std::string method, path, body;
+  std::string target;  // the request line's target as sent: the path and the query, still encoded
   std::multimap<std::string, std::string> headers;  // names as sent
   std::string header(const std::string& name) const;  // "" when absent
 };
