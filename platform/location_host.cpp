@@ -24,6 +24,7 @@ struct LocationHost::State {
   core::Duration fixDelay;
   std::vector<std::shared_ptr<runtime::Completer<core::Json>>> waiting;
   std::shared_ptr<EventSink> updates;
+  bool alwaysDeclined = false;  // the upgrade to "always" was asked and refused
   int positionRequests = 0, geocodingRequests = 0, settingsOpened = 0;
   std::vector<std::string> permissionRequests;
 };
@@ -61,18 +62,21 @@ runtime::Future<core::Json> currentPosition(std::shared_ptr<LocationHost::State>
   co_return co_await answer;
 }
 
-PermissionStatus statusOf(Permission permission) {
+PermissionStatus statusOf(const LocationHost::State& state, Permission permission) {
   LocationAuthorization a = LocationManager::authorization();
   if (a == LocationAuthorization::denied) return PermissionStatus::permanentlyDenied;
   if (a == LocationAuthorization::restricted) return PermissionStatus::restricted;
   if (permission == Permission::locationAlways) {
-    return a == LocationAuthorization::authorizedAlways ? PermissionStatus::granted : PermissionStatus::denied;
+    if (a == LocationAuthorization::authorizedAlways) return PermissionStatus::granted;
+    // The system asks for the upgrade once; after a refusal only the settings can give it.
+    return a == LocationAuthorization::authorizedWhenInUse && state.alwaysDeclined ? PermissionStatus::permanentlyDenied
+                                                                                    : PermissionStatus::denied;
   }
   return authorized(a) ? PermissionStatus::granted : PermissionStatus::denied;
 }
 
 // The system's dialog: asked once while undecided; "always" may still be granted over "when in use".
-void playDialog(const LocationHost::State& state, Permission permission) {
+void playDialog(LocationHost::State& state, Permission permission) {
   LocationAuthorization a = LocationManager::authorization();
   if (a == LocationAuthorization::notDetermined) {
     LocationAuthorization answer = state.dialogAnswer;
@@ -81,8 +85,12 @@ void playDialog(const LocationHost::State& state, Permission permission) {
     }
     LocationManager::setAuthorization(answer);
   } else if (permission == Permission::locationAlways && a == LocationAuthorization::authorizedWhenInUse &&
-             state.dialogAnswer == LocationAuthorization::authorizedAlways) {
-    LocationManager::setAuthorization(LocationAuthorization::authorizedAlways);
+             !state.alwaysDeclined) {
+    if (state.dialogAnswer == LocationAuthorization::authorizedAlways) {
+      LocationManager::setAuthorization(LocationAuthorization::authorizedAlways);
+    } else {
+      state.alwaysDeclined = true;
+    }
   }
 }
 
@@ -259,7 +267,7 @@ LocationHost::LocationHost(ChannelRegistry& registry) : registry_(registry), sta
                                }
                                state->permissionRequests.push_back(m + " " + std::string(toString(*permission)));
                                if (m == "request") playDialog(*state, *permission);
-                               return std::string(toString(statusOf(*permission)));
+                               return std::string(toString(statusOf(*state, *permission)));
                              }));
 
   registry_.setMethodHandler(Geocoding::kChannel, syncHandler([weak](const MethodCall& call) -> core::Json {
@@ -281,6 +289,12 @@ LocationHost::LocationHost(ChannelRegistry& registry) : registry_(registry), sta
 }
 
 LocationHost::~LocationHost() {
+  // Requests still waiting for a fix end with the host: none is left hanging.
+  auto waiting = std::move(state_->waiting);
+  state_->waiting.clear();
+  for (auto& c : waiting) {
+    c->completeError(std::make_exception_ptr(PlatformException("UNAVAILABLE", "The location service has stopped")));
+  }
   registry_.setMethodHandler(Geolocation::kChannel, nullptr);
   registry_.setMethodHandler(Permissions::kChannel, nullptr);
   registry_.setMethodHandler(Geocoding::kChannel, nullptr);

@@ -8,8 +8,9 @@
 //   is set); while the device has no position it waits, and every waiting request is answered
 //   when one is set. Each fix answered becomes the last known position.
 // - A permission request plays the system's dialog once: while the authorisation is not
-//   determined the user answers `dialogAnswer`; "always" is granted over "when in use" only when
-//   that is the answer. Permissions other than location are not answered here.
+//   determined the user answers `dialogAnswer`; the upgrade from "when in use" to "always" is
+//   asked once more, granted only when that is the answer, and after a refusal "always" reads
+//   permanently denied. Permissions other than location are not answered here.
 // - Reverse geocoding answers the nearest place of the gazetteer within `kGeocodingReach`, as one
 //   placemark (locality and name the place's, country named in the locale's language); farther
 //   out (open sea, empty land) it answers no placemark.

@@ -1046,7 +1046,7 @@ runtime::Future<void> PrayerTimeManager::getLocation() {
       }
     }
     std::optional<std::string> previousCode = countryCode_, previousName = countryName_;
-    if (loc.countryChanged) loc.countryChanged(iso, place.country, previousCode, previousName);
+    if (loc.countryChanged) loc.countryChanged(*this, iso, place.country, previousCode, previousName);
     countryName_ = place.country;
     countryCode_ = iso ? iso : prefs().getString("countryCode");
     if (cityName_) write("cityName", *cityName_);

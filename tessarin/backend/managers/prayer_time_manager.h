@@ -100,6 +100,8 @@ struct PrayerTimeManagerSettings {
   bool autoPilot = false;
 };
 
+class PrayerTimeManager;
+
 // What the GPS refresh needs of the location layer. Without one (the default) the refresh finds
 // no permission and changes nothing.
 struct PlaceMark {
@@ -112,7 +114,7 @@ struct LocationRefreshServices {
   std::function<runtime::Future<std::optional<mirvex::Coordinates>>()> currentPosition;
   std::function<runtime::Future<std::vector<PlaceMark>>(mirvex::Coordinates)> reverseGeocode;
   // The location manager's country-change handling and the visit record (may be empty).
-  std::function<void(const std::optional<std::string>& isoCode, const std::string& newName,
+  std::function<void(PrayerTimeManager& manager, const std::optional<std::string>& isoCode, const std::string& newName,
                      const std::optional<std::string>& previousCode, const std::optional<std::string>& previousName)>
       countryChanged;
   std::function<runtime::Future<void>(const std::string& city, const std::string& isoCode)> recordVisit;
@@ -163,6 +165,8 @@ class PrayerTimeManager : public runtime::ChangeNotifier, public PrayerDayReader
   const mirvex::Coordinates& coordinates() const { return coordinates_; }
   void setCoordinates(mirvex::Coordinates c);
   const std::optional<std::string>& cityName() const { return cityName_; }
+  // The shown place name, in memory only (the location manager stores "cityName").
+  void setCityName(std::optional<std::string> name) { cityName_ = std::move(name); }
   const std::optional<std::string>& countryName() const { return countryName_; }
   void setCountryName(std::optional<std::string> name);
   const std::optional<std::string>& countryCode() const { return countryCode_; }
