@@ -8,6 +8,7 @@
 #include "tessarin/database/sqlite_errors.h"
 #include "tessarin/database/tracker_database.h"
 #include "tessarin/migrations/preference_migrations.h"
+#include "tessarin/migrations/tracker_sqlite_migration_state.h"
 #include "tessarin/services/prefs_store_gate.h"
 #include "tessarin/utils/zandrel_logger.h"
 
@@ -24,7 +25,7 @@ runtime::Future<void> require(runtime::Future<bool> write, std::string what) {
 TrackerMigrationHooks defaultHooks() {
   TrackerMigrationHooks hooks;
   hooks.discardBrokenInstance = [] { return TrackerDatabase::discardBrokenInstance(); };
-  hooks.resetMigrationState = [](platform::SharedPreferences&) { return runtime::Future<void>::done(); };
+  hooks.resetMigrationState = [](platform::SharedPreferences& p) { return TrackerSqliteMigrationState::reset(p); };
   return hooks;
 }
 

@@ -6,8 +6,8 @@
 // database instance is discarded. A launch whose preference store is untrusted runs nothing.
 //
 // The tracker database is reached through TrackerMigrationHooks: the discard is
-// TrackerDatabase::discardBrokenInstance; the validation-state reset does nothing until the
-// tracker's SQL validation state is built. Tests replace them. Loop-bound.
+// TrackerDatabase::discardBrokenInstance, the validation-state reset
+// TrackerSqliteMigrationState::reset. Tests replace them. Loop-bound.
 
 #include <cstdint>
 #include <exception>
