@@ -15,8 +15,11 @@
 #include "core/date_time.h"
 #include "core/json.h"
 #include "core/time_zone.h"
+#include "platform/location_host.h"
 #include "runtime/loop.h"
+#include "tessarin/app/headless/location_refresh.h"
 #include "tessarin/app/headless/today.h"
+#include "tessarin/components/city_search/city_search_dialog.h"
 #include "tessarin/backend/prayer/calculation_presets.h"
 #include "tessarin/l10n/arabic_digit_localizations.h"
 #include "tessarin/l10n/localizations_delegate.h"
@@ -35,6 +38,7 @@ constexpr const char* kUsage =
     "\n"
     "commands:\n"
     "  today       the day's prayer times as the prayers screen shows them (today --help)\n"
+    "  location    where the device is, and the app's automatic location update (location --help)\n"
     "  render      draw a screen or extension view to a PNG picture (render --help lists them)\n"
     "  version     print the version\n"
     "  help        print this text (also --help, -h)\n";
@@ -77,6 +81,7 @@ ui::raster::RenderRegistry& registry() {
   static ui::raster::RenderRegistry r = [] {
     ui::raster::RenderRegistry reg;
     ui::samples::registerRenderableViews(reg);
+    tessarin::registerCitySearchViews(reg);
     return reg;
   }();
   return r;
@@ -376,6 +381,135 @@ int today(const std::vector<std::string_view>& args) {
   }
 }
 
+constexpr const char* kLocationUsage =
+    "usage: zandrel location <set|show|clear|refresh> [options]\n"
+    "\n"
+    "The device's location as the host plays it for the app (the data directory's\n"
+    "simulated-position.json), and the app's automatic location update.\n"
+    "\n"
+    "  set --lat L --lon L [--accuracy M] [--permission P] [--dialog P] [--services on|off]\n"
+    "                 where the device is; P is notDetermined, denied, restricted,\n"
+    "                 authorizedWhenInUse (the default) or authorizedAlways; --dialog is what\n"
+    "                 the user answers the permission dialog\n"
+    "  show           the stored device and the place the geocoder names there\n"
+    "  clear          forget it (the device has no fix)\n"
+    "  refresh [--lat L --lon L] [--json]\n"
+    "                 the app's automatic update: the fix, its city and country stored in the\n"
+    "                 preferences (then `zandrel today` uses them); --lat/--lon place the\n"
+    "                 device for this run only\n";
+
+// The place the host's geocoder names at a point, as one line.
+std::string placeLine(double lat, double lon) {
+  auto places = platform::LocationHost::placemarksAt(lat, lon);
+  if (places.empty()) return "no town within 100 km";
+  return places[0].locality + ", " + places[0].country + " (" + places[0].isoCountryCode + ")";
+}
+
+int location(const std::vector<std::string_view>& args) {
+  auto bad = [](const std::string& message) {
+    std::fprintf(stderr, "zandrel location: %s\n", message.c_str());
+    return 2;
+  };
+  if (args.empty()) return bad("give set, show, clear or refresh (zandrel location --help)");
+  std::string_view verb = args[0];
+  if (verb == "--help" || verb == "-h") {
+    std::fputs(kLocationUsage, stdout);
+    return 0;
+  }
+  if (verb != "set" && verb != "show" && verb != "clear" && verb != "refresh") {
+    return bad("unknown verb '" + std::string(verb) + "' (zandrel location --help)");
+  }
+  std::optional<platform::SimulatedPosition> stored;
+  try {
+    stored = platform::SimulatedPosition::load();
+  } catch (const std::exception& e) {
+    if (verb != "set" && verb != "clear") return bad(std::string(e.what()) + " (zandrel location clear forgets it)");
+  }
+  platform::SimulatedPosition device = stored.value_or(platform::SimulatedPosition{});
+  bool json = false;
+  std::optional<double> lat, lon;
+  for (size_t i = 1; i < args.size(); ++i) {
+    std::string_view a = args[i];
+    auto value = [&]() -> std::optional<std::string_view> {
+      if (i + 1 < args.size()) return args[++i];
+      return std::nullopt;
+    };
+    bool setting = verb == "set";
+    if (a == "--lat" || a == "--lon") {
+      if (!setting && verb != "refresh") return bad(std::string(a) + " is for set and refresh");
+      bool isLat = a == "--lat";
+      auto v = value();
+      double d = 0;
+      if (!v) return bad(std::string(a) + " needs a number");
+      if (!parseNumber(*v, d) || !std::isfinite(d))
+        return bad(std::string(isLat ? "latitude" : "longitude") + " '" + std::string(*v) + "' is not a number");
+      if (isLat ? (d < -90 || d > 90) : (d < -180 || d > 180))
+        return bad(std::string(isLat ? "latitude " : "longitude ") + std::string(*v) + " is outside " +
+                   (isLat ? "-90 to 90" : "-180 to 180"));
+      (isLat ? lat : lon) = d;
+    } else if (setting && a == "--accuracy") {
+      auto v = value();
+      double d = 0;
+      if (!v || !parseNumber(*v, d) || !std::isfinite(d) || d < 0) return bad("--accuracy needs metres, 0 or more");
+      device.accuracy = d;
+    } else if (setting && (a == "--permission" || a == "--dialog")) {
+      auto v = value();
+      auto p = v ? platform::locationAuthorizationFromString(*v) : std::nullopt;
+      if (!p) return bad(std::string(a) + " needs notDetermined, denied, restricted, authorizedWhenInUse or authorizedAlways");
+      (a == "--permission" ? device.authorization : device.dialogAnswer) = *p;
+    } else if (setting && a == "--services") {
+      auto v = value();
+      if (!v || (*v != "on" && *v != "off")) return bad("--services needs on or off");
+      device.servicesEnabled = *v == "on";
+    } else if (verb == "refresh" && a == "--json") {
+      json = true;
+    } else {
+      return bad("unknown option '" + std::string(a) + "' for " + std::string(verb) + " (zandrel location --help)");
+    }
+  }
+  if (lat.has_value() != lon.has_value()) return bad("give --lat and --lon together");
+  if (lat) {
+    device.latitude = lat;
+    device.longitude = lon;
+  }
+
+  try {
+    if (verb == "clear") {
+      std::puts(platform::SimulatedPosition::clear() ? "The device's location is forgotten." : "No location was stored.");
+      return 0;
+    }
+    if (verb == "set") {
+      if (!device.latitude) return bad("give the place with --lat L --lon L");
+      platform::SimulatedPosition::store(device);
+    }
+    if (verb == "set" || verb == "show") {
+      if (verb == "show" && !stored) {
+        std::puts("No location is stored: the device has no fix (zandrel location set --lat L --lon L).");
+        return 0;
+      }
+      std::printf("%s\n", device.toJson().dump(2).c_str());
+      if (device.latitude) std::printf("Nearest town: %s\n", placeLine(*device.latitude, *device.longitude).c_str());
+      return 0;
+    }
+    // refresh
+    tessarin::ZandrelLogger::setConsole([](std::string_view) {});
+    runtime::Loop loop;
+    runtime::Future<tessarin::LocationRefreshReport> f = tessarin::runLocationRefresh(device);
+    f.onComplete([&loop](const runtime::Future<tessarin::LocationRefreshReport>&) { loop.stop(); });
+    if (!f.isDone()) loop.run();
+    tessarin::LocationRefreshReport report = f.get();
+    if (json) {
+      std::printf("%s\n", report.toJson().dump(2).c_str());
+    } else {
+      std::fputs(report.toText().c_str(), stdout);
+    }
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zandrel location: %s\n", e.what());
+    return 1;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -395,6 +529,10 @@ int main(int argc, char** argv) {
   if (cmd == "today") {
     std::vector<std::string_view> args(argv + 2, argv + argc);
     return today(args);
+  }
+  if (cmd == "location") {
+    std::vector<std::string_view> args(argv + 2, argv + argc);
+    return location(args);
   }
   if (cmd == "render") {
     std::vector<std::string_view> args(argv + 2, argv + argc);

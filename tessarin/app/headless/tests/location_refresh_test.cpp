@@ -1,0 +1,90 @@
+// The host's location refresh over a real data directory: the device the host describes, the
+// app's automatic update, what it leaves in the preferences for `today`.
+
+#include "tessarin/app/headless/location_refresh.h"
+
+#include <gtest/gtest.h>
+
+#include "core/json.h"
+#include "platform/channel_registry.h"
+#include "platform/location_manager.h"
+#include "platform/shared_preferences.h"
+#include "platform/testing/test_home.h"
+#include "runtime/loop.h"
+#include "tessarin/app/headless/today.h"
+#include "tessarin/database/tracker_database.h"
+#include "tessarin/services/location/zandrel_location_manager.h"
+#include "tessarin/utils/zandrel_logger.h"
+
+namespace tessarin {
+namespace {
+
+class LocationRefreshTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = &core::TimeZone::device();
+    ZandrelLogger::resetForTesting();
+    ZandrelLogger::setConsole([](std::string_view) {});
+    platform::LocationManager::resetForTesting();
+    ZandrelLocationManager::resetForTesting();
+    TrackerDatabase::resetForTesting();
+  }
+  void TearDown() override {
+    loop.runUntilIdle();
+    core::TimeZone::setDevice(*saved_);
+    platform::SharedPrefs::reset();
+    platform::ChannelRegistry::instance().reset();
+    platform::LocationManager::resetForTesting();
+    ZandrelLocationManager::resetForTesting();
+    TrackerDatabase::resetForTesting();
+    ZandrelLogger::resetForTesting();
+  }
+  template <class T>
+  T await(runtime::Future<T> f) {
+    loop.runUntilIdle();
+    EXPECT_TRUE(f.isDone());
+    return f.get();
+  }
+  static platform::SimulatedPosition at(double lat, double lon) {
+    platform::SimulatedPosition s;
+    s.latitude = lat;
+    s.longitude = lon;
+    return s;
+  }
+  platform::testing::ScopedDataDir home{"location-refresh"};
+  runtime::TestLoop loop{core::DateTime::utc(2026, 3, 1, 9, 0)};
+
+ private:
+  const core::TimeZone* saved_ = nullptr;
+};
+
+TEST_F(LocationRefreshTest, TheFixIsStoredAndTodayUsesIt) {
+  LocationRefreshReport r = await(runLocationRefresh(at(21.4225, 39.8262)));
+  EXPECT_TRUE(r.refreshed);
+  EXPECT_FALSE(r.debugOverride);
+  EXPECT_EQ(r.latitude, 21.4225);
+  EXPECT_EQ(r.cityName, "Mecca");
+  EXPECT_EQ(r.countryName, "Saudi Arabia");
+  EXPECT_EQ(r.countryCode, "sa");
+  EXPECT_EQ(r.toJson()["lastAutomaticLocationRefreshMs"], core::DateTime::now().millisecondsSinceEpoch());
+  platform::SharedPrefs::reset();
+
+  // A later run of `today` reads the stored place from disk.
+  auto f = runToday(TodayRequest{});
+  TodayOutcome out = await(std::move(f));
+  ASSERT_TRUE(out.report);
+  EXPECT_EQ(out.report->cityName, "Mecca");
+  EXPECT_EQ(out.report->timeZone, "Asia/Riyadh");
+}
+
+TEST_F(LocationRefreshTest, ARefusedPermissionStoresNothing) {
+  platform::SimulatedPosition s = at(41.0, 29.0);
+  s.authorization = platform::LocationAuthorization::denied;
+  LocationRefreshReport r = await(runLocationRefresh(s));
+  EXPECT_FALSE(r.refreshed);
+  EXPECT_FALSE(r.latitude);
+  EXPECT_NE(r.toText().find("No fix was applied"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tessarin
