@@ -244,14 +244,15 @@ runtime::Future<HttpResponse> CurlHttpClient::send(HttpRequest request) {
 HttpResponse CurlHttpClient::perform(const HttpRequest& request, const Options& options) {
   validate(request);
   globalInit();
+  // What the handles write into lives longer than they do: removing the easy handle at the end
+  // can still report into the error buffer and call back into the transfer.
+  Transfer t;
+  t.request = &request;
+  char errorText[CURL_ERROR_SIZE] = {};
   Handles h;
   h.easy = curl_easy_init();
   h.multi = curl_multi_init();
   if (!h.easy || !h.multi) throw HttpError(HttpErrorKind::protocol, "Cannot start a transfer");
-
-  Transfer t;
-  t.request = &request;
-  char errorText[CURL_ERROR_SIZE] = {};
   CURL* e = h.easy;
   curl_easy_setopt(e, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");

@@ -159,6 +159,10 @@ HttpsTestServer::HttpsTestServer(const TestCertificates& certificates) : impl_(s
   impl_->key = keyFromPem(certificates.serverKeyPem);
   impl_->server = std::make_unique<httplib::SSLServer>(impl_->cert, impl_->key);
   check(impl_->server->is_valid(), "server TLS set-up");
+  // The TLS handshake is bounded by the read time-out (5 s by default), which a loaded machine
+  // running the sanitizers can pass: the clients' own time-outs are what the tests measure.
+  impl_->server->set_read_timeout(60, 0);
+  impl_->server->set_write_timeout(60, 0);
   impl_->port = impl_->server->bind_to_any_port("127.0.0.1");
   check(impl_->port > 0, "bind");
   auto* impl = impl_.get();
