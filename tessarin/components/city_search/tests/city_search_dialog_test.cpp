@@ -45,11 +45,10 @@ class CitySearchDialogTest : public ::testing::Test {
   }
   void TearDown() override { ZandrelLogger::resetForTesting(); }
 
-  std::shared_ptr<CitySearchService> service(std::string key = kKey) {
+  std::shared_ptr<CitySearchService> service(std::string key = kKey, core::Duration timeout = CitySearchService::kTimeout) {
     return std::make_shared<CitySearchService>(
         server.url("/"), std::move(key),
-        std::make_shared<platform::CurlHttpClient>(platform::CurlHttpClient::Options{certs_->caPem}),
-        core::Duration::seconds(3));
+        std::make_shared<platform::CurlHttpClient>(platform::CurlHttpClient::Options{certs_->caPem}), timeout);
   }
 
   // A screen with one button that opens the dialog and keeps what it closes with.
@@ -185,7 +184,6 @@ TEST_F(CitySearchDialogTest, EveryFailureOfTheServiceShowsNoCitiesFound) {
       {{.status = 401, .body = "unauthorised"}, "City search API error: 401 - unauthorised"},
       {{.status = 503, .body = "down"}, "City search API error: 503 - down"},
       {{.body = "[{"}, "Error searching for city: "},
-      {{.body = "[]", .holdHead = true}, "Error searching for city: headTimeout"},
   };
   std::string text = "x";
   for (const Case& c : cases) {
@@ -196,6 +194,16 @@ TEST_F(CitySearchDialogTest, EveryFailureOfTheServiceShowsNoCitiesFound) {
     EXPECT_TRUE(shows(CitySearchDialog::kNoCities)) << c.log;
     EXPECT_EQ(logged(c.log), 1) << c.log;
   }
+}
+
+TEST_F(CitySearchDialogTest, ASlowServiceShowsNoCitiesFound) {
+  open(service(kKey, core::Duration::seconds(3)));
+  answer = {.body = "[]", .holdHead = true};
+  type("Mecca");
+  answered();
+  EXPECT_EQ(state(), "error");
+  EXPECT_TRUE(shows(CitySearchDialog::kNoCities));
+  EXPECT_EQ(logged("Error searching for city: headTimeout"), 1);
   server.release();
 }
 
