@@ -13,6 +13,7 @@
 
 #include "core/civil.h"
 #include "core/date_time.h"
+#include "core/errors.h"
 #include "core/json.h"
 #include "core/time_zone.h"
 #include "platform/location_host.h"
@@ -24,7 +25,9 @@
 #include "tessarin/l10n/arabic_digit_localizations.h"
 #include "tessarin/l10n/localizations_delegate.h"
 #include "tessarin/utils/zandrel_logger.h"
+#include "tessarin/screens/main_scaffold/main_scaffold_views.h"
 #include "ui/foundation/locale.h"
+#include "ui/painting/asset_bundle.h"
 #include "ui/raster/render_registry.h"
 #include "ui/rendering/paragraph.h"
 #include "ui/widgets/localizations.h"
@@ -82,6 +85,7 @@ ui::raster::RenderRegistry& registry() {
     ui::raster::RenderRegistry reg;
     ui::samples::registerRenderableViews(reg);
     tessarin::registerCitySearchViews(reg);
+    tessarin::registerShellRenderableViews(reg);
     return reg;
   }();
   return r;
@@ -91,6 +95,7 @@ void listViews(FILE* out) {
   std::fputs("\nviews:\n", out);
   for (const auto* v : registry().all()) {
     std::fprintf(out, "  %-22s %s\n", v->name.c_str(), v->description.c_str());
+    if (!v->optionsUsage.empty()) std::fputs(v->optionsUsage.c_str(), out);
   }
 }
 
@@ -138,7 +143,14 @@ std::optional<std::vector<std::string>> acceptedOverflow(const std::string& path
   return lines;
 }
 
+// The app's assets, from the tree the host was built from unless the environment says.
+void registerAppAssets() {
+  const char* assets = std::getenv("ZANDREL_ASSET_DIR");
+  ui::registerAssetDirectory("assets/", assets && *assets ? assets : ZANDREL_ASSET_DIR);
+}
+
 int renderAll(const std::vector<std::string_view>& args) {
+  registerAppAssets();
   std::string code, outDir = ".", acceptedPath = ZANDREL_ACCEPTED_OVERFLOW;
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--lang" && i + 1 < args.size()) {
@@ -176,7 +188,10 @@ int renderAll(const std::vector<std::string_view>& args) {
     o.view.locales = {ui::Locale(code)};
     o.inspect = [&cut](ui::RenderObject& root) { collectCut(root, cut); };
     try {
-      auto image = ui::raster::renderToImage(inLanguage(view->build(), code), o);
+      // A view with options of its own builds its frame in the language itself.
+      ui::WidgetPtr root = view->buildWithOptions ? view->buildWithOptions({"--lang", code})
+                                                  : inLanguage(view->build(), code);
+      auto image = ui::raster::renderToImage(root, o);
       std::string out = outDir + "/" + view->name + "." + code + ".png";
       image.writePng(out);
       std::printf("%s (%d x %d)\n", out.c_str(), image.width, image.height);
@@ -219,6 +234,7 @@ int render(const std::vector<std::string_view>& args) {
   ui::raster::RenderOptions options = view->defaults;
   std::string out = name + ".png";
   bool rtl = false;
+  std::vector<std::string> viewOptions;
   auto bad = [](std::string_view what, std::string_view value) {
     std::fprintf(stderr, "zandrel render: bad %.*s '%.*s'\n", int(what.size()), what.data(), int(value.size()), value.data());
     return 2;
@@ -265,14 +281,28 @@ int render(const std::vector<std::string_view>& args) {
       options.advance = core::Duration::microseconds(int64_t(ms * 1000));
     } else if (a == "--rtl") {
       rtl = true;
+    } else if (view->buildWithOptions) {
+      viewOptions.emplace_back(a);
     } else {
       std::fprintf(stderr, "zandrel render: unknown option '%.*s'\n\n%s", int(a.size()), a.data(), kRenderUsage);
       return 2;
     }
   }
+  registerAppAssets();
+  ui::WidgetPtr root;
   try {
-    ui::WidgetPtr root = view->build();
-    if (rtl) root = ui::Directionality({.textDirection = ui::TextDirection::rtl, .child = root});
+    if (view->buildWithOptions) {
+      if (rtl) viewOptions.emplace_back("--rtl");
+      root = view->buildWithOptions(viewOptions);
+    } else {
+      root = view->build();
+      if (rtl) root = ui::Directionality({.textDirection = ui::TextDirection::rtl, .child = root});
+    }
+  } catch (const core::ArgumentError& e) {
+    std::fprintf(stderr, "zandrel render: %s\n", e.what());
+    return 2;
+  }
+  try {
     ui::raster::RenderOptions o = options;
     auto image = ui::raster::renderToImage(root, o);
     image.writePng(out);

@@ -15,6 +15,10 @@ struct RenderableView {
   std::string description;  // one line for the listing
   std::function<WidgetPtr()> build;
   RenderOptions defaults{};  // size, pixel ratio, insets, time, background
+  // A view with options of its own gets every option the host does not know, in order, and
+  // "--rtl" (it lays itself out right to left); it throws core::ArgumentError for bad ones.
+  std::function<WidgetPtr(const std::vector<std::string>& options)> buildWithOptions{};
+  std::string optionsUsage{};  // its option lines for the listing
 };
 
 class RenderRegistry {

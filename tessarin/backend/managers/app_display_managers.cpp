@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "core/errors.h"
 #include "core/json.h"
 #include "platform/channels.h"
 #include "platform/shared_preferences.h"
@@ -189,6 +190,74 @@ void BannerStateManager::dismissPartnerBanner(std::string name) {
   if (std::find(partners_.begin(), partners_.end(), name) == partners_.end()) partners_.push_back(std::move(name));
   write(prefs().setString(kPartnerBannersKey, core::Json(partners_).dump()));
   notifyListeners();
+}
+
+namespace {
+runtime::Future<void> mustWrite(runtime::Future<bool> write, const std::string& key) {
+  if (!co_await std::move(write)) throw core::StateError("The preference \"" + key + "\" could not be written");
+}
+}  // namespace
+
+runtime::Future<void> BannerStateManager::setFlags(std::vector<Flag> flags) {
+  for (auto f : flags) co_await mustWrite(prefs().setBool(keyOf(f), true), keyOf(f));
+  for (auto f : flags) values_[size_t(f)] = true;
+  notifyListeners();
+}
+
+runtime::Future<void> BannerStateManager::removeFlags(std::vector<Flag> flags, std::vector<std::string> alsoRemoved) {
+  std::vector<std::string> keys;
+  for (auto f : flags) keys.push_back(keyOf(f));
+  keys.insert(keys.end(), alsoRemoved.begin(), alsoRemoved.end());
+  for (const auto& k : keys) co_await mustWrite(prefs().remove(k), k);
+  for (auto f : flags) values_[size_t(f)] = defaultOf(f);
+  ++revision_;
+  notifyListeners();
+}
+
+runtime::Future<void> BannerStateManager::dismissShortcutsBanner() { return setFlags({Flag::shortcutsSetupBannerDismissed}); }
+runtime::Future<void> BannerStateManager::markShortcutsModalOpened() { return setFlags({Flag::shortcutsModalOpened}); }
+runtime::Future<void> BannerStateManager::dismissWatchBanner() { return setFlags({Flag::appleWatchSetupBannerDismissed}); }
+runtime::Future<void> BannerStateManager::dismissFajrAlarmCard() { return setFlags({Flag::fajrSmartAlarmSetupCardDismissed}); }
+runtime::Future<void> BannerStateManager::dismissOrvessaCard() { return setFlags({Flag::orvessaSetupCardDismissed}); }
+runtime::Future<void> BannerStateManager::dismissPremiumWidgetCard() { return setFlags({Flag::premiumWidgetSetupCardDismissed}); }
+runtime::Future<void> BannerStateManager::dismissPremiumSetupBanner() { return setFlags({Flag::premiumSetupBannerDismissed}); }
+runtime::Future<void> BannerStateManager::resetShortcutsBannerState() {
+  return removeFlags({Flag::shortcutsSetupBannerDismissed, Flag::shortcutsModalOpened});
+}
+runtime::Future<void> BannerStateManager::resetWatchBannerState() {
+  return removeFlags({Flag::appleWatchSetupBannerDismissed, Flag::isWatchSetupComplete});
+}
+runtime::Future<void> BannerStateManager::resetRemoteConfigBannerState() {
+  return removeFlags({Flag::isBannerDismissed}, {"dismissedBannerContent"});
+}
+runtime::Future<void> BannerStateManager::resetPartnerBannersState() {
+  co_await mustWrite(prefs().remove(kPartnerBannersKey), kPartnerBannersKey);
+  partners_.clear();
+  ++revision_;
+  notifyListeners();
+}
+runtime::Future<void> BannerStateManager::resetWidgetIssueWarningBannerState() {
+  auto key = keyOf(Flag::showWidgetIssueWarningBanner);
+  co_await mustWrite(prefs().setBool(key, true), key);
+  values_[size_t(Flag::showWidgetIssueWarningBanner)] = true;
+  ++revision_;
+  notifyListeners();
+}
+runtime::Future<void> BannerStateManager::resetSetupCarouselState() {
+  return removeFlags({Flag::fajrSmartAlarmSetupCardDismissed, Flag::orvessaSetupCardDismissed,
+                      Flag::premiumWidgetSetupCardDismissed});
+}
+runtime::Future<void> BannerStateManager::resetPremiumSetupBannerState() {
+  return removeFlags({Flag::premiumSetupBannerDismissed});
+}
+runtime::Future<void> BannerStateManager::resetAllBannerStates() {
+  co_await resetShortcutsBannerState();
+  co_await resetWatchBannerState();
+  co_await resetRemoteConfigBannerState();
+  co_await resetPartnerBannersState();
+  co_await resetWidgetIssueWarningBannerState();
+  co_await resetSetupCarouselState();
+  co_await resetPremiumSetupBannerState();
 }
 
 void BannerStateManager::resetPartnerBanners() {

@@ -105,11 +105,36 @@ class BannerStateManager : public runtime::ChangeNotifier {
   void dismissPartnerBanner(std::string name);
   void resetPartnerBanners();
 
+  // The named operations of the screens and the developer menu: each waits for its writes,
+  // then changes the state and notifies; the resets raise the revision. A write that fails
+  // (or a store that is not ready) fails the operation with the state unchanged.
+  runtime::Future<void> dismissShortcutsBanner();
+  runtime::Future<void> markShortcutsModalOpened();
+  runtime::Future<void> dismissWatchBanner();
+  runtime::Future<void> dismissFajrAlarmCard();
+  runtime::Future<void> dismissOrvessaCard();
+  runtime::Future<void> dismissPremiumWidgetCard();
+  runtime::Future<void> dismissPremiumSetupBanner();
+  runtime::Future<void> resetShortcutsBannerState();
+  runtime::Future<void> resetWatchBannerState();
+  runtime::Future<void> resetRemoteConfigBannerState();
+  runtime::Future<void> resetPartnerBannersState();
+  runtime::Future<void> resetWidgetIssueWarningBannerState();
+  runtime::Future<void> resetSetupCarouselState();
+  runtime::Future<void> resetPremiumSetupBannerState();
+  // Every reset above, one after the other.
+  runtime::Future<void> resetAllBannerStates();
+
  protected:
   std::string debugName() const override { return "BannerStateManager"; }
 
  private:
   void load();
+  // Sets the flags to true one write at a time, then in memory.
+  runtime::Future<void> setFlags(std::vector<Flag> flags);
+  // Removes the flags' keys one at a time (the remote-config banner's content with its flag),
+  // then puts the defaults in memory and raises the revision.
+  runtime::Future<void> removeFlags(std::vector<Flag> flags, std::vector<std::string> alsoRemoved = {});
   std::vector<bool> values_;
   std::vector<std::string> partners_;
   int64_t revision_ = 0;

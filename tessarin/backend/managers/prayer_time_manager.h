@@ -42,6 +42,7 @@
 #include "tessarin/backend/official_times/enrollment.h"
 #include "tessarin/backend/official_times/local_day.h"
 #include "tessarin/backend/official_times/policy.h"
+#include "tessarin/backend/managers/app_display_managers.h"
 #include "tessarin/backend/official_times/source_decision.h"
 #include "tessarin/backend/official_times_store/official_times_store.h"
 #include "tessarin/backend/prayer/additional_prayers.h"
@@ -50,8 +51,6 @@
 namespace tessarin {
 
 class OfficialTimesStoreHolder;
-
-enum class PrayerPageTheme { AUTO, DAY, NIGHT };
 
 // The times the app shows and notifies, in this order.
 enum class PrayerTime {
