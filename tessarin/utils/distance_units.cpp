@@ -1,5 +1,7 @@
 #include "tessarin/utils/distance_units.h"
 
+#include <cmath>
+
 #include <algorithm>
 #include <cctype>
 #include <string>
@@ -71,5 +73,41 @@ bool DistanceUnits::usesMiles() {
 std::optional<bool> DistanceUnits::hostAnswer() { return state().miles; }
 
 void DistanceUnits::resetForTesting() { state() = State{}; }
+
+namespace {
+
+// Commas between groups of three digits.
+std::string grouped(long long n) {
+  std::string digits = std::to_string(n < 0 ? -n : n), out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return n < 0 ? "-" + out : out;
+}
+
+}  // namespace
+
+std::string DistanceUnits::format(double kilometres) { return format(kilometres, usesMiles()); }
+
+std::string DistanceUnits::format(double kilometres, bool miles) {
+  double x = miles ? kilometres * kKilometresToMiles : kilometres;
+  if (x < 1) {
+    double n = x * (miles ? 1760 : 1000);
+    return grouped(std::llround(n / 10) * 10) + (miles ? " yd" : " m");
+  }
+  const char* unit = miles ? " mi" : " km";
+  if (x >= 100) return grouped(std::llround(x)) + unit;
+  double tenths = std::floor(x * 10 + 0.5);
+  long long whole = static_cast<long long>(tenths) / 10, tenth = static_cast<long long>(tenths) % 10;
+  return grouped(whole) + "." + std::to_string(tenth) + unit;
+}
+
+std::string DistanceUnits::formatRadius() { return formatRadius(usesMiles()); }
+
+std::string DistanceUnits::formatRadius(bool miles) {
+  double x = miles ? kSearchRadiusKilometres * kKilometresToMiles : kSearchRadiusKilometres;
+  return grouped(std::llround(x)) + (miles ? " mi" : " km");
+}
 
 }  // namespace tessarin

@@ -4,6 +4,7 @@
 // region (US, GB, LR and MM use miles).
 
 #include <optional>
+#include <string>
 
 #include "runtime/future.h"
 
@@ -17,6 +18,16 @@ class DistanceUnits {
   // Starts the request when needed; the host's answer when there is one, else the locale rule.
   static bool usesMiles();
   static std::optional<bool> hostAnswer();
+
+  // A distance given in kilometres, in the unit in use (or the one asked): below 1 in yards or
+  // metres to the nearest 10, from 100 whole, else one decimal; thousands grouped by commas.
+  static std::string format(double kilometres);
+  static std::string format(double kilometres, bool miles);
+  // The mosque search radius, 20 miles: "20 mi" or "32 km".
+  static std::string formatRadius();
+  static std::string formatRadius(bool miles);
+  static constexpr double kKilometresToMiles = 0.621371;
+  static constexpr double kSearchRadiusKilometres = 20 / kKilometresToMiles;
   static void resetForTesting();
 };
 

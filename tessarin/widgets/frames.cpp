@@ -470,4 +470,26 @@ bool ZandrelSplashPainter::shouldRepaint(const ui::CustomPainter& old) const {
   return !o || o->stars != stars || o->t != t || o->reducedMotion != reducedMotion;
 }
 
+// --- the day curve ---
+
+bool DayCurveView::weatherHides(bool featureEnabled, const std::optional<std::string>& condition) {
+  if (!featureEnabled) return false;
+  static const char* kShown[] = {"clear", "partlyCloudy", "mostlyCloudy", "breezy", "windy"};
+  for (const char* c : kShown) {
+    if (condition && *condition == c) return false;
+  }
+  return true;
+}
+
+ui::WidgetPtr DayCurveView::build(ui::BuildContext& context) const {
+  const auto& media = ui::MediaQuery::of(context);
+  double width = media.size.width - media.padding.left - media.padding.right;
+  double height = (media.size.height - media.padding.top - media.padding.bottom) * 4 / 11;
+  ui::CustomPainterPtr painter;
+  if (args.painter)
+    painter = args.painter(args.color, weatherHides(args.weatherFeatureEnabled, args.weatherCondition), args.fajrTheme);
+  return ui::ClipPath({.clipper = std::make_shared<MyCustomClipper>(),
+                       .child = ui::CustomPaint({.painter = painter, .size = ui::Size(width, height)})});
+}
+
 }  // namespace tessarin

@@ -14,6 +14,7 @@
 #include "ui/painting/text_style.h"
 #include "ui/rendering/custom_painter.h"
 #include "ui/widgets/framework.h"
+#include "ui/widgets/scroll_view.h"
 #include "ui/widgets/text.h"
 
 namespace tessarin {
@@ -166,7 +167,7 @@ class MyCustomClipper : public ui::CustomClipper {
 
 // The start-up splash's twinkling stars and its one shooting star.
 struct SplashStar {
-  ui::Offset position;
+  ui::Offset position{};
   double radius = 1, phase = 0, peakOpacity = 1, period = 2.4;
 };
 
@@ -184,6 +185,31 @@ class ZandrelSplashPainter : public ui::CustomPainter {
   static ui::Offset shootingStarHead(ui::Size size, double t);
   void paint(ui::Canvas& canvas, ui::Size size) const override;
   bool shouldRepaint(const ui::CustomPainter& old) const override;
+};
+
+// The fasting tracker pager's scroll behaviour: the toolkit's own, unchanged.
+class CustomScrollBehavior : public ui::ScrollBehavior {};
+
+// The prayers screen's day curve: a canvas as wide as the safe width and 4/11 of the safe
+// height, clipped to itself, drawn by the screen's painter with two flags: the weather hides
+// the curve (the feature on and a condition other than clear, partly or mostly cloudy, breezy
+// or windy), and the Fajr theme.
+class DayCurveView : public ui::StatelessWidget {
+ public:
+  using PainterFactory =
+      std::function<ui::CustomPainterPtr(ui::Color color, bool weatherHidden, bool fajrTheme)>;
+  struct Args {
+    ui::Color color{0xFF8493A4};
+    bool weatherFeatureEnabled = false;
+    std::optional<std::string> weatherCondition{};
+    bool fajrTheme = false;
+    PainterFactory painter{};
+    ui::Key key{};
+  };
+  explicit DayCurveView(Args a) : StatelessWidget(a.key), args(std::move(a)) {}
+  Args args;
+  static bool weatherHides(bool featureEnabled, const std::optional<std::string>& condition);
+  ui::WidgetPtr build(ui::BuildContext&) const override;
 };
 
 }  // namespace tessarin

@@ -1,0 +1,30 @@
+#include "tessarin/widgets/view_helpers.h"
+
+#include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/utils/country_helpers.h"
+#include "ui/rendering/render_object.h"
+#include "ui/widgets/binding.h"
+#include "ui/widgets/framework.h"
+#include "ui/widgets/media_query.h"
+
+namespace tessarin {
+
+std::string displayCountryName(const std::string& countryName, const std::string& countryCode,
+                               const AppLocalizations& l10n) {
+  if (isPalestineRegion(countryCode, countryName)) return l10n.countryNamePalestine();
+  return countryName;
+}
+
+ui::Rect shareOrigin(ui::BuildContext& context) {
+  ui::Size screen = ui::MediaQuery::maybeSizeOf(context).value_or(ui::Binding::instance().view().size);
+  ui::Rect bounds = ui::Rect::fromLTWH(0, 0, screen.width, screen.height);
+  ui::RenderObject* box = context.findRenderObject();
+  if (box && box->hasSize()) {
+    ui::Offset topLeft = box->localToGlobal(ui::Offset(0, 0));
+    ui::Rect visible = ui::Rect::fromOffsetSize(topLeft, box->size()).intersect(bounds);
+    if (visible.width() > 0 && visible.height() > 0) return visible;
+  }
+  return ui::Rect::fromCenter(ui::Offset(screen.width / 2, screen.height / 2), 1, 1);
+}
+
+}  // namespace tessarin
