@@ -1,6 +1,7 @@
 // zandrel: the native-host stand-in. It starts the app, answers its channels, plays the
 // system for the extensions and shows what they draw. Subcommands join as they are built.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -28,6 +29,8 @@
 #include "tessarin/screens/main_scaffold/main_scaffold_views.h"
 #include "ui/foundation/locale.h"
 #include "ui/painting/asset_bundle.h"
+#include "host/screen_time_host.h"
+#include "host/shield_view.h"
 #include "ui/raster/render_registry.h"
 #include "ui/rendering/paragraph.h"
 #include "ui/widgets/localizations.h"
@@ -43,6 +46,7 @@ constexpr const char* kUsage =
     "  today       the day's prayer times as the prayers screen shows them (today --help)\n"
     "  location    where the device is, and the app's automatic location update (location --help)\n"
     "  render      draw a screen or extension view to a PNG picture (render --help lists them)\n"
+    "  screentime  app blocking: the app's set-up, the system's schedules, the shield (screentime --help)\n"
     "  version     print the version\n"
     "  help        print this text (also --help, -h)\n";
 
@@ -57,6 +61,8 @@ constexpr const char* kRenderUsage =
     "\n"
     "options:\n"
     "  -o, --out FILE        where to write the PNG (default: <view>.png)\n"
+    "  --lang CODE           draw the view in one catalogue language (ar, de, en, es, fr, it, nl, tr)\n"
+    "  --web                 the shield over a website (view shield)\n"
     "  --size WxH            the view's size in points (default: the view's own)\n"
     "  --dpr N               device pixels per point (default: the view's own, usually 3)\n"
     "  --safe-area TOP,BOTTOM  safe-area insets in points\n"
@@ -86,6 +92,7 @@ ui::raster::RenderRegistry& registry() {
     ui::samples::registerRenderableViews(reg);
     tessarin::registerCitySearchViews(reg);
     tessarin::registerShellRenderableViews(reg);
+    host::registerShieldViews(reg);
     return reg;
   }();
   return r;
@@ -225,6 +232,10 @@ int render(const std::vector<std::string_view>& args) {
     return 0;
   }
   std::string name(args[0]);
+  // The website shield is the shield's own option.
+  if (name == "shield" && std::find(args.begin() + 1, args.end(), std::string_view("--web")) != args.end()) {
+    name = "shield_web";
+  }
   const ui::raster::RenderableView* view = registry().find(name);
   if (!view) {
     std::fprintf(stderr, "zandrel render: no view named '%s'\n", name.c_str());
@@ -232,9 +243,10 @@ int render(const std::vector<std::string_view>& args) {
     return 2;
   }
   ui::raster::RenderOptions options = view->defaults;
-  std::string out = name + ".png";
+  std::string out = std::string(args[0]) + ".png";
   bool rtl = false;
   std::vector<std::string> viewOptions;
+  std::optional<std::string> language;
   auto bad = [](std::string_view what, std::string_view value) {
     std::fprintf(stderr, "zandrel render: bad %.*s '%.*s'\n", int(what.size()), what.data(), int(value.size()), value.data());
     return 2;
@@ -281,6 +293,11 @@ int render(const std::vector<std::string_view>& args) {
       options.advance = core::Duration::microseconds(int64_t(ms * 1000));
     } else if (a == "--rtl") {
       rtl = true;
+    } else if (a == "--lang") {
+      std::string_view v = value();
+      if (!tessarin::isSupportedLocale(ui::Locale(std::string(v)))) return bad("language", v);
+      language = std::string(v);
+    } else if (a == "--web" && std::string_view(args[0]) == "shield") {
     } else if (view->buildWithOptions) {
       viewOptions.emplace_back(a);
     } else {
@@ -298,6 +315,7 @@ int render(const std::vector<std::string_view>& args) {
       root = view->build();
       if (rtl) root = ui::Directionality({.textDirection = ui::TextDirection::rtl, .child = root});
     }
+    if (language) root = inLanguage(root, *language);
   } catch (const core::ArgumentError& e) {
     std::fprintf(stderr, "zandrel render: %s\n", e.what());
     return 2;
@@ -567,6 +585,10 @@ int main(int argc, char** argv) {
   if (cmd == "render") {
     std::vector<std::string_view> args(argv + 2, argv + argc);
     return render(args);
+  }
+  if (cmd == "screentime") {
+    std::vector<std::string_view> args(argv + 2, argv + argc);
+    return host::screenTimeCommand(args);
   }
   std::fprintf(stderr, "zandrel: unknown command '%s'\n\n%s", argv[1], kUsage);
   return 2;

@@ -1,5 +1,16 @@
 #include "platform/screen_time.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "core/civil.h"
+#include "core/json.h"
 #include "platform/device.h"
 #include "platform/log.h"
 #include "platform/paths.h"
@@ -33,25 +44,176 @@ ShieldTokens tokensOf(const std::optional<DefaultsValue>& value) {
 }
 
 bool validTime(const ScheduleTime& t) {
-  return t.hour >= 0 && t.hour < 24 && t.minute >= 0 && t.minute < 60 && t.second >= 0 && t.second < 60;
+  if (t.hour < 0 || t.hour >= 24 || t.minute < 0 || t.minute >= 60 || t.second < 0 || t.second >= 60) return false;
+  if (!t.year && !t.month && !t.day) return true;
+  if (!t.hasDate()) return false;
+  return *t.year >= 1 && *t.year <= 9999 && *t.month >= 1 && *t.month <= 12 && *t.day >= 1 &&
+         *t.day <= core::civil::daysInMonth(*t.year, *t.month);
 }
 
 DefaultsValue timeValue(const ScheduleTime& t) {
-  return DefaultsValue(DefaultsValue::Array{int64_t(t.hour), int64_t(t.minute), int64_t(t.second)});
+  DefaultsValue::Array a{int64_t(t.hour), int64_t(t.minute), int64_t(t.second)};
+  if (t.hasDate()) {
+    a.emplace_back(int64_t(*t.year));
+    a.emplace_back(int64_t(*t.month));
+    a.emplace_back(int64_t(*t.day));
+  }
+  return DefaultsValue(std::move(a));
 }
 
 std::optional<ScheduleTime> timeOf(const DefaultsValue::Dictionary& d, const char* key) {
   auto it = d.find(key);
-  if (it == d.end() || !it->second.asArray() || it->second.asArray()->size() != 3) return std::nullopt;
+  if (it == d.end() || !it->second.asArray()) return std::nullopt;
   const auto& a = *it->second.asArray();
-  auto h = a[0].asInt(), m = a[1].asInt(), s = a[2].asInt();
-  if (!h || !m || !s) return std::nullopt;
-  ScheduleTime t{int(*h), int(*m), int(*s)};
+  if (a.size() != 3 && a.size() != 6) return std::nullopt;
+  std::vector<int64_t> n;
+  for (const auto& v : a) {
+    auto i = v.asInt();
+    if (!i || *i < -100000 || *i > 100000) return std::nullopt;
+    n.push_back(*i);
+  }
+  ScheduleTime t{int(n[0]), int(n[1]), int(n[2])};
+  if (n.size() == 6) {
+    t.year = int(n[3]);
+    t.month = int(n[4]);
+    t.day = int(n[5]);
+  }
   if (!validTime(t)) return std::nullopt;
   return t;
 }
 
+DefaultsValue arrayOf(const std::set<std::string>& tokens) {
+  DefaultsValue::Array values;
+  for (const auto& t : tokens) values.emplace_back(t);
+  return DefaultsValue(std::move(values));
+}
+
+std::set<std::string> setOf(const DefaultsValue::Dictionary& d, const char* key) {
+  auto it = d.find(key);
+  return it == d.end() ? std::set<std::string>{} : tokensOf(it->second).value_or(std::set<std::string>{});
+}
+
+std::optional<ShieldCategoryPolicy> policyOf(const std::optional<DefaultsValue>& value) {
+  if (!value || !value->asDictionary()) return std::nullopt;
+  const auto& d = *value->asDictionary();
+  auto kind = d.find("policy");
+  if (kind == d.end() || !kind->second.asString()) return std::nullopt;
+  ShieldCategoryPolicy p;
+  if (*kind->second.asString() == "all") {
+    p.kind = ShieldCategoryPolicy::Kind::all;
+  } else if (*kind->second.asString() != "specific") {
+    return std::nullopt;
+  }
+  p.categories = setOf(d, "categories");
+  p.exceptApplications = setOf(d, "except");
+  return p;
+}
+
+std::optional<std::set<std::string>> tokenList(const core::Json& j, const char* key) {
+  auto it = j.find(key);
+  if (it == j.end() || !it->is_array()) return std::nullopt;
+  std::set<std::string> out;
+  for (const auto& t : *it) {
+    if (!t.is_object() || t.size() != 1 || !t.contains("token") || !t["token"].is_string()) return std::nullopt;
+    out.insert(t["token"].get<std::string>());
+  }
+  return out;
+}
+
+core::Json tokenArray(const std::set<std::string>& tokens) {
+  core::Json out = core::Json::array();
+  for (const auto& t : tokens) out.push_back(core::Json{{"token", t}});
+  return out;
+}
+
+// The lock's process side: one file description per process, taken once however deep.
+std::mutex& lockMutex() {
+  static std::mutex m;
+  return m;
+}
+int lockDepth = 0;
+int lockFd = -1;
+
 }  // namespace
+
+std::string encodeToken(const std::string& token) { return core::Json{{"token", token}}.dump(); }
+
+std::optional<std::string> decodeToken(std::string_view json) {
+  auto j = core::Json::parse(json, nullptr, false);
+  if (j.is_discarded() || !j.is_object() || j.size() != 1 || !j.contains("token") || !j["token"].is_string()) {
+    return std::nullopt;
+  }
+  return j["token"].get<std::string>();
+}
+
+std::string FamilyActivitySelection::encode() const {
+  return core::Json{{"applicationTokens", tokenArray(applicationTokens)},
+                    {"categoryTokens", tokenArray(categoryTokens)},
+                    {"webDomainTokens", tokenArray(webDomainTokens)}}
+      .dump();
+}
+
+std::optional<FamilyActivitySelection> FamilyActivitySelection::decode(std::string_view json) {
+  auto j = core::Json::parse(json, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) return std::nullopt;
+  auto apps = tokenList(j, "applicationTokens");
+  auto categories = tokenList(j, "categoryTokens");
+  auto domains = tokenList(j, "webDomainTokens");
+  if (!apps || !categories || !domains) return std::nullopt;
+  return FamilyActivitySelection{std::move(*apps), std::move(*categories), std::move(*domains)};
+}
+
+std::string FamilyActivitySelection::decodeError(std::string_view json) {
+  auto j = core::Json::parse(json, nullptr, false);
+  if (j.is_discarded()) return "The data couldn't be read because it isn't in the correct format.";
+  if (!j.is_object()) return "Expected to decode a dictionary but found another value instead.";
+  for (const char* key : {"applicationTokens", "categoryTokens", "webDomainTokens"}) {
+    if (!tokenList(j, key)) return std::string("The value of \"") + key + "\" is missing or not a list of tokens.";
+  }
+  return "";
+}
+
+ScreenTimeLock::ScreenTimeLock(int64_t budgetMilliseconds) {
+  std::lock_guard<std::mutex> guard(lockMutex());
+  if (lockDepth > 0) {
+    ++lockDepth;
+    held_ = true;
+    return;
+  }
+  auto container = AppGroup::containerPath();
+  if (!container) return;
+  std::error_code ec;
+  auto dir = *container / "Library" / "ScreenTime";
+  std::filesystem::create_directories(dir, ec);
+  int fd = ::open((dir / "state.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(budgetMilliseconds);
+  // Polled, so the wait has its bound.
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK && errno != EINTR) break;
+    if (std::chrono::steady_clock::now() >= deadline) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    log(LogLevel::warning, kSource, "The Screen Time state stayed locked; going on without the lock");
+    return;
+  }
+  lockFd = fd;
+  lockDepth = 1;
+  held_ = true;
+  outer_ = true;
+}
+
+ScreenTimeLock::~ScreenTimeLock() {
+  if (!held_) return;
+  std::lock_guard<std::mutex> guard(lockMutex());
+  if (--lockDepth == 0 && lockFd >= 0) {
+    ::flock(lockFd, LOCK_UN);
+    ::close(lockFd);
+    lockFd = -1;
+  }
+}
 
 bool screenTimeAvailable() { return Device::systemVersionAtLeast(16); }
 
@@ -61,7 +223,7 @@ ManagedSettingsStore::ManagedSettingsStore(std::string name)
 Shield ManagedSettingsStore::shield() const {
   if (!state_) return {};
   return Shield{tokensOf(state_->object(listKey(name_, "applications"))),
-                tokensOf(state_->object(listKey(name_, "applicationCategories"))),
+                policyOf(state_->object(listKey(name_, "applicationCategories"))),
                 tokensOf(state_->object(listKey(name_, "webDomains")))};
 }
 
@@ -71,20 +233,28 @@ bool ManagedSettingsStore::set(std::string_view list, const ShieldTokens& tokens
     return false;
   }
   if (!tokens) return state_->remove(listKey(name_, list));
-  DefaultsValue::Array values;
-  for (const auto& t : *tokens) values.emplace_back(t);
-  return state_->set(listKey(name_, list), DefaultsValue(std::move(values)));
+  return state_->set(listKey(name_, list), arrayOf(*tokens));
 }
 
 bool ManagedSettingsStore::setApplications(const ShieldTokens& tokens) { return set("applications", tokens); }
-bool ManagedSettingsStore::setApplicationCategories(const ShieldTokens& tokens) {
-  return set("applicationCategories", tokens);
+bool ManagedSettingsStore::setApplicationCategories(const std::optional<ShieldCategoryPolicy>& policy) {
+  if (!state_) {
+    log(LogLevel::error, kSource, "No Screen Time state without the app group");
+    return false;
+  }
+  const auto key = listKey(name_, "applicationCategories");
+  if (!policy) return state_->remove(key);
+  DefaultsValue::Dictionary d{
+      {"policy", DefaultsValue(policy->kind == ShieldCategoryPolicy::Kind::all ? "all" : "specific")},
+      {"categories", arrayOf(policy->categories)},
+      {"except", arrayOf(policy->exceptApplications)}};
+  return state_->set(key, DefaultsValue(std::move(d)));
 }
 bool ManagedSettingsStore::setWebDomains(const ShieldTokens& tokens) { return set("webDomains", tokens); }
 
 bool ManagedSettingsStore::clearAllSettings() {
   bool ok = set("applications", std::nullopt);
-  ok = set("applicationCategories", std::nullopt) && ok;
+  ok = setApplicationCategories(std::nullopt) && ok;
   return set("webDomains", std::nullopt) && ok;
 }
 

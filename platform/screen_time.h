@@ -26,12 +26,65 @@ class UserDefaults;
 // and stopping schedules (a phone system of version 16 or later; the host plays one).
 bool screenTimeAvailable();
 
-// A set of tokens of one kind; absent is "none" (nothing of that kind is shielded).
+// A set of tokens of one kind; absent is "none" (nothing of that kind is shielded), which is
+// not the same as an empty set.
 using ShieldTokens = std::optional<std::set<std::string>>;
 
+// Which categories a store shields: `specific` ones (with applications excepted from them), or
+// `all` categories but some (a policy the system knows; this app never sets it).
+struct ShieldCategoryPolicy {
+  enum class Kind { specific, all };
+  Kind kind = Kind::specific;
+  std::set<std::string> categories;          // specific: the shielded categories
+  std::set<std::string> exceptApplications;  // applications let through either way
+  bool operator==(const ShieldCategoryPolicy&) const = default;
+
+  static ShieldCategoryPolicy specific(std::set<std::string> categories, std::set<std::string> except = {}) {
+    return {Kind::specific, std::move(categories), std::move(except)};
+  }
+};
+
 struct Shield {
-  ShieldTokens applications, applicationCategories, webDomains;
+  ShieldTokens applications;
+  std::optional<ShieldCategoryPolicy> applicationCategories;  // absent: none
+  ShieldTokens webDomains;
   bool operator==(const Shield&) const = default;
+};
+
+// The opaque token of one app, category or web domain, and the user's selection of them, in
+// our own JSON (the system has its own): a token is {"token":"<text>"}, a selection
+// {"applicationTokens":[token...],"categoryTokens":[...],"webDomainTokens":[...]}. The shield
+// keeps token texts. Decoding is strict: nothing for anything else.
+std::string encodeToken(const std::string& token);
+std::optional<std::string> decodeToken(std::string_view json);
+
+struct FamilyActivitySelection {
+  std::set<std::string> applicationTokens, categoryTokens, webDomainTokens;
+  bool operator==(const FamilyActivitySelection&) const = default;
+  size_t size() const { return applicationTokens.size() + categoryTokens.size() + webDomainTokens.size(); }
+
+  std::string encode() const;
+  static std::optional<FamilyActivitySelection> decode(std::string_view json);
+  // Why `decode` refused the text, for logs.
+  static std::string decodeError(std::string_view json);
+};
+
+// One exclusive lock over the Screen Time state and the feature's keys of the app group, for a
+// read-change-write that other processes must not interleave (the bypass store, a text log,
+// the shield). Nested in one process it is taken once. Waits at most `budget`; `held()` is
+// false when the lock could not be had (no container, or another process kept it that long),
+// and the caller then goes on unlocked, as the system's processes do.
+class ScreenTimeLock {
+ public:
+  explicit ScreenTimeLock(int64_t budgetMilliseconds = 2000);
+  ~ScreenTimeLock();
+  ScreenTimeLock(const ScreenTimeLock&) = delete;
+  ScreenTimeLock& operator=(const ScreenTimeLock&) = delete;
+  bool held() const { return held_; }
+
+ private:
+  bool held_ = false;
+  bool outer_ = false;
 };
 
 class ManagedSettingsStore {
@@ -46,7 +99,7 @@ class ManagedSettingsStore {
   Shield shield() const;
   // Each sets one list and keeps the others; false (logged) when the state cannot be written.
   bool setApplications(const ShieldTokens& tokens);
-  bool setApplicationCategories(const ShieldTokens& tokens);
+  bool setApplicationCategories(const std::optional<ShieldCategoryPolicy>& policy);
   bool setWebDomains(const ShieldTokens& tokens);
   // Every list set to none.
   bool clearAllSettings();
@@ -57,10 +110,13 @@ class ManagedSettingsStore {
   std::shared_ptr<UserDefaults> state_;
 };
 
-// A time of day of a schedule's interval, as date components of hours, minutes and seconds.
+// A moment of a schedule's interval as Gregorian date components: a time of day, on a given
+// day when year, month and day are set (all three or none).
 struct ScheduleTime {
   int hour = 0, minute = 0, second = 0;
+  std::optional<int> year = std::nullopt, month = std::nullopt, day = std::nullopt;
   bool operator==(const ScheduleTime&) const = default;
+  bool hasDate() const { return year && month && day; }
 };
 
 struct DeviceActivitySchedule {
@@ -75,7 +131,8 @@ class DeviceActivityCenter {
   DeviceActivityCenter();
 
   // Starts monitoring the named activity, replacing a schedule of the same name. False
-  // (logged) for an empty name, a time outside the day, or when the state cannot be written.
+  // (logged) for an empty name, a time outside the day, a day that does not exist, or when the
+  // state cannot be written.
   bool startMonitoring(const std::string& name, const DeviceActivitySchedule& schedule);
   // Stops the named activities; unknown names are passed over.
   void stopMonitoring(const std::vector<std::string>& names);

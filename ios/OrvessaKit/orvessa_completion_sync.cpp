@@ -57,6 +57,8 @@ bool isBlockingIn(platform::UserDefaults* store) {
 }
 
 void liftRunningBlock(platform::UserDefaults* defaults, platform::UserDefaults* standardDefaults) {
+  // The shield and the bypass store change together, between the extensions' own changes.
+  platform::ScreenTimeLock lock;
   const bool available = platform::screenTimeAvailable();
   if (available) platform::ManagedSettingsStore().clearAllSettings();
   if (defaults) defaults->set(std::string(OrvessaKeys::isBlocking), platform::DefaultsValue(false));

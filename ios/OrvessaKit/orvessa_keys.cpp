@@ -37,10 +37,10 @@ bool OrvessaTextLog::append(std::string_view key, std::string_view message, plat
   if (!defaults) return false;
   const auto f = now.toUtc().fields();
   char stamp[48];
-  std::snprintf(stamp, sizeof stamp, "[%04lld-%02d-%02dT%02d:%02d:%02dZ] ", static_cast<long long>(f.year),
+  std::snprintf(stamp, sizeof stamp, "\n[%04lld-%02d-%02dT%02d:%02d:%02dZ] ", static_cast<long long>(f.year),
                 f.month, f.day, f.hour, f.minute, f.second);
   const std::string k(key);
-  std::string text = defaults->getString(k).value_or("") + stamp + core::utf8Repaired(message) + "\n";
+  std::string text = defaults->getString(k).value_or("") + stamp + core::utf8Repaired(message);
   if (const size_t n = platform::characterCount(text); n > kMaxCharacters) {
     text.erase(0, platform::prefixOfCharacters(text, n - kKeptCharacters).size());
   }

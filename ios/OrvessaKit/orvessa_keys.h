@@ -54,8 +54,8 @@ struct OrvessaKeys {
 };
 
 // The Screen Time extensions' text logs (shieldActionDebugLog, deviceActivityMonitorLog): each
-// entry on a line of its own, "[<UTC time>] <message>"; once a log is longer than 10,000
-// characters only its last 5,000 remain.
+// entry is a newline and "[<UTC time>] <message>", so a log begins with a newline; once a log
+// is longer than 10,000 characters only its last 5,000 remain.
 struct OrvessaTextLog {
   OrvessaTextLog() = delete;
   static constexpr size_t kMaxCharacters = 10000;

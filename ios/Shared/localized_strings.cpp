@@ -27,11 +27,10 @@ std::string normalTag(std::string_view tag) {
   return t;
 }
 
-ExtensionBundle::Tables embeddedTables() {
+ExtensionBundle::Tables tablesOf(std::string_view text) {
   ExtensionBundle::Tables tables;
   try {
-    const auto json = core::Json::parse(
-        std::string_view(reinterpret_cast<const char*>(ios_shared_strings), ios_shared_strings_size));
+    const auto json = core::Json::parse(text);
     for (const auto& [localization, table] : json.items()) {
       auto& t = tables[localization];
       for (const auto& [key, text] : table.items()) t.emplace(key, text.get<std::string>());
@@ -48,9 +47,12 @@ ExtensionBundle::Tables embeddedTables() {
 }  // namespace
 
 const ExtensionBundle& ExtensionBundle::main() {
-  static const ExtensionBundle bundle(embeddedTables());
+  static const ExtensionBundle bundle(
+      tablesOf(std::string_view(reinterpret_cast<const char*>(ios_shared_strings), ios_shared_strings_size)));
   return bundle;
 }
+
+ExtensionBundle ExtensionBundle::fromJson(std::string_view text) { return ExtensionBundle(tablesOf(text)); }
 
 ExtensionBundle::ExtensionBundle(Tables tables, std::string developmentLocalization)
     : tables_(std::move(tables)), development_(std::move(developmentLocalization)) {}

@@ -19,6 +19,9 @@ class ExtensionBundle {
 
   // The tables the extensions ship (Resources/Localizable.json), read once.
   static const ExtensionBundle& main();
+  // Tables in the form of Resources/Localizable.json (localization -> key -> text); none (logged)
+  // when the text is not of that form.
+  static ExtensionBundle fromJson(std::string_view text);
   explicit ExtensionBundle(Tables tables, std::string developmentLocalization = "en");
 
   // The localizations the tables exist for.

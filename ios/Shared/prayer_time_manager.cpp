@@ -28,9 +28,34 @@ int clampToInt(int64_t v) {
 // The preset of a method number, and whether the user's angles, madhab and rule replace its
 // own at once (every number but 0-10 and 23).
 CalculationParameters presetOf(int64_t paramNum, bool& custom) {
-  custom = false;
+  custom = !((paramNum >= 0 && paramNum <= 10) || paramNum == 23);
+  return methodPreset(paramNum);
+}
+
+mirvex::ext::HighLatitudeRule ruleOf(int64_t index) {
+  if (index == 0) return mirvex::ext::HighLatitudeRule::middleOfTheNight;
+  if (index == 1) return mirvex::ext::HighLatitudeRule::seventhOfTheNight;
+  return mirvex::ext::HighLatitudeRule::twilightAngle;
+}
+
+Instant secondsOf(const core::DateTime& t) { return double(t.microsecondsSinceEpoch()) / 1e6; }
+
+std::optional<core::DateTime> at(const std::optional<mirvex::ext::PrayerTimes>& t, mirvex::ext::Prayer p) {
+  if (!t) return std::nullopt;
+  return dateTimeOf(t->time(p));
+}
+
+// Seconds truncated toward zero to the whole minute.
+Instant wholeMinute(Instant t) { return std::trunc(t / 60.0) * 60.0; }
+
+}  // namespace
+
+CalculationParameters methodPreset(int64_t paramNum) {
   switch (paramNum) {
     case 0:
+    case 13:
+    case 15:
+    case 20:
       return mirvex::ext::params(CalculationMethod::muslimWorldLeague);
     case 1:
       return mirvex::ext::params(CalculationMethod::egyptian);
@@ -57,34 +82,10 @@ CalculationParameters presetOf(int64_t paramNum, bool& custom) {
       p.ishaAngle = 16;
       return p;
     }
-    case 13:
-    case 15:
-    case 20:
-      custom = true;
-      return mirvex::ext::params(CalculationMethod::muslimWorldLeague);
     default:
-      custom = true;
       return mirvex::ext::params(CalculationMethod::other);
   }
 }
-
-mirvex::ext::HighLatitudeRule ruleOf(int64_t index) {
-  if (index == 0) return mirvex::ext::HighLatitudeRule::middleOfTheNight;
-  if (index == 1) return mirvex::ext::HighLatitudeRule::seventhOfTheNight;
-  return mirvex::ext::HighLatitudeRule::twilightAngle;
-}
-
-Instant secondsOf(const core::DateTime& t) { return double(t.microsecondsSinceEpoch()) / 1e6; }
-
-std::optional<core::DateTime> at(const std::optional<mirvex::ext::PrayerTimes>& t, mirvex::ext::Prayer p) {
-  if (!t) return std::nullopt;
-  return dateTimeOf(t->time(p));
-}
-
-// Seconds truncated toward zero to the whole minute.
-Instant wholeMinute(Instant t) { return std::trunc(t / 60.0) * 60.0; }
-
-}  // namespace
 
 // --- calendar days ---
 

@@ -95,6 +95,10 @@ class PrayerTimeManager {
 // The schedule of the record: its settings, with the stored device location in place of the
 // record's coordinates when the suite holds "LocationStored" true and both values non-zero.
 PrayerTimeManager makePrayerTimeManager(const HostData& hostData);
+
+// The preset of a method number of the record: 0, 13, 15 and 20 the Muslim World League, 1-10
+// their methods, 23 Turkey's with Isha at 16 degrees, any other `other`.
+mirvex::ext::CalculationParameters methodPreset(int64_t paramNum);
 // Whether the user finished onboarding: the suite's "onboardingComplete" is exactly "true",
 // or holds nothing, or the suite cannot be opened.
 bool isOnboardingComplete();

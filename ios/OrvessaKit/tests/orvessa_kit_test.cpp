@@ -125,8 +125,8 @@ TEST_F(OrvessaTest, TextLogsKeepTheirLastFiveThousandCharacters) {
   ASSERT_TRUE(OrvessaTextLog::append(key, "intervalDidStart com.zandrel.prayer.fajr", shared.get(), now));
   ASSERT_TRUE(OrvessaTextLog::append(key, "blocked", shared.get(), now));
   EXPECT_EQ(shared->getString(key),
-            "[2026-03-07T12:00:05Z] intervalDidStart com.zandrel.prayer.fajr\n"
-            "[2026-03-07T12:00:05Z] blocked\n");
+            "\n[2026-03-07T12:00:05Z] intervalDidStart com.zandrel.prayer.fajr"
+            "\n[2026-03-07T12:00:05Z] blocked");
   // Up to 10,000 characters a log stays whole; past them the last 5,000 remain.
   shared->set(key, DefaultsValue(std::string(9960, 'x')));
   OrvessaTextLog::append(key, "short", shared.get(), now);
@@ -134,7 +134,7 @@ TEST_F(OrvessaTest, TextLogsKeepTheirLastFiveThousandCharacters) {
   OrvessaTextLog::append(key, "\u00e9\u00e9", shared.get(), now);  // two characters of two bytes each
   const auto kept = *shared->getString(key);
   EXPECT_EQ(kept.size(), 5002u);
-  EXPECT_EQ(kept.substr(kept.size() - 28), "[2026-03-07T12:00:05Z] \u00e9\u00e9\n");
+  EXPECT_EQ(kept.substr(kept.size() - 28), "\n[2026-03-07T12:00:05Z] \u00e9\u00e9");
   EXPECT_FALSE(OrvessaTextLog::append(key, "x", nullptr, now));
 }
 

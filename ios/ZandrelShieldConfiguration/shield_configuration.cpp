@@ -1,0 +1,474 @@
+#include "ios/ZandrelShieldConfiguration/shield_configuration.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "core/json.h"
+#include "core/time_zone.h"
+#include "ios/OrvessaKit/orvessa_keys.h"
+#include "ios/Shared/diyanet_summer_rule.h"
+#include "ios/Shared/extension_process.h"
+#include "ios/Shared/prayer_time_manager.h"
+#include "mirvex/src/rules/diyanet_summer_rule.h"
+#include "platform/intl.h"
+#include "platform/user_defaults.h"
+
+extern "C" const unsigned char shield_configuration_strings[];
+extern "C" const unsigned long shield_configuration_strings_size;
+
+namespace ios {
+
+namespace {
+
+using mirvex::ext::CalculationMethod;
+using mirvex::ext::CalculationParameters;
+
+// --- the strict reader ---
+
+bool readDouble(const core::Json& j, const char* key, double& out) {
+  auto it = j.find(key);
+  if (it == j.end() || !it->is_number()) return false;
+  out = it->get<double>();
+  return true;
+}
+
+bool readInt(const core::Json& j, const char* key, int64_t& out) {
+  auto it = j.find(key);
+  if (it == j.end()) return false;
+  if (it->is_number_integer()) {
+    out = it->get<int64_t>();
+    return true;
+  }
+  // A number with nothing after the point reads as an integer, as the platform's decoder does.
+  if (it->is_number_float()) {
+    double d = it->get<double>();
+    if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.2e18) {
+      out = int64_t(d);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool readBool(const core::Json& j, const char* key, bool& out) {
+  auto it = j.find(key);
+  if (it == j.end() || !it->is_boolean()) return false;
+  out = it->get<bool>();
+  return true;
+}
+
+int clampToInt(int64_t v) {
+  return int(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+mirvex::ext::HighLatitudeRule ruleOf(int64_t index) {
+  if (index == 0) return mirvex::ext::HighLatitudeRule::middleOfTheNight;
+  if (index == 1) return mirvex::ext::HighLatitudeRule::seventhOfTheNight;
+  return mirvex::ext::HighLatitudeRule::twilightAngle;
+}
+
+struct Day {
+  int year, month, day;
+};
+
+Day dayOf(const core::DateTime& t) {
+  const auto f = core::ZonedDateTime(t, core::TimeZone::device()).fields();
+  return {int(f.year), f.month, f.day};
+}
+
+double secondsOf(const core::DateTime& t) { return double(t.microsecondsSinceEpoch()) / 1e6; }
+
+core::Json colorJson(const ShieldColor& c) {
+  return core::Json{{"red", c.red}, {"green", c.green}, {"blue", c.blue}, {"alpha", c.alpha}};
+}
+
+ShieldColor colorFrom(const core::Json& j) {
+  ShieldColor c;
+  if (!j.is_object()) return c;
+  c.red = j.value("red", 0);
+  c.green = j.value("green", 0);
+  c.blue = j.value("blue", 0);
+  c.alpha = j.value("alpha", 1.0);
+  return c;
+}
+
+// The four colours, made once.
+const ShieldColor& backgroundColor() {
+  static const ShieldColor c{0, 40, 90};
+  return c;
+}
+const ShieldColor& coral() {
+  static const ShieldColor c{255, 143, 110};
+  return c;
+}
+const ShieldColor& navyLabel() {
+  static const ShieldColor c{6, 36, 71};
+  return c;
+}
+const ShieldColor& symbolTint() {
+  static const ShieldColor c{251, 188, 145};
+  return c;
+}
+
+// A whole number in the language's digits.
+std::string number(int64_t n, const AppLanguage& language) {
+  try {
+    const auto digits = platform::numberingSystemOf(language.formattingLocale) == "arab" ? platform::Digits::arabicIndic
+                                                                                         : platform::Digits::latin;
+    return platform::NumberFormat::pattern("0", language.formattingLocale, digits).format(n);
+  } catch (const std::exception&) {
+    return std::to_string(n);
+  }
+}
+
+}  // namespace
+
+// --- the record ---
+
+std::optional<ShieldHostData> ShieldHostData::decode(std::string_view json) {
+  auto j = core::Json::parse(json, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) return std::nullopt;
+  ShieldHostData d;
+  if (!readDouble(j, "latitude", d.latitude) || !readDouble(j, "longitude", d.longitude) ||
+      !readBool(j, "earlierAsr", d.earlierAsr) || !readInt(j, "paramNum", d.paramNum) ||
+      !readBool(j, "militaryTime", d.militaryTime) || !readInt(j, "highLatitudeRule", d.highLatitudeRule) ||
+      !readBool(j, "autoAngleSet", d.autoAngleSet) || !readDouble(j, "fajrAngle", d.fajrAngle) ||
+      !readBool(j, "autoAdjustmentSet", d.autoAdjustmentSet) || !readInt(j, "fajrAdjustment", d.fajrAdjustment) ||
+      !readInt(j, "sunriseAdjustment", d.sunriseAdjustment) || !readInt(j, "dhuhrAdjustment", d.dhuhrAdjustment) ||
+      !readInt(j, "asrAdjustment", d.asrAdjustment) || !readInt(j, "maghribAdjustment", d.maghribAdjustment) ||
+      !readInt(j, "ishaAdjustment", d.ishaAdjustment)) {
+    return std::nullopt;
+  }
+  if (auto it = j.find("ishaAngle"); it != j.end() && !it->is_null()) {
+    if (!it->is_number()) return std::nullopt;
+    d.ishaAngle = it->get<double>();
+  }
+  if (auto it = j.find("officialTimetable"); it != j.end() && !it->is_null()) {
+    if (!it->is_object()) return std::nullopt;
+    d.officialTimetable = OfficialTimetable::fromJson(*it);
+  }
+  return d;
+}
+
+core::Json ShieldHostData::toJson() const {
+  core::Json j{{"latitude", latitude},
+               {"longitude", longitude},
+               {"earlierAsr", earlierAsr},
+               {"paramNum", paramNum},
+               {"militaryTime", militaryTime},
+               {"highLatitudeRule", highLatitudeRule},
+               {"autoAngleSet", autoAngleSet},
+               {"fajrAngle", fajrAngle}};
+  if (ishaAngle) j["ishaAngle"] = *ishaAngle;
+  j["autoAdjustmentSet"] = autoAdjustmentSet;
+  j["fajrAdjustment"] = fajrAdjustment;
+  j["sunriseAdjustment"] = sunriseAdjustment;
+  j["dhuhrAdjustment"] = dhuhrAdjustment;
+  j["asrAdjustment"] = asrAdjustment;
+  j["maghribAdjustment"] = maghribAdjustment;
+  j["ishaAdjustment"] = ishaAdjustment;
+  if (officialTimetable) j["officialTimetable"] = officialTimetable->toJson();
+  return j;
+}
+
+// --- prayers ---
+
+std::string_view ShieldPrayer::storedName(int index) {
+  static constexpr std::string_view kNames[] = {"Fajr", "Dhuhr", "Asr", "Maghrib", "Isha", "Prayer"};
+  return kNames[index >= 0 && index <= kGeneric ? index : kGeneric];
+}
+
+std::string_view ShieldPrayer::titleKey(int index) {
+  static constexpr std::string_view kKeys[] = {"Time to Pray Fajr",    "Time to Pray Dhuhr", "Time to Pray Asr",
+                                               "Time to Pray Maghrib", "Time to Pray Isha",  "Time to Pray Prayer"};
+  return kKeys[index >= 0 && index <= kGeneric ? index : kGeneric];
+}
+
+std::string_view ShieldPrayer::fallbackSymbol(int index) {
+  static constexpr std::string_view kSymbols[] = {"sunrise.fill", "sun.max.fill",    "sun.haze.fill",
+                                                  "sunset.fill",  "moon.stars.fill", "moon.stars.fill"};
+  return kSymbols[index >= 0 && index <= kGeneric ? index : kGeneric];
+}
+
+std::optional<int> ShieldPrayer::parse(std::string_view stored) {
+  for (int i = 0; i < kGeneric; ++i) {
+    if (storedName(i) == stored) return i;
+  }
+  return std::nullopt;
+}
+
+// --- the configuration's JSON ---
+
+core::Json ShieldConfiguration::toJson() const {
+  core::Json j{{"backgroundBlurStyle", backgroundBlurStyle}, {"backgroundColor", colorJson(backgroundColor)}};
+  j["icon"] = iconImage ? core::Json{{"image", *iconImage}}
+              : iconSymbol ? core::Json{{"symbol", *iconSymbol}, {"tint", colorJson(iconTint)}}
+                           : core::Json(nullptr);
+  j["title"] = {{"text", title}, {"color", colorJson(titleColor)}};
+  j["subtitle"] = {{"text", subtitle}, {"color", colorJson(subtitleColor)}};
+  j["primaryButtonLabel"] = {{"text", primaryButtonLabel}, {"color", colorJson(primaryButtonLabelColor)}};
+  j["primaryButtonBackgroundColor"] = colorJson(primaryButtonBackgroundColor);
+  j["secondaryButtonLabel"] = {{"text", secondaryButtonLabel}, {"color", colorJson(secondaryButtonLabelColor)}};
+  j["language"] = languageCode;
+  j["layoutDirection"] = layoutDirection == LayoutDirection::rightToLeft ? "rtl" : "ltr";
+  return j;
+}
+
+std::optional<ShieldConfiguration> ShieldConfiguration::fromJson(const core::Json& j) {
+  if (!j.is_object()) return std::nullopt;
+  try {
+    ShieldConfiguration c;
+    c.backgroundBlurStyle = j.value("backgroundBlurStyle", "dark");
+    c.backgroundColor = colorFrom(j.value("backgroundColor", core::Json()));
+    if (auto icon = j.value("icon", core::Json()); icon.is_object()) {
+      if (icon.contains("image")) c.iconImage = icon["image"].get<std::string>();
+      if (icon.contains("symbol")) c.iconSymbol = icon["symbol"].get<std::string>();
+      c.iconTint = colorFrom(icon.value("tint", core::Json()));
+    }
+    auto text = [&](const char* key, std::string& out, ShieldColor& color) {
+      const auto& t = j.at(key);
+      out = t.at("text").get<std::string>();
+      color = colorFrom(t.value("color", core::Json()));
+    };
+    text("title", c.title, c.titleColor);
+    text("subtitle", c.subtitle, c.subtitleColor);
+    text("primaryButtonLabel", c.primaryButtonLabel, c.primaryButtonLabelColor);
+    c.primaryButtonBackgroundColor = colorFrom(j.value("primaryButtonBackgroundColor", core::Json()));
+    text("secondaryButtonLabel", c.secondaryButtonLabel, c.secondaryButtonLabelColor);
+    c.languageCode = j.value("language", "en");
+    c.layoutDirection = j.value("layoutDirection", "ltr") == "rtl" ? LayoutDirection::rightToLeft
+                                                                    : LayoutDirection::leftToRight;
+    return c;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+// --- the extension ---
+
+const ExtensionBundle& ShieldConfigurationExtension::bundle() {
+  static const ExtensionBundle b = ExtensionBundle::fromJson(std::string_view(
+      reinterpret_cast<const char*>(shield_configuration_strings), shield_configuration_strings_size));
+  return b;
+}
+
+ShieldConfigurationExtension::ShieldConfigurationExtension(std::optional<AppLanguage> language)
+    : language_(std::move(language)) {}
+
+AppLanguage ShieldConfigurationExtension::language() { return language_ ? *language_ : AppLanguage::current(); }
+
+std::optional<ShieldHostData> ShieldConfigurationExtension::loadShieldHostData() {
+  auto suite = orvessa::OrvessaKeys::sharedDefaults();
+  if (!suite) return std::nullopt;
+  auto text = suite->getString(std::string(orvessa::OrvessaKeys::widgetDataKey));
+  if (!text) return std::nullopt;
+  return ShieldHostData::decode(*text);
+}
+
+int ShieldConfigurationExtension::shieldPrayerIndex() {
+  if (auto suite = orvessa::OrvessaKeys::sharedDefaults()) {
+    if (auto stored = suite->getString(std::string(orvessa::OrvessaKeys::currentPrayerKey))) {
+      if (auto index = ShieldPrayer::parse(*stored)) return *index;
+    }
+  }
+  auto record = loadShieldHostData();
+  if (!record) return ShieldPrayer::kGeneric;
+  const auto now = core::DateTime::now();
+  const auto d = dayOf(now);
+  auto times = shieldPrayerTimes(*record, d.year, d.month, d.day);
+  if (!times) return ShieldPrayer::kGeneric;
+  auto current = times->currentPrayer(secondsOf(now));
+  if (!current) return 4;  // before today's Fajr: the night's Isha
+  switch (*current) {
+    case mirvex::ext::Prayer::fajr:
+    case mirvex::ext::Prayer::sunrise:
+      return 0;
+    case mirvex::ext::Prayer::dhuhr:
+      return 1;
+    case mirvex::ext::Prayer::asr:
+      return 2;
+    case mirvex::ext::Prayer::maghrib:
+      return 3;
+    case mirvex::ext::Prayer::isha:
+      return 4;
+  }
+  return 4;
+}
+
+CalculationParameters ShieldConfigurationExtension::shieldPresetParameters(int64_t paramNum) {
+  return methodPreset(paramNum);
+}
+
+CalculationParameters ShieldConfigurationExtension::shieldCalculationParameters(const ShieldHostData& r) {
+  const CalculationParameters preset = shieldPresetParameters(r.paramNum);
+  CalculationParameters p = preset;
+  p.madhab = r.earlierAsr ? mirvex::ext::Madhab::shafi : mirvex::ext::Madhab::hanafi;
+  p.highLatitudeRule = ruleOf(r.highLatitudeRule);
+  if (r.paramNum >= 11) {
+    p.fajrAngle = r.fajrAngle;
+    p.ishaAngle = r.ishaAngle.value_or(preset.ishaAngle);
+  } else if (!r.autoAngleSet) {
+    p.fajrAngle = r.fajrAngle;
+    p.ishaAngle = r.ishaAngle && r.paramNum != 3 && r.paramNum != 8 ? *r.ishaAngle : preset.ishaAngle;
+  }
+  if (r.paramNum < 11 && r.autoAdjustmentSet) {
+    if (r.paramNum == 4) p.adjustments.asr = -2;
+  } else {
+    const auto& own = preset.adjustments;
+    p.adjustments = {clampToInt(r.fajrAdjustment - own.fajr),       clampToInt(r.sunriseAdjustment - own.sunrise),
+                     clampToInt(r.dhuhrAdjustment - own.dhuhr),     clampToInt(r.asrAdjustment - own.asr),
+                     clampToInt(r.maghribAdjustment - own.maghrib), clampToInt(r.ishaAdjustment - own.isha)};
+  }
+  return p;
+}
+
+std::optional<mirvex::ext::PrayerTimes> ShieldConfigurationExtension::shieldPrayerTimes(const ShieldHostData& r,
+                                                                                        int year, int month, int day) {
+  try {
+    CalculationParameters p = shieldCalculationParameters(r);
+    p.polarCircleResolution = mirvex::ext::PolarCircleResolution::unresolved;
+    p.hourAngleCorrection = mirvex::ext::HourAngleCorrection::singlePass;
+    const mirvex::ext::Coordinates coordinates{r.latitude, r.longitude};
+    const mirvex::ext::DateComponents date(year, month, day);
+    if (auto selection = PrayerTimesFunnel::select(r.officialTimetable, r.paramNum, coordinates, date)) {
+      if (auto official = PrayerTimesFunnel::officialTimes(*selection, coordinates, date, p)) return official;
+    }
+    if (r.paramNum == 23 && r.latitude >= mirvex::DiyanetSummerRule::kMinLatitude &&
+        r.latitude <= mirvex::DiyanetSummerRule::kMaxLatitude) {
+      DiyanetSummerRule::Solar solar(r.latitude, r.longitude, p.fajrAngle, p.ishaAngle);
+      const auto deltas = DiyanetSummerRule::deltas(solar, date);
+      p.adjustments.fajr = clampToInt(int64_t(p.adjustments.fajr) + deltas.fajr);
+      p.adjustments.isha = clampToInt(int64_t(p.adjustments.isha) + deltas.isha);
+    }
+    p = ummAlQuraRamadanIsha(p, r.paramNum, date);
+    if (r.paramNum == 3) p.rounding = mirvex::ext::Rounding::startsUpSunriseDown;
+    return mirvex::ext::PrayerTimes::init(coordinates, date, p);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+std::string ShieldConfigurationExtension::shieldTitleText(const AppLanguage& language, int index) {
+  return language.localizedAppString(ShieldPrayer::titleKey(index), {}, bundle());
+}
+
+std::string ShieldConfigurationExtension::remainingTimeText(double secondsLeft, const AppLanguage& language) {
+  const int64_t minutes = int64_t(std::trunc(secondsLeft / 60.0));
+  if (minutes <= 0) return "";
+  if (minutes < 60) return language.localizedAppString("There's %lld mins left!", {number(minutes, language)}, bundle());
+  const int64_t hours = minutes / 60, rest = minutes % 60;
+  if (rest == 0) return language.localizedAppString("There's %lld hours left!", {number(hours, language)}, bundle());
+  return language.localizedAppString("There's %lld hours %lld mins left!",
+                                     {number(hours, language), number(rest, language)}, bundle());
+}
+
+std::string ShieldConfigurationExtension::shieldRemainingTimeText(int index, const AppLanguage& language) {
+  auto record = loadShieldHostData();
+  if (!record) return "";
+  const auto now = core::DateTime::now();
+  const auto d = dayOf(now);
+  auto today = shieldPrayerTimes(*record, d.year, d.month, d.day);
+  if (!today) return "";
+  const double t = secondsOf(now);
+  double end = 0;
+  switch (index) {
+    case 0:
+      end = today->sunrise();
+      break;
+    case 1:
+      end = today->asr();
+      break;
+    case 2:
+      end = today->maghrib();
+      break;
+    case 3:
+      end = today->isha();
+      break;
+    default: {
+      if (t < today->fajr()) {
+        end = today->fajr();
+        break;
+      }
+      Day next = d;
+      try {
+        const auto& zone = core::TimeZone::device();
+        next = dayOf(core::ZonedDateTime::of(zone, d.year, d.month, d.day + 1, 12).toLocal());
+      } catch (const std::exception&) {
+      }
+      auto tomorrow = shieldPrayerTimes(*record, next.year, next.month, next.day);
+      if (!tomorrow) return "";
+      end = tomorrow->fajr();
+    }
+  }
+  return remainingTimeText(end - t, language);
+}
+
+std::optional<std::string> ShieldConfigurationExtension::shieldIcon(int) {
+  // The extension ships its image; the symbols stay for a build without it.
+  return std::string(kImageAsset);
+}
+
+ShieldConfiguration ShieldConfigurationExtension::buildShieldConfiguration(int index, bool website) {
+  ShieldConfiguration c;
+  c.backgroundBlurStyle = "dark";
+  c.backgroundColor = backgroundColor();
+  if (auto image = shieldIcon(index)) {
+    c.iconImage = *image;
+  } else {
+    c.iconSymbol = std::string(ShieldPrayer::fallbackSymbol(index));
+    c.iconTint = symbolTint();
+  }
+  const AppLanguage lang = language();
+  const std::string blocked = website ? "This website is blocked until you've logged your prayer."
+                                      : "This app is blocked until you've logged your prayer.";
+  c.title = shieldTitleText(lang, index);
+  c.titleColor = {255, 255, 255, 1};
+  c.subtitle = shieldRemainingTimeText(index, lang) + "\n\n" + lang.localizedAppString(blocked, {}, bundle()) +
+               "\n\n" + lang.localizedAppString("Remember, Allah SWT is in control of all your affairs!", {}, bundle());
+  c.subtitleColor = {255, 255, 255, 0.7};
+  c.primaryButtonLabel = lang.localizedAppString("I'll Pray Now", {}, bundle());
+  c.primaryButtonLabelColor = navyLabel();
+  c.primaryButtonBackgroundColor = coral();
+  c.secondaryButtonLabel = lang.localizedAppString("Bypass for 15 min", {}, bundle());
+  c.secondaryButtonLabelColor = {255, 255, 255, 0.6};
+  c.languageCode = lang.code;
+  c.layoutDirection = lang.layoutDirection;
+  return c;
+}
+
+int runShieldConfiguration(int argc, char** argv) {
+  static constexpr const char* kUsage = "usage: ZandrelShieldConfiguration <application|webDomain> [category]\n";
+  if (argc < 2 || argc > 3) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  const std::string kind = argv[1];
+  if (kind != "application" && kind != "webDomain") {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  std::string out;
+  int code = runExtensionCallback([&] {
+    ShieldConfigurationExtension extension;
+    ShieldConfiguration c;
+    if (argc == 3) {
+      c = kind == "application" ? extension.configurationShieldingApplicationInCategory(argv[2])
+                                : extension.configurationShieldingWebDomainInCategory(argv[2]);
+    } else {
+      c = kind == "application" ? extension.configurationShieldingApplication()
+                                : extension.configurationShieldingWebDomain();
+    }
+    out = c.toJson().dump();
+    return 0;
+  });
+  // The system is always answered: the generic shield when the request failed.
+  if (out.empty()) {
+    ShieldConfigurationExtension extension(AppLanguage::resolve({}));
+    out = extension.buildShieldConfiguration(ShieldPrayer::kGeneric, kind == "webDomain").toJson().dump();
+  }
+  std::printf("%s\n", out.c_str());
+  return code;
+}
+
+}  // namespace ios
