@@ -18,6 +18,8 @@
 #include "core/json.h"
 #include "core/time_zone.h"
 #include "platform/location_host.h"
+#include "host/cli_args.h"
+#include "host/notification_commands.h"
 #include "runtime/loop.h"
 #include "tessarin/app/headless/location_refresh.h"
 #include "tessarin/app/headless/today.h"
@@ -45,6 +47,8 @@ constexpr const char* kUsage =
     "commands:\n"
     "  today       the day's prayer times as the prayers screen shows them (today --help)\n"
     "  location    where the device is, and the app's automatic location update (location --help)\n"
+    "  notifications  the notification centre: schedule, list, deliver (notifications --help)\n"
+    "  alarms      the alarm service: list, ring (alarms --help)\n"
     "  render      draw a screen or extension view to a PNG picture (render --help lists them)\n"
     "  screentime  app blocking: the app's set-up, the system's schedules, the shield (screentime --help)\n"
     "  version     print the version\n"
@@ -106,12 +110,8 @@ void listViews(FILE* out) {
   }
 }
 
-bool parseNumber(std::string_view text, double& out) {
-  std::string s(text);
-  char* end = nullptr;
-  out = std::strtod(s.c_str(), &end);
-  return !s.empty() && end && *end == '\0';
-}
+using host::parseInteger;
+using host::parseNumber;
 
 // A view in the catalogue of one language, laid out in that language's direction.
 ui::WidgetPtr inLanguage(ui::WidgetPtr child, const std::string& code) {
@@ -330,19 +330,6 @@ int render(const std::vector<std::string_view>& args) {
     std::fprintf(stderr, "zandrel render: %s\n", e.what());
     return 1;
   }
-}
-
-bool parseInteger(std::string_view text, int64_t& out) {
-  if (text.empty() || text.size() > 18) return false;
-  size_t i = text[0] == '-' || text[0] == '+' ? 1 : 0;
-  if (i == text.size()) return false;
-  int64_t v = 0;
-  for (size_t k = i; k < text.size(); ++k) {
-    if (text[k] < '0' || text[k] > '9') return false;
-    v = v * 10 + (text[k] - '0');
-  }
-  out = text[0] == '-' ? -v : v;
-  return true;
 }
 
 // "YYYY-MM-DD" of a day that exists.
@@ -577,6 +564,10 @@ int main(int argc, char** argv) {
   if (cmd == "today") {
     std::vector<std::string_view> args(argv + 2, argv + argc);
     return today(args);
+  }
+  if (cmd == "notifications" || cmd == "alarms") {
+    std::vector<std::string_view> args(argv + 2, argv + argc);
+    return cmd == "notifications" ? host::notificationsCommand(args) : host::alarmsCommand(args);
   }
   if (cmd == "location") {
     std::vector<std::string_view> args(argv + 2, argv + argc);

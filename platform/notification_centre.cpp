@@ -1,0 +1,281 @@
+#include "platform/notification_centre.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "core/date_time.h"
+#include "core/errors.h"
+#include "core/json.h"
+#include "platform/channel_registry.h"
+#include "platform/host_state_file.h"
+#include "platform/paths.h"
+
+namespace platform {
+
+struct NotificationCentre::State {
+  std::vector<Request> pending;  // soonest first
+  std::vector<Request> delivered;
+  std::optional<NotificationInitializationSettings> settings;
+  std::optional<NotificationResponse> launch;
+};
+
+namespace {
+
+constexpr const char* kFormat = "zandrel-notification-centre";
+
+core::Json requestList(const std::vector<NotificationCentre::Request>& list) {
+  core::Json out = core::Json::array();
+  for (const auto& r : list) out.push_back(r.toJson());
+  return out;
+}
+
+std::vector<NotificationCentre::Request> readList(const core::Json& doc, const char* key) {
+  std::vector<NotificationCentre::Request> out;
+  auto it = doc.find(key);
+  if (it == doc.end() || !it->is_array()) return out;
+  for (const auto& r : *it) {
+    if (r.is_object()) out.push_back(NotificationCentre::Request::fromJson(r));
+  }
+  return out;
+}
+
+PlatformException invalid(std::string message) { return PlatformException("invalid_arguments", std::move(message)); }
+
+int64_t integerArg(const core::Json& args, const char* key) {
+  auto it = args.find(key);
+  if (it == args.end() || !it->is_number_integer()) throw invalid(std::string("missing integer '") + key + "'");
+  return it->get<int64_t>();
+}
+
+std::string stringArg(const core::Json& args, const char* key) {
+  auto it = args.find(key);
+  if (it == args.end() || it->is_null()) return "";
+  if (!it->is_string()) throw invalid(std::string("'") + key + "' is not a string");
+  return it->get<std::string>();
+}
+
+void checkId(int64_t id) {
+  if (id < std::numeric_limits<int32_t>::min() || id > std::numeric_limits<int32_t>::max()) {
+    throw invalid("id " + std::to_string(id) + " is outside the 32-bit range");
+  }
+}
+
+void keepDelivered(std::vector<NotificationCentre::Request>& delivered, NotificationCentre::Request r) {
+  delivered.push_back(std::move(r));
+  if (delivered.size() > NotificationCentre::kMaxDelivered) {
+    delivered.erase(delivered.begin(), delivered.begin() + long(delivered.size() - NotificationCentre::kMaxDelivered));
+  }
+}
+
+}  // namespace
+
+core::Json NotificationCentre::Request::toJson() const {
+  return core::Json{{"id", id},           {"title", title}, {"body", body},
+                    {"fireDate", fireMicros}, {"zone", zone},   {"details", details.toJson()},
+                    {"payload", payload}};
+}
+
+NotificationCentre::Request NotificationCentre::Request::fromJson(const core::Json& j) {
+  Request r;
+  auto num = [&](const char* key) -> int64_t {
+    auto it = j.find(key);
+    return it != j.end() && it->is_number_integer() ? it->get<int64_t>() : 0;
+  };
+  auto str = [&](const char* key) -> std::string {
+    auto it = j.find(key);
+    return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+  };
+  r.id = num("id");
+  r.title = str("title");
+  r.body = str("body");
+  r.fireMicros = num("fireDate");
+  r.zone = str("zone");
+  auto d = j.find("details");
+  if (d != j.end()) r.details = NotificationDetails::fromJson(*d);
+  r.payload = str("payload");
+  return r;
+}
+
+std::filesystem::path NotificationCentre::defaultFile() {
+  return Paths::dataDirectory() / "Library" / "Notifications" / "centre.json";
+}
+
+NotificationCentre::NotificationCentre(std::filesystem::path file)
+    : file_(std::move(file)), now_([] { return core::nowMicros(); }) {}
+
+NotificationCentre::~NotificationCentre() {
+  if (registry_) registry_->setMethodHandler(LocalNotifications::kChannel, nullptr);
+}
+
+void NotificationCentre::install(ChannelRegistry* registry) {
+  registry_ = registry ? registry : &ChannelRegistry::instance();
+  registry_->setMethodHandler(LocalNotifications::kChannel, syncHandler([this](const MethodCall& call) {
+                                return handle(call.method(), call.arguments());
+                              }));
+}
+
+NotificationCentre::State NotificationCentre::load() {
+  State s;
+  core::Json doc = readHostStateFile(file_);
+  if (!doc.is_object()) return s;
+  s.pending = readList(doc, "pending");
+  s.delivered = readList(doc, "delivered");
+  auto set = doc.find("settings");
+  if (set != doc.end() && set->is_object()) s.settings = NotificationInitializationSettings::fromJson(*set);
+  auto launch = doc.find("launch");
+  if (launch != doc.end() && launch->is_object()) s.launch = NotificationResponse::fromJson(*launch);
+  // What fell due meanwhile has been delivered.
+  int64_t now = now_();
+  auto due = std::stable_partition(s.pending.begin(), s.pending.end(), [&](const Request& r) { return r.fireMicros <= now; });
+  for (auto it = s.pending.begin(); it != due; ++it) keepDelivered(s.delivered, *it);
+  s.pending.erase(s.pending.begin(), due);
+  std::stable_sort(s.pending.begin(), s.pending.end(),
+                   [](const Request& a, const Request& b) { return a.fireMicros < b.fireMicros; });
+  return s;
+}
+
+void NotificationCentre::save(const State& s) {
+  core::Json doc{{"format", kFormat},
+                 {"pending", requestList(s.pending)},
+                 {"delivered", requestList(s.delivered)},
+                 {"settings", s.settings ? s.settings->toJson() : core::Json()},
+                 {"launch", s.launch ? s.launch->toJson() : core::Json()}};
+  writeHostStateFile(file_, doc);
+}
+
+core::Json NotificationCentre::handle(const std::string& method, const core::Json& args) {
+  State s = load();
+  if (method == "initialize") {
+    auto it = args.find("settings");
+    auto previous = std::move(s.settings);
+    s.settings = NotificationInitializationSettings::fromJson(it != args.end() ? *it : core::Json());
+    // As the phone's centre: an initialisation without categories keeps the registered ones.
+    if (s.settings->categories.empty() && previous) s.settings->categories = std::move(previous->categories);
+    save(s);
+    return true;
+  }
+  if (method == "zonedSchedule" || method == "show") {
+    Request r;
+    r.id = integerArg(args, "id");
+    checkId(r.id);
+    r.title = stringArg(args, "title");
+    r.body = stringArg(args, "body");
+    auto details = args.find("details");
+    if (details != args.end()) r.details = NotificationDetails::fromJson(*details);
+    r.payload = stringArg(args, "payload");
+    std::erase_if(s.pending, [&](const Request& p) { return p.id == r.id; });
+    if (method == "show") {
+      keepDelivered(s.delivered, std::move(r));
+      save(s);
+      return nullptr;
+    }
+    r.fireMicros = integerArg(args, "fireDate");
+    r.zone = stringArg(args, "zone");
+    if (r.fireMicros <= now_()) throw invalid("the fire time is not in the future");
+    auto at = std::upper_bound(s.pending.begin(), s.pending.end(), r.fireMicros,
+                               [](int64_t t, const Request& p) { return t < p.fireMicros; });
+    s.pending.insert(at, std::move(r));
+    if (s.pending.size() > kMaxPending) s.pending.resize(kMaxPending);  // the latest beyond the budget
+    save(s);
+    return nullptr;
+  }
+  if (method == "cancel") {
+    int64_t id = integerArg(args, "id");
+    std::erase_if(s.pending, [&](const Request& p) { return p.id == id; });
+    save(s);
+    return nullptr;
+  }
+  if (method == "cancelAll") {
+    s.pending.clear();
+    save(s);
+    return nullptr;
+  }
+  if (method == "pendingNotificationRequests") {
+    core::Json out = core::Json::array();
+    for (const auto& r : s.pending) {
+      out.push_back({{"id", r.id}, {"title", r.title}, {"body", r.body}, {"payload", r.payload}});
+    }
+    return out;
+  }
+  if (method == "getNotificationAppLaunchDetails") {
+    core::Json out{{"didNotificationLaunchApp", s.launch.has_value()},
+                   {"response", s.launch ? s.launch->toJson() : core::Json()}};
+    if (s.launch) {
+      s.launch.reset();
+      save(s);
+    }
+    return out;
+  }
+  throw MissingPluginException(method, LocalNotifications::kChannel);
+}
+
+std::vector<NotificationCentre::Request> NotificationCentre::pending() {
+  State s = load();
+  save(s);
+  return s.pending;
+}
+
+std::vector<NotificationCentre::Request> NotificationCentre::delivered() { return load().delivered; }
+
+std::optional<NotificationCentre::Request> NotificationCentre::find(int64_t id) {
+  State s = load();
+  for (const auto& r : s.pending) {
+    if (r.id == id) return r;
+  }
+  for (auto it = s.delivered.rbegin(); it != s.delivered.rend(); ++it) {
+    if (it->id == id) return *it;
+  }
+  return std::nullopt;
+}
+
+std::optional<NotificationInitializationSettings> NotificationCentre::settings() { return load().settings; }
+
+NotificationResponse NotificationCentre::responseFor(int64_t id, std::optional<std::string> actionId) {
+  State s = load();
+  std::optional<Request> found;
+  auto it = std::find_if(s.pending.begin(), s.pending.end(), [&](const Request& r) { return r.id == id; });
+  if (it != s.pending.end()) {
+    found = *it;
+  } else {
+    for (auto d = s.delivered.rbegin(); d != s.delivered.rend(); ++d) {
+      if (d->id == id) {
+        found = *d;
+        break;
+      }
+    }
+  }
+  if (!found) throw core::StateError("no notification with id " + std::to_string(id));
+  if (actionId) {
+    bool known = false;
+    if (s.settings && found->details.categoryIdentifier) {
+      for (const auto& c : s.settings->categories) {
+        if (c.identifier != *found->details.categoryIdentifier) continue;
+        for (const auto& a : c.actions) known = known || a.identifier == *actionId;
+      }
+    }
+    if (!known) throw core::StateError("notification " + std::to_string(id) + " has no action '" + *actionId + "'");
+  }
+  // It fires: no longer pending.
+  if (it != s.pending.end()) {
+    keepDelivered(s.delivered, *it);
+    s.pending.erase(it);
+    save(s);
+  }
+  return NotificationResponse{id, std::move(actionId),
+                              found->payload.empty() ? std::nullopt : std::optional<std::string>(found->payload)};
+}
+
+runtime::Future<void> NotificationCentre::respond(int64_t id, std::optional<std::string> actionId) {
+  NotificationResponse response = responseFor(id, std::move(actionId));
+  ChannelRegistry& registry = registry_ ? *registry_ : ChannelRegistry::instance();
+  auto answering = registry.invokeOnApp(LocalNotifications::kChannel, "didReceiveNotificationResponse", response.toJson());
+  co_await answering;
+}
+
+void NotificationCentre::setLaunchResponse(std::optional<NotificationResponse> response) {
+  State s = load();
+  s.launch = std::move(response);
+  save(s);
+}
+
+}  // namespace platform

@@ -1,0 +1,216 @@
+// The local-notification plug-in against the host's notification centre, and the host's alarm
+// service, both on their files in a fresh data directory.
+
+#include "platform/local_notifications.h"
+
+#include <gtest/gtest.h>
+
+#include "core/errors.h"
+#include "core/json.h"
+#include "core/time_zone.h"
+#include "platform/alarm_centre.h"
+#include "platform/channel_registry.h"
+#include "platform/channels.h"
+#include "platform/notification_centre.h"
+#include "platform/tests/test_support.h"
+#include "runtime/loop.h"
+
+namespace platform {
+namespace {
+
+using core::DateTime;
+using core::ZonedDateTime;
+
+class LocalNotificationsTest : public test::DataDirTest {
+ protected:
+  void SetUp() override {
+    DataDirTest::SetUp();
+    centre.emplace();
+    centre->install();
+  }
+  void TearDown() override {
+    centre.reset();
+    LocalNotifications::resetForTesting();
+    ChannelRegistry::instance().reset();
+    loop.runUntilIdle();
+    DataDirTest::TearDown();
+  }
+
+  template <class T>
+  T run(runtime::Future<T> f) {
+    loop.runUntilIdle();
+    return f.get();
+  }
+  void run(runtime::Future<void> f) {
+    loop.runUntilIdle();
+    f.get();
+  }
+
+  ZonedDateTime at(int64_t minutesFromStart) {
+    return ZonedDateTime(DateTime::utc(2026, 1, 1).add(core::Duration::minutes(minutesFromStart)), core::TimeZone::utc());
+  }
+  runtime::Future<void> schedule(int64_t id, int64_t minutes, std::string payload = "") {
+    return LocalNotifications::instance().zonedSchedule(id, "t" + std::to_string(id), "b", at(minutes), {}, payload);
+  }
+
+  runtime::TestLoop loop;  // 2026-01-01T00:00Z
+  std::optional<NotificationCentre> centre;
+};
+
+TEST_F(LocalNotificationsTest, RefusesIdsOutside32BitsAndTimesNotInTheFuture) {
+  struct Case {
+    int64_t id;
+    int64_t minutes;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {0, 5, true},           {2147483647, 5, true},  {-2147483648LL, 5, true}, {2147483648LL, 5, false},
+      {-2147483649LL, 5, false}, {1, 0, false},       {2, -10, false},
+  };
+  for (const auto& c : cases) {
+    auto f = schedule(c.id, c.minutes);
+    loop.runUntilIdle();
+    if (c.accepted) {
+      EXPECT_NO_THROW(f.get()) << c.id;
+    } else {
+      EXPECT_THROW(f.get(), core::ArgumentError) << c.id << " at " << c.minutes;
+    }
+  }
+  EXPECT_EQ(centre->pending().size(), 3u);
+  // The host refuses on its own too, whatever the app sends.
+  auto direct = MethodChannel(LocalNotifications::kChannel)
+                    .invokeMethod("zonedSchedule", core::Json{{"id", 9}, {"fireDate", 1}, {"zone", "UTC"}});
+  loop.runUntilIdle();
+  EXPECT_THROW(direct.get(), PlatformException);
+}
+
+TEST_F(LocalNotificationsTest, KeepsTheSoonest64AndReplacesAnId) {
+  // 70 requests, latest first: the centre keeps ids 69..6 (the soonest 64).
+  for (int64_t id = 0; id < 70; ++id) run(schedule(id, 1000 - id));
+  auto pending = run(LocalNotifications::instance().pendingNotificationRequests());
+  ASSERT_EQ(pending.size(), 64u);
+  EXPECT_EQ(pending.front().id, 69);
+  EXPECT_EQ(pending.back().id, 6);
+  run(schedule(69, 2000, "isha 2026-01-02T10:00:00.000"));
+  auto list = centre->pending();
+  EXPECT_EQ(list.back().id, 69);
+  EXPECT_EQ(list.back().payload, "isha 2026-01-02T10:00:00.000");
+  run(LocalNotifications::instance().cancel(69));
+  EXPECT_EQ(centre->pending().size(), 63u);
+  run(LocalNotifications::instance().cancelAll());
+  EXPECT_TRUE(centre->pending().empty());
+}
+
+TEST_F(LocalNotificationsTest, ARequestWhoseTimeCameIsDeliveredAndNoLongerPending) {
+  run(schedule(1, 10));
+  run(schedule(2, 30));
+  loop.advance(core::Duration::minutes(20));
+  auto pending = centre->pending();
+  ASSERT_EQ(pending.size(), 1u);
+  EXPECT_EQ(pending[0].id, 2);
+  ASSERT_EQ(centre->delivered().size(), 1u);
+  EXPECT_EQ(centre->find(1)->title, "t1");
+}
+
+TEST_F(LocalNotificationsTest, AnswersReachTheForegroundHandlerWithTheCategorysActionsOnly) {
+  NotificationInitializationSettings settings;
+  settings.categories.push_back({"actionNotification", {{"1", "On time"}, {"2", "Late"}}});
+  std::vector<NotificationResponse> seen;
+  bool initialized = run(LocalNotifications::instance().initialize(
+      settings,
+      [&](NotificationResponse r) {
+        seen.push_back(r);
+        return runtime::Future<void>::done();
+      },
+      [](NotificationResponse) { return runtime::Future<bool>::value(true); }));
+  EXPECT_TRUE(initialized);
+  ASSERT_TRUE(centre->settings());
+  EXPECT_EQ(centre->settings()->categories.at(0).actions.at(1).title, "Late");
+  EXPECT_TRUE(LocalNotifications::backgroundHandler());
+
+  NotificationDetails details;
+  details.categoryIdentifier = "actionNotification";
+  run(LocalNotifications::instance().zonedSchedule(7, "Asr at 15:30", "", at(60), details, "asr 2026-01-01T01:00:00.000"));
+  run(LocalNotifications::instance().zonedSchedule(8, "Sunrise", "", at(70), {}, std::nullopt));
+  run(centre->respond(7, "1"));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].actionId, "1");
+  EXPECT_EQ(seen[0].payload, "asr 2026-01-01T01:00:00.000");
+  EXPECT_THROW(centre->responseFor(8, "1"), core::StateError);  // no category
+  EXPECT_THROW(centre->responseFor(99, std::nullopt), core::StateError);
+  run(centre->respond(8, std::nullopt));
+  EXPECT_EQ(seen.back().payload, std::nullopt);  // an empty payload is none
+  EXPECT_TRUE(centre->pending().empty());
+}
+
+TEST_F(LocalNotificationsTest, LaunchDetailsAreAnsweredOnce) {
+  centre->setLaunchResponse(NotificationResponse{3, std::nullopt, "maghrib 2026-03-01T18:04:00.000"});
+  auto first = run(LocalNotifications::instance().getNotificationAppLaunchDetails());
+  EXPECT_TRUE(first.didNotificationLaunchApp);
+  EXPECT_EQ(first.response->payload, "maghrib 2026-03-01T18:04:00.000");
+  EXPECT_FALSE(run(LocalNotifications::instance().getNotificationAppLaunchDetails()).didNotificationLaunchApp);
+}
+
+class AlarmCentreTest : public test::DataDirTest {
+ protected:
+  void SetUp() override {
+    DataDirTest::SetUp();
+    alarms.emplace();
+    alarms->setClock([] { return int64_t(1000); });
+    alarms->install();
+  }
+  void TearDown() override {
+    alarms.reset();
+    ChannelRegistry::instance().reset();
+    loop.runUntilIdle();
+    DataDirTest::TearDown();
+  }
+  core::Json call(const std::string& method, core::Json args = nullptr) {
+    auto f = MethodChannel(AlarmCentre::kChannel).invokeMethod(method, std::move(args));
+    loop.runUntilIdle();
+    return f.get();
+  }
+  runtime::TestLoop loop;
+  std::optional<AlarmCentre> alarms;
+};
+
+TEST_F(AlarmCentreTest, ABatchReplacesEveryAlarmAndARingIsConsumedOnce) {
+  EXPECT_EQ(call("isAvailable"), true);
+  EXPECT_EQ(call("authorizationStatus"), "notDetermined");
+  EXPECT_EQ(call("requestAuthorization"), "authorized");
+  EXPECT_EQ(call("lastBatchResult"), nullptr);
+  core::Json batch{{"alarms",
+                    {{{"fireDate", 5000}, {"title", "Fajr"}, {"kind", "fajr"}, {"soundName", "fajr_athan.mp3"}},
+                     {{"fireDate", 3000}, {"title", "Isha"}, {"kind", "isha"}},
+                     {{"fireDate", 900}, {"title", "late"}, {"kind", "asr"}}}},
+                   {"stopLabel", "Stop"},
+                   {"openLabel", "Open"}};
+  EXPECT_EQ(call("scheduleBatch", batch), (core::Json{{"requested", 3}, {"scheduled", 2}, {"failed", 1}}));
+  auto list = alarms->alarms();
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].kind, "isha");
+  EXPECT_EQ(list[1].soundName, "fajr_athan.mp3");
+  EXPECT_EQ(alarms->openLabel(), "Open");
+
+  ASSERT_TRUE(alarms->ring("fajr", 5030));
+  EXPECT_FALSE(alarms->ring("fajr", 5030));
+  EXPECT_EQ(call("checkNavigateToHome"), true);
+  EXPECT_EQ(call("checkNavigateToHome"), false);
+  core::Json interactions = call("consumeAlarmInteractions");
+  ASSERT_EQ(interactions.size(), 1u);
+  EXPECT_EQ(interactions[0]["scheduledFireDate"], 5000);
+  EXPECT_EQ(interactions[0]["interactedAt"], 5030);
+  EXPECT_TRUE(call("consumeAlarmInteractions").empty());
+
+  core::Json cancelled = call("cancelAll");
+  EXPECT_EQ(cancelled["remaining"], 0);
+  EXPECT_EQ(cancelled["verified"], true);
+  EXPECT_TRUE(call("currentAlarms").empty());
+  alarms->setAvailable(false);
+  alarms->setAuthorization("denied");
+  EXPECT_EQ(call("isAvailable"), false);
+  EXPECT_EQ(call("authorizationStatus"), "denied");
+}
+
+}  // namespace
+}  // namespace platform

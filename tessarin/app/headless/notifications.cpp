@@ -1,0 +1,144 @@
+#include "tessarin/app/headless/notifications.h"
+
+#include <set>
+
+#include "core/errors.h"
+#include "core/time_zone.h"
+#include "platform/shared_preferences.h"
+#include "platform/time_zone_lookup.h"
+#include "tessarin/app/headless/manager_settings.h"
+#include "tessarin/app/startup/app_data.h"
+#include "tessarin/backend/managers/environment_manager.h"
+#include "tessarin/backend/managers/notifications/notification_manager.h"
+#include "tessarin/backend/managers/prayer_time_manager.h"
+#include "tessarin/backend/official_times_store/official_times_store_holder.h"
+#include "tessarin/l10n/app_localization_loader.h"
+#include "tessarin/repositories/shared_prefs_tracker_repository.h"
+#include "tessarin/utils/notifications/notification_service.h"
+#include "tessarin/utils/notifications/notification_tap_handler.h"
+#include "tessarin/utils/zandrel_logger.h"
+
+namespace tessarin {
+
+bool isNotificationSwitchKey(std::string_view key) {
+  static const std::set<std::string_view> keys = [] {
+    std::set<std::string_view> k = {"sunriseNotifications", "istijabahNotifications", "whiteDaysNotifications",
+                                    "dhuhrReminder", "asrReminder", "maghribReminder", "ishaReminderOn",
+                                    "fajrSmartAlarmEnabled", "backgroundLocationMode", "allNotifications"};
+    return k;
+  }();
+  static const std::set<std::string> perPrayer = [] {
+    std::set<std::string> k;
+    for (const char* p : {"fajr", "dhuhr", "asr", "maghrib", "isha"}) {
+      for (const char* suffix : {"Notifications", "Adhan", "Alarm"}) k.insert(std::string(p) + suffix);
+    }
+    return k;
+  }();
+  return keys.count(key) || perPrayer.count(std::string(key));
+}
+
+void installNotificationTapHandling() {
+  NotificationTapRouting::current() = {handleNotificationResponse, notificationTapBackground};
+  auto& t = NotificationTapTargets::current();
+  // The preference-key store stands for the tracker repository until the dual-write
+  // coordinator is there.
+  t.setPrayerStatus = [](core::DateTime day, PrayerName prayer, int64_t status, PrayerSource source) {
+    return SharedPrefsTrackerRepository().setPrayerStatus(day, prayer, status, source);
+  };
+  t.recordPrayerHabit = [](core::DateTime time, std::string name, PrayerHabitStatus status) {
+    std::string capitalized = NotificationPayload{name, time}.capitalizedPrayerName();
+    return SharedPrefsTrackerRepository().setPrayerStatus(normalizePrayerDate(time), prayerNameFromString(capitalized),
+                                                          statusNumber(status), PrayerSource::notificationBackground);
+  };
+  t.openIftarOverMainTabs = [](int index) {
+    ZandrelLogger::notification("The main tabs open at index " + std::to_string(index) + " with the Iftar sheet");
+    return true;
+  };
+}
+
+runtime::Future<HeadlessScheduleOutcome> scheduleNotificationsHeadless(HeadlessNotificationOptions options) {
+  auto opening = platform::SharedPreferences::open();
+  std::shared_ptr<platform::SharedPreferences> store = co_await opening;
+  platform::SharedPrefs::setInstance(store);
+  for (const auto& [key, on] : options.switches) {
+    if (!isNotificationSwitchKey(key)) throw core::ArgumentError("Not a notification switch", "key", key);
+    auto writing = store->setBool(key, on);
+    co_await writing;
+  }
+  auto reading = initializeAppData(AppDataStartupSteps{});
+  AppData record = co_await reading;
+  PrayerTimeManagerSettings settings = prayerTimeManagerSettings(record);
+  const TodayRequest& place = options.place;
+  if (place.latitude && place.longitude) {
+    settings.latitude = place.latitude;
+    settings.longitude = place.longitude;
+    settings.cityName.reset();
+    settings.countryName.reset();
+  }
+  if (place.method) {
+    settings.paramInt = *place.method;
+    settings.autoAngleSet = true;
+    settings.autoAdjustmentSet = true;
+  }
+  HeadlessScheduleOutcome outcome;
+  if (!settings.latitude || !settings.longitude) {
+    outcome.hasPlace = false;
+    co_return outcome;
+  }
+  const core::TimeZone& zone = place.timeZone ? core::TimeZone::get(*place.timeZone)
+                                              : platform::TimeZoneLookup::zoneAt(*settings.latitude, *settings.longitude);
+  core::TimeZone::setDevice(zone);
+  outcome.timeZone = zone.name();
+
+  std::shared_ptr<StoreOwner> owner;
+  try {
+    auto openingStore = openOfficialTimesOwner(EnvironmentManager::instance().environment(), store);
+    owner = co_await openingStore;
+  } catch (...) {
+    ZandrelLogger::warning("The official-times store did not open: " + describeError(std::current_exception()));
+  }
+  settings.officialTimes = owner;
+  PrayerTimeManagerDependencies deps;
+  runtime::ValueNotifier<int64_t> revision(0);
+  deps.featureFlagRevision = &revision;
+  installNotificationTapHandling();
+  {
+    PrayerTimeManager prayers(settings, deps);
+    NotificationManagerSettings notificationSettings = NotificationManagerSettings::fromAppData(record);
+    notificationSettings.currentTimeZone = zone.name();
+    NotificationManager notifications(notificationSettings);
+    auto loading = AppLocalizationLoader::load();
+    std::shared_ptr<AppLocalizations> l10n = co_await loading;
+    auto registering = registerNotificationActions(platform::LocalNotifications::instance(), *l10n);
+    co_await registering;
+    auto running = notifications.resetAndScheduleNotifications(prayers);
+    outcome.scheduled = co_await running;
+    prayers.dispose();
+  }
+  if (owner) owner->dispose();
+  auto flushing = store->flush();
+  co_await flushing;
+  co_return outcome;
+}
+
+runtime::Future<void> startNotificationApp() {
+  auto opening = platform::SharedPrefs::init();
+  co_await opening;
+  installNotificationTapHandling();
+  NotificationService service;
+  auto initializing = service.initializePlatformNotifications();
+  co_await initializing;
+}
+
+runtime::Future<bool> runBackgroundNotificationWorker(platform::NotificationResponse response) {
+  installNotificationTapHandling();
+  auto handling = notificationTapBackground(std::move(response));
+  bool handled = co_await handling;
+  if (platform::SharedPrefs::isInitialized()) {
+    auto flushing = platform::SharedPrefs::instance().flush();
+    co_await flushing;
+  }
+  co_return handled;
+}
+
+}  // namespace tessarin

@@ -1,0 +1,210 @@
+#pragma once
+// NotificationManager: the app-wide owner of the notification settings the screens show and
+// change (the in-app master switch, the system permission, each prayer's notification and
+// call-to-prayer switches, the reminders, the message preset), and of the state of the
+// scheduling run and of the prayer alarms, whose operations are its members.
+//
+// Most switches live twice: in a field the screens observe and in the preference store the run
+// reads; the setters keep both in step (the preference write is started, not awaited).
+//
+// The scheduling run rebuilds every pending local notification: it checks that it can start,
+// cancels all, collects the coming times of every enabled type, schedules them in time order
+// with ids from 0 until the budget of 64 is full, adds a keep-awake reminder one minute after
+// the last when an id is left, saves the statistics, cancels stray requests (ids 64 and above,
+// except the onboarding reminder 9990) and refreshes a running Ramadan Live Activity. Runs and
+// alarm rebuilds are tasks of one serial queue: a failed task is logged and never blocks the
+// next. Loop-bound; lives for the process.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/date_time.h"
+#include "core/json_fwd.h"
+#include "platform/local_notifications.h"
+#include "runtime/change_notifier.h"
+#include "runtime/future.h"
+#include "tessarin/backend/managers/feature_flag_manager.h"
+#include "tessarin/backend/managers/notifications/notification_schedule_calculator.h"
+#include "tessarin/backend/managers/prayer_time_manager.h"
+
+namespace tessarin {
+
+class AppLocalizations;
+struct AppData;
+
+// The start-up values the manager is made from (the settings record and two preferences).
+struct NotificationManagerSettings {
+  std::string currentTimeZone = "UTC";
+  bool fajrAdhan = false, dhuhrAdhan = false, asrAdhan = false, maghribAdhan = false, ishaAdhan = false;
+  bool fajrAllowed = false, sunriseAllowed = false, dhuhrAllowed = false, asrAllowed = false, maghribAllowed = false,
+       ishaAllowed = false;
+  bool dhuhrReminder = false, asrReminder = false, maghribReminder = false;
+  bool ishaReminder = false;
+  std::string notifMessage = "It's time to pray";
+  bool whiteDaysAllowed = false, istijabahOn = false;  // handed over, kept only in the preferences
+  std::optional<bool> notifsAllowed;                   // "allNotifications", absent stays absent
+
+  // The record's fields with "allNotifications" and "ishaReminderOn" (absent: off, as the run
+  // reads it) from the preference store.
+  static NotificationManagerSettings fromAppData(const AppData& record);
+};
+
+// The icons of a prayer row: the call to prayer, a bell, a muted bell.
+enum class NotificationIcon { megaphone, bell, mutedBell };
+
+// The manager's collaborators; an empty one takes its default.
+struct NotificationManagerDependencies {
+  platform::LocalNotifications* plugin = nullptr;  // the process-wide plug-in object
+  // The catalogue of the stored language (AppLocalizationLoader::load).
+  std::function<runtime::Future<std::shared_ptr<AppLocalizations>>()> loadLocalizations;
+  std::function<bool(FeatureFlag)> isFeatureEnabled;  // FeatureFlagManager::isEnabled
+  // The device's zone name (platform::DeviceTimeZone).
+  std::function<runtime::Future<std::string>()> deviceTimeZone;
+  // An index below n for the random message (a fresh generator per call).
+  std::function<size_t(size_t n)> randomIndex;
+  // The running Ramadan Live Activity's refresh, the run's last step (none until it is built).
+  std::function<runtime::Future<void>(const PrayerTimeManager&)> refreshRamadanLiveActivity;
+};
+
+// One collected entry of a run, until it is scheduled.
+struct CollectedNotification {
+  core::DateTime time;  // local
+  PrayerTime prayerTime = PrayerTime::fajr;
+  bool adhan = false;
+  std::string title;
+  bool isReminder = false;
+  bool isWhiteDay = false;
+  int64_t reminderMins = 0;
+};
+
+class NotificationManager : public runtime::ChangeNotifier {
+ public:
+  static constexpr int64_t kNotificationLimit = 64;
+  static constexpr int64_t kOnboardingReminderId = 9990;
+
+  explicit NotificationManager(NotificationManagerSettings settings = {}, NotificationManagerDependencies deps = {});
+  ~NotificationManager() override;
+
+  // --- fields ---
+  std::optional<bool> notifsAllowed() const { return notifsAllowed_; }
+  bool fajrAdhan() const { return fajrAdhan_; }
+  bool dhuhrAdhan() const { return dhuhrAdhan_; }
+  bool asrAdhan() const { return asrAdhan_; }
+  bool maghribAdhan() const { return maghribAdhan_; }
+  bool ishaAdhan() const { return ishaAdhan_; }
+  bool dhuhrReminder() const { return dhuhrReminder_; }
+  bool asrReminder() const { return asrReminder_; }
+  bool maghribReminder() const { return maghribReminder_; }
+  bool ishaReminder() const { return ishaReminder_; }
+  bool systemNotificationsEnabled() const { return systemNotificationsEnabled_; }
+  bool fajrAllowed() const { return fajrAllowed_; }
+  bool sunriseAllowed() const { return sunriseAllowed_; }
+  bool dhuhrAllowed() const { return dhuhrAllowed_; }
+  bool asrAllowed() const { return asrAllowed_; }
+  bool maghribAllowed() const { return maghribAllowed_; }
+  bool ishaAllowed() const { return ishaAllowed_; }
+  const std::string& notifMessage() const { return notifMessage_; }
+  const core::DateTime& lastScheduledTime() const { return lastScheduledTime_; }
+  int64_t nextNotificationId() const { return nextId_; }
+
+  // Field, preference key of the same name ("ishaReminderOn" for the Isha reminder), notify.
+  void setFajrAdhan(bool v);
+  void setDhuhrAdhan(bool v);
+  void setAsrAdhan(bool v);
+  void setMaghribAdhan(bool v);
+  void setIshaAdhan(bool v);
+  void setDhuhrReminder(bool v);
+  void setAsrReminder(bool v);
+  void setMaghribReminder(bool v);
+  void setIshaReminder(bool v);
+
+  // Preference only.
+  void setSharedPrefFajrAdhan(bool v);
+  void setSharedPrefDhuhrAdhan(bool v);
+  void setSharedPrefAsrAdhan(bool v);
+  void setSharedPrefMaghribAdhan(bool v);
+  void setSharedPrefIshaAdhan(bool v);
+  void setSharedPrefDhuhrReminder(bool v);
+  void setSharedPrefAsrReminder(bool v);
+  void setSharedPrefMaghribReminder(bool v);
+  // Index 1 Dhuhr, 2 Asr, 3 Maghrib; any other index writes nothing.
+  void setSharedPrefReminder(int index, bool v);
+  void setSharedPrefNotification(PrayerTime p, bool enabled, bool adhan);
+
+  // Field only, with a notification.
+  void togglePrayerAllowed(PrayerTime p, bool v);
+  void setNotifsAllowed(std::optional<bool> v);
+  void updateNotificationPermissions(bool v);
+  void setSystemNotificationsEnabled(bool v);
+  void setIstijabahAllowed(bool v);
+  void setNotifMessage(std::string message);
+  void refreshPrayerAthanPreferencesFromPrefs();
+
+  // "fajr" … "isha"; throws core::ArgumentError("Unsupported prayer type") for any other time.
+  static std::string getNotificationType(PrayerTime p);
+  void enablePrayerNotificationForAlarm(PrayerTime p);
+  runtime::Future<void> checkAndUpdateSystemNotificationPermission();
+  // Index 0 Fajr … 5 Isha; none outside 0-5.
+  std::optional<NotificationIcon> getNotificationIcon(int index, std::optional<bool> inAppAllowed,
+                                                      std::optional<bool> systemAllowed) const;
+
+  runtime::Future<void> scheduleOnboardingReminder();
+  runtime::Future<void> cancelOnboardingReminder();
+
+  // --- the scheduling run ---
+  runtime::Future<bool> resetAndScheduleNotifications(const PrayerTimeManager& prayers);
+  runtime::Future<bool> resetAndScheduleLocalNotifications(const PrayerTimeManager& prayers);
+  // Queues a task; the caller gets its result or its failure, the queue goes on either way.
+  runtime::Future<bool> enqueueSchedulingTask(std::function<runtime::Future<bool>()> task);
+  runtime::Future<void> cancelAllNotifications();
+  runtime::Future<bool> cancelSurplusNotifications();
+  static runtime::Future<bool> cancelSurplusPendingNotifications(platform::LocalNotifications& plugin);
+  runtime::Future<std::vector<platform::PendingNotificationRequest>> getPendingNotifications();
+
+  int getNumberOfNotifsToSchedule() const;
+  int getNumberOfIstijabahNotificationsToSchedule() const;
+  // Maghrib less one hour of the Friday `weekIndex` weeks on (this week's first; today on a
+  // Friday); none when it is absent or not later than now.
+  std::optional<core::DateTime> getSaatIstijabahTime(const PrayerTimeManager& prayers, int weekIndex) const;
+  // Every entry of a run in collection order (not yet sorted), now.
+  std::vector<CollectedNotification> collectNotifications(const PrayerTimeManager& prayers,
+                                                          const AppLocalizations& l10n) const;
+
+  // --- texts ---
+  std::string getNotificationMessage(PrayerTime p, const core::DateTime& fireTime, const PrayerTimeManager& prayers,
+                                     const AppLocalizations& l10n) const;
+  static std::string notificationMessageText(const std::string& preset, const AppLocalizations& l10n);
+  std::string getRandomMessage(const std::string& city, const AppLocalizations& l10n) const;
+  std::string reminderMessage(PrayerTime p, int64_t minutes, const std::string& city, const AppLocalizations& l10n) const;
+  static bool isRamadan(const core::DateTime& time);
+
+ private:
+  platform::LocalNotifications& plugin() const;
+  runtime::Future<bool> resetAndSchedule(const PrayerTimeManager& prayers, bool includeAlarms);
+  runtime::Future<bool> scheduleAllowedNotificationsInternalSafe(const AppLocalizations& l10n,
+                                                                 const PrayerTimeManager& prayers);
+  runtime::Future<void> cancelAllNotificationsInternal();
+  runtime::Future<void> ensureLocalTimezone(const PrayerTimeManager& prayers);
+  std::string inCity(const std::string& text, const std::string& city, const AppLocalizations& l10n) const;
+
+  NotificationManagerDependencies deps_;
+  std::optional<bool> notifsAllowed_;
+  bool fajrAdhan_ = false, dhuhrAdhan_ = false, dhuhrReminder_ = false, asrReminder_ = false, maghribReminder_ = false,
+       ishaReminder_ = false, asrAdhan_ = false, maghribAdhan_ = false, ishaAdhan_ = false;
+  bool systemNotificationsEnabled_ = false;
+  bool fajrAllowed_ = false, sunriseAllowed_ = false, dhuhrAllowed_ = false, asrAllowed_ = false, maghribAllowed_ = false,
+       ishaAllowed_ = false;
+  std::string notifMessage_ = "It's time to pray";
+  core::DateTime lastScheduledTime_;
+  int64_t nextId_ = 0;
+  runtime::Future<void> queueTail_;
+  std::set<std::string> reportedAlarmAnomalies_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace tessarin
