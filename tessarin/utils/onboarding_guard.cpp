@@ -30,6 +30,20 @@ bool OnboardingGuard::needsLegacyCompletionRecovery(const platform::SharedPrefer
   return completionFlag(prefs) == false && hasLegacyCompatibleLocationState(prefs) && !hasCoordinates(prefs);
 }
 
+runtime::Future<bool> OnboardingGuard::recoverLegacyCompletionIfNeeded(platform::SharedPreferences& prefs) {
+  if (!needsLegacyCompletionRecovery(prefs)) co_return false;
+  auto writing = prefs.setBool(kOnboardingCompleteKey, true);
+  co_await writing;
+  co_return true;
+}
+
+bool OnboardingGuard::markFlowStarted(platform::SharedPreferences& prefs, bool storeGaveUp) {
+  if (storeGaveUp) return false;
+  if (completionFlag(prefs) == true) return false;
+  prefs.setBool(kOnboardingCompleteKey, false).onComplete([](const runtime::Future<bool>&) {});
+  return true;
+}
+
 bool OnboardingGuard::isOnboardingComplete(const platform::SharedPreferences& prefs) {
   if (needsLegacyCompletionRecovery(prefs)) return true;
   bool flag = completionFlag(prefs).value_or(true);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/loop.h"
+
 #include <map>
 #include <optional>
 #include <string>
@@ -47,6 +49,35 @@ TEST(OnboardingGuardTest, OnlyValuesOfTheStatedTypeCount) {
   EXPECT_FALSE(OnboardingGuard::isOnboardingComplete(*prefs));
   prefs = SharedPreferences::inMemory({{"longitude", 2.35}, {"onboardingComplete", std::string("false")}});
   EXPECT_TRUE(OnboardingGuard::isOnboardingComplete(*prefs));
+}
+
+TEST(OnboardingGuardTest, LegacyRecoveryAndTheFlowStartMark) {
+  runtime::TestLoop loop;
+  auto legacy = SharedPreferences::inMemory({{"onboardingComplete", false}, {"longitude", 2.35}});
+  auto first = OnboardingGuard::recoverLegacyCompletionIfNeeded(*legacy);
+  loop.runUntilIdle();
+  EXPECT_TRUE(first.get());
+  EXPECT_EQ(legacy->getBool("onboardingComplete"), true);
+  auto second = OnboardingGuard::recoverLegacyCompletionIfNeeded(*legacy);
+  loop.runUntilIdle();
+  EXPECT_FALSE(second.get());
+  auto both = SharedPreferences::inMemory({{"onboardingComplete", false}, {"longitude", 2.35}, {"latitude", 48.85}});
+  auto none = OnboardingGuard::recoverLegacyCompletionIfNeeded(*both);
+  loop.runUntilIdle();
+  EXPECT_FALSE(none.get());
+  EXPECT_EQ(both->getBool("onboardingComplete"), false);
+
+  EXPECT_FALSE(OnboardingGuard::markFlowStarted(*legacy, false)) << "a completed install stays completed";
+  EXPECT_EQ(legacy->getBool("onboardingComplete"), true);
+  auto fresh = SharedPreferences::inMemory();
+  EXPECT_FALSE(OnboardingGuard::markFlowStarted(*fresh, true)) << "the gate gave up: nothing written";
+  EXPECT_FALSE(fresh->containsKey("onboardingComplete"));
+  EXPECT_TRUE(OnboardingGuard::markFlowStarted(*fresh, false));
+  loop.runUntilIdle();
+  EXPECT_EQ(fresh->getBool("onboardingComplete"), false);
+  fresh->setDouble("latitude", 48.85).onComplete([](const auto&) {});
+  fresh->setDouble("longitude", 2.35).onComplete([](const auto&) {});
+  EXPECT_FALSE(OnboardingGuard::isOnboardingComplete(*fresh)) << "until a flow completes";
 }
 
 }  // namespace
