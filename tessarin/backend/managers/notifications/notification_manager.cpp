@@ -1,4 +1,5 @@
 #include "tessarin/backend/managers/notifications/notification_manager.h"
+#include "tessarin/backend/managers/notifications/notification_prefs.h"
 
 #include <algorithm>
 #include <random>
@@ -27,15 +28,8 @@ using core::Duration;
 
 platform::SharedPreferences& prefs() { return platform::SharedPrefs::instance(); }
 
-bool storedTrue(const char* key) {
-  auto v = prefs().get(key);
-  return v && std::holds_alternative<bool>(*v) && std::get<bool>(*v);
-}
-
-int64_t storedInt(const char* key, int64_t fallback) {
-  auto v = prefs().get(key);
-  return v && std::holds_alternative<int64_t>(*v) ? std::get<int64_t>(*v) : fallback;
-}
+using notification_prefs::storedInt;
+using notification_prefs::storedTrue;
 
 void write(const std::string& key, bool value) {
   auto writing = prefs().setBool(key, value);
@@ -43,13 +37,9 @@ void write(const std::string& key, bool value) {
 }
 
 std::optional<DateTime> safeTime(const PrayerTimeManager& prayers, PrayerTime p, int dayOffset) {
-  try {
-    return prayers.getPrayerTime(p, Duration::days(dayOffset)).toLocal();
-  } catch (const std::exception& e) {
-    ZandrelLogger::warning(std::string("No ") + std::string(name(p)) + " time for day " + std::to_string(dayOffset) +
-                           ": " + e.what());
-    return std::nullopt;
-  }
+  auto t = notification_prefs::prayerTimeOn(prayers, p, dayOffset);
+  if (!t) ZandrelLogger::warning("No " + std::string(name(p)) + " time for day " + std::to_string(dayOffset));
+  return t;
 }
 
 platform::NotificationDetails prayerDetails(const CollectedNotification& e) {
@@ -357,7 +347,10 @@ runtime::Future<bool> NotificationManager::resetAndSchedule(const PrayerTimeMana
     co_await cancelling;
     auto scheduling = scheduleAllowedNotificationsInternalSafe(*l10n, prayers);
     bool result = co_await scheduling;
-    (void)includeAlarms;
+    if (includeAlarms) {
+      auto rebuilding = schedulePrayerAlarms(prayers, *l10n);
+      co_await rebuilding;
+    }
     co_return result;
   });
 }

@@ -26,11 +26,13 @@
 #include "core/date_time.h"
 #include "core/json_fwd.h"
 #include "platform/local_notifications.h"
+#include "platform/permissions.h"
 #include "runtime/change_notifier.h"
 #include "runtime/future.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/backend/managers/notifications/notification_schedule_calculator.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
+#include "tessarin/services/prayer_alarm/prayer_alarm_service.h"
 
 namespace tessarin {
 
@@ -86,6 +88,7 @@ class NotificationManager : public runtime::ChangeNotifier {
  public:
   static constexpr int64_t kNotificationLimit = 64;
   static constexpr int64_t kOnboardingReminderId = 9990;
+  static constexpr size_t kMaxAlarms = 60;
 
   explicit NotificationManager(NotificationManagerSettings settings = {}, NotificationManagerDependencies deps = {});
   ~NotificationManager() override;
@@ -183,7 +186,42 @@ class NotificationManager : public runtime::ChangeNotifier {
   std::string reminderMessage(PrayerTime p, int64_t minutes, const std::string& city, const AppLocalizations& l10n) const;
   static bool isRamadan(const core::DateTime& time);
 
+  // --- prayer alarms ---
+  // The stored "<type>Alarm" of the five obligatory prayers; false for any other time.
+  bool isPrayerAlarmEnabled(PrayerTime p) const;
+  // 0 Fajr, 2 Dhuhr, 3 Asr, 4 Maghrib, 5 Isha; sunrise and anything else false.
+  bool isPrayerAlarmEnabledByIndex(int index) const;
+  // Stores the switch and notifies; a change starts the toggle analytics (not awaited).
+  runtime::Future<void> setPrayerAlarmEnabled(PrayerTime p, bool enabled, std::string source);
+  // Queues the alarm rebuild alone.
+  runtime::Future<bool> reschedulePrayerAlarms(const PrayerTimeManager& prayers);
+  // The rebuild: the denied branch switches every alarm off ("permission_revoked"), clears the
+  // smart alarm and cancels all; authorised, five prayers over nine days (with the notification
+  // permission) and the smart alarm, sorted, at most 60, as one batch or one cancel-all, then
+  // the summary, the breadcrumb and the anomaly reports.
+  runtime::Future<void> schedulePrayerAlarms(const PrayerTimeManager& prayers, const AppLocalizations& l10n);
+  static std::string prayerName(PrayerTime p, const AppLocalizations& l10n);
+  static std::optional<PrayerTime> prayerForKind(const std::string& kind);
+  static std::string formatLocalHm(const core::DateTime& time);  // "HH:MM" of its own reading
+  std::optional<core::Json> detectAlarmAnomaly(const PrayerAlarmRequest& request, const PrayerTimeManager& prayers,
+                                               const core::DateTime& reference) const;
+  // One report per kind (its first entry's reason), each "<kind>|<reason>" once per manager.
+  std::vector<core::Json> buildAlarmAnomalyReports(const std::vector<PrayerAlarmRequest>& requests,
+                                                   const PrayerTimeManager& prayers, const core::DateTime& reference);
+  void reportAlarmAnomalies(const std::vector<PrayerAlarmRequest>& requests, const PrayerTimeManager& prayers,
+                            const core::DateTime& reference);
+  core::Json buildAlarmBatchSummary(platform::PermissionStatus permission, const core::DateTime& reference,
+                                    const std::vector<PrayerAlarmRequest>& requests,
+                                    const std::optional<PrayerAlarmBatchResult>& result) const;
+  // The host's record of alarm interactions: a pre-dawn alarm that rang in the afternoon is
+  // reported; the rest are consumed without effect.
+  runtime::Future<void> drainAndReportAlarmFires();
+  void appendFajrSmartAlarmRequests(std::vector<PrayerAlarmRequest>& requests, const PrayerTimeManager& prayers,
+                                    const core::DateTime& now, const AppLocalizations& l10n) const;
+  void clearFajrSmartAlarmConfig();
+
  private:
+  runtime::Future<void> trackPrayerAlarmToggled(std::string prayer, bool enabled, std::string source);
   platform::LocalNotifications& plugin() const;
   runtime::Future<bool> resetAndSchedule(const PrayerTimeManager& prayers, bool includeAlarms);
   runtime::Future<bool> scheduleAllowedNotificationsInternalSafe(const AppLocalizations& l10n,
@@ -204,6 +242,7 @@ class NotificationManager : public runtime::ChangeNotifier {
   int64_t nextId_ = 0;
   runtime::Future<void> queueTail_;
   std::set<std::string> reportedAlarmAnomalies_;
+  PrayerAlarmService alarms_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -1,5 +1,7 @@
 #include "tessarin/backend/managers/notifications/notification_schedule_calculator.h"
 
+#include "tessarin/backend/managers/notifications/notification_prefs.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,15 +12,9 @@
 namespace tessarin {
 namespace {
 
-bool storedTrue(const platform::SharedPreferences& prefs, const char* key) {
-  auto v = prefs.get(key);
-  return v && std::holds_alternative<bool>(*v) && std::get<bool>(*v);
-}
+using notification_prefs::storedTrue;
 
-int64_t storedInt(const char* key) {
-  auto v = platform::SharedPrefs::getValue(key);
-  return v && std::holds_alternative<int64_t>(*v) ? std::get<int64_t>(*v) : 0;
-}
+int64_t storedInt(const char* key) { return notification_prefs::storedInt(key, 0); }
 
 // The Hijri evenings of the current Umm al-Qura month, the user's offset not applied.
 std::vector<core::DateTime> whiteDayEvenings(const core::DateTime& now) {
@@ -40,19 +36,19 @@ std::string toString(SchedulePrayerType type) {
 }
 
 NotificationScheduleConfig NotificationScheduleConfig::fromPrefs() {
-  const auto& p = platform::SharedPrefs::instance();
+  platform::SharedPrefs::instance();  // "SharedPrefs not initialized" before start-up
   NotificationScheduleConfig c;
-  c.fajr = storedTrue(p, "fajrNotifications");
-  c.sunrise = storedTrue(p, "sunriseNotifications");
-  c.dhuhr = storedTrue(p, "dhuhrNotifications");
-  c.asr = storedTrue(p, "asrNotifications");
-  c.maghrib = storedTrue(p, "maghribNotifications");
-  c.isha = storedTrue(p, "ishaNotifications");
-  c.istijabah = storedTrue(p, "istijabahNotifications");
-  c.whiteDays = storedTrue(p, "whiteDaysNotifications");
-  c.dhuhrReminder = storedTrue(p, "dhuhrReminder");
-  c.asrReminder = storedTrue(p, "asrReminder");
-  c.maghribReminder = storedTrue(p, "maghribReminder");
+  c.fajr = storedTrue("fajrNotifications");
+  c.sunrise = storedTrue("sunriseNotifications");
+  c.dhuhr = storedTrue("dhuhrNotifications");
+  c.asr = storedTrue("asrNotifications");
+  c.maghrib = storedTrue("maghribNotifications");
+  c.isha = storedTrue("ishaNotifications");
+  c.istijabah = storedTrue("istijabahNotifications");
+  c.whiteDays = storedTrue("whiteDaysNotifications");
+  c.dhuhrReminder = storedTrue("dhuhrReminder");
+  c.asrReminder = storedTrue("asrReminder");
+  c.maghribReminder = storedTrue("maghribReminder");
   return c;
 }
 
