@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "platform/shared_preferences.h"
+#include "tessarin/migrations/migrate_tracker_data_to_sqlite.h"
+#include "tessarin/migrations/tracker_sqlite_migrations.h"
 
 namespace tessarin {
 namespace {
@@ -142,14 +144,10 @@ goose::Goose::MigrationList appMigrations() {
       std::make_shared<MigrateHasCompletedOnboardingV3>(),
       std::make_shared<MigrateMenstruationParity>(),
       std::make_shared<MigrateMenstruationParityActivePeriod>(),
-      std::make_shared<goose::ReservedMigration>("migrate_tracker_data_to_sqlite",
-                                                 "Migrate tracker data from LocalStore to SQLite database"),
-      std::make_shared<goose::ReservedMigration>(
-          "migrate_menstruation_excused_backfill",
-          "Materialise period-derived menstruation days as explicit habit=3 statuses"),
+      std::make_shared<MigrateTrackerDataToSqlite>(),
+      std::make_shared<MigrateMenstruationExcusedBackfill>(),
       std::make_shared<MigrateObsoleteWeatherPreferences>(),
-      std::make_shared<goose::ReservedMigration>("validate_tracker_sqlite_data",
-                                                 "Queue post-frame validation of the tracker SQLite copy"),
+      std::make_shared<ValidateTrackerSqliteData>(),
   };
 }
 

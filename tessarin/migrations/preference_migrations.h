@@ -2,8 +2,8 @@
 // The migrations of the app's list, in its order. Each reads and writes the process-wide
 // preference store (SharedPrefs) when it runs; errors of the store reach the runner.
 //
-// Positions 4, 5 and 7 belong to the tracker's SQL store and are reserved until it is built:
-// the runner stops before them, so the stored count keeps its meaning.
+// Positions 4, 5 and 7 are the tracker's: the copy to SQL, the excused-days backfill and the
+// queued validation of the copy (migrate_tracker_data_to_sqlite.h, tracker_sqlite_migrations.h).
 
 #include <memory>
 
@@ -60,7 +60,7 @@ class MigrateObsoleteWeatherPreferences final : public goose::Migration {
   runtime::Future<void> up() const override;
 };
 
-// The app's list: eight positions, the tracker's three reserved.
+// The app's list of eight.
 goose::Goose::MigrationList appMigrations();
 
 }  // namespace tessarin

@@ -100,6 +100,14 @@ class TelemetryTest : public ::testing::Test {
     }
   }
 
+  // The error `f` failed with (nullptr when it did not), after running the loop.
+  template <class T>
+  std::exception_ptr failureOf(runtime::Future<T> f) {
+    loop.runUntilIdle();
+    EXPECT_TRUE(f.isDone());
+    return f.errorOrNull();
+  }
+
   // The logger's ring as "<level label> <message>" lines.
   static std::vector<std::string> loggedLines() {
     std::vector<std::string> out;

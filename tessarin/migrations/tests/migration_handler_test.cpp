@@ -4,6 +4,7 @@
 
 #include "runtime/future_utils.h"
 #include "tessarin/database/sqlite_errors.h"
+#include "tessarin/database/tracker_database.h"
 #include "tessarin/migrations/preference_migrations.h"
 #include "tessarin/services/prefs_store_gate.h"
 #include "tessarin/testing/telemetry_test_support.h"
@@ -69,23 +70,33 @@ class MigrationHandlerTest : public testing::TelemetryTest {
   std::vector<std::string> journal;
 };
 
-TEST_F(MigrationHandlerTest, TheAppListStopsBeforeTheFirstReservedPosition) {
+// A store left at 4 by a build that kept the tracker's positions reserved runs them, and
+// position 6 behind them, at the next start.
+TEST_F(MigrationHandlerTest, TheAppListRunsTheTrackerPositionsFromWhereAnEarlierBuildStopped) {
   struct Case {
     std::optional<int64_t> start;
     int64_t end;
   };
-  for (const auto& c : {Case{std::nullopt, 4}, Case{2, 4}, Case{4, 4}, Case{8, 8}}) {
+  for (const auto& c : {Case{std::nullopt, 8}, Case{2, 8}, Case{4, 8}, Case{8, 8}}) {
     std::map<std::string, PrefValue> values{{"last_weather_condition", std::string("rain")},
-                                            {"menstruationDates", std::string("a|b|c")}};
+                                            {"menstruationDates", std::string("a|b|c")},
+                                            {"habit,2025,3,1,Fajr", int64_t(1)}};
     if (c.start) values["migration_state"] = *c.start;
     useStore(values);
+    TrackerDatabase::resetForTesting();
     MigrationHandler handler;
     await(handler.init());
     EXPECT_EQ(prefs->getInt("migration_state"), c.end);
-    // Position 6 waits behind the reserved ones.
-    EXPECT_TRUE(prefs->containsKey("last_weather_condition"));
+    bool ran = !c.start || *c.start < 8;
+    EXPECT_EQ(prefs->containsKey("last_weather_condition"), !ran);
     EXPECT_EQ(prefs->getString("menstruationDates"), c.start && *c.start >= 3 ? "a|b|c" : "a|b");
+    EXPECT_EQ(prefs->getString("migration_checkpoint"),
+              ran ? std::optional<std::string>("tracker_stats_done") : std::nullopt);
+    EXPECT_EQ(prefs->getString("tracker_sqlite_validation_state_v1"),
+              ran ? std::optional<std::string>("pending") : std::nullopt);
+    if (ran) EXPECT_EQ(await(TrackerDatabase::instance()->getPrayerHabitsCount()), 1);
   }
+  TrackerDatabase::resetForTesting();
 }
 
 TEST_F(MigrationHandlerTest, AnUntrustedStoreRunsNothing) {

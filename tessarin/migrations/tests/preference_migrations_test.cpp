@@ -31,7 +31,7 @@ TEST_F(PreferenceMigrationsTest, TheListKeepsItsEightPositions) {
                                              "migrate_menstruation_parity", "migrate_menstruation_parity_active_period",
                                              "migrate_tracker_data_to_sqlite", "migrate_menstruation_excused_backfill",
                                              "migrate_obsolete_weather_preferences", "validate_tracker_sqlite_data"}));
-  EXPECT_EQ(available, (std::vector<bool>{true, true, true, true, false, false, true, false}));
+  EXPECT_EQ(available, std::vector<bool>(8, true));
   EXPECT_EQ(list[4]->description(), "Migrate tracker data from LocalStore to SQLite database");
 }
 
