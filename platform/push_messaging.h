@@ -56,6 +56,10 @@ class PushMessagingClient {
   virtual runtime::Future<PushAuthorization> requestPermission(PushPermissionRequest request) = 0;
   virtual runtime::Future<void> setForegroundNotificationPresentationOptions(bool alert, bool badge, bool sound) = 0;
   virtual runtime::Future<std::optional<std::string>> getToken() = 0;
+  // The APNs device token as the push service knows it; none by default.
+  virtual runtime::Future<std::optional<std::string>> getAPNSToken() {
+    return runtime::Future<std::optional<std::string>>::value(std::nullopt);
+  }
   virtual runtime::Stream<std::string> onTokenRefresh() = 0;
   virtual runtime::Future<void> subscribeToTopic(std::string topic) = 0;
   virtual runtime::Future<void> unsubscribeFromTopic(std::string topic) = 0;

@@ -1,0 +1,145 @@
+// The widget centre, the in-app browser and the watch: the small system surfaces the host plays.
+
+#include <mutex>
+
+#include "platform/in_app_browser.h"
+#include "platform/log.h"
+#include "platform/paths.h"
+#include "platform/user_defaults.h"
+#include "platform/watch_connectivity.h"
+#include "platform/widget_center.h"
+
+namespace platform {
+
+namespace {
+
+std::shared_ptr<UserDefaults> groupFile(const char* folder, const char* name) {
+  auto container = AppGroup::containerPath();
+  if (!container) return nullptr;
+  return std::make_shared<UserDefaults>(*container / "Library" / folder / name);
+}
+
+std::shared_ptr<UserDefaults> browserFile() {
+  std::filesystem::path data = Paths::dataDirectory();
+  if (data.empty()) return nullptr;
+  return std::make_shared<UserDefaults>(data / "Library" / "InAppBrowser" / "opened.json");
+}
+
+constexpr size_t kMaxOpened = 100;
+
+std::optional<bool> optionalBool(const std::shared_ptr<UserDefaults>& f, const char* key) {
+  if (!f) return std::nullopt;
+  return f->getBool(key);
+}
+
+bool setOptionalBool(const std::shared_ptr<UserDefaults>& f, const char* key, std::optional<bool> v) {
+  if (!f) return false;
+  return v ? f->set(key, *v) : f->remove(key);
+}
+
+}  // namespace
+
+// --- widget centre ---
+
+bool WidgetCenter::reloadAllTimelines() {
+  auto f = groupFile("WidgetCenter", "reloads.json");
+  if (!f) return false;
+  // Counted under the file's lock by way of one read-modify-write per key.
+  int64_t count = f->getInt("count").value_or(0) + 1;
+  bool ok = f->set("count", count) && f->set("lastAt", core::DateTime::now().toUtc());
+  if (!ok) log(LogLevel::warning, "platform.widget_center", "The widget reload could not be recorded");
+  return ok;
+}
+
+int64_t WidgetCenter::reloadCount() {
+  auto f = groupFile("WidgetCenter", "reloads.json");
+  return f ? f->getInt("count").value_or(0) : 0;
+}
+
+std::optional<core::DateTime> WidgetCenter::lastReload() {
+  auto f = groupFile("WidgetCenter", "reloads.json");
+  if (!f) return std::nullopt;
+  return f->getDate("lastAt");
+}
+
+// --- in-app browser ---
+
+namespace {
+std::shared_ptr<InAppBrowser>& browserSlot() {
+  static std::shared_ptr<InAppBrowser> b = std::make_shared<RecordingInAppBrowser>();
+  return b;
+}
+}  // namespace
+
+InAppBrowser& InAppBrowser::instance() { return *browserSlot(); }
+
+void InAppBrowser::setInstance(std::shared_ptr<InAppBrowser> browser) {
+  browserSlot() = browser ? std::move(browser) : std::make_shared<RecordingInAppBrowser>();
+}
+
+std::vector<std::string> InAppBrowser::openedUrls() {
+  std::vector<std::string> out;
+  auto f = browserFile();
+  if (!f) return out;
+  if (auto a = f->getArray("urls")) {
+    for (const auto& v : *a) {
+      if (const auto* s = v.asString()) out.push_back(*s);
+    }
+  }
+  return out;
+}
+
+runtime::Future<void> RecordingInAppBrowser::open(std::string url) {
+  auto f = browserFile();
+  std::vector<std::string> urls = openedUrls();
+  urls.push_back(url);
+  if (urls.size() > kMaxOpened) urls.erase(urls.begin(), urls.end() - kMaxOpened);
+  DefaultsValue::Array a(urls.begin(), urls.end());
+  if (!f || !f->set("urls", DefaultsValue(std::move(a)))) {
+    return runtime::Future<void>::error(std::make_exception_ptr(std::runtime_error("The browser could not be shown")));
+  }
+  return runtime::Future<void>::done();
+}
+
+// --- watch ---
+
+namespace {
+
+std::shared_ptr<UserDefaults> watchFile() { return groupFile("Watch", "state.json"); }
+
+class HostWatchConnectivity : public WatchConnectivity {
+ public:
+  runtime::Future<std::optional<bool>> isPaired() override {
+    return runtime::Future<std::optional<bool>>::value(WatchState::paired());
+  }
+};
+
+std::shared_ptr<WatchConnectivity>& watchSlot() {
+  static std::shared_ptr<WatchConnectivity> w = std::make_shared<HostWatchConnectivity>();
+  return w;
+}
+
+}  // namespace
+
+WatchConnectivity& WatchConnectivity::instance() { return *watchSlot(); }
+
+void WatchConnectivity::setInstance(std::shared_ptr<WatchConnectivity> client) {
+  watchSlot() = client ? std::move(client) : std::make_shared<HostWatchConnectivity>();
+}
+
+std::optional<bool> WatchState::paired() { return optionalBool(watchFile(), "paired"); }
+std::optional<bool> WatchState::appInstalled() { return optionalBool(watchFile(), "appInstalled"); }
+bool WatchState::setPaired(std::optional<bool> v) { return setOptionalBool(watchFile(), "paired", v); }
+bool WatchState::setAppInstalled(std::optional<bool> v) { return setOptionalBool(watchFile(), "appInstalled", v); }
+
+int64_t WatchState::updatesSent() {
+  auto f = watchFile();
+  return f ? f->getInt("updatesSent").value_or(0) : 0;
+}
+
+bool WatchState::recordUpdateSent() {
+  auto f = watchFile();
+  return f && f->set("updatesSent", updatesSent() + 1);
+}
+
+}  // namespace platform
