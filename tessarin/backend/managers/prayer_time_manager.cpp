@@ -814,41 +814,52 @@ runtime::Future<core::Json> PrayerTimeManager::buildWidgetRecord() { return buil
 
 runtime::Future<core::Json> PrayerTimeManager::buildWidgetRecord(std::optional<int64_t> streak) {
   std::weak_ptr<bool> alive = alive_;
-  auto& p = prefs();  // throws "SharedPrefs not initialized": nothing is written then
+  prefs();  // throws "SharedPrefs not initialized": nothing is written then
+  std::string trackerData = co_await deps_.trackerWidgetValues();
+  if (alive.expired()) throw ExportAbandoned();
+  co_return widgetRecord({.trackerData = std::move(trackerData), .prayerStreak = streak.value_or(0), .hijriOffset = std::nullopt, .defaultAdjustments = std::nullopt});
+}
+
+double PrayerTimeManager::ishaAngleForWidget() const {
+  if (intervalMethod(paramInt_)) return 17.0;
+  if (params_.ishaAngle) return *params_.ishaAngle;
+  if (ishaAngle_) return *ishaAngle_;
+  return 17.0;
+}
+
+core::Json PrayerTimeManager::widgetRecord(const WidgetRecordInputs& in) const {
+  auto& p = prefs();
   IOSWidgetData d;
   d.latitude = coordinates_.latitude;
   d.longitude = coordinates_.longitude;
   d.earlierAsr = madhab_ == mirvex::Madhab::shafi;
   d.paramNum = paramInt_;
-  d.militaryTime = militaryTime_;
+  d.militaryTime = militaryOverride().value_or(militaryTime_);
   // The rule in force, so that the extensions compute what the app shows (the stored choice
   // differs while the rule is automatic or the choice is not usable).
   d.highLatitudeRule = int64_t(params_.highLatitudeRule);
   d.autoAngleSet = autoAngleSet_;
   d.fajrAngle = params_.fajrAngle;
-  d.ishaAngle = intervalMethod(paramInt_) ? std::optional<double>(17.0) : params_.ishaAngle;
+  d.ishaAngle = ishaAngleForWidget();
   d.autoAdjustmentSet = offsets_ == Offsets::automatic;
-  PrayerAdjustments defaults = widgetDefaultAdjustments();
-  PrayerAdjustments sent = difference(params_.methodAdjustments, defaults);
+  PrayerAdjustments sent = difference(params_.methodAdjustments, in.defaultAdjustments.value_or(widgetDefaultAdjustments()));
   d.fajrAdjustment = sent.fajr;
   d.sunriseAdjustment = sent.sunrise;
   d.dhuhrAdjustment = sent.dhuhr;
   d.asrAdjustment = sent.asr;
   d.maghribAdjustment = sent.maghrib;
   d.ishaAdjustment = sent.isha;
-  d.timezone = p.getString("timezone").value_or("");
+  d.timezone = p.getString("timezone").value_or("America/Los_Angeles");
   d.automaticLocationOn = p.getBool("inAppAutomaticLocationPermission").value_or(false);
   d.prayerPageTheme = p.getInt("prayerPageTheme").value_or(0);
   d.featureToggles = deps_.encodedFeatureFlags();
   d.cityName = cityName_;
-  d.hijriOffset = p.getInt("hijri_offset").value_or(0);
-  d.prayerStreak = streak.value_or(0);
+  d.trackerData = in.trackerData;
+  d.hijriOffset = in.hijriOffset ? *in.hijriOffset : p.getInt("hijri_offset").value_or(0);
+  d.prayerStreak = in.prayerStreak;
   d.officialTimetable = forGate(*gate(), today());
   d.appLanguageCode = deps_.appLanguageCode();
-  DateTime builtAt = now();
-  d.trackerData = co_await deps_.trackerWidgetValues();
-  if (alive.expired()) throw ExportAbandoned();
-  co_return d.toJson(builtAt);
+  return d.toJson(now());
 }
 
 runtime::Future<void> PrayerTimeManager::refreshWidget() {

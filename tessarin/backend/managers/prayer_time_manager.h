@@ -281,6 +281,20 @@ class PrayerTimeManager : public runtime::ChangeNotifier, public PrayerDayReader
   runtime::Future<void> refreshWidget();
   // The record as the builder assembles it now (the tracker values awaited).
   runtime::Future<core::Json> buildWidgetRecord();
+  // What the record takes from outside the manager.
+  struct WidgetRecordInputs {
+    std::string trackerData = "{}";  // JSON text of the tracker snapshot
+    int64_t prayerStreak = 0;
+    std::optional<int64_t> hijriOffset;                           // none: the preference "hijri_offset"
+    std::optional<mirvex::PrayerAdjustments> defaultAdjustments;  // none: widgetDefaultAdjustments()
+  };
+  // The one builder of the record, for this manager's export and the widget export's: the map
+  // of the record with the manager's values read now. Throws "SharedPrefs not initialized"
+  // before the store is ready.
+  core::Json widgetRecord(const WidgetRecordInputs& inputs) const;
+  // The record's "ishaAngle": 17.0 for the interval methods (3 and 8), else the parameters'
+  // angle, else the manager's own, else 17.0.
+  double ishaAngleForWidget() const;
 
   // The polar fallback's message goes out once per process (tests start again).
   static void resetPolarFallbackReportedForTesting();
