@@ -20,6 +20,7 @@
 #include "platform/location_host.h"
 #include "host/cli_args.h"
 #include "host/notification_commands.h"
+#include "host/commands.h"
 #include "runtime/loop.h"
 #include "tessarin/app/headless/location_refresh.h"
 #include "tessarin/app/headless/today.h"
@@ -49,6 +50,8 @@ constexpr const char* kUsage =
     "  location    where the device is, and the app's automatic location update (location --help)\n"
     "  notifications  the notification centre: schedule, list, deliver (notifications --help)\n"
     "  alarms      the alarm service: list, ring (alarms --help)\n"
+    "  activities  the app's Live Activities: list, start, end, wake (activities --help)\n"
+    "  push        the push service: deliver a message, hand out a token (push --help)\n"
     "  render      draw a screen or extension view to a PNG picture (render --help lists them)\n"
     "  screentime  app blocking: the app's set-up, the system's schedules, the shield (screentime --help)\n"
     "  version     print the version\n"
@@ -572,6 +575,14 @@ int main(int argc, char** argv) {
   if (cmd == "location") {
     std::vector<std::string_view> args(argv + 2, argv + argc);
     return location(args);
+  }
+  if (cmd == "activities") {
+    std::vector<std::string_view> args(argv + 2, argv + argc);
+    return host::activitiesCommand(args);
+  }
+  if (cmd == "push") {
+    std::vector<std::string_view> args(argv + 2, argv + argc);
+    return host::pushCommand(args);
   }
   if (cmd == "render") {
     std::vector<std::string_view> args(argv + 2, argv + argc);

@@ -1,0 +1,13 @@
+#pragma once
+// The host's subcommands beyond main.cpp's own; each returns the process's exit code (2 for
+// bad input, refused before anything is opened).
+
+#include <string_view>
+#include <vector>
+
+namespace host {
+
+int activitiesCommand(const std::vector<std::string_view>& args);
+int pushCommand(const std::vector<std::string_view>& args);
+
+}  // namespace host
