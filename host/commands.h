@@ -9,5 +9,6 @@ namespace host {
 
 int activitiesCommand(const std::vector<std::string_view>& args);
 int pushCommand(const std::vector<std::string_view>& args);
+int nudgeCommand(const std::vector<std::string_view>& args);
 
 }  // namespace host

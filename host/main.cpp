@@ -52,6 +52,7 @@ constexpr const char* kUsage =
     "  alarms      the alarm service: list, ring (alarms --help)\n"
     "  activities  the app's Live Activities: list, start, end, wake (activities --help)\n"
     "  push        the push service: deliver a message, hand out a token (push --help)\n"
+    "  nudge       the prayer-reminder Live Activity nudge (nudge --help)\n"
     "  render      draw a screen or extension view to a PNG picture (render --help lists them)\n"
     "  screentime  app blocking: the app's set-up, the system's schedules, the shield (screentime --help)\n"
     "  version     print the version\n"
@@ -579,6 +580,10 @@ int main(int argc, char** argv) {
   if (cmd == "activities") {
     std::vector<std::string_view> args(argv + 2, argv + argc);
     return host::activitiesCommand(args);
+  }
+  if (cmd == "nudge") {
+    std::vector<std::string_view> args(argv + 2, argv + argc);
+    return host::nudgeCommand(args);
   }
   if (cmd == "push") {
     std::vector<std::string_view> args(argv + 2, argv + argc);

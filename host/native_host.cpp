@@ -2,6 +2,7 @@
 
 #include "core/json.h"
 #include "platform/channel_registry.h"
+#include "platform/live_activities.h"
 #include "platform/paths.h"
 #include "platform/user_defaults.h"
 #include "platform/watch_connectivity.h"
@@ -17,6 +18,77 @@ std::shared_ptr<platform::UserDefaults> hostState() {
   std::filesystem::path data = platform::Paths::dataDirectory();
   if (data.empty()) return nullptr;
   return std::make_shared<platform::UserDefaults>(data / "Library" / "Host" / "native_host.json");
+}
+
+constexpr const char* kNudgeChannel = "com.zandrel.zandrel/prayer_reminder_la";
+constexpr const char* kIntentLogsKey = "prayerLaNudgePendingIntentLogs";
+
+std::shared_ptr<platform::UserDefaults> nudgeState() {
+  std::filesystem::path data = platform::Paths::dataDirectory();
+  if (data.empty()) return nullptr;
+  return std::make_shared<platform::UserDefaults>(data / "Library" / "Host" / "prayer_reminder_la.json");
+}
+
+core::Json jsonList(const std::optional<platform::DefaultsValue>& v) {
+  core::Json out = core::Json::array();
+  if (v && v->asArray()) {
+    for (const auto& item : *v->asArray()) out.push_back(item.toJson());
+  }
+  return out;
+}
+
+// Keeps the entries whose "id" is not among `ids`.
+core::Json without(const core::Json& list, const core::Json& ids) {
+  core::Json out = core::Json::array();
+  for (const auto& item : list) {
+    bool acked = false;
+    for (const auto& id : ids) acked = acked || (item.is_object() && item.value("id", core::Json()) == id);
+    if (!acked) out.push_back(item);
+  }
+  return out;
+}
+
+// The prayer-reminder Live Activity's native side: its token and reports in the data directory,
+// the intent logs where the widget extension leaves them (the app group's suite).
+core::Json answerNudge(const platform::MethodCall& call) {
+  auto s = nudgeState();
+  const std::string& m = call.method();
+  const core::Json& args = call.arguments();
+  if (m == "startObserving") return {{"supportsInputPushToken", s ? s->getBool("supportsInputPushToken").value_or(true) : true}};
+  if (m == "getState") {
+    return {{"activitiesEnabled", platform::LiveActivitySystem::enabled()},
+            {"pushToStartToken", s ? s->getString("pushToStartToken").value_or("") : ""}};
+  }
+  if (m == "endAllActivities" || m == "endActivity") {
+    if (s) {
+      core::Json ended = jsonList(s->object("endedActivities"));
+      ended.push_back(m == "endActivity" ? args : core::Json("all"));
+      s->set("endedActivities", platform::DefaultsValue::fromJson(ended));
+    }
+    return nullptr;
+  }
+  if (m == "peekPendingActivityReports") return s ? jsonList(s->object("activityReports")) : core::Json::array();
+  if (m == "ackPendingActivityReports") {
+    if (s && args.is_object() && args.contains("ids")) {
+      core::Json kept = without(jsonList(s->object("activityReports")), args["ids"]);
+      s->set("activityReports", platform::DefaultsValue::fromJson(kept));
+    }
+    return nullptr;
+  }
+  auto suite = platform::UserDefaults::suite("group.com.zandrel");
+  if (m == "peekPendingIntentLogs") return suite ? jsonList(suite->object(kIntentLogsKey)) : core::Json::array();
+  if (m == "ackPendingIntentLogs") {
+    if (suite && args.is_object() && args.contains("ids")) {
+      core::Json kept = without(jsonList(suite->object(kIntentLogsKey)), args["ids"]);
+      suite->set(kIntentLogsKey, platform::DefaultsValue::fromJson(kept));
+    }
+    return nullptr;
+  }
+  if (m == "startTestActivity") {
+    auto id = platform::LiveActivitySystem::create(args.dump(), false);
+    return id ? core::Json(true) : core::Json("Live Activities are switched off");
+  }
+  throw platform::MissingPluginException(m, kNudgeChannel);
 }
 
 }  // namespace
@@ -52,6 +124,7 @@ void installNativeHost() {
     }
     throw platform::MissingPluginException(call.method(), "com.zandrel.widget_reload_tracker");
   }));
+  registry.setMethodHandler(kNudgeChannel, platform::syncHandler(answerNudge));
   registry.setMethodHandler("com.tessarin.tessarin/watch", platform::syncHandler([](const platform::MethodCall& call) -> core::Json {
     if (call.method() == "sendUpdateToWatch") {
       platform::WatchState::recordUpdateSent();

@@ -80,8 +80,8 @@ runtime::Future<RegistryAnswer> RegistryHttp::send(std::string method, std::stri
     request.headers.emplace_back("Content-Type", "application/json");
     request.body = body->dump();
   }
-  request.headTimeout = kTimeout;
-  request.idleTimeout = kTimeout;
+  request.headTimeout = kTimeout + transportGrace;
+  request.idleTimeout = kTimeout + transportGrace;
   request.followRedirects = false;
   request.maxBodyBytes = 1 << 20;
   // The limit runs on the loop's clock; a late answer is dropped.

@@ -1,0 +1,163 @@
+// zandrel nudge: the prayer-reminder Live Activity nudge driven as the app and the system would:
+// opt in or out, a foreground pass, a new push-to-start token from the system, a prayer logged
+// from the activity, and what each side holds.
+
+#include <cstdio>
+#include <string>
+
+#include "core/json.h"
+#include "host/commands.h"
+#include "host/native_host.h"
+#include "platform/channels.h"
+#include "platform/crypto.h"
+#include "platform/paths.h"
+#include "platform/user_defaults.h"
+#include "runtime/loop.h"
+#include "tessarin/app/background/app_core.h"
+#include "tessarin/repositories/shared_prefs_tracker_repository.h"
+#include "tessarin/services/prayer_la_nudge/prayer_la_nudge_service.h"
+#include "tessarin/utils/zandrel_logger.h"
+
+namespace host {
+
+namespace {
+
+using core::Json;
+using tessarin::PrayerLaNudgeService;
+
+constexpr const char* kUsage =
+    "usage: zandrel nudge <status|opt-in|opt-out|foreground|windows|token TOKEN|log PRAYER DAY>\n"
+    "\n"
+    "The prayer-reminder Live Activity nudge (the service's endpoint is the setting\n"
+    "ZANDREL_PUSH_REGISTRY_STAGING_URL or _PRODUCTION_URL with its _SECRET).\n"
+    "\n"
+    "  status       the opt-in, the records of the last uploads and what waits on either side\n"
+    "  opt-in       the settings switch turned on (then a foreground pass); opt-out: off\n"
+    "  foreground   the pass the app runs on every return to the foreground\n"
+    "  windows      the prayer windows a schedule upload would send\n"
+    "  token TOKEN  the system hands out a new push-to-start token\n"
+    "  log PRAYER DAY  the activity's log-prayer button (fajr..isha, YYYY-MM-DD): the widget\n"
+    "               extension records it, the host announces it, the app drains it\n";
+
+struct Run {
+  std::string verb;
+  std::string a, b;
+};
+
+std::shared_ptr<platform::UserDefaults> nudgeHostState() {
+  std::filesystem::path data = platform::Paths::dataDirectory();
+  if (data.empty()) return nullptr;
+  return std::make_shared<platform::UserDefaults>(data / "Library" / "Host" / "prayer_reminder_la.json");
+}
+
+runtime::Future<int> runNudge(Run run) {
+  auto core = co_await tessarin::BackgroundAppCore::start();
+  auto& service = PrayerLaNudgeService::instance();
+  tessarin::PrayerTimeManager* manager = core->prayerTimeManager();
+  int code = 0;
+  if (run.verb == "status") {
+    std::printf("opted in: %s, suppressed: %s, device id: %s\n", service.enabled() ? "yes" : "no",
+                service.suppressed() ? "yes" : "no", service.deviceId().value_or("none").c_str());
+    std::printf("last token uploaded: %s\n", service.lastUploadedTokenPrefix().value_or("none").c_str());
+    auto at = service.lastScheduleUploadAt();
+    std::printf("last schedule upload: %s\n", at ? at->toIso8601String().c_str() : "none");
+    std::printf("status logs waiting: %lld\n", (long long)service.pendingLogCount());
+    Json reports = co_await platform::MethodChannel(PrayerLaNudgeService::kChannel).invokeMethod("peekPendingActivityReports");
+    Json intents = co_await platform::MethodChannel(PrayerLaNudgeService::kChannel).invokeMethod("peekPendingIntentLogs");
+    std::printf("host: %zu activity report(s), %zu intent log(s) waiting\n", reports.size(), intents.size());
+  } else if (run.verb == "opt-in" || run.verb == "opt-out") {
+    auto r = co_await service.setOptIn(run.verb == "opt-in", manager, tessarin::PrayerLaNudgeOptInSource::settings);
+    std::printf("%s%s\n", r.message.c_str(), r.serverDeletionPending ? " (server deletion pending)" : "");
+    std::fflush(stdout);
+  } else if (run.verb == "foreground") {
+    co_await service.handleAppActive(manager);
+    std::puts("foreground pass done");
+  } else if (run.verb == "windows") {
+    std::printf("%s\n", service.previewWindows(manager).dump(2).c_str());
+  } else if (run.verb == "token") {
+    if (auto s = nudgeHostState()) s->set("pushToStartToken", run.a);
+    co_await service.handleNativeCall(platform::MethodCall("onPushToStartToken", Json{{"token", run.a}}));
+    std::printf("token handed to the app; last uploaded: %s\n", service.lastUploadedTokenPrefix().value_or("none").c_str());
+  } else if (run.verb == "log") {
+    // The widget extension's record: one entry per prayer and day, the newest last.
+    auto suite = platform::UserDefaults::suite("group.com.zandrel");
+    Json logs = Json::array();
+    if (suite) {
+      if (auto v = suite->object("prayerLaNudgePendingIntentLogs"); v && v->asArray()) {
+        for (const auto& e : *v->asArray()) {
+          Json j = e.toJson();
+          if (!(j.value("prayer", Json()) == run.a && j.value("day", Json()) == run.b)) logs.push_back(j);
+        }
+      }
+      std::string id = platform::uuidV4();
+      for (auto& c : id) c = char(std::toupper(static_cast<unsigned char>(c)));
+      logs.push_back({{"id", id}, {"prayer", run.a}, {"day", run.b},
+                      {"loggedAtEpoch", core::DateTime::now().millisecondsSinceEpoch() / 1000}});
+      suite->set("prayerLaNudgePendingIntentLogs", platform::DefaultsValue::fromJson(logs));
+    }
+    // The host announces it to the app, which drains it in its pass (as it does on every return
+    // to the foreground).
+    co_await service.handleAppActive(manager);
+    auto day = tessarin::parseDayString(run.b);
+    std::optional<tessarin::PrayerName> prayer;
+    for (tessarin::PrayerName p : tessarin::kAllPrayerNames) {
+      if (tessarin::name(p) == run.a) prayer = p;
+    }
+    int64_t status = co_await tessarin::SharedPrefsTrackerRepository().getPrayerStatus(*day, *prayer);
+    std::printf("%s on %s: tracker status %lld; status logs waiting: %lld\n", run.a.c_str(), run.b.c_str(), (long long)status,
+                (long long)service.pendingLogCount());
+  }
+  // The service lives as long as the app's managers: it goes first.
+  PrayerLaNudgeService::resetForTesting();
+  co_await core->shutDown();
+  co_return code;
+}
+
+}  // namespace
+
+int nudgeCommand(const std::vector<std::string_view>& args) {
+  auto bad = [](const std::string& message) {
+    std::fprintf(stderr, "zandrel nudge: %s\n", message.c_str());
+    return 2;
+  };
+  if (args.empty()) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  std::string verb(args[0]);
+  if (verb == "--help" || verb == "-h" || verb == "help") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  Run run{verb, "", ""};
+  if (verb == "status" || verb == "opt-in" || verb == "opt-out" || verb == "foreground" || verb == "windows") {
+    if (args.size() != 1) return bad(verb + " takes no options");
+  } else if (verb == "token") {
+    if (args.size() != 2 || args[1].empty()) return bad("token needs one token");
+    run.a = std::string(args[1]);
+  } else if (verb == "log") {
+    if (args.size() != 3) return bad("log needs a prayer and a day");
+    run.a = std::string(args[1]);
+    run.b = std::string(args[2]);
+    bool known = false;
+    for (const char* p : {"fajr", "dhuhr", "asr", "maghrib", "isha"}) known = known || run.a == p;
+    if (!known) return bad("prayer '" + run.a + "' is not one of fajr, dhuhr, asr, maghrib, isha");
+    if (!tessarin::parseDayString(run.b)) return bad("'" + run.b + "' is not a day (YYYY-MM-DD)");
+  } else {
+    return bad("unknown verb '" + verb + "' (zandrel nudge --help)");
+  }
+  tessarin::ZandrelLogger::setConsole([](std::string_view) {});
+  try {
+    runtime::Loop loop;
+    installNativeHost();
+    runtime::Future<int> f = runNudge(std::move(run));
+    f.onComplete([&loop](const runtime::Future<int>&) { loop.stop(); });
+    if (!f.isDone()) loop.run();
+    return f.get();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zandrel nudge: %s\n", e.what());
+    return 1;
+  }
+}
+
+}  // namespace host
