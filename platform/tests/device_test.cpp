@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <stdexcept>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/json.h"
 #include "platform/app_lifecycle.h"
 #include "platform/device.h"
 #include "platform/haptics.h"
+#include "platform/json_lines_log.h"
 #include "platform/location_manager.h"
+#include "platform/testing/test_home.h"
 #include "runtime/loop.h"
 
 namespace platform {
@@ -50,25 +55,92 @@ TEST(Haptics, RecordsEachRequestWithTheLoopTime) {
   haptics.setObserver([&](const HapticEvent& e) { observed.push_back(e.kind); });
   haptics.lightImpact();
   haptics.selectionClick();
-  haptics.vibrate(40);
-  haptics.vibratePattern({0, 11, 30, 11}, {300, 128}, 1.5);
-  haptics.cancel();
+  auto vibrating = haptics.vibrate(40);
+  auto patterned = haptics.vibratePattern({0, 11, 30, 11}, {300, 128}, 1.5);
+  auto cancelling = haptics.cancel();
+  // Recorded when asked for; each request completes once handed over, not when it has played.
   EXPECT_EQ(haptics.kinds(), (std::vector{HapticKind::lightImpact, HapticKind::selectionClick, HapticKind::vibrate,
                                           HapticKind::pattern, HapticKind::cancel}));
+  loop.runUntilIdle();
+  EXPECT_TRUE(vibrating.isDone() && patterned.isDone() && cancelling.isDone());
+  vibrating.get();
   EXPECT_EQ(observed, haptics.kinds());
   const auto& pattern = haptics.events()[3];
   EXPECT_EQ(pattern.patternMs, (std::vector<int64_t>{0, 11, 30, 11}));
   EXPECT_EQ(pattern.intensities, (std::vector<int>{255, 128, 255, 255}));  // clamped, then filled
   EXPECT_EQ(pattern.sharpness, 1.0);
+  EXPECT_EQ(pattern.lengthMs(), 52);
   EXPECT_EQ(haptics.events()[2].durationMs, 40);
   EXPECT_EQ(haptics.events()[0].atMicros, core::DateTime::utc(2026, 3, 1, 12).microsecondsSinceEpoch());
+  EXPECT_EQ(pattern.toJson().dump(),
+            R"({"at":"2026-03-01T12:00:00.000Z","kind":"pattern","pattern":[0,11,30,11],"intensities":[255,128,255,255],"sharpness":1.0})");
+  haptics.reset();
+}
 
-  haptics.clear();
-  haptics.setCapabilities({.hasVibrator = false, .hasAmplitudeControl = false, .hasCustomVibrationsSupport = false});
-  haptics.vibrate(100);      // a device without a vibrator ignores these
-  haptics.vibratePattern({10, 10});
+TEST(Haptics, CapabilitiesAnswerTheQueriesAndAVibratorlessDeviceIgnoresPlays) {
+  runtime::TestLoop loop;
+  auto& haptics = Haptics::instance();
+  haptics.reset();
+  auto vibrator = haptics.hasVibrator();
+  auto amplitude = haptics.hasAmplitudeControl();
+  auto custom = haptics.hasCustomVibrationsSupport();
+  loop.runUntilIdle();
+  EXPECT_TRUE(vibrator.get() && amplitude.get() && custom.get());
+
+  haptics.setCapabilities({.hasVibrator = false, .hasAmplitudeControl = false, .hasCustomVibrationsSupport = true});
+  auto noVibrator = haptics.hasVibrator();
+  auto noAmplitude = haptics.hasAmplitudeControl();
+  auto stillCustom = haptics.hasCustomVibrationsSupport();
+  auto ignored = haptics.vibrate(100);
+  auto ignoredPattern = haptics.vibratePattern({10, 10});
+  auto cancel = haptics.cancel();
   haptics.heavyImpact();
-  EXPECT_EQ(haptics.kinds(), std::vector{HapticKind::heavyImpact});
+  loop.runUntilIdle();
+  EXPECT_FALSE(noVibrator.get());
+  EXPECT_FALSE(noAmplitude.get());
+  EXPECT_TRUE(stillCustom.get());
+  EXPECT_TRUE(ignored.isDone() && ignoredPattern.isDone());
+  EXPECT_EQ(haptics.kinds(), (std::vector{HapticKind::cancel, HapticKind::heavyImpact}));
+  haptics.reset();
+  EXPECT_TRUE(haptics.capabilities().hasVibrator);
+}
+
+TEST(Haptics, AFaultFailsTheRequestAndRecordsNothing) {
+  runtime::TestLoop loop;
+  auto& haptics = Haptics::instance();
+  haptics.reset();
+  haptics.setFault([](const HapticEvent& e) {
+    if (e.kind == HapticKind::pattern || e.kind == HapticKind::heavyImpact) throw std::runtime_error("motor busy");
+  });
+  auto failing = haptics.vibratePattern({0, 10});
+  auto passing = haptics.vibrate(10);
+  EXPECT_THROW(haptics.heavyImpact(), std::runtime_error);
+  haptics.lightImpact();
+  loop.runUntilIdle();
+  EXPECT_THROW(failing.get(), std::runtime_error);
+  passing.get();
+  EXPECT_EQ(haptics.kinds(), (std::vector{HapticKind::vibrate, HapticKind::lightImpact}));
+  haptics.reset();
+}
+
+TEST(Haptics, TheJournalKeepsEachEventAsALineUnderTheDataDirectory) {
+  testing::ScopedDataDir home("haptics");
+  runtime::TestLoop loop(core::DateTime::utc(2026, 3, 1, 12));
+  auto& haptics = Haptics::instance();
+  haptics.reset();
+  haptics.setObserver([](const HapticEvent& e) { HapticsJournal::append(e); });
+  haptics.mediumImpact();
+  loop.advance(core::Duration::milliseconds(5));
+  auto playing = haptics.vibrate(1200);
+  auto flushed = JsonLinesLog::flush();
+  loop.runUntilIdle();
+  flushed.get();
+  std::ifstream in(HapticsJournal::path());
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  EXPECT_EQ(lines, (std::vector<std::string>{R"({"at":"2026-03-01T12:00:00.000Z","kind":"mediumImpact"})",
+                                             R"({"at":"2026-03-01T12:00:00.005Z","kind":"vibrate","durationMs":1200})"}));
+  EXPECT_EQ(HapticsJournal::path(), home.path() / "haptics" / "timeline.jsonl");
   haptics.reset();
 }
 

@@ -1,10 +1,11 @@
 // Text fields (typing, submitting, focus, limits, obscured text, hints) and the standard
-// controls (switch, buttons, bottom navigation bar, progress ring, scaffold).
+// controls (switch, buttons, bottom navigation bar, progress ring, scaffold, slider).
 
 #include <gtest/gtest.h>
 
 #include "ui/controls/app.h"
 #include "ui/controls/controls.h"
+#include "ui/controls/slider.h"
 #include "ui/controls/text_field.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
@@ -195,6 +196,120 @@ TEST(Controls, AnIndeterminateRingNeverSettlesAndADeterminateOneDoes) {
   t.pumpWidget(page(Center({.child = CircularProgressIndicator()})));
   EXPECT_THROW(t.pumpAndSettle(core::Duration::milliseconds(100), core::Duration::seconds(5)), core::StateError);
   t.pumpWidget(SizedBox({.width = 1.0, .height = 1.0}));
+}
+
+// A slider whose owner keeps the value, as a screen does.
+class SliderHost : public StatefulWidget {
+ public:
+  struct Log {
+    std::vector<double> starts, changes, ends;
+  };
+  SliderHost(Log* log, std::optional<int> divisions, bool enabled = true)
+      : log(log), divisions(divisions), enabled(enabled) {}
+  Log* log;
+  std::optional<int> divisions;
+  bool enabled;
+  std::unique_ptr<StateBase> createState() const override;
+};
+
+class SliderHostState : public State<SliderHost> {
+ public:
+  double value = 150;
+  WidgetPtr build(BuildContext&) override {
+    auto* log = widget().log;
+    std::function<void(double)> onChanged;
+    if (widget().enabled) {
+      onChanged = [this, log](double v) {
+        log->changes.push_back(v);
+        setState([&] { value = v; });
+      };
+    }
+    return Center({.child = SizedBox(
+                       {.width = 248,
+                        .child = Slider({.value = value,
+                                         .onChanged = onChanged,
+                                         .onChangeStart = [log](double v) { log->starts.push_back(v); },
+                                         .onChangeEnd = [log](double v) { log->ends.push_back(v); },
+                                         .min = 100,
+                                         .max = 300,
+                                         .divisions = widget().divisions,
+                                         .label = std::to_string(int(value)),
+                                         .semanticsLabel = "Strength"})})});
+  }
+};
+std::unique_ptr<StateBase> SliderHost::createState() const { return std::make_unique<SliderHostState>(); }
+
+TEST(Controls, ASliderFollowsTheDragSnapsToItsDivisionsAndReportsTheRelease) {
+  SliderHost::Log log;
+  WidgetTester t;
+  t.pumpWidget(page(SliderHost(&log, 4)));  // steps of 50 on a 200-point track
+  Rect r = t.getRect(find::byType<Slider>());
+  ASSERT_EQ(r.width(), 248);
+  double y = r.center().dy;
+  auto x = [&](double v) { return r.left + Slider::kTrackInset + (v - 100) / 200 * 200; };
+  auto g = t.startGesture({x(150), y});
+  g.moveTo({x(190), y});
+  t.pump();
+  EXPECT_EQ(log.changes.back(), 200);  // 190 snaps to 200
+  EXPECT_TRUE(t.any(find::text("200"))) << "the label floats above the thumb while dragging";
+  g.moveTo({r.right + 40, y});  // past the end: the maximum
+  t.pump();
+  EXPECT_EQ(log.changes.back(), 300);
+  EXPECT_TRUE(log.ends.empty());
+  g.up();
+  t.pump();
+  EXPECT_EQ(log.starts, std::vector<double>{150});
+  EXPECT_EQ(log.ends, std::vector<double>{300});
+  EXPECT_FALSE(t.any(find::text("300")));
+
+  // A tap on the track reports all three at once.
+  log = {};
+  t.tapAt({x(100), y});
+  t.pump();
+  EXPECT_EQ(log.starts, std::vector<double>{300});
+  EXPECT_EQ(log.changes, std::vector<double>{100});
+  EXPECT_EQ(log.ends, std::vector<double>{100});
+}
+
+TEST(Controls, ASliderRightToLeftStartsAtTheRightAndReadsAsOneSliderNode) {
+  SliderHost::Log log;
+  WidgetTester t;
+  t.pumpWidget(page(Directionality({.textDirection = TextDirection::rtl, .child = SliderHost(&log, std::nullopt)})));
+  Rect r = t.getRect(find::byType<Slider>());
+  t.tapAt({r.right - Slider::kTrackInset - 50, r.center().dy});  // a quarter from the right
+  t.pump();
+  EXPECT_EQ(log.changes, std::vector<double>{150});
+
+  auto tree = t.semantics();
+  auto* node = tree.find([](const SemanticsNode& n) { return n.flags.isSlider; });
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(node->label, "Strength");
+  EXPECT_EQ(node->value, "150");
+  EXPECT_EQ(node->flags.isEnabled, true);
+  EXPECT_TRUE(node->performAction(SemanticsAction::increase));  // a twentieth without divisions
+  t.pump();
+  EXPECT_EQ(log.changes.back(), 160);
+  EXPECT_EQ(log.ends.back(), 160);
+  tree = t.semantics();
+  EXPECT_TRUE(tree.find([](const SemanticsNode& n) { return n.flags.isSlider; })->performAction(SemanticsAction::decrease));
+  t.pump();
+  EXPECT_EQ(log.changes.back(), 150);
+}
+
+TEST(Controls, ASliderWithoutOnChangedIgnoresTouches) {
+  SliderHost::Log log;
+  WidgetTester t;
+  t.pumpWidget(page(SliderHost(&log, 4, false)));
+  Rect r = t.getRect(find::byType<Slider>());
+  t.tapAt({r.right - 30, r.center().dy});
+  t.drag(find::byType<Slider>(), {-100, 0});
+  t.pump();
+  EXPECT_TRUE(log.starts.empty() && log.changes.empty() && log.ends.empty());
+  auto tree = t.semantics();
+  auto* node = tree.find([](const SemanticsNode& n) { return n.flags.isSlider; });
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(node->flags.isEnabled, false);
+  EXPECT_FALSE(node->hasAction(SemanticsAction::increase));
 }
 
 }  // namespace

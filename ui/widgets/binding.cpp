@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "core/errors.h"
+#include "runtime/future_utils.h"
 #include "runtime/loop.h"
 #include "runtime/timer.h"
 #include "ui/painting/canvas.h"
@@ -30,7 +31,7 @@ class PlatformHaptics final : public HapticsBackend {
       case HapticFeedbackType::mediumImpact: h.mediumImpact(); break;
       case HapticFeedbackType::heavyImpact: h.heavyImpact(); break;
       case HapticFeedbackType::selectionClick: h.selectionClick(); break;
-      case HapticFeedbackType::vibrate: h.vibrate(400); break;
+      case HapticFeedbackType::vibrate: runtime::unawaited(h.vibrate(400), "haptic feedback"); break;
     }
   }
 };
