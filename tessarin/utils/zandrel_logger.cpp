@@ -218,6 +218,11 @@ void ZandrelLogger::log(std::string message, std::string category, LogLevel leve
   if (env != Environment::production || productionLoggingEnabled()) append(std::move(entry));
 }
 
+bool ZandrelLogger::isEnabled(LogLevel level) {
+  if (level == LogLevel::error) return true;  // errors always reach the diagnostic log
+  return EnvironmentManager::instance().environment() != Environment::production || productionLoggingEnabled();
+}
+
 void ZandrelLogger::debug(std::string message, std::string category) {
   log(std::move(message), std::move(category), LogLevel::debug);
 }

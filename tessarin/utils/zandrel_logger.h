@@ -69,6 +69,11 @@ class ZandrelLogger {
   static void location(std::string message);
   static void background(std::string message);
 
+  // Whether an entry of `level` goes anywhere (printed in development, kept in the ring). Hot
+  // paths ask before building a debug line; cheap (the production switch is read at most
+  // every 30 s).
+  static bool isEnabled(LogLevel level);
+
   // A copy of the ring, oldest first.
   static std::vector<LogEntry> logs();
   static size_t logCount();

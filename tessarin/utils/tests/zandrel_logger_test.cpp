@@ -83,7 +83,10 @@ TEST_F(ZandrelLoggerTest, DevelopmentPrintsTwiceAndErrorsReachTheDeveloperLog) {
 }
 
 TEST_F(ZandrelLoggerTest, ProductionKeepsEntriesOnlyWhileProductionLoggingIsOn) {
+  EXPECT_TRUE(ZandrelLogger::isEnabled(LogLevel::debug));  // development
   production();
+  EXPECT_FALSE(ZandrelLogger::isEnabled(LogLevel::debug));
+  EXPECT_TRUE(ZandrelLogger::isEnabled(LogLevel::error));
   ZandrelLogger::debug("dropped");
   EXPECT_EQ(ZandrelLogger::logCount(), 0u);
 
@@ -95,6 +98,7 @@ TEST_F(ZandrelLoggerTest, ProductionKeepsEntriesOnlyWhileProductionLoggingIsOn) 
   ZandrelLogger::debug("still within the reading");
   EXPECT_EQ(ZandrelLogger::logCount(), 0u);
   loop.advance(core::Duration::microseconds(1));
+  EXPECT_TRUE(ZandrelLogger::isEnabled(LogLevel::debug));
   ZandrelLogger::debug("kept");
   EXPECT_EQ(loggedLines(), (std::vector<std::string>{"DEBUG kept"}));
 }
