@@ -305,7 +305,37 @@ TEST_F(Catalogue, TheVariantOverridesExactlyTheListedKeys) {
         40, 43, 44, 45, 46, 47, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 66, 68, 70, 72}) {
     listed.insert("onboardingHijriAgeFactAge" + std::to_string(age));
   }
-  ASSERT_EQ(listed.size(), 118u);
+  // The 27 of the haptic tuning sheet, whose labels carry their milliseconds and values.
+  for (const char* key : {"hapticTuningHoldDurationFast",
+                          "hapticTuningHoldDurationNormal",
+                          "hapticTuningHoldDurationMedium",
+                          "hapticTuningHoldDurationSlow",
+                          "hapticTuningHoldDurationVerySlow",
+                          "hapticTuningHoldPatternHint",
+                          "hapticTuningHoldPattern11",
+                          "hapticTuningHoldPattern7",
+                          "hapticTuningSharpnessSoft",
+                          "hapticTuningSharpnessMedium",
+                          "hapticTuningSharpnessSharp",
+                          "hapticTuningIntensityHint",
+                          "hapticTuningIntensityMin",
+                          "hapticTuningIntensityMax",
+                          "hapticTuningSpeedVeryFast",
+                          "hapticTuningSpeedFast",
+                          "hapticTuningSpeedNormal",
+                          "hapticTuningSpeedMedium",
+                          "hapticTuningSpeedSlow",
+                          "hapticTuningDelayProgress",
+                          "hapticTuningCheckpointIntensityHint",
+                          "hapticTuningTapDelayQuick",
+                          "hapticTuningTapDelayMedium",
+                          "hapticTuningTapDelaySlow",
+                          "hapticTuningTapDelayVerySlow",
+                          "hapticTuningDayStyleFive",
+                          "hapticTuningDayStyleTwo"}) {
+    listed.insert(key);
+  }
+  ASSERT_EQ(listed.size(), 145u);
   std::set<std::string> overridden;
   for (uint16_t k : ArabicDigitLocalizations::overriddenKeys())
     overridden.insert(std::string(l10n::keyName(k)));

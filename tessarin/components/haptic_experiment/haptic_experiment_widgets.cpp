@@ -1,0 +1,305 @@
+#include "tessarin/components/haptic_experiment/haptic_experiment_widgets.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "runtime/future_utils.h"
+#include "tessarin/backend/managers/haptic_experiment_manager.h"
+#include "tessarin/l10n/generated/app_localizations.h"
+#include "ui/animation/curves.h"
+#include "ui/controls/controls.h"
+#include "ui/painting/decoration.h"
+#include "ui/rendering/custom_painter.h"
+#include "ui/widgets/basic.h"
+#include "ui/widgets/gesture_detector.h"
+#include "ui/widgets/text.h"
+#include "ui/widgets/transitions.h"
+
+namespace tessarin {
+
+using namespace haptic_tuning_style;
+
+namespace {
+
+// Each glyph on a 24-unit grid, stroked 2 units wide.
+class GlyphPainter final : public ui::CustomPainter {
+ public:
+  GlyphPainter(HapticGlyph glyph, ui::Color color) : glyph_(glyph), color_(color) {}
+
+  void paint(ui::Canvas& canvas, ui::Size size) const override {
+    canvas.save();
+    canvas.scale(size.width / 24, size.height / 24);
+    ui::Paint line = ui::Paint::stroke(color_, 2);
+    line.strokeCap = ui::StrokeCap::round;
+    line.strokeJoin = ui::StrokeJoin::round;
+    ui::Paint fill = ui::Paint::fill(color_);
+    auto polyline = [&](std::vector<ui::Offset> points, bool close = false) {
+      ui::Path p;
+      p.addPolygon(points, close);
+      canvas.drawPath(p, line);
+    };
+    switch (glyph_) {
+      case HapticGlyph::touch:  // a fingertip in a ring of touch
+        canvas.drawCircle({12, 9}, 6, line);
+        canvas.drawCircle({12, 9}, 2, fill);
+        polyline({{12, 13}, {12, 21}});
+        polyline({{8, 17}, {12, 21}, {16, 17}});
+        break;
+      case HapticGlyph::tune:  // three sliders
+        for (double y : {6.0, 12.0, 18.0}) polyline({{3, y}, {21, y}});
+        canvas.drawCircle({8, 6}, 2.5, fill);
+        canvas.drawCircle({15, 12}, 2.5, fill);
+        canvas.drawCircle({10, 18}, 2.5, fill);
+        break;
+      case HapticGlyph::checkCircle:
+        canvas.drawCircle({12, 12}, 9, line);
+        polyline({{7.5, 12.5}, {10.5, 15.5}, {16.5, 9}});
+        break;
+      case HapticGlyph::settings: {  // a gear: eight teeth round a hub
+        for (int i = 0; i < 8; ++i) {
+          double a = i * std::numbers::pi / 4;
+          polyline({{12 + 7 * std::cos(a), 12 + 7 * std::sin(a)}, {12 + 10 * std::cos(a), 12 + 10 * std::sin(a)}});
+        }
+        canvas.drawCircle({12, 12}, 6.5, line);
+        canvas.drawCircle({12, 12}, 2.5, line);
+        break;
+      }
+      case HapticGlyph::celebration:  // a party cone with confetti
+        polyline({{4, 21}, {9, 8}, {17, 16}}, true);
+        canvas.drawCircle({15, 5}, 1.5, fill);
+        canvas.drawCircle({20, 9}, 1.5, fill);
+        canvas.drawCircle({19, 3}, 1.2, fill);
+        polyline({{12, 7}, {14, 3}});
+        polyline({{17, 12}, {21, 13}});
+        break;
+      case HapticGlyph::close:
+      case HapticGlyph::cross:
+        polyline({{6, 6}, {18, 18}});
+        polyline({{18, 6}, {6, 18}});
+        break;
+      case HapticGlyph::expand:
+        polyline({{6, 9}, {12, 15}, {18, 9}});
+        break;
+      case HapticGlyph::play: {
+        ui::Path p;
+        p.addPolygon({{8, 5}, {19, 12}, {8, 19}}, true);
+        canvas.drawPath(p, fill);
+        break;
+      }
+      case HapticGlyph::vibration:  // a phone between waves
+        canvas.drawRRect(ui::RRect::fromRectAndRadius(ui::Rect::fromLTWH(8, 3, 8, 18), ui::Radius::circular(2)), line);
+        polyline({{4, 8}, {2.5, 10}, {4, 12}, {2.5, 14}, {4, 16}});
+        polyline({{20, 8}, {21.5, 10}, {20, 12}, {21.5, 14}, {20, 16}});
+        break;
+      case HapticGlyph::timer:
+        canvas.drawCircle({12, 13.5}, 7.5, line);
+        polyline({{12, 13.5}, {12, 9}});
+        polyline({{10, 3}, {14, 3}});
+        break;
+      case HapticGlyph::check:
+        polyline({{6, 12.5}, {10, 16.5}, {18, 8}});
+        break;
+    }
+    canvas.restore();
+  }
+  bool shouldRepaint(const ui::CustomPainter& old) const override {
+    auto* o = dynamic_cast<const GlyphPainter*>(&old);
+    return !o || o->glyph_ != glyph_ || o->color_ != color_;
+  }
+
+ private:
+  HapticGlyph glyph_;
+  ui::Color color_;
+};
+
+ui::BoxDecoration card(bool outlined) {
+  ui::BoxDecoration d;
+  d.color = kCard;
+  d.borderRadius = ui::BorderRadius::circular(12);
+  d.border = outlined ? ui::Border::all(kAccent, 2) : ui::Border::all(ui::Color(0x00000000), 2);
+  return d;
+}
+
+// The card every option sits in: its marker and label (one tappable node), then the trailing
+// widget.
+ui::WidgetPtr optionCard(bool outlined, ui::WidgetPtr tappable, ui::WidgetPtr trailing) {
+  ui::WidgetList row{ui::Expanded({.child = std::move(tappable)})};
+  if (trailing) row.push_back(std::move(trailing));
+  return ui::Padding({.padding = ui::EdgeInsets::only(0, 0, 0, 8),
+                      .child = ui::Container({.decoration = card(outlined),
+                                              .child = ui::Row({.children = std::move(row)})})});
+}
+
+ui::WidgetPtr markedLabel(ui::WidgetPtr marker, const std::string& label, bool highlighted) {
+  return ui::Padding(
+      {.padding = ui::EdgeInsets::symmetric(14, 12),
+       .child = ui::Row({.children = {std::move(marker), ui::SizedBox({.width = 12}),
+                                      ui::Expanded({.child = ui::Text(
+                                                        label, {.style = textStyle(14, highlighted ? kAccent : kText,
+                                                                                   highlighted ? ui::FontWeight::w600
+                                                                                               : ui::FontWeight::w400)})})}})});
+}
+
+class SettingsSectionState final : public ui::State<SettingsSection> {
+ public:
+  void initState() override {
+    expanded_ = widget().args.initiallyExpanded;
+    controller_ = ui::AnimationController::create(
+        vsync(), {.duration = SettingsSection::kDuration, .value = expanded_ ? 1.0 : 0.0});
+    animation_ = ui::CurvedAnimation::create(controller_, ui::Curves::easeInOut);
+    // The children leave the tree once closed, so that they are neither read nor tapped.
+    controller_->addStatusListener([this](ui::AnimationStatus s) {
+      if (s == ui::AnimationStatus::dismissed && mounted()) setState();
+    });
+  }
+  void dispose() override { controller_->dispose(); }
+
+  ui::WidgetPtr build(ui::BuildContext&) override {
+    const auto& a = widget().args;
+    auto arrow = ui::AnimatedBuilder({.listenable = animation_,
+                                      .builder = [this](ui::BuildContext&, const ui::WidgetPtr& child) {
+                                        return ui::Transform::rotate(animation_->value() * std::numbers::pi, child);
+                                      },
+                                      .child = HapticIcon(HapticGlyph::expand, {.size = 22, .color = kMuted})});
+    ui::WidgetPtr title = ui::Column(
+        {.children = {ui::Text(a.title, {.style = textStyle(16, kText, ui::FontWeight::w600)}),
+                      ui::SizedBox({.height = 2}), ui::Text(a.subtitle, {.style = textStyle(12, kMuted)})},
+         .crossAxisAlignment = ui::CrossAxisAlignment::start});
+    // One node: the title, the subtitle and the tap that opens or closes the group.
+    ui::WidgetPtr header = ui::MergeSemantics(ui::GestureDetector(
+        {.onTap = [this] { toggleExpanded(); },
+         .behavior = ui::HitTestBehavior::opaque,
+         .child = ui::Semantics(
+             {.button = true,
+              .child = ui::Padding(
+                  {.padding = ui::EdgeInsets::symmetric(4, 12),
+                   .child = ui::Row({.children = {HapticIcon(a.icon, {.size = 22, .color = kAccent}),
+                                                  ui::SizedBox({.width = 12}), ui::Expanded({.child = title}),
+                                                  arrow}})})})}));
+    ui::WidgetList column{header};
+    bool open = expanded_ || controller_->status() != ui::AnimationStatus::dismissed;
+    if (open) {
+      column.push_back(ui::SizeTransition(
+          {.sizeFactor = animation_,
+           .axisAlignment = -1,
+           .child = ui::Padding({.padding = ui::EdgeInsets::only(0, 4, 0, 0),
+                                 .child = ui::Column({.children = a.children, .crossAxisAlignment = ui::CrossAxisAlignment::stretch})})}));
+    }
+    if (a.showDivider) {
+      column.push_back(ui::SizedBox({.height = expanded_ ? 16.0 : 8.0}));
+      column.push_back(ui::Container({.color = ui::Color(0x1AFFFFFF), .height = 1}));
+      column.push_back(ui::SizedBox({.height = 8}));
+    }
+    return ui::Column({.children = std::move(column), .crossAxisAlignment = ui::CrossAxisAlignment::stretch});
+  }
+
+ private:
+  void toggleExpanded() {
+    setState([&] { expanded_ = !expanded_; });
+    if (expanded_) {
+      runtime::unawaited(controller_->forward(), "settings section");
+    } else {
+      runtime::unawaited(controller_->reverse(), "settings section");
+    }
+  }
+
+  bool expanded_ = false;
+  ui::AnimationControllerPtr controller_;
+  std::shared_ptr<ui::CurvedAnimation> animation_;
+};
+
+}  // namespace
+
+ui::TextStyle haptic_tuning_style::textStyle(double size, ui::Color color, ui::FontWeight weight) {
+  ui::TextStyle s;
+  s.fontSize = size;
+  s.color = color;
+  s.fontWeight = weight;
+  return s;
+}
+
+ui::WidgetPtr HapticIcon::build(ui::BuildContext&) const {
+  return ui::ExcludeSemantics({.child = ui::CustomPaint({.painter = std::make_shared<GlyphPainter>(glyph, args.color),
+                                                         .size = ui::Size(args.size, args.size)})});
+}
+
+std::unique_ptr<ui::StateBase> SettingsSection::createState() const { return std::make_unique<SettingsSectionState>(); }
+
+ui::WidgetPtr HapticRadioOption::build(ui::BuildContext&) const {
+  bool selected = args.value == args.groupValue;
+  ui::BoxDecoration ring;
+  ring.shape = ui::BoxShape::circle;
+  ring.border = ui::Border::all(selected ? kAccent : kMuted, 2);
+  ui::BoxDecoration dot;
+  dot.shape = ui::BoxShape::circle;
+  dot.color = kAccent;
+  ui::WidgetPtr marker = ui::Container(
+      {.alignment = ui::Alignment::center(),
+       .decoration = ring,
+       .width = 20.0,
+       .height = 20.0,
+       .child = selected ? ui::WidgetPtr(ui::Container({.decoration = dot, .width = 10.0, .height = 10.0})) : nullptr});
+  ui::WidgetPtr tappable = ui::GestureDetector(
+      {.onTap = args.onTap,
+       .behavior = ui::HitTestBehavior::opaque,
+       .child = ui::Semantics({.label = args.label,
+                               .button = true,
+                               .checked = selected,
+                               .inMutuallyExclusiveGroup = true,
+                               .excludeSemantics = true,
+                               .child = markedLabel(marker, args.label, selected)})});
+  ui::WidgetPtr test;
+  if (args.testIcon && args.onTest) {
+    test = ui::IconButton({.icon = HapticIcon(*args.testIcon, {.size = 22, .color = kAccent}),
+                           .onPressed = args.onTest,
+                           .tooltip = args.testTooltip,
+                           .iconSize = 22});
+  }
+  return optionCard(selected, tappable, test);
+}
+
+ui::WidgetPtr HapticCheckboxOption::build(ui::BuildContext&) const {
+  ui::BoxDecoration box;
+  box.borderRadius = ui::BorderRadius::circular(4);
+  box.border = ui::Border::all(args.isChecked ? kAccent : kMuted, 2);
+  if (args.isChecked) box.color = kAccent;
+  ui::WidgetPtr marker = ui::Container(
+      {.alignment = ui::Alignment::center(),
+       .decoration = box,
+       .width = 20.0,
+       .height = 20.0,
+       .child = args.isChecked ? ui::WidgetPtr(HapticIcon(HapticGlyph::check, {.size = 16, .color = kSheet})) : nullptr});
+  ui::WidgetPtr tappable = ui::GestureDetector(
+      {.onTap = args.onTap,
+       .behavior = ui::HitTestBehavior::opaque,
+       .child = ui::Semantics({.label = args.label,
+                               .checked = args.isChecked,
+                               .excludeSemantics = true,
+                               .child = markedLabel(marker, args.label, false)})});
+  return optionCard(false, tappable, nullptr);
+}
+
+ui::WidgetPtr DeviceCapabilitiesCard::build(ui::BuildContext& context) const {
+  const auto& l10n = *AppLocalizations::of(context);
+  ui::WidgetList rows{ui::Semantics({.header = true,
+                                     .child = ui::Text(l10n.hapticTuningCapabilities(),
+                                                       {.style = textStyle(15, kText, ui::FontWeight::w600)})}),
+                      ui::SizedBox({.height = 8})};
+  for (const auto& [name, available] : HapticExperimentManager::instance().getCapabilities()) {
+    rows.push_back(ui::Semantics(
+        {.label = name,
+         .checked = available,
+         .excludeSemantics = true,
+         .child = ui::Padding(
+             {.padding = ui::EdgeInsets::symmetric(0, 4),
+              .child = ui::Row({.children = {HapticIcon(available ? HapticGlyph::checkCircle : HapticGlyph::cross,
+                                                        {.size = 20, .color = available ? kAvailable : kMissing}),
+                                             ui::SizedBox({.width = 10}),
+                                             ui::Text(name, {.style = textStyle(14, kText)})}})})}));
+  }
+  return ui::Container({.padding = ui::EdgeInsets::all(16),
+                        .decoration = card(false),
+                        .child = ui::Column({.children = std::move(rows), .crossAxisAlignment = ui::CrossAxisAlignment::start})});
+}
+
+}  // namespace tessarin
