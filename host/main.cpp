@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <cstdio>
 #include <optional>
 #include <cstdlib>
@@ -22,9 +23,12 @@
 #include "host/notification_commands.h"
 #include "host/commands.h"
 #include "runtime/loop.h"
+#include "platform/haptics.h"
+#include "tessarin/app/headless/haptics_play.h"
 #include "tessarin/app/headless/location_refresh.h"
 #include "tessarin/app/headless/today.h"
 #include "tessarin/components/city_search/city_search_dialog.h"
+#include "tessarin/components/renderable_views.h"
 #include "tessarin/backend/prayer/calculation_presets.h"
 #include "tessarin/l10n/arabic_digit_localizations.h"
 #include "tessarin/l10n/localizations_delegate.h"
@@ -55,6 +59,7 @@ constexpr const char* kUsage =
     "  nudge       the prayer-reminder Live Activity nudge (nudge --help)\n"
     "  render      draw a screen or extension view to a PNG picture (render --help lists them)\n"
     "  screentime  app blocking: the app's set-up, the system's schedules, the shield (screentime --help)\n"
+    "  haptics     play one of the tracker's haptic patterns and print its timeline (haptics --help)\n"
     "  version     print the version\n"
     "  help        print this text (also --help, -h)\n";
 
@@ -76,7 +81,30 @@ constexpr const char* kRenderUsage =
     "  --safe-area TOP,BOTTOM  safe-area insets in points\n"
     "  --at TIME             the moment the view sees, ISO 8601 (default: now)\n"
     "  --advance MS          run the view's animations this long before the picture\n"
+    "  --locale CODE         the device's language (default: the machine's; ar with --rtl)\n"
     "  --rtl                 lay the view out right to left\n";
+
+constexpr const char* kHapticsUsage =
+    "usage: zandrel haptics play <pattern> [options]\n"
+    "\n"
+    "Plays one of the tracker's haptic patterns with the tuning stored in the data directory (the\n"
+    "options change a copy; nothing is stored) on a virtual clock, prints what the motor was\n"
+    "asked to play and when, and appends each request to haptics/timeline.jsonl of the data\n"
+    "directory.\n"
+    "\n"
+    "patterns: progress, day-completion, current-day-progress, streak-completion,\n"
+    "          checkpoint-taps-only, checkpoint-only, hold\n"
+    "\n"
+    "options:\n"
+    "  --count N          the day's completed prayers, for progress (default 3)\n"
+    "  --mode NAME        the progress mode: buzzWithCheckpointsAtEnd, buzzWithDistributedCheckpoints,\n"
+    "                     distributedCheckpointsOnly, checkpointsAtEndOnly\n"
+    "  --style NAME       the day-completion taps: fiveTapsDistributed, twoQuickTaps\n"
+    "  --hold-pattern P   the hold pattern: pulse11ms, pulse7ms\n"
+    "  --vibrate-off      the user's vibrate setting off\n"
+    "  --no-vibrator      a device without a vibrator\n"
+    "  --no-amplitude     a device without amplitude control\n"
+    "  --json             the timeline as JSON\n";
 
 constexpr const char* kTodayUsage =
     "usage: zandrel today [--lat L --lon L] [--method N] [--date YYYY-MM-DD] [--tz ZONE] [--json]\n"
@@ -101,6 +129,7 @@ ui::raster::RenderRegistry& registry() {
     tessarin::registerCitySearchViews(reg);
     tessarin::registerShellRenderableViews(reg);
     host::registerShieldViews(reg);
+    tessarin::registerRenderableViews(reg);
     return reg;
   }();
   return r;
@@ -224,6 +253,8 @@ int renderAll(const std::vector<std::string_view>& args) {
 }
 
 int render(const std::vector<std::string_view>& args) {
+  // The views' own debug lines would mix with the listing.
+  tessarin::ZandrelLogger::setConsole([](std::string_view) {});
   if (!args.empty() && args[0] == "--all") return renderAll(args);
   if (args.empty()) {
     std::fputs(kRenderUsage, stderr);
@@ -251,6 +282,7 @@ int render(const std::vector<std::string_view>& args) {
   bool rtl = false;
   std::vector<std::string> viewOptions;
   std::optional<std::string> language;
+  std::optional<std::string> locale;
   auto bad = [](std::string_view what, std::string_view value) {
     std::fprintf(stderr, "zandrel render: bad %.*s '%.*s'\n", int(what.size()), what.data(), int(value.size()), value.data());
     return 2;
@@ -295,6 +327,11 @@ int render(const std::vector<std::string_view>& args) {
       double ms = 0;
       if (!parseNumber(v, ms) || ms < 0 || ms > 600000) return bad("duration", v);
       options.advance = core::Duration::microseconds(int64_t(ms * 1000));
+    } else if (a == "--locale") {
+      std::string_view v = value();
+      if (v.size() < 2 || v.size() > 8 || v.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ-_") != std::string_view::npos)
+        return bad("locale", v);
+      locale = std::string(v);
     } else if (a == "--rtl") {
       rtl = true;
     } else if (a == "--lang") {
@@ -326,6 +363,9 @@ int render(const std::vector<std::string_view>& args) {
   }
   try {
     ui::raster::RenderOptions o = options;
+    if (!locale && language) locale = *language;
+    if (!locale && rtl) locale = "ar";
+    if (locale) o.view.locales = {ui::Locale::parse(*locale)};
     auto image = ui::raster::renderToImage(root, o);
     image.writePng(out);
     std::printf("%s (%d x %d)\n", out.c_str(), image.width, image.height);
@@ -549,6 +589,112 @@ int location(const std::vector<std::string_view>& args) {
   }
 }
 
+// The enumeration value of a name ("checkpointsAtEndOnly"), if it is one.
+template <class E>
+std::optional<E> enumValue(std::string_view name) {
+  const auto& values = tessarin::HapticEnum<E>::values;
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (values[i] == name) return E(i);
+  }
+  return std::nullopt;
+}
+
+// Bad input gets one line and exit code 2, before anything is opened or written.
+int haptics(const std::vector<std::string_view>& args) {
+  auto bad = [](const std::string& message) {
+    std::fprintf(stderr, "zandrel haptics: %s\n", message.c_str());
+    return 2;
+  };
+  if (args.empty()) {
+    std::fputs(kHapticsUsage, stderr);
+    return 2;
+  }
+  if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    std::fputs(kHapticsUsage, stdout);
+    return 0;
+  }
+  if (args[0] != "play") return bad("unknown command '" + std::string(args[0]) + "' (zandrel haptics --help)");
+  if (args.size() < 2) return bad("play needs a pattern (zandrel haptics --help)");
+  tessarin::HapticsPlayRequest request;
+  request.pattern = std::string(args[1]);
+  const auto& names = tessarin::hapticsPlayPatterns();
+  if (std::find(names.begin(), names.end(), args[1]) == names.end())
+    return bad("unknown pattern '" + request.pattern + "' (zandrel haptics --help)");
+  bool json = false;
+  for (size_t i = 2; i < args.size(); ++i) {
+    std::string_view a = args[i];
+    auto value = [&]() -> std::optional<std::string_view> {
+      if (i + 1 < args.size()) return args[++i];
+      return std::nullopt;
+    };
+    if (a == "--json") {
+      json = true;
+    } else if (a == "--vibrate-off") {
+      request.enabled = false;
+    } else if (a == "--no-vibrator") {
+      request.capabilities.hasVibrator = false;
+    } else if (a == "--no-amplitude") {
+      request.capabilities.hasAmplitudeControl = false;
+    } else if (a == "--count") {
+      auto v = value();
+      int64_t n = 0;
+      if (!v || !parseInteger(*v, n) || n < -1000 || n > 1000) return bad("--count needs a whole number");
+      request.count = n;
+    } else if (a == "--mode") {
+      auto v = value();
+      auto mode = v ? enumValue<tessarin::ProgressHapticMode>(*v) : std::nullopt;
+      if (!mode) return bad("unknown progress mode '" + std::string(v.value_or("")) + "'");
+      request.mode = mode;
+    } else if (a == "--style") {
+      auto v = value();
+      auto style = v ? enumValue<tessarin::DayCompletionCheckpointStyle>(*v) : std::nullopt;
+      if (!style) return bad("unknown day-completion style '" + std::string(v.value_or("")) + "'");
+      request.style = style;
+    } else if (a == "--hold-pattern") {
+      auto v = value();
+      auto hold = v ? enumValue<tessarin::PrayerHoldPattern>(*v) : std::nullopt;
+      if (!hold) return bad("unknown hold pattern '" + std::string(v.value_or("")) + "'");
+      request.holdPattern = hold;
+    } else {
+      return bad("unknown option '" + std::string(a) + "' (zandrel haptics --help)");
+    }
+  }
+
+  tessarin::ZandrelLogger::setConsole([](std::string_view) {});
+  try {
+    std::map<std::string, platform::PrefValue> stored;
+    {
+      runtime::Loop loop;
+      auto f = tessarin::readStoredPreferences();
+      f.onComplete([&loop](const auto&) { loop.stop(); });
+      if (!f.isDone()) loop.run();
+      stored = f.get();
+    }
+    tessarin::HapticsPlayOutcome outcome = tessarin::playHaptics(request, std::move(stored));
+    // No loop runs now: each line is written at once.
+    for (const auto& e : outcome.entries) platform::HapticsJournal::append(e.event);
+    if (json) {
+      core::Json j = {{"pattern", request.pattern}, {"tuning", outcome.tuning}, {"completedAtMs", outcome.completedAtMs}};
+      j["timeline"] = core::Json::array();
+      for (const auto& e : outcome.entries) {
+        core::Json entry = e.event.toJson();
+        entry["atMs"] = e.atMs;
+        j["timeline"].push_back(std::move(entry));
+      }
+      std::printf("%s\n", j.dump(2).c_str());
+    } else {
+      std::printf("%s (%s)\n", request.pattern.c_str(), outcome.tuning.c_str());
+      if (outcome.entries.empty()) std::puts("  nothing played");
+      for (const auto& e : outcome.entries) std::printf("%s\n", tessarin::describeHapticEntry(e).c_str());
+      std::printf("%6lld ms  done\n", (long long)outcome.completedAtMs);
+    }
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zandrel haptics: %s\n", e.what());
+    return 1;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -572,6 +718,10 @@ int main(int argc, char** argv) {
   if (cmd == "notifications" || cmd == "alarms") {
     std::vector<std::string_view> args(argv + 2, argv + argc);
     return cmd == "notifications" ? host::notificationsCommand(args) : host::alarmsCommand(args);
+  }
+  if (cmd == "haptics") {
+    std::vector<std::string_view> args(argv + 2, argv + argc);
+    return haptics(args);
   }
   if (cmd == "location") {
     std::vector<std::string_view> args(argv + 2, argv + argc);
