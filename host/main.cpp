@@ -24,6 +24,7 @@
 #include "host/commands.h"
 #include "runtime/loop.h"
 #include "platform/haptics.h"
+#include "tessarin/screens/qibla_screen/qibla_screen_views.h"
 #include "tessarin/app/headless/haptics_play.h"
 #include "tessarin/app/headless/location_refresh.h"
 #include "tessarin/app/headless/today.h"
@@ -130,6 +131,7 @@ ui::raster::RenderRegistry& registry() {
     tessarin::registerShellRenderableViews(reg);
     host::registerShieldViews(reg);
     tessarin::registerRenderableViews(reg);
+    tessarin::registerQiblaRenderableViews(reg);
     return reg;
   }();
   return r;

@@ -96,14 +96,15 @@ const Table& table() {
   return t;
 }
 
-double haversineMeters(double lat1, double lon1, double lat2, double lon2) {
+}  // namespace
+
+double surfaceDistanceMeters(double lat1, double lon1, double lat2, double lon2) {
   double dphi = (lat2 - lat1) * kDegrees, dlambda = (lon2 - lon1) * kDegrees;
   double a = std::sin(dphi / 2) * std::sin(dphi / 2) +
              std::cos(lat1 * kDegrees) * std::cos(lat2 * kDegrees) * std::sin(dlambda / 2) * std::sin(dlambda / 2);
   return 2 * kEarthRadiusMeters * std::asin(std::min(1.0, std::sqrt(a)));
 }
 
-}  // namespace
 
 std::optional<GazetteerPlace> Gazetteer::nearest(double latitude, double longitude) {
   if (!(latitude >= -90 && latitude <= 90) || !(longitude >= -180 && longitude <= 180)) return std::nullopt;
@@ -143,7 +144,7 @@ std::optional<GazetteerPlace> Gazetteer::nearest(double latitude, double longitu
   }
 
   GazetteerPlace place = placeAt(best);
-  place.distanceMeters = haversineMeters(latitude, longitude, place.latitude, place.longitude);
+  place.distanceMeters = surfaceDistanceMeters(latitude, longitude, place.latitude, place.longitude);
   return place;
 }
 

@@ -34,6 +34,9 @@ class Gazetteer {
   static size_t embeddedBytes();
 };
 
+// Metres between two points along the Earth's surface (the mean radius).
+double surfaceDistanceMeters(double lat1, double lon1, double lat2, double lon2);
+
 // The country's name in the locale's language ("Saudi Arabia" for "sa" in "en"); the code itself
 // when the locale data has no name for it, empty for a code that is not two letters.
 std::string countryDisplayName(std::string_view isoCode, std::string_view localeId = "en");

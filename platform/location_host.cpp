@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -24,6 +25,10 @@ struct LocationHost::State {
   core::Duration fixDelay;
   std::vector<std::shared_ptr<runtime::Completer<core::Json>>> waiting;
   std::shared_ptr<EventSink> updates;
+  // The listener's distance filter and the last fix it heard: a move shorter than the filter
+  // sends nothing, as the phone's location updates do.
+  double distanceFilter = 0;
+  std::optional<Position> lastStreamed;
   bool alwaysDeclined = false;  // the upgrade to "always" was asked and refused
   int positionRequests = 0, geocodingRequests = 0, settingsOpened = 0;
   std::vector<std::string> permissionRequests;
@@ -239,13 +244,20 @@ LocationHost::LocationHost(ChannelRegistry& registry) : registry_(registry), sta
 
   registry_.setStreamHandler(Geolocation::kUpdatesChannel,
                              {.onListen =
-                                  [weak](const core::Json&, std::shared_ptr<EventSink> sink) {
+                                  [weak](const core::Json& args, std::shared_ptr<EventSink> sink) {
                                     auto state = weak.lock();
                                     if (!state) return;
                                     state->updates = sink;
+                                    state->distanceFilter = 0;
+                                    state->lastStreamed.reset();
+                                    if (args.is_object() && args.contains("distanceFilter") &&
+                                        args.at("distanceFilter").is_number()) {
+                                      state->distanceFilter = std::max(0.0, args.at("distanceFilter").get<double>());
+                                    }
                                     auto p = LocationManager::devicePosition();
                                     if (p && LocationManager::locationServicesEnabled() &&
                                         authorized(LocationManager::authorization())) {
+                                      state->lastStreamed = *p;
                                       sink->success(deliver(*p));
                                     }
                                   },
@@ -318,6 +330,12 @@ void LocationHost::setPosition(std::optional<Position> position) {
   for (auto& c : waiting) c->complete(deliver(*position));
   if (state_->updates && state_->updates->isActive() && LocationManager::locationServicesEnabled() &&
       authorized(LocationManager::authorization())) {
+    const auto& last = state_->lastStreamed;
+    if (last && surfaceDistanceMeters(last->latitude, last->longitude, position->latitude, position->longitude) <
+                    state_->distanceFilter) {
+      return;
+    }
+    state_->lastStreamed = *position;
     state_->updates->success(deliver(*position));
   }
 }

@@ -4,6 +4,8 @@
 // from the device state that LocationManager keeps (authorisation, location services, where the
 // device is), so the app and the extensions see one position source.
 //
+// - The update stream sends a new position only once it lies at least the listener's distance
+//   filter from the last one it sent.
 // - A position request is answered with the device's position (after the fix delay, when one
 //   is set); while the device has no position it waits, and every waiting request is answered
 //   when one is set. Each fix answered becomes the last known position.

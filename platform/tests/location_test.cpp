@@ -235,6 +235,27 @@ TEST_F(LocationHostTest, TheUpdateStreamCarriesEachNewPositionWhileListened) {
   EXPECT_EQ(seen.size(), 3u);
 }
 
+TEST_F(LocationHostTest, TheUpdateStreamKeepsToTheListenersDistanceFilter) {
+  LocationManager::setAuthorization(LocationAuthorization::authorizedWhenInUse);
+  host->setPosition(at(51.5, 0));
+  std::vector<double> seen;
+  auto sub = Geolocation::getPositionStream(LocationAccuracy::high, 10).listen([&](const Position& p) {
+    seen.push_back(p.latitude);
+  });
+  loop.runUntilIdle();
+  // 0.00005° of latitude is about 5.6 m, 0.0001° about 11 m; the filter measures from the
+  // last fix sent, not from the last one set.
+  host->setPosition(at(51.50005, 0));
+  host->setPosition(at(51.50008, 0));
+  host->setPosition(at(51.5001, 0));
+  host->setPosition(at(51.50015, 0));
+  host->setPosition(at(51.5003, 0));
+  loop.runUntilIdle();
+  EXPECT_EQ(seen, (std::vector<double>{51.5, 51.5001, 51.5003}));
+  sub.cancel();
+  loop.runUntilIdle();
+}
+
 TEST_F(LocationHostTest, ReverseGeocodingAnswersTheNearestPlaceWithinReach) {
   auto places = run(Geocoding::placemarkFromCoordinates(21.42, 39.83));
   ASSERT_EQ(places.size(), 1u);

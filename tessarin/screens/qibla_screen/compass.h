@@ -20,7 +20,7 @@ class QiblaViewModel;
 
 inline constexpr ui::Color kQiblaPeach{0xFFFBBC91};
 inline constexpr ui::Color kQiblaNavy{0xFF00193E};
-inline constexpr ui::Color kQiblaBackground{0xFF001A3D};
+inline constexpr ui::Color kQiblaBackground{0xFF062447};  // the page frame's navy
 inline constexpr ui::Color kQiblaTickColour{0xFFC9BDB0};
 
 // What the Qibla views read of the prayer-time manager; the app's is over PrayerTimeManager.

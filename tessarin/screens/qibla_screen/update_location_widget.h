@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/date_time.h"
+#include "ui/widgets/framework.h"
 
 namespace tessarin {
 
@@ -25,5 +26,12 @@ std::string locationUpdatedTimeText(const core::DateTime& t);
 // from 2 to 23 hours the hours, else the date.
 std::string lastUpdatedText(const AppLocalizations& l10n, const core::DateTime& now,
                             const std::optional<std::string>& storedDate, const std::optional<std::string>& storedTime);
+
+// The prompt: a picture, the request, "Update Location", "Set to Automatic" and the
+// last-updated line. With "manualMode" on, both buttons open the no-permission sheet instead.
+class UpdateLocationWidget : public ui::StatefulWidget {
+ public:
+  std::unique_ptr<ui::StateBase> createState() const override;
+};
 
 }  // namespace tessarin

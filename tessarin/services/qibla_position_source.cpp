@@ -1,0 +1,29 @@
+#include "tessarin/services/qibla_position_source.h"
+
+#include "platform/geolocation.h"
+
+namespace tessarin {
+
+QiblaPosition GeolocationQiblaPositionSource::fromPlatform(const platform::Position& p) {
+  QiblaPosition q;
+  q.latitude = p.latitude;
+  q.longitude = p.longitude;
+  q.accuracy = p.accuracy;
+  q.altitude = p.altitude;
+  // A fix without a time reads the epoch; the view model treats it as no time.
+  if (p.timestamp.microsecondsSinceEpoch() != 0) q.timestamp = p.timestamp;
+  return q;
+}
+
+runtime::Stream<QiblaPosition> GeolocationQiblaPositionSource::positionStream(int distanceFilterMeters) {
+  return platform::Geolocation::getPositionStream(platform::LocationAccuracy::high, distanceFilterMeters)
+      .map([](const platform::Position& p) { return fromPlatform(p); });
+}
+
+runtime::Future<std::optional<QiblaPosition>> GeolocationQiblaPositionSource::lastKnownPosition() {
+  auto last = co_await platform::Geolocation::getLastKnownPosition();
+  if (!last) co_return std::nullopt;
+  co_return fromPlatform(*last);
+}
+
+}  // namespace tessarin
