@@ -7,6 +7,7 @@
 #include "runtime/future_utils.h"
 #include "runtime/timer.h"
 #include "tessarin/backend/managers/app_display_managers.h"
+#include "tessarin/backend/managers/environment_manager.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/qibla_screen/compass.h"
 #include "tessarin/screens/qibla_screen/direction_message.h"
@@ -17,6 +18,7 @@
 #include "tessarin/viewmodels/qibla_viewmodel.h"
 #include "tessarin/widgets/frames.h"
 #include "tessarin/widgets/screenshot_scope.h"
+#include "ui/controls/controls.h"
 #include "ui/controls/pull_to_refresh.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/binding.h"
@@ -118,10 +120,20 @@ ui::WidgetPtr qiblaRefreshHeader(ui::BuildContext& context, ui::RefreshStatus st
     case ui::RefreshStatus::failed: return ui::SizedBox({.height = 60});
   }
   ui::Color dim = kWhite.withOpacity(0.5);
+  // The refreshing state spins an activity indicator of radius 10 in the icon's square.
+  ui::WidgetPtr icon =
+      status == ui::RefreshStatus::refreshing
+          ? ui::WidgetPtr(ui::SizedBox(
+                {.width = iconSize,
+                 .height = iconSize,
+                 .child = ui::Center({.child = ui::SizedBox({.width = 20, .height = 20,
+                                                             .child = ui::CircularProgressIndicator(
+                                                                 {.color = dim, .strokeWidth = 2})})})}))
+          : ui::WidgetPtr(ui::CustomPaint({.painter = std::make_shared<RefreshGlyph>(status, dim),
+                                           .size = ui::Size(iconSize, iconSize)}));
   return ui::SizedBox(
       {.height = 60,
-       .child = ui::Row({.children = {ui::CustomPaint({.painter = std::make_shared<RefreshGlyph>(status, dim),
-                                                       .size = ui::Size(iconSize, iconSize)}),
+       .child = ui::Row({.children = {icon,
                                       ui::SizedBox({.width = d(10)}),
                                       ui::Text(text, {.style = ui::TextStyle{.color = dim, .fontSize = textSize,
                                                                              .fontFamily = "Poppins"}})},
@@ -227,7 +239,7 @@ class QiblaScreenState : public ui::State<QiblaScreen>, public ui::WidgetsBindin
     }
 
     ui::WidgetPtr content = ui::Column({.children = std::move(column)});
-    if (hooks_ && hooks_->staging) content = withDiagnosticsLongPress(content);
+    if (EnvironmentManager::instance().isStaging()) content = withDiagnosticsLongPress(content);
     auto scrollable = ui::SingleChildScrollView(
         {.physics = std::make_shared<ui::AlwaysScrollableScrollPhysics>(std::make_shared<ui::BouncingScrollPhysics>()),
          .child = content});

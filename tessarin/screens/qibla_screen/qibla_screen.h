@@ -52,8 +52,6 @@ struct QiblaScreenHooks {
   // (SupportDiagnosticsService.launchSupportUri); none: the form does not open.
   std::function<runtime::Future<std::string>()> buildQiblaFeedbackUri;
   std::function<runtime::Future<bool>(std::string)> launchSupportUri;
-  // The staging environment has the diagnostics long press.
-  bool staging = false;
 };
 
 class QiblaScreen : public ui::StatefulWidget {

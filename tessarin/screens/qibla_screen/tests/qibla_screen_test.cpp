@@ -10,6 +10,7 @@
 #include "platform/haptics.h"
 #include "platform/heading_host.h"
 #include "platform/shared_preferences.h"
+#include "tessarin/backend/managers/environment_manager.h"
 #include "tessarin/screens/qibla_screen/compass.h"
 #include "tessarin/screens/qibla_screen/qibla_header.h"
 #include "tessarin/screens/qibla_screen/qibla_screen.h"
@@ -22,6 +23,7 @@
 #include "ui/painting/asset_bundle.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
+#include "ui/widgets/navigator.h"
 #include "ui/widgets/text.h"
 
 namespace tessarin {
@@ -323,6 +325,69 @@ TEST_F(QiblaScreenTest, TheDebugStripOpensTheDiagnosticsOnATap) {
   show(o);
   tester.tap(find::byType<QiblaDebugSensorStrip>());
   EXPECT_EQ(opened, 1);
+}
+
+TEST_F(QiblaScreenTest, InStagingAFiveSecondHoldOpensTheDiagnostics) {
+  int opened = 0;
+  EnvironmentManager::instance().overrideEnvironment(Environment::staging);
+  QiblaSceneOptions o;
+  o.configureHooks = [&](QiblaScreenHooks& h) { h.openDiagnostics = [&](ui::BuildContext&) { ++opened; }; };
+  show(o);
+  auto hold = [&](Duration d) {
+    auto g = tester.startGesture(tester.getCenter(find::byType<Compass>()));
+    tester.pump(d);
+    g.up();
+    tester.pump();
+  };
+  hold(Duration::milliseconds(4900));
+  EXPECT_EQ(opened, 0);
+  hold(Duration::seconds(5));
+  EXPECT_EQ(opened, 1);
+  EnvironmentManager::resetForTesting();
+}
+
+TEST_F(QiblaScreenTest, StillHaveAnIssueBuildsTheAddressOnceAndOpensTheFormOnlyFromTheOpenSheet) {
+  int built = 0;
+  std::vector<std::string> launched;
+  auto address = std::make_shared<runtime::Completer<std::string>>();
+  QiblaSceneOptions o;
+  o.autoPilot = true;
+  o.configureHooks = [&](QiblaScreenHooks& h) {
+    h.buildQiblaFeedbackUri = [&] {
+      ++built;
+      return address->future();
+    };
+    h.launchSupportUri = [&](std::string uri) -> runtime::Future<bool> {
+      launched.push_back(uri);
+      co_return false;
+    };
+  };
+  show(o);
+  tester.tap(find::bySemanticsLabel("Qibla info"));
+  tester.pumpAndSettle();
+  tester.tap(find::bySemanticsLabel("Still Have an Issue?"));
+  tester.pump();
+  tester.tap(find::bySemanticsLabel("Still Have an Issue?"));  // busy: nothing more
+  tester.pump();
+  EXPECT_EQ(built, 1);
+  address->complete("https://support.example/form?d=1");
+  tester.pumpAndSettle();
+  EXPECT_EQ(launched, std::vector<std::string>{"https://support.example/form?d=1"});
+  EXPECT_TRUE(tester.openSheets().empty());
+  EXPECT_TRUE(hasText("Could not open the support form."));
+
+  // Closed while the address is built: the form is not opened.
+  address = std::make_shared<runtime::Completer<std::string>>();
+  tester.pumpAndSettle(Duration::milliseconds(500));
+  tester.tap(find::bySemanticsLabel("Qibla info"));
+  tester.pumpAndSettle();
+  tester.tap(find::bySemanticsLabel("Still Have an Issue?"));
+  tester.pump();
+  ui::Navigator::of(tester.element(find::text("Qibla Troubleshooting"))).pop();
+  tester.pumpAndSettle();
+  address->complete("https://support.example/form?d=2");
+  tester.pumpAndSettle();
+  EXPECT_EQ(launched.size(), 1u);
 }
 
 TEST(QiblaHeaderTint, RulesInOrder) {
