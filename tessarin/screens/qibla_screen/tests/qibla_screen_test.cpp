@@ -102,7 +102,8 @@ TEST_F(QiblaScreenTest, FromLondonTheMarkerStandsNineteenDegreesClockwise) {
   show(o);
   EXPECT_TRUE(hasText("Turn to your right"));
   EXPECT_EQ(spoken(), "Qibla is 20 degrees to your right");
-  EXPECT_NEAR(clockwiseAngle(marker()), 18.99, 0.5);
+  // The bearing from London is 118.99°: the marker stands 18.99° clockwise of the needle.
+  EXPECT_NEAR(clockwiseAngle(marker()), 18.99, 0.05);
   // North is 100° anticlockwise from the top.
   EXPECT_NEAR(clockwiseAngle(find::text("N")), 260, 1.0);
 }
@@ -116,6 +117,9 @@ TEST_F(QiblaScreenTest, FacingMakkahLightsTheDotAndPlaysTheAlignment) {
   EXPECT_EQ(spoken(), "Facing qibla");
   auto& dot = tester.widget<QiblaDotWidget>(find::byType<QiblaDotWidget>());
   EXPECT_TRUE(dot.facing);
+  auto& disc = tester.widget<ui::Container>(find::descendant(find::byType<QiblaDotWidget>(), find::byType<ui::Container>()));
+  ASSERT_TRUE(disc.args.decoration);
+  EXPECT_EQ(disc.args.decoration->color, kQiblaPeach);
   std::vector<platform::HapticKind> heavy(3, platform::HapticKind::heavyImpact);
   EXPECT_EQ(platform::Haptics::instance().kinds(), heavy);
 }
