@@ -4,6 +4,9 @@
 //   platform_test_helper suite-writer <suite> <key prefix> <count>
 //     prints "ready", waits for a line on stdin, sets <prefix><i> = i for i < count,
 //     prints "done <failed writes>".
+//   platform_test_helper native-log-writer <count>
+//     prints "ready", waits for a line on stdin, appends the native log records "native <i>"
+//     for i < count one at a time, prints "done <failed appends>".
 //   platform_test_helper prefs-writer <payload bytes>
 //     writes "payload" (the round number, a colon, then one letter repeated) and "round" to
 //     the preference store, one round after another, printing each round once it is on disk.
@@ -13,6 +16,8 @@
 #include <iostream>
 #include <string>
 
+#include "core/json.h"
+#include "platform/native_log_records.h"
 #include "platform/shared_preferences.h"
 #include "platform/user_defaults.h"
 #include "runtime/future_utils.h"
@@ -30,6 +35,20 @@ int suiteWriter(const std::string& suite, const std::string& prefix, int count) 
   int failed = 0;
   for (int i = 0; i < count; ++i) {
     if (!defaults->set(prefix + std::to_string(i), platform::DefaultsValue(int64_t(i)))) ++failed;
+  }
+  std::printf("done %d\n", failed);
+  std::fflush(stdout);
+  return 0;
+}
+
+int nativeLogWriter(int count) {
+  std::printf("ready\n");
+  std::fflush(stdout);
+  std::string go;
+  std::getline(std::cin, go);
+  int failed = 0;
+  for (int i = 0; i < count; ++i) {
+    if (!platform::NativeLogRecords::append({platform::NativeLogRecords::record("native " + std::to_string(i))})) ++failed;
   }
   std::printf("done %d\n", failed);
   std::fflush(stdout);
@@ -60,12 +79,13 @@ runtime::Future<void> writeForever(size_t payloadBytes) {
 int main(int argc, char** argv) {
   std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "suite-writer" && argc == 5) return suiteWriter(argv[2], argv[3], std::atoi(argv[4]));
+  if (mode == "native-log-writer" && argc == 3) return nativeLogWriter(std::atoi(argv[2]));
   if (mode == "prefs-writer" && argc == 3) {
     runtime::Loop loop;
     runtime::unawaited(writeForever(size_t(std::atol(argv[2]))));
     loop.run();
     return 0;
   }
-  std::fprintf(stderr, "usage: platform_test_helper suite-writer <suite> <prefix> <count> | prefs-writer <bytes>\n");
+  std::fprintf(stderr, "usage: platform_test_helper suite-writer <suite> <prefix> <count> | native-log-writer <count> | prefs-writer <bytes>\n");
   return 2;
 }

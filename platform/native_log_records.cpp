@@ -1,0 +1,53 @@
+#include "platform/native_log_records.h"
+
+#include "core/date_time.h"
+#include "core/json.h"
+#include "platform/defaults_file.h"
+#include "platform/log.h"
+#include "platform/user_defaults.h"
+
+namespace platform {
+
+std::vector<core::Json> NativeLogRecords::decode(const core::Json& stored) {
+  core::Json list;
+  if (stored.is_array()) {
+    list = stored;
+  } else if (stored.is_string()) {
+    try {
+      list = core::Json::parse(stored.get<std::string>());
+    } catch (const std::exception&) {
+      return {};
+    }
+  }
+  if (!list.is_array()) return {};
+  return std::vector<core::Json>(list.begin(), list.end());
+}
+
+bool NativeLogRecords::append(const std::vector<core::Json>& records, const std::string& suite) {
+  auto defaults = UserDefaults::suite(suite);
+  if (!defaults) return false;
+  try {
+    DefaultsFile(defaults->path()).update([&](DefaultsValue::Dictionary& values) {
+      auto it = values.find(kKey);
+      std::vector<core::Json> waiting = it == values.end() ? std::vector<core::Json>{} : decode(it->second.toJson());
+      waiting.insert(waiting.end(), records.begin(), records.end());
+      if (waiting.size() > kMaxWaiting) waiting.erase(waiting.begin(), waiting.end() - kMaxWaiting);
+      values.insert_or_assign(kKey, DefaultsValue(core::Json(waiting).dump()));
+    });
+    return true;
+  } catch (const std::exception& e) {
+    log(LogLevel::error, "platform.native_logs", std::string("Native log records not stored: ") + e.what());
+    return false;
+  }
+}
+
+core::Json NativeLogRecords::record(std::string message, std::string category, std::string level) {
+  core::Json r = core::Json::object();
+  r["message"] = std::move(message);
+  r["category"] = std::move(category);
+  r["level"] = std::move(level);
+  r["timestamp"] = core::DateTime::now().toUtc().toIso8601String();
+  return r;
+}
+
+}  // namespace platform
