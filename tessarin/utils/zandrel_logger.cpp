@@ -1,5 +1,7 @@
 #include "tessarin/utils/zandrel_logger.h"
 
+#include "tessarin/utils/native_log_import.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +24,7 @@ struct LoggerState {
   // The last reading of "enableProductionLogging" and when it was taken (wall micros).
   std::optional<std::pair<bool, int64_t>> productionLogging;
   ZandrelLogger::Console console;
+  bool importing = false;  // one import at a time; a tick during one skips
 };
 
 LoggerState& state() {
@@ -101,6 +104,35 @@ LogEntry entryOf(const core::Json& record, core::DateTime importTime) {
   return e;
 }
 
+}  // namespace
+
+core::Json remainingNativeRecords(const core::Json& current, const core::Json& read, const core::Json& readRecords) {
+  if (current == read) return "[]";
+  core::Json list = current;
+  if (current.is_string()) {
+    try {
+      list = core::Json::parse(current.get<std::string>());
+    } catch (const std::exception&) {
+      return current;  // replaced by something unreadable: not ours to clear
+    }
+  }
+  if (!list.is_array() || !readRecords.is_array()) return current;
+  // The longest tail of what was read that the stored list starts with (the writer may have
+  // dropped its oldest records meanwhile).
+  const size_t n = readRecords.size();
+  for (size_t k = std::min(n, list.size()); k > 0; --k) {
+    if (std::equal(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(k),
+                   readRecords.begin() + static_cast<std::ptrdiff_t>(n - k))) {
+      core::Json rest = core::Json::array();
+      for (auto it = list.begin() + static_cast<std::ptrdiff_t>(k); it != list.end(); ++it) rest.push_back(*it);
+      return rest.dump();
+    }
+  }
+  return current;
+}
+
+namespace {
+
 runtime::Future<void> importKey(const std::string key) {
   try {
     auto reading = platform::AppGroupItemWriter::instance().getItem(key);
@@ -117,7 +149,7 @@ runtime::Future<void> importKey(const std::string key) {
       }
       if (!records.is_array()) records = core::Json::array();  // decoded, just no records
     } else if (value.is_array()) {
-      records = std::move(value);
+      records = value;
     } else {
       ZandrelLogger::debug(key + " data is in unexpected format: " + value.type_name());
       co_return;
@@ -142,7 +174,12 @@ runtime::Future<void> importKey(const std::string key) {
     }
     if (imported > 0) ZandrelLogger::debug("Successfully imported " + std::to_string(imported) + " " + key + " logs");
 
-    auto clearing = platform::AppGroupItemWriter::instance().setItem(key, "[]");
+    // Only what was read goes, in one locked update: records the native side appended
+    // meanwhile stay for the next import.
+    auto clearing = platform::AppGroupItemWriter::instance().updateItem(
+        key, [read = std::move(value), records = std::move(records)](const core::Json& current) -> core::Json {
+          return remainingNativeRecords(current, read, records);
+        });
     if (!co_await clearing) throw std::runtime_error("the app group could not be written");
   } catch (...) {
     ZandrelLogger::error("Failed to import " + key + " logs: " + describeError(std::current_exception()));
@@ -290,6 +327,11 @@ std::string ZandrelLogger::exportLogsByCategory(std::string_view category) {
 void ZandrelLogger::clearLogs() { state().ring.clear(); }
 
 runtime::Future<void> ZandrelLogger::importNativeLogs() {
+  if (state().importing) co_return;
+  state().importing = true;
+  struct Done {
+    ~Done() { state().importing = false; }
+  } done;
   try {
     auto importing = importKey(kNativeLogsKey);
     co_await importing;

@@ -3,6 +3,7 @@
 // written from the live prayer-time manager. The adapter decides whether the section may carry
 // the (rounded) coordinates: only for reports about location or prayer times.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,12 +14,19 @@ namespace tessarin {
 
 class PrayerTimeManager;
 
-// Writes the section; synchronous.
+// Writes the section from the manager's present values; synchronous. Failures are contained
+// per day entry, for the next prayer, the summer rule, the source block and the time zones; any
+// other failure fails the section. The stored zone and decision are read from the process's
+// preference store (null while it is not ready). Defined with the standard set
+// (tessarin_support_full), which holds the manager's library.
 class PrayerTimesDiagnosticsService {
  public:
+  // The revision of the Malaysian zone timetables built into the app.
+  static constexpr const char* kBundledRevision = "badfebbb-714bce11";
+
   virtual ~PrayerTimesDiagnosticsService() = default;
   virtual core::Json buildLog(const PrayerTimeManager& manager, bool includeCoordinates,
-                              const core::DateTime& generatedAt) const = 0;
+                              const core::DateTime& generatedAt) const;
 };
 
 class PrayerTimesDiagnosticsAdapter : public SupportDiagnosticsAdapter {
@@ -28,6 +36,9 @@ class PrayerTimesDiagnosticsAdapter : public SupportDiagnosticsAdapter {
   // Neither is owned; both outlive the adapter.
   PrayerTimesDiagnosticsAdapter(const PrayerTimeManager& manager, const PrayerTimesDiagnosticsService& service)
       : manager_(manager), service_(service) {}
+  // The adapter keeps the service; the manager outlives it.
+  PrayerTimesDiagnosticsAdapter(const PrayerTimeManager& manager, std::shared_ptr<const PrayerTimesDiagnosticsService> service)
+      : manager_(manager), owned_(std::move(service)), service_(*owned_) {}
 
   std::string key() const override { return std::string(kKey); }
   runtime::Future<core::Json> collect(const SupportDiagnosticsContext& context) override;
@@ -40,6 +51,7 @@ class PrayerTimesDiagnosticsAdapter : public SupportDiagnosticsAdapter {
 
  private:
   const PrayerTimeManager& manager_;
+  std::shared_ptr<const PrayerTimesDiagnosticsService> owned_;
   const PrayerTimesDiagnosticsService& service_;
 };
 

@@ -1,0 +1,44 @@
+#pragma once
+// The standard sections of a support report, in their fixed order: "qibla", "prayer_times",
+// "notifications", "apple_watch", "widgets", "tracker", "fasting", "orvessa", "other".
+//
+// A section whose owner is not part of the app yet keeps its key and place and fails with
+// "not built", so the report carries {"error": "not built"} there; its owner plugs in through
+// `SupportSectionRegistry` (the Qibla screen's section: `setQiblaSection`).
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "tessarin/services/support/support_diagnostics_service.h"
+
+namespace tessarin {
+
+class PrayerTimeManager;
+
+// A section whose owner is not built: collect fails with core::StateError("not built").
+class UnbuiltSectionAdapter : public SupportDiagnosticsAdapter {
+ public:
+  explicit UnbuiltSectionAdapter(std::string key) : key_(std::move(key)) {}
+  std::string key() const override { return key_; }
+  runtime::Future<core::Json> collect(const SupportDiagnosticsContext& context) override;
+
+ private:
+  std::string key_;
+};
+
+class SupportSectionRegistry {
+ public:
+  using Factory = std::function<std::shared_ptr<SupportDiagnosticsAdapter>()>;
+  // The Qibla section's maker, for reports that are not given one; null: none (the stand-in).
+  static void setQiblaSection(Factory factory);
+  static std::shared_ptr<SupportDiagnosticsAdapter> qiblaSection();
+  static void resetForTesting();
+};
+
+// A new list each call; every adapter is new except `qiblaSection` when given (the Qibla
+// screen passes its own). `manager` outlives the list.
+SupportDiagnosticsAdapters buildFullSupportDiagnostics(const PrayerTimeManager& manager,
+                                                       std::shared_ptr<SupportDiagnosticsAdapter> qiblaSection = nullptr);
+
+}  // namespace tessarin
