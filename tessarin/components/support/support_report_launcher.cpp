@@ -1,0 +1,38 @@
+#include "tessarin/components/support/support_report_launcher.h"
+
+#include "core/errors.h"
+#include "platform/shared_preferences.h"
+#include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/services/support/full_support_diagnostics.h"
+#include "tessarin/utils/zandrel_logger.h"
+#include "ui/controls/snack_bar.h"
+#include "ui/widgets/text.h"
+
+namespace tessarin {
+
+runtime::Future<bool> openSupportReport(ui::BuildContext& context, std::string_view entryPoint,
+                                        const PrayerTimeManager* manager,
+                                        std::shared_ptr<SupportDiagnosticsAdapter> qiblaSection) {
+  auto entry = supportReportEntry(entryPoint);
+  if (!entry) throw core::ArgumentError("Unknown support entry point: " + std::string(entryPoint));
+  // Taken before the run: the messenger sits above every route, the caller's screen may go.
+  ui::ScaffoldMessengerState& messenger = ui::ScaffoldMessenger::of(context);
+  const auto* l10n = AppLocalizations::of(context);
+  const std::string openError = l10n ? std::string(l10n->supportFormOpenError()) : std::string();
+
+  bool opened = false;
+  if (auto form = supportFormUrl(entry->formPath)) {
+    SupportDiagnosticsAdapters adapters;
+    if (entry->fullSet && manager) adapters = buildFullSupportDiagnostics(*manager, std::move(qiblaSection));
+    SupportDiagnosticsService service;
+    std::string uri = co_await service.buildSupportUri(*form, platform::SharedPrefs::instance(), entry->source,
+                                                       std::move(adapters));
+    opened = co_await SupportDiagnosticsService::launchSupportUri(uri, entry->mode);
+  } else {
+    ZandrelLogger::warning("The support form's address is not configured", "[SUPPORT]");
+  }
+  if (!opened && !openError.empty()) messenger.showSnackBar(ui::SnackBar({.content = ui::Text(openError)}));
+  co_return opened;
+}
+
+}  // namespace tessarin
