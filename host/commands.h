@@ -10,5 +10,7 @@ namespace host {
 int activitiesCommand(const std::vector<std::string_view>& args);
 int pushCommand(const std::vector<std::string_view>& args);
 int nudgeCommand(const std::vector<std::string_view>& args);
+int supportCommand(const std::vector<std::string_view>& args);
+int nativeLogCommand(const std::vector<std::string_view>& args);
 
 }  // namespace host

@@ -29,6 +29,8 @@
 #include "tessarin/app/headless/location_refresh.h"
 #include "tessarin/app/headless/today.h"
 #include "tessarin/components/city_search/city_search_dialog.h"
+#include "tessarin/components/log_viewer/log_viewer_modal.h"
+#include "tessarin/components/support/support_diagnostics_action.h"
 #include "tessarin/components/renderable_views.h"
 #include "tessarin/backend/prayer/calculation_presets.h"
 #include "tessarin/l10n/arabic_digit_localizations.h"
@@ -61,6 +63,8 @@ constexpr const char* kUsage =
     "  render      draw a screen or extension view to a PNG picture (render --help lists them)\n"
     "  screentime  app blocking: the app's set-up, the system's schedules, the shield (screentime --help)\n"
     "  haptics     play one of the tracker's haptic patterns and print its timeline (haptics --help)\n"
+    "  support     the support report a user would send and the form it opens (support --help)\n"
+    "  native-log  leave a log record for the app as the native side does (native-log --help)\n"
     "  version     print the version\n"
     "  help        print this text (also --help, -h)\n";
 
@@ -128,6 +132,8 @@ ui::raster::RenderRegistry& registry() {
     ui::raster::RenderRegistry reg;
     ui::samples::registerRenderableViews(reg);
     tessarin::registerCitySearchViews(reg);
+    tessarin::registerLogViewerViews(reg);
+    tessarin::registerSupportViews(reg);
     tessarin::registerShellRenderableViews(reg);
     host::registerShieldViews(reg);
     tessarin::registerRenderableViews(reg);
@@ -736,6 +742,14 @@ int main(int argc, char** argv) {
   if (cmd == "nudge") {
     std::vector<std::string_view> args(argv + 2, argv + argc);
     return host::nudgeCommand(args);
+  }
+  if (cmd == "support") {
+    std::vector<std::string_view> args(argv + 2, argv + argc);
+    return host::supportCommand(args);
+  }
+  if (cmd == "native-log") {
+    std::vector<std::string_view> args(argv + 2, argv + argc);
+    return host::nativeLogCommand(args);
   }
   if (cmd == "push") {
     std::vector<std::string_view> args(argv + 2, argv + argc);

@@ -122,6 +122,12 @@ void installNativeHost() {
       platform::WidgetCenter::reloadAllTimelines();
       return nullptr;
     }
+    if (call.method() == "getDiagnosticsSnapshot") {
+      // What the host's widget centre knows: how often the timelines were reloaded, and when.
+      auto last = platform::WidgetCenter::lastReload();
+      return core::Json{{"timeline_reload_count", platform::WidgetCenter::reloadCount()},
+                        {"last_timeline_reload_at", last ? core::Json(last->toUtc().toIso8601String()) : core::Json()}};
+    }
     throw platform::MissingPluginException(call.method(), "com.zandrel.widget_reload_tracker");
   }));
   registry.setMethodHandler(kNudgeChannel, platform::syncHandler(answerNudge));
@@ -133,6 +139,13 @@ void installNativeHost() {
     if (call.method() == "isWatchAppInstalled") {
       auto installed = platform::WatchState::appInstalled();
       return installed ? core::Json(*installed) : core::Json();
+    }
+    if (call.method() == "getDiagnosticsSnapshot") {
+      auto paired = platform::WatchState::paired();
+      auto installed = platform::WatchState::appInstalled();
+      return core::Json{{"paired", paired ? core::Json(*paired) : core::Json()},
+                        {"watch_app_installed", installed ? core::Json(*installed) : core::Json()},
+                        {"updates_sent", platform::WatchState::updatesSent()}};
     }
     throw platform::MissingPluginException(call.method(), "com.tessarin.tessarin/watch");
   }));
