@@ -59,7 +59,8 @@ int runReport(tessarin::SupportReportRequest request, bool json) {
   }
   std::printf("%s\n\n", out.report->dump(2).c_str());
   if (!out.formUrl) {
-    std::printf("form: not configured (the setting ZANDREL_SUPPORT_FORM_URL is empty)\n");
+    std::printf("form (%s): <ZANDREL_SUPPORT_FORM_URL>%s\n(the setting ZANDREL_SUPPORT_FORM_URL is empty: nothing opens)\n",
+                out.launchMode.c_str(), out.formPathAndQuery.c_str());
   } else {
     std::printf("form (%s): %s\n", out.launchMode.c_str(), out.formUrl->c_str());
   }

@@ -71,6 +71,13 @@ runtime::Future<SupportReportOutcome> runSupportReport(SupportReportRequest requ
     out.submitted = true;
   }
   out.report = std::make_shared<const core::Json>(std::move(report));
+  {
+    // The same address on a stand-in host, for showing what follows the host.
+    const std::string origin = "https://form.host";
+    std::string uri = SupportDiagnosticsService::buildUriWithLogId(origin + std::string(entry->formPath),
+                                                                   prefs->getString("deviceID"), eventId, device);
+    out.formPathAndQuery = uri.substr(origin.size());
+  }
   if (form) {
     out.formUrl = SupportDiagnosticsService::buildUriWithLogId(*form, prefs->getString("deviceID"), eventId, device);
     if (request.submit) out.opened = co_await SupportDiagnosticsService::launchSupportUri(*out.formUrl, entry->mode);

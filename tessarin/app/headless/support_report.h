@@ -22,6 +22,7 @@ struct SupportReportRequest {
 struct SupportReportOutcome {
   std::shared_ptr<const core::Json> report;  // what the event carries
   std::optional<std::string> formUrl;        // none: ZANDREL_SUPPORT_FORM_URL is not set
+  std::string formPathAndQuery;              // the address after the form's host ("/report?version=…")
   bool submitted = false;                    // a submission ran
   bool opened = false;                       // the launcher opened the form
   std::string launchMode;                    // "externalApplication" or "inAppWebView"
