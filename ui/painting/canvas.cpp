@@ -269,6 +269,7 @@ const char* drawOpName(DrawOp op) {
     case DrawOp::paragraph: return "drawParagraph";
     case DrawOp::image: return "drawImageRect";
     case DrawOp::shadow: return "drawShadow";
+    case DrawOp::backdropBlur: return "blurBackdrop";
     case DrawOp::save: return "save";
     case DrawOp::saveLayer: return "saveLayer";
     case DrawOp::restore: return "restore";
@@ -434,6 +435,13 @@ void RecordingCanvas::drawShadow(const Path& path, Color color, double elevation
   record(c);
 }
 
+void RecordingCanvas::blurBackdrop(const RRect& area, double sigma) {
+  DrawCommand c = base(DrawOp::backdropBlur);
+  c.rrect = area;
+  c.radius = sigma;
+  record(c);
+}
+
 std::vector<DrawCommand> RecordingCanvas::draws() const {
   std::vector<DrawCommand> out;
   for (const auto& c : commands_) {
@@ -506,6 +514,7 @@ void Picture::playback(Canvas& canvas) const {
       case DrawOp::paragraph: canvas.drawParagraph(c.paragraph, c.p1); break;
       case DrawOp::image: canvas.drawImageRect(c.image, c.imageSrc, c.rect, c.paint); break;
       case DrawOp::shadow: canvas.drawShadow(c.path, c.shadowColor, c.elevation, c.useCenter); break;
+      case DrawOp::backdropBlur: canvas.blurBackdrop(c.rrect, c.radius); break;
     }
   }
 }

@@ -190,10 +190,13 @@ class Canvas {
   virtual void drawParagraph(const std::shared_ptr<const Paragraph>& paragraph, Offset offset) = 0;
   virtual void drawImageRect(const ImageRef& image, std::optional<Rect> src, const Rect& dst, const Paint& paint) = 0;
   virtual void drawShadow(const Path& path, Color color, double elevation, bool transparentOccluder) = 0;
+  // Blurs what has been drawn so far inside `area` (a frosted pane); `sigma` in logical pixels.
+  // A canvas without pixels records or ignores it.
+  virtual void blurBackdrop(const RRect& area, double sigma) { (void)area, (void)sigma; }
 };
 
 enum class DrawOp {
-  color, paint, line, rect, rrect, drrect, oval, circle, arc, path, paragraph, image, shadow,
+  color, paint, line, rect, rrect, drrect, oval, circle, arc, path, paragraph, image, shadow, backdropBlur,
   save, saveLayer, restore, clipRect, clipRRect, clipPath
 };
 const char* drawOpName(DrawOp op);
@@ -205,7 +208,7 @@ struct DrawCommand {
   Rect rect{};            // rect, oval, arc oval, image destination, clip rect, layer bounds
   RRect rrect{}, inner{};   // rrect, drrect, clipRRect
   Offset p1{}, p2{};        // line ends; circle centre in p1; paragraph offset in p1
-  double radius = 0;
+  double radius = 0;       // circle radius; the backdrop blur's sigma
   double startAngle = 0, sweepAngle = 0;
   bool useCenter = false;
   Path path{};
@@ -260,6 +263,7 @@ class RecordingCanvas final : public Canvas {
   void drawParagraph(const std::shared_ptr<const Paragraph>& paragraph, Offset offset) override;
   void drawImageRect(const ImageRef& image, std::optional<Rect> src, const Rect& dst, const Paint& paint) override;
   void drawShadow(const Path& path, Color color, double elevation, bool transparentOccluder) override;
+  void blurBackdrop(const RRect& area, double sigma) override;
 
   const std::vector<DrawCommand>& commands() const { return commands_; }
   // Only the drawing commands (no save, restore or clip).

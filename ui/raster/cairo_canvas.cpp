@@ -673,4 +673,46 @@ void CairoCanvas::drawShadow(const Path& path, Color color, double elevation, bo
   impl_->shape(p, shifted.getBounds(), [&](cairo_t* cr) { pathOf(cr, shifted); });
 }
 
+void CairoCanvas::blurBackdrop(const RRect& area, double sigma) {
+  if (impl_->hidden() || sigma <= 0 || !finiteRect(area.rect) || area.rect.isEmpty()) return;
+  cairo_t* cr = impl_->cr;
+  cairo_surface_t* target = cairo_get_group_target(cr);
+  if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return;
+  // The pane's device box, grown by the blur's reach so its edge blends with what lies around.
+  double dx = 1, dy = 0;
+  cairo_user_to_device_distance(cr, &dx, &dy);
+  double devSigma = sigma * std::hypot(dx, dy);
+  double xs[4] = {area.rect.left, area.rect.right, area.rect.left, area.rect.right};
+  double ys[4] = {area.rect.top, area.rect.top, area.rect.bottom, area.rect.bottom};
+  double x0 = 1e18, y0 = 1e18, x1 = -1e18, y1 = -1e18;
+  for (int i = 0; i < 4; ++i) {
+    cairo_user_to_device(cr, &xs[i], &ys[i]);
+    x0 = std::min(x0, xs[i]), y0 = std::min(y0, ys[i]), x1 = std::max(x1, xs[i]), y1 = std::max(y1, ys[i]);
+  }
+  double ox = 0, oy = 0;
+  cairo_surface_get_device_offset(target, &ox, &oy);
+  double reach = std::ceil(devSigma * 3);
+  int w = cairo_image_surface_get_width(target), h = cairo_image_surface_get_height(target);
+  int left = std::max(0, int(std::floor(x0 - reach + ox))), top = std::max(0, int(std::floor(y0 - reach + oy)));
+  int right = std::min(w, int(std::ceil(x1 + reach + ox))), bottom = std::min(h, int(std::ceil(y1 + reach + oy)));
+  if (right <= left || bottom <= top) return;
+  cairo_surface_flush(target);
+  cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, right - left, bottom - top);
+  cairo_t* c = cairo_create(copy);
+  cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(c, target, -(left - ox), -(top - oy));
+  cairo_paint(c);
+  cairo_destroy(c);
+  blurSurface(copy, devSigma);
+  cairo_save(cr);
+  rrectPath(cr, area);
+  cairo_clip(cr);
+  cairo_identity_matrix(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(cr, copy, left - ox, top - oy);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  cairo_surface_destroy(copy);
+}
+
 }  // namespace ui::raster

@@ -41,6 +41,7 @@ class CairoCanvas final : public Canvas {
   void drawParagraph(const std::shared_ptr<const Paragraph>& paragraph, Offset offset) override;
   void drawImageRect(const ImageRef& image, std::optional<Rect> src, const Rect& dst, const Paint& paint) override;
   void drawShadow(const Path& path, Color color, double elevation, bool transparentOccluder) override;
+  void blurBackdrop(const RRect& area, double sigma) override;
 
   // Finishes pending layers and flushes the pixels into the target.
   void flush();

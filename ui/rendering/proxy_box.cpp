@@ -35,6 +35,18 @@ void RenderColoredBox::paint(PaintingContext& context, Offset offset) {
 
 // Opacity
 
+void RenderBackdropBlur::set(double sigma, BorderRadius radius) {
+  if (sigma == sigma_ && radius == radius_) return;
+  sigma_ = sigma;
+  radius_ = radius;
+  markNeedsPaint();
+}
+
+void RenderBackdropBlur::paint(PaintingContext& context, Offset offset) {
+  if (sigma_ > 0) context.canvas.blurBackdrop(RRect{Rect::fromOffsetSize(offset, size()), radius_}, sigma_);
+  RenderProxyBox::paint(context, offset);
+}
+
 void RenderOpacity::setOpacity(double o) {
   if (o == opacity_) return;
   opacity_ = o;

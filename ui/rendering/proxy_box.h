@@ -55,6 +55,19 @@ class RenderOpacity final : public RenderProxyBox {
   bool alwaysIncludeSemantics_;
 };
 
+// Blurs what lies behind its box (within the corner radii), then paints the child over it.
+class RenderBackdropBlur final : public RenderProxyBox {
+ public:
+  RenderBackdropBlur(double sigma, BorderRadius radius) : sigma_(sigma), radius_(radius) {}
+  void set(double sigma, BorderRadius radius);
+  double sigma() const { return sigma_; }
+  void paint(PaintingContext& context, Offset offset) override;
+
+ private:
+  double sigma_;
+  BorderRadius radius_;
+};
+
 // Opacity driven by an animation, repainting on its ticks without a rebuild.
 class RenderAnimatedOpacity final : public RenderProxyBox {
  public:

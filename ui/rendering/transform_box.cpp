@@ -143,4 +143,73 @@ bool RenderFittedBox::hitTestChildren(HitTestResult& result, Offset position) {
 
 void RenderFittedBox::applyPaintTransform(const RenderObject&, Transform2D& t) const { t = childTransform() * t; }
 
+void RenderRotatedBox::setQuarterTurns(int turns) {
+  if (turns == quarterTurns_) return;
+  quarterTurns_ = turns;
+  markNeedsLayout();
+}
+
+void RenderRotatedBox::performLayout() {
+  const BoxConstraints& c = constraints();
+  if (!child_) {
+    setSize(c.smallest());
+    return;
+  }
+  BoxConstraints inner = odd() ? BoxConstraints{c.minHeight, c.maxHeight, c.minWidth, c.maxWidth} : c;
+  child_->layout(inner, true);
+  child_->parentData().offset = {};
+  Size s = child_->size();
+  setSize(odd() ? Size{s.height, s.width} : s);
+}
+
+double RenderRotatedBox::computeMinIntrinsicWidth(double height) {
+  if (!child_) return 0;
+  return odd() ? child_->getMinIntrinsicHeight(height) : child_->getMinIntrinsicWidth(height);
+}
+double RenderRotatedBox::computeMaxIntrinsicWidth(double height) {
+  if (!child_) return 0;
+  return odd() ? child_->getMaxIntrinsicHeight(height) : child_->getMaxIntrinsicWidth(height);
+}
+double RenderRotatedBox::computeMinIntrinsicHeight(double width) {
+  if (!child_) return 0;
+  return odd() ? child_->getMinIntrinsicWidth(width) : child_->getMinIntrinsicHeight(width);
+}
+double RenderRotatedBox::computeMaxIntrinsicHeight(double width) {
+  if (!child_) return 0;
+  return odd() ? child_->getMaxIntrinsicWidth(width) : child_->getMaxIntrinsicHeight(width);
+}
+
+Transform2D RenderRotatedBox::childTransform() const {
+  if (!child_) return Transform2D::identity();
+  // About the centres: move the child's centre to the origin, turn, move it to this box's centre.
+  Size cs = child_->size();
+  int turns = ((quarterTurns_ % 4) + 4) % 4;
+  Transform2D turn = Transform2D::identity();
+  switch (turns) {
+    case 1: turn = {0, 1, -1, 0, 0, 0}; break;  // clockwise in y-down coordinates
+    case 2: turn = {-1, 0, 0, -1, 0, 0}; break;
+    case 3: turn = {0, -1, 1, 0, 0, 0}; break;
+    default: break;
+  }
+  return Transform2D::translation(size().width / 2, size().height / 2) * turn *
+         Transform2D::translation(-cs.width / 2, -cs.height / 2);
+}
+
+void RenderRotatedBox::paint(PaintingContext& context, Offset offset) {
+  if (!child_) return;
+  context.canvas.save();
+  context.canvas.translate(offset.dx, offset.dy);
+  context.canvas.transform(childTransform());
+  context.paintChild(*child_, {});
+  context.canvas.restore();
+}
+
+bool RenderRotatedBox::hitTestChildren(HitTestResult& result, Offset position) {
+  if (!child_) return false;
+  return result.addWithPaintTransform(childTransform(), position,
+                                      [this](HitTestResult& r, Offset p) { return child_->hitTest(r, p); });
+}
+
+void RenderRotatedBox::applyPaintTransform(const RenderObject&, Transform2D& t) const { t = childTransform() * t; }
+
 }  // namespace ui

@@ -48,6 +48,30 @@ class RenderFractionalTranslation final : public RenderProxyBox {
   bool transformHitTests_;
 };
 
+// Turns the child by whole quarter turns clockwise; an odd number of turns lays the child out
+// with the width and height constraints swapped, and the box takes the turned child's size.
+class RenderRotatedBox final : public RenderProxyBox {
+ public:
+  explicit RenderRotatedBox(int quarterTurns) : quarterTurns_(quarterTurns) {}
+  void setQuarterTurns(int turns);
+  int quarterTurns() const { return quarterTurns_; }
+  void paint(PaintingContext& context, Offset offset) override;
+  bool hitTestChildren(HitTestResult& result, Offset position) override;
+  void applyPaintTransform(const RenderObject& child, Transform2D& t) const override;
+  Transform2D childTransform() const;
+
+ protected:
+  void performLayout() override;
+  double computeMinIntrinsicWidth(double height) override;
+  double computeMaxIntrinsicWidth(double height) override;
+  double computeMinIntrinsicHeight(double width) override;
+  double computeMaxIntrinsicHeight(double width) override;
+
+ private:
+  bool odd() const { return ((quarterTurns_ % 4) + 4) % 2 == 1; }
+  int quarterTurns_;
+};
+
 // Lays the child out at its own size, then scales and places it to fit this box.
 class RenderFittedBox final : public RenderProxyBox {
  public:

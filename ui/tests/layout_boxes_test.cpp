@@ -5,6 +5,7 @@
 
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
+#include "ui/widgets/gesture_detector.h"
 #include "ui/widgets/text.h"
 
 namespace ui {
@@ -141,6 +142,26 @@ TEST(LayoutBoxes, WrapsBreakIntoRunsAlongTheMainAxis) {
     for (int i = 0; i < 5; ++i) EXPECT_EQ(t.getTopLeft(find::byKey(Key("k" + std::to_string(i)))), c.want[size_t(i)]) << c.name << " " << i;
     EXPECT_EQ(t.getSize(find::byType<Wrap>()), Size(150, 45)) << c.name;
   }
+}
+
+TEST(LayoutBoxes, ARotatedBoxSwapsItsSidesAndHitsWhereItDraws) {
+  WidgetTester t;
+  int taps = 0;
+  auto tree = [&](int turns) {
+    return topLeft(RotatedBox(turns, GestureDetector({.onTap = [&] { ++taps; }, .behavior = HitTestBehavior::opaque,
+                                                      .child = box(100, 20, Key("c"))})));
+  };
+  t.pumpWidget(tree(1));
+  EXPECT_EQ(t.getSize(find::byType<RotatedBox>()), Size(20, 100));
+  // The child's far end (x = 90 of 100) lies low on screen after a clockwise quarter turn.
+  t.tapAt({10, 90});
+  EXPECT_EQ(taps, 1);
+  t.tapAt({50, 10});  // right of the turned box: nothing there
+  EXPECT_EQ(taps, 1);
+  t.pumpWidget(tree(2));
+  EXPECT_EQ(t.getSize(find::byType<RotatedBox>()), Size(100, 20));
+  t.pumpWidget(topLeft(IntrinsicWidth(RotatedBox(3, box(100, 20, Key("c"))))));
+  EXPECT_EQ(t.getSize(find::byType<IntrinsicWidth>()).width, 20);
 }
 
 }  // namespace

@@ -491,6 +491,20 @@ std::unique_ptr<RenderObject> AspectRatio::createRenderObject(BuildContext&) con
 }
 void AspectRatio::updateRenderObject(BuildContext&, RenderObject& ro) const { as<RenderAspectRatio>(ro).setAspectRatio(aspectRatio); }
 
+std::unique_ptr<RenderObject> BackdropBlur::createRenderObject(BuildContext&) const {
+  return std::make_unique<RenderBackdropBlur>(sigma, borderRadius);
+}
+void BackdropBlur::updateRenderObject(BuildContext&, RenderObject& ro) const {
+  as<RenderBackdropBlur>(ro).set(sigma, borderRadius);
+}
+
+std::unique_ptr<RenderObject> RotatedBox::createRenderObject(BuildContext&) const {
+  return std::make_unique<RenderRotatedBox>(quarterTurns);
+}
+void RotatedBox::updateRenderObject(BuildContext&, RenderObject& ro) const {
+  as<RenderRotatedBox>(ro).setQuarterTurns(quarterTurns);
+}
+
 std::unique_ptr<RenderObject> FittedBox::createRenderObject(BuildContext& c) const {
   return std::make_unique<RenderFittedBox>(fit, alignment.resolve(Directionality::of(c)), clipBehavior);
 }

@@ -674,6 +674,34 @@ class FittedBox : public SingleChildRenderObjectWidget {
   void updateRenderObject(BuildContext&, RenderObject& ro) const override;
 };
 
+// A frosted pane: what lies behind the box is blurred by `sigma` (logical pixels) within the
+// corner radii, and the child is painted over it.
+class BackdropBlur : public SingleChildRenderObjectWidget {
+ public:
+  struct Args {
+    double sigma = 0;
+    BorderRadius borderRadius{};
+    WidgetPtr child{};
+    Key key{};
+  };
+  explicit BackdropBlur(Args a)
+      : SingleChildRenderObjectWidget(std::move(a.child), std::move(a.key)), sigma(a.sigma), borderRadius(a.borderRadius) {}
+  double sigma;
+  BorderRadius borderRadius;
+  std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override;
+  void updateRenderObject(BuildContext&, RenderObject& ro) const override;
+};
+
+// Turns the child by whole quarter turns clockwise before layout (the box takes the turned size).
+class RotatedBox : public SingleChildRenderObjectWidget {
+ public:
+  RotatedBox(int quarterTurns, WidgetPtr child, Key key = {})
+      : SingleChildRenderObjectWidget(std::move(child), std::move(key)), quarterTurns(quarterTurns) {}
+  int quarterTurns;
+  std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override;
+  void updateRenderObject(BuildContext&, RenderObject& ro) const override;
+};
+
 // Gives the child other constraints (unset ones are the parent's) and lets it overflow.
 class OverflowBox : public SingleChildRenderObjectWidget {
  public:

@@ -175,6 +175,15 @@ T* maybeRead(BuildContext& context) {
   return e ? &detail::valueOf<T>(*e) : nullptr;
 }
 
+// The provided T with a dependency, or null (and no dependency) when there is none above.
+template <class T>
+T* maybeWatch(BuildContext& context) {
+  InheritedElement* e = context.getElementForInheritedWidgetOfExactType<detail::InheritedProvider<T>>();
+  if (!e) return nullptr;
+  context.dependOnInheritedElement(*e);
+  return &detail::valueOf<T>(*e);
+}
+
 // A part of the provided T; the caller rebuilds only when that part changes.
 template <class T, class F>
 auto select(BuildContext& context, F selector) -> std::decay_t<decltype(selector(std::declval<const T&>()))> {

@@ -152,5 +152,19 @@ TEST(CairoCanvas, APictureRecordedByAPainterPlaysBackIntoPixels) {
   EXPECT_EQ(img.pixel(10, 10).alpha(), 0);
 }
 
+TEST(CairoCanvas, ABackdropBlurSoftensOnlyWhatLiesInsideItsPane) {
+  auto img = draw(100, 40, [](Canvas& c) {
+    c.drawRect(Rect::fromLTWH(0, 0, 50, 40), Paint::fill(kNavy));
+    c.drawRect(Rect::fromLTWH(50, 0, 50, 40), Paint::fill(kRed));
+    c.blurBackdrop(RRect::fromRectAndRadius(Rect::fromLTWH(30, 0, 40, 20), Radius::circular(0)), 6);
+  });
+  Color edge = img.pixel(50, 10);
+  EXPECT_FALSE(near(edge, kNavy, 20));
+  EXPECT_FALSE(near(edge, kRed, 20)) << "the edge under the pane mixes both sides";
+  EXPECT_TRUE(near(img.pixel(50, 30), kRed)) << "below the pane nothing changed";
+  EXPECT_TRUE(near(img.pixel(49, 30), kNavy));
+  EXPECT_TRUE(near(img.pixel(10, 10), kNavy)) << "beside the pane nothing changed";
+}
+
 }  // namespace
 }  // namespace ui::raster
