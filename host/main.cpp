@@ -37,6 +37,7 @@
 #include "tessarin/l10n/localizations_delegate.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/screens/main_scaffold/main_scaffold_views.h"
+#include "tessarin/screens/prayers_screen/prayer_screen_views.h"
 #include "ui/foundation/locale.h"
 #include "ui/painting/asset_bundle.h"
 #include "host/screen_time_host.h"
@@ -135,6 +136,7 @@ ui::raster::RenderRegistry& registry() {
     tessarin::registerLogViewerViews(reg);
     tessarin::registerSupportViews(reg);
     tessarin::registerShellRenderableViews(reg);
+    tessarin::registerPrayerScreenRenderableViews(reg);
     host::registerShieldViews(reg);
     tessarin::registerRenderableViews(reg);
     tessarin::registerQiblaRenderableViews(reg);

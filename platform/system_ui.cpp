@@ -34,4 +34,9 @@ runtime::Future<void> SystemChrome::setPreferredOrientations(std::vector<std::st
   co_await asking;
 }
 
+runtime::Future<void> KeepAwake::toggle(bool enable) {
+  auto asking = MethodChannel(kChannel).invokeMethod("toggle", core::Json{{"enable", enable}});
+  co_await asking;
+}
+
 }  // namespace platform

@@ -7,6 +7,8 @@
 // - Orientations over "com.zandrel.zandrel/system_chrome": "setPreferredOrientations" with a
 //   list of names ("portraitUp", ...); an empty list allows every orientation.
 //
+// - Keeping the screen awake over "com.zandrel.zandrel/wakelock": "toggle" with {"enable": bool}.
+//
 // Without a host answer the calls fail with MissingPluginException.
 
 #include <functional>
@@ -37,6 +39,13 @@ class SystemChrome {
  public:
   static constexpr const char* kChannel = "com.zandrel.zandrel/system_chrome";
   static runtime::Future<void> setPreferredOrientations(std::vector<std::string> orientations);
+};
+
+class KeepAwake {
+ public:
+  static constexpr const char* kChannel = "com.zandrel.zandrel/wakelock";
+  // Asks the host to keep the screen on (or to let it sleep again).
+  static runtime::Future<void> toggle(bool enable);
 };
 
 }  // namespace platform

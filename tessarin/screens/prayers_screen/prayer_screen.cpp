@@ -1,0 +1,1317 @@
+#include "tessarin/screens/prayers_screen/prayer_screen.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/json.h"
+#include "platform/device_time_zone.h"
+#include "platform/permissions.h"
+#include "platform/shared_preferences.h"
+#include "platform/system_ui.h"
+#include "runtime/future_utils.h"
+#include "runtime/scope.h"
+#include "tessarin/analytics/analytics_service.h"
+#include "tessarin/backend/managers/app_display_managers.h"
+#include "tessarin/backend/managers/date_time_manager.h"
+#include "tessarin/backend/managers/feature_flag_manager.h"
+#include "tessarin/backend/managers/notifications/notification_manager.h"
+#include "tessarin/backend/managers/orvessa_state_manager.h"
+#include "tessarin/backend/managers/prayer_time_manager.h"
+#include "tessarin/backend/prayer/additional_prayers.h"
+#include "tessarin/components/date_header/date_header.h"
+#include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/screens/main_scaffold/main_scaffold.h"  // SizeConfig
+#include "tessarin/screens/prayers_screen/prayer_countdown.h"
+#include "tessarin/screens/prayers_screen/prayer_screen_header.h"
+#include "tessarin/screens/prayers_screen/prayer_screen_state.h"
+#include "tessarin/screens/prayers_screen/prayer_time_slot.h"
+#include "tessarin/services/location/zandrel_location_manager.h"
+#include "tessarin/utils/bottom_nav_bar_notifiers.h"
+#include "tessarin/utils/day_key_helper.h"
+#include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_logger.h"
+#include "tessarin/widgets/bottom_nav_bar.h"
+#include "tessarin/widgets/screenshot_scope.h"
+#include "tessarin/widgets/shared_components.h"
+#include "tessarin/widgets/zandrel_text_styles.h"
+#include "ui/animation/curves.h"
+#include "ui/controls/bottom_sheet.h"
+#include "ui/controls/controls.h"
+#include "ui/widgets/basic.h"
+#include "ui/widgets/binding.h"
+#include "ui/widgets/gesture_detector.h"
+#include "ui/widgets/media_query.h"
+#include "ui/widgets/navigator.h"
+#include "ui/widgets/provider.h"
+#include "ui/widgets/scroll_physics.h"
+#include "ui/widgets/scroll_view.h"
+#include "ui/widgets/text.h"
+#include "ui/widgets/transitions.h"
+
+namespace tessarin {
+namespace {
+
+double u(double v) { return Dimensions::dynamicSizeOf(v); }
+int today() { return AdditionalPrayersService::calendarStartIndex(); }
+
+template <class F>
+void afterFrame(F work) {
+  ui::Binding::instance().addPostFrameCallback([work](core::Duration) mutable { work(); });
+  ui::Binding::instance().scheduleFrame();
+}
+
+// Starts work the screen does not wait for; a failure is logged, never shown.
+void spawn(runtime::Future<void> work, const char* what) { runtime::unawaited(std::move(work), what); }
+
+// A plain sheet with one line of text, for the neighbours not built yet.
+runtime::Future<void> plainSheet(ui::BuildContext& context, std::string text) {
+  ui::ModalBottomSheetArgs a;
+  a.backgroundColor = ui::Color(0x00000000);
+  a.elevation = 0;
+  a.builder = [text](ui::BuildContext&) -> ui::WidgetPtr {
+    return ui::Container(
+        {.padding = ui::EdgeInsets::all(24),
+         .decoration = ui::BoxDecoration{.color = ui::Color(0xFF062447),
+                                         .borderRadius = ui::BorderRadius::vertical(ui::Radius::circular(20), {})},
+         .child = ui::SafeArea({.top = false,
+                                .child = ui::Text(text, {.style = ZandrelTextStyle::white16(),
+                                                         .textAlign = ui::TextAlign::center})})});
+  };
+  co_await ui::showModalBottomSheet(context, std::move(a));
+}
+
+std::string prayerNameAt(const AppLocalizations& l, int p) {
+  switch (p) {
+    case 0: return l.fajr();
+    case 1: return l.sunrise();
+    case 2: return l.dhuhr();
+    case 3: return l.asr();
+    case 4: return l.maghrib();
+    default: return l.isha();
+  }
+}
+
+PrayerTime prayerTimeAt(int p) {
+  static constexpr PrayerTime six[] = {PrayerTime::fajr, PrayerTime::sunrise, PrayerTime::dhuhr,
+                                       PrayerTime::asr,  PrayerTime::maghrib, PrayerTime::isha};
+  return six[std::clamp(p, 0, 5)];
+}
+
+}  // namespace
+
+void LifecycleEventHandler::didChangeAppLifecycleState(ui::AppLifecycleState state) {
+  switch (state) {
+    case ui::AppLifecycleState::resumed:
+      if (onResume_) onResume_();
+      break;
+    case ui::AppLifecycleState::inactive:
+    case ui::AppLifecycleState::paused:
+    case ui::AppLifecycleState::detached:
+      if (onSuspend_) onSuspend_();
+      break;
+    case ui::AppLifecycleState::hidden:
+      break;
+  }
+}
+
+std::unique_ptr<ui::StateBase> PrayerScreen::createState() const { return std::make_unique<PrayerScreenState>(); }
+
+PrayerScreenState::PrayerScreenState()
+    : locationManager_(std::make_unique<ZandrelLocationManager>()),
+      dayPageIndex_(today()),
+      refreshController_(std::make_shared<ui::RefreshController>()),
+      dayPagerController_(std::make_shared<PrayerDayPagerController>()),
+      scrollOffset_(std::make_shared<runtime::ValueNotifier<double>>(0.0)),
+      scrollController_(std::make_unique<ui::ScrollController>()) {}
+
+PrayerScreenState::~PrayerScreenState() = default;
+
+// --- start-up ---
+
+void PrayerScreenState::initState() {
+  dayPageIndex_ = today() + widget().args.initialDayOffset;
+  services_ = widget().args.services ? widget().args.services : PrayerScreenServices::shared();
+  if (!services_) services_ = std::make_shared<PrayerScreenServices>();
+  prayerTimeManager_ = &ui::read<PrayerTimeManager>(context());
+  themeManager_ = ui::maybeRead<ThemeManager>(context());
+  notificationManager_ = ui::maybeRead<NotificationManager>(context());
+
+  retapListener_ = prayerTabRetapped().addListener([this] { returnToLocationPage(); });           // 1
+  weatherCondition_.clear();                                                                      // 2: the sky's seam
+  extraPrayersExpanded_ = false;                                                                  // 3
+  isNightNotifier_ = std::make_shared<runtime::ValueNotifier<bool>>(computeIsNight());
+  moonSlideController_ = ui::AnimationController::create(                                         // 5
+      vsync(), {.duration = core::Duration::milliseconds(300), .value = 1.0});
+  moonFadeController_ = ui::AnimationController::create(vsync(), {.duration = core::Duration::milliseconds(400), .value = 1.0});
+  moonSlideStatusListener_ = moonSlideController_->addStatusListener([this](ui::AnimationStatus s) {
+    if (s != ui::AnimationStatus::completed) return;
+    scope().add(runtime::Timer::run(core::Duration::milliseconds(100), [this] {
+      if (mounted()) runtime::unawaited(moonFadeController_->forward(0.0));
+    }));
+  });
+  lifecycleHandler_ = std::make_unique<LifecycleEventHandler>(                                     // 7
+      [this] { if (mounted()) spawn(onResume(), "prayers screen resume"); }, [this] { onSuspend(); });
+  ui::Binding::instance().addObserver(lifecycleHandler_.get());
+  spawn(checkSystemNotificationPermissions(), "notification permission");                         // 8
+  ui::Binding::instance().addObserver(this);
+  updateLocation();
+  asyncInInit();
+  spawn(checkBannerVisibility(), "banner check");
+  runtime::unawaited(AnalyticsService::instance().track(AnalyticsEvent::prayerScreenViewed));     // 9
+  bool weatherOn = services_->weatherFeatureEnabled && services_->weatherFeatureEnabled();        // 10
+  if (weatherOn) {
+    afterFrame([this] {
+      if (mounted() && services_->requestWeatherRefresh) services_->requestWeatherRefresh();
+    });
+    scope().add(runtime::Timer::run(core::Duration::seconds(2), [this] {
+      auto c = prayerTimeManager_->coordinates();
+      if (mounted() && !(c.latitude == 0 && c.longitude == 0) && services_->requestWeatherRefresh)
+        services_->requestWeatherRefresh();
+    }));
+  } else {
+    ZandrelLogger::debug("🌡️ [PrayerScreen] initState: Weather feature NOT enabled");
+  }
+  auto& additional = *services_->additionalTimes;                                                 // 11
+  additionalTimesListener_ = additional.addListener([this] { onAdditionalTimesNavigationRequested(); });
+  if (additional.shouldExpandAdditionalTimes()) afterFrame([this] {
+      if (mounted()) onAdditionalTimesNavigationRequested();
+    });
+  if (!currentTheme_) currentTheme_ = createThemeSnapshot(isNightNotifier_->value());             // 12
+  afterFrame([this] {                                                                             // 13
+    if (mounted()) syncNavBarColors();
+  });
+}
+
+void PrayerScreenState::asyncInInit() {
+  if (mounted()) setState([&] { isReady_ = true; });
+  tickState_.reset();
+  tick_ = runtime::Timer::periodic(core::Duration::seconds(1), [this](runtime::Timer&) { onTick(); });
+}
+
+void PrayerScreenState::onTick() {
+  if (!mounted()) return;
+  mirvex::Prayer current = mirvex::Prayer::none;
+  try {
+    current = prayerTimeManager_->getCurrentPrayer();
+  } catch (const std::exception&) {
+    // No times without a place: nothing is current.
+  }
+  bool night = computeIsNight();
+  PrayerScreenTickActions a = tickState_.tick({.now = core::DateTime::now(),
+                                               .mosqueAccessActive = isMasjidFeatureEnabled(),
+                                               .night = night,
+                                               .shownNight = isNightNotifier_->value(),
+                                               .current = current});
+  if (a.setShownNight) isNightNotifier_->setValue(night);
+  if (a.askForTheme) requestTheme(createThemeSnapshot(night));
+  if (a.pageTheme && themeManager_) themeManager_->updateTheme(*a.pageTheme);
+  if (a.rebuild) setState([] {});
+}
+
+void PrayerScreenState::updateLocation() {
+  if (prayerTimeManager_->inAppAutomaticLocationPermission()) spawn(prayerTimeManager_->getLocation(), "location");
+}
+
+void PrayerScreenState::didChangeDependencies() {
+  prayerTimeManager_ = &ui::read<PrayerTimeManager>(context());
+  themeManager_ = ui::maybeRead<ThemeManager>(context());
+  notificationManager_ = ui::maybeRead<NotificationManager>(context());
+  bool weatherOn = services_->weatherFeatureEnabled && services_->weatherFeatureEnabled();
+  if (weatherOn && !weatherListenerAdded_) {
+    try {
+      weatherListener_ = prayerTimeManager_->addListener([this] { onPrayerTimeManagerChanged(); });
+      weatherListenerAdded_ = true;
+    } catch (const std::exception& e) {
+      ZandrelLogger::debug(std::string("Error setting up weather listener: ") + e.what());
+    }
+  }
+  if (!themeListenerAdded_ && mounted()) {
+    try {
+      themeListener_ = prayerTimeManager_->addListener([this] { onPrayerThemeChanged(); });
+      themeListenerAdded_ = true;
+    } catch (const std::exception& e) {
+      ZandrelLogger::debug(std::string("Error setting up theme listener: ") + e.what());
+    }
+  }
+}
+
+void PrayerScreenState::onPrayerTimeManagerChanged() {
+  if (!mounted() || !(services_->weatherFeatureEnabled && services_->weatherFeatureEnabled())) return;
+  auto c = prayerTimeManager_->coordinates();
+  if (c.latitude == 0 && c.longitude == 0) return;
+  // A burst of changes gives one refresh, a second after the last.
+  weatherDebounceTimer_ = runtime::Timer::run(core::Duration::seconds(1), [this] {
+    if (mounted() && services_->requestWeatherRefresh) services_->requestWeatherRefresh();
+  });
+}
+
+void PrayerScreenState::onPrayerThemeChanged() {
+  if (!mounted()) return;
+  bool night = computeIsNight();
+  if (night == isNightNotifier_->value()) return;
+  isNightNotifier_->setValue(night);
+  requestTheme(createThemeSnapshot(night));
+}
+
+// --- lifecycle ---
+
+void PrayerScreenState::didChangeAppLifecycleState(ui::AppLifecycleState state) {
+  switch (state) {
+    case ui::AppLifecycleState::paused:
+    case ui::AppLifecycleState::detached:
+      isOnStackWelcome_ = false;
+      break;
+    case ui::AppLifecycleState::resumed: {
+      if (!mounted() || !notificationManager_) break;
+      spawn(notificationManager_->checkAndUpdateSystemNotificationPermission(), "notification permission");
+      // Read before that check has finished: absent or true rebuild everything, false only
+      // the prayer alarms (they ring even while notifications are off).
+      std::optional<bool> allowed = notificationManager_->notifsAllowed();
+      if (allowed.value_or(true)) {
+        spawn(resetAndScheduleNotifications(), "notification rebuild");
+        setState([] {});
+      } else {
+        runtime::unawaited(notificationManager_->reschedulePrayerAlarms(*prayerTimeManager_), "prayer alarms");
+      }
+      if (auto* orvessa = ui::maybeRead<OrvessaStateManager>(context()))
+        spawn(orvessa->schedulePrayerActivities(), "prayer windows");
+      scheduleNearbyHomeSync();
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+runtime::Future<void> PrayerScreenState::resetAndScheduleNotifications() {
+  if (!mounted() || !notificationManager_) co_return;
+  co_await notificationManager_->resetAndScheduleNotifications(*prayerTimeManager_);
+}
+
+runtime::Future<void> PrayerScreenState::onResume() {
+  spawn(checkSystemNotificationPermissions(), "notification permission");
+  spawn(initLocationPermissions(), "location permissions");
+  if (notificationManager_) spawn(notificationManager_->checkAndUpdateSystemNotificationPermission(), "notification permission");
+  auto alive = lifetime();
+  co_await handleLocationPermissions();
+  if (alive.expired() || !mounted()) co_return;
+  if (services_->weatherFeatureEnabled && services_->weatherFeatureEnabled() && services_->requestWeatherRefresh)
+    services_->requestWeatherRefresh();
+}
+
+void PrayerScreenState::onSuspend() {
+  if (!mounted()) return;
+  setState([&] {
+    spawn(checkSystemNotificationPermissions(), "notification permission");
+    if (services_->clearQiblaLocationJustUpdated) services_->clearQiblaLocationJustUpdated();
+    // The stored compass accuracy is measured again next time.
+    if (services_->deviceHasCompass && services_->deviceHasCompass() && platform::SharedPrefs::isInitialized())
+      runtime::unawaited(platform::SharedPrefs::instance().remove("deviation"), "deviation");
+  });
+}
+
+runtime::Future<void> PrayerScreenState::checkSystemNotificationPermissions() {
+  auto alive = lifetime();
+  platform::PermissionStatus status = co_await platform::Permissions::status(platform::Permission::notification);
+  if (alive.expired() || !mounted()) co_return;
+  setState([&] { systemNotificationsGranted_ = status == platform::PermissionStatus::granted; });
+  if (notificationManager_) spawn(notificationManager_->checkAndUpdateSystemNotificationPermission(), "notification permission");
+}
+
+runtime::Future<void> PrayerScreenState::checkBannerVisibility() {
+  auto alive = lifetime();
+  bool flag = FeatureFlagManager::isEnabled(FeatureFlag::mtnBannerPrayer);
+  bool answer = false;
+  if (auto* share = ui::maybeRead<ShareManager>(context())) answer = co_await share->shouldShowBanner("prayer");
+  if (alive.expired() || !mounted()) co_return;
+  setState([&] { showPartnerBanner_ = flag && answer; });
+}
+
+runtime::Future<void> PrayerScreenState::handleLocationPermissions() {
+  auto alive = lifetime();
+  LocationContext ctx{.manager = prayerTimeManager_, .mounted = [alive] { return !alive.expired(); }};
+  bool denied = co_await locationManager_->toggleManualMode(ctx);
+  if (alive.expired() || !mounted() || denied) co_return;
+  co_await locationManager_->toggleAutoPilot(ctx);
+  if (alive.expired() || !mounted()) co_return;
+  ZandrelLogger::location("Initialized AutoPilot settings");
+  setState([] {});
+  spawn(locationManager_->toggleAutomaticLocationPermission(ctx), "automatic location");
+}
+
+runtime::Future<void> PrayerScreenState::initLocationPermissions() {
+  auto alive = lifetime();
+  platform::PermissionStatus status = co_await platform::Permissions::status(platform::Permission::location);
+  if (alive.expired() || !mounted()) co_return;
+  if (status == platform::PermissionStatus::permanentlyDenied) {
+    locationManager_->toggleInAppLocationPermission(*prayerTimeManager_, false);
+  } else if (status == platform::PermissionStatus::granted && prayerTimeManager_->inAppAutomaticLocationPermission()) {
+    LocationContext ctx{.manager = prayerTimeManager_, .mounted = [alive] { return !alive.expired(); }};
+    spawn(locationManager_->toggleAutomaticLocationPermission(ctx), "automatic location");
+  }
+}
+
+bool PrayerScreenState::isManualLocation() const {
+  return platform::SharedPrefs::isInitialized() && platform::SharedPrefs::instance().getBool("manualMode").value_or(false);
+}
+
+// --- pull to refresh ---
+
+runtime::Future<void> PrayerScreenState::onRefresh() {
+  auto alive = lifetime();
+  auto gone = [&] { return alive.expired() || !mounted(); };
+  bool manual = isManualLocation();
+  if (isOnMosquePage() && !isOnNearbyPage()) setState([&] { ++mapRefreshToken_; });
+  if (isOnNearbyPage() && !manual) {
+    std::optional<int64_t> epoch = services_->mosques->activeAccessEpoch();  // before any wait
+    co_await prayerTimeManager_->getLocation();
+    if (gone()) co_return;
+    co_await afterLocationRefreshed();
+    if (gone()) co_return;
+    refreshController_->refreshCompleted();
+    co_await runtime::delay(core::Duration::milliseconds(600));
+    if (gone() || !epoch) co_return;
+    co_await services_->mosques->searchNearby(*epoch);
+    co_return;
+  }
+  if (manual) {
+    ui::BuildContext& c = context();
+    if (services_->openNoPermissionSheet) {
+      spawn(services_->openNoPermissionSheet(c), "location permission sheet");
+    } else {
+      auto* l10n = AppLocalizations::of(c);
+      spawn(plainSheet(c, l10n->settingsLocationOffNotice()), "location permission sheet");
+    }
+    refreshController_->refreshCompleted();
+    co_return;
+  }
+  co_await runtime::delay(core::Duration::seconds(1));
+  if (gone()) co_return;
+  co_await prayerTimeManager_->getLocation();
+  if (gone()) co_return;
+  co_await afterLocationRefreshed();
+  if (gone()) co_return;
+  refreshController_->refreshCompleted();
+}
+
+runtime::Future<void> PrayerScreenState::afterLocationRefreshed() {
+  auto alive = lifetime();
+  if (services_->forceRefreshShortcuts) {
+    auto refreshing = [](std::function<runtime::Future<void>()> f) -> runtime::Future<void> {
+      try {
+        co_await f();
+      } catch (const std::exception& e) {
+        ZandrelLogger::error(std::string("Error refreshing shortcuts on pull to refresh: ") + e.what());
+      }
+    };
+    spawn(refreshing(services_->forceRefreshShortcuts), "shortcuts");
+  }
+  if (auto* orvessa = ui::maybeRead<OrvessaStateManager>(context())) co_await orvessa->schedulePrayerActivities();
+  if (alive.expired() || !mounted()) co_return;
+  setState([&] { prayerTimeManager_->setGpsLocationEnabled(true); });
+}
+
+// --- the theme ---
+
+bool PrayerScreenState::computeIsNight() const {
+  std::optional<core::DateTime> maghrib, sunrise;
+  try {
+    maghrib = prayerTimeManager_->getPrayerTime(PrayerTime::maghrib);
+    sunrise = prayerTimeManager_->getPrayerTime(PrayerTime::sunrise);
+  } catch (const std::exception&) {
+    // A missing time counts as the fixed fallback moment.
+  }
+  return tessarin::computeIsNight(prayerTimeManager_->prayerPageTheme(), core::DateTime::now(), maghrib, sunrise);
+}
+
+bool PrayerScreenState::isNightShown() const { return isNightNotifier_ && isNightNotifier_->value(); }
+
+PrayerThemeSnapshot PrayerScreenState::createThemeSnapshot(bool night) const {
+  bool fajr = ThemeManager::fajrThemeOverrideEnabled();
+  if (!fajr) {
+    try {
+      fajr = prayerTimeManager_->getCurrentPrayer() == mirvex::Prayer::fajr &&
+             prayerTimeManager_->prayerPageTheme() != PrayerPageTheme::NIGHT;
+    } catch (const std::exception&) {
+    }
+  }
+  return {.isNight = night, .showFajrTheme = fajr, .conditionCode = weatherCondition_};
+}
+
+// Without the transitions, every new theme is an immediate switch.
+void PrayerScreenState::requestTheme(const PrayerThemeSnapshot& s) {
+  if (currentTheme_ && currentTheme_->matches(s)) return;
+  setState([&] { currentTheme_ = s; });
+  syncNavBarColors();
+}
+
+void PrayerScreenState::syncNavBarColors() {
+  if (!currentTheme_) return;
+  NavBarColors c = PrayerThemePalette::navBar(*currentTheme_);
+  BottomNavBarAnimationNotifier::instance().updateColors(c.background, c.canvas, c.selected, c.unselected);
+}
+
+// --- the additional times ---
+
+void PrayerScreenState::onAdditionalTimesNavigationRequested() {
+  auto& n = *services_->additionalTimes;
+  if (!n.shouldExpandAdditionalTimes()) return;
+  expandAndScrollToAdditionalTimes();
+  n.reset();
+}
+
+void PrayerScreenState::expandAndScrollToAdditionalTimes() {
+  if (!mounted()) return;
+  setState([&] { extraPrayersExpanded_ = true; });
+  scrollToBottomLater();
+}
+
+void PrayerScreenState::scrollToBottomLater() {
+  scope().add(runtime::Timer::run(core::Duration::milliseconds(300), [this] {
+    if (!mounted() || !scrollController_->hasClients()) return;
+    double bottom = scrollController_->position().maxScrollExtent();
+    runtime::unawaited(scrollController_->animateTo(bottom, core::Duration::milliseconds(500), ui::Curves::easeOut));
+  }));
+}
+
+void PrayerScreenState::toggleExtraPrayers() {
+  ZandrelHaptics::light(context());
+  bool wasExpanded = extraPrayersExpanded_;
+  if (wasExpanded) {
+    scrollOffset_->setValue(0.0);
+    if (scrollController_->hasClients()) scrollController_->jumpTo(0);
+  }
+  setState([&] { extraPrayersExpanded_ = !extraPrayersExpanded_; });
+  if (!wasExpanded) scrollToBottomLater();
+}
+
+// --- do not disturb ---
+
+void PrayerScreenState::showDoNotDisturb() {
+  if (extraPrayersExpanded_) return;
+  afterFrame([] { runtime::unawaited(platform::KeepAwake::toggle(true), "keep awake"); });
+  setState([&] { doNotDisturb_ = true; });
+  if (themeManager_) themeManager_->toggleDoNotDisturb(true);
+}
+
+void PrayerScreenState::endDoNotDisturb() {
+  afterFrame([] { runtime::unawaited(platform::KeepAwake::toggle(false), "keep awake"); });
+  setState([&] { doNotDisturb_ = false; });
+  if (themeManager_) themeManager_->toggleDoNotDisturb(false);
+}
+
+// --- day pages and dates ---
+
+void PrayerScreenState::jumpToDayPage(int page) {
+  if (!dayPagerController_->isAttached()) {
+    setState([&] { dayPageIndex_ = page; });
+  } else {
+    dayPagerController_->jumpToPage(page);
+  }
+}
+
+void PrayerScreenState::shiftDayPage(int delta) {
+  ZandrelHaptics::light(context());
+  if (!dayPagerController_->isAttached()) {
+    int p = dayPageIndex_ + delta;
+    if (p >= 0) setState([&] { dayPageIndex_ = p; });
+    return;
+  }
+  runtime::unawaited(dayPagerController_->shift(delta < 0 ? -1 : 1), "day pager");
+}
+
+runtime::Future<void> PrayerScreenState::onDatePressed() {
+  auto alive = lifetime();
+  std::optional<std::string> tz;
+  if (services_->readCalendarTimeZoneId) {
+    tz = co_await services_->readCalendarTimeZoneId();
+  } else {
+    tz = co_await runtime::withTimeout(
+        [](void) -> runtime::Future<std::optional<std::string>> {
+          try {
+            co_return co_await platform::DeviceTimeZone::localTimezone();
+          } catch (const std::exception&) {
+            co_return std::nullopt;
+          }
+        }(),
+        core::Duration::milliseconds(500), std::optional<std::string>());
+  }
+  if (alive.expired() || !mounted()) co_return;
+  auto& mosques = *services_->mosques;
+  bool active = mosques.isActive();
+  std::optional<int64_t> epoch = active ? mosques.activeAccessEpoch() : std::nullopt;
+  int keptSource = active ? mosques.activeSourceIndex() : 0;
+  core::DateTime opening = core::DateTime::now();
+  DayPages pages{.startIndex = today()};
+  CalendarSheetRequest request{.opening = opening,
+                               .first = pages.firstDate(opening),
+                               .initial = pages.initialDate(opening, dayPageIndex_),
+                               .last = DayPages::lastDate(opening),
+                               .timeZoneId = tz};
+  request.onDaySelected = [this, alive, active, epoch, keptSource](core::DateTime picked) {
+    if (alive.expired() || !mounted()) return;
+    auto& m = *services_->mosques;
+    // A source changed while the sheet was open drops the pick.
+    if (active && (!epoch || !m.isCurrentAccessEpoch(*epoch) || m.activeSourceIndex() != keptSource)) return;
+    jumpToSelectedDate(picked, std::nullopt);
+  };
+  if (!services_->openCalendarSheet) co_return;
+  co_await services_->openCalendarSheet(context(), std::move(request));
+}
+
+void PrayerScreenState::jumpToSelectedDate(const core::DateTime& date, std::optional<core::DateTime> mosqueToday) {
+  core::DateTime base = mosqueToday.value_or(core::DateTime::now());
+  DayPages pages{.startIndex = today()};
+  int page = int(pages.pageFor(base, date));
+  jumpToDayPage(page);
+}
+
+// --- sources ---
+
+bool PrayerScreenState::isMasjidFeatureEnabled() const { return services_ && services_->mosques->isActive(); }
+
+SourcePagerLayout PrayerScreenState::sourceLayout() const {
+  auto& m = *services_->mosques;
+  bool active = m.isActive();
+  return {.nearbyEnabled = active && m.nearbyOffered(),
+          .welcomeEnabled = active && m.savedCount() == 0,
+          .savedCount = active ? m.savedCount() : 0};
+}
+
+bool PrayerScreenState::isOnNearbyPage() const {
+  return sourceLayout().nearbyEnabled && services_->mosques->nearbyPageActive;
+}
+bool PrayerScreenState::isOnStackWelcomePage() const { return sourceLayout().welcomeEnabled && isOnStackWelcome_; }
+bool PrayerScreenState::isOnMosquePage() const {
+  return isMasjidFeatureEnabled() &&
+         (isOnNearbyPage() || isOnStackWelcomePage() || services_->mosques->activeSourceIndex() >= 1);
+}
+
+void PrayerScreenState::normalizeSources() {
+  auto& m = *services_->mosques;
+  SourcePagerLayout l = sourceLayout();
+  if ((m.isActive() || sourcePageController_) && !l.nearbyEnabled) m.nearbyPageActive = false;
+  if (!l.welcomeEnabled) isOnStackWelcome_ = false;
+  if (m.isActive()) scheduleSourcePagerSync();
+}
+
+void PrayerScreenState::scheduleSourcePagerSync() {
+  afterFrame([this] {
+    if (!mounted() || !sourcePageController_ || !sourcePageController_->hasClients()) return;
+    auto& m = *services_->mosques;
+    if (isOnNearbyPage()) {
+      if (m.sourceSelectionCount() == m.activatedAtSelection) return;
+      m.nearbyPageActive = false;
+      setState([] {});
+    } else if (isOnStackWelcomePage()) {
+      if (m.sourceSelectionCount() == stackWelcomeSelectionMark_) return;
+      setState([&] { isOnStackWelcome_ = false; });
+    }
+    int target = m.activeSourceIndex() + sourceLayout().nearbyOffset();
+    auto page = sourcePageController_->page();
+    if (page && int(std::lround(*page)) != target) sourcePageController_->jumpToPage(target);
+  });
+}
+
+void PrayerScreenState::scheduleNearbyHomeSync() {
+  afterFrame([this] {
+    if (!mounted() || !sourcePageController_ || !sourcePageController_->hasClients()) return;
+    auto page = sourcePageController_->page();
+    if (isOnNearbyPage() && page && std::lround(*page) != 0) {
+      sourcePageController_->jumpToPage(0);
+      setState([] {});
+    }
+  });
+}
+
+void PrayerScreenState::returnToLocationPage() {
+  if (!mounted() || !isMasjidFeatureEnabled() || !sourcePageController_ || !sourcePageController_->hasClients()) return;
+  int o = sourceLayout().nearbyOffset();
+  auto page = sourcePageController_->page();
+  int current = page ? int(std::lround(*page)) : o;
+  if (current == o) return;
+  ZandrelHaptics::light(context());
+  isProgrammaticSlide_ = true;
+  auto slide = [](PrayerScreenState* self, std::weak_ptr<void> alive, int to) -> runtime::Future<void> {
+    co_await self->sourcePageController_->animateToPage(to, core::Duration::milliseconds(350), ui::Curves::easeOutCubic);
+    if (!alive.expired()) self->isProgrammaticSlide_ = false;
+  };
+  spawn(slide(this, lifetime(), o), "source pager");
+}
+
+void PrayerScreenState::onSourcePageChanged(int i) {
+  auto& m = *services_->mosques;
+  SourcePagerLayout l = sourceLayout();
+  int o = l.nearbyOffset();
+  int expected = isOnNearbyPage() ? 0 : (l.welcomeEnabled && isOnStackWelcome_) ? l.stackWelcomePage() : m.activeSourceIndex() + o;
+  if (i != expected && !isProgrammaticSlide_) {
+    ZandrelHaptics::medium(context());
+    m.launchPageApplied = true;
+  }
+  bool wasWelcome = l.welcomeEnabled && isOnStackWelcome_;
+  isOnStackWelcome_ = false;
+  if (l.welcomeEnabled && i == o + 1) {
+    isOnStackWelcome_ = true;
+    stackWelcomeSelectionMark_ = m.sourceSelectionCount();
+    m.nearbyPageActive = false;
+    std::string entry = pendingStackWelcomeEntryPoint_.value_or("swipe");
+    pendingStackWelcomeEntryPoint_.reset();
+    discoveryHints_.markStackGlowSeen();
+    setState([] {});
+    runtime::unawaited(AnalyticsService::instance().trackWithMap(AnalyticsEvent::masjidStackWelcomeOpened,
+                                                                 core::Json{{"entry_point", entry}}));
+    return;
+  }
+  if (o == 1 && i == 0) {
+    if (m.nearbyPageActive) return;
+    m.nearbyPageActive = true;
+    m.activatedAtSelection = m.sourceSelectionCount();
+    std::string entry = pendingNearbyEntryPoint_.value_or("swipe");
+    pendingNearbyEntryPoint_.reset();
+    discoveryHints_.markNearbyGlowSeen();
+    setState([] {});
+    runtime::unawaited(AnalyticsService::instance().trackWithMap(AnalyticsEvent::masjidNearbyPageOpened,
+                                                                 core::Json{{"entry_point", entry}}));
+    return;
+  }
+  bool wasNearby = isOnNearbyPage();
+  m.nearbyPageActive = false;
+  if (wasNearby || wasWelcome) setState([] {});
+  int previous = m.activeSourceIndex();
+  int k = i - o;
+  // The epoch of the build that made the pages: a page of an earlier period of access is refused.
+  if (!sourcePagerEpoch_ || !m.selectSourceIndex(k, *sourcePagerEpoch_) || k == previous) return;
+  core::Json props = k == 0 ? core::Json{{"source", "location"}, {"entry_point", "swipe"}}
+                            : core::Json{{"masjid_name", m.savedName(k)}, {"source", "masjid"}, {"entry_point", "swipe"}};
+  runtime::unawaited(AnalyticsService::instance().trackWithMap(AnalyticsEvent::masjidSourceSelected, props));
+}
+
+ui::WidgetPtr PrayerScreenState::buildSourcePager(ui::BuildContext& context, ui::WidgetPtr locationPage, ui::Color text) {
+  auto& m = *services_->mosques;
+  if (!m.activeAccessEpoch()) return ui::SizedBox::shrink();
+  sourcePagerEpoch_ = m.activeAccessEpoch();
+  SourcePagerLayout l = sourceLayout();
+  if (!m.launchPageApplied && l.nearbyEnabled) {
+    m.launchPageApplied = true;
+    if (m.shouldOpenNearbyOnLaunch()) {
+      m.nearbyPageActive = true;
+      m.activatedAtSelection = m.sourceSelectionCount();
+      if (sourcePageController_) scheduleNearbyHomeSync();
+    }
+  }
+  if (!sourcePageController_)
+    sourcePageController_ = std::make_unique<ui::PageController>(l.initialPage(isOnNearbyPage(), m.activeSourceIndex()));
+  auto* l10n = AppLocalizations::of(context);
+  ui::WidgetList pages;
+  for (int i = 0; i < l.pageCount(); ++i) {
+    if (i == l.locationPage()) {
+      pages.push_back(locationPage);
+      continue;
+    }
+    // The mosque pages belong to the mosque screens; until they exist each page names itself.
+    std::string name = (l.nearbyEnabled && i == 0)           ? l10n->masjidNearbyIntroChip()
+                       : (l.welcomeEnabled && i == l.locationPage() + 1) ? l10n->masjidStackIntroChip()
+                                                                         : m.savedName(l.savedMosqueOf(i));
+    pages.push_back(ui::Center({.child = ui::Text(name, {.style = ui::TextStyle{.color = text, .fontSize = u(18),
+                                                                                .fontFamily = "Poppins"}}),
+                                .key = ui::Key("masjid_source_page_" + std::to_string(i))}));
+  }
+  return ui::PageView({.controller = sourcePageController_.get(),
+                       .physics = std::make_shared<ui::ClampingScrollPhysics>(),
+                       .onPageChanged = [this](int p) { onSourcePageChanged(p); },
+                       .children = std::move(pages),
+                       .clipBehavior = ui::Clip::none,
+                       .key = ui::Key("prayers_source_pager")});
+}
+
+// --- the list ---
+
+PrayerListLayout PrayerScreenState::layout() const {
+  return {.expanded = extraPrayersExpanded_,
+          .showBothAsr = prayerTimeManager_->showBothAsrMithl(),
+          .earlierAsr = prayerTimeManager_->earlierAsr()};
+}
+
+int PrayerScreenState::listSlotCount() const {
+  // Mosque pages have their own rows; the location page has the list's.
+  if (!isMasjidFeatureEnabled()) return layout().rowCount();
+  if (isOnStackWelcomePage() || isOnNearbyPage()) return 7;
+  int k = services_->mosques->activeSourceIndex();
+  if (k == 0 || k > services_->mosques->savedCount()) return layout().rowCount();
+  return 7;
+}
+
+double PrayerScreenState::prayerSlotHeight(ui::BuildContext& context) const {
+  double usable = SizeConfig::safeHeight;
+  if (usable <= 0) {
+    auto size = ui::MediaQuery::sizeOf(context);
+    auto pad = ui::MediaQuery::paddingOf(context);
+    usable = size.height - pad.top - pad.bottom;
+  }
+  return usable * 0.062 * Dimensions::referenceScaleFactor();
+}
+
+bool PrayerScreenState::bannerShown() const {
+  bool moon = false;
+  if (services_->moonBannerDue) {
+    int64_t offset = 0;
+    if (auto* dates = ui::maybeRead<DateTimeManager>(const_cast<PrayerScreenState*>(this)->context())) offset = dates->hijriOffset();
+    mirvex::Prayer p = mirvex::Prayer::none;
+    try {
+      p = prayerTimeManager_->getCurrentPrayer();
+    } catch (const std::exception&) {
+    }
+    moon = services_->moonBannerDue(offset, p == mirvex::Prayer::maghrib || p == mirvex::Prayer::isha);
+  }
+  bool setup = showPartnerBanner_ == false && services_->setupBannerDue && services_->setupBannerDue();
+  return moon || showPartnerBanner_.value_or(false) || setup;
+}
+
+double PrayerScreenState::calculateMainContentHeight(ui::BuildContext& context) const {
+  double s = Dimensions::designHeight() / Dimensions::kReferenceHeight;
+  double h = 30 * s + 60 * s + 30 * s;
+  if (bannerShown()) h += 100 * s;
+  h += listSlotCount() * (prayerSlotHeight(context) + 14);
+  h += (extraPrayersExpanded_ ? 15 : 10) * s;
+  return h;
+}
+
+core::Duration PrayerScreenState::pageOffset(int page) const { return core::Duration::days(page - today()); }
+
+core::DateTime PrayerScreenState::screenCurrentPrayerTime(int page) const {
+  AdditionalPrayersService extra;
+  const auto& m = *prayerTimeManager_;
+  CurrentTimeInputs in{.currentPrayerIndex = m.getCurrentPrayerIndex(),
+                       .managerTime = m.getCurrentPrayerTime(),
+                       .now = core::DateTime::now(),
+                       .pageIsToday = page == today(),
+                       .duha = extra.duha(m, page).toLocal(),
+                       .middleOfNight = extra.middleOfTheNight(m, page).toLocal(),
+                       .lastThirdOfNight = extra.lastThirdOfTheNight(m, page).toLocal(),
+                       .asrShafiToday = m.getAsrTimeByMadhab(mirvex::Madhab::shafi),
+                       .asrHanafiToday = m.getAsrTimeByMadhab(mirvex::Madhab::hanafi)};
+  return tessarin::screenCurrentPrayerTime(layout(), in);
+}
+
+bool PrayerScreenState::isPrayerTimeFinished(int i, int p, int page) const {
+  const auto& m = *prayerTimeManager_;
+  PrayerListLayout l = layout();
+  core::DateTime now = core::DateTime::now();
+  core::Duration offset = pageOffset(page);
+  if (l.expanded && p == 1) return now.isAfter(AdditionalPrayersService().duha(m, page).toLocal());
+  if (l.showBothAsr && i == l.dhuhrListIndex()) return now.isAfter(m.getAsrTimeByMadhab(mirvex::Madhab::shafi, offset));
+  if (l.showBothAsr && i == l.firstAsrListIndex()) return now.isAfter(m.getAsrTimeByMadhab(mirvex::Madhab::hanafi, offset));
+  if (l.showBothAsr && i == l.secondAsrListIndex()) return m.additionalPrayerTimeFinished(PrayerTime::asr, offset);
+  return m.additionalPrayerTimeFinished(prayerTimeAt(p), offset);
+}
+
+void PrayerScreenState::handlePrayerSlotTap(int listIndex) {
+  PrayerListLayout l = layout();
+  if (!l.offersSettings(listIndex)) return;
+  ZandrelHaptics::light(context());
+  int prayerIndex = l.prayerIndex(listIndex);
+  ui::BuildContext& c = context();
+  if (services_->openNotificationModal) {
+    spawn(services_->openNotificationModal(c, prayerIndex), "notification settings");
+  } else {
+    auto* l10n = AppLocalizations::of(c);
+    spawn(plainSheet(c, prayerNameAt(*l10n, prayerIndex) + "\n" + l10n->changeNotificationSettings()),
+          "notification settings");
+  }
+}
+
+ui::WidgetPtr PrayerScreenState::buildRow(ui::BuildContext& context, int page, int i) {
+  auto* l10n = AppLocalizations::of(context);
+  PrayerListLayout l = layout();
+  const auto& m = *prayerTimeManager_;
+  auto* nm = notificationManager_;
+  PrayerThemeSnapshot theme = currentTheme_.value_or(PrayerThemeSnapshot{});
+  ui::Color color = PrayerThemeTextColors::of(theme)[0];
+  core::DateTime current = screenCurrentPrayerTime(page);
+  core::Duration offset = pageOffset(page);
+  bool pageIsToday = page == today();
+
+  std::string name;
+  core::DateTime time;
+  bool finished = false, additional = false;
+  std::string suffix;
+  int p = l.prayerIndex(i);
+  if (l.takesExtraPath(i)) {
+    AdditionalPrayersService extra;
+    if (i == l.ishaListIndex()) {
+      name = l10n->isha();
+      time = m.getPrayerTime(PrayerTime::isha, offset);
+    } else {
+      int n = l.extraPrayerNumber(i);
+      name = n == 6 ? l10n->duha() : n == 8 ? l10n->middleOfTheNight() : l10n->lastThirdOfNight();
+      time = extra.getExtraPrayerTime(m, page, n).toLocal();
+      additional = true;
+    }
+    finished = time.isBefore(current);
+  } else {
+    name = prayerNameAt(*l10n, p);
+    if (l.showBothAsr && i == l.firstAsrListIndex()) {
+      time = m.getAsrTimeByMadhab(mirvex::Madhab::shafi, offset);
+      suffix = l10n->onboardingOneMithl();
+    } else if (l.showBothAsr && i == l.secondAsrListIndex()) {
+      time = m.getAsrTimeByMadhab(mirvex::Madhab::hanafi, offset);
+      suffix = l10n->onboardingTwoMithl();
+    } else {
+      time = m.getPrayerTime(prayerTimeAt(p), offset);
+    }
+    finished = isPrayerTimeFinished(i, p, page);
+  }
+  bool sys = nm && nm->systemNotificationsEnabled();
+  bool app = nm && nm->notifsAllowed().value_or(false);
+  bool offers = l.offersSettings(i);
+  int n = l.notificationIndex(i);
+  bool inertIcon = l.isOtherMadhabAsr(i) || l.isDuhaRow(i);
+  PrayerRowIcon icon = nm ? prayerRowIcon(*nm, n, inertIcon, sys, app) : PrayerRowIcon::none;
+  bool rowIsCurrent = time.isAtSameMomentAs(current) && pageIsToday;
+  SeparatorInputs sep{.rowNumber = l.rowNumber(i),
+                      .isDuhaRow = l.isDuhaRow(i),
+                      .pageIsToday = pageIsToday,
+                      .rowIsCurrent = rowIsCurrent,
+                      .currentPrayerIndex = m.getCurrentPrayerIndex(),
+                      .now = core::DateTime::now(),
+                      .screenCurrentTime = current,
+                      .managerTime = m.getCurrentPrayerTime(),
+                      .asrShafiToday = m.getAsrTimeByMadhab(mirvex::Madhab::shafi),
+                      .asrHanafiToday = m.getAsrTimeByMadhab(mirvex::Madhab::hanafi)};
+  bool military = PrayerTimeManager::militaryTimeDebugOverride().value_or(m.militaryTime());
+  ui::WidgetPtr slot = PrayerTimeSlot({.prayerTime = time,
+                                       .currentPrayerTime = current,
+                                       .isFinished = finished,
+                                       .isAdditionalTime = additional,
+                                       .isNight = theme.isNight && !theme.showFajrTheme,
+                                       .fajrTheme = theme.showFajrTheme,
+                                       .pageIndex = page,
+                                       .militaryTime = military,
+                                       .isTablet = Device::get().isLargeScreen,
+                                       .prayerName = name,
+                                       .mithlSuffix = suffix,
+                                       .rowNumber = l.rowNumber(i),
+                                       .isDuhaRow = l.isDuhaRow(i),
+                                       .bannerShown = bannerShown(),
+                                       .beforeCurrent = isBeforeCurrentPrayer(l, sep),
+                                       .icon = icon,
+                                       .color = color});
+  std::optional<std::string> status;
+  if (offers) {
+    const bool allowed[] = {nm && nm->fajrAllowed(), nm && nm->sunriseAllowed(), nm && nm->dhuhrAllowed(),
+                            nm && nm->asrAllowed(),  nm && nm->maghribAllowed(), nm && nm->ishaAllowed()};
+    bool on = sys && app && n >= 0 && n <= 5 && allowed[n];
+    status = on ? l10n->prayerTimeNotificationOn() : l10n->prayerTimeNotificationOff();
+  }
+  std::string label = suffix.empty() ? name : name + ", " + suffix;
+  ui::WidgetPtr row = PrayerTimeSemantics({.label = label,
+                                           .timeText = formatPrayerTimeForDisplay(military, time),
+                                           .notificationStatus = status,
+                                           .isCurrentPrayer = rowIsCurrent,
+                                           .currentPrayerText = l10n->currentPrayer(),
+                                           .hint = offers ? std::optional<std::string>(l10n->changeNotificationSettings())
+                                                          : std::nullopt,
+                                           .onTap = offers ? std::function<void()>([this, i] { handlePrayerSlotTap(i); })
+                                                           : std::function<void()>(),
+                                           .child = slot,
+                                           .key = ui::Key("prayer_row_" + std::to_string(i))});
+  return ui::Padding({.padding = ui::EdgeInsets::symmetric(7, 0), .child = row});
+}
+
+ui::WidgetPtr PrayerScreenState::buildToggleRow(ui::BuildContext& context) {
+  auto* l10n = AppLocalizations::of(context);
+  PrayerThemeSnapshot theme = currentTheme_.value_or(PrayerThemeSnapshot{});
+  bool night = theme.isNight && !theme.showFajrTheme;
+  bool fajr = false;
+  try {
+    fajr = prayerTimeManager_->getCurrentPrayer() == mirvex::Prayer::fajr;
+  } catch (const std::exception&) {
+  }
+  ui::Color text = PrayerThemeTextColors::of(theme)[0];
+  ui::WidgetPtr pill = ZandrelPill({.label = extraPrayersExpanded_ ? l10n->extraPrayersShowLessPill()
+                                                                   : l10n->extraPrayersShowMorePill(),
+                                    .labelColor = text,
+                                    .isNight = night,
+                                    .fajrTheme = fajr});
+  return ui::Padding(
+      {.padding = ui::EdgeInsets::only(0, u(15)),
+       .child = ui::Center({.child = ui::Semantics(
+                                {.label = extraPrayersExpanded_ ? l10n->extraPrayersShowLess() : l10n->extraPrayersShowMore(),
+                                 .button = true,
+                                 .onTap = [this] { toggleExtraPrayers(); },
+                                 .excludeSemantics = true,
+                                 .child = ui::GestureDetector({.onTap = [this] { toggleExtraPrayers(); },
+                                                               .behavior = ui::HitTestBehavior::opaque,
+                                                               .child = pill,
+                                                               .key = ui::Key("extra_prayers_toggle")})})})});
+}
+
+ui::WidgetPtr PrayerScreenState::buildDayPageContent(ui::BuildContext& context, int page) {
+  auto* l10n = AppLocalizations::of(context);
+  ui::WidgetPtr content;
+  if (!isReady_) {
+    content = ui::Center({.child = ui::SizedBox({.width = 24.0, .height = 24.0,
+                                                 .child = ui::CircularProgressIndicator({.strokeWidth = 2})})});
+  } else {
+    PrayerListLayout l = layout();
+    ui::WidgetList rows;
+    try {
+      for (int i = 0; i < l.rowCount(); ++i)
+        rows.push_back(i == l.toggleIndex() ? buildToggleRow(context) : buildRow(context, page, i));
+      content = ui::Column({.children = std::move(rows), .mainAxisSize = ui::MainAxisSize::min});
+    } catch (const std::exception& e) {
+      // No times for this place: the day says so instead of a list.
+      ZandrelLogger::error(std::string("[PrayerScreen] prayer times unavailable: ") + e.what());
+      content = ui::Center({.child = ui::Text(l10n->prayerNamesUnavailable(),
+                                              {.style = ui::TextStyle{.color = ui::Color(0xFF00193E)}})});
+    }
+  }
+  return ui::Padding({.padding = ui::EdgeInsets::symmetric(u(20), 0),
+                      .child = ui::Align({.alignment = ui::Alignment::topCenter(), .child = content})});
+}
+
+ui::WidgetPtr PrayerScreenState::buildPrayerTimesList(ui::BuildContext& context) {
+  double height = listSlotCount() * (prayerSlotHeight(context) + 14);
+  return ui::SizedBox(
+      {.height = height,
+       .child = PrayerDayPager({.controller = dayPagerController_,
+                                .page = dayPageIndex_,
+                                .onPageChanged = [this](int p) { setState([&] { dayPageIndex_ = p; }); },
+                                .itemBuilder = [this](ui::BuildContext& c, int p) { return buildDayPageContent(c, p); },
+                                .swipeEnabled = !isMasjidFeatureEnabled(),
+                                .key = ui::Key("prayers_day_pager")})});
+}
+
+// --- the header rows ---
+
+ui::WidgetPtr PrayerScreenState::buildTodayWidget(ui::BuildContext& context) {
+  PrayerThemeSnapshot theme = currentTheme_.value_or(PrayerThemeSnapshot{});
+  auto colors = PrayerThemeTextColors::of(theme);
+  auto* l10n = AppLocalizations::of(context);
+  auto& m = *services_->mosques;
+  std::optional<std::string> chipName;
+  if (isOnNearbyPage() && discoveryHints_.showNearbyIntro()) {
+    chipName = l10n->masjidNearbyIntroChip();
+  } else if (isOnStackWelcomePage()) {
+    chipName = l10n->masjidStackIntroChip();
+  } else if (isMasjidFeatureEnabled() && m.activeSourceIndex() >= 1) {
+    chipName = m.savedName(m.activeSourceIndex());
+  }
+  std::function<void()> sources;
+  if (isMasjidFeatureEnabled()) {
+    sources = [this] {
+      if (discoveryHints_.markListDotSeen()) setState([] {});
+      if (services_->openPrayerTimetables) spawn(services_->openPrayerTimetables(this->context()), "prayer sources");
+    };
+  }
+  return TodayWidget({.borderColor = colors[6],
+                      .pageIndex = dayPageIndex_,
+                      .isNightTheme = theme.isNight,
+                      .masjidName = chipName,
+                      .onTap = [this] { jumpToDayPage(today()); },
+                      .maxLabelWidth = ui::MediaQuery::sizeOf(context).width - u(160),
+                      .colorOverride = colors[5],
+                      .isLiveMasjid = isOnNearbyPage(),
+                      .onTapOnToday = sources,
+                      .showDiscoveryDot = isMasjidFeatureEnabled() && !isOnNearbyPage() && discoveryHints_.showListDot(),
+                      .tapTargetAlignment = ui::Alignment::bottomCenter()});
+}
+
+ui::WidgetPtr PrayerScreenState::buildDateToggleWidget(ui::BuildContext& context) {
+  auto* l10n = AppLocalizations::of(context);
+  PrayerThemeSnapshot theme = currentTheme_.value_or(PrayerThemeSnapshot{});
+  auto colors = PrayerThemeTextColors::of(theme);
+  bool rtl = ui::Directionality::of(context) == ui::TextDirection::rtl;
+  bool tablet = Device::get().isLargeScreen;
+  auto arrow = [&](bool previous) {
+    // The previous day sits at the reading start and points back; the row mirrors in RTL.
+    std::string asset = (previous != rtl) ? "left_arrow.svg" : "right_arrow.svg";
+    int delta = previous ? -1 : 1;
+    return ui::Semantics(
+        {.label = previous ? l10n->accessibilityPreviousDay() : l10n->accessibilityNextDay(),
+         .button = true,
+         .onTap = [this, delta] { shiftDayPage(delta); },
+         .excludeSemantics = true,
+         .child = ui::GestureDetector(
+             {.onTap = [this, delta] { shiftDayPage(delta); },
+              .behavior = ui::HitTestBehavior::opaque,
+              .child = ui::ConstrainedBox(
+                  {.constraints = ui::BoxConstraints{.minWidth = u(44), .minHeight = u(44)},
+                   .child = ui::Center({.widthFactor = 1.0, .heightFactor = 1.0,
+                                        .child = DateToggleIcon({.isNightTheme = theme.isNight, .asset = asset,
+                                                                 .followsFajrTheme = true,
+                                                                 .colorOverride = colors[4]})})}),
+              .key = ui::Key(previous ? "previous_day" : "next_day")})});
+  };
+  auto choose = [this] {
+    if (discoveryHints_.markCalendarSeen()) setState([] {});
+    spawn(onDatePressed(), "calendar");
+  };
+  std::function<void()> explainer;
+  if (FeatureFlagManager::isEnabled(FeatureFlag::hijriExplainerModal) && services_->openHijriExplainer)
+    explainer = [this] { spawn(services_->openHijriExplainer(this->context()), "Hijri explainer"); };
+  else
+    explainer = [] {};
+  ui::WidgetPtr gregorian = ui::ExcludeSemantics(
+      {.child = ui::FittedBox(
+           {.fit = ui::BoxFit::scaleDown,
+            .child = DiscoveryDotBeside({.shown = discoveryHints_.showCalendarDot(), .color = colors[2],
+                                         .child = CurrentDateWidget({.pageIndex = dayPageIndex_, .isNightTheme = theme.isNight,
+                                                                     .isTablet = tablet, .followsFajrTheme = true,
+                                                                     .colorOverride = colors[2]}),
+                                         .size = u(8), .gap = u(6), .key = ui::Key("calendarDiscoveryDot")})})});
+  ui::WidgetPtr hijri = HijriDateWidget({.pageIndex = dayPageIndex_,
+                                         .isNightTheme = theme.isNight,
+                                         .isTablet = tablet,
+                                         .followsFajrTheme = true,
+                                         .showYear = true,
+                                         .showTomorrowIndicator = true,
+                                         .showDayPair = true,
+                                         .onIndicatorTap = explainer,
+                                         .textColor = colors[3],
+                                         .indicatorOpacity = moonFadeController_->value(),
+                                         .indicatorReveal = moonSlideController_->value()});
+  ui::WidgetPtr dates = ui::Semantics(
+      {.label = l10n->accessibilityChooseDate(), .button = true, .onTap = choose,
+       .child = ui::GestureDetector(
+           {.onTap = choose,
+            .behavior = ui::HitTestBehavior::opaque,
+            .child = ui::ConstrainedBox(
+                {.constraints = ui::BoxConstraints{.minWidth = u(250), .maxWidth = u(250), .minHeight = u(50)},
+                 .child = ui::Column({.children = {gregorian, hijri},
+                                      .mainAxisAlignment = ui::MainAxisAlignment::center,
+                                      .mainAxisSize = ui::MainAxisSize::min})}),
+            .key = ui::Key("choose_date")})});
+  return ui::Row({.children = {arrow(true), dates, arrow(false)},
+                  .mainAxisAlignment = ui::MainAxisAlignment::center});
+}
+
+ui::WidgetList PrayerScreenState::mainColumnChildren(ui::BuildContext& context) {
+  auto* l10n = AppLocalizations::of(context);
+  PrayerThemeSnapshot theme = currentTheme_.value_or(PrayerThemeSnapshot{});
+  ui::WidgetList rows{buildTodayWidget(context), ui::SizedBox({.height = u(20)}), buildDateToggleWidget(context),
+                      ui::SizedBox({.height = u(10)})};
+  // The partner, set-up and moon banners belong to their campaigns; a plain card stands in.
+  auto banner = [&](std::string text, std::function<void()> onClose) {
+    return ui::Container(
+        {.padding = ui::EdgeInsets::all(u(10)),
+         .decoration = ui::BoxDecoration{.color = theme.isNight ? ui::Color(0x1FFFFFFF) : ui::Color(0x0F062447),
+                                         .borderRadius = ui::BorderRadius::circular(10)},
+         .height = u(100) - u(8),
+         .margin = ui::EdgeInsets::symmetric(u(20), u(4)),
+         .child = ui::Row({.children = {ui::Expanded({.child = ui::Text(text, {.style = ui::TextStyle{
+                                                                                  .color = PrayerThemeTextColors::of(theme)[0],
+                                                                                  .fontSize = Dimensions::fontSize13()}})}),
+                                        ui::GestureDetector({.onTap = onClose,
+                                                             .child = ui::Text("\u2715", {.style = ui::TextStyle{
+                                                                                            .color = PrayerThemeTextColors::of(theme)[0]}})})}})});
+  };
+  if (showPartnerBanner_.value_or(false))
+    rows.push_back(banner(l10n->tODAY(), [this] {
+      setState([&] { showPartnerBanner_ = false; });
+      if (auto* share = ui::maybeRead<ShareManager>(this->context())) share->dismissBanner("prayer");
+    }));
+  return rows;
+}
+
+ui::WidgetPtr PrayerScreenState::buildCountdownWidgets(ui::BuildContext&) {
+  PrayerThemeSnapshot theme = currentTheme_.value_or(PrayerThemeSnapshot{});
+  auto colors = PrayerThemeTextColors::of(theme);
+  bool tablet = Device::get().isLargeScreen;
+  bool weatherOn = services_->weatherFeatureEnabled && services_->weatherFeatureEnabled();
+  bool birds = !(theme.isNight && !theme.showFajrTheme) && (weatherOn ? true : true);
+  ui::WidgetList row{PrayerPageCountdown({.isNight = theme.isNight && !theme.showFajrTheme,
+                                          .fajrTheme = theme.showFajrTheme,
+                                          .textColor = colors[1],
+                                          .containerColor = PrayerThemePalette::countdownTint(theme, theme, 1)})};
+  if (birds)
+    row.push_back(ui::Padding({.padding = ui::EdgeInsetsDirectional::only(u(8), 5),
+                               .child = ImageAssetWidget({.assetName = "birds.png", .height = u(15)})}));
+  return ui::Padding(
+      {.padding = ui::EdgeInsetsDirectional::only(u(27), u(isManualLocation() ? 24 : 14)),
+       .child = ui::Column({.children = {ui::Padding({.padding = ui::EdgeInsetsDirectional::only(u(7)),
+                                                      .child = CurrentPrayerTextWidget({.isTablet = tablet, .color = colors[0]})}),
+                                         ui::SizedBox({.height = u(2)}),
+                                         ui::Row({.children = std::move(row), .mainAxisSize = ui::MainAxisSize::min,
+                                                  .crossAxisAlignment = ui::CrossAxisAlignment::start})},
+                            .mainAxisSize = ui::MainAxisSize::min,
+                            .crossAxisAlignment = ui::CrossAxisAlignment::start})});
+}
+
+ui::WidgetPtr PrayerScreenState::buildBody(ui::BuildContext& context, double availableHeight) {
+  auto size = ui::MediaQuery::sizeOf(context);
+  auto pad = ui::MediaQuery::paddingOf(context);
+  double safeHeight = SizeConfig::safeHeight > 0 ? SizeConfig::safeHeight : size.height - pad.top - pad.bottom;
+  double mainHeight = 0.36 * safeHeight + calculateMainContentHeight(context);
+  ui::WidgetList column = mainColumnChildren(context);
+  column.push_back(buildPrayerTimesList(context));
+  ui::WidgetPtr location = ui::SizedBox(
+      {.height = mainHeight,
+       .child = ui::Stack({.children = {ui::Positioned({.left = 0.0, .top = 0.0, .right = 0.0,
+                                                        .child = ui::SafeArea({.bottom = false, .child = buildCountdownWidgets(context)})}),
+                                        ui::SafeArea({.child = ui::Padding(
+                                                          {.padding = ui::EdgeInsets::only(0, 0, 0, u(extraPrayersExpanded_ ? 15 : 10)),
+                                                           .child = ui::Align({.alignment = ui::Alignment::bottomCenter(),
+                                                                               .child = ui::Column({.children = std::move(column),
+                                                                                                    .mainAxisAlignment = ui::MainAxisAlignment::end,
+                                                                                                    .mainAxisSize = ui::MainAxisSize::min})})})})}})});
+  double navReserve = std::max(0.0, bottomNavBarHeight() - pad.bottom - 11);
+  ui::WidgetPtr content = ui::Align({.alignment = ui::Alignment::topCenter(), .child = location});
+  (void)availableHeight;
+  if (isMasjidFeatureEnabled()) {
+    PrayerThemeSnapshot theme = currentTheme_.value_or(PrayerThemeSnapshot{});
+    content = buildSourcePager(context, content, PrayerThemeTextColors::of(theme)[0]);
+  }
+  return ui::SizedBox({.height = mainHeight + navReserve, .child = content});
+}
+
+ui::WidgetPtr PrayerScreenState::buildContent(ui::BuildContext& context) {
+  auto* l10n = AppLocalizations::of(context);
+  if (notificationManager_) systemNotificationsGranted_ = notificationManager_->systemNotificationsEnabled();
+  normalizeSources();
+  bool night = isNightNotifier_->value();
+  if (!currentTheme_) currentTheme_ = createThemeSnapshot(night);
+  PrayerThemeSnapshot theme = *currentTheme_;
+  ui::Color background = PrayerThemePalette::pageBackground(theme);
+  if (doNotDisturb_)
+    return ui::GestureDetector({.onTap = [this] { endDoNotDisturb(); }, .behavior = ui::HitTestBehavior::opaque,
+                                .child = DoNotDisturb(), .key = ui::Key("do_not_disturb")});
+  auto size = ui::MediaQuery::sizeOf(context);
+  bool weatherOn = services_->weatherFeatureEnabled && services_->weatherFeatureEnabled();
+  bool mosquePage = isOnMosquePage();
+  bool fajr = theme.showFajrTheme;
+  ui::WidgetList layers;
+  // 1. The backdrop, 1.5 screens tall, moving up with the scroll.
+  auto offset = scrollOffset_;
+  ui::LinearGradient gradient = PrayerThemePalette::gradient(theme, weatherOn);
+  layers.push_back(ui::ValueListenableBuilder<double>(
+      {.valueListenable = offset.get(),
+       .builder = [gradient, size](ui::BuildContext&, const double& v, const ui::WidgetPtr&) -> ui::WidgetPtr {
+         return ui::Positioned({.left = 0.0, .top = -v, .right = 0.0, .height = size.height * 1.5,
+                                .child = ui::DecoratedBox({.decoration = ui::BoxDecoration{.gradient = gradient}})});
+       }}));
+  // 2. The sky: drawn with the weather (not part of this build yet).
+  // 3. The scroll area.
+  std::optional<std::string> searching;
+  if (isOnNearbyPage() && !isManualLocation()) searching = l10n->masjidNearbySearching();
+  double top = ui::MediaQuery::paddingOf(context).top;
+  layers.push_back(ui::PullToRefresh(
+      {.controller = refreshController_,
+       .header = [night, searching, mosquePage, fajr](ui::BuildContext&, ui::RefreshStatus s) -> ui::WidgetPtr {
+         return CustomRefreshHeader({.isNight = night, .refreshingText = searching, .isOnMosquePage = mosquePage,
+                                     .fajrTheme = fajr, .status = s});
+       },
+       .headerHeight = top + CustomRefreshHeader::kHeight,
+       .completeDuration = core::Duration::milliseconds(CustomRefreshHeader::kCompletedMilliseconds),
+       .onRefresh = [this] { spawn(onRefresh(), "pull to refresh"); },
+       .child = ui::NotificationListener<ui::ScrollUpdateNotification>(
+           {.onNotification = [this](ui::ScrollUpdateNotification& n) {
+              if (n.depth == 0 && n.metrics.axis() == ui::Axis::vertical) {
+                double v = std::max(0.0, n.metrics.pixels());
+                if (v != scrollOffset_->value()) scrollOffset_->setValue(v);
+              }
+              return false;
+            },
+            .child = ui::LayoutBuilder([this](ui::BuildContext& c, const ui::BoxConstraints& box) -> ui::WidgetPtr {
+              return ui::SingleChildScrollView(
+                  {.controller = scrollController_.get(),
+                   .physics = std::make_shared<ui::BouncingScrollPhysics>(std::make_shared<ui::AlwaysScrollableScrollPhysics>()),
+                   .child = buildBody(c, box.maxHeight)});
+            })}),
+       .key = ui::Key("prayers_scroll")}));
+  // 4. The do-not-disturb corner.
+  if (!mosquePage)
+    layers.push_back(ui::Positioned({.top = 0.0, .right = 0.0, .width = u(200), .height = u(200),
+                                     .child = ui::GestureDetector({.onTap = [this] { showDoNotDisturb(); },
+                                                                   .behavior = ui::HitTestBehavior::translucent,
+                                                                   .excludeFromSemantics = true,
+                                                                   .key = ui::Key("do_not_disturb_corner")})}));
+  // 5. The no-location notice.
+  if (isManualLocation())
+    layers.push_back(ui::Align({.alignment = ui::Alignment::topCenter(),
+                                .child = ui::SafeArea({.bottom = false,
+                                                       .child = NoLocationPermissionHeaderWidget(
+                                                           {.isNight = theme.isNight && !theme.showFajrTheme,
+                                                            .onTap = [this] {
+                                                              if (!isManualLocation()) return;
+                                                              setState([] {});
+                                                              ui::BuildContext& c = this->context();
+                                                              auto* l = AppLocalizations::of(c);
+                                                              auto opening = services_->openNoPermissionSheet
+                                                                                 ? services_->openNoPermissionSheet(c)
+                                                                                 : plainSheet(c, l->settingsLocationOffNotice());
+                                                              auto after = [](runtime::Future<void> f, PrayerScreenState* s,
+                                                                              std::weak_ptr<void> alive) -> runtime::Future<void> {
+                                                                co_await f;
+                                                                if (!alive.expired() && s->mounted()) s->setState([] {});
+                                                              };
+                                                              spawn(after(std::move(opening), this, lifetime()), "location sheet");
+                                                            }})})}));
+  // 6. The frosted strip once scrolled.
+  layers.push_back(CollapsibleAppBar(scrollOffset_));
+  return ui::ColoredBox({.color = background, .child = ui::Stack({.children = std::move(layers)})});
+}
+
+ui::WidgetPtr PrayerScreenState::build(ui::BuildContext& context) {
+  if (notificationManager_) ui::watch<NotificationManager>(context);
+  ui::maybeWatch<DateTimeManager>(context);
+  ui::maybeWatch<BannerStateManager>(context);
+  ui::maybeWatch<PrayerScreenMosques>(context);
+  auto& m = *services_->mosques;
+  core::Json props = prayerScreenshotProperties({.mosqueAccessActive = m.isActive(),
+                                                 .onNearbyPage = isOnNearbyPage(),
+                                                 .onStackWelcomePage = isOnStackWelcomePage(),
+                                                 .activeSourceIndex = m.activeSourceIndex(),
+                                                 .layout = sourceLayout()});
+  std::map<std::string, std::string> labels;
+  for (auto& [k, v] : props.items()) labels[k] = v.is_string() ? v.get<std::string>() : v.dump();
+  auto night = isNightNotifier_;
+  return ScreenshotScope({.labels = labels,
+                          .active = true,
+                          .child = ui::ValueListenableBuilder<bool>(
+                              {.valueListenable = night.get(),
+                               .builder = [this](ui::BuildContext&, const bool&, const ui::WidgetPtr&) {
+                                 return ui::AnimatedBuilder({.listenable = ui::Listenable::merge(
+                                                                 {ui::Listenable(moonSlideController_),
+                                                                  ui::Listenable(moonFadeController_)}),
+                                                             .builder = [this](ui::BuildContext& cc, const ui::WidgetPtr&) {
+                                                               return buildContent(cc);
+                                                             }});
+                               }})});
+}
+
+// --- teardown ---
+
+void PrayerScreenState::deactivate() {}
+
+void PrayerScreenState::dispose() {
+  tick_.cancel();
+  weatherDebounceTimer_.cancel();
+  if (services_ && services_->additionalTimes && !services_->additionalTimes->isDisposed())
+    services_->additionalTimes->removeListener(additionalTimesListener_);
+  ui::Binding::instance().removeObserver(this);
+  if (lifecycleHandler_) ui::Binding::instance().removeObserver(lifecycleHandler_.get());
+  lifecycleHandler_.reset();
+  prayerTabRetapped().removeListener(retapListener_);
+  if (weatherListenerAdded_ && !prayerTimeManager_->isDisposed()) {
+    try {
+      prayerTimeManager_->removeListener(weatherListener_);
+    } catch (const std::exception& e) {
+      ZandrelLogger::debug(std::string("Error removing weather listener: ") + e.what());
+    }
+  }
+  if (themeListenerAdded_ && !prayerTimeManager_->isDisposed()) {
+    try {
+      prayerTimeManager_->removeListener(themeListener_);
+    } catch (const std::exception& e) {
+      ZandrelLogger::debug(std::string("Error removing theme listener: ") + e.what());
+    }
+  }
+  if (moonSlideController_) {
+    moonSlideController_->removeStatusListener(moonSlideStatusListener_);
+    moonSlideController_->dispose();
+  }
+  if (moonFadeController_) moonFadeController_->dispose();
+}
+
+}  // namespace tessarin

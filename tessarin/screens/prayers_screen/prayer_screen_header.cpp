@@ -1,0 +1,180 @@
+#include "tessarin/screens/prayers_screen/prayer_screen_header.h"
+
+#include "platform/shared_preferences.h"
+#include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
+#include "tessarin/widgets/blurry_container.h"
+#include "tessarin/widgets/shared_components.h"
+#include "ui/controls/controls.h"
+#include "ui/widgets/basic.h"
+#include "ui/widgets/gesture_detector.h"
+#include "ui/widgets/media_query.h"
+#include "ui/widgets/text.h"
+#include "ui/widgets/transitions.h"
+
+namespace tessarin {
+namespace {
+
+double u(double v) { return Dimensions::dynamicSizeOf(v); }
+constexpr ui::Color kNavy{0xFF00193E};
+constexpr ui::Color kWhite{0xFFFFFFFF};
+
+ui::WidgetPtr glyph(const char* text, ui::Color color, double size) {
+  return ui::SizedBox({.width = size, .height = size,
+                       .child = ui::Center({.child = ui::Text(text, {.style = ui::TextStyle{.color = color, .fontSize = size * 0.9,
+                                                                                            .height = 1.0,
+                                                                                            .fontFamily = "Noto Sans"}})})});
+}
+
+}  // namespace
+
+ui::WidgetPtr CollapsibleAppBar::build(ui::BuildContext&) const {
+  auto offset = scrollOffset;
+  return ui::ValueListenableBuilder<double>({.valueListenable = offset.get(), .builder = [](ui::BuildContext& c, const double& v,
+                                                                                    const ui::WidgetPtr&) -> ui::WidgetPtr {
+    if (v <= kThreshold) return ui::SizedBox::shrink();
+    double top = ui::MediaQuery::paddingOf(c).top;
+    return ui::Align({.alignment = ui::Alignment::topCenter(),
+                      .child = BlurryContainer({.blur = 30, .shadowColor = ui::Color(0xFF000000).withOpacity(0.26),
+                                                .width = ui::MediaQuery::sizeOf(c).width, .height = top})});
+  }});
+}
+
+CustomRefreshHeader::Look CustomRefreshHeader::lookOf(bool mosquePage, bool night, bool fajrTheme) {
+  if (mosquePage) return {night ? kWhite : kNavy, 1};
+  if (fajrTheme) return {ZandrelColor::refreshDayModeShade, 1};
+  if (night) return {kWhite, 0.5};
+  return {ZandrelColor::refreshDayModeShade, 1};
+}
+
+ui::WidgetPtr CustomRefreshHeader::build(ui::BuildContext& context) const {
+  auto* l10n = AppLocalizations::of(context);
+  Look look = lookOf(args.isOnMosquePage, args.isNight, args.fajrTheme);
+  bool tablet = Device::get().isLargeScreen;
+  double iconSize = tablet ? 30.0 : Dimensions::fontSize20();
+  double textSize = tablet ? 20.0 : Dimensions::designHeight() / 71;
+  auto row = [&](ui::WidgetPtr icon, std::string text) -> ui::WidgetPtr {
+    ui::WidgetPtr content = ui::Row(
+        {.children = {icon, ui::SizedBox({.width = u(10)}),
+                      ui::Text(std::move(text), {.style = ui::TextStyle{.color = look.color, .fontSize = textSize,
+                                                                        .fontFamily = "Poppins"},
+                                                 .maxLines = 1})},
+         .mainAxisAlignment = ui::MainAxisAlignment::center,
+         .mainAxisSize = args.isOnMosquePage ? ui::MainAxisSize::min : ui::MainAxisSize::max});
+    if (args.isOnMosquePage)
+      content = ui::Container({.padding = ui::EdgeInsets::symmetric(u(14), u(6)),
+                               .decoration = ui::BoxDecoration{.color = args.isNight ? ui::Color(0xFF000000).withOpacity(0.45)
+                                                                                     : kWhite.withOpacity(0.8),
+                                                               .borderRadius = ui::BorderRadius::circular(20)},
+                               .child = content});
+    return ui::Center({.child = content});
+  };
+  ui::WidgetPtr content;
+  switch (args.status) {
+    case ui::RefreshStatus::idle: content = row(glyph("\u2193", look.color, iconSize), l10n->pullDownToRefresh()); break;
+    case ui::RefreshStatus::canRefresh: content = row(glyph("\u21BB", look.color, iconSize), l10n->releaseToRefresh()); break;
+    case ui::RefreshStatus::refreshing:
+      content = ui::Column(
+          {.children = {ui::SizedBox({.height = u(20)}),
+                        row(ui::SizedBox({.width = 20.0, .height = 20.0,
+                                          .child = ui::CircularProgressIndicator({.color = look.color, .strokeWidth = 2})}),
+                            args.refreshingText.value_or(l10n->refreshingLocation()))},
+           .mainAxisSize = ui::MainAxisSize::min});
+      break;
+    case ui::RefreshStatus::completed: content = row(glyph("\u2713", look.color, iconSize), l10n->locationRefreshed()); break;
+    case ui::RefreshStatus::failed: return ui::SizedBox::shrink();  // a failed pull says nothing
+  }
+  return ui::Opacity({.opacity = look.opacity,
+                      .child = ui::Padding({.padding = ui::EdgeInsets::only(0, ui::MediaQuery::paddingOf(context).top),
+                                            .child = ui::Align({.alignment = ui::Alignment::topCenter(), .child = content})})});
+}
+
+bool NoLocationPermissionHeaderWidget::isDefaultLocation(const std::optional<std::string>& cityName) {
+  return cityName && cityName->find("default") != std::string::npos;
+}
+
+namespace {
+
+class NoLocationPermissionHeaderState : public ui::State<NoLocationPermissionHeaderWidget> {
+ public:
+  ui::WidgetPtr build(ui::BuildContext& context) override {
+    auto* l10n = AppLocalizations::of(context);
+    bool night = widget().args.isNight;
+    std::optional<std::string> city;
+    if (platform::SharedPrefs::isInitialized()) city = platform::SharedPrefs::instance().getString("cityName");
+    bool isDefault = NoLocationPermissionHeaderWidget::isDefaultLocation(city);
+    ui::Color text = night ? kNavy : kWhite;
+    ui::TextStyle style{.color = text, .fontSize = Dimensions::fontSize14() - 1, .fontWeight = ui::FontWeight::w600,
+                        .fontFamily = "Poppins"};
+    ui::TextStyle link = style;
+    link.decoration = ui::TextDecoration::underline;
+    link.decorationColor = text;
+    auto tap = widget().args.onTap;
+    ui::WidgetPtr card = ui::Container(
+        {.padding = ui::EdgeInsets::symmetric(u(10), u(8)),
+         .decoration = ui::BoxDecoration{.color = night ? ZandrelColor::coral : ZandrelColor::navy,
+                                         .borderRadius = ui::BorderRadius::circular(u(5) + 2)},
+         .child = ui::Row({.children = {ImageAssetWidget({.assetName = "caution.png", .height = u(12), .width = u(12),
+                                                          .color = night ? ZandrelColor::navy : ZandrelColor::peach}),
+                                        ui::SizedBox({.width = u(6)}),
+                                        ui::Flexible({.child = ui::Text(
+                                                          isDefault ? " " + l10n->settingsDefaultLocationNotice()
+                                                                    : l10n->settingsLocationOffNotice(),
+                                                          {.style = style, .maxLines = 2})}),
+                                        ui::SizedBox({.width = u(6)}),
+                                        ui::Text(l10n->settingsFixLocation(), {.style = link, .maxLines = 1})},
+                           .mainAxisSize = ui::MainAxisSize::min})});
+    return ui::Padding(
+        {.padding = ui::EdgeInsets::only(u(16), u(30) + u(10), u(16)),
+         .child = ui::Semantics({.label = l10n->settingsFixLocationPermissions(), .button = true,
+                                 .onTap = tap, .excludeSemantics = true,
+                                 .child = ui::GestureDetector({.onTap = tap, .behavior = ui::HitTestBehavior::opaque,
+                                                               .child = card})})});
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<ui::StateBase> NoLocationPermissionHeaderWidget::createState() const {
+  return std::make_unique<NoLocationPermissionHeaderState>();
+}
+
+std::vector<std::pair<std::string, bool>> DoNotDisturb::pieces(const std::string& text) {
+  std::vector<std::pair<std::string, bool>> out;
+  size_t start = 0;
+  bool odd = false;
+  while (true) {
+    size_t at = text.find("**", start);
+    out.emplace_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start), odd);
+    if (at == std::string::npos) break;
+    start = at + 2;
+    odd = !odd;
+  }
+  return out;
+}
+
+ui::WidgetPtr DoNotDisturb::build(ui::BuildContext& context) const {
+  auto* l10n = AppLocalizations::of(context);
+  double big = Dimensions::designHeight() / 85.2 * 6;
+  std::vector<ui::InlineSpanPtr> spans;
+  for (auto& [piece, underlined] : pieces(l10n->doNotDisturbPraying())) {
+    ui::TextStyle s{.color = kWhite, .fontSize = big, .fontFamily = "Poppins"};
+    if (underlined) {
+      s.decoration = ui::TextDecoration::underline;
+      s.decorationColor = kWhite;
+    }
+    spans.push_back(ui::textSpan(piece, s));
+  }
+  return ui::Container(
+      {.color = ZandrelColor::navy,
+       .child = ui::Center({.child = ui::RotatedBox(
+                                1, ui::Column({.children = {MediumTextWidget({.text = l10n->doNotDisturbGreeting(),
+                                                                              .color = kWhite.withOpacity(0.5),
+                                                                              .fontSize = Dimensions::fontSize18()}),
+                                                            ui::Text::rich(ui::textSpan("", std::nullopt, std::move(spans)),
+                                                                           {.textAlign = ui::TextAlign::center})},
+                                               .mainAxisSize = ui::MainAxisSize::min}))})});
+}
+
+}  // namespace tessarin

@@ -1,0 +1,118 @@
+#pragma once
+// What the prayers screen reaches outside the managers it reads from the providers: the
+// neighbours that are not built yet (mosque timetables, the calendar sheet, the location-
+// permission sheet, the notification settings modal, the banners, the weather) and the
+// facilities the app's root hands in. Every member has a plain default, so the screen runs
+// with a default-made value; the root view fills in what it owns.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/date_time.h"
+#include "runtime/change_notifier.h"
+#include "runtime/future.h"
+
+namespace ui {
+class BuildContext;
+}
+
+namespace tessarin {
+
+// Mosque timetables as the prayers screen sees them: access, the access epoch, the saved
+// mosques, the selected source and the nearby page's session. The default is inactive access
+// with nothing saved (the mosque feature is not part of this build).
+class PrayerScreenMosques : public runtime::ChangeNotifier {
+ public:
+  virtual bool isActive() const { return false; }
+  virtual std::optional<int64_t> activeAccessEpoch() const { return std::nullopt; }
+  virtual bool isCurrentAccessEpoch(int64_t epoch) const { return isActive() && activeAccessEpoch() == epoch; }
+  virtual int savedCount() const { return 0; }
+  virtual std::string savedName(int /*k, 1-based*/) const { return {}; }
+  // 0 the location, k the k-th saved mosque.
+  virtual int activeSourceIndex() const { return 0; }
+  // False without effect for a stale epoch; else counts the selection and stores it.
+  virtual bool selectSourceIndex(int /*k*/, int64_t /*epoch*/) { return false; }
+  virtual int64_t sourceSelectionCount() const { return 0; }
+  // The nearby page is offered for the stored country.
+  virtual bool nearbyOffered() const { return false; }
+  // The nearby session (process-wide in the app).
+  bool nearbyPageActive = false;
+  bool launchPageApplied = false;
+  int64_t activatedAtSelection = 0;
+  virtual bool shouldOpenNearbyOnLaunch() const { return false; }
+  virtual runtime::Future<void> searchNearby(int64_t /*epoch*/) { return runtime::Future<void>::done(); }
+  void changed() { notifyListeners(); }
+
+ protected:
+  std::string debugName() const override { return "PrayerScreenMosques"; }
+};
+
+// The app-wide request to show the additional times (the notification of an extra time asks
+// for it). The root makes one; the prayers screen listens for the screen's life.
+class AdditionalTimesNavigationNotifier : public runtime::ChangeNotifier {
+ public:
+  bool shouldExpandAdditionalTimes() const { return requested_; }
+  void triggerExpandAdditionalTimes() {
+    if (requested_) return;
+    requested_ = true;
+    notifyListeners();
+  }
+  void reset() { requested_ = false; }
+
+ protected:
+  std::string debugName() const override { return "AdditionalTimesNavigationNotifier"; }
+
+ private:
+  bool requested_ = false;
+};
+
+// What the calendar sheet is opened with.
+struct CalendarSheetRequest {
+  core::DateTime opening{}, first{}, initial{}, last{};
+  std::optional<std::string> timeZoneId;
+  std::function<void(core::DateTime)> onDaySelected{};
+};
+
+struct PrayerScreenServices {
+  using Sheet = std::function<runtime::Future<void>(ui::BuildContext&)>;
+
+  // The location-permission sheet (default: a plain sheet with the no-location notice).
+  Sheet openNoPermissionSheet;
+  // The notification settings modal of a prayer index 0-5 (default: a plain sheet with the
+  // prayer's name).
+  std::function<runtime::Future<void>(ui::BuildContext&, int prayerIndex)> openNotificationModal;
+  // The calendar sheet (default: nothing opens).
+  std::function<runtime::Future<void>(ui::BuildContext&, CalendarSheetRequest)> openCalendarSheet;
+  // The device's zone id for the calendar (default: the device time zone within 500 ms).
+  std::function<runtime::Future<std::optional<std::string>>()> readCalendarTimeZoneId;
+  // The Hijri calendar explainer (default: nothing).
+  Sheet openHijriExplainer;
+  // The sources sheet of the today chip (default: nothing).
+  Sheet openPrayerTimetables;
+  // The Ramadan moon-sighting banner: due for the Hijri offset and Maghrib-or-Isha (default no).
+  std::function<bool(int64_t hijriOffset, bool maghribOrIsha)> moonBannerDue;
+  // The feature set-up banner's policy (default: not shown).
+  std::function<bool()> setupBannerDue;
+  // The shortcuts refresh after a pull (default: done at once).
+  std::function<runtime::Future<void>()> forceRefreshShortcuts;
+  // The weather: whether the feature is on, and a refresh request (defaults: off, nothing).
+  std::function<bool()> weatherFeatureEnabled;
+  std::function<void()> requestWeatherRefresh;
+  // The compass check's answer and the Qibla screen's location mark (defaults: no compass,
+  // nothing to clear).
+  std::function<bool()> deviceHasCompass;
+  std::function<void()> clearQiblaLocationJustUpdated;
+  // Mosque timetables (default: inactive).
+  std::shared_ptr<PrayerScreenMosques> mosques = std::make_shared<PrayerScreenMosques>();
+  // The root's request to show the additional times.
+  std::shared_ptr<AdditionalTimesNavigationNotifier> additionalTimes =
+      std::make_shared<AdditionalTimesNavigationNotifier>();
+
+  // The process-wide value the root view fills.
+  static std::shared_ptr<PrayerScreenServices>& shared();
+};
+
+}  // namespace tessarin

@@ -1,0 +1,165 @@
+#pragma once
+// The prayers screen's state: the hub the list, the pagers, the header and the countdown read.
+// Declared here so that tests can look at it; the screen's own code is prayer_screen.cpp.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/date_time.h"
+#include "runtime/change_notifier.h"
+#include "runtime/timer.h"
+#include "tessarin/screens/prayers_screen/mosque_discovery_hints.h"
+#include "tessarin/screens/prayers_screen/prayer_day_pager.h"
+#include "tessarin/screens/prayers_screen/prayer_list_layout.h"
+#include "tessarin/screens/prayers_screen/prayer_screen.h"
+#include "tessarin/screens/prayers_screen/prayer_screen_navigation.h"
+#include "tessarin/screens/prayers_screen/prayer_screen_services.h"
+#include "tessarin/screens/prayers_screen/prayer_screen_tick.h"
+#include "tessarin/screens/prayers_screen/prayer_theme.h"
+#include "ui/animation/animation.h"
+#include "ui/controls/pull_to_refresh.h"
+#include "ui/widgets/scroll_position.h"
+
+namespace tessarin {
+
+class PrayerTimeManager;
+class NotificationManager;
+class ThemeManager;
+class ZandrelLocationManager;
+
+class PrayerScreenState : public ui::State<PrayerScreen>, public ui::WidgetsBindingObserver {
+ public:
+  PrayerScreenState();
+  ~PrayerScreenState() override;
+
+  void initState() override;
+  void didChangeDependencies() override;
+  void didChangeAppLifecycleState(ui::AppLifecycleState state) override;
+  void deactivate() override;
+  void dispose() override;
+  ui::WidgetPtr build(ui::BuildContext& context) override;
+
+  // What tests look at.
+  int dayPageIndex() const { return dayPageIndex_; }
+  bool isReady() const { return isReady_; }
+  bool extraPrayersExpanded() const { return extraPrayersExpanded_; }
+  bool doNotDisturb() const { return doNotDisturb_; }
+  int mapRefreshToken() const { return mapRefreshToken_; }
+  bool systemNotificationsGranted() const { return systemNotificationsGranted_; }
+  std::optional<bool> showPartnerBanner() const { return showPartnerBanner_; }
+  const std::optional<PrayerThemeSnapshot>& currentTheme() const { return currentTheme_; }
+  ui::RefreshController& refreshController() { return *refreshController_; }
+  PrayerScreenServices& services() { return *services_; }
+  bool isNightShown() const;
+
+  // The operations the screen's controls run (public for the tests' direct drives).
+  runtime::Future<void> onRefresh();
+  runtime::Future<void> onDatePressed();
+  void jumpToSelectedDate(const core::DateTime& date, std::optional<core::DateTime> mosqueToday);
+  void jumpToDayPage(int page);
+  void shiftDayPage(int delta);
+  void showDoNotDisturb();
+  void endDoNotDisturb();
+  void toggleExtraPrayers();
+
+ private:
+  friend class PrayerScreenTestPeer;
+
+  // Start-up and lifecycle.
+  void asyncInInit();
+  void onTick();
+  void updateLocation();
+  runtime::Future<void> checkSystemNotificationPermissions();
+  runtime::Future<void> checkBannerVisibility();
+  runtime::Future<void> onResume();
+  void onSuspend();
+  runtime::Future<void> handleLocationPermissions();
+  runtime::Future<void> initLocationPermissions();
+  runtime::Future<void> resetAndScheduleNotifications();
+  runtime::Future<void> afterLocationRefreshed();
+  void onPrayerTimeManagerChanged();
+  void onPrayerThemeChanged();
+  void onAdditionalTimesNavigationRequested();
+  void expandAndScrollToAdditionalTimes();
+  void scrollToBottomLater();
+  void returnToLocationPage();
+  bool isManualLocation() const;
+
+  // The theme.
+  bool computeIsNight() const;
+  PrayerThemeSnapshot createThemeSnapshot(bool night) const;
+  void requestTheme(const PrayerThemeSnapshot& s);
+  void syncNavBarColors();
+
+  // The source pager.
+  SourcePagerLayout sourceLayout() const;
+  bool isMasjidFeatureEnabled() const;
+  bool isOnNearbyPage() const;
+  bool isOnStackWelcomePage() const;
+  bool isOnMosquePage() const;
+  void normalizeSources();
+  void scheduleSourcePagerSync();
+  void scheduleNearbyHomeSync();
+  void onSourcePageChanged(int page);
+  ui::WidgetPtr buildSourcePager(ui::BuildContext& context, ui::WidgetPtr locationPage, ui::Color textColor);
+
+  // Building.
+  ui::WidgetPtr buildContent(ui::BuildContext& context);
+  ui::WidgetPtr buildBody(ui::BuildContext& context, double availableHeight);
+  ui::WidgetList mainColumnChildren(ui::BuildContext& context);
+  ui::WidgetPtr buildTodayWidget(ui::BuildContext& context);
+  ui::WidgetPtr buildDateToggleWidget(ui::BuildContext& context);
+  ui::WidgetPtr buildCountdownWidgets(ui::BuildContext& context);
+  ui::WidgetPtr buildPrayerTimesList(ui::BuildContext& context);
+  ui::WidgetPtr buildDayPageContent(ui::BuildContext& context, int page);
+  ui::WidgetPtr buildRow(ui::BuildContext& context, int page, int listIndex);
+  ui::WidgetPtr buildToggleRow(ui::BuildContext& context);
+  void handlePrayerSlotTap(int listIndex);
+  PrayerListLayout layout() const;
+  int listSlotCount() const;
+  double prayerSlotHeight(ui::BuildContext& context) const;
+  double calculateMainContentHeight(ui::BuildContext& context) const;
+  core::DateTime screenCurrentPrayerTime(int page) const;
+  bool isPrayerTimeFinished(int listIndex, int prayerIndex, int page) const;
+  core::Duration pageOffset(int page) const;
+  bool bannerShown() const;
+
+  std::shared_ptr<PrayerScreenServices> services_;
+  std::unique_ptr<ZandrelLocationManager> locationManager_;
+  PrayerTimeManager* prayerTimeManager_ = nullptr;
+  ThemeManager* themeManager_ = nullptr;
+  NotificationManager* notificationManager_ = nullptr;
+
+  runtime::Timer tick_;
+  PrayerScreenTick tickState_;
+  bool isReady_ = false;
+  int dayPageIndex_ = 0;
+  bool doNotDisturb_ = false;
+  std::shared_ptr<ui::RefreshController> refreshController_;
+  std::shared_ptr<PrayerDayPagerController> dayPagerController_;
+  std::unique_ptr<ui::PageController> sourcePageController_;
+  MosqueDiscoveryHints discoveryHints_;
+  std::optional<std::string> pendingNearbyEntryPoint_, pendingStackWelcomeEntryPoint_;
+  bool isOnStackWelcome_ = false;
+  int64_t stackWelcomeSelectionMark_ = 0;
+  bool isProgrammaticSlide_ = false;
+  bool systemNotificationsGranted_ = false;
+  std::optional<bool> showPartnerBanner_;
+  bool extraPrayersExpanded_ = false;
+  std::string weatherCondition_;
+  std::shared_ptr<runtime::ValueNotifier<bool>> isNightNotifier_;
+  std::shared_ptr<runtime::ValueNotifier<double>> scrollOffset_;
+  std::unique_ptr<ui::ScrollController> scrollController_;
+  runtime::Timer weatherDebounceTimer_;
+  std::optional<PrayerThemeSnapshot> currentTheme_;
+  std::shared_ptr<ui::AnimationController> moonSlideController_, moonFadeController_;
+  std::unique_ptr<LifecycleEventHandler> lifecycleHandler_;
+  int mapRefreshToken_ = 0;
+  std::optional<int64_t> sourcePagerEpoch_;  // the access epoch the source pager was built with
+  bool weatherListenerAdded_ = false, themeListenerAdded_ = false;
+  runtime::ChangeNotifier::ListenerId weatherListener_ = 0, themeListener_ = 0, retapListener_ = 0,
+                                      additionalTimesListener_ = 0, moonSlideStatusListener_ = 0;
+};
+
+}  // namespace tessarin

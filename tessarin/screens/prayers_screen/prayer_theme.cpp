@@ -1,0 +1,135 @@
+#include "tessarin/screens/prayers_screen/prayer_theme.h"
+
+#include <cmath>
+
+#include "tessarin/backend/managers/app_display_managers.h"
+
+namespace tessarin {
+namespace {
+
+constexpr ui::Color kWhite{0xFFFFFFFF};
+constexpr ui::Color kNightPage{0xFF062447};
+constexpr ui::Color kNavy{0xFF00193E};
+constexpr ui::Color kDeepNavy{0xFF002449};
+constexpr ui::Color kPeach{0xFFFBBC91};
+constexpr ui::Color kSalmon{0xFFF9A68E};
+constexpr ui::Color kCoral{0xFFFF8F6E};
+
+ui::Color tint(const PrayerThemeSnapshot& s, bool countdown) {
+  switch (s.look()) {
+    case PrayerThemeSnapshot::Look::night: return kWhite.withOpacity(0.04);
+    case PrayerThemeSnapshot::Look::fajr: return kNightPage.withOpacity(0.04);
+    case PrayerThemeSnapshot::Look::day: return (countdown ? ui::Color(0xFF0E233C) : kNightPage).withOpacity(0.04);
+  }
+  return kWhite;
+}
+
+ui::Color blendedTint(const PrayerThemeSnapshot& from, const PrayerThemeSnapshot& to, double progress, bool countdown) {
+  ui::Color source = tint(from, countdown);
+  if (from.isNight && to.look() == PrayerThemeSnapshot::Look::fajr) source = kWhite.withOpacity(0.03);
+  return ui::Color::lerp(source, tint(to, countdown), progress);
+}
+
+}  // namespace
+
+core::DateTime nightFallbackInstant() { return core::DateTime::local(2024, 4, 4, 4, 4, 4); }
+
+bool computeIsNight(PrayerPageTheme theme, const core::DateTime& now, std::optional<core::DateTime> maghrib,
+                    std::optional<core::DateTime> sunrise) {
+  if (theme == PrayerPageTheme::NIGHT) return true;
+  if (theme == PrayerPageTheme::DAY) return false;
+  core::DateTime m = maghrib.value_or(nightFallbackInstant());
+  core::DateTime s = sunrise.value_or(nightFallbackInstant());
+  return now.isAfter(m) || now.isBefore(s);
+}
+
+PrayerThemeTextColors PrayerThemeTextColors::of(const PrayerThemeSnapshot& s) {
+  switch (s.look()) {
+    case PrayerThemeSnapshot::Look::night:
+      return {{kWhite, kWhite.withOpacity(0.8), kPeach, kPeach, kPeach, kPeach, kPeach}};
+    case PrayerThemeSnapshot::Look::day:
+      return {{kNavy, kNightPage.withOpacity(0.5), kNavy, kSalmon, kDeepNavy, kNavy, kNightPage}};
+    case PrayerThemeSnapshot::Look::fajr:
+      return {{kNavy, kNightPage.withOpacity(0.5), kDeepNavy, kSalmon, kDeepNavy, kDeepNavy, kNightPage}};
+  }
+  return {};
+}
+
+PrayerThemeTextColors PrayerThemeTextColors::lerp(const PrayerThemeTextColors& a, const PrayerThemeTextColors& b,
+                                                  double t) {
+  PrayerThemeTextColors out;
+  for (size_t i = 0; i < out.colors.size(); ++i) out.colors[i] = ui::Color::lerp(a.colors[i], b.colors[i], t);
+  return out;
+}
+
+ui::Color PrayerThemePalette::pageBackground(const PrayerThemeSnapshot& s) {
+  return s.look() == PrayerThemeSnapshot::Look::night ? kNightPage : kWhite;
+}
+
+ui::LinearGradient PrayerThemePalette::gradient(const PrayerThemeSnapshot& s, bool weatherOn) {
+  ui::LinearGradient g;
+  g.begin = ui::Alignment::topCenter();
+  g.end = ui::Alignment::bottomCenter();
+  switch (s.look()) {
+    case PrayerThemeSnapshot::Look::night:
+      g.colors = {ui::Color(0xFF031831), kNightPage};
+      g.stops = {0.3, 0.6};
+      break;
+    case PrayerThemeSnapshot::Look::fajr:
+      g.colors = {ui::Color(0xFFFFCBCB), kWhite};
+      g.stops = {0.1, 0.37};
+      break;
+    case PrayerThemeSnapshot::Look::day:
+      if (!weatherOn) {
+        g.colors = {ui::Color(0xFFC5DFF1), kWhite};
+        g.stops = {0.1, 0.37};
+      } else {
+        const std::string& c = s.conditionCode;
+        ui::Color top{0xFF539BCA}, second{0xFFF5FBFF};
+        if (c == "partlyCloudy" || c == "mostlyCloudy") {
+          top = ui::Color(0xFFABD5F0);
+        } else if (c == "clear" || c == "breezy" || c == "windy") {
+          top = ui::Color(0xFFC5DFF1);
+          second = kWhite;
+        }
+        g.colors = {top, second, kWhite, kWhite};
+        g.stops = {0.0, 0.39, 0.46, 1.0};
+      }
+      break;
+  }
+  return g;
+}
+
+NavBarColors PrayerThemePalette::navBar(const PrayerThemeSnapshot& s) {
+  bool night = s.look() == PrayerThemeSnapshot::Look::night;
+  ui::Color bg = night ? kNightPage : kWhite;
+  return {bg, bg, kCoral, night ? ui::Color(0xFFC0C0C0) : ui::Color(0xFF8493A4)};
+}
+
+ui::Color alphaBlend(ui::Color fg, ui::Color bg) {
+  double fa = fg.alpha() / 255.0, ba = bg.alpha() / 255.0;
+  double a = fa + ba * (1 - fa);
+  if (a <= 0) return ui::Color(0);
+  auto ch = [&](int f, int b) { return int(std::lround((f * fa + b * ba * (1 - fa)) / a)); };
+  return ui::Color::fromARGB(int(std::lround(a * 255)), ch(fg.red(), bg.red()), ch(fg.green(), bg.green()),
+                             ch(fg.blue(), bg.blue()));
+}
+
+NavBarColors PrayerThemePalette::navBarDuring(const PrayerThemeSnapshot& from, const PrayerThemeSnapshot& to, double v) {
+  NavBarColors a = navBar(from), b = navBar(to);
+  ui::Color base = ui::Color::lerp(a.background, b.background, v);
+  auto mix = [&](ui::Color f, ui::Color t) { return alphaBlend(t.withOpacity(v), alphaBlend(f.withOpacity(1 - v), base)); };
+  return {mix(a.background, b.background), mix(a.canvas, b.canvas), mix(a.selected, b.selected),
+          mix(a.unselected, b.unselected)};
+}
+
+ui::Color PrayerThemePalette::countdownTint(const PrayerThemeSnapshot& from, const PrayerThemeSnapshot& to,
+                                            double progress) {
+  return blendedTint(from, to, progress, true);
+}
+
+ui::Color PrayerThemePalette::listTint(const PrayerThemeSnapshot& from, const PrayerThemeSnapshot& to, double progress) {
+  return blendedTint(from, to, progress, false);
+}
+
+}  // namespace tessarin

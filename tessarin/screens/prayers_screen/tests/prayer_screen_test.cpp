@@ -1,0 +1,551 @@
+// The prayers screen over the headless tester: the rows in the four views with their
+// semantics, the toggle, the day arrows and the calendar's pick, the countdown on the virtual
+// clock, resume and the notification rebuilds, pull to refresh, do-not-disturb, the mosque
+// source pages.
+
+#include <gtest/gtest.h>
+
+#include "core/json.h"
+#include "platform/channel_registry.h"
+#include "platform/channels.h"
+#include "platform/shared_preferences.h"
+#include "platform/testing/test_home.h"
+#include "runtime/loop.h"
+#include "tessarin/analytics/analytics_service.h"
+#include "tessarin/backend/managers/feature_flag_manager.h"
+#include "tessarin/backend/managers/notifications/notification_manager.h"
+#include "tessarin/backend/managers/prayer_time_manager.h"
+#include "tessarin/backend/prayer/additional_prayers.h"
+#include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/l10n/localizations_delegate.h"
+#include "tessarin/screens/prayers_screen/prayer_screen.h"
+#include "tessarin/screens/prayers_screen/prayer_screen_state.h"
+#include "tessarin/screens/prayers_screen/prayer_screen_views.h"
+#include "tessarin/screens/prayers_screen/prayer_countdown.h"
+#include "tessarin/screens/prayers_screen/prayer_screen_header.h"
+#include "tessarin/screens/prayers_screen/prayer_time_slot.h"
+#include "tessarin/components/date_header/date_header.h"
+#include "platform/permissions.h"
+#include "ui/widgets/scroll_view.h"
+#include "tessarin/utils/bottom_nav_bar_notifiers.h"
+#include "tessarin/utils/dimensions.h"
+#include "ui/testing/widget_tester.h"
+#include "ui/widgets/basic.h"
+
+namespace tessarin {
+namespace {
+
+using core::DateTime;
+using core::Duration;
+
+class PrayerScreenTest : public ::testing::Test {
+ protected:
+  platform::testing::ScopedDataDir dataDir;
+  std::unique_ptr<ui::WidgetTester> tester;
+  std::unique_ptr<PrayerScreenFixture> fixture;
+  std::vector<core::Json> keepAwake;
+  std::shared_ptr<AppLocalizations> en = lookupAppLocalizations("en");
+
+  void SetUp() override {
+    platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory());
+    FeatureFlagManager::resetForTesting();
+    AnalyticsService::resetForTesting();
+    Dimensions::resetForTesting();
+    BottomNavBarAnimationNotifier::instance().resetForTesting();
+  }
+  void TearDown() override {
+    if (tester) {
+      tester->pumpWidget(ui::SizedBox({}));
+      tester->loop().runUntilIdle();
+    }
+    fixture.reset();
+    tester.reset();
+    platform::ChannelRegistry::instance().reset();
+    FeatureFlagManager::resetForTesting();
+    platform::SharedPrefs::reset();
+    Dimensions::resetForTesting();
+  }
+
+  // The tester and the managers, the clock at `at`; nothing shown yet.
+  void prepare(DateTime at, PrayersViewOptions o = {}) {
+    tester = std::make_unique<ui::WidgetTester>();
+    tester->setSurfaceSize({393, 852});
+    tester->loop().setWallClock(at);
+    PrayerScreenFixture::grantNotifications();
+    auto& host = platform::ChannelRegistry::instance();
+    host.setMethodHandler("com.zandrel.zandrel/wakelock", platform::syncHandler([this](const platform::MethodCall& c) {
+                            keepAwake.push_back(c.arguments());
+                            return core::Json();
+                          }));
+    for (const char* channel : {"com.zandrel.zandrel/local_notifications", "com.zandrel.zandrel/prayerAlarm"}) {
+      std::string name = channel;
+      host.setMethodHandler(channel, platform::syncHandler([this, name](const platform::MethodCall& c) -> core::Json {
+                              calls.push_back(name + " " + c.method());
+                              if (c.method() == "pendingNotificationRequests" || c.method() == "getPendingNotificationRequests")
+                                return core::Json::array();
+                              return core::Json();
+                            }));
+    }
+    fixture = std::make_unique<PrayerScreenFixture>(o);
+  }
+  void show() {
+    tester->pumpWidget(fixture->app());
+    tester->pump(Duration::milliseconds(10));
+  }
+  void mount(DateTime at, PrayersViewOptions o = {}) {
+    prepare(at, o);
+    show();
+  }
+  int callsOn(const std::string& channel) const {
+    return int(std::count_if(calls.begin(), calls.end(), [&](const std::string& c) { return c.rfind(channel, 0) == 0; }));
+  }
+  std::vector<std::string> calls;
+  PrayerScreenState& state() { return tester->state<PrayerScreenState>(ui::find::byType<PrayerScreen>()); }
+  bool shows(const std::string& text) { return tester->any(ui::find::text(text)); }
+};
+
+TEST_F(PrayerScreenTest, MountsWithTheDaysRows) {
+  mount(DateTime::local(2026, 3, 3, 10, 0));
+  EXPECT_TRUE(state().isReady());
+  for (auto name : {en->fajr(), en->sunrise(), en->dhuhr(), en->asr(), en->maghrib(), en->isha()})
+    EXPECT_TRUE(shows(name)) << name;
+  EXPECT_TRUE(shows(en->extraPrayersShowMorePill()));
+  EXPECT_EQ(state().dayPageIndex(), AdditionalPrayersService::calendarStartIndex());
+}
+
+
+// The row semantics of list index i.
+const PrayerTimeSemantics& row(ui::WidgetTester& t, int i) {
+  return t.widget<PrayerTimeSemantics>(ui::find::byKey(ui::Key("prayer_row_" + std::to_string(i))));
+}
+int rowCount(ui::WidgetTester& t) {
+  int n = 0;
+  while (t.any(ui::find::byKey(ui::Key("prayer_row_" + std::to_string(n))))) ++n;
+  return n;
+}
+
+TEST_F(PrayerScreenTest, TheFourViewsAndTheirRows) {
+  struct View {
+    bool expanded, bothAsr;
+    int prayerRows;
+  } views[] = {{false, false, 6}, {false, true, 7}, {true, false, 9}, {true, true, 10}};
+  for (const auto& v : views) {
+    SCOPED_TRACE(testing::Message() << "expanded " << v.expanded << " both " << v.bothAsr);
+    mount(DateTime::local(2026, 3, 3, 10, 0), {.expanded = v.expanded, .bothAsr = v.bothAsr});
+    tester->pump(Duration::seconds(1));
+    EXPECT_EQ(rowCount(*tester), v.prayerRows);
+    EXPECT_EQ(state().extraPrayersExpanded(), v.expanded);
+    if (v.expanded) {
+      // Duha: row number 6, no icon, nothing to tap.
+      const auto& duha = row(*tester, 2);
+      EXPECT_EQ(duha.args.label, en->duha());
+      EXPECT_FALSE(duha.args.onTap);
+      EXPECT_FALSE(duha.args.hint.has_value());
+      EXPECT_FALSE(duha.args.notificationStatus.has_value());
+      const auto& slot = tester->widget<PrayerTimeSlot>(
+          ui::find::descendant(ui::find::byKey(ui::Key("prayer_row_2")), ui::find::byType<PrayerTimeSlot>()));
+      EXPECT_EQ(slot.args.rowNumber, 6);
+      EXPECT_EQ(slot.args.icon, PrayerRowIcon::none);
+      int isha = v.bothAsr ? 7 : 6;
+      EXPECT_EQ(row(*tester, isha).args.label, en->isha());
+      EXPECT_TRUE(row(*tester, isha).args.onTap);
+      EXPECT_EQ(row(*tester, isha + 1).args.label, en->middleOfTheNight());
+      EXPECT_EQ(row(*tester, isha + 2).args.label, en->lastThirdOfNight());
+      EXPECT_FALSE(row(*tester, isha + 1).args.onTap);
+    }
+    if (v.bothAsr) {
+      // The user's madhab is the earlier Asr: the two-shadow-length row is inert.
+      int first = v.expanded ? 4 : 3;
+      EXPECT_EQ(row(*tester, first).args.label, en->asr() + ", " + en->onboardingOneMithl());
+      EXPECT_TRUE(row(*tester, first).args.onTap);
+      EXPECT_EQ(row(*tester, first + 1).args.label, en->asr() + ", " + en->onboardingTwoMithl());
+      EXPECT_FALSE(row(*tester, first + 1).args.onTap);
+      EXPECT_FALSE(row(*tester, first + 1).args.notificationStatus.has_value());
+      EXPECT_EQ(row(*tester, first + 2).args.label, en->maghrib());
+      // Maghrib keeps its own time.
+      EXPECT_EQ(row(*tester, first + 2).args.timeText,
+                formatPrayerTimeForDisplay(true, fixture->prayers->getPrayerTime(PrayerTime::maghrib)));
+    }
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(PrayerScreenTest, RowSemanticsOfTheCurrentPrayer) {
+  prepare(DateTime::local(2026, 3, 3, 10, 0));
+  auto dhuhr = fixture->prayers->getPrayerTime(PrayerTime::dhuhr);
+  tester->loop().setWallClock(dhuhr + Duration::minutes(5));
+  show();
+  tester->pump(Duration::seconds(1));
+  const auto& r = row(*tester, 2);
+  EXPECT_EQ(r.args.label, en->dhuhr());
+  EXPECT_TRUE(r.args.isCurrentPrayer);
+  EXPECT_EQ(r.value(), formatPrayerTimeForDisplay(true, dhuhr) + ", " + en->prayerTimeNotificationOn() + ", " +
+                           en->currentPrayer());
+  EXPECT_EQ(r.args.hint, en->changeNotificationSettings());
+  EXPECT_FALSE(row(*tester, 1).args.isCurrentPrayer);
+  std::string tree = tester->dumpSemantics();
+  EXPECT_NE(tree.find("value: \"" + r.value() + "\""), std::string::npos) << tree;
+  EXPECT_NE(tree.find("selected"), std::string::npos);
+  // A tap opens the prayer's notification settings (prayer index 2).
+  int opened = -1;
+  fixture->services->openNotificationModal = [&](ui::BuildContext&, int i) {
+    opened = i;
+    return runtime::Future<void>::done();
+  };
+  tester->tap(ui::find::byKey(ui::Key("prayer_row_2")));
+  EXPECT_EQ(opened, 2);
+}
+
+TEST_F(PrayerScreenTest, SystemNotificationsOffMuteEveryRow) {
+  prepare(DateTime::local(2026, 3, 3, 10, 0));
+  platform::ChannelRegistry::instance().setMethodHandler(
+      platform::Permissions::kChannel, platform::syncHandler([](const platform::MethodCall&) { return core::Json("denied"); }));
+  show();
+  tester->pump(Duration::seconds(1));
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(row(*tester, i).args.notificationStatus, en->prayerTimeNotificationOff()) << i;
+}
+
+TEST_F(PrayerScreenTest, TheToggleExpandsThenScrollsAndCollapsesToTheTop) {
+  mount(DateTime::local(2026, 3, 3, 10, 0));
+  tester->drag(ui::find::byKey(ui::Key("prayers_scroll")), {0, -400});
+  tester->pumpAndSettle(Duration::milliseconds(50), Duration::seconds(5));
+  tester->tap(ui::find::byKey(ui::Key("extra_prayers_toggle")));
+  tester->pump();
+  EXPECT_TRUE(state().extraPrayersExpanded());
+  EXPECT_EQ(rowCount(*tester), 9);
+  tester->pump(Duration::milliseconds(300));  // the scroll waits 300 ms, then runs 500 ms
+  tester->pumpAndSettle(Duration::milliseconds(50), Duration::seconds(5));
+  ui::ScrollController* scroll =
+      tester->widget<ui::SingleChildScrollView>(ui::find::byType<ui::SingleChildScrollView>()).args.controller;
+  double bottom = scroll->position().maxScrollExtent();
+  EXPECT_GT(bottom, 0);
+  EXPECT_DOUBLE_EQ(scroll->offset(), bottom);  // scrolled to the end
+  tester->tap(ui::find::byKey(ui::Key("extra_prayers_toggle")));
+  tester->pump();
+  EXPECT_FALSE(state().extraPrayersExpanded());
+  EXPECT_EQ(rowCount(*tester), 6);
+  EXPECT_DOUBLE_EQ(scroll->offset(), 0);
+}
+
+// --- the clock ---
+
+TEST_F(PrayerScreenTest, CountdownFormsBeforeDhuhr) {
+  struct Case {
+    Duration before;
+    std::string expected;
+  } cases[] = {{Duration::seconds(59), "59 secs until Dhuhr"},
+               {Duration::seconds(60), "1 min until Dhuhr"},
+               {Duration::seconds(2 * 3600 + 30), "2 hrs until Dhuhr"},
+               {Duration::seconds(2 * 3600 + 5 * 60), "2 hrs 5 mins until Dhuhr"}};
+  for (const auto& c : cases) {
+    prepare(DateTime::local(2026, 3, 3, 0, 0));
+    auto dhuhr = fixture->prayers->getPrayerTime(PrayerTime::dhuhr);
+    tester->loop().setWallClock(dhuhr - c.before);
+    show();
+    const auto& sem = tester->widget<PrayerCountdownSemantics>(ui::find::byKey(ui::Key("prayer-page-countdown-semantics")));
+    EXPECT_EQ(sem.value, c.expected);
+    EXPECT_EQ(sem.label, en->nextPrayerCountdown());
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(PrayerScreenTest, TheLabelReadsDuhaFifteenMinutesAfterSunrise) {
+  prepare(DateTime::local(2026, 3, 3, 0, 0));
+  auto sunrise = fixture->prayers->getPrayerTime(PrayerTime::sunrise);
+  tester->loop().setWallClock(sunrise + Duration::seconds(14 * 60 + 59));
+  show();
+  EXPECT_TRUE(shows(en->sunrise()));
+  EXPECT_TRUE(tester->any(ui::find::descendant(ui::find::byType<CurrentPrayerTextWidget>(), ui::find::text(en->sunrise()))));
+  tester->pump(Duration::seconds(1));
+  // The label changes when the screen rebuilds; the tick rebuilds only on a prayer change, so
+  // it is read again at a rebuild.
+  tester->pumpWidget(fixture->app());
+  EXPECT_TRUE(tester->any(ui::find::descendant(ui::find::byType<CurrentPrayerTextWidget>(), ui::find::text(en->duha()))));
+}
+
+TEST_F(PrayerScreenTest, BeforeFajrTheLabelReadsIsha) {
+  prepare(DateTime::local(2026, 3, 3, 0, 0));
+  auto fajr = fixture->prayers->getPrayerTime(PrayerTime::fajr);
+  tester->loop().setWallClock(fajr - Duration::minutes(30));
+  show();
+  EXPECT_TRUE(tester->any(ui::find::descendant(ui::find::byType<CurrentPrayerTextWidget>(), ui::find::text(en->isha()))));
+  const auto& sem = tester->widget<PrayerCountdownSemantics>(ui::find::byKey(ui::Key("prayer-page-countdown-semantics")));
+  EXPECT_EQ(sem.value, "30 mins until Fajr");
+}
+
+// --- resume ---
+
+TEST_F(PrayerScreenTest, ResumeRebuildsByTheMasterSwitchAsItStands) {
+  struct Case {
+    std::optional<bool> stored;
+    bool fullRebuild;
+  } cases[] = {{std::nullopt, true}, {true, true}, {false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored ? (*c.stored ? "true" : "false") : "absent");
+    prepare(DateTime::local(2026, 3, 3, 10, 0));
+    // The permission check never answers, so the switch keeps the value it started with.
+    runtime::Completer<core::Json> never;
+    platform::ChannelRegistry::instance().setMethodHandler(
+        platform::Permissions::kChannel, [&never](const platform::MethodCall&) { return never.future(); });
+    NotificationManagerSettings n;
+    n.fajrAllowed = n.dhuhrAllowed = true;
+    n.notifsAllowed = c.stored;
+    fixture->notifications = std::make_shared<NotificationManager>(n);
+    show();
+    tester->pump(Duration::seconds(1));
+    calls.clear();
+    tester->setAppLifecycleState(ui::AppLifecycleState::inactive);
+    tester->setAppLifecycleState(ui::AppLifecycleState::resumed);
+    tester->pump(Duration::seconds(1));
+    EXPECT_EQ(callsOn("com.zandrel.zandrel/local_notifications") > 0, c.fullRebuild);
+    EXPECT_GT(callsOn("com.zandrel.zandrel/prayerAlarm") + callsOn("com.zandrel.zandrel/local_notifications"), 0);
+    EXPECT_EQ(fixture->notifications->notifsAllowed(), c.stored);
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(PrayerScreenTest, FiveManagerNoticesInASecondReachTheWeatherOnce) {
+  prepare(DateTime::local(2026, 3, 3, 10, 0));
+  int refreshes = 0;
+  fixture->services->weatherFeatureEnabled = [] { return true; };
+  fixture->services->requestWeatherRefresh = [&] { ++refreshes; };
+  show();
+  tester->pump(Duration::seconds(3));
+  refreshes = 0;
+  for (int i = 0; i < 5; ++i) {
+    fixture->prayers->notifyListeners();
+    tester->pump(Duration::milliseconds(150));
+  }
+  EXPECT_EQ(refreshes, 0);
+  tester->pump(Duration::milliseconds(1000));
+  EXPECT_EQ(refreshes, 1);
+  tester->pump(Duration::seconds(2));
+  EXPECT_EQ(refreshes, 1);
+}
+
+// --- pull to refresh ---
+
+TEST_F(PrayerScreenTest, PullWithManualLocationOpensTheSheetAndEndsAtOnce) {
+  mount(DateTime::local(2026, 3, 3, 10, 0), {.manualLocation = true});
+  int sheets = 0;
+  fixture->services->openNoPermissionSheet = [&](ui::BuildContext&) {
+    ++sheets;
+    return runtime::Future<void>::done();
+  };
+  state().refreshController().requestRefresh();
+  tester->pump();
+  EXPECT_EQ(sheets, 1);
+  EXPECT_EQ(state().refreshController().status(), ui::RefreshStatus::completed);
+  tester->pump(Duration::milliseconds(700));
+  EXPECT_EQ(state().refreshController().status(), ui::RefreshStatus::idle);
+}
+
+TEST_F(PrayerScreenTest, DisposedMidPullLeavesTheRestUndone) {
+  mount(DateTime::local(2026, 3, 3, 10, 0));
+  int shortcuts = 0;
+  fixture->services->forceRefreshShortcuts = [&] {
+    ++shortcuts;
+    return runtime::Future<void>::done();
+  };
+  state().refreshController().requestRefresh();
+  tester->pump(Duration::milliseconds(500));
+  tester->pumpWidget(ui::SizedBox({}));
+  tester->pump(Duration::seconds(3));
+  EXPECT_EQ(shortcuts, 0);
+}
+
+TEST_F(PrayerScreenTest, PullRefreshesTheLocationThenCloses) {
+  mount(DateTime::local(2026, 3, 3, 10, 0));
+  int shortcuts = 0;
+  fixture->services->forceRefreshShortcuts = [&] {
+    ++shortcuts;
+    return runtime::Future<void>::done();
+  };
+  state().refreshController().requestRefresh();
+  tester->pump(Duration::milliseconds(900));
+  EXPECT_EQ(shortcuts, 0);  // a second passes first
+  tester->pump(Duration::milliseconds(200));
+  tester->pump();
+  EXPECT_EQ(shortcuts, 1);
+  EXPECT_TRUE(fixture->prayers->gpsLocationEnabled());
+  EXPECT_EQ(state().refreshController().status(), ui::RefreshStatus::completed);
+}
+
+// --- the date row ---
+
+TEST_F(PrayerScreenTest, ArrowsMoveADayAndPageZeroHasNoDayBefore) {
+  mount(DateTime::local(2026, 3, 3, 10, 0));
+  int start = AdditionalPrayersService::calendarStartIndex();
+  auto settle = [&] { tester->pumpAndSettle(Duration::milliseconds(50), Duration::seconds(5)); };
+  tester->tap(ui::find::byKey(ui::Key("next_day")));
+  settle();
+  EXPECT_EQ(state().dayPageIndex(), start + 1);
+  tester->tap(ui::find::byKey(ui::Key("previous_day")));
+  settle();
+  EXPECT_EQ(state().dayPageIndex(), start);
+  TearDown();
+  SetUp();
+  mount(DateTime::local(2026, 3, 3, 10, 0), {.dayOffset = -start});
+  EXPECT_EQ(state().dayPageIndex(), 0);
+  tester->tap(ui::find::byKey(ui::Key("previous_day")));
+  tester->pumpAndSettle(Duration::milliseconds(50), Duration::seconds(5));
+  EXPECT_EQ(state().dayPageIndex(), 0);
+}
+
+TEST_F(PrayerScreenTest, RightToLeftSwapsTheArrows) {
+  mount(DateTime::local(2026, 3, 3, 10, 0), {.lang = "ar", .rtl = true});
+  auto assetOf = [&](const char* key) {
+    return tester->widget<DateToggleIcon>(ui::find::descendant(ui::find::byKey(ui::Key(key)), ui::find::byType<DateToggleIcon>()))
+        .args.asset;
+  };
+  EXPECT_EQ(assetOf("previous_day"), "right_arrow.svg");
+  EXPECT_EQ(assetOf("next_day"), "left_arrow.svg");
+  EXPECT_GT(tester->getCenter(ui::find::byKey(ui::Key("previous_day"))).dx,
+            tester->getCenter(ui::find::byKey(ui::Key("next_day"))).dx);
+}
+
+TEST_F(PrayerScreenTest, ACalendarPickThreeDaysBack) {
+  prepare(DateTime::local(2026, 3, 3, 10, 0));
+  std::optional<CalendarSheetRequest> opened;
+  fixture->services->readCalendarTimeZoneId = [] { return runtime::Future<std::optional<std::string>>::value("Asia/Riyadh"); };
+  fixture->services->openCalendarSheet = [&](ui::BuildContext&, CalendarSheetRequest r) {
+    opened = std::move(r);
+    return runtime::Future<void>::done();
+  };
+  show();
+  tester->tap(ui::find::byKey(ui::Key("choose_date")));
+  tester->pump();
+  ASSERT_TRUE(opened.has_value());
+  EXPECT_EQ(opened->timeZoneId, "Asia/Riyadh");
+  EXPECT_EQ(opened->initial, DateTime::local(2026, 3, 3));
+  EXPECT_EQ(opened->last, DateTime::local(2036, 12, 31));
+  opened->onDaySelected(DateTime::local(2026, 2, 28));
+  tester->pump();
+  EXPECT_EQ(state().dayPageIndex(), AdditionalPrayersService::calendarStartIndex() - 3);
+  EXPECT_TRUE(platform::SharedPrefs::instance().getBool("discoveryCalendarSheetSeen").value_or(false));
+}
+
+TEST_F(PrayerScreenTest, TwentyYearsAheadOpensTheCalendarOnItsLastDay) {
+  prepare(DateTime::local(2026, 3, 3, 10, 0), {.dayOffset = 20 * 366});
+  std::optional<CalendarSheetRequest> opened;
+  fixture->services->openCalendarSheet = [&](ui::BuildContext&, CalendarSheetRequest r) {
+    opened = std::move(r);
+    return runtime::Future<void>::done();
+  };
+  fixture->services->readCalendarTimeZoneId = [] { return runtime::Future<std::optional<std::string>>::value(std::nullopt); };
+  show();
+  tester->tap(ui::find::byKey(ui::Key("choose_date")));
+  tester->pump();
+  ASSERT_TRUE(opened.has_value());
+  EXPECT_EQ(opened->initial, DateTime::local(2036, 12, 31));
+}
+
+// --- do not disturb ---
+
+TEST_F(PrayerScreenTest, DoNotDisturbKeepsTheScreenAwakeUntilTapped) {
+  mount(DateTime::local(2026, 3, 3, 10, 0));
+  tester->tap(ui::find::byKey(ui::Key("do_not_disturb_corner")));
+  tester->pump();
+  tester->pump();
+  EXPECT_TRUE(state().doNotDisturb());
+  EXPECT_TRUE(fixture->theme->doNotDisturb());
+  EXPECT_TRUE(shows(en->doNotDisturbGreeting()));
+  ASSERT_EQ(keepAwake.size(), 1u);
+  EXPECT_EQ(keepAwake[0], (core::Json{{"enable", true}}));
+  tester->tap(ui::find::byKey(ui::Key("do_not_disturb")));
+  tester->pump();
+  tester->pump();
+  EXPECT_FALSE(state().doNotDisturb());
+  EXPECT_FALSE(fixture->theme->doNotDisturb());
+  ASSERT_EQ(keepAwake.size(), 2u);
+  EXPECT_EQ(keepAwake[1], (core::Json{{"enable", false}}));
+}
+
+TEST_F(PrayerScreenTest, DoNotDisturbWaitsWhileTheAdditionalTimesShow) {
+  mount(DateTime::local(2026, 3, 3, 10, 0), {.expanded = true});
+  tester->pump(Duration::seconds(1));
+  state().showDoNotDisturb();
+  tester->pump();
+  EXPECT_FALSE(state().doNotDisturb());
+}
+
+TEST(DoNotDisturbPieces, UnderlinesOddPieces) {
+  using P = std::vector<std::pair<std::string, bool>>;
+  EXPECT_EQ(DoNotDisturb::pieces("I'm just **praying** 😃"), (P{{"I'm just ", false}, {"praying", true}, {" 😃", false}}));
+  EXPECT_EQ(DoNotDisturb::pieces("plain"), (P{{"plain", false}}));
+}
+
+TEST_F(PrayerScreenTest, TheNoLocationNoticeNamesTheDefaultPlace) {
+  mount(DateTime::local(2026, 3, 3, 10, 0), {.manualLocation = true});
+  EXPECT_TRUE(shows(" " + en->settingsDefaultLocationNotice()));
+  EXPECT_TRUE(NoLocationPermissionHeaderWidget::isDefaultLocation(std::string("London - default")));
+  EXPECT_FALSE(NoLocationPermissionHeaderWidget::isDefaultLocation(std::string("London - Default")));
+  EXPECT_FALSE(NoLocationPermissionHeaderWidget::isDefaultLocation(std::nullopt));
+}
+
+// --- mosque sources ---
+
+class MosqueDouble : public PrayerScreenMosques {
+ public:
+  bool active = true, nearby = false;
+  int64_t epoch = 7;
+  int saved = 0, selected = 0;
+  int64_t selections = 0;
+  std::vector<std::pair<int, int64_t>> asked;
+  bool isActive() const override { return active; }
+  std::optional<int64_t> activeAccessEpoch() const override {
+    return active ? std::optional<int64_t>(epoch) : std::nullopt;
+  }
+  int savedCount() const override { return saved; }
+  std::string savedName(int k) const override { return "Masjid " + std::to_string(k); }
+  int activeSourceIndex() const override { return selected; }
+  bool selectSourceIndex(int k, int64_t e) override {
+    asked.emplace_back(k, e);
+    if (!isCurrentAccessEpoch(e)) return false;
+    ++selections;
+    selected = k;
+    return true;
+  }
+  int64_t sourceSelectionCount() const override { return selections; }
+  bool nearbyOffered() const override { return nearby; }
+};
+
+TEST_F(PrayerScreenTest, SourcePagesWithMosqueAccess) {
+  struct Case {
+    bool nearby;
+    int saved, pages;
+  } cases[] = {{true, 0, 3}, {false, 0, 2}, {true, 3, 5}};
+  for (const auto& c : cases) {
+    prepare(DateTime::local(2026, 3, 3, 10, 0));
+    auto mosques = std::make_shared<MosqueDouble>();
+    mosques->nearby = c.nearby;
+    mosques->saved = c.saved;
+    fixture->services->mosques = mosques;
+    show();
+    const auto& pager = tester->widget<ui::PageView>(ui::find::byKey(ui::Key("prayers_source_pager")));
+    EXPECT_EQ(int(pager.args.children.size()), c.pages) << c.nearby << " " << c.saved;
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(PrayerScreenTest, AStaleEpochIsRefused) {
+  prepare(DateTime::local(2026, 3, 3, 10, 0));
+  auto mosques = std::make_shared<MosqueDouble>();
+  mosques->saved = 2;
+  fixture->services->mosques = mosques;
+  show();
+  mosques->epoch = 8;  // access was turned off and on since the pages were built
+  tester->drag(ui::find::byKey(ui::Key("prayers_source_pager")), {-300, 0});
+  tester->pumpAndSettle(Duration::milliseconds(100), Duration::seconds(5));
+  ASSERT_FALSE(mosques->asked.empty());
+  EXPECT_EQ(mosques->asked.back(), (std::pair<int, int64_t>{1, 7}));
+  EXPECT_EQ(mosques->selected, 0);
+  EXPECT_EQ(mosques->selections, 0);
+}
+
+}  // namespace
+}  // namespace tessarin
