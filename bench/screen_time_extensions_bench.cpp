@@ -1,14 +1,21 @@
 // The three Screen Time extensions' callbacks, each as one run of the program does it: a
-// prayer window's start and end with a selection and a log (the monitor), a bypass tap (the
+// prayer window's start and its end with a selection and a log (the monitor), a bypass tap (the
 // shield action), and the shield of an app with the times computed from the record (the
-// shield configuration). The whole programs' time and resident memory are measured from
-// outside (see the README's figures); these are the callbacks without the process start.
+// shield configuration) - first in this process, then as the system runs them: the program
+// started for one callback, timed from its start to its exit, with its peak resident memory
+// ("max_rss_kb", the largest of the runs).
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/json.h"
 #include "core/time_zone.h"
@@ -21,9 +28,14 @@
 #include "platform/settings.h"
 #include "platform/user_defaults.h"
 
+extern char** environ;
+
 namespace {
 
-// A data directory of its own, with the feature on, two apps selected and a record.
+constexpr const char* kWindow = "com.zandrel.prayer.dhuhr_day20250307";
+
+// A data directory of its own, with the feature on, two apps and a category selected and a
+// record; the device zone Istanbul.
 void prepare() {
   static bool done = false;
   if (done) return;
@@ -31,6 +43,8 @@ void prepare() {
   std::string dir = (std::filesystem::temp_directory_path() / "screen-time-bench-XXXXXX").string();
   if (!mkdtemp(dir.data())) std::abort();
   setenv("ZANDREL_HOME", dir.c_str(), 1);
+  setenv("TZ", "Europe/Istanbul", 1);
+  setenv("ZANDREL_SYSTEM_TIME", "2025-03-07T10:30:00Z", 1);
   platform::Settings::reload();
   core::TimeZone::setDevice(core::TimeZone::get("Europe/Istanbul"));
   auto suite = orvessa::OrvessaKeys::sharedDefaults();
@@ -47,25 +61,40 @@ void prepare() {
   suite->set("widgetData", platform::DefaultsValue(record.dump()));
 }
 
-void BM_MonitorWindowStartAndEnd(benchmark::State& state) {
+// Each bypass leaves a profile and a schedule; the next run starts without them.
+void forgetBypasses() {
+  orvessa::OrvessaKeys::sharedDefaults()->remove(std::string(orvessa::OrvessaKeys::bypassedAppsKey));
+  platform::DeviceActivityCenter().stopMonitoringAll();
+}
+
+void BM_MonitorWindowStart(benchmark::State& state) {
   prepare();
   for (auto _ : state) {
     ios::DeviceActivityMonitorExtension monitor;
-    monitor.intervalDidStart("com.zandrel.prayer.dhuhr_day20250307");
-    monitor.intervalDidEnd("com.zandrel.prayer.dhuhr_day20250307");
+    monitor.intervalDidStart(kWindow);
   }
 }
-BENCHMARK(BM_MonitorWindowStartAndEnd)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MonitorWindowStart)->Unit(benchmark::kMillisecond);
+
+void BM_MonitorWindowEnd(benchmark::State& state) {
+  prepare();
+  for (auto _ : state) {
+    state.PauseTiming();
+    ios::DeviceActivityMonitorExtension().intervalDidStart(kWindow);
+    state.ResumeTiming();
+    ios::DeviceActivityMonitorExtension monitor;
+    monitor.intervalDidEnd(kWindow);
+  }
+}
+BENCHMARK(BM_MonitorWindowEnd)->Unit(benchmark::kMillisecond);
 
 void BM_ShieldActionBypass(benchmark::State& state) {
   prepare();
-  auto suite = orvessa::OrvessaKeys::sharedDefaults();
   for (auto _ : state) {
     ios::ShieldActionExtension action;
     action.handleApplication(ios::ShieldAction::secondaryButtonPressed, "mail", [](ios::ShieldActionResponse) {});
     state.PauseTiming();
-    suite->remove(std::string(orvessa::OrvessaKeys::bypassedAppsKey));
-    platform::DeviceActivityCenter().stopMonitoringAll();
+    forgetBypasses();
     state.ResumeTiming();
   }
 }
@@ -80,5 +109,73 @@ void BM_ShieldConfigurationComputed(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ShieldConfigurationComputed)->Unit(benchmark::kMillisecond);
+
+// --- the programs, one process per callback ---
+
+// Starts the program with `args` (its output to /dev/null) and waits for it; its peak
+// resident memory in KiB, or -1 when it could not be run or did not end with 0.
+long runProgram(const char* program, std::vector<std::string> args) {
+  std::vector<char*> argv{const_cast<char*>(program)};
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, program, &files, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&files);
+  if (spawned != 0) return -1;
+  int status = 0;
+  struct rusage usage {};
+  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return usage.ru_maxrss;
+}
+
+void runProcesses(benchmark::State& state, const char* program, const std::vector<std::string>& args,
+                  void (*between)()) {
+  prepare();
+  long peak = 0;
+  for (auto _ : state) {
+    const long rss = runProgram(program, args);
+    if (rss < 0) {
+      state.SkipWithError("the program failed");
+      break;
+    }
+    peak = std::max(peak, rss);
+    if (between) {
+      state.PauseTiming();
+      between();
+      state.ResumeTiming();
+    }
+  }
+  state.counters["max_rss_kb"] = double(peak);
+}
+
+void BM_ProcessMonitorWindowStart(benchmark::State& state) {
+  runProcesses(state, ZANDREL_MONITOR_PROGRAM, {"intervalDidStart", kWindow}, nullptr);
+}
+BENCHMARK(BM_ProcessMonitorWindowStart)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ProcessMonitorWindowEnd(benchmark::State& state) {
+  runProcesses(state, ZANDREL_MONITOR_PROGRAM, {"intervalDidEnd", kWindow},
+               [] { ios::DeviceActivityMonitorExtension().intervalDidStart(kWindow); });
+}
+BENCHMARK(BM_ProcessMonitorWindowEnd)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ProcessShieldActionBypass(benchmark::State& state) {
+  runProcesses(state, ZANDREL_SHIELD_ACTION_PROGRAM, {"secondary", "application", "mail"}, forgetBypasses);
+}
+BENCHMARK(BM_ProcessShieldActionBypass)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ProcessShieldActionClose(benchmark::State& state) {
+  runProcesses(state, ZANDREL_SHIELD_ACTION_PROGRAM, {"primary", "application", "mail"}, nullptr);
+}
+BENCHMARK(BM_ProcessShieldActionClose)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ProcessShieldConfiguration(benchmark::State& state) {
+  runProcesses(state, ZANDREL_SHIELD_CONFIGURATION_PROGRAM, {"application"}, nullptr);
+}
+BENCHMARK(BM_ProcessShieldConfiguration)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

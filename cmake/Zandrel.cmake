@@ -32,6 +32,18 @@ function(zandrel_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
+# zandrel_extension_program(name SOURCES ... DEPS ...): a program the system starts for one
+# callback and that exits. It names only the shared libraries it calls (--as-needed): the
+# static libraries under it carry the whole project's (curl, OpenSSL, ...), and loading them
+# all would be most of its run.
+function(zandrel_extension_program name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  zandrel_apply_options(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  target_link_options(${name} PRIVATE -Wl,--as-needed)
+endfunction()
+
 # zandrel_test(name SOURCES ... DEPS ...): one GoogleTest binary per module, one CTest entry.
 function(zandrel_test name)
   if(NOT ZANDREL_TESTS)

@@ -1,7 +1,6 @@
 #include "platform/crypto.h"
 
 #include <openssl/evp.h>
-#include <openssl/rand.h>
 
 #include <fstream>
 #include <stdexcept>
@@ -65,29 +64,6 @@ std::optional<std::string> sha256HexOfFile(const std::filesystem::path& file) {
   }
   if (in.bad()) return std::nullopt;
   return toHex(h.finish());
-}
-
-std::string randomBytes(size_t n) {
-  std::string out(n, '\0');
-  if (n > 0 && RAND_bytes(reinterpret_cast<unsigned char*>(out.data()), int(n)) != 1) {
-    throw std::runtime_error("The random source failed");
-  }
-  return out;
-}
-
-std::string uuidV4() {
-  auto b = randomBytes(16);
-  b[6] = char((uint8_t(b[6]) & 0x0F) | 0x40);  // version 4
-  b[8] = char((uint8_t(b[8]) & 0x3F) | 0x80);  // variant 1 (RFC 4122)
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(36);
-  for (int i = 0; i < 16; ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) out += '-';
-    out += kDigits[uint8_t(b[i]) >> 4];
-    out += kDigits[uint8_t(b[i]) & 15];
-  }
-  return out;
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
-// SHA-256 (OpenSSL) and random identifiers from the system's cryptographic random source.
+// SHA-256 (OpenSSL) and random identifiers from the system's cryptographic random source (the
+// kernel's, random.cpp).
 
 #include <array>
 #include <cstdint>

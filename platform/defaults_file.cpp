@@ -169,11 +169,6 @@ std::filesystem::path setAside(const std::filesystem::path& file, const std::str
   return target;
 }
 
-void syncDirectory(const std::filesystem::path& dir) {
-  Fd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.get() >= 0) ::fsync(fd.get());  // best effort: the rename is already atomic
-}
-
 // Returns the stamp of what it wrote, taken from its own descriptor: a stat after the rename
 // could already see another process's newer file and hide that change from us.
 FileStamp writeAtomically(const std::filesystem::path& file, const std::string& text) {
@@ -196,8 +191,10 @@ FileStamp writeAtomically(const std::filesystem::path& file, const std::string& 
   if (::fstat(fd.get(), &st) != 0) fail("Cannot stat", tmp);
   if (::close(fd.release()) != 0) fail("Cannot close", tmp);
   fault("rename");
+  // The rename is atomic; it reaches the disk with the filesystem's next commit. Flushing the
+  // directory too would make every write wait for two flushes, and after a power cut the old
+  // content is as acceptable as it is during the write.
   if (::rename(tmp.c_str(), file.c_str()) != 0) fail("Cannot replace", file);
-  syncDirectory(file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path());
   return stampOf(st);
 }
 

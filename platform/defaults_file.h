@@ -11,7 +11,7 @@
 // A change is a read-modify-write under an exclusive lock on "<file>.lock", so two processes
 // writing different keys lose neither. The new content goes to "<file>.tmp", is flushed and
 // renamed over the file, so a crash at any point leaves the old or the new content, never a
-// torn file. Readers take no lock: the rename is atomic. A file that cannot be parsed is set
+// torn file (the directory is not flushed: after a power cut the old content may be back). Readers take no lock: the rename is atomic. A file that cannot be parsed is set
 // aside as "<file>.corrupt-<UTC time>" (reported through the log), and the store starts empty
 // rather than overwrite what may still be recovered by hand.
 //

@@ -227,13 +227,31 @@ Shield ManagedSettingsStore::shield() const {
                 tokensOf(state_->object(listKey(name_, "webDomains")))};
 }
 
+namespace {
+
+UserDefaults::Change listChange(const std::string& store, std::string_view list, const ShieldTokens& tokens) {
+  if (!tokens) return {listKey(store, list), std::nullopt};
+  return {listKey(store, list), arrayOf(*tokens)};
+}
+
+UserDefaults::Change policyChange(const std::string& store, const std::optional<ShieldCategoryPolicy>& policy) {
+  const auto key = listKey(store, "applicationCategories");
+  if (!policy) return {key, std::nullopt};
+  DefaultsValue::Dictionary d{
+      {"policy", DefaultsValue(policy->kind == ShieldCategoryPolicy::Kind::all ? "all" : "specific")},
+      {"categories", arrayOf(policy->categories)},
+      {"except", arrayOf(policy->exceptApplications)}};
+  return {key, DefaultsValue(std::move(d))};
+}
+
+}  // namespace
+
 bool ManagedSettingsStore::set(std::string_view list, const ShieldTokens& tokens) {
   if (!state_) {
     log(LogLevel::error, kSource, "No Screen Time state without the app group");
     return false;
   }
-  if (!tokens) return state_->remove(listKey(name_, list));
-  return state_->set(listKey(name_, list), arrayOf(*tokens));
+  return state_->apply({listChange(name_, list, tokens)});
 }
 
 bool ManagedSettingsStore::setApplications(const ShieldTokens& tokens) { return set("applications", tokens); }
@@ -242,21 +260,21 @@ bool ManagedSettingsStore::setApplicationCategories(const std::optional<ShieldCa
     log(LogLevel::error, kSource, "No Screen Time state without the app group");
     return false;
   }
-  const auto key = listKey(name_, "applicationCategories");
-  if (!policy) return state_->remove(key);
-  DefaultsValue::Dictionary d{
-      {"policy", DefaultsValue(policy->kind == ShieldCategoryPolicy::Kind::all ? "all" : "specific")},
-      {"categories", arrayOf(policy->categories)},
-      {"except", arrayOf(policy->exceptApplications)}};
-  return state_->set(key, DefaultsValue(std::move(d)));
+  return state_->apply({policyChange(name_, policy)});
 }
 bool ManagedSettingsStore::setWebDomains(const ShieldTokens& tokens) { return set("webDomains", tokens); }
 
-bool ManagedSettingsStore::clearAllSettings() {
-  bool ok = set("applications", std::nullopt);
-  ok = setApplicationCategories(std::nullopt) && ok;
-  return set("webDomains", std::nullopt) && ok;
+bool ManagedSettingsStore::setShield(const Shield& shield) {
+  if (!state_) {
+    log(LogLevel::error, kSource, "No Screen Time state without the app group");
+    return false;
+  }
+  return state_->apply({listChange(name_, "applications", shield.applications),
+                        policyChange(name_, shield.applicationCategories),
+                        listChange(name_, "webDomains", shield.webDomains)});
 }
+
+bool ManagedSettingsStore::clearAllSettings() { return setShield({}); }
 
 DeviceActivityCenter::DeviceActivityCenter() : state_(stateFile("device_activity.json")) {}
 
@@ -279,9 +297,11 @@ bool DeviceActivityCenter::startMonitoring(const std::string& name, const Device
 
 void DeviceActivityCenter::stopMonitoring(const std::vector<std::string>& names) {
   if (!state_) return;
+  std::vector<UserDefaults::Change> changes;
   for (const auto& n : names) {
-    if (state_->contains(n)) state_->remove(n);
+    if (state_->contains(n)) changes.push_back({n, std::nullopt});
   }
+  if (!changes.empty()) state_->apply(changes);
 }
 
 void DeviceActivityCenter::stopMonitoringAll() { stopMonitoring(activities()); }

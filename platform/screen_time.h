@@ -101,6 +101,8 @@ class ManagedSettingsStore {
   bool setApplications(const ShieldTokens& tokens);
   bool setApplicationCategories(const std::optional<ShieldCategoryPolicy>& policy);
   bool setWebDomains(const ShieldTokens& tokens);
+  // All three lists at once, in one write.
+  bool setShield(const Shield& shield);
   // Every list set to none.
   bool clearAllSettings();
 

@@ -51,11 +51,24 @@ std::shared_ptr<UserDefaults> UserDefaults::suite(std::string_view suiteName) {
   }
 }
 
+namespace {
+
+void applyTo(DefaultsValue::Dictionary& values, const std::string& key, const std::optional<DefaultsValue>& value) {
+  if (value) {
+    values.insert_or_assign(key, *value);
+  } else {
+    values.erase(key);
+  }
+}
+
+}  // namespace
+
 void UserDefaults::refreshLocked() {
   if (loaded_ && file_.stamp() == stamp_) return;
   try {
     auto c = file_.read();
     values_ = std::move(c.values);
+    for (const auto& [key, value] : held_) applyTo(values_, key, value);
     stamp_ = c.stamp;
     loaded_ = true;
   } catch (const std::system_error& e) {
@@ -137,22 +150,47 @@ bool UserDefaults::set(const std::string& key, DefaultsValue value) {
   // Checked before anything is written, so a bad value fails alone.
   DefaultsFile::encode({{key, value}});
   std::lock_guard lock(mutex_);
-  return writeLocked(key, std::move(value));
+  if (batching_) {
+    holdLocked(key, std::move(value));
+    return true;
+  }
+  return writeLocked({{key, std::move(value)}});
 }
 
 bool UserDefaults::remove(const std::string& key) {
   std::lock_guard lock(mutex_);
-  return writeLocked(key, std::nullopt);
+  if (batching_) {
+    holdLocked(key, std::nullopt);
+    return true;
+  }
+  return writeLocked({{key, std::nullopt}});
 }
 
-bool UserDefaults::writeLocked(const std::string& key, std::optional<DefaultsValue> value) {
+bool UserDefaults::apply(const std::vector<Change>& changes) {
+  DefaultsValue::Dictionary check;
+  for (const auto& c : changes) {
+    if (c.value) check.insert_or_assign(c.key, *c.value);
+  }
+  DefaultsFile::encode(check);
+  std::lock_guard lock(mutex_);
+  if (batching_) {
+    for (const auto& c : changes) holdLocked(c.key, c.value);
+    return true;
+  }
+  return writeLocked(changes);
+}
+
+void UserDefaults::holdLocked(const std::string& key, std::optional<DefaultsValue> value) {
+  refreshLocked();
+  applyTo(values_, key, value);
+  held_.insert_or_assign(key, std::move(value));
+}
+
+bool UserDefaults::writeLocked(const std::vector<Change>& changes) {
+  const std::string what = changes.size() == 1 ? changes.front().key : std::to_string(changes.size()) + " keys";
   try {
     auto c = file_.update([&](DefaultsValue::Dictionary& values) {
-      if (value) {
-        values.insert_or_assign(key, *value);
-      } else {
-        values.erase(key);
-      }
+      for (const auto& change : changes) applyTo(values, change.key, change.value);
     });
     values_ = std::move(c.values);
     stamp_ = c.stamp;
@@ -160,12 +198,40 @@ bool UserDefaults::writeLocked(const std::string& key, std::optional<DefaultsVal
     return true;
   } catch (const std::system_error& e) {
     log(LogLevel::error, "platform.defaults",
-        "Cannot write " + key + " to " + path().filename().string() + ": " + e.what());
+        "Cannot write " + what + " to " + path().filename().string() + ": " + e.what());
   } catch (const std::exception& e) {
-    log(LogLevel::error, "platform.defaults", "Cannot write " + key + ": " + e.what());
+    log(LogLevel::error, "platform.defaults", "Cannot write " + what + ": " + e.what());
   }
   loaded_ = false;  // memory may be behind the file now; read it afresh next time
   return false;
+}
+
+bool UserDefaults::commitLocked() {
+  if (held_.empty()) return true;
+  std::vector<Change> changes;
+  changes.reserve(held_.size());
+  for (auto& [key, value] : held_) changes.push_back({key, std::move(value)});
+  held_.clear();
+  return writeLocked(changes);
+}
+
+UserDefaults::Batch::Batch(std::shared_ptr<UserDefaults> defaults) : defaults_(std::move(defaults)) {
+  if (!defaults_) return;
+  std::lock_guard lock(defaults_->mutex_);
+  defaults_->batching_ = true;
+}
+
+UserDefaults::Batch::~Batch() {
+  if (!defaults_) return;
+  std::lock_guard lock(defaults_->mutex_);
+  defaults_->commitLocked();
+  defaults_->batching_ = false;
+}
+
+bool UserDefaults::Batch::commit() {
+  if (!defaults_) return true;
+  std::lock_guard lock(defaults_->mutex_);
+  return defaults_->commitLocked();
 }
 
 bool UserDefaults::synchronize() {
@@ -173,6 +239,7 @@ bool UserDefaults::synchronize() {
   try {
     auto c = file_.read();
     values_ = std::move(c.values);
+    for (const auto& [key, value] : held_) applyTo(values_, key, value);
     stamp_ = c.stamp;
     loaded_ = true;
     return true;

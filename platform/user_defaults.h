@@ -7,11 +7,14 @@
 //   process) since the last look;
 // - each set or remove is a locked read-modify-write of the file, so writers of different
 //   keys never lose each other's values; of two writers of one key the later wins;
-// - synchronize() re-reads the file now.
+// - synchronize() re-reads the file now;
+// - a Batch holds a handle's writes in memory and stores them in one read-modify-write, for a
+//   job that changes several keys (an extension's callback) and should replace the file once.
 // A failed write is logged and reported as false; memory then keeps the file's content.
 // Blocking file I/O: the app calls it through AppGroupItemWriter, off the loop.
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -53,22 +56,53 @@ class UserDefaults {
   std::vector<std::string> keys();
   DefaultsValue::Dictionary dictionaryRepresentation();
 
-  // True once the value is on disk. Throws core::ArgumentError for a string that is not
-  // valid UTF-8 (nothing is written then).
+  // True once the value is on disk (inside a Batch: once it is held). Throws
+  // core::ArgumentError for a string that is not valid UTF-8 (nothing is written then).
   bool set(const std::string& key, DefaultsValue value);
   bool remove(const std::string& key);
+
+  // One change of a key: the value to set, or nothing to remove the key.
+  struct Change {
+    std::string key;
+    std::optional<DefaultsValue> value;
+  };
+  // The changes in their order, in one locked read-modify-write of the file: all or none.
+  // Throws core::ArgumentError as set does (nothing is written then).
+  bool apply(const std::vector<Change>& changes);
+
+  // While a batch is open, this handle's sets and removes are held: its reads see them at
+  // once, other handles and processes see none until commit() (or the batch's end) writes
+  // them all in one read-modify-write, each key's last change over the file as it is then,
+  // so other writers' keys are kept. A handle has one batch at a time.
+  class Batch {
+   public:
+    explicit Batch(std::shared_ptr<UserDefaults> defaults);  // null: a batch of nothing
+    ~Batch();                                                // commits
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+    // Writes what is held; false (logged) when the file could not be written: the held
+    // changes are then dropped and memory follows the file again. True when nothing is held.
+    bool commit();
+
+   private:
+    std::shared_ptr<UserDefaults> defaults_;
+  };
   // Re-reads the file; false when it cannot be read.
   bool synchronize();
 
  private:
   void refreshLocked();
-  bool writeLocked(const std::string& key, std::optional<DefaultsValue> value);
+  bool writeLocked(const std::vector<Change>& changes);
+  bool commitLocked();
+  void holdLocked(const std::string& key, std::optional<DefaultsValue> value);
 
   DefaultsFile file_;
   std::mutex mutex_;
   DefaultsValue::Dictionary values_;
   FileStamp stamp_;
   bool loaded_ = false;
+  bool batching_ = false;
+  std::map<std::string, std::optional<DefaultsValue>> held_;  // a batch's changes, by key
 };
 
 }  // namespace platform

@@ -41,16 +41,15 @@ bool OrvessaTextLog::append(std::string_view key, std::string_view message, plat
                 f.month, f.day, f.hour, f.minute, f.second);
   const std::string k(key);
   std::string text = defaults->getString(k).value_or("") + stamp + core::utf8Repaired(message);
-  if (const size_t n = platform::characterCount(text); n > kMaxCharacters) {
+  // No more characters than bytes: a short log is not counted.
+  if (const size_t n = text.size() <= kMaxCharacters ? 0 : platform::characterCount(text); n > kMaxCharacters) {
     text.erase(0, platform::prefixOfCharacters(text, n - kKeptCharacters).size());
   }
   try {
-    if (!defaults->set(k, platform::DefaultsValue(std::move(text)))) return false;
+    return defaults->set(k, platform::DefaultsValue(std::move(text)));
   } catch (const std::exception&) {
     return false;  // a stored log that was not valid text
   }
-  defaults->synchronize();
-  return true;
 }
 
 std::string_view rawValue(BypassKind kind) {
@@ -135,7 +134,6 @@ bool OrvessaBypassStore::save(const Map& map, platform::UserDefaults* defaults) 
                      platform::DefaultsValue(platform::DefaultsValue::Data(text->begin(), text->end())))) {
     return false;
   }
-  defaults->synchronize();
   return true;
 }
 

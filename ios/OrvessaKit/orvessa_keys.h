@@ -3,8 +3,8 @@
 // with its value type, the per-prayer completion keys, the names of the bypass-end schedules,
 // and the bypass store (the apps, categories and web domains let through the shield for a
 // while). The widget extension, the Screen Time extensions and the native host read and write
-// these keys from their own processes; every writer rewrites a whole value and then asks the
-// suite to synchronise, and the last writer wins. Nothing here throws or logs.
+// these keys from their own processes; every writer rewrites a whole value (a write leaves the
+// handle reading the file as written), and the last writer wins. Nothing here throws or logs.
 
 #include <cstdint>
 #include <map>
@@ -60,7 +60,7 @@ struct OrvessaTextLog {
   OrvessaTextLog() = delete;
   static constexpr size_t kMaxCharacters = 10000;
   static constexpr size_t kKeptCharacters = 5000;
-  // Appends and synchronises; false without a store or when the write fails.
+  // Appends; false without a store or when the write fails.
   static bool append(std::string_view key, std::string_view message, platform::UserDefaults* defaults,
                      const core::DateTime& now);
 };
@@ -88,7 +88,7 @@ struct OrvessaBypassStore {
   // The stored map; empty without a store, without data under the key, or when any part of it
   // does not decode (nothing partial).
   static Map load(platform::UserDefaults* defaults);
-  // Stores the whole map and synchronises; false without a store or when a time cannot be
+  // Stores the whole map; false without a store or when a time cannot be
   // encoded (the stored value is then left as it was).
   static bool save(const Map& map, platform::UserDefaults* defaults);
 

@@ -4,6 +4,7 @@
 
 #include "core/json.h"
 #include "core/time_zone.h"
+#include "ios/OrvessaKit/orvessa_callback.h"
 #include "ios/OrvessaKit/orvessa_completion_sync.h"
 #include "ios/Shared/extension_process.h"
 #include "platform/user_defaults.h"
@@ -54,7 +55,18 @@ Decoded trackerStatus(const std::string& record, const std::string& key, std::op
 
 }  // namespace
 
+// The callbacks' scope in this object, for the helpers they call.
+struct DeviceActivityMonitorExtension::Callback : orvessa::OrvessaCallbackScope {
+  explicit Callback(DeviceActivityMonitorExtension& m) : monitor(m) { monitor.callback_ = this; }
+  ~Callback() { monitor.callback_ = nullptr; }
+  DeviceActivityMonitorExtension& monitor;
+};
+
 DeviceActivityMonitorExtension::DeviceActivityMonitorExtension() = default;
+
+std::shared_ptr<platform::UserDefaults> DeviceActivityMonitorExtension::suite() {
+  return callback_ ? callback_->suite() : OrvessaKeys::sharedDefaults();
+}
 
 std::string DeviceActivityMonitorExtension::prayerDisplayName(std::string_view activity) {
   if (auto cut = activity.rfind("_day"); cut != std::string_view::npos) activity = activity.substr(0, cut);
@@ -72,7 +84,8 @@ std::string DeviceActivityMonitorExtension::prayerDisplayName(std::string_view a
 
 void DeviceActivityMonitorExtension::intervalDidStart(const std::string& activity) {
   if (startsWith(activity, OrvessaKeys::bypassEndActivityPrefix)) return;
-  auto suite = OrvessaKeys::sharedDefaults();
+  Callback callback(*this);
+  auto suite = this->suite();
   if (!suite || suite->getBool(kFeatureKey) != true) {
     appendMonitorLog("Feature is disabled, not starting block for " + activity);
     return;
@@ -84,34 +97,28 @@ void DeviceActivityMonitorExtension::intervalDidStart(const std::string& activit
     return;
   }
   suite->set(kCurrentKey, platform::DefaultsValue(prayer));
-  suite->synchronize();
   cleanUpExpiredBypasses();
   startBlocking();
 }
 
 void DeviceActivityMonitorExtension::intervalDidEnd(const std::string& activity) {
+  Callback callback(*this);
   if (startsWith(activity, OrvessaKeys::bypassEndActivityPrefix)) {
     reshieldBypass(activity);
     return;
   }
   const auto prayer = prayerDisplayName(activity);
   appendMonitorLog("Prayer interval ended: " + prayer);
-  auto suite = OrvessaKeys::sharedDefaults();
+  auto suite = this->suite();
   std::optional<std::string> current;
-  if (suite) {
-    suite->synchronize();
-    current = suite->getString(kCurrentKey);
-  }
+  if (suite) current = suite->getString(kCurrentKey);
   // A later window that has already started owns the shield (Dhuhr's end after Asr's start).
   if (current && *current != prayer) {
     appendMonitorLog("Kept the shield of " + *current + " - prayer window ended for " + prayer);
     return;
   }
   stopBlocking("prayer window ended for " + prayer);
-  if (suite && current) {
-    suite->remove(kCurrentKey);
-    suite->synchronize();
-  }
+  if (suite && current) suite->remove(kCurrentKey);
 }
 
 void DeviceActivityMonitorExtension::eventDidReachThreshold(const std::string&, const std::string&) {}
@@ -120,14 +127,15 @@ void DeviceActivityMonitorExtension::eventWillReachThresholdWarning(const std::s
 
 void DeviceActivityMonitorExtension::intervalWillEndWarning(const std::string& activity) {
   if (!startsWith(activity, OrvessaKeys::bypassEndActivityPrefix)) return;
+  Callback callback(*this);
   appendMonitorLog("Bypass warning reached for activity: " + activity);
   reshieldBypass(activity);
 }
 
 bool DeviceActivityMonitorExtension::isPrayerCompleted(const std::string& prayer) {
-  auto suite = OrvessaKeys::sharedDefaults();
+  auto suite = this->suite();
   if (!suite) return false;
-  suite->synchronize();
+  if (!callback_) suite->synchronize();
   const auto& zone = core::TimeZone::device();
   const auto now = core::DateTime::now();
   const auto day = orvessa::OrvessaCompletionSync::effectiveBlockDate(prayer, now, zone);
@@ -157,7 +165,7 @@ bool DeviceActivityMonitorExtension::isPrayerCompleted(const std::string& prayer
 }
 
 std::optional<platform::FamilyActivitySelection> DeviceActivityMonitorExtension::loadSelection() {
-  auto suite = OrvessaKeys::sharedDefaults();
+  auto suite = this->suite();
   if (!suite) return std::nullopt;
   auto data = suite->getData(kSelectionKey);
   if (!data) return std::nullopt;
@@ -181,16 +189,13 @@ void DeviceActivityMonitorExtension::startBlocking() {
   }
   {
     platform::ScreenTimeLock lock;
-    store_.setApplications(noneIfEmpty(selection->applicationTokens));
-    store_.setApplicationCategories(selection->categoryTokens.empty()
-                                        ? std::nullopt
-                                        : std::optional(platform::ShieldCategoryPolicy::specific(selection->categoryTokens)));
-    store_.setWebDomains(noneIfEmpty(selection->webDomainTokens));
+    store_.setShield({noneIfEmpty(selection->applicationTokens),
+                      selection->categoryTokens.empty()
+                          ? std::nullopt
+                          : std::optional(platform::ShieldCategoryPolicy::specific(selection->categoryTokens)),
+                      noneIfEmpty(selection->webDomainTokens)});
   }
-  if (auto suite = OrvessaKeys::sharedDefaults()) {
-    suite->set(kBlockingKey, platform::DefaultsValue(true));
-    suite->synchronize();
-  }
+  if (auto suite = this->suite()) suite->set(kBlockingKey, platform::DefaultsValue(true));
   appendMonitorLog("Started blocking " + std::to_string(selection->applicationTokens.size()) + " apps, " +
                    std::to_string(selection->categoryTokens.size()) + " categories");
 }
@@ -200,10 +205,7 @@ void DeviceActivityMonitorExtension::stopBlocking(const std::string& reason) {
     platform::ScreenTimeLock lock;
     store_.clearAllSettings();
   }
-  if (auto suite = OrvessaKeys::sharedDefaults()) {
-    suite->set(kBlockingKey, platform::DefaultsValue(false));
-    suite->synchronize();
-  }
+  if (auto suite = this->suite()) suite->set(kBlockingKey, platform::DefaultsValue(false));
   appendMonitorLog("Stopped blocking - " + reason);
 }
 
@@ -240,13 +242,13 @@ bool DeviceActivityMonitorExtension::putBack(BypassKind kind, const std::vector<
 void DeviceActivityMonitorExtension::reshieldBypass(const std::string& activity) {
   const std::string id = OrvessaKeys::bypassId(activity).value_or(activity);
   appendMonitorLog("Bypass expired for id: " + id);
-  auto suite = OrvessaKeys::sharedDefaults();
+  auto suite = this->suite();
   if (!suite) return;
   platform::DeviceActivityCenter center;
   std::string message;
   {
     platform::ScreenTimeLock lock;
-    suite->synchronize();
+    if (!callback_) suite->synchronize();
     auto profiles = OrvessaBypassStore::load(suite.get());
     auto it = profiles.find(id);
     if (it == profiles.end()) {
@@ -269,25 +271,26 @@ void DeviceActivityMonitorExtension::reshieldBypass(const std::string& activity)
 }
 
 void DeviceActivityMonitorExtension::cleanUpExpiredBypasses() {
-  auto suite = OrvessaKeys::sharedDefaults();
+  auto suite = this->suite();
   if (!suite) return;
   std::vector<std::string> lines;
   std::vector<std::string> ended;
   {
     platform::ScreenTimeLock lock;
-    suite->synchronize();
+    if (!callback_) suite->synchronize();
     auto profiles = OrvessaBypassStore::load(suite.get());
     if (profiles.empty()) return;
     const auto now = core::DateTime::now();
-    platform::DeviceActivityCenter center;
+    std::vector<std::string> schedules;
     for (const auto& [id, profile] : profiles) {
       if (!profile.isExpired(now)) continue;
       lines.push_back("Fallback: re-shielding expired bypass " + id);
       putBack(profile.kind, profile.tokenData);
       ended.push_back(id);
-      center.stopMonitoring({OrvessaKeys::bypassEndActivityName(id)});
+      schedules.push_back(OrvessaKeys::bypassEndActivityName(id));
     }
     if (ended.empty()) return;
+    platform::DeviceActivityCenter().stopMonitoring(schedules);
     for (const auto& id : ended) profiles.erase(id);
     OrvessaBypassStore::save(profiles, suite.get());
   }
@@ -296,10 +299,10 @@ void DeviceActivityMonitorExtension::cleanUpExpiredBypasses() {
 }
 
 void DeviceActivityMonitorExtension::appendMonitorLog(const std::string& message) {
-  auto suite = OrvessaKeys::sharedDefaults();
+  auto suite = this->suite();
   if (!suite) return;
   platform::ScreenTimeLock lock;
-  suite->synchronize();
+  if (!callback_) suite->synchronize();
   orvessa::OrvessaTextLog::append(OrvessaKeys::deviceActivityMonitorLog, message, suite.get(), core::DateTime::now());
 }
 

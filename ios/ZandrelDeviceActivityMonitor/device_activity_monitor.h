@@ -9,7 +9,9 @@
 // ends "com.zandrel.bypass.end.<id>". Nothing stays in memory between callbacks: the state is
 // the default store's shield and the suite "group.com.zandrel", which the host, the log-prayer
 // intent and the shield action change from their own processes. Each read-change-write of the
-// shield, the bypass store or the log holds the Screen Time lock. No callback throws.
+// shield, the bypass store or the log holds the Screen Time lock. A callback holds the lock
+// throughout, reads the suite once and stores its changes to it in one write at its end (the
+// helpers called alone write at once). No callback throws.
 
 #include <memory>
 #include <optional>
@@ -50,10 +52,14 @@ class DeviceActivityMonitorExtension {
   void appendMonitorLog(const std::string& message);
 
  private:
+  struct Callback;
+  // The running callback's handle on the suite; a new one outside a callback.
+  std::shared_ptr<platform::UserDefaults> suite();
   // Adds a bypassed token back to the shield; false when the token does not decode.
   bool putBack(orvessa::BypassKind kind, const std::vector<uint8_t>& tokenData);
 
   platform::ManagedSettingsStore store_;
+  Callback* callback_ = nullptr;
 };
 
 // The program's entry: "<callback> <activity> [event]", as the system starts it. Exit 0 after

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/time_zone.h"
+#include "ios/OrvessaKit/orvessa_callback.h"
 #include "ios/Shared/extension_process.h"
 #include "platform/crypto.h"
 #include "platform/user_defaults.h"
@@ -43,6 +44,17 @@ std::string describe(const core::DateTime& t) {
 
 }  // namespace
 
+// A tap's scope in this object, for the steps it calls.
+struct ShieldActionExtension::Callback : orvessa::OrvessaCallbackScope {
+  explicit Callback(ShieldActionExtension& e) : extension(e) { extension.callback_ = this; }
+  ~Callback() { extension.callback_ = nullptr; }
+  ShieldActionExtension& extension;
+};
+
+std::shared_ptr<platform::UserDefaults> ShieldActionExtension::suite() {
+  return callback_ ? callback_->suite() : OrvessaKeys::sharedDefaults();
+}
+
 std::string_view toString(ShieldActionResponse response) {
   switch (response) {
     case ShieldActionResponse::close:
@@ -76,6 +88,7 @@ void ShieldActionExtension::handleShieldAction(ShieldAction action, const std::s
     return;
   }
   try {
+    Callback callback(*this);
     (this->*routine)(token);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "ZandrelShieldAction: %s\n", e.what());
@@ -113,22 +126,26 @@ bool ShieldActionExtension::recordBypass(BypassKind kind, const std::vector<uint
   std::string id = platform::uuidV4();
   for (auto& c : id) c = char(std::toupper(static_cast<unsigned char>(c)));
   const double expiry = double(core::DateTime::now().microsecondsSinceEpoch()) / 1e6 + kBypassSeconds;
-  auto suite = OrvessaKeys::sharedDefaults();
+  auto suite = this->suite();
   if (!suite) return false;
-  {
-    platform::ScreenTimeLock lock;
-    suite->synchronize();
-    auto profiles = OrvessaBypassStore::load(suite.get());
-    profiles[id] = {id, kind, tokenData, expiry};
-    if (!OrvessaBypassStore::save(profiles, suite.get())) return false;
-  }
-  if (scheduleBypassEnd(id)) return true;
-  // Nothing will end this bypass: its profile goes, and the token stays shielded.
   platform::ScreenTimeLock lock;
-  suite->synchronize();
+  if (!callback_) suite->synchronize();
   auto profiles = OrvessaBypassStore::load(suite.get());
-  if (profiles.erase(id)) OrvessaBypassStore::save(profiles, suite.get());
-  return false;
+  profiles[id] = {id, kind, tokenData, expiry};
+  if (!OrvessaBypassStore::save(profiles, suite.get())) return false;
+  if (!scheduleBypassEnd(id)) {
+    // Nothing will end this bypass: its profile goes, and the token stays shielded.
+    profiles.erase(id);
+    OrvessaBypassStore::save(profiles, suite.get());
+    return false;
+  }
+  // In a tap the profile was only held: it is on disk before the token goes, or the bypass is
+  // taken back.
+  if (callback_ && !callback_->commit()) {
+    platform::DeviceActivityCenter().stopMonitoring({OrvessaKeys::bypassEndActivityName(id)});
+    return false;
+  }
+  return true;
 }
 
 bool ShieldActionExtension::scheduleBypassEnd(const std::string& id) {
@@ -147,10 +164,10 @@ bool ShieldActionExtension::scheduleBypassEnd(const std::string& id) {
 }
 
 void ShieldActionExtension::appendShieldActionLog(const std::string& message) {
-  auto suite = OrvessaKeys::sharedDefaults();
+  auto suite = this->suite();
   if (!suite) return;
   platform::ScreenTimeLock lock;
-  suite->synchronize();
+  if (!callback_) suite->synchronize();
   orvessa::OrvessaTextLog::append(OrvessaKeys::shieldActionDebugLog, message, suite.get(), core::DateTime::now());
 }
 

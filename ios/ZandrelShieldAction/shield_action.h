@@ -5,15 +5,22 @@
 // minutes: a bypass profile is stored, a one-off schedule "com.zandrel.bypass.end.<id>" is
 // registered from now + 5 s to now + 905 s (the monitor puts the token back at its end), and
 // only then is the token taken out of the shield, so a bypass that cannot be recorded or
-// scheduled leaves the shield as it was. Every tap is answered once; nothing throws.
+// scheduled leaves the shield as it was. A tap holds the Screen Time lock throughout and writes
+// the suite once (the profile with the log, before the token goes). Every tap is answered
+// once; nothing throws.
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ios/OrvessaKit/orvessa_keys.h"
 #include "platform/screen_time.h"
+
+namespace platform {
+class UserDefaults;
+}
 
 namespace ios {
 
@@ -43,8 +50,12 @@ class ShieldActionExtension {
  private:
   void handleShieldAction(ShieldAction action, const std::string& token,
                           void (ShieldActionExtension::*routine)(const std::string&), const Completion& completion);
+  struct Callback;
+  // The running tap's handle on the suite; a new one outside a tap.
+  std::shared_ptr<platform::UserDefaults> suite();
 
   platform::ManagedSettingsStore store_;
+  Callback* callback_ = nullptr;
 };
 
 // "<primary|secondary> <application|webDomain|category> <token>": prints the response.

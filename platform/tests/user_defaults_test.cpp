@@ -150,6 +150,62 @@ TEST_F(UserDefaultsTest, FailedWriteLeavesThePreviousContent) {
   EXPECT_EQ(UserDefaults::suite(AppGroup::kAppGroupId)->getString("kept"), "new");
 }
 
+// A batch holds its handle's writes: the handle reads them at once, others see none until the
+// one write at its end, which keeps what others wrote meanwhile (another key, a key the batch
+// did not touch) and puts each held key's last change over it.
+TEST_F(UserDefaultsTest, ABatchWritesItsChangesOnce) {
+  auto suite = UserDefaults::suite(AppGroup::kAppGroupId);
+  auto other = UserDefaults::suite(AppGroup::kAppGroupId);
+  ASSERT_TRUE(suite->set("gone", int64_t(1)));
+  ASSERT_TRUE(suite->set("log", "a"));
+  int writes = 0;
+  DefaultsFile::setFaultHook([&](std::string_view stage) { writes += stage == "rename"; });
+  {
+    UserDefaults::Batch batch(suite);
+    EXPECT_TRUE(suite->set("log", suite->getString("log").value_or("") + "b"));
+    EXPECT_TRUE(suite->set("log", suite->getString("log").value_or("") + "c"));
+    EXPECT_TRUE(suite->remove("gone"));
+    EXPECT_TRUE(suite->apply({{"blocking", DefaultsValue(true)}, {"current", DefaultsValue("Dhuhr")}}));
+    EXPECT_EQ(suite->getString("log"), "abc");
+    EXPECT_FALSE(suite->contains("gone"));
+    EXPECT_EQ(writes, 0);
+    EXPECT_EQ(other->getString("log"), "a");
+    ASSERT_TRUE(other->set("theirs", "x"));  // another writer meanwhile
+    EXPECT_EQ(suite->getString("theirs"), "x");
+    EXPECT_EQ(suite->getString("log"), "abc");  // still held over the new file
+    EXPECT_TRUE(suite->synchronize());
+    EXPECT_EQ(suite->getBool("blocking"), true);
+    writes = 0;
+  }
+  EXPECT_EQ(writes, 1);
+  DefaultsFile::setFaultHook(nullptr);
+  const auto file = DefaultsFile(suite->path()).read().values;
+  EXPECT_EQ(file.at("log").asString() ? *file.at("log").asString() : "", "abc");
+  EXPECT_EQ(file.count("gone"), 0u);
+  EXPECT_EQ(file.count("theirs"), 1u);
+  EXPECT_EQ(file.at("current").asString() ? *file.at("current").asString() : "", "Dhuhr");
+  // After the batch, a write is on disk at once again.
+  ASSERT_TRUE(suite->set("after", true));
+  EXPECT_EQ(other->getBool("after"), true);
+}
+
+TEST_F(UserDefaultsTest, AFailedBatchDropsItsChanges) {
+  auto suite = UserDefaults::suite(AppGroup::kAppGroupId);
+  ASSERT_TRUE(suite->set("kept", "old"));
+  UserDefaults::Batch batch(suite);
+  EXPECT_TRUE(suite->set("kept", "new"));
+  EXPECT_THROW(suite->set("bad", DefaultsValue(std::string("\xff"))), core::ArgumentError);
+  DefaultsFile::setFaultHook([](std::string_view s) {
+    if (s == "write") throw std::system_error(ENOSPC, std::generic_category(), "injected");
+  });
+  LogCatcher logs;
+  EXPECT_FALSE(batch.commit());
+  DefaultsFile::setFaultHook(nullptr);
+  EXPECT_TRUE(logs.contains(LogLevel::error, "Cannot write kept"));
+  EXPECT_EQ(suite->getString("kept"), "old");  // memory follows the file
+  EXPECT_TRUE(batch.commit());                 // nothing held
+}
+
 TEST_F(UserDefaultsTest, SuiteNamesAndContainers) {
   struct Case {
     std::string name;
