@@ -127,25 +127,92 @@ std::optional<int64_t> lenientOptionalInt(std::string_view key, const core::Json
 
 // --- the record ---
 
-HostData HostData::fromJson(const core::Json& json) {
-  const core::Json* c = json.is_object() ? &json : nullptr;
+namespace {
+
+// One record's keys read in either way; `ok()` turns false at the first key the strict reading
+// refuses.
+class RecordReader {
+ public:
+  RecordReader(const core::Json& json, HostData::Reading reading)
+      : c_(json.is_object() ? &json : nullptr), strict_(reading == HostData::Reading::strict), ok_(!strict_ || c_) {}
+
+  double number(std::string_view key, double fallback) {
+    if (!strict_) return lenientDouble(key, fallback, c_);
+    const auto* v = valueOf(key, c_);
+    if (!v || !v->is_number()) return refuse(fallback);
+    return v->get<double>();
+  }
+  int64_t integer(std::string_view key, int64_t fallback) {
+    if (!strict_) return lenientInt(key, fallback, c_);
+    const auto* v = valueOf(key, c_);
+    const auto n = v ? exactInteger(*v) : std::nullopt;
+    if (!n) return refuse(fallback);
+    return *n;
+  }
+  bool boolean(std::string_view key, bool fallback) {
+    if (!strict_) return lenientBool(key, fallback, c_);
+    const auto* v = valueOf(key, c_);
+    if (!v || !v->is_boolean()) return refuse(fallback);
+    return v->get<bool>();
+  }
+  // Absent or null is none; anything else that is not a number fails the strict reading and
+  // is none in the lenient one (a numeric text reads there).
+  std::optional<double> optionalNumber(std::string_view key) {
+    const auto* v = valueOf(key, c_);
+    if (!v || v->is_null()) return std::nullopt;
+    if (v->is_number()) return v->get<double>();
+    if (strict_) return refuse(std::optional<double>());
+    if (v->is_string()) return posixDouble(v->get<std::string>());
+    return std::nullopt;
+  }
+  std::optional<OfficialTimetable> timetable() {
+    const auto* t = valueOf("officialTimetable", c_);
+    if (!t || t->is_null()) return std::nullopt;
+    if (strict_ && !t->is_object()) return refuse(std::optional<OfficialTimetable>());
+    return OfficialTimetable::fromJson(*t);
+  }
+  const core::Json* container() const { return c_; }
+  bool ok() const { return ok_; }
+
+ private:
+  template <class T>
+  T refuse(T fallback) {
+    ok_ = false;
+    return fallback;
+  }
+
+  const core::Json* c_;
+  bool strict_;
+  bool ok_;
+};
+
+}  // namespace
+
+std::optional<HostData> HostData::fromJson(const core::Json& json, Reading reading) {
+  RecordReader r(json, reading);
+  const core::Json* c = r.container();
   HostData h;
-  h.latitude = lenientDouble("latitude", 0, c);
-  h.longitude = lenientDouble("longitude", 0, c);
-  h.earlierAsr = lenientBool("earlierAsr", true, c);
-  h.paramNum = lenientInt("paramNum", 0, c);
-  h.militaryTime = lenientBool("militaryTime", false, c);
-  h.highLatitudeRule = lenientInt("highLatitudeRule", 0, c);
-  h.autoAngleSet = lenientBool("autoAngleSet", true, c);
-  h.fajrAngle = lenientDouble("fajrAngle", 18, c);
-  h.ishaAngle = lenientDouble("ishaAngle", 17, c);
-  h.autoAdjustmentSet = lenientBool("autoAdjustmentSet", true, c);
-  h.fajrAdjustment = lenientInt("fajrAdjustment", 0, c);
-  h.sunriseAdjustment = lenientInt("sunriseAdjustment", 0, c);
-  h.dhuhrAdjustment = lenientInt("dhuhrAdjustment", 0, c);
-  h.asrAdjustment = lenientInt("asrAdjustment", 0, c);
-  h.maghribAdjustment = lenientInt("maghribAdjustment", 0, c);
-  h.ishaAdjustment = lenientInt("ishaAdjustment", 0, c);
+  h.latitude = r.number("latitude", 0);
+  h.longitude = r.number("longitude", 0);
+  h.earlierAsr = r.boolean("earlierAsr", true);
+  h.paramNum = r.integer("paramNum", 0);
+  h.militaryTime = r.boolean("militaryTime", false);
+  h.highLatitudeRule = r.integer("highLatitudeRule", 0);
+  h.autoAngleSet = r.boolean("autoAngleSet", true);
+  h.fajrAngle = r.number("fajrAngle", 18);
+  if (auto isha = r.optionalNumber("ishaAngle")) {
+    h.ishaAngle = *isha;
+    h.ishaAngleGiven = true;
+  }
+  h.autoAdjustmentSet = r.boolean("autoAdjustmentSet", true);
+  h.fajrAdjustment = r.integer("fajrAdjustment", 0);
+  h.sunriseAdjustment = r.integer("sunriseAdjustment", 0);
+  h.dhuhrAdjustment = r.integer("dhuhrAdjustment", 0);
+  h.asrAdjustment = r.integer("asrAdjustment", 0);
+  h.maghribAdjustment = r.integer("maghribAdjustment", 0);
+  h.ishaAdjustment = r.integer("ishaAdjustment", 0);
+  h.officialTimetable = r.timetable();
+  if (!r.ok()) return std::nullopt;
   h.prayerPageTheme = lenientInt("prayerPageTheme", 0, c);
   h.featureToggles = lenientString("featureToggles", "{}", c);
   h.cityName = lenientString("cityName", "", c);
@@ -155,9 +222,6 @@ HostData HostData::fromJson(const core::Json& json) {
   h.hijriOffset = lenientOptionalInt("hijriOffset", c);
   h.prayerStreak = lenientInt("prayerStreak", 0, c);
   h.schemaVersion = lenientInt("schemaVersion", 1, c);
-  if (const auto* t = valueOf("officialTimetable", c); t && !t->is_null()) {
-    h.officialTimetable = OfficialTimetable::fromJson(*t);
-  }
   if (const auto* a = valueOf("previousOfficialArtifacts", c); a && a->is_array()) {
     std::vector<std::string> names;
     bool allText = true;

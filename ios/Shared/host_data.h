@@ -1,8 +1,9 @@
 #pragma once
 // The widget-data record as the extensions read it: the JSON text the app keeps under
-// "widgetData" in the suite "group.com.zandrel". Decoding never refuses a JSON object: every
-// key that is missing, null or of an unexpected type takes a fixed default, so a load fails
-// only for no text, blank text, text that is not JSON, or a record without a location.
+// "widgetData" in the suite "group.com.zandrel". The widgets' reading never refuses a JSON
+// object: every key that is missing, null or of an unexpected type takes a fixed default, so a
+// load fails only for no text, blank text, text that is not JSON, or a record without a
+// location. The shield configuration reads the same record strictly (see Reading).
 
 #include <atomic>
 #include <cstdint>
@@ -29,6 +30,7 @@ struct HostData {
   bool autoAngleSet = true;
   double fajrAngle = 18;
   double ishaAngle = 17;
+  bool ishaAngleGiven = false;  // the record had an "ishaAngle" that reads (else 17 stands in)
   bool autoAdjustmentSet = true;
   int64_t fajrAdjustment = 0;
   int64_t sunriseAdjustment = 0;
@@ -48,8 +50,16 @@ struct HostData {
 
   bool operator==(const HostData&) const = default;
 
-  // Never fails: a value that is not an object gives every default.
-  static HostData fromJson(const core::Json& json);
+  // How a record is read. `lenient`, the widgets': never fails, a value that is not an object
+  // gives every default. `strict`, the shield configuration's: the fifteen keys of the times
+  // ("latitude", "longitude", "earlierAsr", "paramNum", "militaryTime", "highLatitudeRule",
+  // "autoAngleSet", "fajrAngle", "autoAdjustmentSet" and the six adjustments) each present,
+  // not null and of its JSON type (numbers; whole numbers for the integers; booleans), and
+  // "ishaAngle" and "officialTimetable" absent, null or a number and an object; nothing
+  // otherwise. The keys outside those seventeen are read leniently either way.
+  enum class Reading { lenient, strict };
+  static std::optional<HostData> fromJson(const core::Json& json, Reading reading);
+  static HostData fromJson(const core::Json& json) { return *fromJson(json, Reading::lenient); }
   // Every field under its key; the four optional ones only when present; never "prayerValues".
   core::Json toJson() const;
 };

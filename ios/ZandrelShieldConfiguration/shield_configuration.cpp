@@ -24,40 +24,6 @@ namespace {
 using mirvex::ext::CalculationMethod;
 using mirvex::ext::CalculationParameters;
 
-// --- the strict reader ---
-
-bool readDouble(const core::Json& j, const char* key, double& out) {
-  auto it = j.find(key);
-  if (it == j.end() || !it->is_number()) return false;
-  out = it->get<double>();
-  return true;
-}
-
-bool readInt(const core::Json& j, const char* key, int64_t& out) {
-  auto it = j.find(key);
-  if (it == j.end()) return false;
-  if (it->is_number_integer()) {
-    out = it->get<int64_t>();
-    return true;
-  }
-  // A number with nothing after the point reads as an integer, as the platform's decoder does.
-  if (it->is_number_float()) {
-    double d = it->get<double>();
-    if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.2e18) {
-      out = int64_t(d);
-      return true;
-    }
-  }
-  return false;
-}
-
-bool readBool(const core::Json& j, const char* key, bool& out) {
-  auto it = j.find(key);
-  if (it == j.end() || !it->is_boolean()) return false;
-  out = it->get<bool>();
-  return true;
-}
-
 int clampToInt(int64_t v) {
   return int(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
@@ -123,54 +89,6 @@ std::string number(int64_t n, const AppLanguage& language) {
 }
 
 }  // namespace
-
-// --- the record ---
-
-std::optional<ShieldHostData> ShieldHostData::decode(std::string_view json) {
-  auto j = core::Json::parse(json, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) return std::nullopt;
-  ShieldHostData d;
-  if (!readDouble(j, "latitude", d.latitude) || !readDouble(j, "longitude", d.longitude) ||
-      !readBool(j, "earlierAsr", d.earlierAsr) || !readInt(j, "paramNum", d.paramNum) ||
-      !readBool(j, "militaryTime", d.militaryTime) || !readInt(j, "highLatitudeRule", d.highLatitudeRule) ||
-      !readBool(j, "autoAngleSet", d.autoAngleSet) || !readDouble(j, "fajrAngle", d.fajrAngle) ||
-      !readBool(j, "autoAdjustmentSet", d.autoAdjustmentSet) || !readInt(j, "fajrAdjustment", d.fajrAdjustment) ||
-      !readInt(j, "sunriseAdjustment", d.sunriseAdjustment) || !readInt(j, "dhuhrAdjustment", d.dhuhrAdjustment) ||
-      !readInt(j, "asrAdjustment", d.asrAdjustment) || !readInt(j, "maghribAdjustment", d.maghribAdjustment) ||
-      !readInt(j, "ishaAdjustment", d.ishaAdjustment)) {
-    return std::nullopt;
-  }
-  if (auto it = j.find("ishaAngle"); it != j.end() && !it->is_null()) {
-    if (!it->is_number()) return std::nullopt;
-    d.ishaAngle = it->get<double>();
-  }
-  if (auto it = j.find("officialTimetable"); it != j.end() && !it->is_null()) {
-    if (!it->is_object()) return std::nullopt;
-    d.officialTimetable = OfficialTimetable::fromJson(*it);
-  }
-  return d;
-}
-
-core::Json ShieldHostData::toJson() const {
-  core::Json j{{"latitude", latitude},
-               {"longitude", longitude},
-               {"earlierAsr", earlierAsr},
-               {"paramNum", paramNum},
-               {"militaryTime", militaryTime},
-               {"highLatitudeRule", highLatitudeRule},
-               {"autoAngleSet", autoAngleSet},
-               {"fajrAngle", fajrAngle}};
-  if (ishaAngle) j["ishaAngle"] = *ishaAngle;
-  j["autoAdjustmentSet"] = autoAdjustmentSet;
-  j["fajrAdjustment"] = fajrAdjustment;
-  j["sunriseAdjustment"] = sunriseAdjustment;
-  j["dhuhrAdjustment"] = dhuhrAdjustment;
-  j["asrAdjustment"] = asrAdjustment;
-  j["maghribAdjustment"] = maghribAdjustment;
-  j["ishaAdjustment"] = ishaAdjustment;
-  if (officialTimetable) j["officialTimetable"] = officialTimetable->toJson();
-  return j;
-}
 
 // --- prayers ---
 
@@ -258,12 +176,18 @@ ShieldConfigurationExtension::ShieldConfigurationExtension(std::optional<AppLang
 
 AppLanguage ShieldConfigurationExtension::language() { return language_ ? *language_ : AppLanguage::current(); }
 
-std::optional<ShieldHostData> ShieldConfigurationExtension::loadShieldHostData() {
+std::optional<HostData> ShieldConfigurationExtension::decodeShieldHostData(std::string_view json) {
+  const auto j = core::Json::parse(json, nullptr, false);
+  if (j.is_discarded()) return std::nullopt;
+  return HostData::fromJson(j, HostData::Reading::strict);
+}
+
+std::optional<HostData> ShieldConfigurationExtension::loadShieldHostData() {
   auto suite = orvessa::OrvessaKeys::sharedDefaults();
   if (!suite) return std::nullopt;
   auto text = suite->getString(std::string(orvessa::OrvessaKeys::widgetDataKey));
   if (!text) return std::nullopt;
-  return ShieldHostData::decode(*text);
+  return decodeShieldHostData(*text);
 }
 
 int ShieldConfigurationExtension::shieldPrayerIndex() {
@@ -300,17 +224,17 @@ CalculationParameters ShieldConfigurationExtension::shieldPresetParameters(int64
   return methodPreset(paramNum);
 }
 
-CalculationParameters ShieldConfigurationExtension::shieldCalculationParameters(const ShieldHostData& r) {
+CalculationParameters ShieldConfigurationExtension::shieldCalculationParameters(const HostData& r) {
   const CalculationParameters preset = shieldPresetParameters(r.paramNum);
   CalculationParameters p = preset;
   p.madhab = r.earlierAsr ? mirvex::ext::Madhab::shafi : mirvex::ext::Madhab::hanafi;
   p.highLatitudeRule = ruleOf(r.highLatitudeRule);
   if (r.paramNum >= 11) {
     p.fajrAngle = r.fajrAngle;
-    p.ishaAngle = r.ishaAngle.value_or(preset.ishaAngle);
+    p.ishaAngle = r.ishaAngleGiven ? r.ishaAngle : preset.ishaAngle;
   } else if (!r.autoAngleSet) {
     p.fajrAngle = r.fajrAngle;
-    p.ishaAngle = r.ishaAngle && r.paramNum != 3 && r.paramNum != 8 ? *r.ishaAngle : preset.ishaAngle;
+    p.ishaAngle = r.ishaAngleGiven && r.paramNum != 3 && r.paramNum != 8 ? r.ishaAngle : preset.ishaAngle;
   }
   if (r.paramNum < 11 && r.autoAdjustmentSet) {
     if (r.paramNum == 4) p.adjustments.asr = -2;
@@ -323,7 +247,7 @@ CalculationParameters ShieldConfigurationExtension::shieldCalculationParameters(
   return p;
 }
 
-std::optional<mirvex::ext::PrayerTimes> ShieldConfigurationExtension::shieldPrayerTimes(const ShieldHostData& r,
+std::optional<mirvex::ext::PrayerTimes> ShieldConfigurationExtension::shieldPrayerTimes(const HostData& r,
                                                                                         int year, int month, int day) {
   try {
     CalculationParameters p = shieldCalculationParameters(r);

@@ -7,9 +7,9 @@
 // afresh from the suite on each request, in the app language; nothing is written, logged or
 // thrown: an unreadable input gives the generic shield.
 //
-// Times come from `ShieldHostData`, a strict reading of 17 keys of the widget-data record,
-// with this extension's own parameter rules (not the widgets' schedule) and the record's own
-// coordinates.
+// Times come from the strict reading of the widget-data record (HostData::Reading::strict: 17
+// keys), with this extension's own parameter rules (not the widgets' schedule) and the record's
+// own coordinates.
 
 #include <cstdint>
 #include <optional>
@@ -18,31 +18,13 @@
 #include "core/date_time.h"
 #include "core/json_fwd.h"
 #include "ios/Shared/app_language.h"
+#include "ios/Shared/host_data.h"
 #include "ios/Shared/localized_strings.h"
 #include "ios/Shared/official_timetable.h"
 #include "mirvex/src/ext/calculation_parameters.h"
 #include "mirvex/src/ext/prayer_times.h"
 
 namespace ios {
-
-struct ShieldHostData {
-  double latitude = 0, longitude = 0;
-  bool earlierAsr = false;
-  int64_t paramNum = 0;
-  bool militaryTime = false;
-  int64_t highLatitudeRule = 0;
-  bool autoAngleSet = false;
-  double fajrAngle = 0;
-  std::optional<double> ishaAngle;
-  bool autoAdjustmentSet = false;
-  int64_t fajrAdjustment = 0, sunriseAdjustment = 0, dhuhrAdjustment = 0, asrAdjustment = 0,
-          maghribAdjustment = 0, ishaAdjustment = 0;
-  std::optional<OfficialTimetable> officialTimetable;
-
-  // Every required key present, not null and of its type; nothing otherwise.
-  static std::optional<ShieldHostData> decode(std::string_view json);
-  core::Json toJson() const;
-};
 
 // 0 Fajr, 1 Dhuhr, 2 Asr, 3 Maghrib, 4 Isha, 5 the generic "Prayer".
 struct ShieldPrayer {
@@ -99,10 +81,12 @@ class ShieldConfigurationExtension {
   explicit ShieldConfigurationExtension(std::optional<AppLanguage> language = std::nullopt);
 
   int shieldPrayerIndex();
-  static std::optional<ShieldHostData> loadShieldHostData();
+  // The record read strictly; nothing without one or when the strict reading refuses it.
+  static std::optional<HostData> loadShieldHostData();
+  static std::optional<HostData> decodeShieldHostData(std::string_view json);
   static mirvex::ext::CalculationParameters shieldPresetParameters(int64_t paramNum);
-  static mirvex::ext::CalculationParameters shieldCalculationParameters(const ShieldHostData& record);
-  static std::optional<mirvex::ext::PrayerTimes> shieldPrayerTimes(const ShieldHostData& record, int year, int month,
+  static mirvex::ext::CalculationParameters shieldCalculationParameters(const HostData& record);
+  static std::optional<mirvex::ext::PrayerTimes> shieldPrayerTimes(const HostData& record, int year, int month,
                                                                    int day);
   static std::string shieldTitleText(const AppLanguage& language, int index);
   std::string shieldRemainingTimeText(int index, const AppLanguage& language);

@@ -216,6 +216,28 @@ TEST(HostDataDecoding, ABadBlockSpoilsOnlyItself) {
   EXPECT_FALSE(HostData::fromJson(core::Json::parse(R"({"officialTimetable": null})")).officialTimetable);
 }
 
+// The strict reading takes what the lenient one takes from a well-formed record, and refuses
+// what the lenient one would stand in for.
+TEST(HostDataDecoding, TheStrictReading) {
+  const auto app = core::Json::parse(kAppRecord);
+  const auto strict = HostData::fromJson(app, HostData::Reading::strict);
+  ASSERT_TRUE(strict);
+  EXPECT_EQ(*strict, HostData::fromJson(app));
+  EXPECT_TRUE(strict->ishaAngleGiven);
+  for (const char* change : {R"({"paramNum": "3"})", R"({"paramNum": 3.5})", R"({"earlierAsr": 1})",
+                             R"({"latitude": null})", R"({"officialTimetable": "jakim"})", R"({"ishaAngle": "17"})"}) {
+    auto j = app;
+    j.update(core::Json::parse(change));
+    EXPECT_FALSE(HostData::fromJson(j, HostData::Reading::strict)) << change;
+    EXPECT_TRUE(HostData::fromJson(j, HostData::Reading::lenient)) << change;
+  }
+  auto j = app;
+  j.erase("ishaAngle");
+  EXPECT_FALSE(HostData::fromJson(j, HostData::Reading::strict)->ishaAngleGiven);
+  EXPECT_FALSE(HostData::fromJson(core::Json::array(), HostData::Reading::strict));
+  EXPECT_FALSE(HostData::fromJson(core::Json::object(), HostData::Reading::strict));
+}
+
 TEST(HostDataDecoding, EncodesEveryFieldAndTheOptionalOnesWhenPresent) {
   HostData h;
   h.hijriOffset = std::nullopt;

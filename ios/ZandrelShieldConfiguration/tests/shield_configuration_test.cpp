@@ -36,7 +36,7 @@ class ShieldConfigurationTest : public test::ExtensionTest {
   }
   // Today's times as the extension computes them.
   mirvex::ext::PrayerTimes today() {
-    auto r = ShieldHostData::decode(istanbulRecord().dump());
+    auto r = ShieldConfigurationExtension::decodeShieldHostData(istanbulRecord().dump());
     auto t = ShieldConfigurationExtension::shieldPrayerTimes(*r, 2025, 3, 7);
     EXPECT_TRUE(t);
     return *t;
@@ -109,8 +109,8 @@ TEST_F(ShieldConfigurationTest, WithoutAStoredPrayerTheRecordDecides) {
   atSeconds(t.fajr() - 3 * 3600);
   EXPECT_EQ(extension.shieldRemainingTimeText(4, english()), "There's 3 hours left!");
   atSeconds(t.isha() + 60);
-  auto tomorrow = ShieldConfigurationExtension::shieldPrayerTimes(*ShieldHostData::decode(istanbulRecord().dump()),
-                                                                  2025, 3, 8);
+  auto tomorrow = ShieldConfigurationExtension::shieldPrayerTimes(
+      *ShieldConfigurationExtension::decodeShieldHostData(istanbulRecord().dump()), 2025, 3, 8);
   EXPECT_EQ(extension.shieldRemainingTimeText(4, english()),
             ShieldConfigurationExtension::remainingTimeText(tomorrow->fajr() - (t.isha() + 60), english()));
 }
@@ -118,15 +118,23 @@ TEST_F(ShieldConfigurationTest, WithoutAStoredPrayerTheRecordDecides) {
 TEST_F(ShieldConfigurationTest, TheStrictRecord) {
   auto r = istanbulRecord();
   r["ishaAngle"] = nullptr;
-  EXPECT_TRUE(ShieldHostData::decode(r.dump()));
+  EXPECT_TRUE(ShieldConfigurationExtension::decodeShieldHostData(r.dump()));
   r.erase("ishaAngle");
-  EXPECT_TRUE(ShieldHostData::decode(r.dump()));
+  EXPECT_TRUE(ShieldConfigurationExtension::decodeShieldHostData(r.dump()));
   r.erase("militaryTime");
-  EXPECT_FALSE(ShieldHostData::decode(r.dump()));
+  EXPECT_FALSE(ShieldConfigurationExtension::decodeShieldHostData(r.dump()));
   auto s = istanbulRecord();
   s["paramNum"] = "10";
-  EXPECT_FALSE(ShieldHostData::decode(s.dump()));
-  EXPECT_FALSE(ShieldHostData::decode("not json"));
+  EXPECT_FALSE(ShieldConfigurationExtension::decodeShieldHostData(s.dump()));
+  EXPECT_FALSE(ShieldConfigurationExtension::decodeShieldHostData("not json"));
+  // An "ishaAngle" that is there but no number refuses the record; the widgets' reading of the
+  // same record takes 17.
+  auto t = istanbulRecord();
+  t["ishaAngle"] = "16";
+  EXPECT_FALSE(ShieldConfigurationExtension::decodeShieldHostData(t.dump()));
+  t["ishaAngle"] = true;
+  EXPECT_FALSE(ShieldConfigurationExtension::decodeShieldHostData(t.dump()));
+  EXPECT_EQ(HostData::fromJson(t).ishaAngle, 17);
 
   // An unreadable record gives the generic shield.
   writeRecord(r.dump());
@@ -136,7 +144,7 @@ TEST_F(ShieldConfigurationTest, TheStrictRecord) {
 }
 
 TEST_F(ShieldConfigurationTest, ParameterRules) {
-  auto r = *ShieldHostData::decode(istanbulRecord().dump());
+  auto r = *ShieldConfigurationExtension::decodeShieldHostData(istanbulRecord().dump());
   r.paramNum = 4;
   r.asrAdjustment = 7;
   EXPECT_EQ(ShieldConfigurationExtension::shieldCalculationParameters(r).adjustments.asr, -2);
@@ -164,7 +172,7 @@ TEST_F(ShieldConfigurationTest, ParameterRules) {
 }
 
 TEST_F(ShieldConfigurationTest, TheSummerRuleFrom45To60Degrees) {
-  auto r = *ShieldHostData::decode(istanbulRecord().dump());
+  auto r = *ShieldConfigurationExtension::decodeShieldHostData(istanbulRecord().dump());
   r.paramNum = 23;
   r.longitude = 30;
   r.ishaAngle = 16;
@@ -189,7 +197,7 @@ TEST_F(ShieldConfigurationTest, TheSummerRuleFrom45To60Degrees) {
 }
 
 TEST_F(ShieldConfigurationTest, OfficialEntriesOfAnotherMethodAreIgnored) {
-  auto r = *ShieldHostData::decode(istanbulRecord().dump());
+  auto r = *ShieldConfigurationExtension::decodeShieldHostData(istanbulRecord().dump());
   const auto calculated = ShieldConfigurationExtension::shieldPrayerTimes(r, 2026, 3, 7);
   const auto hash = placeTimetable(test::istanbulTimetable());
   const core::Json adjustments{{"fajr", 0}, {"sunrise", 0}, {"dhuhr", 0}, {"asr", 0}, {"maghrib", 0}, {"isha", 0}};
@@ -197,7 +205,7 @@ TEST_F(ShieldConfigurationTest, OfficialEntriesOfAnotherMethodAreIgnored) {
   j["officialTimetable"] = core::Json{{"provider", "diyanet"}, {"revision", 4},         {"artifacts", {hash}},
                                       {"paramNum", 10},        {"locality", nullptr}, {"adjustments", adjustments}};
   auto timesOf = [&] {
-    r = *ShieldHostData::decode(j.dump());
+    r = *ShieldConfigurationExtension::decodeShieldHostData(j.dump());
     return ShieldConfigurationExtension::shieldPrayerTimes(r, 2026, 3, 7);
   };
   ASSERT_TRUE(calculated);
