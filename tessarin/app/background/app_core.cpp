@@ -1,6 +1,7 @@
 #include "tessarin/app/background/app_core.h"
 
 #include "platform/shared_preferences.h"
+#include "tessarin/app/app_blocking/app_blocking_wiring.h"
 #include "tessarin/app/headless/manager_settings.h"
 #include "tessarin/backend/managers/environment_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
@@ -13,6 +14,7 @@ namespace tessarin {
 runtime::Future<std::shared_ptr<BackgroundAppCore>> BackgroundAppCore::start() {
   std::shared_ptr<platform::SharedPreferences> prefs = co_await platform::SharedPreferences::open();
   platform::SharedPrefs::setInstance(prefs);
+  connectAppBlocking();
   std::shared_ptr<BackgroundAppCore> core(new BackgroundAppCore());
   AppData record = co_await initializeAppData(AppDataStartupSteps{});
   PrayerTimeManagerSettings settings = prayerTimeManagerSettings(record);

@@ -1,8 +1,9 @@
 #pragma once
 // The app core started as the system starts it in the background (a background task, a
 // silent push, the host's wake): the preference store of the data directory, the official-times
-// store, the settings record and the prayer-time manager with the widget export's hooks. Unlike
-// the host's `today`, changes are kept: this is the app running, with nothing on screen.
+// store, the settings record and the prayer-time manager with the widget export's hooks, and the
+// app-blocking links (connectAppBlocking). Unlike the host's `today`, changes are kept: this is
+// the app running, with nothing on screen.
 
 #include <memory>
 

@@ -9,7 +9,7 @@
 #include "tessarin/analytics/analytics_event.h"
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/models/prayer_tracking.h"
-#include "tessarin/repositories/shared_prefs_tracker_repository.h"
+#include "tessarin/repositories/tracker_repository_provider.h"
 #include "tessarin/services/screen_time/screen_time_service.h"
 #include "tessarin/utils/zandrel_logger.h"
 
@@ -55,8 +55,7 @@ runtime::Future<bool> drained(std::function<runtime::Future<int64_t>()> drain) {
 
 OrvessaStateManager::OrvessaStateManager(OrvessaStateManagerDependencies deps) : deps_(std::move(deps)) {
   if (!deps_.tracker) {
-    ownTracker_ = std::make_unique<SharedPrefsTrackerRepository>();
-    deps_.tracker = [this]() -> TrackerRepository& { return *ownTracker_; };
+    deps_.tracker = []() -> TrackerRepository& { return TrackerRepositoryProvider::instance(); };
   }
   if (!deps_.reloadStore) deps_.reloadStore = [] { return platform::SharedPrefs::instance().reload(); };
   if (deps_.refreshOnConstruction) runtime::unawaited(refreshState(), "the first app-blocking refresh");

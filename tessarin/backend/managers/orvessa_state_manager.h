@@ -30,7 +30,7 @@ class TrackerRepository;
 
 struct OrvessaStateManagerDependencies {
   // Where the window's tracker status and the menstruation state are read. Default: the
-  // preference-key store over the app's preference store.
+  // process's tracker store (TrackerRepositoryProvider::instance()).
   std::function<TrackerRepository&()> tracker;
   // Re-reads the preference store from its file, for tracker writes made outside this
   // runtime. Default: SharedPrefs::instance().reload().
@@ -102,7 +102,6 @@ class OrvessaStateManager : public runtime::ChangeNotifier {
                                  const std::string& prayerName, const core::DateTime& windowDate);
 
   OrvessaStateManagerDependencies deps_;
-  std::unique_ptr<TrackerRepository> ownTracker_;
   bool enabled_ = false;
   bool blocking_ = false;
   bool appsSelected_ = false;
