@@ -2,17 +2,18 @@
 // prayer window's start and its end with a selection and a log (the monitor), a bypass tap (the
 // shield action), and the shield of an app with the times computed from the record (the
 // shield configuration) - first in this process, then as the system runs them: the program
-// started for one callback, timed from its start to its exit, with its peak resident memory
-// ("max_rss_kb", the largest of the runs).
+// started for one callback, timed from its start to its exit (through GNU time, which measures
+// its peak resident memory: "max_rss_kb", the largest of the runs).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -112,33 +113,48 @@ BENCHMARK(BM_ShieldConfigurationComputed)->Unit(benchmark::kMillisecond);
 
 // --- the programs, one process per callback ---
 
-// Starts the program with `args` (its output to /dev/null) and waits for it; its peak
-// resident memory in KiB, or -1 when it could not be run or did not end with 0.
-long runProgram(const char* program, std::vector<std::string> args) {
-  std::vector<char*> argv{const_cast<char*>(program)};
-  for (auto& a : args) argv.push_back(a.data());
+// Starts the program with `args` (its output to /dev/null) and waits for it; false when it
+// could not be run or did not end with 0. Its peak resident memory (KiB) goes to `rss` when
+// /usr/bin/time is there to measure it: a child started from this process would count this
+// process's pages before its exec as its own, a child of GNU time counts only the program's.
+bool runProgram(const char* program, std::vector<std::string> args, long& rss) {
+  static const bool measured = access("/usr/bin/time", X_OK) == 0;
+  static const std::string rssFile =
+      (std::filesystem::temp_directory_path() / ("screen-time-bench-rss-" + std::to_string(getpid()))).string();
+  std::vector<std::string> command;
+  if (measured) command = {"/usr/bin/time", "-f", "%M", "-o", rssFile};
+  command.push_back(program);
+  for (auto& a : args) command.push_back(std::move(a));
+  std::vector<char*> argv;
+  for (auto& a : command) argv.push_back(a.data());
   argv.push_back(nullptr);
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
   posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, program, &files, nullptr, argv.data(), environ);
+  const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&files);
-  if (spawned != 0) return -1;
+  if (spawned != 0) return false;
   int status = 0;
-  struct rusage usage {};
-  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return usage.ru_maxrss;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+  rss = -1;
+  if (measured) {
+    if (FILE* f = std::fopen(rssFile.c_str(), "r")) {
+      if (std::fscanf(f, "%ld", &rss) != 1) rss = -1;
+      std::fclose(f);
+    }
+  }
+  return true;
 }
 
 void runProcesses(benchmark::State& state, const char* program, const std::vector<std::string>& args,
                   void (*between)()) {
   prepare();
-  long peak = 0;
+  long peak = -1;
   for (auto _ : state) {
-    const long rss = runProgram(program, args);
-    if (rss < 0) {
+    long rss = -1;
+    if (!runProgram(program, args, rss)) {
       state.SkipWithError("the program failed");
       break;
     }
@@ -149,7 +165,7 @@ void runProcesses(benchmark::State& state, const char* program, const std::vecto
       state.ResumeTiming();
     }
   }
-  state.counters["max_rss_kb"] = double(peak);
+  if (peak >= 0) state.counters["max_rss_kb"] = double(peak);
 }
 
 void BM_ProcessMonitorWindowStart(benchmark::State& state) {
