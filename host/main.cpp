@@ -42,6 +42,7 @@
 #include "ui/painting/asset_bundle.h"
 #include "host/screen_time_host.h"
 #include "host/shield_view.h"
+#include "host/widget_host.h"
 #include "ui/raster/render_registry.h"
 #include "ui/rendering/paragraph.h"
 #include "ui/widgets/localizations.h"
@@ -63,6 +64,7 @@ constexpr const char* kUsage =
     "  nudge       the prayer-reminder Live Activity nudge (nudge --help)\n"
     "  render      draw a screen or extension view to a PNG picture (render --help lists them)\n"
     "  screentime  app blocking: the app's set-up, the system's schedules, the shield (screentime --help)\n"
+    "  widget      the widget extension: catalogue, placeholders, snapshots, timelines (widget --help)\n"
     "  haptics     play one of the tracker's haptic patterns and print its timeline (haptics --help)\n"
     "  support     the support report a user would send and the form it opens (support --help)\n"
     "  native-log  leave a log record for the app as the native side does (native-log --help)\n"
@@ -760,6 +762,10 @@ int main(int argc, char** argv) {
   if (cmd == "render") {
     std::vector<std::string_view> args(argv + 2, argv + argc);
     return render(args);
+  }
+  if (cmd == "widget") {
+    std::vector<std::string_view> args(argv + 2, argv + argc);
+    return host::widgetCommand(args);
   }
   if (cmd == "screentime") {
     std::vector<std::string_view> args(argv + 2, argv + argc);

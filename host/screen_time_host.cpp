@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "core/json.h"
+#include "host/extension_runner.h"
 #include "core/time_zone.h"
 #include "ios/OrvessaKit/orvessa_completion_sync.h"
 #include "ios/OrvessaKit/orvessa_keys.h"
@@ -64,46 +65,7 @@ bool flag(std::string_view k) {
   return s && s->getBool(key(k)).value_or(false);
 }
 
-// Where the extension programs are: beside the host's own build unless told.
-std::string program(const char* name, const char* built) {
-  std::string var = std::string("ZANDREL_") + name;
-  if (const char* p = std::getenv(var.c_str()); p && *p) return p;
-  return built;
-}
-
-struct Run {
-  int code = -1;
-  std::string out;
-};
-
-std::string quoted(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) {
-    if (c == '\'') {
-      out += "'\\''";
-    } else {
-      out += c;
-    }
-  }
-  return out + "'";
-}
-
-// Starts an extension as the system does: its own process, the system's time of the callback.
-Run runExtension(const std::string& path, const std::vector<std::string>& args, const core::DateTime& at) {
-  std::string command = quoted(path);
-  for (const auto& a : args) command += " " + quoted(a);
-  setenv("ZANDREL_SYSTEM_TIME", at.toUtc().toIso8601String().c_str(), 1);
-  Run r;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  unsetenv("ZANDREL_SYSTEM_TIME");
-  return r;
-}
+std::string program(const char* name, const char* built) { return extensionProgram(name, built); }
 
 std::string monitorProgram() { return program("MONITOR_PROGRAM", ZANDREL_MONITOR_PROGRAM); }
 std::string shieldActionProgram() { return program("SHIELD_ACTION_PROGRAM", ZANDREL_SHIELD_ACTION_PROGRAM); }

@@ -75,8 +75,9 @@ TEST(TrackerData, OneBadEntryEmptiesTheMapAndLogsOnce) {
 TEST(TrackerData, EntryHelpers) {
   const auto fajr = core::DateTime::utc(2026, 3, 7, 3, 0);
   const auto maghrib = core::DateTime::utc(2026, 3, 7, 16, 0);
-  PrayerTimeEntry entry{fajr + core::Duration::seconds(900),
-                        {fajr, std::nullopt, fajr, fajr, maghrib, core::DateTime::utc(2026, 3, 7, 17, 30)}};
+  PrayerTimeEntry entry;
+  entry.date = fajr + core::Duration::seconds(900);
+  entry.prayerTimes = {fajr, std::nullopt, fajr, fajr, maghrib, core::DateTime::utc(2026, 3, 7, 17, 30)};
   EXPECT_EQ(prayerEntryTime(entry, 5), core::DateTime::utc(2026, 3, 7, 17, 30));
   EXPECT_EQ(prayerEntryTime(entry, 1), entry.date);  // absent
   EXPECT_EQ(prayerEntryTime(entry, 6), entry.date);  // beyond the list

@@ -1,0 +1,274 @@
+#include "host/widget_host.h"
+
+#include <cstdio>
+#include <fstream>
+
+#include "core/json.h"
+#include "core/time_zone.h"
+#include "host/extension_runner.h"
+#include "ios/Shared/Providers/widget_kit.h"
+#include "platform/paths.h"
+#include "platform/widget_center.h"
+
+namespace host {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: zandrel widget list [--os N] [--json]\n"
+    "       zandrel widget placeholder|snapshot|timeline <kind> <family> [options]\n"
+    "       zandrel widget show <kind> <family> [options]\n"
+    "\n"
+    "The widget extension answers one request per run, as the phone starts it. timeline asks for\n"
+    "a new timeline and keeps it; show prints the entry the placed widget shows at --at: the\n"
+    "latest one whose date has passed, asking again when the reload date has come or the app\n"
+    "asked for a reload since. Families: systemSmall, systemMedium, systemLarge,\n"
+    "accessoryCircular, accessoryRectangular, accessoryInline.\n"
+    "\n"
+    "options:\n"
+    "  --at TIME     the system's time, ISO 8601 (default: now)\n"
+    "  --preview     the widget gallery's request\n"
+    "  --size WxH    the widget's size in points (default: the family's on a 393 x 852 phone)\n"
+    "  --os N        the phone system's version (default 17)\n"
+    "  --json        the extension's answer as it gave it\n";
+
+std::string extensionPath() { return extensionProgram("WIDGET_EXTENSION_PROGRAM", ZANDREL_WIDGET_EXTENSION_PROGRAM); }
+
+std::filesystem::path keptPath(const WidgetAsk& ask) {
+  return platform::Paths::dataDirectory() / "Library" / "Host" / "widgets" / (ask.kind + "." + ask.family + ".json");
+}
+
+std::optional<core::Json> readKept(const WidgetAsk& ask) {
+  std::ifstream in(keptPath(ask));
+  if (!in) return std::nullopt;
+  try {
+    auto j = core::Json::parse(in);
+    if (j.is_object() && j.contains("timeline") && j.contains("madeAt")) return j;
+  } catch (const std::exception&) {
+  }
+  return std::nullopt;  // unreadable: asked anew
+}
+
+bool writeKept(const WidgetAsk& ask, const core::Json& kept) {
+  const auto path = keptPath(ask);
+  if (!platform::Paths::ensureDirectory(path.parent_path())) return false;
+  const auto tmp = path.string() + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::trunc);
+    out << kept.dump(2) << "\n";
+    if (!out) return false;
+  }
+  std::error_code ec;
+  std::filesystem::rename(tmp, path, ec);
+  return !ec;
+}
+
+// Reference seconds as the local wall clock.
+std::string localText(const core::Json& seconds) {
+  if (!seconds.is_number()) return "-";
+  const auto t = ios::fromReferenceSeconds(seconds.get<double>());
+  const auto f = core::ZonedDateTime(t, core::TimeZone::device()).fields();
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%04lld-%02d-%02d %02d:%02d:%02d", (long long)f.year, f.month, f.day, f.hour,
+                f.minute, f.second);
+  return buf;
+}
+
+std::string summary(const core::Json& e) {
+  std::string line = localText(e.value("date", core::Json()));
+  auto add = [&](const char* key, bool isDate = false) {
+    if (!e.contains(key)) return;
+    line += std::string("  ") + key + "=";
+    if (isDate) {
+      line += localText(e[key]);
+    } else {
+      line += e[key].is_string() ? e[key].get<std::string>() : e[key].dump();
+    }
+  };
+  add("hasData");
+  add("currentPrayer");
+  add("currentPrayerTime", true);
+  add("nextPrayer");
+  add("nextPrayerTime", true);
+  add("isNight");
+  add("todayFajrTime", true);
+  add("todayMaghribTime", true);
+  add("cityName");
+  add("prayerStreak");
+  return line;
+}
+
+std::string policyText(const core::Json& p) {
+  const auto kind = p.value("kind", std::string("?"));
+  if (kind == "after") return "reload: after " + localText(p.value("date", core::Json()));
+  return "reload: " + kind;
+}
+
+}  // namespace
+
+std::optional<core::Json> WidgetHost::request(const std::string& verb, const WidgetAsk& ask, const core::DateTime& at) {
+  std::vector<std::string> args{verb};
+  if (verb != "list") {
+    args.push_back(ask.kind);
+    args.push_back(ask.family);
+  }
+  if (ask.size) args.insert(args.end(), {"--size", *ask.size});
+  if (ask.preview) args.push_back("--preview");
+  args.insert(args.end(), {"--os", std::to_string(ask.osVersion), "--data-dir",
+                           platform::Paths::dataDirectory().string()});
+  const auto run = runExtension(extensionPath(), args, at);
+  try {
+    auto answer = core::Json::parse(run.out);
+    if (run.code == 0 && !answer.contains("error")) return answer;
+    std::fprintf(stderr, "zandrel widget: %s\n", answer.value("error", std::string("the extension failed")).c_str());
+  } catch (const std::exception&) {
+    std::fprintf(stderr, "zandrel widget: the extension gave no answer (exit %d)\n", run.code);
+  }
+  return std::nullopt;
+}
+
+std::optional<core::Json> WidgetHost::reload(const WidgetAsk& ask, const core::DateTime& at) {
+  auto answer = request("timeline", ask, at);
+  if (!answer) return std::nullopt;
+  core::Json kept = {{"madeAt", ios::referenceSeconds(at)},
+                     {"reloadRequests", platform::WidgetCenter::reloadCount()},
+                     {"timeline", *answer}};
+  if (!writeKept(ask, kept)) std::fprintf(stderr, "zandrel widget: the timeline could not be kept\n");
+  return answer;
+}
+
+std::optional<core::Json> WidgetHost::entryAt(const WidgetAsk& ask, const core::DateTime& at, bool* reloaded) {
+  auto kept = readKept(ask);
+  bool due = !kept;
+  if (kept) {
+    const auto& policy = (*kept)["timeline"].value("policy", core::Json::object());
+    const auto kind = policy.value("kind", std::string());
+    const auto entries = (*kept)["timeline"].value("entries", core::Json::array());
+    if (kind == "after" && policy.contains("date") && ios::dateFromJson(policy["date"]) <= at) due = true;
+    if (kind == "atEnd" && !entries.empty() && ios::dateFromJson(entries.back()["date"]) <= at) due = true;
+    if (platform::WidgetCenter::reloadCount() > kept->value("reloadRequests", int64_t(0))) due = true;
+    if (ios::fromReferenceSeconds((*kept)["madeAt"].get<double>()) > at) due = true;  // a clock set back
+  }
+  if (reloaded) *reloaded = due;
+  core::Json timeline;
+  if (due) {
+    auto fresh = reload(ask, at);
+    if (!fresh) return std::nullopt;
+    timeline = *fresh;
+  } else {
+    timeline = (*kept)["timeline"];
+  }
+  const auto& entries = timeline["entries"];
+  if (!entries.is_array() || entries.empty()) return std::nullopt;
+  // The latest entry whose date has passed; before the first, the first.
+  const core::Json* shown = &entries[0];
+  for (const auto& e : entries) {
+    if (ios::dateFromJson(e["date"]) <= at && ios::dateFromJson(e["date"]) >= ios::dateFromJson((*shown)["date"])) {
+      shown = &e;
+    }
+  }
+  core::Json out = timeline;
+  out.erase("entries");
+  out.erase("policy");
+  out["entry"] = *shown;
+  return out;
+}
+
+int widgetCommand(const std::vector<std::string_view>& all) {
+  auto bad = [](const std::string& message) {
+    std::fprintf(stderr, "zandrel widget: %s\n", message.c_str());
+    return 2;
+  };
+  if (all.empty()) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  if (all[0] == "--help" || all[0] == "-h" || all[0] == "help") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  const std::string verb(all[0]);
+  if (verb != "list" && verb != "placeholder" && verb != "snapshot" && verb != "timeline" && verb != "show") {
+    return bad("unknown verb '" + verb + "' (zandrel widget --help)");
+  }
+  WidgetAsk ask;
+  std::optional<core::DateTime> at;
+  bool json = false;
+  std::vector<std::string> positional;
+  for (size_t i = 1; i < all.size(); ++i) {
+    const std::string_view a = all[i];
+    auto value = [&]() -> std::optional<std::string> {
+      if (i + 1 < all.size()) return std::string(all[++i]);
+      return std::nullopt;
+    };
+    if (a == "--at") {
+      auto v = value();
+      if (!v || !(at = core::DateTime::tryParse(*v))) return bad("--at needs a time (ISO 8601)");
+    } else if (a == "--os") {
+      auto v = value();
+      if (!v || v->empty() || v->find_first_not_of("0123456789") != std::string::npos || v->size() > 2 ||
+          std::stoi(*v) < 15) {
+        return bad("--os needs a version from 15");
+      }
+      ask.osVersion = std::stoi(*v);
+    } else if (a == "--size") {
+      auto v = value();
+      if (!v) return bad("--size needs WxH");
+      ask.size = *v;
+    } else if (a == "--preview") {
+      ask.preview = true;
+    } else if (a == "--json") {
+      json = true;
+    } else if (a.starts_with("-")) {
+      return bad("unknown option '" + std::string(a) + "' (zandrel widget --help)");
+    } else {
+      positional.emplace_back(a);
+    }
+  }
+  if (verb == "list" ? !positional.empty() : positional.size() != 2) {
+    return bad(verb == "list" ? "list takes no kind" : verb + " needs a kind and a family");
+  }
+  if (verb != "list") {
+    ask.kind = positional[0];
+    ask.family = positional[1];
+    if (!ios::widgetFamilyFromRawValue(ask.family)) return bad("unknown family '" + ask.family + "'");
+  }
+  const auto when = at.value_or(core::DateTime::now());
+
+  std::optional<core::Json> answer;
+  if (verb == "timeline") {
+    answer = WidgetHost::reload(ask, when);
+  } else if (verb == "show") {
+    answer = WidgetHost::entryAt(ask, when);
+  } else {
+    answer = WidgetHost::request(verb, ask, when);
+  }
+  if (!answer) return 1;
+  if (json) {
+    std::printf("%s\n", answer->dump(2).c_str());
+    return 0;
+  }
+  if (verb == "list") {
+    for (const auto& w : (*answer)["widgets"]) {
+      if (w.value("liveActivity", false)) {
+        std::printf("%-32s Live Activity\n", w["type"].get<std::string>().c_str());
+        continue;
+      }
+      std::string families;
+      for (const auto& f : w["families"]) families += (families.empty() ? "" : ",") + f.get<std::string>();
+      std::printf("%-32s %-28s %s\n", w["kind"].get<std::string>().c_str(), w["provider"].get<std::string>().c_str(),
+                  families.c_str());
+    }
+    return 0;
+  }
+  std::printf("%s %s (%s)\n", ask.kind.c_str(), ask.family.c_str(), (*answer)["provider"].get<std::string>().c_str());
+  if (answer->contains("entries")) {
+    for (const auto& e : (*answer)["entries"]) std::printf("  %s\n", summary(e).c_str());
+    std::printf("%s\n", policyText((*answer)["policy"]).c_str());
+  } else {
+    std::printf("  %s\n", summary((*answer)["entry"]).c_str());
+  }
+  return 0;
+}
+
+}  // namespace host

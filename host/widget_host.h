@@ -1,0 +1,42 @@
+#pragma once
+// The host's widget system: it starts Zandrel_WidgetExtension for each request as the phone
+// would, keeps each placed widget's timeline and reload date in the data directory
+// (Library/Host/widgets/<kind>.<family>.json), shows the latest entry whose date has passed,
+// and asks again at the reload date or when the app requested a reload since. `zandrel widget
+// ...` drives it.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/date_time.h"
+#include "core/json_fwd.h"
+
+namespace host {
+
+struct WidgetAsk {
+  std::string kind;
+  std::string family;
+  std::optional<std::string> size;  // "WxH"
+  bool preview = false;
+  int osVersion = 17;
+};
+
+class WidgetHost {
+ public:
+  // The extension's answer to one request ("list", "placeholder", "snapshot", "timeline");
+  // none (reported on stderr) when it refused or could not run.
+  static std::optional<core::Json> request(const std::string& verb, const WidgetAsk& ask, const core::DateTime& at);
+  // A new timeline, kept with the time it was made.
+  static std::optional<core::Json> reload(const WidgetAsk& ask, const core::DateTime& at);
+  // The entry the widget shows at `at`: from the kept timeline unless it is due (no timeline,
+  // its reload date has come, or the app asked for a reload after it was made); "reloaded"
+  // says whether it was asked anew.
+  static std::optional<core::Json> entryAt(const WidgetAsk& ask, const core::DateTime& at, bool* reloaded = nullptr);
+};
+
+// `zandrel widget <verb> ...`
+int widgetCommand(const std::vector<std::string_view>& args);
+
+}  // namespace host

@@ -1,0 +1,133 @@
+#include "ios/Shared/Providers/current_prayer_widget_provider.h"
+
+#include <algorithm>
+
+#include "core/errors.h"
+#include "core/json.h"
+#include "ios/Shared/Providers/shared_prayer_time_manager.h"
+#include "ios/Shared/Style/day_helpers.h"
+
+namespace ios {
+
+namespace {
+
+constexpr auto kHour = core::Duration::seconds(3600);
+
+CurrentPrayerCountdownEntry sampleEntry(bool isPreview) {
+  const auto now = core::DateTime::now();
+  return {now,  Prayer::dhuhr, now - core::Duration::seconds(1800), Prayer::asr, now + core::Duration::seconds(2400),
+          true, isPreview};
+}
+
+Prayer currentOf(Prayer p) { return adjacentPrayer(PrayerAdjacency::current, false, false, p); }
+Prayer nextOf(Prayer p) { return adjacentPrayer(PrayerAdjacency::next, false, false, p); }
+
+std::optional<core::DateTime> timeOf(const SharedManager& m, Prayer p, const core::DateTime& on) {
+  if (!m) return std::nullopt;
+  return m->getAllPrayerTimes(on)[index(p)];
+}
+
+Prayer prayerJson(const core::Json& j, const char* key) {
+  if (!j.contains(key) || !j[key].is_string()) throw core::FormatError(std::string("entry: no ") + key);
+  auto p = fromRawValue<Prayer>(j[key].get<std::string>());
+  if (!p) throw core::FormatError(std::string("entry: unknown prayer in ") + key);
+  return *p;
+}
+
+}  // namespace
+
+core::Json CurrentPrayerCountdownEntry::toJson() const {
+  core::Json j = core::Json::object();
+  j["date"] = dateJson(date);
+  j["currentPrayer"] = std::string(rawValue(currentPrayer));
+  if (currentPrayerTime) j["currentPrayerTime"] = dateJson(*currentPrayerTime);
+  j["nextPrayer"] = std::string(rawValue(nextPrayer));
+  if (nextPrayerTime) j["nextPrayerTime"] = dateJson(*nextPrayerTime);
+  j["isOnLockScreen"] = isOnLockScreen;
+  j["isPreview"] = isPreview;
+  return j;
+}
+
+CurrentPrayerCountdownEntry CurrentPrayerCountdownEntry::fromJson(const core::Json& j) {
+  if (!j.is_object() || !j.contains("date")) throw core::FormatError("entry: not an object with a date");
+  CurrentPrayerCountdownEntry e;
+  e.date = dateFromJson(j["date"]);
+  e.currentPrayer = prayerJson(j, "currentPrayer");
+  e.nextPrayer = prayerJson(j, "nextPrayer");
+  if (j.contains("currentPrayerTime")) e.currentPrayerTime = dateFromJson(j["currentPrayerTime"]);
+  if (j.contains("nextPrayerTime")) e.nextPrayerTime = dateFromJson(j["nextPrayerTime"]);
+  e.isOnLockScreen = j.value("isOnLockScreen", true);
+  e.isPreview = j.value("isPreview", false);
+  return e;
+}
+
+CurrentPrayerCountdownEntry makePlaceholderCountdownEntry(bool isOnLockScreen) {
+  auto e = sampleEntry(true);
+  e.isOnLockScreen = isOnLockScreen;
+  return e;
+}
+
+CurrentPrayerCountdownEntry CurrentPrayerWidgetProvider::placeholder(const TimelineContext& context) const {
+  return context.isPreview ? makePlaceholderCountdownEntry(true) : sampleEntry(false);
+}
+
+bool CurrentPrayerWidgetProvider::refreshSchedule(core::DateTime& now) const {
+  const bool loaded = std::holds_alternative<HostData>(loadHostData());
+  now = core::DateTime::now();
+  if (auto second = loadHostData(); std::holds_alternative<HostData>(second)) {
+    refreshSharedPrayerTimeManager(std::get<HostData>(second));
+  }
+  return loaded && sharedPrayerTimeManager() != nullptr;
+}
+
+CurrentPrayerCountdownEntry CurrentPrayerWidgetProvider::getSnapshot(const TimelineContext& context) const {
+  if (context.isPreview) return makePlaceholderCountdownEntry(true);
+  core::DateTime now;
+  if (!refreshSchedule(now)) return sampleEntry(false);
+  return makeCountdownEntry(core::DateTime::now(), false);
+}
+
+Timeline<CurrentPrayerCountdownEntry> CurrentPrayerWidgetProvider::getTimeline(const TimelineContext& context) const {
+  if (context.isPreview) return {{makePlaceholderCountdownEntry(true)}, TimelineReloadPolicy::never()};
+  core::DateTime now;
+  if (!refreshSchedule(now)) {
+    auto e = sampleEntry(false);
+    return {{e}, TimelineReloadPolicy::after(e.date + core::Duration::seconds(300))};
+  }
+  auto entry0 = makeCountdownEntry(now, false);
+  std::vector<CurrentPrayerCountdownEntry> entries{entry0};
+  for (auto& e : upcomingCountdownEntries(now, false)) entries.push_back(std::move(e));
+  auto reload = std::min({entry0.nextPrayerTime.value_or(now + kHour), now + kHour, startOfDayAfter(now)});
+  return {std::move(entries), TimelineReloadPolicy::after(reload)};
+}
+
+CurrentPrayerCountdownEntry CurrentPrayerWidgetProvider::makeCountdownEntry(const core::DateTime& d,
+                                                                            bool isPreview) const {
+  const auto manager = sharedPrayerTimeManager();
+  const auto current = currentOf(manager ? manager->getPrayer(d) : Prayer::dhuhr);
+  auto ct = timeOf(manager, current, d);
+  // After midnight the Isha period began the evening before.
+  if (ct && *ct > d) ct = timeOf(manager, current, d - core::Duration::seconds(86400));
+  const auto next = nextOf(current);
+  auto nt = timeOf(manager, next, d);
+  if (!nt || *nt <= d) nt = timeOf(manager, next, d + core::Duration::seconds(86400));
+  return {d, current, ct.value_or(d), next, nt.value_or(d + kHour), true, isPreview};
+}
+
+std::vector<CurrentPrayerCountdownEntry> CurrentPrayerWidgetProvider::upcomingCountdownEntries(
+    const core::DateTime& now, bool isPreview) const {
+  const auto manager = sharedPrayerTimeManager();
+  const auto start = currentOf(manager ? manager->getPrayer(now) : Prayer::dhuhr);
+  std::vector<core::DateTime> dates;
+  auto p = start;
+  do {
+    dates.push_back(timeOf(manager, p, now).value_or(now));
+    p = nextOf(p);
+  } while (p != start && dates.size() < 10);
+  std::vector<CurrentPrayerCountdownEntry> entries;
+  for (const auto& d : dates) entries.push_back(makeCountdownEntry(d, isPreview));
+  std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.date < b.date; });
+  return entries;
+}
+
+}  // namespace ios

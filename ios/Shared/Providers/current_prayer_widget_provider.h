@@ -1,0 +1,54 @@
+#pragma once
+// The provider of the two current-prayer accessory widgets (countdown and progress): which of
+// the six day periods runs at a moment, since when, and which follows when. It reads the
+// record only to refresh the shared schedule; every time comes from that schedule.
+
+#include <optional>
+#include <vector>
+
+#include "core/date_time.h"
+#include "core/json_fwd.h"
+#include "ios/Shared/Providers/widget_kit.h"
+#include "ios/Shared/prayer.h"
+
+namespace ios {
+
+struct CurrentPrayerCountdownEntry {
+  core::DateTime date;
+  Prayer currentPrayer = Prayer::dhuhr;
+  std::optional<core::DateTime> currentPrayerTime;
+  Prayer nextPrayer = Prayer::asr;
+  std::optional<core::DateTime> nextPrayerTime;
+  bool isOnLockScreen = true;
+  bool isPreview = false;
+  bool operator==(const CurrentPrayerCountdownEntry&) const = default;
+
+  // The field names as keys, prayers by raw value, dates as reference seconds; an absent time
+  // has no key. `fromJson` throws core::FormatError on another shape.
+  core::Json toJson() const;
+  static CurrentPrayerCountdownEntry fromJson(const core::Json& json);
+};
+
+// Dhuhr since 1,800 s ago, Asr in 2,400 s, the preview flag set.
+CurrentPrayerCountdownEntry makePlaceholderCountdownEntry(bool isOnLockScreen);
+
+class CurrentPrayerWidgetProvider {
+ public:
+  explicit CurrentPrayerWidgetProvider(ComplicationKind kind) : kind(kind) {}
+  ComplicationKind kind;
+
+  CurrentPrayerCountdownEntry placeholder(const TimelineContext& context) const;
+  CurrentPrayerCountdownEntry getSnapshot(const TimelineContext& context) const;
+  Timeline<CurrentPrayerCountdownEntry> getTimeline(const TimelineContext& context) const;
+
+  CurrentPrayerCountdownEntry makeCountdownEntry(const core::DateTime& d, bool isPreview) const;
+  std::vector<CurrentPrayerCountdownEntry> upcomingCountdownEntries(const core::DateTime& now,
+                                                                    bool isPreview) const;
+
+ private:
+  // Loads twice (the first only says whether the record is there), refreshes the slot; true
+  // when entries can be computed. `now` is taken between the loads.
+  bool refreshSchedule(core::DateTime& now) const;
+};
+
+}  // namespace ios

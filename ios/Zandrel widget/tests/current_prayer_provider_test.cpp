@@ -1,0 +1,106 @@
+#include "ios/Shared/Providers/current_prayer_widget_provider.h"
+
+#include <gtest/gtest.h>
+
+#include "core/json.h"
+#include "ios/Shared/Style/day_helpers.h"
+#include "ios/Zandrel widget/tests/widget_test_support.h"
+
+namespace ios {
+namespace {
+
+constexpr auto kDay = core::Duration::seconds(86400);
+
+class CurrentPrayerProviderTest : public test::WidgetTest {
+ protected:
+  TimelineContext context{WidgetFamily::accessoryCircular, {76, 76}, false};
+  CurrentPrayerWidgetProvider provider{ComplicationKind::currentPrayerCountdown};
+  const core::DateTime day = local(2026, 6, 10, 0, 0);
+  core::DateTime at(Prayer p) const { return timeOf(p, day); }
+};
+
+TEST_F(CurrentPrayerProviderTest, TheTimelineIsEntry0ThenTheDaysSixPeriods) {
+  test::WidgetTest::writeRecord(test::kMakkahRecord);
+  // Half an hour before Asr, as at 15:00 with Asr at 15:30.
+  setNow(at(Prayer::asr) - core::Duration::seconds(1800));
+  const auto t = provider.getTimeline(context);
+  ASSERT_EQ(t.entries.size(), 7u);
+  EXPECT_EQ(t.entries[0].date, now());
+  EXPECT_EQ(t.entries[0].currentPrayer, Prayer::dhuhr);
+  EXPECT_EQ(t.entries[0].currentPrayerTime, at(Prayer::dhuhr));
+  EXPECT_EQ(t.entries[0].nextPrayer, Prayer::asr);
+  const Prayer order[] = {Prayer::fajr, Prayer::sunrise, Prayer::dhuhr, Prayer::asr, Prayer::maghrib, Prayer::isha};
+  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(t.entries[i + 1].date, at(order[i])) << i;
+  EXPECT_EQ(t.policy, TimelineReloadPolicy::after(at(Prayer::asr)));
+}
+
+TEST_F(CurrentPrayerProviderTest, TheReloadIsTheNextMidnightWhenItComesFirst) {
+  test::WidgetTest::writeRecord(test::kMakkahRecord);
+  setNow(local(2026, 6, 10, 23, 30));
+  EXPECT_EQ(provider.getTimeline(context).policy, TimelineReloadPolicy::after(local(2026, 6, 11, 0, 0)));
+  setNow(local(2026, 6, 10, 22, 0));
+  EXPECT_EQ(provider.getTimeline(context).policy, TimelineReloadPolicy::after(local(2026, 6, 10, 23, 0)));
+}
+
+TEST_F(CurrentPrayerProviderTest, AfterMidnightIshaBeganTheEveningBefore) {
+  test::WidgetTest::writeRecord(test::kMakkahRecord);
+  setNow(local(2026, 6, 10, 2, 0));
+  const auto e = provider.getSnapshot(context);
+  EXPECT_EQ(e.currentPrayer, Prayer::isha);
+  EXPECT_EQ(e.currentPrayerTime, timeOf(Prayer::isha, day - kDay));
+  EXPECT_EQ(e.nextPrayer, Prayer::fajr);
+  EXPECT_EQ(e.nextPrayerTime, at(Prayer::fajr));
+  // In the Duha time the period is still sunrise's.
+  const auto duha = provider.makeCountdownEntry(at(Prayer::duha) + core::Duration::seconds(60), false);
+  EXPECT_EQ(duha.currentPrayer, Prayer::sunrise);
+  EXPECT_EQ(duha.nextPrayer, Prayer::dhuhr);
+}
+
+TEST_F(CurrentPrayerProviderTest, WithoutDataTheSampleRetriesInFiveMinutes) {
+  const auto t = provider.getTimeline(context);
+  ASSERT_EQ(t.entries.size(), 1u);
+  EXPECT_EQ(t.entries[0].currentPrayer, Prayer::dhuhr);
+  EXPECT_FALSE(t.entries[0].isPreview);
+  EXPECT_EQ(t.policy, TimelineReloadPolicy::after(now() + core::Duration::seconds(300)));
+  context.isPreview = true;
+  const auto preview = provider.getTimeline(context);
+  EXPECT_EQ(preview.policy, TimelineReloadPolicy::never());
+  EXPECT_EQ(preview.entries[0], makePlaceholderCountdownEntry(true));
+  EXPECT_EQ(*preview.entries[0].nextPrayerTime - now(), core::Duration::seconds(2400));
+}
+
+TEST_F(CurrentPrayerProviderTest, TheEntryRoundTripsThroughItsJsonForm) {
+  const auto e = makePlaceholderCountdownEntry(false);
+  EXPECT_EQ(CurrentPrayerCountdownEntry::fromJson(e.toJson()), e);
+}
+
+TEST(DayHelpersTest, TimeOfDayFollowsTheLocalesHourCycleWithoutAMark) {
+  const auto* saved = &core::TimeZone::device();
+  core::TimeZone::setDevice(core::TimeZone::get("Europe/Berlin"));
+  const auto t = core::ZonedDateTime::of(core::TimeZone::device(), 2026, 3, 5, 17, 7).toLocal();
+  EXPECT_EQ(formatTimeOfDay(t, "en_US"), "5:07");
+  EXPECT_EQ(formatTimeOfDay(t, "de"), "17:07");
+  // The days around a year's end and a February.
+  EXPECT_EQ(startOfTomorrow(core::ZonedDateTime::of(core::TimeZone::device(), 2026, 12, 31, 23, 59).toLocal()),
+            core::ZonedDateTime::of(core::TimeZone::device(), 2027, 1, 1).toLocal());
+  EXPECT_EQ(startOfYesterday(core::ZonedDateTime::of(core::TimeZone::device(), 2026, 3, 1).toLocal()),
+            core::ZonedDateTime::of(core::TimeZone::device(), 2026, 2, 28).toLocal());
+  core::TimeZone::setDevice(*saved);
+}
+
+TEST(DayHelpersTest, TheNightThemeFollowsTheCodeOrThePrayer) {
+  struct Case {
+    int64_t code;
+    const char* prayer;
+    bool night;
+  };
+  const Case cases[] = {{0, "Isha", true},   {0, "ISHA", true},    {0, "fajr", true}, {0, "Dhuhr", false},
+                        {0, "Sunrise", false}, {0, "", false},     {2, "Dhuhr", true}, {1, "Isha", false},
+                        {7, "Maghrib", true}};
+  for (const auto& c : cases) EXPECT_EQ(PrayerPageThemeHelper(c.code, c.prayer).isNight(), c.night) << c.prayer;
+  EXPECT_FALSE(prayerPageThemeFromRawValue(3));
+  EXPECT_EQ(PrayerPageThemeHelper(3, "").prayerPageTheme(), PrayerPageTheme::automatic);
+}
+
+}  // namespace
+}  // namespace ios

@@ -1,0 +1,203 @@
+#include "ios/Zandrel widget/Providers/zandrel_widget_provider.h"
+
+#include <gtest/gtest.h>
+
+#include "core/errors.h"
+#include "core/json.h"
+#include "ios/Shared/Style/day_helpers.h"
+#include "ios/Zandrel widget/tests/widget_test_support.h"
+
+namespace ios {
+namespace {
+
+using test::kMakkahRecord;
+constexpr auto kDay = core::Duration::seconds(86400);
+constexpr auto kHour = core::Duration::seconds(3600);
+
+class PrayerProviderTest : public test::WidgetTest {
+ protected:
+  TimelineContext context{WidgetFamily::systemMedium, {364, 170}, false};
+  ZandrelWidgetProvider main;
+  ExtraPrayersWidgetProvider wave;
+  const core::DateTime day = local(2026, 6, 10, 0, 0);
+  core::DateTime at(Prayer p) const { return timeOf(p, day); }
+};
+
+bool sortedByDate(const std::vector<PrayerTimeEntry>& entries) {
+  return std::is_sorted(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.date < b.date; });
+}
+
+TEST_F(PrayerProviderTest, TheTimelineHoldsNowAndTheSixTimesOfTwoDaysAndReloadsAtTheFirstChange) {
+  writeRecord(kMakkahRecord);
+  struct Case {
+    const char* name;
+    core::DateTime now;
+    Prayer current, next;
+    core::DateTime nextTime, reload;
+  };
+  const auto fajr = at(Prayer::fajr), dhuhr = at(Prayer::dhuhr);
+  const auto tomorrowFajr = timeOf(Prayer::fajr, day + kDay);
+  const Case cases[] = {
+      {"23:00 after Isha", local(2026, 6, 10, 23, 0), Prayer::isha, Prayer::fajr, tomorrowFajr,
+       local(2026, 6, 11, 0, 0)},
+      {"03:00 before Fajr", local(2026, 6, 10, 3, 0), Prayer::isha, Prayer::fajr, fajr,
+       std::min(fajr, local(2026, 6, 10, 4, 0))},
+      {"ten minutes before Dhuhr", dhuhr - core::Duration::seconds(600), Prayer::sunrise, Prayer::dhuhr, dhuhr, dhuhr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    setNow(c.now);
+    const auto t = main.getTimeline(context);
+    ASSERT_EQ(t.entries.size(), 13u);
+    EXPECT_TRUE(sortedByDate(t.entries));
+    const auto e0 = std::find_if(t.entries.begin(), t.entries.end(), [&](const auto& e) { return e.date == c.now; });
+    ASSERT_NE(e0, t.entries.end());
+    EXPECT_EQ(e0->currentPrayer, c.current);
+    EXPECT_EQ(e0->nextPrayer, c.next);
+    EXPECT_EQ(e0->nextPrayerTime, c.nextTime);
+    EXPECT_TRUE(e0->hasData);
+    EXPECT_EQ(e0->cityName, "Makkah");
+    EXPECT_TRUE(e0->hasLocationPermissions);
+    EXPECT_EQ(t.policy, TimelineReloadPolicy::after(c.reload));
+  }
+  // Before Fajr the current prayer's time is the coming evening's Isha.
+  setNow(local(2026, 6, 10, 3, 0));
+  const auto e0 = main.getTimeline(context).entries;
+  const auto early = std::find_if(e0.begin(), e0.end(), [&](const auto& e) { return e.date == now(); });
+  EXPECT_EQ(early->currentPrayerTime, at(Prayer::isha));
+  EXPECT_TRUE(widgetErrors().empty());
+}
+
+TEST_F(PrayerProviderTest, ARecordThatCannotBeReadGivesOneEntryWithoutDataAndARetryInFiveMinutes) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> record;
+    bool logged;
+  };
+  const Case cases[] = {{"missing", std::nullopt, false},
+                        {"empty", "  \n", false},
+                        {"no location", R"({"latitude": 0, "longitude": 0})", false},
+                        {"malformed", R"({"latitude": 21.4)", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    appSuite().remove("widgetData");
+    appSuite().remove("widgetErrors");
+    for (const auto& k : appSuite().keys()) {
+      if (k.starts_with("widgetErrors.")) appSuite().remove(k);
+    }
+    if (c.record) writeRecord(*c.record);
+    for (const PrayerTimelineProvider* p : {static_cast<const PrayerTimelineProvider*>(&main),
+                                            static_cast<const PrayerTimelineProvider*>(&wave)}) {
+      const auto t = p->getTimeline(context);
+      ASSERT_EQ(t.entries.size(), 1u);
+      EXPECT_FALSE(t.entries[0].hasData);
+      EXPECT_EQ(t.policy, TimelineReloadPolicy::after(now() + core::Duration::seconds(300)));
+      // A failed snapshot has no data either; only the placeholder (drawn redacted) has.
+      EXPECT_FALSE(p->getSnapshot(context).hasData);
+      EXPECT_TRUE(p->placeholder(context).hasData);
+    }
+    const auto errors = widgetErrors();
+    if (c.logged) {
+      ASSERT_EQ(errors.size(), 1u);  // one per kind per 900 s
+      EXPECT_NE(errors[0].find("Invalid Host data - backgroundRefreshStatus: unknown - "), std::string::npos);
+      EXPECT_NE(errors[0].find("bytes"), std::string::npos) << errors[0];
+    } else {
+      EXPECT_TRUE(errors.empty());
+    }
+  }
+}
+
+TEST_F(PrayerProviderTest, WithoutAScheduleAnEntryHasNoData) {
+  writeRecord(kMakkahRecord);
+  const auto hostData = std::get<HostData>(loadHostData());
+  EXPECT_FALSE(main.getPrayerTimeEntry(now() + kHour, hostData, context, false).hasData);
+  EXPECT_FALSE(wave.getPrayerTimeEntry(now(), hostData, context, false).hasData);
+  EXPECT_TRUE(main.getPrayerEntries(now(), hostData, context, false).empty());
+  const auto errors = widgetErrors();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("Invalid PrayerTimeManager"), std::string::npos);
+}
+
+TEST_F(PrayerProviderTest, ThePreviewNeverReadsTheRecordAndNeverReloads) {
+  writeRecord("{");
+  context.isPreview = true;
+  const auto t = main.getTimeline(context);
+  ASSERT_EQ(t.entries.size(), 1u);
+  EXPECT_TRUE(t.entries[0].isPreview);
+  EXPECT_EQ(t.entries[0].cityName, "London");
+  EXPECT_EQ(t.entries[0].prayerTimes.size(), 6u);
+  EXPECT_EQ(t.policy, TimelineReloadPolicy::never());
+  EXPECT_TRUE(widgetErrors().empty());
+  EXPECT_TRUE(appSuite().getDate("widgetHeartbeats.lastPreviewAt").has_value());
+}
+
+TEST_F(PrayerProviderTest, TheWaveTimelineHasNineTimesAndTwoFifteenMinuteEntriesADay) {
+  writeRecord(kMakkahRecord);
+  setNow(at(Prayer::asr) + core::Duration::seconds(60));
+  const auto t = wave.getTimeline(context);
+  ASSERT_EQ(t.entries.size(), 23u);
+  EXPECT_TRUE(sortedByDate(t.entries));
+  auto entryAt = [&](const core::DateTime& d) {
+    auto it = std::find_if(t.entries.begin(), t.entries.end(), [&](const auto& e) { return e.date == d; });
+    EXPECT_NE(it, t.entries.end());
+    return *it;
+  };
+  const auto maghrib = at(Prayer::maghrib);
+  EXPECT_FALSE(entryAt(maghrib).isNight);
+  EXPECT_TRUE(entryAt(maghrib + core::Duration::seconds(900)).isNight);
+  entryAt(at(Prayer::fajr) + core::Duration::seconds(900));
+  // The nine-cycle: after sunrise comes Duha, after Isha the middle of the night.
+  const auto sunrise = entryAt(at(Prayer::sunrise));
+  EXPECT_EQ(sunrise.nextPrayer, Prayer::duha);
+  EXPECT_EQ(sunrise.nextPrayerTime, at(Prayer::sunrise) + core::Duration::seconds(900));
+  const auto isha = entryAt(at(Prayer::isha));
+  EXPECT_EQ(isha.nextPrayer, Prayer::midnight);
+  const auto duha = entryAt(at(Prayer::duha));
+  EXPECT_EQ(duha.currentPrayer, Prayer::duha);
+  EXPECT_EQ(duha.nextPrayer, Prayer::dhuhr);
+}
+
+TEST_F(PrayerProviderTest, TheNightWaveTakesOverFifteenMinutesAfterMaghrib) {
+  writeRecord(kMakkahRecord);
+  refreshSharedPrayerTimeManager(std::get<HostData>(loadHostData()));
+  const auto hostData = std::get<HostData>(loadHostData());
+  const auto maghrib = at(Prayer::maghrib);
+  EXPECT_FALSE(main.getPrayerTimeEntry(maghrib + core::Duration::seconds(600), hostData, context, false).isNight);
+  const auto night = main.getPrayerTimeEntry(maghrib + core::Duration::seconds(900), hostData, context, false);
+  ASSERT_TRUE(night.isNight);
+  ASSERT_EQ(night.waveBreakpoints.size(), 6u);
+  const auto windowEnd = timeOf(Prayer::sunrise, day + kDay) + kHour;
+  const double length = double((windowEnd - (maghrib - kHour)).inMicroseconds());
+  EXPECT_TRUE(night.waveBreakpoints[0].isFilled);
+  EXPECT_NEAR(night.waveBreakpoints[0].location, 3600e6 / length, 1e-12);
+  EXPECT_FALSE(night.waveBreakpoints[2].isFilled);  // the middle of the night
+  // By day: sunrise (a ring), Dhuhr, Asr, Maghrib.
+  const auto noon = main.getPrayerTimeEntry(local(2026, 6, 10, 12, 0), hostData, context, false);
+  ASSERT_EQ(noon.waveBreakpoints.size(), 4u);
+  EXPECT_FALSE(noon.waveBreakpoints[0].isFilled);
+  EXPECT_NEAR(noon.waveBreakpoints[0].location, 3600e6 / double(((maghrib + kHour) - (at(Prayer::sunrise) - kHour)).inMicroseconds()), 1e-12);
+}
+
+TEST_F(PrayerProviderTest, TheCityFallsBackToTheSuitesCity) {
+  writeRecord(R"({"latitude": 21.4225, "longitude": 39.8262, "paramNum": 4})");
+  refreshSharedPrayerTimeManager(std::get<HostData>(loadHostData()));
+  const auto hostData = std::get<HostData>(loadHostData());
+  auto e = main.getPrayerTimeEntry(now(), hostData, context, false);
+  EXPECT_EQ(e.cityName, "");
+  EXPECT_FALSE(e.hasLocationPermissions);
+  appSuite().set("City", platform::DefaultsValue(std::string("Jeddah")));
+  e = main.getPrayerTimeEntry(now(), hostData, context, false);
+  EXPECT_EQ(e.cityName, "Jeddah");
+}
+
+TEST_F(PrayerProviderTest, TheEntryRoundTripsThroughItsJsonForm) {
+  writeRecord(kMakkahRecord);
+  const auto e = main.getSnapshot(context);
+  const auto back = prayerTimeEntryFromJson(toJson(e));
+  EXPECT_EQ(toJson(back), toJson(e));
+  EXPECT_EQ(back.nextPrayerTime, e.nextPrayerTime);
+  EXPECT_THROW(prayerTimeEntryFromJson(core::Json::parse(R"({"date": "x"})")), core::FormatError);
+}
+
+}  // namespace
+}  // namespace ios

@@ -1,0 +1,192 @@
+#include "ios/Zandrel widget/widget_extension.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/errors.h"
+#include "core/json.h"
+#include "ios/Shared/Providers/current_prayer_widget_provider.h"
+#include "ios/Shared/app_language.h"
+#include "ios/Shared/extension_process.h"
+#include "ios/Zandrel widget/Providers/prayer_tracker_widget_provider.h"
+#include "ios/Zandrel widget/Providers/zandrel_widget_provider.h"
+#include "ios/Zandrel widget/View/FastingCountdownWidget/fasting_widget_provider.h"
+#include "ios/Zandrel widget/widget_bundle.h"
+
+namespace ios {
+
+namespace {
+
+std::optional<DisplaySize> parseSize(std::string_view text) {
+  const auto x = text.find('x');
+  if (x == std::string_view::npos) return std::nullopt;
+  try {
+    size_t used = 0;
+    const std::string w(text.substr(0, x)), h(text.substr(x + 1));
+    const double width = std::stod(w, &used);
+    if (used != w.size()) return std::nullopt;
+    const double height = std::stod(h, &used);
+    if (used != h.size() || !(width > 0) || !(height > 0) || width > 4096 || height > 4096) return std::nullopt;
+    return DisplaySize{width, height};
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+template <class Entry>
+core::Json entryJson(const Entry& e) {
+  if constexpr (std::is_same_v<Entry, PrayerTimeEntry>) {
+    return toJson(e);
+  } else {
+    return e.toJson();
+  }
+}
+
+template <class Provider>
+void answerWith(const Provider& provider, WidgetRequest::Verb verb, const TimelineContext& context, core::Json& out) {
+  if (verb == WidgetRequest::Verb::placeholder) {
+    out["entry"] = entryJson(provider.placeholder(context));
+  } else if (verb == WidgetRequest::Verb::snapshot) {
+    out["entry"] = entryJson(provider.getSnapshot(context));
+  } else {
+    const auto timeline = provider.getTimeline(context);
+    core::Json entries = core::Json::array();
+    for (const auto& e : timeline.entries) entries.push_back(entryJson(e));
+    out["entries"] = entries;
+    out["policy"] = timeline.policy.toJson();
+  }
+}
+
+}  // namespace
+
+WidgetRequest parseWidgetRequest(const std::vector<std::string_view>& args) {
+  if (args.empty()) throw core::ArgumentError("no request");
+  WidgetRequest r;
+  const auto verb = args[0];
+  if (verb == "list") {
+    r.verb = WidgetRequest::Verb::list;
+  } else if (verb == "placeholder") {
+    r.verb = WidgetRequest::Verb::placeholder;
+  } else if (verb == "snapshot") {
+    r.verb = WidgetRequest::Verb::snapshot;
+  } else if (verb == "timeline") {
+    r.verb = WidgetRequest::Verb::timeline;
+  } else {
+    throw core::ArgumentError("unknown request '" + std::string(verb) + "'");
+  }
+  std::vector<std::string_view> positional;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const auto a = args[i];
+    auto value = [&]() -> std::string_view {
+      if (i + 1 >= args.size()) throw core::ArgumentError(std::string(a) + " needs a value");
+      return args[++i];
+    };
+    if (a == "--preview") {
+      r.preview = true;
+    } else if (a == "--os") {
+      const std::string v(value());
+      char* end = nullptr;
+      const long n = std::strtol(v.c_str(), &end, 10);
+      if (v.empty() || *end || n < 15 || n > 99) throw core::ArgumentError("--os takes a version from 15");
+      r.osVersion = int(n);
+    } else if (a == "--size") {
+      r.size = parseSize(value());
+      if (!r.size) throw core::ArgumentError("--size takes WxH in points");
+    } else if (a == "--at") {
+      const std::string v(value());
+      if (!core::DateTime::tryParse(v)) throw core::ArgumentError("--at takes an ISO 8601 time");
+      r.at = v;
+    } else if (a == "--data-dir") {
+      r.dataDir = std::string(value());
+      if (r.dataDir->empty()) throw core::ArgumentError("--data-dir takes a directory");
+    } else if (a.starts_with("--")) {
+      throw core::ArgumentError("unknown option " + std::string(a));
+    } else {
+      positional.push_back(a);
+    }
+  }
+  if (r.verb == WidgetRequest::Verb::list) {
+    if (!positional.empty()) throw core::ArgumentError("list takes no kind");
+    return r;
+  }
+  if (positional.size() != 2) throw core::ArgumentError("a widget request names a kind and a family");
+  r.kind = std::string(positional[0]);
+  const auto family = widgetFamilyFromRawValue(positional[1]);
+  if (!family) throw core::ArgumentError("unknown family '" + std::string(positional[1]) + "'");
+  r.family = *family;
+  return r;
+}
+
+core::Json answerWidgetRequest(const WidgetRequest& request) {
+  if (request.verb == WidgetRequest::Verb::list) {
+    core::Json widgets = core::Json::array();
+    for (const auto& c : widgetCatalogue(request.osVersion)) widgets.push_back(c.toJson());
+    return {{"os", request.osVersion}, {"widgets", widgets}};
+  }
+  const auto config = widgetConfiguration(request.kind, request.osVersion);
+  if (!config) {
+    throw core::ArgumentError("no widget of kind '" + request.kind + "' on system " +
+                              std::to_string(request.osVersion));
+  }
+  if (std::find(config->families.begin(), config->families.end(), request.family) == config->families.end()) {
+    throw core::ArgumentError(request.kind + " is not offered as " + std::string(rawValue(request.family)));
+  }
+  TimelineContext context{request.family, request.size.value_or(defaultDisplaySize(request.family)),
+                          request.preview};
+  // The app's language, afresh for each configuration.
+  const auto language = AppLanguage::current();
+  core::Json out = core::Json::object();
+  out["kind"] = config->kind;
+  out["family"] = std::string(rawValue(request.family));
+  out["provider"] = std::string(providerName(config->provider));
+  out["displaySize"] = {{"width", context.displaySize.width}, {"height", context.displaySize.height}};
+  out["environment"] = {
+      {"locale", language.formattingLocale},
+      {"layoutDirection", language.layoutDirection == LayoutDirection::rightToLeft ? "rightToLeft" : "leftToRight"}};
+  switch (config->provider) {
+    case WidgetProviderKind::zandrel:
+      answerWith(ZandrelWidgetProvider(), request.verb, context, out);
+      break;
+    case WidgetProviderKind::extraPrayers:
+      answerWith(ExtraPrayersWidgetProvider(), request.verb, context, out);
+      break;
+    case WidgetProviderKind::currentPrayer:
+      answerWith(CurrentPrayerWidgetProvider(*config->complicationKind), request.verb, context, out);
+      break;
+    case WidgetProviderKind::fasting:
+      answerWith(FastingWidgetProvider(), request.verb, context, out);
+      break;
+    case WidgetProviderKind::prayerTracker:
+      answerWith(PrayerTrackerWidgetProvider(), request.verb, context, out);
+      break;
+    case WidgetProviderKind::liveActivity:
+      throw core::ArgumentError("a Live Activity has no timeline");
+  }
+  return out;
+}
+
+int runWidgetExtension(int argc, char** argv) {
+  std::vector<std::string_view> args(argv + 1, argv + argc);
+  WidgetRequest request;
+  try {
+    request = parseWidgetRequest(args);
+  } catch (const std::exception& e) {
+    std::printf("%s\n", core::Json{{"error", e.what()}}.dump().c_str());
+    return 2;
+  }
+  // The system's environment of the request, before anything is opened.
+  if (request.dataDir) setenv("ZANDREL_HOME", request.dataDir->c_str(), 1);
+  if (request.at) setenv(kSystemTimeVariable, request.at->c_str(), 1);
+  return runExtensionCallback([&] {
+    makeWidgetBundle();
+    try {
+      std::printf("%s\n", answerWidgetRequest(request).dump().c_str());
+      return 0;
+    } catch (const core::ArgumentError& e) {
+      std::printf("%s\n", core::Json{{"error", e.what()}}.dump().c_str());
+      return 2;
+    }
+  });
+}
+
+}  // namespace ios

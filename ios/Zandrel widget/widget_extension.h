@@ -1,0 +1,48 @@
+#pragma once
+// Zandrel_WidgetExtension as the system starts it: one request per run (the catalogue, or a
+// widget's placeholder, snapshot or timeline for a family and size, in the gallery or not, on a
+// phone system version, at a moment, over a data directory), one JSON answer on stdout, and
+// an exit; no failure gets out.
+//
+//   Zandrel_WidgetExtension list [--os N]
+//   Zandrel_WidgetExtension placeholder|snapshot|timeline <kind> <family>
+//       [--size WxH] [--preview] [--os N] [--at TIME] [--data-dir DIR]
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/json_fwd.h"
+#include "ios/Shared/Providers/widget_kit.h"
+
+namespace ios {
+
+enum class WidgetOperation { placeholder, snapshot, timeline };
+
+struct WidgetRequest {
+  enum class Verb { list, placeholder, snapshot, timeline } verb = Verb::list;
+  std::string kind;
+  WidgetFamily family = WidgetFamily::systemMedium;
+  std::optional<DisplaySize> size;
+  bool preview = false;
+  int osVersion = 17;
+  std::optional<std::string> at;       // ISO 8601
+  std::optional<std::string> dataDir;  // ZANDREL_HOME
+};
+
+// The request of the arguments (after the program's name); core::ArgumentError when they do
+// not form one.
+WidgetRequest parseWidgetRequest(const std::vector<std::string_view>& args);
+
+// The answer to a request, under the clock and data directory already in force:
+// {"widgets": [...]} for the catalogue; else {"kind", "family", "provider", "displaySize",
+// "environment": {"locale", "layoutDirection"}, and "entry" or "entries" with "policy"}.
+// core::ArgumentError for a kind the system does not offer in that family on that version.
+core::Json answerWidgetRequest(const WidgetRequest& request);
+
+// The program: parses, points the process at the data directory and the moment, answers;
+// exit 0, or 2 with {"error": ...} for a bad request. Never throws.
+int runWidgetExtension(int argc, char** argv);
+
+}  // namespace ios
