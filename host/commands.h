@@ -12,5 +12,6 @@ int pushCommand(const std::vector<std::string_view>& args);
 int nudgeCommand(const std::vector<std::string_view>& args);
 int supportCommand(const std::vector<std::string_view>& args);
 int nativeLogCommand(const std::vector<std::string_view>& args);
+int appCommand(const std::vector<std::string_view>& args);
 
 }  // namespace host

@@ -55,6 +55,7 @@ constexpr const char* kUsage =
     "usage: zandrel <command> [options]\n"
     "\n"
     "commands:\n"
+    "  app         start the app headless: the bootstrap, the splash, the first screen (app --help)\n"
     "  today       the day's prayer times as the prayers screen shows them (today --help)\n"
     "  location    where the device is, and the app's automatic location update (location --help)\n"
     "  notifications  the notification centre: schedule, list, deliver (notifications --help)\n"
@@ -722,6 +723,10 @@ int main(int argc, char** argv) {
   if (cmd == "version" || cmd == "--version") {
     std::printf("zandrel %s\n", ZANDREL_VERSION);
     return 0;
+  }
+  if (cmd == "app") {
+    std::vector<std::string_view> args(argv + 2, argv + argc);
+    return host::appCommand(args);
   }
   if (cmd == "today") {
     std::vector<std::string_view> args(argv + 2, argv + argc);

@@ -353,6 +353,11 @@ SharedPreferences& SharedPrefs::instance() {
   return *held();
 }
 
+std::shared_ptr<SharedPreferences> SharedPrefs::shared() {
+  if (!held()) throw core::StateError("SharedPrefs not initialized");
+  return held();
+}
+
 std::optional<PrefValue> SharedPrefs::getValue(const std::string& key) { return instance().get(key); }
 
 void SharedPrefs::setInstance(std::shared_ptr<SharedPreferences> prefs) {

@@ -106,6 +106,8 @@ class SharedPrefs {
   static bool isInitialized();
   // Throws core::StateError("SharedPrefs not initialized") before init has completed.
   static SharedPreferences& instance();
+  // The same store as a shared handle (for owners that outlive a call); throws as instance().
+  static std::shared_ptr<SharedPreferences> shared();
   // The raw stored value of `key` (any type); throws as instance() does.
   static std::optional<PrefValue> getValue(const std::string& key);
 

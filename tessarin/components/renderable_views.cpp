@@ -3,6 +3,7 @@
 #include "runtime/future_utils.h"
 #include "tessarin/backend/managers/haptic_experiment_manager.h"
 #include "tessarin/components/haptic_experiment_selector.h"
+#include "tessarin/components/zandrel_startup_splash.h"
 #include "tessarin/l10n/arabic_digit_localizations.h"
 #include "ui/controls/app.h"
 #include "ui/raster/render_registry.h"
@@ -69,6 +70,13 @@ void registerRenderableViews(ui::raster::RenderRegistry& registry) {
   v.defaults.view.padding = v.defaults.view.viewPadding = ui::EdgeInsets::only(0, 59, 0, 34);
   v.defaults.advance = core::Duration::milliseconds(100);
   registry.add(std::move(v));
+
+  ui::raster::RenderableView splash;
+  splash.name = "splash";
+  splash.description = "the start-up splash: the star field and the wordmark (--advance MS moves the twinkle)";
+  splash.build = [] { return ZandrelStartupSplash(); };
+  splash.defaults.advance = core::Duration::milliseconds(1200);
+  registry.add(std::move(splash));
 }
 
 }  // namespace tessarin

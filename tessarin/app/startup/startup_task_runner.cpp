@@ -86,9 +86,21 @@ void StartupTaskRunner::Shared::emit(const std::string& task, StartupTaskPhase p
 
 std::string StartupTaskRunner::typeOf(const std::exception_ptr& error) { return describeErrorType(error); }
 
+namespace {
+std::function<void(const StartupTaskEvent&)>& eventObserver() {
+  static std::function<void(const StartupTaskEvent&)> o;
+  return o;
+}
+}  // namespace
+
+void setStartupEventObserver(std::function<void(const StartupTaskEvent&)> observer) {
+  eventObserver() = std::move(observer);
+}
+
 StartupTaskRunner& startupTaskRunner() {
   static StartupTaskRunner runner(
       [](const StartupTaskEvent& event) {
+        if (auto& observe = eventObserver()) observe(event);
         if (event.phase != StartupTaskPhase::start) StartupTimingTracker::instance().addEvent(event);
         ZandrelLogger::debug("startup_event " + event.toJson().dump());
       },

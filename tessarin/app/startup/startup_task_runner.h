@@ -153,6 +153,9 @@ class StartupTaskRunner {
 // The process-wide runner: logs each event at debug level as "startup_event <json>", keeps the
 // non-start events for the timing tracker (at most 64), and logs late failures as errors.
 StartupTaskRunner& startupTaskRunner();
+// Also hands every event of the process-wide runner to `observer` (the host's listing); none to
+// stop.
+void setStartupEventObserver(std::function<void(const StartupTaskEvent&)> observer);
 
 // ---------------------------------------------------------------------------------------------
 

@@ -56,15 +56,25 @@ constexpr BannerStateManager::Flag kFlags[] = {
 ThemeManager::ThemeManager(PrayerPageTheme pageTheme) : isNight_(pageTheme == PrayerPageTheme::NIGHT), pageTheme_(pageTheme) {}
 
 void ThemeManager::checkIsNight(const ThemePrayerSource& source, core::DateTime time) {
-  afterFrame([this, &source, time] {
-    try {
-      switch (pageTheme_) {
-        case PrayerPageTheme::AUTO: isNight_ = isCurrentlyNight(source, time); break;
-        case PrayerPageTheme::NIGHT: isNight_ = true; break;
-        case PrayerPageTheme::DAY: isNight_ = false; break;
-      }
-    } catch (...) {
-      ZandrelLogger::error("Failed to evaluate the night look: " + describeError(std::current_exception()));
+  // The source is read now: callers pass one that need not outlive this call.
+  std::optional<bool> autoNight;
+  std::exception_ptr failure;
+  try {
+    autoNight = isCurrentlyNight(source, time);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  afterFrame([this, autoNight, failure] {
+    switch (pageTheme_) {
+      case PrayerPageTheme::AUTO:
+        if (autoNight) {
+          isNight_ = *autoNight;
+        } else {
+          ZandrelLogger::error("Failed to evaluate the night look: " + describeError(failure));
+        }
+        break;
+      case PrayerPageTheme::NIGHT: isNight_ = true; break;
+      case PrayerPageTheme::DAY: isNight_ = false; break;
     }
     notifyListeners();
   });

@@ -1,0 +1,364 @@
+// zandrel app: the app started as the phone starts it, headless: the entry point, the bootstrap
+// with its tasks, the splash hold, the root view; then the host's steps (resume, pause, a live
+// link, a screenshot, a background fetch) and a picture of the screen.
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "core/errors.h"
+#include "core/json.h"
+#include "host/cli_args.h"
+#include "host/commands.h"
+#include "host/native_host.h"
+#include "host/screen_time_host.h"
+#include "platform/alarm_centre.h"
+#include "platform/app_lifecycle.h"
+#include "platform/app_links.h"
+#include "platform/channel_registry.h"
+#include "platform/device.h"
+#include "platform/location_host.h"
+#include "platform/location_manager.h"
+#include "platform/notification_centre.h"
+#include "platform/settings.h"
+#include "platform/shared_preferences.h"
+#include "runtime/loop.h"
+#include "tessarin/app/app_main.h"
+#include "tessarin/app/bootstrap.h"
+#include "tessarin/app/startup/startup_task_runner.h"
+#include "tessarin/app/startup/startup_timing_tracker.h"
+#include "tessarin/services/prayer_la_nudge/prayer_la_nudge_service.h"
+#include "tessarin/l10n/localizations_delegate.h"
+#include "tessarin/utils/widget/widget_data_manager.h"
+#include "tessarin/utils/zandrel_logger.h"
+#include "ui/foundation/locale.h"
+#include "ui/painting/asset_bundle.h"
+#include "ui/raster/renderer.h"
+#include "ui/widgets/binding.h"
+
+namespace host {
+namespace {
+
+constexpr const char* kAppUsage =
+    "usage: zandrel app [--home DIR] [--at T] [--lat L --lon L] [--onboarded] [--lang CODE]\n"
+    "                   [--link URL] [--launch-notification ID] [--background-fetch]\n"
+    "                   [--step resume|pause|link URL|screenshot]... [-o PNG] [--json]\n"
+    "\n"
+    "Starts the app as the phone does, headless, on the data directory (or DIR): the entry point,\n"
+    "the bootstrap's tasks (each with its phase, elapsed time against its budget and late results),\n"
+    "the splash hold and the start-up timing, then the first screen after the splash at 393x852 @3x.\n"
+    "\n"
+    "  --at T            the moment the app starts, ISO 8601 (default: now); time then runs at real speed\n"
+    "  --lat L --lon L   where the device is (a fresh directory still opens onboarding)\n"
+    "  --onboarded       first write what a finished onboarding leaves (needs --lat --lon)\n"
+    "  --lang CODE       the device's language (ar, de, en, es, fr, it, nl, tr)\n"
+    "  --link URL        the link that launches the app\n"
+    "  --launch-notification ID  the app is launched by a tap on notification ID of the centre\n"
+    "  --background-fetch  the system runs the app's background fetch once it is up\n"
+    "  --step S          after the start, in order: resume, pause, link URL, screenshot\n"
+    "  -o PNG            the picture of the screen at the end\n"
+    "  --json            the report as JSON\n";
+
+struct Step {
+  std::string kind, value;
+};
+
+struct Options {
+  std::optional<std::string> home, lang, link, out;
+  std::optional<core::DateTime> at;
+  std::optional<double> lat, lon;
+  std::optional<int64_t> launchNotification;
+  bool onboarded = false, backgroundFetch = false, json = false;
+  std::vector<Step> steps;
+};
+
+// Moves the loop's virtual clock at the pace of the wall clock for `d`, in frames of 16 ms.
+void runFor(runtime::TestLoop& loop, core::Duration d) {
+  auto start = std::chrono::steady_clock::now();
+  int64_t done = 0;
+  while (done < d.inMicroseconds()) {
+    int64_t step = std::min<int64_t>(16'000, d.inMicroseconds() - done);
+    loop.advance(core::Duration::microseconds(step));
+    done += step;
+    auto due = start + std::chrono::microseconds(done);
+    std::this_thread::sleep_until(due);
+  }
+}
+
+template <class Done>
+bool runUntil(runtime::TestLoop& loop, Done done, core::Duration limit) {
+  core::Duration waited;
+  while (!done() && waited < limit) {
+    runFor(loop, core::Duration::milliseconds(16));
+    waited = waited + core::Duration::milliseconds(16);
+  }
+  return done();
+}
+
+std::string phaseLine(const tessarin::StartupTaskEvent& e, int64_t atMs) {
+  char buf[256];
+  std::string budget = e.budget ? std::to_string(e.budget->inMilliseconds()) + " ms" : "no budget";
+  std::snprintf(buf, sizeof buf, "%6lld ms  %-38s %-13s %6lld ms / %s%s", (long long)atMs, e.task.c_str(),
+                std::string(tessarin::startupTaskPhaseLabel(e.phase)).c_str(), (long long)e.elapsed.inMilliseconds(),
+                budget.c_str(), e.errorType ? (" (" + *e.errorType + ")").c_str() : "");
+  return buf;
+}
+
+}  // namespace
+
+int appCommand(const std::vector<std::string_view>& args) {
+  auto bad = [](const std::string& message) {
+    std::fprintf(stderr, "zandrel app: %s\n", message.c_str());
+    return 2;
+  };
+  Options o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string_view a = args[i];
+    auto value = [&]() -> std::optional<std::string_view> {
+      if (i + 1 < args.size()) return args[++i];
+      return std::nullopt;
+    };
+    if (a == "--help" || a == "-h") {
+      std::fputs(kAppUsage, stdout);
+      return 0;
+    } else if (a == "--home") {
+      auto v = value();
+      if (!v || v->empty()) return bad("--home needs a directory");
+      o.home = std::string(*v);
+    } else if (a == "--at") {
+      auto v = value();
+      if (!v) return bad("--at needs a time, ISO 8601");
+      try {
+        o.at = core::DateTime::parse(*v);
+      } catch (const std::exception&) {
+        return bad("'" + std::string(*v) + "' is not a time (ISO 8601)");
+      }
+    } else if (a == "--lat" || a == "--lon") {
+      bool isLat = a == "--lat";
+      auto v = value();
+      double d = 0;
+      if (!v || !parseNumber(*v, d) || !std::isfinite(d)) return bad(std::string(a) + " needs a number");
+      if (isLat ? (d < -90 || d > 90) : (d < -180 || d > 180))
+        return bad(std::string(isLat ? "latitude " : "longitude ") + std::string(*v) + " is outside " +
+                   (isLat ? "-90 to 90" : "-180 to 180"));
+      (isLat ? o.lat : o.lon) = d;
+    } else if (a == "--onboarded") {
+      o.onboarded = true;
+    } else if (a == "--lang") {
+      auto v = value();
+      if (!v || !tessarin::isSupportedLocale(ui::Locale(std::string(*v))))
+        return bad("--lang needs one of ar, de, en, es, fr, it, nl, tr");
+      o.lang = std::string(*v);
+    } else if (a == "--link") {
+      auto v = value();
+      if (!v || v->empty()) return bad("--link needs a URL");
+      o.link = std::string(*v);
+    } else if (a == "--launch-notification") {
+      auto v = value();
+      int64_t id = 0;
+      if (!v || !parseInteger(*v, id)) return bad("--launch-notification needs a notification id");
+      o.launchNotification = id;
+    } else if (a == "--background-fetch") {
+      o.backgroundFetch = true;
+    } else if (a == "--step") {
+      auto v = value();
+      if (!v) return bad("--step needs resume, pause, link URL or screenshot");
+      Step s{std::string(*v), ""};
+      if (s.kind == "link") {
+        auto url = value();
+        if (!url || url->empty()) return bad("--step link needs a URL");
+        s.value = std::string(*url);
+      } else if (s.kind != "resume" && s.kind != "pause" && s.kind != "screenshot") {
+        return bad("unknown step '" + s.kind + "' (resume, pause, link URL, screenshot)");
+      }
+      o.steps.push_back(std::move(s));
+    } else if (a == "-o" || a == "--out") {
+      auto v = value();
+      if (!v || v->empty()) return bad("-o needs a file");
+      o.out = std::string(*v);
+    } else if (a == "--json") {
+      o.json = true;
+    } else {
+      return bad("unknown option '" + std::string(a) + "' (zandrel app --help)");
+    }
+  }
+  if (o.lat.has_value() != o.lon.has_value()) return bad("give --lat and --lon together");
+  if (o.onboarded && !o.lat) return bad("--onboarded needs the place: --lat L --lon L");
+
+  if (o.home) {
+    setenv("ZANDREL_HOME", o.home->c_str(), 1);
+    platform::Settings::reload();
+  }
+  tessarin::ZandrelLogger::setConsole([](std::string_view) {});
+  const char* assets = std::getenv("ZANDREL_ASSET_DIR");
+  ui::registerAssetDirectory("assets/", assets && *assets ? assets : ZANDREL_ASSET_DIR);
+  ui::raster::installRasterBackend();
+
+  core::Json report = {{"tasks", core::Json::array()}, {"steps", core::Json::array()}};
+  std::vector<std::string> lines;
+  try {
+    runtime::TestLoop loop(o.at.value_or(core::DateTime::now()));
+    platform::ChannelRegistry::instance();
+    installNativeHost();
+    platform::NotificationCentre centre;
+    centre.install();
+    platform::AlarmCentre alarms;
+    alarms.install();
+    ScreenTimeHost screenTime;
+    screenTime.install();
+    platform::LocationHost location;
+    if (o.lat) {
+      platform::SimulatedPosition device = platform::SimulatedPosition::load().value_or(platform::SimulatedPosition{});
+      device.latitude = o.lat;
+      device.longitude = o.lon;
+      platform::SimulatedPosition::store(device);
+      location.apply(device);
+    } else if (auto stored = platform::SimulatedPosition::load()) {
+      location.apply(*stored);
+    }
+    if (o.lang) {
+      auto info = platform::Device::info();
+      info.preferredLocales = {*o.lang};
+      platform::Device::setInfo(info);
+    }
+    if (o.link) platform::AppLinks::setInitialLink(*o.link);
+    if (o.launchNotification) {
+      if (!centre.find(*o.launchNotification)) {
+        std::fprintf(stderr, "zandrel app: the centre has no notification %lld\n", (long long)*o.launchNotification);
+        return 1;
+      }
+      centre.setLaunchResponse(centre.responseFor(*o.launchNotification, std::nullopt));
+    }
+
+    if (o.onboarded) {
+      // What a finished onboarding leaves: the place, the completion in the store and the group.
+      auto opening = platform::SharedPrefs::init();
+      loop.runUntilIdle();
+      opening.get();
+      auto& prefs = platform::SharedPrefs::instance();
+      auto places = platform::LocationHost::placemarksAt(*o.lat, *o.lon);
+      std::vector<runtime::Future<bool>> writes = {prefs.setDouble("latitude", *o.lat),
+                                                   prefs.setDouble("longitude", *o.lon),
+                                                   prefs.setBool("onboardingComplete", true)};
+      if (!places.empty()) {
+        writes.push_back(prefs.setString("cityName", places[0].locality));
+        writes.push_back(prefs.setString("countryName", places[0].country));
+        writes.push_back(prefs.setString("countryCode", places[0].isoCountryCode));
+      }
+      auto group = tessarin::WidgetDataManager::syncOnboardingState(true);
+      loop.runUntilIdle();
+      for (auto& w : writes) w.get();
+      group.get();
+    }
+
+    ui::BindingOptions bindingOptions;
+    bindingOptions.view.size = {393, 852};
+    bindingOptions.view.devicePixelRatio = 3;
+    bindingOptions.view.padding = bindingOptions.view.viewPadding = ui::EdgeInsets::only(0, 59, 0, 34);
+    if (o.lang) bindingOptions.view.locales = {ui::Locale(*o.lang)};
+    ui::Binding binding(bindingOptions);
+    platform::AppLifecycle::instance().setState(platform::AppLifecycleState::resumed);
+
+    const int64_t startMs = loop.elapsed().inMilliseconds();
+    auto nowMs = [&] { return loop.elapsed().inMilliseconds() - startMs; };
+    tessarin::setStartupEventObserver([&](const tessarin::StartupTaskEvent& e) {
+      if (e.phase == tessarin::StartupTaskPhase::start) return;
+      lines.push_back(phaseLine(e, nowMs()));
+      core::Json j = e.toJson();
+      j["at_ms"] = nowMs();
+      report["tasks"].push_back(std::move(j));
+    });
+
+    tessarin::zandrelMain();
+    auto& tracker = tessarin::StartupTimingTracker::instance();
+    bool up = runUntil(loop, [&] { return tracker.timeToInteractiveMs().has_value(); }, core::Duration::seconds(120));
+    // The cross-fade and the first route's fade.
+    runFor(loop, core::Duration::milliseconds(800));
+    const auto& facts = tessarin::BootstrapFacts::current();
+
+    for (const auto& s : o.steps) {
+      core::Json step = {{"step", s.kind}};
+      if (s.kind == "resume") {
+        platform::AppLifecycle::instance().setState(platform::AppLifecycleState::resumed);
+      } else if (s.kind == "pause") {
+        platform::AppLifecycle::instance().setState(platform::AppLifecycleState::inactive);
+        platform::AppLifecycle::instance().setState(platform::AppLifecycleState::paused);
+      } else if (s.kind == "link") {
+        platform::AppLinks::deliver(s.value);
+        step["link"] = s.value;
+      } else if (s.kind == "screenshot") {
+        auto answer = platform::ChannelRegistry::instance().invokeOnApp("com.zandrel.zandrel/screenshots",
+                                                                         "screenshotTaken", core::Json::object());
+        runFor(loop, core::Duration::milliseconds(100));
+        step["answered"] = answer.isDone() && !answer.errorOrNull();
+      }
+      runFor(loop, core::Duration::milliseconds(1500));
+      report["steps"].push_back(std::move(step));
+    }
+    if (o.backgroundFetch) {
+      size_t before = centre.pending().size();
+      auto fetch = platform::BackgroundFetch::fire("com.transistorsoft.fetch");
+      runUntil(loop, [&] { return fetch.isDone(); }, core::Duration::seconds(30));
+      bool ran = fetch.isDone() && !fetch.errorOrNull() && fetch.get();
+      auto finished = platform::BackgroundFetch::finishedTasks();
+      report["backgroundFetch"] = {{"ran", ran},
+                                   {"finished", !finished.empty()},
+                                   {"pendingBefore", before},
+                                   {"pendingAfter", centre.pending().size()}};
+    }
+
+    report["up"] = up;
+    report["splash"] = {{"minimum_ms", facts.splashMinMs}, {"bootstrap_ms", facts.bootstrapMs}, {"hold_ms", facts.splashHoldMs}};
+    report["timing"] = {{"time_to_splash_frame_ms", tracker.timeToSplashFrameMs() ? core::Json(*tracker.timeToSplashFrameMs()) : core::Json()},
+                        {"time_to_interactive_ms", tracker.timeToInteractiveMs() ? core::Json(*tracker.timeToInteractiveMs()) : core::Json()},
+                        {"app_startup_timing_sent", tracker.emitted()}};
+    report["store_trusted"] = facts.storeTrusted;
+    report["core_ready"] = facts.coreReady;
+    report["analytics_enabled"] = facts.analyticsEnabled;
+
+    if (o.out) {
+      auto image = ui::raster::paintRenderView(*binding.renderView(), 3, ui::Color(0xFF000000));
+      image.writePng(*o.out);
+      report["picture"] = *o.out;
+    }
+    if (platform::SharedPrefs::isInitialized()) {
+      auto flushing = platform::SharedPrefs::instance().flush();
+      runUntil(loop, [&] { return flushing.isDone(); }, core::Duration::seconds(5));
+    }
+    tessarin::setStartupEventObserver(nullptr);
+    // The process-wide services let go of the managers before the tree disposes them.
+    tessarin::PrayerLaNudgeService::resetForTesting();
+    binding.detachRootWidget();
+    loop.runUntilIdle();
+
+    if (o.json) {
+      std::printf("%s\n", report.dump(2).c_str());
+    } else {
+      std::puts("start-up tasks (at, task, phase, elapsed / budget):");
+      for (const auto& l : lines) std::printf("  %s\n", l.c_str());
+      std::printf("splash: minimum %lld ms, bootstrap %lld ms, held %lld ms more\n", (long long)facts.splashMinMs,
+                  (long long)facts.bootstrapMs, (long long)facts.splashHoldMs);
+      std::printf("timing: splash frame %s ms, interactive %s ms, app_startup_timing %s\n",
+                  report["timing"]["time_to_splash_frame_ms"].dump().c_str(),
+                  report["timing"]["time_to_interactive_ms"].dump().c_str(), tracker.emitted() ? "sent" : "not sent");
+      std::printf("store %s, push core %s, analytics %s\n", facts.storeTrusted ? "trusted" : "untrusted",
+                  facts.coreReady ? "up" : "late", facts.analyticsEnabled ? "on" : "off");
+      for (const auto& s : report["steps"]) std::printf("step: %s\n", s.dump().c_str());
+      if (report.contains("backgroundFetch")) std::printf("background fetch: %s\n", report["backgroundFetch"].dump().c_str());
+      if (o.out) std::printf("%s (1179 x 2556)\n", o.out->c_str());
+      if (!up) std::puts("the app did not come up within 120 s");
+    }
+    return up ? 0 : 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zandrel app: %s\n", e.what());
+    return 1;
+  }
+}
+
+}  // namespace host

@@ -1,0 +1,127 @@
+#include "tessarin/app/app_providers.h"
+
+#include "core/errors.h"
+#include "platform/local_notifications.h"
+#include "platform/shared_preferences.h"
+#include "platform/system_ui.h"
+#include "tessarin/app/bootstrap.h"
+#include "tessarin/app/headless/manager_settings.h"
+#include "tessarin/app/startup/startup_hooks.h"
+#include "tessarin/app/tessarin.h"
+#include "tessarin/backend/managers/app_display_managers.h"
+#include "tessarin/backend/managers/app_locale.h"
+#include "tessarin/backend/managers/date_time_manager.h"
+#include "tessarin/backend/managers/language_manager.h"
+#include "tessarin/backend/managers/notifications/notification_manager.h"
+#include "tessarin/backend/managers/orvessa_state_manager.h"
+#include "tessarin/backend/managers/prayer_time_manager.h"
+#include "tessarin/backend/managers/tracker_metrics_notifier.h"
+#include "tessarin/backend/official_times_store/official_times_store_holder.h"
+#include "tessarin/l10n/app_localization_loader.h"
+#include "tessarin/services/prayer_la_nudge/prayer_la_nudge_service.h"
+#include "tessarin/utils/notifications/notification_service.h"
+#include "tessarin/utils/onboarding_guard.h"
+#include "tessarin/utils/widget/widget_data_manager.h"
+#include "tessarin/utils/zandrel_logger.h"
+#include "ui/widgets/provider.h"
+
+namespace tessarin {
+
+PrayerPageTheme getTheme() {
+  int64_t v = platform::SharedPrefs::instance().getInt("prayerPageTheme").value_or(0);
+  if (v == 0) return PrayerPageTheme::AUTO;
+  if (v == 1) return PrayerPageTheme::DAY;
+  return PrayerPageTheme::NIGHT;
+}
+
+std::shared_ptr<PrayerTimeManager> createPrayerTimeManager(const AppData& record) {
+  PrayerTimeManagerSettings settings = prayerTimeManagerSettings(record);
+  PrayerTimeManagerDependencies deps;
+  WidgetDataManager::installManagerHooks(deps);
+  auto manager = std::make_shared<PrayerTimeManager>(settings, deps);
+  manager->followStoreHolder(officialTimesStoreHolder());
+  return manager;
+}
+
+runtime::Future<void> syncNotificationLanguage(ContextRef context) {
+  ui::BuildContext* c = context();
+  if (!c) co_return;
+  auto* notifications = ui::maybeRead<NotificationManager>(*c);
+  std::shared_ptr<PrayerTimeManager> prayers;
+  if (auto* p = ui::maybeRead<PrayerTimeManager>(*c)) prayers = std::shared_ptr<PrayerTimeManager>(std::shared_ptr<void>(), p);
+  auto texts = co_await AppLocalizationLoader::load();
+  try {
+    co_await registerNotificationActions(platform::LocalNotifications::instance(), *texts);
+  } catch (...) {
+    ZandrelLogger::warning("Notification actions not re-registered: " + describeError(std::current_exception()));
+  }
+  try {
+    co_await platform::QuickActions::setShortcutItems(StartupHooks::appShortcutItems(*texts));
+  } catch (...) {
+    ZandrelLogger::warning("Quick actions not re-registered: " + describeError(std::current_exception()));
+  }
+  if (!context() || !notifications || !prayers) co_return;
+  if (!OnboardingGuard::isOnboardingComplete(platform::SharedPrefs::instance())) co_return;
+  auto all = platform::SharedPrefs::instance().getBool("allNotifications");
+  if (!all || *all) {
+    co_await notifications->resetAndScheduleNotifications(*prayers);
+  } else {
+    co_await notifications->reschedulePrayerAlarms(*prayers);
+  }
+}
+
+runtime::Future<void> syncNativeSurfaces(ContextRef context) {
+  PrayerTimeManager* prayers = nullptr;
+  if (ui::BuildContext* c = context()) prayers = ui::maybeRead<PrayerTimeManager>(*c);
+  co_await WidgetDataManager::sendDataToWatch(prayers);
+  co_await WidgetDataManager::rerenderLiveActivities();
+  co_await PrayerLaNudgeService::instance().refreshPushToStartToken();
+  if (context()) co_await syncNotificationLanguage(context);
+}
+
+ui::WidgetPtr buildMultiProviderApp(ui::BuildContext&, const AppData& record) {
+  auto shared = std::make_shared<AppData>(record);
+  ui::WidgetList providers;
+  // 1 OnboardingProviderV2 (the legacy flow), 2 MasjidTimetablesService, 3 QiblaViewModel,
+  // 4 FastingTrackerManager: their screens plug in here.
+  providers.push_back(ui::ChangeNotifierProvider<DateTimeManager>(
+      {.create = [](ui::BuildContext&) { return std::make_shared<DateTimeManager>(); }}));
+  providers.push_back(ui::ChangeNotifierProvider<PrayerTimeManager>(
+      {.create = [shared](ui::BuildContext&) { return createPrayerTimeManager(*shared); }}));
+  providers.push_back(ui::ChangeNotifierProvider<ThemeManager>(
+      {.create = [](ui::BuildContext&) { return std::make_shared<ThemeManager>(getTheme()); }}));
+  providers.push_back(ui::Provider<platform::LocalNotifications>(
+      {.create = [](ui::BuildContext&) {
+         return std::shared_ptr<platform::LocalNotifications>(std::shared_ptr<void>(),
+                                                              &platform::LocalNotifications::instance());
+       }}));
+  providers.push_back(ui::ChangeNotifierProvider<NotificationManager>(
+      {.create = [shared](ui::BuildContext&) {
+         NotificationManagerSettings settings = NotificationManagerSettings::fromAppData(*shared);
+         return std::make_shared<NotificationManager>(settings);
+       }}));
+  providers.push_back(ui::ChangeNotifierProvider<LanguageManager>(
+      {.create = [](ui::BuildContext& c) {
+         // The creating element is the provider's own: it lives as long as the app.
+         ui::BuildContext* creator = &c;
+         ContextRef ref = [creator] { return creator->mounted() ? creator : nullptr; };
+         return std::make_shared<LanguageManager>(LanguageManager::readStoredSelection(), nullptr,
+                                                  [ref] { return syncNativeSurfaces(ref); });
+       }}));
+  providers.push_back(ui::ChangeNotifierProvider<ShareManager>(
+      {.create = [shared](ui::BuildContext&) {
+         return std::make_shared<ShareManager>(shared->nextShareItem, shared->showNextShareDialogDate);
+       }}));
+  // 12 AdditionalTimesNavigationNotifier (the prayers screen).
+  providers.push_back(ui::ChangeNotifierProvider<BannerStateManager>(
+      {.create = [](ui::BuildContext&) { return std::make_shared<BannerStateManager>(); }}));
+  // 14-17 the mosque client, manager, report outbox and nearby session (the mosque screens).
+  providers.push_back(ui::ChangeNotifierProvider<TrackerMetricsNotifier>(
+      {.create = [](ui::BuildContext&) { return std::make_shared<TrackerMetricsNotifier>(); }}));
+  providers.push_back(ui::ChangeNotifierProvider<OrvessaStateManager>(
+      {.create = [](ui::BuildContext&) { return std::make_shared<OrvessaStateManager>(); }}));
+  // 20 MenstruationStateManager (proxy of row 19; the menstruation screens).
+  return ui::MultiProvider({.providers = std::move(providers), .child = Tessarin(record.hasCoords)});
+}
+
+}  // namespace tessarin

@@ -1,0 +1,81 @@
+#pragma once
+// The app's start: `bootstrapApp` prepares everything the root view needs and gives the settings
+// record; `splashHold` is what the start-up shell waits for (the bootstrap, then the rest of the
+// splash minimum). Most steps are named start-up tasks with budgets: a task over its budget no
+// longer holds the start, keeps running, and may still apply a late result.
+//
+// Loop-bound. One bootstrap per process.
+
+#include <functional>
+#include <memory>
+
+#include "runtime/future.h"
+#include "tessarin/app/startup/app_data.h"
+
+namespace tessarin {
+
+class OfficialTimesStoreHolder;
+class StoreOwner;
+
+// The bootstrap's slow collaborators; each empty one is the app's own (tests replace them).
+struct BootstrapHooks {
+  std::function<runtime::Future<void>()> initializeFirebaseCore;
+  std::function<runtime::Future<std::shared_ptr<StoreOwner>>()> openOfficialTimesOwner;
+  // Runs after the first frame drawn after the bootstrap (none without a view binding: at once).
+  std::function<void(std::function<void()>)> afterNextFrame;
+
+  static BootstrapHooks& current();
+  static void reset();
+};
+
+// The official-times store of this run: attached when it opens, however late.
+OfficialTimesStoreHolder& officialTimesStoreHolder();
+
+runtime::Future<AppData> bootstrapApp();
+
+// The splash minimum in milliseconds: the developer override, else the remote value, else 1,500;
+// within 0..10,000.
+int64_t splashMinimumMs();
+
+// Awaits `bootstrap` (the app's by default), then holds until the splash minimum has passed since
+// it started, and gives the record.
+runtime::Future<AppData> splashHold(std::function<runtime::Future<AppData>()> bootstrap = nullptr);
+
+struct StartupDebugOptions {
+  static constexpr const char* kSlowSplashKey = "debugSlowStartupSplash";
+  static constexpr core::Duration kSlowSplashWait = core::Duration::seconds(6);
+  static bool shouldSlowStartupSplash();
+  static runtime::Future<bool> setSlowStartupSplash(bool on);
+};
+
+// What the bootstrap did, for the host and the tests.
+struct BootstrapFacts {
+  bool storeTrusted = true;
+  bool coreReady = false;
+  bool defaultsInstalled = false;
+  bool postFrameScheduled = false;
+  bool analyticsEnabled = false;
+  int64_t splashMinMs = 0;
+  int64_t bootstrapMs = 0;
+  int64_t splashHoldMs = 0;
+  static BootstrapFacts& current();
+};
+
+// The holder, the hooks and the facts back to the start (tests, between cases).
+void resetBootstrapForTesting();
+
+// Small start-up steps of services whose screens come later.
+namespace startup_steps {
+// "post_onboarding_experience_app_launch_count" + 1; the new count.
+runtime::Future<int64_t> recordAppLaunch();
+// "hijri_explainer_first_open_timestamp" once.
+runtime::Future<void> initializeHijriExplainer();
+// "weatherOverrideEnabled", "weatherAnimationsEnabled", "weatherServiceEnabled".
+struct WeatherSwitches {
+  bool overrideEnabled = false, animationsEnabled = false, serviceEnabled = false;
+  static WeatherSwitches& current();
+};
+void initializeWeatherOverrideState();
+}  // namespace startup_steps
+
+}  // namespace tessarin

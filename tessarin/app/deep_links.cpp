@@ -1,0 +1,341 @@
+#include "tessarin/app/deep_links.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+#include "core/civil.h"
+#include "core/errors.h"
+#include "platform/app_links.h"
+#include "platform/channels.h"
+#include "platform/shared_preferences.h"
+#include "tessarin/app/startup/qa_setup_keys.h"
+#include "tessarin/backend/managers/environment_manager.h"
+#include "tessarin/screens/main_scaffold/tab_helper.h"
+#include "tessarin/utils/day_key_helper.h"
+#include "tessarin/utils/onboarding_guard.h"
+#include "tessarin/utils/zandrel_logger.h"
+
+namespace tessarin {
+namespace {
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string decode(std::string_view s, bool plusIsSpace) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '%' && i + 2 < s.size()) {
+      out.push_back(char(hexValue(s[i + 1]) * 16 + hexValue(s[i + 2])));
+      i += 2;
+    } else if (plusIsSpace && s[i] == '+') {
+      out.push_back(' ');
+    } else {
+      out.push_back(s[i]);
+    }
+  }
+  return out;
+}
+
+std::string lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return s;
+}
+
+[[noreturn]] void notAUri(std::string_view why) { throw core::FormatError("Not a URI: " + std::string(why)); }
+
+bool parseWholeInt(std::string_view text, int64_t& out) {
+  if (text.empty()) return false;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+LinkUri LinkUri::parse(std::string_view s) {
+  for (size_t i = 0; i < s.size(); ++i) {
+    unsigned char c = s[i];
+    if (c <= 0x20 || c == 0x7f || c == '"' || c == '<' || c == '>' || c == '\\' || c == '^' || c == '`' ||
+        c == '{' || c == '|' || c == '}') {
+      notAUri("a character that cannot stand in a URI");
+    }
+    if (c == '%' && (i + 2 >= s.size() || hexValue(s[i + 1]) < 0 || hexValue(s[i + 2]) < 0)) {
+      notAUri("a bad percent escape");
+    }
+  }
+  LinkUri u;
+  size_t colon = s.find(':');
+  size_t firstDelimiter = s.find_first_of("/?#");
+  if (colon == std::string_view::npos || (firstDelimiter != std::string_view::npos && firstDelimiter < colon)) {
+    notAUri("no scheme");
+  }
+  std::string_view scheme = s.substr(0, colon);
+  if (scheme.empty() || !std::isalpha(static_cast<unsigned char>(scheme[0]))) notAUri("a bad scheme");
+  for (char c : scheme) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') notAUri("a bad scheme");
+  }
+  u.scheme = lower(std::string(scheme));
+  std::string_view rest = s.substr(colon + 1);
+  if (size_t hash = rest.find('#'); hash != std::string_view::npos) rest = rest.substr(0, hash);
+  std::string_view query;
+  if (size_t q = rest.find('?'); q != std::string_view::npos) {
+    query = rest.substr(q + 1);
+    rest = rest.substr(0, q);
+  }
+  if (rest.substr(0, 2) == "//") {
+    u.hasAuthority = true;
+    rest = rest.substr(2);
+    size_t slash = rest.find('/');
+    std::string_view authority = rest.substr(0, slash);
+    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
+    if (size_t at = authority.rfind('@'); at != std::string_view::npos) {
+      u.hasUserInfo = true;
+      authority = authority.substr(at + 1);
+    }
+    std::string_view host = authority, port;
+    if (!host.empty() && host[0] == '[') {
+      size_t close = host.find(']');
+      if (close == std::string_view::npos) notAUri("an unclosed address");
+      port = host.substr(close + 1);
+      host = host.substr(0, close + 1);
+      if (!port.empty() && port[0] != ':') notAUri("a bad port");
+      if (!port.empty()) port = port.substr(1);
+    } else if (size_t c = host.rfind(':'); c != std::string_view::npos) {
+      port = host.substr(c + 1);
+      host = host.substr(0, c);
+    }
+    if (!std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; })) notAUri("a bad port");
+    u.host = lower(decode(host, false));
+  }
+  size_t start = 0;
+  while (start <= rest.size()) {
+    size_t end = rest.find('/', start);
+    std::string_view seg = rest.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    if (!seg.empty()) u.segments.push_back(decode(seg, false));
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  start = 0;
+  while (!query.empty() && start <= query.size()) {
+    size_t end = query.find('&', start);
+    std::string_view pair = query.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    if (!pair.empty()) {
+      size_t eq = pair.find('=');
+      std::string key = decode(pair.substr(0, eq), true);
+      std::string value = eq == std::string_view::npos ? std::string() : decode(pair.substr(eq + 1), true);
+      u.query.emplace_back(std::move(key), std::move(value));
+    }
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return u;
+}
+
+std::optional<LinkUri> LinkUri::tryParse(std::string_view text) {
+  try {
+    return parse(text);
+  } catch (const core::FormatError&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<std::string> LinkUri::target() const {
+  if (!segments.empty()) return segments.front();
+  if (!host.empty()) return host;
+  return std::nullopt;
+}
+
+std::optional<std::string> LinkUri::queryValue(std::string_view key) const {
+  for (const auto& [k, v] : query) {
+    if (k == key) return v;
+  }
+  return std::nullopt;
+}
+
+std::string describeDeepLinkForLog(std::string_view url) {
+  auto u = LinkUri::tryParse(url);
+  if (!u) return "invalid";
+  return "scheme=" + (u->scheme.empty() ? std::string("unknown") : u->scheme) + ",target=" + u->target().value_or("none");
+}
+
+std::optional<int64_t> trackerLinkDayOffset(const LinkUri& uri, core::DateTime now) {
+  if (auto day = uri.queryValue("day")) {
+    const std::string& d = *day;
+    int64_t y = 0, m = 0, dd = 0;
+    if (d.size() == 10 && d[4] == '-' && d[7] == '-' && parseWholeInt(std::string_view(d).substr(0, 4), y) &&
+        parseWholeInt(std::string_view(d).substr(5, 2), m) && parseWholeInt(std::string_view(d).substr(8, 2), dd) &&
+        m >= 1 && m <= 12 && dd >= 1 && dd <= core::civil::daysInMonth(y, int(m))) {
+      core::DateTime local = now.toLocal();
+      core::DateTime today = core::DateTime::local(local.year(), local.month(), local.day());
+      core::DateTime target = core::DateTime::local(int(y), int(m), int(dd));
+      return calendarDaysUntil(today, target);
+    }
+  }
+  if (auto date = uri.queryValue("date")) {
+    int64_t offset = 0;
+    if (parseWholeInt(*date, offset)) return offset;
+  }
+  return std::nullopt;
+}
+
+std::optional<int>& launchTabIndex() {
+  static std::optional<int> v;
+  return v;
+}
+std::optional<int64_t>& pendingTrackerDayOffset() {
+  static std::optional<int64_t> v;
+  return v;
+}
+runtime::ValueNotifier<int64_t>& trackerTodayLinkOpened() {
+  static auto* v = new runtime::ValueNotifier<int64_t>(0);
+  return *v;
+}
+std::optional<std::string>& qaConfigSummary() {
+  static std::optional<std::string> v;
+  return v;
+}
+void resetDeepLinkStateForTesting() {
+  launchTabIndex().reset();
+  pendingTrackerDayOffset().reset();
+  trackerTodayLinkOpened().setValue(0);
+  qaConfigSummary().reset();
+}
+
+runtime::Future<void> LaunchDeepLinkTarget::capture() {
+  if (!OnboardingGuard::isOnboardingComplete(platform::SharedPrefs::instance())) co_return;
+  std::optional<std::string> link;
+  try {
+    auto reading = platform::AppLinks::initialLink();
+    link = co_await reading;
+  } catch (const platform::PlatformException& e) {
+    ZandrelLogger::debug(std::string("🔗 Could not read the launch deep link: ") + e.what());
+    co_return;
+  }
+  if (!link || link->empty()) co_return;
+  std::optional<LinkUri> uri;
+  try {
+    uri = LinkUri::parse(*link);
+  } catch (const core::FormatError& e) {
+    ZandrelLogger::debug(std::string("🔗 Launch deep link is not a URI: ") + e.what());
+    co_return;
+  }
+  auto target = uri->target();
+  std::optional<int> tab;
+  if (target == "tracker") tab = TabHelper::indexOf(ZandrelTab::trackerScreen);
+  if (target == "settings") tab = TabHelper::indexOf(ZandrelTab::settingsScreen);
+  if (!tab) co_return;
+  launchTabIndex() = *tab;
+  ZandrelLogger::debug("🔗 Launch deep link opens tab " + std::to_string(*tab));
+}
+
+bool QaDeeplinkInjector::isAllowed(std::optional<bool> debugMode, std::optional<bool> isTestFlight) {
+  if (isTestFlight) return *isTestFlight || debugMode.value_or(false);
+  if (EnvironmentManager::instance().isStaging()) return true;
+  return debugMode.value_or(false);
+}
+
+bool QaDeeplinkInjector::isAllowedKey(std::string_view key) {
+  return std::find(kQaSetupKeys.begin(), kQaSetupKeys.end(), key) != kQaSetupKeys.end();
+}
+
+std::optional<QaDeeplinkInjector::Params> QaDeeplinkInjector::parseSetupLink(const LinkUri& uri) {
+  if (uri.scheme != "zandrel") return std::nullopt;
+  std::vector<std::string> segments;
+  if (!uri.host.empty() && uri.host != kWebDomain) segments.push_back(uri.host);
+  segments.insert(segments.end(), uri.segments.begin(), uri.segments.end());
+  if (segments != std::vector<std::string>{"qa", "setup"}) return std::nullopt;
+  Params params;
+  for (const auto& [key, text] : uri.query) {
+    Value v = text;
+    int64_t i = 0;
+    double d = 0;
+    if (text == "true") {
+      v = true;
+    } else if (text == "false") {
+      v = false;
+    } else if (parseWholeInt(text, i)) {
+      v = i;
+    } else if (!text.empty()) {
+      auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), d);
+      if (ec == std::errc() && end == text.data() + text.size() && std::isfinite(d)) v = d;
+    }
+    params.emplace_back(key, std::move(v));
+  }
+  return params;
+}
+
+runtime::Future<std::string> QaDeeplinkInjector::applyToPrefs(const Params& params) {
+  auto& prefs = platform::SharedPrefs::instance();
+  std::vector<std::string> written, skipped;
+  for (const auto& [key, value] : params) {
+    if (!isAllowedKey(key)) {
+      skipped.push_back(key);
+      continue;
+    }
+    std::string shown;
+    if (const bool* b = std::get_if<bool>(&value)) {
+      co_await prefs.setBool(key, *b);
+      shown = *b ? "true" : "false";
+    } else if (const int64_t* i = std::get_if<int64_t>(&value)) {
+      co_await prefs.setInt(key, *i);
+      shown = std::to_string(*i);
+    } else if (const double* d = std::get_if<double>(&value)) {
+      co_await prefs.setDouble(key, *d);
+      std::ostringstream os;
+      os << *d;
+      shown = os.str();
+      if (shown.find_first_of(".e") == std::string::npos) shown += ".0";
+    } else {
+      const std::string& s = std::get<std::string>(value);
+      co_await prefs.setString(key, s);
+      shown = s;
+    }
+    written.push_back(key + "=" + shown);
+  }
+  std::string summary;
+  for (size_t i = 0; i < written.size(); ++i) summary += (i ? ", " : "") + written[i];
+  if (!skipped.empty()) {
+    if (!summary.empty()) summary += ", ";
+    summary += "skipped: ";
+    for (size_t i = 0; i < skipped.size(); ++i) summary += (i ? ", " : "") + skipped[i];
+  }
+  co_return summary;
+}
+
+runtime::Future<void> QaDeeplinkInjector::maybeInjectFromInitialLink(
+    std::function<runtime::Future<std::optional<std::string>>()> initialLinkProvider, std::optional<bool> isTestFlight,
+    std::optional<bool> debugMode) {
+  try {
+    if (!initialLinkProvider) initialLinkProvider = [] { return platform::AppLinks::initialLink(); };
+    auto reading = initialLinkProvider();
+    std::optional<std::string> link = co_await reading;
+    if (!link) co_return;
+    auto uri = LinkUri::tryParse(*link);
+    if (!uri) co_return;
+    auto params = parseSetupLink(*uri);
+    if (!params) co_return;
+    if (!isAllowed(debugMode, isTestFlight)) {
+      ZandrelLogger::debug("QA setup link ignored: not a TestFlight/debug build");
+      co_return;
+    }
+    if (params->empty()) {
+      ZandrelLogger::debug("QA setup link had no params, nothing to apply");
+      co_return;
+    }
+    auto applying = applyToPrefs(*params);
+    std::string summary = co_await applying;
+    qaConfigSummary() = summary;
+    ZandrelLogger::debug("QA config applied: " + summary);
+  } catch (...) {
+    ZandrelLogger::error("QA deeplink injection failed: " + describeError(std::current_exception()));
+  }
+}
+
+}  // namespace tessarin
