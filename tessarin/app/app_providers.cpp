@@ -4,6 +4,7 @@
 #include "platform/local_notifications.h"
 #include "platform/shared_preferences.h"
 #include "platform/system_ui.h"
+#include "tessarin/app/app_wiring.h"
 #include "tessarin/app/bootstrap.h"
 #include "tessarin/app/headless/manager_settings.h"
 #include "tessarin/app/startup/startup_hooks.h"
@@ -15,7 +16,9 @@
 #include "tessarin/backend/managers/notifications/notification_manager.h"
 #include "tessarin/backend/managers/orvessa_state_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
+#include "tessarin/backend/managers/tracker_manager.h"
 #include "tessarin/backend/managers/tracker_metrics_notifier.h"
+#include "tessarin/services/location/zandrel_location_manager.h"
 #include "tessarin/backend/official_times_store/official_times_store_holder.h"
 #include "tessarin/l10n/app_localization_loader.h"
 #include "tessarin/services/prayer_la_nudge/prayer_la_nudge_service.h"
@@ -38,6 +41,12 @@ std::shared_ptr<PrayerTimeManager> createPrayerTimeManager(const AppData& record
   PrayerTimeManagerSettings settings = prayerTimeManagerSettings(record);
   PrayerTimeManagerDependencies deps;
   WidgetDataManager::installManagerHooks(deps);
+  deps.location = ZandrelLocationManager::refreshServices();
+  deps.trackerWidgetValues = [] { return TrackerManager().getPrayerValuesForWidget(core::DateTime::now()); };
+  deps.prayerStreak = []() -> std::optional<int64_t> {
+    auto metrics = appTrackerMetrics().lock();
+    return metrics ? metrics->currentStreak() : std::nullopt;
+  };
   auto manager = std::make_shared<PrayerTimeManager>(settings, deps);
   manager->followStoreHolder(officialTimesStoreHolder());
   return manager;
@@ -117,7 +126,11 @@ ui::WidgetPtr buildMultiProviderApp(ui::BuildContext&, const AppData& record) {
       {.create = [](ui::BuildContext&) { return std::make_shared<BannerStateManager>(); }}));
   // 14-17 the mosque client, manager, report outbox and nearby session (the mosque screens).
   providers.push_back(ui::ChangeNotifierProvider<TrackerMetricsNotifier>(
-      {.create = [](ui::BuildContext&) { return std::make_shared<TrackerMetricsNotifier>(); }}));
+      {.create = [](ui::BuildContext&) {
+         auto metrics = std::make_shared<TrackerMetricsNotifier>();
+         appTrackerMetrics() = metrics;
+         return metrics;
+       }}));
   providers.push_back(ui::ChangeNotifierProvider<OrvessaStateManager>(
       {.create = [](ui::BuildContext&) { return std::make_shared<OrvessaStateManager>(); }}));
   // 20 MenstruationStateManager (proxy of row 19; the menstruation screens).

@@ -9,6 +9,7 @@
 #include "platform/vendors.h"
 #include "runtime/future_utils.h"
 #include "tessarin/analytics/analytics_service.h"
+#include "tessarin/app/app_wiring.h"
 #include "tessarin/app/deep_links.h"
 #include "tessarin/app/startup/launch_notification_store.h"
 #include "tessarin/app/startup/startup_hooks.h"
@@ -204,6 +205,7 @@ runtime::Future<AppData> bootstrapApp() {
   auto& runner = startupTaskRunner();
   auto& facts = state().facts;
   co_await loadPreferencesAndAppLanguage();
+  installAppCollaborators();
   const bool trusted = PrefsStoreGate::isStoreTrusted();
   facts.storeTrusted = trusted;
   if (trusted) co_await startup_steps::recordAppLaunch();

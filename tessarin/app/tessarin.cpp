@@ -15,6 +15,7 @@
 #include "runtime/future_utils.h"
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/app/app_providers.h"
+#include "tessarin/app/app_wiring.h"
 #include "tessarin/app/deep_links.h"
 #include "tessarin/app/startup/launch_notification_store.h"
 #include "tessarin/app/startup/startup_timing_tracker.h"
@@ -44,6 +45,7 @@
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/display_change_scope.h"
 #include "tessarin/widgets/navigation_layout.h"
+#include "tessarin/widgets/screenshot_context.h"
 #include "tessarin/widgets/shared_components.h"
 #include "ui/controls/app.h"
 #include "ui/controls/bottom_sheet.h"
@@ -197,10 +199,12 @@ void TessarinState::afterFirstFrame(std::function<void()> step) {
 
 void TessarinState::initState() {
   navigatorKey_.emplace();
+  runtime::unawaited(ScreenshotTrackingService::instance().initialize(), "screenshot tracking");
   ui::Binding::instance().addObserver(this);
   const std::string route = initialRoute();
   const bool onboarded = route == "/";
   afterFirstFrame([this, route, onboarded] {
+    appNavigator() = navigator();
     runtime::unawaited(StartupTimingTracker::instance().markAppSubtreeMounted(route, onboarded), "subtree mounted");
     if (mounted()) runtime::unawaited(PrayerLaNudgeService::instance().handleAppActive(prayerTimeManager), "nudge");
   });
@@ -234,6 +238,7 @@ void TessarinState::initState() {
 void TessarinState::didChangeDependencies() { prayerTimeManager = ui::maybeRead<PrayerTimeManager>(context()); }
 
 void TessarinState::dispose() {
+  if (appNavigator() == navigator()) appNavigator() = nullptr;
   ui::Binding::instance().removeObserver(this);
   payloadSubscription_ = {};
   if (urlUpdatesListener_) FirebaseNotificationService::pendingNotificationUrlUpdates().removeListener(urlUpdatesListener_);
@@ -403,10 +408,10 @@ ui::WidgetPtr TessarinState::build(ui::BuildContext& context) {
   ui::ThemeData theme = ui::ThemeData::light();
   theme.textTheme = theme.textTheme.apply("Poppins");
   theme.primaryTextTheme = theme.primaryTextTheme.apply("Poppins");
-  return ui::App({.title = "Zandrel",
+  ui::WidgetPtr app = ui::App({.title = "Zandrel",
                   .routes = std::move(routes),
                   .initialRoute = initialRoute(),
-                  .navigatorObservers = {},
+                  .navigatorObservers = {&ScreenshotContext::instance()},
                   .navigatorKey = navigatorKey_,
                   .builder = [this](ui::BuildContext& c, ui::WidgetPtr child) { return pageFrame(c, std::move(child)); },
                   .theme = theme,
@@ -415,6 +420,9 @@ ui::WidgetPtr TessarinState::build(ui::BuildContext& context) {
                   .supportedLocales = supported,
                   .localizationsDelegates = {ArabicDigitLocalizations::delegate()},
                   .debugShowCheckedModeBanner = false});
+  if (!AnalyticsService::instance().sessionReplayActive()) return app;
+  if (!replay_) replay_ = localSessionReplayFacilities();
+  return AnalyticsLifecycleWrapper(replay_, app);
 }
 
 // --- deep links ---

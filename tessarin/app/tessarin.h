@@ -23,6 +23,7 @@
 namespace tessarin {
 
 class PrayerTimeManager;
+struct SessionReplayFacilities;
 
 // The app's routes in their order (the stand-ins of screens not built yet keep their names).
 const std::vector<std::string>& appRouteNames();
@@ -140,6 +141,7 @@ class TessarinState : public ui::State<Tessarin>, public ui::WidgetsBindingObser
   runtime::StreamSubscription<std::string> payloadSubscription_;
   std::optional<runtime::StreamSubscription<std::string>> linkSubscription_;
   uint64_t urlUpdatesListener_ = 0;
+  std::shared_ptr<SessionReplayFacilities> replay_;
 };
 
 }  // namespace tessarin

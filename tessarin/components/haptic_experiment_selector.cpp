@@ -1,5 +1,7 @@
 #include "tessarin/components/haptic_experiment_selector.h"
 
+#include "tessarin/widgets/screenshot_scope.h"
+
 #include <algorithm>
 
 #include "core/json.h"
@@ -207,8 +209,13 @@ core::Json hapticExperimentSelectorScreenshotContext() {
 
 ui::WidgetPtr hapticExperimentSelectorSheet(const ScreenshotScopeWrapper& screenshotScope) {
   ui::WidgetPtr sheet = HapticExperimentSelector();
-  if (!screenshotScope) return sheet;
-  return screenshotScope(hapticExperimentSelectorScreenshotContext(), std::move(sheet));
+  const core::Json context = hapticExperimentSelectorScreenshotContext();
+  if (screenshotScope) return screenshotScope(context, std::move(sheet));
+  std::map<std::string, std::string> labels;
+  for (const auto& [key, value] : context.items()) {
+    if (value.is_string()) labels[key] = value.get<std::string>();
+  }
+  return ScreenshotScope({.labels = std::move(labels), .child = std::move(sheet)});
 }
 
 runtime::Future<void> showHapticExperimentSelector(ui::BuildContext& context, bool vibrateEnabled,

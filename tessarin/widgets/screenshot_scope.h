@@ -7,6 +7,10 @@
 
 #include "ui/widgets/framework.h"
 
+namespace ui {
+class Route;
+}
+
 namespace tessarin {
 
 class ScreenshotScope : public ui::StatefulWidget {
@@ -30,11 +34,16 @@ class ScreenshotScopeState : public ui::State<ScreenshotScope> {
   bool isActive() const;
   const std::map<std::string, std::string>& labels() const { return widget().args.labels; }
 
+  // The route the scope lives in (none outside a navigator).
+  const ui::Route* route() const { return route_; }
+
   void didChangeDependencies() override;
+  void dispose() override;
   ui::WidgetPtr build(ui::BuildContext&) override { return widget().args.child; }
 
  private:
   ScreenshotScopeState* parent_ = nullptr;
+  const ui::Route* route_ = nullptr;
 };
 
 }  // namespace tessarin

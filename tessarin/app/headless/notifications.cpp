@@ -13,7 +13,8 @@
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/backend/official_times_store/official_times_store_holder.h"
 #include "tessarin/l10n/app_localization_loader.h"
-#include "tessarin/repositories/shared_prefs_tracker_repository.h"
+#include "tessarin/repositories/tracker_repository_provider.h"
+#include "tessarin/services/screen_time/screen_time_service.h"
 #include "tessarin/utils/notifications/notification_service.h"
 #include "tessarin/utils/notifications/notification_tap_handler.h"
 #include "tessarin/utils/zandrel_logger.h"
@@ -40,15 +41,14 @@ bool isNotificationSwitchKey(std::string_view key) {
 void installNotificationTapHandling() {
   NotificationTapRouting::current() = {handleNotificationResponse, notificationTapBackground};
   auto& t = NotificationTapTargets::current();
-  // The preference-key store stands for the tracker repository until the dual-write
-  // coordinator is there.
   t.setPrayerStatus = [](core::DateTime day, PrayerName prayer, int64_t status, PrayerSource source) {
-    return SharedPrefsTrackerRepository().setPrayerStatus(day, prayer, status, source);
+    return TrackerRepositoryProvider::instance().setPrayerStatus(day, prayer, status, source);
+  };
+  t.syncPrayerCompletion = [](std::string prayer, int64_t status, core::DateTime day) {
+    return ScreenTimeService::instance().syncPrayerCompletion(std::move(prayer), status, day);
   };
   t.recordPrayerHabit = [](core::DateTime time, std::string name, PrayerHabitStatus status) {
-    std::string capitalized = NotificationPayload{name, time}.capitalizedPrayerName();
-    return SharedPrefsTrackerRepository().setPrayerStatus(normalizePrayerDate(time), prayerNameFromString(capitalized),
-                                                          statusNumber(status), PrayerSource::notificationBackground);
+    return HabitTrackingService::recordPrayerHabit(time, std::move(name), status);
   };
   t.openIftarOverMainTabs = [](int index) {
     ZandrelLogger::notification("The main tabs open at index " + std::to_string(index) + " with the Iftar sheet");

@@ -1,0 +1,101 @@
+// The app's start on the stand-ins: the bootstrap without its splash hold (every platform
+// call answered by nobody, the push core up at once, no official-times store), and the first
+// frame after it: the providers and the root view on the main tabs at 393 x 852 points at 3x
+// (build, layout and the software paint).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/settings.h"
+#include "platform/shared_preferences.h"
+#include "runtime/loop.h"
+#include "tessarin/app/app_providers.h"
+#include "tessarin/app/app_wiring.h"
+#include "tessarin/app/bootstrap.h"
+#include "tessarin/app/startup/startup_hooks.h"
+#include "tessarin/app/startup/startup_timing_tracker.h"
+#include "tessarin/backend/managers/feature_flag_manager.h"
+#include "tessarin/services/prayer_la_nudge/prayer_la_nudge_service.h"
+#include "tessarin/services/prefs_store_gate.h"
+#include "tessarin/utils/zandrel_logger.h"
+#include "ui/painting/asset_bundle.h"
+#include "ui/raster/renderer.h"
+#include "ui/widgets/basic.h"
+
+namespace {
+
+std::filesystem::path benchHome() {
+  auto dir = std::filesystem::temp_directory_path() / "zandrel-app-bench";
+  std::filesystem::create_directories(dir);
+  setenv("ZANDREL_HOME", dir.c_str(), 1);
+  platform::Settings::reload();
+  return dir;
+}
+
+void BM_BootstrapOnStandIns(benchmark::State& state) {
+  auto dir = benchHome();
+  tessarin::ZandrelLogger::setConsole([](std::string_view) {});
+  for (auto _ : state) {
+    state.PauseTiming();
+    runtime::TestLoop loop;
+    platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory(
+        {{"onboardingComplete", true}, {"latitude", 51.5}, {"longitude", -0.12}}));
+    tessarin::resetBootstrapForTesting();
+    tessarin::StartupHooks::resetForTesting();
+    tessarin::StartupTimingTracker::resetForTesting();
+    tessarin::PrefsStoreGate::setLastResultForTesting(std::nullopt);
+    tessarin::FeatureFlagManager::resetForTesting();
+    auto& hooks = tessarin::BootstrapHooks::current();
+    hooks.initializeFirebaseCore = [] { return runtime::Future<void>::done(); };
+    hooks.openOfficialTimesOwner = [] {
+      return runtime::Future<std::shared_ptr<tessarin::StoreOwner>>::value(nullptr);
+    };
+    hooks.afterNextFrame = [](std::function<void()>) {};
+    state.ResumeTiming();
+    auto f = tessarin::bootstrapApp();
+    loop.runUntilIdle();
+    benchmark::DoNotOptimize(f.isDone());
+    state.PauseTiming();
+    tessarin::PrayerLaNudgeService::resetForTesting();
+    platform::SharedPrefs::reset();
+    loop.advance(core::Duration::seconds(20));
+    state.ResumeTiming();
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_BootstrapOnStandIns)->Unit(benchmark::kMillisecond);
+
+void BM_FirstFrameAfterBootstrap(benchmark::State& state) {
+  auto dir = benchHome();
+  ui::registerAssetDirectory("assets/", ZANDREL_ASSET_DIR);
+  tessarin::ZandrelLogger::setConsole([](std::string_view) {});
+  ui::raster::RenderOptions o;
+  o.view.size = {393, 852};
+  o.view.devicePixelRatio = 3;
+  o.view.padding = o.view.viewPadding = ui::EdgeInsets::only(0, 59, 0, 34);
+  o.at = core::DateTime::utc(2026, 3, 1, 12);
+  tessarin::AppData record;
+  record.hasCoords = true;
+  record.latitude = 51.5;
+  record.longitude = -0.12;
+  for (auto _ : state) {
+    state.PauseTiming();
+    platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory(
+        {{"onboardingComplete", true}, {"latitude", 51.5}, {"longitude", -0.12}}));
+    tessarin::resetBootstrapForTesting();
+    tessarin::FeatureFlagManager::resetForTesting();
+    state.ResumeTiming();
+    auto view = ui::Builder([record](ui::BuildContext& c) { return tessarin::buildMultiProviderApp(c, record); });
+    benchmark::DoNotOptimize(ui::raster::renderToImage(view, o));
+    state.PauseTiming();
+    tessarin::PrayerLaNudgeService::resetForTesting();
+    platform::SharedPrefs::reset();
+    state.ResumeTiming();
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_FirstFrameAfterBootstrap)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,232 @@
+#include "tessarin/app/app_wiring.h"
+
+#include "core/json.h"
+#include "platform/json_lines_log.h"
+#include "platform/local_notifications.h"
+#include "platform/permissions.h"
+#include "platform/shared_preferences.h"
+#include "runtime/future_utils.h"
+#include "tessarin/app/headless/notifications.h"
+#include "tessarin/app/startup/startup_hooks.h"
+#include "tessarin/backend/managers/date_time_manager.h"
+#include "tessarin/backend/managers/notifications/notification_manager.h"
+#include "tessarin/backend/managers/orvessa_state_manager.h"
+#include "tessarin/backend/managers/prayer_time_manager.h"
+#include "tessarin/backend/managers/tracker_manager.h"
+#include "tessarin/backend/managers/tracker_metrics_notifier.h"
+#include "tessarin/backend/push/fcm_country_topic_manager.h"
+#include "tessarin/repositories/tracker_repository_provider.h"
+#include "tessarin/screens/main_scaffold/main_scaffold.h"
+#include "tessarin/screens/main_scaffold/tab_helper.h"
+#include "tessarin/services/location/zandrel_location_manager.h"
+#include "tessarin/services/push_registry/push_registry_service.h"
+#include "tessarin/services/screen_time/screen_time_service.h"
+#include "tessarin/utils/notifications/iftar_navigation.h"
+#include "tessarin/utils/notifications/notification_payload.h"
+#include "tessarin/utils/notifications/notification_service.h"
+#include "tessarin/utils/notifications/notification_tap_handler.h"
+#include "tessarin/utils/zandrel_logger.h"
+#include "tessarin/widgets/screenshot_context.h"
+#include "runtime/timer.h"
+#include "ui/widgets/binding.h"
+#include "ui/widgets/navigator.h"
+#include "ui/widgets/provider.h"
+
+namespace tessarin {
+namespace {
+
+bool& installed() {
+  static bool v = false;
+  return v;
+}
+
+std::shared_ptr<AppPushLocalNotifications> pushNotifications() {
+  static auto* n = new std::shared_ptr<AppPushLocalNotifications>(std::make_shared<AppPushLocalNotifications>());
+  return *n;
+}
+
+// Taps of the app's local notifications: a push shown as one goes to the push service, the
+// rest to the prayer notifications' handling.
+runtime::Future<void> routeForegroundResponse(platform::NotificationResponse response) {
+  if (response.payload && response.payload->find("fcm") != std::string::npos) {
+    co_await FirebaseNotificationService::instance().handleNotificationResponse(response.payload);
+    co_return;
+  }
+  co_await handleNotificationResponse(std::move(response));
+}
+
+runtime::Future<void> rescheduleFrom(NotificationManager* notifications, PrayerTimeManager* prayers) {
+  if (notifications && prayers) co_await notifications->resetAndScheduleNotifications(*prayers);
+}
+
+runtime::Future<void> pendingFrom(NotificationManager* notifications) {
+  if (notifications) co_await notifications->getPendingNotifications();
+}
+
+}  // namespace
+
+runtime::Future<void> AppPushLocalNotifications::initialize(TapHandler) {
+  // Taps reach the push service through the app's routing of the plug-in's answers.
+  co_await NotificationService::ensureInitializedForShow();
+}
+
+runtime::Future<void> AppPushLocalNotifications::show(PushNotificationRequest request) {
+  platform::NotificationDetails details;
+  details.presentAlert = details.presentSound = details.presentBanner = details.presentList = true;
+  co_await platform::LocalNotifications::instance().show(request.id, std::move(request.title), std::move(request.body),
+                                                         details, std::move(request.payload));
+}
+
+WidgetTrackerSource appWidgetTrackerSource() {
+  WidgetTrackerSource s;
+  s.prayerValuesForWidget = [](core::DateTime now) { return TrackerManager().getPrayerValuesForWidget(now); };
+  s.currentPrayerStreak = [](core::DateTime now) { return TrackerManager().calculateCurrentPrayerStreak(now); };
+  return s;
+}
+
+ui::NavigatorState*& appNavigator() {
+  static ui::NavigatorState* n = nullptr;
+  return n;
+}
+
+std::weak_ptr<TrackerMetricsNotifier>& appTrackerMetrics() {
+  static std::weak_ptr<TrackerMetricsNotifier> m;
+  return m;
+}
+
+std::shared_ptr<MainScaffoldHooks> appMainScaffoldHooks() {
+  auto h = std::make_shared<MainScaffoldHooks>();
+  h->notificationsEnabled = [] {
+    return platform::SharedPrefs::instance().getBool("allNotifications").value_or(true);
+  };
+  h->getPendingNotifications = [](ui::BuildContext& c) { return pendingFrom(ui::maybeRead<NotificationManager>(c)); };
+  h->resetAndScheduleNotifications = [](ui::BuildContext& c) {
+    return rescheduleFrom(ui::maybeRead<NotificationManager>(c), ui::maybeRead<PrayerTimeManager>(c));
+  };
+  h->cancelOnboardingReminder = [](ui::BuildContext& c) {
+    auto* n = ui::maybeRead<NotificationManager>(c);
+    return n ? n->cancelOnboardingReminder() : runtime::Future<void>::done();
+  };
+  h->scheduleAfterWidgetWrite = [](runtime::Future<void> write) {
+    // The app-blocking windows follow the record once it is written.
+    if (auto* nav = appNavigator(); nav && nav->mounted()) {
+      if (auto* orvessa = ui::maybeRead<OrvessaStateManager>(nav->context())) {
+        runtime::unawaited(orvessa->scheduleAfterWidgetWrite(std::move(write)), "windows after the widget write");
+      }
+    }
+  };
+  h->updateAutomaticLocation = [](ui::BuildContext& c) {
+    auto* prayers = ui::maybeRead<PrayerTimeManager>(c);
+    ui::BuildContext* ctx = &c;
+    return ZandrelLocationManager().updateAutomaticLocation(
+        LocationContext{prayers, [ctx] { return ctx->mounted(); }});
+  };
+  h->shouldRefreshAutomaticLocation = [] { return ZandrelLocationManager::shouldRefreshAutomaticLocation(); };
+  h->locationPermanentlyDenied = []() -> runtime::Future<bool> {
+    auto status = co_await platform::Permissions::status(platform::Permission::location);
+    co_return status == platform::PermissionStatus::permanentlyDenied;
+  };
+  h->saveWidgets = [](ui::BuildContext& c) {
+    WidgetExportContext context{ui::maybeRead<PrayerTimeManager>(c), ui::maybeRead<DateTimeManager>(c)};
+    if (!context.prayerTimeManager) return runtime::Future<void>::done();
+    return WidgetDataManager(appWidgetTrackerSource()).saveWidgets(context);
+  };
+  h->drainAndReportAlarmFires = [] {
+    if (auto* nav = appNavigator(); nav && nav->mounted()) {
+      if (auto* n = ui::maybeRead<NotificationManager>(nav->context())) return n->drainAndReportAlarmFires();
+    }
+    return runtime::Future<void>::done();
+  };
+  h->checkSystemNotificationPermission = [] {
+    if (auto* nav = appNavigator(); nav && nav->mounted()) {
+      if (auto* n = ui::maybeRead<NotificationManager>(nav->context())) return n->checkAndUpdateSystemNotificationPermission();
+    }
+    return runtime::Future<void>::done();
+  };
+  return h;
+}
+
+void installAppCollaborators() {
+  if (installed()) return;
+  installed() = true;
+  // Taps: the app's routing, the tracker and the app-blocking sync.
+  installNotificationTapHandling();
+  NotificationTapRouting::current().foreground = routeForegroundResponse;
+  auto& t = NotificationTapTargets::current();
+  t.openIftarOverMainTabs = [](int index) {
+    auto* nav = appNavigator();
+    if (!nav || !nav->mounted()) return false;
+    openIftarOverMainTabs(*nav, index, [](int i, std::function<void(ui::BuildContext&)> onStart) -> ui::WidgetPtr {
+      return MainScaffold({.initialIndex = i, .onStart = std::move(onStart)});
+    });
+    return true;
+  };
+  // Push: the notification plug-in, the country topic, the registry, the background handler.
+  FirebaseNotificationService::Dependencies push;
+  push.notifications = pushNotifications();
+  push.prayerTapHandler = [](std::string payload) {
+    platform::NotificationResponse response;
+    response.payload = std::move(payload);
+    return handleNotificationResponse(std::move(response));
+  };
+  push.countryTopicSync = [] { return FcmCountryTopicManager::syncWithStoredCountryCode(); };
+  push.registerWithPushRegistry = [](std::string trigger) -> runtime::Future<void> {
+    co_await PushRegistryService::instance().registerIfNeeded(std::move(trigger));
+  };
+  FirebaseNotificationService::configure(std::move(push));
+  auto& targets = StartupHookTargets::current();
+  targets.handleBackgroundMessage = [](const platform::PushMessage& message) {
+    return FirebaseNotificationService::handleBackgroundMessage(message, *pushNotifications());
+  };
+  targets.syncCountryTopic = [] { return FcmCountryTopicManager::syncWithStoredCountryCode(); };
+  // The Screen Time picker is a native presentation over the app.
+  ScreenTimeService::instance().setPresentationRegistrar([](const std::map<std::string, std::string>& labels) {
+    uint64_t token = ScreenshotContext::instance().beginPresentation(labels);
+    return std::function<void()>([token] { ScreenshotContext::instance().endPresentation(token); });
+  });
+  MainScaffoldHooks::shared() = appMainScaffoldHooks();
+}
+
+std::shared_ptr<SessionReplayFacilities> localSessionReplayFacilities() {
+  auto f = std::make_shared<SessionReplayFacilities>();
+  f->enabled = true;
+  f->throttleDelay = core::Duration::milliseconds(500);
+  f->watchChanges = [](std::function<void()> onChange) -> std::function<void()> {
+    auto last = std::make_shared<int>(-1);
+    auto timer = std::make_shared<runtime::Timer>(runtime::Timer::periodic(
+        core::Duration::milliseconds(250), [last, onChange](runtime::Timer&) {
+          auto* binding = ui::Binding::maybeInstance();
+          if (!binding || binding->frameCount() == *last) return;
+          *last = binding->frameCount();
+          onChange();
+        }));
+    return [timer] { timer->cancel(); };
+  };
+  auto ids = std::make_shared<int>(0);
+  f->capture = [ids]() -> runtime::Future<std::optional<ReplayCapture>> {
+    auto* binding = ui::Binding::maybeInstance();
+    if (!binding) return runtime::Future<std::optional<ReplayCapture>>::value(std::nullopt);
+    ReplayCapture c;
+    c.id = ++*ids;
+    c.width = binding->view().size.width;
+    c.height = binding->view().size.height;
+    c.needsMetaEvent = c.id == 1;
+    return runtime::Future<std::optional<ReplayCapture>>::value(c);
+  };
+  f->sendMetaEvent = [](double width, double height) {
+    platform::JsonLinesLog::append("vendor-calls", "session-replay", {{"event", "meta"}, {"width", width}, {"height", height}});
+  };
+  f->sendFullSnapshot = [](const ReplayCapture& c) {
+    platform::JsonLinesLog::append("vendor-calls", "session-replay",
+                                   {{"event", "full_snapshot"}, {"id", c.id}, {"width", c.width}, {"height", c.height}});
+  };
+  return f;
+}
+
+void resetAppCollaboratorsForTesting() {
+  installed() = false;
+  appNavigator() = nullptr;
+  appTrackerMetrics().reset();
+}
+
+}  // namespace tessarin

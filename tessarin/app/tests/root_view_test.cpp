@@ -1,0 +1,236 @@
+// The root view over the headless tester, under the app-wide providers: the initial route,
+// the deep-link queue and its handling, the launch payloads, the background fetch.
+
+#include "tessarin/app/tessarin.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/app_lifecycle.h"
+#include "platform/app_links.h"
+#include "platform/alarm_centre.h"
+#include "platform/channel_registry.h"
+#include "platform/notification_centre.h"
+#include "platform/shared_preferences.h"
+#include "platform/testing/test_home.h"
+#include "tessarin/analytics/analytics_service.h"
+#include "tessarin/app/app_providers.h"
+#include "tessarin/app/app_wiring.h"
+#include "tessarin/app/bootstrap.h"
+#include "tessarin/app/deep_links.h"
+#include "tessarin/app/startup/launch_notification_store.h"
+#include "tessarin/app/startup/startup_timing_tracker.h"
+#include "tessarin/backend/managers/feature_flag_manager.h"
+#include "tessarin/backend/push/firebase_notification_service.h"
+#include "tessarin/repositories/tracker_repository_provider.h"
+#include "tessarin/screens/main_scaffold/main_scaffold.h"
+#include "tessarin/screens/main_scaffold/tab_helper.h"
+#include "tessarin/services/prayer_la_nudge/prayer_la_nudge_service.h"
+#include "tessarin/services/ramadan_live_activity/ramadan_live_activity_service.h"
+#include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_logger.h"
+#include "tessarin/widgets/screenshot_context.h"
+#include "ui/testing/finders.h"
+#include "ui/testing/widget_tester.h"
+#include "ui/widgets/basic.h"
+#include "ui/widgets/media_query.h"
+
+namespace tessarin {
+namespace {
+
+using core::Duration;
+
+class RootViewTest : public ::testing::Test {
+ protected:
+  platform::testing::ScopedDataDir home{"root-view"};
+  std::shared_ptr<platform::SharedPreferences> prefs = platform::SharedPreferences::inMemory();
+  std::unique_ptr<ui::WidgetTester> tester;
+  std::vector<std::string> lines;
+
+  void SetUp() override {
+    platform::SharedPrefs::setInstance(prefs);
+    ZandrelLogger::resetForTesting();
+    ZandrelLogger::setConsole([](std::string_view) {});
+    resetAll();
+  }
+  void TearDown() override {
+    if (tester) {
+      PrayerLaNudgeService::resetForTesting();
+      tester->pumpWidget(ui::SizedBox({}));
+      tester->loop().runUntilIdle();
+      tester.reset();
+    }
+    resetAll();
+    platform::ChannelRegistry::instance().reset();
+    platform::AppLifecycle::instance().reset();
+    platform::SharedPrefs::reset();
+  }
+  void resetAll() {
+    resetBootstrapForTesting();
+    resetDeepLinkStateForTesting();
+    resetAppCollaboratorsForTesting();
+    FeatureFlagManager::resetForTesting();
+    AnalyticsService::resetForTesting();
+    FirebaseNotificationService::configure({});
+    PrayerLaNudgeService::resetForTesting();
+    RamadanLiveActivityService::resetForTesting();
+    LocalNotificationLaunchStore::resetForTesting();
+    TrackerRepositoryProvider::setInstanceForTesting(nullptr);
+    StartupTimingTracker::resetForTesting();
+    ScreenshotContext::instance().resetForTesting();
+    TabHelper::resetForTesting();
+    Dimensions::resetForTesting();
+    platform::AppLinks::resetForTesting();
+    platform::BackgroundFetch::resetForTesting();
+    platform::BackgroundLocation::resetForTesting();
+    MainScaffoldHooks::shared() = std::make_shared<MainScaffoldHooks>();
+    currentTabIndex() = 0;
+  }
+
+  void onboard() {
+    prefs->setBool("onboardingComplete", true).onComplete([](auto&) {});
+    prefs->setDouble("latitude", 51.5).onComplete([](auto&) {});
+    prefs->setDouble("longitude", -0.12).onComplete([](auto&) {});
+  }
+
+  // The app as the shell builds it, resumed.
+  TessarinState& start(bool hasCoords = true) {
+    tester = std::make_unique<ui::WidgetTester>();
+    platform::AppLifecycle::instance().setState(platform::AppLifecycleState::resumed);
+    AppData record;
+    record.hasCoords = hasCoords;
+    if (hasCoords) {
+      record.latitude = 51.5;
+      record.longitude = -0.12;
+    }
+    tester->pumpWidget(ui::MediaQuery::fromView(
+        ui::Builder([record](ui::BuildContext& c) { return buildMultiProviderApp(c, record); })));
+    tester->pump(Duration::milliseconds(500));
+    return tester->state<TessarinState>(ui::find::byType<Tessarin>());
+  }
+  std::vector<std::string> routeNames() {
+    std::vector<std::string> out;
+    for (const auto& r : tester->routes()) out.push_back(r.name);
+    return out;
+  }
+  bool handled(TessarinState& root, const std::string& url) {
+    auto f = root.handleDeepLink(url);
+    tester->pump(Duration::milliseconds(10));
+    EXPECT_TRUE(f.isDone());
+    return f.get();
+  }
+  static bool logged(const std::string& message) {
+    for (const auto& e : ZandrelLogger::logs()) {
+      if (e.message == message) return true;
+    }
+    return false;
+  }
+};
+
+TEST_F(RootViewTest, AFreshInstallOpensOnboardingAndKeepsLinksPending) {
+  auto& root = start(false);
+  EXPECT_EQ(routeNames(), std::vector<std::string>{"/onboarding_loading"});
+  EXPECT_FALSE(handled(root, "zandrel://settings"));
+  EXPECT_TRUE(logged("🔗 Ignoring deep link while onboarding is incomplete"));
+}
+
+TEST_F(RootViewTest, LinksOfBothGroups) {
+  onboard();
+  auto& root = start(false);
+  EXPECT_EQ(routeNames(), std::vector<std::string>{"/"});
+  // The settings tab on screen: nothing is rebuilt.
+  currentTabIndex() = TabHelper::indexOf(ZandrelTab::settingsScreen);
+  EXPECT_TRUE(handled(root, "zandrel://settings"));
+  EXPECT_TRUE(logged("🔗 Already on settings screen, skipping navigation"));
+  EXPECT_EQ(tester->routes().size(), 1u);
+  // Without stored coordinates the feature links stay unhandled; a host target is no path.
+  EXPECT_FALSE(handled(root, "zandrel:///qibla"));
+  EXPECT_FALSE(handled(root, "zandrel://ramadan"));
+  EXPECT_THROW(handled(root, "not a link"), core::FormatError);
+}
+
+TEST_F(RootViewTest, AnUnknownFeatureSegmentIsTakenCareOf) {
+  onboard();
+  auto& root = start(true);
+  EXPECT_TRUE(handled(root, "zandrel:///no-such-feature"));
+  EXPECT_FALSE(handled(root, "zandrel://ramadan"));
+  currentTabIndex() = 0;
+  EXPECT_TRUE(handled(root, "zandrel:///fasting-tracker"));
+  tester->pump(Duration::milliseconds(400));
+  tester->pump(Duration::milliseconds(400));
+  bool sheet = false;
+  for (const auto& r : tester->openSheets()) sheet = sheet || r.name == "fasting_tracker";
+  EXPECT_TRUE(sheet);
+}
+
+TEST_F(RootViewTest, QueuedLinksWaitForTheForegroundAndGoInOrder) {
+  onboard();
+  auto& root = start(true);
+  platform::AppLifecycle::instance().setState(platform::AppLifecycleState::inactive);
+  platform::AppLifecycle::instance().setState(platform::AppLifecycleState::paused);
+  root.enqueueDeepLink("zandrel://tracker?day=2000-01-01", Duration::milliseconds(500));
+  root.enqueueDeepLink("zandrel://settings", Duration::milliseconds(500));
+  EXPECT_TRUE(logged("🔗 App state AppLifecycleState.paused; deferring queued deep link"));
+  tester->pump(Duration::seconds(2));
+  EXPECT_EQ(root.queuedDeepLinks(), 2u);
+  platform::AppLifecycle::instance().setState(platform::AppLifecycleState::resumed);
+  tester->pump(Duration::milliseconds(100));
+  EXPECT_EQ(root.queuedDeepLinks(), 1u);  // the first waits for its delay
+  EXPECT_TRUE(root.processingDeepLink());
+  tester->pump(Duration::milliseconds(450));
+  EXPECT_TRUE(pendingTrackerDayOffset().has_value());
+  EXPECT_LT(*pendingTrackerDayOffset(), -9000);
+  tester->pump(Duration::milliseconds(600));
+  tester->pump(Duration::milliseconds(400));
+  EXPECT_EQ(root.queuedDeepLinks(), 0u);
+  EXPECT_FALSE(root.processingDeepLink());
+  EXPECT_TRUE(logged("🔗 Opening settings screen"));
+}
+
+TEST_F(RootViewTest, TheInitialLinkIsQueuedAfterTheFirstFrame) {
+  onboard();
+  platform::AppLinks::setInitialLink("zandrel://tracker");
+  start(true);
+  EXPECT_TRUE(logged("🔗 Initial link result: present"));
+  EXPECT_TRUE(logged("🔗 Queueing deep link (delay: 1000ms)"));
+  tester->pump(Duration::milliseconds(1200));
+  EXPECT_TRUE(logged("🔗 Opening tracker screen") || logged("🔗 Already on tracker screen, skipping navigation"));
+}
+
+TEST_F(RootViewTest, TheBackgroundFetchIsConfiguredAndReschedules) {
+  onboard();
+  platform::NotificationCentre centre;
+  centre.install();
+  platform::AlarmCentre alarms;
+  alarms.install();
+  auto& root = start(true);
+  tester->pump(Duration::milliseconds(100));
+  auto options = platform::BackgroundFetch::configuredOptions();
+  ASSERT_TRUE(options);
+  EXPECT_EQ(options->minimumFetchInterval, 30);
+  EXPECT_TRUE(options->enableHeadless);
+  EXPECT_TRUE(root.backgroundFetchStarted());
+  EXPECT_FALSE(platform::BackgroundFetch::headlessRegistered());  // the location mode is off
+  auto fired = platform::BackgroundFetch::fire("fetch-1");
+  tester->pump(Duration::seconds(2));
+  tester->pump(Duration::seconds(2));
+  ASSERT_TRUE(fired.isDone());
+  EXPECT_TRUE(fired.get());
+  EXPECT_TRUE(logged("[BackgroundFetch] Event received fetch-1"));
+  EXPECT_TRUE(logged("Notif Schedule Result: true"));
+  EXPECT_EQ(platform::BackgroundFetch::finishedTasks(), std::vector<std::string>{"fetch-1"});
+}
+
+TEST_F(RootViewTest, ScopesLabelTheScreenForScreenshots) {
+  onboard();
+  start(true);
+  tester->pump(Duration::milliseconds(200));
+  auto labels = ScreenshotContext::instance().snapshot(false);
+  EXPECT_EQ(labels["screen"], "prayers");
+  uint64_t token = ScreenshotContext::instance().beginPresentation({{"screen", "orvessa"}, {"view", "app_selection"}});
+  EXPECT_EQ(ScreenshotContext::instance().snapshot(true)["view"], "app_selection");
+  ScreenshotContext::instance().endPresentation(token);
+  EXPECT_EQ(ScreenshotContext::instance().snapshot(true)["screen"], "prayers");
+}
+
+}  // namespace
+}  // namespace tessarin
