@@ -6,6 +6,7 @@
 #include "platform/permissions.h"
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
+#include "tessarin/app/app_blocking/app_blocking_wiring.h"
 #include "tessarin/app/headless/notifications.h"
 #include "tessarin/app/startup/startup_hooks.h"
 #include "tessarin/backend/managers/date_time_manager.h"
@@ -185,6 +186,8 @@ void installAppCollaborators() {
     return std::function<void()>([token] { ScreenshotContext::instance().endPresentation(token); });
   });
   MainScaffoldHooks::shared() = appMainScaffoldHooks();
+  // Prayers the tracker records off the screen (widgets, background) lift the shield too.
+  connectAppBlocking();
 }
 
 std::shared_ptr<SessionReplayFacilities> localSessionReplayFacilities() {

@@ -163,21 +163,6 @@ RootViewHooks& RootViewHooks::current() {
 }
 void RootViewHooks::reset() { current() = {}; }
 
-void LifecycleEventHandler::didChangeAppLifecycleState(ui::AppLifecycleState state) {
-  switch (state) {
-    case ui::AppLifecycleState::resumed:
-      if (onResumed_) runtime::unawaited(onResumed_(), "lifecycle resumed");
-      break;
-    case ui::AppLifecycleState::inactive:
-    case ui::AppLifecycleState::paused:
-    case ui::AppLifecycleState::detached:
-      if (onSuspended_) runtime::unawaited(onSuspended_(), "lifecycle suspended");
-      break;
-    case ui::AppLifecycleState::hidden:
-      break;
-  }
-}
-
 std::unique_ptr<ui::StateBase> Tessarin::createState() const { return std::make_unique<TessarinState>(); }
 
 bool TessarinState::isOnBoardingComplete() {

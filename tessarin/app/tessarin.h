@@ -36,19 +36,6 @@ struct RootViewHooks {
   static void reset();
 };
 
-// A screen's app-lifecycle observer: resumed awaits onResumed; inactive, paused and detached
-// await onSuspended; hidden does nothing.
-class LifecycleEventHandler : public ui::WidgetsBindingObserver {
- public:
-  LifecycleEventHandler(std::function<runtime::Future<void>()> onResumed,
-                        std::function<runtime::Future<void>()> onSuspended)
-      : onResumed_(std::move(onResumed)), onSuspended_(std::move(onSuspended)) {}
-  void didChangeAppLifecycleState(ui::AppLifecycleState state) override;
-
- private:
-  std::function<runtime::Future<void>()> onResumed_, onSuspended_;
-};
-
 class Tessarin : public ui::StatefulWidget {
  public:
   explicit Tessarin(bool hasCoords, ui::Key key = {}) : StatefulWidget(std::move(key)), hasCoords(hasCoords) {}

@@ -99,21 +99,6 @@ PrayerTime prayerTimeAt(int p) {
 
 }  // namespace
 
-void LifecycleEventHandler::didChangeAppLifecycleState(ui::AppLifecycleState state) {
-  switch (state) {
-    case ui::AppLifecycleState::resumed:
-      if (onResume_) onResume_();
-      break;
-    case ui::AppLifecycleState::inactive:
-    case ui::AppLifecycleState::paused:
-    case ui::AppLifecycleState::detached:
-      if (onSuspend_) onSuspend_();
-      break;
-    case ui::AppLifecycleState::hidden:
-      break;
-  }
-}
-
 std::unique_ptr<ui::StateBase> PrayerScreen::createState() const { return std::make_unique<PrayerScreenState>(); }
 
 PrayerScreenState::PrayerScreenState()

@@ -11,24 +11,13 @@
 #include <functional>
 #include <memory>
 
+#include "tessarin/widgets/lifecycle_event_handler.h"
 #include "ui/widgets/framework.h"
 #include "ui/widgets/view.h"
 
 namespace tessarin {
 
 struct PrayerScreenServices;
-
-// An app-lifecycle observer with a resume and a suspend callback (inactive, paused or
-// detached suspend; hidden is ignored).
-class LifecycleEventHandler : public ui::WidgetsBindingObserver {
- public:
-  LifecycleEventHandler(std::function<void()> onResume, std::function<void()> onSuspend)
-      : onResume_(std::move(onResume)), onSuspend_(std::move(onSuspend)) {}
-  void didChangeAppLifecycleState(ui::AppLifecycleState state) override;
-
- private:
-  std::function<void()> onResume_, onSuspend_;
-};
 
 class PrayerScreen : public ui::StatefulWidget {
  public:
