@@ -152,3 +152,24 @@ TEST_F(ScreenTimeHostTest, BadInputIsRefusedBeforeAnythingIsOpened) {
 }
 
 }  // namespace
+
+namespace {
+
+// The whole app's start on a fresh home, once onboarded: the tabs' first writes (the widget
+// record with the tracker's values) wait on managers that must outlive the wait.
+TEST(AppHostTest, OnboardedStartDrawsTheTabsAndExitsCleanly) {
+  const char* base = std::getenv("ZANDREL_TEST_TMP");
+  auto root = base ? std::filesystem::path(base) : std::filesystem::temp_directory_path();
+  std::filesystem::create_directories(root);
+  std::string pattern = (root / "app-host-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const std::string png = pattern + "/tabs.png";
+  auto r = zandrel("app --home '" + pattern + "' --onboarded --lat 51.5072 --lon -0.1276 --step screenshot -o '" +
+                   png + "'");
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(std::filesystem::exists(png)) << r.out;
+  std::error_code ec;
+  std::filesystem::remove_all(pattern, ec);
+}
+
+}  // namespace

@@ -42,7 +42,10 @@ std::shared_ptr<PrayerTimeManager> createPrayerTimeManager(const AppData& record
   PrayerTimeManagerDependencies deps;
   WidgetDataManager::installManagerHooks(deps);
   deps.location = ZandrelLocationManager::refreshServices();
-  deps.trackerWidgetValues = [] { return TrackerManager().getPrayerValuesForWidget(core::DateTime::now()); };
+  deps.trackerWidgetValues = []() -> runtime::Future<std::string> {
+    TrackerManager tracker;  // in the frame while its read waits
+    co_return co_await tracker.getPrayerValuesForWidget(core::DateTime::now());
+  };
   deps.prayerStreak = []() -> std::optional<int64_t> {
     auto metrics = appTrackerMetrics().lock();
     return metrics ? metrics->currentStreak() : std::nullopt;

@@ -80,8 +80,15 @@ runtime::Future<void> AppPushLocalNotifications::show(PushNotificationRequest re
 
 WidgetTrackerSource appWidgetTrackerSource() {
   WidgetTrackerSource s;
-  s.prayerValuesForWidget = [](core::DateTime now) { return TrackerManager().getPrayerValuesForWidget(now); };
-  s.currentPrayerStreak = [](core::DateTime now) { return TrackerManager().calculateCurrentPrayerStreak(now); };
+  // Coroutines without captures, so the manager lives in the frame while its reads wait.
+  s.prayerValuesForWidget = [](core::DateTime now) -> runtime::Future<std::string> {
+    TrackerManager tracker;
+    co_return co_await tracker.getPrayerValuesForWidget(now);
+  };
+  s.currentPrayerStreak = [](core::DateTime now) -> runtime::Future<int64_t> {
+    TrackerManager tracker;
+    co_return co_await tracker.calculateCurrentPrayerStreak(now);
+  };
   return s;
 }
 
@@ -116,21 +123,24 @@ std::shared_ptr<MainScaffoldHooks> appMainScaffoldHooks() {
       }
     }
   };
-  h->updateAutomaticLocation = [](ui::BuildContext& c) {
+  h->updateAutomaticLocation = [](ui::BuildContext& c) -> runtime::Future<void> {
     auto* prayers = ui::maybeRead<PrayerTimeManager>(c);
     ui::BuildContext* ctx = &c;
-    return ZandrelLocationManager().updateAutomaticLocation(
-        LocationContext{prayers, [ctx] { return ctx->mounted(); }});
+    ZandrelLocationManager location;  // in the frame while the update waits
+    co_await location.updateAutomaticLocation(LocationContext{prayers, [ctx] { return ctx->mounted(); }});
   };
   h->shouldRefreshAutomaticLocation = [] { return ZandrelLocationManager::shouldRefreshAutomaticLocation(); };
   h->locationPermanentlyDenied = []() -> runtime::Future<bool> {
     auto status = co_await platform::Permissions::status(platform::Permission::location);
     co_return status == platform::PermissionStatus::permanentlyDenied;
   };
-  h->saveWidgets = [](ui::BuildContext& c) {
+  // A coroutine without captures: the manager and the context live in its frame until the
+  // write ends (the write reads both after it first waits).
+  h->saveWidgets = [](ui::BuildContext& c) -> runtime::Future<void> {
     WidgetExportContext context{ui::maybeRead<PrayerTimeManager>(c), ui::maybeRead<DateTimeManager>(c)};
-    if (!context.prayerTimeManager) return runtime::Future<void>::done();
-    return WidgetDataManager(appWidgetTrackerSource()).saveWidgets(context);
+    if (!context.prayerTimeManager) co_return;
+    WidgetDataManager widgets(appWidgetTrackerSource());
+    co_await widgets.saveWidgets(context);
   };
   h->drainAndReportAlarmFires = [] {
     if (auto* nav = appNavigator(); nav && nav->mounted()) {
