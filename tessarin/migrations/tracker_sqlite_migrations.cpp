@@ -9,13 +9,14 @@
 #include "tessarin/migrations/tracker_sqlite_migration_state.h"
 #include "tessarin/repositories/sqlite_tracker_repository.h"
 #include "tessarin/utils/day_key_helper.h"
+#include "tessarin/utils/menstruation_period_slots.h"
 #include "tessarin/utils/zandrel_logger.h"
 
 namespace tessarin {
 
 namespace {
 
-constexpr int64_t kMaxSpanDays = 60;
+constexpr int64_t kMaxSpanDays = kMaxMenstruationSpanDays;
 
 void log(const std::string& message) {
   platform::log(platform::LogLevel::debug, "MenstruationBackfill", message);
@@ -86,7 +87,7 @@ void addPeriod(SlotList& slots, const PrayerIdentifier& start, const core::DateT
     log("Skipped period spanning " + std::to_string(span) + " days (corrupt/phantom guard)");
     return;
   }
-  for (const auto& slot : expandMenstruationPeriodSlots(endDate, endCount, start.date, start.prayerName)) {
+  for (const auto& slot : expandMenstruationPeriodSlots(start.date, start.prayerName, endDate, endCount)) {
     slots.add(slot);
   }
 }
@@ -96,29 +97,6 @@ runtime::Future<void> require(runtime::Future<bool> write, std::string key) {
 }
 
 }  // namespace
-
-std::vector<PrayerIdentifier> expandMenstruationPeriodSlots(const core::DateTime& endDate,
-                                                            int64_t endPrayerCount,
-                                                            const core::DateTime& startDate,
-                                                            PrayerName startPrayer) {
-  std::vector<PrayerIdentifier> out;
-  int64_t span = calendarDaysUntil(startDate, endDate);
-  if (span < 0 || span > kMaxSpanDays) return out;
-  auto day = [&](int64_t k) {
-    return core::DateTime::local(startDate.year(), startDate.month(), startDate.day() + k);
-  };
-  int64_t first = toInt(startPrayer);
-  if (span == 0) {
-    for (int64_t p = first; p < endPrayerCount && p < 5; ++p) out.push_back({day(0), prayerNameFromInt(p)});
-    return out;
-  }
-  for (int64_t p = first; p < 5; ++p) out.push_back({day(0), prayerNameFromInt(p)});
-  for (int64_t k = 1; k < span; ++k) {
-    for (int64_t p = 0; p < 5; ++p) out.push_back({day(k), prayerNameFromInt(p)});
-  }
-  for (int64_t p = 0; p < endPrayerCount && p < 5; ++p) out.push_back({day(span), prayerNameFromInt(p)});
-  return out;
-}
 
 std::vector<PrayerIdentifier> MigrateMenstruationExcusedBackfill::deriveExcusedSlots() {
   auto& prefs = platform::SharedPrefs::instance();

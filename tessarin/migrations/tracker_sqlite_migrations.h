@@ -30,14 +30,6 @@ class MigrateMenstruationExcusedBackfill final : public goose::Migration {
   static std::vector<PrayerIdentifier> deriveExcusedSlots();
 };
 
-// The slots of a period from the start prayer on the start day to the end prayer count (the
-// end prayer's index, or 5 through Isha) on the end day; none for a span below 0 or above 60
-// calendar days.
-std::vector<PrayerIdentifier> expandMenstruationPeriodSlots(const core::DateTime& endDate,
-                                                            int64_t endPrayerCount,
-                                                            const core::DateTime& startDate,
-                                                            PrayerName startPrayer);
-
 class ValidateTrackerSqliteData final : public goose::Migration {
  public:
   std::string_view name() const override { return "validate_tracker_sqlite_data"; }

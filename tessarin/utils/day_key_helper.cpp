@@ -29,6 +29,11 @@ core::DateTime subtractCalendarDays(const core::DateTime& date, int64_t n) {
   return core::DateTime::local(f.year, f.month, f.day - n);
 }
 
+core::DateTime addCalendarDaysKeepingTime(const core::DateTime& date, int64_t n) {
+  auto f = date.fields();
+  return core::DateTime::local(f.year, f.month, f.day + n, f.hour, f.minute, f.second, f.millisecond, f.microsecond);
+}
+
 int64_t calendarDaysUntil(const core::DateTime& from, const core::DateTime& to) {
   auto a = from.fields();
   auto b = to.fields();

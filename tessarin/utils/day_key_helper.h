@@ -29,6 +29,8 @@ class DayKeyHelper {
 // Local midnight of the receiver's (year, month, day + n); overflow rolls into later months.
 core::DateTime addCalendarDays(const core::DateTime& date, int64_t n);
 core::DateTime subtractCalendarDays(const core::DateTime& date, int64_t n);
+// The same calendar step with the date's time of day kept (the day pagers' page dates).
+core::DateTime addCalendarDaysKeepingTime(const core::DateTime& date, int64_t n);
 // Whole days from `from` to `to`, each first reduced to its own year, month and day; negative
 // when `to` lies before `from`.
 int64_t calendarDaysUntil(const core::DateTime& from, const core::DateTime& to);

@@ -25,6 +25,17 @@ TEST(FastingDayTest, WritesTheLegacyObjectByteForByte) {
             R"({"id":"abc","date":"2025-03-05 00:00:00.000","reason":"Travel","isMadeUp":"true",)"
             R"("dateTimeMadeUp":"2025-03-14 18:42:07.123456","hijriDay":"5","hijriMonth":"9","hijriYear":"1446"})");
   EXPECT_EQ(FastingDay::fromMap(f.toJson()), f);
+
+  // An open fast marked in the evening keeps its microseconds.
+  FastingDay open;
+  open.date = core::DateTime::local(2025, 3, 14, 18, 42, 7, 123, 456);
+  open.reason = "Health";
+  open.hijriDay = 14;
+  open.hijriMonth = 9;
+  open.hijriYear = 1446;
+  EXPECT_EQ(open.toJson().dump(),
+            R"({"id":null,"date":"2025-03-14 18:42:07.123456","reason":"Health","isMadeUp":"false",)"
+            R"("dateTimeMadeUp":"null","hijriDay":"14","hijriMonth":"9","hijriYear":"1446"})");
 }
 
 TEST(FastingDayTest, ReadsLenientlyWhereTheFormatAllows) {

@@ -39,6 +39,10 @@ TEST_F(DayKeyTest, CalendarDaysStepByDateAcrossClockChanges) {
   EXPECT_EQ(calendarDaysUntil(core::DateTime::local(2024, 3, 30, 23), core::DateTime::local(2024, 3, 31, 1)), 1);
   EXPECT_EQ(calendarDaysUntil(core::DateTime::local(2024, 3, 31), core::DateTime::local(2024, 3, 30)), -1);
   EXPECT_EQ(calendarDaysUntil(core::DateTime::local(2024, 10, 26), core::DateTime::local(2024, 10, 28)), 2);
+  // The pagers' page dates keep the time of day across the change.
+  EXPECT_EQ(addCalendarDaysKeepingTime(core::DateTime::local(2024, 3, 30, 12, 5, 7, 8, 9), 1),
+            core::DateTime::local(2024, 3, 31, 12, 5, 7, 8, 9));
+  EXPECT_EQ(addCalendarDaysKeepingTime(core::DateTime::local(2024, 3, 1, 23), -1), core::DateTime::local(2024, 2, 29, 23));
   EXPECT_EQ(calendarDateForPage(1097, core::DateTime::local(2024, 3, 30, 18), 1095), core::DateTime::local(2024, 4, 1));
 
   auto days = calendarDaysInRange(core::DateTime::local(2024, 3, 30, 20), core::DateTime::local(2024, 4, 1, 1));

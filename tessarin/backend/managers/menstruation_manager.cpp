@@ -1,0 +1,163 @@
+#include "tessarin/backend/managers/menstruation_manager.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "core/civil.h"
+#include "core/errors.h"
+#include "tessarin/backend/managers/menstruation_coverage_sync.h"
+#include "tessarin/backend/managers/prayer_time_manager.h"
+#include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/repositories/tracker_repository_provider.h"
+#include "tessarin/utils/day_key_helper.h"
+#include "tessarin/utils/zandrel_logger.h"
+#include "ui/controls/snack_bar.h"
+#include "ui/widgets/provider.h"
+#include "ui/widgets/text.h"
+
+namespace tessarin {
+
+namespace {
+
+MenstruationManager::WidgetRefresh& widgetRefresh() {
+  static MenstruationManager::WidgetRefresh refresh;
+  return refresh;
+}
+
+// (current year − 2021) × 365: the default window's length in days.
+int64_t defaultWindowDays() { return (core::DateTime::now().year() - 2021) * 365; }
+
+std::vector<std::string> split(const std::string& text, char sep) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (;;) {
+    size_t at = text.find(sep, start);
+    parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+    if (at == std::string::npos) break;
+    start = at + 1;
+  }
+  return parts;
+}
+
+int64_t dateNumber(const std::string& part, const char* name) {
+  int64_t n;
+  if (!parseInt64(part, n)) throw core::FormatError(std::string("Invalid ") + name + ": " + part);
+  return n;
+}
+
+}  // namespace
+
+bool MenstruationCaller::shown() const { return context && !alive.expired() && context->mounted(); }
+
+MenstruationManager::MenstruationManager(TrackerRepository* repository) : repository_(repository) {}
+
+TrackerRepository& MenstruationManager::repo() const {
+  return repository_ ? *repository_ : TrackerRepositoryProvider::instance();
+}
+
+void MenstruationManager::setWidgetRefresh(WidgetRefresh refresh) { widgetRefresh() = std::move(refresh); }
+
+runtime::Future<bool> MenstruationManager::toggleMenstruation(MenstruationCaller caller) {
+  bool stored = false;
+  try {
+    if (!caller.shown()) throw core::StateError("the calling view is no longer shown");
+    int index = ui::read<PrayerTimeManager>(*caller.context).getCurrentPrayerIndexForTrackerManager();
+    auto reading = repo().getIsMenstruating();
+    bool on = !co_await reading;
+    auto switching = setMenstruating(index, core::DateTime::now(), on);
+    co_await switching;
+    stored = true;
+  } catch (...) {
+    ZandrelLogger::error("Failed to toggle menstruation: " + describeError(std::current_exception()));
+  }
+  if (!stored) {
+    if (caller.shown()) {
+      auto* messenger = ui::ScaffoldMessenger::maybeOf(*caller.context);
+      auto* texts = AppLocalizations::of(*caller.context);
+      if (messenger && texts) {
+        messenger->showSnackBar(ui::SnackBar({.content = ui::Text(texts->menstruationUpdateFailed())}));
+      }
+    }
+    co_return false;
+  }
+  if (auto& refresh = widgetRefresh()) runtime::unawaited(refresh(), "widgets after the menstruation switch");
+  co_return true;
+}
+
+runtime::Future<void> MenstruationManager::setMenstruating(int prayerIndex, core::DateTime now, bool on) {
+  auto& store = repo();
+  if (on) {
+    auto flag = store.setIsMenstruating(true);
+    co_await flag;
+    co_await MenstruationCoverageSync::sync(prayerIndex, now);
+    co_return;
+  }
+  co_await MenstruationCoverageSync::sync(prayerIndex, now);
+  // The current prayer ends the period; it is not excused.
+  auto closing = store.closeLatestOpenMenstruationPeriod(localMidnightOf(now),
+                                                         prayerNameFromInt(std::clamp(prayerIndex, 0, 4)));
+  co_await closing;
+  auto flag = store.setIsMenstruating(false);
+  co_await flag;
+}
+
+runtime::Future<std::vector<PrayerIdentifier>> MenstruationManager::getMenstruationPrayerIdentifiersInternal(
+    std::optional<core::DateTime> startDate, std::optional<core::DateTime> endDate) {
+  std::vector<PrayerIdentifier> out;
+  try {
+    core::DateTime end = endDate.value_or(core::DateTime::now());
+    core::DateTime start = startDate ? *startDate : subtractCalendarDays(end, defaultWindowDays());
+    auto reading = repo().getPrayerStatusesForDateRange(localMidnightOf(start), localMidnightOf(end));
+    auto statuses = co_await reading;
+    for (const auto& [day, prayers] : statuses) {
+      for (PrayerName p : kAllPrayerNames) {
+        auto it = prayers.find(p);
+        if (it != prayers.end() && it->second == 3) out.push_back({day, p});
+      }
+    }
+  } catch (...) {
+    ZandrelLogger::error("Failed to get menstruation prayer identifiers: " + describeError(std::current_exception()));
+    out.clear();
+  }
+  co_return out;
+}
+
+runtime::Future<std::vector<std::string>> MenstruationManager::getMenstruationPrayers() {
+  auto reading = getMenstruationPrayerIdentifiersInternal();
+  auto ids = co_await reading;
+  std::vector<std::string> keys;
+  keys.reserve(ids.size());
+  for (const auto& id : ids) keys.push_back(id.toSharedPrefsKey());
+  co_return keys;
+}
+
+runtime::Future<std::vector<std::string>> MenstruationManager::getMenstruationPrayersWithoutContext() {
+  return getMenstruationPrayers();
+}
+
+runtime::Future<bool> MenstruationManager::markPrayerExcusedFromKey(std::string key, TrackerRepository* repository) {
+  auto parts = split(key, ',');
+  if (parts.size() < 5 || parts[0] != "habit") {
+    ZandrelLogger::error("Invalid prayer string format: " + key);
+    co_return false;
+  }
+  try {
+    int64_t year = dateNumber(parts[1], "year");
+    int64_t month = dateNumber(parts[2], "month");
+    int64_t day = dateNumber(parts[3], "day");
+    // A real date only: "day 32 of January" is refused, not rolled into February.
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > core::civil::daysInMonth(year, int(month))) {
+      throw core::FormatError("Invalid date: " + parts[1] + "-" + parts[2] + "-" + parts[3]);
+    }
+    PrayerName prayer = prayerNameFromString(parts[4]);
+    auto& store = repository ? *repository : TrackerRepositoryProvider::instance();
+    auto marking = store.setPrayerExcusedForMenstruation(core::DateTime::local(year, month, day), prayer);
+    co_await marking;
+    co_return true;
+  } catch (...) {
+    ZandrelLogger::error("Failed to mark prayer excused for " + key + ": " + describeError(std::current_exception()));
+  }
+  co_return false;
+}
+
+}  // namespace tessarin
