@@ -69,6 +69,8 @@ std::string gmtName(int64_t offsetSeconds) {
 
 struct DateFormat::Impl {
   std::unique_ptr<icu::SimpleDateFormat> format;
+  std::string locale;
+  Digits digits = Digits::latin;
 };
 
 DateFormat::DateFormat(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -82,6 +84,8 @@ DateFormat DateFormat::pattern(std::string_view pattern, std::string_view locale
   auto impl = std::make_unique<Impl>();
   impl->format = std::make_unique<icu::SimpleDateFormat>(ustr(pattern), loc, status);
   check(status, "Not a date pattern", pattern);
+  impl->locale = std::string(locale);
+  impl->digits = digits;
   return DateFormat(std::move(impl));
 }
 
@@ -95,6 +99,8 @@ DateFormat DateFormat::skeleton(std::string_view skeleton, std::string_view loca
   auto impl = std::make_unique<Impl>();
   impl->format = std::make_unique<icu::SimpleDateFormat>(best, loc, status);
   check(status, "Not a date pattern", utf8(best));
+  impl->locale = std::string(locale);
+  impl->digits = digits;
   return DateFormat(std::move(impl));
 }
 
@@ -128,6 +134,157 @@ std::string DateFormat::resolvedPattern() const {
   impl_->format->toPattern(p);
   return utf8(p);
 }
+
+const std::string& DateFormat::locale() const { return impl_->locale; }
+Digits DateFormat::digits() const { return impl_->digits; }
+
+namespace {
+
+// One piece of a date pattern: a run of one field letter, or literal text.
+struct PatternPiece {
+  char field = 0;  // 'd', 'M', 'y', or 0 for a literal
+  int width = 0;
+  std::string literal;
+};
+
+std::vector<PatternPiece> piecesOf(const std::string& pattern) {
+  std::vector<PatternPiece> pieces;
+  auto literal = [&](std::string_view text) {
+    if (pieces.empty() || pieces.back().field != 0) pieces.push_back({});
+    pieces.back().literal += text;
+  };
+  for (size_t i = 0; i < pattern.size();) {
+    char c = pattern[i];
+    if (c == '\'') {
+      if (i + 1 < pattern.size() && pattern[i + 1] == '\'') {  // '' is one quote
+        literal("'");
+        i += 2;
+        continue;
+      }
+      size_t j = i + 1;
+      std::string quoted;
+      while (j < pattern.size()) {
+        if (pattern[j] == '\'' && j + 1 < pattern.size() && pattern[j + 1] == '\'') {
+          quoted += '\'';
+          j += 2;
+        } else if (pattern[j] == '\'') {
+          break;
+        } else {
+          quoted += pattern[j++];
+        }
+      }
+      literal(quoted);
+      i = j + 1;
+    } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+      if (c != 'd' && c != 'M' && c != 'y') {
+        throw core::ArgumentError("Only day, month and year fields can be read", "pattern", pattern);
+      }
+      size_t j = i;
+      while (j < pattern.size() && pattern[j] == c) ++j;
+      if (c != 'y' && j - i > 2) throw core::ArgumentError("Only numeric fields can be read", "pattern", pattern);
+      pieces.push_back({c, int(j - i), {}});
+      i = j;
+    } else {
+      literal(std::string_view(&pattern[i], 1));
+      ++i;
+    }
+  }
+  return pieces;
+}
+
+// The value of the digit at `text[at]` in the set, and its length in bytes; 0 bytes when none.
+int digitAt(std::string_view text, size_t at, Digits digits, int& value) {
+  if (digits == Digits::latin) {
+    if (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+      value = text[at] - '0';
+      return 1;
+    }
+    return 0;
+  }
+  // U+0660 ... U+0669 are D9 A0 ... D9 A9.
+  if (at + 1 < text.size() && uint8_t(text[at]) == 0xD9 && uint8_t(text[at + 1]) >= 0xA0 && uint8_t(text[at + 1]) <= 0xA9) {
+    value = uint8_t(text[at + 1]) - 0xA0;
+    return 2;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::optional<core::civil::Ymd> DateFormat::parseStrict(std::string_view text) const {
+  const std::vector<PatternPiece> pieces = piecesOf(resolvedPattern());
+  size_t at = 0;
+  int64_t fields[3] = {-1, -1, -1};  // day, month, year
+  for (size_t p = 0; p < pieces.size(); ++p) {
+    const PatternPiece& piece = pieces[p];
+    if (piece.field == 0) {
+      if (text.substr(at, piece.literal.size()) != piece.literal) return std::nullopt;
+      at += piece.literal.size();
+      continue;
+    }
+    // Two fields side by side are told apart by width; otherwise a field reads every digit.
+    const bool fieldFollows = p + 1 < pieces.size() && pieces[p + 1].field != 0;
+    const int maxDigits = fieldFollows ? piece.width : 9;
+    int64_t value = 0;
+    int count = 0, digit = 0;
+    while (count < maxDigits) {
+      int bytes = digitAt(text, at, impl_->digits, digit);
+      if (bytes == 0) break;
+      value = value * 10 + digit;
+      at += size_t(bytes);
+      ++count;
+    }
+    if (count == 0) return std::nullopt;
+    // A field beyond nine digits is no date.
+    if (count == maxDigits && !fieldFollows && digitAt(text, at, impl_->digits, digit) != 0) return std::nullopt;
+    int64_t& slot = fields[piece.field == 'd' ? 0 : piece.field == 'M' ? 1 : 2];
+    if (slot >= 0 && slot != value) return std::nullopt;
+    slot = value;
+  }
+  if (at != text.size() || fields[0] < 0 || fields[1] < 0 || fields[2] < 0) return std::nullopt;
+  if (fields[1] < 1 || fields[1] > 12) return std::nullopt;
+  if (fields[0] < 1 || fields[0] > core::civil::daysInMonth(fields[2], int(fields[1]))) return std::nullopt;
+  return core::civil::Ymd{fields[2], int(fields[1]), int(fields[0])};
+}
+
+namespace {
+
+struct DateSymbols {
+  std::vector<std::string> shortMonths, narrowWeekdays;
+  int firstWeekday = 0;
+};
+
+const DateSymbols& symbolsOf(std::string_view locale) {
+  static std::mutex mutex;
+  static std::map<std::string, std::unique_ptr<DateSymbols>, std::less<>> cache;
+  std::lock_guard lock(mutex);
+  auto it = cache.find(locale);
+  if (it != cache.end()) return *it->second;
+  icu::Locale loc = makeLocale(locale, Digits::latin, true);
+  UErrorCode status = U_ZERO_ERROR;
+  icu::DateFormatSymbols symbols(loc, status);
+  check(status, "No date symbols for the locale", locale);
+  auto out = std::make_unique<DateSymbols>();
+  int32_t n = 0;
+  const icu::UnicodeString* months =
+      symbols.getMonths(n, icu::DateFormatSymbols::FORMAT, icu::DateFormatSymbols::ABBREVIATED);
+  for (int32_t i = 0; i < n && i < 12; ++i) out->shortMonths.push_back(utf8(months[i]));
+  const icu::UnicodeString* days =
+      symbols.getWeekdays(n, icu::DateFormatSymbols::FORMAT, icu::DateFormatSymbols::NARROW);
+  // ICU's list starts with an empty entry: UCAL_SUNDAY is 1.
+  for (int32_t i = UCAL_SUNDAY; i < n && i <= UCAL_SATURDAY; ++i) out->narrowWeekdays.push_back(utf8(days[i]));
+  std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(loc, status));
+  check(status, "No calendar for the locale", locale);
+  out->firstWeekday = int(calendar->getFirstDayOfWeek(status)) - UCAL_SUNDAY;
+  check(status, "No first weekday for the locale", locale);
+  return *cache.emplace(std::string(locale), std::move(out)).first->second;
+}
+
+}  // namespace
+
+const std::vector<std::string>& abbreviatedMonthNames(std::string_view locale) { return symbolsOf(locale).shortMonths; }
+const std::vector<std::string>& narrowWeekdayNames(std::string_view locale) { return symbolsOf(locale).narrowWeekdays; }
+int firstWeekdayOf(std::string_view locale) { return symbolsOf(locale).firstWeekday; }
 
 // --- numbers ---
 

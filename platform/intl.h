@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/civil.h"
 #include "core/date_time.h"
@@ -40,6 +41,16 @@ class DateFormat {
   std::string format(const core::ZonedDateTime& instant) const;
   // The pattern in use (a skeleton's resolved pattern).
   std::string resolvedPattern() const;
+  // The locale and digits it was made with.
+  const std::string& locale() const;
+  Digits digits() const;
+  // Strict reading of a date written in a pattern of numeric day, month and year fields (runs of
+  // d, M, y) and literal text: every field in the pattern's order with its literals between,
+  // nothing left over, digits of the format's own set (leading zeros allowed; a field followed
+  // directly by another takes at most its own width), a month of 1-12 and a day its month has.
+  // A year field takes its digits as they stand ("24" is the year 24). nullopt for text that
+  // does not match; core::ArgumentError for a pattern with any other field.
+  std::optional<core::civil::Ymd> parseStrict(std::string_view text) const;
 
  private:
   struct Impl;
@@ -47,6 +58,14 @@ class DateFormat {
   std::string formatAt(int64_t utcMillis, int64_t offsetSeconds) const;
   std::unique_ptr<Impl> impl_;
 };
+
+// Date symbols of the locale's Gregorian calendar, from CLDR: the standard abbreviated month
+// names, January first ("Jan", "Feb" ...; "janv.", "févr." ...), the narrow weekday names,
+// Sunday first ("S", "M", "T" ...), and the first day of the week, 0 = Sunday ... 6 = Saturday
+// (the locale's region, or the language's most likely one). Kept per locale once asked.
+const std::vector<std::string>& abbreviatedMonthNames(std::string_view locale);
+const std::vector<std::string>& narrowWeekdayNames(std::string_view locale);
+int firstWeekdayOf(std::string_view locale);
 
 class NumberFormat {
  public:

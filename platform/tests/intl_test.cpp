@@ -61,6 +61,60 @@ TEST(DateFormat, WallClockOfTheInstantsZone) {
   core::TimeZone::setDevice(saved);
 }
 
+TEST(DateFormat, StrictReadingOfNumericDates) {
+  struct Case {
+    const char* pattern;
+    Digits digits;
+    const char* text;
+    std::optional<core::civil::Ymd> expected;
+  } cases[] = {
+      {"M/d/y", Digits::latin, "2/29/2024", core::civil::Ymd{2024, 2, 29}},
+      {"M/d/y", Digits::latin, "02/09/2024", core::civil::Ymd{2024, 2, 9}},
+      {"M/d/y", Digits::latin, "2/30/2024", std::nullopt},   // no such day
+      {"M/d/y", Digits::latin, "2/29/2023", std::nullopt},
+      {"M/d/y", Digits::latin, "13/1/2024", std::nullopt},   // no such month
+      {"M/d/y", Digits::latin, "0/1/2024", std::nullopt},
+      {"M/d/y", Digits::latin, "1/2/24", core::civil::Ymd{24, 1, 2}},  // the year as typed
+      {"M/d/y", Digits::latin, "1/2/2024/", std::nullopt},  // something left over
+      {"M/d/y", Digits::latin, "1-2-2024", std::nullopt},
+      {"M/d/y", Digits::latin, "1/2", std::nullopt},
+      {"M/d/y", Digits::latin, "", std::nullopt},
+      {"M/d/y", Digits::latin, "1/2/1234567890", std::nullopt},
+      {"dd.MM.y", Digits::latin, "28.12.2000", core::civil::Ymd{2000, 12, 28}},
+      {"d-M-y", Digits::latin, "5-3-2026", core::civil::Ymd{2026, 3, 5}},
+      {"yyyyMMdd", Digits::latin, "20260305", core::civil::Ymd{2026, 3, 5}},
+      {"d 'de' M y", Digits::latin, "5 de 3 2026", core::civil::Ymd{2026, 3, 5}},
+      {"d/M/y", Digits::arabicIndic, "\u0665/\u0663/\u0662\u0660\u0662\u0666", core::civil::Ymd{2026, 3, 5}},
+      {"d/M/y", Digits::arabicIndic, "5/3/2026", std::nullopt},  // not the format's digits
+      {"d/M/y", Digits::latin, "\u0665/3/2026", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    auto parsed = DateFormat::pattern(c.pattern, "en", c.digits).parseStrict(c.text);
+    EXPECT_EQ(parsed.has_value(), c.expected.has_value()) << c.pattern << " " << c.text;
+    if (parsed && c.expected) {
+      EXPECT_EQ(parsed->year, c.expected->year) << c.text;
+      EXPECT_EQ(parsed->month, c.expected->month) << c.text;
+      EXPECT_EQ(parsed->day, c.expected->day) << c.text;
+    }
+  }
+  EXPECT_THROW(DateFormat::pattern("MMM d, y", "en").parseStrict("Mar 5, 2026"), core::ArgumentError);
+  EXPECT_EQ(DateFormat::pattern("d/M/y", "ar", Digits::arabicIndic).locale(), "ar");
+  EXPECT_EQ(DateFormat::pattern("d/M/y", "ar", Digits::arabicIndic).digits(), Digits::arabicIndic);
+}
+
+TEST(DateSymbols, MonthsWeekdaysAndTheFirstDayOfTheWeek) {
+  EXPECT_EQ(abbreviatedMonthNames("en")[2], "Mar");
+  EXPECT_EQ(abbreviatedMonthNames("fr")[1], "f\u00e9vr.");
+  EXPECT_EQ(abbreviatedMonthNames("de").size(), 12u);
+  EXPECT_EQ(narrowWeekdayNames("en"), (std::vector<std::string>{"S", "M", "T", "W", "T", "F", "S"}));
+  EXPECT_EQ(narrowWeekdayNames("ar").size(), 7u);
+  struct Case {
+    const char* locale;
+    int first;
+  } cases[] = {{"en", 0}, {"en-GB", 1}, {"de", 1}, {"fr", 1}, {"tr", 1}, {"ar", 6}, {"ar-SA", 0}};
+  for (const auto& c : cases) EXPECT_EQ(firstWeekdayOf(c.locale), c.first) << c.locale;
+}
+
 TEST(NumberFormat, DecimalPatternWithEachLanguagesSymbols) {
   const std::vector<std::string> expected = {
       "1,234,567.891", "1.234.567,891", "1,234,567.891", "1.234.567,891",

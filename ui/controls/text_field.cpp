@@ -1,5 +1,9 @@
 #include "ui/controls/text_field.h"
 
+#include <regex>
+
+#include "core/errors.h"
+
 #include "ui/controls/theme.h"
 #include "ui/painting/text_layout.h"
 #include "ui/widgets/basic.h"
@@ -11,6 +15,82 @@ namespace ui {
 namespace {
 int codePointCount(const std::string& s) { return int(utf8Decode(s).size()); }
 }  // namespace
+
+
+struct FilteringTextInputFormatter::Impl {
+  std::wregex pattern;
+};
+
+namespace {
+
+std::wstring wide(std::string_view s) {
+  std::wstring out;
+  for (char32_t c : utf8Decode(std::string(s))) out.push_back(wchar_t(c));
+  return out;
+}
+
+std::string narrow(const std::wstring& s) {
+  std::vector<char32_t> cps(s.begin(), s.end());
+  return utf8Encode(cps);
+}
+
+std::shared_ptr<const FilteringTextInputFormatter::Impl> compile(std::string_view pattern) {
+  static_assert(sizeof(wchar_t) == 4, "patterns are matched over code points");
+  try {
+    return std::make_shared<const FilteringTextInputFormatter::Impl>(
+        FilteringTextInputFormatter::Impl{std::wregex(wide(pattern), std::regex::ECMAScript)});
+  } catch (const std::regex_error&) {
+    throw core::ArgumentError("Not a regular expression", "pattern", std::string(pattern));
+  }
+}
+
+}  // namespace
+
+TextInputFormatterPtr FilteringTextInputFormatter::allow(std::string_view pattern) {
+  return std::make_shared<FilteringTextInputFormatter>(compile(pattern), true);
+}
+
+TextInputFormatterPtr FilteringTextInputFormatter::deny(std::string_view pattern) {
+  return std::make_shared<FilteringTextInputFormatter>(compile(pattern), false);
+}
+
+std::string FilteringTextInputFormatter::escape(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (std::string_view("\\^$.*+?()[]{}|").find(c) != std::string_view::npos) out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+TextEditingValue FilteringTextInputFormatter::formatEditUpdate(const TextEditingValue&,
+                                                                const TextEditingValue& newValue) const {
+  std::wstring text = wide(newValue.text), kept;
+  size_t at = 0;
+  for (auto it = std::wsregex_iterator(text.begin(), text.end(), impl_->pattern); it != std::wsregex_iterator(); ++it) {
+    const auto& m = *it;
+    if (m.length() == 0) continue;
+    if (allow_) {
+      kept += m.str();
+    } else {
+      kept += text.substr(at, size_t(m.position()) - at);
+    }
+    at = size_t(m.position() + m.length());
+  }
+  if (!allow_) kept += text.substr(std::min(at, text.size()));
+  std::string out = narrow(kept);
+  return {out, TextSelection::collapsed(int(kept.size()))};
+}
+
+TextEditingValue LengthLimitingTextInputFormatter::formatEditUpdate(const TextEditingValue& oldValue,
+                                                                    const TextEditingValue& newValue) const {
+  if (maxLength_ < 0) return newValue;
+  auto cps = utf8Decode(newValue.text);
+  if (int(cps.size()) <= maxLength_) return newValue;
+  if (codePointCount(oldValue.text) == maxLength_) return oldValue;
+  cps.resize(size_t(maxLength_));
+  return {utf8Encode(cps), TextSelection::collapsed(maxLength_)};
+}
 
 void TextEditingController::setText(std::string text) {
   int end = codePointCount(text);
@@ -56,6 +136,12 @@ class EditableTextState final : public State<EditableText>, public TextInputClie
     const auto& a = widget().args;
     if (a.readOnly) return;
     std::string text = incoming;
+    if (!a.inputFormatters.empty()) {
+      TextEditingValue before = a.controller->value();
+      TextEditingValue value{incoming, TextSelection::collapsed(codePointCount(incoming))};
+      for (const auto& f : a.inputFormatters) value = f->formatEditUpdate(before, value);
+      text = value.text;
+    }
     if (a.maxLength && *a.maxLength >= 0) {
       auto cps = utf8Decode(text);
       if (int(cps.size()) > *a.maxLength) {
@@ -140,6 +226,7 @@ class TextFieldState final : public State<TextField> {
                                        .obscureText = a.obscureText,
                                        .maxLines = a.maxLines,
                                        .maxLength = a.maxLength,
+                                       .inputFormatters = a.inputFormatters,
                                        .keyboardType = a.keyboardType,
                                        .textInputAction = a.textInputAction,
                                        .readOnly = a.readOnly || !a.enabled,

@@ -5,7 +5,10 @@
 
 #include <functional>
 #include <optional>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "runtime/change_notifier.h"
 #include "ui/painting/text_style.h"
@@ -26,6 +29,45 @@ struct TextEditingValue {
   std::string text{};
   TextSelection selection{};
   bool operator==(const TextEditingValue&) const = default;
+};
+
+// A step between the keyboard's new text and the field: it may change or refuse the edit.
+class TextInputFormatter {
+ public:
+  virtual ~TextInputFormatter() = default;
+  virtual TextEditingValue formatEditUpdate(const TextEditingValue& oldValue, const TextEditingValue& newValue) const = 0;
+};
+using TextInputFormatterPtr = std::shared_ptr<const TextInputFormatter>;
+
+// Keeps only the parts of the text that match a pattern (allow), or drops them (deny). The
+// pattern is an ECMAScript regular expression over code points (character classes may hold
+// any characters); it fails with core::ArgumentError when it is not one.
+class FilteringTextInputFormatter final : public TextInputFormatter {
+ public:
+  static TextInputFormatterPtr allow(std::string_view pattern);
+  static TextInputFormatterPtr deny(std::string_view pattern);
+  TextEditingValue formatEditUpdate(const TextEditingValue& oldValue, const TextEditingValue& newValue) const override;
+  // The ECMAScript escape of each special character of a text, for building patterns.
+  static std::string escape(std::string_view text);
+
+  struct Impl;
+  FilteringTextInputFormatter(std::shared_ptr<const Impl> impl, bool allow) : impl_(std::move(impl)), allow_(allow) {}
+
+ private:
+  std::shared_ptr<const Impl> impl_;
+  bool allow_;
+};
+
+// At most `maxLength` code points: a longer edit is cut there, or refused when the text was
+// already full.
+class LengthLimitingTextInputFormatter final : public TextInputFormatter {
+ public:
+  explicit LengthLimitingTextInputFormatter(int maxLength) : maxLength_(maxLength) {}
+  static TextInputFormatterPtr of(int maxLength) { return std::make_shared<LengthLimitingTextInputFormatter>(maxLength); }
+  TextEditingValue formatEditUpdate(const TextEditingValue& oldValue, const TextEditingValue& newValue) const override;
+
+ private:
+  int maxLength_;
 };
 
 class TextEditingController : public runtime::ChangeNotifier {
@@ -57,6 +99,8 @@ class EditableText : public StatefulWidget {
     bool obscureText = false;
     std::optional<int> maxLines = 1;
     std::optional<int> maxLength{};
+    // Applied in order to every edit from the keyboard, before maxLength.
+    std::vector<TextInputFormatterPtr> inputFormatters{};
     TextInputType keyboardType = TextInputType::text;
     TextInputAction textInputAction = TextInputAction::done;
     bool readOnly = false;
@@ -101,6 +145,7 @@ class TextField : public StatefulWidget {
     bool obscureText = false;
     std::optional<int> maxLines = 1;
     std::optional<int> maxLength{};
+    std::vector<TextInputFormatterPtr> inputFormatters{};
     bool enabled = true;
     bool readOnly = false;
     bool autofocus = false;

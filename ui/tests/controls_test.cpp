@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/time_zone.h"
 #include "ui/controls/app.h"
+#include "ui/controls/calendar_date_picker.h"
 #include "ui/controls/controls.h"
 #include "ui/controls/slider.h"
 #include "ui/controls/text_field.h"
@@ -100,6 +102,117 @@ TEST(TextFieldTest, MaxLengthCutsInCodePointsAndObscuredTextIsNotRead) {
   ASSERT_NE(p, nullptr) << tree.dump();
   EXPECT_EQ(p->value, "");
   t.pumpWidget(SizedBox({.width = 1.0, .height = 1.0}));
+}
+
+TEST(TextFieldTest, InputFormattersFilterThenLimitEachEdit) {
+  TextEditingController controller;
+  WidgetTester t;
+  std::vector<std::string> changes;
+  t.pumpWidget(page(TextField({.controller = &controller,
+                               .inputFormatters = {FilteringTextInputFormatter::allow("[0-9\u0660-\u0669]|/"),
+                                                   LengthLimitingTextInputFormatter::of(5)},
+                               .onChanged = [&](const std::string& s) { changes.push_back(s); },
+                               .key = Key("date")})));
+  t.enterText(find::byKey(Key("date")), "1a/2 b");
+  EXPECT_EQ(controller.text(), "1/2");
+  // Five code points, not five bytes.
+  t.enterText(find::byKey(Key("date")), "\u0661/\u0662/\u0663");
+  EXPECT_EQ(controller.text(), "\u0661/\u0662/\u0663");
+  // A full field refuses a longer edit; a letter alone changes nothing and reports nothing.
+  t.enterText(find::byKey(Key("date")), "\u0661/\u0662/\u0663\u0664");
+  EXPECT_EQ(controller.text(), "\u0661/\u0662/\u0663");
+  size_t before = changes.size();
+  t.enterText(find::byKey(Key("date")), "\u0661/\u0662/\u0663x");
+  EXPECT_EQ(changes.size(), before);
+
+  auto deny = FilteringTextInputFormatter::deny(" ");
+  EXPECT_EQ(deny->formatEditUpdate({}, {"1 2 3", {}}).text, "123");
+  EXPECT_EQ(FilteringTextInputFormatter::escape("a.b|c"), "a\\.b\\|c");
+  EXPECT_THROW(FilteringTextInputFormatter::allow("[0-"), core::ArgumentError);
+}
+
+class CalendarDatePickerTest : public ::testing::Test {
+ protected:
+  const core::TimeZone* saved = &core::TimeZone::device();
+  void SetUp() override { core::TimeZone::setDevice(core::TimeZone::utc()); }
+  void TearDown() override { core::TimeZone::setDevice(*saved); }
+  std::vector<core::DateTime> picked, months;
+  WidgetPtr picker(core::DateTime initial, core::DateTime first, core::DateTime last, const char* lang = "en") {
+    return App({.home = Scaffold({.body = CalendarDatePicker({.initialDate = initial,
+                                                             .firstDate = first,
+                                                             .lastDate = last,
+                                                             .currentDate = core::DateTime::local(2026, 3, 10),
+                                                             .onDateChanged = [this](core::DateTime d) { picked.push_back(d); },
+                                                             .onDisplayedMonthChanged = [this](core::DateTime d) { months.push_back(d); }})}),
+                .locale = Locale(lang),
+                .supportedLocales = {Locale(lang)}});
+  }
+};
+
+TEST_F(CalendarDatePickerTest, DaysAreButtonsWithinTheRangeAndMonthsPage) {
+  WidgetTester t;
+  t.pumpWidget(picker(core::DateTime::local(2026, 3, 10), core::DateTime::local(2026, 3, 5), core::DateTime::local(2026, 4, 20)));
+  EXPECT_TRUE(t.any(find::text("March 2026")));
+  // Sunday first in English: the weekday row, then 1 March (a Sunday) in the first column.
+  EXPECT_TRUE(t.any(find::text("S")));
+  auto semantics = t.semantics();
+  const SemanticsNode* tenth = semantics.findByLabel("10, Tuesday, March 10, 2026");
+  ASSERT_NE(tenth, nullptr);
+  EXPECT_EQ(tenth->flags.isSelected, true);
+  const SemanticsNode* fourth = semantics.findByLabel("4, Wednesday, March 4, 2026");
+  ASSERT_NE(fourth, nullptr);
+  EXPECT_EQ(fourth->flags.isEnabled, false);
+  t.tap(find::bySemanticsLabel("4, Wednesday, March 4, 2026"));
+  EXPECT_TRUE(picked.empty()) << "a day before the first date ignores taps";
+  EXPECT_EQ(semantics.findByLabel("Previous month")->flags.isEnabled, false);
+
+  t.tap(find::bySemanticsLabel("Next month"));
+  t.pumpAndSettle();
+  EXPECT_TRUE(t.any(find::text("April 2026")));
+  ASSERT_EQ(months.size(), 1u);
+  EXPECT_EQ(months[0], core::DateTime::local(2026, 4, 1));
+  t.tap(find::bySemanticsLabel("20, Monday, April 20, 2026"));
+  ASSERT_EQ(picked.size(), 1u);
+  EXPECT_EQ(picked[0], core::DateTime::local(2026, 4, 20));
+  auto after = t.semantics();
+  EXPECT_EQ(after.findByLabel("Next month")->flags.isEnabled, false);
+  // A swipe pages back.
+  t.drag(find::bySemanticsLabel("15, Wednesday, April 15, 2026"), Offset(300, 0));
+  t.pumpAndSettle();
+  EXPECT_TRUE(t.any(find::text("March 2026")));
+}
+
+TEST_F(CalendarDatePickerTest, TheYearChooserKeepsTheMonthWithinTheRange) {
+  WidgetTester t;
+  t.pumpWidget(picker(core::DateTime::local(2026, 3, 10), core::DateTime::local(2020, 6, 1), core::DateTime::local(2030, 2, 1)));
+  t.tap(find::bySemanticsLabel("March 2026"));
+  t.pumpAndSettle();
+  EXPECT_TRUE(t.any(find::text("2026")));
+  auto years = t.semantics();
+  ASSERT_NE(years.findByLabel("2026"), nullptr);
+  EXPECT_EQ(years.findByLabel("2026")->flags.isSelected, true);
+  t.tap(find::bySemanticsLabel("2030"));
+  t.pumpAndSettle();
+  // March 2030 lies beyond the last date: the last month opens.
+  EXPECT_TRUE(t.any(find::text("February 2030")));
+  ASSERT_FALSE(months.empty());
+  EXPECT_EQ(months.back(), core::DateTime::local(2030, 2, 1));
+}
+
+TEST_F(CalendarDatePickerTest, TheLocalesFirstWeekdayAndItsDigits) {
+  WidgetTester t;
+  t.pumpWidget(App({.home = Scaffold({.body = CalendarDatePicker({.initialDate = core::DateTime::local(2015, 2, 10),
+                                                                 .firstDate = core::DateTime::local(2015, 1, 1),
+                                                                 .lastDate = core::DateTime::local(2015, 12, 31),
+                                                                 .digits = platform::Digits::arabicIndic})}),
+                    .locale = Locale("de"),
+                    .supportedLocales = {Locale("de")}}));
+  // Monday first: 1 February 2015 (a Sunday) stands in the seventh column of the first row.
+  Rect first = t.getRect(find::bySemanticsLabelContaining("Sonntag, \u0661. Februar \u0662\u0660\u0661\u0665"));
+  Rect second = t.getRect(find::bySemanticsLabelContaining("Montag, \u0662. Februar \u0662\u0660\u0661\u0665"));
+  EXPECT_GT(first.left, second.left);
+  EXPECT_GT(second.top, first.top);
+  EXPECT_TRUE(t.any(find::text("\u0661")));
 }
 
 TEST(Controls, ASwitchTogglesThroughItsOwnerAndReadsAsToggled) {

@@ -25,11 +25,42 @@ class WidgetsDelegate final : public LocalizationsDelegate<WidgetsLocalizations>
   bool shouldReload(const LocalizationsDelegateBase&) const override { return false; }
 };
 
+// The date controls' texts: invalid format, out of range, previous and next month, select year.
+struct DateControlTexts {
+  const char* language;
+  const char* texts[5];
+};
+constexpr DateControlTexts kDateControlTexts[] = {
+    {"ar", {"\u0627\u0644\u062a\u0646\u0633\u064a\u0642 \u063a\u064a\u0631 \u0635\u0627\u0644\u062d.",
+            "\u0627\u0644\u062a\u0627\u0631\u064a\u062e \u062e\u0627\u0631\u062c \u0627\u0644\u0646\u0637\u0627\u0642.",
+            "\u0627\u0644\u0634\u0647\u0631 \u0627\u0644\u0633\u0627\u0628\u0642",
+            "\u0627\u0644\u0634\u0647\u0631 \u0627\u0644\u062a\u0627\u0644\u064a",
+            "\u0627\u062e\u062a\u064a\u0627\u0631 \u0627\u0644\u0633\u0646\u0629"}},
+    {"de", {"Ung\u00fcltiges Format.", "Au\u00dferhalb des Zeitraums.", "Vorheriger Monat", "N\u00e4chster Monat",
+            "Jahr ausw\u00e4hlen"}},
+    {"es", {"Formato no v\u00e1lido.", "Fuera del intervalo.", "Mes anterior", "Mes siguiente", "Seleccionar a\u00f1o"}},
+    {"fr", {"Format non valide.", "Hors plage.", "Mois pr\u00e9c\u00e9dent", "Mois suivant", "S\u00e9lectionner l\u2019ann\u00e9e"}},
+    {"it", {"Formato non valido.", "Fuori intervallo.", "Mese precedente", "Mese successivo", "Seleziona anno"}},
+    {"nl", {"Ongeldige notatie.", "Buiten bereik.", "Vorige maand", "Volgende maand", "Jaar selecteren"}},
+    {"tr", {"Ge\u00e7ersiz bi\u00e7im.", "Aral\u0131k d\u0131\u015f\u0131nda.", "\u00d6nceki ay", "Sonraki ay",
+            "Y\u0131l\u0131 se\u00e7in"}},
+};
+
 class MaterialDelegate final : public LocalizationsDelegate<MaterialLocalizations> {
  public:
   bool isSupported(const Locale&) const override { return true; }
-  runtime::Future<std::shared_ptr<MaterialLocalizations>> load(const Locale&) const override {
-    return runtime::Future<std::shared_ptr<MaterialLocalizations>>::value(std::make_shared<MaterialLocalizations>());
+  runtime::Future<std::shared_ptr<MaterialLocalizations>> load(const Locale& l) const override {
+    auto m = std::make_shared<MaterialLocalizations>();
+    std::string language = canonicalLanguageCode(l.languageCode());
+    for (const auto& row : kDateControlTexts) {
+      if (language != row.language) continue;
+      m->invalidDateFormatLabel = row.texts[0];
+      m->dateOutOfRangeLabel = row.texts[1];
+      m->previousMonthTooltip = row.texts[2];
+      m->nextMonthTooltip = row.texts[3];
+      m->selectYearSemanticsLabel = row.texts[4];
+    }
+    return runtime::Future<std::shared_ptr<MaterialLocalizations>>::value(m);
   }
   bool shouldReload(const LocalizationsDelegateBase&) const override { return false; }
 };

@@ -50,7 +50,8 @@ class LocalizationsDelegate : public LocalizationsDelegateBase {
 struct WidgetsLocalizations {
   TextDirection textDirection = TextDirection::ltr;
 };
-// The toolkit's texts for its standard controls (English, for every locale).
+// The toolkit's texts for its standard controls: English, with the date controls' texts also in
+// Arabic, German, Spanish, French, Italian, Dutch and Turkish.
 struct MaterialLocalizations {
   std::string modalBarrierDismissLabel = "Dismiss";
   std::string backButtonTooltip = "Back";
@@ -61,6 +62,12 @@ struct MaterialLocalizations {
   std::string dialogLabel = "Dialog";
   std::string bottomSheetLabel = "Bottom Sheet";
   std::string scrimLabel = "Scrim";
+  // The date controls.
+  std::string invalidDateFormatLabel = "Invalid format.";
+  std::string dateOutOfRangeLabel = "Out of range.";
+  std::string previousMonthTooltip = "Previous month";
+  std::string nextMonthTooltip = "Next month";
+  std::string selectYearSemanticsLabel = "Select year";
 };
 struct CupertinoLocalizations {
   std::string modalBarrierDismissLabel = "Dismiss";
