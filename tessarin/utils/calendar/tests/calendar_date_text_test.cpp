@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
+
+#include "core/errors.h"
+#include "tessarin/l10n/arabic_digit_localizations.h"
 #include "tessarin/l10n/arabic_digits.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/l10n/localizations_delegate.h"
@@ -73,6 +78,73 @@ TEST(LocalizeCalendarDigits, ReadsTheLanguageOfTheContextsCatalogue) {
          })}));
     EXPECT_EQ(seen, expected) << code;
   }
+}
+
+const AppLocalizations& catalogue(const char* code) {
+  static std::map<std::string, std::shared_ptr<AppLocalizations>> loaded;
+  auto& slot = loaded[code];
+  if (!slot) slot = ArabicDigitLocalizations::load(ui::Locale(code));
+  return *slot;
+}
+
+TEST(CalendarDateTexts, GregorianAndHijriTextsInTheirLanguages) {
+  DigitSettingGuard guard(ArabicDigits::western);
+  const core::DateTime march15 = core::DateTime::local(2026, 3, 15, 20);
+  struct Case {
+    const char* code;
+    const char* date;
+    const char* dayMonth;
+    const char* monthYear;
+    const char* shortDate;
+  } cases[] = {
+      {"en", "15 March 2026", "15 March", "March 2026", "15 Mar 2026"},
+      {"de", "15. M\u00e4rz 2026", "15. M\u00e4rz", "M\u00e4rz 2026", "15. M\u00e4rz 2026"},
+      {"es", "15 de marzo de 2026", "15 de marzo", "marzo de 2026", "15 mar 2026"},
+      {"fr", "15 mars 2026", "15 mars", "mars 2026", "15 mars 2026"},
+  };
+  for (const auto& c : cases) {
+    const auto& l = catalogue(c.code);
+    EXPECT_EQ(gregorianDateText(l, march15), c.date) << c.code;
+    EXPECT_EQ(gregorianDayMonthText(l, march15), c.dayMonth) << c.code;
+    EXPECT_EQ(gregorianMonthYearText(l, march15), c.monthYear) << c.code;
+    EXPECT_EQ(gregorianShortDateText(l, march15), c.shortDate) << c.code;
+  }
+  EXPECT_EQ(gregorianShortDayMonthText(catalogue("en"), march15), "15 Mar");
+
+  const auto& en = catalogue("en");
+  // 3 March 2026 is 14 Ramadan 1447.
+  EXPECT_EQ(hijriDateText(en, core::DateTime::local(2026, 3, 3)), "14 Ramadan 1447");
+  EXPECT_EQ(hijriDateText(en, core::DateTime::local(2026, 3, 3), 0, false), "14 Ramadan");
+  EXPECT_EQ(hijriDateText(en, core::DateTime::local(2026, 3, 3), 1), "15 Ramadan 1447");
+  EXPECT_EQ(hijriMonthYearText(en, 1447, 9), "Ramadan 1447");
+  EXPECT_EQ(hijriMonthName(catalogue("es"), 9), "Ramad\u00e1n");
+  EXPECT_EQ(hijriMonthName(catalogue("fr"), 11), "Dhou al-Qi\u2019da");
+  EXPECT_EQ(hijriCalendarDateText(catalogue("de"), {1447, 9, 5}), "5. Ramadan 1447");
+  // The fasting line ignores the offset.
+  EXPECT_EQ(fastingHijriDateText(en, core::DateTime::local(2025, 3, 5)), "Ramadan 5, 1446 AH");
+  EXPECT_EQ(fastingHijriDateText(catalogue("de"), core::DateTime::local(2025, 3, 5)), "5. Ramadan 1446 n. H.");
+  for (int month : {0, 13}) {
+    try {
+      hijriMonthName(en, month);
+      FAIL() << month;
+    } catch (const core::ArgumentError& e) {
+      EXPECT_EQ(e.name(), "month");
+    }
+  }
+}
+
+TEST(CalendarDateTexts, ArabicNumbersFollowTheDigitSetting) {
+  const auto& ar = catalogue("ar");
+  {
+    DigitSettingGuard guard(ArabicDigits::arabicIndic);
+    EXPECT_EQ(hijriCalendarDateText(ar, {1447, 9, 14}), "\u0661\u0664 \u0631\u0645\u0636\u0627\u0646 \u0661\u0664\u0664\u0667");
+    EXPECT_EQ(localizedCalendarDecimal(ar, 1447), "\u0661\u066c\u0664\u0664\u0667");
+    EXPECT_EQ(localizedCalendarYear(ar, 1447), "\u0661\u0664\u0664\u0667");
+  }
+  DigitSettingGuard guard(ArabicDigits::western);
+  EXPECT_EQ(hijriCalendarDateText(ar, {1447, 9, 14}), "14 \u0631\u0645\u0636\u0627\u0646 1447");
+  EXPECT_EQ(localizedCalendarDecimal(catalogue("en"), 1447), "1,447");
+  EXPECT_EQ(localizedCalendarYear(catalogue("en"), 1447), "1447");
 }
 
 }  // namespace
