@@ -28,6 +28,7 @@
 #include "tessarin/app/headless/haptics_play.h"
 #include "tessarin/app/headless/location_refresh.h"
 #include "tessarin/app/headless/today.h"
+#include "tessarin/components/calendar_picker/calendar_picker_views.h"
 #include "tessarin/components/city_search/city_search_dialog.h"
 #include "tessarin/components/log_viewer/log_viewer_modal.h"
 #include "tessarin/components/support/support_diagnostics_action.h"
@@ -143,6 +144,7 @@ ui::raster::RenderRegistry& registry() {
     host::registerShieldViews(reg);
     tessarin::registerRenderableViews(reg);
     tessarin::registerQiblaRenderableViews(reg);
+    tessarin::registerCalendarPickerViews(reg);
     return reg;
   }();
   return r;

@@ -541,6 +541,15 @@ std::shared_ptr<ui::PageController>& mainPageController() {
   static auto* v = new std::shared_ptr<ui::PageController>();
   return *v;
 }
+runtime::ValueNotifier<bool>& openSettingsOtherBottomSheetNotifier() {
+  static auto* v = new runtime::ValueNotifier<bool>(false);
+  return *v;
+}
+void openHijriDateAdjustment() {
+  openSettingsOtherBottomSheetNotifier().setValue(true);
+  auto pager = mainPageController();
+  if (pager && pager->hasClients()) pager->jumpToPage(TabHelper::indexOf(ZandrelTab::settingsScreen));
+}
 bool& manualCalibrationAllowed() {
   static bool v = false;
   return v;

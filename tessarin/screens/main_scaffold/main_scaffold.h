@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "runtime/change_notifier.h"
 #include "runtime/future.h"
 #include "runtime/stream.h"
 #include "tessarin/screens/main_scaffold/tab_helper.h"
@@ -34,6 +35,12 @@ std::shared_ptr<ui::PageController>& mainPageController();
 bool& manualCalibrationAllowed();
 // The last colour hint of the system navigation bar (a no-op on this host beyond the record).
 std::optional<ui::Color>& systemNavigationBarColor();
+// Set to true to ask the settings tab for its other-settings sheet (where the Hijri date is
+// corrected); the settings tab sets it back to false when it opens the sheet.
+runtime::ValueNotifier<bool>& openSettingsOtherBottomSheetNotifier();
+// What a calendar view's "adjust the Hijri date" does once it has closed: the request above,
+// then the settings tab shown at once when the main pager is there.
+void openHijriDateAdjustment();
 
 struct SizeConfig {
   static ui::MediaQueryData mediaQuery;
