@@ -366,6 +366,8 @@ int render(const std::vector<std::string_view>& args) {
   try {
     if (view->buildWithOptions) {
       if (rtl) viewOptions.emplace_back("--rtl");
+      // The view's own app frame takes the language too, as under --all.
+      if (language) viewOptions.insert(viewOptions.end(), {"--lang", *language});
       root = view->buildWithOptions(viewOptions);
     } else {
       root = view->build();
