@@ -13,5 +13,6 @@ int nudgeCommand(const std::vector<std::string_view>& args);
 int supportCommand(const std::vector<std::string_view>& args);
 int nativeLogCommand(const std::vector<std::string_view>& args);
 int appCommand(const std::vector<std::string_view>& args);
+int qiblaCommand(const std::vector<std::string_view>& args);
 
 }  // namespace host

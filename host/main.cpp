@@ -24,6 +24,7 @@
 #include "host/commands.h"
 #include "runtime/loop.h"
 #include "platform/haptics.h"
+#include "tessarin/components/qibla_diagnostics/qibla_diagnostics_sheet.h"
 #include "tessarin/screens/qibla_screen/qibla_screen_views.h"
 #include "tessarin/app/headless/haptics_play.h"
 #include "tessarin/app/headless/location_refresh.h"
@@ -69,6 +70,7 @@ constexpr const char* kUsage =
     "  widget      the widget extension: catalogue, placeholders, snapshots, timelines (widget --help)\n"
     "  haptics     play one of the tracker's haptic patterns and print its timeline (haptics --help)\n"
     "  support     the support report a user would send and the form it opens (support --help)\n"
+    "  qibla       the Qibla diagnostics support receives (qibla --help)\n"
     "  native-log  leave a log record for the app as the native side does (native-log --help)\n"
     "  version     print the version\n"
     "  help        print this text (also --help, -h)\n";
@@ -145,6 +147,7 @@ ui::raster::RenderRegistry& registry() {
     tessarin::registerRenderableViews(reg);
     tessarin::registerQiblaRenderableViews(reg);
     tessarin::registerCalendarPickerViews(reg);
+    tessarin::registerQiblaDiagnosticsViews(reg);
     return reg;
   }();
   return r;
@@ -759,6 +762,10 @@ int main(int argc, char** argv) {
   if (cmd == "support") {
     std::vector<std::string_view> args(argv + 2, argv + argc);
     return host::supportCommand(args);
+  }
+  if (cmd == "qibla") {
+    std::vector<std::string_view> args(argv + 2, argv + argc);
+    return host::qiblaCommand(args);
   }
   if (cmd == "native-log") {
     std::vector<std::string_view> args(argv + 2, argv + argc);

@@ -4,9 +4,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/date_time.h"
 #include "core/errors.h"
 #include "core/json.h"
 #include "platform/channel_registry.h"
+#include "platform/location_manager.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
 #include "runtime/timer.h"
@@ -66,9 +68,88 @@ std::vector<HeadingStep> parseHeadingScript(const std::string& text) {
     auto a = j.find("accuracy");
     if (h == j.end() || !h->is_number()) throw bad("\"heading\" must be a number");
     if (a == j.end() || !a->is_number()) throw bad("\"accuracy\" must be a number");
-    steps.push_back(HeadingStep::sample(at, h->get<double>(), a->get<double>()));
+    HeadingStep step = HeadingStep::sample(at, h->get<double>(), a->get<double>());
+    if (auto m = j.find("magnetic_heading"); m != j.end()) {
+      if (!m->is_number()) throw bad("\"magnetic_heading\" must be a number");
+      step.magneticHeading = m->get<double>();
+    }
+    if (auto v = j.find("true_heading"); v != j.end()) {
+      if (!v->is_boolean()) throw bad("\"true_heading\" must be true or false");
+      step.trueHeading = v->get<bool>();
+    }
+    steps.push_back(step);
   }
   return steps;
+}
+
+namespace {
+
+// -180 < d <= 180
+double wrapDegrees(double d) {
+  d = std::fmod(d, 360.0);
+  if (d <= -180) d += 360;
+  if (d > 180) d -= 360;
+  return d;
+}
+
+core::Json xyz(const Vector3& v) { return core::Json{{"x", v.x}, {"y", v.y}, {"z", v.z}}; }
+
+std::string snakeCase(std::string_view camel) {
+  std::string out;
+  for (char c : camel) {
+    if (c >= 'A' && c <= 'Z') {
+      out += '_';
+      out += char(c - 'A' + 'a');
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+Vector3 vectorOf(const core::Json& j, const std::string& name, const char* a = "x", const char* b = "y", const char* c = "z") {
+  if (!j.is_object()) throw core::FormatError("\"" + name + "\" must be an object");
+  Vector3 v;
+  double* out[] = {&v.x, &v.y, &v.z};
+  const char* keys[] = {a, b, c};
+  for (int i = 0; i < 3; ++i) {
+    auto it = j.find(keys[i]);
+    if (it == j.end() || !it->is_number()) {
+      throw core::FormatError("\"" + name + "\" needs a number \"" + keys[i] + "\"");
+    }
+    *out[i] = it->get<double>();
+  }
+  return v;
+}
+
+}  // namespace
+
+MotionSample MotionSample::fromJson(const core::Json& j) {
+  if (!j.is_object()) throw core::FormatError("not a JSON object");
+  MotionSample m;
+  if (auto h = j.find("heading"); h != j.end()) {
+    if (!h->is_number()) throw core::FormatError("\"heading\" must be a number");
+    m.heading = h->get<double>();
+  }
+  if (auto a = j.find("attitude"); a != j.end()) m.attitude = vectorOf(*a, "attitude", "roll", "pitch", "yaw");
+  std::pair<const char*, std::optional<Vector3>*> parts[] = {{"rotation", &m.rotation},
+                                                             {"gravity", &m.gravity},
+                                                             {"acceleration", &m.acceleration},
+                                                             {"field", &m.field},
+                                                             {"raw_field", &m.rawField}};
+  for (auto& [name, slot] : parts) {
+    if (auto v = j.find(name); v != j.end()) *slot = vectorOf(*v, name);
+  }
+  if (m.field) {
+    if (auto a = j["field"].find("accuracy"); a != j["field"].end()) {
+      static const char* kLevels[] = {"uncalibrated", "low", "medium", "high"};
+      bool known = false;
+      for (const char* l : kLevels) known = known || (a->is_string() && a->get_ref<const std::string&>() == l);
+      if (!known) throw core::FormatError("\"field\" accuracy must be uncalibrated, low, medium or high");
+      m.fieldAccuracy = a->get<std::string>();
+    }
+  }
+  return m;
 }
 
 struct HeadingHost::State {
@@ -80,6 +161,8 @@ struct HeadingHost::State {
   int listens = 0, cancels = 0, samples = 0;
   core::Json reference = nullptr;
   std::optional<HeadingStep> lastSample;
+  int64_t lastSampleAtMicros = 0;
+  std::optional<MotionSample> motion;
 
   void stop() {
     timers.clear();
@@ -96,6 +179,7 @@ struct HeadingHost::State {
           case HeadingStep::Kind::sample:
             ++samples;
             lastSample = step;
+            lastSampleAtMicros = core::nowMicros();
             s->success(core::Json{{"heading", step.heading}, {"accuracy", step.accuracy}});
             break;
           case HeadingStep::Kind::error:
@@ -110,19 +194,99 @@ struct HeadingHost::State {
   }
 
   core::Json diagnostics() const {
-    core::Json lastHeading = nullptr;
-    if (lastSample) {
-      lastHeading = core::Json{{"magnetic_heading_degrees", lastSample->heading},
-                               {"heading_accuracy_degrees", lastSample->accuracy}};
+    std::string form = Settings::get("ZANDREL_QIBLA_NATIVE_DIAGNOSTICS");
+    if (form == "error") return core::Json{{"platform", "iOS"}, {"error", "The motion manager did not answer"}};
+    if (form == "android") {
+      return core::Json{{"platform", "Android"},
+                        {"sensor_manager",
+                         {{"has_compass", hasCompass},
+                          {"compass_provider", hasCompass ? "rotation_vector" : "none"},
+                          {"true_north_reference_available", hasCompass && !reference.is_null()},
+                          {"rotation_vector_available", hasCompass && gyroscope},
+                          {"accelerometer_available", true},
+                          {"magnetometer_available", hasCompass},
+                          {"gyroscope_available", gyroscope},
+                          {"linear_acceleration_available", gyroscope}}}};
     }
-    return core::Json{
-        {"sensor_manager", {{"gyroscope_available", gyroscope}}},
-        {"core_motion", {{"gyroscope_available", gyroscope}}},
-        {"core_location",
-         {{"heading_available", hasCompass},
-          {"heading_updates_active", sink != nullptr && sink->isActive()},
-          {"last_heading", lastHeading}}},
-    };
+    return core::Json{{"platform", "iOS"}, {"core_location", coreLocation()}, {"core_motion", coreMotion()}};
+  }
+
+  core::Json coreLocation() const {
+    int64_t now = core::nowMicros();
+    bool services = LocationManager::locationServicesEnabled();
+    LocationAuthorization auth = LocationManager::authorization();
+    core::Json l = {{"heading_available", hasCompass}, {"heading_updates_active", sink != nullptr && sink->isActive()}};
+    if (lastSample) {
+      const HeadingStep& h = *lastSample;
+      bool valid = h.trueHeading;
+      double magnetic = h.magneticHeading.value_or(h.heading);
+      core::Json last = {{"selected_heading_degrees", h.heading},
+                         {"selected_heading_source", valid ? "true_heading" : "magnetic_heading"},
+                         {"true_heading_degrees", valid ? h.heading : -1.0},
+                         {"true_heading_valid", valid}};
+      if (!valid || h.magneticHeading) last["magnetic_heading_degrees"] = magnetic;
+      if (valid && h.magneticHeading) last["magnetic_declination_degrees"] = wrapDegrees(h.heading - magnetic);
+      last["heading_accuracy_degrees"] = h.accuracy;
+      last["heading_accuracy_valid"] = h.accuracy >= 0;
+      l["heading_source"] = valid ? "true_heading" : "magnetic_heading";
+      l["last_heading_event_age_ms"] = (now - lastSampleAtMicros) / 1000;
+      if (!valid) {
+        bool authorized = auth == LocationAuthorization::authorizedAlways || auth == LocationAuthorization::authorizedWhenInUse;
+        l["true_heading_unavailable_reason"] = !services    ? "location_services_disabled"
+                                               : !authorized ? "location_not_authorized"
+                                                             : "no_true_heading_in_sample";
+      }
+      l["last_heading"] = std::move(last);
+    }
+    if (!reference.is_null()) l["reference_location"] = reference;
+    l["location_services_enabled"] = services;
+    l["authorization_status"] = snakeCase(toString(auth));
+    l["accuracy_authorization"] = "full_accuracy";
+    if (auto fix = LocationManager::lastDeliveredFix()) {
+      l["last_location_metadata"] = {{"age_ms", (now - fix->timestamp.microsecondsSinceEpoch()) / 1000},
+                                     {"horizontal_accuracy_meters", fix->accuracy}};
+    }
+    return l;
+  }
+
+  core::Json coreMotion() const {
+    bool trueNorth = hasCompass && gyroscope && !reference.is_null();
+    core::Json frames = core::Json::array({"x_arbitrary_z_vertical"});
+    if (gyroscope) frames.push_back("x_arbitrary_corrected_z_vertical");
+    if (hasCompass && gyroscope) frames.push_back("x_magnetic_north_z_vertical");
+    if (trueNorth) frames.push_back("x_true_north_z_vertical");
+    core::Json m = {{"device_motion_available", gyroscope},
+                    {"device_motion_active", motion.has_value()},
+                    {"accelerometer_available", true},
+                    {"gyroscope_available", gyroscope},
+                    {"magnetometer_available", hasCompass},
+                    {"available_attitude_reference_frames", frames},
+                    {"requested_attitude_reference_frame", "x_true_north_z_vertical"}};
+    if (motion) m["active_attitude_reference_frame"] = trueNorth ? "x_true_north_z_vertical" : "x_arbitrary_z_vertical";
+    m["true_north_reference_available"] = trueNorth;
+    m["magnetic_north_reference_available"] = hasCompass && gyroscope;
+    if (!motion) return m;
+    core::Json d = core::Json::object();
+    if (motion->heading) {
+      d["heading_degrees"] = *motion->heading;
+      d["heading_valid"] = *motion->heading >= 0;
+    }
+    if (motion->attitude) {
+      d["attitude"] = {{"roll_radians", motion->attitude->x},
+                       {"pitch_radians", motion->attitude->y},
+                       {"yaw_radians", motion->attitude->z}};
+    }
+    if (motion->rotation) d["rotation_rate_rad_per_sec"] = xyz(*motion->rotation);
+    if (motion->gravity) d["gravity_g"] = xyz(*motion->gravity);
+    if (motion->acceleration) d["user_acceleration_mps2"] = xyz(*motion->acceleration);
+    if (motion->field) {
+      core::Json f = xyz(*motion->field);
+      if (!motion->fieldAccuracy.empty()) f["accuracy"] = motion->fieldAccuracy;
+      d["calibrated_magnetic_field_microteslas"] = std::move(f);
+    }
+    m["last_device_motion"] = std::move(d);
+    if (motion->rawField) m["raw_magnetometer"] = {{"last_data", {{"magnetic_field_microteslas", xyz(*motion->rawField)}}}};
+    return m;
   }
 };
 
@@ -187,6 +351,27 @@ std::optional<std::vector<HeadingStep>> HeadingHost::loadScript() {
 void HeadingHost::setScript(std::vector<HeadingStep> steps) { state_->script = std::move(steps); }
 void HeadingHost::setHasCompass(bool hasCompass) { state_->hasCompass = hasCompass; }
 void HeadingHost::setGyroscopeAvailable(bool available) { state_->gyroscope = available; }
+void HeadingHost::setMotion(std::optional<MotionSample> sample) { state_->motion = std::move(sample); }
+
+std::filesystem::path HeadingHost::motionFile() { return Paths::dataDirectory() / "sensors" / "motion.jsonl"; }
+
+std::optional<MotionSample> HeadingHost::loadMotion() {
+  std::ifstream in(motionFile());
+  if (!in) return std::nullopt;
+  std::optional<MotionSample> last;
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    try {
+      last = MotionSample::fromJson(core::Json::parse(line, nullptr, false));
+    } catch (const core::FormatError& e) {
+      throw core::FormatError("motion line " + std::to_string(number) + ": " + e.what());
+    }
+  }
+  return last;
+}
 
 void HeadingHost::emitRaw(const core::Json& event) {
   if (state_->sink) state_->sink->success(event);

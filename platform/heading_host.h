@@ -9,7 +9,16 @@
 // its start, as the phone's heading updates start afresh when they are restarted. The host
 // program reads its script from <data>/sensors/heading.jsonl ({"t_ms", "heading", "accuracy"}
 // lines, optionally {"t_ms", "error"} or {"t_ms", "end": true}) or makes one sample from
-// --heading/--accuracy; tests build scripts by hand.
+// --heading/--accuracy; tests build scripts by hand. A sample line may also carry
+// "magnetic_heading" (degrees) and "true_heading": false (the sample had no true heading, so
+// "heading" is the magnetic one).
+//
+// "getNativeDiagnostics" answers the phone's structure from what the host plays: the last
+// heading sample and its age, the reference location, the location manager's process-wide
+// state (services, authorisation, the last fix given out) and a device-motion reading from
+// <data>/sensors/motion.jsonl (its last line) or given by hand. What it does not play is left
+// out. The setting ZANDREL_QIBLA_NATIVE_DIAGNOSTICS=android answers the Android form,
+// =error a failed collection.
 //
 // Loop-bound; the timers of a listening period are dropped when the app stops listening.
 
@@ -31,6 +40,8 @@ struct HeadingStep {
   Kind kind = Kind::sample;
   int64_t atMs = 0;  // from the start of the listening period
   double heading = 0, accuracy = 0;
+  std::optional<double> magneticHeading;
+  bool trueHeading = true;  // false: `heading` is magnetic
   std::string error;  // the error's code
 
   static HeadingStep sample(int64_t atMs, double heading, double accuracy);
@@ -42,6 +53,24 @@ struct HeadingStep {
 // when a line is not an object with a whole "t_ms" of 0 or more and a numeric "heading" and
 // "accuracy" (or "error" text, or "end" true). Times need not be in order.
 std::vector<HeadingStep> parseHeadingScript(const std::string& text);
+
+struct Vector3 {
+  double x = 0, y = 0, z = 0;
+};
+
+// One reading of the device-motion sensors, each part optional. A file line:
+// {"heading": deg, "attitude": {"roll", "pitch", "yaw"} (radians), "rotation" (rad/s),
+//  "gravity" (g), "acceleration" (m/s²), "raw_field" (µT): {"x", "y", "z"},
+//  "field": {"x", "y", "z", "accuracy": "uncalibrated"|"low"|"medium"|"high"}}.
+struct MotionSample {
+  std::optional<double> heading;  // degrees; negative: the frame gives none
+  std::optional<Vector3> attitude;  // roll, pitch, yaw
+  std::optional<Vector3> rotation, gravity, acceleration, field, rawField;
+  std::string fieldAccuracy;
+
+  // Fails with core::FormatError naming the part that is wrong.
+  static MotionSample fromJson(const core::Json& json);
+};
 
 class HeadingHost {
  public:
@@ -61,10 +90,17 @@ class HeadingHost {
   // The file's script, or none when there is no file; fails with core::FormatError.
   static std::optional<std::vector<HeadingStep>> loadScript();
 
+  // <data directory>/sensors/motion.jsonl
+  static std::filesystem::path motionFile();
+  // The file's last reading, or none without a file or readings; fails with core::FormatError
+  // naming the line.
+  static std::optional<MotionSample> loadMotion();
+
   // Played from the next listening period on (a period already running keeps its own).
   void setScript(std::vector<HeadingStep> steps);
   void setHasCompass(bool hasCompass);
   void setGyroscopeAvailable(bool available);
+  void setMotion(std::optional<MotionSample> sample);
   // Sends one raw event now, when the app listens (tests use it for malformed samples).
   void emitRaw(const core::Json& event);
 

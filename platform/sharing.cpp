@@ -3,6 +3,9 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "core/date_time.h"
+#include "core/json.h"
+#include "platform/json_lines_log.h"
 #include "platform/paths.h"
 #include "platform/user_defaults.h"
 
@@ -48,6 +51,11 @@ class RecordingShareSheet final : public ShareSheet {
                                                         {"height", DefaultsValue(item.height)}}));
     if (a.size() > kMaxShared) a.erase(a.begin(), a.end() - kMaxShared);
     if (!f->set("shared", DefaultsValue(std::move(a)))) return failed("The share sheet could not be shown");
+    // Every share, for the person driving the host (the state keeps only the last ones).
+    JsonLinesLog::append("", "shares",
+                         core::Json{{"at", core::DateTime::now().toIso8601String()},
+                                    {"subject", item.subject},
+                                    {"text", item.text}});
     return runtime::Future<void>::done();
   }
 };

@@ -2,7 +2,8 @@
 // The clipboard and the system share sheet. There is neither here: the defaults record what the
 // app put on the clipboard and what it shared (the newest 20, with the subject and the anchor
 // rectangle) in the data directory (Library/Sharing/state.json), so the host and tests can see
-// it. Tests may put doubles in their place.
+// it; every share is also appended to <data>/shares.jsonl ({"at", "subject", "text"}). Tests may
+// put doubles in their place.
 
 #include <memory>
 #include <optional>

@@ -149,6 +149,8 @@ class QiblaViewModel : public runtime::ChangeNotifier {
   QiblaManager& qiblaManager() const { return *qiblaManager_; }
   const CompassManager& compassManager() const { return compassManager_; }
   NativeQiblaSensorService& sensorService() const { return *sensorService_; }
+  // The app's preference store it was made with (the diagnostics read theirs from it).
+  platform::SharedPreferences& preferences() const { return preferences_; }
 
  protected:
   std::string debugName() const override { return "QiblaViewModel"; }

@@ -1,12 +1,18 @@
 // Text fields (typing, submitting, focus, limits, obscured text, hints) and the standard
-// controls (switch, buttons, bottom navigation bar, progress ring, scaffold, slider).
+// controls (switch, buttons, bottom navigation bar, progress ring, scaffold, slider, expansion
+// tile, tooltip, selectable text, a long press of set length).
 
 #include <gtest/gtest.h>
 
 #include "core/time_zone.h"
+#include "platform/sharing.h"
 #include "ui/controls/app.h"
 #include "ui/controls/calendar_date_picker.h"
 #include "ui/controls/controls.h"
+#include "ui/controls/expansion_tile.h"
+#include "ui/controls/selectable_text.h"
+#include "ui/controls/tooltip.h"
+#include "ui/widgets/gesture_detector.h"
 #include "ui/controls/slider.h"
 #include "ui/controls/text_field.h"
 #include "ui/testing/widget_tester.h"
@@ -423,6 +429,122 @@ TEST(Controls, ASliderWithoutOnChangedIgnoresTouches) {
   ASSERT_NE(node, nullptr);
   EXPECT_EQ(node->flags.isEnabled, false);
   EXPECT_FALSE(node->hasAction(SemanticsAction::increase));
+}
+
+
+TEST(Controls, AnExpansionTileBuildsItsRowsOnlyWhileOpen) {
+  WidgetTester t;
+  int built = 0;
+  std::vector<bool> changes;
+  t.pumpWidget(page(ExpansionTile({.title = Text("3 values"),
+                                   .childrenBuilder =
+                                       [&] {
+                                         ++built;
+                                         return WidgetList{Text("Roll"), Text("Pitch"), Text("Yaw")};
+                                       },
+                                   .onExpansionChanged = [&](bool open) { changes.push_back(open); },
+                                   .expandHint = "Expand",
+                                   .collapseHint = "Collapse"})));
+  EXPECT_EQ(built, 0);
+  EXPECT_FALSE(t.any(find::text("Roll")));
+  auto tree = t.semantics();
+  const SemanticsNode* heading = tree.findByLabel("3 values");
+  ASSERT_NE(heading, nullptr);
+  EXPECT_TRUE(heading->flags.isButton);
+  EXPECT_EQ(heading->hint, "Expand");
+
+  t.tap(find::text("3 values"));
+  t.pumpAndSettle();
+  EXPECT_TRUE(t.any(find::text("Yaw")));
+  EXPECT_GE(built, 1);
+  tree = t.semantics();
+  EXPECT_EQ(tree.findByLabel("3 values")->hint, "Collapse");
+
+  t.tap(find::text("3 values"));
+  t.pumpAndSettle();
+  EXPECT_FALSE(t.any(find::text("Roll")));  // not kept while closed
+  EXPECT_EQ(changes, (std::vector<bool>{true, false}));
+  t.pumpWidget(SizedBox({}));
+}
+
+TEST(Controls, ALongPressOfSetLengthWaitsItsTimeOut) {
+  WidgetTester t;
+  int held = 0;
+  t.pumpWidget(page(Center({.child = GestureDetector({.onLongPress = [&] { ++held; },
+                                                      .longPressDuration = core::Duration::seconds(5),
+                                                      .child = SizedBox({.width = 100, .height = 100, .key = Key("hold")})})})));
+  auto hold = [&](core::Duration d) {
+    auto g = t.startGesture(t.getCenter(find::byKey(Key("hold"))));
+    t.pump(d);
+    g.up();
+    t.pump();
+  };
+  hold(core::Duration::milliseconds(4900));
+  EXPECT_EQ(held, 0);
+  hold(core::Duration::seconds(5));
+  EXPECT_EQ(held, 1);
+  t.pumpWidget(SizedBox({}));
+}
+
+class MemoryClipboard : public platform::Clipboard {
+ public:
+  runtime::Future<void> setText(std::string text) override {
+    last = std::move(text);
+    return runtime::Future<void>::done();
+  }
+  runtime::Future<std::optional<std::string>> text() override { return runtime::Future<std::optional<std::string>>::value(last); }
+  std::optional<std::string> last;
+};
+
+TEST(Controls, SelectableTextCopiesFromItsMenuOrItsScreenReaderAction) {
+  auto clipboard = std::make_shared<MemoryClipboard>();
+  platform::Clipboard::setInstance(clipboard);
+  WidgetTester t;
+  t.pumpWidget(page(Center({.child = SelectableText("12.35 deg")})));
+  t.longPress(find::text("12.35 deg"));
+  t.pump();
+  ASSERT_TRUE(t.any(find::text("Copy")));
+  t.tap(find::text("Copy"));
+  t.pump();
+  EXPECT_EQ(clipboard->last, "12.35 deg");
+  EXPECT_FALSE(t.any(find::text("Copy")));
+
+  // A tap elsewhere closes the menu without copying.
+  clipboard->last.reset();
+  t.longPress(find::text("12.35 deg"));
+  t.pump();
+  t.tapAt(Offset(5, 400));
+  t.pump();
+  EXPECT_FALSE(t.any(find::text("Copy")));
+  EXPECT_FALSE(clipboard->last);
+
+  auto tree = t.semantics();
+  const SemanticsNode* node = tree.findByLabel("12.35 deg");
+  ASSERT_NE(node, nullptr);
+  EXPECT_TRUE(node->performCustomAction("Copy"));
+  t.pump();
+  EXPECT_EQ(clipboard->last, "12.35 deg");
+  t.pumpWidget(SizedBox({}));
+  platform::Clipboard::setInstance(nullptr);
+}
+
+TEST(Controls, ATooltipIsReadAndShownForAWhileOnALongPress) {
+  WidgetTester t;
+  int taps = 0;
+  t.pumpWidget(page(Center({.child = Tooltip({.message = "Refresh",
+                                              .child = IconButton({.icon = SizedBox({}), .onPressed = [&] { ++taps; }})})})));
+  auto tree = t.semantics();
+  EXPECT_NE(tree.find([](const SemanticsNode& n) { return n.tooltip == "Refresh"; }), nullptr);
+  t.tap(find::byType<IconButton>());
+  EXPECT_EQ(taps, 1);
+  EXPECT_FALSE(t.any(find::text("Refresh")));
+  t.longPress(find::byType<IconButton>());
+  t.pump();
+  EXPECT_TRUE(t.any(find::text("Refresh")));
+  EXPECT_EQ(taps, 1);
+  t.pump(core::Duration::milliseconds(1600));
+  EXPECT_FALSE(t.any(find::text("Refresh")));
+  t.pumpWidget(SizedBox({}));
 }
 
 }  // namespace

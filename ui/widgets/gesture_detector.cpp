@@ -129,7 +129,12 @@ class GestureDetectorState final : public State<GestureDetector> {
     }
     ensure(doubleTap_, bool(a.onDoubleTap));
     if (doubleTap_) doubleTap_->onDoubleTap = [this] { if (widget().args.onDoubleTap) widget().args.onDoubleTap(); };
-    ensure(longPress_, a.onLongPress || a.onLongPressStart || a.onLongPressEnd || a.onLongPressUp);
+    bool wantLongPress = a.onLongPress || a.onLongPressStart || a.onLongPressEnd || a.onLongPressUp;
+    core::Duration hold = a.longPressDuration.value_or(kLongPressTimeout);
+    if (longPress_ && hold != longPressHold_) ensure(longPress_, false);  // made anew for the new hold time
+    if (wantLongPress && !longPress_) longPress_ = std::make_unique<LongPressGestureRecognizer>(hold);
+    longPressHold_ = hold;
+    ensure(longPress_, wantLongPress);
     if (longPress_) {
       longPress_->onLongPress = a.onLongPress ? [this] { if (widget().args.onLongPress) widget().args.onLongPress(); } : std::function<void()>();
       longPress_->onLongPressStart = a.onLongPressStart ? [this](const LongPressStartDetails& d) { if (widget().args.onLongPressStart) widget().args.onLongPressStart(d); }
@@ -169,6 +174,7 @@ class GestureDetectorState final : public State<GestureDetector> {
   std::unique_ptr<TapGestureRecognizer> tap_;
   std::unique_ptr<DoubleTapGestureRecognizer> doubleTap_;
   std::unique_ptr<LongPressGestureRecognizer> longPress_;
+  core::Duration longPressHold_ = kLongPressTimeout;
   std::unique_ptr<VerticalDragGestureRecognizer> vertical_;
   std::unique_ptr<HorizontalDragGestureRecognizer> horizontal_;
   std::unique_ptr<PanGestureRecognizer> pan_;

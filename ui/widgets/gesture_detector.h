@@ -4,6 +4,7 @@
 // actions, so a screen reader (and the tester) can trigger them.
 
 #include <functional>
+#include <optional>
 
 #include "ui/gestures/recognizer.h"
 #include "ui/rendering/proxy_box.h"
@@ -23,6 +24,8 @@ class GestureDetector : public StatefulWidget {
     std::function<void(const LongPressStartDetails&)> onLongPressStart{};
     std::function<void(const LongPressEndDetails&)> onLongPressEnd{};
     std::function<void()> onLongPressUp{};
+    // How long a press must be held to be a long press (the platform's 500 ms when unset).
+    std::optional<core::Duration> longPressDuration{};
     std::function<void(const DragDownDetails&)> onVerticalDragDown{};
     std::function<void(const DragStartDetails&)> onVerticalDragStart{};
     std::function<void(const DragUpdateDetails&)> onVerticalDragUpdate{};

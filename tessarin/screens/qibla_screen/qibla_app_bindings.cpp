@@ -5,10 +5,13 @@
 #include "runtime/future_utils.h"
 #include "tessarin/backend/managers/app_display_managers.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
+#include "tessarin/components/qibla_diagnostics/qibla_diagnostics_sheet.h"
 #include "tessarin/services/location/zandrel_location_manager.h"
+#include "tessarin/services/qibla_diagnostics_service.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/viewmodels/qibla_viewmodel.h"
 #include "ui/widgets/framework.h"
+#include "ui/widgets/provider.h"
 
 namespace tessarin {
 
@@ -99,6 +102,17 @@ std::shared_ptr<QiblaScreenHooks> makeQiblaScreenHooks(PrayerTimeManager& manage
     }
     return onAutoPilotClicked(*m, value, std::move(mounted), std::move(sheets));
   };
+  auto diagnostics = std::make_shared<QiblaDiagnosticsService>();
+  hooks->openDiagnostics = [m, diagnostics](ui::BuildContext& context) {
+    auto* vm = ui::maybeRead<QiblaViewModel>(context);
+    if (!vm) return;
+    runtime::unawaited(QiblaDiagnosticsButton::showDiagnosticsSheet(context, *vm, diagnostics, m), "qibla diagnostics sheet");
+  };
+  // The information sheet's form: precise location stays redacted.
+  hooks->buildQiblaFeedbackUri = [m, diagnostics](const QiblaViewModel& vm) {
+    return diagnostics->buildQiblaFeedbackUri(*m, vm, false);
+  };
+  hooks->launchSupportUri = [](std::string uri) { return SupportDiagnosticsService::launchSupportUri(std::move(uri)); };
   return hooks;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The Qibla tab over the app's own services: the prayer-time manager's facts the views read, the
 // auto-pilot switch's change handler, and the screen's hooks filled from the location manager,
-// the share manager and the system-gestures channel. Sheets owned by other parts of the app
-// (no permission, auto-pilot, always-on location, diagnostics) stay the caller's to set.
+// the share manager and the system-gestures channel, with the Qibla diagnostics sheet and the
+// support form. Sheets owned by other parts of the app (no permission, auto-pilot, always-on
+// location) stay the caller's to set.
 
 #include <functional>
 #include <memory>
@@ -52,7 +53,8 @@ runtime::Future<void> onAutoPilotClicked(PrayerTimeManager& manager, bool value,
 // permanently denied, and starts the manager's getLocation without waiting.
 runtime::Future<void> autoPilotAutomaticLocation(PrayerTimeManager& manager);
 
-// Hooks over the app's services; the sheets and manualCalibrationAllowed are left empty.
+// Hooks over the app's services; the other parts' sheets and manualCalibrationAllowed are left
+// empty. The diagnostics read the QiblaViewModel of the context they open from.
 std::shared_ptr<QiblaScreenHooks> makeQiblaScreenHooks(PrayerTimeManager& manager, ShareManager* share);
 
 }  // namespace tessarin

@@ -272,6 +272,7 @@ class StillHaveAnIssueState : public ui::State<QiblaStillHaveAnIssueButton> {
     busy_ = true;
     setState([] {});
     auto* hooks = ui::maybeRead<QiblaScreenHooks>(context());
+    const QiblaViewModel* vm = ui::maybeRead<QiblaViewModel>(context());
     ui::NavigatorState* navigator = ui::Navigator::maybeOf(context());
     std::weak_ptr<void> navigatorAlive = navigator ? navigator->lifetime() : std::weak_ptr<void>();
     std::string failure = AppLocalizations::of(context())->supportFormOpenError();
@@ -281,7 +282,7 @@ class StillHaveAnIssueState : public ui::State<QiblaStillHaveAnIssueButton> {
     runtime::unawaited(AnalyticsService::instance().track(AnalyticsEvent::qiblaStillHaveAnIssueTapped));
     std::string uri;
     try {
-      if (hooks && hooks->buildQiblaFeedbackUri) uri = co_await hooks->buildQiblaFeedbackUri();
+      if (hooks && hooks->buildQiblaFeedbackUri && vm) uri = co_await hooks->buildQiblaFeedbackUri(*vm);
     } catch (...) {
       if (!alive.expired() && mounted()) setState([this] { busy_ = false; });
       throw;

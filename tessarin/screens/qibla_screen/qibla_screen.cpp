@@ -5,9 +5,9 @@
 #include "core/date_time.h"
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
-#include "runtime/timer.h"
 #include "tessarin/backend/managers/app_display_managers.h"
 #include "tessarin/backend/managers/environment_manager.h"
+#include "tessarin/components/qibla_diagnostics/qibla_diagnostics_sheet.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/qibla_screen/compass.h"
 #include "tessarin/screens/qibla_screen/direction_message.h"
@@ -186,7 +186,6 @@ class QiblaScreenState : public ui::State<QiblaScreen>, public ui::WidgetsBindin
   void dispose() override {
     ZandrelLogger::debug("QiblaScreen disposed", kCategory);
     ui::Binding::instance().removeObserver(this);
-    longPress_.cancel();
     if (vm_) vm_->disposeResources();
   }
 
@@ -220,10 +219,14 @@ class QiblaScreenState : public ui::State<QiblaScreen>, public ui::WidgetsBindin
     if (!autoPilot) {
       header.push_back(AutoPilotQiblaWidget());
     } else {
-      if (boolPref("debugShowQiblaDiagnostics") && hooks_ && hooks_->openDiagnostics) {
-        header.push_back(ui::Semantics({.label = std::string("Qibla diagnostics"), .button = true,
-                                        .onTap = [this] { hooks_->openDiagnostics(this->context()); },
-                                        .child = ui::SizedBox({.width = d(44), .height = d(44)})}));
+      if (hooks_ && hooks_->openDiagnostics) {
+        // Shown while "debugShowQiblaDiagnostics" is on.
+        header.push_back(QiblaDiagnosticsButton({.viewModel = &vm, .onPressed = [this](ui::BuildContext&) {
+                                                   if (mounted() && hooks_ && hooks_->openDiagnostics) {
+                                                     hooks_->openDiagnostics(this->context());
+                                                   }
+                                                 }}));
+        header.push_back(ui::SizedBox({.width = d(8)}));
       }
       header.push_back(QiblaInformation(facing));
     }
@@ -332,17 +335,15 @@ class QiblaScreenState : public ui::State<QiblaScreen>, public ui::WidgetsBindin
                                                .child = ui::Stack({.children = std::move(layers)})})});
   }
 
-  // Staging only: holding anywhere for 5 s opens the diagnostics.
+  // Staging only: holding anywhere for 5 s (without moving), empty areas too, opens the diagnostics.
   ui::WidgetPtr withDiagnosticsLongPress(ui::WidgetPtr child) {
-    return ui::Listener({.onPointerDown =
-                             [this](const ui::PointerEvent&) {
-                               longPress_ = runtime::Timer::run(core::Duration::seconds(5), [this] {
-                                 if (mounted() && hooks_ && hooks_->openDiagnostics) hooks_->openDiagnostics(context());
-                               });
-                             },
-                         .onPointerUp = [this](const ui::PointerEvent&) { longPress_.cancel(); },
-                         .onPointerCancel = [this](const ui::PointerEvent&) { longPress_.cancel(); },
-                         .child = child});
+    return ui::GestureDetector({.onLongPress =
+                                    [this] {
+                                      if (mounted() && hooks_ && hooks_->openDiagnostics) hooks_->openDiagnostics(context());
+                                    },
+                                .longPressDuration = core::Duration::seconds(5),
+                                .behavior = ui::HitTestBehavior::opaque,
+                                .child = child});
   }
 
   std::shared_ptr<ui::RefreshController> refresh_ = std::make_shared<ui::RefreshController>();
@@ -351,7 +352,6 @@ class QiblaScreenState : public ui::State<QiblaScreen>, public ui::WidgetsBindin
   QiblaViewModel* vm_ = nullptr;
   const QiblaScreenHooks* hooks_ = nullptr;
   std::shared_ptr<ScreenView> view_;
-  runtime::Timer longPress_;
 };
 
 std::unique_ptr<ui::StateBase> QiblaScreen::createState() const { return std::make_unique<QiblaScreenState>(); }

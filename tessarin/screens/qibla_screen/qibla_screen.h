@@ -45,12 +45,13 @@ struct QiblaScreenHooks {
   std::function<runtime::Future<void>(ui::BuildContext&, bool, std::function<bool()> mounted)> onAutoPilotChanged;
   // Whether the suspend callback clears the compass accuracy ("deviation").
   std::function<bool()> manualCalibrationAllowed;
-  // The Qibla diagnostics sheet.
+  // The Qibla diagnostics sheet (the header's developer button, the debug strip, the staging
+  // hold); none: no entry shows.
   std::function<void(ui::BuildContext&)> openDiagnostics;
-  // The troubleshooting sheet's support form: its address with the full diagnostics
-  // (QiblaDiagnosticsService.buildQiblaFeedbackUri) and whether it could be opened
+  // The troubleshooting sheet's support form: its address with the full diagnostics for the
+  // view model (QiblaDiagnosticsService.buildQiblaFeedbackUri) and whether it could be opened
   // (SupportDiagnosticsService.launchSupportUri); none: the form does not open.
-  std::function<runtime::Future<std::string>()> buildQiblaFeedbackUri;
+  std::function<runtime::Future<std::string>(const QiblaViewModel&)> buildQiblaFeedbackUri;
   std::function<runtime::Future<bool>(std::string)> launchSupportUri;
 };
 

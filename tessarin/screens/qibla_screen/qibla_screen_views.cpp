@@ -7,7 +7,9 @@
 #include "platform/heading_host.h"
 #include "platform/location_host.h"
 #include "platform/shared_preferences.h"
+#include "runtime/future_utils.h"
 #include "runtime/stream.h"
+#include "tessarin/components/qibla_diagnostics/qibla_diagnostics_sheet.h"
 #include "tessarin/l10n/arabic_digit_localizations.h"
 #include "tessarin/l10n/localizations_delegate.h"
 #include "tessarin/screens/qibla_screen/compass.h"
@@ -95,6 +97,11 @@ class QiblaSceneState : public ui::State<QiblaScene> {
                             .margin = ui::EdgeInsets::symmetric(20, 0)});
     };
     hooks_->autoPilot = [autoPilot = o.autoPilot] { return autoPilot; };
+    hooks_->openDiagnostics = [](ui::BuildContext& context) {
+      if (auto* vm = ui::maybeRead<QiblaViewModel>(context)) {
+        runtime::unawaited(QiblaDiagnosticsButton::showDiagnosticsSheet(context, *vm), "qibla diagnostics sheet");
+      }
+    };
     if (o.configureHooks) o.configureHooks(*hooks_);
     vm_ = std::make_shared<QiblaViewModel>(
         CompassManager{}, prefs, std::make_shared<QiblaManager>(0), std::make_shared<NativeQiblaSensorService>(),

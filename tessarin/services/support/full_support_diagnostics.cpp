@@ -25,9 +25,9 @@ runtime::Future<core::Json> UnbuiltSectionAdapter::collect(const SupportDiagnost
 
 void SupportSectionRegistry::setQiblaSection(Factory factory) { qiblaFactory() = std::move(factory); }
 
-std::shared_ptr<SupportDiagnosticsAdapter> SupportSectionRegistry::qiblaSection() {
+std::shared_ptr<SupportDiagnosticsAdapter> SupportSectionRegistry::qiblaSection(bool includePreciseLocation) {
   if (auto& f = qiblaFactory()) {
-    if (auto section = f()) return section;
+    if (auto section = f(includePreciseLocation)) return section;
   }
   return std::make_shared<UnbuiltSectionAdapter>("qibla");
 }
@@ -35,9 +35,10 @@ std::shared_ptr<SupportDiagnosticsAdapter> SupportSectionRegistry::qiblaSection(
 void SupportSectionRegistry::resetForTesting() { qiblaFactory() = nullptr; }
 
 SupportDiagnosticsAdapters buildFullSupportDiagnostics(const PrayerTimeManager& manager,
-                                                       std::shared_ptr<SupportDiagnosticsAdapter> qiblaSection) {
+                                                       std::shared_ptr<SupportDiagnosticsAdapter> qiblaSection,
+                                                       bool includePreciseLocation) {
   SupportDiagnosticsAdapters out;
-  out.push_back(qiblaSection ? std::move(qiblaSection) : SupportSectionRegistry::qiblaSection());
+  out.push_back(qiblaSection ? std::move(qiblaSection) : SupportSectionRegistry::qiblaSection(includePreciseLocation));
   out.push_back(std::make_shared<PrayerTimesDiagnosticsAdapter>(manager, std::make_shared<PrayerTimesDiagnosticsService>()));
   out.push_back(std::make_shared<NotificationDiagnosticsAdapter>());
   out.push_back(std::make_shared<AppleWatchDiagnosticsAdapter>());

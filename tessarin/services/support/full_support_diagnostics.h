@@ -5,6 +5,10 @@
 // A section whose owner is not part of the app yet keeps its key and place and fails with
 // "not built", so the report carries {"error": "not built"} there; its owner plugs in through
 // `SupportSectionRegistry` (the Qibla screen's section: `setQiblaSection`).
+//
+// Precise location: every full report's "qibla" section carries precise coordinates only when
+// the report was asked for with `includePreciseLocation` (the Qibla diagnostics sheet's switch);
+// otherwise each such value is the redaction text.
 
 #include <functional>
 #include <memory>
@@ -29,16 +33,20 @@ class UnbuiltSectionAdapter : public SupportDiagnosticsAdapter {
 
 class SupportSectionRegistry {
  public:
-  using Factory = std::function<std::shared_ptr<SupportDiagnosticsAdapter>()>;
-  // The Qibla section's maker, for reports that are not given one; null: none (the stand-in).
+  // Given whether the report may carry precise location.
+  using Factory = std::function<std::shared_ptr<SupportDiagnosticsAdapter>(bool includePreciseLocation)>;
+  // The Qibla section's maker, for reports that are not given one; null (or a maker that gives
+  // none): the stand-in.
   static void setQiblaSection(Factory factory);
-  static std::shared_ptr<SupportDiagnosticsAdapter> qiblaSection();
+  static std::shared_ptr<SupportDiagnosticsAdapter> qiblaSection(bool includePreciseLocation = false);
   static void resetForTesting();
 };
 
 // A new list each call; every adapter is new except `qiblaSection` when given (the Qibla
-// screen passes its own). `manager` outlives the list.
+// screen passes its own, made with its own precise-location choice); otherwise the registry's
+// Qibla section gets `includePreciseLocation`. `manager` outlives the list.
 SupportDiagnosticsAdapters buildFullSupportDiagnostics(const PrayerTimeManager& manager,
-                                                       std::shared_ptr<SupportDiagnosticsAdapter> qiblaSection = nullptr);
+                                                       std::shared_ptr<SupportDiagnosticsAdapter> qiblaSection = nullptr,
+                                                       bool includePreciseLocation = false);
 
 }  // namespace tessarin

@@ -357,7 +357,7 @@ TEST_F(QiblaScreenTest, StillHaveAnIssueBuildsTheAddressOnceAndOpensTheFormOnlyF
   QiblaSceneOptions o;
   o.autoPilot = true;
   o.configureHooks = [&](QiblaScreenHooks& h) {
-    h.buildQiblaFeedbackUri = [&] {
+    h.buildQiblaFeedbackUri = [&](const QiblaViewModel&) {
       ++built;
       return address->future();
     };

@@ -234,7 +234,7 @@ TEST_F(SupportSectionsTest, TheFullSetIsNineSectionsInOrderWithTheUnbuiltOnesAsE
     std::string key() const override { return "qibla"; }
     runtime::Future<core::Json> collect(const SupportDiagnosticsContext&) override { co_return core::Json{{"ok", 1}}; }
   };
-  SupportSectionRegistry::setQiblaSection([] { return std::make_shared<Qibla>(); });
+  SupportSectionRegistry::setQiblaSection([](bool) { return std::make_shared<Qibla>(); });
   auto withQibla = buildFullSupportDiagnostics(*manager);
   EXPECT_EQ(await(withQibla[0]->collect(context())).dump(), R"({"ok":1})");
   auto given = std::make_shared<Qibla>();

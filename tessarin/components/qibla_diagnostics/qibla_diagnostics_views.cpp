@@ -1,0 +1,338 @@
+#include "tessarin/components/qibla_diagnostics/qibla_diagnostics_views.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
+#include "ui/controls/expansion_tile.h"
+#include "ui/controls/selectable_text.h"
+#include "ui/painting/canvas.h"
+#include "ui/widgets/basic.h"
+#include "ui/widgets/text.h"
+
+namespace tessarin {
+namespace {
+
+constexpr ui::Color kWhite{0xFFFFFFFF};
+constexpr ui::Color kRed{0xFFD00206};
+constexpr ui::Color kPaleBlue{0xFFC8E1F2};
+constexpr ui::Color kGreen{0xFF8ED4A7};
+
+double d(double v) { return Dimensions::dynamicSizeOf(v); }
+
+ui::TextStyle style(ui::Color color, double size, ui::FontWeight weight = ui::FontWeight::w400,
+                    std::optional<double> height = std::nullopt) {
+  return ui::TextStyle{.color = color, .fontSize = size, .fontWeight = weight, .height = height, .fontFamily = "Poppins"};
+}
+
+class GlyphPainter final : public ui::CustomPainter {
+ public:
+  GlyphPainter(QiblaDiagnosticsGlyph glyph, ui::Color color) : glyph_(glyph), color_(color) {}
+
+  void paint(ui::Canvas& canvas, ui::Size size) const override {
+    canvas.save();
+    canvas.scale(size.width / 24, size.height / 24);
+    ui::Paint line = ui::Paint::stroke(color_, 2);
+    line.strokeCap = ui::StrokeCap::round;
+    line.strokeJoin = ui::StrokeJoin::round;
+    ui::Paint fill = ui::Paint::fill(color_);
+    auto polyline = [&](std::vector<ui::Offset> points, bool close = false) {
+      ui::Path p;
+      p.addPolygon(points, close);
+      canvas.drawPath(p, line);
+    };
+    auto roundRect = [&](double l, double t, double w, double h, double r) {
+      canvas.drawRRect(ui::RRect::fromRectAndRadius(ui::Rect::fromLTWH(l, t, w, h), ui::Radius::circular(r)), line);
+    };
+    switch (glyph_) {
+      case QiblaDiagnosticsGlyph::bugReport:  // a beetle: body, head, six legs
+        roundRect(7.5, 8, 9, 12, 4.5);
+        polyline({{9, 8}, {10, 5.5}, {14, 5.5}, {15, 8}});
+        polyline({{12, 11}, {12, 18}});
+        for (double y : {10.5, 14.0, 17.5}) {
+          polyline({{7.5, y}, {4, y - 1}});
+          polyline({{16.5, y}, {20, y - 1}});
+        }
+        break;
+      case QiblaDiagnosticsGlyph::refresh: {  // an open circle with its arrow head
+        ui::Path arc;
+        for (int i = 0; i <= 24; ++i) {
+          double a = (-60 + i * 12.5) * std::numbers::pi / 180;
+          ui::Offset p{12 + 7.5 * std::cos(a), 12 + 7.5 * std::sin(a)};
+          if (i == 0) arc.moveTo(p.dx, p.dy);
+          else arc.lineTo(p.dx, p.dy);
+        }
+        canvas.drawPath(arc, line);
+        polyline({{15.5, 2.5}, {16, 5.6}, {12.8, 6.8}});
+        break;
+      }
+      case QiblaDiagnosticsGlyph::close:
+        polyline({{6, 6}, {18, 18}});
+        polyline({{18, 6}, {6, 18}});
+        break;
+      case QiblaDiagnosticsGlyph::error:
+        canvas.drawCircle({12, 12}, 9, line);
+        polyline({{12, 7.5}, {12, 13}});
+        canvas.drawCircle({12, 16.5}, 1.2, fill);
+        break;
+      case QiblaDiagnosticsGlyph::warning:
+        polyline({{12, 3.5}, {21.5, 20}, {2.5, 20}}, true);
+        polyline({{12, 9.5}, {12, 14}});
+        canvas.drawCircle({12, 17}, 1.1, fill);
+        break;
+      case QiblaDiagnosticsGlyph::info:
+        canvas.drawCircle({12, 12}, 9, line);
+        polyline({{12, 11}, {12, 16.5}});
+        canvas.drawCircle({12, 7.5}, 1.2, fill);
+        break;
+      case QiblaDiagnosticsGlyph::checkCircle:
+        canvas.drawCircle({12, 12}, 9, line);
+        polyline({{7.5, 12.5}, {10.5, 15.5}, {16.5, 9}});
+        break;
+      case QiblaDiagnosticsGlyph::supportAgent: {  // a head with a headset and its microphone
+        canvas.drawCircle({12, 11}, 4.5, line);
+        ui::Path band;
+        for (int i = 0; i <= 18; ++i) {
+          double a = (180 + i * 10) * std::numbers::pi / 180;
+          ui::Offset p{12 + 8 * std::cos(a), 11 + 8 * std::sin(a)};
+          if (i == 0) band.moveTo(p.dx, p.dy);
+          else band.lineTo(p.dx, p.dy);
+        }
+        canvas.drawPath(band, line);
+        roundRect(2.5, 9.5, 3, 5, 1.2);
+        roundRect(18.5, 9.5, 3, 5, 1.2);
+        polyline({{20, 14.5}, {20, 17}, {14, 19}});
+        polyline({{6, 21}, {7, 17.5}, {17, 17.5}, {18, 21}});
+        break;
+      }
+      case QiblaDiagnosticsGlyph::copy:
+        roundRect(8.5, 8.5, 11, 12, 2);
+        polyline({{5, 16}, {4.5, 15.5}, {4.5, 5.5}, {5.5, 4.5}, {14.5, 4.5}, {15.5, 5}});
+        break;
+      case QiblaDiagnosticsGlyph::share:  // a tray with an arrow leaving it
+        polyline({{8, 10}, {5.5, 10}, {5.5, 20.5}, {18.5, 20.5}, {18.5, 10}, {16, 10}});
+        polyline({{12, 14.5}, {12, 3}});
+        polyline({{8.5, 6.5}, {12, 3}, {15.5, 6.5}});
+        break;
+    }
+    canvas.restore();
+  }
+  bool shouldRepaint(const ui::CustomPainter& old) const override {
+    auto* o = dynamic_cast<const GlyphPainter*>(&old);
+    return !o || o->glyph_ != glyph_ || o->color_ != color_;
+  }
+
+ private:
+  QiblaDiagnosticsGlyph glyph_;
+  ui::Color color_;
+};
+
+QiblaDiagnosticsGlyph severityGlyph(QiblaDiagnosticsSeverity s) {
+  switch (s) {
+    case QiblaDiagnosticsSeverity::critical: return QiblaDiagnosticsGlyph::error;
+    case QiblaDiagnosticsSeverity::warning: return QiblaDiagnosticsGlyph::warning;
+    case QiblaDiagnosticsSeverity::info: return QiblaDiagnosticsGlyph::info;
+    case QiblaDiagnosticsSeverity::healthy: return QiblaDiagnosticsGlyph::checkCircle;
+  }
+  return QiblaDiagnosticsGlyph::info;
+}
+
+const char* severityWord(QiblaDiagnosticsSeverity s) {
+  switch (s) {
+    case QiblaDiagnosticsSeverity::critical: return "Critical";
+    case QiblaDiagnosticsSeverity::warning: return "Warning";
+    case QiblaDiagnosticsSeverity::info: return "Information";
+    case QiblaDiagnosticsSeverity::healthy: return "Healthy";
+  }
+  return "";
+}
+
+ui::WidgetPtr divider() {
+  return ui::Container({.color = kWhite.withAlpha(20), .height = 0.5});
+}
+
+}  // namespace
+
+ui::Color qiblaDiagnosticsSeverityColor(QiblaDiagnosticsSeverity severity) {
+  switch (severity) {
+    case QiblaDiagnosticsSeverity::critical: return kRed;
+    case QiblaDiagnosticsSeverity::warning: return ZandrelColor::peach;
+    case QiblaDiagnosticsSeverity::info: return kPaleBlue;
+    case QiblaDiagnosticsSeverity::healthy: return kGreen;
+  }
+  return kPaleBlue;
+}
+
+ui::Color qiblaDiagnosticsToneColor(QiblaDiagnosticsVisualTone tone) {
+  switch (tone) {
+    case QiblaDiagnosticsVisualTone::critical: return kRed;
+    case QiblaDiagnosticsVisualTone::warning: return ZandrelColor::peach;
+    case QiblaDiagnosticsVisualTone::neutral: return kWhite.withOpacity(0.48);
+    case QiblaDiagnosticsVisualTone::waiting: return kWhite.withOpacity(0.38);
+  }
+  return kWhite;
+}
+
+ui::WidgetPtr qiblaDiagnosticsGlyph(QiblaDiagnosticsGlyph glyph, ui::Color color, double size) {
+  return ui::ExcludeSemantics(
+      {.child = ui::CustomPaint({.painter = std::make_shared<GlyphPainter>(glyph, color), .size = ui::Size(size, size)})});
+}
+
+ui::WidgetPtr QiblaDiagnosticsVerdictSection::build(ui::BuildContext&) const {
+  ui::Color colour = qiblaDiagnosticsSeverityColor(verdict.severity);
+  return ui::Semantics(
+      {.label = std::string(severityWord(verdict.severity)) + ": " + verdict.title + "\n" + verdict.detail,
+       .header = true,
+       .excludeSemantics = true,
+       .child = ui::Container(
+           {.padding = ui::EdgeInsets::all(d(16)),
+            .decoration = ui::BoxDecoration{.color = kWhite.withOpacity(0.05),
+                                            .border = ui::Border::all(colour.withOpacity(0.56), 1),
+                                            .borderRadius = ui::BorderRadius::circular(d(14))},
+            .child = ui::Row(
+                {.children = {qiblaDiagnosticsGlyph(severityGlyph(verdict.severity), colour, d(26)),
+                              ui::SizedBox({.width = d(12)}),
+                              ui::Expanded({.child = ui::Column(
+                                                {.children = {ui::Text(verdict.title,
+                                                                       {.style = style(kWhite, Dimensions::fontSize18(),
+                                                                                       ui::FontWeight::w600)}),
+                                                              ui::SizedBox({.height = d(4)}),
+                                                              ui::Text(verdict.detail,
+                                                                       {.style = style(kWhite.withOpacity(0.72),
+                                                                                       Dimensions::fontSize13(),
+                                                                                       ui::FontWeight::w400, 1.35)})},
+                                                 .crossAxisAlignment = ui::CrossAxisAlignment::start})})},
+                 .crossAxisAlignment = ui::CrossAxisAlignment::start})})});
+}
+
+ui::WidgetPtr QiblaDiagnosticsSectionContainer::build(ui::BuildContext&) const {
+  ui::WidgetList children{
+      ui::Semantics({.header = true,
+                     .child = ui::Text(args.title, {.style = style(kWhite, d(16), ui::FontWeight::w600)})}),
+  };
+  if (!args.subtitle.empty()) {
+    children.push_back(ui::SizedBox({.height = d(2)}));
+    children.push_back(ui::Text(args.subtitle, {.style = style(kWhite.withOpacity(0.56), Dimensions::fontSize12(),
+                                                               ui::FontWeight::w400, 1.32)}));
+  }
+  if (args.content) {
+    children.push_back(ui::SizedBox({.height = d(10)}));
+    children.push_back(args.content);
+  }
+  return ui::Container({.padding = ui::EdgeInsets::all(d(14)),
+                        .decoration = ui::BoxDecoration{.color = kWhite.withOpacity(0.045),
+                                                        .border = ui::Border::all(kWhite.withOpacity(0.08), 1),
+                                                        .borderRadius = ui::BorderRadius::circular(d(14))},
+                        .child = ui::Column({.children = std::move(children),
+                                             .crossAxisAlignment = ui::CrossAxisAlignment::stretch})});
+}
+
+ui::WidgetPtr QiblaDiagnosticsReportSectionCard::build(ui::BuildContext&) const {
+  // Shared by the rows' builder, which may run after this view is gone.
+  auto shared = std::make_shared<const QiblaDiagnosticsReportSection>(section);
+  auto open = std::make_shared<const std::set<std::string>>(initiallyOpen);
+  auto rows = [shared, open] {
+    ui::WidgetList out;
+    out.reserve(shared->rows.size() * 2);
+    for (size_t i = 0; i < shared->rows.size(); ++i) {
+      if (i > 0) out.push_back(divider());
+      const auto& row = shared->rows[i];
+      out.push_back(QiblaDiagnosticsReportRowTile(row, open->contains(row.label)));
+    }
+    return out;
+  };
+  ui::WidgetPtr content;
+  if (section.alwaysExpanded) {
+    content = ui::Column({.children = rows(), .crossAxisAlignment = ui::CrossAxisAlignment::stretch});
+  } else {
+    content = ui::ExpansionTile({.title = ui::Text(std::to_string(section.rows.size()) + " values",
+                                                   {.style = style(kWhite.withOpacity(0.72), Dimensions::fontSize12())}),
+                                 .childrenBuilder = rows,
+                                 .initiallyExpanded = initiallyOpen.contains(section.title),
+                                 .iconColor = ZandrelColor::peach,
+                                 .collapsedIconColor = kWhite.withOpacity(0.54),
+                                 .iconSize = d(22),
+                                 .tilePadding = ui::EdgeInsets{},
+                                 .minTileHeight = d(40),
+                                 .expandHint = "Expand",
+                                 .collapseHint = "Collapse"});
+  }
+  return QiblaDiagnosticsSectionContainer({.title = section.title, .content = content, .subtitle = section.description});
+}
+
+ui::WidgetPtr QiblaDiagnosticsReportRowTile::build(ui::BuildContext&) const {
+  ui::Color toneColour = qiblaDiagnosticsToneColor(row.tone);
+  ui::Color valueColour = row.tone == QiblaDiagnosticsVisualTone::neutral ? kWhite : toneColour;
+  ui::WidgetList labelColumn{ui::Text(row.label, {.style = style(kWhite.withOpacity(0.72), Dimensions::fontSize13(),
+                                                                 ui::FontWeight::w500)})};
+  if (!row.sourceLabel.empty()) {
+    labelColumn.push_back(ui::SizedBox({.height = d(4)}));
+    labelColumn.push_back(QiblaDiagnosticsSourceBadge(row.sourceLabel));
+  }
+  ui::WidgetPtr heading = ui::Padding(
+      {.padding = ui::EdgeInsets::symmetric(0, d(8)),
+       .child = ui::Row(
+           {.children = {ui::Padding({.padding = ui::EdgeInsets::only(0, d(6), 0, 0),
+                                      .child = ui::Container({.decoration = ui::BoxDecoration{.color = toneColour,
+                                                                                              .shape = ui::BoxShape::circle},
+                                                              .width = d(7),
+                                                              .height = d(7)})}),
+                         ui::SizedBox({.width = d(8)}),
+                         ui::Expanded({.flex = 5,
+                                       .child = ui::Column({.children = std::move(labelColumn),
+                                                            .crossAxisAlignment = ui::CrossAxisAlignment::start})}),
+                         ui::SizedBox({.width = d(12)}),
+                         ui::Expanded({.flex = 4,
+                                       .child = ui::SelectableText(
+                                           row.value, {.style = style(valueColour, Dimensions::fontSize13(),
+                                                                      ui::FontWeight::w600),
+                                                       .textAlign = ui::TextAlign::end})})},
+            .crossAxisAlignment = ui::CrossAxisAlignment::start})});
+  auto shared = std::make_shared<const QiblaDiagnosticsReportRow>(row);
+  auto details = [shared] {
+    const auto& r = *shared;
+    ui::WidgetList out{QiblaDiagnosticsRowDetail("Definition", r.definition),
+                       QiblaDiagnosticsRowDetail("Why it matters", r.whyItMatters),
+                       QiblaDiagnosticsRowDetail("Source", r.sourceKey)};
+    if (r.formula) out.push_back(QiblaDiagnosticsRowDetail("Formula", *r.formula));
+    if (r.interpretation) out.push_back(QiblaDiagnosticsRowDetail("Interpretation", *r.interpretation));
+    if (r.privacy) out.push_back(QiblaDiagnosticsRowDetail("Privacy", *r.privacy));
+    return out;
+  };
+  return ui::ExpansionTile({.title = heading,
+                            .childrenBuilder = details,
+                            .initiallyExpanded = initiallyOpen,
+                            .iconColor = ZandrelColor::peach,
+                            .collapsedIconColor = kWhite.withOpacity(0.38),
+                            .iconSize = d(20),
+                            .tilePadding = ui::EdgeInsets{},
+                            .childrenPadding = ui::EdgeInsetsDirectional::only(d(15), 0, d(4), d(10)),
+                            .minTileHeight = d(36),
+                            .expandHint = "Expand",
+                            .collapseHint = "Collapse"});
+}
+
+ui::WidgetPtr QiblaDiagnosticsRowDetail::build(ui::BuildContext&) const {
+  return ui::Padding(
+      {.padding = ui::EdgeInsets::only(0, d(4), 0, d(4)),
+       .child = ui::Column(
+           {.children = {ui::Text(label, {.style = style(ZandrelColor::peach.withOpacity(0.82), Dimensions::fontSize11(),
+                                                         ui::FontWeight::w600)}),
+                         ui::SizedBox({.height = d(2)}),
+                         ui::SelectableText(text, {.style = style(kWhite.withOpacity(0.72), Dimensions::fontSize12(),
+                                                                  ui::FontWeight::w400, 1.35)})},
+            .crossAxisAlignment = ui::CrossAxisAlignment::start})});
+}
+
+ui::WidgetPtr QiblaDiagnosticsSourceBadge::build(ui::BuildContext&) const {
+  return ui::Container({.padding = ui::EdgeInsets::symmetric(d(6), d(2)),
+                        .decoration = ui::BoxDecoration{.color = kWhite.withOpacity(0.06),
+                                                        .border = ui::Border::all(kWhite.withOpacity(0.08), 1),
+                                                        .borderRadius = ui::BorderRadius::circular(d(6))},
+                        .child = ui::Text(text, {.style = style(kWhite.withOpacity(0.64), Dimensions::fontSize10(),
+                                                                ui::FontWeight::w600),
+                                                 .maxLines = 1})});
+}
+
+}  // namespace tessarin
