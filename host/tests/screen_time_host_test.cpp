@@ -12,27 +12,14 @@
 
 #include "core/date_time.h"
 #include "core/json.h"
+#include "host/tests/host_program.h"
 #include "platform/settings.h"
 #include "platform/user_defaults.h"
 
 namespace {
 
-struct Run {
-  int code = -1;
-  std::string out;
-};
-
-Run zandrel(const std::string& args) {
-  Run r;
-  FILE* p = popen(("'" ZANDREL_PROGRAM "' " + args + " 2>&1").c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+using host::testing::Run;
+using host::testing::zandrel;
 
 class ScreenTimeHostTest : public ::testing::Test {
  protected:

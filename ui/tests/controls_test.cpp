@@ -472,6 +472,7 @@ TEST(Controls, ALongPressOfSetLengthWaitsItsTimeOut) {
   int held = 0;
   t.pumpWidget(page(Center({.child = GestureDetector({.onLongPress = [&] { ++held; },
                                                       .longPressDuration = core::Duration::seconds(5),
+                                                      .behavior = HitTestBehavior::opaque,
                                                       .child = SizedBox({.width = 100, .height = 100, .key = Key("hold")})})})));
   auto hold = [&](core::Duration d) {
     auto g = t.startGesture(t.getCenter(find::byKey(Key("hold"))));

@@ -44,43 +44,44 @@ ui::TextStyle style(ui::Color color, double size, ui::FontWeight weight = ui::Fo
   return ui::TextStyle{.color = color, .fontSize = size, .fontWeight = weight, .height = height, .fontFamily = "Poppins"};
 }
 
+// A button as screen readers and taps reach it: one label, the whole area tappable. Disabled
+// without `onTap`.
+ui::WidgetPtr pressable(std::string label, std::function<void()> onTap, ui::WidgetPtr child) {
+  bool enabled = bool(onTap);
+  return ui::Semantics({.label = std::move(label),
+                        .button = true,
+                        .enabled = enabled,
+                        .onTap = onTap,
+                        .excludeSemantics = true,
+                        .child = ui::GestureDetector(
+                            {.onTap = onTap, .behavior = ui::HitTestBehavior::opaque, .child = std::move(child)})});
+}
+
 // A round icon button with its tooltip (the header's refresh and close).
 ui::WidgetPtr headerButton(QiblaDiagnosticsGlyph glyph, const char* tooltip, std::function<void()> onPressed) {
-  return ui::Tooltip({.message = tooltip,
-                      .child = ui::Semantics({.label = std::string(tooltip),
-                                              .button = true,
-                                              .onTap = onPressed,
-                                              .excludeSemantics = true,
-                                              .child = ui::GestureDetector(
-                                                  {.onTap = onPressed,
-                                                   .behavior = ui::HitTestBehavior::opaque,
-                                                   .child = ui::SizedBox({.width = d(44),
-                                                                          .height = d(44),
-                                                                          .child = ui::Center({.child = qiblaDiagnosticsGlyph(
-                                                                                                   glyph, kWhite.withOpacity(0.85), d(22))})})})})});
+  return ui::Tooltip(
+      {.message = tooltip,
+       .child = pressable(tooltip, std::move(onPressed),
+                          ui::SizedBox({.width = d(44),
+                                        .height = d(44),
+                                        .child = ui::Center({.child = qiblaDiagnosticsGlyph(
+                                                                 glyph, kWhite.withOpacity(0.85), d(22))})}))});
 }
 
 // An outlined button of the support package (copy, share).
 ui::WidgetPtr actionButton(QiblaDiagnosticsGlyph glyph, const char* label, std::function<void()> onPressed) {
-  return ui::Semantics(
-      {.label = std::string(label),
-       .button = true,
-       .onTap = onPressed,
-       .excludeSemantics = true,
-       .child = ui::GestureDetector(
-           {.onTap = onPressed,
-            .behavior = ui::HitTestBehavior::opaque,
-            .child = ui::Container(
-                {.alignment = ui::Alignment::center(),
-                 .decoration = ui::BoxDecoration{.border = ui::Border::all(ZandrelColor::peach.withOpacity(0.7), 1),
-                                                 .borderRadius = ui::BorderRadius::circular(d(12))},
-                 .height = d(44),
-                 .child = ui::Row({.children = {qiblaDiagnosticsGlyph(glyph, ZandrelColor::peach, d(18)),
-                                                ui::SizedBox({.width = d(8)}),
-                                                ui::Text(label, {.style = style(ZandrelColor::peach, Dimensions::fontSize14(),
-                                                                                ui::FontWeight::w600)})},
-                                   .mainAxisAlignment = ui::MainAxisAlignment::center,
-                                   .mainAxisSize = ui::MainAxisSize::min})})})});
+  return pressable(
+      label, std::move(onPressed),
+      ui::Container({.alignment = ui::Alignment::center(),
+                     .decoration = ui::BoxDecoration{.border = ui::Border::all(ZandrelColor::peach.withOpacity(0.7), 1),
+                                                     .borderRadius = ui::BorderRadius::circular(d(12))},
+                     .height = d(44),
+                     .child = ui::Row({.children = {qiblaDiagnosticsGlyph(glyph, ZandrelColor::peach, d(18)),
+                                                    ui::SizedBox({.width = d(8)}),
+                                                    ui::Text(label, {.style = style(ZandrelColor::peach, Dimensions::fontSize14(),
+                                                                                    ui::FontWeight::w600)})},
+                                       .mainAxisAlignment = ui::MainAxisAlignment::center,
+                                       .mainAxisSize = ui::MainAxisSize::min})}));
 }
 
 class QiblaDiagnosticsSheetState final : public ui::State<QiblaDiagnosticsSheet> {
@@ -239,27 +240,19 @@ class QiblaDiagnosticsSheetState final : public ui::State<QiblaDiagnosticsSheet>
                running ? ui::WidgetPtr(SupportDiagnosticsIndicator({.size = 18, .color = ZandrelColor::navy}))
                        : qiblaDiagnosticsGlyph(QiblaDiagnosticsGlyph::supportAgent, ZandrelColor::navy, d(20));
            const char* label = running ? "Preparing support report\u2026" : "Send to support";
-           return ui::Semantics(
-               {.label = std::string(label),
-                .button = true,
-                .enabled = !running,
-                .onTap = onTap,
-                .excludeSemantics = true,
-                .child = ui::GestureDetector(
-                    {.onTap = onTap,
-                     .behavior = ui::HitTestBehavior::opaque,
-                     .child = ui::Container(
-                         {.alignment = ui::Alignment::center(),
-                          .decoration = ui::BoxDecoration{.color = running ? ZandrelColor::peach.withOpacity(0.7)
-                                                                           : ZandrelColor::peach,
-                                                          .borderRadius = ui::BorderRadius::circular(d(12))},
-                          .height = d(48),
-                          .child = ui::Row({.children = {face, ui::SizedBox({.width = d(10)}),
-                                                         ui::Text(label, {.style = style(ZandrelColor::navy,
-                                                                                         Dimensions::fontSize15(),
-                                                                                         ui::FontWeight::w600)})},
-                                            .mainAxisAlignment = ui::MainAxisAlignment::center,
-                                            .mainAxisSize = ui::MainAxisSize::min})})})});
+           return pressable(
+               label, onTap,
+               ui::Container({.alignment = ui::Alignment::center(),
+                              .decoration = ui::BoxDecoration{.color = running ? ZandrelColor::peach.withOpacity(0.7)
+                                                                               : ZandrelColor::peach,
+                                                              .borderRadius = ui::BorderRadius::circular(d(12))},
+                              .height = d(48),
+                              .child = ui::Row({.children = {face, ui::SizedBox({.width = d(10)}),
+                                                             ui::Text(label, {.style = style(ZandrelColor::navy,
+                                                                                             Dimensions::fontSize15(),
+                                                                                             ui::FontWeight::w600)})},
+                                                .mainAxisAlignment = ui::MainAxisAlignment::center,
+                                                .mainAxisSize = ui::MainAxisSize::min})}));
          }});
     auto buttons = ui::Row({.children = {ui::Expanded({.child = actionButton(QiblaDiagnosticsGlyph::copy, "Copy", [this] {
                                                          runtime::unawaited(copyPayload(), "qibla diagnostics copy");
@@ -395,21 +388,14 @@ ui::WidgetPtr QiblaDiagnosticsButton::build(ui::BuildContext&) const {
     auto tap = [onTap, c] { onTap(*c); };
     return ui::Tooltip(
         {.message = "Qibla diagnostics",
-         .child = ui::Semantics(
-             {.label = std::string("Qibla diagnostics"),
-              .button = true,
-              .onTap = tap,
-              .excludeSemantics = true,
-              .child = ui::GestureDetector(
-                  {.onTap = tap,
-                   .behavior = ui::HitTestBehavior::opaque,
-                   .child = ui::Container({.alignment = ui::Alignment::center(),
+         .child = pressable("Qibla diagnostics", tap,
+                            ui::Container({.alignment = ui::Alignment::center(),
                                            .decoration = ui::BoxDecoration{.color = ZandrelColor::navy,
                                                                            .shape = ui::BoxShape::circle},
                                            .width = d(56),
                                            .height = d(56),
                                            .child = qiblaDiagnosticsGlyph(QiblaDiagnosticsGlyph::bugReport,
-                                                                          ZandrelColor::peach, icon)})})})});
+                                                                          ZandrelColor::peach, icon)}))});
   });
 }
 

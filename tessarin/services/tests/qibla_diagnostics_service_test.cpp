@@ -14,6 +14,7 @@
 #include "tessarin/services/qibla_diagnostics_presenter.h"
 #include "tessarin/services/qibla_diagnostics_service.h"
 #include "tessarin/services/support/tests/support_test_support.h"
+#include "tessarin/testing/prayer_manager_test_support.h"
 #include "tessarin/testing/qibla_test_support.h"
 #include "tessarin/viewmodels/qibla_viewmodel.h"
 
@@ -63,19 +64,7 @@ class QiblaDiagnosticsServiceTest : public testing::SupportTest {
         sources([] { return runtime::Future<platform::LocationPermission>::value(platform::LocationPermission::always); }),
         support);
   }
-  void makeManager() {
-    PrayerTimeManagerSettings s;
-    s.latitude = 51.5072;
-    s.longitude = -0.1276;
-    s.cityName = "London";
-    PrayerTimeManagerDependencies d;
-    d.isFeatureEnabled = [](FeatureFlag) { return false; };
-    d.featureFlagRevision = &revision;
-    d.encodedFeatureFlags = [] { return std::string("{}"); };
-    d.requestWidgetReload = [] { return runtime::Future<void>::done(); };
-    d.syncSharedLocation = [](double, double) { return runtime::Future<void>::done(); };
-    manager = std::make_shared<PrayerTimeManager>(s, d);
-  }
+  void makeManager() { manager = testing::makeLondonPrayerTimeManager(revision); }
   // The hosted store's copy of the last report.
   Json storedReport() {
     EXPECT_FALSE(http->requests().empty());

@@ -25,6 +25,7 @@
 #include "tessarin/components/qibla_diagnostics/qibla_diagnostics_views.h"
 #include "tessarin/services/qibla_diagnostics_service.h"
 #include "tessarin/services/support/full_support_diagnostics.h"
+#include "tessarin/testing/prayer_manager_test_support.h"
 #include "tessarin/testing/qibla_test_support.h"
 #include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/utils/zandrel_logger.h"
@@ -121,17 +122,7 @@ class QiblaDiagnosticsSheetTest : public ::testing::Test {
             .locationPermission = [] { return runtime::Future<platform::LocationPermission>::value(platform::LocationPermission::always); },
             .clock = [] { return kAt; }},
         support);
-    PrayerTimeManagerSettings s;
-    s.latitude = 51.5072;
-    s.longitude = -0.1276;
-    s.cityName = "London";
-    PrayerTimeManagerDependencies d;
-    d.isFeatureEnabled = [](FeatureFlag) { return false; };
-    d.featureFlagRevision = &revision;
-    d.encodedFeatureFlags = [] { return std::string("{}"); };
-    d.requestWidgetReload = [] { return runtime::Future<void>::done(); };
-    d.syncSharedLocation = [](double, double) { return runtime::Future<void>::done(); };
-    manager = std::make_shared<PrayerTimeManager>(s, d);
+    manager = testing::makeLondonPrayerTimeManager(revision);
   }
   void TearDown() override {
     t.pumpWidget(ui::SizedBox({}));
