@@ -266,21 +266,7 @@ LocationHost::LocationHost(ChannelRegistry& registry) : registry_(registry), sta
                                     if (auto state = weak.lock()) state->updates.reset();
                                   }});
 
-  registry_.setMethodHandler(Permissions::kChannel, syncHandler([weak](const MethodCall& call) -> core::Json {
-                               auto state = weak.lock();
-                               const std::string& m = call.method();
-                               if (state && m == "openAppSettings") {
-                                 ++state->settingsOpened;
-                                 return true;
-                               }
-                               auto permission = locationPermissionNamed(call.arguments());
-                               if (!state || !permission || (m != "status" && m != "request")) {
-                                 throw MissingPluginException(m, Permissions::kChannel);
-                               }
-                               state->permissionRequests.push_back(m + " " + std::string(toString(*permission)));
-                               if (m == "request") playDialog(*state, *permission);
-                               return std::string(toString(statusOf(*state, *permission)));
-                             }));
+  installPermissionHandler();
 
   registry_.setMethodHandler(Geocoding::kChannel, syncHandler([weak](const MethodCall& call) -> core::Json {
                                auto state = weak.lock();
@@ -297,6 +283,30 @@ LocationHost::LocationHost(ChannelRegistry& registry) : registry_(registry), sta
                                core::Json out = core::Json::array();
                                for (const Placemark& p : placemarksAt(lat, lon, locale)) out.push_back(p.toJson());
                                return out;
+                             }));
+}
+
+std::optional<core::Json> LocationHost::answerPermission(const std::string& method, const core::Json& arguments) {
+  if (method == "openAppSettings") {
+    ++state_->settingsOpened;
+    return core::Json(true);
+  }
+  auto permission = locationPermissionNamed(arguments);
+  if (!permission || (method != "status" && method != "request")) return std::nullopt;
+  state_->permissionRequests.push_back(method + " " + std::string(toString(*permission)));
+  if (method == "request") playDialog(*state_, *permission);
+  return core::Json(std::string(toString(statusOf(*state_, *permission))));
+}
+
+void LocationHost::installPermissionHandler() {
+  std::weak_ptr<State> weak = state_;
+  LocationHost* self = this;
+  registry_.setMethodHandler(Permissions::kChannel, syncHandler([weak, self](const MethodCall& call) -> core::Json {
+                               // The host outlives its handler: the weak state says whether it is still there.
+                               std::optional<core::Json> answer;
+                               if (weak.lock()) answer = self->answerPermission(call.method(), call.arguments());
+                               if (!answer) throw MissingPluginException(call.method(), Permissions::kChannel);
+                               return *answer;
                              }));
 }
 

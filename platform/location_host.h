@@ -79,6 +79,12 @@ class LocationHost {
   // How long a fix takes (none at start).
   void setFixDelay(core::Duration delay);
 
+  // The answer to a permissions-channel call about a location permission or the settings page
+  // (which it counts); none for any other call.
+  std::optional<core::Json> answerPermission(const std::string& method, const core::Json& arguments);
+  // Takes the permissions channel back (PermissionHost hands it back this way when it goes).
+  void installPermissionHandler();
+
   // What the app asked for, for tests and for the host's report.
   int positionRequests() const;
   int geocodingRequests() const;

@@ -266,6 +266,8 @@ SemanticsNode toNode(Fragment& f, int& nextId) {
   n.label = c.label;
   n.value = c.value;
   n.hint = c.hint;
+  n.increasedValue = c.increasedValue;
+  n.decreasedValue = c.decreasedValue;
   n.tooltip = c.tooltip;
   n.identifier = c.identifier;
   n.textDirection = c.textDirection;
@@ -293,6 +295,23 @@ SemanticsNode buildSemanticsTree(RenderObject& root) {
   Fragment top{&root, {}, true, std::move(frags)};
   top.config.isSemanticBoundary = true;
   return toNode(top, nextId);
+}
+
+namespace {
+std::vector<SemanticsAnnouncement>& announcements() {
+  thread_local std::vector<SemanticsAnnouncement> list;
+  return list;
+}
+}  // namespace
+
+void SemanticsService::announce(std::string message, TextDirection textDirection) {
+  announcements().push_back({std::move(message), textDirection});
+}
+
+std::vector<SemanticsAnnouncement> SemanticsService::takeAnnouncements() {
+  std::vector<SemanticsAnnouncement> out;
+  out.swap(announcements());
+  return out;
 }
 
 }  // namespace ui

@@ -96,6 +96,8 @@ struct SemanticsNode {
   int id = 0;
   Rect rect{};  // in view coordinates
   std::string label{}, value{}, hint{}, tooltip{}, identifier{};
+  // What an increase or a decrease would make the value (adjustable nodes).
+  std::string increasedValue{}, decreasedValue{};
   std::optional<TextDirection> textDirection{};
   SemanticsFlags flags{};
   std::vector<SemanticsAction> actions{};
@@ -129,5 +131,18 @@ struct SemanticsHandlers {
 
 // Builds the tree of what is onstage under `root` (normally the RenderView).
 SemanticsNode buildSemanticsTree(RenderObject& root);
+
+// What the app asks the screen reader to speak at once ("announce"); nothing speaks on this
+// host, so the messages are kept, per thread, for tests and the host to take.
+struct SemanticsAnnouncement {
+  std::string message;
+  TextDirection textDirection = TextDirection::ltr;
+  bool operator==(const SemanticsAnnouncement&) const = default;
+};
+struct SemanticsService {
+  static void announce(std::string message, TextDirection textDirection);
+  // The messages since the last call, oldest first.
+  static std::vector<SemanticsAnnouncement> takeAnnouncements();
+};
 
 }  // namespace ui

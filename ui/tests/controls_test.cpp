@@ -1,6 +1,6 @@
 // Text fields (typing, submitting, focus, limits, obscured text, hints) and the standard
 // controls (switch, buttons, bottom navigation bar, progress ring, scaffold, slider, expansion
-// tile, tooltip, selectable text, a long press of set length).
+// tile, tooltip, selectable text, a long press of set length, wheel picker).
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include "ui/widgets/gesture_detector.h"
 #include "ui/controls/slider.h"
 #include "ui/controls/text_field.h"
+#include "ui/controls/wheel_picker.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/focus.h"
@@ -546,6 +547,82 @@ TEST(Controls, ATooltipIsReadAndShownForAWhileOnALongPress) {
   t.pump(core::Duration::milliseconds(1600));
   EXPECT_FALSE(t.any(find::text("Refresh")));
   t.pumpWidget(SizedBox({}));
+}
+
+TEST(Controls, AWheelPickerTurnsByDragTapAndScreenReaderAndReportsEachChange) {
+  std::vector<int> changes;
+  WidgetTester t;
+  std::vector<std::string> items{"-2", "-1", "0", "+1", "+2"};
+  t.pumpWidget(page(Center({.child = SizedBox({.height = 160,
+                                               .child = WheelPicker({.items = items,
+                                                                     .initialIndex = 2,
+                                                                     .onSelectedItemChanged = [&](int i) { changes.push_back(i); },
+                                                                     .itemExtent = 32,
+                                                                     .semanticsLabel = "Fajr"})})})));
+  Rect r = t.getRect(find::byType<WheelPicker>());
+  // A finger moving up by two items turns the wheel towards the end; each passing item reports.
+  auto g = t.startGesture(r.center());
+  g.moveTo(r.center() + Offset(0, -40));
+  t.pump();
+  g.moveTo(r.center() + Offset(0, -64));
+  t.pump();
+  g.up();
+  t.pump();
+  EXPECT_EQ(changes, (std::vector<int>{3, 4}));
+  // Past the end it stays on the last item.
+  t.drag(find::byType<WheelPicker>(), {0, -200});
+  t.pump();
+  EXPECT_EQ(changes.size(), 2u);
+
+  // A tap on the item above the band turns to it.
+  t.tapAt(r.center() + Offset(0, -32));
+  t.pump();
+  EXPECT_EQ(changes.back(), 3);
+
+  auto tree = t.semantics();
+  auto* node = tree.find([](const SemanticsNode& n) { return n.label == "Fajr"; });
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(node->value, "+1");
+  EXPECT_EQ(node->increasedValue, "+2");
+  EXPECT_EQ(node->decreasedValue, "0");
+  EXPECT_TRUE(node->performAction(SemanticsAction::decrease));
+  t.pump();
+  EXPECT_EQ(changes.back(), 2);
+
+  // The list shrinking under the wheel keeps the index in range.
+  t.pumpWidget(page(Center({.child = SizedBox({.height = 160, .child = WheelPicker({.items = {"a"}})})})));
+  tree = t.semantics();
+  node = tree.find([](const SemanticsNode& n) { return n.value == "a"; });
+  ASSERT_NE(node, nullptr);
+  EXPECT_FALSE(node->hasAction(SemanticsAction::increase));
+  EXPECT_FALSE(node->hasAction(SemanticsAction::decrease));
+}
+
+TEST(Controls, AWheelPickerPopupOpensAtTheBottomAndClosesOnATapOutside) {
+  WidgetTester t;
+  int chosen = -1;
+  runtime::Future<std::any> popup;
+  t.pumpWidget(page(Builder([&](BuildContext& c) {
+    return TextButton({.onPressed =
+                           [&] {
+                             popup = showWheelPickerPopup(c, {.items = {"10", "20", "30"},
+                                                              .initialIndex = 0,
+                                                              .onSelectedItemChanged = [&](int i) { chosen = i; }});
+                           },
+                       .child = Text("open")});
+  })));
+  t.tap(find::text("open"));
+  t.pumpAndSettle();
+  ASSERT_TRUE(t.any(find::byType<WheelPicker>()));
+  Rect r = t.getRect(find::byType<WheelPicker>());
+  EXPECT_NEAR(r.bottom, t.view().size.height, 40) << "the popup sits on the bottom edge, over the home indicator";
+  t.tapAt(r.center() + Offset(0, 32));
+  t.pump();
+  EXPECT_EQ(chosen, 1);
+  t.tapAt({10, 10});
+  t.pumpAndSettle();
+  EXPECT_FALSE(t.any(find::byType<WheelPicker>()));
+  EXPECT_TRUE(popup.isDone());
 }
 
 }  // namespace

@@ -1,0 +1,95 @@
+#include "platform/permission_host.h"
+
+#include "core/json.h"
+#include "platform/app_lifecycle.h"
+#include "platform/channel_registry.h"
+#include "platform/channels.h"
+#include "platform/location_host.h"
+#include "runtime/loop.h"
+
+namespace platform {
+
+struct PermissionHost::State {
+  PermissionStatus notification = PermissionStatus::denied;
+  PermissionStatus dialogAnswer = PermissionStatus::granted;
+  bool asked = false;  // the notification dialog was shown once
+  std::function<void()> visit;
+  int settingsOpened = 0;
+  std::vector<std::string> calls;
+};
+
+namespace {
+
+bool isNotification(const core::Json& args) {
+  return args.is_object() && args.contains("permission") && args.at("permission").is_string() &&
+         args.at("permission").get<std::string>() == toString(Permission::notification);
+}
+
+}  // namespace
+
+// The user leaves for the settings page, does there what the host was told, and comes back;
+// each step is posted by the one before, so the app's work of each state runs in between.
+void PermissionHost::playSettingsVisit(std::weak_ptr<State> weak, int step) {
+  static constexpr AppLifecycleState kSteps[] = {AppLifecycleState::inactive, AppLifecycleState::paused,
+                                                  AppLifecycleState::paused, AppLifecycleState::inactive,
+                                                  AppLifecycleState::resumed};
+  if (step >= 5) return;
+  runtime::Loop::current().post([weak, step] {
+    auto state = weak.lock();
+    if (!state) return;
+    if (step == 2) {
+      if (state->visit) state->visit();
+    } else {
+      AppLifecycle::instance().setState(kSteps[step]);
+    }
+    playSettingsVisit(weak, step + 1);
+  });
+}
+
+PermissionHost::PermissionHost(LocationHost* location) : PermissionHost(ChannelRegistry::instance(), location) {}
+
+PermissionHost::PermissionHost(ChannelRegistry& registry, LocationHost* location)
+    : registry_(registry), location_(location), state_(std::make_shared<State>()) {
+  std::weak_ptr<State> weak = state_;
+  registry_.setMethodHandler(
+      Permissions::kChannel, syncHandler([weak, location](const MethodCall& call) -> core::Json {
+        auto state = weak.lock();
+        const std::string& m = call.method();
+        if (!state) throw MissingPluginException(m, Permissions::kChannel);
+        if (m == "openAppSettings") {
+          ++state->settingsOpened;
+          state->calls.push_back("openAppSettings");
+          if (state->visit) playSettingsVisit(weak);
+          return true;
+        }
+        if (isNotification(call.arguments()) && (m == "status" || m == "request")) {
+          state->calls.push_back(m + " notification");
+          if (m == "request" && !state->asked && state->notification == PermissionStatus::denied) {
+            state->asked = true;
+            state->notification = state->dialogAnswer;
+          }
+          return std::string(toString(state->notification));
+        }
+        if (location) {
+          if (auto answer = location->answerPermission(m, call.arguments())) return *answer;
+        }
+        throw MissingPluginException(m, Permissions::kChannel);
+      }));
+}
+
+PermissionHost::~PermissionHost() {
+  registry_.setMethodHandler(Permissions::kChannel, nullptr);
+  if (location_) location_->installPermissionHandler();
+}
+
+void PermissionHost::setNotificationStatus(PermissionStatus status) {
+  state_->notification = status;
+  state_->asked = status != PermissionStatus::denied;
+}
+void PermissionHost::setNotificationDialogAnswer(PermissionStatus answer) { state_->dialogAnswer = answer; }
+PermissionStatus PermissionHost::notificationStatus() const { return state_->notification; }
+void PermissionHost::setSettingsVisit(std::function<void()> visit) { state_->visit = std::move(visit); }
+int PermissionHost::settingsOpened() const { return state_->settingsOpened; }
+std::vector<std::string> PermissionHost::calls() const { return state_->calls; }
+
+}  // namespace platform
