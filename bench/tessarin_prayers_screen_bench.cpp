@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/phone_render_options.h"
+
 #include "platform/shared_preferences.h"
 #include "tessarin/screens/prayers_screen/prayer_screen_views.h"
 #include "ui/painting/asset_bundle.h"
@@ -11,18 +13,9 @@
 
 namespace {
 
-ui::raster::RenderOptions phone() {
-  ui::raster::RenderOptions o;
-  o.view.size = {393, 852};
-  o.view.devicePixelRatio = 3;
-  o.view.padding = o.view.viewPadding = ui::EdgeInsets::only(0, 59, 0, 34);
-  o.at = core::DateTime::utc(2026, 3, 3, 7);
-  return o;
-}
-
 void BM_PrayersScreenFirstFrame(benchmark::State& state) {
   ui::registerAssetDirectory("assets/", ZANDREL_ASSET_DIR);
-  auto options = phone();
+  auto options = phoneRenderOptions();
   for (auto _ : state) {
     benchmark::DoNotOptimize(ui::raster::renderToImage(tessarin::prayerScreenView({}), options));
   }
@@ -32,7 +25,7 @@ BENCHMARK(BM_PrayersScreenFirstFrame)->Unit(benchmark::kMillisecond);
 
 void BM_PrayersScreenFirstFrameExpanded(benchmark::State& state) {
   ui::registerAssetDirectory("assets/", ZANDREL_ASSET_DIR);
-  auto options = phone();
+  auto options = phoneRenderOptions();
   for (auto _ : state) {
     benchmark::DoNotOptimize(ui::raster::renderToImage(tessarin::prayerScreenView({.expanded = true}), options));
   }

@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/phone_render_options.h"
+
 #include "platform/shared_preferences.h"
 #include "tessarin/screens/main_scaffold/main_scaffold.h"
 #include "tessarin/screens/main_scaffold/main_scaffold_views.h"
@@ -14,10 +16,7 @@
 namespace {
 
 ui::raster::RenderOptions phone() {
-  ui::raster::RenderOptions o;
-  o.view.size = {393, 852};
-  o.view.devicePixelRatio = 3;
-  o.view.padding = o.view.viewPadding = ui::EdgeInsets::only(0, 59, 0, 34);
+  ui::raster::RenderOptions o = phoneRenderOptions();
   o.at = core::DateTime::utc(2026, 3, 1, 12);
   return o;
 }

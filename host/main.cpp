@@ -34,6 +34,10 @@
 #include "tessarin/components/log_viewer/log_viewer_modal.h"
 #include "tessarin/components/support/support_diagnostics_action.h"
 #include "tessarin/components/renderable_views.h"
+#include "tessarin/components/fajr_smart_alarm/fajr_smart_alarm_views.h"
+#include "tessarin/components/orvessa/orvessa_bottom_sheet.h"
+#include "tessarin/components/prayer_settings/prayer_settings_views.h"
+#include "tessarin/components/settings/settings_sheet_views.h"
 #include "tessarin/backend/prayer/calculation_presets.h"
 #include "tessarin/l10n/arabic_digit_localizations.h"
 #include "tessarin/l10n/localizations_delegate.h"
@@ -148,6 +152,10 @@ ui::raster::RenderRegistry& registry() {
     tessarin::registerQiblaRenderableViews(reg);
     tessarin::registerCalendarPickerViews(reg);
     tessarin::registerQiblaDiagnosticsViews(reg);
+    tessarin::registerPrayerSettingsRenderableViews(reg);
+    tessarin::registerSettingsSheetRenderableViews(reg);
+    tessarin::registerOrvessaRenderableViews(reg);
+    tessarin::registerFajrSmartAlarmRenderableViews(reg);
     return reg;
   }();
   return r;

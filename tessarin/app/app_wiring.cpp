@@ -16,6 +16,7 @@
 #include "tessarin/backend/managers/tracker_manager.h"
 #include "tessarin/backend/managers/tracker_metrics_notifier.h"
 #include "tessarin/backend/push/fcm_country_topic_manager.h"
+#include "tessarin/components/settings/settings_sheet_wiring.h"
 #include "tessarin/repositories/tracker_repository_provider.h"
 #include "tessarin/screens/main_scaffold/main_scaffold.h"
 #include "tessarin/screens/main_scaffold/tab_helper.h"
@@ -196,6 +197,8 @@ void installAppCollaborators() {
     return std::function<void()>([token] { ScreenshotContext::instance().endPresentation(token); });
   });
   MainScaffoldHooks::shared() = appMainScaffoldHooks();
+  // The settings sheets where the screens opened stand-ins.
+  installSettingsSheets();
   // Prayers the tracker records off the screen (widgets, background) lift the shield too.
   connectAppBlocking();
 }

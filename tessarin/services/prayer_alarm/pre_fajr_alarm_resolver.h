@@ -50,6 +50,12 @@ struct PreFajrAlarmResolver {
 // The prayer-time manager's getPrayerTime as a lookup (a failure is no time).
 PrayerScheduleLookup scheduleLookupOf(const PrayerTimeManager& prayers);
 
+// The preference keys of the smart alarm's configuration, written by its settings and read by
+// every alarm rebuild.
+inline constexpr const char* kFajrSmartAlarmKeys[] = {"fajrSmartAlarmEnabled",   "fajrSmartAlarmDuration",
+                                                      "fajrSmartAlarmDirection", "fajrSmartAlarmReference",
+                                                      "fajrSmartAlarmSound",     "fajrSmartAlarmTimestamp"};
+
 struct FajrSmartAlarmAccessPolicy {
   // False when isIOS is given and not true; else true while "fajrSmartAlarmEnabled" is stored
   // true; else the remote flag fajrSmartAlarm.

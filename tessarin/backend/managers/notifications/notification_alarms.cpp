@@ -28,8 +28,6 @@ constexpr const char* kAnomalyCategory = "⏰ [ALARM_ANOMALY]";
 constexpr const char* kFireAnomalyCategory = "⏰ [ALARM_FIRE_ANOMALY]";
 constexpr PrayerTime kAlarmPrayers[] = {PrayerTime::fajr, PrayerTime::dhuhr, PrayerTime::asr, PrayerTime::maghrib,
                                         PrayerTime::isha};
-constexpr const char* kSmartAlarmKeys[] = {"fajrSmartAlarmEnabled",   "fajrSmartAlarmDuration", "fajrSmartAlarmDirection",
-                                           "fajrSmartAlarmReference", "fajrSmartAlarmSound",    "fajrSmartAlarmTimestamp"};
 
 using notification_prefs::storedInt;
 using notification_prefs::storedString;
@@ -147,7 +145,7 @@ void NotificationManager::appendFajrSmartAlarmRequests(std::vector<PrayerAlarmRe
 }
 
 void NotificationManager::clearFajrSmartAlarmConfig() {
-  for (const char* key : kSmartAlarmKeys) prefs().remove(key).onComplete([](const auto&) {});
+  for (const char* key : kFajrSmartAlarmKeys) prefs().remove(key).onComplete([](const auto&) {});
   notifyListeners();
 }
 
