@@ -2,6 +2,7 @@
 
 #include "runtime/future_utils.h"
 #include "tessarin/analytics/analytics_service.h"
+#include "tessarin/backend/managers/menstruation_state_manager.h"
 #include "tessarin/backend/managers/orvessa_state_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/backend/prayer/effective_prayer_window.h"
@@ -267,8 +268,12 @@ void OrvessaBottomSheetState::dispose() {
 ui::WidgetPtr OrvessaBottomSheetState::build(ui::BuildContext& context) {
   orvessa_ = &ui::watch<OrvessaStateManager>(context);
   prayers_ = ui::maybeRead<PrayerTimeManager>(context);
-  const auto& hook = OrvessaBottomSheet::menstruationModeOf();
-  menstruation_ = hook && hook(context);
+  if (auto* menstruation = ui::maybeWatch<MenstruationStateManager>(context)) {
+    menstruation_ = menstruation->isEnabled();
+  } else {
+    const auto& hook = OrvessaBottomSheet::menstruationModeOf();
+    menstruation_ = hook && hook(context);
+  }
   if (auto* route = ui::ModalRoute::of(context)) {
     // The route's closing, not the sheet's disposal after the animation, withdraws the picker.
     std::weak_ptr<runtime::Completer<void>> closed = closed_;

@@ -25,8 +25,8 @@ class OrvessaBottomSheet : public ui::StatefulWidget {
   OrvessaBottomSheet() = default;
   std::unique_ptr<ui::StateBase> createState() const override;
 
-  // Whether menstruation mode is on, read (and watched) in the sheet's build. Empty: off. The
-  // app sets it where the menstruation manager is provided.
+  // Whether menstruation mode is on where no MenstruationStateManager is provided (the pictures,
+  // the tests). Empty: off.
   static std::function<bool(ui::BuildContext&)>& menstruationModeOf();
 };
 
