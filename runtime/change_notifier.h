@@ -34,6 +34,8 @@ class ChangeNotifier {
   // "A <type> was used after being disposed."), and its scope() has ended.
   virtual void dispose();
   bool isDisposed() const { return disposed_; }
+  // Expires when the notifier is destroyed: for a holder of a plain pointer that may outlive it.
+  std::weak_ptr<void> lifetime() const { return alive_; }
 
  protected:
   // The name in error texts.

@@ -11,8 +11,8 @@
 #include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/backend/managers/language_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
-#include "tessarin/repositories/shared_prefs_tracker_repository.h"
 #include "tessarin/repositories/tracker_repository.h"
+#include "tessarin/repositories/tracker_repository_provider.h"
 #include "tessarin/utils/zandrel_logger.h"
 
 namespace tessarin {
@@ -104,13 +104,7 @@ PrayerLaNudgeService::PrayerLaNudgeService(Dependencies d) : deps_(std::move(d))
   }
   if (!deps_.setOptInFlag) deps_.setOptInFlag = [](bool v) { FeatureFlagManager::setOverride(FeatureFlag::prayerLaNudge, v); };
   if (!deps_.prefs) deps_.prefs = []() -> platform::SharedPreferences& { return platform::SharedPrefs::instance(); };
-  if (!deps_.tracker) {
-    // The preference store's repository until the process-wide dual-write provider is there.
-    deps_.tracker = []() -> TrackerRepository& {
-      static SharedPrefsTrackerRepository repository;
-      return repository;
-    };
-  }
+  if (!deps_.tracker) deps_.tracker = []() -> TrackerRepository& { return TrackerRepositoryProvider::instance(); };
   if (!deps_.languageCode) deps_.languageCode = [] { return LanguageManager::storedEffective().code; };
   if (!deps_.buildChannel) deps_.buildChannel = currentBuildChannel;
   if (!deps_.track) {
@@ -126,7 +120,7 @@ PrayerLaNudgeService::PrayerLaNudgeService(Dependencies d) : deps_(std::move(d))
 }
 
 PrayerLaNudgeService::~PrayerLaNudgeService() {
-  if (observed_ && observedListener_) observed_->removeListener(*observedListener_);
+  if (auto* m = observedManager(); m && observedListener_) m->removeListener(*observedListener_);
   try {
     platform::MethodChannel(kChannel).setMethodCallHandler(nullptr);
   } catch (...) {
@@ -218,14 +212,20 @@ void PrayerLaNudgeService::ensureInitialized() {
 }
 
 void PrayerLaNudgeService::observePrayerTimes(PrayerTimeManager* manager) {
-  if (!manager || manager == observed_) return;
-  if (observed_ && observedListener_) observed_->removeListener(*observedListener_);
+  if (!manager || manager == observedManager()) return;
+  if (auto* m = observedManager(); m && observedListener_) m->removeListener(*observedListener_);
   observed_ = manager;
+  observedAlive_ = manager->lifetime();
   observedListener_ = manager->addListener([this] {
     prayerTimer_ = runtime::Timer::run(kPrayerTimesDebounce, [this] {
-      if (active() && observed_) runtime::unawaited(syncScheduleFromManager(observed_, false), "prayer LA schedule");
+      if (auto* m = observedManager(); m && active()) runtime::unawaited(syncScheduleFromManager(m, false), "prayer LA schedule");
     });
   });
+}
+
+PrayerTimeManager* PrayerLaNudgeService::observedManager() const {
+  if (!observed_ || observedAlive_.expired() || observed_->isDisposed()) return nullptr;
+  return observed_;
 }
 
 void PrayerLaNudgeService::reportOptedIn() {
@@ -508,7 +508,7 @@ runtime::Future<void> PrayerLaNudgeService::setMenstruationSuppressed(bool value
   std::exception_ptr failure;
   try {
     bool changed = co_await inTokenQueue<bool>([this, value] { return setMenstruationSuppressedLocked(value); });
-    if (changed && !value && observed_) co_await handleAppActive(observed_);
+    if (auto* m = observedManager(); changed && !value && m) co_await handleAppActive(m);
   } catch (...) {
     failure = std::current_exception();
   }

@@ -182,7 +182,11 @@ class PrayerLaNudgeService {
   std::map<PushRegistryEndpoint, std::shared_ptr<HttpPrayerLaNudgeClient>> clients_;
   runtime::Future<void> tokenTail_ = runtime::Future<void>::done();
   runtime::Future<void> scheduleTail_ = runtime::Future<void>::done();
+  // The manager whose changes resend the schedule; it may go first (the tree disposes it at
+  // exit), so it is reached only through observedManager().
   PrayerTimeManager* observed_ = nullptr;
+  std::weak_ptr<void> observedAlive_;
+  PrayerTimeManager* observedManager() const;
   std::optional<runtime::ChangeNotifier::ListenerId> observedListener_;
   runtime::Timer prayerTimer_, logFlushTimer_;
   std::optional<runtime::Future<void>> flushRunning_, flushFollowUp_;

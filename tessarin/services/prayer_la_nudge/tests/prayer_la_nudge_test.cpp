@@ -12,6 +12,7 @@
 #include "platform/settings.h"
 #include "platform/testing/fake_host.h"
 #include "platform/testing/https_test_server.h"
+#include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/repositories/shared_prefs_tracker_repository.h"
 #include "tessarin/testing/telemetry_test_support.h"
 
@@ -348,6 +349,27 @@ TEST_F(NudgeTest, TheScheduleIsDebouncedForSixHoursAndAFalseHasTokenReseeds) {
   EXPECT_EQ(count("/la/schedule"), 1);
   await(service().syncSchedule(days, true));
   EXPECT_EQ(count("/la/schedule"), 2);
+}
+
+TEST_F(NudgeTest, AManagerDisposedOrDestroyedFirstIsNotTouchedAgain) {
+  // At exit the tree disposes the prayer-time manager before the process-wide service goes.
+  for (bool destroy : {false, true}) {
+    SCOPED_TRACE(destroy ? "destroyed" : "disposed");
+    optedIn = false;
+    PrayerTimeManagerSettings s;
+    s.latitude = 52.52;
+    s.longitude = 13.405;
+    auto manager = std::make_unique<PrayerTimeManager>(s);
+    await(service().handleAppActive(manager.get()));
+    manager->dispose();
+    if (destroy) manager.reset();
+    // Re-enabling used to resend through the stale manager; the service's end removed its listener.
+    await(service().setMenstruationSuppressed(true));
+    await(service().setMenstruationSuppressed(false));
+    reset();
+    loop.runUntilIdle();
+  }
+  EXPECT_EQ(count("/la/schedule"), 0);
 }
 
 }  // namespace
