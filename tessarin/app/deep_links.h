@@ -17,25 +17,9 @@
 #include "core/date_time.h"
 #include "runtime/change_notifier.h"
 #include "runtime/future.h"
+#include "tessarin/utils/link_uri.h"
 
 namespace tessarin {
-
-// An absolute URI split into what the links use. parse throws core::FormatError for a text
-// that is not a URI (no scheme, spaces or controls, a bad percent escape, a bad port).
-struct LinkUri {
-  std::string scheme;  // lower case
-  bool hasAuthority = false;
-  bool hasUserInfo = false;
-  std::string host;                   // lower case, percent-decoded
-  std::vector<std::string> segments;  // the path's non-empty segments, percent-decoded
-  std::vector<std::pair<std::string, std::string>> query;  // in order, decoded ('+' is a blank)
-
-  static LinkUri parse(std::string_view text);
-  static std::optional<LinkUri> tryParse(std::string_view text);
-  // The first path segment, else the host, else none.
-  std::optional<std::string> target() const;
-  std::optional<std::string> queryValue(std::string_view key) const;
-};
 
 // "scheme=<scheme or unknown>,target=<target or none>", or "invalid"; queries never appear.
 std::string describeDeepLinkForLog(std::string_view url);

@@ -1,8 +1,8 @@
 #include "tessarin/backend/push/firebase_notification_service.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "core/errors.h"
 #include "core/json.h"
 #include "platform/device.h"
 #include "platform/in_app_browser.h"
@@ -11,6 +11,7 @@
 #include "platform/vendors.h"
 #include "runtime/future_utils.h"
 #include "tessarin/l10n/app_localization_loader.h"
+#include "tessarin/utils/link_uri.h"
 #include "tessarin/utils/zandrel_logger.h"
 
 namespace tessarin {
@@ -66,66 +67,6 @@ int64_t hashOf(const platform::PushNotification& n) {
 
 // --- links ---
 
-struct ParsedUri {
-  std::string scheme;
-  bool hasAuthority = false;
-  bool hasUserInfo = false;
-  std::string host;
-};
-
-bool isHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
-
-std::optional<ParsedUri> parseUri(std::string_view s) {
-  for (size_t i = 0; i < s.size(); ++i) {
-    unsigned char c = s[i];
-    if (c <= 0x20 || c == 0x7f || c == '"' || c == '<' || c == '>' || c == '\\' || c == '^' || c == '`' || c == '{' ||
-        c == '|' || c == '}') {
-      return std::nullopt;
-    }
-    if (c == '%' && (i + 2 >= s.size() || !isHex(s[i + 1]) || !isHex(s[i + 2]))) return std::nullopt;
-  }
-  ParsedUri u;
-  size_t colon = s.find(':');
-  size_t firstDelimiter = s.find_first_of("/?#");
-  std::string_view rest = s;
-  if (colon != std::string_view::npos && (firstDelimiter == std::string_view::npos || colon < firstDelimiter)) {
-    std::string_view scheme = s.substr(0, colon);
-    if (scheme.empty() || !std::isalpha(static_cast<unsigned char>(scheme[0]))) return std::nullopt;
-    for (char c : scheme) {
-      if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return std::nullopt;
-    }
-    u.scheme.assign(scheme);
-    std::transform(u.scheme.begin(), u.scheme.end(), u.scheme.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    rest = s.substr(colon + 1);
-  }
-  if (rest.substr(0, 2) == "//") {
-    u.hasAuthority = true;
-    std::string_view authority = rest.substr(2, rest.substr(2).find_first_of("/?#"));
-    size_t at = authority.rfind('@');
-    if (at != std::string_view::npos) {
-      u.hasUserInfo = true;
-      authority = authority.substr(at + 1);
-    }
-    std::string_view host = authority;
-    std::string_view port;
-    if (!host.empty() && host[0] == '[') {
-      size_t close = host.find(']');
-      if (close == std::string_view::npos) return std::nullopt;
-      port = host.substr(close + 1);
-      host = host.substr(0, close + 1);
-      if (!port.empty() && port[0] != ':') return std::nullopt;
-      if (!port.empty()) port = port.substr(1);
-    } else if (size_t c = host.rfind(':'); c != std::string_view::npos) {
-      port = host.substr(c + 1);
-      host = host.substr(0, c);
-    }
-    if (!std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
-    u.host.assign(host);
-    std::transform(u.host.begin(), u.host.end(), u.host.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  }
-  return u;
-}
-
 // --- the queues ---
 
 std::vector<std::string> readQueue(const char* listKey, const char* legacyKey) {
@@ -175,8 +116,12 @@ std::map<std::string, std::string> stringMap(const Json& j) {
 }  // namespace
 
 NotificationLinkKind classifyNotificationLink(std::string_view text) {
-  std::optional<ParsedUri> u = parseUri(text);
-  if (!u) return NotificationLinkKind::invalid;
+  std::optional<LinkUri> u;
+  try {
+    u = LinkUri::parseReference(text);
+  } catch (const core::FormatError&) {
+    return NotificationLinkKind::invalid;
+  }
   if (u->scheme == "zandrel") return NotificationLinkKind::inApp;
   if (u->scheme == "https" && u->hasAuthority && !u->hasUserInfo && !u->host.empty() && u->host.back() != '.') {
     return NotificationLinkKind::web;
