@@ -4,6 +4,7 @@
 #include "platform/local_notifications.h"
 #include "platform/shared_preferences.h"
 #include "platform/system_ui.h"
+#include "tessarin/app/app_tabs.h"
 #include "tessarin/app/app_wiring.h"
 #include "tessarin/app/bootstrap.h"
 #include "tessarin/app/headless/manager_settings.h"
@@ -21,11 +22,13 @@
 #include "tessarin/services/location/zandrel_location_manager.h"
 #include "tessarin/backend/official_times_store/official_times_store_holder.h"
 #include "tessarin/l10n/app_localization_loader.h"
+#include "tessarin/screens/prayers_screen/prayer_screen_services.h"
 #include "tessarin/services/prayer_la_nudge/prayer_la_nudge_service.h"
 #include "tessarin/utils/notifications/notification_service.h"
 #include "tessarin/utils/onboarding_guard.h"
 #include "tessarin/utils/widget/widget_data_manager.h"
 #include "tessarin/utils/zandrel_logger.h"
+#include "tessarin/viewmodels/qibla_viewmodel.h"
 #include "ui/widgets/provider.h"
 
 namespace tessarin {
@@ -94,8 +97,11 @@ runtime::Future<void> syncNativeSurfaces(ContextRef context) {
 ui::WidgetPtr buildMultiProviderApp(ui::BuildContext&, const AppData& record) {
   auto shared = std::make_shared<AppData>(record);
   ui::WidgetList providers;
-  // 1 OnboardingProviderV2 (the legacy flow), 2 MasjidTimetablesService, 3 QiblaViewModel,
-  // 4 FastingTrackerManager: their screens plug in here.
+  // 1 OnboardingProviderV2 (the legacy onboarding flow) and 2 MasjidTimetablesService (the
+  // mosque screens): their rows go here when they are built.
+  providers.push_back(ui::ChangeNotifierProvider<QiblaViewModel>(
+      {.create = [shared](ui::BuildContext&) { return createQiblaViewModel(*shared); }}));
+  // 4 FastingTrackerManager (a value made while the list is built; the fasting screens).
   providers.push_back(ui::ChangeNotifierProvider<DateTimeManager>(
       {.create = [](ui::BuildContext&) { return std::make_shared<DateTimeManager>(); }}));
   providers.push_back(ui::ChangeNotifierProvider<PrayerTimeManager>(
@@ -124,10 +130,19 @@ ui::WidgetPtr buildMultiProviderApp(ui::BuildContext&, const AppData& record) {
       {.create = [shared](ui::BuildContext&) {
          return std::make_shared<ShareManager>(shared->nextShareItem, shared->showNextShareDialogDate);
        }}));
-  // 12 AdditionalTimesNavigationNotifier (the prayers screen).
+  providers.push_back(ui::ChangeNotifierProvider<AdditionalTimesNavigationNotifier>(
+      {.create = [](ui::BuildContext&) {
+         // The prayers tab listens to the same request through its services.
+         auto request = std::make_shared<AdditionalTimesNavigationNotifier>();
+         auto& services = PrayerScreenServices::shared();
+         if (!services) services = std::make_shared<PrayerScreenServices>();
+         services->additionalTimes = request;
+         return request;
+       }}));
   providers.push_back(ui::ChangeNotifierProvider<BannerStateManager>(
       {.create = [](ui::BuildContext&) { return std::make_shared<BannerStateManager>(); }}));
-  // 14-17 the mosque client, manager, report outbox and nearby session (the mosque screens).
+  // 14-17 MasjidTimesClient, MasjidManager, MasjidReportOutbox (eager) and NearbyMasjidSession
+  // (the mosque screens): their rows go here when they are built.
   providers.push_back(ui::ChangeNotifierProvider<TrackerMetricsNotifier>(
       {.create = [](ui::BuildContext&) {
          auto metrics = std::make_shared<TrackerMetricsNotifier>();
@@ -136,7 +151,8 @@ ui::WidgetPtr buildMultiProviderApp(ui::BuildContext&, const AppData& record) {
        }}));
   providers.push_back(ui::ChangeNotifierProvider<OrvessaStateManager>(
       {.create = [](ui::BuildContext&) { return std::make_shared<OrvessaStateManager>(); }}));
-  // 20 MenstruationStateManager (proxy of row 19; the menstruation screens).
+  // 20 MenstruationStateManager (a proxy of row 19, kept across its notifications; the
+  // menstruation screens): its row goes here when it is built.
   return ui::MultiProvider({.providers = std::move(providers), .child = Tessarin(record.hasCoords)});
 }
 

@@ -7,6 +7,7 @@
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
 #include "tessarin/app/app_blocking/app_blocking_wiring.h"
+#include "tessarin/app/app_tabs.h"
 #include "tessarin/app/headless/notifications.h"
 #include "tessarin/app/startup/startup_hooks.h"
 #include "tessarin/backend/managers/date_time_manager.h"
@@ -105,6 +106,7 @@ std::weak_ptr<TrackerMetricsNotifier>& appTrackerMetrics() {
 
 std::shared_ptr<MainScaffoldHooks> appMainScaffoldHooks() {
   auto h = std::make_shared<MainScaffoldHooks>();
+  installAppTabPages(*h);
   h->notificationsEnabled = [] {
     return platform::SharedPrefs::instance().getBool("allNotifications").value_or(true);
   };

@@ -5,15 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include "core/json.h"
 #include "platform/app_lifecycle.h"
 #include "platform/app_links.h"
 #include "platform/alarm_centre.h"
+#include "platform/channels.h"
+#include "platform/heading_host.h"
+#include "platform/local_notifications.h"
 #include "platform/channel_registry.h"
 #include "platform/notification_centre.h"
 #include "platform/shared_preferences.h"
 #include "platform/testing/test_home.h"
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/app/app_providers.h"
+#include "tessarin/app/app_tabs.h"
 #include "tessarin/app/app_wiring.h"
 #include "tessarin/app/bootstrap.h"
 #include "tessarin/app/deep_links.h"
@@ -24,15 +29,20 @@
 #include "tessarin/repositories/tracker_repository_provider.h"
 #include "tessarin/screens/main_scaffold/main_scaffold.h"
 #include "tessarin/screens/main_scaffold/tab_helper.h"
+#include "tessarin/screens/prayers_screen/prayer_screen.h"
+#include "tessarin/screens/qibla_screen/qibla_screen.h"
 #include "tessarin/services/prayer_la_nudge/prayer_la_nudge_service.h"
 #include "tessarin/services/ramadan_live_activity/ramadan_live_activity_service.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/notifications/iftar_navigation.h"
 #include "tessarin/utils/zandrel_logger.h"
+#include "tessarin/viewmodels/qibla_viewmodel.h"
 #include "tessarin/widgets/screenshot_context.h"
 #include "ui/testing/finders.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/media_query.h"
+#include "ui/widgets/provider.h"
 
 namespace tessarin {
 namespace {
@@ -111,6 +121,14 @@ class RootViewTest : public ::testing::Test {
     std::vector<std::string> out;
     for (const auto& r : tester->routes()) out.push_back(r.name);
     return out;
+  }
+  // The notification plug-in's native side, with these requests pending.
+  static void answerLocalNotifications(core::Json pending = core::Json::array()) {
+    platform::ChannelRegistry::instance().setMethodHandler(
+        platform::LocalNotifications::kChannel, platform::syncHandler([pending](const platform::MethodCall& call) -> core::Json {
+          if (call.method() == "pendingNotificationRequests") return pending;
+          return nullptr;
+        }));
   }
   bool handled(TessarinState& root, const std::string& url) {
     auto f = root.handleDeepLink(url);
@@ -218,6 +236,75 @@ TEST_F(RootViewTest, TheBackgroundFetchIsConfiguredAndReschedules) {
   EXPECT_TRUE(logged("[BackgroundFetch] Event received fetch-1"));
   EXPECT_TRUE(logged("Notif Schedule Result: true"));
   EXPECT_EQ(platform::BackgroundFetch::finishedTasks(), std::vector<std::string>{"fetch-1"});
+}
+
+// A tap on the Maghrib notification of a fast's evening launched the app; the plug-in answers
+// the pending list with or without that evening's Isha.
+TEST_F(RootViewTest, AMaghribLaunchPayloadOpensTheRamadanTabWithTheIftarSheetAndIsCleared) {
+  const std::string payload = "maghrib 2026-03-01T18:04:00.000";
+  struct Case {
+    const char* name;
+    std::vector<std::string> pending;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"Isha pending that evening", {"fajr 2026-03-02T05:12:00.000", "isha 2026-03-01T19:34:00.000"}, true},
+      {"no Isha pending", {"fajr 2026-03-02T05:12:00.000"}, false},
+      {"only the next evening's Isha", {"isha 2026-03-02T19:35:00.000"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    onboard();
+    FeatureFlagManager::setOverride(FeatureFlag::iftarModalNotification2026, true);
+    FeatureFlagManager::setOverride(FeatureFlag::ramadanPage2026, true);
+    core::Json list = core::Json::array();
+    for (size_t i = 0; i < c.pending.size(); ++i)
+      list.push_back({{"id", int64_t(i)}, {"title", "t"}, {"body", ""}, {"payload", c.pending[i]}});
+    answerLocalNotifications(list);
+    LocalNotificationLaunchStore::recordPayload(payload).onComplete([](auto&) {});
+    auto& root = start(true);
+    tester->pump(Duration::milliseconds(500));
+    tester->pump(Duration::milliseconds(500));
+    EXPECT_TRUE(root.launchPayloadsReady());
+    bool sheet = tester->any(ui::find::byKey(IftarSheetStandIn::kKey));
+    EXPECT_EQ(sheet, c.opens);
+    if (c.opens) {
+      EXPECT_EQ(tester->widget<IftarSheetStandIn>(ui::find::byKey(IftarSheetStandIn::kKey)).source, "notification");
+      EXPECT_EQ(currentTabIndex(), TabHelper::indexOf(ZandrelTab::ramadanScreen));
+      EXPECT_EQ(currentTabIndex(), 2);
+      EXPECT_TRUE(logged("Found Isha notification, showing Iftar modal"));
+    }
+    EXPECT_EQ(LocalNotificationLaunchStore::peekPendingPayload().value_or(""), "") << "the payload is cleared";
+    TearDown();
+    SetUp();
+  }
+}
+
+// With the app's tab pages the scaffold's first two tabs are the prayers screen and the Qibla
+// screen, the compass's view model pointing from the record's place.
+TEST_F(RootViewTest, ThePrayersAndQiblaTabsAreTheirScreens) {
+  onboard();
+  platform::HeadingHost compass;
+  compass.setScript({platform::HeadingStep::sample(0, 119, 5)});
+  auto hooks = std::make_shared<MainScaffoldHooks>();
+  installAppTabPages(*hooks);
+  MainScaffoldHooks::shared() = hooks;
+  auto& root = start(true);
+  tester->pump(Duration::milliseconds(200));
+  EXPECT_TRUE(tester->any(ui::find::byType<PrayerScreen>()));
+  EXPECT_FALSE(tester->any(ui::find::byType<QiblaScreen>()));
+  EXPECT_EQ(ScreenshotContext::instance().snapshot(false)["screen"], "prayers");
+  EXPECT_TRUE(handled(root, "zandrel:///qibla"));
+  for (int i = 0; i < 10; ++i) tester->pump(Duration::milliseconds(100));
+  EXPECT_TRUE(tester->any(ui::find::byType<QiblaScreen>()));
+  EXPECT_EQ(ScreenshotContext::instance().snapshot(false)["screen"], "qibla");
+  auto& vm = ui::read<QiblaViewModel>(root.context());
+  EXPECT_NEAR(vm.qiblaManager().qiblaDirection(), 119.0, 0.1);  // London
+  EXPECT_TRUE(vm.compassStreamActive());
+  EXPECT_NEAR(vm.heading(), 119, 1e-9);
+  tester->pumpWidget(ui::SizedBox({}));
+  tester->loop().runUntilIdle();
+  EXPECT_FALSE(compass.isListening()) << "the streams end with the tab";
 }
 
 TEST_F(RootViewTest, ScopesLabelTheScreenForScreenshots) {

@@ -1,0 +1,98 @@
+#include "tessarin/app/app_tabs.h"
+
+#include "mirvex/src/coordinates.h"
+#include "mirvex/src/qibla.h"
+#include "platform/shared_preferences.h"
+#include "tessarin/app/app_wiring.h"
+#include "tessarin/app/startup/app_data.h"
+#include "tessarin/backend/managers/app_display_managers.h"
+#include "tessarin/backend/managers/feature_flag_manager.h"
+#include "tessarin/backend/managers/prayer_time_manager.h"
+#include "tessarin/backend/managers/qibla_manager.h"
+#include "tessarin/screens/main_scaffold/main_scaffold.h"
+#include "tessarin/screens/prayers_screen/prayer_screen.h"
+#include "tessarin/screens/prayers_screen/prayer_screen_services.h"
+#include "tessarin/screens/qibla_screen/qibla_app_bindings.h"
+#include "tessarin/screens/qibla_screen/qibla_screen.h"
+#include "tessarin/services/qibla_position_source.h"
+#include "tessarin/services/qibla_sensor_service.h"
+#include "tessarin/utils/compass_manager.h"
+#include "tessarin/utils/device_manager.h"
+#include "tessarin/viewmodels/qibla_viewmodel.h"
+#include "ui/widgets/navigator.h"
+#include "ui/widgets/provider.h"
+
+namespace tessarin {
+namespace {
+
+// The Qibla tab: the screen with what it reads beside the view model (the prayer-time
+// manager's facts, the hooks over the app's services), made once for the page's life (the
+// screen keeps them by address).
+ui::WidgetPtr qiblaTab(ui::BuildContext& context) {
+  auto* prayers = ui::maybeRead<PrayerTimeManager>(context);
+  if (!prayers || !ui::maybeRead<QiblaViewModel>(context)) return nullptr;
+  return ui::MultiProvider(
+      {.providers = {ui::ChangeNotifierProvider<QiblaPrayerFacts>(
+                         {.create = [prayers](ui::BuildContext&) { return std::make_shared<PrayerTimeQiblaFacts>(*prayers); }}),
+                     ui::Provider<QiblaScreenHooks>({.create = [prayers](ui::BuildContext& c) {
+                       auto hooks = makeQiblaScreenHooks(*prayers, ui::maybeRead<ShareManager>(c));
+                       hooks->manualCalibrationAllowed = [] { return manualCalibrationAllowed(); };
+                       return hooks;
+                     }})},
+       .child = InterfaceOrientationLock(QiblaScreen())});
+}
+
+}  // namespace
+
+ui::WidgetPtr appTabPage(ZandrelTab tab, ui::BuildContext& context) {
+  switch (tab) {
+    case ZandrelTab::prayerScreen:
+      // The root's request to show the additional times is the services' one (row 12).
+      (void)ui::maybeRead<AdditionalTimesNavigationNotifier>(context);
+      return PrayerScreen();
+    case ZandrelTab::qiblaScreen:
+      return qiblaTab(context);
+    case ZandrelTab::ramadanScreen:   // the Ramadan page (fasting)
+    case ZandrelTab::trackerScreen:   // the tracker screens
+    case ZandrelTab::settingsScreen:  // the settings screen
+      return nullptr;
+  }
+  return nullptr;
+}
+
+void installAppTabPages(MainScaffoldHooks& h) {
+  h.tabPage = appTabPage;
+  h.allowManualCalibration = [] { return DeviceManager::allowManualCalibration(); };
+  h.deviceHasCompass = []() -> runtime::Future<bool> {
+    CompassManager compass;  // in the frame while the check waits
+    co_return co_await compass.checkDeviceHasCompass();
+  };
+  // The pager keeps only the page on screen: the Qibla screen starts itself when its page is
+  // built (asking the view model as the tab bar would) and lets go when it is left.
+  h.qiblaDisposeResources = [] {
+    if (auto* nav = appNavigator(); nav && nav->mounted()) {
+      if (auto* vm = ui::maybeRead<QiblaViewModel>(nav->context())) vm->disposeResources();
+    }
+  };
+}
+
+std::shared_ptr<QiblaViewModel> createQiblaViewModel(const AppData& record) {
+  double direction = 0;
+  if (record.hasCoords) {
+    direction = mirvex::QiblaUtil::calculateQiblaDirection(mirvex::Coordinates{record.latitude, record.longitude});
+  }
+  QiblaViewModel::Options options;
+  options.bannerFlag = [] {
+    try {
+      return FeatureFlagManager::isEnabled(FeatureFlag::mtnBannerQibla);
+    } catch (...) {
+      return false;
+    }
+  };
+  return std::make_shared<QiblaViewModel>(CompassManager{}, platform::SharedPrefs::instance(),
+                                          std::make_shared<QiblaManager>(direction),
+                                          std::make_shared<NativeQiblaSensorService>(),
+                                          std::make_shared<GeolocationQiblaPositionSource>(), std::move(options));
+}
+
+}  // namespace tessarin

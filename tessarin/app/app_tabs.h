@@ -1,0 +1,28 @@
+#pragma once
+// The main tabs' screens in the app. The prayers and Qibla tabs are their own screens over the
+// app-wide providers; the Ramadan, tracker and settings tabs keep the scaffold's stand-ins until
+// their screens are built (their issues fill `appTabPage`'s cases).
+
+#include <memory>
+
+#include "tessarin/screens/main_scaffold/tab_helper.h"
+#include "ui/widgets/framework.h"
+
+namespace tessarin {
+
+struct AppData;
+struct MainScaffoldHooks;
+class QiblaViewModel;
+
+// The page of a tab; none: the scaffold's stand-in.
+ui::WidgetPtr appTabPage(ZandrelTab tab, ui::BuildContext& context);
+
+// The scaffold's hooks of the tabs: their pages, the compass check, the Qibla tab's release when
+// the user leaves it.
+void installAppTabPages(MainScaffoldHooks& hooks);
+
+// The Qibla view model of the providers: the bearing of the record's place (0 without one),
+// the sensors on the host's compass channels, positions from the app's geolocation.
+std::shared_ptr<QiblaViewModel> createQiblaViewModel(const AppData& record);
+
+}  // namespace tessarin
