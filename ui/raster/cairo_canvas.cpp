@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "platform/log.h"
 #include "ui/raster/raster_internal.h"
@@ -257,40 +259,73 @@ void blurSurface(cairo_surface_t* surface, double sigma) {
   int stride = cairo_image_surface_get_stride(surface);
   unsigned char* data = cairo_image_surface_get_data(surface);
   int channels = cairo_image_surface_get_format(surface) == CAIRO_FORMAT_A8 ? 1 : 4;
+  if (!data || w <= 0 || h <= 0) return;
   // Three box widths whose passes approximate a normal blur of this sigma.
   int wIdeal = int(std::sqrt(12 * sigma * sigma / 3 + 1));
   int wl = wIdeal % 2 == 0 ? wIdeal - 1 : wIdeal;
   int wu = wl + 2;
   double mIdeal = (12 * sigma * sigma - 3.0 * wl * wl - 4.0 * 3 * wl - 3.0 * 3) / (-4.0 * wl - 4);
   int m = int(std::lround(mIdeal));
-  std::vector<unsigned char> tmp(size_t(std::max(w, h)) * size_t(channels));
-  auto pass = [&](int radius, bool horizontal) {
-    if (radius <= 0) return;
-    int n = horizontal ? w : h, lines = horizontal ? h : w;
-    double scale = 1.0 / (2 * radius + 1);
-    for (int line = 0; line < lines; ++line) {
-      auto at = [&](int i) -> unsigned char* {
-        return horizontal ? data + size_t(line) * size_t(stride) + size_t(i) * size_t(channels)
-                          : data + size_t(i) * size_t(stride) + size_t(line) * size_t(channels);
-      };
+  // Each pass reads one buffer and writes the other, with running sums over zero-padded edges;
+  // the vertical passes slide a row of sums down the image, so every pass walks memory in rows.
+  const size_t rowBytes = size_t(w) * size_t(channels);
+  std::vector<unsigned char> scratch(size_t(stride) * size_t(h));
+  unsigned char* src = data;
+  unsigned char* dst = scratch.data();
+  std::vector<uint32_t> sums(rowBytes);
+  std::vector<unsigned char> mean;  // a sum's rounded mean, by the sum
+  auto means = [&](int radius) {
+    const uint32_t d = uint32_t(2 * radius + 1);
+    mean.resize(size_t(255) * d + 1);
+    for (uint32_t a = 0; a < mean.size(); ++a) mean[a] = (unsigned char)((2 * a + d) / (2 * d));
+  };
+  auto horizontal = [&](int radius) {
+    means(radius);
+    for (int y = 0; y < h; ++y) {
+      const unsigned char* in = src + size_t(y) * size_t(stride);
+      unsigned char* out = dst + size_t(y) * size_t(stride);
       for (int c = 0; c < channels; ++c) {
-        double acc = 0;
-        for (int i = -radius; i <= radius; ++i) acc += (i >= 0 && i < n) ? at(i)[c] : 0;
-        for (int i = 0; i < n; ++i) {
-          tmp[size_t(i) * size_t(channels) + size_t(c)] = (unsigned char)std::clamp(int(acc * scale + 0.5), 0, 255);
-          int out = i - radius, in = i + radius + 1;
-          if (out >= 0) acc -= at(out)[c];
-          if (in < n) acc += at(in)[c];
+        uint32_t acc = 0;
+        for (int i = 0; i <= radius && i < w; ++i) acc += in[size_t(i) * size_t(channels) + size_t(c)];
+        for (int i = 0; i < w; ++i) {
+          out[size_t(i) * size_t(channels) + size_t(c)] = mean[acc];
+          int leaving = i - radius, entering = i + radius + 1;
+          if (leaving >= 0) acc -= in[size_t(leaving) * size_t(channels) + size_t(c)];
+          if (entering < w) acc += in[size_t(entering) * size_t(channels) + size_t(c)];
         }
       }
-      for (int i = 0; i < n; ++i)
-        for (int c = 0; c < channels; ++c) at(i)[c] = tmp[size_t(i) * size_t(channels) + size_t(c)];
+    }
+  };
+  auto vertical = [&](int radius) {
+    means(radius);
+    std::fill(sums.begin(), sums.end(), 0u);
+    auto add = [&](int row, bool plus) {
+      const unsigned char* in = src + size_t(row) * size_t(stride);
+      if (plus) {
+        for (size_t x = 0; x < rowBytes; ++x) sums[x] += in[x];
+      } else {
+        for (size_t x = 0; x < rowBytes; ++x) sums[x] -= in[x];
+      }
+    };
+    for (int i = 0; i <= radius && i < h; ++i) add(i, true);
+    for (int y = 0; y < h; ++y) {
+      unsigned char* out = dst + size_t(y) * size_t(stride);
+      for (size_t x = 0; x < rowBytes; ++x) out[x] = mean[sums[x]];
+      int leaving = y - radius, entering = y + radius + 1;
+      if (leaving >= 0) add(leaving, false);
+      if (entering < h) add(entering, true);
     }
   };
   for (int k = 0; k < 3; ++k) {
-    int box = k < m ? wl : wu;
-    pass((box - 1) / 2, true);
-    pass((box - 1) / 2, false);
+    int radius = ((k < m ? wl : wu) - 1) / 2;
+    if (radius <= 0) continue;
+    horizontal(radius);
+    std::swap(src, dst);
+    vertical(radius);
+    std::swap(src, dst);
+  }
+  if (src != data) {
+    for (int y = 0; y < h; ++y) std::copy_n(src + size_t(y) * size_t(stride), rowBytes, data + size_t(y) * size_t(stride));
   }
   cairo_surface_mark_dirty(surface);
 }
