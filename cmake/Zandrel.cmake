@@ -42,6 +42,8 @@ function(zandrel_extension_program name)
   zandrel_apply_options(${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   target_link_options(${name} PRIVATE -Wl,--as-needed)
+  # ICU from its archives (platform/CMakeLists.txt): a smaller start for a short-lived process.
+  set_target_properties(${name} PROPERTIES ZANDREL_STATIC_ICU ON)
 endfunction()
 
 # zandrel_test(name SOURCES ... DEPS ...): one GoogleTest binary per module, one CTest entry.

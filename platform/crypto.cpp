@@ -1,36 +1,29 @@
 #include "platform/crypto.h"
 
-#include <openssl/evp.h>
+#include <nettle/sha2.h>
 
 #include <fstream>
-#include <stdexcept>
 #include <vector>
 
 namespace platform {
 
+// Nettle rather than OpenSSL's EVP layer: the same digest, and a process that hashes (an
+// extension reading a timetable) loads a library a fifteenth of the size.
 struct Sha256::Impl {
-  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-  ~Impl() { EVP_MD_CTX_free(ctx); }
+  sha256_ctx ctx{};
 };
 
-Sha256::Sha256() : impl_(std::make_unique<Impl>()) {
-  if (!impl_->ctx || EVP_DigestInit_ex(impl_->ctx, EVP_sha256(), nullptr) != 1) {
-    throw std::runtime_error("SHA-256 is not available");
-  }
-}
+Sha256::Sha256() : impl_(std::make_unique<Impl>()) { sha256_init(&impl_->ctx); }
 
 Sha256::~Sha256() = default;
 
 void Sha256::update(std::string_view bytes) {
-  if (EVP_DigestUpdate(impl_->ctx, bytes.data(), bytes.size()) != 1) throw std::runtime_error("SHA-256 update failed");
+  sha256_update(&impl_->ctx, bytes.size(), reinterpret_cast<const uint8_t*>(bytes.data()));
 }
 
 Sha256Digest Sha256::finish() {
   Sha256Digest out{};
-  unsigned int len = 0;
-  if (EVP_DigestFinal_ex(impl_->ctx, out.data(), &len) != 1 || len != out.size()) {
-    throw std::runtime_error("SHA-256 finish failed");
-  }
+  sha256_digest(&impl_->ctx, out.size(), out.data());
   return out;
 }
 

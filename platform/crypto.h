@@ -1,5 +1,5 @@
 #pragma once
-// SHA-256 (OpenSSL) and random identifiers from the system's cryptographic random source (the
+// SHA-256 (Nettle) and random identifiers from the system's cryptographic random source (the
 // kernel's, random.cpp).
 
 #include <array>
