@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/json.h"
+#include "host/cli_args.h"
 #include "host/commands.h"
 #include "host/native_host.h"
 #include "platform/channel_registry.h"
@@ -123,19 +124,9 @@ runtime::Future<int> wake(std::string task) {
 }  // namespace
 
 int activitiesCommand(const std::vector<std::string_view>& args) {
-  auto bad = [](const std::string& message) {
-    std::fprintf(stderr, "zandrel activities: %s\n", message.c_str());
-    return 2;
-  };
-  if (args.empty()) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
+  auto bad = [](const std::string& message) { return refuse("activities", message); };
+  if (auto done = usageOrHelp(args, kUsage)) return *done;
   std::string_view verb = args[0];
-  if (verb == "--help" || verb == "-h" || verb == "help") {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
   tessarin::ZandrelLogger::setConsole([](std::string_view) {});
   if (verb == "list") {
     bool json = false;

@@ -23,6 +23,7 @@
 #include "platform/app_links.h"
 #include "platform/channel_registry.h"
 #include "platform/device.h"
+#include "platform/heading_host.h"
 #include "platform/location_host.h"
 #include "platform/location_manager.h"
 #include "platform/notification_centre.h"
@@ -113,10 +114,7 @@ std::string phaseLine(const tessarin::StartupTaskEvent& e, int64_t atMs) {
 }  // namespace
 
 int appCommand(const std::vector<std::string_view>& args) {
-  auto bad = [](const std::string& message) {
-    std::fprintf(stderr, "zandrel app: %s\n", message.c_str());
-    return 2;
-  };
+  auto bad = [](const std::string& message) { return refuse("app", message); };
   Options o;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string_view a = args[i];
@@ -140,14 +138,9 @@ int appCommand(const std::vector<std::string_view>& args) {
         return bad("'" + std::string(*v) + "' is not a time (ISO 8601)");
       }
     } else if (a == "--lat" || a == "--lon") {
-      bool isLat = a == "--lat";
-      auto v = value();
       double d = 0;
-      if (!v || !parseNumber(*v, d) || !std::isfinite(d)) return bad(std::string(a) + " needs a number");
-      if (isLat ? (d < -90 || d > 90) : (d < -180 || d > 180))
-        return bad(std::string(isLat ? "latitude " : "longitude ") + std::string(*v) + " is outside " +
-                   (isLat ? "-90 to 90" : "-180 to 180"));
-      (isLat ? o.lat : o.lon) = d;
+      if (auto why = readCoordinate(a, value(), d)) return bad(*why);
+      (a == "--lat" ? o.lat : o.lon) = d;
     } else if (a == "--onboarded") {
       o.onboarded = true;
     } else if (a == "--lang") {
@@ -213,6 +206,10 @@ int appCommand(const std::vector<std::string_view>& args) {
     ScreenTimeHost screenTime;
     screenTime.install();
     platform::LocationHost location;
+    // The compass: the script of <data>/sensors/heading.jsonl, else a steady heading north.
+    platform::HeadingHost compass;
+    compass.setScript(platform::HeadingHost::loadScript().value_or(
+        std::vector<platform::HeadingStep>{platform::HeadingStep::sample(0, 0, 5)}));
     if (o.lat) {
       platform::SimulatedPosition device = platform::SimulatedPosition::load().value_or(platform::SimulatedPosition{});
       device.latitude = o.lat;

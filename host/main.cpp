@@ -376,15 +376,16 @@ int render(const std::vector<std::string_view>& args) {
   ui::WidgetPtr root;
   try {
     if (view->buildWithOptions) {
+      // A view with options of its own builds its frame in the language itself (its app would
+      // override a catalogue put around it).
       if (rtl) viewOptions.emplace_back("--rtl");
-      // The view's own app frame takes the language too, as under --all.
       if (language) viewOptions.insert(viewOptions.end(), {"--lang", *language});
       root = view->buildWithOptions(viewOptions);
     } else {
       root = view->build();
       if (rtl) root = ui::Directionality({.textDirection = ui::TextDirection::rtl, .child = root});
+      if (language) root = inLanguage(root, *language);
     }
-    if (language) root = inLanguage(root, *language);
   } catch (const core::ArgumentError& e) {
     std::fprintf(stderr, "zandrel render: %s\n", e.what());
     return 2;
@@ -418,10 +419,7 @@ std::optional<mirvex::DateComponents> parseDay(std::string_view text) {
 int today(const std::vector<std::string_view>& args) {
   tessarin::TodayRequest request;
   bool json = false;
-  auto bad = [](const std::string& message) {
-    std::fprintf(stderr, "zandrel today: %s\n", message.c_str());
-    return 2;
-  };
+  auto bad = [](const std::string& message) { return host::refuse("today", message); };
   for (size_t i = 0; i < args.size(); ++i) {
     std::string_view a = args[i];
     auto value = [&]() -> std::optional<std::string_view> {
@@ -434,14 +432,9 @@ int today(const std::vector<std::string_view>& args) {
     } else if (a == "--json") {
       json = true;
     } else if (a == "--lat" || a == "--lon") {
-      bool lat = a == "--lat";
-      auto v = value();
       double d = 0;
-      if (!v) return bad(std::string(a) + " needs a number");
-      if (!parseNumber(*v, d) || !std::isfinite(d)) return bad(std::string(lat ? "latitude" : "longitude") + " '" + std::string(*v) + "' is not a number");
-      if (lat ? (d < -90 || d > 90) : (d < -180 || d > 180))
-        return bad(std::string(lat ? "latitude " : "longitude ") + std::string(*v) + " is outside " + (lat ? "-90 to 90" : "-180 to 180"));
-      (lat ? request.latitude : request.longitude) = d;
+      if (auto why = host::readCoordinate(a, value(), d)) return bad(*why);
+      (a == "--lat" ? request.latitude : request.longitude) = d;
     } else if (a == "--method") {
       auto v = value();
       int64_t n = 0;
@@ -513,10 +506,7 @@ std::string placeLine(double lat, double lon) {
 }
 
 int location(const std::vector<std::string_view>& args) {
-  auto bad = [](const std::string& message) {
-    std::fprintf(stderr, "zandrel location: %s\n", message.c_str());
-    return 2;
-  };
+  auto bad = [](const std::string& message) { return host::refuse("location", message); };
   if (args.empty()) return bad("give set, show, clear or refresh (zandrel location --help)");
   std::string_view verb = args[0];
   if (verb == "--help" || verb == "-h") {
@@ -544,16 +534,9 @@ int location(const std::vector<std::string_view>& args) {
     bool setting = verb == "set";
     if (a == "--lat" || a == "--lon") {
       if (!setting && verb != "refresh") return bad(std::string(a) + " is for set and refresh");
-      bool isLat = a == "--lat";
-      auto v = value();
       double d = 0;
-      if (!v) return bad(std::string(a) + " needs a number");
-      if (!parseNumber(*v, d) || !std::isfinite(d))
-        return bad(std::string(isLat ? "latitude" : "longitude") + " '" + std::string(*v) + "' is not a number");
-      if (isLat ? (d < -90 || d > 90) : (d < -180 || d > 180))
-        return bad(std::string(isLat ? "latitude " : "longitude ") + std::string(*v) + " is outside " +
-                   (isLat ? "-90 to 90" : "-180 to 180"));
-      (isLat ? lat : lon) = d;
+      if (auto why = host::readCoordinate(a, value(), d)) return bad(*why);
+      (a == "--lat" ? lat : lon) = d;
     } else if (setting && a == "--accuracy") {
       auto v = value();
       double d = 0;
@@ -629,18 +612,8 @@ std::optional<E> enumValue(std::string_view name) {
 
 // Bad input gets one line and exit code 2, before anything is opened or written.
 int haptics(const std::vector<std::string_view>& args) {
-  auto bad = [](const std::string& message) {
-    std::fprintf(stderr, "zandrel haptics: %s\n", message.c_str());
-    return 2;
-  };
-  if (args.empty()) {
-    std::fputs(kHapticsUsage, stderr);
-    return 2;
-  }
-  if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-    std::fputs(kHapticsUsage, stdout);
-    return 0;
-  }
+  auto bad = [](const std::string& message) { return host::refuse("haptics", message); };
+  if (auto done = host::usageOrHelp(args, kHapticsUsage)) return *done;
   if (args[0] != "play") return bad("unknown command '" + std::string(args[0]) + "' (zandrel haptics --help)");
   if (args.size() < 2) return bad("play needs a pattern (zandrel haptics --help)");
   tessarin::HapticsPlayRequest request;

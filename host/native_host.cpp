@@ -2,8 +2,10 @@
 
 #include "core/json.h"
 #include "platform/channel_registry.h"
+#include "platform/json_lines_log.h"
 #include "platform/live_activities.h"
 #include "platform/paths.h"
+#include "platform/system_ui.h"
 #include "platform/user_defaults.h"
 #include "platform/watch_connectivity.h"
 #include "platform/widget_center.h"
@@ -131,6 +133,16 @@ void installNativeHost() {
     throw platform::MissingPluginException(call.method(), "com.zandrel.widget_reload_tracker");
   }));
   registry.setMethodHandler(kNudgeChannel, platform::syncHandler(answerNudge));
+  // The screen kept on or let sleep: each switch journalled in <data>/system/keep-awake.jsonl.
+  registry.setMethodHandler(platform::KeepAwake::kChannel, platform::syncHandler([](const platform::MethodCall& call) -> core::Json {
+    const core::Json& args = call.arguments();
+    if (call.method() != "toggle") throw platform::MissingPluginException(call.method(), platform::KeepAwake::kChannel);
+    if (!args.is_object() || !args.contains("enable") || !args["enable"].is_boolean())
+      throw platform::PlatformException("bad_arguments", "toggle needs {\"enable\": true|false}");
+    platform::JsonLinesLog::append("system", "keep-awake",
+                                   {{"at", core::DateTime::now().toUtc().toIso8601String()}, {"enable", args["enable"]}});
+    return nullptr;
+  }));
   registry.setMethodHandler("com.tessarin.tessarin/watch", platform::syncHandler([](const platform::MethodCall& call) -> core::Json {
     if (call.method() == "sendUpdateToWatch") {
       platform::WatchState::recordUpdateSent();

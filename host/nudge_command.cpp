@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/json.h"
+#include "host/cli_args.h"
 #include "host/commands.h"
 #include "host/native_host.h"
 #include "platform/channels.h"
@@ -14,7 +15,7 @@
 #include "platform/user_defaults.h"
 #include "runtime/loop.h"
 #include "tessarin/app/background/app_core.h"
-#include "tessarin/repositories/shared_prefs_tracker_repository.h"
+#include "tessarin/repositories/tracker_repository_provider.h"
 #include "tessarin/services/prayer_la_nudge/prayer_la_nudge_service.h"
 #include "tessarin/utils/zandrel_logger.h"
 
@@ -103,7 +104,7 @@ runtime::Future<int> runNudge(Run run) {
     for (tessarin::PrayerName p : tessarin::kAllPrayerNames) {
       if (tessarin::name(p) == run.a) prayer = p;
     }
-    int64_t status = co_await tessarin::SharedPrefsTrackerRepository().getPrayerStatus(*day, *prayer);
+    int64_t status = co_await tessarin::TrackerRepositoryProvider::instance().getPrayerStatus(*day, *prayer);
     std::printf("%s on %s: tracker status %lld; status logs waiting: %lld\n", run.a.c_str(), run.b.c_str(), (long long)status,
                 (long long)service.pendingLogCount());
   }
@@ -116,19 +117,9 @@ runtime::Future<int> runNudge(Run run) {
 }  // namespace
 
 int nudgeCommand(const std::vector<std::string_view>& args) {
-  auto bad = [](const std::string& message) {
-    std::fprintf(stderr, "zandrel nudge: %s\n", message.c_str());
-    return 2;
-  };
-  if (args.empty()) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
+  auto bad = [](const std::string& message) { return refuse("nudge", message); };
+  if (auto done = usageOrHelp(args, kUsage)) return *done;
   std::string verb(args[0]);
-  if (verb == "--help" || verb == "-h" || verb == "help") {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
   Run run{verb, "", ""};
   if (verb == "status" || verb == "opt-in" || verb == "opt-out" || verb == "foreground" || verb == "windows") {
     if (args.size() != 1) return bad(verb + " takes no options");

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/json.h"
+#include "host/cli_args.h"
 #include "host/commands.h"
 #include "host/native_host.h"
 #include "platform/in_app_browser.h"
@@ -225,18 +226,8 @@ runtime::Future<int> runPush(Run run) {
 }  // namespace
 
 int pushCommand(const std::vector<std::string_view>& args) {
-  auto bad = [](const std::string& message) {
-    std::fprintf(stderr, "zandrel push: %s\n", message.c_str());
-    return 2;
-  };
-  if (args.empty()) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
-  if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
+  auto bad = [](const std::string& message) { return refuse("push", message); };
+  if (auto done = usageOrHelp(args, kUsage)) return *done;
   Run run;
   if (args[0] == "token") {
     if (args.size() != 2 || args[1].empty()) return bad("token needs one token");

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "core/json.h"
+#include "host/cli_args.h"
 #include "host/extension_runner.h"
 #include "core/time_zone.h"
 #include "ios/OrvessaKit/orvessa_completion_sync.h"
@@ -505,18 +506,8 @@ runtime::Future<void> openPreferences() { co_await platform::SharedPrefs::init()
 }  // namespace
 
 int screenTimeCommand(const std::vector<std::string_view>& all) {
-  auto bad = [](const std::string& message) {
-    std::fprintf(stderr, "zandrel screentime: %s\n", message.c_str());
-    return 2;
-  };
-  if (all.empty()) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
-  if (all[0] == "--help" || all[0] == "-h" || all[0] == "help") {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
+  auto bad = [](const std::string& message) { return refuse("screentime", message); };
+  if (auto done = usageOrHelp(all, kUsage)) return *done;
   const std::string verb(all[0]);
   std::vector<std::string> positional;
   std::optional<core::DateTime> at;

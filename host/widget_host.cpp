@@ -5,6 +5,7 @@
 
 #include "core/json.h"
 #include "core/time_zone.h"
+#include "host/cli_args.h"
 #include "host/extension_runner.h"
 #include "ios/Shared/Providers/widget_kit.h"
 #include "platform/paths.h"
@@ -175,18 +176,8 @@ std::optional<core::Json> WidgetHost::entryAt(const WidgetAsk& ask, const core::
 }
 
 int widgetCommand(const std::vector<std::string_view>& all) {
-  auto bad = [](const std::string& message) {
-    std::fprintf(stderr, "zandrel widget: %s\n", message.c_str());
-    return 2;
-  };
-  if (all.empty()) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
-  if (all[0] == "--help" || all[0] == "-h" || all[0] == "help") {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
+  auto bad = [](const std::string& message) { return refuse("widget", message); };
+  if (auto done = usageOrHelp(all, kUsage)) return *done;
   const std::string verb(all[0]);
   if (verb != "list" && verb != "placeholder" && verb != "snapshot" && verb != "timeline" && verb != "show") {
     return bad("unknown verb '" + verb + "' (zandrel widget --help)");
