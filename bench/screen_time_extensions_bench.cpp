@@ -3,12 +3,14 @@
 // shield action), and the shield of an app with the times computed from the record (the
 // shield configuration) - first in this process, then as the system runs them: the program
 // started for one callback, timed from its start to its exit (through GNU time, which measures
-// its peak resident memory: "max_rss_kb", the largest of the runs).
+// its peak resident memory: "max_rss_kb", the largest of the runs; "cpu_ms", the program's
+// user and system time a run, on average).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -117,7 +119,7 @@ BENCHMARK(BM_ShieldConfigurationComputed)->Unit(benchmark::kMillisecond);
 // could not be run or did not end with 0. Its peak resident memory (KiB) goes to `rss` when
 // /usr/bin/time is there to measure it: a child started from this process would count this
 // process's pages before its exec as its own, a child of GNU time counts only the program's.
-bool runProgram(const char* program, std::vector<std::string> args, long& rss) {
+bool runProgram(const char* program, std::vector<std::string> args, long& rss, double& cpuMs) {
   static const bool measured = access("/usr/bin/time", X_OK) == 0;
   static const std::string rssFile =
       (std::filesystem::temp_directory_path() / ("screen-time-bench-rss-" + std::to_string(getpid()))).string();
@@ -137,7 +139,11 @@ bool runProgram(const char* program, std::vector<std::string> args, long& rss) {
   posix_spawn_file_actions_destroy(&files);
   if (spawned != 0) return false;
   int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+  struct rusage usage {};
+  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+  // The child's and its waited-for children's: the program's (and GNU time's few microseconds).
+  cpuMs = (double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3);
   rss = -1;
   if (measured) {
     if (FILE* f = std::fopen(rssFile.c_str(), "r")) {
@@ -152,13 +158,16 @@ void runProcesses(benchmark::State& state, const char* program, const std::vecto
                   void (*between)()) {
   prepare();
   long peak = -1;
+  double cpu = 0;
   for (auto _ : state) {
     long rss = -1;
-    if (!runProgram(program, args, rss)) {
+    double cpuMs = 0;
+    if (!runProgram(program, args, rss, cpuMs)) {
       state.SkipWithError("the program failed");
       break;
     }
     peak = std::max(peak, rss);
+    cpu += cpuMs;
     if (between) {
       state.PauseTiming();
       between();
@@ -166,6 +175,7 @@ void runProcesses(benchmark::State& state, const char* program, const std::vecto
     }
   }
   if (peak >= 0) state.counters["max_rss_kb"] = double(peak);
+  if (state.iterations() > 0) state.counters["cpu_ms"] = cpu / double(state.iterations());
 }
 
 void BM_ProcessMonitorWindowStart(benchmark::State& state) {

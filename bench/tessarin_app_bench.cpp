@@ -1,22 +1,27 @@
 // The app's start on the stand-ins: the bootstrap without its splash hold (every platform
 // call answered by nobody, the push core up at once, no official-times store), and the first
-// frame after it: the providers and the root view on the main tabs at 393 x 852 points at 3x
-// (build, layout and the software paint).
+// frame after it: the providers and the root view on the main tabs with the app's own prayers
+// tab, at 393 x 852 points at 3x (build, layout and the software paint).
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/app_links.h"
 #include "platform/settings.h"
 #include "platform/shared_preferences.h"
 #include "runtime/loop.h"
 #include "tessarin/app/app_providers.h"
+#include "tessarin/app/app_tabs.h"
 #include "tessarin/app/app_wiring.h"
 #include "tessarin/app/bootstrap.h"
+#include "tessarin/app/deep_links.h"
+#include "tessarin/app/startup/launch_notification_store.h"
 #include "tessarin/app/startup/startup_hooks.h"
 #include "tessarin/app/startup/startup_timing_tracker.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
+#include "tessarin/screens/main_scaffold/main_scaffold.h"
 #include "tessarin/services/prayer_la_nudge/prayer_la_nudge_service.h"
 #include "tessarin/services/prefs_store_gate.h"
 #include "tessarin/utils/zandrel_logger.h"
@@ -86,6 +91,16 @@ void BM_FirstFrameAfterBootstrap(benchmark::State& state) {
         {{"onboardingComplete", true}, {"latitude", 51.5}, {"longitude", -0.12}}));
     tessarin::resetBootstrapForTesting();
     tessarin::FeatureFlagManager::resetForTesting();
+    // Process-wide streams made on the last frame's loop.
+    tessarin::LocalNotificationLaunchStore::resetForTesting();
+    tessarin::resetDeepLinkStateForTesting();
+    tessarin::resetAppCollaboratorsForTesting();
+    platform::AppLinks::resetForTesting();
+    platform::BackgroundFetch::resetForTesting();
+    platform::BackgroundLocation::resetForTesting();
+    auto hooks = std::make_shared<tessarin::MainScaffoldHooks>();
+    tessarin::installAppTabPages(*hooks);
+    tessarin::MainScaffoldHooks::shared() = hooks;
     state.ResumeTiming();
     auto view = ui::Builder([record](ui::BuildContext& c) { return tessarin::buildMultiProviderApp(c, record); });
     benchmark::DoNotOptimize(ui::raster::renderToImage(view, o));
@@ -94,6 +109,7 @@ void BM_FirstFrameAfterBootstrap(benchmark::State& state) {
     platform::SharedPrefs::reset();
     state.ResumeTiming();
   }
+  tessarin::MainScaffoldHooks::shared() = std::make_shared<tessarin::MainScaffoldHooks>();
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_FirstFrameAfterBootstrap)->Unit(benchmark::kMillisecond);
