@@ -237,15 +237,6 @@ class MoonStarfieldState final : public ui::State<MoonStarfield> {
   }
 };
 
-// The sky's generator: the same seed always gives the same sky.
-struct StarRandom {
-  int64_t s = 200;
-  double next() {
-    s = (s * 9301 + 49297) % 233280;
-    return double(s) / 233280.0;
-  }
-};
-
 }  // namespace
 
 CelestialRadii CelestialRadii::sun(double v) { return {80, over(v, 0, 0.8, 90, 120), over(v, 0.2, 1.0, 140, 170)}; }
@@ -258,6 +249,11 @@ std::unique_ptr<ui::StateBase> Moon::createState() const { return std::make_uniq
 std::unique_ptr<ui::StateBase> Fajr::createState() const { return std::make_unique<FajrState>(); }
 std::unique_ptr<ui::StateBase> CloudAnimation::createState() const { return std::make_unique<CloudAnimationState>(); }
 std::unique_ptr<ui::StateBase> MoonStarfield::createState() const { return std::make_unique<MoonStarfieldState>(); }
+
+double MoonStarfield::Random::next() {
+  state = (state * 9301 + 49297) % 233280;
+  return double(state) / 233280.0;
+}
 
 double MoonStarfield::skyFloorAt(ui::Size area, double inset) {
   if (area.width <= 0) return 0;
@@ -275,7 +271,7 @@ std::vector<MoonStar> MoonStarfield::starsFor(ui::Size area, double inset, bool 
   int64_t R = std::max<int64_t>(1, int64_t(std::ceil(250.0 / double(C))));
   std::vector<int64_t> cells(size_t(C * R));
   for (size_t k = 0; k < cells.size(); ++k) cells[k] = int64_t(k);
-  StarRandom rnd;
+  Random rnd;
   for (size_t k = cells.size() - 1; k >= 1; --k) {
     size_t j = size_t(std::floor(rnd.next() * double(k + 1)));
     std::swap(cells[k], cells[j]);

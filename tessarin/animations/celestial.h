@@ -80,6 +80,11 @@ class MoonStarfield : public ui::StatefulWidget {
   std::unique_ptr<ui::StateBase> createState() const override;
 
   static constexpr int kMaxStars = 50;
+  // The sky's generator: s → (s × 9301 + 49297) mod 233280 from 200; a draw is s / 233280.
+  struct Random {
+    int64_t state = 200;
+    double next();
+  };
   static constexpr int64_t kCycleMilliseconds = 5500;
   // Where the stars may reach: the top inset plus the sky's share of the area below it.
   static double skyFloorAt(ui::Size area, double topInset);

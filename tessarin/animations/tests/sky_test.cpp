@@ -114,6 +114,17 @@ TEST(CelestialRadii, BreatheOverTheirPartOfTheCycle) {
   EXPECT_NEAR(CelestialRadii::moon(0.6).r3, 95, 1e-9);
 }
 
+TEST(MoonStarfield, TheGeneratorsFirstStates) {
+  MoonStarfield::Random r;
+  std::vector<int64_t> states;
+  for (int i = 0; i < 3; ++i) {
+    double u = r.next();
+    EXPECT_EQ(u, double(r.state) / 233280.0);
+    states.push_back(r.state);
+  }
+  EXPECT_EQ(states, (std::vector<int64_t>{43257, 207934, 152231}));
+}
+
 TEST(MoonStarfield, PlacesTheSameStarsForTheSameSky) {
   ui::Size area(393, 362);
   double inset = 59;

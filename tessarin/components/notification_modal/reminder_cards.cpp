@@ -84,8 +84,10 @@ class PrayerReminderState final : public ui::State<PrayerReminderWidget> {
     else if (n == 3) m.setMaghribReminder(on);
     else return;
     if (on) {
+      // The prayer's notification goes on; its call to prayer stays as the user left it.
       PrayerTime p = PrayerReminderWidget::prayerOf(n);
-      m.setSharedPrefNotification(p, true, false);
+      bool adhan = prefs().getBool(NotificationManager::getNotificationType(p) + "Adhan").value_or(false);
+      m.setSharedPrefNotification(p, true, adhan);
       m.togglePrayerAllowed(p, true);
     }
   }

@@ -300,6 +300,15 @@ TEST_F(NotificationModalTest, PrayerReminderCards) {
   EXPECT_EQ(prefs().getInt("asrReminderTimeOption"), 15);
 }
 
+TEST_F(NotificationModalTest, AReminderTurnedOnKeepsTheCallToPrayer) {
+  notifications->setMaghribAdhan(true);
+  open(4);
+  tapLabel(en->notificationSettingsPrayerReminderLabel());
+  EXPECT_EQ(prefs().getBool("maghribAdhan"), true);
+  EXPECT_TRUE(notifications->maghribAdhan());
+  EXPECT_EQ(prefs().getBool("maghribNotifications"), true);
+}
+
 TEST_F(NotificationModalTest, MinuteChipTurnsTheReminderOn) {
   open(4);
   tapLabel(en->notificationReminderMinutes(30));
