@@ -19,6 +19,8 @@
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/backend/prayer/additional_prayers.h"
 #include "tessarin/components/date_header/date_header.h"
+#include "tessarin/components/swipe_glow/swipe_glow.h"
+#include "tessarin/components/notification_modal/notification_modal.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/main_scaffold/main_scaffold.h"  // SizeConfig
 #include "tessarin/screens/prayers_screen/prayer_countdown.h"
@@ -122,9 +124,16 @@ void PrayerScreenState::initState() {
   notificationManager_ = ui::maybeRead<NotificationManager>(context());
 
   retapListener_ = prayerTabRetapped().addListener([this] { returnToLocationPage(); });           // 1
-  weatherCondition_.clear();                                                                      // 2: the sky's seam
+  initWeather();                                                                                  // 2
   extraPrayersExpanded_ = false;                                                                  // 3
   isNightNotifier_ = std::make_shared<runtime::ValueNotifier<bool>>(computeIsNight());
+  themeTransitionController_ = ui::AnimationController::create(                                  // 4
+      vsync(), {.duration = ThemeTransitionDurations::total()});
+  themeStatusListener_ =
+      themeTransitionController_->addStatusListener([this](ui::AnimationStatus s) { onThemeTransitionStatus(s); });
+  themeValueListener_ = themeTransitionController_->addListener([this] {
+    if (mounted()) syncNavBarColors();
+  });
   moonSlideController_ = ui::AnimationController::create(                                         // 5
       vsync(), {.duration = core::Duration::milliseconds(300), .value = 1.0});
   moonFadeController_ = ui::AnimationController::create(vsync(), {.duration = core::Duration::milliseconds(400), .value = 1.0});
@@ -143,16 +152,16 @@ void PrayerScreenState::initState() {
   asyncInInit();
   spawn(checkBannerVisibility(), "banner check");
   runtime::unawaited(AnalyticsService::instance().track(AnalyticsEvent::prayerScreenViewed));     // 9
-  bool weatherOn = services_->weatherFeatureEnabled && services_->weatherFeatureEnabled();        // 10
-  if (weatherOn) {
+  if (weatherOn()) {                                                                              // 10
     afterFrame([this] {
-      if (mounted() && services_->requestWeatherRefresh) services_->requestWeatherRefresh();
+      if (!mounted()) return;
+      loadCachedWeatherCondition();
+      requestWeatherRefresh();
+      scope().add(runtime::Timer::run(core::Duration::seconds(2), [this] {
+        auto c = prayerTimeManager_->coordinates();
+        if (mounted() && !(c.latitude == 0 && c.longitude == 0)) requestWeatherRefresh();
+      }));
     });
-    scope().add(runtime::Timer::run(core::Duration::seconds(2), [this] {
-      auto c = prayerTimeManager_->coordinates();
-      if (mounted() && !(c.latitude == 0 && c.longitude == 0) && services_->requestWeatherRefresh)
-        services_->requestWeatherRefresh();
-    }));
   } else {
     ZandrelLogger::debug("🌡️ [PrayerScreen] initState: Weather feature NOT enabled");
   }
@@ -161,7 +170,8 @@ void PrayerScreenState::initState() {
   if (additional.shouldExpandAdditionalTimes()) afterFrame([this] {
       if (mounted()) onAdditionalTimesNavigationRequested();
     });
-  if (!currentTheme_) currentTheme_ = createThemeSnapshot(isNightNotifier_->value());             // 12
+  initCatchUpTransition();                                                                         // 12
+  if (!currentTheme_) currentTheme_ = createThemeSnapshot(isNightNotifier_->value());
   afterFrame([this] {                                                                             // 13
     if (mounted()) syncNavBarColors();
   });
@@ -188,7 +198,7 @@ void PrayerScreenState::onTick() {
                                                .shownNight = isNightNotifier_->value(),
                                                .current = current});
   if (a.setShownNight) isNightNotifier_->setValue(night);
-  if (a.askForTheme) requestTheme(createThemeSnapshot(night));
+  if (a.askForTheme && !catchUpWaiting_) maybeStartThemeTransition(createThemeSnapshot(night));
   if (a.pageTheme && themeManager_) themeManager_->updateTheme(*a.pageTheme);
   if (a.rebuild) setState([] {});
 }
@@ -201,15 +211,7 @@ void PrayerScreenState::didChangeDependencies() {
   prayerTimeManager_ = &ui::read<PrayerTimeManager>(context());
   themeManager_ = ui::maybeRead<ThemeManager>(context());
   notificationManager_ = ui::maybeRead<NotificationManager>(context());
-  bool weatherOn = services_->weatherFeatureEnabled && services_->weatherFeatureEnabled();
-  if (weatherOn && !weatherListenerAdded_) {
-    try {
-      weatherListener_ = prayerTimeManager_->addListener([this] { onPrayerTimeManagerChanged(); });
-      weatherListenerAdded_ = true;
-    } catch (const std::exception& e) {
-      ZandrelLogger::debug(std::string("Error setting up weather listener: ") + e.what());
-    }
-  }
+  setupWeatherListener();
   if (!themeListenerAdded_ && mounted()) {
     try {
       themeListener_ = prayerTimeManager_->addListener([this] { onPrayerThemeChanged(); });
@@ -221,12 +223,12 @@ void PrayerScreenState::didChangeDependencies() {
 }
 
 void PrayerScreenState::onPrayerTimeManagerChanged() {
-  if (!mounted() || !(services_->weatherFeatureEnabled && services_->weatherFeatureEnabled())) return;
+  if (!mounted() || !weatherOn()) return;
   auto c = prayerTimeManager_->coordinates();
   if (c.latitude == 0 && c.longitude == 0) return;
   // A burst of changes gives one refresh, a second after the last.
   weatherDebounceTimer_ = runtime::Timer::run(core::Duration::seconds(1), [this] {
-    if (mounted() && services_->requestWeatherRefresh) services_->requestWeatherRefresh();
+    if (mounted()) requestWeatherRefresh();
   });
 }
 
@@ -235,7 +237,7 @@ void PrayerScreenState::onPrayerThemeChanged() {
   bool night = computeIsNight();
   if (night == isNightNotifier_->value()) return;
   isNightNotifier_->setValue(night);
-  requestTheme(createThemeSnapshot(night));
+  maybeStartThemeTransition(createThemeSnapshot(night));
 }
 
 // --- lifecycle ---
@@ -280,8 +282,7 @@ runtime::Future<void> PrayerScreenState::onResume() {
   auto alive = lifetime();
   co_await handleLocationPermissions();
   if (alive.expired() || !mounted()) co_return;
-  if (services_->weatherFeatureEnabled && services_->weatherFeatureEnabled() && services_->requestWeatherRefresh)
-    services_->requestWeatherRefresh();
+  if (weatherOn()) requestWeatherRefresh();
 }
 
 void PrayerScreenState::onSuspend() {
@@ -420,19 +421,129 @@ PrayerThemeSnapshot PrayerScreenState::createThemeSnapshot(bool night) const {
     } catch (const std::exception&) {
     }
   }
-  return {.isNight = night, .showFajrTheme = fajr, .conditionCode = weatherCondition_};
+  return {.isNight = night, .showFajrTheme = fajr, .conditionCode = std::string(weatherConditionName(weatherCondition_))};
 }
 
-// Without the transitions, every new theme is an immediate switch.
-void PrayerScreenState::requestTheme(const PrayerThemeSnapshot& s) {
-  if (currentTheme_ && currentTheme_->matches(s)) return;
-  setState([&] { currentTheme_ = s; });
+void PrayerScreenState::maybeStartThemeTransition(const PrayerThemeSnapshot& s) {
+  if (!ThemeTransitionService::themeTransitionsEnabled()) {
+    // Without the transitions every new look is an immediate switch.
+    if (currentTheme_ && currentTheme_->matches(s)) return;
+    setState([&] {
+      currentTheme_ = s;
+      themeFrom_.reset();
+      themeTo_.reset();
+    });
+    syncNavBarColors();
+    return;
+  }
+  if (!currentTheme_) {
+    setState([&] { currentTheme_ = s; });
+    return;
+  }
+  if (currentTheme_->sameTheme(s)) {
+    // A weather-only change never animates here.
+    if (!currentTheme_->matches(s)) currentTheme_ = s;
+    return;
+  }
+  if (isThemeTransitioning() && themeTo_->sameTheme(s)) return;
+  if (pendingTheme_ && pendingTheme_->matches(s)) return;
+  pendingTheme_ = s;
+  afterFrame([this, alive = lifetime()] {
+    if (!alive.expired()) startPendingThemeTransition();
+  });
+}
+
+void PrayerScreenState::startPendingThemeTransition() {
+  if (!mounted() || !pendingTheme_) return;
+  PrayerThemeSnapshot next = *pendingTheme_;
+  pendingTheme_.reset();
+  if (!currentTheme_ || currentTheme_->sameTheme(next)) {
+    currentTheme_ = next;
+    return;
+  }
+  if (isThemeTransitioning() && themeTo_->sameTheme(next)) return;
+  // An interrupted transition starts again from the look shown before it, not from the
+  // half-blended picture.
+  if (isThemeTransitioning()) themeTransitionController_->stop();
+  moonSlideController_->setValue(0);
+  moonFadeController_->setValue(0);
+  setState([&] {
+    themeFrom_ = currentTheme_;
+    themeTo_ = next;
+  });
+  runtime::unawaited(themeTransitionController_->forward(0.0));
+}
+
+void PrayerScreenState::onThemeTransitionStatus(ui::AnimationStatus status) {
+  if (status != ui::AnimationStatus::completed || !mounted() || !themeTo_) return;
+  PrayerThemeSnapshot to = *themeTo_;
+  try {
+    ThemeTransitionService::saveLastTheme(to.isNight, to.showFajrTheme);
+  } catch (const std::exception& e) {
+    ZandrelLogger::debug(std::string("[PrayerScreen] last theme not saved: ") + e.what());
+  }
+  if (themeManager_ && themeManager_->isNight() != to.isNight) themeManager_->updateIsNight(to.isNight);
+  setState([&] {
+    currentTheme_ = to;
+    themeTo_.reset();
+    themeFrom_.reset();
+  });
   syncNavBarColors();
+  // The date row's moon slides in half a second later, then fades in.
+  scope().add(runtime::Timer::run(core::Duration::milliseconds(500), [this] {
+    if (mounted()) runtime::unawaited(moonSlideController_->forward(0.0));
+  }));
+}
+
+void PrayerScreenState::initCatchUpTransition() {
+  if (!ThemeTransitionService::themeTransitionsEnabled()) return;
+  std::optional<std::pair<bool, bool>> saved;
+  try {
+    saved = ThemeTransitionService::loadLastTheme();
+  } catch (const std::exception& e) {
+    ZandrelLogger::debug(std::string("[PrayerScreen] last theme not read: ") + e.what());
+    return;
+  }
+  bool night = computeIsNight();
+  bool fajr = createThemeSnapshot(night).showFajrTheme;
+  if (!saved) {
+    try {
+      ThemeTransitionService::saveLastTheme(night, fajr);
+    } catch (const std::exception& e) {
+      ZandrelLogger::debug(std::string("[PrayerScreen] last theme not saved: ") + e.what());
+    }
+    return;
+  }
+  if (saved->first == night && saved->second == fajr) return;
+  // Open on the look last finished, and catch up with the present two seconds after the first
+  // frame (the Fajr flag and the weather as they are then).
+  currentTheme_ = PrayerThemeSnapshot{.isNight = saved->first, .showFajrTheme = saved->second,
+                                      .conditionCode = std::string(weatherConditionName(weatherCondition_))};
+  isNightNotifier_->setValue(saved->first);
+  catchUpWaiting_ = true;
+  afterFrame([this, alive = lifetime(), night] {
+    if (alive.expired() || !mounted()) return;
+    scope().add(runtime::Timer::run(core::Duration::seconds(2), [this, night] {
+      catchUpWaiting_ = false;
+      if (mounted()) maybeStartThemeTransition(createThemeSnapshot(night));
+    }));
+  });
+}
+
+ThemeTransitionValues PrayerScreenState::themeTransitionValues() const {
+  if (!isThemeTransitioning()) return {};
+  return ThemeTransitionValues::at(themeTransitionController_->value());
 }
 
 void PrayerScreenState::syncNavBarColors() {
-  if (!currentTheme_) return;
-  NavBarColors c = PrayerThemePalette::navBar(*currentTheme_);
+  NavBarColors c;
+  if (isThemeTransitioning()) {
+    c = PrayerThemePalette::navBarDuring(*themeFrom_, *themeTo_, themeTransitionValues().background);
+  } else if (currentTheme_) {
+    c = PrayerThemePalette::navBar(*currentTheme_);
+  } else {
+    return;
+  }
   BottomNavBarAnimationNotifier::instance().updateColors(c.background, c.canvas, c.selected, c.unselected);
 }
 
@@ -624,6 +735,93 @@ void PrayerScreenState::returnToLocationPage() {
   spawn(slide(this, lifetime(), o), "source pager");
 }
 
+bool PrayerScreenState::slidePagerTo(int page) {
+  if (!sourcePageController_ || !sourcePageController_->hasClients()) return false;
+  runtime::unawaited(sourcePageController_->animateToPage(page, core::Duration::milliseconds(350), ui::Curves::easeOutCubic),
+                     "source pager");
+  return true;
+}
+
+// --- the swipe glows ---
+
+bool PrayerScreenState::showNearbyGlow() const {
+  return sourceLayout().nearbyEnabled && !isOnNearbyPage() && !isOnStackWelcomePage() && discoveryHints_.showNearbyGlow();
+}
+
+bool PrayerScreenState::showStackGlow() const {
+  return sourceLayout().welcomeEnabled && !isOnStackWelcomePage() && !isOnNearbyPage() && discoveryHints_.showStackGlow();
+}
+
+void PrayerScreenState::syncGlows(const PrayerThemeSnapshot& current) {
+  ui::Color color = current.isNight ? ui::Color(0xFFFBBC91) : ui::Color(0xFF00193E);
+  double intensity = current.isNight ? 1 : 2;
+  auto* route = ui::ModalRoute::of(context());
+  bool routeCurrent = !route || route->isCurrent();
+  syncGlow(nearbyGlow_, true, color, showNearbyGlow() && !doNotDisturb_ && routeCurrent, intensity);
+  syncGlow(stackGlow_, false, color, showStackGlow() && !doNotDisturb_ && routeCurrent, intensity);
+}
+
+void PrayerScreenState::syncGlow(OverlayGlow& glow, bool nearby, ui::Color color, bool due, double intensity) {
+  if (due == glow.shown() && (!due || (glow.color == color && glow.intensity == intensity))) return;
+  afterFrame([this, alive = lifetime(), &glow, nearby, color, due, intensity] {
+    if (alive.expired() || !mounted()) return;
+    if (!due) {
+      glow.remove();
+      return;
+    }
+    bool changed = glow.color != color || glow.intensity != intensity;
+    glow.color = color;
+    glow.intensity = intensity;
+    if (!glow.entry) {
+      auto* overlay = ui::Overlay::maybeOf(context());
+      if (!overlay) return;
+      glow.entry = ui::OverlayEntry::create([this, nearby](ui::BuildContext&) { return buildGlow(nearby); });
+      overlay->insert(glow.entry);
+    } else if (changed) {
+      glow.entry->markNeedsBuild();
+    }
+  });
+}
+
+ui::WidgetPtr PrayerScreenState::buildGlow(bool nearby) {
+  const OverlayGlow& glow = nearby ? nearbyGlow_ : stackGlow_;
+  auto* l10n = AppLocalizations::of(context());
+  std::function<void()> onTap;
+  if (nearby) {
+    onTap = [this] {
+      if (slidePagerTo(0)) pendingNearbyEntryPoint_ = "glow_tap";
+    };
+  } else {
+    onTap = [this] {
+      SourcePagerLayout l = sourceLayout();
+      if (l.welcomeEnabled && slidePagerTo(l.stackWelcomePage())) pendingStackWelcomeEntryPoint_ = "glow_tap";
+    };
+  }
+  // The overlay lays its entries out over the whole screen; the glow keeps to its edge.
+  return ui::Stack({.children = {ui::Positioned::directional(
+      {.textDirection = ui::Directionality::of(context()),
+       .start = nearby ? std::optional<double>(0.0) : std::nullopt,
+       .top = 0.0,
+       .end = nearby ? std::nullopt : std::optional<double>(0.0),
+       .bottom = 0.0,
+       .width = 72.0,
+       .child = SwipeGlow({.intensity = glow.intensity,
+                           .color = glow.color,
+                           .onTap = onTap,
+                           .semanticsLabel = nearby ? l10n->masjidNearbyDiscoverHint() : l10n->masjidStackDiscoverHint(),
+                           .edge = nearby ? SwipeGlowEdge::start : SwipeGlowEdge::end,
+                           .width = 72,
+                           .tapStripWidth = 28,
+                           .pulsePeriod = core::Duration::milliseconds(1400),
+                           .key = ui::Key(nearby ? "nearbySwipeGlow" : "stackSwipeGlow")})})},
+                    .fit = ui::StackFit::expand});
+}
+
+void PrayerScreenState::removeGlows() {
+  nearbyGlow_.remove();
+  stackGlow_.remove();
+}
+
 void PrayerScreenState::onSourcePageChanged(int i) {
   auto& m = *services_->mosques;
   SourcePagerLayout l = sourceLayout();
@@ -799,9 +997,7 @@ void PrayerScreenState::handlePrayerSlotTap(int listIndex) {
   if (services_->openNotificationModal) {
     spawn(services_->openNotificationModal(c, prayerIndex), "notification settings");
   } else {
-    auto* l10n = AppLocalizations::of(c);
-    spawn(plainSheet(c, prayerNameAt(*l10n, prayerIndex) + "\n" + l10n->changeNotificationSettings()),
-          "notification settings");
+    spawn(showNotificationModal(c, prayerIndex), "notification settings");
   }
 }
 
@@ -810,8 +1006,8 @@ ui::WidgetPtr PrayerScreenState::buildRow(ui::BuildContext& context, int page, i
   PrayerListLayout l = layout();
   const auto& m = *prayerTimeManager_;
   auto* nm = notificationManager_;
-  PrayerThemeSnapshot theme = currentTheme_.value_or(PrayerThemeSnapshot{});
-  ui::Color color = PrayerThemeTextColors::of(theme)[0];
+  const PrayerThemeSnapshot& theme = frame_.current;
+  ui::Color color = frame_.text[0];
   core::DateTime current = screenCurrentPrayerTime(page);
   core::Duration offset = pageOffset(page);
   bool pageIsToday = page == today();
@@ -905,14 +1101,14 @@ ui::WidgetPtr PrayerScreenState::buildRow(ui::BuildContext& context, int page, i
 
 ui::WidgetPtr PrayerScreenState::buildToggleRow(ui::BuildContext& context) {
   auto* l10n = AppLocalizations::of(context);
-  PrayerThemeSnapshot theme = currentTheme_.value_or(PrayerThemeSnapshot{});
+  const PrayerThemeSnapshot& theme = frame_.current;
   bool night = theme.isNight && !theme.showFajrTheme;
   bool fajr = false;
   try {
     fajr = prayerTimeManager_->getCurrentPrayer() == mirvex::Prayer::fajr;
   } catch (const std::exception&) {
   }
-  ui::Color text = PrayerThemeTextColors::of(theme)[0];
+  ui::Color text = frame_.text[0];
   ui::WidgetPtr pill = ZandrelPill({.label = extraPrayersExpanded_ ? l10n->extraPrayersShowLessPill()
                                                                    : l10n->extraPrayersShowMorePill(),
                                     .labelColor = text,
@@ -970,8 +1166,8 @@ ui::WidgetPtr PrayerScreenState::buildPrayerTimesList(ui::BuildContext& context)
 // --- the header rows ---
 
 ui::WidgetPtr PrayerScreenState::buildTodayWidget(ui::BuildContext& context) {
-  PrayerThemeSnapshot theme = currentTheme_.value_or(PrayerThemeSnapshot{});
-  auto colors = PrayerThemeTextColors::of(theme);
+  const PrayerThemeSnapshot& theme = frame_.current;
+  const auto& colors = frame_.text;
   auto* l10n = AppLocalizations::of(context);
   auto& m = *services_->mosques;
   std::optional<std::string> chipName;
@@ -1004,8 +1200,8 @@ ui::WidgetPtr PrayerScreenState::buildTodayWidget(ui::BuildContext& context) {
 
 ui::WidgetPtr PrayerScreenState::buildDateToggleWidget(ui::BuildContext& context) {
   auto* l10n = AppLocalizations::of(context);
-  PrayerThemeSnapshot theme = currentTheme_.value_or(PrayerThemeSnapshot{});
-  auto colors = PrayerThemeTextColors::of(theme);
+  const PrayerThemeSnapshot& theme = frame_.current;
+  const auto& colors = frame_.text;
   bool rtl = ui::Directionality::of(context) == ui::TextDirection::rtl;
   bool tablet = Device::get().isLargeScreen;
   auto arrow = [&](bool previous) {
@@ -1045,8 +1241,12 @@ ui::WidgetPtr PrayerScreenState::buildDateToggleWidget(ui::BuildContext& context
                                                                      .isTablet = tablet, .followsFajrTheme = true,
                                                                      .colorOverride = colors[2]}),
                                          .size = u(8), .gap = u(6), .key = ui::Key("calendarDiscoveryDot")})})});
+  // During a transition the moon waits hidden, in the target's look.
+  bool moonNight = frame_.transitioning ? frame_.to.isNight : theme.isNight;
+  double moonOpacity = frame_.transitioning ? 0.0 : moonFadeController_->value();
+  double moonReveal = frame_.transitioning ? 0.0 : moonSlideController_->value();
   ui::WidgetPtr hijri = HijriDateWidget({.pageIndex = dayPageIndex_,
-                                         .isNightTheme = theme.isNight,
+                                         .isNightTheme = moonNight,
                                          .isTablet = tablet,
                                          .followsFajrTheme = true,
                                          .showYear = true,
@@ -1054,8 +1254,8 @@ ui::WidgetPtr PrayerScreenState::buildDateToggleWidget(ui::BuildContext& context
                                          .showDayPair = true,
                                          .onIndicatorTap = explainer,
                                          .textColor = colors[3],
-                                         .indicatorOpacity = moonFadeController_->value(),
-                                         .indicatorReveal = moonSlideController_->value()});
+                                         .indicatorOpacity = moonOpacity,
+                                         .indicatorReveal = moonReveal});
   ui::WidgetPtr dates = ui::Semantics(
       {.label = l10n->accessibilityChooseDate(), .button = true, .onTap = choose,
        .child = ui::GestureDetector(
@@ -1073,7 +1273,7 @@ ui::WidgetPtr PrayerScreenState::buildDateToggleWidget(ui::BuildContext& context
 
 ui::WidgetList PrayerScreenState::mainColumnChildren(ui::BuildContext& context) {
   auto* l10n = AppLocalizations::of(context);
-  PrayerThemeSnapshot theme = currentTheme_.value_or(PrayerThemeSnapshot{});
+  const PrayerThemeSnapshot& theme = frame_.current;
   ui::WidgetList rows{buildTodayWidget(context), ui::SizedBox({.height = u(20)}), buildDateToggleWidget(context),
                       ui::SizedBox({.height = u(10)})};
   // The partner, set-up and moon banners belong to their campaigns; a plain card stands in.
@@ -1085,11 +1285,11 @@ ui::WidgetList PrayerScreenState::mainColumnChildren(ui::BuildContext& context) 
          .height = u(100) - u(8),
          .margin = ui::EdgeInsets::symmetric(u(20), u(4)),
          .child = ui::Row({.children = {ui::Expanded({.child = ui::Text(text, {.style = ui::TextStyle{
-                                                                                  .color = PrayerThemeTextColors::of(theme)[0],
+                                                                                  .color = frame_.text[0],
                                                                                   .fontSize = Dimensions::fontSize13()}})}),
                                         ui::GestureDetector({.onTap = onClose,
                                                              .child = ui::Text("\u2715", {.style = ui::TextStyle{
-                                                                                            .color = PrayerThemeTextColors::of(theme)[0]}})})}})});
+                                                                                            .color = frame_.text[0]}})})}})});
   };
   if (showPartnerBanner_.value_or(false))
     rows.push_back(banner(l10n->tODAY(), [this] {
@@ -1100,22 +1300,34 @@ ui::WidgetList PrayerScreenState::mainColumnChildren(ui::BuildContext& context) 
 }
 
 ui::WidgetPtr PrayerScreenState::buildCountdownWidgets(ui::BuildContext&) {
-  PrayerThemeSnapshot theme = currentTheme_.value_or(PrayerThemeSnapshot{});
-  auto colors = PrayerThemeTextColors::of(theme);
+  const PrayerThemeSnapshot& theme = frame_.current;
   bool tablet = Device::get().isLargeScreen;
-  bool weatherOn = services_->weatherFeatureEnabled && services_->weatherFeatureEnabled();
-  bool birds = !(theme.isNight && !theme.showFajrTheme) && (weatherOn ? true : true);
+  bool weatherOn = this->weatherOn();
   ui::WidgetList row{PrayerPageCountdown({.isNight = theme.isNight && !theme.showFajrTheme,
                                           .fajrTheme = theme.showFajrTheme,
-                                          .textColor = colors[1],
-                                          .containerColor = PrayerThemePalette::countdownTint(theme, theme, 1)})};
-  if (birds)
+                                          .textColor = frame_.text[1],
+                                          .containerColor = frame_.countdownTint})};
+  // The birds of the look shown; during a transition the old ones fade out and the new ones in.
+  auto birds = [&](const PrayerThemeSnapshot& s, double opacity) -> ui::WidgetPtr {
+    if (!birdsShownFor(s, weatherOn) || opacity <= 0) return nullptr;
+    ui::WidgetPtr image = ImageAssetWidget({.assetName = "birds.png", .height = u(15)});
+    if (opacity >= 1) return image;
+    return ui::Opacity({.opacity = opacity, .child = image});
+  };
+  ui::WidgetList flock;
+  if (frame_.transitioning) {
+    if (auto b = birds(frame_.from, frame_.values.exitOpacity)) flock.push_back(b);
+    if (auto b = birds(frame_.to, frame_.values.enterOpacity)) flock.push_back(b);
+  } else if (auto b = birds(theme, 1)) {
+    flock.push_back(b);
+  }
+  if (!flock.empty())
     row.push_back(ui::Padding({.padding = ui::EdgeInsetsDirectional::only(u(8), 5),
-                               .child = ImageAssetWidget({.assetName = "birds.png", .height = u(15)})}));
+                               .child = flock.size() == 1 ? flock[0] : ui::Stack({.children = std::move(flock)})}));
   return ui::Padding(
       {.padding = ui::EdgeInsetsDirectional::only(u(27), u(isManualLocation() ? 24 : 14)),
        .child = ui::Column({.children = {ui::Padding({.padding = ui::EdgeInsetsDirectional::only(u(7)),
-                                                      .child = CurrentPrayerTextWidget({.isTablet = tablet, .color = colors[0]})}),
+                                                      .child = CurrentPrayerTextWidget({.isTablet = tablet, .color = frame_.text[0]})}),
                                          ui::SizedBox({.height = u(2)}),
                                          ui::Row({.children = std::move(row), .mainAxisSize = ui::MainAxisSize::min,
                                                   .crossAxisAlignment = ui::CrossAxisAlignment::start})},
@@ -1134,6 +1346,7 @@ ui::WidgetPtr PrayerScreenState::buildBody(ui::BuildContext& context, double ava
       {.height = mainHeight,
        .child = ui::Stack({.children = {ui::Positioned({.left = 0.0, .top = 0.0, .right = 0.0,
                                                         .child = ui::SafeArea({.bottom = false, .child = buildCountdownWidgets(context)})}),
+                                        buildCurveWidgets(context),
                                         ui::SafeArea({.child = ui::Padding(
                                                           {.padding = ui::EdgeInsets::only(0, 0, 0, u(extraPrayersExpanded_ ? 15 : 10)),
                                                            .child = ui::Align({.alignment = ui::Alignment::bottomCenter(),
@@ -1144,8 +1357,7 @@ ui::WidgetPtr PrayerScreenState::buildBody(ui::BuildContext& context, double ava
   ui::WidgetPtr content = ui::Align({.alignment = ui::Alignment::topCenter(), .child = location});
   (void)availableHeight;
   if (isMasjidFeatureEnabled()) {
-    PrayerThemeSnapshot theme = currentTheme_.value_or(PrayerThemeSnapshot{});
-    content = buildSourcePager(context, content, PrayerThemeTextColors::of(theme)[0]);
+    content = buildSourcePager(context, content, frame_.text[0]);
   }
   return ui::SizedBox({.height = mainHeight + navReserve, .child = content});
 }
@@ -1154,28 +1366,43 @@ ui::WidgetPtr PrayerScreenState::buildContent(ui::BuildContext& context) {
   auto* l10n = AppLocalizations::of(context);
   if (notificationManager_) systemNotificationsGranted_ = notificationManager_->systemNotificationsEnabled();
   normalizeSources();
-  bool night = isNightNotifier_->value();
-  if (!currentTheme_) currentTheme_ = createThemeSnapshot(night);
-  PrayerThemeSnapshot theme = *currentTheme_;
-  ui::Color background = PrayerThemePalette::pageBackground(theme);
+  if (!currentTheme_) currentTheme_ = createThemeSnapshot(isNightNotifier_->value());
+  frame_ = PrayerThemeFrame::make(*currentTheme_, themeFrom_, themeTo_, themeTransitionController_->value());
+  const PrayerThemeSnapshot theme = frame_.current;
+  bool night = theme.isNight;
+  ui::Color background = frame_.background;
+  syncGlows(theme);
   if (doNotDisturb_)
     return ui::GestureDetector({.onTap = [this] { endDoNotDisturb(); }, .behavior = ui::HitTestBehavior::opaque,
                                 .child = DoNotDisturb(), .key = ui::Key("do_not_disturb")});
   auto size = ui::MediaQuery::sizeOf(context);
-  bool weatherOn = services_->weatherFeatureEnabled && services_->weatherFeatureEnabled();
+  bool weatherOn = this->weatherOn();
   bool mosquePage = isOnMosquePage();
   bool fajr = theme.showFajrTheme;
   ui::WidgetList layers;
-  // 1. The backdrop, 1.5 screens tall, moving up with the scroll.
+  // 1. The backdrop, 1.5 screens tall, moving up with the scroll: the source look's gradient
+  // fading under the target's.
   auto offset = scrollOffset_;
-  ui::LinearGradient gradient = PrayerThemePalette::gradient(theme, weatherOn);
+  struct Layer {
+    ui::LinearGradient gradient;
+    double opacity;
+  };
+  std::vector<Layer> gradients{{PrayerThemePalette::gradient(frame_.from, weatherOn),
+                                frame_.transitioning ? 1 - frame_.values.background : 1.0}};
+  if (frame_.transitioning) gradients.push_back({PrayerThemePalette::gradient(frame_.to, weatherOn), frame_.values.background});
   layers.push_back(ui::ValueListenableBuilder<double>(
       {.valueListenable = offset.get(),
-       .builder = [gradient, size](ui::BuildContext&, const double& v, const ui::WidgetPtr&) -> ui::WidgetPtr {
+       .builder = [gradients, size](ui::BuildContext&, const double& v, const ui::WidgetPtr&) -> ui::WidgetPtr {
+         ui::WidgetList boxes;
+         for (const auto& g : gradients) {
+           ui::WidgetPtr box = ui::DecoratedBox({.decoration = ui::BoxDecoration{.gradient = g.gradient}});
+           boxes.push_back(g.opacity >= 1 ? box : ui::WidgetPtr(ui::Opacity({.opacity = g.opacity, .child = box})));
+         }
          return ui::Positioned({.left = 0.0, .top = -v, .right = 0.0, .height = size.height * 1.5,
-                                .child = ui::DecoratedBox({.decoration = ui::BoxDecoration{.gradient = gradient}})});
+                                .child = ui::Stack({.children = std::move(boxes), .fit = ui::StackFit::expand})});
        }}));
-  // 2. The sky: drawn with the weather (not part of this build yet).
+  // 2. The sky, moving with the source pager.
+  layers.push_back(slidingSky(buildSkyLayer()));
   // 3. The scroll area.
   std::optional<std::string> searching;
   if (isOnNearbyPage() && !isManualLocation()) searching = l10n->masjidNearbySearching();
@@ -1257,7 +1484,8 @@ ui::WidgetPtr PrayerScreenState::build(ui::BuildContext& context) {
                               {.valueListenable = night.get(),
                                .builder = [this](ui::BuildContext&, const bool&, const ui::WidgetPtr&) {
                                  return ui::AnimatedBuilder({.listenable = ui::Listenable::merge(
-                                                                 {ui::Listenable(moonSlideController_),
+                                                                 {ui::Listenable(themeTransitionController_),
+                                                                  ui::Listenable(moonSlideController_),
                                                                   ui::Listenable(moonFadeController_)}),
                                                              .builder = [this](ui::BuildContext& cc, const ui::WidgetPtr&) {
                                                                return buildContent(cc);
@@ -1267,9 +1495,10 @@ ui::WidgetPtr PrayerScreenState::build(ui::BuildContext& context) {
 
 // --- teardown ---
 
-void PrayerScreenState::deactivate() {}
+void PrayerScreenState::deactivate() { removeGlows(); }
 
 void PrayerScreenState::dispose() {
+  removeGlows();
   tick_.cancel();
   weatherDebounceTimer_.cancel();
   if (services_ && services_->additionalTimes && !services_->additionalTimes->isDisposed())
@@ -1297,6 +1526,15 @@ void PrayerScreenState::dispose() {
     moonSlideController_->dispose();
   }
   if (moonFadeController_) moonFadeController_->dispose();
+  if (weatherTransitionController_) {
+    weatherTransitionController_->removeStatusListener(weatherStatusListener_);
+    weatherTransitionController_->dispose();
+  }
+  if (themeTransitionController_) {
+    themeTransitionController_->removeStatusListener(themeStatusListener_);
+    themeTransitionController_->removeListener(themeValueListener_);
+    themeTransitionController_->dispose();
+  }
 }
 
 }  // namespace tessarin

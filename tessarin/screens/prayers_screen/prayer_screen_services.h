@@ -81,8 +81,7 @@ struct PrayerScreenServices {
 
   // The location-permission sheet (default: a plain sheet with the no-location notice).
   Sheet openNoPermissionSheet;
-  // The notification settings modal of a prayer index 0-5 (default: a plain sheet with the
-  // prayer's name).
+  // The notification settings modal of a prayer index 0-5 (default: showNotificationModal).
   std::function<runtime::Future<void>(ui::BuildContext&, int prayerIndex)> openNotificationModal;
   // The calendar sheet (default: nothing opens).
   std::function<runtime::Future<void>(ui::BuildContext&, CalendarSheetRequest)> openCalendarSheet;
@@ -98,7 +97,8 @@ struct PrayerScreenServices {
   std::function<bool()> setupBannerDue;
   // The shortcuts refresh after a pull (default: done at once).
   std::function<runtime::Future<void>()> forceRefreshShortcuts;
-  // The weather: whether the feature is on, and a refresh request (defaults: off, nothing).
+  // The weather: whether the feature is on, and a refresh request (defaults: the weather
+  // service's switches, the screen's own refresh queue).
   std::function<bool()> weatherFeatureEnabled;
   std::function<void()> requestWeatherRefresh;
   // The compass check's answer and the Qibla screen's location mark (defaults: no compass,

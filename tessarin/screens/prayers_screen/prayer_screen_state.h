@@ -17,8 +17,11 @@
 #include "tessarin/screens/prayers_screen/prayer_screen_services.h"
 #include "tessarin/screens/prayers_screen/prayer_screen_tick.h"
 #include "tessarin/screens/prayers_screen/prayer_theme.h"
+#include "tessarin/screens/prayers_screen/weather_refresh_queue.h"
+#include "tessarin/services/weather/weather_condition.h"
 #include "ui/animation/animation.h"
 #include "ui/controls/pull_to_refresh.h"
+#include "ui/widgets/overlay.h"
 #include "ui/widgets/scroll_position.h"
 
 namespace tessarin {
@@ -27,6 +30,18 @@ class PrayerTimeManager;
 class NotificationManager;
 class ThemeManager;
 class ZandrelLocationManager;
+
+// One swipe glow kept in the screen's overlay: its entry while shown, its colour and strength.
+struct OverlayGlow {
+  ui::OverlayEntryPtr entry{};
+  ui::Color color{0xFFFBBC91};
+  double intensity = 1;
+  bool shown() const { return entry != nullptr; }
+  void remove() {
+    if (entry) entry->remove();
+    entry.reset();
+  }
+};
 
 class PrayerScreenState : public ui::State<PrayerScreen>, public ui::WidgetsBindingObserver {
  public:
@@ -49,9 +64,25 @@ class PrayerScreenState : public ui::State<PrayerScreen>, public ui::WidgetsBind
   bool systemNotificationsGranted() const { return systemNotificationsGranted_; }
   std::optional<bool> showPartnerBanner() const { return showPartnerBanner_; }
   const std::optional<PrayerThemeSnapshot>& currentTheme() const { return currentTheme_; }
+  const std::optional<PrayerThemeSnapshot>& themeFrom() const { return themeFrom_; }
+  const std::optional<PrayerThemeSnapshot>& themeTo() const { return themeTo_; }
+  const std::optional<PrayerThemeSnapshot>& pendingTheme() const { return pendingTheme_; }
+  bool isThemeTransitioning() const { return themeFrom_ && themeTo_; }
+  // The four values of the running transition (the resting values outside one).
+  ThemeTransitionValues themeTransitionValues() const;
+  double moonSlide() const { return moonSlideController_->value(); }
+  double moonFade() const { return moonFadeController_->value(); }
   ui::RefreshController& refreshController() { return *refreshController_; }
   PrayerScreenServices& services() { return *services_; }
   bool isNightShown() const;
+  const OverlayGlow& nearbyGlow() const { return nearbyGlow_; }
+  const OverlayGlow& stackGlow() const { return stackGlow_; }
+  WeatherCondition weatherCondition() const { return weatherCondition_; }
+  const std::optional<WeatherCondition>& displayedWeather() const { return displayedWeather_; }
+  const std::optional<WeatherCondition>& weatherFrom() const { return weatherFrom_; }
+  const std::optional<WeatherCondition>& weatherTo() const { return weatherTo_; }
+  double weatherTransitionValue() const { return weatherTransitionController_->value(); }
+  WeatherRefreshQueue& weatherRefreshQueue() { return *weatherRefreshQueue_; }
 
   // The operations the screen's controls run (public for the tests' direct drives).
   runtime::Future<void> onRefresh();
@@ -89,8 +120,33 @@ class PrayerScreenState : public ui::State<PrayerScreen>, public ui::WidgetsBind
   // The theme.
   bool computeIsNight() const;
   PrayerThemeSnapshot createThemeSnapshot(bool night) const;
-  void requestTheme(const PrayerThemeSnapshot& s);
+  // Asks for a look: an immediate switch with the transitions off; else a transition queued for
+  // the next frame, a silent update of the current snapshot, or nothing.
+  void maybeStartThemeTransition(const PrayerThemeSnapshot& s);
+  void startPendingThemeTransition();
+  void onThemeTransitionStatus(ui::AnimationStatus status);
+  void initCatchUpTransition();
   void syncNavBarColors();
+
+  // The weather (prayer_screen_weather.cpp).
+  bool weatherOn() const;
+  void initWeather();
+  void setupWeatherListener();
+  void requestWeatherRefresh();
+  runtime::Future<void> tryFetchWeatherData();
+  runtime::Future<void> fetchWeatherForGeneration(WeatherRefreshGeneration g, WeatherRefreshQueue::IsLatest isLatest);
+  bool isCurrentGeneration(const WeatherRefreshGeneration& g, const WeatherRefreshQueue::IsLatest& isLatest) const;
+  void loadCachedWeatherCondition();
+  std::optional<WeatherCondition> cachedWeatherCondition() const;
+  void syncWeatherUi(WeatherCondition c, bool animate);
+  void maybeStartWeatherTransition(WeatherCondition c);
+  void onWeatherTransitionStatus(ui::AnimationStatus status);
+  ui::WidgetPtr buildSkyLayer();
+  ui::WidgetPtr buildThemeBackground(const PrayerThemeSnapshot& s);
+  ui::WidgetPtr buildBackgroundAnimationForTheme(const PrayerThemeSnapshot& s);
+  ui::WidgetPtr buildWeatherAnimation(WeatherCondition c, bool night) const;
+  ui::WidgetPtr slidingSky(ui::WidgetPtr sky);
+  ui::WidgetPtr buildCurveWidgets(ui::BuildContext& context);
 
   // The source pager.
   SourcePagerLayout sourceLayout() const;
@@ -102,6 +158,15 @@ class PrayerScreenState : public ui::State<PrayerScreen>, public ui::WidgetsBind
   void scheduleSourcePagerSync();
   void scheduleNearbyHomeSync();
   void onSourcePageChanged(int page);
+  bool slidePagerTo(int page);
+
+  // The swipe glows.
+  bool showNearbyGlow() const;
+  bool showStackGlow() const;
+  void syncGlows(const PrayerThemeSnapshot& current);
+  void syncGlow(OverlayGlow& glow, bool nearby, ui::Color color, bool due, double intensity);
+  ui::WidgetPtr buildGlow(bool nearby);
+  void removeGlows();
   ui::WidgetPtr buildSourcePager(ui::BuildContext& context, ui::WidgetPtr locationPage, ui::Color textColor);
 
   // Building.
@@ -140,6 +205,7 @@ class PrayerScreenState : public ui::State<PrayerScreen>, public ui::WidgetsBind
   std::shared_ptr<PrayerDayPagerController> dayPagerController_;
   std::unique_ptr<ui::PageController> sourcePageController_;
   MosqueDiscoveryHints discoveryHints_;
+  OverlayGlow nearbyGlow_, stackGlow_;
   std::optional<std::string> pendingNearbyEntryPoint_, pendingStackWelcomeEntryPoint_;
   bool isOnStackWelcome_ = false;
   int64_t stackWelcomeSelectionMark_ = 0;
@@ -147,19 +213,28 @@ class PrayerScreenState : public ui::State<PrayerScreen>, public ui::WidgetsBind
   bool systemNotificationsGranted_ = false;
   std::optional<bool> showPartnerBanner_;
   bool extraPrayersExpanded_ = false;
-  std::string weatherCondition_;
+  WeatherCondition weatherCondition_ = WeatherCondition::clear;
+  std::optional<WeatherCondition> displayedWeather_, weatherFrom_, weatherTo_;
+  std::shared_ptr<ui::AnimationController> weatherTransitionController_;
+  std::shared_ptr<WeatherRefreshQueue> weatherRefreshQueue_ = WeatherRefreshQueue::create();
   std::shared_ptr<runtime::ValueNotifier<bool>> isNightNotifier_;
   std::shared_ptr<runtime::ValueNotifier<double>> scrollOffset_;
   std::unique_ptr<ui::ScrollController> scrollController_;
   runtime::Timer weatherDebounceTimer_;
-  std::optional<PrayerThemeSnapshot> currentTheme_;
+  std::optional<PrayerThemeSnapshot> currentTheme_, themeFrom_, themeTo_, pendingTheme_;
+  std::shared_ptr<ui::AnimationController> themeTransitionController_;
+  // Between the open and the catch-up's request the tick leaves the look to the catch-up.
+  bool catchUpWaiting_ = false;
+  // The look of the frame being built (set at the top of each build of the content).
+  PrayerThemeFrame frame_{};
   std::shared_ptr<ui::AnimationController> moonSlideController_, moonFadeController_;
   std::unique_ptr<LifecycleEventHandler> lifecycleHandler_;
   int mapRefreshToken_ = 0;
   std::optional<int64_t> sourcePagerEpoch_;  // the access epoch the source pager was built with
   bool weatherListenerAdded_ = false, themeListenerAdded_ = false;
   runtime::ChangeNotifier::ListenerId weatherListener_ = 0, themeListener_ = 0, retapListener_ = 0,
-                                      additionalTimesListener_ = 0, moonSlideStatusListener_ = 0;
+                                      additionalTimesListener_ = 0, moonSlideStatusListener_ = 0,
+                                      themeStatusListener_ = 0, themeValueListener_ = 0, weatherStatusListener_ = 0;
 };
 
 }  // namespace tessarin

@@ -4,6 +4,7 @@
 // display managers, a preference store in memory when there is none, and the catalogue.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,16 @@ struct PrayersViewOptions {
   bool manualLocation = false;  // the location set by hand (the default place)
   bool dnd = false;             // the do-not-disturb view
   int dayOffset = 0;            // the day page shown, from today
-  // "--lang CODE", "--rtl"; anything else throws core::ArgumentError.
+  std::optional<std::string> weather{};  // the weather feature on, with this condition ("rain")
+  bool animatedClouds = false;         // the drifting clouds
+  std::optional<std::string> from{};     // the look last shown ("day", "night", "fajr"): the screen catches up
+  // The notification settings of a prayer (0 Fajr … 5 Isha) over the screen, with the system's
+  // permission or the app's switch off, and the alarm facility.
+  std::optional<int> modalPrayer{};
+  bool systemOff = false, inAppOff = false, alarms = false;
+  std::string timeZone = "UTC";  // the device's zone; the rendered views use the place's own
+  // "--lang CODE", "--rtl", "--weather CONDITION", "--animated-clouds", "--from LOOK", and for the
+  // modal "--system-off", "--in-app-off", "--alarms"; anything else throws core::ArgumentError.
   static PrayersViewOptions parse(const std::vector<std::string>& options);
 };
 
@@ -54,7 +64,7 @@ struct PrayerScreenFixture {
 ui::WidgetPtr prayerScreenView(const PrayersViewOptions& options);
 
 // "prayers", "prayers.expanded", "prayers.both-asr", "prayers.manual-location", "prayers.dnd",
-// "prayers.tomorrow".
+// "prayers.tomorrow", and "notification-modal.fajr" … ".isha".
 void registerPrayerScreenRenderableViews(ui::raster::RenderRegistry& registry);
 
 }  // namespace tessarin

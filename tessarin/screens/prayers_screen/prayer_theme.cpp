@@ -1,8 +1,10 @@
 #include "tessarin/screens/prayers_screen/prayer_theme.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "tessarin/backend/managers/app_display_managers.h"
+#include "ui/animation/curves.h"
 
 namespace tessarin {
 namespace {
@@ -121,6 +123,62 @@ NavBarColors PrayerThemePalette::navBarDuring(const PrayerThemeSnapshot& from, c
   auto mix = [&](ui::Color f, ui::Color t) { return alphaBlend(t.withOpacity(v), alphaBlend(f.withOpacity(1 - v), base)); };
   return {mix(a.background, b.background), mix(a.canvas, b.canvas), mix(a.selected, b.selected),
           mix(a.unselected, b.unselected)};
+}
+
+bool birdsShownFor(const PrayerThemeSnapshot& s, bool weatherOn) {
+  if (s.look() == PrayerThemeSnapshot::Look::night) return false;
+  if (!weatherOn) return true;
+  static const char* kHiding[] = {"mostlyCloudy", "partlyCloudy", "cloudy", "foggy", "hazy", "smoky", "heavyRain", "rain",
+                                  "sunShowers", "freezingDrizzle", "freezingRain", "hail", "sleet", "wintryMix", "drizzle",
+                                  "thunderstorms", "scatteredThunderstorms", "isolatedThunderstorms", "strongStorms",
+                                  "tropicalStorm", "blowingSnow", "snow", "blizzard"};
+  for (const char* c : kHiding)
+    if (s.conditionCode == c) return false;
+  return true;
+}
+
+ThemePhaseIntervals ThemePhaseIntervals::fromDurations(int64_t totalMs, int64_t exitMs, int64_t backgroundMs,
+                                                        int64_t textLeadMs) {
+  double t = double(totalMs);
+  double exitEnd = exitMs / t;
+  double backgroundEnd = exitEnd + backgroundMs / t;
+  return {.exitEnd = exitEnd,
+          .backgroundEnd = backgroundEnd,
+          .textStart = backgroundEnd - textLeadMs / t,
+          .textEnd = backgroundEnd + exitEnd};
+}
+
+const ThemePhaseIntervals themePhaseIntervals =
+    ThemePhaseIntervals::fromDurations(ThemeTransitionDurations::totalMs, ThemeTransitionDurations::exitMs,
+                                       ThemeTransitionDurations::backgroundMs, ThemeTransitionDurations::textLeadMs);
+
+ThemeTransitionValues ThemeTransitionValues::at(double t) {
+  const auto& p = themePhaseIntervals;
+  static const ui::Interval exit(0, p.exitEnd, ui::Curves::easeOut);
+  static const ui::Interval background(p.exitEnd, p.backgroundEnd, ui::Curves::easeInOut);
+  static const ui::Interval text(p.textStart, p.textEnd, ui::Curves::easeInOut);
+  static const ui::Interval enter(p.textEnd, 1, ui::Curves::easeIn);
+  t = std::clamp(t, 0.0, 1.0);
+  return {.exitOpacity = 1 - exit.transform(t),
+          .background = background.transform(t),
+          .text = text.transform(t),
+          .enterOpacity = enter.transform(t)};
+}
+
+PrayerThemeFrame PrayerThemeFrame::make(const PrayerThemeSnapshot& current, const std::optional<PrayerThemeSnapshot>& from,
+                                        const std::optional<PrayerThemeSnapshot>& to, double progress) {
+  PrayerThemeFrame f;
+  f.current = current;
+  f.from = from.value_or(current);
+  f.to = to.value_or(current);
+  f.transitioning = from.has_value() && to.has_value();
+  f.values = f.transitioning ? ThemeTransitionValues::at(progress) : ThemeTransitionValues{};
+  f.text = PrayerThemeTextColors::lerp(PrayerThemeTextColors::of(f.from), PrayerThemeTextColors::of(f.to), f.values.text);
+  f.background = ui::Color::lerp(PrayerThemePalette::pageBackground(f.from), PrayerThemePalette::pageBackground(f.to),
+                                 f.values.background);
+  f.countdownTint = PrayerThemePalette::countdownTint(f.from, f.to, f.values.background);
+  f.listTint = PrayerThemePalette::listTint(f.from, f.to, f.values.background);
+  return f;
 }
 
 ui::Color PrayerThemePalette::countdownTint(const PrayerThemeSnapshot& from, const PrayerThemeSnapshot& to,

@@ -1,7 +1,7 @@
 #pragma once
 // The prayers screen's three looks (day, night, Fajr): the snapshot a look is drawn from, the
-// night value, and the palette (page background, backdrop gradient, the seven text colours, the
-// tab bar's colours, the two tints). The transitions between looks come with the sky.
+// night value, the palette (page background, backdrop gradient, the seven text colours, the
+// tab bar's colours, the two tints) and the timing of the cross-fade from one look to another.
 
 #include <array>
 #include <optional>
@@ -64,6 +64,49 @@ struct PrayerThemePalette {
   // progress; from a night look to the Fajr look both start from white at 3 %.
   static ui::Color countdownTint(const PrayerThemeSnapshot& from, const PrayerThemeSnapshot& to, double progress);
   static ui::Color listTint(const PrayerThemeSnapshot& from, const PrayerThemeSnapshot& to, double progress);
+};
+
+// Birds beside the countdown: never on a night look, always with the weather off, else unless
+// the snapshot's weather draws a sky of its own.
+bool birdsShownFor(const PrayerThemeSnapshot& s, bool weatherOn);
+
+// A change of look cross-fades in four overlapping phases over 1,340 ms: the old sky fades out
+// (0-260 ms), the backdrop blends (260-780 ms), the texts blend (330-1,040 ms), the new sky
+// fades in (1,040-1,340 ms).
+struct ThemeTransitionDurations {
+  static constexpr int64_t totalMs = 1340;
+  static constexpr int64_t exitMs = 260;
+  static constexpr int64_t backgroundMs = 520;
+  static constexpr int64_t textLeadMs = 450;  // the texts start this long before the backdrop ends
+  static core::Duration total() { return core::Duration::milliseconds(totalMs); }
+};
+
+// The phase boundaries as fractions of the whole.
+struct ThemePhaseIntervals {
+  double exitEnd, backgroundEnd, textStart, textEnd;
+  static ThemePhaseIntervals fromDurations(int64_t totalMs, int64_t exitMs, int64_t backgroundMs, int64_t textLeadMs);
+};
+extern const ThemePhaseIntervals themePhaseIntervals;
+
+// The four values read from the transition's progress t (0..1). Outside a transition: the old
+// sky gone, the backdrop and texts at the target, the new sky shown.
+struct ThemeTransitionValues {
+  double exitOpacity = 0, background = 1, text = 1, enterOpacity = 1;
+  static ThemeTransitionValues at(double t);
+  bool operator==(const ThemeTransitionValues&) const = default;
+};
+
+// What one frame of the screen draws with: the three snapshots, the four values and the colours
+// blended by them.
+struct PrayerThemeFrame {
+  PrayerThemeSnapshot current, from, to;
+  bool transitioning = false;
+  ThemeTransitionValues values{};
+  PrayerThemeTextColors text{};
+  ui::Color background{};
+  ui::Color countdownTint{}, listTint{};
+  static PrayerThemeFrame make(const PrayerThemeSnapshot& current, const std::optional<PrayerThemeSnapshot>& from,
+                               const std::optional<PrayerThemeSnapshot>& to, double progress);
 };
 
 // Source over destination, as the compositor blends a colour over another.

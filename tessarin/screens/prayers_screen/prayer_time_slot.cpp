@@ -12,6 +12,10 @@
 
 namespace tessarin {
 
+namespace {
+constexpr double kSlotLineHeight = 1.4;
+}  // namespace
+
 PrayerRowIcon prayerRowIcon(const NotificationManager& nm, int n, bool inertRow, bool systemAllowed, bool appAllowed) {
   if (inertRow) return PrayerRowIcon::none;
   bool flags = systemAllowed && appAllowed;
@@ -42,12 +46,16 @@ ui::WidgetPtr PrayerTimeSlot::build(ui::BuildContext&) const {
   const auto& a = args;
   bool current = isCurrent();
   ui::TextStyle style = ZandrelTextStyle::prayerSlotName(a.color, current, a.isTablet);
+  // Poppins' own line height for every script: the Arabic fallback's taller lines would push the
+  // list past its area.
+  style.height = kSlotLineHeight;
   double box = a.isTablet ? 24.0 : 20.0;
   double iconSize = a.isTablet ? 20.0 : Dimensions::iconSize16();
 
   ui::WidgetPtr name;
   if (!a.mithlSuffix.empty()) {
     ui::TextStyle suffix = ZandrelTextStyle::mithlSuffix(a.fajrTheme, current, a.isNight, a.isTablet);
+    suffix.height = kSlotLineHeight;
     name = ui::Text::rich(ui::textSpan("", style, {ui::textSpan(a.prayerName, style),
                                                    ui::textSpan(" " + a.mithlSuffix, suffix)}),
                           {.maxLines = 1});

@@ -316,6 +316,57 @@ TEST(PrayerThemePalette, TintsFromNightToFajrStartAtThreePercentWhite) {
   EXPECT_EQ(PrayerThemePalette::listTint(day, night, 0), ui::Color(0xFF062447).withOpacity(0.04));
 }
 
+TEST(ThemeTransitionValues, TheFourPhasesAtTheirBoundaries) {
+  EXPECT_NEAR(themePhaseIntervals.exitEnd, 0.19403, 1e-5);
+  EXPECT_NEAR(themePhaseIntervals.backgroundEnd, 0.58209, 1e-5);
+  EXPECT_NEAR(themePhaseIntervals.textStart, 0.24627, 1e-5);
+  EXPECT_NEAR(themePhaseIntervals.textEnd, 0.77612, 1e-5);
+  // At each boundary (ms of 1,340): exit opacity, background, text, enter opacity.
+  struct Case {
+    double ms;
+    ThemeTransitionValues v;
+  } cases[] = {
+      {0, {1, 0, 0, 0}},       {260, {0, 0, 0.0, 0}}, {780, {0, 1, -1, 0}},
+      {1040, {0, 1, 1, 0}},    {1340, {0, 1, 1, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ms);
+    auto v = ThemeTransitionValues::at(c.ms / 1340);
+    EXPECT_NEAR(v.exitOpacity, c.v.exitOpacity, 1e-9);
+    EXPECT_NEAR(v.background, c.v.background, 1e-9);
+    if (c.v.text >= 0) EXPECT_NEAR(v.text, c.v.text, 1e-9);
+    EXPECT_NEAR(v.enterOpacity, c.v.enterOpacity, 1e-9);
+  }
+  // Inside the phases: the text has begun at 330 ms while the background runs; between 260 ms
+  // and 1,040 ms neither sky shows.
+  EXPECT_NEAR(ThemeTransitionValues::at(330.0 / 1340).text, 0, 1e-9);
+  EXPECT_GT(ThemeTransitionValues::at(400.0 / 1340).text, 0);
+  EXPECT_GT(ThemeTransitionValues::at(400.0 / 1340).background, 0);
+  auto mid = ThemeTransitionValues::at(650.0 / 1340);
+  EXPECT_EQ(mid.exitOpacity, 0);
+  EXPECT_EQ(mid.enterOpacity, 0);
+  // The curves: ease-out leaves fast, ease-in arrives slowly.
+  EXPECT_LT(ThemeTransitionValues::at(130.0 / 1340).exitOpacity, 0.5);
+  EXPECT_LT(ThemeTransitionValues::at(1190.0 / 1340).enterOpacity, 0.5);
+  EXPECT_EQ(ThemeTransitionValues{}, (ThemeTransitionValues{0, 1, 1, 1}));
+}
+
+TEST(PrayerThemeFrame, BlendsFromSourceToTarget) {
+  PrayerThemeSnapshot day{}, night{.isNight = true};
+  auto idle = PrayerThemeFrame::make(day, std::nullopt, std::nullopt, 0.3);
+  EXPECT_FALSE(idle.transitioning);
+  EXPECT_EQ(idle.background, ui::Color(0xFFFFFFFF));
+  EXPECT_EQ(idle.text, PrayerThemeTextColors::of(day));
+  auto start = PrayerThemeFrame::make(day, day, night, 0);
+  EXPECT_TRUE(start.transitioning);
+  EXPECT_EQ(start.background, ui::Color(0xFFFFFFFF));
+  EXPECT_EQ(start.values.exitOpacity, 1);
+  auto end = PrayerThemeFrame::make(day, day, night, 1);
+  EXPECT_EQ(end.background, ui::Color(0xFF062447));
+  EXPECT_EQ(end.text, PrayerThemeTextColors::of(night));
+  EXPECT_EQ(end.countdownTint, ui::Color(0xFFFFFFFF).withOpacity(0.04));
+}
+
 // --- the tick ---
 
 TEST(PrayerScreenTick, FirstTickSetsTheThemeButRebuildsNothing) {

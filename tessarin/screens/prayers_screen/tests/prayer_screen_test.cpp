@@ -25,6 +25,9 @@
 #include "tessarin/screens/prayers_screen/prayer_screen_header.h"
 #include "tessarin/screens/prayers_screen/prayer_time_slot.h"
 #include "tessarin/components/date_header/date_header.h"
+#include "tessarin/components/swipe_glow/swipe_glow.h"
+#include "ui/controls/bottom_sheet.h"
+#include "ui/widgets/navigator.h"
 #include "platform/permissions.h"
 #include "ui/widgets/scroll_view.h"
 #include "tessarin/utils/bottom_nav_bar_notifiers.h"
@@ -64,6 +67,12 @@ class PrayerScreenTest : public ::testing::Test {
     FeatureFlagManager::resetForTesting();
     platform::SharedPrefs::reset();
     Dimensions::resetForTesting();
+  }
+
+  // The sky and the swipe glows animate for ever, so nothing settles: every transition of the
+  // screen is over within two seconds.
+  void settle() {
+    for (int i = 0; i < 40; ++i) tester->pump(Duration::milliseconds(50));
   }
 
   // The tester and the managers, the clock at `at`; nothing shown yet.
@@ -209,13 +218,13 @@ TEST_F(PrayerScreenTest, SystemNotificationsOffMuteEveryRow) {
 TEST_F(PrayerScreenTest, TheToggleExpandsThenScrollsAndCollapsesToTheTop) {
   mount(DateTime::local(2026, 3, 3, 10, 0));
   tester->drag(ui::find::byKey(ui::Key("prayers_scroll")), {0, -400});
-  tester->pumpAndSettle(Duration::milliseconds(50), Duration::seconds(5));
+  settle();
   tester->tap(ui::find::byKey(ui::Key("extra_prayers_toggle")));
   tester->pump();
   EXPECT_TRUE(state().extraPrayersExpanded());
   EXPECT_EQ(rowCount(*tester), 9);
   tester->pump(Duration::milliseconds(300));  // the scroll waits 300 ms, then runs 500 ms
-  tester->pumpAndSettle(Duration::milliseconds(50), Duration::seconds(5));
+  settle();
   ui::ScrollController* scroll =
       tester->widget<ui::SingleChildScrollView>(ui::find::byType<ui::SingleChildScrollView>()).args.controller;
   double bottom = scroll->position().maxScrollExtent();
@@ -379,7 +388,6 @@ TEST_F(PrayerScreenTest, PullRefreshesTheLocationThenCloses) {
 TEST_F(PrayerScreenTest, ArrowsMoveADayAndPageZeroHasNoDayBefore) {
   mount(DateTime::local(2026, 3, 3, 10, 0));
   int start = AdditionalPrayersService::calendarStartIndex();
-  auto settle = [&] { tester->pumpAndSettle(Duration::milliseconds(50), Duration::seconds(5)); };
   tester->tap(ui::find::byKey(ui::Key("next_day")));
   settle();
   EXPECT_EQ(state().dayPageIndex(), start + 1);
@@ -391,7 +399,7 @@ TEST_F(PrayerScreenTest, ArrowsMoveADayAndPageZeroHasNoDayBefore) {
   mount(DateTime::local(2026, 3, 3, 10, 0), {.dayOffset = -start});
   EXPECT_EQ(state().dayPageIndex(), 0);
   tester->tap(ui::find::byKey(ui::Key("previous_day")));
-  tester->pumpAndSettle(Duration::milliseconds(50), Duration::seconds(5));
+  settle();
   EXPECT_EQ(state().dayPageIndex(), 0);
 }
 
@@ -532,6 +540,96 @@ TEST_F(PrayerScreenTest, SourcePagesWithMosqueAccess) {
   }
 }
 
+// The separators of the expanded view at night: the rows without one are the current row and the
+// row above it (Maghrib and Isha while Isha is current, Isha and the middle of the night once
+// that has begun).
+TEST_F(PrayerScreenTest, ExpandedIshaSeparatorsOnTheRows) {
+  auto separated = [&] {
+    std::vector<int> out;
+    for (int i = 0; i < rowCount(*tester); ++i) {
+      const auto& slot = tester->widget<PrayerTimeSlot>(ui::find::descendant(
+          ui::find::byKey(ui::Key("prayer_row_" + std::to_string(i))), ui::find::byType<PrayerTimeSlot>()));
+      bool current = slot.args.prayerTime.isAtSameMomentAs(slot.args.currentPrayerTime);
+      if (slot.args.beforeCurrent || current) out.push_back(i);
+    }
+    return out;
+  };
+  mount(DateTime::local(2026, 3, 3, 20, 0), {.expanded = true});
+  tester->pump(Duration::seconds(1));
+  EXPECT_EQ(separated(), (std::vector<int>{5, 6}));
+  core::DateTime middle =
+      AdditionalPrayersService().middleOfTheNight(*fixture->prayers, AdditionalPrayersService::calendarStartIndex()).toLocal();
+  ASSERT_EQ(middle.day(), 3);  // before midnight in Makkah in March
+  TearDown();
+  SetUp();
+  mount(middle + Duration::minutes(3), {.expanded = true});
+  tester->pump(Duration::seconds(1));
+  EXPECT_EQ(separated(), (std::vector<int>{6, 7}));
+}
+
+// --- the swipe glows ---
+
+TEST_F(PrayerScreenTest, SwipeGlowsFollowThePageAFrameLate) {
+  prepare(DateTime::local(2026, 3, 3, 10, 0));
+  auto mosques = std::make_shared<MosqueDouble>();
+  mosques->nearby = true;
+  fixture->services->mosques = mosques;
+  show();
+  // Inserted after the frame that found them due; day colours at double strength.
+  tester->pump(Duration::milliseconds(16));
+  ASSERT_TRUE(tester->any(ui::find::byKey(ui::Key("nearbySwipeGlow"))));
+  ASSERT_TRUE(tester->any(ui::find::byKey(ui::Key("stackSwipeGlow"))));
+  const auto& glow = tester->widget<SwipeGlow>(ui::find::byKey(ui::Key("nearbySwipeGlow")));
+  EXPECT_EQ(glow.args.color, ui::Color(0xFF00193E));
+  EXPECT_EQ(glow.args.intensity, 2);
+  EXPECT_EQ(glow.args.edge, SwipeGlowEdge::start);
+  EXPECT_EQ(glow.args.semanticsLabel, en->masjidNearbyDiscoverHint());
+  EXPECT_EQ(tester->widget<SwipeGlow>(ui::find::byKey(ui::Key("stackSwipeGlow"))).args.edge, SwipeGlowEdge::end);
+  EXPECT_TRUE(tester->any(ui::find::bySemanticsLabel(en->masjidStackDiscoverHint())));
+
+  // A sheet over the screen takes them away; they come back when it closes.
+  ui::BuildContext& c = tester->element(ui::find::byType<PrayerScreen>());
+  auto sheet = ui::showModalBottomSheet(c, {.builder = [](ui::BuildContext&) -> ui::WidgetPtr {
+                                              return ui::SizedBox({.height = 100.0});
+                                            }});
+  settle();
+  EXPECT_FALSE(state().nearbyGlow().shown());
+  EXPECT_FALSE(tester->any(ui::find::byKey(ui::Key("stackSwipeGlow"))));
+  ui::Navigator::of(c).pop();
+  settle();
+  EXPECT_TRUE(state().nearbyGlow().shown());
+  EXPECT_TRUE(state().stackGlow().shown());
+
+  // A tap on the nearby glow slides to the nearby page, which marks it seen: it goes for good.
+  ui::Rect r = tester->getRect(ui::find::byKey(ui::Key("nearbySwipeGlow")));
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.width(), 72);
+  tester->tapAt({r.left + 10, r.center().dy});  // the 28-point strip along the edge
+  settle();
+  EXPECT_TRUE(mosques->nearbyPageActive);
+  EXPECT_FALSE(state().nearbyGlow().shown());
+  EXPECT_FALSE(state().stackGlow().shown());  // not due on the nearby page
+  EXPECT_FALSE(MosqueDiscoveryHints().showNearbyGlow());
+}
+
+TEST_F(PrayerScreenTest, NoGlowsWhileDoNotDisturbOrAtNightInPeach) {
+  prepare(DateTime::local(2026, 3, 3, 22, 0));
+  auto mosques = std::make_shared<MosqueDouble>();
+  mosques->nearby = true;
+  mosques->saved = 1;  // no welcome page: only the nearby glow
+  fixture->services->mosques = mosques;
+  show();
+  tester->pump(Duration::milliseconds(16));
+  ASSERT_TRUE(state().nearbyGlow().shown());
+  EXPECT_FALSE(state().stackGlow().shown());
+  EXPECT_EQ(state().nearbyGlow().color, ui::Color(0xFFFBBC91));
+  EXPECT_EQ(state().nearbyGlow().intensity, 1);
+  state().showDoNotDisturb();
+  tester->pump(Duration::milliseconds(16));
+  tester->pump(Duration::milliseconds(16));
+  EXPECT_FALSE(state().nearbyGlow().shown());
+}
+
 TEST_F(PrayerScreenTest, AStaleEpochIsRefused) {
   prepare(DateTime::local(2026, 3, 3, 10, 0));
   auto mosques = std::make_shared<MosqueDouble>();
@@ -540,7 +638,7 @@ TEST_F(PrayerScreenTest, AStaleEpochIsRefused) {
   show();
   mosques->epoch = 8;  // access was turned off and on since the pages were built
   tester->drag(ui::find::byKey(ui::Key("prayers_source_pager")), {-300, 0});
-  tester->pumpAndSettle(Duration::milliseconds(100), Duration::seconds(5));
+  settle();
   ASSERT_FALSE(mosques->asked.empty());
   EXPECT_EQ(mosques->asked.back(), (std::pair<int, int64_t>{1, 7}));
   EXPECT_EQ(mosques->selected, 0);

@@ -1,0 +1,357 @@
+// The prayers screen's weather: the refreshes it asks for, the generations their results must
+// still match, the 800 ms cross-fade of a new condition, and the sky and day curve drawn with it.
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "runtime/future_utils.h"
+#include "tessarin/animations/celestial.h"
+#include "tessarin/animations/theme_background.h"
+#include "tessarin/animations/weather_theme_orchestrator.h"
+#include "tessarin/backend/managers/prayer_time_manager.h"
+#include "tessarin/components/day_curve/day_curve.h"
+#include "tessarin/screens/prayers_screen/prayer_screen_state.h"
+#include "tessarin/services/weather/weather_service.h"
+#include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_logger.h"
+#include "ui/animation/curves.h"
+#include "ui/widgets/basic.h"
+#include "ui/widgets/media_query.h"
+#include "ui/widgets/text.h"
+#include "ui/widgets/transitions.h"
+
+namespace tessarin {
+namespace {
+
+const std::string kTag = "\U0001F321\uFE0F [PrayerScreen] ";
+const std::string kFetchTag = kTag + "_tryFetchWeatherData: ";
+
+void log(const std::string& line) { ZandrelLogger::debug(kTag + line); }
+void fetchLog(const std::string& line) { ZandrelLogger::debug(kFetchTag + line); }
+
+std::string name(WeatherCondition c) { return std::string(weatherConditionName(c)); }
+
+WeatherService& weather() { return WeatherService::instance(); }
+
+double u(double v) { return Dimensions::dynamicSizeOf(v); }
+
+}  // namespace
+
+bool PrayerScreenState::weatherOn() const {
+  if (services_ && services_->weatherFeatureEnabled) return services_->weatherFeatureEnabled();
+  return weather().isWeatherFeatureEnabled();
+}
+
+void PrayerScreenState::initWeather() {
+  if (weather().weatherOverrideEnabled())
+    weatherCondition_ = weather().debugWeatherCondition();
+  else
+    weatherCondition_ = cachedWeatherCondition().value_or(WeatherCondition::clear);
+  displayedWeather_ = weatherCondition_;
+  weatherFrom_.reset();
+  weatherTo_.reset();
+  weatherTransitionController_ = ui::AnimationController::create(vsync(), {.duration = core::Duration::milliseconds(800)});
+  weatherStatusListener_ =
+      weatherTransitionController_->addStatusListener([this](ui::AnimationStatus s) { onWeatherTransitionStatus(s); });
+}
+
+void PrayerScreenState::setupWeatherListener() {
+  if (!weatherOn() || weatherListenerAdded_) return;
+  try {
+    weatherListener_ = prayerTimeManager_->addListener([this] { onPrayerTimeManagerChanged(); });
+    weatherListenerAdded_ = true;
+  } catch (const std::exception& e) {
+    // Tried again at the next dependency update.
+    ZandrelLogger::debug(std::string("Error setting up weather listener: ") + e.what());
+  }
+}
+
+void PrayerScreenState::requestWeatherRefresh() {
+  if (services_ && services_->requestWeatherRefresh) {
+    services_->requestWeatherRefresh();
+    return;
+  }
+  auto run = [](runtime::Future<void> f) -> runtime::Future<void> {
+    try {
+      co_await f;
+    } catch (const std::exception& e) {
+      log(std::string("Unhandled weather refresh error: ") + e.what());
+    }
+  };
+  runtime::unawaited(run(tryFetchWeatherData()), "weather refresh");
+}
+
+runtime::Future<void> PrayerScreenState::tryFetchWeatherData() {
+  bool on = weatherOn();
+  fetchLog(std::string("Starting... (feature enabled: ") + (on ? "true" : "false") + ")");
+  if (!on || !mounted()) {
+    fetchLog("Early return - feature disabled or not mounted");
+    return runtime::Future<void>::done();
+  }
+  const auto& c = prayerTimeManager_->coordinates();
+  auto alive = lifetime();
+  return weatherRefreshQueue_->request(
+      [this, alive](WeatherRefreshGeneration g, WeatherRefreshQueue::IsLatest isLatest) -> runtime::Future<void> {
+        // The screen may be gone by the time a queued fetch runs.
+        if (alive.expired()) return runtime::Future<void>::done();
+        return fetchWeatherForGeneration(g, std::move(isLatest));
+      },
+      weather().debugWeatherCondition(), weather().weatherOverrideEnabled(), c.latitude, c.longitude);
+}
+
+bool PrayerScreenState::isCurrentGeneration(const WeatherRefreshGeneration& g, const WeatherRefreshQueue::IsLatest& isLatest) const {
+  if (!mounted() || !isLatest()) return false;
+  const auto& c = prayerTimeManager_->coordinates();
+  if (c.latitude != g.latitude || c.longitude != g.longitude) return false;
+  if (weather().weatherOverrideEnabled() != g.overrideEnabled) return false;
+  return !g.overrideEnabled || weather().debugWeatherCondition() == g.debugCondition;
+}
+
+runtime::Future<void> PrayerScreenState::fetchWeatherForGeneration(WeatherRefreshGeneration g,
+                                                                   WeatherRefreshQueue::IsLatest isLatest) {
+  auto alive = lifetime();
+  auto gone = [&] { return alive.expired() || !mounted(); };
+  auto current = [&] { return !gone() && isCurrentGeneration(g, isLatest); };
+  // No weather is fetched while the Fajr look shows.
+  if (gone() || createThemeSnapshot(false).showFajrTheme) co_return;
+  try {
+    fetchLog(fmt::format("Coordinates = ({}, {})", g.latitude, g.longitude));
+    if (g.latitude == 0 && g.longitude == 0) {
+      fetchLog("Coords are 0,0 - loading cached/override weather");
+      if (g.overrideEnabled) {
+        fetchLog("Using override condition: " + name(g.debugCondition));
+        if (current() && g.debugCondition != weatherCondition_) setState([&] { weatherCondition_ = g.debugCondition; });
+      } else if (weatherCondition_ == WeatherCondition::clear) {
+        fetchLog("Loading cached weather condition");
+        loadCachedWeatherCondition();
+      }
+      co_return;
+    }
+    if (g.overrideEnabled)
+      weather().setDataSource(std::make_shared<MockWeatherDataSource>());
+    else
+      weather().setDataSource(std::make_shared<WeatherKitDataSource>());
+    if (g.overrideEnabled) {
+      fetchLog("Override enabled, skipping availability check");
+    } else {
+      fetchLog("Checking weather availability...");
+      bool available = co_await weather().isAvailable();
+      if (gone()) co_return;
+      if (!available) {
+        if (current()) {
+          fetchLog("Weather not available for location, using cached");
+          loadCachedWeatherCondition();
+        }
+        co_return;
+      }
+      fetchLog("Weather is available");
+    }
+    fetchLog("Fetching weather data...");
+    if (!current()) co_return;
+    auto stillWanted = [this, alive, g, isLatest] { return !alive.expired() && mounted() && isCurrentGeneration(g, isLatest); };
+    std::optional<WeatherData> data = co_await weather().getCurrentWeather(stillWanted, g.latitude, g.longitude);
+    if (gone()) co_return;
+    fetchLog("weatherData=" + (data ? "received (condition: " + name(data->conditionCode) + ")" : std::string("null")));
+    if (data) {
+      if (!current()) co_return;
+      if (data->conditionCode == weatherCondition_) {
+        fetchLog("Condition unchanged, reconciling UI state");
+        syncWeatherUi(data->conditionCode, false);
+      } else {
+        fetchLog("Updating weather condition to " + name(data->conditionCode));
+        syncWeatherUi(data->conditionCode, true);
+      }
+    } else if (current()) {
+      fetchLog("Weather data null, loading cached");
+      loadCachedWeatherCondition();
+    }
+  } catch (const std::exception& e) {
+    fetchLog(std::string("ERROR - ") + e.what());
+    if (current()) loadCachedWeatherCondition();
+  }
+}
+
+std::optional<WeatherCondition> PrayerScreenState::cachedWeatherCondition() const {
+  try {
+    const auto& c = prayerTimeManager_->coordinates();
+    return weather().getRenderableCachedWeatherCondition(c.latitude, c.longitude);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+void PrayerScreenState::loadCachedWeatherCondition() {
+  WeatherCondition c = weather().weatherOverrideEnabled() ? weather().debugWeatherCondition()
+                                                          : cachedWeatherCondition().value_or(WeatherCondition::clear);
+  syncWeatherUi(c, c != weatherCondition_);
+}
+
+void PrayerScreenState::syncWeatherUi(WeatherCondition c, bool animate) {
+  if (!mounted()) return;
+  if (weatherTo_ == c && weatherTransitionController_->isAnimating()) return;
+  bool settled = weatherCondition_ == c && displayedWeather_ == c && !weatherFrom_ && !weatherTo_ &&
+                 (!currentTheme_ || currentTheme_->conditionCode == name(c));
+  if (settled) return;
+  if (!animate || displayedWeather_ == c) {
+    weatherTransitionController_->stop();
+    setState([&] {
+      weatherCondition_ = c;
+      displayedWeather_ = c;
+      weatherFrom_.reset();
+      weatherTo_.reset();
+      if (currentTheme_) currentTheme_->conditionCode = name(c);
+    });
+    return;
+  }
+  maybeStartWeatherTransition(c);
+  setState([&] { weatherCondition_ = c; });
+}
+
+void PrayerScreenState::maybeStartWeatherTransition(WeatherCondition c) {
+  if (displayedWeather_ == c) return;
+  if (weatherTo_ == c && weatherTransitionController_->isAnimating()) return;
+  // A new condition starts from the displayed one, not from the half-faded picture.
+  weatherTransitionController_->stop();
+  setState([&] {
+    weatherFrom_ = displayedWeather_;
+    weatherTo_ = c;
+  });
+  runtime::unawaited(weatherTransitionController_->forward(0.0), "weather cross-fade");
+}
+
+void PrayerScreenState::onWeatherTransitionStatus(ui::AnimationStatus status) {
+  if (status != ui::AnimationStatus::completed || !mounted() || !weatherTo_) return;
+  setState([&] {
+    displayedWeather_ = weatherTo_;
+    if (currentTheme_) currentTheme_->conditionCode = name(*weatherTo_);
+    weatherFrom_.reset();
+    weatherTo_.reset();
+  });
+}
+
+// --- the sky ---
+
+ui::WidgetPtr PrayerScreenState::buildWeatherAnimation(WeatherCondition c, bool night) const {
+  WeatherThemeOrchestrator o{c, night, weatherOn()};
+  return o.buildBackgroundAnimation(weather().weatherAnimationsEnabled());
+}
+
+ui::WidgetPtr PrayerScreenState::buildBackgroundAnimationForTheme(const PrayerThemeSnapshot& s) {
+  if (s.showFajrTheme) return Fajr();
+  auto snapshotCondition = weatherConditionNamed(s.conditionCode);
+  if (weatherFrom_ && weatherTo_) {
+    auto from = buildWeatherAnimation(*weatherFrom_, s.isNight);
+    auto to = buildWeatherAnimation(*weatherTo_, s.isNight);
+    auto controller = weatherTransitionController_;
+    return ui::AnimatedBuilder(
+        {.listenable = ui::Listenable(controller),
+         .builder = [controller, from, to](ui::BuildContext&, const ui::WidgetPtr&) -> ui::WidgetPtr {
+           double v = controller->value();
+           double a = std::clamp(v / 0.5, 0.0, 1.0), b = std::clamp((v - 0.5) / 0.5, 0.0, 1.0);
+           double out = 1 - ui::Curves::easeIn->transform(a), in = ui::Curves::easeOut->transform(b);
+           ui::WidgetList skies;
+           if (out > 0.01) skies.push_back(ui::Opacity({.opacity = out, .child = from}));
+           if (in > 0.01) skies.push_back(ui::Opacity({.opacity = in, .child = to}));
+           return ui::Stack({.children = std::move(skies), .fit = ui::StackFit::expand});
+         }});
+  }
+  WeatherCondition c = displayedWeather_.value_or(snapshotCondition.value_or(WeatherCondition::clear));
+  return buildWeatherAnimation(c, s.isNight);
+}
+
+ui::WidgetPtr PrayerScreenState::buildThemeBackground(const PrayerThemeSnapshot& s) {
+  std::optional<WeatherCondition> identity = weatherTo_ ? weatherTo_ : displayedWeather_;
+  if (!identity) identity = weatherConditionNamed(s.conditionCode);
+  PrayerThemeSnapshot snapshot = s;
+  return ThemeBackgroundWidget({.isNight = s.isNight,
+                                .showFajrTheme = s.showFajrTheme,
+                                .weatherCondition = identity,
+                                .weatherOn = weatherOn(),
+                                .scrollOffset = scrollOffset_,
+                                .builder = [this, snapshot] { return buildBackgroundAnimationForTheme(snapshot); }});
+}
+
+ui::WidgetPtr PrayerScreenState::buildSkyLayer() {
+  // The old sky fades out, then (after the backdrop has blended) the new one fades in; each is
+  // its own element so that its animations carry on through the screen's rebuilds.
+  ui::WidgetList skies;
+  double exit = frame_.transitioning ? frame_.values.exitOpacity : 1.0;
+  if (exit > 0)
+    skies.push_back(ui::Opacity({.opacity = exit, .child = buildThemeBackground(frame_.from), .key = ui::Key("sky_from")}));
+  if (frame_.transitioning && frame_.values.enterOpacity > 0)
+    skies.push_back(
+        ui::Opacity({.opacity = frame_.values.enterOpacity, .child = buildThemeBackground(frame_.to), .key = ui::Key("sky_to")}));
+  return ui::IgnorePointer({.child = ui::Stack({.children = std::move(skies), .fit = ui::StackFit::expand})});
+}
+
+ui::WidgetPtr PrayerScreenState::slidingSky(ui::WidgetPtr sky) {
+  if (!isMasjidFeatureEnabled() || !sourcePageController_) return sky;
+  bool nearby = sourceLayout().nearbyEnabled;
+  ui::ScrollController* pager = sourcePageController_.get();
+  return ui::AnimatedBuilder({.listenable = ui::Listenable(*pager),
+                              .builder = [pager, nearby](ui::BuildContext&, const ui::WidgetPtr& child) -> ui::WidgetPtr {
+                                if (!pager->hasClients() || pager->positions().size() != 1) return child;
+                                const auto& p = pager->position();
+                                double dx = (nearby ? p.viewportDimension() : 0) - p.pixels();
+                                return ui::Transform::translate(ui::Offset(dx, 0), child);
+                              },
+                              .child = sky});
+}
+
+// --- the day curve ---
+
+ui::WidgetPtr PrayerScreenState::buildCurveWidgets(ui::BuildContext& context) {
+  bool weather = weatherOn();
+  using Look = DayCurveColors::Look;
+  auto lookOf = [weather](const PrayerThemeSnapshot& s) {
+    if (s.showFajrTheme) return Look::fajr;
+    if (s.isNight) return Look::night;
+    const std::string& c = s.conditionCode;
+    bool plain = c.empty() || c == "clear" || c == "partlyCloudy" || c == "mostlyCloudy";
+    return weather && !plain ? Look::dimmedDay : Look::day;
+  };
+  DayCurveColors colors = DayCurveColors::of(lookOf(frame_.to));
+  if (frame_.transitioning)
+    colors = DayCurveColors::lerp(DayCurveColors::of(lookOf(frame_.from)), colors, frame_.values.background);
+  auto treesShown = [weather](const PrayerThemeSnapshot& s) {
+    if (s.showFajrTheme || s.isNight) return false;
+    if (!weather) return true;
+    auto c = weatherConditionNamed(s.conditionCode);
+    return !(c && WeatherThemeOrchestrator{*c, s.isNight, true}.shouldHideTreesForWeather());
+  };
+  const auto& media = ui::MediaQuery::of(context);
+  double safeWidth = media.size.width - media.padding.left - media.padding.right;
+  double areaHeight = (media.size.height - media.padding.top - media.padding.bottom) * 4 / 11;
+  auto tree = [&](double opacity) -> ui::WidgetPtr {
+    ui::WidgetPtr image = ui::Image::asset("assets/tree_two.png",
+                                           {.width = u(36), .height = u(63), .excludeFromSemantics = true});
+    return ui::Positioned({.left = safeWidth * 0.02, .top = areaHeight * 0.47,
+                           .child = opacity >= 1 ? image : ui::WidgetPtr(ui::Opacity({.opacity = opacity, .child = image}))});
+  };
+  ui::WidgetList layers;
+  double exit = frame_.transitioning ? frame_.values.exitOpacity : 1.0;
+  if (treesShown(frame_.from) && exit > 0) layers.push_back(tree(exit));
+  if (frame_.transitioning && treesShown(frame_.to) && frame_.values.enterOpacity > 0)
+    layers.push_back(tree(frame_.values.enterOpacity));
+  std::optional<std::string> condition;
+  if (!frame_.to.conditionCode.empty()) condition = frame_.to.conditionCode;
+  layers.push_back(CurveWidget({.isNight = frame_.to.isNight,
+                                .weatherCondition = condition,
+                                .color = colors.curve,
+                                .weatherFeatureEnabled = weather,
+                                .fajrTheme = frame_.to.showFajrTheme}));
+  layers.push_back(DotsWidget({.pageIndex = dayPageIndex_,
+                               .isNight = frame_.to.isNight,
+                               .lineColor = colors.line,
+                               .passedDotColor = colors.passed,
+                               .upcomingDotColor = colors.upcoming,
+                               .fajrTheme = frame_.to.showFajrTheme}));
+  return ui::SafeArea({.bottom = false,
+                       .child = ui::Align({.alignment = ui::Alignment::topCenter(),
+                                           .child = ui::SizedBox({.width = safeWidth, .height = areaHeight,
+                                                                  .child = ui::ExcludeSemantics(
+                                                                      {.child = ui::Stack({.children = std::move(layers)})})})})});
+}
+
+}  // namespace tessarin
