@@ -14,5 +14,6 @@ int supportCommand(const std::vector<std::string_view>& args);
 int nativeLogCommand(const std::vector<std::string_view>& args);
 int appCommand(const std::vector<std::string_view>& args);
 int qiblaCommand(const std::vector<std::string_view>& args);
+int weatherCommand(const std::vector<std::string_view>& args);
 
 }  // namespace host

@@ -73,6 +73,7 @@ constexpr const char* kUsage =
     "  screentime  app blocking: the app's set-up, the system's schedules, the shield (screentime --help)\n"
     "  widget      the widget extension: catalogue, placeholders, snapshots, timelines (widget --help)\n"
     "  haptics     play one of the tracker's haptic patterns and print its timeline (haptics --help)\n"
+    "  weather     what the weather service's stand-in answers the app: set, show, clear (weather --help)\n"
     "  support     the support report a user would send and the form it opens (support --help)\n"
     "  qibla       the Qibla diagnostics support receives (qibla --help)\n"
     "  native-log  leave a log record for the app as the native side does (native-log --help)\n"
@@ -735,6 +736,10 @@ int main(int argc, char** argv) {
   if (cmd == "activities") {
     std::vector<std::string_view> args(argv + 2, argv + argc);
     return host::activitiesCommand(args);
+  }
+  if (cmd == "weather") {
+    std::vector<std::string_view> args(argv + 2, argv + argc);
+    return host::weatherCommand(args);
   }
   if (cmd == "nudge") {
     std::vector<std::string_view> args(argv + 2, argv + argc);

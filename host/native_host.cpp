@@ -7,6 +7,7 @@
 #include "platform/paths.h"
 #include "platform/system_ui.h"
 #include "platform/user_defaults.h"
+#include "platform/weather_host.h"
 #include "platform/watch_connectivity.h"
 #include "platform/widget_center.h"
 
@@ -105,6 +106,9 @@ std::optional<core::DateTime> scheduledLiveActivityTask() {
 
 void installNativeHost() {
   auto& registry = platform::ChannelRegistry::instance();
+  // The weather service's stand-in answers for the life of the process.
+  static platform::WeatherHost weather;
+  weather.install(&registry);
   registry.setMethodHandler("com.zandrel.liveActivity", platform::syncHandler([](const platform::MethodCall& call) -> core::Json {
     auto s = hostState();
     if (call.method() == "scheduleBackgroundTask") {

@@ -26,7 +26,7 @@ class WeatherHost {
 
   struct State {
     std::string condition = "Clear";
-    std::optional<std::string> failure;  // "auth", "platform" or "missing"
+    std::optional<std::string> failure{};  // "auth", "platform" or "missing"
     int64_t calls = 0;                    // answered or failed calls since the last set
     std::optional<double> lastLatitude, lastLongitude;
   };

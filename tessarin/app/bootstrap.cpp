@@ -29,6 +29,7 @@
 #include "tessarin/services/push_registry/push_registry_service.h"
 #include "tessarin/services/telemetry/install_classification_service.h"
 #include "tessarin/services/tracker_migration_telemetry.h"
+#include "tessarin/services/weather/weather_service.h"
 #include "tessarin/utils/notifications/notification_service.h"
 #include "tessarin/utils/onboarding_guard.h"
 #include "tessarin/utils/widget/widget_data_manager.h"
@@ -177,7 +178,7 @@ void resetBootstrapForTesting() {
   state().holder.reset();
   state().hooks = {};
   state().facts = {};
-  startup_steps::WeatherSwitches::current() = {};
+  WeatherService::resetForTesting();
 }
 
 bool StartupDebugOptions::shouldSlowStartupSplash() { return prefs().getBool(kSlowSplashKey).value_or(false); }
@@ -235,7 +236,7 @@ runtime::Future<AppData> bootstrapApp() {
   if (trusted && !prefs().containsKey("weatherServiceEnabled")) {
     runtime::unawaited(prefs().setBool("weatherServiceEnabled", true), "weatherServiceEnabled");
   }
-  startup_steps::initializeWeatherOverrideState();
+  WeatherService::initializeOverrideState();
   PrayerTimeManager::initializeMilitaryTimeDebugOverride();
   ThemeTransitionService::initializeOverrideState();
 
@@ -316,18 +317,6 @@ runtime::Future<void> initializeHijriExplainer() {
   constexpr const char* key = "hijri_explainer_first_open_timestamp";
   if (prefs().getInt(key)) co_return;
   co_await prefs().setInt(key, core::DateTime::now().millisecondsSinceEpoch());
-}
-
-WeatherSwitches& WeatherSwitches::current() {
-  static WeatherSwitches s;
-  return s;
-}
-
-void initializeWeatherOverrideState() {
-  auto& s = WeatherSwitches::current();
-  s.overrideEnabled = prefs().getBool("weatherOverrideEnabled").value_or(false);
-  s.animationsEnabled = prefs().getBool("weatherAnimationsEnabled").value_or(false);
-  s.serviceEnabled = prefs().getBool("weatherServiceEnabled").value_or(false);
 }
 
 }  // namespace startup_steps

@@ -70,12 +70,6 @@ namespace startup_steps {
 runtime::Future<int64_t> recordAppLaunch();
 // "hijri_explainer_first_open_timestamp" once.
 runtime::Future<void> initializeHijriExplainer();
-// "weatherOverrideEnabled", "weatherAnimationsEnabled", "weatherServiceEnabled".
-struct WeatherSwitches {
-  bool overrideEnabled = false, animationsEnabled = false, serviceEnabled = false;
-  static WeatherSwitches& current();
-};
-void initializeWeatherOverrideState();
 }  // namespace startup_steps
 
 }  // namespace tessarin

@@ -9,6 +9,7 @@
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
 #include "tessarin/database/tracker_database.h"
+#include "tessarin/services/weather/weather_service.h"
 #include "tessarin/utils/country_helpers.h"
 #include "tessarin/utils/permission_gate.h"
 #include "tessarin/utils/text.h"
@@ -32,6 +33,7 @@ LocationManagerHooks defaultHooks() {
   h.recordVisitedCountry = [](std::optional<std::string> cityName, std::string countryCode) {
     return TrackerDatabase::instance()->recordVisitedCountry(std::move(cityName), std::move(countryCode));
   };
+  h.forceWeatherRefreshForLocationChange = [] { return WeatherService::instance().forceWeatherRefreshForLocationChange(); };
   return h;
 }
 

@@ -39,7 +39,7 @@ struct LocationManagerHooks {
   // The tracker database's record of a visited country (default: TrackerDatabase::instance()).
   std::function<runtime::Future<void>(std::optional<std::string> cityName, std::string countryCode)> recordVisitedCountry;
   // The weather service's forced refresh after a location change: true when the override was
-  // set. Empty while the app has no weather service.
+  // set (default: WeatherService's).
   std::function<bool()> forceWeatherRefreshForLocationChange;
 };
 
