@@ -1,12 +1,17 @@
 // The prayers screen's first frame on a phone (393 x 852 points at 3x): the fixture's managers,
-// build, layout and the software paint of today's page; and the list's rows alone (build and
-// layout without paint) after the first frame.
+// build, layout and the software paint of today's page, plain, expanded and with a weather sky;
+// one frame of the look's cross-fade (build, layout, paint recorded); the night's star placement.
 
 #include <benchmark/benchmark.h>
 
 #include "bench/phone_render_options.h"
 
 #include "platform/shared_preferences.h"
+#include "runtime/loop.h"
+#include "tessarin/animations/celestial.h"
+#include "tessarin/backend/managers/app_display_managers.h"
+#include "tessarin/services/weather/weather_service.h"
+#include "ui/testing/widget_tester.h"
 #include "tessarin/screens/prayers_screen/prayer_screen_views.h"
 #include "ui/painting/asset_bundle.h"
 #include "ui/raster/renderer.h"
@@ -32,5 +37,44 @@ void BM_PrayersScreenFirstFrameExpanded(benchmark::State& state) {
   platform::SharedPrefs::reset();
 }
 BENCHMARK(BM_PrayersScreenFirstFrameExpanded)->Unit(benchmark::kMillisecond);
+
+void BM_PrayersScreenFirstFrameRainyNight(benchmark::State& state) {
+  ui::registerAssetDirectory("assets/", ZANDREL_ASSET_DIR);
+  auto options = phone();
+  options.at = core::DateTime::utc(2026, 3, 3, 19);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        ui::raster::renderToImage(tessarin::prayerScreenView({.weather = "thunderstorms"}), options));
+  }
+  tessarin::WeatherService::resetForTesting();
+  platform::SharedPrefs::reset();
+}
+BENCHMARK(BM_PrayersScreenFirstFrameRainyNight)->Unit(benchmark::kMillisecond);
+
+// Opened at night after the day look was last shown: the catch-up starts 2 s after the first
+// frame. The 400 iterations are its frames, 3.35 ms apart, from the day sky fading out to the
+// night sky and its stars fading in (the whole content rebuilt, laid out and painted each time).
+void BM_PrayersScreenThemeTransitionFrame(benchmark::State& state) {
+  ui::registerAssetDirectory("assets/", ZANDREL_ASSET_DIR);
+  ui::WidgetTester tester;
+  tester.setSurfaceSize({393, 852});
+  tester.loop().setWallClock(core::DateTime::utc(2026, 3, 3, 19));
+  tessarin::ThemeTransitionService::setThemeTransitionsEnabled(true);
+  tester.pumpWidget(tessarin::prayerScreenView({.from = "day"}));
+  for (int i = 0; i < 20; ++i) tester.pump(core::Duration::milliseconds(100));
+  tester.pump(core::Duration::milliseconds(20));
+  for (auto _ : state) {
+    tester.pump(core::Duration::microseconds(3350));
+    benchmark::DoNotOptimize(tester.paint());
+  }
+  tester.pumpWidget(ui::SizedBox({}));
+  platform::SharedPrefs::reset();
+}
+BENCHMARK(BM_PrayersScreenThemeTransitionFrame)->Unit(benchmark::kMillisecond)->Iterations(400);
+
+void BM_MoonStarPlacement(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(tessarin::MoonStarfield::starsFor({393, 369}, 59, false));
+}
+BENCHMARK(BM_MoonStarPlacement)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
