@@ -35,6 +35,27 @@ ui::Path piece(const CurveSegment& s, ui::Size size, double from, double to) {
   return metrics.front().extractPath(from, to);
 }
 
+// The day's times in one zone and where their dots sit: Fajr on the first night segment, Dhuhr
+// and Asr along the day by their share of daylight, Isha on the last night segment.
+struct DayLayout {
+  DayLayout(const TimeOfDaySineCurveArgs& a, const core::TimeZone& zone)
+      : fajr(a.fajr, zone), sunrise(a.sunrise, zone), dhuhr(a.dhuhr, zone), asr(a.asr, zone),
+        maghrib(a.maghrib, zone), isha(a.isha, zone),
+        dayStart(core::ZonedDateTime::of(zone, fajr.fields().year, fajr.fields().month, fajr.fields().day)),
+        dayEnd(core::ZonedDateTime::of(zone, maghrib.fields().year, maghrib.fields().month, maghrib.fields().day, 23, 59)) {
+    dayLength = double(minutesBetween(sunrise, maghrib));
+    evening = double(minutesBetween(maghrib, dayEnd));
+    dawn = double(minutesBetween(dayStart, sunrise));
+    tF = 0.5 + (dawn > 0 ? minutesBetween(dayStart, fajr) / dawn / 2 : 0);
+    tD = dayLength > 0 ? minutesBetween(sunrise, dhuhr) / dayLength : 0;
+    tA = dayLength > 0 ? minutesBetween(sunrise, asr) / dayLength : 0;
+    tI = evening > 0 ? minutesBetween(maghrib, isha) / evening / 2 : 0;
+  }
+  core::ZonedDateTime fajr, sunrise, dhuhr, asr, maghrib, isha, dayStart, dayEnd;
+  double dayLength = 0, evening = 0, dawn = 0;
+  double tF = 0, tD = 0, tA = 0, tI = 0;
+};
+
 }  // namespace
 
 // --- geometry ---
@@ -98,25 +119,15 @@ std::vector<ui::Path> TimeOfDaySineCurvePainter::progressPaths(ui::Size size, co
   const auto& g1 = PrayerCurveGeometry::nightBefore;
   const auto& g2 = PrayerCurveGeometry::day;
   const auto& g3 = PrayerCurveGeometry::nightAfter;
-  const core::TimeZone& zone = now.zone();
-  auto at = [&](const core::DateTime& t) { return core::ZonedDateTime(t, zone); };
-  auto fajr = at(args.fajr), sunrise = at(args.sunrise), dhuhr = at(args.dhuhr), asr = at(args.asr),
-       maghrib = at(args.maghrib), isha = at(args.isha);
-  auto fd = fajr.fields(), md = maghrib.fields();
-  auto dayStart = core::ZonedDateTime::of(zone, fd.year, fd.month, fd.day);
-  auto dayEnd = core::ZonedDateTime::of(zone, md.year, md.month, md.day, 23, 59);
-  double dayLength = double(minutesBetween(sunrise, maghrib));
-  double evening = double(minutesBetween(maghrib, dayEnd));
-  double dawn = double(minutesBetween(dayStart, sunrise));
+  const DayLayout d(args, now.zone());
+  const auto &fajr = d.fajr, &sunrise = d.sunrise, &dhuhr = d.dhuhr, &asr = d.asr, &maghrib = d.maghrib, &isha = d.isha;
+  const auto &dayStart = d.dayStart, &dayEnd = d.dayEnd;
   double L1 = g1.length(size), L2 = g2.length(size), L3 = g3.length(size);
   auto len2 = [&](double t) { return L2 * g2.lengthFractionAt(size, t); };
-  double tD = dayLength > 0 ? minutesBetween(sunrise, dhuhr) / dayLength : 0;
-  double tA = dayLength > 0 ? minutesBetween(sunrise, asr) / dayLength : 0;
-  double tI = evening > 0 ? minutesBetween(maghrib, isha) / evening / 2 : 0;
 
   std::vector<ui::Path> out;
   if (now.isBefore(fajr)) {
-    double t = 0.5 + (dawn > 0 ? minutesBetween(dayStart, now) / dawn / 2 : 0);
+    double t = 0.5 + (d.dawn > 0 ? minutesBetween(dayStart, now) / d.dawn / 2 : 0);
     ui::Path p = piece(g1, size, L1 * g1.lengthFractionAt(size, 0.5), L1 * g1.lengthFractionAt(size, t));
     if (!p.isEmpty()) out.push_back(p);
     return out;
@@ -124,8 +135,8 @@ std::vector<ui::Path> TimeOfDaySineCurvePainter::progressPaths(ui::Size size, co
   out.push_back(g1.path(size));
   if (now.isBefore(maghrib)) {
     double l = progressLengthAt(now, {{sunrise, len2(PrayerCurveGeometry::kSunriseT)},
-                                      {dhuhr, len2(tD)},
-                                      {asr, len2(tA)},
+                                      {dhuhr, len2(d.tD)},
+                                      {asr, len2(d.tA)},
                                       {maghrib, len2(PrayerCurveGeometry::kMaghribT)}});
     out.push_back(piece(g2, size, 0, l));
     return out;
@@ -133,7 +144,7 @@ std::vector<ui::Path> TimeOfDaySineCurvePainter::progressPaths(ui::Size size, co
   double maghribLength = len2(PrayerCurveGeometry::kMaghribT);
   double rest = L2 - maghribLength;
   double p = progressLengthAt(now, {{maghrib, 0.0},
-                                    {isha, rest + L3 * g3.lengthFractionAt(size, tI)},
+                                    {isha, rest + L3 * g3.lengthFractionAt(size, d.tI)},
                                     {dayEnd, rest + L3 * g3.lengthFractionAt(size, 0.5)}});
   if (rest > p) {
     out.push_back(piece(g2, size, 0, maghribLength + p));
@@ -161,30 +172,18 @@ void TimeOfDaySineCurvePainter::paint(ui::Canvas& canvas, ui::Size size) const {
   const auto& g1 = PrayerCurveGeometry::nightBefore;
   const auto& g2 = PrayerCurveGeometry::day;
   const auto& g3 = PrayerCurveGeometry::nightAfter;
-  const core::TimeZone& zone = n.zone();
-  auto at = [&](const core::DateTime& t) { return core::ZonedDateTime(t, zone); };
-  auto fajr = at(args.fajr), sunrise = at(args.sunrise), maghrib = at(args.maghrib);
-  auto fd = fajr.fields(), md = maghrib.fields();
-  auto dayStart = core::ZonedDateTime::of(zone, fd.year, fd.month, fd.day);
-  auto dayEnd = core::ZonedDateTime::of(zone, md.year, md.month, md.day, 23, 59);
-  double dayLength = double(minutesBetween(sunrise, maghrib));
-  double evening = double(minutesBetween(maghrib, dayEnd));
-  double dawn = double(minutesBetween(dayStart, sunrise));
-  double tF = 0.5 + (dawn > 0 ? minutesBetween(dayStart, fajr) / dawn / 2 : 0);
-  double tD = dayLength > 0 ? minutesBetween(sunrise, at(args.dhuhr)) / dayLength : 0;
-  double tA = dayLength > 0 ? minutesBetween(sunrise, at(args.asr)) / dayLength : 0;
-  double tI = evening > 0 ? minutesBetween(maghrib, at(args.isha)) / evening / 2 : 0;
+  const DayLayout d(args, n.zone());
 
   auto dot = [&](ui::Offset c, const core::DateTime& t) { canvas.drawCircle(c, 6.5, ui::Paint::fill(dotColor(t, n))); };
-  dot(g1.pointAt(size, tF), args.fajr);
+  dot(g1.pointAt(size, d.tF), args.fajr);
   ui::Offset s = g2.pointAt(size, PrayerCurveGeometry::kSunriseT);
   bool dark = args.isNight && !args.isFajrTheme;
   canvas.drawCircle(s, 4.0, ui::Paint::fill(dark ? ui::Color(0xFF002449) : ui::Color(0xFFEDF7FD)));
   canvas.drawCircle(s, 5.5, ui::Paint::stroke(dotColor(args.sunrise, n), 4.0));
-  dot(g2.pointAt(size, tD), args.dhuhr);
-  dot(g2.pointAt(size, tA), args.asr);
+  dot(g2.pointAt(size, d.tD), args.dhuhr);
+  dot(g2.pointAt(size, d.tA), args.asr);
   dot(g2.pointAt(size, PrayerCurveGeometry::kMaghribT), args.maghrib);
-  dot(g3.pointAt(size, tI), args.isha);
+  dot(g3.pointAt(size, d.tI), args.isha);
 }
 
 bool TimeOfDaySineCurvePainter::shouldRepaint(const ui::CustomPainter& old) const {

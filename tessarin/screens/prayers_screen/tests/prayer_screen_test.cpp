@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tessarin/screens/prayers_screen/tests/prayer_screen_test_base.h"
+
 #include "core/json.h"
 #include "platform/channel_registry.h"
 #include "platform/channels.h"
@@ -41,33 +43,10 @@ namespace {
 using core::DateTime;
 using core::Duration;
 
-class PrayerScreenTest : public ::testing::Test {
+class PrayerScreenTest : public PrayerScreenTestBase {
  protected:
-  platform::testing::ScopedDataDir dataDir;
-  std::unique_ptr<ui::WidgetTester> tester;
-  std::unique_ptr<PrayerScreenFixture> fixture;
   std::vector<core::Json> keepAwake;
   std::shared_ptr<AppLocalizations> en = lookupAppLocalizations("en");
-
-  void SetUp() override {
-    platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory());
-    FeatureFlagManager::resetForTesting();
-    AnalyticsService::resetForTesting();
-    Dimensions::resetForTesting();
-    BottomNavBarAnimationNotifier::instance().resetForTesting();
-  }
-  void TearDown() override {
-    if (tester) {
-      tester->pumpWidget(ui::SizedBox({}));
-      tester->loop().runUntilIdle();
-    }
-    fixture.reset();
-    tester.reset();
-    platform::ChannelRegistry::instance().reset();
-    FeatureFlagManager::resetForTesting();
-    platform::SharedPrefs::reset();
-    Dimensions::resetForTesting();
-  }
 
   // The sky and the swipe glows animate for ever, so nothing settles: every transition of the
   // screen is over within two seconds.
@@ -77,9 +56,7 @@ class PrayerScreenTest : public ::testing::Test {
 
   // The tester and the managers, the clock at `at`; nothing shown yet.
   void prepare(DateTime at, PrayersViewOptions o = {}) {
-    tester = std::make_unique<ui::WidgetTester>();
-    tester->setSurfaceSize({393, 852});
-    tester->loop().setWallClock(at);
+    makeTester(at);
     PrayerScreenFixture::grantNotifications();
     auto& host = platform::ChannelRegistry::instance();
     host.setMethodHandler("com.zandrel.zandrel/wakelock", platform::syncHandler([this](const platform::MethodCall& c) {
@@ -109,7 +86,6 @@ class PrayerScreenTest : public ::testing::Test {
     return int(std::count_if(calls.begin(), calls.end(), [&](const std::string& c) { return c.rfind(channel, 0) == 0; }));
   }
   std::vector<std::string> calls;
-  PrayerScreenState& state() { return tester->state<PrayerScreenState>(ui::find::byType<PrayerScreen>()); }
   bool shows(const std::string& text) { return tester->any(ui::find::text(text)); }
 };
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tessarin/screens/prayers_screen/tests/prayer_screen_test_base.h"
+
 #include "platform/channel_registry.h"
 #include "platform/channels.h"
 #include "platform/shared_preferences.h"
@@ -27,31 +29,12 @@ namespace {
 using core::DateTime;
 using core::Duration;
 
-class ThemeTransitionTest : public ::testing::Test {
+class ThemeTransitionTest : public PrayerScreenTestBase {
  protected:
-  platform::testing::ScopedDataDir dataDir;
-  std::unique_ptr<ui::WidgetTester> tester;
-  std::unique_ptr<PrayerScreenFixture> fixture;
-
   void SetUp() override {
-    platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory());
-    FeatureFlagManager::resetForTesting();
-    AnalyticsService::resetForTesting();
-    Dimensions::resetForTesting();
-    BottomNavBarAnimationNotifier::instance().resetForTesting();
+    PrayerScreenTestBase::SetUp();
     ThemeTransitionService::initializeOverrideState();
     ThemeManager::initializeFajrThemeOverrideState();
-  }
-  void TearDown() override {
-    if (tester) {
-      tester->pumpWidget(ui::SizedBox({}));
-      tester->loop().runUntilIdle();
-    }
-    fixture.reset();
-    tester.reset();
-    platform::ChannelRegistry::instance().reset();
-    platform::SharedPrefs::reset();
-    Dimensions::resetForTesting();
   }
   auto& prefs() { return platform::SharedPrefs::instance(); }
   void saveLast(bool night, bool fajr = false) {
@@ -59,16 +42,9 @@ class ThemeTransitionTest : public ::testing::Test {
     runtime::unawaited(prefs().setBool("themeLastShowFajrTheme", fajr));
   }
   void mount(DateTime at) {
-    tester = std::make_unique<ui::WidgetTester>();
-    tester->setSurfaceSize({393, 852});
-    tester->loop().setWallClock(at);
+    makeTester(at);
     fixture = std::make_unique<PrayerScreenFixture>();
     tester->pumpWidget(fixture->app());
-  }
-  PrayerScreenState& state() { return tester->state<PrayerScreenState>(ui::find::byType<PrayerScreen>()); }
-  // Pumps frames of 10 ms until `d` has passed.
-  void run(Duration d) {
-    for (Duration t; t < d; t = t + Duration::milliseconds(10)) tester->pump(Duration::milliseconds(10));
   }
 };
 

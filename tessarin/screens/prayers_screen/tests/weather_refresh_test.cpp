@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tessarin/screens/prayers_screen/tests/prayer_screen_test_base.h"
+
 #include "platform/channel_registry.h"
 #include "platform/connectivity.h"
 #include "platform/shared_preferences.h"
@@ -103,19 +105,12 @@ TEST(WeatherRefreshQueue, AFailureDoesNotStopTheNextAndIsReported) {
   EXPECT_FALSE(queue->running());
 }
 
-class ScreenWeatherTest : public ::testing::Test {
+class ScreenWeatherTest : public PrayerScreenTestBase {
  protected:
-  platform::testing::ScopedDataDir dataDir;
-  std::unique_ptr<ui::WidgetTester> tester;
-  std::unique_ptr<PrayerScreenFixture> fixture;
   std::unique_ptr<platform::WeatherHost> host;
 
   void SetUp() override {
-    platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory());
-    FeatureFlagManager::resetForTesting();
-    AnalyticsService::resetForTesting();
-    Dimensions::resetForTesting();
-    BottomNavBarAnimationNotifier::instance().resetForTesting();
+    PrayerScreenTestBase::SetUp();
     ThemeTransitionService::initializeOverrideState();
     WeatherService::resetForTesting();
     platform::Connectivity::setForTesting(true);
@@ -123,19 +118,10 @@ class ScreenWeatherTest : public ::testing::Test {
     WeatherService::instance().setWeatherServiceEnabled(true);
   }
   void TearDown() override {
-    if (tester) {
-      tester->pumpWidget(ui::SizedBox({}));
-      tester->loop().runUntilIdle();
-    }
-    fixture.reset();
-    tester.reset();
+    PrayerScreenTestBase::TearDown();
     host.reset();
     WeatherService::resetForTesting();
     platform::Connectivity::setForTesting(std::nullopt);
-    platform::ChannelRegistry::instance().reset();
-    FeatureFlagManager::resetForTesting();
-    platform::SharedPrefs::reset();
-    Dimensions::resetForTesting();
   }
   void answer(const std::string& code) {
     host = std::make_unique<platform::WeatherHost>(dataDir.path() / "weather.json");
@@ -143,16 +129,10 @@ class ScreenWeatherTest : public ::testing::Test {
     host->set(code);
   }
   void mount(DateTime at) {
-    tester = std::make_unique<ui::WidgetTester>();
-    tester->setSurfaceSize({393, 852});
-    tester->loop().setWallClock(at);
+    makeTester(at);
     PrayerScreenFixture::grantNotifications();
     fixture = std::make_unique<PrayerScreenFixture>();
     tester->pumpWidget(fixture->app());
-  }
-  PrayerScreenState& state() { return tester->state<PrayerScreenState>(ui::find::byType<PrayerScreen>()); }
-  void run(Duration d) {
-    for (Duration t; t < d; t = t + Duration::milliseconds(10)) tester->pump(Duration::milliseconds(10));
   }
 };
 
@@ -195,9 +175,7 @@ TEST_F(ScreenWeatherTest, ACachedConditionShowsAtOnce) {
 
 TEST_F(ScreenWeatherTest, NoWeatherIsFetchedDuringTheFajrLook) {
   answer("Rain");
-  tester = std::make_unique<ui::WidgetTester>();
-  tester->setSurfaceSize({393, 852});
-  tester->loop().setWallClock(DateTime::local(2026, 3, 3, 12, 0));
+  makeTester(DateTime::local(2026, 3, 3, 12, 0));
   PrayerScreenFixture::grantNotifications();
   fixture = std::make_unique<PrayerScreenFixture>();
   tester->loop().setWallClock(fixture->prayers->getPrayerTime(PrayerTime::fajr) + Duration::minutes(10));
