@@ -1,6 +1,6 @@
 // The prayers screen's first frame on a phone (393 x 852 points at 3x): the fixture's managers,
 // build, layout and the software paint of today's page, plain, expanded and with a weather sky;
-// one frame of the look's cross-fade (build, layout, paint recorded); the night's star placement.
+// one frame of the look's cross-fade (build, layout, the paint at 3x); the night's star placement.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +12,7 @@
 #include "tessarin/backend/managers/app_display_managers.h"
 #include "tessarin/services/weather/weather_service.h"
 #include "ui/testing/widget_tester.h"
+#include "ui/widgets/basic.h"
 #include "tessarin/screens/prayers_screen/prayer_screen_views.h"
 #include "ui/painting/asset_bundle.h"
 #include "ui/raster/renderer.h"
@@ -40,7 +41,7 @@ BENCHMARK(BM_PrayersScreenFirstFrameExpanded)->Unit(benchmark::kMillisecond);
 
 void BM_PrayersScreenFirstFrameRainyNight(benchmark::State& state) {
   ui::registerAssetDirectory("assets/", ZANDREL_ASSET_DIR);
-  auto options = phone();
+  auto options = phoneRenderOptions();
   options.at = core::DateTime::utc(2026, 3, 3, 19);
   for (auto _ : state) {
     benchmark::DoNotOptimize(
@@ -53,7 +54,7 @@ BENCHMARK(BM_PrayersScreenFirstFrameRainyNight)->Unit(benchmark::kMillisecond);
 
 // Opened at night after the day look was last shown: the catch-up starts 2 s after the first
 // frame. The 400 iterations are its frames, 3.35 ms apart, from the day sky fading out to the
-// night sky and its stars fading in (the whole content rebuilt, laid out and painted each time).
+// night sky and its stars fading in (the whole content rebuilt, laid out and drawn at 3x each time).
 void BM_PrayersScreenThemeTransitionFrame(benchmark::State& state) {
   ui::registerAssetDirectory("assets/", ZANDREL_ASSET_DIR);
   ui::WidgetTester tester;
@@ -63,9 +64,10 @@ void BM_PrayersScreenThemeTransitionFrame(benchmark::State& state) {
   tester.pumpWidget(tessarin::prayerScreenView({.from = "day"}));
   for (int i = 0; i < 20; ++i) tester.pump(core::Duration::milliseconds(100));
   tester.pump(core::Duration::milliseconds(20));
+  benchmark::DoNotOptimize(tester.renderToImage(3));  // the raster backend's text metrics from here on
   for (auto _ : state) {
     tester.pump(core::Duration::microseconds(3350));
-    benchmark::DoNotOptimize(tester.paint());
+    benchmark::DoNotOptimize(tester.renderToImage(3));
   }
   tester.pumpWidget(ui::SizedBox({}));
   platform::SharedPrefs::reset();
