@@ -35,6 +35,7 @@
 #include "tessarin/components/support/support_diagnostics_action.h"
 #include "tessarin/components/renderable_views.h"
 #include "tessarin/components/fajr_smart_alarm/fajr_smart_alarm_views.h"
+#include "tessarin/screens/habits_screen/habits_screen_views.h"
 #include "tessarin/components/orvessa/orvessa_bottom_sheet.h"
 #include "tessarin/components/prayer_settings/prayer_settings_views.h"
 #include "tessarin/components/settings/settings_sheet_views.h"
@@ -157,6 +158,7 @@ ui::raster::RenderRegistry& registry() {
     tessarin::registerSettingsSheetRenderableViews(reg);
     tessarin::registerOrvessaRenderableViews(reg);
     tessarin::registerFajrSmartAlarmRenderableViews(reg);
+    tessarin::registerTrackerRenderableViews(reg);
     return reg;
   }();
   return r;

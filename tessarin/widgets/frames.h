@@ -127,6 +127,8 @@ class RingPainter : public ui::CustomPainter {
 };
 
 enum class ZandrelLottiePlayback { once };
+// "ZandrelLottiePlayback.once".
+inline std::string toString(ZandrelLottiePlayback) { return "ZandrelLottiePlayback.once"; }
 
 class ZandrelLottieMedia : public ui::StatefulWidget {
  public:
