@@ -11,6 +11,7 @@
 #include "tessarin/animations/celestial.h"
 #include "tessarin/backend/managers/app_display_managers.h"
 #include "tessarin/services/weather/weather_service.h"
+#include "tessarin/utils/zandrel_logger.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
 #include "tessarin/screens/prayers_screen/prayer_screen_views.h"
@@ -41,6 +42,7 @@ BENCHMARK(BM_PrayersScreenFirstFrameExpanded)->Unit(benchmark::kMillisecond);
 
 void BM_PrayersScreenFirstFrameRainyNight(benchmark::State& state) {
   ui::registerAssetDirectory("assets/", ZANDREL_ASSET_DIR);
+  tessarin::ZandrelLogger::setConsole([](std::string_view) {});  // the weather refresh's debug lines
   auto options = phoneRenderOptions();
   options.at = core::DateTime::utc(2026, 3, 3, 19);
   for (auto _ : state) {
@@ -57,6 +59,7 @@ BENCHMARK(BM_PrayersScreenFirstFrameRainyNight)->Unit(benchmark::kMillisecond);
 // night sky and its stars fading in (the whole content rebuilt, laid out and drawn at 3x each time).
 void BM_PrayersScreenThemeTransitionFrame(benchmark::State& state) {
   ui::registerAssetDirectory("assets/", ZANDREL_ASSET_DIR);
+  platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory());
   ui::WidgetTester tester;
   tester.setSurfaceSize({393, 852});
   tester.loop().setWallClock(core::DateTime::utc(2026, 3, 3, 19));
@@ -65,10 +68,24 @@ void BM_PrayersScreenThemeTransitionFrame(benchmark::State& state) {
   for (int i = 0; i < 20; ++i) tester.pump(core::Duration::milliseconds(100));
   tester.pump(core::Duration::milliseconds(20));
   benchmark::DoNotOptimize(tester.renderToImage(3));  // the raster backend's text metrics from here on
+  double layers = 0, layerScreens = 0, blurs = 0;
   for (auto _ : state) {
     tester.pump(core::Duration::microseconds(3350));
     benchmark::DoNotOptimize(tester.renderToImage(3));
+    state.PauseTiming();
+    for (const auto& c : tester.paint().commands()) {
+      if (c.op == ui::DrawOp::saveLayer) {
+        ++layers;
+        layerScreens += c.rect.width() * c.rect.height() / (393.0 * 852.0);
+      }
+      if (c.op == ui::DrawOp::backdropBlur) ++blurs;
+    }
+    state.ResumeTiming();
   }
+  // What a frame composites: its opacity layers, their area in whole screens, its backdrop blurs.
+  state.counters["layers"] = benchmark::Counter(layers, benchmark::Counter::kAvgIterations);
+  state.counters["layerScreens"] = benchmark::Counter(layerScreens, benchmark::Counter::kAvgIterations);
+  state.counters["blurs"] = benchmark::Counter(blurs, benchmark::Counter::kAvgIterations);
   tester.pumpWidget(ui::SizedBox({}));
   platform::SharedPrefs::reset();
 }
