@@ -13,7 +13,9 @@
 #include "tessarin/backend/managers/app_display_managers.h"
 #include "tessarin/backend/managers/app_locale.h"
 #include "tessarin/backend/managers/date_time_manager.h"
+#include "tessarin/backend/managers/fasting_tracker_manager.h"
 #include "tessarin/backend/managers/language_manager.h"
+#include "tessarin/backend/managers/menstruation_state_manager.h"
 #include "tessarin/backend/managers/notifications/notification_manager.h"
 #include "tessarin/backend/managers/orvessa_state_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
@@ -101,7 +103,8 @@ ui::WidgetPtr buildMultiProviderApp(ui::BuildContext&, const AppData& record) {
   // mosque screens): their rows go here when they are built.
   providers.push_back(ui::ChangeNotifierProvider<QiblaViewModel>(
       {.create = [shared](ui::BuildContext&) { return createQiblaViewModel(*shared); }}));
-  // 4 FastingTrackerManager (a value made while the list is built; the fasting screens).
+  // Made while the list is built: its loads start with the app.
+  providers.push_back(ui::ChangeNotifierProvider<FastingTrackerManager>::value(std::make_shared<FastingTrackerManager>()));
   providers.push_back(ui::ChangeNotifierProvider<DateTimeManager>(
       {.create = [](ui::BuildContext&) { return std::make_shared<DateTimeManager>(); }}));
   providers.push_back(ui::ChangeNotifierProvider<PrayerTimeManager>(
@@ -151,8 +154,12 @@ ui::WidgetPtr buildMultiProviderApp(ui::BuildContext&, const AppData& record) {
        }}));
   providers.push_back(ui::ChangeNotifierProvider<OrvessaStateManager>(
       {.create = [](ui::BuildContext&) { return std::make_shared<OrvessaStateManager>(); }}));
-  // 20 MenstruationStateManager (a proxy of row 19, kept across its notifications; the
-  // menstruation screens): its row goes here when it is built.
+  // Made from the app-blocking manager on first read; kept when that one notifies.
+  providers.push_back(ui::ChangeNotifierProxyProvider<MenstruationStateManager, OrvessaStateManager>(
+      {.update = [](ui::BuildContext&, OrvessaStateManager& orvessa, std::shared_ptr<MenstruationStateManager> previous) {
+         return previous ? previous : std::make_shared<MenstruationStateManager>(&orvessa);
+       },
+       .lazy = true}));
   return ui::MultiProvider({.providers = std::move(providers), .child = Tessarin(record.hasCoords)});
 }
 

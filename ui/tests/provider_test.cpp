@@ -205,6 +205,25 @@ TEST(Provider, ASelectionComparesAgainstTheValueTheScopeHoldsNow) {
   }
 }
 
+// A clock made once (counted in `creates`, kept in `made`) and updated from the settings.
+ChangeNotifierProxyProvider<Clock, Settings> clockFollowingSettings(int& creates, Clock*& made, bool lazy = false) {
+  return ChangeNotifierProxyProvider<Clock, Settings>({.create =
+                                                           [&creates, &made](BuildContext&) {
+                                                             ++creates;
+                                                             auto c = std::make_shared<Clock>();
+                                                             made = c.get();
+                                                             return c;
+                                                           },
+                                                       .update =
+                                                           [](BuildContext&, Settings& s, std::shared_ptr<Clock> previous) {
+                                                             previous->use24h = s.use24h;
+                                                             previous->label = s.use24h ? "00:00" : "12:00 AM";
+                                                             ++previous->updates;
+                                                             return previous;
+                                                           },
+                                                       .lazy = lazy});
+}
+
 TEST(Provider, AProxyProviderUpdatesWhenItsDependencyNotifies) {
   auto settings = std::make_shared<Settings>();
   WidgetTester t;
@@ -212,21 +231,7 @@ TEST(Provider, AProxyProviderUpdatesWhenItsDependencyNotifies) {
   int creates = 0;
   t.pumpWidget(ltr(MultiProvider(
       {.providers = {ChangeNotifierProvider<Settings>::value(settings),
-                     ChangeNotifierProxyProvider<Clock, Settings>(
-                         {.create =
-                              [&](BuildContext&) {
-                                ++creates;
-                                auto c = std::make_shared<Clock>();
-                                made = c.get();
-                                return c;
-                              },
-                          .update =
-                              [](BuildContext&, Settings& s, std::shared_ptr<Clock> previous) {
-                                previous->use24h = s.use24h;
-                                previous->label = s.use24h ? "00:00" : "12:00 AM";
-                                ++previous->updates;
-                                return previous;
-                              }})},
+                     clockFollowingSettings(creates, made)},
        .child = Consumer<Clock>(
            {.builder = [](BuildContext&, Clock& c, const WidgetPtr&) { return Text(c.label); }})})));
   EXPECT_EQ(creates, 1);
@@ -241,6 +246,42 @@ TEST(Provider, AProxyProviderUpdatesWhenItsDependencyNotifies) {
   t.pump();
   EXPECT_EQ(made->updates, 2) << "no update without a change of the dependency";
   t.pumpWidget(ltr(SizedBox({.width = 1.0, .height = 1.0})));
+}
+
+TEST(Provider, ALazyProxyProviderIsMadeOnItsFirstReadAndThenFollowsItsDependency) {
+  Log log;
+  Settings* settings = nullptr;
+  int creates = 0;
+  Clock* made = nullptr;
+  auto tree = [&](WidgetPtr child) {
+    return ltr(MultiProvider(
+        {.providers = {ChangeNotifierProvider<Settings>({.create =
+                                                             [&](BuildContext&) {
+                                                               auto s = std::make_shared<Settings>(&log);
+                                                               settings = s.get();
+                                                               return s;
+                                                             }}),
+                       clockFollowingSettings(creates, made, true)},
+         .child = std::move(child)}));
+  };
+  WidgetTester t;
+  t.pumpWidget(tree(Text("nothing read")));
+  t.pumpWidget(tree(Text("still nothing")));
+  EXPECT_EQ(creates, 0);
+  EXPECT_TRUE(log.events.empty()) << "nor its dependency";
+  t.pumpWidget(tree(Consumer<Clock>({.builder = [](BuildContext&, Clock& c, const WidgetPtr&) { return Text(c.label); }})));
+  EXPECT_EQ(creates, 1);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->updates, 1);
+  EXPECT_TRUE(t.any(find::text("12:00 AM")));
+  ASSERT_NE(settings, nullptr);
+  settings->set24h(true);
+  t.pump();
+  EXPECT_EQ(creates, 1) << "the same clock, updated";
+  EXPECT_EQ(made->updates, 2);
+  EXPECT_TRUE(t.any(find::text("00:00")));
+  t.pumpWidget(ltr(SizedBox({.width = 1.0, .height = 1.0})));
+  EXPECT_EQ(log.events, (std::vector<std::string>{"created", "disposed"}));
 }
 
 TEST(Provider, APlainProviderHandsDownAValueAndCallsItsDispose) {

@@ -328,7 +328,8 @@ class Provider : public StatefulWidget, public SingleChildWidget {
 
 // T made from other provided objects. `update` runs at the first build and whenever one of
 // them notifies; it gets the previous T (null the first time, or what `create` made) and
-// returns the one to provide (usually the same object, updated).
+// returns the one to provide (usually the same object, updated). A lazy one makes T (and
+// reads its dependencies) only when T is first read, then follows them as above.
 template <class T, class... Deps>
 class ChangeNotifierProxyProvider : public StatefulWidget, public SingleChildWidget {
  public:
@@ -337,6 +338,7 @@ class ChangeNotifierProxyProvider : public StatefulWidget, public SingleChildWid
     std::function<std::shared_ptr<T>(BuildContext&, Deps&..., std::shared_ptr<T> previous)> update{};
     WidgetPtr child{};
     Key key{};
+    bool lazy = false;
   };
   explicit ChangeNotifierProxyProvider(Args a) : StatefulWidget(a.key), args(std::move(a)) {}
   Args args;
@@ -360,9 +362,31 @@ class ChangeNotifierProxyProvider : public StatefulWidget, public SingleChildWid
       }
       void didChangeDependencies() override { needsUpdate = true; }
       void didUpdateWidget(const ChangeNotifierProxyProvider&) override { needsUpdate = true; }
-      void dispose() override { scope.release(true); }
+      void dispose() override {
+        scope.slot->create = nullptr;
+        scope.release(true);
+      }
+      // The first read of a lazy one, from a dependent's build: the dependencies it reads are
+      // this element's, so their changes rebuild it as for an eager one.
+      std::shared_ptr<T> makeOnFirstRead() {
+        made = true;
+        needsUpdate = false;
+        BuildContext& context = this->context();
+        const auto& a = this->widget().args;
+        std::shared_ptr<T> previous = a.create ? a.create(context) : nullptr;
+        std::shared_ptr<T> next = a.update ? a.update(context, watch<Deps>(context)..., previous) : previous;
+        if (previous && previous != next) disposeValue(previous);
+        return next;
+      }
       WidgetPtr build(BuildContext& context) override {
         const auto& a = this->widget().args;
+        if (a.lazy && !made) {
+          if (!scope.slot->create) {
+            scope.slot->create = [this] { return makeOnFirstRead(); };
+            scope.slot->onCreated = [this] { scope.listen([this] { bump(); }); };
+          }
+          return detail::InheritedProvider<T>(scope.slot, scope.revision, a.child);
+        }
         if (!needsUpdate) {
           (watch<Deps>(context), ...);
           return detail::InheritedProvider<T>(scope.slot, scope.revision, a.child);

@@ -21,12 +21,13 @@ inline PrayerTimeManagerSettings prayerTimeManagerSettings(const AppData& d) {
   s.fajrAngle = d.fajrAngle;
   s.ishaAngle = d.ishaAngle;
   s.madhab = d.earlierAsrTime ? mirvex::Madhab::shafi : mirvex::Madhab::hanafi;
+  // Place names without coordinates would name a place the times are not for.
   if (d.hasCoords) {
     s.latitude = d.latitude;
     s.longitude = d.longitude;
+    s.cityName = d.cityName;
+    s.countryName = d.countryName;
   }
-  s.cityName = d.cityName;
-  s.countryName = d.countryName;
   s.paramInt = d.paramInt;
   s.installKind = d.installKind;
   s.officialTimes = d.officialTimesOwner;

@@ -15,6 +15,7 @@
 #include "platform/channel_registry.h"
 #include "platform/notification_centre.h"
 #include "platform/shared_preferences.h"
+#include "platform/system_ui.h"
 #include "platform/testing/test_home.h"
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/app/app_providers.h"
@@ -24,7 +25,12 @@
 #include "tessarin/app/deep_links.h"
 #include "tessarin/app/startup/launch_notification_store.h"
 #include "tessarin/app/startup/startup_timing_tracker.h"
+#include "tessarin/backend/managers/app_display_managers.h"
+#include "tessarin/backend/managers/fasting_tracker_manager.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
+#include "tessarin/backend/managers/menstruation_state_manager.h"
+#include "tessarin/backend/managers/orvessa_state_manager.h"
+#include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/backend/push/firebase_notification_service.h"
 #include "tessarin/repositories/tracker_repository_provider.h"
 #include "tessarin/screens/main_scaffold/main_scaffold.h"
@@ -104,14 +110,17 @@ class RootViewTest : public ::testing::Test {
 
   // The app as the shell builds it, resumed.
   TessarinState& start(bool hasCoords = true) {
-    tester = std::make_unique<ui::WidgetTester>();
-    platform::AppLifecycle::instance().setState(platform::AppLifecycleState::resumed);
     AppData record;
     record.hasCoords = hasCoords;
     if (hasCoords) {
       record.latitude = 51.5;
       record.longitude = -0.12;
     }
+    return start(record);
+  }
+  TessarinState& start(const AppData& record) {
+    tester = std::make_unique<ui::WidgetTester>();
+    platform::AppLifecycle::instance().setState(platform::AppLifecycleState::resumed);
     tester->pumpWidget(ui::MediaQuery::fromView(
         ui::Builder([record](ui::BuildContext& c) { return buildMultiProviderApp(c, record); })));
     tester->pump(Duration::milliseconds(500));
@@ -317,6 +326,125 @@ TEST_F(RootViewTest, ScopesLabelTheScreenForScreenshots) {
   EXPECT_EQ(ScreenshotContext::instance().snapshot(true)["view"], "app_selection");
   ScreenshotContext::instance().endPresentation(token);
   EXPECT_EQ(ScreenshotContext::instance().snapshot(true)["screen"], "prayers");
+}
+
+// What the record gives the app-wide managers: no place without coordinates (nor a Qibla
+// direction from one), the Hanafi Asr unless the earlier Asr is stored.
+TEST_F(RootViewTest, TheProvidedManagersStartFromTheRecord) {
+  struct Case {
+    const char* name;
+    bool hasCoords;
+    bool earlierAsr;
+    mirvex::Madhab madhab;
+  };
+  for (const Case& c : {Case{"a place, the earlier Asr", true, true, mirvex::Madhab::shafi},
+                        Case{"names but no coordinates", false, false, mirvex::Madhab::hanafi}}) {
+    SCOPED_TRACE(c.name);
+    onboard();
+    AppData record;
+    record.hasCoords = c.hasCoords;
+    if (c.hasCoords) {
+      record.latitude = 51.5;
+      record.longitude = -0.12;
+    }
+    record.cityName = "London";
+    record.countryName = "United Kingdom";
+    record.earlierAsrTime = c.earlierAsr;
+    auto& root = start(record);
+    auto& prayers = ui::read<PrayerTimeManager>(root.context());
+    EXPECT_EQ(prayers.madhab(), c.madhab);
+    if (c.hasCoords) {
+      EXPECT_EQ(prayers.coordinates(), (mirvex::Coordinates{51.5, -0.12}));
+      EXPECT_EQ(prayers.cityName().value_or(""), "London");
+      EXPECT_EQ(prayers.countryName().value_or(""), "United Kingdom");
+      EXPECT_NEAR(ui::read<QiblaViewModel>(root.context()).qiblaManager().qiblaDirection(), 119.0, 0.1);
+    } else {
+      EXPECT_EQ(prayers.coordinates(), mirvex::Coordinates{});
+      EXPECT_FALSE(prayers.cityName());
+      EXPECT_FALSE(prayers.countryName());
+      EXPECT_EQ(ui::read<QiblaViewModel>(root.context()).qiblaManager().qiblaDirection(), 0.0);
+    }
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(RootViewTest, ThePageThemeComesFromItsStoredNumber) {
+  struct Case {
+    std::optional<int64_t> stored;
+    PrayerPageTheme theme;
+  };
+  for (const Case& c : {Case{std::nullopt, PrayerPageTheme::AUTO}, Case{0, PrayerPageTheme::AUTO},
+                        Case{1, PrayerPageTheme::DAY}, Case{2, PrayerPageTheme::NIGHT}, Case{7, PrayerPageTheme::NIGHT}}) {
+    SCOPED_TRACE(c.stored.value_or(-1));
+    prefs->remove("prayerPageTheme").onComplete([](auto&) {});
+    if (c.stored) prefs->setInt("prayerPageTheme", *c.stored).onComplete([](auto&) {});
+    EXPECT_EQ(getTheme(), c.theme);
+    EXPECT_EQ(ThemeManager(getTheme()).isNight(), c.theme == PrayerPageTheme::NIGHT);
+  }
+}
+
+// The fasting manager is made with the list; the menstruation manager is made from the
+// app-blocking manager when first read and stays the one in use when that manager notifies.
+TEST_F(RootViewTest, TheFastingAndMenstruationManagersAreProvided) {
+  onboard();
+  auto& root = start(true);
+  auto& orvessa = ui::read<OrvessaStateManager>(root.context());
+  auto& menstruation = ui::read<MenstruationStateManager>(root.context());
+  EXPECT_EQ(menstruation.orvessaStateManager(), &orvessa);
+  EXPECT_FALSE(menstruation.isEnabled());
+  auto refreshed = orvessa.refreshState();
+  for (int i = 0; i < 5; ++i) tester->pump(Duration::milliseconds(100));
+  EXPECT_TRUE(refreshed.isDone());
+  EXPECT_EQ(&ui::read<MenstruationStateManager>(root.context()), &menstruation);
+  EXPECT_NO_THROW(ui::read<FastingTrackerManager>(root.context()));
+}
+
+// After a language change the notification categories and quick actions are registered again
+// with the new texts; notifications are rescheduled only once onboarding is complete, and with
+// the master switch off only the prayer alarms are.
+TEST_F(RootViewTest, TheLanguageSyncReschedulesAsTheMasterSwitchSays) {
+  struct Case {
+    const char* name;
+    bool onboarded;
+    std::optional<bool> allNotifications;
+    bool resets;
+  };
+  for (const Case& c : {Case{"onboarded, the switch absent", true, std::nullopt, true},
+                        Case{"onboarded, the switch off", true, false, false},
+                        Case{"before onboarding", false, std::nullopt, false}}) {
+    SCOPED_TRACE(c.name);
+    onboard();
+    platform::AlarmCentre alarms;
+    alarms.install();
+    auto& root = start(true);
+    for (int i = 0; i < 30; ++i) tester->pump(Duration::milliseconds(100));
+    if (!c.onboarded) prefs->setBool("onboardingComplete", false).onComplete([](auto&) {});
+    if (c.allNotifications) prefs->setBool("allNotifications", *c.allNotifications).onComplete([](auto&) {});
+    std::vector<std::string> calls;
+    platform::ChannelRegistry::instance().setMethodHandler(
+        platform::LocalNotifications::kChannel, platform::syncHandler([&](const platform::MethodCall& call) -> core::Json {
+          calls.push_back(call.method());
+          if (call.method() == "pendingNotificationRequests") return core::Json::array();
+          return nullptr;
+        }));
+    bool shortcuts = false;
+    platform::ChannelRegistry::instance().setMethodHandler(
+        platform::QuickActions::kChannel, platform::syncHandler([&](const platform::MethodCall& call) -> core::Json {
+          shortcuts = shortcuts || call.method() == "setShortcutItems";
+          return nullptr;
+        }));
+    ui::BuildContext* context = &root.context();
+    auto syncing = syncNotificationLanguage([context] { return context; });
+    for (int i = 0; i < 30; ++i) tester->pump(Duration::milliseconds(100));
+    ASSERT_TRUE(syncing.isDone());
+    syncing.get();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "initialize"), calls.end()) << "the categories";
+    EXPECT_TRUE(shortcuts);
+    EXPECT_EQ(std::find(calls.begin(), calls.end(), "cancelAll") != calls.end(), c.resets);
+    TearDown();
+    SetUp();
+  }
 }
 
 }  // namespace
