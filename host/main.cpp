@@ -29,6 +29,7 @@
 #include "tessarin/app/headless/haptics_play.h"
 #include "tessarin/app/headless/location_refresh.h"
 #include "tessarin/app/headless/today.h"
+#include "tessarin/components/calendar/calendar_views.h"
 #include "tessarin/components/calendar_picker/calendar_picker_views.h"
 #include "tessarin/components/city_search/city_search_dialog.h"
 #include "tessarin/components/log_viewer/log_viewer_modal.h"
@@ -159,6 +160,7 @@ ui::raster::RenderRegistry& registry() {
     tessarin::registerOrvessaRenderableViews(reg);
     tessarin::registerFajrSmartAlarmRenderableViews(reg);
     tessarin::registerTrackerRenderableViews(reg);
+    tessarin::registerCalendarViews(reg);
     return reg;
   }();
   return r;
