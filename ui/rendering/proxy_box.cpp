@@ -47,6 +47,30 @@ void RenderBackdropBlur::paint(PaintingContext& context, Offset offset) {
   RenderProxyBox::paint(context, offset);
 }
 
+void RenderShaderMask::set(ShaderCallback shader, BlendMode mode) {
+  shader_ = std::move(shader);
+  mode_ = mode;
+  markNeedsPaint();
+}
+
+void RenderShaderMask::paint(PaintingContext& context, Offset offset) {
+  if (!child_) return;
+  if (!shader_) {
+    RenderProxyBox::paint(context, offset);
+    return;
+  }
+  const Rect box = Rect::fromOffsetSize(offset, size());
+  context.canvas.saveLayer(box, Paint{});
+  context.paintChild(*child_, offset + child_->parentData().offset);
+  Paint mask;
+  mask.shader = shader_(Rect::fromOffsetSize({}, size()));
+  mask.blendMode = mode_;
+  context.canvas.translate(offset.dx, offset.dy);
+  context.canvas.drawRect(Rect::fromOffsetSize({}, size()), mask);
+  context.canvas.translate(-offset.dx, -offset.dy);
+  context.canvas.restore();
+}
+
 void RenderOpacity::setOpacity(double o) {
   if (o == opacity_) return;
   opacity_ = o;

@@ -68,6 +68,20 @@ class RenderBackdropBlur final : public RenderProxyBox {
   BorderRadius radius_;
 };
 
+// Paints the child through a mask: a shader for the box (in its own coordinates) drawn over the
+// child in `blendMode` (dstIn keeps the child where the shader is opaque).
+class RenderShaderMask final : public RenderProxyBox {
+ public:
+  using ShaderCallback = std::function<Shader(const Rect& bounds)>;
+  RenderShaderMask(ShaderCallback shader, BlendMode mode) : shader_(std::move(shader)), mode_(mode) {}
+  void set(ShaderCallback shader, BlendMode mode);
+  void paint(PaintingContext& context, Offset offset) override;
+
+ private:
+  ShaderCallback shader_;
+  BlendMode mode_;
+};
+
 // Opacity driven by an animation, repainting on its ticks without a rebuild.
 class RenderAnimatedOpacity final : public RenderProxyBox {
  public:

@@ -498,6 +498,13 @@ void BackdropBlur::updateRenderObject(BuildContext&, RenderObject& ro) const {
   as<RenderBackdropBlur>(ro).set(sigma, borderRadius);
 }
 
+std::unique_ptr<RenderObject> ShaderMask::createRenderObject(BuildContext&) const {
+  return std::make_unique<RenderShaderMask>(shaderCallback, blendMode);
+}
+void ShaderMask::updateRenderObject(BuildContext&, RenderObject& ro) const {
+  as<RenderShaderMask>(ro).set(shaderCallback, blendMode);
+}
+
 std::unique_ptr<RenderObject> RotatedBox::createRenderObject(BuildContext&) const {
   return std::make_unique<RenderRotatedBox>(quarterTurns);
 }

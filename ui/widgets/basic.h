@@ -692,6 +692,26 @@ class BackdropBlur : public SingleChildRenderObjectWidget {
   void updateRenderObject(BuildContext&, RenderObject& ro) const override;
 };
 
+// The child seen through a mask: `shaderCallback` makes the shader for the box (its own
+// coordinates), drawn over the child in `blendMode`; dstIn fades the child where the shader does.
+class ShaderMask : public SingleChildRenderObjectWidget {
+ public:
+  struct Args {
+    std::function<Shader(const Rect& bounds)> shaderCallback{};
+    BlendMode blendMode = BlendMode::modulate;
+    WidgetPtr child{};
+    Key key{};
+  };
+  explicit ShaderMask(Args a)
+      : SingleChildRenderObjectWidget(std::move(a.child), std::move(a.key)),
+        shaderCallback(std::move(a.shaderCallback)),
+        blendMode(a.blendMode) {}
+  std::function<Shader(const Rect& bounds)> shaderCallback;
+  BlendMode blendMode;
+  std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override;
+  void updateRenderObject(BuildContext&, RenderObject& ro) const override;
+};
+
 // Turns the child by whole quarter turns clockwise before layout (the box takes the turned size).
 class RotatedBox : public SingleChildRenderObjectWidget {
  public:

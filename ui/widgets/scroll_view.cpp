@@ -166,6 +166,10 @@ struct LazyConfig {
   std::optional<int> itemCount;
   double cacheExtent = 0;
   Clip clip = Clip::hardEdge;
+  // A centred list: items -leadingCount ... -1 lie before offset 0, upwards from item 0; every
+  // item's extent is known by index.
+  std::function<double(int)> extentOf{};
+  int leadingCount = 0;
 };
 
 // What builds and drops a lazy viewport's children: its element.
@@ -266,7 +270,9 @@ class RenderLazyViewport final : public RenderObject {
     }
     std::optional<double> fixed = config_.itemExtent;
     if (!fixed && config_.extentFraction > 0) fixed = viewport * config_.extentFraction;
-    if (fixed) {
+    if (config_.extentOf) {
+      layoutCentred(viewport);
+    } else if (fixed) {
       layoutFixed(viewport, *fixed);
     } else {
       layoutFromAnchor(viewport);
@@ -296,6 +302,7 @@ class RenderLazyViewport final : public RenderObject {
   // Lays the child at `index` out (building it when needed); null past the end.
   RenderObject* layoutChild(int index, const BoxConstraints& cc) {
     if (config_.itemCount && index >= *config_.itemCount) return nullptr;
+    if (index < -std::max(0, config_.leadingCount)) return nullptr;
     RenderObject* child = childOrNull(index);
     if (!child && manager) child = manager->childAt(index);
     if (!child) return nullptr;
@@ -329,6 +336,32 @@ class RenderLazyViewport final : public RenderObject {
     int i = first;
     for (; i <= last && layoutChild(i, cc); ++i) children_[i].offset = i * e;
     removeWhere([&](int j, const Slot&) { return j >= i; });  // the list ended before them
+  }
+
+  // Items of known extents on both sides of offset 0: what overlaps the view and the cache
+  // extent is built and laid out, nothing else.
+  void layoutCentred(double viewport) {
+    const int lead = std::max(0, config_.leadingCount), count = std::max(0, config_.itemCount.value_or(0));
+    double before = 0, after = 0;
+    for (int i = -lead; i < 0; ++i) before += config_.extentOf(i);
+    for (int i = 0; i < count; ++i) after += config_.extentOf(i);
+    position_->applyContentDimensions(-before, std::max(0.0, after - viewport));
+    const double px = position_->pixels(), start = px - config_.cacheExtent, end = px + viewport + config_.cacheExtent;
+    std::map<int, double> wanted;
+    double at = -before;
+    for (int i = -lead; i < count && at < end; ++i) {
+      const double e = config_.extentOf(i);
+      if (at + e > start) wanted[i] = at;
+      at += e;
+    }
+    removeWhere([&](int i, const Slot&) { return !wanted.count(i); });
+    for (auto& [i, offset] : wanted) {
+      if (!layoutChild(i, childConstraints(config_.extentOf(i)))) {
+        removeWhere([i](int j, const Slot&) { return j == i; });
+        continue;
+      }
+      children_[i].offset = offset;
+    }
   }
 
   // Items of their own extents. Layout starts from an anchor, the first row that the last
@@ -483,8 +516,8 @@ class LazyViewportElement final : public ViewportElement<RenderObjectElement>, p
     return nullptr;
   }
   void insertRenderObjectChild(RenderObject& child) override {
-    int index = currentIndex_ >= 0 ? currentIndex_ : indexOf(child);
-    if (index >= 0) viewport().setChildAt(index, &child);
+    std::optional<int> index = currentIndex_ ? currentIndex_ : indexOf(child);
+    if (index) viewport().setChildAt(*index, &child);
   }
   void removeRenderObjectChild(RenderObject& child) override { viewport().removeChildPtr(child); }
 
@@ -494,7 +527,7 @@ class LazyViewportElement final : public ViewportElement<RenderObjectElement>, p
       withBuildScope([&] {
         currentIndex_ = index;
         if (WidgetPtr w = buildAt(index)) children_[index] = updateChild(nullptr, w);
-        currentIndex_ = -1;
+        currentIndex_.reset();
       });
     }
     return viewport().childOrNull(index);
@@ -511,13 +544,13 @@ class LazyViewportElement final : public ViewportElement<RenderObjectElement>, p
   RenderLazyViewport& viewport() { return static_cast<RenderLazyViewport&>(renderObject()); }
   // The index of the child whose subtree holds `ro` (a child that rebuilt into another
   // render object).
-  int indexOf(RenderObject& ro) {
+  std::optional<int> indexOf(RenderObject& ro) {
     Element* e = ro.creator;
     while (e && e->parent() != this) e = e->parent();
     for (auto& [i, c] : children_) {
       if (c.get() == e) return i;
     }
-    return -1;
+    return std::nullopt;
   }
   WidgetPtr buildAt(int i) {
     try {
@@ -541,12 +574,12 @@ class LazyViewportElement final : public ViewportElement<RenderObjectElement>, p
         WidgetPtr w = buildAt(i);
         e = updateChild(std::move(e), w);
       }
-      currentIndex_ = -1;
+      currentIndex_.reset();
       std::erase_if(children_, [](const auto& kv) { return !kv.second; });
     });
   }
   std::map<int, std::unique_ptr<Element>> children_;
-  int currentIndex_ = -1;
+  std::optional<int> currentIndex_;  // the index being built (negative in a centred list)
 };
 
 std::unique_ptr<Element> LazyViewport::createElement() const { return std::make_unique<LazyViewportElement>(); }
@@ -723,6 +756,21 @@ WidgetPtr ListView::build(BuildContext& context) const {
                     return LazyViewport(cfg, builder, &p);
                   }});
   return args.padding ? WidgetPtr(Padding({.padding = *args.padding, .child = view})) : view;
+}
+
+WidgetPtr CenteredListView::build(BuildContext& context) const {
+  LazyConfig cfg;
+  cfg.itemCount = args.trailingCount;
+  cfg.leadingCount = args.leadingCount;
+  cfg.extentOf = args.itemExtentOf;
+  cfg.cacheExtent = args.cacheExtent;
+  IndexedWidgetBuilder builder = args.itemBuilder;
+  return Scrollable({.axisDirection = directionFor(Axis::vertical, false, Directionality::of(context)),
+                     .controller = args.controller,
+                     .physics = args.physics,
+                     .viewportBuilder = [cfg, builder](BuildContext&, ScrollPosition& p) -> WidgetPtr {
+                       return LazyViewport(cfg, builder, &p);
+                     }});
 }
 
 namespace {

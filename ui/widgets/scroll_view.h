@@ -133,6 +133,27 @@ class ListView : public StatelessWidget {
   WidgetPtr build(BuildContext& context) const override;
 };
 
+// A vertical list that grows both ways from a centre item: items 0, 1 … from offset 0
+// downwards, items -1, -2 … upwards from it, so offset 0 shows item 0 at the top and the items
+// before it lie at negative offsets. Every item's extent is known by index (`itemExtentOf`);
+// only the items within `cacheExtent` of the view are built.
+class CenteredListView : public StatelessWidget {
+ public:
+  struct Args {
+    ScrollController* controller = nullptr;
+    ScrollPhysicsPtr physics{};
+    int leadingCount = 0;   // items -leadingCount … -1
+    int trailingCount = 0;  // items 0 … trailingCount - 1
+    std::function<double(int index)> itemExtentOf{};
+    IndexedWidgetBuilder itemBuilder{};
+    double cacheExtent = 250.0;
+    Key key{};
+  };
+  explicit CenteredListView(Args a) : StatelessWidget(a.key), args(std::move(a)) {}
+  Args args;
+  WidgetPtr build(BuildContext& context) const override;
+};
+
 class PageView : public StatefulWidget {
  public:
   struct Args {
