@@ -30,6 +30,7 @@
 #include "tessarin/app/headless/location_refresh.h"
 #include "tessarin/app/headless/today.h"
 #include "tessarin/components/calendar/calendar_views.h"
+#include "tessarin/components/calendar_events/calendar_events_views.h"
 #include "tessarin/components/calendar_picker/calendar_picker_views.h"
 #include "tessarin/components/city_search/city_search_dialog.h"
 #include "tessarin/components/log_viewer/log_viewer_modal.h"
@@ -161,6 +162,7 @@ ui::raster::RenderRegistry& registry() {
     tessarin::registerFajrSmartAlarmRenderableViews(reg);
     tessarin::registerTrackerRenderableViews(reg);
     tessarin::registerCalendarViews(reg);
+    tessarin::registerCalendarEventsViews(reg);
     return reg;
   }();
   return r;
