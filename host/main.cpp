@@ -33,6 +33,7 @@
 #include "tessarin/components/calendar_events/calendar_events_views.h"
 #include "tessarin/components/calendar_picker/calendar_picker_views.h"
 #include "tessarin/components/hijri_explainer/hijri_explainer_views.h"
+#include "tessarin/widgets/calendar_sheet/calendar_sheet_views.h"
 #include "tessarin/components/city_search/city_search_dialog.h"
 #include "tessarin/components/log_viewer/log_viewer_modal.h"
 #include "tessarin/components/support/support_diagnostics_action.h"
@@ -165,6 +166,7 @@ ui::raster::RenderRegistry& registry() {
     tessarin::registerCalendarViews(reg);
     tessarin::registerCalendarEventsViews(reg);
     tessarin::registerHijriExplainerViews(reg);
+    tessarin::registerCalendarSheetViews(reg);
     return reg;
   }();
   return r;
