@@ -17,6 +17,7 @@
 #include "tessarin/backend/managers/tracker_manager.h"
 #include "tessarin/backend/managers/tracker_metrics_notifier.h"
 #include "tessarin/backend/push/fcm_country_topic_manager.h"
+#include "tessarin/components/hijri_explainer/hijri_calendar_explainer.h"
 #include "tessarin/components/settings/settings_sheet_wiring.h"
 #include "tessarin/repositories/tracker_repository_provider.h"
 #include "tessarin/screens/main_scaffold/main_scaffold.h"
@@ -29,6 +30,7 @@
 #include "tessarin/utils/notifications/notification_service.h"
 #include "tessarin/utils/notifications/notification_tap_handler.h"
 #include "tessarin/utils/zandrel_logger.h"
+#include "tessarin/widgets/calendar_sheet/calendar_sheet.h"
 #include "tessarin/widgets/screenshot_context.h"
 #include "runtime/timer.h"
 #include "ui/widgets/binding.h"
@@ -201,6 +203,10 @@ void installAppCollaborators() {
   MainScaffoldHooks::shared() = appMainScaffoldHooks();
   // The settings sheets where the screens opened stand-ins.
   installSettingsSheets();
+  // The calendar sheet behind the prayers screen's date button, the Hijri explainer behind its
+  // Hijri line and in the scaffold's start.
+  installCalendarSheet();
+  installHijriExplainer();
   // Prayers the tracker records off the screen (widgets, background) lift the shield too.
   connectAppBlocking();
 }

@@ -6,6 +6,7 @@
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/main_scaffold/main_scaffold.h"
+#include "tessarin/screens/prayers_screen/prayer_screen_services.h"
 #include "tessarin/utils/calendar/calendar_date_text.h"
 #include "tessarin/utils/day_key_helper.h"
 #include "tessarin/utils/dimensions.h"
@@ -145,6 +146,20 @@ runtime::Future<void> showHijriCalendarExplainerModal(ui::BuildContext& context)
                 .backgroundColor = ui::Colors::transparent,
                 .elevation = 0.0,
                 .isScrollControlled = true});
+}
+
+void installHijriExplainer() {
+  auto& hooks = MainScaffoldHooks::shared();
+  if (!hooks) hooks = std::make_shared<MainScaffoldHooks>();
+  if (!hooks->hijriExplainerShown) hooks->hijriExplainerShown = [] { return HijriCalendarExplainerManager::hasBeenShown(); };
+  if (!hooks->hijriExplainerDue) {
+    hooks->hijriExplainerDue = [](int prayer) { return HijriCalendarExplainerManager::shouldShowModal(prayer); };
+  }
+  if (!hooks->openHijriExplainer) hooks->openHijriExplainer = showHijriCalendarExplainerModal;
+  if (!hooks->markHijriExplainerShown) hooks->markHijriExplainerShown = [] { return HijriCalendarExplainerManager::markAsShown(); };
+  auto& services = PrayerScreenServices::shared();
+  if (!services) services = std::make_shared<PrayerScreenServices>();
+  if (!services->openHijriExplainer) services->openHijriExplainer = showHijriCalendarExplainerModal;
 }
 
 }  // namespace tessarin
