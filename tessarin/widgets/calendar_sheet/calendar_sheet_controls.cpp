@@ -105,13 +105,15 @@ Glyph arrow(bool back, bool rtl) { return back != rtl ? Glyph::back : Glyph::for
 }  // namespace
 
 ui::WidgetPtr CalendarSheetState::buildEventsTab(ui::BuildContext&, int64_t offset, int owner) {
-  return CalendarEventsTab({.today = today_,
-                            .hijriOffset = offset,
-                            .eventsService = events(),
-                            .currentInstant = currentInstant_,
-                            .onEventTap = [this, offset, owner](const IslamicEventPtr& e) {
-                              if (ownsPanel(owner)) openEvent(e, offset, owner);
-                            }});
+  // The same side margins as the calendar card.
+  return ui::Padding({.padding = ui::EdgeInsets::symmetric(rp(16), 0),
+                      .child = CalendarEventsTab({.today = today_,
+                                                  .hijriOffset = offset,
+                                                  .eventsService = events(),
+                                                  .currentInstant = currentInstant_,
+                                                  .onEventTap = [this, offset, owner](const IslamicEventPtr& e) {
+                                                    if (ownsPanel(owner)) openEvent(e, offset, owner);
+                                                  }})});
 }
 
 ui::WidgetPtr CalendarSheetState::buildTabPill(ui::BuildContext& context, CalendarSheetTab tab, int64_t offset) {
