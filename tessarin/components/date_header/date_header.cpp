@@ -79,6 +79,16 @@ std::string TextFormatter::getDayOfMonthSuffix(int day) {
   }
 }
 
+std::string TextFormatter::getDateFormatted(const core::DateTime& date, const std::string& locale) {
+  std::string language = locale.substr(0, locale.find_first_of("_-"));
+  if (language == "en") {
+    auto weekday = platform::DateFormat::pattern("EEEE", "en").format(date);
+    auto month = platform::DateFormat::pattern("MMMM", "en").format(date);
+    return weekday + " " + std::to_string(date.day()) + getDayOfMonthSuffix(date.day()) + " " + month;
+  }
+  return platform::DateFormat::skeleton("MMMMEEEEd", locale, FormattingLocale::digitsFor(locale)).format(date);
+}
+
 std::string ampersandForAnd(const std::string& name) {
   static const std::regex word("\\band\\b");
   return std::regex_replace(name, word, "&");

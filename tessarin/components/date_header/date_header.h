@@ -26,6 +26,9 @@ bool fajrThemeShown(ui::BuildContext& context, bool followsFajrTheme = true);
 struct TextFormatter {
   // "st", "nd", "rd" or "th"; a day outside 1-31 throws core::ArgumentError("Invalid day of month").
   static std::string getDayOfMonthSuffix(int day);
+  // The long date: in English "Tuesday 17th February"; in another language its own month,
+  // weekday and day form ("MMMMEEEEd"), with the digits its formatter uses.
+  static std::string getDateFormatted(const core::DateTime& date, const std::string& locale);
 };
 
 // "and" as a whole word (case-sensitive) becomes "&".
