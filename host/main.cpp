@@ -49,6 +49,7 @@
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/screens/main_scaffold/main_scaffold_views.h"
 #include "tessarin/screens/prayers_screen/prayer_screen_views.h"
+#include "tessarin/screens/ramadan_screen/ramadan_screen_views.h"
 #include "ui/foundation/locale.h"
 #include "ui/painting/asset_bundle.h"
 #include "host/screen_time_host.h"
@@ -167,6 +168,7 @@ ui::raster::RenderRegistry& registry() {
     tessarin::registerCalendarEventsViews(reg);
     tessarin::registerHijriExplainerViews(reg);
     tessarin::registerCalendarSheetViews(reg);
+    tessarin::registerRamadanRenderableViews(reg);
     return reg;
   }();
   return r;
