@@ -5,6 +5,7 @@
 #include "runtime/future_utils.h"
 #include "tessarin/backend/prayer/additional_prayers.h"
 #include "tessarin/components/fasting_tracker_modal/fasting_options.h"
+#include "tessarin/components/fasting_tracker_modal/fasting_tracker_header.h"
 #include "tessarin/components/fasting_tracker_modal/fasting_tracker_modal.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/l10n/localized_text.h"
@@ -52,19 +53,7 @@ ui::WidgetPtr FastingTrackerWhatsNewInfoModal::build(ui::BuildContext& context) 
   double side = Dimensions::dynamicSizeOf(20), gap = Dimensions::dynamicSizeOf(8);
   ui::BuildContext* c = &context;
 
-  double close = Dimensions::dynamicSizeOf(30);
-  auto closeControl = ui::GestureDetector(
-      {.onTap = [c] { ui::Navigator::pop(*c); },
-       .child = ui::Semantics({.label = l10n.campaignClose(),
-                               .button = true,
-                               .excludeSemantics = true,
-                               .child = ui::Container({.decoration = ui::BoxDecoration{.color = navy, .shape = ui::BoxShape::circle},
-                                                       .width = close,
-                                                       .height = close,
-                                                       .child = ui::Center({.child = SVGImage({.assetName = "close_icon.svg",
-                                                                                               .color = ui::Color(0xFF455466),
-                                                                                               .height = close * 0.4,
-                                                                                               .width = close * 0.4})})})})});
+  auto closeControl = fastingSheetCloseControl(context, Dimensions::dynamicSizeOf(30));
   ui::TextStyle title = poppins(Dimensions::fontSize28(), ui::Color(0xFFFFFFFF));
   ui::TextStyle underlined = title;
   underlined.decoration = ui::TextDecoration::underline;

@@ -12,6 +12,7 @@
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/shared_components.h"
+#include "ui/foundation/error_sink.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"
 #include "ui/widgets/haptics.h"
@@ -27,16 +28,6 @@ namespace {
 
 ui::TextStyle poppins(double size, ui::Color color, ui::FontWeight weight = ui::FontWeight::w500) {
   return ui::TextStyle{.color = color, .fontSize = size, .fontWeight = weight, .fontFamily = "Poppins"};
-}
-
-std::string errorText(std::exception_ptr e) {
-  try {
-    std::rethrow_exception(e);
-  } catch (const std::exception& x) {
-    return x.what();
-  } catch (...) {
-    return "unknown error";
-  }
 }
 
 int64_t hijriOffsetOf(ui::BuildContext& context) {
@@ -289,7 +280,7 @@ class MissedFastingDayWidgetState final : public ui::State<MissedFastingDayWidge
     try {
       co_await m->addMadeUpFastingDayTracker(fast, pageDate);
     } catch (...) {
-      ZandrelLogger::error("Failed to make up fasting day: " + errorText(std::current_exception()));
+      ZandrelLogger::error("Failed to make up fasting day: " + ui::describeError(std::current_exception()));
       co_return false;
     }
     runtime::unawaited(AnalyticsService::instance().trackWithMap(AnalyticsEvent::ramadanFastMadeUp,
@@ -306,7 +297,7 @@ class MissedFastingDayWidgetState final : public ui::State<MissedFastingDayWidge
     try {
       co_await m->removeMadeUpFastingDayTracker(fast);
     } catch (...) {
-      ZandrelLogger::error("Failed to undo made up fasting day: " + errorText(std::current_exception()));
+      ZandrelLogger::error("Failed to undo made up fasting day: " + ui::describeError(std::current_exception()));
       co_return false;
     }
     if (!alive.expired() && mounted()) {

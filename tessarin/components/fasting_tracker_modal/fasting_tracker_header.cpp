@@ -60,23 +60,28 @@ runtime::Future<MessageData> loadMessageData(FastingTrackerManager* m, int64_t p
 
 // --- the header ---
 
-ui::WidgetPtr FastingTrackerHeader::build(ui::BuildContext& context) const {
+ui::WidgetPtr fastingSheetCloseControl(ui::BuildContext& context, double size) {
   const auto& l10n = *AppLocalizations::of(context);
-  std::string language = l10n.localeName.substr(0, l10n.localeName.find('_'));
-  double close = Dimensions::dynamicSizeOf(32);
-  auto closeControl = ui::GestureDetector(
-      {.onTap = [&context] { ui::Navigator::pop(context); },
+  ui::BuildContext* c = &context;
+  return ui::GestureDetector(
+      {.onTap = [c] { ui::Navigator::pop(*c); },
        .child = ui::Semantics(
            {.label = l10n.campaignClose(),
             .button = true,
             .excludeSemantics = true,
             .child = ui::Container({.decoration = ui::BoxDecoration{.color = navy, .shape = ui::BoxShape::circle},
-                                    .width = close,
-                                    .height = close,
+                                    .width = size,
+                                    .height = size,
                                     .child = ui::Center({.child = SVGImage({.assetName = "close_icon.svg",
                                                                             .color = ui::Color(0xFF455466),
-                                                                            .height = close * 0.4,
-                                                                            .width = close * 0.4})})})})});
+                                                                            .height = size * 0.4,
+                                                                            .width = size * 0.4})})})})});
+}
+
+ui::WidgetPtr FastingTrackerHeader::build(ui::BuildContext& context) const {
+  const auto& l10n = *AppLocalizations::of(context);
+  std::string language = l10n.localeName.substr(0, l10n.localeName.find('_'));
+  auto closeControl = fastingSheetCloseControl(context, Dimensions::dynamicSizeOf(32));
   return ui::Column(
       {.children = {ui::Align({.alignment = ui::AlignmentDirectional::centerEnd(), .child = closeControl}),
                     ui::Text(localeUpperCase(l10n.tracker(), language),

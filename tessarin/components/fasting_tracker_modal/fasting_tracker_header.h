@@ -17,6 +17,10 @@ namespace tessarin {
 
 class AppLocalizations;
 
+// The fasting sheets' round close control: one button named by the close text; a tap pops the
+// sheet.
+ui::WidgetPtr fastingSheetCloseControl(ui::BuildContext& context, double size);
+
 class FastingTrackerHeader : public ui::StatelessWidget {
  public:
   FastingTrackerHeader() = default;

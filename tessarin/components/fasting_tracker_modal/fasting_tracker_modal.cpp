@@ -27,6 +27,7 @@
 #include "tessarin/widgets/zandrel_text_styles.h"
 #include "ui/animation/curves.h"
 #include "ui/controls/bottom_sheet.h"
+#include "ui/foundation/error_sink.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"
 #include "ui/widgets/media_query.h"
@@ -42,16 +43,6 @@ using namespace fasting_colors;
 namespace {
 
 constexpr ui::Color kHalfWhite{0x80FFFFFF};
-
-std::string errorText(std::exception_ptr e) {
-  try {
-    std::rethrow_exception(e);
-  } catch (const std::exception& x) {
-    return x.what();
-  } catch (...) {
-    return "unknown error";
-  }
-}
 
 ui::TextStyle sectionTitle() {
   return ui::TextStyle{.color = kHalfWhite,
@@ -108,9 +99,9 @@ class FastingTrackerModalState final : public ui::State<FastingTrackerModal> {
                                  return dayPage(c, *manager);
                                }});
     auto sheet = ui::Container(
-        {.height = height,
-         .decoration = ui::BoxDecoration{.color = ZandrelColor::sheetNavy,
+        {.decoration = ui::BoxDecoration{.color = ZandrelColor::sheetNavy,
                                          .borderRadius = ui::BorderRadius::vertical(ui::Radius::circular(24), {})},
+         .height = height,
          .child = ui::Padding(
              {.padding = ui::EdgeInsets::only(side, Dimensions::dynamicSizeOf(16), side, 0),
               .child = ui::Column({.children = {FastingTrackerHeader(), ui::SizedBox({.height = Dimensions::dynamicSizeOf(12)}),
@@ -212,8 +203,8 @@ class FastingTrackerModalState final : public ui::State<FastingTrackerModal> {
                                                                  .fontWeight = ui::FontWeight::w500,
                                                                  .fontFamily = "Poppins"},
                                           .textAlign = ui::TextAlign::center,
-                                          .maxLines = 1,
-                                          .overflow = ui::TextOverflow::ellipsis}),
+                                          .overflow = ui::TextOverflow::ellipsis,
+                                          .maxLines = 1}),
                                 HijriDateWidget({.pageIndex = currentDayPage_,
                                                  .showYear = true,
                                                  .splitAfterMaghrib = true,
@@ -359,7 +350,7 @@ class FastingTrackerModalState final : public ui::State<FastingTrackerModal> {
         co_await m->addMissedFastingDay(fresh);
       }
     } catch (...) {
-      ZandrelLogger::error("Failed to update missed fasting day: " + errorText(std::current_exception()));
+      ZandrelLogger::error("Failed to update missed fasting day: " + ui::describeError(std::current_exception()));
     }
   }
 
@@ -392,7 +383,7 @@ class FastingTrackerModalState final : public ui::State<FastingTrackerModal> {
         co_await m->addSunnahFastingDay(d);
       }
     } catch (...) {
-      ZandrelLogger::error("Failed to update sunnah fasting day: " + errorText(std::current_exception()));
+      ZandrelLogger::error("Failed to update sunnah fasting day: " + ui::describeError(std::current_exception()));
       co_return;
     }
     DateTime date = FastingTrackerManager::pageDate(page);

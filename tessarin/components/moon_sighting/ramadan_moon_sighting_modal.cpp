@@ -289,6 +289,7 @@ ui::WidgetPtr RamadanMoonSightingBanner::build(ui::BuildContext& context) const 
                     ui::SizedBox({.height = Dimensions::dynamicSizeOf(4)}),
                     ui::Text(l10n.moonSightingQuestion(), {.style = poppins(Dimensions::fontSize12(), kDim)})},
        .mainAxisAlignment = ui::MainAxisAlignment::center,
+       .mainAxisSize = ui::MainAxisSize::min,
        .crossAxisAlignment = ui::CrossAxisAlignment::start});
   auto body = ui::Container(
       {.padding = ui::EdgeInsets::only(Dimensions::dynamicSizeOf(12), Dimensions::dynamicSizeOf(12), close,
