@@ -934,18 +934,22 @@ double PrayerScreenState::prayerSlotHeight(ui::BuildContext& context) const {
   return usable * 0.062 * Dimensions::referenceScaleFactor();
 }
 
-bool PrayerScreenState::bannerShown() const {
-  bool moon = false;
-  if (services_->moonBannerDue) {
-    int64_t offset = 0;
-    if (auto* dates = ui::maybeRead<DateTimeManager>(const_cast<PrayerScreenState*>(this)->context())) offset = dates->hijriOffset();
-    mirvex::Prayer p = mirvex::Prayer::none;
-    try {
-      p = prayerTimeManager_->getCurrentPrayer();
-    } catch (const std::exception&) {
-    }
-    moon = services_->moonBannerDue(offset, p == mirvex::Prayer::maghrib || p == mirvex::Prayer::isha);
+std::optional<std::pair<int64_t, bool>> PrayerScreenState::moonBannerDue() const {
+  if (!services_->moonBannerDue) return std::nullopt;
+  int64_t offset = 0;
+  if (auto* dates = ui::maybeRead<DateTimeManager>(const_cast<PrayerScreenState*>(this)->context())) offset = dates->hijriOffset();
+  mirvex::Prayer p = mirvex::Prayer::none;
+  try {
+    p = prayerTimeManager_->getCurrentPrayer();
+  } catch (const std::exception&) {
   }
+  bool evening = p == mirvex::Prayer::maghrib || p == mirvex::Prayer::isha;
+  if (!services_->moonBannerDue(offset, evening)) return std::nullopt;
+  return std::pair{offset, evening};
+}
+
+bool PrayerScreenState::bannerShown() const {
+  bool moon = moonBannerDue().has_value();
   bool setup = showPartnerBanner_ == false && services_->setupBannerDue && services_->setupBannerDue();
   return moon || showPartnerBanner_.value_or(false) || setup;
 }
@@ -953,7 +957,8 @@ bool PrayerScreenState::bannerShown() const {
 double PrayerScreenState::calculateMainContentHeight(ui::BuildContext& context) const {
   double s = Dimensions::designHeight() / Dimensions::kReferenceHeight;
   double h = 30 * s + 60 * s + 30 * s;
-  if (bannerShown()) h += 100 * s;
+  // The moon-sighting banner takes 120 design points, the others 100.
+  if (bannerShown()) h += (moonBannerDue() ? 120 : 100) * s;
   h += listSlotCount() * (prayerSlotHeight(context) + 14);
   h += (extraPrayersExpanded_ ? 15 : 10) * s;
   return h;
@@ -1296,6 +1301,15 @@ ui::WidgetList PrayerScreenState::mainColumnChildren(ui::BuildContext& context) 
       setState([&] { showPartnerBanner_ = false; });
       if (auto* share = ui::maybeRead<ShareManager>(this->context())) share->dismissBanner("prayer");
     }));
+  if (services_->moonBanner) {
+    if (auto due = moonBannerDue()) {
+      auto alive = lifetime();
+      auto redraw = [this, alive] {
+        if (!alive.expired() && mounted()) setState([] {});
+      };
+      if (auto card = services_->moonBanner(context, due->first, due->second, redraw)) rows.push_back(card);
+    }
+  }
   return rows;
 }
 

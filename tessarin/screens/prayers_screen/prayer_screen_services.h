@@ -93,6 +93,10 @@ struct PrayerScreenServices {
   Sheet openPrayerTimetables;
   // The Ramadan moon-sighting banner: due for the Hijri offset and Maghrib-or-Isha (default no).
   std::function<bool(int64_t hijriOffset, bool maghribOrIsha)> moonBannerDue;
+  // The banner itself, the main column's last card while it is due (default: none). `redraw`
+  // redraws the screen (while it is shown) after the banner's sheet or close.
+  std::function<ui::WidgetPtr(ui::BuildContext&, int64_t hijriOffset, bool maghribOrIsha, std::function<void()> redraw)>
+      moonBanner;
   // The feature set-up banner's policy (default: not shown).
   std::function<bool()> setupBannerDue;
   // The shortcuts refresh after a pull (default: done at once).

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "core/date_time.h"
 #include "runtime/change_notifier.h"
@@ -188,6 +189,8 @@ class PrayerScreenState : public ui::State<PrayerScreen>, public ui::WidgetsBind
   core::DateTime screenCurrentPrayerTime(int page) const;
   bool isPrayerTimeFinished(int listIndex, int prayerIndex, int page) const;
   core::Duration pageOffset(int page) const;
+  // The moon-sighting banner's offset and evening flag while it is due.
+  std::optional<std::pair<int64_t, bool>> moonBannerDue() const;
   bool bannerShown() const;
 
   std::shared_ptr<PrayerScreenServices> services_;

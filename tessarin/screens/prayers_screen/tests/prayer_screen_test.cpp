@@ -328,6 +328,45 @@ TEST_F(PrayerScreenTest, PullWithManualLocationOpensTheSheetAndEndsAtOnce) {
   EXPECT_EQ(state().refreshController().status(), ui::RefreshStatus::idle);
 }
 
+// The moon-sighting banner is the main column's last card while it is due for the offset and
+// the evening flag of the draw; its redraw hides it once it is no longer due.
+TEST_F(PrayerScreenTest, TheMoonBannerShowsWhileDueAndItsRedrawHidesIt) {
+  const ui::Key key("moon_banner");
+  struct Case {
+    int hour;
+    bool evening;
+  };
+  for (Case c : {Case{10, false}, Case{22, true}}) {
+    SCOPED_TRACE(c.hour);
+    prepare(DateTime::local(2026, 2, 18, c.hour, 0));
+    bool due = true;
+    std::optional<bool> asked;
+    std::function<void()> redraw;
+    fixture->services->moonBannerDue = [&](int64_t, bool evening) {
+      asked = evening;
+      return due;
+    };
+    fixture->services->moonBanner = [&](ui::BuildContext&, int64_t, bool evening, std::function<void()> r) -> ui::WidgetPtr {
+      EXPECT_EQ(evening, c.evening);
+      redraw = r;
+      return ui::SizedBox({.height = 10, .key = key});
+    };
+    show();
+    EXPECT_EQ(asked, c.evening);
+    EXPECT_TRUE(tester->any(ui::find::byKey(key)));
+    ASSERT_TRUE(redraw);
+    due = false;
+    redraw();
+    tester->pump();
+    EXPECT_FALSE(tester->any(ui::find::byKey(key)));
+    tester->pumpWidget(ui::SizedBox({}));
+    redraw();  // the screen has gone: nothing to redraw
+    tester->pump();
+    TearDown();
+    SetUp();
+  }
+}
+
 TEST_F(PrayerScreenTest, DisposedMidPullLeavesTheRestUndone) {
   mount(DateTime::local(2026, 3, 3, 10, 0));
   int shortcuts = 0;
