@@ -13,6 +13,7 @@
 #include "tessarin/screens/prayers_screen/prayer_screen.h"
 #include "tessarin/screens/prayers_screen/prayer_screen_services.h"
 #include "tessarin/screens/qibla_screen/qibla_app_bindings.h"
+#include "tessarin/screens/ramadan_screen/ramadan_screen.h"
 #include "tessarin/screens/qibla_screen/qibla_screen.h"
 #include "tessarin/services/qibla_position_source.h"
 #include "tessarin/services/qibla_sensor_service.h"
@@ -52,7 +53,8 @@ ui::WidgetPtr appTabPage(ZandrelTab tab, ui::BuildContext& context) {
       return PrayerScreen();
     case ZandrelTab::qiblaScreen:
       return qiblaTab(context);
-    case ZandrelTab::ramadanScreen:   // the Ramadan page (fasting)
+    case ZandrelTab::ramadanScreen:
+      return RamadanScreen();
     case ZandrelTab::trackerScreen:   // the tracker screens
     case ZandrelTab::settingsScreen:  // the settings screen
       return nullptr;

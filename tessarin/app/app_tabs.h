@@ -1,6 +1,6 @@
 #pragma once
-// The main tabs' screens in the app. The prayers and Qibla tabs are their own screens over the
-// app-wide providers; the Ramadan, tracker and settings tabs keep the scaffold's stand-ins until
+// The main tabs' screens in the app. The prayers, Qibla and Ramadan tabs are their own screens
+// over the app-wide providers; the tracker and settings tabs keep the scaffold's stand-ins until
 // their screens are built (their issues fill `appTabPage`'s cases).
 
 #include <memory>

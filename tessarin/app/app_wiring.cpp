@@ -7,6 +7,7 @@
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
 #include "tessarin/app/app_blocking/app_blocking_wiring.h"
+#include "tessarin/app/app_fasting_wiring.h"
 #include "tessarin/app/app_tabs.h"
 #include "tessarin/app/headless/notifications.h"
 #include "tessarin/app/startup/startup_hooks.h"
@@ -22,6 +23,7 @@
 #include "tessarin/repositories/tracker_repository_provider.h"
 #include "tessarin/screens/main_scaffold/main_scaffold.h"
 #include "tessarin/screens/main_scaffold/tab_helper.h"
+#include "tessarin/screens/prayers_screen/prayer_screen_services.h"
 #include "tessarin/services/location/zandrel_location_manager.h"
 #include "tessarin/services/push_registry/push_registry_service.h"
 #include "tessarin/services/screen_time/screen_time_service.h"
@@ -109,6 +111,7 @@ std::weak_ptr<TrackerMetricsNotifier>& appTrackerMetrics() {
 std::shared_ptr<MainScaffoldHooks> appMainScaffoldHooks() {
   auto h = std::make_shared<MainScaffoldHooks>();
   installAppTabPages(*h);
+  installFastingScaffoldHooks(*h);
   h->notificationsEnabled = [] {
     return platform::SharedPrefs::instance().getBool("allNotifications").value_or(true);
   };
@@ -201,6 +204,10 @@ void installAppCollaborators() {
     return std::function<void()>([token] { ScreenshotContext::instance().endPresentation(token); });
   });
   MainScaffoldHooks::shared() = appMainScaffoldHooks();
+  installMenstruationCollaborators();
+  auto& prayerServices = PrayerScreenServices::shared();
+  if (!prayerServices) prayerServices = std::make_shared<PrayerScreenServices>();
+  installMoonSightingBanner(*prayerServices);
   // The settings sheets where the screens opened stand-ins.
   installSettingsSheets();
   // The calendar sheet behind the prayers screen's date button, the Hijri explainer behind its

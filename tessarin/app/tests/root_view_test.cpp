@@ -39,6 +39,8 @@
 #include "tessarin/screens/qibla_screen/qibla_screen.h"
 #include "tessarin/services/prayer_la_nudge/prayer_la_nudge_service.h"
 #include "tessarin/services/ramadan_live_activity/ramadan_live_activity_service.h"
+#include "tessarin/screens/ramadan_screen/ramadan_screen.h"
+#include "ui/widgets/scroll_position.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/notifications/iftar_navigation.h"
 #include "tessarin/utils/zandrel_logger.h"
@@ -314,6 +316,21 @@ TEST_F(RootViewTest, ThePrayersAndQiblaTabsAreTheirScreens) {
   tester->pumpWidget(ui::SizedBox({}));
   tester->loop().runUntilIdle();
   EXPECT_FALSE(compass.isListening()) << "the streams end with the tab";
+}
+
+// With the Ramadan flag on, the scaffold's Ramadan tab is its screen.
+TEST_F(RootViewTest, TheRamadanTabIsItsScreen) {
+  onboard();
+  FeatureFlagManager::setOverride(FeatureFlag::ramadanPage2026, true);
+  auto hooks = std::make_shared<MainScaffoldHooks>();
+  installAppTabPages(*hooks);
+  MainScaffoldHooks::shared() = hooks;
+  start(true);
+  tester->pump(Duration::milliseconds(200));
+  EXPECT_FALSE(tester->any(ui::find::byType<RamadanScreen>()));
+  mainPageController()->jumpToPage(TabHelper::indexOf(ZandrelTab::ramadanScreen));
+  for (int i = 0; i < 5; ++i) tester->pump(Duration::milliseconds(100));
+  EXPECT_TRUE(tester->any(ui::find::byType<RamadanScreen>()));
 }
 
 TEST_F(RootViewTest, ScopesLabelTheScreenForScreenshots) {
