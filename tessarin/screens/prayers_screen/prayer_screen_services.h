@@ -14,6 +14,7 @@
 #include "core/date_time.h"
 #include "runtime/change_notifier.h"
 #include "runtime/future.h"
+#include "ui/widgets/framework.h"
 
 namespace ui {
 class BuildContext;
