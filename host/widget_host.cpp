@@ -1,6 +1,8 @@
 #include "host/widget_host.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "core/json.h"
@@ -19,11 +21,13 @@ constexpr const char* kUsage =
     "usage: zandrel widget list [--os N] [--json]\n"
     "       zandrel widget placeholder|snapshot|timeline <kind> <family> [options]\n"
     "       zandrel widget show <kind> <family> [options]\n"
+    "       zandrel widget render <kind> <family> -o FILE.png [options] [look]\n"
     "\n"
     "The widget extension answers one request per run, as the phone starts it. timeline asks for\n"
     "a new timeline and keeps it; show prints the entry the placed widget shows at --at: the\n"
     "latest one whose date has passed, asking again when the reload date has come or the app\n"
-    "asked for a reload since. Families: systemSmall, systemMedium, systemLarge,\n"
+    "asked for a reload since; render draws that entry as the phone shows it. Families:\n"
+    "systemSmall, systemMedium, systemLarge,\n"
     "accessoryCircular, accessoryRectangular, accessoryInline.\n"
     "\n"
     "options:\n"
@@ -31,7 +35,15 @@ constexpr const char* kUsage =
     "  --preview     the widget gallery's request\n"
     "  --size WxH    the widget's size in points (default: the family's on a 393 x 852 phone)\n"
     "  --os N        the phone system's version (default 17)\n"
-    "  --json        the extension's answer as it gave it\n";
+    "  --json        the extension's answer as it gave it\n"
+    "\n"
+    "look (render):\n"
+    "  --mode M      fullColor, accented (a tinted home screen) or vibrant (the lock screen);\n"
+    "                default: vibrant for the accessory families, else fullColor\n"
+    "  --dim         the always-on display's reduced luminance\n"
+    "  --dark        the dark colour scheme\n"
+    "  --placeholder the placeholder, redacted\n"
+    "  --scale S     pixels per point (default 3)\n";
 
 std::string extensionPath() { return extensionProgram("WIDGET_EXTENSION_PROGRAM", ZANDREL_WIDGET_EXTENSION_PROGRAM); }
 
@@ -175,16 +187,49 @@ std::optional<core::Json> WidgetHost::entryAt(const WidgetAsk& ask, const core::
   return out;
 }
 
+std::optional<std::string> WidgetHost::render(const WidgetAsk& ask, const WidgetLook& look, const core::DateTime& at) {
+  std::vector<std::string> args{"render", ask.kind, ask.family};
+  if (look.placeholder) {
+    args.push_back("--placeholder");
+  } else if (!ask.preview) {
+    auto shown = entryAt(ask, at);
+    if (!shown) return std::nullopt;
+    args.insert(args.end(), {"--entry", (*shown)["entry"].dump()});
+  }
+  if (ask.size) args.insert(args.end(), {"--size", *ask.size});
+  if (ask.preview) args.push_back("--preview");
+  if (look.mode) args.insert(args.end(), {"--mode", *look.mode});
+  if (look.dimmed) args.push_back("--dim");
+  if (look.dark) args.push_back("--dark");
+  char scale[32];
+  std::snprintf(scale, sizeof scale, "%g", look.scale);
+  args.insert(args.end(), {"--scale", scale, "--os", std::to_string(ask.osVersion), "--data-dir",
+                           platform::Paths::dataDirectory().string()});
+  const auto run = runExtension(extensionPath(), args, at);
+  static constexpr std::string_view kPngSignature("\x89PNG\r\n\x1a\n", 8);
+  if (run.code == 0 && run.out.starts_with(kPngSignature)) return run.out;
+  try {
+    const auto answer = core::Json::parse(run.out);
+    std::fprintf(stderr, "zandrel widget: %s\n", answer.value("error", std::string("the extension failed")).c_str());
+  } catch (const std::exception&) {
+    std::fprintf(stderr, "zandrel widget: the extension drew nothing (exit %d)\n", run.code);
+  }
+  return std::nullopt;
+}
+
 int widgetCommand(const std::vector<std::string_view>& all) {
   auto bad = [](const std::string& message) { return refuse("widget", message); };
   if (auto done = usageOrHelp(all, kUsage)) return *done;
   const std::string verb(all[0]);
-  if (verb != "list" && verb != "placeholder" && verb != "snapshot" && verb != "timeline" && verb != "show") {
+  if (verb != "list" && verb != "placeholder" && verb != "snapshot" && verb != "timeline" && verb != "show" &&
+      verb != "render") {
     return bad("unknown verb '" + verb + "' (zandrel widget --help)");
   }
   WidgetAsk ask;
   std::optional<core::DateTime> at;
   bool json = false;
+  WidgetLook look;
+  std::optional<std::string> output;
   std::vector<std::string> positional;
   for (size_t i = 1; i < all.size(); ++i) {
     const std::string_view a = all[i];
@@ -210,6 +255,26 @@ int widgetCommand(const std::vector<std::string_view>& all) {
       ask.preview = true;
     } else if (a == "--json") {
       json = true;
+    } else if (verb == "render" && a == "-o") {
+      output = value();
+      if (!output || output->empty()) return bad("-o needs a file");
+    } else if (verb == "render" && a == "--mode") {
+      look.mode = value();
+      if (!look.mode || (*look.mode != "fullColor" && *look.mode != "accented" && *look.mode != "vibrant")) {
+        return bad("--mode needs fullColor, accented or vibrant");
+      }
+    } else if (verb == "render" && a == "--dim") {
+      look.dimmed = true;
+    } else if (verb == "render" && a == "--dark") {
+      look.dark = true;
+    } else if (verb == "render" && a == "--placeholder") {
+      look.placeholder = true;
+    } else if (verb == "render" && a == "--scale") {
+      auto v = value();
+      char* end = nullptr;
+      const double scale = v ? std::strtod(v->c_str(), &end) : 0;
+      if (!v || v->empty() || *end || !(scale >= 0.5 && scale <= 4)) return bad("--scale needs 0.5 to 4");
+      look.scale = scale;
     } else if (a.starts_with("-")) {
       return bad("unknown option '" + std::string(a) + "' (zandrel widget --help)");
     } else {
@@ -225,6 +290,29 @@ int widgetCommand(const std::vector<std::string_view>& all) {
     if (!ios::widgetFamilyFromRawValue(ask.family)) return bad("unknown family '" + ask.family + "'");
   }
   const auto when = at.value_or(core::DateTime::now());
+  if (verb == "render") {
+    if (!output) return bad("render needs -o FILE.png");
+    const auto png = WidgetHost::render(ask, look, when);
+    if (!png) return 1;
+    const std::filesystem::path path(*output);
+    const auto tmp = path.string() + ".tmp";
+    {
+      std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+      out.write(png->data(), std::streamsize(png->size()));
+    }
+    std::error_code ec;
+    if (std::filesystem::file_size(tmp, ec) != png->size() || ec) {
+      std::filesystem::remove(tmp, ec);
+      return bad("cannot write " + *output);
+    }
+    std::filesystem::rename(tmp, path, ec);
+    if (ec) {
+      std::filesystem::remove(tmp, ec);
+      return bad("cannot write " + *output);
+    }
+    std::printf("%s\n", output->c_str());
+    return 0;
+  }
 
   std::optional<core::Json> answer;
   if (verb == "timeline") {

@@ -2,7 +2,8 @@
 // The host's widget system: it starts Zandrel_WidgetExtension for each request as the phone
 // would, keeps each placed widget's timeline and reload date in the data directory
 // (Library/Host/widgets/<kind>.<family>.json), shows the latest entry whose date has passed,
-// and asks again at the reload date or when the app requested a reload since. `zandrel widget
+// and asks again at the reload date or when the app requested a reload since; it draws a placed
+// widget as the phone shows it (the extension renders the entry in force). `zandrel widget
 // ...` drives it.
 
 #include <optional>
@@ -23,6 +24,17 @@ struct WidgetAsk {
   int osVersion = 17;
 };
 
+// How a widget is drawn: the rendering mode ("fullColor", "accented", "vibrant"; none: the
+// family's), dimmed by the always-on display, in the dark scheme, as the placeholder, pixels
+// per point.
+struct WidgetLook {
+  std::optional<std::string> mode;
+  bool dimmed = false;
+  bool dark = false;
+  bool placeholder = false;
+  double scale = 3;
+};
+
 class WidgetHost {
  public:
   // The extension's answer to one request ("list", "placeholder", "snapshot", "timeline");
@@ -34,6 +46,9 @@ class WidgetHost {
   // its reload date has come, or the app asked for a reload after it was made); "reloaded"
   // says whether it was asked anew.
   static std::optional<core::Json> entryAt(const WidgetAsk& ask, const core::DateTime& at, bool* reloaded = nullptr);
+  // The PNG of the widget at `at`: the entry it shows then (the placeholder, or in the gallery
+  // the snapshot) drawn by the extension; none (reported on stderr) when that failed.
+  static std::optional<std::string> render(const WidgetAsk& ask, const WidgetLook& look, const core::DateTime& at);
 };
 
 // `zandrel widget <verb> ...`

@@ -12,6 +12,7 @@
 #include "ios/Zandrel widget/Providers/zandrel_widget_provider.h"
 #include "ios/Zandrel widget/View/FastingCountdownWidget/fasting_widget_provider.h"
 #include "ios/Zandrel widget/widget_bundle.h"
+#include "ios/Zandrel widget/widget_render.h"
 
 namespace ios {
 
@@ -71,6 +72,8 @@ WidgetRequest parseWidgetRequest(const std::vector<std::string_view>& args) {
     r.verb = WidgetRequest::Verb::snapshot;
   } else if (verb == "timeline") {
     r.verb = WidgetRequest::Verb::timeline;
+  } else if (verb == "render") {
+    r.verb = WidgetRequest::Verb::render;
   } else {
     throw core::ArgumentError("unknown request '" + std::string(verb) + "'");
   }
@@ -99,6 +102,25 @@ WidgetRequest parseWidgetRequest(const std::vector<std::string_view>& args) {
     } else if (a == "--data-dir") {
       r.dataDir = std::string(value());
       if (r.dataDir->empty()) throw core::ArgumentError("--data-dir takes a directory");
+    } else if (r.verb == WidgetRequest::Verb::render && a == "--entry") {
+      r.entry = std::string(value());
+    } else if (r.verb == WidgetRequest::Verb::render && a == "--placeholder") {
+      r.placeholder = true;
+    } else if (r.verb == WidgetRequest::Verb::render && a == "--mode") {
+      r.mode = std::string(value());
+      if (!view::renderingModeFromRawValue(*r.mode)) {
+        throw core::ArgumentError("--mode takes fullColor, accented or vibrant");
+      }
+    } else if (r.verb == WidgetRequest::Verb::render && a == "--dim") {
+      r.dimmed = true;
+    } else if (r.verb == WidgetRequest::Verb::render && a == "--dark") {
+      r.dark = true;
+    } else if (r.verb == WidgetRequest::Verb::render && a == "--scale") {
+      const std::string v(value());
+      char* end = nullptr;
+      const double s = std::strtod(v.c_str(), &end);
+      if (v.empty() || *end || !(s >= 0.5 && s <= 4)) throw core::ArgumentError("--scale takes 0.5 to 4");
+      r.scale = s;
     } else if (a.starts_with("--")) {
       throw core::ArgumentError("unknown option " + std::string(a));
     } else {
@@ -117,13 +139,10 @@ WidgetRequest parseWidgetRequest(const std::vector<std::string_view>& args) {
   return r;
 }
 
-core::Json answerWidgetRequest(const WidgetRequest& request) {
-  if (request.verb == WidgetRequest::Verb::list) {
-    core::Json widgets = core::Json::array();
-    for (const auto& c : widgetCatalogue(request.osVersion)) widgets.push_back(c.toJson());
-    return {{"os", request.osVersion}, {"widgets", widgets}};
-  }
-  const auto config = widgetConfiguration(request.kind, request.osVersion);
+namespace {
+
+WidgetConfiguration offeredConfiguration(const WidgetRequest& request) {
+  auto config = widgetConfiguration(request.kind, request.osVersion);
   if (!config) {
     throw core::ArgumentError("no widget of kind '" + request.kind + "' on system " +
                               std::to_string(request.osVersion));
@@ -131,19 +150,32 @@ core::Json answerWidgetRequest(const WidgetRequest& request) {
   if (std::find(config->families.begin(), config->families.end(), request.family) == config->families.end()) {
     throw core::ArgumentError(request.kind + " is not offered as " + std::string(rawValue(request.family)));
   }
+  return *config;
+}
+
+}  // namespace
+
+core::Json answerWidgetRequest(const WidgetRequest& request) {
+  if (request.verb == WidgetRequest::Verb::list) {
+    core::Json widgets = core::Json::array();
+    for (const auto& c : widgetCatalogue(request.osVersion)) widgets.push_back(c.toJson());
+    return {{"os", request.osVersion}, {"widgets", widgets}};
+  }
+  if (request.verb == WidgetRequest::Verb::render) throw core::ArgumentError("a render is answered with a picture");
+  const auto config = offeredConfiguration(request);
   TimelineContext context{request.family, request.size.value_or(defaultDisplaySize(request.family)),
                           request.preview};
   // The app's language, afresh for each configuration.
   const auto language = AppLanguage::current();
   core::Json out = core::Json::object();
-  out["kind"] = config->kind;
+  out["kind"] = config.kind;
   out["family"] = std::string(rawValue(request.family));
-  out["provider"] = std::string(providerName(config->provider));
+  out["provider"] = std::string(providerName(config.provider));
   out["displaySize"] = {{"width", context.displaySize.width}, {"height", context.displaySize.height}};
   out["environment"] = {
       {"locale", language.formattingLocale},
       {"layoutDirection", language.layoutDirection == LayoutDirection::rightToLeft ? "rightToLeft" : "leftToRight"}};
-  switch (config->provider) {
+  switch (config.provider) {
     case WidgetProviderKind::zandrel:
       answerWith(ZandrelWidgetProvider(), request.verb, context, out);
       break;
@@ -151,7 +183,7 @@ core::Json answerWidgetRequest(const WidgetRequest& request) {
       answerWith(ExtraPrayersWidgetProvider(), request.verb, context, out);
       break;
     case WidgetProviderKind::currentPrayer:
-      answerWith(CurrentPrayerWidgetProvider(*config->complicationKind), request.verb, context, out);
+      answerWith(CurrentPrayerWidgetProvider(*config.complicationKind), request.verb, context, out);
       break;
     case WidgetProviderKind::fasting:
       answerWith(FastingWidgetProvider(), request.verb, context, out);
@@ -163,6 +195,49 @@ core::Json answerWidgetRequest(const WidgetRequest& request) {
       throw core::ArgumentError("a Live Activity has no timeline");
   }
   return out;
+}
+
+std::string renderWidgetRequest(const WidgetRequest& request) {
+  const auto config = offeredConfiguration(request);
+  const auto now = core::DateTime::now();  // the system's time of the request
+  core::Json entry;
+  if (request.entry) {
+    try {
+      entry = core::Json::parse(*request.entry);
+    } catch (const std::exception&) {
+      throw core::ArgumentError("--entry is not JSON");
+    }
+  } else {
+    WidgetRequest ask = request;
+    ask.verb = request.placeholder ? WidgetRequest::Verb::placeholder
+               : request.preview   ? WidgetRequest::Verb::snapshot
+                                   : WidgetRequest::Verb::timeline;
+    const auto answer = answerWidgetRequest(ask);
+    if (answer.contains("entry")) {
+      entry = answer["entry"];
+    } else {
+      // The latest entry whose date has passed; before the first, the first.
+      const auto& entries = answer["entries"];
+      if (entries.empty()) throw core::ArgumentError("the timeline has no entry");
+      entry = entries[0];
+      for (const auto& e : entries) {
+        if (dateFromJson(e["date"]) <= now && dateFromJson(e["date"]) >= dateFromJson(entry["date"])) entry = e;
+      }
+    }
+  }
+  RenderSettings settings;
+  if (request.mode) settings.mode = view::renderingModeFromRawValue(*request.mode);
+  settings.dimmed = request.dimmed;
+  settings.dark = request.dark;
+  settings.redacted = request.placeholder;
+  settings.scale = request.scale;
+  const auto size = request.size.value_or(defaultDisplaySize(request.family));
+  const auto env = widgetEnvironment(config, request.family, size, request.osVersion, now, settings);
+  try {
+    return renderWidgetEntry(config, request.family, entry, env, request.scale);
+  } catch (const core::FormatError& e) {
+    throw core::ArgumentError(std::string("the entry does not fit the widget: ") + e.what());
+  }
 }
 
 int runWidgetExtension(int argc, char** argv) {
@@ -180,11 +255,20 @@ int runWidgetExtension(int argc, char** argv) {
   return runExtensionCallback([&] {
     makeWidgetBundle();
     try {
+      if (request.verb == WidgetRequest::Verb::render) {
+        const auto png = renderWidgetRequest(request);
+        std::fwrite(png.data(), 1, png.size(), stdout);
+        return 0;
+      }
       std::printf("%s\n", answerWidgetRequest(request).dump().c_str());
       return 0;
     } catch (const core::ArgumentError& e) {
       std::printf("%s\n", core::Json{{"error", e.what()}}.dump().c_str());
       return 2;
+    } catch (const core::StateError& e) {
+      // A view that failed to build or lay out: no picture.
+      std::printf("%s\n", core::Json{{"error", e.what()}}.dump().c_str());
+      return 1;
     }
   });
 }

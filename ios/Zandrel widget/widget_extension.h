@@ -2,11 +2,14 @@
 // Zandrel_WidgetExtension as the system starts it: one request per run (the catalogue, or a
 // widget's placeholder, snapshot or timeline for a family and size, in the gallery or not, on a
 // phone system version, at a moment, over a data directory), one JSON answer on stdout, and
-// an exit; no failure gets out.
+// an exit; no failure gets out. `render` draws an entry (given, or the one the provider's
+// timeline shows at the moment) as the system would and answers with its PNG.
 //
 //   Zandrel_WidgetExtension list [--os N]
 //   Zandrel_WidgetExtension placeholder|snapshot|timeline <kind> <family>
 //       [--size WxH] [--preview] [--os N] [--at TIME] [--data-dir DIR]
+//   Zandrel_WidgetExtension render <kind> <family> [--entry JSON] [--placeholder]
+//       [--mode fullColor|accented|vibrant] [--dim] [--dark] [--scale S] (and the above)
 
 #include <optional>
 #include <string>
@@ -21,7 +24,7 @@ namespace ios {
 enum class WidgetOperation { placeholder, snapshot, timeline };
 
 struct WidgetRequest {
-  enum class Verb { list, placeholder, snapshot, timeline } verb = Verb::list;
+  enum class Verb { list, placeholder, snapshot, timeline, render } verb = Verb::list;
   std::string kind;
   WidgetFamily family = WidgetFamily::systemMedium;
   std::optional<DisplaySize> size;
@@ -29,6 +32,14 @@ struct WidgetRequest {
   int osVersion = 17;
   std::optional<std::string> at;       // ISO 8601
   std::optional<std::string> dataDir;  // ZANDREL_HOME
+  // render: the entry (as the providers answer it), else the placeholder (redacted) or the
+  // entry the timeline (the snapshot in the gallery) shows at the moment; how it is drawn.
+  std::optional<std::string> entry;
+  bool placeholder = false;
+  std::optional<std::string> mode;  // "fullColor", "accented", "vibrant"
+  bool dimmed = false;
+  bool dark = false;
+  double scale = 3;
 };
 
 // The request of the arguments (after the program's name); core::ArgumentError when they do
@@ -40,6 +51,10 @@ WidgetRequest parseWidgetRequest(const std::vector<std::string_view>& args);
 // "environment": {"locale", "layoutDirection"}, and "entry" or "entries" with "policy"}.
 // core::ArgumentError for a kind the system does not offer in that family on that version.
 core::Json answerWidgetRequest(const WidgetRequest& request);
+
+// The PNG of a render request, under the clock and data directory already in force;
+// core::ArgumentError for a bad request or entry.
+std::string renderWidgetRequest(const WidgetRequest& request);
 
 // The program: parses, points the process at the data directory and the moment, answers;
 // exit 0, or 2 with {"error": ...} for a bad request. Never throws.

@@ -1,5 +1,6 @@
 #include "ui/painting/canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ui/painting/text_layout.h"
@@ -12,6 +13,38 @@ Offset onOval(const Rect& oval, double angle) {
   return {oval.center().dx + oval.width() / 2 * std::cos(angle), oval.center().dy + oval.height() / 2 * std::sin(angle)};
 }
 }  // namespace
+
+namespace {
+// Rec. 709 luma weights, as the platform's luminance filters use them.
+constexpr double kLumaR = 0.2126, kLumaG = 0.7152, kLumaB = 0.0722;
+}  // namespace
+
+ColorFilter ColorFilter::saturation(double s) {
+  const double t = 1 - s;
+  return colorMatrix({kLumaR * t + s, kLumaG * t,     kLumaB * t,     0, 0,  //
+                      kLumaR * t,     kLumaG * t + s, kLumaB * t,     0, 0,  //
+                      kLumaR * t,     kLumaG * t,     kLumaB * t + s, 0, 0,  //
+                      0,              0,              0,              1, 0});
+}
+
+Color ColorFilter::apply(Color c) const {
+  if (luminanceAlpha) {
+    const double lum = (kLumaR * c.red() + kLumaG * c.green() + kLumaB * c.blue()) / 255.0;
+    return color.withAlpha(int(std::lround(color.alpha() * lum * c.opacity())));
+  }
+  if (matrix.size() == 20) {
+    const double in[4] = {c.red() / 255.0, c.green() / 255.0, c.blue() / 255.0, c.opacity()};
+    int out[4];
+    for (int row = 0; row < 4; ++row) {
+      const double* m = &matrix[size_t(row) * 5];
+      const double v = m[0] * in[0] + m[1] * in[1] + m[2] * in[2] + m[3] * in[3] + m[4];
+      out[row] = int(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+    }
+    return Color::fromARGB(out[3], out[0], out[1], out[2]);
+  }
+  if (blendMode == BlendMode::srcIn) return color.withAlpha(int(std::lround(color.alpha() * c.opacity())));
+  return c;
+}
 
 Shader Shader::linear(Offset from, Offset to, std::vector<Color> colors, std::vector<double> stops, TileMode tile) {
   Shader s;

@@ -76,10 +76,28 @@ struct SweepGradient {
 using Gradient = std::variant<LinearGradient, RadialGradient, SweepGradient>;
 Shader createShader(const Gradient& g, const Rect& rect);
 
+// A colour filter: the colour blended over what is drawn (srcIn: a tint that keeps the alpha),
+// or, when `matrix` holds 20 values, a colour matrix (rows R, G, B, A of four factors on the
+// unpremultiplied channels 0..1 and an offset), or with `luminanceAlpha` the colour at the
+// pixel's luminance times its alpha. A layer's paint applies it to the whole layer.
 struct ColorFilter {
   Color color{};
   BlendMode blendMode = BlendMode::srcIn;
+  std::vector<double> matrix{};
+  bool luminanceAlpha = false;
   bool operator==(const ColorFilter&) const = default;
+
+  static ColorFilter mode(Color color, BlendMode blendMode) { return {color, blendMode, {}, false}; }
+  static ColorFilter colorMatrix(std::vector<double> m) { return {Color(0), BlendMode::dst, std::move(m), false}; }
+  // The colour with each pixel's luminance (times its coverage) as alpha: a vibrant
+  // lock-screen look that keeps the edges' antialiasing.
+  static ColorFilter luminanceToAlpha(Color color) { return {color, BlendMode::dst, {}, true}; }
+  // Whether the filter works on each pixel (a matrix or the luminance), not as a tint.
+  bool isPerPixel() const { return luminanceAlpha || matrix.size() == 20; }
+  // Grey by luminance (s = 0) to the colours as they are (s = 1).
+  static ColorFilter saturation(double s);
+  // Applies the filter to one unpremultiplied colour.
+  Color apply(Color c) const;
 };
 
 struct Paint {

@@ -17,6 +17,7 @@ TextStyle TextStyle::merge(const TextStyle& o) const {
   if (o.decorationColor) r.decorationColor = o.decorationColor;
   if (o.backgroundColor) r.backgroundColor = o.backgroundColor;
   if (!o.shadows.empty()) r.shadows = o.shadows;
+  if (o.fontFeatures) r.fontFeatures = o.fontFeatures;
   return r;
 }
 

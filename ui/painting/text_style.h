@@ -46,6 +46,9 @@ struct TextStyle {
   std::optional<Color> decorationColor{};
   std::optional<Color> backgroundColor{};
   std::vector<Shadow> shadows{};
+  // OpenType features as Pango writes them ("tnum 1": digits of one width), added to those of
+  // a registered font name.
+  std::optional<std::string> fontFeatures{};
 
   // `other`'s set fields over this style's.
   TextStyle merge(const TextStyle& other) const;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -449,6 +450,7 @@ struct CairoCanvas::Impl {
     double alpha = 1;
     cairo_operator_t op = CAIRO_OPERATOR_OVER;
     bool hidden = false;  // a singular transform: nothing below shows
+    std::optional<ColorFilter> filter;  // a layer's colour filter, applied when it is composited
   };
   std::vector<Entry> stack{Entry{}};
   std::set<std::string> missing;
@@ -543,8 +545,53 @@ void CairoCanvas::saveLayer(std::optional<Rect> bounds, const Paint& paint) {
   e.alpha = paint.color.opacity();
   e.op = operatorOf(paint.blendMode);
   e.hidden = impl_->hidden();
+  e.filter = paint.colorFilter;
   impl_->stack.push_back(e);
 }
+
+namespace {
+// A per-pixel filter over a layer's pixels (premultiplied ARGB in, premultiplied out).
+void filterPixels(cairo_surface_t* surface, const ColorFilter& filter) {
+  if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE) return;
+  cairo_surface_flush(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  if (!data) return;
+  const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const std::vector<double>& m = filter.matrix;
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(data + ptrdiff_t(y) * stride);
+    for (int x = 0; x < w; ++x) {
+      const uint32_t px = row[x];
+      if (filter.luminanceAlpha) {
+        // Premultiplied channels: their luminance is the colour's luminance times its alpha.
+        const double a = filter.color.opacity() *
+                         (0.2126 * ((px >> 16) & 0xff) + 0.7152 * ((px >> 8) & 0xff) + 0.0722 * (px & 0xff)) / 255.0;
+        auto ch = [&](int v) { return uint32_t(std::lround(v * a)); };
+        row[x] = (uint32_t(std::lround(a * 255)) << 24) | (ch(filter.color.red()) << 16) |
+                 (ch(filter.color.green()) << 8) | ch(filter.color.blue());
+        continue;
+      }
+      const uint32_t a8 = px >> 24;
+      double in[4] = {0, 0, 0, a8 / 255.0};
+      if (a8 > 0) {
+        in[0] = double((px >> 16) & 0xff) / a8;
+        in[1] = double((px >> 8) & 0xff) / a8;
+        in[2] = double(px & 0xff) / a8;
+      }
+      double out[4];
+      for (int r = 0; r < 4; ++r) {
+        const double* k = &m[size_t(r) * 5];
+        out[r] = std::clamp(k[0] * in[0] + k[1] * in[1] + k[2] * in[2] + k[3] * in[3] + k[4], 0.0, 1.0);
+      }
+      const double a = out[3];
+      auto ch = [&](double v) { return uint32_t(std::lround(v * a * 255)); };
+      row[x] = (uint32_t(std::lround(a * 255)) << 24) | (ch(out[0]) << 16) | (ch(out[1]) << 8) | ch(out[2]);
+    }
+  }
+  cairo_surface_mark_dirty(surface);
+}
+}  // namespace
 
 void CairoCanvas::restore() {
   if (impl_->stack.size() <= 1) return;
@@ -553,7 +600,17 @@ void CairoCanvas::restore() {
   cairo_t* cr = impl_->cr;
   if (e.layer) {
     cairo_pattern_t* group = cairo_pop_group(cr);
-    if (!e.hidden) {
+    if (!e.hidden && e.filter && !e.filter->isPerPixel() && e.filter->blendMode == BlendMode::srcIn) {
+      // A tint: the filter's colour wherever the layer has alpha.
+      const Color c = e.filter->color;
+      cairo_set_source_rgba(cr, c.red() / 255.0, c.green() / 255.0, c.blue() / 255.0, c.opacity() * e.alpha);
+      cairo_set_operator(cr, e.op);
+      cairo_mask(cr, group);
+    } else if (!e.hidden) {
+      if (e.filter && e.filter->isPerPixel()) {
+        cairo_surface_t* surface = nullptr;
+        if (cairo_pattern_get_surface(group, &surface) == CAIRO_STATUS_SUCCESS) filterPixels(surface, *e.filter);
+      }
       cairo_set_source(cr, group);
       cairo_set_operator(cr, e.op);
       cairo_paint_with_alpha(cr, e.alpha);

@@ -36,6 +36,9 @@ PangoFontDescription* describe(const TextStyle& s, const TextScaler& scaler, std
   };
   if (s.fontFamily) addFamily(*s.fontFamily);
   for (const auto& f : s.fontFamilyFallback) addFamily(f);
+  if (features && s.fontFeatures && !s.fontFeatures->empty()) {
+    *features += (features->empty() ? "" : ", ") + *s.fontFeatures;
+  }
   PangoFontDescription* d = pango_font_description_new();
   pango_font_description_set_family(d, familyList(families).c_str());
   pango_font_description_set_weight(d, PangoWeight(int(weight.value_or(FontWeight::w400))));

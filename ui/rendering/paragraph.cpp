@@ -84,9 +84,27 @@ void RenderParagraph::paint(PaintingContext& context, Offset offset) {
     context.canvas.save();
     context.canvas.clipRect(Rect::fromOffsetSize(offset, size()));
   }
-  painter_.paint(context.canvas, offset);
-  ContainerRenderBox::paint(context, offset);
+  if (config_.redacted) {
+    paintRedacted(context.canvas, offset);
+  } else {
+    painter_.paint(context.canvas, offset);
+    ContainerRenderBox::paint(context, offset);
+  }
   if (clip) context.canvas.restore();
+}
+
+void RenderParagraph::paintRedacted(Canvas& canvas, Offset offset) const {
+  const Paragraph* p = painter_.paragraph();
+  if (!p) return;
+  Color color = Color(0xFF000000);
+  if (!p->runs.empty() && p->runs.front().style.color) color = *p->runs.front().style.color;
+  Paint paint = Paint::fill(color.withOpacity(color.opacity() * 0.3));
+  for (const auto& line : p->lines) {
+    if (line.width <= 0) continue;
+    const double h = line.height * 0.7;
+    const Rect r = Rect::fromLTWH(offset.dx + line.left, offset.dy + line.top + (line.height - h) / 2, line.width, h);
+    canvas.drawRRect(RRect::fromRectAndRadius(r, Radius::circular(h * 0.3)), paint);
+  }
 }
 
 bool RenderParagraph::hitTestChildren(HitTestResult& result, Offset position) {

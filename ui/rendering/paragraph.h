@@ -18,6 +18,9 @@ struct ParagraphConfig {
   TextScaler textScaler{};
   std::optional<int> maxLines{};
   std::vector<PlaceholderAlignment> placeholderAlignments{};
+  // Drawn as a placeholder: a rounded bar over each line in the text's colour, no glyphs and no
+  // inline views (a widget shown before its data).
+  bool redacted = false;
 };
 
 class RenderParagraph final : public ContainerRenderBox {
@@ -43,6 +46,8 @@ class RenderParagraph final : public ContainerRenderBox {
   double computeMaxIntrinsicHeight(double width) override;
 
  private:
+  void paintRedacted(Canvas& canvas, Offset offset) const;
+
   ParagraphConfig config_;
   TextPainter painter_;
   std::unique_ptr<TapGestureRecognizer> tap_;

@@ -1,5 +1,9 @@
 #include "ui/rendering/transform_box.h"
 
+#include <algorithm>
+
+#include "ui/rendering/paragraph.h"
+
 namespace ui {
 
 // Transforms
@@ -211,5 +215,88 @@ bool RenderRotatedBox::hitTestChildren(HitTestResult& result, Offset position) {
 }
 
 void RenderRotatedBox::applyPaintTransform(const RenderObject&, Transform2D& t) const { t = childTransform() * t; }
+
+void RenderMinimumScaleFactor::setMinimumScaleFactor(double f) {
+  if (f == minimum_) return;
+  minimum_ = f;
+  markNeedsLayout();
+}
+
+namespace {
+// Whether any paragraph below cut text off: past its line limit, or wider or taller than the
+// box it was given.
+bool textOverflows(RenderObject& ro) {
+  if (auto* p = dynamic_cast<RenderParagraph*>(&ro)) {
+    const auto& tp = p->textPainter();
+    if (tp.didExceedMaxLines()) return true;
+    if (tp.width() > p->size().width + 0.01 || tp.height() > p->size().height + 0.01) return true;
+  }
+  bool any = false;
+  ro.visitChildren([&](RenderObject& c) { any = any || textOverflows(c); });
+  return any;
+}
+}  // namespace
+
+bool RenderMinimumScaleFactor::fitsAt(double s) {
+  const BoxConstraints& c = constraints();
+  const BoxConstraints scaled{0, c.maxWidth / s, 0, c.maxHeight / s};
+  child_->layout(scaled, true);
+  if (child_->getMinIntrinsicWidth(kInfinity) > scaled.maxWidth + 0.01) return false;
+  return !textOverflows(*child_);
+}
+
+void RenderMinimumScaleFactor::performLayout() {
+  const BoxConstraints& c = constraints();
+  if (!child_) {
+    setSize(c.smallest());
+    return;
+  }
+  child_->parentData().offset = {};
+  const double minimum = std::clamp(minimum_, 0.01, 1.0);
+  scale_ = 1;
+  if (!fitsAt(1) && minimum < 1) {
+    if (fitsAt(minimum)) {
+      // The largest fitting scale, to a hundredth of a point at the widget sizes.
+      double lo = minimum, hi = 1;
+      for (int i = 0; i < 10; ++i) {
+        const double mid = (lo + hi) / 2;
+        (fitsAt(mid) ? lo : hi) = mid;
+      }
+      scale_ = lo;
+    } else {
+      scale_ = minimum;
+    }
+    fitsAt(scale_);
+  }
+  const Size cs = child_->size();
+  setSize(c.constrain(Size{cs.width * scale_, cs.height * scale_}));
+}
+
+double RenderMinimumScaleFactor::computeMinIntrinsicWidth(double height) {
+  return child_ ? child_->getMinIntrinsicWidth(height) * std::clamp(minimum_, 0.01, 1.0) : 0;
+}
+
+void RenderMinimumScaleFactor::paint(PaintingContext& context, Offset offset) {
+  if (!child_) return;
+  if (scale_ == 1) {
+    context.paintChild(*child_, offset);
+    return;
+  }
+  context.canvas.save();
+  context.canvas.translate(offset.dx, offset.dy);
+  context.canvas.scale(scale_, scale_);
+  context.paintChild(*child_, {});
+  context.canvas.restore();
+}
+
+bool RenderMinimumScaleFactor::hitTestChildren(HitTestResult& result, Offset position) {
+  if (!child_) return false;
+  return result.addWithPaintTransform(Transform2D::scaling(scale_, scale_), position,
+                                      [this](HitTestResult& r, Offset p) { return child_->hitTest(r, p); });
+}
+
+void RenderMinimumScaleFactor::applyPaintTransform(const RenderObject&, Transform2D& t) const {
+  t = Transform2D::scaling(scale_, scale_) * t;
+}
 
 }  // namespace ui

@@ -91,4 +91,29 @@ class RenderFittedBox final : public RenderProxyBox {
   Clip clip_;
 };
 
+// Text that may shrink to fit (the platform's minimum scale factor): the child is laid out in
+// this box's constraints; when its text does not fit them (a line cut off past its line limit,
+// a word wider than the box, or more height than there is), it is laid out again in the
+// constraints divided by the largest scale down to `minimumScaleFactor` at which it fits, and
+// painted at that scale. Past the minimum it is laid out at the minimum and clips or ends in
+// an ellipsis as its own settings say.
+class RenderMinimumScaleFactor final : public RenderProxyBox {
+ public:
+  explicit RenderMinimumScaleFactor(double minimumScaleFactor) : minimum_(minimumScaleFactor) {}
+  void setMinimumScaleFactor(double f);
+  double scale() const { return scale_; }
+  void paint(PaintingContext& context, Offset offset) override;
+  bool hitTestChildren(HitTestResult& result, Offset position) override;
+  void applyPaintTransform(const RenderObject& child, Transform2D& t) const override;
+
+ protected:
+  void performLayout() override;
+  double computeMinIntrinsicWidth(double height) override;
+
+ private:
+  bool fitsAt(double scale);
+  double minimum_;
+  double scale_ = 1;
+};
+
 }  // namespace ui

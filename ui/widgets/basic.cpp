@@ -512,6 +512,13 @@ void RotatedBox::updateRenderObject(BuildContext&, RenderObject& ro) const {
   as<RenderRotatedBox>(ro).setQuarterTurns(quarterTurns);
 }
 
+std::unique_ptr<RenderObject> MinimumScaleFactor::createRenderObject(BuildContext&) const {
+  return std::make_unique<RenderMinimumScaleFactor>(minimumScaleFactor);
+}
+void MinimumScaleFactor::updateRenderObject(BuildContext&, RenderObject& ro) const {
+  as<RenderMinimumScaleFactor>(ro).setMinimumScaleFactor(minimumScaleFactor);
+}
+
 std::unique_ptr<RenderObject> FittedBox::createRenderObject(BuildContext& c) const {
   return std::make_unique<RenderFittedBox>(fit, alignment.resolve(Directionality::of(c)), clipBehavior);
 }

@@ -674,6 +674,17 @@ class FittedBox : public SingleChildRenderObjectWidget {
   void updateRenderObject(BuildContext&, RenderObject& ro) const override;
 };
 
+// Text that may shrink down to `minimumScaleFactor` of its size to fit (see
+// RenderMinimumScaleFactor).
+class MinimumScaleFactor : public SingleChildRenderObjectWidget {
+ public:
+  MinimumScaleFactor(double minimumScaleFactor, WidgetPtr child, Key key = {})
+      : SingleChildRenderObjectWidget(std::move(child), std::move(key)), minimumScaleFactor(minimumScaleFactor) {}
+  double minimumScaleFactor;
+  std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override;
+  void updateRenderObject(BuildContext&, RenderObject& ro) const override;
+};
+
 // A frosted pane: what lies behind the box is blurred by `sigma` (logical pixels) within the
 // corner radii, and the child is painted over it.
 class BackdropBlur : public SingleChildRenderObjectWidget {

@@ -60,7 +60,8 @@ WidgetPtr Text::build(BuildContext& context) const {
                                .softWrap = args.softWrap.value_or(def.softWrap),
                                .overflow = args.overflow.value_or(def.overflow),
                                .textScaler = args.textScaler.value_or(MediaQuery::textScalerOf(context)),
-                               .maxLines = args.maxLines ? args.maxLines : def.maxLines});
+                               .maxLines = args.maxLines ? args.maxLines : def.maxLines,
+                               .redacted = args.redacted});
   if (args.semanticsLabel) {
     result = Semantics(
         {.label = *args.semanticsLabel, .textDirection = dir, .child = ExcludeSemantics({.child = result})});
@@ -96,6 +97,7 @@ ParagraphConfig paragraphConfig(const RichText& w, BuildContext& c) {
   p.overflow = w.overflow;
   p.textScaler = w.textScaler;
   p.maxLines = w.maxLines;
+  p.redacted = w.redacted;
   WidgetList kids;
   if (w.text) collectWidgetSpans(*w.text, kids, p.placeholderAlignments);
   return p;
@@ -105,7 +107,7 @@ ParagraphConfig paragraphConfig(const RichText& w, BuildContext& c) {
 RichText::RichText(Args a)
     : MultiChildRenderObjectWidget(widgetChildren(a.text), std::move(a.key)), text(std::move(a.text)),
       textAlign(a.textAlign), textDirection(a.textDirection), softWrap(a.softWrap), overflow(a.overflow),
-      textScaler(a.textScaler), maxLines(a.maxLines) {}
+      textScaler(a.textScaler), maxLines(a.maxLines), redacted(a.redacted) {}
 
 std::unique_ptr<RenderObject> RichText::createRenderObject(BuildContext& c) const {
   return std::make_unique<RenderParagraph>(paragraphConfig(*this, c));

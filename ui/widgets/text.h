@@ -57,6 +57,8 @@ struct TextArgs {
   std::optional<TextScaler> textScaler{};
   std::optional<int> maxLines{};
   std::optional<std::string> semanticsLabel{};
+  // Drawn as a placeholder (see ParagraphConfig::redacted).
+  bool redacted = false;
   Key key{};
 };
 
@@ -81,6 +83,7 @@ class RichText : public MultiChildRenderObjectWidget {
     TextOverflow overflow = TextOverflow::clip;
     TextScaler textScaler{};
     std::optional<int> maxLines{};
+    bool redacted = false;
     Key key{};
   };
   explicit RichText(Args a);
@@ -91,6 +94,7 @@ class RichText : public MultiChildRenderObjectWidget {
   TextOverflow overflow;
   TextScaler textScaler;
   std::optional<int> maxLines;
+  bool redacted;
   std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override;
   void updateRenderObject(BuildContext&, RenderObject& ro) const override;
 };

@@ -93,6 +93,24 @@ TEST_F(FastingProviderTest, TheTimelineHolds19Or25DatesAndCachesTheEntryInForce)
   EXPECT_EQ(appSuite().getDictionary("widgetHeartbeats.timelineCompletedByProvider").has_value(), true);
 }
 
+TEST_F(FastingProviderTest, WithoutTomorrowsMaghribTheTimelineHas19Dates) {
+  // Computed times lose tomorrow's Fajr with its Maghrib (a polar day), so the frame alone
+  // is the fixture: Fajr 04:00, Maghrib 18:00, yesterday's Maghrib 18:00.
+  const auto yM = local(2026, 3, 1, 18, 0), tF = local(2026, 3, 2, 4, 0), tM = local(2026, 3, 2, 18, 0);
+  const auto nF = local(2026, 3, 3, 4, 0), nM = local(2026, 3, 3, 18, 0), now = local(2026, 3, 2, 12, 0);
+  const auto without = FastingWidgetProvider::entryDates(now, yM, tF, tM, nF, std::nullopt);
+  ASSERT_EQ(without.size(), 19u);
+  EXPECT_EQ(without[0], now);
+  EXPECT_EQ(without[2], yM + core::Duration::seconds(7200)) << "a fifth of the ten-hour night";
+  EXPECT_EQ(without[6], tF);
+  EXPECT_EQ(without[11], tM);
+  EXPECT_EQ(without.back(), nF + seconds(60));
+  const auto with = FastingWidgetProvider::entryDates(now, yM, tF, tM, nF, nM);
+  ASSERT_EQ(with.size(), 25u);
+  EXPECT_EQ(with[16], nF);
+  EXPECT_EQ(with.back(), nM + seconds(60));
+}
+
 TEST_F(FastingProviderTest, TheReloadIsAtMostFifteenMinutesAway) {
   std::vector<FastingWidgetEntry> entries;
   const auto now = local(2026, 3, 1, 12, 0);

@@ -296,6 +296,26 @@ FastingWidgetEntry FastingWidgetProvider::getSnapshot(const TimelineContext& con
   return loadLastEntry().value_or(fastingEmptyEntry());
 }
 
+std::vector<core::DateTime> FastingWidgetProvider::entryDates(const core::DateTime& now, const core::DateTime& yM,
+                                                           const core::DateTime& tF, const core::DateTime& tM,
+                                                           const core::DateTime& nF,
+                                                           const std::optional<core::DateTime>& nM) {
+  std::vector<core::DateTime> dates{now};
+  auto fifths = [&](core::DateTime from, core::DateTime to) {
+    const auto step = core::Duration::microseconds(std::llabs((to - from).inMicroseconds()) / 5);
+    for (int k = 0; k < 5; ++k) dates.push_back(from + core::Duration::microseconds(step.inMicroseconds() * k));
+  };
+  fifths(yM, tF);
+  fifths(tF, tM);
+  fifths(tM, nF);
+  if (nM) fifths(nF, *nM);
+  const auto minute = core::Duration::seconds(60);
+  for (const auto& t : {std::optional(tF), std::optional(tM), std::optional(nF), nM}) {
+    if (t) dates.push_back(*t + minute);
+  }
+  return dates;
+}
+
 Timeline<FastingWidgetEntry> FastingWidgetProvider::getTimeline(const TimelineContext& context) const {
   if (context.isPreview) {
     recordPreviewHeartbeat(kProvider);
@@ -322,19 +342,7 @@ Timeline<FastingWidgetEntry> FastingWidgetProvider::getTimeline(const TimelineCo
     return finish(fallbackTimeline(context, 900));
   }
   const auto nM = manager.getDateTime(Prayer::maghrib, startOfTomorrow(now));
-  std::vector<core::DateTime> dates{now};
-  auto fifths = [&](core::DateTime from, core::DateTime to) {
-    const auto step = core::Duration::microseconds(std::llabs((to - from).inMicroseconds()) / 5);
-    for (int k = 0; k < 5; ++k) dates.push_back(from + core::Duration::microseconds(step.inMicroseconds() * k));
-  };
-  fifths(*f.yM, *f.tF);
-  fifths(*f.tF, *f.tM);
-  fifths(*f.tM, *f.nF);
-  if (nM) fifths(*f.nF, *nM);
-  const auto minute = core::Duration::seconds(60);
-  for (const auto& t : {f.tF, f.tM, f.nF, nM}) {
-    if (t) dates.push_back(*t + minute);
-  }
+  const auto dates = entryDates(now, *f.yM, *f.tF, *f.tM, *f.nF, nM);
   std::vector<FastingWidgetEntry> entries;
   for (const auto& d : dates) {
     auto e = generateEntry(d, hostData, manager);

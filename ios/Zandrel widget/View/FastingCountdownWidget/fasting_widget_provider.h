@@ -86,6 +86,12 @@ class FastingWidgetProvider {
   static std::optional<FastingWidgetEntry> loadLastEntry();
   static core::DateTime nextReloadDate(const std::vector<FastingWidgetEntry>& entries, const core::DateTime& now);
   static std::optional<core::DateTime> earliestDate(const std::vector<core::DateTime>& dates);
+  // The timeline's entry dates around now: now, the fifths of the night before today's fast,
+  // of today's fast, of the coming night and (with tomorrow's Maghrib) of tomorrow's fast,
+  // then a minute after each of those Fajrs and Maghribs: 19 dates, or 25 with `nM`.
+  static std::vector<core::DateTime> entryDates(const core::DateTime& now, const core::DateTime& yM,
+                                                const core::DateTime& tF, const core::DateTime& tM,
+                                                const core::DateTime& nF, const std::optional<core::DateTime>& nM);
   Timeline<FastingWidgetEntry> fallbackTimeline(const TimelineContext& context, int64_t intervalSeconds) const;
 };
 

@@ -1,0 +1,86 @@
+// Texts of the view layer: timers and progress at the drawn moment, the locale's digits and
+// times, keys resolved in the environment's language, the minimum scale factor.
+
+#include <gtest/gtest.h>
+
+#include "ios/Shared/View/environment.h"
+#include "ios/Shared/View/progress.h"
+#include "ios/Shared/View/text.h"
+#include "ui/rendering/transform_box.h"
+#include "ui/testing/widget_tester.h"
+#include "ui/widgets/basic.h"
+
+namespace ios::view {
+namespace {
+
+const core::DateTime kNow = core::DateTime::utc(2026, 3, 1, 12);
+auto seconds(int64_t s) { return core::Duration::seconds(s); }
+
+TEST(ViewText, TimersShowTheTimeToOrSinceTheirTargetAtTheDrawnMoment) {
+  struct Case {
+    int64_t toTarget;
+    const char* locale;
+    const char* text;
+  } cases[] = {
+      {1200, "en_US", "20:00"},
+      {3930, "en_US", "1:05:30"},
+      {59, "en_US", "0:59"},
+      {-90, "en_US", "1:30"},  // passed: counts up
+      {3600, "en_US", "1:00:00"},
+      {1200, "ar", "\u0662\u0660:\u0660\u0660"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(timerText(kNow + seconds(c.toTarget), kNow, c.locale), c.text) << c.toTarget << " " << c.locale;
+  }
+  ViewEnvironment env;
+  env.now = kNow;
+  env.localization = "en";
+  const std::vector<TextPart> parts{TextPart::key("Fajr"), TextPart::verbatim(" in "), TextPart::timer(kNow + seconds(1200))};
+  EXPECT_EQ(Text::plainText(parts, env), "Fajr in 20:00");
+  env.localization = "ar";
+  env.locale = "ar";
+  EXPECT_EQ(Text::plainText(parts, env), "\u0627\u0644\u0641\u062c\u0631 in \u0662\u0660:\u0660\u0660");
+}
+
+TEST(ViewText, NumbersAndTimesFollowTheLocale) {
+  EXPECT_EQ(localizedDigits("12:05", "ar"), "\u0661\u0662:\u0660\u0665");
+  EXPECT_EQ(localizedDigits("12:05", "en_US"), "12:05");
+  EXPECT_EQ(formatInteger(1234, "en_US"), "1234");
+  EXPECT_EQ(shortTime(core::DateTime::local(2026, 3, 1, 15, 30), "de"), "15:30");
+  EXPECT_EQ(upperCased("isha", "en_US"), "ISHA");
+  EXPECT_EQ(upperCased("isha", "tr"), "\u0130SHA") << "the locale's own casing";
+}
+
+TEST(ViewProgress, AnIntervalIsTheSharePassedOrStillToRun) {
+  const ProgressView::TimerInterval up{kNow - seconds(600), kNow + seconds(1800)};
+  EXPECT_DOUBLE_EQ(ProgressView::fraction(up, kNow), 0.25);
+  EXPECT_DOUBLE_EQ(ProgressView::fraction({up.lower, up.upper, true}, kNow), 0.75);
+  EXPECT_DOUBLE_EQ(ProgressView::fraction(up, kNow + seconds(7200)), 1) << "clamped";
+  EXPECT_DOUBLE_EQ(ProgressView::fraction({kNow, kNow}, kNow), 1) << "an empty interval has run";
+  EXPECT_EQ(ProgressView::fraction(std::nullopt, 1), std::nullopt);
+  EXPECT_DOUBLE_EQ(*ProgressView::fraction(3, 2), 1);
+  EXPECT_DOUBLE_EQ(circularProgressLineWidth(20), 2.5);
+  EXPECT_DOUBLE_EQ(circularProgressLineWidth(60), 4.8);
+}
+
+TEST(ViewText, ATextShrinksDownToItsMinimumScaleFactorToFit) {
+  ui::WidgetTester t;
+  ViewEnvironment env;
+  auto pump = [&](double width, double minimum) {
+    t.pumpWidget(Environment(env, ui::Directionality({.textDirection = ui::TextDirection::ltr,
+        .child = ui::Align({.alignment = ui::Alignment::topLeft(),
+            .child = ui::SizedBox({.width = width,
+                .child = Text(LocalizedText::verbatim("Time for Iftar"),
+                              {.font = Font::system(20), .lineLimit = 1, .minimumScaleFactor = minimum})})})})));
+    t.renderToImage();  // the raster backend's text metrics
+    return static_cast<ui::RenderMinimumScaleFactor&>(t.renderObject(ui::find::byType<ui::MinimumScaleFactor>())).scale();
+  };
+  EXPECT_EQ(pump(300, 0.5), 1) << "it fits";
+  const double s = pump(100, 0.5);
+  EXPECT_LT(s, 1);
+  EXPECT_GE(s, 0.5);
+  EXPECT_EQ(pump(20, 0.5), 0.5) << "no smaller than the minimum";
+}
+
+}  // namespace
+}  // namespace ios::view

@@ -1,0 +1,220 @@
+#include "ios/Shared/View/text.h"
+
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "ios/Shared/View/image.h"
+#include "platform/intl.h"
+#include "ui/widgets/basic.h"
+#include "ui/widgets/text.h"
+
+namespace ios::view {
+
+namespace {
+
+platform::Digits digitsOf(std::string_view locale) {
+  const auto system = platform::numberingSystemOf(locale);
+  return system == "arab" || system == "arabext" ? platform::Digits::arabicIndic : platform::Digits::latin;
+}
+
+ui::TextAlign alignOf(TextAlignment a) {
+  switch (a) {
+    case TextAlignment::leading: return ui::TextAlign::start;
+    case TextAlignment::center: return ui::TextAlign::center;
+    case TextAlignment::trailing: return ui::TextAlign::end;
+  }
+  return ui::TextAlign::start;
+}
+
+std::string resolvePart(const TextPart& p, const ViewEnvironment& env) {
+  switch (p.kind) {
+    case TextPart::Kind::text: return p.text.resolve(env.localization);
+    case TextPart::Kind::timer: return timerText(p.date, env.now, env.locale);
+    case TextPart::Kind::date:
+      if (p.datePattern.empty()) return shortTime(p.date, p.dateLocale.value_or(env.locale));
+      try {
+        const std::string locale = p.dateLocale.value_or(env.locale);
+        auto format = platform::DateFormat::pattern(p.datePattern, locale, digitsOf(locale));
+        format.withAmPm(p.amPm.first, p.amPm.second);
+        return format.format(p.date.toLocal());
+      } catch (const std::exception&) {
+        return {};
+      }
+    case TextPart::Kind::image:
+    case TextPart::Kind::symbol: return {};
+  }
+  return {};
+}
+
+}  // namespace
+
+TextPart TextPart::key(std::string key, std::vector<std::string> arguments) {
+  return localized(LocalizedText::key(std::move(key), std::move(arguments)));
+}
+TextPart TextPart::localized(LocalizedText text) {
+  TextPart p;
+  p.text = std::move(text);
+  return p;
+}
+TextPart TextPart::verbatim(std::string text) { return localized(LocalizedText::verbatim(std::move(text))); }
+TextPart TextPart::inlineImage(std::string name, double scale) {
+  TextPart p;
+  p.kind = Kind::image;
+  p.image = std::move(name);
+  p.imageScale = scale;
+  return p;
+}
+TextPart TextPart::inlineSymbol(std::string name, double scale) {
+  TextPart p = inlineImage(std::move(name), scale);
+  p.kind = Kind::symbol;
+  return p;
+}
+TextPart TextPart::timer(core::DateTime target) {
+  TextPart p;
+  p.kind = Kind::timer;
+  p.date = target;
+  return p;
+}
+TextPart TextPart::time(core::DateTime instant) {
+  TextPart p;
+  p.kind = Kind::date;
+  p.date = instant;
+  return p;
+}
+TextPart TextPart::formatted(core::DateTime instant, std::string pattern, std::optional<std::string> locale,
+                             std::pair<std::string, std::string> amPm) {
+  TextPart p = time(instant);
+  p.datePattern = std::move(pattern);
+  p.dateLocale = std::move(locale);
+  p.amPm = std::move(amPm);
+  return p;
+}
+TextPart TextPart::withFont(Font f) const {
+  TextPart p = *this;
+  p.font = std::move(f);
+  return p;
+}
+TextPart TextPart::withColor(ui::Color c) const {
+  TextPart p = *this;
+  p.color = c;
+  return p;
+}
+TextPart TextPart::monospaced() const {
+  TextPart p = *this;
+  p.monospacedDigit = true;
+  return p;
+}
+
+Text::Text(std::vector<TextPart> parts, Args a) : StatelessWidget(a.key), parts(std::move(parts)), args(std::move(a)) {}
+Text::Text(LocalizedText text, Args a) : Text(std::vector<TextPart>{TextPart::localized(std::move(text))}, std::move(a)) {}
+
+std::string Text::plainText(const std::vector<TextPart>& parts, const ViewEnvironment& env, bool uppercased) {
+  std::string out;
+  for (const auto& p : parts) out += resolvePart(p, env);
+  return uppercased ? upperCased(out, env.locale) : out;
+}
+
+ui::WidgetPtr Text::build(ui::BuildContext& context) const {
+  const auto& env = Environment::of(context);
+  const Font baseFont = args.font.value_or(env.font.value_or(Font::body()));
+  ui::TextStyle base = baseFont.textStyle();
+  base.color = args.color ? *args.color : env.foreground.value_or(env.defaultForeground());
+  if (args.monospacedDigit || env.monospacedDigit) base.fontFeatures = "tnum 1";
+
+  std::vector<ui::InlineSpanPtr> children;
+  for (const auto& p : parts) {
+    ui::TextStyle style;
+    if (p.font) style = p.font->textStyle();
+    if (p.color) style.color = p.color;
+    if (p.monospacedDigit) style.fontFeatures = "tnum 1";
+    if (p.kind == TextPart::Kind::image || p.kind == TextPart::Kind::symbol) {
+      const double size = (p.font ? p.font->size : baseFont.size) * p.imageScale;
+      ui::WidgetPtr picture;
+      if (p.kind == TextPart::Kind::symbol) {
+        picture = Symbol(p.image, {.font = Font::system(size)});
+      } else {
+        picture = Frame({.height = size, .child = Image(p.image, {.resizable = true, .contentMode = ContentMode::fit})});
+      }
+      children.push_back(ui::widgetSpan(std::move(picture), ui::PlaceholderAlignment::middle));
+      continue;
+    }
+    std::string s = resolvePart(p, env);
+    if (args.uppercased) s = upperCased(s, env.locale);
+    children.push_back(ui::textSpan(std::move(s), style));
+  }
+  auto root = std::make_shared<ui::TextSpan>(std::string(), base, std::move(children));
+  const auto lines = args.lineLimit ? args.lineLimit : env.lineLimit;
+  ui::WidgetPtr text = ui::RichText({.text = root,
+                                     .textAlign = alignOf(args.alignment.value_or(
+                                         env.multilineTextAlignment.value_or(TextAlignment::leading))),
+                                     .softWrap = true,
+                                     .overflow = ui::TextOverflow::ellipsis,
+                                     .maxLines = lines,
+                                     .redacted = env.redacted});
+  const double minimum = args.minimumScaleFactor.value_or(env.minimumScaleFactor.value_or(1.0));
+  if (minimum < 1) text = ui::MinimumScaleFactor(minimum, std::move(text));
+  if (args.semanticsLabel) {
+    text = ui::Semantics({.label = *args.semanticsLabel, .excludeSemantics = true, .child = std::move(text)});
+  }
+  return text;
+}
+
+std::string localizedDigits(std::string_view latin, std::string_view locale) {
+  const auto system = platform::numberingSystemOf(locale);
+  char32_t zero = 0;
+  if (system == "arab") zero = U'\u0660';
+  if (system == "arabext") zero = U'\u06F0';
+  if (!zero) return std::string(latin);
+  std::string out;
+  for (char c : latin) {
+    if (c >= '0' && c <= '9') {
+      const char32_t cp = zero + char32_t(c - '0');
+      out += char(0xC0 | (cp >> 6));
+      out += char(0x80 | (cp & 0x3F));
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string timerText(const core::DateTime& target, const core::DateTime& now, std::string_view locale) {
+  const int64_t total = std::llabs((target - now).inMicroseconds()) / 1000000;
+  const int64_t h = total / 3600, m = (total / 60) % 60, s = total % 60;
+  char buf[48];
+  if (h > 0) {
+    std::snprintf(buf, sizeof buf, "%lld:%02lld:%02lld", (long long)h, (long long)m, (long long)s);
+  } else {
+    std::snprintf(buf, sizeof buf, "%lld:%02lld", (long long)m, (long long)s);
+  }
+  return localizedDigits(buf, locale);
+}
+
+std::string formatInteger(int64_t n, std::string_view locale) {
+  try {
+    return platform::NumberFormat::pattern("0", locale, digitsOf(locale)).format(n);
+  } catch (const std::exception&) {
+    return std::to_string(n);
+  }
+}
+
+std::string shortTime(const core::DateTime& instant, std::string_view locale) {
+  try {
+    return platform::DateFormat::skeleton("jmm", locale, digitsOf(locale)).format(instant.toLocal());
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+std::string upperCased(std::string_view text, std::string_view locale) {
+  icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), int32_t(text.size())));
+  u.toUpper(icu::Locale(std::string(locale).c_str()));
+  std::string out;
+  u.toUTF8String(out);
+  return out;
+}
+
+}  // namespace ios::view
