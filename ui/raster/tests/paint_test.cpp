@@ -123,6 +123,33 @@ TEST(CairoCanvas, LayersClipsAndTransformsCompose) {
   EXPECT_TRUE(near(img.pixel(20, 80), kBlue)) << "drawing goes on after the degenerate transform";
 }
 
+TEST(CairoCanvas, ALayersColourFilterActsOnTheWholeLayer) {
+  auto layer = [](ColorFilter f) {
+    return [f](Canvas& c) {
+      Paint p;
+      p.colorFilter = f;
+      c.saveLayer(std::nullopt, p);
+      c.drawRect(Rect::fromLTWH(0, 0, 10, 10), Paint::fill(kRed));
+      c.drawRect(Rect::fromLTWH(10, 0, 10, 10), Paint::fill(kBlue.withOpacity(0.5)));
+      c.restore();
+    };
+  };
+  // A tint keeps each pixel's alpha.
+  auto tint = draw(20, 10, layer(ColorFilter::mode(kCoral, BlendMode::srcIn)));
+  EXPECT_TRUE(near(tint.pixel(5, 5), kCoral));
+  EXPECT_NEAR(tint.pixel(15, 5).alpha(), 128, 2);
+  EXPECT_TRUE(near(tint.pixel(15, 5).withAlpha(255), kCoral));
+  // A matrix (here: red and blue swapped).
+  auto swapped = draw(20, 10, layer(ColorFilter::colorMatrix({0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0})));
+  EXPECT_TRUE(near(swapped.pixel(5, 5), kBlue));
+  // Luminance as alpha, times the coverage.
+  auto lum = draw(20, 10, layer(ColorFilter::luminanceToAlpha(Color(0xFFFFFFFF))));
+  EXPECT_NEAR(lum.pixel(5, 5).alpha(), 54, 2);   // red: 0.2126
+  EXPECT_NEAR(lum.pixel(15, 5).alpha(), 9, 2);   // half-covered blue: 0.0722 / 2
+  EXPECT_EQ(ColorFilter::luminanceToAlpha(Color(0xFFFFFFFF)).apply(kRed).alpha(), 54);
+  EXPECT_EQ(ColorFilter::saturation(0).apply(kRed), Color(0xFF363636));
+}
+
 TEST(CairoCanvas, PathsArcsAndEvenOddFills) {
   auto img = draw(100, 100, [](Canvas& c) {
     Path ring;
