@@ -7,19 +7,12 @@
 // user and system time a run, on average).
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <string>
-#include <vector>
 
+#include "bench/program_runs.h"
 #include "core/json.h"
 #include "core/time_zone.h"
 #include "ios/OrvessaKit/orvessa_keys.h"
@@ -30,8 +23,6 @@
 #include "platform/screen_time.h"
 #include "platform/settings.h"
 #include "platform/user_defaults.h"
-
-extern char** environ;
 
 namespace {
 
@@ -115,92 +106,34 @@ BENCHMARK(BM_ShieldConfigurationComputed)->Unit(benchmark::kMillisecond);
 
 // --- the programs, one process per callback ---
 
-// Starts the program with `args` (its output to /dev/null) and waits for it; false when it
-// could not be run or did not end with 0. Its peak resident memory (KiB) goes to `rss` when
-// /usr/bin/time is there to measure it: a child started from this process would count this
-// process's pages before its exec as its own, a child of GNU time counts only the program's.
-bool runProgram(const char* program, std::vector<std::string> args, long& rss, double& cpuMs) {
-  static const bool measured = access("/usr/bin/time", X_OK) == 0;
-  static const std::string rssFile =
-      (std::filesystem::temp_directory_path() / ("screen-time-bench-rss-" + std::to_string(getpid()))).string();
-  std::vector<std::string> command;
-  if (measured) command = {"/usr/bin/time", "-f", "%M", "-o", rssFile};
-  command.push_back(program);
-  for (auto& a : args) command.push_back(std::move(a));
-  std::vector<char*> argv;
-  for (auto& a : command) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&files);
-  if (spawned != 0) return false;
-  int status = 0;
-  struct rusage usage {};
-  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
-  // The child's and its waited-for children's: the program's (and GNU time's few microseconds).
-  cpuMs = (double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3);
-  rss = -1;
-  if (measured) {
-    if (FILE* f = std::fopen(rssFile.c_str(), "r")) {
-      if (std::fscanf(f, "%ld", &rss) != 1) rss = -1;
-      std::fclose(f);
-    }
-  }
-  return true;
-}
-
-void runProcesses(benchmark::State& state, const char* program, const std::vector<std::string>& args,
-                  void (*between)()) {
-  prepare();
-  long peak = -1;
-  double cpu = 0;
-  for (auto _ : state) {
-    long rss = -1;
-    double cpuMs = 0;
-    if (!runProgram(program, args, rss, cpuMs)) {
-      state.SkipWithError("the program failed");
-      break;
-    }
-    peak = std::max(peak, rss);
-    cpu += cpuMs;
-    if (between) {
-      state.PauseTiming();
-      between();
-      state.ResumeTiming();
-    }
-  }
-  if (peak >= 0) state.counters["max_rss_kb"] = double(peak);
-  if (state.iterations() > 0) state.counters["cpu_ms"] = cpu / double(state.iterations());
-}
-
 void BM_ProcessMonitorWindowStart(benchmark::State& state) {
-  runProcesses(state, ZANDREL_MONITOR_PROGRAM, {"intervalDidStart", kWindow}, nullptr);
+  prepare();
+  bench::runProcesses(state, ZANDREL_MONITOR_PROGRAM, {"intervalDidStart", kWindow}, nullptr);
 }
 BENCHMARK(BM_ProcessMonitorWindowStart)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ProcessMonitorWindowEnd(benchmark::State& state) {
-  runProcesses(state, ZANDREL_MONITOR_PROGRAM, {"intervalDidEnd", kWindow},
+  prepare();
+  bench::runProcesses(state, ZANDREL_MONITOR_PROGRAM, {"intervalDidEnd", kWindow},
                [] { ios::DeviceActivityMonitorExtension().intervalDidStart(kWindow); });
 }
 BENCHMARK(BM_ProcessMonitorWindowEnd)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ProcessShieldActionBypass(benchmark::State& state) {
-  runProcesses(state, ZANDREL_SHIELD_ACTION_PROGRAM, {"secondary", "application", "mail"}, forgetBypasses);
+  prepare();
+  bench::runProcesses(state, ZANDREL_SHIELD_ACTION_PROGRAM, {"secondary", "application", "mail"}, forgetBypasses);
 }
 BENCHMARK(BM_ProcessShieldActionBypass)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ProcessShieldActionClose(benchmark::State& state) {
-  runProcesses(state, ZANDREL_SHIELD_ACTION_PROGRAM, {"primary", "application", "mail"}, nullptr);
+  prepare();
+  bench::runProcesses(state, ZANDREL_SHIELD_ACTION_PROGRAM, {"primary", "application", "mail"}, nullptr);
 }
 BENCHMARK(BM_ProcessShieldActionClose)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ProcessShieldConfiguration(benchmark::State& state) {
-  runProcesses(state, ZANDREL_SHIELD_CONFIGURATION_PROGRAM, {"application"}, nullptr);
+  prepare();
+  bench::runProcesses(state, ZANDREL_SHIELD_CONFIGURATION_PROGRAM, {"application"}, nullptr);
 }
 BENCHMARK(BM_ProcessShieldConfiguration)->Unit(benchmark::kMillisecond)->UseRealTime();
 

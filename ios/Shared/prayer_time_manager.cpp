@@ -168,6 +168,22 @@ CalculationParameters PrayerTimeManager::makeCalculationParameters() const {
 
 std::optional<mirvex::ext::PrayerTimes> PrayerTimeManager::getPrayerTimes(const core::DateTime& t) const {
   const auto day = calendarDay(t);
+  {
+    std::lock_guard guard(memo_->lock);
+    for (const auto& [d, times] : memo_->days)
+      if (d == day) return times;
+  }
+  auto times = computePrayerTimes(day);
+  std::lock_guard guard(memo_->lock);
+  // A widget's timeline spans a few days; a long-lived caller walking a calendar starts over.
+  constexpr size_t kKeptDays = 32;
+  if (memo_->days.size() >= kKeptDays) memo_->days.clear();
+  memo_->days.emplace_back(day, times);
+  return times;
+}
+
+std::optional<mirvex::ext::PrayerTimes> PrayerTimeManager::computePrayerTimes(
+    const mirvex::ext::DateComponents& day) const {
   const Coordinates coordinates{latitude_, longitude_};
   CalculationParameters p = makeCalculationParameters();
   p.polarCircleResolution = mirvex::ext::PolarCircleResolution::unresolved;

@@ -6,6 +6,7 @@
 #include "core/errors.h"
 #include "core/json.h"
 #include "ios/Shared/Providers/current_prayer_widget_provider.h"
+#include "ios/Shared/app_group.h"
 #include "ios/Shared/app_language.h"
 #include "ios/Shared/extension_process.h"
 #include "ios/Zandrel widget/Providers/prayer_tracker_widget_provider.h"
@@ -13,6 +14,7 @@
 #include "ios/Zandrel widget/View/FastingCountdownWidget/fasting_widget_provider.h"
 #include "ios/Zandrel widget/widget_bundle.h"
 #include "ios/Zandrel widget/widget_render.h"
+#include "platform/user_defaults.h"
 
 namespace ios {
 
@@ -253,6 +255,8 @@ int runWidgetExtension(int argc, char** argv) {
   if (request.dataDir) setenv("ZANDREL_HOME", request.dataDir->c_str(), 1);
   if (request.at) setenv(kSystemTimeVariable, request.at->c_str(), 1);
   return runExtensionCallback([&] {
+    // The request's heartbeats and caches go to the suite in one write when it ends.
+    platform::UserDefaults::Batch batch(sharedSuite());
     makeWidgetBundle();
     try {
       if (request.verb == WidgetRequest::Verb::render) {

@@ -1,0 +1,178 @@
+// The widget extension: each provider's timeline as one run of the program makes it (the
+// record read, the shared schedule made afresh, every entry), an entry drawn, and the program
+// as the system starts it for a timeline and for a render, from its start to its exit.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "bench/program_runs.h"
+#include "core/json.h"
+#include "core/time_zone.h"
+#include "ios/Shared/Providers/current_prayer_widget_provider.h"
+#include "ios/Shared/Providers/shared_prayer_time_manager.h"
+#include "ios/Shared/View/widget_root.h"
+#include "ios/Shared/app_group.h"
+#include "ios/Shared/extension_process.h"
+#include "ios/Zandrel widget/Providers/prayer_tracker_widget_provider.h"
+#include "ios/Zandrel widget/Providers/zandrel_widget_provider.h"
+#include "ios/Zandrel widget/View/FastingCountdownWidget/fasting_widget_provider.h"
+#include "ios/Zandrel widget/widget_extension.h"
+#include "ios/Zandrel widget/widget_render.h"
+#include "platform/settings.h"
+#include "platform/user_defaults.h"
+
+namespace {
+
+constexpr const char* kAt = "2026-06-10T09:00:00Z";
+
+class FixedClock : public core::Clock {
+ public:
+  explicit FixedClock(int64_t us) : us_(us) {}
+  int64_t nowMicros() const override { return us_; }
+
+ private:
+  int64_t us_;
+};
+
+// A data directory of its own with the app's record for Makkah; the device in Riyadh, the
+// system's time fixed.
+void prepare() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  std::string dir = (std::filesystem::temp_directory_path() / "widget-bench-XXXXXX").string();
+  if (!mkdtemp(dir.data())) std::abort();
+  setenv("ZANDREL_HOME", dir.c_str(), 1);
+  setenv("TZ", "Asia/Riyadh", 1);
+  setenv(ios::kSystemTimeVariable, kAt, 1);
+  platform::Settings::reload();
+  core::TimeZone::setDevice(core::TimeZone::get("Asia/Riyadh"));
+  static FixedClock clock(core::DateTime::parse(kAt).microsecondsSinceEpoch());
+  core::setClock(&clock);
+  const core::Json record{{"latitude", 21.4225},  {"longitude", 39.8262}, {"paramNum", 4},
+                          {"cityName", "Makkah"}, {"prayerStreak", 9},    {"appLanguageCode", "en"}};
+  platform::UserDefaults::suite("group.com.zandrel")->set("widgetData", platform::DefaultsValue(record.dump()));
+}
+
+template <class Provider>
+void timeline(benchmark::State& state, const Provider& provider, ios::WidgetFamily family) {
+  prepare();
+  const ios::TimelineContext context{family, ios::defaultDisplaySize(family), false};
+  size_t entries = 0;
+  for (auto _ : state) {
+    // Each run of the program starts without a schedule.
+    ios::resetSharedPrayerTimeManagerForTesting();
+    // The program holds the suite's writes until it answers.
+    platform::UserDefaults::Batch batch(ios::sharedSuite());
+    entries = provider.getTimeline(context).entries.size();
+  }
+  state.counters["entries"] = double(entries);
+}
+
+void BM_WidgetTimelineMain(benchmark::State& state) {
+  timeline(state, ios::ZandrelWidgetProvider(), ios::WidgetFamily::systemMedium);
+}
+BENCHMARK(BM_WidgetTimelineMain)->Unit(benchmark::kMillisecond);
+
+void BM_WidgetTimelineWave(benchmark::State& state) {
+  timeline(state, ios::ExtraPrayersWidgetProvider(), ios::WidgetFamily::accessoryRectangular);
+}
+BENCHMARK(BM_WidgetTimelineWave)->Unit(benchmark::kMillisecond);
+
+void BM_WidgetTimelineCurrentPrayer(benchmark::State& state) {
+  timeline(state, ios::CurrentPrayerWidgetProvider(ios::ComplicationKind::currentPrayerCountdown),
+           ios::WidgetFamily::accessoryCircular);
+}
+BENCHMARK(BM_WidgetTimelineCurrentPrayer)->Unit(benchmark::kMillisecond);
+
+void BM_WidgetTimelineFasting(benchmark::State& state) {
+  timeline(state, ios::FastingWidgetProvider(), ios::WidgetFamily::systemMedium);
+}
+BENCHMARK(BM_WidgetTimelineFasting)->Unit(benchmark::kMillisecond);
+
+void BM_WidgetTimelineTracker(benchmark::State& state) {
+  timeline(state, ios::PrayerTrackerWidgetProvider(), ios::WidgetFamily::systemMedium);
+}
+BENCHMARK(BM_WidgetTimelineTracker)->Unit(benchmark::kMillisecond);
+
+// An entry drawn at 3x as the system shows it, for each kind and family: the entry the
+// program's timeline gives at the moment.
+void render(benchmark::State& state, const char* kind, ios::WidgetFamily family, const char* at = kAt) {
+  prepare();
+  const auto config = *ios::widgetConfiguration(kind, 17);
+  ios::resetSharedPrayerTimeManagerForTesting();
+  ios::WidgetRequest request;
+  request.verb = ios::WidgetRequest::Verb::timeline;
+  request.kind = kind;
+  request.family = family;
+  const FixedClock clock(core::DateTime::parse(at).microsecondsSinceEpoch());
+  core::setClock(&clock);
+  const auto answer = ios::answerWidgetRequest(request);
+  core::Json entry = answer["entries"][0];
+  for (const auto& e : answer["entries"]) {
+    if (ios::dateFromJson(e["date"]) <= core::DateTime::now()) entry = e;
+  }
+  const auto env = ios::widgetEnvironment(config, family, ios::defaultDisplaySize(family), 17, core::DateTime::now(), {});
+  for (auto _ : state) {
+    try {
+      benchmark::DoNotOptimize(ios::renderWidgetEntry(config, family, entry, env, 3));
+    } catch (const std::exception& e) {
+      state.SkipWithError(e.what());
+      break;
+    }
+  }
+  static FixedClock fixed(core::DateTime::parse(kAt).microsecondsSinceEpoch());
+  core::setClock(&fixed);
+}
+
+void BM_WidgetRenderMainMedium(benchmark::State& s) { render(s, "Zandrel_Widget", ios::WidgetFamily::systemMedium); }
+BENCHMARK(BM_WidgetRenderMainMedium)->Unit(benchmark::kMillisecond);
+void BM_WidgetRenderMainCircular(benchmark::State& s) { render(s, "Zandrel_Widget", ios::WidgetFamily::accessoryCircular); }
+BENCHMARK(BM_WidgetRenderMainCircular)->Unit(benchmark::kMillisecond);
+void BM_WidgetRenderCountdownMedium(benchmark::State& s) {
+  render(s, "HomeScreenCountdownWidget", ios::WidgetFamily::systemMedium);
+}
+BENCHMARK(BM_WidgetRenderCountdownMedium)->Unit(benchmark::kMillisecond);
+void BM_WidgetRenderWaveDay(benchmark::State& s) { render(s, "ZandrelWaveWidget", ios::WidgetFamily::accessoryRectangular); }
+BENCHMARK(BM_WidgetRenderWaveDay)->Unit(benchmark::kMillisecond);
+// At night the wave carries six markers.
+void BM_WidgetRenderWaveNight(benchmark::State& s) {
+  render(s, "ZandrelWaveWidget", ios::WidgetFamily::accessoryRectangular, "2026-06-10T20:00:00Z");
+}
+BENCHMARK(BM_WidgetRenderWaveNight)->Unit(benchmark::kMillisecond);
+void BM_WidgetRenderCurrentPrayerRing(benchmark::State& s) {
+  render(s, "CurrentPrayerProgressWidget", ios::WidgetFamily::accessoryCircular);
+}
+BENCHMARK(BM_WidgetRenderCurrentPrayerRing)->Unit(benchmark::kMillisecond);
+void BM_WidgetRenderFastingMedium(benchmark::State& s) {
+  render(s, "Zandrel_FastingCountdownWidget", ios::WidgetFamily::systemMedium);
+}
+BENCHMARK(BM_WidgetRenderFastingMedium)->Unit(benchmark::kMillisecond);
+void BM_WidgetRenderTrackerGrid(benchmark::State& s) {
+  render(s, "Prayer_Tracker_Grid_Widget", ios::WidgetFamily::systemMedium);
+}
+BENCHMARK(BM_WidgetRenderTrackerGrid)->Unit(benchmark::kMillisecond);
+void BM_WidgetRenderHijriInline(benchmark::State& s) {
+  render(s, "IslamicCalendarWidget", ios::WidgetFamily::accessoryInline);
+}
+BENCHMARK(BM_WidgetRenderHijriInline)->Unit(benchmark::kMillisecond);
+
+// --- the program, one process per request ---
+
+void BM_ProcessWidgetTimeline(benchmark::State& state) {
+  prepare();
+  bench::runProcesses(state, ZANDREL_WIDGET_EXTENSION_PROGRAM, {"timeline", "Zandrel_Widget", "systemMedium"}, nullptr);
+}
+BENCHMARK(BM_ProcessWidgetTimeline)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ProcessWidgetRender(benchmark::State& state) {
+  prepare();
+  bench::runProcesses(state, ZANDREL_WIDGET_EXTENSION_PROGRAM, {"render", "Zandrel_Widget", "accessoryCircular"},
+                      nullptr);
+}
+BENCHMARK(BM_ProcessWidgetRender)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
