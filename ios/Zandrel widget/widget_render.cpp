@@ -1,6 +1,9 @@
 #include "ios/Zandrel widget/widget_render.h"
 
+#include <algorithm>
+
 #include "core/errors.h"
+#include "ios/Shared/Style/widget_style.h"
 #include "core/json.h"
 #include "ios/Shared/Providers/current_prayer_widget_provider.h"
 #include "ios/Shared/View/effects.h"
@@ -10,7 +13,14 @@
 #include "ios/Shared/app_language.h"
 #include "ios/Zandrel widget/Providers/prayer_tracker_widget_provider.h"
 #include "ios/Zandrel widget/View/FastingCountdownWidget/fasting_widget_provider.h"
-#include "ios/Zandrel widget/View/Shared/shared_widget_views.h"
+#include "ios/Shared/WidgetViews/current_prayer_views.h"
+#include "ios/Shared/WidgetViews/shared_widget_views.h"
+#include "ios/Shared/WidgetViews/wave_widget_views.h"
+#include "ios/Zandrel widget/View/FastingCountdownWidget/fasting_widget_views.h"
+#include "ios/Zandrel widget/View/HomeScreenCountdownWidget/home_screen_countdown_views.h"
+#include "ios/Zandrel widget/View/IslamicCalendarWidget/islamic_calendar_view.h"
+#include "ios/Zandrel widget/View/PrayerTrackerWidget/prayer_tracker_views.h"
+#include "ios/Zandrel widget/View/ZandrelWidget/zandrel_widget_views.h"
 #include "ui/painting/asset_bundle.h"
 #include "ui/widgets/basic.h"
 
@@ -51,10 +61,27 @@ AnyEntry readEntry(WidgetProviderKind provider, const core::Json& json) {
   return e;
 }
 
-ui::WidgetPtr entryView(const WidgetConfiguration& config, WidgetFamily, const AnyEntry& entry) {
-  // The prayer-time widgets show the empty state for an entry without data.
-  if (entry.prayer && !entry.prayer->hasData) return EmptyWidgetView();
-  throw core::ArgumentError("the view " + config.entryView + " is not drawn yet");
+ui::WidgetPtr entryView(const WidgetConfiguration& config, const AnyEntry& entry) {
+  const auto& view = config.entryView;
+  if (entry.prayer) {
+    const auto& e = *entry.prayer;
+    if (view == "ZandrelWidgetEntryView") return ZandrelWidgetEntryView(e);
+    if (view == "WaveWidgetRouter") return WaveWidgetRouter(e, kPhoneDayWaveLead);
+    if (view == "IslamicCalendarWidgetEntryView") return IslamicCalendarWidgetEntryView(e);
+    if (view == "HomeScreenCountdownWidgetView") {
+      return e.hasData ? ui::WidgetPtr(HomeScreenCountdownWidgetView(e)) : ui::WidgetPtr(EmptyWidgetView());
+    }
+  }
+  if (entry.current) {
+    if (view == "CurrentPrayerCountdownEntryView") return CurrentPrayerCountdownEntryView(*entry.current);
+    if (view == "CurrentPrayerProgressEntryView") return CurrentPrayerProgressEntryView(*entry.current);
+  }
+  if (entry.fasting && view == "FastingCountDownWidgetView") return FastingCountDownWidgetView(*entry.fasting, 16, 5);
+  if (entry.tracker) {
+    if (view == "PrayerTrackerGridWidgetView") return PrayerTrackerGridWidgetView(*entry.tracker);
+    if (view == "PrayerTrackerStreaksWidgetEntryView") return PrayerTrackerStreaksWidgetEntryView(*entry.tracker);
+  }
+  throw core::ArgumentError("no view " + view + " for this entry");
 }
 
 }  // namespace
@@ -70,14 +97,12 @@ void registerWidgetBundle() {
   (void)once;
 }
 
-ui::Color tertiarySystemFill(view::ColorScheme scheme) {
-  // A grey of rgb(118, 118, 128) at 12 % (light) or 24 % (dark).
-  return scheme == view::ColorScheme::dark ? ui::Color(0x3D767680) : ui::Color(0x1F767680);
-}
-
 ui::WidgetPtr widgetContent(const WidgetConfiguration& config, WidgetFamily family, const core::Json& json) {
   const auto entry = readEntry(config.provider, json);
-  ui::WidgetPtr content = entryView(config, family, entry);
+  if (std::find(config.families.begin(), config.families.end(), family) == config.families.end()) {
+    throw core::ArgumentError(config.kind + " is not offered as " + std::string(rawValue(family)));
+  }
+  ui::WidgetPtr content = entryView(config, entry);
   if (config.tertiaryFillBackground) {
     content = ui::Builder([content](ui::BuildContext& context) -> ui::WidgetPtr {
       return view::containerBackground(view::ColorView(tertiarySystemFill(view::Environment::of(context).colorScheme)),

@@ -17,9 +17,6 @@ namespace ios {
 // The bundle's images (Assets/*.svg, by file name) registered with the view layer; once.
 void registerWidgetBundle();
 
-// The system's tertiary fill (the current-prayer widgets' container background).
-ui::Color tertiarySystemFill(view::ColorScheme scheme);
-
 // The content of one entry (as the providers answer it in JSON) of a configuration in a family:
 // what the system draws. core::FormatError for an entry of another shape.
 ui::WidgetPtr widgetContent(const WidgetConfiguration& config, WidgetFamily family, const core::Json& entry);

@@ -83,6 +83,10 @@ view::LinearGradientStyle nightGradient(ColorScheme s) {
       {colorOrClear("zandrelNightGradientTop", s), colorOrClear("zandrelNightGradientBottom", s)});
 }
 
+ui::Color tertiarySystemFill(ColorScheme scheme) {
+  return scheme == ColorScheme::dark ? ui::Color(0x3D767680) : ui::Color(0x1F767680);
+}
+
 ui::WidgetPtr hilalImage(std::optional<ui::Color> color) {
   return view::Image(SharedImages::hilalPng,
                      {.resizable = true, .renderingMode = view::ImageRenderingMode::templated, .color = color});

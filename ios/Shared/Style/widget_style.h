@@ -42,6 +42,10 @@ view::LinearGradientStyle dayGradient(view::ColorScheme scheme);
 view::LinearGradientStyle nightGradient(view::ColorScheme scheme);
 inline constexpr ui::Color kDayGradientBottom{0xFFE9F4FB};
 
+// The system's tertiary fill (a container background of the current-prayer widgets and the
+// circular wave): a grey of rgb(118, 118, 128) at 12 % (light) or 24 % (dark).
+ui::Color tertiarySystemFill(view::ColorScheme scheme);
+
 // The kit's images, by asset name.
 namespace SharedImages {
 inline constexpr const char* starsBackground = "starsBackground";

@@ -9,7 +9,7 @@
 
 #include "core/json.h"
 #include "ios/Shared/View/widget_root.h"
-#include "ios/Zandrel widget/View/Shared/shared_widget_views.h"
+#include "ios/Shared/WidgetViews/shared_widget_views.h"
 #include "ios/Zandrel widget/tests/widget_test_support.h"
 #include "ios/Zandrel widget/widget_render.h"
 #include "ui/testing/widget_tester.h"
