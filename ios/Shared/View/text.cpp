@@ -8,6 +8,7 @@
 
 #include "ios/Shared/View/image.h"
 #include "platform/intl.h"
+#include "ui/rendering/paragraph.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/text.h"
 
@@ -28,6 +29,71 @@ ui::TextAlign alignOf(TextAlignment a) {
   }
   return ui::TextAlign::start;
 }
+
+// A text as the platform sizes it: as many lines as its height offers (its line limit at
+// most), the last one truncated, but never less than one line: a text offered less height
+// than a line takes a line's height and overflows its frame rather than being cut.
+class RenderTextLines final : public ui::RenderProxyBox {
+ public:
+  explicit RenderTextLines(std::optional<int> lineLimit) : lineLimit_(lineLimit) {}
+  void setLineLimit(std::optional<int> l) {
+    if (l == lineLimit_) return;
+    lineLimit_ = l;
+    markNeedsLayout();
+  }
+
+ protected:
+  void performLayout() override {
+    const ui::BoxConstraints& c = constraints();
+    auto* paragraph = dynamic_cast<ui::RenderParagraph*>(child_);
+    if (!paragraph) {
+      ui::RenderProxyBox::performLayout();
+      return;
+    }
+    const ui::BoxConstraints tall{c.minWidth, c.maxWidth, 0, ui::kInfinity};
+    setLines(*paragraph, lineLimit_);
+    paragraph->layout(tall, true);
+    ui::Size s = paragraph->size();
+    if (std::isfinite(c.maxHeight) && s.height > c.maxHeight + 0.01) {
+      int fit = 0;
+      if (const auto* laid = paragraph->textPainter().paragraph()) {
+        for (const auto& line : laid->lines) {
+          if (line.top + line.height > c.maxHeight + 0.01) break;
+          ++fit;
+        }
+      }
+      fit = std::max(fit, 1);
+      if (!lineLimit_ || fit < *lineLimit_) {
+        setLines(*paragraph, fit);
+        paragraph->layout(tall, true);
+        s = paragraph->size();
+      }
+    }
+    setSize({c.constrainWidth(s.width), std::max(s.height, c.minHeight)});
+  }
+
+ private:
+  static void setLines(ui::RenderParagraph& p, std::optional<int> lines) {
+    if (p.config().maxLines == lines) return;
+    auto config = p.config();
+    config.maxLines = lines;
+    p.setConfig(std::move(config));
+  }
+  std::optional<int> lineLimit_;
+};
+
+class TextLines final : public ui::SingleChildRenderObjectWidget {
+ public:
+  TextLines(std::optional<int> lineLimit, ui::WidgetPtr child)
+      : SingleChildRenderObjectWidget(std::move(child)), lineLimit(lineLimit) {}
+  std::optional<int> lineLimit;
+  std::unique_ptr<ui::RenderObject> createRenderObject(ui::BuildContext&) const override {
+    return std::make_unique<RenderTextLines>(lineLimit);
+  }
+  void updateRenderObject(ui::BuildContext&, ui::RenderObject& ro) const override {
+    static_cast<RenderTextLines&>(ro).setLineLimit(lineLimit);
+  }
+};
 
 std::string resolvePart(const TextPart& p, const ViewEnvironment& env) {
   switch (p.kind) {
@@ -154,6 +220,7 @@ ui::WidgetPtr Text::build(ui::BuildContext& context) const {
                                      .overflow = ui::TextOverflow::ellipsis,
                                      .maxLines = lines,
                                      .redacted = env.redacted});
+  text = TextLines(lines, std::move(text));
   const double minimum = args.minimumScaleFactor.value_or(env.minimumScaleFactor.value_or(1.0));
   if (minimum < 1) text = ui::MinimumScaleFactor(minimum, std::move(text));
   if (args.semanticsLabel) {
