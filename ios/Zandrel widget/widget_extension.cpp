@@ -229,6 +229,10 @@ std::string renderWidgetRequest(const WidgetRequest& request) {
   }
   RenderSettings settings;
   if (request.mode) settings.mode = view::renderingModeFromRawValue(*request.mode);
+  // Tinted home screens came with system 18: earlier widgets have no accented look to draw.
+  if (settings.mode == view::WidgetRenderingMode::accented && request.osVersion < 18) {
+    throw core::ArgumentError("the accented mode comes with system 18 (add --os 18)");
+  }
   settings.dimmed = request.dimmed;
   settings.dark = request.dark;
   settings.redacted = request.placeholder;

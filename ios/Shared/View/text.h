@@ -5,6 +5,8 @@
 // alignment and digits of one width, each falling back to what the environment hands down.
 // Running timers show their value at the environment's moment, as the system's timer text
 // does: "20:00" under an hour, "1:05:30" from an hour on, in the locale's digits.
+// A text is sized as the platform sizes it: as many lines as the offered height holds, never
+// less than one (a text offered too little height overflows its frame instead of being cut).
 
 #include <optional>
 #include <string>

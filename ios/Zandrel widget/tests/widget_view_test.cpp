@@ -98,6 +98,11 @@ TEST_F(WidgetViewTest, TheProgramAnswersARenderWithThePicture) {
   EXPECT_NE(core::Json::parse(bad)["error"].get<std::string>().find("the entry does not fit"), std::string::npos);
   runProgram("render Zandrel_Widget systemMedium --mode sepia", &code);
   EXPECT_EQ(code, 2);
+  // A tinted home screen is a look of system 18 on.
+  runProgram("render Zandrel_Widget systemMedium --mode accented", &code);
+  EXPECT_EQ(code, 2);
+  EXPECT_TRUE(runProgram("render Zandrel_Widget systemMedium --mode accented --os 18", &code).starts_with("\x89PNG"));
+  EXPECT_EQ(code, 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -147,6 +148,50 @@ TEST_F(WidgetViewsTest, TheWaveLiesOnItsCurveAndItsEndsHoldOutOfRangeLocations) 
   ASSERT_EQ(samples.size(), 10u);
   EXPECT_EQ(samples[1], "\u0661\u0661:\u0661\u0661:\u0661\u0661");
   EXPECT_EQ(timerSizingSamples("en_US")[9], "99:99:99");
+}
+
+// An entry without times draws the bare track and the default dots, read back from the
+// pixels: a dot covers the track's side, the first (a ring) is hollow, and the track alone
+// leaves its side clear.
+TEST_F(WidgetViewsTest, WithoutTimesTheWaveDrawsTheBareTrackAndTheDefaultDots) {
+  const double W = 200, H = 80, scale = 4;
+  PrayerTimeEntry e;
+  e.date = local(2026, 6, 10, 12, 0);
+  e.hasData = true;
+  e.waveBreakpoints = defaultWaveBreakpoints();
+  auto look = env(WidgetFamily::accessoryRectangular, e.date);
+  look.displaySize = {W, H};
+  look.renderingMode = view::WidgetRenderingMode::fullColor;
+  const ui::Color red{0xFFFF0000};
+  const auto image = view::renderWidget(
+      view::Frame({.width = W, .height = H, .child = waveGraph({.entry = e, .backgroundColor = red})}),
+      {.environment = look, .scale = scale});
+  auto at = [&](ui::Offset p) { return image.pixel(int(std::lround(p.dx * scale)), int(std::lround(p.dy * scale))); };
+  auto isTrack = [&](ui::Offset p) {
+    const auto c = at(p);
+    return c.red() > 200 && c.green() < 60;
+  };
+  // A point 2.6 points off the curve: inside a dot (7 across), outside the track (2 wide).
+  auto beside = [&](double f) {
+    const auto a = wavePointAtArcFraction(f - 0.002, W, H), b = wavePointAtArcFraction(f + 0.002, W, H);
+    const double dx = b.dx - a.dx, dy = b.dy - a.dy, n = std::hypot(dx, dy);
+    const auto p = wavePointAtArcFraction(f, W, H);
+    return ui::Offset{p.dx - 2.6 * dy / n, p.dy + 2.6 * dx / n};
+  };
+  std::vector<double> locations;
+  for (const auto& b : e.waveBreakpoints) locations.push_back(b.location);
+  EXPECT_EQ(locations, (std::vector<double>{0.1, 0.45, 0.65, 0.9}));
+  for (const auto& b : e.waveBreakpoints) {
+    EXPECT_TRUE(isTrack(beside(b.location))) << "a dot at " << b.location;
+    EXPECT_EQ(isTrack(wavePointAtArcFraction(b.location, W, H)), b.isFilled) << "its centre at " << b.location;
+  }
+  EXPECT_FALSE(e.waveBreakpoints.front().isFilled);
+  for (double f : {0.3, 0.55, 0.78}) {
+    EXPECT_TRUE(isTrack(wavePointAtArcFraction(f, W, H))) << "the track at " << f;
+    EXPECT_FALSE(isTrack(beside(f))) << "no dot at " << f;
+  }
+  // No passed part: nothing is white.
+  EXPECT_NE(at(wavePointAtArcFraction(0.3, W, H)), ui::Colors::white);
 }
 
 TEST_F(WidgetViewsTest, AfterMaghribTheDayWaveTurnsToTheNightWaveAtAQuarterOfAnHour) {

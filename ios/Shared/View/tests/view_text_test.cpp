@@ -5,7 +5,9 @@
 
 #include "ios/Shared/View/environment.h"
 #include "ios/Shared/View/progress.h"
+#include "ios/Shared/View/layout.h"
 #include "ios/Shared/View/text.h"
+#include "ui/rendering/paragraph.h"
 #include "ui/rendering/transform_box.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
@@ -80,6 +82,44 @@ TEST(ViewText, ATextShrinksDownToItsMinimumScaleFactorToFit) {
   EXPECT_LT(s, 1);
   EXPECT_GE(s, 0.5);
   EXPECT_EQ(pump(20, 0.5), 0.5) << "no smaller than the minimum";
+}
+
+// The platform sizes a text by the height it is offered: as many lines as fit, the last one
+// truncated, but a whole line at least, even where the frame is shorter (it then overflows).
+TEST(ViewText, ATextTakesTheLinesItsHeightHoldsAndNeverLessThanOne) {
+  const Font font = Font::system(17);
+  const double line = [&] {
+    ui::WidgetTester t;
+    t.pumpWidget(Environment({}, ui::Directionality({.textDirection = ui::TextDirection::ltr,
+        .child = ui::Align({.child = Text(LocalizedText::verbatim("Fajr"), {.font = font})})})));
+    return t.getRect(ui::find::byType<ui::RichText>()).height();
+  }();
+  ASSERT_GT(line, 10);
+  struct Case {
+    double offered;  // in lines
+    std::optional<int> lineLimit;
+    int lines;
+  } cases[] = {
+      {0.3, {}, 1},   // too short for a line: one line all the same
+      {1.6, {}, 1},   // a line and a half: one, truncated
+      {2.2, {}, 2},
+      {9, {}, 4},     // all it needs
+      {9, 2, 2},      // its limit
+      {0.5, 3, 1},
+  };
+  for (const auto& c : cases) {
+    ui::WidgetTester t;
+    t.pumpWidget(Environment({}, ui::Directionality({.textDirection = ui::TextDirection::ltr,
+        .child = ui::Align({.alignment = ui::Alignment::topLeft(),
+            .child = Frame({.width = 90, .height = c.offered * line,
+                .child = Text(LocalizedText::verbatim("Maghrib Maghrib Maghrib Maghrib"),
+                              {.font = font, .lineLimit = c.lineLimit})})})})));
+    const auto& p = static_cast<ui::RenderParagraph&>(t.renderObject(ui::find::byType<ui::RichText>()));
+    const auto* laid = p.textPainter().paragraph();
+    ASSERT_NE(laid, nullptr);
+    EXPECT_EQ(int(laid->lines.size()), c.lines) << c.offered << " lines offered";
+    EXPECT_NEAR(p.size().height, c.lines * line, 0.5) << "its height is its lines', not the frame's";
+  }
 }
 
 }  // namespace
