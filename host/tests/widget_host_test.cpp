@@ -2,36 +2,20 @@
 // timeline from the record the app wrote, and the widget drawn without one.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "core/json.h"
+#include "host/tests/host_program.h"
 #include "platform/settings.h"
 #include "platform/user_defaults.h"
 
 namespace {
 
-struct Run {
-  int code = -1;
-  std::string out;
-};
-
-Run zandrel(const std::string& args) {
-  Run r;
-  FILE* p = popen(("'" ZANDREL_PROGRAM "' " + args + " 2>&1").c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+using host::testing::zandrel;
 
 class WidgetHostTest : public ::testing::Test {
  protected:

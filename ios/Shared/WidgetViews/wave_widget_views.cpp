@@ -180,7 +180,7 @@ ui::WidgetPtr WaveWidgetEntryView::build(ui::BuildContext& context) const {
       stack.push_back(opacity(0, Text(LocalizedText::verbatim(s), {.font = labelFont, .monospacedDigit = true})));
     }
     stack.push_back(Text(std::vector<TextPart>{TextPart::timer(target)},
-                         {.font = labelFont, .monospacedDigit = true, .alignment = TextAlignment::trailing}));
+                         {.font = labelFont, .alignment = TextAlignment::trailing, .monospacedDigit = true}));
     time = ZStack({.alignment = Alignment::trailing(), .children = std::move(stack)});
   }
   ui::WidgetPtr name = Text(prayerDisplayText(aod ? e.nextPrayer : e.currentPrayer),

@@ -11,6 +11,7 @@
 #include "ui/rendering/transform_box.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
+#include "ui/widgets/text.h"
 
 namespace ios::view {
 namespace {
