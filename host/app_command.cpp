@@ -49,7 +49,7 @@ namespace {
 constexpr const char* kAppUsage =
     "usage: zandrel app [--home DIR] [--at T] [--lat L --lon L] [--onboarded] [--lang CODE]\n"
     "                   [--link URL] [--launch-notification ID] [--background-fetch]\n"
-    "                   [--step resume|pause|link URL|screenshot]... [-o PNG] [--json]\n"
+    "                   [--step resume|pause|link URL|screenshot|watch-status KEY=VALUE]... [-o PNG] [--json]\n"
     "\n"
     "Starts the app as the phone does, headless, on the data directory (or DIR): the entry point,\n"
     "the bootstrap's tasks (each with its phase, elapsed time against its budget and late results),\n"
@@ -62,7 +62,8 @@ constexpr const char* kAppUsage =
     "  --link URL        the link that launches the app\n"
     "  --launch-notification ID  the app is launched by a tap on notification ID of the centre\n"
     "  --background-fetch  the system runs the app's background fetch once it is up\n"
-    "  --step S          after the start, in order: resume, pause, link URL, screenshot\n"
+    "  --step S          after the start, in order: resume, pause, link URL, screenshot,\n"
+    "                    watch-status KEY=VALUE (the watch changed a prayer's status: \"prayerStatusChanged\")\n"
     "  -o PNG            the picture of the screen at the end\n"
     "  --json            the report as JSON\n";
 
@@ -167,8 +168,15 @@ int appCommand(const std::vector<std::string_view>& args) {
         auto url = value();
         if (!url || url->empty()) return bad("--step link needs a URL");
         s.value = std::string(*url);
+      } else if (s.kind == "watch-status") {
+        auto kv = value();
+        int64_t status = 0;
+        size_t eq = kv ? kv->rfind('=') : std::string_view::npos;
+        if (!kv || eq == std::string_view::npos || eq == 0 || !parseInteger(kv->substr(eq + 1), status))
+          return bad("--step watch-status needs KEY=VALUE (habit,2026,3,3,Asr=1)");
+        s.value = std::string(*kv);
       } else if (s.kind != "resume" && s.kind != "pause" && s.kind != "screenshot") {
-        return bad("unknown step '" + s.kind + "' (resume, pause, link URL, screenshot)");
+        return bad("unknown step '" + s.kind + "' (resume, pause, link URL, screenshot, watch-status KEY=VALUE)");
       }
       o.steps.push_back(std::move(s));
     } else if (a == "-o" || a == "--out") {
@@ -294,6 +302,29 @@ int appCommand(const std::vector<std::string_view>& args) {
                                                                          "screenshotTaken", core::Json::object());
         runFor(loop, core::Duration::milliseconds(100));
         step["answered"] = answer.isDone() && !answer.errorOrNull();
+      } else if (s.kind == "watch-status") {
+        size_t eq = s.value.rfind('=');
+        int64_t status = 0;
+        parseInteger(std::string_view(s.value).substr(eq + 1), status);
+        auto answer = platform::ChannelRegistry::instance().invokeOnApp(
+            "com.zandrel/prayer_status", "prayerStatusChanged",
+            core::Json{{"key", s.value.substr(0, eq)}, {"value", status}});
+        runFor(loop, core::Duration::milliseconds(500));
+        step["key"] = s.value.substr(0, eq);
+        step["value"] = status;
+        if (!answer.isDone()) {
+          step["answer"] = "pending";
+        } else if (auto error = answer.errorOrNull()) {
+          try {
+            std::rethrow_exception(error);
+          } catch (const std::exception& e) {
+            step["error"] = e.what();
+          } catch (...) {
+            step["error"] = "unknown error";
+          }
+        } else {
+          step["answer"] = "ok";
+        }
       }
       runFor(loop, core::Duration::milliseconds(1500));
       report["steps"].push_back(std::move(step));

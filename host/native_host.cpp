@@ -147,6 +147,19 @@ void installNativeHost() {
                                    {{"at", core::DateTime::now().toUtc().toIso8601String()}, {"enable", args["enable"]}});
     return nullptr;
   }));
+  // The tracker's status messages to the watch: each journalled in <data>/watch/prayer-status.jsonl.
+  registry.setMethodHandler("com.zandrel/prayer_status", platform::syncHandler([](const platform::MethodCall& call) -> core::Json {
+    if (call.method() != "sendUpdateToWatch") throw platform::MissingPluginException(call.method(), "com.zandrel/prayer_status");
+    const core::Json& args = call.arguments();
+    if (!args.is_object() || !args.contains("key") || !args["key"].is_string() || !args.contains("value") ||
+        !args["value"].is_number_integer())
+      throw platform::PlatformException("bad_arguments", "sendUpdateToWatch needs {\"key\": text, \"value\": integer}");
+    platform::JsonLinesLog::append("watch", "prayer-status",
+                                   {{"at", core::DateTime::now().toUtc().toIso8601String()}, {"key", args["key"]},
+                                    {"value", args["value"]}});
+    platform::WatchState::recordUpdateSent();
+    return nullptr;
+  }));
   registry.setMethodHandler("com.tessarin.tessarin/watch", platform::syncHandler([](const platform::MethodCall& call) -> core::Json {
     if (call.method() == "sendUpdateToWatch") {
       platform::WatchState::recordUpdateSent();

@@ -34,11 +34,47 @@ std::string describeDeepLinkForLog(std::string_view url) {
   return "scheme=" + (u->scheme.empty() ? std::string("unknown") : u->scheme) + ",target=" + u->target().value_or("none");
 }
 
+namespace {
+
+// "T10:30", " 10:30:15.250Z", "T23:00:00+03:00": the time part a date-time may follow its date
+// with. Only the written date counts: a zone moves no day.
+bool isIsoTimeOfDay(std::string_view t) {
+  if (t.size() < 6 || (t[0] != 'T' && t[0] != ' ')) return false;
+  auto digits = [&](size_t at, size_t n) {
+    if (at + n > t.size()) return false;
+    for (size_t i = at; i < at + n; ++i) {
+      if (t[i] < '0' || t[i] > '9') return false;
+    }
+    return true;
+  };
+  if (!digits(1, 2) || t[3] != ':' || !digits(4, 2)) return false;
+  size_t i = 6;
+  if (i < t.size() && t[i] == ':') {
+    if (!digits(i + 1, 2)) return false;
+    i += 3;
+    if (i < t.size() && (t[i] == '.' || t[i] == ',')) {
+      size_t start = ++i;
+      while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+      if (i == start) return false;
+    }
+  }
+  if (i == t.size()) return true;
+  if (t[i] == 'Z' || t[i] == 'z') return i + 1 == t.size();
+  if (t[i] != '+' && t[i] != '-') return false;
+  if (!digits(i + 1, 2)) return false;
+  size_t rest = i + 3;
+  if (rest == t.size()) return true;
+  if (t[rest] == ':') ++rest;
+  return digits(rest, 2) && rest + 2 == t.size();
+}
+
+}  // namespace
+
 std::optional<int64_t> trackerLinkDayOffset(const LinkUri& uri, core::DateTime now) {
   if (auto day = uri.queryValue("day")) {
     const std::string& d = *day;
     int64_t y = 0, m = 0, dd = 0;
-    if (d.size() == 10 && d[4] == '-' && d[7] == '-' && parseWholeInt(std::string_view(d).substr(0, 4), y) &&
+    if ((d.size() == 10 || (d.size() > 10 && isIsoTimeOfDay(std::string_view(d).substr(10)))) && d[4] == '-' && d[7] == '-' && parseWholeInt(std::string_view(d).substr(0, 4), y) &&
         parseWholeInt(std::string_view(d).substr(5, 2), m) && parseWholeInt(std::string_view(d).substr(8, 2), dd) &&
         m >= 1 && m <= 12 && dd >= 1 && dd <= core::civil::daysInMonth(y, int(m))) {
       core::DateTime local = now.toLocal();

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "core/civil.h"
+#include "core/errors.h"
 #include "tessarin/models/prayer_tracking.h"
 #include "tessarin/utils/text.h"
 
@@ -26,6 +28,12 @@ std::optional<ParsedPrayerStatusKey> build(std::string_view prayer, std::string_
   }
 }
 
+int64_t dateNumber(std::string_view part, const char* name) {
+  int64_t n;
+  if (!parseInt64(part, n)) throw core::FormatError(std::string("Invalid ") + name + ": " + std::string(part));
+  return n;
+}
+
 }  // namespace
 
 std::string ParsedPrayerStatusKey::toHabitKey() const {
@@ -45,6 +53,19 @@ std::optional<ParsedPrayerStatusKey> parsePrayerStatusKey(std::string_view key) 
 std::string normalizePrayerStatusKeyToHabit(std::string_view key) {
   auto parsed = parsePrayerStatusKey(key);
   return parsed ? parsed->toHabitKey() : std::string(key);
+}
+
+std::optional<HabitKeySlot> readHabitKeySlot(std::string_view key) {
+  auto parts = splitText(key, ',');
+  if (parts.size() < 5 || parts[0] != "habit") return std::nullopt;
+  int64_t year = dateNumber(parts[1], "year");
+  int64_t month = dateNumber(parts[2], "month");
+  int64_t day = dateNumber(parts[3], "day");
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > core::civil::daysInMonth(year, int(month))) {
+    throw core::FormatError("Invalid date: " + std::string(parts[1]) + "-" + std::string(parts[2]) + "-" +
+                            std::string(parts[3]));
+  }
+  return HabitKeySlot{core::DateTime::local(year, month, day), prayerNameFromString(parts[4])};
 }
 
 }  // namespace tessarin

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/date_time.h"
+#include "tessarin/models/prayer_tracking.h"
 
 namespace tessarin {
 
@@ -24,5 +25,15 @@ struct ParsedPrayerStatusKey {
 std::optional<ParsedPrayerStatusKey> parsePrayerStatusKey(std::string_view key);
 // The habit key of the parsed key, or the key unchanged when it does not parse.
 std::string normalizePrayerStatusKeyToHabit(std::string_view key);
+
+// The slot a habit key names, read strictly, for the writers of a status.
+struct HabitKeySlot {
+  core::DateTime date;  // local midnight
+  PrayerName prayer;
+};
+// Nothing when the key has fewer than five comma-separated parts or does not start with
+// "habit"; core::FormatError for a date part that is no number or no real date (day 32 is not
+// rolled into the next month), core::ArgumentError for a prayer other than the five.
+std::optional<HabitKeySlot> readHabitKeySlot(std::string_view key);
 
 }  // namespace tessarin

@@ -10,6 +10,7 @@
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/repositories/tracker_repository_provider.h"
 #include "tessarin/utils/day_key_helper.h"
+#include "tessarin/utils/prayer_status_key_parser.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "ui/controls/snack_bar.h"
 #include "ui/widgets/provider.h"
@@ -26,24 +27,6 @@ MenstruationManager::WidgetRefresh& widgetRefresh() {
 
 // (current year − 2021) × 365: the default window's length in days.
 int64_t defaultWindowDays() { return (core::DateTime::now().year() - 2021) * 365; }
-
-std::vector<std::string> split(const std::string& text, char sep) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  for (;;) {
-    size_t at = text.find(sep, start);
-    parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
-    if (at == std::string::npos) break;
-    start = at + 1;
-  }
-  return parts;
-}
-
-int64_t dateNumber(const std::string& part, const char* name) {
-  int64_t n;
-  if (!parseInt64(part, n)) throw core::FormatError(std::string("Invalid ") + name + ": " + part);
-  return n;
-}
 
 }  // namespace
 
@@ -136,22 +119,14 @@ runtime::Future<std::vector<std::string>> MenstruationManager::getMenstruationPr
 }
 
 runtime::Future<bool> MenstruationManager::markPrayerExcusedFromKey(std::string key, TrackerRepository* repository) {
-  auto parts = split(key, ',');
-  if (parts.size() < 5 || parts[0] != "habit") {
-    ZandrelLogger::error("Invalid prayer string format: " + key);
-    co_return false;
-  }
   try {
-    int64_t year = dateNumber(parts[1], "year");
-    int64_t month = dateNumber(parts[2], "month");
-    int64_t day = dateNumber(parts[3], "day");
-    // A real date only: "day 32 of January" is refused, not rolled into February.
-    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > core::civil::daysInMonth(year, int(month))) {
-      throw core::FormatError("Invalid date: " + parts[1] + "-" + parts[2] + "-" + parts[3]);
+    auto slot = readHabitKeySlot(key);
+    if (!slot) {
+      ZandrelLogger::error("Invalid prayer string format: " + key);
+      co_return false;
     }
-    PrayerName prayer = prayerNameFromString(parts[4]);
     auto& store = repository ? *repository : TrackerRepositoryProvider::instance();
-    auto marking = store.setPrayerExcusedForMenstruation(core::DateTime::local(year, month, day), prayer);
+    auto marking = store.setPrayerExcusedForMenstruation(slot->date, slot->prayer);
     co_await marking;
     co_return true;
   } catch (...) {

@@ -20,6 +20,8 @@
 #include "tessarin/backend/prayer/mirvex_engine_options.h"
 #include "tessarin/backend/prayer/umm_al_qura_ramadan.h"
 #include "tessarin/models/ios_widget_data.h"
+#include "tessarin/repositories/tracker_repository_provider.h"
+#include "tessarin/utils/prayer_status_key_parser.h"
 #include "tessarin/utils/zandrel_logger.h"
 
 namespace tessarin {
@@ -1265,6 +1267,28 @@ void PrayerTimeManager::followStoreHolder(OfficialTimesStoreHolder& holder) {
     holder_ = &holder;
     holderListener_ = id;
   }
+}
+
+runtime::Future<bool> PrayerTimeManager::updatePrayerStatusFromKey(std::string key, int64_t status,
+                                                                 TrackerRepository* repository) {
+  try {
+    auto slot = readHabitKeySlot(key);
+    if (!slot) {
+      ZandrelLogger::error("Invalid prayer string format: " + key);
+      co_return false;
+    }
+    // The stores refuse such a status without failing; the caller must not take it as stored.
+    if (status < 0 || status > 3) throw core::ArgumentError("Invalid prayer status", "status", std::to_string(status));
+    auto& store = repository ? *repository : TrackerRepositoryProvider::instance();
+    auto writing = store.setPrayerStatus(slot->date, slot->prayer, status, PrayerSource::ui);
+    co_await writing;
+    co_return true;
+  } catch (const std::exception& e) {
+    ZandrelLogger::error("Failed to update prayer status for " + key + ": " + e.what());
+  } catch (...) {
+    ZandrelLogger::error("Failed to update prayer status for " + key + ": unknown error");
+  }
+  co_return false;
 }
 
 }  // namespace tessarin

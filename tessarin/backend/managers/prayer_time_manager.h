@@ -100,6 +100,7 @@ struct PrayerTimeManagerSettings {
 };
 
 class PrayerTimeManager;
+class TrackerRepository;
 
 // What the GPS refresh needs of the location layer. Without one (the default) the refresh finds
 // no permission and changes nothing.
@@ -263,6 +264,12 @@ class PrayerTimeManager : public runtime::ChangeNotifier, public PrayerDayReader
   core::DateTime getPrayerTime(PrayerTime p, core::Duration offset = {}) const;
   core::DateTime getPrayerTimeByDateTime(PrayerTime p) const { return getPrayerTime(p); }
   core::DateTime getPrayerTimeWithoutSunrise(int index, core::Duration offset = {}) const;
+  // Writes `status` for the slot of a habit key ("habit,<y>,<m>,<d>,<Prayer>") through the
+  // tracker repository (source ui; the app's one by default). True when it was stored (a dual
+  // write counts once its preference half is); false, logged and never thrown, for a key that
+  // does not read as a real day's prayer, a status outside 0-3 or a failed write.
+  runtime::Future<bool> updatePrayerStatusFromKey(std::string key, int64_t status,
+                                                  TrackerRepository* repository = nullptr);
   core::ZonedDateTime getPrayerTimeWithExtra(int index, core::Duration offset) const override;
   mirvex::Prayer getCurrentPrayer() const;
   int getCurrentPrayerIndex() const;

@@ -79,14 +79,34 @@ std::string TextFormatter::getDayOfMonthSuffix(int day) {
   }
 }
 
+std::string TextFormatter::ordinalAge(int64_t n) {
+  std::string digits = std::to_string(n);
+  if (n == 11 || n == 12 || n == 13) return digits + "th";
+  switch (((n % 10) + 10) % 10) {
+    case 1: return digits + "st";
+    case 2: return digits + "nd";
+    case 3: return digits + "rd";
+    default: return digits + "th";
+  }
+}
+
 std::string TextFormatter::getDateFormatted(const core::DateTime& date, const std::string& locale) {
-  std::string language = locale.substr(0, locale.find_first_of("_-"));
+  std::string language = locale.substr(0, locale.find_first_of("-_"));
   if (language == "en") {
-    auto weekday = platform::DateFormat::pattern("EEEE", "en").format(date);
-    auto month = platform::DateFormat::pattern("MMMM", "en").format(date);
-    return weekday + " " + std::to_string(date.day()) + getDayOfMonthSuffix(date.day()) + " " + month;
+    core::DateTime local = date.toLocal();
+    return platform::DateFormat::pattern("EEEE", "en").format(local) + " " + ordinalAge(local.day()) + " " +
+           platform::DateFormat::pattern("MMMM", "en").format(local);
   }
   return platform::DateFormat::skeleton("MMMMEEEEd", locale, FormattingLocale::digitsFor(locale)).format(date);
+}
+
+std::string TextFormatter::getDateFormattedWithDuration(const core::DateTime& now, int64_t page,
+                                                        const std::string& locale) {
+  return getDateFormatted(calendarDateForPage(page, now, AdditionalPrayersService::calendarStartIndex()), locale);
+}
+
+core::DateTime TextFormatter::getCurrentDateTime(int64_t page, const core::DateTime& now) {
+  return now + core::Duration::hours(24 * (page - AdditionalPrayersService::calendarStartIndex()));
 }
 
 std::string ampersandForAnd(const std::string& name) {

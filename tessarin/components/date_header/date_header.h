@@ -26,9 +26,14 @@ bool fajrThemeShown(ui::BuildContext& context, bool followsFajrTheme = true);
 struct TextFormatter {
   // "st", "nd", "rd" or "th"; a day outside 1-31 throws core::ArgumentError("Invalid day of month").
   static std::string getDayOfMonthSuffix(int day);
-  // The long date: in English "Tuesday 17th February"; in another language its own month,
-  // weekday and day form ("MMMMEEEEd"), with the digits its formatter uses.
+  // n with its English ordinal suffix: 11, 12, 13 "th"; else by the last digit ("21st", "22nd").
+  static std::string ordinalAge(int64_t n);
+  // The tracker's date line: "Monday 3rd March" in English, else the locale's "MMMMEEEEd".
   static std::string getDateFormatted(const core::DateTime& date, const std::string& locale);
+  // getDateFormatted of the page's calendar day (today moved by page − today's page days).
+  static std::string getDateFormattedWithDuration(const core::DateTime& now, int64_t page, const std::string& locale);
+  // A moment rather than a day: `now` moved by (page − today's page) × 24 elapsed hours.
+  static core::DateTime getCurrentDateTime(int64_t page, const core::DateTime& now);
 };
 
 // "and" as a whole word (case-sensitive) becomes "&".

@@ -129,7 +129,7 @@ TEST_F(SlotTest, TouchTable) {
 }
 
 TEST_F(SlotTest, StateMachineTable) {
-  using S = slot::PrayerStatus;
+  using S = tracker_slot::PrayerStatus;
   using I = InteractionType;
   struct Row {
     S current;
@@ -150,9 +150,9 @@ TEST_F(SlotTest, StateMachineTable) {
   };
   PrayerStateMachine m;
   for (const auto& r : rows) EXPECT_EQ(m.getNextState(r.current, r.interaction, r.done), r.want);
-  EXPECT_EQ(slot::fromInt(3), S::unticked);
-  EXPECT_EQ(slot::fromInt(-1), S::unticked);
-  EXPECT_EQ(slot::fromInt(2), S::late);
+  EXPECT_EQ(tracker_slot::fromInt(3), S::unticked);
+  EXPECT_EQ(tracker_slot::fromInt(-1), S::unticked);
+  EXPECT_EQ(tracker_slot::fromInt(2), S::late);
   EXPECT_EQ(toString(I::holdCancelled), "InteractionType.holdCancelled");
   EXPECT_EQ(toString(Availability::loading), "Availability.loading");
   EXPECT_EQ(toString(ZandrelLottiePlayback::once), "ZandrelLottiePlayback.once");

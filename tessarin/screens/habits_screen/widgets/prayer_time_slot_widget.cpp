@@ -36,15 +36,15 @@ std::string toString(InteractionType type) {
   return "InteractionType.tap";
 }
 
-slot::PrayerStatus slot::fromInt(int64_t status) {
+tracker_slot::PrayerStatus tracker_slot::fromInt(int64_t status) {
   if (status == 1) return PrayerStatus::completed;
   if (status == 2) return PrayerStatus::late;
   return PrayerStatus::unticked;
 }
 
-PrayerTransition PrayerStateMachine::getNextState(slot::PrayerStatus current, InteractionType interaction,
+PrayerTransition PrayerStateMachine::getNextState(tracker_slot::PrayerStatus current, InteractionType interaction,
                                                   bool animationCompleted) const {
-  using S = slot::PrayerStatus;
+  using S = tracker_slot::PrayerStatus;
   using I = InteractionType;
   bool tap = interaction == I::tap;
   switch (current) {
@@ -181,9 +181,9 @@ void PrayerTimeSlotWidgetState::onHoldCompleted() {
   holdCompleted_ = true;
   int64_t elapsed = pressStartMicros_ ? (core::nowMicros() - *pressStartMicros_) / 1000 : animationDurationMs_;
   debugLog(fmt::format("📊 [INTERACTION] Detected: hold (duration: {}ms, animation completed)", elapsed));
-  PrayerTransition t = stateMachine_.getNextState(slot::fromInt(widget().args.status), InteractionType::hold, true);
+  PrayerTransition t = stateMachine_.getNextState(tracker_slot::fromInt(widget().args.status), InteractionType::hold, true);
   stopContinuousHaptic();
-  bool completes = t.to == slot::PrayerStatus::completed && t.applies();
+  bool completes = t.to == tracker_slot::PrayerStatus::completed && t.applies();
   if (completes && vibrateEnabled()) {
     platform::Haptics::instance().heavyImpact();
     if (HapticExperimentManager::instance().doubleTapAtEnd()) {
@@ -214,17 +214,17 @@ void PrayerTimeSlotWidgetState::stopHold(bool completed) {
 void PrayerTimeSlotWidgetState::apply(const PrayerTransition& t, InteractionType interaction, bool vibrate) {
   const auto& w = widget().args;
   switch (t.to) {
-    case slot::PrayerStatus::completed:
+    case tracker_slot::PrayerStatus::completed:
       if (vibrate) platform::Haptics::instance().heavyImpact();
       debugLog("✅ [HAPTIC] Heavy impact for tap - marking prayer as completed");
       if (w.onCompleted) w.onCompleted(interaction);
       break;
-    case slot::PrayerStatus::late:
+    case tracker_slot::PrayerStatus::late:
       if (vibrate) platform::Haptics::instance().mediumImpact();
       debugLog("📳 [HAPTIC] Medium impact for tap - marking prayer as late");
       if (w.onMarkedLate) w.onMarkedLate(interaction);
       break;
-    case slot::PrayerStatus::unticked:
+    case tracker_slot::PrayerStatus::unticked:
       debugLog("🔄 [PRAYER] Unmarking prayer (tap from late to unticked)");
       if (w.onUnticked) w.onUnticked(interaction);
       break;
@@ -239,7 +239,7 @@ void PrayerTimeSlotWidgetState::handlePressEnd() {
     if (w.onCompleted) w.onCompleted(InteractionType::menstruationMode);
     return;
   }
-  slot::PrayerStatus current = slot::fromInt(w.status);
+  tracker_slot::PrayerStatus current = tracker_slot::fromInt(w.status);
   bool vibrate = vibrateEnabled();
   if (isHolding_) {
     int64_t elapsed = pressStartMicros_ ? (core::nowMicros() - *pressStartMicros_) / 1000 : 0;

@@ -26,7 +26,7 @@ std::string_view interactionName(InteractionType type);
 // "InteractionType.<value>".
 std::string toString(InteractionType type);
 
-namespace slot {
+namespace tracker_slot {
 
 // The slot's three-valued status (the stored status has a fourth, excused, which enters the
 // state machine as unticked).
@@ -34,11 +34,11 @@ enum class PrayerStatus { unticked, completed, late };
 // 1 completed, 2 late, anything else unticked.
 PrayerStatus fromInt(int64_t status);
 
-}  // namespace slot
+}  // namespace tracker_slot
 
 struct PrayerTransition {
-  slot::PrayerStatus from;
-  slot::PrayerStatus to;
+  tracker_slot::PrayerStatus from;
+  tracker_slot::PrayerStatus to;
   InteractionType interaction;
   bool isValid;
   // Applied only when it changes the status and is valid.
@@ -49,7 +49,7 @@ struct PrayerTransition {
 // The fixed decision table of a slot.
 class PrayerStateMachine {
  public:
-  PrayerTransition getNextState(slot::PrayerStatus current, InteractionType interaction,
+  PrayerTransition getNextState(tracker_slot::PrayerStatus current, InteractionType interaction,
                                 bool animationCompleted) const;
 };
 
