@@ -9,12 +9,14 @@
 #include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/backend/managers/qibla_manager.h"
+#include "tessarin/components/settings/settings_sheet_wiring.h"
 #include "tessarin/screens/main_scaffold/main_scaffold.h"
 #include "tessarin/screens/prayers_screen/prayer_screen.h"
 #include "tessarin/screens/prayers_screen/prayer_screen_services.h"
 #include "tessarin/screens/qibla_screen/qibla_app_bindings.h"
 #include "tessarin/screens/ramadan_screen/ramadan_screen.h"
 #include "tessarin/screens/qibla_screen/qibla_screen.h"
+#include "tessarin/services/qibla_diagnostics_service.h"
 #include "tessarin/services/qibla_position_source.h"
 #include "tessarin/services/qibla_sensor_service.h"
 #include "tessarin/utils/compass_manager.h"
@@ -38,6 +40,7 @@ ui::WidgetPtr qiblaTab(ui::BuildContext& context) {
                      ui::Provider<QiblaScreenHooks>({.create = [prayers](ui::BuildContext& c) {
                        auto hooks = makeQiblaScreenHooks(*prayers, ui::maybeRead<ShareManager>(c));
                        hooks->manualCalibrationAllowed = [] { return manualCalibrationAllowed(); };
+                       addSettingsSheets(*hooks);
                        return hooks;
                      }})},
        .child = InterfaceOrientationLock(QiblaScreen())});
@@ -91,10 +94,13 @@ std::shared_ptr<QiblaViewModel> createQiblaViewModel(const AppData& record) {
       return false;
     }
   };
-  return std::make_shared<QiblaViewModel>(CompassManager{}, platform::SharedPrefs::instance(),
-                                          std::make_shared<QiblaManager>(direction),
-                                          std::make_shared<NativeQiblaSensorService>(),
-                                          std::make_shared<GeolocationQiblaPositionSource>(), std::move(options));
+  auto viewModel = std::make_shared<QiblaViewModel>(CompassManager{}, platform::SharedPrefs::instance(),
+                                                    std::make_shared<QiblaManager>(direction),
+                                                    std::make_shared<NativeQiblaSensorService>(),
+                                                    std::make_shared<GeolocationQiblaPositionSource>(), std::move(options));
+  // Every support report built from now on carries this compass's section.
+  installQiblaSupportSection(viewModel);
+  return viewModel;
 }
 
 }  // namespace tessarin

@@ -22,7 +22,8 @@ ui::WidgetPtr appTabPage(ZandrelTab tab, ui::BuildContext& context);
 void installAppTabPages(MainScaffoldHooks& hooks);
 
 // The Qibla view model of the providers: the bearing of the record's place (0 without one),
-// the sensors on the host's compass channels, positions from the app's geolocation.
+// the sensors on the host's compass channels, positions from the app's geolocation; the
+// support report's "qibla" section reads it from then on.
 std::shared_ptr<QiblaViewModel> createQiblaViewModel(const AppData& record);
 
 }  // namespace tessarin

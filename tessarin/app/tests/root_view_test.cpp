@@ -38,6 +38,8 @@
 #include "tessarin/screens/prayers_screen/prayer_screen.h"
 #include "tessarin/screens/qibla_screen/qibla_screen.h"
 #include "tessarin/services/prayer_la_nudge/prayer_la_nudge_service.h"
+#include "tessarin/services/qibla_diagnostics_service.h"
+#include "tessarin/services/support/full_support_diagnostics.h"
 #include "tessarin/services/ramadan_live_activity/ramadan_live_activity_service.h"
 #include "tessarin/screens/ramadan_screen/ramadan_screen.h"
 #include "ui/widgets/scroll_position.h"
@@ -101,6 +103,7 @@ class RootViewTest : public ::testing::Test {
     platform::BackgroundFetch::resetForTesting();
     platform::BackgroundLocation::resetForTesting();
     MainScaffoldHooks::shared() = std::make_shared<MainScaffoldHooks>();
+    SupportSectionRegistry::resetForTesting();
     currentTabIndex() = 0;
   }
 
@@ -313,6 +316,10 @@ TEST_F(RootViewTest, ThePrayersAndQiblaTabsAreTheirScreens) {
   EXPECT_NEAR(vm.qiblaManager().qiblaDirection(), 119.0, 0.1);  // London
   EXPECT_TRUE(vm.compassStreamActive());
   EXPECT_NEAR(vm.heading(), 119, 1e-9);
+  // The tab opens the settings' location sheets, and support reports carry its compass.
+  auto& hooksOfTab = ui::read<QiblaScreenHooks>(tester->element(ui::find::byType<QiblaScreen>()));
+  EXPECT_TRUE(hooksOfTab.showNoPermissionSheet && hooksOfTab.showAutoPilotSheet && hooksOfTab.showAlwaysOnLocationInfo);
+  EXPECT_NE(dynamic_cast<QiblaDiagnosticsAdapter*>(SupportSectionRegistry::qiblaSection().get()), nullptr);
   tester->pumpWidget(ui::SizedBox({}));
   tester->loop().runUntilIdle();
   EXPECT_FALSE(compass.isListening()) << "the streams end with the tab";
