@@ -49,10 +49,7 @@ constexpr const char* kUsage =
     "  --motion JSON         the motion reading, one line as in motion.jsonl\n"
     "  --lat LAT --lon LON   where the device is (not stored)\n";
 
-int bad(const std::string& message) {
-  std::fprintf(stderr, "zandrel qibla: %s\n", message.c_str());
-  return 2;
-}
+int bad(const std::string& message) { return refuse("qibla", message); }
 
 struct Options {
   bool json = false, precise = false;
@@ -134,15 +131,8 @@ int run(const Options& o) {
 }  // namespace
 
 int qiblaCommand(const std::vector<std::string_view>& args) {
-  if (args.empty()) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
+  if (auto done = usageOrHelp(args, kUsage)) return *done;
   std::string verb(args[0]);
-  if (verb == "--help" || verb == "-h" || verb == "help") {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
   if (verb != "diagnostics") return bad("unknown subcommand '" + verb + "' (qibla --help)");
   Options o;
   bool text = false;
@@ -163,20 +153,18 @@ int qiblaCommand(const std::vector<std::string_view>& args) {
       o.precise = true;
     } else if (a == "--no-true-heading") {
       o.trueHeading = false;
-    } else if (a == "--heading" || a == "--magnetic-heading" || a == "--lat" || a == "--lon" || a == "--accuracy") {
+    } else if (a == "--lat" || a == "--lon") {
+      double v = 0;
+      std::optional<std::string_view> value;
+      if (i + 1 < args.size()) value = args[++i];
+      if (auto why = readCoordinate(a, value, v)) return bad(*why);
+      (a == "--lat" ? o.lat : o.lon) = v;
+    } else if (a == "--heading" || a == "--magnetic-heading" || a == "--accuracy") {
       std::optional<double> v;
       if (!number(i, v)) return bad(std::string(a) + " needs a number");
       if (a == "--heading") o.heading = v;
       if (a == "--magnetic-heading") o.magnetic = v;
       if (a == "--accuracy") o.accuracy = *v;
-      if (a == "--lat") {
-        if (*v < -90 || *v > 90) return bad("--lat must lie from -90 to 90");
-        o.lat = v;
-      }
-      if (a == "--lon") {
-        if (*v < -180 || *v > 180) return bad("--lon must lie from -180 to 180");
-        o.lon = v;
-      }
     } else if (a == "--motion") {
       if (i + 1 >= args.size()) return bad("--motion needs a JSON object");
       try {
@@ -194,7 +182,7 @@ int qiblaCommand(const std::vector<std::string_view>& args) {
   try {
     return run(o);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "zandrel qibla: %s\n", e.what());
+    refuse("qibla", e.what());
     return 1;
   }
 }

@@ -6,10 +6,10 @@
 #include "runtime/future_utils.h"
 #include "tessarin/backend/managers/haptic_experiment_manager.h"
 #include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/widgets/grid_glyph_painter.h"
 #include "ui/animation/curves.h"
 #include "ui/controls/controls.h"
 #include "ui/painting/decoration.h"
-#include "ui/rendering/custom_painter.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"
 #include "ui/widgets/text.h"
@@ -22,23 +22,16 @@ using namespace haptic_tuning_style;
 namespace {
 
 // Each glyph on a 24-unit grid, stroked 2 units wide.
-class GlyphPainter final : public ui::CustomPainter {
+class GlyphPainter final : public GridGlyphPainter<HapticGlyph> {
  public:
-  GlyphPainter(HapticGlyph glyph, ui::Color color) : glyph_(glyph), color_(color) {}
+  using GridGlyphPainter::GridGlyphPainter;
 
-  void paint(ui::Canvas& canvas, ui::Size size) const override {
-    canvas.save();
-    canvas.scale(size.width / 24, size.height / 24);
-    ui::Paint line = ui::Paint::stroke(color_, 2);
-    line.strokeCap = ui::StrokeCap::round;
-    line.strokeJoin = ui::StrokeJoin::round;
-    ui::Paint fill = ui::Paint::fill(color_);
-    auto polyline = [&](std::vector<ui::Offset> points, bool close = false) {
-      ui::Path p;
-      p.addPolygon(points, close);
-      canvas.drawPath(p, line);
-    };
-    switch (glyph_) {
+ protected:
+  void draw(HapticGlyph glyph, const GridGlyphPen& pen) const override {
+    ui::Canvas& canvas = pen.canvas;
+    const ui::Paint &line = pen.line, &fill = pen.fill;
+    auto polyline = [&](std::vector<ui::Offset> points, bool close = false) { pen.polyline(std::move(points), close); };
+    switch (glyph) {
       case HapticGlyph::touch:  // a fingertip in a ring of touch
         canvas.drawCircle({12, 9}, 6, line);
         canvas.drawCircle({12, 9}, 2, fill);
@@ -100,16 +93,7 @@ class GlyphPainter final : public ui::CustomPainter {
         polyline({{6, 12.5}, {10, 16.5}, {18, 8}});
         break;
     }
-    canvas.restore();
   }
-  bool shouldRepaint(const ui::CustomPainter& old) const override {
-    auto* o = dynamic_cast<const GlyphPainter*>(&old);
-    return !o || o->glyph_ != glyph_ || o->color_ != color_;
-  }
-
- private:
-  HapticGlyph glyph_;
-  ui::Color color_;
 };
 
 ui::BoxDecoration card(bool outlined) {

@@ -5,6 +5,7 @@
 
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/zandrel_colors.h"
+#include "tessarin/widgets/grid_glyph_painter.h"
 #include "ui/controls/expansion_tile.h"
 #include "ui/controls/selectable_text.h"
 #include "ui/painting/canvas.h"
@@ -26,26 +27,19 @@ ui::TextStyle style(ui::Color color, double size, ui::FontWeight weight = ui::Fo
   return ui::TextStyle{.color = color, .fontSize = size, .fontWeight = weight, .height = height, .fontFamily = "Poppins"};
 }
 
-class GlyphPainter final : public ui::CustomPainter {
+class GlyphPainter final : public GridGlyphPainter<QiblaDiagnosticsGlyph> {
  public:
-  GlyphPainter(QiblaDiagnosticsGlyph glyph, ui::Color color) : glyph_(glyph), color_(color) {}
+  using GridGlyphPainter::GridGlyphPainter;
 
-  void paint(ui::Canvas& canvas, ui::Size size) const override {
-    canvas.save();
-    canvas.scale(size.width / 24, size.height / 24);
-    ui::Paint line = ui::Paint::stroke(color_, 2);
-    line.strokeCap = ui::StrokeCap::round;
-    line.strokeJoin = ui::StrokeJoin::round;
-    ui::Paint fill = ui::Paint::fill(color_);
-    auto polyline = [&](std::vector<ui::Offset> points, bool close = false) {
-      ui::Path p;
-      p.addPolygon(points, close);
-      canvas.drawPath(p, line);
-    };
+ protected:
+  void draw(QiblaDiagnosticsGlyph glyph, const GridGlyphPen& pen) const override {
+    ui::Canvas& canvas = pen.canvas;
+    const ui::Paint &line = pen.line, &fill = pen.fill;
+    auto polyline = [&](std::vector<ui::Offset> points, bool close = false) { pen.polyline(std::move(points), close); };
     auto roundRect = [&](double l, double t, double w, double h, double r) {
       canvas.drawRRect(ui::RRect::fromRectAndRadius(ui::Rect::fromLTWH(l, t, w, h), ui::Radius::circular(r)), line);
     };
-    switch (glyph_) {
+    switch (glyph) {
       case QiblaDiagnosticsGlyph::bugReport:  // a beetle: body, head, six legs
         roundRect(7.5, 8, 9, 12, 4.5);
         polyline({{9, 8}, {10, 5.5}, {14, 5.5}, {15, 8}});
@@ -116,16 +110,7 @@ class GlyphPainter final : public ui::CustomPainter {
         polyline({{8.5, 6.5}, {12, 3}, {15.5, 6.5}});
         break;
     }
-    canvas.restore();
   }
-  bool shouldRepaint(const ui::CustomPainter& old) const override {
-    auto* o = dynamic_cast<const GlyphPainter*>(&old);
-    return !o || o->glyph_ != glyph_ || o->color_ != color_;
-  }
-
- private:
-  QiblaDiagnosticsGlyph glyph_;
-  ui::Color color_;
 };
 
 QiblaDiagnosticsGlyph severityGlyph(QiblaDiagnosticsSeverity s) {

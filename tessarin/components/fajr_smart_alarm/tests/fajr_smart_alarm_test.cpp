@@ -116,36 +116,21 @@ TEST(FajrAlarmSliderGeometry, LabelsAndBubbleStayInside) {
 
 // --- the sheet ---
 
-class FajrSmartAlarmSheetTest : public ::testing::Test {
+class FajrSmartAlarmSheetTest : public sheet_testing::SheetTest {
  protected:
-  platform::testing::ScopedDataDir dataDir;
-  std::unique_ptr<ui::WidgetTester> tester;
-  std::unique_ptr<platform::LocationHost> location;
-  std::unique_ptr<platform::PermissionHost> permissions;
   std::unique_ptr<platform::AlarmCentre> alarms;
-  std::unique_ptr<SettingsSheetFixture> fixture;
   std::shared_ptr<AppLocalizations> l = en();
   bool failNotifications = false;
 
-  void SetUp() override { sheet_testing::start(); }
   void TearDown() override {
-    sheet_testing::unmount(tester.get());
-    fixture.reset();
+    takeDown();
     alarms.reset();
-    permissions.reset();
-    location.reset();
-    tester.reset();
-    sheet_testing::finish();
+    SheetTest::TearDown();
   }
 
   // The sheet over the fixture's page in Makkah at `at` (local).
   void mount(DateTime at, std::string authorization = "authorized", bool available = true) {
-    tester = std::make_unique<ui::WidgetTester>();
-    tester->setSurfaceSize({393, 852});
-    tester->loop().setWallClock(at);
-    location = std::make_unique<platform::LocationHost>();
-    permissions = std::make_unique<platform::PermissionHost>(location.get());
-    permissions->setNotificationStatus(platform::PermissionStatus::granted);
+    startTester(at);
     alarms = std::make_unique<platform::AlarmCentre>();
     alarms->install();
     alarms->setAvailable(available);
@@ -157,15 +142,11 @@ class FajrSmartAlarmSheetTest : public ::testing::Test {
           if (c.method().find("ending") != std::string::npos) return core::Json::array();
           return core::Json();
         }));
-    fixture = std::make_unique<SettingsSheetFixture>(SettingsViewOptions{});
-    tester->pumpWidget(fixture->app());
-    settle();
+    showFixture(SettingsViewOptions{});
     runtime::unawaited(showFajrSmartAlarmBottomSheet(*fixture->home));
     settle();
   }
-  void settle() { sheet_testing::settle(*tester); }
   FajrSmartAlarmBodyState& body() { return tester->state<FajrSmartAlarmBodyState>(ui::find::byType<FajrSmartAlarmBody>()); }
-  bool shows(const std::string& text) { return tester->any(ui::find::text(text)); }
   bool hasKey(const std::string& key) { return platform::SharedPrefs::instance().containsKey(key); }
   int smartAlarms() {
     int n = 0;

@@ -29,6 +29,7 @@
 #include "tessarin/components/prayer_settings/high_lat_rule_bottom_sheet.h"
 #include "tessarin/components/prayer_settings/madhab_settings.h"
 #include "tessarin/components/prayer_settings/malaysia_zone_sheet.h"
+#include "tessarin/components/prayer_settings/official_locality_sheet.h"
 #include "tessarin/components/prayer_settings/prayer_settings_views.h"
 #include "tessarin/components/prayer_settings/prayer_times_bottom_sheet.h"
 #include "tessarin/components/prayer_settings/settings_sheet_kit.h"
@@ -58,28 +59,18 @@ using core::Duration;
 SettingsViewOptions O(std::vector<std::string> flags) { return SettingsViewOptions::parse(flags); }
 using platform::LocationAuthorization;
 
-class PrayerSettingsTest : public ::testing::Test {
+class PrayerSettingsTest : public sheet_testing::SheetTest {
  protected:
-  platform::testing::ScopedDataDir dataDir;
-  std::unique_ptr<ui::WidgetTester> tester;
-  std::unique_ptr<platform::LocationHost> location;
-  std::unique_ptr<platform::PermissionHost> permissions;
-  std::unique_ptr<SettingsSheetFixture> fixture;
   std::shared_ptr<AppLocalizations> en = lookupAppLocalizations("en");
   std::vector<std::string> notificationCalls;
 
   void SetUp() override {
-    sheet_testing::start();
+    SheetTest::SetUp();
     ZandrelLocationManager::resetForTesting();
     platform::LocationManager::resetForTesting();
   }
   void TearDown() override {
-    sheet_testing::unmount(tester.get());
-    fixture.reset();
-    permissions.reset();
-    location.reset();
-    tester.reset();
-    sheet_testing::finish();
+    SheetTest::TearDown();
     ZandrelLocationManager::resetForTesting();
     platform::LocationManager::resetForTesting();
   }
@@ -87,12 +78,7 @@ class PrayerSettingsTest : public ::testing::Test {
   // The tester, the stand-ins and the managers at `at`; the page shows `sheet` when given.
   void mount(SettingsViewOptions o, std::function<ui::WidgetPtr()> sheet = nullptr,
              DateTime at = DateTime::local(2026, 3, 3, 10, 0)) {
-    tester = std::make_unique<ui::WidgetTester>();
-    tester->setSurfaceSize({393, 852});
-    tester->loop().setWallClock(at);
-    location = std::make_unique<platform::LocationHost>();
-    permissions = std::make_unique<platform::PermissionHost>(location.get());
-    permissions->setNotificationStatus(platform::PermissionStatus::granted);
+    startTester(at);
     auto& host = platform::ChannelRegistry::instance();
     for (const char* channel : {"com.zandrel.zandrel/local_notifications", "com.zandrel.zandrel/prayerAlarm"}) {
       std::string name = channel;
@@ -102,11 +88,8 @@ class PrayerSettingsTest : public ::testing::Test {
                               return core::Json();
                             }));
     }
-    fixture = std::make_unique<SettingsSheetFixture>(o);
-    tester->pumpWidget(fixture->app(std::move(sheet)));
-    settle();
+    showFixture(o, std::move(sheet));
   }
-  void settle() { sheet_testing::settle(*tester); }
   // Opens a sheet over the page as the app does.
   void open(std::function<ui::WidgetPtr()> sheet, std::string name = "sheet") {
     runtime::unawaited(openSettingsSheet(*fixture->home, [sheet](ui::BuildContext&) { return sheet(); }, name));
@@ -122,7 +105,6 @@ class PrayerSettingsTest : public ::testing::Test {
   }
   PrayerTimeManager& prayers() { return *fixture->prayers; }
   platform::SharedPreferences& prefs() { return platform::SharedPrefs::instance(); }
-  bool shows(const std::string& text) { return tester->any(ui::find::text(text)); }
   // Also below the sheet's fold.
   bool laidOut(const std::string& text) { return tester->any(ui::find::text(text, false)); }
   // Scrolls the target's list until the target is well inside the list's window, then taps it.
@@ -609,6 +591,38 @@ TEST_F(PrayerSettingsTest, MarkedTextBoldsOddPieces) {
   EXPECT_EQ(spans("**Bold** then plain"), (P{{"Bold", true}, {" then plain", false}}));
   EXPECT_EQ(spans("Based on the **manually selected **method."),
             (P{{"Based on the ", false}, {"manually selected ", true}, {"method.", false}}));
+}
+
+// --- the locality chooser ---
+
+// Localities in force today under their group's heading: the heading is the name of the
+// locality the group is named after (in force or not), else the group's text; headings and
+// names in code-unit order (capitals before small letters), the group's own locality first.
+TEST(LocalityRows, GroupsSortedByHeadingTheirOwnLocalityFirst) {
+  using mirvex::DateComponents;
+  auto loc = [](std::string id, std::string group, std::string name, std::optional<DateComponents> to = std::nullopt) {
+    return mirvex::Locality(id, group, {{"en", name}}, mirvex::Coordinates{0, 0}, std::nullopt, to, {});
+  };
+  const std::vector<mirvex::Locality> localities = {
+      loc("Z2", "ZZ", "Beta"),        loc("ZZ", "ZZ", "Zulu city"),
+      loc("A1", "RAW", "Ankara"),     loc("Z1", "ZZ", "Alpha"),
+      loc("OLD", "ZZ", "Aardvark", DateComponents{2026, 3, 2}),
+      loc("G", "G", "Gone", DateComponents{2025, 1, 1}),
+      loc("G1", "G", "gamma"),        loc("x1", "a-group", "Xanadu"),
+      loc("b1", "B", "b lower"),
+  };
+  std::vector<std::string> shown;
+  for (const auto& row : localityRowsByGroup(localities, DateComponents{2026, 3, 3}, "en")) {
+    if (const auto* h = std::get_if<LocalityHeading>(&row)) shown.push_back("# " + h->text);
+    if (const auto* r = std::get_if<LocalityRow>(&row)) shown.push_back(r->locality.id());
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"# B", "b1", "# Gone", "G1", "# RAW", "A1", "# Zulu city", "ZZ", "Z1", "Z2",
+                                             "# a-group", "x1"}));
+  EXPECT_TRUE(localityRowsByGroup({}, DateComponents{2026, 3, 3}, "en").empty());
+  for (auto [given, used] : std::vector<std::pair<std::string, std::string>>{
+           {"in", "id"}, {"iw", "he"}, {"ji", "yi"}, {"jw", "jv"}, {"mo", "ro"}, {"ar", "ar"}}) {
+    EXPECT_EQ(currentLanguageCode(given), used);
+  }
 }
 
 // --- the zone chooser and its reminder ---

@@ -39,34 +39,14 @@ namespace {
 using core::DateTime;
 using core::Duration;
 
-class NotificationsSheetTest : public ::testing::Test {
+class NotificationsSheetTest : public sheet_testing::SheetTest {
  protected:
-  platform::testing::ScopedDataDir dataDir;
-  std::unique_ptr<ui::WidgetTester> tester;
-  std::unique_ptr<platform::LocationHost> location;
-  std::unique_ptr<platform::PermissionHost> permissions;
-  std::unique_ptr<SettingsSheetFixture> fixture;
   std::shared_ptr<AppLocalizations> en = lookupAppLocalizations("en");
   std::vector<std::string> calls;
   std::vector<core::Json> shown;
 
-  void SetUp() override { sheet_testing::start(); }
-  void TearDown() override {
-    sheet_testing::unmount(tester.get());
-    fixture.reset();
-    permissions.reset();
-    location.reset();
-    tester.reset();
-    sheet_testing::finish();
-  }
-
   void mount(platform::PermissionStatus notifications, std::function<ui::WidgetPtr()> sheet) {
-    tester = std::make_unique<ui::WidgetTester>();
-    tester->setSurfaceSize({393, 852});
-    tester->loop().setWallClock(DateTime::local(2026, 3, 3, 10, 0));
-    location = std::make_unique<platform::LocationHost>();
-    permissions = std::make_unique<platform::PermissionHost>(location.get());
-    permissions->setNotificationStatus(notifications);
+    startTester(DateTime::local(2026, 3, 3, 10, 0), notifications);
     platform::ChannelRegistry::instance().setMethodHandler(
         "com.zandrel.zandrel/local_notifications", platform::syncHandler([this](const platform::MethodCall& c) -> core::Json {
           calls.push_back(c.method());
@@ -80,12 +60,9 @@ class NotificationsSheetTest : public ::testing::Test {
           if (c.method() == "isAvailable") return false;
           return core::Json();
         }));
-    fixture = std::make_unique<SettingsSheetFixture>(SettingsViewOptions{});
-    tester->pumpWidget(fixture->app(std::move(sheet)));
-    settle();
+    showFixture(SettingsViewOptions{}, std::move(sheet));
     calls.clear();
   }
-  void settle() { sheet_testing::settle(*tester); }
   std::optional<bool> stored(const std::string& key) { return platform::SharedPrefs::instance().getBool(key); }
   NotificationsBottomSheetState& sheet() {
     return tester->state<NotificationsBottomSheetState>(ui::find::byType<NotificationsBottomSheet>());
