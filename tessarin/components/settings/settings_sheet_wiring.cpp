@@ -2,11 +2,14 @@
 
 #include <memory>
 
+#include "tessarin/components/fajr_smart_alarm/fajr_smart_alarm_body.h"
+#include "tessarin/components/notification_modal/notification_modal.h"
 #include "tessarin/components/prayer_settings/auto_pilot.h"
 #include "tessarin/components/prayer_settings/malaysia_zone_sheet.h"
 #include "tessarin/components/settings/always_on_location_info_modal.h"
 #include "tessarin/components/settings/live_activity_sheets.h"
 #include "tessarin/components/settings/no_permission_bottom_sheet.h"
+#include "tessarin/components/settings/notifications_bottom_sheet.h"
 #include "tessarin/screens/main_scaffold/main_scaffold.h"
 #include "tessarin/screens/prayers_screen/prayer_screen_services.h"
 #include "tessarin/screens/qibla_screen/qibla_screen.h"
@@ -23,6 +26,14 @@ void installSettingsSheets() {
   if (!hooks->showMalaysiaZoneSuccessorIfDue) hooks->showMalaysiaZoneSuccessorIfDue = MalaysiaZoneSuccessorDialog::showIfDue;
   if (!hooks->openLiveActivitiesOffSheet) hooks->openLiveActivitiesOffSheet = showLiveActivitiesOffSheet;
   if (!hooks->openRamadanLiveActivitySheet) hooks->openRamadanLiveActivitySheet = showRamadanLiveActivityBottomSheet;
+
+  auto& modal = NotificationModalHooks::shared();
+  if (!modal) modal = std::make_shared<NotificationModalHooks>();
+  if (!modal->openNotificationSettingsSheet) modal->openNotificationSettingsSheet = showNotificationsBottomSheet;
+  if (!modal->fajrSmartAlarmBody)
+    modal->fajrSmartAlarmBody = [](ui::BuildContext&, const std::string& source) -> ui::WidgetPtr {
+      return FajrSmartAlarmBody({.source = source});
+    };
 }
 
 void addSettingsSheets(QiblaScreenHooks& hooks) {

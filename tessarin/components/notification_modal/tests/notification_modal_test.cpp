@@ -21,6 +21,7 @@
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/notifications/notification_service.h"
 #include "tessarin/utils/permission_gate.h"
+#include "tessarin/widgets/screenshot_scope.h"
 #include "ui/controls/app.h"
 #include "ui/controls/bottom_sheet.h"
 #include "ui/testing/finders.h"
@@ -415,6 +416,21 @@ TEST_F(PrayerAlarmRowTest, WithoutSystemPermissionTheRowIsStill) {
   EXPECT_FALSE(row->flags.isEnabled.value_or(true));
   tapLabel(rowLabel());
   EXPECT_FALSE(tester->any(ui::find::text(en->notificationSettingsAlarmNotice())));
+}
+
+TEST_F(PrayerAlarmRowTest, FajrHoldsTheSmartAlarmSectionInATallerSheet) {
+  FeatureFlagManager::setOverride(FeatureFlag::fajrSmartAlarm, true);
+  std::string source;
+  hooks->fajrSmartAlarmBody = [&](ui::BuildContext&, const std::string& s) -> ui::WidgetPtr {
+    source = s;
+    return ui::SizedBox({.key = ui::Key("smart_alarm_body"), .height = 40});
+  };
+  open(0);
+  EXPECT_TRUE(tester->any(ui::find::byKey(ui::Key("prayer_alarm_row"))));
+  EXPECT_TRUE(tester->any(ui::find::text(en->notificationSettingsSmartAlarm())));
+  EXPECT_TRUE(tester->any(ui::find::byKey(ui::Key("smart_alarm_body"))));
+  EXPECT_EQ(source, "fajr_notification");
+  EXPECT_NEAR(tester->getSize(ui::find::byType<ScreenshotScope>()).height, 0.9 * 852, 1e-6);
 }
 
 TEST_F(PrayerAlarmRowTest, HiddenWithoutTheFacilityOrTheFlag) {

@@ -19,6 +19,8 @@
 #include "runtime/future_utils.h"
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
+#include "tessarin/components/fajr_smart_alarm/fajr_smart_alarm_body.h"
+#include "tessarin/components/notification_modal/notification_modal.h"
 #include "tessarin/components/prayer_settings/prayer_settings_views.h"
 #include "tessarin/components/settings/live_activity_sheets.h"
 #include "tessarin/components/settings/settings_sheet_wiring.h"
@@ -149,12 +151,37 @@ TEST(SettingsSheetWiring, FillsTheScreensHooksAndKeepsOthers) {
   PrayerScreenServices::shared() = nullptr;
   auto kept = std::make_shared<MainScaffoldHooks>();
   MainScaffoldHooks::shared() = kept;
+  auto modal = std::make_shared<NotificationModalHooks>();
+  bool ownSheet = false;
+  modal->openNotificationSettingsSheet = [&](ui::BuildContext&) {
+    ownSheet = true;
+    return runtime::Future<void>::done();
+  };
+  auto previousModal = NotificationModalHooks::shared();
+  NotificationModalHooks::shared() = modal;
   installSettingsSheets();
   ASSERT_TRUE(PrayerScreenServices::shared());
   EXPECT_TRUE(PrayerScreenServices::shared()->openNoPermissionSheet);
   EXPECT_TRUE(MainScaffoldHooks::shared()->showMalaysiaZoneSuccessorIfDue);
   EXPECT_TRUE(MainScaffoldHooks::shared()->openRamadanLiveActivitySheet);
   EXPECT_EQ(MainScaffoldHooks::shared(), kept);
+  // A prayer's notification settings embed the smart alarm's body; the sheet set before stays.
+  ASSERT_EQ(NotificationModalHooks::shared(), modal);
+  ASSERT_TRUE(modal->fajrSmartAlarmBody);
+  ui::WidgetTester tester;
+  tester.pumpWidget(ui::Builder([&](ui::BuildContext& c) -> ui::WidgetPtr {
+    auto body = modal->fajrSmartAlarmBody(c, "fajr_notification");
+    auto* smart = dynamic_cast<const FajrSmartAlarmBody*>(body.get());
+    EXPECT_TRUE(smart && smart->args.source == "fajr_notification" && !smart->args.fillsHeight);
+    runtime::unawaited(modal->openNotificationSettingsSheet(c));
+    return ui::SizedBox({});
+  }));
+  EXPECT_TRUE(ownSheet);
+  NotificationModalHooks::shared() = nullptr;
+  installSettingsSheets();
+  ASSERT_TRUE(NotificationModalHooks::shared());
+  EXPECT_TRUE(NotificationModalHooks::shared()->openNotificationSettingsSheet);
+  NotificationModalHooks::shared() = previousModal;
   QiblaScreenHooks qibla;
   addSettingsSheets(qibla);
   EXPECT_TRUE(qibla.showNoPermissionSheet && qibla.showAutoPilotSheet && qibla.showAlwaysOnLocationInfo);
