@@ -423,7 +423,7 @@ TEST_F(PrayerAlarmRowTest, FajrHoldsTheSmartAlarmSectionInATallerSheet) {
   std::string source;
   hooks->fajrSmartAlarmBody = [&](ui::BuildContext&, const std::string& s) -> ui::WidgetPtr {
     source = s;
-    return ui::SizedBox({.key = ui::Key("smart_alarm_body"), .height = 40});
+    return ui::SizedBox({.height = 40, .key = ui::Key("smart_alarm_body")});
   };
   open(0);
   EXPECT_TRUE(tester->any(ui::find::byKey(ui::Key("prayer_alarm_row"))));
