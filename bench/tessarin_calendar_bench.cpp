@@ -19,14 +19,9 @@
 
 namespace {
 
-tessarin::IslamicEventObservance night(const core::DateTime& d) {
-  return tessarin::IslamicEventObservance(core::DateTime::local(d.year(), d.month(), d.day(), 18),
-                                          core::DateTime::local(d.year(), d.month(), d.day() + 1, 5));
-}
-
 void BM_IslamicEventsColdHijriYear(benchmark::State& state) {
   for (auto _ : state) {
-    tessarin::IslamicEventsService service(night);
+    tessarin::IslamicEventsService service(tessarin::IslamicEventObservance::fixedNight);
     benchmark::DoNotOptimize(service.eventsInHijriYear(1447, 0).size());
   }
 }
@@ -65,7 +60,7 @@ void BM_CalendarSheetFirstFrame(benchmark::State& state) {
   const ui::raster::RenderOptions o = phone();
   const core::DateTime now = o.at->toLocal(), today = core::DateTime::local(now.year(), now.month(), now.day());
   for (auto _ : state) {
-    auto events = std::make_shared<tessarin::IslamicEventsService>(night);
+    auto events = std::make_shared<tessarin::IslamicEventsService>(tessarin::IslamicEventObservance::fixedNight);
     benchmark::DoNotOptimize(ui::raster::renderToImage(framed([=](ui::BuildContext&) -> ui::WidgetPtr {
                                                          return tessarin::CalendarSheet({.initialDate = today,
                                                                                          .firstDate = core::DateTime::local(2021, 1, 1),
@@ -83,7 +78,7 @@ void BM_CalendarEventsTabFirstFrame(benchmark::State& state) {
   const ui::raster::RenderOptions o = phone();
   const core::DateTime now = o.at->toLocal(), today = core::DateTime::local(now.year(), now.month(), now.day());
   for (auto _ : state) {
-    auto events = std::make_shared<tessarin::IslamicEventsService>(night);
+    auto events = std::make_shared<tessarin::IslamicEventsService>(tessarin::IslamicEventObservance::fixedNight);
     benchmark::DoNotOptimize(ui::raster::renderToImage(
         framed([=](ui::BuildContext&) -> ui::WidgetPtr {
           return ui::SizedBox({.height = 852 * 0.85,

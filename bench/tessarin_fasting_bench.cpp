@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/tracker_store_bench.h"
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
 #include "runtime/loop.h"
@@ -31,16 +32,12 @@ namespace {
 using namespace tessarin;
 using core::DateTime;
 
-class StoreBench {
+// The SQL store's bench with in-memory preferences and a quiet log, which the sync reads.
+class StoreBench : public bench::TrackerStoreBench {
  public:
   StoreBench() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zandrel-coverage-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    dir_ = pattern;
-    setenv("ZANDREL_HOME", dir_.c_str(), 1);
     platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory());
     ZandrelLogger::setConsole([](std::string_view) {});
-    TrackerDatabase::resetForTesting();
   }
   ~StoreBench() {
     MenstruationCoverageSync::setRepositoryForTesting(nullptr);
@@ -48,20 +45,7 @@ class StoreBench {
     loop.runUntilIdle();
     platform::SharedPrefs::reset();
     ZandrelLogger::setConsole(nullptr);
-    unsetenv("ZANDREL_HOME");
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
   }
-  template <class T>
-  T await(runtime::Future<T> f) {
-    loop.runUntilIdle();
-    if constexpr (!std::is_void_v<T>) return f.get();
-    else f.get();
-  }
-  runtime::TestLoop loop;
-
- private:
-  std::filesystem::path dir_;
 };
 
 void BM_MenstruationCoverageRun305Slots(benchmark::State& state) {

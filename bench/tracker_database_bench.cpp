@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/future_utils.h"
-#include "runtime/loop.h"
+#include "bench/tracker_store_bench.h"
 #include "tessarin/database/tracker_database.h"
 #include "tessarin/repositories/sqlite_tracker_repository.h"
 #include "tessarin/utils/day_key_helper.h"
@@ -22,35 +21,7 @@ using namespace tessarin;
 constexpr int kYears = 10;
 constexpr int kDays = 365 * kYears;  // 3,650 days, 18,250 prayer slots
 
-// A data directory of its own and a loop, for one benchmark.
-class Bench {
- public:
-  Bench() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zandrel-tracker-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    dir_ = pattern;
-    setenv("ZANDREL_HOME", dir_.c_str(), 1);
-    TrackerDatabase::resetForTesting();
-  }
-  ~Bench() {
-    TrackerDatabase::resetForTesting();
-    loop.runUntilIdle();
-    unsetenv("ZANDREL_HOME");
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  template <class T>
-  T await(runtime::Future<T> f) {
-    loop.runUntilIdle();
-    if constexpr (!std::is_void_v<T>) return f.get();
-    else f.get();
-  }
-
-  runtime::TestLoop loop;
-
- private:
-  std::filesystem::path dir_;
-};
+using Bench = bench::TrackerStoreBench;
 
 core::DateTime firstDay() { return core::DateTime::local(2021, 1, 1); }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/fixed_clock.h"
 #include "bench/program_runs.h"
 #include "core/json.h"
 #include "core/time_zone.h"
@@ -28,15 +29,6 @@ namespace {
 
 constexpr const char* kAt = "2026-06-10T09:00:00Z";
 
-class FixedClock : public core::Clock {
- public:
-  explicit FixedClock(int64_t us) : us_(us) {}
-  int64_t nowMicros() const override { return us_; }
-
- private:
-  int64_t us_;
-};
-
 // A data directory of its own with the app's record for Makkah; the device in Riyadh, the
 // system's time fixed.
 void prepare() {
@@ -50,7 +42,7 @@ void prepare() {
   setenv(ios::kSystemTimeVariable, kAt, 1);
   platform::Settings::reload();
   core::TimeZone::setDevice(core::TimeZone::get("Asia/Riyadh"));
-  static FixedClock clock(core::DateTime::parse(kAt).microsecondsSinceEpoch());
+  static core::FixedClock clock(core::DateTime::parse(kAt).microsecondsSinceEpoch());
   core::setClock(&clock);
   const core::Json record{{"latitude", 21.4225},  {"longitude", 39.8262}, {"paramNum", 4},
                           {"cityName", "Makkah"}, {"prayerStreak", 9},    {"appLanguageCode", "en"}};
@@ -108,7 +100,7 @@ void render(benchmark::State& state, const char* kind, ios::WidgetFamily family,
   request.verb = ios::WidgetRequest::Verb::timeline;
   request.kind = kind;
   request.family = family;
-  const FixedClock clock(core::DateTime::parse(at).microsecondsSinceEpoch());
+  const core::FixedClock clock(core::DateTime::parse(at).microsecondsSinceEpoch());
   core::setClock(&clock);
   const auto answer = ios::answerWidgetRequest(request);
   core::Json entry = answer["entries"][0];
@@ -124,7 +116,7 @@ void render(benchmark::State& state, const char* kind, ios::WidgetFamily family,
       break;
     }
   }
-  static FixedClock fixed(core::DateTime::parse(kAt).microsecondsSinceEpoch());
+  static core::FixedClock fixed(core::DateTime::parse(kAt).microsecondsSinceEpoch());
   core::setClock(&fixed);
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "core/fixed_clock.h"
 #include "core/json.h"
 #include "host/cli_args.h"
 #include "host/extension_runner.h"
@@ -470,15 +471,6 @@ constexpr const char* kUsage =
     "\n"
     "every verb: --at TIME, the moment the phone's clock reads (ISO 8601; default: now)\n";
 
-class FixedClock : public core::Clock {
- public:
-  explicit FixedClock(int64_t us) : us_(us) {}
-  int64_t nowMicros() const override { return us_; }
-
- private:
-  int64_t us_;
-};
-
 std::set<std::string> listOf(std::string_view text) {
   std::set<std::string> out;
   size_t start = 0;
@@ -575,7 +567,7 @@ int screenTimeCommand(const std::vector<std::string_view>& all) {
     return bad("unknown verb '" + verb + "' (zandrel screentime --help)");
   if (!platform::AppGroup::containerPath()) return bad("no data directory");
 
-  std::optional<FixedClock> clock;
+  std::optional<core::FixedClock> clock;
   if (at) {
     clock.emplace(at->microsecondsSinceEpoch());
     core::setClock(&*clock);

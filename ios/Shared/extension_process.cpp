@@ -4,20 +4,9 @@
 #include <cstdlib>
 #include <exception>
 
+#include "core/fixed_clock.h"
+
 namespace ios {
-
-namespace {
-
-class FixedClock : public core::Clock {
- public:
-  explicit FixedClock(int64_t us) : us_(us) {}
-  int64_t nowMicros() const override { return us_; }
-
- private:
-  int64_t us_;
-};
-
-}  // namespace
 
 std::optional<core::DateTime> systemTimeFromEnvironment() {
   const char* text = std::getenv(kSystemTimeVariable);
@@ -26,7 +15,7 @@ std::optional<core::DateTime> systemTimeFromEnvironment() {
 }
 
 int runExtensionCallback(const std::function<int()>& callback) {
-  static std::optional<FixedClock> clock;
+  static std::optional<core::FixedClock> clock;
   if (auto at = systemTimeFromEnvironment()) {
     clock.emplace(at->microsecondsSinceEpoch());
     core::setClock(&*clock);

@@ -29,7 +29,7 @@ enum class Unit { display, degrees, milliseconds, meters, metersPerSecond, meter
 enum class ToneRule { neutral, presence, falseIsBad, falseRulesOut, trueIsBad, errorRecorded, warning,
                       magneticCalibration, accuracyAuthorization, authorization, headingAccuracy };
 
-struct RowSpec {
+struct RowDef {
   const char* label;
   const char* sourceLabel;
   const char* sourceKey;
@@ -49,7 +49,7 @@ constexpr const char* kAcm = "Apple Core Motion";
 constexpr const char* kStreamWhy = "This is app stream state, kept separate from Apple platform state.";
 
 // ---- Direction Math ----
-constexpr RowSpec kDirectionMath[] = {
+constexpr RowDef kDirectionMath[] = {
     {"Current heading", "Qibla screen", "sensor_data.device_heading_degrees", Read::path, Unit::degrees, "Waiting",
      ToneRule::presence, "The heading value currently used by the Qibla screen.",
      "This explains what the Qibla screen is comparing against the Qibla direction."},
@@ -67,7 +67,7 @@ constexpr RowSpec kDirectionMath[] = {
 };
 
 // ---- App Streams ----
-constexpr RowSpec kAppStreams[] = {
+constexpr RowDef kAppStreams[] = {
     {"Qibla streams started", "Qibla screen", "sensor_data.stream_health.streams_initialized", Read::stream,
      Unit::display, "Waiting", ToneRule::falseIsBad,
      "Whether the Qibla screen started its location and heading streams.", kStreamWhy},
@@ -105,14 +105,14 @@ constexpr RowSpec kAppStreams[] = {
 };
 
 // ---- Native Compass and Heading ----
-constexpr RowSpec kNativeCompassError[] = {
+constexpr RowDef kNativeCompassError[] = {
     {"iOS diagnostics error", "iOS diagnostics", "native_diagnostics", Read::path, Unit::display, "Unavailable",
      ToneRule::warning, "The error returned while collecting iOS diagnostics.",
      "Without iOS diagnostics, support cannot inspect Apple Core Location or Apple Core Motion state from this "
      "snapshot."},
 };
 
-constexpr RowSpec kNativeCompassAndroid[] = {
+constexpr RowDef kNativeCompassAndroid[] = {
     {"Heading available", "Android sensors", "native_diagnostics.sensor_manager.has_compass", Read::path, Unit::display,
      "Not collected", ToneRule::falseRulesOut, "Whether Android reports heading support for this device.",
      "Android support degrades gracefully in this iOS-first pass."},
@@ -125,7 +125,7 @@ constexpr RowSpec kNativeCompassAndroid[] = {
      "This is native platform state, separate from app stream state."},
 };
 
-constexpr RowSpec kNativeCompass[] = {
+constexpr RowDef kNativeCompass[] = {
     {"Heading available", kAcl, "native_diagnostics.core_location.heading_available", Read::path, Unit::display,
      "Unavailable", ToneRule::falseRulesOut, "Whether iOS says this device can provide heading updates.",
      "If iOS says heading is unavailable, the Qibla compass cannot get an Apple heading from the device.", nullptr,
@@ -189,7 +189,7 @@ constexpr RowSpec kNativeCompass[] = {
 };
 
 // ---- Native Location and Permissions ----
-constexpr RowSpec kNativeLocation[] = {
+constexpr RowDef kNativeLocation[] = {
     {"Location services enabled", kAcl, "native_diagnostics.core_location.location_services_enabled", Read::path,
      Unit::display, "Not collected", ToneRule::falseRulesOut, "Whether iOS location services are enabled.",
      "If location services are disabled, true heading and location refresh can be limited.", nullptr,
@@ -267,7 +267,7 @@ constexpr RowSpec kNativeLocation[] = {
 // ---- Native Motion and Sensors ----
 constexpr const char* kAndroidSensorDefinition = "Android sensor availability currently emitted by this branch.";
 constexpr const char* kAndroidSensorWhy = "Android degrades gracefully in this pass; this keeps native sensor state visible.";
-constexpr RowSpec kNativeMotionAndroid[] = {
+constexpr RowDef kNativeMotionAndroid[] = {
     {"Rotation vector available", "Android sensors", "native_diagnostics.sensor_manager.rotation_vector_available",
      Read::path, Unit::display, "Not collected", ToneRule::falseIsBad, kAndroidSensorDefinition, kAndroidSensorWhy},
     {"Accelerometer available", "Android sensors", "native_diagnostics.sensor_manager.accelerometer_available",
@@ -283,7 +283,7 @@ constexpr RowSpec kNativeMotionAndroid[] = {
 
 constexpr const char* kMotionWhy = "This is native sensor availability or activity state from Core Motion.";
 constexpr const char* kMagnitude = "sqrt(x*x + y*y + z*z).";
-constexpr RowSpec kNativeMotion[] = {
+constexpr RowDef kNativeMotion[] = {
     {"Device motion available", kAcm, "native_diagnostics.core_motion.device_motion_available", Read::path,
      Unit::display, "Not collected", ToneRule::falseIsBad,
      "CMMotionManager.isDeviceMotionAvailable reported by Apple Core Motion.", kMotionWhy},
@@ -364,7 +364,7 @@ constexpr const char* kVectorDefinition = "Raw Apple sensor vector component for
 constexpr const char* kVectorWhy = "This is detailed native evidence for support inspection, not a standalone verdict.";
 #define ZANDREL_VECTOR_ROW(label, source, key, unit) \
   {label, source, key, Read::path, unit, "Unavailable", ToneRule::presence, kVectorDefinition, kVectorWhy}
-constexpr RowSpec kAdvancedMotion[] = {
+constexpr RowDef kAdvancedMotion[] = {
     {"Geomagnetic field strength", "Derived from Apple heading",
      "native_diagnostics.core_location.last_heading.geomagnetic_field_microteslas", Read::magnitude, Unit::microteslas,
      "Unavailable", ToneRule::neutral, "Strength of the Apple heading geomagnetic field vector.",
@@ -395,7 +395,7 @@ constexpr RowSpec kAdvancedMotion[] = {
 #undef ZANDREL_VECTOR_ROW
 
 // ---- App Context ----
-constexpr RowSpec kAppContext[] = {
+constexpr RowDef kAppContext[] = {
     {"Report generated", "Diagnostics report", "generated_at", Read::path, Unit::display, "Not collected",
      ToneRule::neutral, "Timestamp for when this diagnostics report was generated.",
      "This anchors all stream ages and native sample ages to one snapshot."},
@@ -455,9 +455,9 @@ std::optional<double> numberAt(const core::Json& log, std::string_view path) {
   return v.get<double>();
 }
 
-core::Json resolve(const RowSpec& spec, const core::Json& log) {
-  std::string_view key = spec.sourceKey;
-  switch (spec.read) {
+core::Json resolve(const RowDef& def, const core::Json& log) {
+  std::string_view key = def.sourceKey;
+  switch (def.read) {
     case Read::path:
       return atPath(log, key);
     case Read::stream: {
@@ -539,25 +539,25 @@ Tone tone(ToneRule rule, const core::Json& v, const core::Json& log) {
   return Tone::neutral;
 }
 
-QiblaDiagnosticsReportRow makeRow(const RowSpec& spec, const core::Json& log) {
-  core::Json v = resolve(spec, log);
-  QiblaDiagnosticsReportRow row{.label = spec.label,
-                                .value = format(spec.unit, v, spec.fallback),
-                                .sourceLabel = spec.sourceLabel,
-                                .sourceKey = spec.sourceKey,
-                                .definition = spec.definition,
-                                .whyItMatters = spec.why,
-                                .tone = tone(spec.tone, v, log)};
-  if (spec.formula) row.formula = spec.formula;
-  if (spec.interpretation) row.interpretation = spec.interpretation;
-  if (spec.privacy) row.privacy = spec.privacy;
+QiblaDiagnosticsReportRow makeRow(const RowDef& def, const core::Json& log) {
+  core::Json v = resolve(def, log);
+  QiblaDiagnosticsReportRow row{.label = def.label,
+                                .value = format(def.unit, v, def.fallback),
+                                .sourceLabel = def.sourceLabel,
+                                .sourceKey = def.sourceKey,
+                                .definition = def.definition,
+                                .whyItMatters = def.why,
+                                .tone = tone(def.tone, v, log)};
+  if (def.formula) row.formula = def.formula;
+  if (def.interpretation) row.interpretation = def.interpretation;
+  if (def.privacy) row.privacy = def.privacy;
   return row;
 }
 
-std::vector<QiblaDiagnosticsReportRow> rows(std::span<const RowSpec> specs, const core::Json& log) {
+std::vector<QiblaDiagnosticsReportRow> rows(std::span<const RowDef> defs, const core::Json& log) {
   std::vector<QiblaDiagnosticsReportRow> out;
-  out.reserve(specs.size());
-  for (const auto& spec : specs) out.push_back(makeRow(spec, log));
+  out.reserve(defs.size());
+  for (const auto& def : defs) out.push_back(makeRow(def, log));
   return out;
 }
 
@@ -601,11 +601,11 @@ std::vector<QiblaDiagnosticsReportSection> sections(const core::Json& log) {
   bool nativeError = native.is_object() && native.contains("error");
   const core::Json& platform = child(native, "platform");
   bool android = platform.is_string() && platform.get_ref<const std::string&>() == "Android";
-  std::span<const RowSpec> compass = nativeError ? std::span<const RowSpec>(kNativeCompassError)
-                                     : android   ? std::span<const RowSpec>(kNativeCompassAndroid)
-                                                 : std::span<const RowSpec>(kNativeCompass);
-  std::span<const RowSpec> motion =
-      android ? std::span<const RowSpec>(kNativeMotionAndroid) : std::span<const RowSpec>(kNativeMotion);
+  std::span<const RowDef> compass = nativeError ? std::span<const RowDef>(kNativeCompassError)
+                                     : android   ? std::span<const RowDef>(kNativeCompassAndroid)
+                                                 : std::span<const RowDef>(kNativeCompass);
+  std::span<const RowDef> motion =
+      android ? std::span<const RowDef>(kNativeMotionAndroid) : std::span<const RowDef>(kNativeMotion);
 
   std::vector<QiblaDiagnosticsReportSection> out;
   out.reserve(7);

@@ -67,13 +67,8 @@ CalendarMonthRef monthOf(CalendarSystem system, const core::DateTime& day, int64
 }
 
 // The views' nights: 18:00 to 05:00, enough for the month grid's marks.
-IslamicEventObservance standInNight(const core::DateTime& date) {
-  return IslamicEventObservance(core::DateTime::local(date.year(), date.month(), date.day(), 18),
-                                core::DateTime::local(date.year(), date.month(), date.day() + 1, 5));
-}
-
 ui::WidgetPtr calendarView(const PanelOptions& o, bool picker) {
-  auto events = std::make_shared<IslamicEventsService>(standInNight);
+  auto events = std::make_shared<IslamicEventsService>(IslamicEventObservance::fixedNight);
   auto controller = std::make_shared<CalendarMonthScrollController>();
   return shellFrame(o.common.shell, [o, picker, events, controller](ui::BuildContext& context) -> ui::WidgetPtr {
     const core::DateTime today = localMidnightOf(core::DateTime::now());

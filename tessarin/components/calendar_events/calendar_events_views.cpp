@@ -15,11 +15,6 @@ namespace tessarin {
 
 namespace {
 
-IslamicEventObservance standInNight(const core::DateTime& d) {
-  return IslamicEventObservance(core::DateTime::local(d.year(), d.month(), d.day(), 18),
-                                core::DateTime::local(d.year(), d.month(), d.day() + 1, 5));
-}
-
 // One event of 1447 for each drawing, in the drawings' order.
 constexpr IslamicEventId kOnePerArt[] = {IslamicEventId::islamicNewYear, IslamicEventId::israAndMiraj,
                                          IslamicEventId::sightingNight,  IslamicEventId::solarEclipse,
@@ -34,7 +29,7 @@ ui::WidgetPtr eventCardsView(const std::vector<std::string>& args) {
     muted = true;
     return true;
   });
-  auto events = std::make_shared<IslamicEventsService>(standInNight);
+  auto events = std::make_shared<IslamicEventsService>(IslamicEventObservance::fixedNight);
   return shellFrame(o.shell, [events, muted, o](ui::BuildContext& context) -> ui::WidgetPtr {
     const core::DateTime today = o.date.value_or(localMidnightOf(core::DateTime::now()));
     const IslamicEventList& year = events->eventsInHijriYear(1447, o.offset);

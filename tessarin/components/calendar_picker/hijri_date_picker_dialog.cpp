@@ -120,6 +120,19 @@ ui::WidgetPtr calendarDialogDateView(ui::BuildContext& context, const core::Date
                                  .key = std::move(key)});
 }
 
+ui::WidgetPtr selectedDayHijriLine(ui::BuildContext& context, const core::DateTime& selected) {
+  auto* dates = ui::maybeWatch<DateTimeManager>(context);
+  const int64_t offset = dates ? dates->hijriOffset() : 0;
+  auto* prayers = ui::maybeRead<PrayerTimeManager>(context);
+  mirvex::Prayer current = prayers ? prayers->getCurrentPrayer() : mirvex::Prayer::none;
+  const bool afterMaghrib = current == mirvex::Prayer::maghrib || current == mirvex::Prayer::isha;
+  const HijriDayPair pair = HijriDayPair::of(selected, core::DateTime::now(), offset, afterMaghrib);
+  ui::TextStyle lineStyle{.color = kWhite};
+  return ui::Text::rich(ui::textSpan("", lineStyle,
+                                     buildHijriDateSpans(context, pair.monthsDiffer, pair.yearsDiffer, pair.hijri,
+                                                         pair.next, pair.isToday, pair.showMaghribOffset, lineStyle)));
+}
+
 namespace {
 
 ui::WidgetPtr actionButton(const std::string& label, std::function<void()> onPressed) {
@@ -137,18 +150,7 @@ class HijriDatePickerDialogState final : public ui::State<HijriDatePickerDialog>
 
   ui::WidgetPtr build(ui::BuildContext& context) override {
     const AppLocalizations& l10n = calendarTexts(context);
-    auto* dates = ui::maybeWatch<DateTimeManager>(context);
-    const int64_t offset = dates ? dates->hijriOffset() : 0;
-    auto* prayers = ui::maybeRead<PrayerTimeManager>(context);
-    mirvex::Prayer current = prayers ? prayers->getCurrentPrayer() : mirvex::Prayer::none;
-    const bool afterMaghrib = current == mirvex::Prayer::maghrib || current == mirvex::Prayer::isha;
-    const HijriDayPair pair = HijriDayPair::of(selected_, core::DateTime::now(), offset, afterMaghrib);
-
-    ui::TextStyle lineStyle{.color = kWhite};
-    ui::WidgetPtr hijriLine = ui::Text::rich(
-        ui::textSpan("", lineStyle,
-                     buildHijriDateSpans(context, pair.monthsDiffer, pair.yearsDiffer, pair.hijri, pair.next,
-                                         pair.isToday, pair.showMaghribOffset, lineStyle)));
+    ui::WidgetPtr hijriLine = selectedDayHijriLine(context, selected_);
     ui::WidgetPtr dayLine = ui::Text(hijriPickerDayText(selected_, l10n.localeName),
                                      {.style = ui::TextStyle{.color = kWhite,
                                                              .fontSize = rp(30),

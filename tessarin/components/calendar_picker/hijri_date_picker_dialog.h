@@ -49,6 +49,10 @@ std::vector<ui::InlineSpanPtr> buildHijriDateSpans(ui::BuildContext& context, bo
                                                    bool isToday, bool showMaghribOffset,
                                                    const ui::TextStyle& style = {});
 
+// The Hijri line of the selected day as both date dialogs show it: under the app's offset, the
+// next date current once Maghrib has come today; white.
+ui::WidgetPtr selectedDayHijriLine(ui::BuildContext& context, const core::DateTime& selected);
+
 // The selected day in the header: "EEEE, d MMM" in English, the locale's "MMMEd" otherwise.
 std::string hijriPickerDayText(const core::DateTime& day, const std::string& locale);
 

@@ -4,9 +4,6 @@
 #include <regex>
 #include <set>
 
-#include "mirvex/src/prayer_times.h"
-#include "tessarin/backend/managers/date_time_manager.h"
-#include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/components/calendar_picker/hijri_date_picker_dialog.h"
 #include "tessarin/l10n/formatting_locale.h"
 #include "tessarin/l10n/generated/app_localizations.h"
@@ -268,17 +265,7 @@ class ManualDateInputDialogState final : public ui::State<ManualDateInputDialog>
 
   ui::WidgetPtr calendarView(ui::BuildContext& context) {
     const AppLocalizations& l10n = calendarTexts(context);
-    auto* dates = ui::maybeWatch<DateTimeManager>(context);
-    const int64_t offset = dates ? dates->hijriOffset() : 0;
-    auto* prayers = ui::maybeRead<PrayerTimeManager>(context);
-    mirvex::Prayer current = prayers ? prayers->getCurrentPrayer() : mirvex::Prayer::none;
-    const bool afterMaghrib = current == mirvex::Prayer::maghrib || current == mirvex::Prayer::isha;
-    const HijriDayPair pair = HijriDayPair::of(selected_, core::DateTime::now(), offset, afterMaghrib);
-    ui::TextStyle lineStyle{.color = kWhite};
-    ui::WidgetPtr hijriLine = ui::Text::rich(
-        ui::textSpan("", lineStyle,
-                     buildHijriDateSpans(context, pair.monthsDiffer, pair.yearsDiffer, pair.hijri, pair.next,
-                                         pair.isToday, pair.showMaghribOffset, lineStyle)));
+    ui::WidgetPtr hijriLine = selectedDayHijriLine(context, selected_);
     ui::WidgetPtr header = ui::Row({.children = {ui::Expanded({.child = hijriLine}),
                                                  iconButton(l10n.calendarPickerManualInput(), "assets/edit_pencil.svg",
                                                             [this] { switchView(true); })}});

@@ -53,6 +53,11 @@ IslamicEventObservance IslamicEventObservance::civilDay(const core::DateTime& da
   return IslamicEventObservance(day, addCalendarDays(day, 1));
 }
 
+IslamicEventObservance IslamicEventObservance::fixedNight(const core::DateTime& date) {
+  return IslamicEventObservance(core::DateTime::local(date.year(), date.month(), date.day(), 18),
+                                core::DateTime::local(date.year(), date.month(), date.day() + 1, 5));
+}
+
 IslamicEventTemporalStatus IslamicEventObservance::statusAt(const core::DateTime& instant) const {
   if (instant.isBefore(start_)) return IslamicEventTemporalStatus::future;
   if (instant.isBefore(endExclusive_)) return IslamicEventTemporalStatus::ongoing;

@@ -52,6 +52,9 @@ class IslamicEventObservance {
   // Local midnight of the date's own year, month and day to the next calendar day's midnight
   // (23 or 25 hours across a clock change).
   static IslamicEventObservance civilDay(const core::DateTime& date);
+  // 18:00 of the date to 05:00 of the next: a night where no prayer times are at hand (pictures,
+  // tests, benchmarks).
+  static IslamicEventObservance fixedNight(const core::DateTime& date);
 
   const core::DateTime& start() const { return start_; }
   const core::DateTime& endExclusive() const { return endExclusive_; }

@@ -1,3 +1,4 @@
+#include "tessarin/testing/prayer_manager_test_support.h"
 #include "tessarin/backend/managers/menstruation_state_manager.h"
 
 #include <gtest/gtest.h>
@@ -68,11 +69,7 @@ class MenstruationStateManagerTest : public ::testing::Test {
     PrayerTimeManagerSettings s;
     s.latitude = 51.5072;
     s.longitude = -0.1276;
-    PrayerTimeManagerDependencies d;
-    d.isFeatureEnabled = [](FeatureFlag) { return false; };
-    d.encodedFeatureFlags = [] { return std::string("{}"); };
-    d.requestWidgetReload = [] { return runtime::Future<void>::done(); };
-    d.syncSharedLocation = [](double, double) { return runtime::Future<void>::done(); };
+    PrayerTimeManagerDependencies d = tessarin::testing::quietPrayerTimeDependencies();
     prayers = std::make_shared<PrayerTimeManager>(s, d);
     MenstruationManager::setWidgetRefresh([this] {
       ++widgetRefreshes;

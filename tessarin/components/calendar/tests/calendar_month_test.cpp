@@ -23,11 +23,6 @@ using core::DateTime;
 
 using DeviceZone = platform::testing::ScopedDeviceZone;
 
-IslamicEventObservance night(const DateTime& d) {
-  return IslamicEventObservance(DateTime::local(d.year(), d.month(), d.day(), 18),
-                                DateTime::local(d.year(), d.month(), d.day() + 1, 5));
-}
-
 ui::WidgetPtr app(ui::WidgetPtr child, const char* lang = "en") {
   return ui::App({.home = ui::Align({.alignment = ui::Alignment::topLeft(), .child = std::move(child)}),
                   .locale = ui::Locale(lang),
@@ -88,7 +83,7 @@ TEST(CalendarRows, LeadingCellsAndRowsByFirstWeekdayAndOffset) {
 class GridTest : public ::testing::Test {
  protected:
   DeviceZone zone{"UTC"};
-  IslamicEventsService events{night};
+  IslamicEventsService events{IslamicEventObservance::fixedNight};
   ui::WidgetTester t;
   std::vector<DateTime> taps;
 

@@ -23,11 +23,6 @@ namespace {
 using core::DateTime;
 using DeviceZone = platform::testing::ScopedDeviceZone;
 
-IslamicEventObservance night(const DateTime& d) {
-  return IslamicEventObservance(DateTime::local(d.year(), d.month(), d.day(), 18),
-                                DateTime::local(d.year(), d.month(), d.day() + 1, 5));
-}
-
 ui::WidgetPtr app(ui::WidgetPtr child, const char* lang = "en") {
   return ui::App({.home = child,
                   .locale = ui::Locale(lang),
@@ -100,7 +95,7 @@ TEST(EventArt, TheColumnMirrorsButTheCutAndThePennantFaceRight) {
 class EventCardTest : public ::testing::Test {
  protected:
   DeviceZone zone{"UTC"};
-  IslamicEventsService events{night};
+  IslamicEventsService events{IslamicEventObservance::fixedNight};
   ui::WidgetTester t;
   IslamicEventPtr first(IslamicEventId id) {
     for (const auto& e : events.eventsInHijriYear(1447, 0)) {
@@ -144,7 +139,7 @@ TEST_F(EventCardTest, TextsLimitsAndTheButton) {
 class EventsTabTest : public ::testing::Test {
  protected:
   DeviceZone zone{"UTC"};
-  IslamicEventsService events{night};
+  IslamicEventsService events{IslamicEventObservance::fixedNight};
   ui::WidgetTester t;
   std::vector<IslamicEventPtr> tapped;
 

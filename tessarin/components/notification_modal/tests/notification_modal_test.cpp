@@ -11,6 +11,7 @@
 #include "platform/shared_preferences.h"
 #include "platform/testing/fake_host.h"
 #include "platform/testing/test_home.h"
+#include "tessarin/testing/prayer_manager_test_support.h"
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/backend/managers/notifications/notification_manager.h"
@@ -71,11 +72,7 @@ class NotificationModalTest : public ::testing::Test {
     s.longitude = 39.8262;
     s.cityName = "Makkah";
     s.paramInt = 4;
-    PrayerTimeManagerDependencies d;
-    d.isFeatureEnabled = [](FeatureFlag) { return false; };
-    d.encodedFeatureFlags = [] { return std::string("{}"); };
-    d.requestWidgetReload = [] { return runtime::Future<void>::done(); };
-    d.syncSharedLocation = [](double, double) { return runtime::Future<void>::done(); };
+    PrayerTimeManagerDependencies d = tessarin::testing::quietPrayerTimeDependencies();
     prayers = std::make_shared<PrayerTimeManager>(s, d);
     NotificationManagerSettings n;
     n.fajrAllowed = n.sunriseAllowed = n.dhuhrAllowed = n.asrAllowed = n.maghribAllowed = n.ishaAllowed = true;

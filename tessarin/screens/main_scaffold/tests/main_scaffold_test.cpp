@@ -2,6 +2,7 @@
 // Ramadan flag, the bar's taps, the rail the host reports, do-not-disturb, the start-up and
 // resume hooks and the watch channel.
 
+#include "tessarin/testing/prayer_manager_test_support.h"
 #include "tessarin/screens/main_scaffold/main_scaffold.h"
 
 #include <gtest/gtest.h>
@@ -59,12 +60,7 @@ class ScaffoldTest : public ::testing::Test {
     s.latitude = 21.4225;
     s.longitude = 39.8262;
     s.cityName = "Makkah";
-    PrayerTimeManagerDependencies d;
-    d.isFeatureEnabled = [](FeatureFlag) { return false; };
-    d.featureFlagRevision = &revision;
-    d.encodedFeatureFlags = [] { return std::string("{}"); };
-    d.requestWidgetReload = [] { return runtime::Future<void>::done(); };
-    d.syncSharedLocation = [](double, double) { return runtime::Future<void>::done(); };
+    PrayerTimeManagerDependencies d = tessarin::testing::quietPrayerTimeDependencies(&revision);
     manager = std::make_shared<PrayerTimeManager>(s, d);
   }
   void TearDown() override {

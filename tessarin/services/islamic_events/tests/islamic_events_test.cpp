@@ -20,11 +20,6 @@ using core::DateTime;
 using DeviceZone = platform::testing::ScopedDeviceZone;
 
 // Maghrib at 18:00, the next day's Fajr at 05:00, in the device zone.
-IslamicEventObservance fixedNight(const DateTime& date) {
-  return IslamicEventObservance(DateTime::local(date.year(), date.month(), date.day(), 18),
-                                DateTime::local(date.year(), date.month(), date.day() + 1, 5));
-}
-
 std::string ymd(const DateTime& d) { return d.toIso8601String().substr(0, 10); }
 
 std::vector<IslamicEventPtr> withId(const IslamicEventList& events, Id id) {
@@ -78,7 +73,7 @@ TEST(IslamicEvent, RelativeDaysCountANightSeenAfterMidnightAsToday) {
   DeviceZone zone("UTC");
   IslamicEvent night{.id = Id::lastTenNights,
                      .date = DateTime::local(2026, 3, 9),
-                     .observance = fixedNight(DateTime::local(2026, 3, 9)),
+                     .observance = IslamicEventObservance::fixedNight(DateTime::local(2026, 3, 9)),
                      .hijriYear = 1447,
                      .hijriMonth = 9,
                      .hijriDay = 21,
@@ -115,7 +110,7 @@ TEST(IslamicEventTables, OverrideAndEclipses) {
 
 TEST(IslamicEventsService, Ramadan1447FollowsTheOverride) {
   DeviceZone zone("UTC");
-  IslamicEventsService service(fixedNight);
+  IslamicEventsService service(IslamicEventObservance::fixedNight);
   const auto& year = service.eventsInHijriYear(1447, 0);
   // The converter gives Ramadan 1447 thirty days: 73 events and four eclipses.
   ASSERT_EQ(platform::UmmAlQura::daysInMonth(1447, 9), 30);
@@ -178,7 +173,7 @@ TEST(IslamicEventsService, Ramadan1447FollowsTheOverride) {
 
 TEST(IslamicEventsService, OtherYearsUseTheConverterAndA29DayRamadanHasNineNights) {
   DeviceZone zone("UTC");
-  IslamicEventsService service(fixedNight);
+  IslamicEventsService service(IslamicEventObservance::fixedNight);
   ASSERT_EQ(platform::UmmAlQura::daysInMonth(1446, 9), 29);
   const auto& year = service.eventsInHijriYear(1446, 0);
   auto nights = withId(year, Id::lastTenNights);
@@ -198,7 +193,7 @@ TEST(IslamicEventsService, OtherYearsUseTheConverterAndA29DayRamadanHasNineNight
 
 TEST(IslamicEventsService, RowsAndLabelsOfDhuAlHijjah) {
   DeviceZone zone("UTC");
-  IslamicEventsService service(fixedNight);
+  IslamicEventsService service(IslamicEventObservance::fixedNight);
   // 9 Dhu al-Hijjah 1447 is 26 May 2026.
   auto rows = service.rowsOn(DateTime::local(2026, 5, 26, 13), 0);
   ASSERT_EQ(rows.size(), 1u);
@@ -222,7 +217,7 @@ TEST(IslamicEventsService, RowsAndLabelsOfDhuAlHijjah) {
 TEST(IslamicEventsService, EventsOnAYearsEdgeAndEclipsesUnderTheLocalDate) {
   {
     DeviceZone zone("UTC");
-    IslamicEventsService service(fixedNight);
+    IslamicEventsService service(IslamicEventObservance::fixedNight);
     auto g = platform::UmmAlQura::toGregorian(1448, 1, 1);
     DateTime newYear = DateTime::local(g.year, g.month, g.day);
     auto on = service.eventsOn(newYear, 0);
@@ -236,7 +231,7 @@ TEST(IslamicEventsService, EventsOnAYearsEdgeAndEclipsesUnderTheLocalDate) {
   // 2025-03-14 06:58:41.700 UTC: the 13th at UTC-7, the 14th at UTC-6.
   for (auto [zone, day] : {std::pair{"Etc/GMT+7", 13}, std::pair{"Etc/GMT+6", 14}}) {
     DeviceZone z(zone);
-    IslamicEventsService service(fixedNight);
+    IslamicEventsService service(IslamicEventObservance::fixedNight);
     auto lunar = withId(service.eventsOn(DateTime::local(2025, 3, day), 0), Id::lunarEclipse);
     ASSERT_EQ(lunar.size(), 1u) << zone;
     EXPECT_EQ(lunar[0]->visibleFrom.size(), 5u);
@@ -246,7 +241,7 @@ TEST(IslamicEventsService, EventsOnAYearsEdgeAndEclipsesUnderTheLocalDate) {
 
 TEST(IslamicEventsService, CurrentRowsByStartThenRank) {
   DeviceZone zone("UTC");
-  IslamicEventsService service(fixedNight);
+  IslamicEventsService service(IslamicEventObservance::fixedNight);
   auto evening = service.currentRowsAt(DateTime::local(2026, 3, 9, 19, 30), 0);
   ASSERT_EQ(evening.size(), 2u) << ::testing::PrintToString(describe(evening));
   EXPECT_EQ(evening[0]->id, Id::conquestOfMakkah);
@@ -263,7 +258,7 @@ TEST(IslamicEventsService, CurrentRowsByStartThenRank) {
 
 TEST(IslamicEventsService, UpcomingAndPastRows) {
   DeviceZone zone("UTC");
-  IslamicEventsService service(fixedNight);
+  IslamicEventsService service(IslamicEventObservance::fixedNight);
   // Eid al-Fitr day 2 (21 March 2026) at noon.
   DateTime eid2 = DateTime::local(2026, 3, 21, 12);
   auto upcoming = service.upcomingFrom(eid2, 0);

@@ -11,6 +11,7 @@
 #include "core/json.h"
 #include "core/time_zone.h"
 #include "platform/testing/fake_host.h"
+#include "tessarin/testing/prayer_manager_test_support.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/services/screen_time/screen_time_service.h"
@@ -48,12 +49,7 @@ class FullReportTest : public testing::SupportTest {
   }
 
   void makeManager(PrayerTimeManagerSettings s) {
-    PrayerTimeManagerDependencies d;
-    d.isFeatureEnabled = [](FeatureFlag) { return false; };
-    d.featureFlagRevision = &revision;
-    d.encodedFeatureFlags = [] { return std::string("{}"); };
-    d.requestWidgetReload = [] { return runtime::Future<void>::done(); };
-    d.syncSharedLocation = [](double, double) { return runtime::Future<void>::done(); };
+    PrayerTimeManagerDependencies d = tessarin::testing::quietPrayerTimeDependencies(&revision);
     d.now = [] { return kAt; };
     manager = std::make_shared<PrayerTimeManager>(s, d);
   }

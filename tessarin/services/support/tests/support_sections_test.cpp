@@ -12,6 +12,7 @@
 #include "tessarin/services/support/host_diagnostics.h"
 #include "tessarin/services/support/other_diagnostics.h"
 #include "tessarin/services/support/tests/support_test_support.h"
+#include "tessarin/testing/prayer_manager_test_support.h"
 
 namespace tessarin {
 namespace {
@@ -198,17 +199,7 @@ TEST_F(SupportSectionsTest, TheDefaultProbesReadTheAppsOwnState) {
 
 TEST_F(SupportSectionsTest, TheFullSetIsNineSectionsInOrderWithTheUnbuiltOnesAsErrors) {
   runtime::ValueNotifier<int64_t> revision(0);
-  PrayerTimeManagerSettings s;
-  s.latitude = 51.5072;
-  s.longitude = -0.1276;
-  s.cityName = "London";
-  PrayerTimeManagerDependencies d;
-  d.isFeatureEnabled = [](FeatureFlag) { return false; };
-  d.featureFlagRevision = &revision;
-  d.encodedFeatureFlags = [] { return std::string("{}"); };
-  d.requestWidgetReload = [] { return runtime::Future<void>::done(); };
-  d.syncSharedLocation = [](double, double) { return runtime::Future<void>::done(); };
-  auto manager = std::make_shared<PrayerTimeManager>(s, d);
+  auto manager = tessarin::testing::makeLondonPrayerTimeManager(revision);
 
   SupportDiagnosticsAdapters first = buildFullSupportDiagnostics(*manager);
   SupportDiagnosticsAdapters second = buildFullSupportDiagnostics(*manager);

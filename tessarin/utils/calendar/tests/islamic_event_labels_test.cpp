@@ -24,11 +24,6 @@ const AppLocalizations& catalogue(const char* code) {
   return *slot;
 }
 
-IslamicEventObservance night(const core::DateTime& d) {
-  return IslamicEventObservance(core::DateTime::local(d.year(), d.month(), d.day(), 18),
-                                core::DateTime::local(d.year(), d.month(), d.day() + 1, 5));
-}
-
 IslamicEventPtr event(Id id, std::optional<int> position = std::nullopt, std::vector<EclipseRegion> regions = {}) {
   core::DateTime date = core::DateTime::local(2026, 5, 26);
   return std::make_shared<const IslamicEvent>(IslamicEvent{.id = id,
@@ -45,7 +40,7 @@ IslamicEventPtr event(Id id, std::optional<int> position = std::nullopt, std::ve
 TEST(IslamicEventLabels, TitlesWithTheirDetails) {
   const auto& en = catalogue("en");
   // From the service itself: 9 Dhu al-Hijjah 1447.
-  IslamicEventsService service(night);
+  IslamicEventsService service(IslamicEventObservance::fixedNight);
   core::DateTime arafah = core::DateTime::local(2026, 5, 26);
   auto rows = service.rowsOn(arafah, 0);
   ASSERT_EQ(rows.size(), 1u);

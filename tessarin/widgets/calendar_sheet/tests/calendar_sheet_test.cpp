@@ -47,11 +47,6 @@ ui::Finder button(std::string label) {
       "button " + label);
 }
 
-IslamicEventObservance night(const DateTime& d) {
-  return IslamicEventObservance(DateTime::local(d.year(), d.month(), d.day(), 18),
-                                DateTime::local(d.year(), d.month(), d.day() + 1, 5));
-}
-
 // A page with a button that opens the sheet, keeping every reported day.
 struct SheetHost {
   std::vector<DateTime> reported;
@@ -83,7 +78,7 @@ struct SheetHost {
                                          .openedAt = now,
                                          .timeZoneId = zoneId,
                                          .onDateSelected = [this](const DateTime& d) { reported.push_back(d); },
-                                         .events = std::make_shared<IslamicEventsService>(night)});
+                                         .events = std::make_shared<IslamicEventsService>(IslamicEventObservance::fixedNight)});
     closed = true;
   }
 };
