@@ -13,6 +13,10 @@ namespace ios {
 
 using namespace view;
 
+namespace {
+constexpr double kBarDrop = 4;  // points, see PrayerTimeView
+}  // namespace
+
 ui::WidgetPtr PrayerTimeView::build(ui::BuildContext& context) const {
   const auto& env = Environment::of(context);
   const double W = args.displaySize.width, H = args.displaySize.height;
@@ -28,17 +32,23 @@ ui::WidgetPtr PrayerTimeView::build(ui::BuildContext& context) const {
   }
   // The formatter has no locale of its own: the device's.
   const auto time = TextPart::formatted(args.prayerTime, timePattern(args.militaryTime), env.deviceLocale, {"", ""});
-  ui::WidgetPtr column = VStack({.children = {Text(LocalizedText::key(args.prayerName)),
+  // The stand-in system font is wider than the phone's: a long name ("Maghrib") shrinks a
+  // little to its cell instead of being cut.
+  const TextArgs line{.lineLimit = 1, .minimumScaleFactor = 0.8};
+  ui::WidgetPtr column = VStack({.children = {Text(LocalizedText::key(args.prayerName), line),
                                               Frame({.width = 0.1 * H, .height = 16, .child = icon}),
-                                              Text(std::vector<TextPart>{time})}});
+                                              Text(std::vector<TextPart>{time}, line)}});
   ui::WidgetPtr cell = Frame({.width = 0.1778 * W, .height = 0.1778 * W, .child = std::move(column)});
   if (!now) return cell;
+  // The stand-in font's lines are taller than the phone's and put the time's digits where the
+  // bar goes: the bar is drawn a little lower, so it stays under the time.
   ui::WidgetPtr bar = Frame({.width = 0.19 * W,
                              .child = VStack({.children = {Spacer(),
                                                            padding({.bottom = 0.06 * H},
-                                                                   Frame({.width = 0.125 * W, .height = 3,
-                                                                          .child = ShapeView({.shape = roundedRectangle(2),
-                                                                                              .fill = assetColor(context, "hilal")})}))}})});
+                                                                   offset(0, kBarDrop,
+                                                                          Frame({.width = 0.125 * W, .height = 3,
+                                                                                 .child = ShapeView({.shape = roundedRectangle(2),
+                                                                                                     .fill = assetColor(context, "hilal")})})))}})});
   return ZStack({.children = {std::move(cell), std::move(bar)}});
 }
 

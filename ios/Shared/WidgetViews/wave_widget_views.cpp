@@ -185,8 +185,11 @@ ui::WidgetPtr WaveWidgetEntryView::build(ui::BuildContext& context) const {
   }
   ui::WidgetPtr name = Text(prayerDisplayText(aod ? e.nextPrayer : e.currentPrayer),
                             {.font = labelFont, .lineLimit = 2, .minimumScaleFactor = 0.6});
-  ui::WidgetPtr row = HStack({.children = {std::move(name), Spacer(), std::move(time)}});
-  ui::WidgetPtr body = VStack({.children = {waveGraph(args), std::move(row)}});
+  // The samples keep their natural size: the name gives way first (two lines, then smaller).
+  ui::WidgetPtr row = HStack({.children = {std::move(name), Spacer(), LayoutPriority(1, std::move(time))}});
+  // Half a dot in from the edges: the hump's top dot and the curve's first one stay whole, and
+  // so does the label row's first glyph right to left.
+  ui::WidgetPtr body = padding(Insets::all(args.diameter / 2), VStack({.children = {waveGraph(args), std::move(row)}}));
   // The thick material behind the whole widget where the system shows it.
   return containerBackground(ColorView(ui::Color(0xB3303038)), std::move(body));
 }

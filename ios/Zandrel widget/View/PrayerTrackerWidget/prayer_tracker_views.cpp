@@ -1,5 +1,8 @@
 #include "ios/Zandrel widget/View/PrayerTrackerWidget/prayer_tracker_views.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "ios/Shared/Style/widget_style.h"
 #include "ios/Shared/View/effects.h"
 #include "ios/Shared/View/image.h"
@@ -148,6 +151,12 @@ ui::WidgetPtr PrayerTrackerStreaksWidgetEntryView::build(ui::BuildContext& conte
   ui::WidgetPtr body = VStack({.children = {std::move(ring),
                                             Text(label, {.font = Font::system(16, ui::FontWeight::w500), .lineLimit = 1,
                                                          .minimumScaleFactor = 0.67})}});
+  // The accessory is round: the stack keeps to the square inside the circle, so the label
+  // under the ring is not cut by the outline.
+  body = geometryReader([body](ui::BuildContext&, ui::Size size) {
+    const double inset = std::min(size.width, size.height) * (1 - M_SQRT1_2) / 2;
+    return padding(Insets::all(inset), body);
+  });
   return widgetURL(s.isBeforeFajr ? "zandrel://tracker?date=-1" : "zandrel://tracker", std::move(body));
 }
 
