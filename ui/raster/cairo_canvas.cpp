@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <set>
@@ -441,22 +442,109 @@ void drawBlurred(cairo_t* cr, double sigma, const Rect& userBounds, const std::f
   cairo_surface_destroy(mask);
 }
 
+namespace {
+
+// Layer surfaces kept between pictures, by size: a frame that composites the same layers as
+// the last one reuses their memory instead of asking the system for fresh pages each time.
+class LayerSurfacePool {
+ public:
+  ~LayerSurfacePool() {
+    for (auto& [size, list] : free_)
+      for (auto* s : list) cairo_surface_destroy(s);
+  }
+  // A transparent ARGB surface of the size.
+  cairo_surface_t* take(int w, int h) {
+    auto it = free_.find({w, h});
+    if (it == free_.end() || it->second.empty()) return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_surface_t* s = it->second.back();
+    it->second.pop_back();
+    bytes_ -= bytesOf(s);
+    cairo_surface_flush(s);
+    std::memset(cairo_image_surface_get_data(s), 0, size_t(cairo_image_surface_get_stride(s)) * size_t(h));
+    cairo_surface_mark_dirty(s);
+    cairo_surface_set_device_offset(s, 0, 0);
+    return s;
+  }
+  void give(cairo_surface_t* s) {
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS || cairo_surface_get_reference_count(s) != 1 ||
+        bytesOf(s) > kMaxBytes / 2) {
+      cairo_surface_destroy(s);
+      return;
+    }
+    while (bytes_ + bytesOf(s) > kMaxBytes && dropOne()) {
+    }
+    bytes_ += bytesOf(s);
+    free_[{cairo_image_surface_get_width(s), cairo_image_surface_get_height(s)}].push_back(s);
+  }
+
+ private:
+  static constexpr size_t kMaxBytes = size_t(96) << 20;
+  static size_t bytesOf(cairo_surface_t* s) {
+    return size_t(cairo_image_surface_get_stride(s)) * size_t(cairo_image_surface_get_height(s));
+  }
+  bool dropOne() {
+    for (auto& [size, list] : free_) {
+      if (list.empty()) continue;
+      bytes_ -= bytesOf(list.front());
+      cairo_surface_destroy(list.front());
+      list.erase(list.begin());
+      return true;
+    }
+    return false;
+  }
+  std::map<std::pair<int, int>, std::vector<cairo_surface_t*>> free_;
+  size_t bytes_ = 0;
+};
+
+LayerSurfacePool& layerSurfacePool() {
+  thread_local LayerSurfacePool pool;
+  return pool;
+}
+
+}  // namespace
+
 struct CairoCanvas::Impl {
   RasterImage& target;
   cairo_surface_t* surface = nullptr;
-  cairo_t* cr = nullptr;
+  cairo_t* cr = nullptr;  // the context drawn on: the picture's, or the innermost layer's
   struct Entry {
     bool layer = false;
     double alpha = 1;
     cairo_operator_t op = CAIRO_OPERATOR_OVER;
     bool hidden = false;  // a singular transform: nothing below shows
     std::optional<ColorFilter> filter;  // a layer's colour filter, applied when it is composited
+    size_t clips = 0;                   // how many clips were in force when it was pushed
+    cairo_t* parent = nullptr;          // a layer: the context it is composited onto
+    cairo_surface_t* group = nullptr;   // a layer: its surface
   };
   std::vector<Entry> stack{Entry{}};
   std::set<std::string> missing;
+  // Every clip in force, in device space, so a layer's own context can be clipped alike.
+  struct Clip {
+    cairo_path_t* path;
+    cairo_fill_rule_t rule;
+  };
+  std::vector<Clip> clips;
 
   explicit Impl(RasterImage& t) : target(t) {}
+  ~Impl() { dropClips(0); }
   bool hidden() const { return stack.back().hidden; }
+
+  // Clips with the path just built on `cr`, keeping a copy of it.
+  void clipToPath() {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    cairo_identity_matrix(cr);
+    clips.push_back({cairo_copy_path(cr), cairo_get_fill_rule(cr)});
+    cairo_set_matrix(cr, &m);
+    cairo_clip(cr);
+  }
+  void dropClips(size_t keep) {
+    while (clips.size() > keep) {
+      cairo_path_destroy(clips.back().path);
+      clips.pop_back();
+    }
+  }
 
   // Draws a shape with a paint; `path` adds the shape to the current path.
   void shape(const Paint& paint, const Rect& bounds, const std::function<void(cairo_t*)>& path, bool forceStroke = false,
@@ -529,24 +617,52 @@ void CairoCanvas::save() {
   cairo_save(impl_->cr);
   Impl::Entry e;
   e.hidden = impl_->hidden();
+  e.clips = impl_->clips.size();
   impl_->stack.push_back(e);
 }
 
 void CairoCanvas::saveLayer(std::optional<Rect> bounds, const Paint& paint) {
   cairo_t* cr = impl_->cr;
+  Impl::Entry e;
+  e.clips = impl_->clips.size();
   cairo_save(cr);
   if (bounds && finiteRect(*bounds)) {
+    cairo_new_path(cr);
     cairo_rectangle(cr, bounds->left, bounds->top, bounds->width(), bounds->height());
-    cairo_clip(cr);
+    impl_->clipToPath();
   }
-  cairo_push_group(cr);
-  Impl::Entry e;
+  // As a pushed group: a surface over the clip's device extents, clipped and transformed as
+  // the context it is composited onto, but taken from the pool.
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  cairo_identity_matrix(cr);
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+  const int gx = int(std::floor(x1)), gy = int(std::floor(y1));
+  const int gw = std::max(1, int(std::ceil(x2)) - gx), gh = std::max(1, int(std::ceil(y2)) - gy);
+  cairo_surface_t* group = layerSurfacePool().take(gw, gh);
+  cairo_surface_set_device_offset(group, -gx, -gy);
+  cairo_t* sub = cairo_create(group);
+  cairo_set_tolerance(sub, cairo_get_tolerance(cr));
+  cairo_set_antialias(sub, cairo_get_antialias(cr));
+  for (const auto& c : impl_->clips) {
+    cairo_new_path(sub);
+    cairo_append_path(sub, c.path);
+    cairo_set_fill_rule(sub, c.rule);
+    cairo_clip(sub);
+  }
+  cairo_set_fill_rule(sub, cairo_get_fill_rule(cr));
+  cairo_set_matrix(sub, &m);
+  cairo_set_matrix(cr, &m);
   e.layer = true;
   e.alpha = paint.color.opacity();
   e.op = operatorOf(paint.blendMode);
   e.hidden = impl_->hidden();
   e.filter = paint.colorFilter;
+  e.parent = cr;
+  e.group = group;
   impl_->stack.push_back(e);
+  impl_->cr = sub;
 }
 
 namespace {
@@ -597,9 +713,23 @@ void CairoCanvas::restore() {
   if (impl_->stack.size() <= 1) return;
   Impl::Entry e = impl_->stack.back();
   impl_->stack.pop_back();
-  cairo_t* cr = impl_->cr;
   if (e.layer) {
-    cairo_pattern_t* group = cairo_pop_group(cr);
+    cairo_t* sub = impl_->cr;
+    if (cairo_status(sub) != CAIRO_STATUS_SUCCESS) {
+      platform::log(platform::LogLevel::error, "ui.raster", std::string("drawing a layer failed: ") +
+                                                                cairo_status_to_string(cairo_status(sub)));
+    }
+    cairo_destroy(sub);
+    impl_->cr = e.parent;
+  }
+  cairo_t* cr = impl_->cr;
+  impl_->dropClips(e.clips);
+  if (e.layer) {
+    cairo_surface_flush(e.group);
+    cairo_pattern_t* group = cairo_pattern_create_for_surface(e.group);
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    cairo_pattern_set_matrix(group, &m);
     if (!e.hidden && e.filter && !e.filter->isPerPixel() && e.filter->blendMode == BlendMode::srcIn) {
       // A tint: the filter's colour wherever the layer has alpha.
       const Color c = e.filter->color;
@@ -618,6 +748,7 @@ void CairoCanvas::restore() {
     cairo_pattern_destroy(group);
   }
   cairo_restore(cr);
+  if (e.layer) layerSurfacePool().give(e.group);
 }
 
 int CairoCanvas::getSaveCount() const { return int(impl_->stack.size()); }
@@ -643,18 +774,18 @@ void CairoCanvas::clipRect(const Rect& r) {
   if (!finiteRect(r)) return;
   cairo_new_path(impl_->cr);
   cairo_rectangle(impl_->cr, r.left, r.top, r.width(), r.height());
-  cairo_clip(impl_->cr);
+  impl_->clipToPath();
 }
 void CairoCanvas::clipRRect(const RRect& r) {
   if (!finiteRect(r.rect)) return;
   cairo_new_path(impl_->cr);
   rrectPath(impl_->cr, r);
-  cairo_clip(impl_->cr);
+  impl_->clipToPath();
 }
 void CairoCanvas::clipPath(const Path& p) {
   cairo_new_path(impl_->cr);
   pathOf(impl_->cr, p);
-  cairo_clip(impl_->cr);
+  impl_->clipToPath();
   cairo_set_fill_rule(impl_->cr, CAIRO_FILL_RULE_WINDING);
 }
 
