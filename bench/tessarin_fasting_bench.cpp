@@ -25,6 +25,7 @@
 #include "ui/controls/app.h"
 #include "ui/painting/asset_bundle.h"
 #include "ui/testing/widget_tester.h"
+#include "ui/widgets/basic.h"
 #include "ui/widgets/provider.h"
 
 namespace {
