@@ -3,13 +3,18 @@
 // redirect, the reminder cards, the alarm row and its notice sheet.
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include "core/json.h"
 #include "platform/alarm_centre.h"
 #include "platform/channels.h"
 #include "platform/channel_registry.h"
 #include "platform/notification_centre.h"
+#include "platform/vendors.h"
+#include "platform/settings.h"
 #include "platform/shared_preferences.h"
 #include "platform/testing/fake_host.h"
+#include "platform/testing/recording_vendors.h"
 #include "platform/testing/test_home.h"
 #include "tessarin/testing/prayer_manager_test_support.h"
 #include "tessarin/analytics/analytics_service.h"
@@ -100,7 +105,33 @@ class NotificationModalTest : public ::testing::Test {
     PermissionGate::resetForTesting();
     platform::ChannelRegistry::instance().reset();
     FeatureFlagManager::resetForTesting();
+    if (analytics) {
+      AnalyticsService::resetForTesting();
+      platform::Vendors::reset();
+      unsetenv("ZANDREL_POSTHOG_API_KEY");
+      unsetenv("ZANDREL_POSTHOG_HOST");
+      platform::Settings::reload();
+    }
     platform::SharedPrefs::reset();
+  }
+
+  // Analytics sent to a recording client from here on.
+  std::shared_ptr<platform::testing::RecordingAnalyticsClient> analytics;
+  void recordAnalytics() {
+    setenv("ZANDREL_POSTHOG_API_KEY", "phc_test_key", 1);
+    setenv("ZANDREL_POSTHOG_HOST", "https://analytics.test", 1);
+    platform::Settings::reload();
+    analytics = std::make_shared<platform::testing::RecordingAnalyticsClient>();
+    platform::Vendors::setAnalytics(analytics);
+    runtime::unawaited(AnalyticsService::instance().initialize(true));
+    tester->loop().runUntilIdle();
+  }
+  std::vector<core::Json> captured(const std::string& event) const {
+    std::vector<core::Json> out;
+    for (const auto& c : analytics->callsNamed("capture")) {
+      if (c.args["event"] == event) out.push_back(c.args["properties"]);
+    }
+    return out;
   }
 
   platform::SharedPreferences& prefs() { return platform::SharedPrefs::instance(); }
@@ -208,6 +239,7 @@ TEST_F(NotificationModalTest, SunriseHasTwoCardsAndNothingElse) {
 
 TEST_F(NotificationModalTest, CallToPrayerForAsrTurnsTheAlarmOffAndSchedules) {
   FeatureFlagManager::setOverride(FeatureFlag::prayerAlarm, true);
+  recordAnalytics();
   runtime::unawaited(notifications->setPrayerAlarmEnabled(PrayerTime::asr, true, "test"));
   open(3);
   ASSERT_TRUE(tester->any(ui::find::byKey(ui::Key("prayer_alarm_row"))));
@@ -216,6 +248,12 @@ TEST_F(NotificationModalTest, CallToPrayerForAsrTurnsTheAlarmOffAndSchedules) {
   tester->pump(Duration::seconds(2));
   settle();
   EXPECT_FALSE(notifications->isPrayerAlarmEnabled(PrayerTime::asr));
+  // The alarm's switch-off is tracked as the modal's.
+  auto toggles = captured("prayer_alarm_toggled");
+  ASSERT_EQ(toggles.size(), 2u);
+  EXPECT_EQ(toggles[1]["prayer"], "asr");
+  EXPECT_EQ(toggles[1]["enabled"], false);
+  EXPECT_EQ(toggles[1]["source"], "notification_modal");
   EXPECT_EQ(prefs().getBool("asrNotifications"), true);
   EXPECT_EQ(prefs().getBool("asrAdhan"), true);
   EXPECT_TRUE(notifications->asrAdhan());
