@@ -3,6 +3,7 @@
 // selected there, and the selected day's events.
 
 #include <algorithm>
+#include <cmath>
 
 #include "tessarin/components/calendar/calendar_period_picker.h"
 #include "tessarin/components/calendar_events/event_card.h"
@@ -13,6 +14,7 @@
 #include "tessarin/widgets/calendar_sheet/calendar_sheet_state.h"
 #include "tessarin/widgets/zandrel_text_styles.h"
 #include "ui/animation/curves.h"
+#include "ui/rendering/render_object.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"
 #include "ui/widgets/implicit_animations.h"
@@ -21,6 +23,54 @@
 #include "ui/widgets/text.h"
 
 namespace tessarin {
+
+namespace {
+
+// A head and a body, one under the other, the body at least as tall as what the head leaves of
+// `minHeight` (the viewport), however much taller its content makes it.
+class RenderFillRemaining final : public ui::ContainerRenderBox {
+ public:
+  explicit RenderFillRemaining(double minHeight) : minHeight_(minHeight) {}
+  void setMinHeight(double h) {
+    if (h == minHeight_) return;
+    minHeight_ = h;
+    markNeedsLayout();
+  }
+
+ protected:
+  void performLayout() override {
+    const ui::BoxConstraints& c = constraints();
+    double y = 0, width = c.minWidth;
+    for (size_t i = 0; i < children_.size(); ++i) {
+      auto* child = children_[i];
+      const double rest = std::isfinite(minHeight_) ? std::max(0.0, minHeight_ - y) : 0.0;
+      const double least = i + 1 == children_.size() ? rest : 0.0;
+      child->layout({c.minWidth, c.maxWidth, least, ui::kInfinity}, true);
+      child->parentData().offset = {0, y};
+      y += child->size().height;
+      width = std::max(width, child->size().width);
+    }
+    setSize(c.constrain({width, y}));
+  }
+
+ private:
+  double minHeight_;
+};
+
+class FillRemaining final : public ui::MultiChildRenderObjectWidget {
+ public:
+  FillRemaining(double minHeight, ui::WidgetPtr head, ui::WidgetPtr body)
+      : MultiChildRenderObjectWidget({std::move(head), std::move(body)}), minHeight(minHeight) {}
+  double minHeight;
+  std::unique_ptr<ui::RenderObject> createRenderObject(ui::BuildContext&) const override {
+    return std::make_unique<RenderFillRemaining>(minHeight);
+  }
+  void updateRenderObject(ui::BuildContext&, ui::RenderObject& ro) const override {
+    static_cast<RenderFillRemaining&>(ro).setMinHeight(minHeight);
+  }
+};
+
+}  // namespace
 
 namespace {
 
@@ -350,13 +400,16 @@ ui::WidgetPtr CalendarSheetState::buildTabContent(ui::BuildContext& context, int
             .crossAxisAlignment = ui::CrossAxisAlignment::stretch})});
   if (Dimensions::fixedReferenceMode()) {
     // One list that always scrolls; the day section fills what the card leaves of the screen.
-    ui::WidgetList items{card};
-    if (days) {
-      items.push_back(ui::Padding({.padding = ui::EdgeInsets::symmetric(side, 0),
-                                   .child = buildDaySection(context, offset, false),
-                                   .key = ui::Key("calendar-selected-day-section")}));
+    if (!days) {
+      return ui::ListView({.physics = std::make_shared<ui::AlwaysScrollableScrollPhysics>(), .children = {card}});
     }
-    return ui::ListView({.physics = std::make_shared<ui::AlwaysScrollableScrollPhysics>(), .children = std::move(items)});
+    ui::WidgetPtr section = ui::Padding({.padding = ui::EdgeInsets::symmetric(side, 0),
+                                         .child = buildDaySection(context, offset, false),
+                                         .key = ui::Key("calendar-selected-day-section")});
+    return ui::LayoutBuilder([card, section](ui::BuildContext&, const ui::BoxConstraints& box) -> ui::WidgetPtr {
+      return ui::ListView({.physics = std::make_shared<ui::AlwaysScrollableScrollPhysics>(),
+                           .children = {FillRemaining(box.maxHeight, card, section)}});
+    });
   }
   ui::WidgetPtr rest = days ? ui::WidgetPtr(ui::Padding({.padding = ui::EdgeInsets::symmetric(side, 0),
                                                           .child = buildDaySection(context, offset, true),

@@ -23,12 +23,14 @@
 #include "tessarin/services/islamic_events/islamic_events_service.h"
 #include "tessarin/utils/calendar/calendar_date_text.h"
 #include "tessarin/utils/day_key_helper.h"
+#include "tessarin/utils/dimensions.h"
 #include "tessarin/widgets/calendar_sheet/calendar_sheet.h"
 #include "tessarin/widgets/calendar_sheet/calendar_sheet_state.h"
 #include "ui/controls/app.h"
 #include "ui/controls/controls.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/provider.h"
+#include "ui/widgets/scroll_view.h"
 
 namespace tessarin {
 namespace {
@@ -85,7 +87,10 @@ struct SheetHost {
 
 class SheetTest : public ::testing::Test {
  protected:
-  void TearDown() override { platform::ChannelRegistry::instance().setMethodHandler(platform::DeviceTimeZone::kChannel, nullptr); }
+  void TearDown() override {
+    platform::ChannelRegistry::instance().setMethodHandler(platform::DeviceTimeZone::kChannel, nullptr);
+    Dimensions::resetForTesting();
+  }
 
   void open(DateTime wall, DateTime initial) {
     t.loop().setWallClock(wall);
@@ -166,6 +171,14 @@ TEST_F(SheetTest, AResumeOnAnotherDayCloses) {
   t.setAppLifecycleState(ui::AppLifecycleState::resumed);
   t.pumpAndSettle();
   EXPECT_TRUE(host.closed);
+}
+
+TEST_F(SheetTest, OnAFoldableTheDaySectionFillsWhatTheCardLeavesOfTheList) {
+  Dimensions::setFixedReferenceMode(true);
+  open(DateTime::utc(2026, 2, 10, 9), DateTime::local(2026, 2, 10));
+  const ui::Finder section = ui::find::byKey(ui::Key("calendar-selected-day-section"));
+  const ui::Rect list = t.getRect(ui::find::ancestor(section, ui::find::byType<ui::ListView>()).first());
+  EXPECT_GE(t.getRect(section).bottom, list.bottom - 0.5);
 }
 
 TEST_F(SheetTest, ATappedDayIsReportedAndTodayIsQuietOnToday) {
