@@ -54,6 +54,7 @@
 #include "ui/painting/asset_bundle.h"
 #include "host/screen_time_host.h"
 #include "host/shield_view.h"
+#include "host/watch_host.h"
 #include "host/widget_host.h"
 #include "ui/raster/render_registry.h"
 #include "ui/rendering/paragraph.h"
@@ -78,6 +79,7 @@ constexpr const char* kUsage =
     "  render      draw a screen or extension view to a PNG picture (render --help lists them)\n"
     "  screentime  app blocking: the app's set-up, the system's schedules, the shield (screentime --help)\n"
     "  widget      the widget extension: catalogue, placeholders, snapshots, timelines (widget --help)\n"
+    "  watch       the watch: its complications, the phone's record, render records (watch --help)\n"
     "  haptics     play one of the tracker's haptic patterns and print its timeline (haptics --help)\n"
     "  weather     what the weather service's stand-in answers the app: set, show, clear (weather --help)\n"
     "  support     the support report a user would send and the form it opens (support --help)\n"
@@ -780,6 +782,10 @@ int main(int argc, char** argv) {
   if (cmd == "widget") {
     std::vector<std::string_view> args(argv + 2, argv + argc);
     return host::widgetCommand(args);
+  }
+  if (cmd == "watch") {
+    std::vector<std::string_view> args(argv + 2, argv + argc);
+    return host::watchCommand(args);
   }
   if (cmd == "screentime") {
     std::vector<std::string_view> args(argv + 2, argv + argc);

@@ -1,4 +1,5 @@
 #include "host/native_host.h"
+#include "host/watch_host.h"
 
 #include "core/json.h"
 #include "platform/channel_registry.h"
@@ -163,6 +164,8 @@ void installNativeHost() {
   registry.setMethodHandler("com.tessarin.tessarin/watch", platform::syncHandler([](const platform::MethodCall& call) -> core::Json {
     if (call.method() == "sendUpdateToWatch") {
       platform::WatchState::recordUpdateSent();
+      // The watch app keeps the phone's record for its complications.
+      syncWatchRecord();
       return nullptr;
     }
     if (call.method() == "isWatchAppInstalled") {

@@ -131,9 +131,27 @@ std::string currentLocaleIdentifier() {
   return tag;
 }
 
+namespace {
+struct RecordSource {
+  std::string suite, key;
+};
+std::optional<RecordSource>& recordSource() {
+  static std::optional<RecordSource> source;
+  return source;
+}
+}  // namespace
+
+void AppLanguage::setRecordSource(std::string suiteName, std::string key) {
+  recordSource() = RecordSource{std::move(suiteName), std::move(key)};
+}
+
 AppLanguage::Inputs AppLanguage::currentInputs() {
   Inputs in;
-  if (auto suite = openSuite()) in.widgetData = suite->getString("widgetData");
+  if (const auto& source = recordSource()) {
+    if (auto suite = platform::UserDefaults::suite(source->suite)) in.widgetData = suite->getString(source->key);
+  } else if (auto suite = openSuite()) {
+    in.widgetData = suite->getString("widgetData");
+  }
   const auto& bundle = ExtensionBundle::main();
   in.localizations = bundle.localizations();
   in.preferredLocalizations = bundle.preferredLocalizations();

@@ -38,6 +38,10 @@ struct AppLanguage {
 
   // From the suite, the main bundle, the device and the standard store.
   static AppLanguage current();
+  // Where a build keeps the record it reads the choice from: "widgetData" of the suite
+  // "group.com.zandrel" unless its program says otherwise at its start (the watch: "SharedDefaults"
+  // of "group.com.zandrel.watchapp").
+  static void setRecordSource(std::string suiteName, std::string key);
   static Inputs currentInputs();
   static AppLanguage resolve(const Inputs& inputs);
 

@@ -13,10 +13,10 @@ namespace {
 
 constexpr auto kHour = core::Duration::seconds(3600);
 
-CurrentPrayerCountdownEntry sampleEntry(bool isPreview) {
+CurrentPrayerCountdownEntry sampleEntry(bool isPreview, bool isOnLockScreen) {
   const auto now = core::DateTime::now();
-  return {now,  Prayer::dhuhr, now - core::Duration::seconds(1800), Prayer::asr, now + core::Duration::seconds(2400),
-          true, isPreview};
+  return {now,           Prayer::dhuhr, now - core::Duration::seconds(1800), Prayer::asr, now + core::Duration::seconds(2400),
+          isOnLockScreen, isPreview};
 }
 
 Prayer currentOf(Prayer p) { return adjacentPrayer(PrayerAdjacency::current, false, false, p); }
@@ -62,13 +62,11 @@ CurrentPrayerCountdownEntry CurrentPrayerCountdownEntry::fromJson(const core::Js
 }
 
 CurrentPrayerCountdownEntry makePlaceholderCountdownEntry(bool isOnLockScreen) {
-  auto e = sampleEntry(true);
-  e.isOnLockScreen = isOnLockScreen;
-  return e;
+  return sampleEntry(true, isOnLockScreen);
 }
 
 CurrentPrayerCountdownEntry CurrentPrayerWidgetProvider::placeholder(const TimelineContext& context) const {
-  return context.isPreview ? makePlaceholderCountdownEntry(true) : sampleEntry(false);
+  return context.isPreview ? makePlaceholderCountdownEntry(isOnLockScreen) : sampleEntry(false, isOnLockScreen);
 }
 
 bool CurrentPrayerWidgetProvider::refreshSchedule(core::DateTime& now) const {
@@ -81,17 +79,17 @@ bool CurrentPrayerWidgetProvider::refreshSchedule(core::DateTime& now) const {
 }
 
 CurrentPrayerCountdownEntry CurrentPrayerWidgetProvider::getSnapshot(const TimelineContext& context) const {
-  if (context.isPreview) return makePlaceholderCountdownEntry(true);
+  if (context.isPreview) return makePlaceholderCountdownEntry(isOnLockScreen);
   core::DateTime now;
-  if (!refreshSchedule(now)) return sampleEntry(false);
+  if (!refreshSchedule(now)) return sampleEntry(false, isOnLockScreen);
   return makeCountdownEntry(core::DateTime::now(), false);
 }
 
 Timeline<CurrentPrayerCountdownEntry> CurrentPrayerWidgetProvider::getTimeline(const TimelineContext& context) const {
-  if (context.isPreview) return {{makePlaceholderCountdownEntry(true)}, TimelineReloadPolicy::never()};
+  if (context.isPreview) return {{makePlaceholderCountdownEntry(isOnLockScreen)}, TimelineReloadPolicy::never()};
   core::DateTime now;
   if (!refreshSchedule(now)) {
-    auto e = sampleEntry(false);
+    auto e = sampleEntry(false, isOnLockScreen);
     return {{e}, TimelineReloadPolicy::after(e.date + core::Duration::seconds(300))};
   }
   auto entry0 = makeCountdownEntry(now, false);
@@ -101,23 +99,27 @@ Timeline<CurrentPrayerCountdownEntry> CurrentPrayerWidgetProvider::getTimeline(c
   return {std::move(entries), TimelineReloadPolicy::after(reload)};
 }
 
-CurrentPrayerCountdownEntry CurrentPrayerWidgetProvider::makeCountdownEntry(const core::DateTime& d,
-                                                                            bool isPreview) const {
+CurrentPrayerCountdownEntry CurrentPrayerWidgetProvider::makeCountdownEntry(const core::DateTime& d, bool isPreview,
+                                                                            const PrayerTimeManager* schedule,
+                                                                            bool* valid) const {
   const auto manager = sharedPrayerTimeManager();
-  const auto current = currentOf(manager ? manager->getPrayer(d) : Prayer::dhuhr);
+  if (!schedule) schedule = manager.get();
+  const auto current = currentOf(schedule ? schedule->getPrayer(d) : Prayer::dhuhr);
   auto ct = timeOf(manager, current, d);
   // After midnight the Isha period began the evening before.
   if (ct && *ct > d) ct = timeOf(manager, current, d - core::Duration::seconds(86400));
   const auto next = nextOf(current);
   auto nt = timeOf(manager, next, d);
   if (!nt || *nt <= d) nt = timeOf(manager, next, d + core::Duration::seconds(86400));
-  return {d, current, ct.value_or(d), next, nt.value_or(d + kHour), true, isPreview};
+  if (valid) *valid = ct.has_value() && nt.has_value();
+  return {d, current, ct.value_or(d), next, nt.value_or(d + kHour), isOnLockScreen, isPreview};
 }
 
 std::vector<CurrentPrayerCountdownEntry> CurrentPrayerWidgetProvider::upcomingCountdownEntries(
-    const core::DateTime& now, bool isPreview) const {
+    const core::DateTime& now, bool isPreview, const PrayerTimeManager* schedule) const {
   const auto manager = sharedPrayerTimeManager();
-  const auto start = currentOf(manager ? manager->getPrayer(now) : Prayer::dhuhr);
+  if (!schedule) schedule = manager.get();
+  const auto start = currentOf(schedule ? schedule->getPrayer(now) : Prayer::dhuhr);
   std::vector<core::DateTime> dates;
   auto p = start;
   do {
@@ -125,7 +127,7 @@ std::vector<CurrentPrayerCountdownEntry> CurrentPrayerWidgetProvider::upcomingCo
     p = nextOf(p);
   } while (p != start && dates.size() < 10);
   std::vector<CurrentPrayerCountdownEntry> entries;
-  for (const auto& d : dates) entries.push_back(makeCountdownEntry(d, isPreview));
+  for (const auto& d : dates) entries.push_back(makeCountdownEntry(d, isPreview, schedule));
   std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.date < b.date; });
   return entries;
 }

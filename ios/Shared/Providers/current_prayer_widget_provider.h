@@ -10,6 +10,7 @@
 #include "core/json_fwd.h"
 #include "ios/Shared/Providers/widget_kit.h"
 #include "ios/Shared/prayer.h"
+#include "ios/Shared/prayer_time_manager.h"
 
 namespace ios {
 
@@ -34,16 +35,23 @@ CurrentPrayerCountdownEntry makePlaceholderCountdownEntry(bool isOnLockScreen);
 
 class CurrentPrayerWidgetProvider {
  public:
-  explicit CurrentPrayerWidgetProvider(ComplicationKind kind) : kind(kind) {}
+  // The watch's build draws its entries off the lock screen.
+  explicit CurrentPrayerWidgetProvider(ComplicationKind kind, bool isOnLockScreen = true)
+      : kind(kind), isOnLockScreen(isOnLockScreen) {}
   ComplicationKind kind;
+  bool isOnLockScreen;
 
   CurrentPrayerCountdownEntry placeholder(const TimelineContext& context) const;
   CurrentPrayerCountdownEntry getSnapshot(const TimelineContext& context) const;
   Timeline<CurrentPrayerCountdownEntry> getTimeline(const TimelineContext& context) const;
 
-  CurrentPrayerCountdownEntry makeCountdownEntry(const core::DateTime& d, bool isPreview) const;
-  std::vector<CurrentPrayerCountdownEntry> upcomingCountdownEntries(const core::DateTime& now,
-                                                                    bool isPreview) const;
+  // The prayer in force comes from `schedule` (the shared one when null), every time from the
+  // shared schedule; `valid` says whether both times were found.
+  CurrentPrayerCountdownEntry makeCountdownEntry(const core::DateTime& d, bool isPreview,
+                                                 const PrayerTimeManager* schedule = nullptr,
+                                                 bool* valid = nullptr) const;
+  std::vector<CurrentPrayerCountdownEntry> upcomingCountdownEntries(const core::DateTime& now, bool isPreview,
+                                                                    const PrayerTimeManager* schedule = nullptr) const;
 
  private:
   // Loads twice (the first only says whether the record is there), refreshes the slot; true

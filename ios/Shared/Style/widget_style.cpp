@@ -43,7 +43,16 @@ ui::Color colorOrClear(std::string_view name, ColorScheme scheme) {
 
 std::span<const NamedColor> namedColors() { return kColors; }
 
+namespace {
+std::span<const NamedColor> gProgramColors;
+}  // namespace
+
+void setProgramColors(std::span<const NamedColor> colors) { gProgramColors = colors; }
+
 std::optional<ui::Color> namedColor(std::string_view name, ColorScheme scheme) {
+  for (const auto& c : gProgramColors) {
+    if (c.name == name) return scheme == ColorScheme::dark ? c.dark : c.light;
+  }
   for (const auto& c : kColors) {
     if (c.name == name) return scheme == ColorScheme::dark ? c.dark : c.light;
   }

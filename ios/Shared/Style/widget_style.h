@@ -23,6 +23,9 @@ struct NamedColor {
   ui::Color light, dark;
 };
 std::span<const NamedColor> namedColors();
+// A program's own catalogue, looked up before the shared one (the watch extension's colours);
+// set once at its start, before anything is drawn.
+void setProgramColors(std::span<const NamedColor> colors);
 // The colour of that name in the scheme; none for a name the catalogue lacks.
 std::optional<ui::Color> namedColor(std::string_view name, view::ColorScheme scheme);
 // The colour of that name in the environment's scheme (clear when the catalogue lacks it).

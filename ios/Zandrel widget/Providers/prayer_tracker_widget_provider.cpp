@@ -158,12 +158,24 @@ PrayerTrackerEntry PrayerTrackerWidgetProvider::placeholder(const TimelineContex
   return {now, {}, std::nullopt, std::nullopt, Prayer::dhuhr};
 }
 
+std::optional<HostData> PrayerTrackerWidgetProvider::record() const {
+  return source_ ? source_->load() : loadRecord();
+}
+
+void PrayerTrackerWidgetProvider::refresh() const {
+  if (source_) {
+    source_->refreshSchedule();
+  } else {
+    refreshSchedule();
+  }
+}
+
 PrayerTrackerEntry PrayerTrackerWidgetProvider::entryForNow() const {
-  const auto record = loadRecord();
+  const auto record = this->record();
   const auto now = core::DateTime::now();
   PrayerTrackerEntry e{now, record ? monthlyData(*record, now) : MonthlyData{}, std::nullopt, std::nullopt,
                        std::nullopt};
-  refreshSchedule();
+  refresh();
   if (const auto manager = sharedPrayerTimeManager()) {
     e.todaysPrayerTimes = todaysTimes(*manager, now);
     e.currentPrayer = obligatoryInForce(*manager, now);
@@ -183,9 +195,9 @@ Timeline<PrayerTrackerEntry> PrayerTrackerWidgetProvider::getTimeline(const Time
     return {{e}, TimelineReloadPolicy::after(e.date + core::Duration::seconds(3600))};
   }
   const auto start = recordTimelineHeartbeat(kProvider);
-  const auto record = loadRecord();
+  const auto record = this->record();
   const auto now = core::DateTime::now();
-  refreshSchedule();
+  refresh();
   Timeline<PrayerTrackerEntry> t;
   if (const auto manager = sharedPrayerTimeManager()) {
     const auto data = record ? monthlyData(*record, now) : MonthlyData{};

@@ -4,6 +4,7 @@
 // streak, and one entry for each moment the picture can change (now, each prayer still to
 // come today, tomorrow's Fajr).
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -38,14 +39,27 @@ MonthlyData monthlyData(const HostData& hostData, const core::DateTime& now);
 // The sample of the gallery: 12 days of random statuses, today all on time.
 MonthlyData sampleMonthlyData(const core::DateTime& now, std::mt19937& random);
 
+// Where the provider's record comes from and how it refreshes the shared schedule: the phone's
+// suite by default; the watch's build gives its session and its own schedule.
+struct TrackerRecordSource {
+  std::function<std::optional<HostData>()> load;
+  std::function<void()> refreshSchedule;
+};
+
 class PrayerTrackerWidgetProvider {
  public:
+  PrayerTrackerWidgetProvider() = default;
+  explicit PrayerTrackerWidgetProvider(TrackerRecordSource source) : source_(std::move(source)) {}
+
   PrayerTrackerEntry placeholder(const TimelineContext& context) const;
   PrayerTrackerEntry getSnapshot(const TimelineContext& context) const;
   Timeline<PrayerTrackerEntry> getTimeline(const TimelineContext& context) const;
 
  private:
   PrayerTrackerEntry entryForNow() const;
+  std::optional<HostData> record() const;
+  void refresh() const;
+  std::optional<TrackerRecordSource> source_;
 };
 
 }  // namespace ios

@@ -173,10 +173,11 @@ std::vector<PrayerTimeEntry> PrayerTimelineProvider::getPrayerEntries(const core
   return entries;
 }
 
-WaveData waveData(const core::DateTime& d, const NineTimes& Y, const NineTimes& T, const NineTimes& M) {
+WaveData waveData(const core::DateTime& d, const NineTimes& Y, const NineTimes& T, const NineTimes& M,
+                  const WaveRule& rule) {
   WaveData out;
-  if (!at(T, Prayer::fajr) || !at(T, Prayer::sunrise) || !at(T, Prayer::maghrib) || !at(M, Prayer::fajr) ||
-      !at(M, Prayer::sunrise) || !at(Y, Prayer::maghrib)) {
+  if (!at(T, Prayer::fajr) || !at(T, Prayer::sunrise) || !at(T, Prayer::maghrib) ||
+      (rule.needsTomorrowsFajr && !at(M, Prayer::fajr)) || !at(M, Prayer::sunrise) || !at(Y, Prayer::maghrib)) {
     return out;
   }
   const auto tSunrise = *at(T, Prayer::sunrise);
@@ -184,7 +185,7 @@ WaveData waveData(const core::DateTime& d, const NineTimes& Y, const NineTimes& 
   out.isNight = beforeSunrise || d >= *at(T, Prayer::maghrib) + core::Duration::seconds(900);
   const auto openingMaghrib = beforeSunrise ? *at(Y, Prayer::maghrib) : *at(T, Prayer::maghrib);
   const auto closingSunrise = beforeSunrise ? tSunrise : *at(M, Prayer::sunrise);
-  const auto windowStart = out.isNight ? openingMaghrib - kHour : tSunrise - kHour;
+  const auto windowStart = out.isNight ? openingMaghrib - kHour : tSunrise - rule.dayLead;
   const auto windowEnd = out.isNight ? closingSunrise + kHour : openingMaghrib + kHour;
   static constexpr Prayer kDayMarks[] = {Prayer::sunrise, Prayer::dhuhr, Prayer::asr, Prayer::maghrib};
   static constexpr Prayer kNightMarks[] = {Prayer::maghrib,          Prayer::isha, Prayer::midnight,

@@ -23,12 +23,14 @@ PrayerTimeEntry fallbackPrayerTimeEntry(DisplaySize displaySize, bool hasData);
 
 class PrayerTimelineProvider {
  public:
+  virtual ~PrayerTimelineProvider() = default;
   PrayerTimeEntry placeholder(const TimelineContext& context) const;
   PrayerTimeEntry getSnapshot(const TimelineContext& context) const;
   Timeline<PrayerTimeEntry> getTimeline(const TimelineContext& context) const;
 
-  PrayerTimeEntry getPrayerTimeEntry(const core::DateTime& d, const HostData& hostData,
-                                     const TimelineContext& context, bool isPreview) const;
+  // The entry of a moment; the watch's wave provider fills it by its own rules.
+  virtual PrayerTimeEntry getPrayerTimeEntry(const core::DateTime& d, const HostData& hostData,
+                                             const TimelineContext& context, bool isPreview) const;
   std::vector<PrayerTimeEntry> getPrayerEntries(const core::DateTime& r, const HostData& hostData,
                                                 const TimelineContext& context, bool isPreview) const;
 
@@ -61,7 +63,16 @@ struct WaveData {
   std::vector<WaveBreakpoint> breakpoints;
   bool isNight = false;
 };
+// How a build places the day's dots: the day window opens `dayLead` before sunrise (the phone's
+// hour, the watch's quarter of an hour, as its wave view draws them), and the phone also needs
+// tomorrow's Fajr before it draws any dot.
+struct WaveRule {
+  core::Duration dayLead = core::Duration::seconds(3600);
+  bool needsTomorrowsFajr = true;
+};
+inline constexpr WaveRule kPhoneWaveRule{core::Duration::seconds(3600), true};
+inline constexpr WaveRule kWatchWaveRule{core::Duration::seconds(900), false};
 WaveData waveData(const core::DateTime& d, const NineTimes& yesterday, const NineTimes& today,
-                  const NineTimes& tomorrow);
+                  const NineTimes& tomorrow, const WaveRule& rule = kPhoneWaveRule);
 
 }  // namespace ios

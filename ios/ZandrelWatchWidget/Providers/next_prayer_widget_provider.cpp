@@ -1,0 +1,89 @@
+#include "ios/ZandrelWatchWidget/Providers/next_prayer_widget_provider.h"
+
+#include "ios/ZandrelWatchWidget/Providers/watch_timeline.h"
+#include "ios/ZandrelWatchWidget/complication_render.h"
+#include "ios/ZandrelWatchWidget/watch_prayer_time_manager.h"
+#include "ios/ZandrelWatchWidget/watch_session.h"
+
+namespace ios::watch {
+
+namespace {
+
+constexpr auto kKind = ComplicationKind::nextPrayer;
+
+
+Prayer nextWithoutExtras(Prayer p) { return adjacentPrayer(PrayerAdjacency::next, false, false, p); }
+
+// Read afresh for every entry, as the record may change between them.
+std::map<std::string, bool> sessionToggles() {
+  const auto record = readSessionHostData();
+  return record ? decodeFeatureToggles(record->featureToggles) : std::map<std::string, bool>{};
+}
+
+ComplicationRenderState stateOf(const NextPrayerTimeEntry& e) {
+  return e.nextPrayerTime ? ComplicationRenderState::content : ComplicationRenderState::invalidPrayerData;
+}
+
+}  // namespace
+
+NextPrayerTimeEntry nextPrayerFallbackEntry() {
+  const auto now = core::DateTime::now();
+  return {now, Prayer::dhuhr, now + core::Duration::seconds(3600), {}};
+}
+
+NextPrayerTimeEntry NextPrayerWidgetProvider::placeholder(const TimelineContext&) const {
+  return nextPrayerFallbackEntry();
+}
+
+NextPrayerTimeEntry NextPrayerWidgetProvider::makeNextPrayerEntry(const PrayerTimeManager& schedule) {
+  const auto now = core::DateTime::now();
+  const auto next = nextWithoutExtras(schedule.getPrayer(now));
+  return {now, next, nextOccurrence(schedule, next, now), sessionToggles()};
+}
+
+std::vector<NextPrayerTimeEntry> NextPrayerWidgetProvider::makeUpcomingNextPrayerEntries(
+    const PrayerTimeManager& schedule) {
+  std::vector<NextPrayerTimeEntry> out;
+  for (const int position : laterPrayerPositions(schedule.getPrayer(core::DateTime::now()))) {
+    const auto t = schedule.getAllPrayerTimes(core::DateTime::now())[size_t(position)];
+    if (!t) continue;  // a prayer without a time has no entry
+    const auto next =
+        nextWithoutExtras(adjacentPrayer(PrayerAdjacency::current, false, false, schedule.getPrayer(*t)));
+    out.push_back({*t, next, nextOccurrence(schedule, next, *t), sessionToggles()});
+  }
+  return out;
+}
+
+NextPrayerTimeEntry NextPrayerWidgetProvider::getSnapshot(const TimelineContext& context) const {
+  const auto record = readSessionHostData();
+  if (!record) {
+    writeRenderRecord(renderRecord(kKind, ComplicationRenderPhase::snapshot, context,
+                                   ComplicationRenderState::noPhoneData, 1));
+    return nextPrayerFallbackEntry();
+  }
+  const auto entry = makeNextPrayerEntry(makeWatchPrayerTimeManager(*record));
+  writeRenderRecord(renderRecord(kKind, ComplicationRenderPhase::snapshot, context, stateOf(entry), 1));
+  return entry;
+}
+
+runtime::Future<Timeline<NextPrayerTimeEntry>> NextPrayerWidgetProvider::getTimeline(TimelineContext context) const {
+  const auto record = readSessionHostData();
+  if (!record) {
+    writeRenderRecord(renderRecord(kKind, ComplicationRenderPhase::timeline, context,
+                                   ComplicationRenderState::noPhoneData, 1));
+    auto entry = nextPrayerFallbackEntry();
+    auto policy = atEndUnlessPassed(entry.date, entry.nextPrayerTime, core::DateTime::now());
+    co_return Timeline<NextPrayerTimeEntry>{{std::move(entry)}, policy};
+  }
+  // Only for what it stores on the way: the schedule below reads the coordinates.
+  (void)co_await locationManager->fetchLocation();
+  const auto schedule = makeWatchPrayerTimeManager(*record);
+  std::vector<NextPrayerTimeEntry> entries{makeNextPrayerEntry(schedule)};
+  for (auto& e : makeUpcomingNextPrayerEntries(schedule)) entries.push_back(std::move(e));
+  writeRenderRecord(renderRecord(kKind, ComplicationRenderPhase::timeline, context, stateOf(entries.front()),
+                                 int64_t(entries.size())));
+  auto policy = atEndUnlessPassed(entries.back().date, entries.front().nextPrayerTime, core::DateTime::now());
+  co_return Timeline<NextPrayerTimeEntry>{std::move(entries), policy};
+}
+
+}  // namespace ios::watch

@@ -1,0 +1,5 @@
+// ZandrelWatchWidgetExtension: the watch widget extension program the watch starts for a
+// complication's placeholder, snapshot or timeline.
+#include "ios/ZandrelWatchWidget/watch_extension.h"
+
+int main(int argc, char** argv) { return ios::watch::runWatchWidgetExtension(argc, argv); }

@@ -1,0 +1,274 @@
+#include "ios/ZandrelWatchWidget/watch_extension.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/errors.h"
+#include "core/json.h"
+#include "ios/Shared/View/effects.h"
+#include "ios/Shared/View/shapes.h"
+#include "ios/Shared/View/widget_root.h"
+#include "ios/Shared/app_group.h"
+#include "ios/Shared/app_language.h"
+#include "ios/Shared/extension_process.h"
+#include "ios/Shared/Style/widget_style.h"
+#include "ios/Zandrel widget/widget_bundle.h"
+#include "ios/Zandrel widget/widget_render.h"
+#include "ios/ZandrelWatchWidget/Providers/extra_prayers_watch_widget_provider.h"
+#include "ios/ZandrelWatchWidget/Providers/next_prayer_widget_provider.h"
+#include "ios/ZandrelWatchWidget/Providers/watch_current_prayer_provider.h"
+#include "ios/ZandrelWatchWidget/Providers/watch_widget_provider.h"
+#include "ios/ZandrelWatchWidget/View/watch_colors.h"
+#include "ios/ZandrelWatchWidget/View/watch_views.h"
+#include "ios/ZandrelWatchWidget/watch_bundle.h"
+#include "ios/ZandrelWatchWidget/watch_session.h"
+#include "platform/user_defaults.h"
+#include "runtime/loop.h"
+#include "ui/widgets/basic.h"
+
+namespace ios::watch {
+
+namespace {
+
+using Verb = WidgetRequest::Verb;
+constexpr int kWatchSystem = 26;
+
+// The system's time of the request, moving on with the process (the location waits run on it).
+class RequestClock final : public core::Clock {
+ public:
+  explicit RequestClock(int64_t start) : start_(start), began_(std::chrono::steady_clock::now()) {}
+  int64_t nowMicros() const override {
+    using namespace std::chrono;
+    return start_ + duration_cast<microseconds>(steady_clock::now() - began_).count();
+  }
+
+ private:
+  int64_t start_;
+  std::chrono::steady_clock::time_point began_;
+};
+
+template <class T>
+T awaitOn(runtime::Loop& loop, const runtime::Future<T>& future) {
+  if (!future.isDone()) {
+    future.onComplete([&loop](const auto&) { loop.stop(); });
+    loop.run();
+  }
+  return future.get();
+}
+
+core::Json json(const PrayerTimeEntry& e) { return toJson(e); }
+template <class E>
+core::Json json(const E& e) {
+  return e.toJson();
+}
+
+template <class Provider>
+void answerSync(const Provider& provider, Verb verb, const TimelineContext& context, core::Json& out) {
+  if (verb == Verb::placeholder) {
+    out["entry"] = json(provider.placeholder(context));
+  } else if (verb == Verb::snapshot) {
+    out["entry"] = json(provider.getSnapshot(context));
+  } else {
+    const auto timeline = provider.getTimeline(context);
+    core::Json entries = core::Json::array();
+    for (const auto& e : timeline.entries) entries.push_back(json(e));
+    out["entries"] = entries;
+    out["policy"] = timeline.policy.toJson();
+  }
+}
+
+template <class Provider>
+void answerAsync(runtime::Loop& loop, const Provider& provider, Verb verb, const TimelineContext& context,
+                 core::Json& out) {
+  if (verb != Verb::timeline) {
+    out["entry"] = json(verb == Verb::placeholder ? provider.placeholder(context) : provider.getSnapshot(context));
+    return;
+  }
+  const auto timeline = awaitOn(loop, provider.getTimeline(context));
+  core::Json entries = core::Json::array();
+  for (const auto& e : timeline.entries) entries.push_back(json(e));
+  out["entries"] = entries;
+  out["policy"] = timeline.policy.toJson();
+}
+
+WatchWidgetConfiguration offered(const WidgetRequest& request) {
+  auto config = watchWidgetConfiguration(request.kind);
+  if (!config) throw core::ArgumentError("no complication of kind '" + request.kind + "'");
+  if (std::find(config->families.begin(), config->families.end(), request.family) == config->families.end()) {
+    throw core::ArgumentError(request.kind + " is not offered as " + std::string(rawValue(request.family)));
+  }
+  return *config;
+}
+
+std::string_view providerName(ComplicationKind kind) {
+  switch (kind) {
+    case ComplicationKind::wave:
+      return "ExtraPrayersWatchWidgetProvider";
+    case ComplicationKind::nextPrayer:
+      return "NextPrayerWidgetProvider";
+    case ComplicationKind::currentPrayerCountdown:
+    case ComplicationKind::currentPrayerProgress:
+      return "CurrentPrayerWidgetProvider";
+    case ComplicationKind::todaysPrayers:
+      return "WatchWidgetProvider";
+    case ComplicationKind::prayerTrackerGrid:
+      return "PrayerTrackerWidgetProvider";
+  }
+  return "";
+}
+
+// The content of one entry of a complication: the watch's own views, or the phone's for the
+// three widgets built from the phone's code.
+ui::WidgetPtr watchContent(const WatchWidgetConfiguration& config, WidgetFamily family, const core::Json& entry) {
+  switch (config.kind) {
+    case ComplicationKind::wave:
+      return WaveWatchWidgetRouter(prayerTimeEntryFromJson(entry));
+    case ComplicationKind::nextPrayer: {
+      ui::WidgetPtr content = NextPrayerTimeWidgetEntryView(NextPrayerTimeEntry::fromJson(entry));
+      return ui::Builder([content](ui::BuildContext& context) -> ui::WidgetPtr {
+        return view::containerBackground(
+            view::ColorView(tertiarySystemFill(view::Environment::of(context).colorScheme)), content);
+      });
+    }
+    case ComplicationKind::todaysPrayers:
+      return TodaysPrayersEntryView(WatchWidgetEntry::fromJson(entry));
+    case ComplicationKind::currentPrayerCountdown:
+    case ComplicationKind::currentPrayerProgress:
+    case ComplicationKind::prayerTrackerGrid:
+      return widgetContent(*widgetConfiguration(config.kindString(), 17), family, entry);
+  }
+  throw core::ArgumentError("no view for " + config.kindString());
+}
+
+}  // namespace
+
+core::Json answerWatchRequest(const WidgetRequest& request) {
+  if (request.verb == Verb::list) {
+    core::Json widgets = core::Json::array();
+    for (const auto& c : watchWidgetCatalogue()) widgets.push_back(c.toJson());
+    return {{"widgets", widgets}};
+  }
+  if (request.verb == Verb::render) throw core::ArgumentError("a render is answered with a picture");
+  const auto config = offered(request);
+  const TimelineContext context{request.family, request.size.value_or(watchDisplaySize(request.family)),
+                                request.preview};
+  const auto language = AppLanguage::current();
+  core::Json out = core::Json::object();
+  out["kind"] = config.kindString();
+  out["family"] = std::string(rawValue(request.family));
+  out["provider"] = std::string(providerName(config.kind));
+  out["displaySize"] = {{"width", context.displaySize.width}, {"height", context.displaySize.height}};
+  out["environment"] = {
+      {"locale", language.formattingLocale},
+      {"layoutDirection", language.layoutDirection == LayoutDirection::rightToLeft ? "rightToLeft" : "leftToRight"}};
+  auto& loop = runtime::Loop::current();
+  {
+    // Each configuration builds its provider afresh, with a new location manager.
+    auto location = [] { return std::make_shared<WidgetLocationManager>(); };
+    switch (config.kind) {
+      case ComplicationKind::wave:
+        answerSync(ExtraPrayersWatchWidgetProvider(location()), request.verb, context, out);
+        break;
+      case ComplicationKind::nextPrayer:
+        answerAsync(loop, NextPrayerWidgetProvider(location()), request.verb, context, out);
+        break;
+      case ComplicationKind::currentPrayerCountdown:
+      case ComplicationKind::currentPrayerProgress:
+        answerAsync(loop, CurrentPrayerWidgetProvider(config.kind, location()), request.verb, context, out);
+        break;
+      case ComplicationKind::todaysPrayers:
+        answerAsync(loop, WatchWidgetProvider(location()), request.verb, context, out);
+        break;
+      case ComplicationKind::prayerTrackerGrid:
+        answerSync(WatchPrayerTrackerWidgetProvider(), request.verb, context, out);
+        break;
+    }
+  }
+  return out;
+}
+
+std::string renderWatchRequest(const WidgetRequest& request) {
+  const auto config = offered(request);
+  const auto now = core::DateTime::now();
+  core::Json entry;
+  if (request.entry) {
+    try {
+      entry = core::Json::parse(*request.entry);
+    } catch (const std::exception&) {
+      throw core::ArgumentError("--entry is not JSON");
+    }
+  } else {
+    WidgetRequest ask = request;
+    ask.verb = request.placeholder ? Verb::placeholder : request.preview ? Verb::snapshot : Verb::timeline;
+    const auto answer = answerWatchRequest(ask);
+    if (answer.contains("entry")) {
+      entry = answer["entry"];
+    } else {
+      // The latest entry whose date has passed; before the first, the first.
+      const auto& entries = answer["entries"];
+      if (entries.empty()) throw core::ArgumentError("the timeline has no entry");
+      entry = entries[0];
+      for (const auto& e : entries) {
+        if (dateFromJson(e["date"]) <= now && dateFromJson(e["date"]) >= dateFromJson(entry["date"])) entry = e;
+      }
+    }
+  }
+  const auto size = request.size.value_or(watchDisplaySize(request.family));
+  auto env = view::ViewEnvironment::forLanguage(AppLanguage::current(), request.family, now);
+  env.displaySize = size;
+  env.osVersion = kWatchSystem;
+  env.contentMarginsDisabled = config.contentMarginsDisabled;
+  env.renderingMode = request.mode ? *view::renderingModeFromRawValue(*request.mode) : view::WidgetRenderingMode::fullColor;
+  env.isLuminanceReduced = request.dimmed;
+  env.colorScheme = request.dark ? view::ColorScheme::dark : view::ColorScheme::light;
+  env.redacted = request.placeholder;
+  registerWidgetBundle();
+  try {
+    return view::renderWidgetPng(watchContent(config, request.family, entry), {.environment = env, .scale = request.scale});
+  } catch (const core::FormatError& e) {
+    throw core::ArgumentError(std::string("the entry does not fit the complication: ") + e.what());
+  }
+}
+
+int runWatchWidgetExtension(int argc, char** argv) {
+  std::vector<std::string_view> args(argv + 1, argv + argc);
+  WidgetRequest request;
+  try {
+    request = parseWidgetRequest(args);
+  } catch (const std::exception& e) {
+    std::printf("%s\n", core::Json{{"error", e.what()}}.dump().c_str());
+    return 2;
+  }
+  if (request.dataDir) setenv("ZANDREL_HOME", request.dataDir->c_str(), 1);
+  if (request.at) setenv(kSystemTimeVariable, request.at->c_str(), 1);
+  // The watch build reads the app language from the record of its own suite, draws with its own
+  // catalogue's colours and keeps its render records and location in its suite.
+  AppLanguage::setRecordSource(std::string(kWatchSuiteName), kSharedDefaultsKey);
+  registerWatchColors();
+  return runExtensionCallback([&] {
+    // The loop the location waits run on, and the system's time moving on with it.
+    const auto start = core::nowMicros();
+    RequestClock clock(start);
+    runtime::Loop loop;
+    core::setClock(&clock);
+    platform::UserDefaults::Batch batch(watchSuiteDefaults());
+    try {
+      if (request.verb == Verb::render) {
+        const auto png = renderWatchRequest(request);
+        std::fwrite(png.data(), 1, png.size(), stdout);
+        return 0;
+      }
+      std::printf("%s\n", answerWatchRequest(request).dump().c_str());
+      return 0;
+    } catch (const core::ArgumentError& e) {
+      std::printf("%s\n", core::Json{{"error", e.what()}}.dump().c_str());
+      return 2;
+    } catch (const core::StateError& e) {
+      std::printf("%s\n", core::Json{{"error", e.what()}}.dump().c_str());
+      return 1;
+    }
+  });
+}
+
+}  // namespace ios::watch
