@@ -46,9 +46,16 @@ void check(UErrorCode status, const char* what, std::string_view subject) {
 // region's own ("ar-SA" would otherwise count in Hijri years).
 icu::Locale makeLocale(std::string_view tag, Digits digits, bool gregorian) {
   std::string t(tag);
-  std::replace(t.begin(), t.end(), '_', '-');
   UErrorCode status = U_ZERO_ERROR;
-  icu::Locale loc = icu::Locale::forLanguageTag(t, status);
+  icu::Locale loc;
+  if (t.find('@') != std::string::npos) {
+    // An ICU identifier with keywords ("ar_US@calendar=gregorian;numbers=latn"), as the
+    // extensions' app language gives its formatting locale: no language tag reads it.
+    loc = icu::Locale::createFromName(t.c_str());
+  } else {
+    std::replace(t.begin(), t.end(), '_', '-');
+    loc = icu::Locale::forLanguageTag(t, status);
+  }
   if (U_FAILURE(status) || loc.isBogus() || t.empty()) throw core::ArgumentError("Not a locale", "locale", t);
   loc.setKeywordValue("numbers", digits == Digits::latin ? "latn" : "arab", status);
   if (gregorian) loc.setKeywordValue("calendar", "gregorian", status);

@@ -20,6 +20,8 @@ TEST(DateFormat, TwelveHourClockInEnglishAndInArabicWithArabicIndicDigits) {
   EXPECT_EQ(DateFormat::pattern("h:mm a", "ar").format(t), "1:05 م");
   // The extensions draw times without a day-period marker.
   EXPECT_EQ(DateFormat::pattern("h:mm a", "en").withAmPm("", "").format(t), "1:05 ");
+  // The app language's formatting locale is an ICU identifier with keywords.
+  EXPECT_EQ(DateFormat::pattern("h:mm", "ar_US@calendar=gregorian;hours=h12;numbers=latn").format(t), "1:05");
 }
 
 TEST(DateFormat, PatternsAndSkeletonsInTheEightLanguages) {

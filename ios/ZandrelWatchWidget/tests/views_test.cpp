@@ -1,0 +1,147 @@
+// The watch's own views, pumped headless at the complications' sizes and read back.
+
+#include <gtest/gtest.h>
+
+#include "ios/Shared/View/widget_root.h"
+#include "ios/Zandrel widget/widget_render.h"
+#include "ios/ZandrelWatchWidget/Providers/next_prayer_widget_provider.h"
+#include "ios/ZandrelWatchWidget/Providers/watch_widget_provider.h"
+#include "ios/ZandrelWatchWidget/View/watch_colors.h"
+#include "ios/ZandrelWatchWidget/View/watch_views.h"
+#include "ios/ZandrelWatchWidget/tests/watch_test_support.h"
+#include "ui/testing/widget_tester.h"
+
+namespace ios::watch {
+namespace {
+
+using Style = TodaysPrayersEntryView::ColumnStyle;
+
+class WatchViewsTest : public test::WatchTest {
+ protected:
+  void SetUp() override {
+    WatchTest::SetUp();
+    registerWidgetBundle();
+    registerWatchColors();
+  }
+  void TearDown() override {
+    tester.reset();
+    setProgramColors({});
+    WatchTest::TearDown();
+  }
+  std::vector<std::string> pump(ui::WidgetPtr content, WidgetFamily family, const core::DateTime& now,
+                                const std::string& locale = "en_US", bool dimmed = false) {
+    view::ViewEnvironment e;
+    e.family = family;
+    e.displaySize = family == WidgetFamily::accessoryCircular ? DisplaySize{50, 50} : DisplaySize{170, 74};
+    e.now = now;
+    e.locale = e.deviceLocale = locale;
+    e.localization = locale.substr(0, 2);
+    e.layoutDirection = e.localization == "ar" ? LayoutDirection::rightToLeft : LayoutDirection::leftToRight;
+    e.isLuminanceReduced = dimmed;
+    e.osVersion = 26;
+    ui::ViewConfiguration v;
+    v.size = {e.displaySize.width, e.displaySize.height};
+    tester = std::make_unique<ui::WidgetTester>(v);
+    tester->pumpWidget(view::widgetRoot(std::move(content), e));
+    return tester->texts();
+  }
+  static size_t count(const std::vector<std::string>& texts, const std::string& t) {
+    return size_t(std::count(texts.begin(), texts.end(), t));
+  }
+  // A day's entry at `at`, from the Makkah schedule.
+  WatchWidgetEntry entryAt(const core::DateTime& at) {
+    setSharedPrayerTimeManager(std::make_shared<const PrayerTimeManager>(makkah()));
+    return WatchWidgetProvider::entryAt(at, makkah(), "Makkah", true);
+  }
+  core::DateTime day = local(2026, 6, 10, 0, 0);
+  std::unique_ptr<ui::WidgetTester> tester;
+};
+
+TEST_F(WatchViewsTest, TheFallbackShowsDashesInFiveColumnsUnderTheCity) {
+  startAt(local(2026, 6, 10, 12, 0));
+  const auto e = todaysPrayersFallbackEntry(false);
+  const auto texts = pump(TodaysPrayersEntryView(e), WidgetFamily::accessoryRectangular, e.date);
+  EXPECT_EQ(count(texts, "--:--"), 5u);
+  EXPECT_EQ(count(texts, "LOCATION"), 1u);
+  for (const char* code : {"FJR", "DHR", "ASR", "MGB", "ISH"}) EXPECT_EQ(count(texts, code), 1u) << code;
+  EXPECT_EQ(TodaysPrayersEntryView::columnStyle(e, Prayer::dhuhr), Style::emphasised);
+  for (auto p : {Prayer::fajr, Prayer::asr, Prayer::maghrib, Prayer::isha}) {
+    EXPECT_EQ(TodaysPrayersEntryView::columnStyle(e, p), Style::plain);
+  }
+  EXPECT_TRUE(tester->any(ui::find::text("1:00:00 LEFT")));
+  pump(TodaysPrayersEntryView(e), WidgetFamily::accessoryRectangular, e.date, "en_US", true);
+  EXPECT_TRUE(tester->any(ui::find::text("1:00:00 left")));
+}
+
+TEST_F(WatchViewsTest, ColumnsAreEmphasisedOrDimmedByTheEntrysMoment) {
+  startAt(day);
+  struct Case {
+    core::DateTime at;
+    Style fajr, dhuhr, asr, maghrib, isha;
+  } cases[] = {
+      {timeOf(Prayer::maghrib, day), Style::dimmed, Style::dimmed, Style::dimmed, Style::emphasised, Style::plain},
+      {timeOf(Prayer::isha, day) + core::Duration::seconds(600), Style::dimmed, Style::dimmed, Style::dimmed,
+       Style::dimmed, Style::emphasised},
+      {local(2026, 6, 10, 1, 0), Style::plain, Style::plain, Style::plain, Style::plain, Style::emphasised},
+      {timeOf(Prayer::duha, day) + core::Duration::seconds(600), Style::dimmed, Style::plain, Style::plain,
+       Style::plain, Style::plain},
+  };
+  for (const auto& c : cases) {
+    const auto e = entryAt(c.at);
+    EXPECT_EQ(TodaysPrayersEntryView::columnStyle(e, Prayer::fajr), c.fajr);
+    EXPECT_EQ(TodaysPrayersEntryView::columnStyle(e, Prayer::dhuhr), c.dhuhr);
+    EXPECT_EQ(TodaysPrayersEntryView::columnStyle(e, Prayer::asr), c.asr);
+    EXPECT_EQ(TodaysPrayersEntryView::columnStyle(e, Prayer::maghrib), c.maghrib);
+    EXPECT_EQ(TodaysPrayersEntryView::columnStyle(e, Prayer::isha), c.isha);
+  }
+  // A passed prayer without a time stays plain.
+  auto e = entryAt(timeOf(Prayer::maghrib, day));
+  e.prayerTimes[0].reset();
+  EXPECT_EQ(TodaysPrayersEntryView::columnStyle(e, Prayer::fajr), Style::plain);
+}
+
+TEST_F(WatchViewsTest, ArabicRunsRightToLeft) {
+  startAt(local(2026, 6, 10, 13, 0));
+  writeWatchRecord(R"({"latitude": 21.4225, "longitude": 39.8262, "appLanguageCode": "ar"})");
+  const auto e = entryAt(local(2026, 6, 10, 13, 0));
+  pump(TodaysPrayersEntryView(e), WidgetFamily::accessoryRectangular, e.date, "ar");
+  const auto fajr = tester->getRect(ui::find::text("فجر"));
+  const auto isha = tester->getRect(ui::find::text("عشاء"));
+  EXPECT_GT(fajr.left, isha.left);
+  // The times in the app language's locale.
+  const auto texts = pump(NextPrayerTimeWidgetEntryView({day, Prayer::asr, local(2026, 6, 10, 15, 40), {}}),
+                          WidgetFamily::accessoryCircular, day, "ar_US@calendar=gregorian;hours=h12;numbers=latn");
+  EXPECT_EQ(texts, (std::vector<std::string>{"عصر", "3:40"}));
+}
+
+TEST_F(WatchViewsTest, TheNextPrayerShowsItsCodeAndTimeByLocale) {
+  startAt(local(2026, 6, 10, 4, 0));
+  struct Case {
+    NextPrayerTimeEntry entry;
+    std::string locale;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {{day, Prayer::sunrise, local(2026, 6, 10, 5, 7), {}}, "en_US", {"SUN", "5:07"}},
+      {{day, Prayer::maghrib, local(2026, 6, 10, 17, 7), {}}, "en_US", {"MGB", "5:07"}},
+      {{day, Prayer::maghrib, local(2026, 6, 10, 17, 7), {}}, "en_GB", {"MGB", "17:07"}},
+      {{day, Prayer::dhuhr, std::nullopt, {}}, "en_US", {"DHR", "--:--"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(pump(NextPrayerTimeWidgetEntryView(c.entry), WidgetFamily::accessoryCircular, day, c.locale), c.texts)
+        << c.locale;
+  }
+  // The fallback names Dhuhr an hour on; the complication opens the app.
+  const auto fallback = nextPrayerFallbackEntry();
+  EXPECT_EQ(pump(NextPrayerTimeWidgetEntryView(fallback), WidgetFamily::accessoryCircular, day),
+            (std::vector<std::string>{"DHR", "5:00"}));
+  std::string link;
+  std::function<void(const ui::SemanticsNode&)> walk = [&](const ui::SemanticsNode& n) {
+    if (n.flags.isLink && link.empty()) link = n.value;
+    for (const auto& child : n.children) walk(child);
+  };
+  walk(tester->semantics());
+  EXPECT_EQ(link, "zandrel://");
+}
+
+}  // namespace
+}  // namespace ios::watch
