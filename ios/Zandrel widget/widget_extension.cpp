@@ -215,17 +215,7 @@ std::string renderWidgetRequest(const WidgetRequest& request) {
                : request.preview   ? WidgetRequest::Verb::snapshot
                                    : WidgetRequest::Verb::timeline;
     const auto answer = answerWidgetRequest(ask);
-    if (answer.contains("entry")) {
-      entry = answer["entry"];
-    } else {
-      // The latest entry whose date has passed; before the first, the first.
-      const auto& entries = answer["entries"];
-      if (entries.empty()) throw core::ArgumentError("the timeline has no entry");
-      entry = entries[0];
-      for (const auto& e : entries) {
-        if (dateFromJson(e["date"]) <= now && dateFromJson(e["date"]) >= dateFromJson(entry["date"])) entry = e;
-      }
-    }
+    entry = answer.contains("entry") ? answer["entry"] : entryShownAt(answer["entries"], now);
   }
   RenderSettings settings;
   if (request.mode) settings.mode = view::renderingModeFromRawValue(*request.mode);
@@ -246,7 +236,16 @@ std::string renderWidgetRequest(const WidgetRequest& request) {
   }
 }
 
-int runWidgetExtension(int argc, char** argv) {
+core::Json entryShownAt(const core::Json& entries, const core::DateTime& now) {
+  if (!entries.is_array() || entries.empty()) throw core::ArgumentError("the timeline has no entry");
+  core::Json entry = entries[0];
+  for (const auto& e : entries) {
+    if (dateFromJson(e["date"]) <= now && dateFromJson(e["date"]) >= dateFromJson(entry["date"])) entry = e;
+  }
+  return entry;
+}
+
+int runWidgetProgram(int argc, char** argv, const WidgetProgram& program) {
   std::vector<std::string_view> args(argv + 1, argv + argc);
   WidgetRequest request;
   try {
@@ -258,27 +257,42 @@ int runWidgetExtension(int argc, char** argv) {
   // The system's environment of the request, before anything is opened.
   if (request.dataDir) setenv("ZANDREL_HOME", request.dataDir->c_str(), 1);
   if (request.at) setenv(kSystemTimeVariable, request.at->c_str(), 1);
+  if (program.prepare) program.prepare();
   return runExtensionCallback([&] {
-    // The request's heartbeats and caches go to the suite in one write when it ends.
-    platform::UserDefaults::Batch batch(sharedSuite());
-    makeWidgetBundle();
-    try {
-      if (request.verb == WidgetRequest::Verb::render) {
-        const auto png = renderWidgetRequest(request);
-        std::fwrite(png.data(), 1, png.size(), stdout);
+    return program.scope([&] {
+      try {
+        if (request.verb == WidgetRequest::Verb::render) {
+          const auto png = program.render(request);
+          std::fwrite(png.data(), 1, png.size(), stdout);
+          return 0;
+        }
+        std::printf("%s\n", program.answer(request).dump().c_str());
         return 0;
+      } catch (const core::ArgumentError& e) {
+        std::printf("%s\n", core::Json{{"error", e.what()}}.dump().c_str());
+        return 2;
+      } catch (const core::StateError& e) {
+        // A view that failed to build or lay out: no picture.
+        std::printf("%s\n", core::Json{{"error", e.what()}}.dump().c_str());
+        return 1;
       }
-      std::printf("%s\n", answerWidgetRequest(request).dump().c_str());
-      return 0;
-    } catch (const core::ArgumentError& e) {
-      std::printf("%s\n", core::Json{{"error", e.what()}}.dump().c_str());
-      return 2;
-    } catch (const core::StateError& e) {
-      // A view that failed to build or lay out: no picture.
-      std::printf("%s\n", core::Json{{"error", e.what()}}.dump().c_str());
-      return 1;
-    }
+    });
   });
+}
+
+int runWidgetExtension(int argc, char** argv) {
+  return runWidgetProgram(argc, argv,
+                          {.prepare = nullptr,
+                           .scope =
+                               [](const std::function<int()>& respond) {
+                                 // The request's heartbeats and caches go to the suite in one write
+                                 // when it ends.
+                                 platform::UserDefaults::Batch batch(sharedSuite());
+                                 makeWidgetBundle();
+                                 return respond();
+                               },
+                           .answer = answerWidgetRequest,
+                           .render = renderWidgetRequest});
 }
 
 }  // namespace ios

@@ -11,6 +11,7 @@
 //   Zandrel_WidgetExtension render <kind> <family> [--entry JSON] [--placeholder]
 //       [--mode fullColor|accented|vibrant] [--dim] [--dark] [--scale S] (and the above)
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,5 +60,21 @@ std::string renderWidgetRequest(const WidgetRequest& request);
 // The program: parses, points the process at the data directory and the moment, answers;
 // exit 0, or 2 with {"error": ...} for a bad request. Never throws.
 int runWidgetExtension(int argc, char** argv);
+
+// The entry of a timeline's entries (as answered) the system shows at `now`: the latest whose
+// date has passed; before the first, the first. core::ArgumentError for no entry.
+core::Json entryShownAt(const core::Json& entries, const core::DateTime& now);
+
+// How a widget program answers, for the phone's program and the watch's: `prepare` runs once the
+// request is parsed and the process points at its data directory and moment; `scope` runs the
+// answer (its argument) inside what the program holds around a request; `answer` and `render`
+// give the JSON and the PNG.
+struct WidgetProgram {
+  std::function<void()> prepare;
+  std::function<int(const std::function<int()>&)> scope;
+  std::function<core::Json(const WidgetRequest&)> answer;
+  std::function<std::string(const WidgetRequest&)> render;
+};
+int runWidgetProgram(int argc, char** argv, const WidgetProgram& program);
 
 }  // namespace ios

@@ -202,17 +202,7 @@ std::string renderWatchRequest(const WidgetRequest& request) {
     WidgetRequest ask = request;
     ask.verb = request.placeholder ? Verb::placeholder : request.preview ? Verb::snapshot : Verb::timeline;
     const auto answer = answerWatchRequest(ask);
-    if (answer.contains("entry")) {
-      entry = answer["entry"];
-    } else {
-      // The latest entry whose date has passed; before the first, the first.
-      const auto& entries = answer["entries"];
-      if (entries.empty()) throw core::ArgumentError("the timeline has no entry");
-      entry = entries[0];
-      for (const auto& e : entries) {
-        if (dateFromJson(e["date"]) <= now && dateFromJson(e["date"]) >= dateFromJson(entry["date"])) entry = e;
-      }
-    }
+    entry = answer.contains("entry") ? answer["entry"] : entryShownAt(answer["entries"], now);
   }
   const auto size = request.size.value_or(watchDisplaySize(request.family));
   auto env = view::ViewEnvironment::forLanguage(AppLanguage::current(), request.family, now);
@@ -232,43 +222,29 @@ std::string renderWatchRequest(const WidgetRequest& request) {
 }
 
 int runWatchWidgetExtension(int argc, char** argv) {
-  std::vector<std::string_view> args(argv + 1, argv + argc);
-  WidgetRequest request;
-  try {
-    request = parseWidgetRequest(args);
-  } catch (const std::exception& e) {
-    std::printf("%s\n", core::Json{{"error", e.what()}}.dump().c_str());
-    return 2;
-  }
-  if (request.dataDir) setenv("ZANDREL_HOME", request.dataDir->c_str(), 1);
-  if (request.at) setenv(kSystemTimeVariable, request.at->c_str(), 1);
-  // The watch build reads the app language from the record of its own suite, draws with its own
-  // catalogue's colours and keeps its render records and location in its suite.
-  AppLanguage::setRecordSource(std::string(kWatchSuiteName), kSharedDefaultsKey);
-  registerWatchColors();
-  return runExtensionCallback([&] {
-    // The loop the location waits run on, and the system's time moving on with it.
-    const auto start = core::nowMicros();
-    RequestClock clock(start);
-    runtime::Loop loop;
-    core::setClock(&clock);
-    platform::UserDefaults::Batch batch(watchSuiteDefaults());
-    try {
-      if (request.verb == Verb::render) {
-        const auto png = renderWatchRequest(request);
-        std::fwrite(png.data(), 1, png.size(), stdout);
-        return 0;
-      }
-      std::printf("%s\n", answerWatchRequest(request).dump().c_str());
-      return 0;
-    } catch (const core::ArgumentError& e) {
-      std::printf("%s\n", core::Json{{"error", e.what()}}.dump().c_str());
-      return 2;
-    } catch (const core::StateError& e) {
-      std::printf("%s\n", core::Json{{"error", e.what()}}.dump().c_str());
-      return 1;
-    }
-  });
+  return runWidgetProgram(
+      argc, argv,
+      {.prepare =
+           [] {
+             // The watch build reads the app language from its own suite's record and draws with
+             // its own catalogue's colours.
+             AppLanguage::setRecordSource(std::string(kWatchSuiteName), kSharedDefaultsKey);
+             registerWatchColors();
+           },
+       .scope =
+           [](const std::function<int()>& respond) {
+             // The loop the location waits run on, the system's time moving on with it, and the
+             // watch suite's writes in one write when the request ends.
+             RequestClock clock(core::nowMicros());
+             runtime::Loop loop;
+             core::setClock(&clock);
+             platform::UserDefaults::Batch batch(watchSuiteDefaults());
+             const int status = respond();
+             core::setClock(nullptr);
+             return status;
+           },
+       .answer = answerWatchRequest,
+       .render = renderWatchRequest});
 }
 
 }  // namespace ios::watch

@@ -44,7 +44,7 @@ NextPrayerTimeEntry NextPrayerWidgetProvider::makeNextPrayerEntry(const PrayerTi
 std::vector<NextPrayerTimeEntry> NextPrayerWidgetProvider::makeUpcomingNextPrayerEntries(
     const PrayerTimeManager& schedule) {
   std::vector<NextPrayerTimeEntry> out;
-  for (const int position : laterPrayerPositions(schedule.getPrayer(core::DateTime::now()))) {
+  for (const int position : schedule.getNumsOfRemainingPrayerTimes(core::DateTime::now())) {
     const auto t = schedule.getAllPrayerTimes(core::DateTime::now())[size_t(position)];
     if (!t) continue;  // a prayer without a time has no entry
     const auto next =

@@ -6,25 +6,6 @@
 
 namespace ios::watch {
 
-std::vector<int> laterPrayerPositions(Prayer inForce) {
-  switch (inForce) {
-    case Prayer::fajr:
-      return {1, 2, 3, 4, 5};
-    case Prayer::sunrise:
-      return {2, 3, 4, 5};
-    case Prayer::dhuhr:
-      return {3, 4, 5};
-    case Prayer::asr:
-      return {4, 5};
-    case Prayer::maghrib:
-      return {5};
-    case Prayer::isha:
-      return {0, 1, 2, 3, 4, 5};
-    default:
-      return {};
-  }
-}
-
 std::optional<core::DateTime> nextOccurrence(const PrayerTimeManager& schedule, Prayer prayer, const core::DateTime& t) {
   auto time = schedule.getAllPrayerTimes(t)[index(prayer)];
   if (time && *time <= t) time = schedule.getAllPrayerTimes(t + core::Duration::seconds(86400))[index(prayer)];

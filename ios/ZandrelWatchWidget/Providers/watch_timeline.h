@@ -3,7 +3,6 @@
 // of the timelines that the system would otherwise ask for again at once.
 
 #include <optional>
-#include <vector>
 
 #include "core/date_time.h"
 #include "ios/Shared/Providers/widget_kit.h"
@@ -15,10 +14,6 @@ namespace ios::watch {
 // The prayer's slot in the schedule's list of `t`'s day; when that time is not later than `t`,
 // the slot of the next day's list (absent stays absent).
 std::optional<core::DateTime> nextOccurrence(const PrayerTimeManager& schedule, Prayer prayer, const core::DateTime& t);
-
-// The positions in the day list of the prayers after the one in force (Fajr: sunrise to Isha;
-// Isha: Fajr to Isha of the same day; Duha and the night portions: none).
-std::vector<int> laterPrayerPositions(Prayer inForce);
 
 // "At end" for a timeline whose last entry (in list order) lies after `now`. When none does (the
 // evening's entries all passed, a single entry for now), "at end" would have the system ask again

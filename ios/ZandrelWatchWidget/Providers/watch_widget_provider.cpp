@@ -52,7 +52,7 @@ std::vector<WatchWidgetEntry> WatchWidgetProvider::makeLaterEntries(const std::s
                                                                     bool isLocationFound, const core::DateTime& now) {
   std::vector<WatchWidgetEntry> out;
   const auto times = schedule.getAllPrayerTimes(now);
-  for (const int p : laterPrayerPositions(schedule.getPrayer(now))) {
+  for (const int p : schedule.getNumsOfRemainingPrayerTimes(now)) {
     if (const auto t = times[size_t(p)]) out.push_back(entryAt(*t, schedule, city, isLocationFound));
   }
   return out;
