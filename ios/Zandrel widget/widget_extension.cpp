@@ -202,21 +202,7 @@ core::Json answerWidgetRequest(const WidgetRequest& request) {
 std::string renderWidgetRequest(const WidgetRequest& request) {
   const auto config = offeredConfiguration(request);
   const auto now = core::DateTime::now();  // the system's time of the request
-  core::Json entry;
-  if (request.entry) {
-    try {
-      entry = core::Json::parse(*request.entry);
-    } catch (const std::exception&) {
-      throw core::ArgumentError("--entry is not JSON");
-    }
-  } else {
-    WidgetRequest ask = request;
-    ask.verb = request.placeholder ? WidgetRequest::Verb::placeholder
-               : request.preview   ? WidgetRequest::Verb::snapshot
-                                   : WidgetRequest::Verb::timeline;
-    const auto answer = answerWidgetRequest(ask);
-    entry = answer.contains("entry") ? answer["entry"] : entryShownAt(answer["entries"], now);
-  }
+  const core::Json entry = entryToRender(request, answerWidgetRequest, now);
   RenderSettings settings;
   if (request.mode) settings.mode = view::renderingModeFromRawValue(*request.mode);
   // Tinted home screens came with system 18: earlier widgets have no accented look to draw.
@@ -243,6 +229,23 @@ core::Json entryShownAt(const core::Json& entries, const core::DateTime& now) {
     if (dateFromJson(e["date"]) <= now && dateFromJson(e["date"]) >= dateFromJson(entry["date"])) entry = e;
   }
   return entry;
+}
+
+core::Json entryToRender(const WidgetRequest& request, const std::function<core::Json(const WidgetRequest&)>& answer,
+                         const core::DateTime& now) {
+  if (request.entry) {
+    try {
+      return core::Json::parse(*request.entry);
+    } catch (const std::exception&) {
+      throw core::ArgumentError("--entry is not JSON");
+    }
+  }
+  WidgetRequest ask = request;
+  ask.verb = request.placeholder ? WidgetRequest::Verb::placeholder
+             : request.preview   ? WidgetRequest::Verb::snapshot
+                                 : WidgetRequest::Verb::timeline;
+  const auto answered = answer(ask);
+  return answered.contains("entry") ? answered["entry"] : entryShownAt(answered["entries"], now);
 }
 
 int runWidgetProgram(int argc, char** argv, const WidgetProgram& program) {

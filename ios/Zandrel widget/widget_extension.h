@@ -65,6 +65,11 @@ int runWidgetExtension(int argc, char** argv);
 // date has passed; before the first, the first. core::ArgumentError for no entry.
 core::Json entryShownAt(const core::Json& entries, const core::DateTime& now);
 
+// The entry a render request draws: its --entry, or the one `answer` gives for the request's
+// placeholder, snapshot or timeline that the system shows at `now`.
+core::Json entryToRender(const WidgetRequest& request, const std::function<core::Json(const WidgetRequest&)>& answer,
+                         const core::DateTime& now);
+
 // How a widget program answers, for the phone's program and the watch's: `prepare` runs once the
 // request is parsed and the process points at its data directory and moment; `scope` runs the
 // answer (its argument) inside what the program holds around a request; `answer` and `render`

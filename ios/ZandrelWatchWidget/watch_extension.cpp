@@ -191,19 +191,7 @@ core::Json answerWatchRequest(const WidgetRequest& request) {
 std::string renderWatchRequest(const WidgetRequest& request) {
   const auto config = offered(request);
   const auto now = core::DateTime::now();
-  core::Json entry;
-  if (request.entry) {
-    try {
-      entry = core::Json::parse(*request.entry);
-    } catch (const std::exception&) {
-      throw core::ArgumentError("--entry is not JSON");
-    }
-  } else {
-    WidgetRequest ask = request;
-    ask.verb = request.placeholder ? Verb::placeholder : request.preview ? Verb::snapshot : Verb::timeline;
-    const auto answer = answerWatchRequest(ask);
-    entry = answer.contains("entry") ? answer["entry"] : entryShownAt(answer["entries"], now);
-  }
+  const core::Json entry = entryToRender(request, answerWatchRequest, now);
   const auto size = request.size.value_or(watchDisplaySize(request.family));
   auto env = view::ViewEnvironment::forLanguage(AppLanguage::current(), request.family, now);
   env.displaySize = size;
