@@ -25,7 +25,10 @@
 #include "tessarin/backend/managers/notifications/notification_manager.h"
 #include "tessarin/backend/managers/orvessa_state_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
+#include "tessarin/backend/prayer/additional_prayers.h"
 #include "tessarin/backend/prayer/effective_prayer_window.h"
+#include "tessarin/components/fasting_tracker_modal/fasting_tracker_modal.h"
+#include "tessarin/components/fasting_tracker_whats_new_modal.h"
 #include "tessarin/backend/push/firebase_notification_service.h"
 #include "tessarin/l10n/arabic_digit_localizations.h"
 #include "tessarin/l10n/arabic_digits.h"
@@ -560,9 +563,21 @@ runtime::Future<bool> TessarinState::handleDeepLink(std::string url) {
   } else if (segment == "mtn-calculator") {
     openScaffold(tracker, false, [](ui::BuildContext& c) { openSheet(c, "campaign_overlay", false); });
   } else if (segment == "fasting-tracker") {
-    openScaffold(tracker, false, [](ui::BuildContext& c) { openSheet(c, "fasting_tracker"); });
+    // On today's page (a fixed 365 would open a day years back).
+    openScaffold(tracker, false, [](ui::BuildContext& c) {
+      runtime::unawaited(showFastingTrackerModal(c, AdditionalPrayersService::calendarStartIndex()), "fasting tracker");
+    });
   } else if (segment == "fasting-tracker-whats-new") {
-    openScaffold(tracker, false, [](ui::BuildContext& c) { openSheet(c, "fasting_tracker_whats_new"); });
+    openScaffold(tracker, false, [](ui::BuildContext& c) {
+      runtime::unawaited(ui::showModalBottomSheet(c, {.builder = [](ui::BuildContext&) -> ui::WidgetPtr {
+                                                        return FastingTrackerWhatsNewInfoModal();
+                                                      },
+                                                      .backgroundColor = ui::Color(0x00000000),
+                                                      .elevation = 0.0,
+                                                      .isScrollControlled = true,
+                                                      .routeSettings = {.name = "fasting_tracker_whats_new"}}),
+                         "fasting tracker what's new");
+    });
   } else if (segment == "qibla") {
     int tab = TabHelper::indexOf(ZandrelTab::qiblaScreen);
     if (currentTabIndex() == tab) {

@@ -3,6 +3,8 @@
 
 #include "tessarin/app/tessarin.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "core/json.h"
@@ -27,6 +29,9 @@
 #include "tessarin/app/startup/startup_timing_tracker.h"
 #include "tessarin/backend/managers/app_display_managers.h"
 #include "tessarin/backend/managers/fasting_tracker_manager.h"
+#include "tessarin/backend/prayer/additional_prayers.h"
+#include "tessarin/components/fasting_tracker_modal/fasting_tracker_modal.h"
+#include "tessarin/components/fasting_tracker_whats_new_modal.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/backend/managers/menstruation_state_manager.h"
 #include "tessarin/backend/managers/orvessa_state_manager.h"
@@ -186,12 +191,25 @@ TEST_F(RootViewTest, AnUnknownFeatureSegmentIsTakenCareOf) {
   EXPECT_TRUE(handled(root, "zandrel:///no-such-feature"));
   EXPECT_FALSE(handled(root, "zandrel://ramadan"));
   currentTabIndex() = 0;
-  EXPECT_TRUE(handled(root, "zandrel:///fasting-tracker"));
-  tester->pump(Duration::milliseconds(400));
-  tester->pump(Duration::milliseconds(400));
-  bool sheet = false;
-  for (const auto& r : tester->openSheets()) sheet = sheet || r.name == "fasting_tracker";
-  EXPECT_TRUE(sheet);
+  // The fasting links open the real sheets over the tracker tab, the tracker on today's page.
+  for (const std::string name : {"fasting_tracker", "fasting_tracker_whats_new"}) {
+    std::string link = name;
+    std::replace(link.begin(), link.end(), '_', '-');
+    EXPECT_TRUE(handled(root, "zandrel:///" + link));
+    tester->pump(Duration::milliseconds(400));
+    tester->pump(Duration::milliseconds(400));
+    bool sheet = false;
+    for (const auto& r : tester->openSheets()) sheet = sheet || r.name == name;
+    EXPECT_TRUE(sheet) << name;
+    EXPECT_EQ(currentTabIndex(), TabHelper::indexOf(ZandrelTab::trackerScreen));
+    EXPECT_FALSE(tester->any(ui::find::byKey(ui::Key("sheet:" + name)))) << name;
+    if (name == "fasting_tracker") {
+      EXPECT_EQ(tester->widget<FastingTrackerModal>(ui::find::byType<FastingTrackerModal>()).initialPage,
+                AdditionalPrayersService::calendarStartIndex());
+    } else {
+      EXPECT_TRUE(tester->any(ui::find::byType<FastingTrackerWhatsNewInfoModal>()));
+    }
+  }
 }
 
 TEST_F(RootViewTest, QueuedLinksWaitForTheForegroundAndGoInOrder) {
