@@ -10,6 +10,8 @@
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/backend/managers/qibla_manager.h"
 #include "tessarin/components/settings/settings_sheet_wiring.h"
+#include "tessarin/app/deep_links.h"
+#include "tessarin/screens/habits_screen/habits_screen.h"
 #include "tessarin/screens/main_scaffold/main_scaffold.h"
 #include "tessarin/screens/prayers_screen/prayer_screen.h"
 #include "tessarin/screens/prayers_screen/prayer_screen_services.h"
@@ -58,7 +60,9 @@ ui::WidgetPtr appTabPage(ZandrelTab tab, ui::BuildContext& context) {
       return qiblaTab(context);
     case ZandrelTab::ramadanScreen:
       return RamadanScreen();
-    case ZandrelTab::trackerScreen:   // the tracker screens
+    case ZandrelTab::trackerScreen:
+      // The previous design is not built: its flag leaves the current one.
+      return HabitsScreen();
     case ZandrelTab::settingsScreen:  // the settings screen
       return nullptr;
   }
@@ -67,6 +71,10 @@ ui::WidgetPtr appTabPage(ZandrelTab tab, ui::BuildContext& context) {
 
 void installAppTabPages(MainScaffoldHooks& h) {
   h.tabPage = appTabPage;
+  // The tracker tab's link values are the shell's.
+  auto& tracker = HabitsScreenServices::shared();
+  tracker->pendingTrackerDayOffset = &pendingTrackerDayOffset();
+  tracker->trackerTodayLinkOpened = &trackerTodayLinkOpened();
   h.allowManualCalibration = [] { return DeviceManager::allowManualCalibration(); };
   h.deviceHasCompass = []() -> runtime::Future<bool> {
     CompassManager compass;  // in the frame while the check waits
