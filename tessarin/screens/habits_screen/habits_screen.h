@@ -130,6 +130,23 @@ class HabitsScreenState : public ui::State<HabitsScreen> {
   // is set true whether or not the clearing succeeded).
   runtime::Future<int64_t> clearAllTrackingData();
 
+  // A badge the celebrated day unlocked: its two pictures ("assets/" + the art), its number
+  // (1-6) and its threshold in days.
+  struct BadgeUnlock {
+    std::string squareImagePath, imagePath;
+    int64_t badgeNumber = 0;
+    int64_t thresholdDays = 0;
+  };
+  // The badge art by badge number 1-6 (square and shareable).
+  static const std::vector<std::string>& badgeSquareImages();
+  static const std::vector<std::string>& badgeImages();
+  // After a day celebrated with the native streak overlay: the feedback prompt when due (then,
+  // once it completes, the badge), else the badge at once.
+  void showPostStreakIslandSurfaces(std::optional<BadgeUnlock> badge, int64_t streak, bool showFeedback);
+  // The repository's presentation flags; a failure is logged and swallowed.
+  runtime::Future<void> setBadgeModalShown(int64_t badge);
+  runtime::Future<void> markFeedbackModalShown();
+
   // Lifecycle callbacks (public for the tests' drives).
   runtime::Future<void> resumeCallback();
   runtime::Future<void> suspendingCallback();
@@ -152,6 +169,8 @@ class HabitsScreenState : public ui::State<HabitsScreen> {
   runtime::Future<void> checkAppReviewAvailability();
   runtime::Future<void> showIntroducingBadgesModal();
   runtime::Future<void> syncOrvessa(std::string key, int64_t status);
+  void showBadgeUnlockScreen(BadgeUnlock badge);
+  runtime::Future<void> persistTrackerPresentationState(std::function<runtime::Future<void>()> action);
 
   ui::WidgetPtr buildTrackerPage(ui::BuildContext& context);
   ui::WidgetPtr body(ui::BuildContext& context, bool rtl, bool menstruation);

@@ -51,6 +51,12 @@ struct HabitsScreenServices {
   std::function<runtime::Future<void>(ui::BuildContext&)> openIntroducingBadges;
   // The tracker tutorial of a tap after 90 days without a mark. Default: the tutorial sheet.
   std::function<void(ui::BuildContext&)> showTrackerInfoModal;
+  // The full-screen feedback prompt and the badge unlock screen: each calls its handler when it
+  // completes or is dismissed. Defaults: a plain stand-in page that a tap closes.
+  std::function<ui::WidgetPtr(std::function<void()> onComplete)> feedbackScreen;
+  std::function<ui::WidgetPtr(const std::string& squareImagePath, const std::string& imagePath, int64_t thresholdDays,
+                              std::function<void()> onDismiss)>
+      badgeUnlockScreen;
   // The streak's longest run, for the streak pill's event. Default: the tracker manager's.
   std::function<runtime::Future<int64_t>()> longestStreak;
   // Resume: whether the always-location permission is granted (default: the platform's answer),

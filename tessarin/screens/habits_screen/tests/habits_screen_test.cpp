@@ -314,6 +314,42 @@ TEST_F(HabitsScreenTest, TheScreenIsViewedOnceAndDisposalRemovesTheChannelAndSho
   EXPECT_FALSE(platform::ChannelRegistry::instance().hasAppHandler(PrayerStatusChannel::kChannel));
 }
 
+TEST_F(HabitsScreenTest, FeedbackComesFirstThenTheBadgeAndEachIsRemembered) {
+  std::function<void()> completeFeedback, dismissBadge;
+  services->feedbackScreen = [&](std::function<void()> done) {
+    completeFeedback = done;
+    return ui::Center({.child = ui::Text("feedback")});
+  };
+  services->badgeUnlockScreen = [&](const std::string&, const std::string& image, int64_t days, std::function<void()> done) {
+    EXPECT_EQ(image, "assets/" + HabitsScreenState::badgeImages()[1]);
+    EXPECT_EQ(days, 5);
+    dismissBadge = done;
+    return ui::Center({.child = ui::Text("badge")});
+  };
+  open();
+  state().showPostStreakIslandSurfaces(
+      HabitsScreenState::BadgeUnlock{"assets/" + HabitsScreenState::badgeSquareImages()[1],
+                                     "assets/" + HabitsScreenState::badgeImages()[1], 2, 5},
+      5, true);
+  tester->pumpAndSettle();
+  EXPECT_TRUE(shows("feedback"));
+  EXPECT_FALSE(shows("badge"));
+  ASSERT_EQ(events("tracker_feedback_modal_shown").size(), 1u);
+  EXPECT_EQ(events("tracker_feedback_modal_shown")[0]["trigger_reason"], "streak_milestone");
+  completeFeedback();
+  settle();
+  tester->pumpAndSettle();
+  EXPECT_TRUE(await(gated->getFeedbackModalShown()));
+  EXPECT_FALSE(shows("feedback"));
+  EXPECT_TRUE(shows("badge"));
+  EXPECT_FALSE(await(gated->getBadgeModalShown(2)));
+  dismissBadge();
+  settle();
+  tester->pumpAndSettle();
+  EXPECT_TRUE(await(gated->getBadgeModalShown(2)));
+  EXPECT_FALSE(shows("badge"));
+}
+
 TEST(TrackerDayRows, CountOrderAndTheHeightRule) {
   platform::HijriDate shawwal14{1447, 10, 14};
   DateTime day = DateTime::local(2026, 4, 2);
