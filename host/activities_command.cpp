@@ -2,11 +2,14 @@
 // Ramadan Live Activity driven through the app's service.
 
 #include <cstdio>
+#include <fstream>
+#include <optional>
 #include <string>
 
 #include "core/json.h"
 #include "host/cli_args.h"
 #include "host/commands.h"
+#include "host/extension_runner.h"
 #include "host/native_host.h"
 #include "platform/channel_registry.h"
 #include "platform/live_activities.h"
@@ -20,13 +23,26 @@ namespace host {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: zandrel activities <list|start|end ID|dismiss ID|wake> [options]\n"
+    "usage: zandrel activities <list|start|end ID|dismiss ID|wake|start-reminder|update ID|render ID|tap ID> [options]\n"
     "\n"
     "The app's Live Activities as the system keeps them (in the app group of the data directory).\n"
     "\n"
-    "  list [--json]   every activity with its state, its last values, and the background task\n"
-    "                  the app asked for\n"
+    "  list [--json]   every activity with its type, state, content, last values, and the\n"
+    "                  background task the app asked for\n"
     "  start           the Ramadan Live Activity started by the app, as its sheet does\n"
+    "  start-reminder --prayer P --day YYYY-MM-DD --window-end E [--window-start S] [--activity-end A]\n"
+    "                  the push-registry service's push that starts a prayer reminder (times\n"
+    "                  as seconds since 1970 or ISO 8601)\n"
+    "  update ID [--logged true|false] [--window-end E]\n"
+    "                  a push that replaces the reminder's content state\n"
+    "  render ID lock|expanded|compact|minimal -o FILE.png [--at TIME] [--scale S]\n"
+    "                  the widget extension draws the presentation: the lock-screen card\n"
+    "                  (361 x 128, Ramadan 361 x 160), the expanded island (371 x 160: the\n"
+    "                  reminder's leading 290 x 96, trailing 81 x 96, bottom 371 x 64; Ramadan's\n"
+    "                  leading, centre and trailing 110, 151 and 110 x 70 over the bottom 371 x 90),\n"
+    "                  the compact island (300 x 37: leading and trailing 87 x 37), the minimal 37 x 37\n"
+    "  tap ID [--at TIME]\n"
+    "                  the reminder's log button: the widget extension runs the log intent\n"
     "  end ID          the system ends the activity (dismiss ID: the user swipes it away)\n"
     "  wake [--task updateLiveActivity|rescheduleNextUpdate]\n"
     "                  runs the asked background task: the app is started in the background,\n"
@@ -45,8 +61,13 @@ int list(bool json) {
     core::Json out = core::Json::array();
     for (const auto& r : all) {
       core::Json values = core::Json::parse(r.valuesJson, nullptr, false);
+      core::Json content = core::Json::parse(r.contentJson, nullptr, false);
+      core::Json attributes = core::Json::parse(r.attributesJson, nullptr, false);
       out.push_back({{"id", r.id},
+                     {"type", r.type},
                      {"state", std::string(platform::toString(r.state))},
+                     {"attributes", attributes.is_discarded() ? core::Json(r.attributesJson) : attributes},
+                     {"content", content.is_discarded() ? core::Json(r.contentJson) : content},
                      {"startedAt", timeText(r.startedAtMs)},
                      {"updatedAt", timeText(r.updatedAtMs)},
                      {"updates", r.updates},
@@ -61,8 +82,12 @@ int list(bool json) {
   std::printf("Live Activities %s for the app\n", platform::LiveActivitySystem::enabled() ? "allowed" : "switched off");
   if (all.empty()) std::puts("no activities");
   for (const auto& r : all) {
-    std::printf("%s  %-9s started %s, %lld update(s)\n", r.id.c_str(), std::string(platform::toString(r.state)).c_str(),
-                timeText(r.startedAtMs).c_str(), (long long)r.updates);
+    std::printf("%s  %-9s %s, started %s, %lld update(s)\n", r.id.c_str(), std::string(platform::toString(r.state)).c_str(),
+                r.type.c_str(), timeText(r.startedAtMs).c_str(), (long long)r.updates);
+    if (r.type != platform::kAppActivityAttributesType) {
+      std::printf("    attributes %s\n    content    %s\n", r.attributesJson.c_str(), r.contentJson.c_str());
+    }
+    if (r.dismissAtMs) std::printf("    dismissed at %s\n", timeText(*r.dismissAtMs).c_str());
     core::Json values = core::Json::parse(r.valuesJson, nullptr, false);
     if (values.is_object()) {
       for (const auto& [k, v] : values.items()) std::printf("    %-22s %s\n", k.c_str(), v.is_string() ? v.get<std::string>().c_str() : v.dump().c_str());
@@ -121,6 +146,139 @@ runtime::Future<int> wake(std::string task) {
   co_return 0;
 }
 
+// Seconds since 1970, or an ISO 8601 time.
+std::optional<int64_t> epochOf(std::string_view text) {
+  int64_t v = 0;
+  if (parseInteger(text, v)) return v;
+  if (auto t = core::DateTime::tryParse(std::string(text))) return t->microsecondsSinceEpoch() / 1'000'000;
+  return std::nullopt;
+}
+
+std::string extensionPath() { return extensionProgram("WIDGET_EXTENSION_PROGRAM", ZANDREL_WIDGET_EXTENSION_PROGRAM); }
+
+int startReminder(const std::vector<std::string_view>& args) {
+  auto bad = [](const std::string& message) { return refuse("activities", message); };
+  std::optional<std::string> prayer, day;
+  std::optional<int64_t> start, end, activityEnd;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const auto a = args[i];
+    if (i + 1 >= args.size()) return bad(std::string(a) + " needs a value");
+    const auto v = args[++i];
+    if (a == "--prayer") {
+      prayer = std::string(v);
+    } else if (a == "--day") {
+      day = std::string(v);
+    } else if (a == "--window-end" || a == "--window-start" || a == "--activity-end") {
+      auto t = epochOf(v);
+      if (!t) return bad(std::string(a) + " takes seconds since 1970 or an ISO 8601 time");
+      (a == "--window-end" ? end : a == "--window-start" ? start : activityEnd) = t;
+    } else {
+      return bad("unknown option '" + std::string(a) + "'");
+    }
+  }
+  if (!prayer || !day || !end) return bad("start-reminder needs --prayer, --day and --window-end");
+  // The push's JSON, key for key as the service sends it.
+  core::Json attributes{{"prayer", *prayer}, {"day", *day}};
+  if (start) attributes["windowStartEpoch"] = *start;
+  attributes["windowEndEpoch"] = *end;
+  if (activityEnd) attributes["activityEndEpoch"] = *activityEnd;
+  auto id = platform::LiveActivitySystem::start("PrayerReminderAttributes", attributes,
+                                                core::Json{{"logged", false}, {"windowEndEpoch", *end}});
+  if (!id) {
+    std::fputs("zandrel activities: the system started no activity (are Live Activities switched off?)\n", stderr);
+    return 1;
+  }
+  std::printf("started %s\n", id->c_str());
+  return 0;
+}
+
+int updateReminder(const std::vector<std::string_view>& args) {
+  auto bad = [](const std::string& message) { return refuse("activities", message); };
+  if (args.size() < 2) return bad("update needs an activity id");
+  const std::string id(args[1]);
+  auto record = platform::LiveActivitySystem::find(id);
+  if (!record) return bad("no activity '" + id + "'");
+  core::Json content = core::Json::parse(record->contentJson, nullptr, false);
+  if (!content.is_object()) content = core::Json::object();
+  for (size_t i = 2; i < args.size(); ++i) {
+    const auto a = args[i];
+    if (i + 1 >= args.size()) return bad(std::string(a) + " needs a value");
+    const auto v = args[++i];
+    if (a == "--logged" && (v == "true" || v == "false")) {
+      content["logged"] = v == "true";
+    } else if (a == "--window-end" && epochOf(v)) {
+      content["windowEndEpoch"] = *epochOf(v);
+    } else {
+      return bad("unknown option or value '" + std::string(a) + " " + std::string(v) + "'");
+    }
+  }
+  if (!platform::LiveActivitySystem::updateContent(id, content)) {
+    std::fprintf(stderr, "zandrel activities: %s is over\n", id.c_str());
+    return 1;
+  }
+  std::printf("%s updated: %s\n", id.c_str(), content.dump().c_str());
+  return 0;
+}
+
+int renderActivity(const std::vector<std::string_view>& args) {
+  auto bad = [](const std::string& message) { return refuse("activities", message); };
+  if (args.size() < 3) return bad("render needs an activity id and lock, expanded, compact or minimal");
+  const std::string id(args[1]), view(args[2]);
+  if (view != "lock" && view != "expanded" && view != "compact" && view != "minimal") return bad("unknown presentation '" + view + "'");
+  if (!platform::LiveActivitySystem::find(id)) return bad("no activity '" + id + "'");
+  std::optional<std::string> output;
+  std::vector<std::string> run{"activity", id, view};
+  core::DateTime at = core::DateTime::now();
+  for (size_t i = 3; i < args.size(); ++i) {
+    const auto a = args[i];
+    if (i + 1 >= args.size()) return bad(std::string(a) + " needs a value");
+    const std::string v(args[++i]);
+    if (a == "-o") {
+      output = v;
+    } else if (a == "--at") {
+      auto t = core::DateTime::tryParse(v);
+      if (!t) return bad("--at takes an ISO 8601 time");
+      at = *t;
+    } else if (a == "--scale") {
+      run.insert(run.end(), {"--scale", v});
+    } else {
+      return bad("unknown option '" + std::string(a) + "'");
+    }
+  }
+  if (!output) return bad("render needs -o FILE.png");
+  const auto result = runExtension(extensionPath(), run, at);
+  if (result.code != 0 || result.out.rfind("\x89PNG", 0) != 0) {
+    std::fprintf(stderr, "zandrel activities: the widget extension drew nothing: %s\n", result.out.c_str());
+    return 1;
+  }
+  std::ofstream out(*output, std::ios::binary | std::ios::trunc);
+  out.write(result.out.data(), std::streamsize(result.out.size()));
+  out.close();
+  if (!out) return bad("cannot write " + *output);
+  std::printf("%s\n", output->c_str());
+  return 0;
+}
+
+int tapActivity(const std::vector<std::string_view>& args) {
+  auto bad = [](const std::string& message) { return refuse("activities", message); };
+  if (args.size() != 2 && !(args.size() == 4 && args[2] == "--at")) return bad("tap needs an activity id [--at TIME]");
+  const std::string id(args[1]);
+  auto record = platform::LiveActivitySystem::find(id);
+  if (!record || record->type != "PrayerReminderAttributes") return bad("no prayer reminder '" + id + "'");
+  core::DateTime at = core::DateTime::now();
+  if (args.size() == 4) {
+    auto t = core::DateTime::tryParse(std::string(args[3]));
+    if (!t) return bad("--at takes an ISO 8601 time");
+    at = *t;
+  }
+  // The button hands the intent the activity's texts as they are.
+  core::Json attributes = core::Json::parse(record->attributesJson, nullptr, false);
+  auto text = [&](const char* k) { return attributes.is_object() && attributes.contains(k) && attributes[k].is_string() ? attributes[k].get<std::string>() : std::string(); };
+  const auto result = runExtension(extensionPath(), {"intent", "log-prayer", "--prayer", text("prayer"), "--day", text("day")}, at);
+  std::printf("%s", result.out.c_str());
+  return result.code == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int activitiesCommand(const std::vector<std::string_view>& args) {
@@ -152,6 +310,10 @@ int activitiesCommand(const std::vector<std::string_view>& args) {
     std::printf("%s %s\n", id.c_str(), verb == "end" ? "ended" : "dismissed");
     return 0;
   }
+  if (verb == "start-reminder") return startReminder(args);
+  if (verb == "update") return updateReminder(args);
+  if (verb == "render") return renderActivity(args);
+  if (verb == "tap") return tapActivity(args);
   try {
     if (verb == "start") {
       if (args.size() != 1) return bad("start takes no options");

@@ -2,6 +2,7 @@
 #include "host/watch_host.h"
 
 #include "core/json.h"
+#include "ios/Shared/pending_intent_log.h"
 #include "platform/channel_registry.h"
 #include "platform/json_lines_log.h"
 #include "platform/live_activities.h"
@@ -25,7 +26,6 @@ std::shared_ptr<platform::UserDefaults> hostState() {
 }
 
 constexpr const char* kNudgeChannel = "com.zandrel.zandrel/prayer_reminder_la";
-constexpr const char* kIntentLogsKey = "prayerLaNudgePendingIntentLogs";
 
 std::shared_ptr<platform::UserDefaults> nudgeState() {
   std::filesystem::path data = platform::Paths::dataDirectory();
@@ -79,12 +79,17 @@ core::Json answerNudge(const platform::MethodCall& call) {
     }
     return nullptr;
   }
+  // The widget extension appends while the app acknowledges: each side changes the list in
+  // one locked update of the suite file.
   auto suite = platform::UserDefaults::suite("group.com.zandrel");
-  if (m == "peekPendingIntentLogs") return suite ? jsonList(suite->object(kIntentLogsKey)) : core::Json::array();
+  if (m == "peekPendingIntentLogs") return suite ? ios::PendingIntentLog::peek(*suite) : core::Json::array();
   if (m == "ackPendingIntentLogs") {
-    if (suite && args.is_object() && args.contains("ids")) {
-      core::Json kept = without(jsonList(suite->object(kIntentLogsKey)), args["ids"]);
-      suite->set(kIntentLogsKey, platform::DefaultsValue::fromJson(kept));
+    if (suite && args.is_object() && args.contains("ids") && args["ids"].is_array()) {
+      std::vector<std::string> ids;
+      for (const auto& id : args["ids"]) {
+        if (id.is_string()) ids.push_back(id.get<std::string>());
+      }
+      ios::PendingIntentLog::acknowledge(*suite, ids);
     }
     return nullptr;
   }

@@ -9,8 +9,8 @@
 #include "host/cli_args.h"
 #include "host/commands.h"
 #include "host/native_host.h"
+#include "ios/Shared/pending_intent_log.h"
 #include "platform/channels.h"
-#include "platform/crypto.h"
 #include "platform/paths.h"
 #include "platform/user_defaults.h"
 #include "runtime/loop.h"
@@ -81,20 +81,8 @@ runtime::Future<int> runNudge(Run run) {
     std::printf("token handed to the app; last uploaded: %s\n", service.lastUploadedTokenPrefix().value_or("none").c_str());
   } else if (run.verb == "log") {
     // The widget extension's record: one entry per prayer and day, the newest last.
-    auto suite = platform::UserDefaults::suite("group.com.zandrel");
-    Json logs = Json::array();
-    if (suite) {
-      if (auto v = suite->object("prayerLaNudgePendingIntentLogs"); v && v->asArray()) {
-        for (const auto& e : *v->asArray()) {
-          Json j = e.toJson();
-          if (!(j.value("prayer", Json()) == run.a && j.value("day", Json()) == run.b)) logs.push_back(j);
-        }
-      }
-      std::string id = platform::uuidV4();
-      for (auto& c : id) c = char(std::toupper(static_cast<unsigned char>(c)));
-      logs.push_back({{"id", id}, {"prayer", run.a}, {"day", run.b},
-                      {"loggedAtEpoch", core::DateTime::now().millisecondsSinceEpoch() / 1000}});
-      suite->set("prayerLaNudgePendingIntentLogs", platform::DefaultsValue::fromJson(logs));
+    if (auto suite = platform::UserDefaults::suite("group.com.zandrel")) {
+      ios::PendingIntentLog::append(*suite, run.a, run.b, core::DateTime::now());
     }
     // The host announces it to the app, which drains it in its pass (as it does on every return
     // to the foreground).

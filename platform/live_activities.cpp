@@ -1,6 +1,8 @@
 #include "platform/live_activities.h"
 
 #include <algorithm>
+#include <cctype>
+#include <functional>
 #include <mutex>
 
 #include "core/date_time.h"
@@ -45,10 +47,14 @@ std::optional<LiveActivityRecord> recordOf(const std::string& id, const Defaults
     auto it = d->find(k);
     return it == d->end() ? nullptr : &it->second;
   };
+  auto text = [&](const char* k) -> std::optional<std::string> {
+    const auto* f = field(k);
+    return f && f->asString() ? std::optional<std::string>(*f->asString()) : std::nullopt;
+  };
   LiveActivityRecord r;
   r.id = id;
-  if (const auto* s = field("state"); s && s->asString()) {
-    r.state = liveActivityStateFromString(*s->asString()).value_or(LiveActivityState::unknown);
+  if (auto s = text("state")) {
+    r.state = liveActivityStateFromString(*s).value_or(LiveActivityState::unknown);
   } else {
     r.state = LiveActivityState::unknown;
   }
@@ -58,12 +64,17 @@ std::optional<LiveActivityRecord> recordOf(const std::string& id, const Defaults
   r.updatedAtMs = integer("updatedAtMs");
   r.updates = integer("updates");
   if (const auto* b = field("removeWhenAppIsKilled")) r.removeWhenAppIsKilled = b->asBool().value_or(false);
-  if (const auto* s = field("values"); s && s->asString()) r.valuesJson = *s->asString();
+  r.valuesJson = text("values").value_or("{}");
+  // Records written before activities had types are the app's.
+  r.type = text("type").value_or(std::string(kAppActivityAttributesType));
+  r.attributesJson = text("attributes").value_or(r.type == kAppActivityAttributesType ? core::Json{{"id", id}}.dump() : "{}");
+  r.contentJson = text("content").value_or("{}");
+  if (const auto* f = field("dismissAtMs"); f && f->asInt()) r.dismissAtMs = *f->asInt();
   return r;
 }
 
 DefaultsValue valueOf(const LiveActivityRecord& r) {
-  return DefaultsValue(DefaultsValue::Dictionary{
+  DefaultsValue::Dictionary d{
       {"state", std::string(toString(r.state))},
       {"sequence", r.sequence},
       {"startedAtMs", r.startedAtMs},
@@ -71,17 +82,67 @@ DefaultsValue valueOf(const LiveActivityRecord& r) {
       {"updates", r.updates},
       {"removeWhenAppIsKilled", r.removeWhenAppIsKilled},
       {"values", r.valuesJson},
-  });
-}
-
-bool store(const LiveActivityRecord& r) {
-  auto s = state();
-  return s && s->set(kActivityPrefix + r.id, valueOf(r));
+      {"type", r.type},
+      {"attributes", r.attributesJson},
+      {"content", r.contentJson},
+  };
+  if (r.dismissAtMs) d.insert_or_assign("dismissAtMs", *r.dismissAtMs);
+  return DefaultsValue(std::move(d));
 }
 
 int64_t nowMs() { return core::DateTime::now().millisecondsSinceEpoch(); }
 
 bool isOver(LiveActivityState s) { return s == LiveActivityState::ended || s == LiveActivityState::dismissed; }
+
+// The state as the system shows it now: an ended activity past its dismissal date is gone.
+LiveActivityRecord seenNow(LiveActivityRecord r) {
+  if (r.state == LiveActivityState::ended && r.dismissAtMs && *r.dismissAtMs <= nowMs()) {
+    r.state = LiveActivityState::dismissed;
+  }
+  return r;
+}
+
+// One record changed in one locked read-modify-write of the state file: `change` gets the
+// record as the file holds it now and answers whether to store it. False when there is no
+// such record, `change` declines, or the file cannot be written.
+bool changeRecord(const std::string& id, const std::function<bool(LiveActivityRecord&)>& change) {
+  auto s = state();
+  if (!s) return false;
+  bool changed = false;
+  bool written = s->update(kActivityPrefix + id, [&](std::optional<DefaultsValue> current) -> std::optional<DefaultsValue> {
+    changed = false;
+    if (!current) return std::nullopt;
+    auto r = recordOf(id, *current);
+    if (!r) return current;
+    LiveActivityRecord seen = seenNow(*r);
+    if (!change(seen)) return current;
+    changed = true;
+    return valueOf(seen);
+  });
+  return written && changed;
+}
+
+// A new active record under a fresh id and the next creation number, both taken under the
+// file's lock.
+std::optional<std::string> createRecord(LiveActivityRecord r) {
+  auto s = state();
+  if (!s || !LiveActivitySystem::enabled()) return std::nullopt;
+  std::string id = uuidV4();
+  for (auto& c : id) c = char(std::toupper(static_cast<unsigned char>(c)));
+  int64_t sequence = 0;
+  bool numbered = s->update(kNextSequenceKey, [&](std::optional<DefaultsValue> current) -> std::optional<DefaultsValue> {
+    sequence = current && current->asInt() ? *current->asInt() : 1;
+    return DefaultsValue(sequence + 1);
+  });
+  if (!numbered) return std::nullopt;
+  r.id = id;
+  r.sequence = sequence;
+  r.state = LiveActivityState::active;
+  r.startedAtMs = r.updatedAtMs = nowMs();
+  if (r.type == kAppActivityAttributesType) r.attributesJson = core::Json{{"id", id}}.dump();
+  if (!s->set(kActivityPrefix + id, valueOf(r))) return std::nullopt;
+  return id;
+}
 
 }  // namespace
 
@@ -113,7 +174,7 @@ std::vector<LiveActivityRecord> LiveActivitySystem::list() {
   s->synchronize();
   for (const auto& [key, value] : s->dictionaryRepresentation()) {
     if (key.rfind(kActivityPrefix, 0) != 0) continue;
-    if (auto r = recordOf(key.substr(std::string_view(kActivityPrefix).size()), value)) out.push_back(std::move(*r));
+    if (auto r = recordOf(key.substr(std::string_view(kActivityPrefix).size()), value)) out.push_back(seenNow(std::move(*r)));
   }
   std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.sequence < b.sequence; });
   return out;
@@ -125,15 +186,17 @@ std::optional<LiveActivityRecord> LiveActivitySystem::find(const std::string& id
   s->synchronize();
   auto v = s->object(kActivityPrefix + id);
   if (!v) return std::nullopt;
-  return recordOf(id, *v);
+  auto r = recordOf(id, *v);
+  if (!r) return std::nullopt;
+  return seenNow(std::move(*r));
 }
 
 bool LiveActivitySystem::setState(const std::string& id, LiveActivityState st) {
-  auto r = find(id);
-  if (!r) return false;
-  r->state = st;
-  r->updatedAtMs = nowMs();
-  return store(*r);
+  return changeRecord(id, [&](LiveActivityRecord& r) {
+    r.state = st;
+    r.updatedAtMs = nowMs();
+    return true;
+  });
 }
 
 bool LiveActivitySystem::enabled() {
@@ -149,35 +212,69 @@ bool LiveActivitySystem::setEnabled(bool enabled) {
 }
 
 std::optional<std::string> LiveActivitySystem::create(const std::string& valuesJson, bool removeWhenAppIsKilled) {
-  auto s = state();
-  if (!s || !enabled()) return std::nullopt;
   LiveActivityRecord r;
-  r.id = uuidV4();
-  r.sequence = s->getInt(kNextSequenceKey).value_or(1);
-  if (!s->set(kNextSequenceKey, r.sequence + 1)) return std::nullopt;
-  r.startedAtMs = r.updatedAtMs = nowMs();
   r.removeWhenAppIsKilled = removeWhenAppIsKilled;
   r.valuesJson = valuesJson;
-  if (!store(r)) return std::nullopt;
-  return r.id;
+  return createRecord(std::move(r));
 }
 
 bool LiveActivitySystem::update(const std::string& id, const std::string& valuesJson) {
-  auto r = find(id);
-  if (!r || isOver(r->state)) return false;
-  r->valuesJson = valuesJson;
-  r->updatedAtMs = nowMs();
-  ++r->updates;
-  if (r->state == LiveActivityState::stale) r->state = LiveActivityState::active;
-  return store(*r);
+  return changeRecord(id, [&](LiveActivityRecord& r) {
+    if (isOver(r.state)) return false;
+    r.valuesJson = valuesJson;
+    r.updatedAtMs = nowMs();
+    ++r.updates;
+    if (r.state == LiveActivityState::stale) r.state = LiveActivityState::active;
+    return true;
+  });
 }
 
 bool LiveActivitySystem::end(const std::string& id) {
-  auto r = find(id);
-  if (!r || isOver(r->state)) return false;
-  r->state = LiveActivityState::ended;
-  r->updatedAtMs = nowMs();
-  return store(*r);
+  return changeRecord(id, [&](LiveActivityRecord& r) {
+    if (isOver(r.state)) return false;
+    r.state = LiveActivityState::ended;
+    r.updatedAtMs = nowMs();
+    return true;
+  });
+}
+
+std::optional<std::string> LiveActivitySystem::start(std::string_view type, const core::Json& attributes,
+                                                     const core::Json& content) {
+  LiveActivityRecord r;
+  r.type = std::string(type);
+  r.attributesJson = attributes.dump();
+  r.contentJson = content.dump();
+  return createRecord(std::move(r));
+}
+
+bool LiveActivitySystem::updateContent(const std::string& id, const core::Json& content) {
+  return changeRecord(id, [&](LiveActivityRecord& r) {
+    if (isOver(r.state)) return false;
+    r.contentJson = content.dump();
+    r.updatedAtMs = nowMs();
+    ++r.updates;
+    if (r.state == LiveActivityState::stale) r.state = LiveActivityState::active;
+    return true;
+  });
+}
+
+std::vector<LiveActivityRecord> ActivityStore::activities(std::string_view type) {
+  std::vector<LiveActivityRecord> out;
+  for (auto& r : LiveActivitySystem::list()) {
+    if (r.type == type && !isOver(r.state)) out.push_back(std::move(r));
+  }
+  return out;
+}
+
+bool ActivityStore::end(const std::string& id, const core::Json& finalContent, const core::DateTime& dismissAt) {
+  return changeRecord(id, [&](LiveActivityRecord& r) {
+    if (isOver(r.state)) return false;
+    r.state = LiveActivityState::ended;
+    r.contentJson = finalContent.dump();
+    r.dismissAtMs = dismissAt.millisecondsSinceEpoch();
+    r.updatedAtMs = nowMs();
+    return true;
+  });
 }
 
 bool LiveActivitySystem::clear() {

@@ -10,6 +10,13 @@
 // The bridge (LiveActivityBridge) is what the app calls. Its default stores each value of an
 // activity in the suite "group.com.zandrel" as "<activity id>_<key>", where the widget
 // extension's view of the activity reads it, and records the activity with the system.
+//
+// Each activity has an attributes type, its attributes and its current content state (JSON
+// texts in the contracts' forms): the app's activities are "LiveActivitiesAppAttributes" with
+// {"id": <their id>}; the push-registry service's pushes (played by the host) start and update
+// the others. The widget extension sees the running activities of a type and ends them with a
+// final content and a dismissal date (ActivityStore). Every change of a record is one locked
+// read-modify-write of the file, whichever process makes it. Ids are upper-case UUIDs.
 
 #include <cstdint>
 #include <memory>
@@ -19,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/date_time.h"
 #include "core/duration.h"
 #include "core/json_fwd.h"
 #include "runtime/future.h"
@@ -30,8 +38,11 @@ std::string_view toString(LiveActivityState state);  // "active", ...
 std::optional<LiveActivityState> liveActivityStateFromString(std::string_view text);
 
 // One activity as the system keeps it.
+inline constexpr std::string_view kAppActivityAttributesType = "LiveActivitiesAppAttributes";
+
 struct LiveActivityRecord {
   std::string id;
+  std::string type = std::string(kAppActivityAttributesType);
   LiveActivityState state = LiveActivityState::active;
   int64_t sequence = 0;         // creation order
   int64_t startedAtMs = 0;      // milliseconds since the epoch
@@ -39,6 +50,10 @@ struct LiveActivityRecord {
   int64_t updates = 0;
   bool removeWhenAppIsKilled = false;
   std::string valuesJson = "{}";  // the last values handed over, as JSON text
+  std::string attributesJson = "{}";
+  std::string contentJson = "{}";
+  // An ended activity stays on the lock screen until then; afterwards it reads as dismissed.
+  std::optional<int64_t> dismissAtMs;
 };
 
 // The system's side (the host and tests). Synchronous, safe across processes.
@@ -60,6 +75,23 @@ class LiveActivitySystem {
   static bool end(const std::string& id);
   // Every record removed (tests, the host's reset).
   static bool clear();
+
+  // A push that starts an activity of another type: its id, or nothing when Live Activities
+  // are off or the state cannot be written.
+  static std::optional<std::string> start(std::string_view type, const core::Json& attributes,
+                                          const core::Json& content);
+  // A push that replaces the content state of a running activity; false when unknown or over.
+  static bool updateContent(const std::string& id, const core::Json& content);
+};
+
+// The extension's side: the running activities of a type and their end.
+class ActivityStore {
+ public:
+  // Active and stale activities of the type, in creation order.
+  static std::vector<LiveActivityRecord> activities(std::string_view type);
+  // Ends a running activity with its final content, shown until `dismissAt`; false when it is
+  // unknown or already over (or the state cannot be written).
+  static bool end(const std::string& id, const core::Json& finalContent, const core::DateTime& dismissAt);
 };
 
 class LiveActivityBridge {

@@ -180,6 +180,26 @@ bool UserDefaults::apply(const std::vector<Change>& changes) {
   return writeLocked(changes);
 }
 
+bool UserDefaults::update(const std::string& key, const Edit& edit) {
+  std::lock_guard lock(mutex_);
+  if (batching_) throw core::StateError("A locked update cannot run inside a batch");
+  try {
+    auto c = file_.update([&](DefaultsValue::Dictionary& values) {
+      std::optional<DefaultsValue> current;
+      if (auto it = values.find(key); it != values.end()) current = it->second;
+      applyTo(values, key, edit(std::move(current)));
+    });
+    values_ = std::move(c.values);
+    stamp_ = c.stamp;
+    loaded_ = true;
+    return true;
+  } catch (const std::system_error& e) {
+    log(LogLevel::error, "platform.defaults", "Cannot write " + key + " to " + path().filename().string() + ": " + e.what());
+  }
+  loaded_ = false;
+  return false;
+}
+
 void UserDefaults::holdLocked(const std::string& key, std::optional<DefaultsValue> value) {
   refreshLocked();
   applyTo(values_, key, value);

@@ -14,6 +14,7 @@
 // Blocking file I/O: the app calls it through AppGroupItemWriter, off the loop.
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -69,6 +70,14 @@ class UserDefaults {
   // The changes in their order, in one locked read-modify-write of the file: all or none.
   // Throws core::ArgumentError as set does (nothing is written then).
   bool apply(const std::vector<Change>& changes);
+
+  // One key changed from its value in the file as it is at that moment, in one locked
+  // read-modify-write, so a change made by another process in between is never lost:
+  // `edit` gets the value (nothing when absent) and answers the new one (nothing removes the
+  // key). What `edit` throws leaves the file as it was and goes on to the caller. False
+  // (logged) when the file could not be written. Not inside a batch (core::StateError).
+  using Edit = std::function<std::optional<DefaultsValue>(std::optional<DefaultsValue> current)>;
+  bool update(const std::string& key, const Edit& edit);
 
   // While a batch is open, this handle's sets and removes are held: its reads see them at
   // once, other handles and processes see none until commit() (or the batch's end) writes

@@ -9,6 +9,7 @@
 #include "ios/Shared/app_group.h"
 #include "ios/Shared/app_language.h"
 #include "ios/Shared/extension_process.h"
+#include "ios/Zandrel widget/LiveActivity/live_activity_program.h"
 #include "ios/Zandrel widget/Providers/prayer_tracker_widget_provider.h"
 #include "ios/Zandrel widget/Providers/zandrel_widget_provider.h"
 #include "ios/Zandrel widget/View/FastingCountdownWidget/fasting_widget_provider.h"
@@ -250,6 +251,7 @@ core::Json entryToRender(const WidgetRequest& request, const std::function<core:
 
 int runWidgetProgram(int argc, char** argv, const WidgetProgram& program) {
   std::vector<std::string_view> args(argv + 1, argv + argc);
+  if (isLiveActivityRun(args)) return runLiveActivity(args);
   WidgetRequest request;
   try {
     request = parseWidgetRequest(args);

@@ -10,6 +10,7 @@
 //       [--size WxH] [--preview] [--os N] [--at TIME] [--data-dir DIR]
 //   Zandrel_WidgetExtension render <kind> <family> [--entry JSON] [--placeholder]
 //       [--mode fullColor|accented|vibrant] [--dim] [--dark] [--scale S] (and the above)
+//   Zandrel_WidgetExtension activity ... | intent log-prayer ...   (LiveActivity/live_activity_program.h)
 
 #include <functional>
 #include <optional>

@@ -115,6 +115,31 @@ TEST_F(UserDefaultsTest, TwoProcessesWritingDifferentKeysLoseNone) {
   EXPECT_EQ(suite->getInt("child.149"), 149);  // the parent's handle sees the child's keys
 }
 
+// A locked update reads the key as the file holds it, whoever wrote it last, and an edit that
+// throws leaves the file alone.
+TEST_F(UserDefaultsTest, AnUpdateChangesTheKeyAsTheFileHoldsIt) {
+  auto mine = UserDefaults::suite(AppGroup::kAppGroupId);
+  auto other = std::make_shared<UserDefaults>(mine->path());
+  ASSERT_TRUE(mine->set("count", int64_t(1)));
+  ASSERT_TRUE(other->set("count", int64_t(5)));  // mine has not looked since
+  EXPECT_TRUE(mine->update("count", [](std::optional<DefaultsValue> v) -> std::optional<DefaultsValue> {
+    return DefaultsValue(v->asInt().value_or(0) + 1);
+  }));
+  EXPECT_EQ(other->getInt("count"), 6);
+  EXPECT_TRUE(mine->update("absent", [](std::optional<DefaultsValue> v) {
+    EXPECT_FALSE(v);
+    return std::optional<DefaultsValue>();
+  }));
+  EXPECT_FALSE(mine->contains("absent"));
+  EXPECT_THROW(mine->update("count", [](std::optional<DefaultsValue>) -> std::optional<DefaultsValue> { throw core::FormatError("no"); }),
+               core::FormatError);
+  EXPECT_EQ(other->getInt("count"), 6);
+  {
+    UserDefaults::Batch batch(mine);
+    EXPECT_THROW(mine->update("count", [](std::optional<DefaultsValue> v) { return v; }), core::StateError);
+  }
+}
+
 TEST_F(UserDefaultsTest, CorruptFileIsSetAsideAndReported) {
   auto suite = UserDefaults::suite(AppGroup::kAppGroupId);
   std::filesystem::create_directories(suite->path().parent_path());

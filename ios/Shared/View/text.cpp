@@ -1,5 +1,7 @@
 #include "ios/Shared/View/text.h"
 
+#include <algorithm>
+
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
@@ -98,7 +100,9 @@ class TextLines final : public ui::SingleChildRenderObjectWidget {
 std::string resolvePart(const TextPart& p, const ViewEnvironment& env) {
   switch (p.kind) {
     case TextPart::Kind::text: return p.text.resolve(env.localization);
-    case TextPart::Kind::timer: return timerText(p.date, env.now, env.locale);
+    case TextPart::Kind::timer:
+      if (p.timerLower) return timerText(p.date, std::clamp(env.now, std::min(*p.timerLower, p.date), p.date), env.locale);
+      return timerText(p.date, env.now, env.locale);
     case TextPart::Kind::date:
       if (p.datePattern.empty()) return shortTime(p.date, p.dateLocale.value_or(env.locale));
       try {
@@ -142,6 +146,11 @@ TextPart TextPart::timer(core::DateTime target) {
   TextPart p;
   p.kind = Kind::timer;
   p.date = target;
+  return p;
+}
+TextPart TextPart::timerInterval(core::DateTime lower, core::DateTime upper) {
+  TextPart p = timer(upper);
+  p.timerLower = lower;
   return p;
 }
 TextPart TextPart::time(core::DateTime instant) {

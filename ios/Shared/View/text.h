@@ -26,6 +26,7 @@ struct TextPart {
   std::string image;            // image: a bundle image name; symbol: a system symbol name
   double imageScale = 1;        // of the font's size (the large image scale is 1.3)
   core::DateTime date;          // timer: its target; date: the instant shown
+  std::optional<core::DateTime> timerLower;  // timer: an interval's start (the timer stops at its end)
   std::string datePattern;      // date: a pattern ("HH:mm"); empty: the locale's short time
   std::optional<std::string> dateLocale;  // date: a locale of its own (else the environment's)
   std::pair<std::string, std::string> amPm{"", ""};  // date: the day-period markers of a pattern
@@ -40,6 +41,9 @@ struct TextPart {
   static TextPart inlineSymbol(std::string name, double scale = 1);
   // The system's timer text towards (or, once passed, from) `target`.
   static TextPart timer(core::DateTime target);
+  // The system's timer text over the interval lower...upper counting down: the time left to
+  // `upper`, resting at zero once it has passed.
+  static TextPart timerInterval(core::DateTime lower, core::DateTime upper);
   // The instant as the locale's short time ("3:30 PM"), or by a pattern.
   static TextPart time(core::DateTime instant);
   static TextPart formatted(core::DateTime instant, std::string pattern, std::optional<std::string> locale,

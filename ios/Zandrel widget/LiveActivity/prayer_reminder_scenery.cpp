@@ -1,0 +1,235 @@
+#include "ios/Zandrel widget/LiveActivity/prayer_reminder_scenery.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ios/Shared/View/effects.h"
+#include "ios/Shared/View/environment.h"
+#include "ios/Shared/View/layout.h"
+#include "ios/Shared/View/shapes.h"
+#include "ui/widgets/basic.h"
+
+namespace ios {
+
+using namespace view;
+
+namespace {
+
+ui::Color rgb(int r, int g, int b, double opacity = 1) { return ui::Color::fromARGB(255, r, g, b).withOpacity(opacity); }
+
+double roundHalfAway(double v) { return std::round(v); }
+
+struct Disc {
+  ui::Color color;
+  double diameter;
+  ui::Offset offset;
+};
+
+// Discs stacked in a square, each from its bounding square's top-leading corner.
+ui::WidgetPtr discs(double side, std::vector<Disc> list) {
+  ui::WidgetList children;
+  for (const auto& d : list) {
+    children.push_back(padding({d.offset.dx, d.offset.dy, 0, 0},
+                               Frame({.width = d.diameter, .height = d.diameter,
+                                      .child = ShapeView({.shape = circle(), .fill = d.color})})));
+  }
+  return Frame({.width = side, .height = side, .alignment = Alignment::topLeading(),
+                .child = ZStack({.alignment = Alignment::topLeading(), .children = std::move(children)})});
+}
+
+// A quarter turn about (cx, cy): (x, y) becomes (cx − (y − cy), cy + (x − cx)).
+ui::Offset turned(double x, double y, double cx, double cy) { return {cx - (y - cy), cy + (x - cx)}; }
+
+}  // namespace
+
+std::vector<Star> makeStars(double w, double h, ui::Offset moon, double R, const ui::Rect& T) {
+  std::vector<Star> stars;
+  if (!(w > 0) || !(h > 0)) return stars;
+  const double area = w * h;
+  int n = int(roundHalfAway(area / 3100));
+  if (n <= 20) n = 20;
+  const int cells = 5 * n;
+  const int cols = std::max(1, int(roundHalfAway(std::sqrt(w / h * cells))));
+  const int rows = std::max(1, int(std::ceil(double(cells) / cols)));
+  std::vector<int> order(size_t(rows) * cols);
+  for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
+  int64_t g = 200;
+  auto draw = [&g] {
+    g = (g * 9301 + 49297) % 233280;
+    return double(g) / 233280;
+  };
+  if (order.size() >= 2) {
+    for (size_t i = order.size() - 1; i >= 1; --i) {
+      const size_t j = size_t(std::floor(draw() * double(i + 1)));
+      if (j != i) std::swap(order[i], order[j]);
+    }
+  }
+  std::vector<Star> candidates;
+  for (int cell : order) {
+    const double a = draw(), b = draw(), c = draw();
+    draw();
+    const double e = draw();
+    draw();
+    const int row = cell / cols, col = cell % cols;
+    const double r = 0.25 + 1.3 * a;
+    double x = (col + 0.5 + (b - 0.5) * 1.16) * w / cols;
+    double y = (row + 0.5 + (c - 0.5) * 1.16) * h / rows;
+    x = std::clamp(x, r, std::max(w - r, r));
+    y = std::clamp(y, r, std::max(h - r, r));
+    if (std::hypot(x - moon.dx, y - moon.dy) <= R + r) continue;
+    if (T.left - r <= x && x < T.right + r && T.top - r <= y && y < T.bottom + r) continue;
+    candidates.push_back({{x, y}, r, 0.2 + 0.7 * e});
+  }
+  const double D = std::sqrt(area / n);
+  for (double gap : {0.32 * D, 0.18 * D, 0.0}) {
+    for (const auto& s : candidates) {
+      if (int(stars.size()) >= n) break;
+      bool skip = false;
+      for (const auto& t : stars) {
+        if (t.position == s.position) {
+          skip = true;
+          break;
+        }
+        if (gap > 0 && std::hypot(s.position.dx - t.position.dx, s.position.dy - t.position.dy) < s.radius + gap + t.radius) {
+          skip = true;
+          break;
+        }
+      }
+      if (!skip) stars.push_back(s);
+    }
+  }
+  return stars;
+}
+
+const std::vector<Star>& starField() {
+  static const std::vector<Star> field =
+      makeStars(338, 256.0 / 3, {326.5, 10.1}, 34.5, ui::Rect::fromLTWH(0, 33, 236, 77));
+  return field;
+}
+
+const ui::Path& treeCrown1() {
+  static const ui::Path path = [] {
+    const double cx = 5.6667, cy = 20.254;
+    auto p = [&](double x, double y) { return turned(x, y, cx, cy); };
+    ui::Path out;
+    auto m = p(25.9206, 19.7827);
+    out.moveTo(m.dx, m.dy);
+    auto l = p(25.9206, 20.7693);
+    out.lineTo(l.dx, l.dy);
+    auto c1 = p(25.9206, 23.4949), c2 = p(23.5169, 25.5947), e = p(20.816, 25.2285);
+    out.cubicTo(c1.dx, c1.dy, c2.dx, c2.dy, e.dx, e.dy);
+    l = p(-11.0454, 20.9086);
+    out.lineTo(l.dx, l.dy);
+    c1 = p(-11.6201, 20.8306), c2 = p(-11.6236, 20.001), e = p(-11.0496, 19.9182);
+    out.cubicTo(c1.dx, c1.dy, c2.dx, c2.dy, e.dx, e.dy);
+    l = p(20.7784, 15.3288);
+    out.lineTo(l.dx, l.dy);
+    c1 = p(23.4912, 14.9376), c2 = p(25.9206, 17.0419), e = p(25.9206, 19.7827);
+    out.cubicTo(c1.dx, c1.dy, c2.dx, c2.dy, e.dx, e.dy);
+    out.close();
+    return out;
+  }();
+  return path;
+}
+
+const ui::Path& treeCrown2() {
+  static const ui::Path path = [] {
+    const double cx = 4.25, cy = 15.0159;
+    auto p = [&](double x, double y) { return turned(x, y, cx, cy); };
+    ui::Path out;
+    auto m = p(19.2659, 15.0159);
+    out.moveTo(m.dx, m.dy);
+    auto c1 = p(19.2659, 17.2633), c2 = p(17.2819, 18.9937), e = p(15.0553, 18.6883);
+    out.cubicTo(c1.dx, c1.dy, c2.dx, c2.dy, e.dx, e.dy);
+    auto l = p(-7.2654, 15.6268);
+    out.lineTo(l.dx, l.dy);
+    c1 = p(-7.839, 15.5481), c2 = p(-7.8426, 14.7202), e = p(-7.2697, 14.6366);
+    out.cubicTo(c1.dx, c1.dy, c2.dx, c2.dy, e.dx, e.dy);
+    l = p(15.0604, 11.3793);
+    out.lineTo(l.dx, l.dy);
+    c1 = p(17.2777, 11.0559), c2 = p(19.2659, 12.7751), e = p(19.2659, 15.0159);
+    out.cubicTo(c1.dx, c1.dy, c2.dx, c2.dy, e.dx, e.dy);
+    out.close();
+    return out;
+  }();
+  return path;
+}
+
+ui::WidgetPtr PrayerDaySun() {
+  return discs(138, {{rgb(237, 199, 152, 0.5), 138, {0, 0}},
+                     {rgb(240, 168, 82, 0.56), 89.294, {24.353, 24.353}},
+                     {rgb(240, 168, 82), 54.118, {43.294, 42.392}}});
+}
+
+ui::WidgetPtr PrayerFajrSun() {
+  return discs(50, {{rgb(240, 131, 82, 0.4), 50, {0, 0}}, {rgb(240, 131, 82), 29.412, {11.039, 10.284}}});
+}
+
+ui::WidgetPtr PrayerNightMoon() {
+  return discs(57, {{ui::Colors::white.withOpacity(0.3), 57, {0, 0}},
+                    {ui::Colors::white.withOpacity(0.56), 42.514, {7.243, 7.243}},
+                    {ui::Colors::white, 22.359, {17.321, 17.321}}});
+}
+
+namespace {
+
+// The field stretched to the box, mirrored right to left; the radii stay.
+class NightStarsView : public ui::StatelessWidget {
+ public:
+  ui::WidgetPtr build(ui::BuildContext& context) const override {
+    const bool mirrored = ui::Directionality::of(context) == ui::TextDirection::rtl;
+    ui::WidgetList children;
+    for (const auto& star : starField()) {
+      Shape disc = [star, mirrored](const ui::Rect& box) {
+        ui::Path p;
+        const double dx = star.position.dx * box.width() / 338;
+        const double x = mirrored ? box.right - dx : box.left + dx, y = box.top + star.position.dy * box.height() / 128;
+        p.addOval(ui::Rect::fromLTWH(x - star.radius, y - star.radius, 2 * star.radius, 2 * star.radius));
+        return p;
+      };
+      children.push_back(ShapeView({.shape = std::move(disc), .fill = ui::Colors::white.withOpacity(star.opacity)}));
+    }
+    return ZStack({.children = std::move(children)});
+  }
+};
+
+}  // namespace
+
+ui::WidgetPtr PrayerNightStars() { return NightStarsView(); }
+
+ui::WidgetPtr forceLeftToRight(ui::WidgetPtr child) {
+  return EnvironmentOverride([](ViewEnvironment& e) { e.layoutDirection = LayoutDirection::leftToRight; },
+                             ui::Directionality({.textDirection = ui::TextDirection::ltr, .child = std::move(child)}));
+}
+
+ui::WidgetPtr PrayerDayTrees() {
+  auto tree = [](ui::Rect trunk, const ui::Path& crown, ui::Offset moved, double alpha) {
+    const ui::Color trunkColour = rgb(193, 139, 129), crownColour = rgb(133, 178, 161);
+    Shape trunkShape = [trunk, moved](const ui::Rect& box) {
+      ui::Path p;
+      p.addRect(trunk.shift(ui::Offset(box.left + moved.dx, box.top + moved.dy)));
+      return p;
+    };
+    Shape crownShape = [&crown, moved](const ui::Rect& box) {
+      ui::Path p;
+      p.addPath(crown, ui::Offset(box.left + moved.dx, box.top + moved.dy));
+      return p;
+    };
+    return ui::WidgetPtr(Layer({.opacity = alpha,
+                                .child = Frame({.width = 44, .height = 44,
+                                                .child = ZStack({.children = {ShapeView({.shape = trunkShape, .fill = trunkColour}),
+                                                                              ShapeView({.shape = crownShape, .fill = crownColour})}})})}));
+  };
+  ui::WidgetPtr trees = ZStack({.children = {tree(ui::Rect::fromLTWH(4.25, 40.508, 2.125, 3.492), treeCrown1(), {5.6667, 0}, 0.3),
+                                             tree(ui::Rect::fromLTWH(3.4, 30.032, 1.4167, 2.794), treeCrown2(), {0, 11.1746}, 1)}});
+  return forceLeftToRight(std::move(trees));
+}
+
+TreePlacement treePlacement(double width, double height) {
+  const double free = width - 16 - 72 - 230;
+  if (free < 0) return {0, {230 + free / 2, height}};
+  const double s = std::min(free / 44, 1.0);
+  return {s, {230 + (free - 44 * s) / 2, height - 44 * s}};
+}
+
+}  // namespace ios
