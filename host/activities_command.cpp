@@ -247,7 +247,10 @@ int renderActivity(const std::vector<std::string_view>& args) {
   }
   if (!output) return bad("render needs -o FILE.png");
   const auto result = runExtension(extensionPath(), run, at);
-  if (result.code != 0 || result.out.rfind("\x89PNG", 0) != 0) {
+  // A whole picture: the signature and the closing chunk (a sanitizer's report at exit may
+  // change the code after the picture was written).
+  static constexpr std::string_view kSignature("\x89PNG\r\n\x1a\n", 8), kEnd("IEND\xae\x42\x60\x82", 8);
+  if (!result.out.starts_with(kSignature) || !result.out.ends_with(kEnd)) {
     std::fprintf(stderr, "zandrel activities: the widget extension drew nothing: %s\n", result.out.c_str());
     return 1;
   }

@@ -345,7 +345,10 @@ runtime::Future<core::Json> SystemLiveActivityBridge::endActivity(std::string id
 
 runtime::Future<std::vector<std::pair<std::string, LiveActivityState>>> SystemLiveActivityBridge::getAllActivities() {
   std::vector<std::pair<std::string, LiveActivityState>> out;
-  for (const auto& r : LiveActivitySystem::list()) out.emplace_back(r.id, r.state);
+  // The app's own activities: the plug-in knows only its attributes type.
+  for (const auto& r : LiveActivitySystem::list()) {
+    if (r.type == kAppActivityAttributesType) out.emplace_back(r.id, r.state);
+  }
   return runtime::Future<std::vector<std::pair<std::string, LiveActivityState>>>::value(std::move(out));
 }
 

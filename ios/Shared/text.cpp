@@ -57,4 +57,24 @@ size_t scalarCount(std::string_view text) {
   return n;
 }
 
+std::optional<int64_t> signedDecimalInteger(std::string_view text) {
+  bool negative = false;
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+    negative = text[0] == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return std::nullopt;
+  // Gathered as a negative number, which reaches one further than a positive one.
+  int64_t v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    const int d = c - '0';
+    if (v < (INT64_MIN + d) / 10) return std::nullopt;
+    v = v * 10 - d;
+  }
+  if (negative) return v;
+  if (v == INT64_MIN) return std::nullopt;
+  return -v;
+}
+
 }  // namespace ios

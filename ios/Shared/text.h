@@ -1,6 +1,8 @@
 #pragma once
 // Small text helpers of the extensions' readers.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,5 +14,7 @@ std::string_view trimmedWhitespaceAndNewlines(std::string_view text);
 // The number of Unicode scalar values of UTF-8 text (of bytes that begin a sequence, when it
 // is not valid).
 size_t scalarCount(std::string_view text);
+// A whole text of an optional "+" or "-" and decimal digits within 64 bits; nothing else.
+std::optional<int64_t> signedDecimalInteger(std::string_view text);
 
 }  // namespace ios

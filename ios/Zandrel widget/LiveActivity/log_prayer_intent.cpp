@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <cstdio>
-#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -10,6 +9,7 @@
 #include "core/time_zone.h"
 #include "ios/OrvessaKit/orvessa_completion_sync.h"
 #include "ios/Shared/pending_intent_log.h"
+#include "ios/Shared/text.h"
 #include "ios/Zandrel widget/LiveActivity/live_activity_contracts.h"
 #include "platform/device.h"
 #include "platform/live_activities.h"
@@ -153,26 +153,8 @@ std::optional<std::string> loggablePrayer(std::string_view text) {
 }
 
 Json appBuildValue(std::string_view text) {
-  std::string_view digits = text;
-  bool negative = false;
-  if (!digits.empty() && (digits[0] == '+' || digits[0] == '-')) {
-    negative = digits[0] == '-';
-    digits.remove_prefix(1);
-  }
-  if (digits.empty()) return Json(std::string(text));
-  // Accumulated as a negative number, which reaches one further than a positive one.
-  int64_t v = 0;
-  for (char c : digits) {
-    if (c < '0' || c > '9') return Json(std::string(text));
-    const int d = c - '0';
-    if (v < (std::numeric_limits<int64_t>::min() + d) / 10) return Json(std::string(text));
-    v = v * 10 - d;
-  }
-  if (!negative) {
-    if (v == std::numeric_limits<int64_t>::min()) return Json(std::string(text));
-    v = -v;
-  }
-  return Json(v);
+  if (auto v = signedDecimalInteger(text)) return Json(*v);
+  return Json(std::string(text));
 }
 
 std::optional<std::string> batchEndpoint(std::string_view host) {

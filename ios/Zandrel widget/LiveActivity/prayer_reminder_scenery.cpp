@@ -107,51 +107,48 @@ const std::vector<Star>& starField() {
   return field;
 }
 
+namespace {
+
+// A crown: a start, then lines (one point) and curves (controls, then the end), closed, each
+// point turned a quarter about the centre.
+ui::Path crown(ui::Offset centre, ui::Offset start, const std::vector<std::vector<ui::Offset>>& steps) {
+  auto p = [&](ui::Offset o) { return turned(o.dx, o.dy, centre.dx, centre.dy); };
+  ui::Path out;
+  const auto m = p(start);
+  out.moveTo(m.dx, m.dy);
+  for (const auto& step : steps) {
+    if (step.size() == 1) {
+      const auto l = p(step[0]);
+      out.lineTo(l.dx, l.dy);
+    } else {
+      const auto c1 = p(step[0]), c2 = p(step[1]), e = p(step[2]);
+      out.cubicTo(c1.dx, c1.dy, c2.dx, c2.dy, e.dx, e.dy);
+    }
+  }
+  out.close();
+  return out;
+}
+
+}  // namespace
+
 const ui::Path& treeCrown1() {
-  static const ui::Path path = [] {
-    const double cx = 5.6667, cy = 20.254;
-    auto p = [&](double x, double y) { return turned(x, y, cx, cy); };
-    ui::Path out;
-    auto m = p(25.9206, 19.7827);
-    out.moveTo(m.dx, m.dy);
-    auto l = p(25.9206, 20.7693);
-    out.lineTo(l.dx, l.dy);
-    auto c1 = p(25.9206, 23.4949), c2 = p(23.5169, 25.5947), e = p(20.816, 25.2285);
-    out.cubicTo(c1.dx, c1.dy, c2.dx, c2.dy, e.dx, e.dy);
-    l = p(-11.0454, 20.9086);
-    out.lineTo(l.dx, l.dy);
-    c1 = p(-11.6201, 20.8306), c2 = p(-11.6236, 20.001), e = p(-11.0496, 19.9182);
-    out.cubicTo(c1.dx, c1.dy, c2.dx, c2.dy, e.dx, e.dy);
-    l = p(20.7784, 15.3288);
-    out.lineTo(l.dx, l.dy);
-    c1 = p(23.4912, 14.9376), c2 = p(25.9206, 17.0419), e = p(25.9206, 19.7827);
-    out.cubicTo(c1.dx, c1.dy, c2.dx, c2.dy, e.dx, e.dy);
-    out.close();
-    return out;
-  }();
+  static const ui::Path path = crown({5.6667, 20.254}, {25.9206, 19.7827},
+                                     {{{25.9206, 20.7693}},
+                                      {{25.9206, 23.4949}, {23.5169, 25.5947}, {20.816, 25.2285}},
+                                      {{-11.0454, 20.9086}},
+                                      {{-11.6201, 20.8306}, {-11.6236, 20.001}, {-11.0496, 19.9182}},
+                                      {{20.7784, 15.3288}},
+                                      {{23.4912, 14.9376}, {25.9206, 17.0419}, {25.9206, 19.7827}}});
   return path;
 }
 
 const ui::Path& treeCrown2() {
-  static const ui::Path path = [] {
-    const double cx = 4.25, cy = 15.0159;
-    auto p = [&](double x, double y) { return turned(x, y, cx, cy); };
-    ui::Path out;
-    auto m = p(19.2659, 15.0159);
-    out.moveTo(m.dx, m.dy);
-    auto c1 = p(19.2659, 17.2633), c2 = p(17.2819, 18.9937), e = p(15.0553, 18.6883);
-    out.cubicTo(c1.dx, c1.dy, c2.dx, c2.dy, e.dx, e.dy);
-    auto l = p(-7.2654, 15.6268);
-    out.lineTo(l.dx, l.dy);
-    c1 = p(-7.839, 15.5481), c2 = p(-7.8426, 14.7202), e = p(-7.2697, 14.6366);
-    out.cubicTo(c1.dx, c1.dy, c2.dx, c2.dy, e.dx, e.dy);
-    l = p(15.0604, 11.3793);
-    out.lineTo(l.dx, l.dy);
-    c1 = p(17.2777, 11.0559), c2 = p(19.2659, 12.7751), e = p(19.2659, 15.0159);
-    out.cubicTo(c1.dx, c1.dy, c2.dx, c2.dy, e.dx, e.dy);
-    out.close();
-    return out;
-  }();
+  static const ui::Path path = crown({4.25, 15.0159}, {19.2659, 15.0159},
+                                     {{{19.2659, 17.2633}, {17.2819, 18.9937}, {15.0553, 18.6883}},
+                                      {{-7.2654, 15.6268}},
+                                      {{-7.839, 15.5481}, {-7.8426, 14.7202}, {-7.2697, 14.6366}},
+                                      {{15.0604, 11.3793}},
+                                      {{17.2777, 11.0559}, {19.2659, 12.7751}, {19.2659, 15.0159}}});
   return path;
 }
 
@@ -197,6 +194,24 @@ class NightStarsView : public ui::StatelessWidget {
 
 ui::WidgetPtr PrayerNightStars() { return NightStarsView(); }
 
+ui::Path placedPath(const ui::Path& design, double scale, ui::Offset shift, ui::Offset origin) {
+  auto map = [&](ui::Offset p) { return ui::Offset(origin.dx + (p.dx + shift.dx) * scale, origin.dy + (p.dy + shift.dy) * scale); };
+  ui::Path out;
+  for (const auto& v : design.verbs()) {
+    using K = ui::Path::Verb::Kind;
+    if (v.kind == K::moveTo || v.kind == K::lineTo) {
+      const auto p = map(v.p1);
+      v.kind == K::moveTo ? out.moveTo(p.dx, p.dy) : out.lineTo(p.dx, p.dy);
+    } else if (v.kind == K::cubicTo) {
+      const auto a = map(v.p1), b = map(v.p2), c = map(v.p3);
+      out.cubicTo(a.dx, a.dy, b.dx, b.dy, c.dx, c.dy);
+    } else if (v.kind == K::close) {
+      out.close();
+    }
+  }
+  return out;
+}
+
 ui::WidgetPtr forceLeftToRight(ui::WidgetPtr child) {
   return EnvironmentOverride([](ViewEnvironment& e) { e.layoutDirection = LayoutDirection::leftToRight; },
                              ui::Directionality({.textDirection = ui::TextDirection::ltr, .child = std::move(child)}));
@@ -205,18 +220,15 @@ ui::WidgetPtr forceLeftToRight(ui::WidgetPtr child) {
 ui::WidgetPtr PrayerDayTrees() {
   auto tree = [](ui::Rect trunk, const ui::Path& crown, ui::Offset moved, double alpha) {
     const ui::Color trunkColour = rgb(193, 139, 129), crownColour = rgb(133, 178, 161);
+    // The 44-point design scaled to the box it is given.
     Shape trunkShape = [trunk, moved](const ui::Rect& box) {
-      ui::Path p;
-      p.addRect(trunk.shift(ui::Offset(box.left + moved.dx, box.top + moved.dy)));
-      return p;
+      ui::Path design;
+      design.addRect(trunk);
+      return placedPath(design, box.width() / 44, moved, {box.left, box.top});
     };
-    Shape crownShape = [&crown, moved](const ui::Rect& box) {
-      ui::Path p;
-      p.addPath(crown, ui::Offset(box.left + moved.dx, box.top + moved.dy));
-      return p;
-    };
+    Shape crownShape = [&crown, moved](const ui::Rect& box) { return placedPath(crown, box.width() / 44, moved, {box.left, box.top}); };
     return ui::WidgetPtr(Layer({.opacity = alpha,
-                                .child = Frame({.width = 44, .height = 44,
+                                .child = FlexFrame({.maxWidth = kInfinity, .maxHeight = kInfinity,
                                                 .child = ZStack({.children = {ShapeView({.shape = trunkShape, .fill = trunkColour}),
                                                                               ShapeView({.shape = crownShape, .fill = crownColour})}})})}));
   };

@@ -33,6 +33,10 @@ ui::WidgetPtr PrayerNightMoon();  // 57 × 57
 ui::WidgetPtr PrayerNightStars(); // fills its box
 ui::WidgetPtr PrayerDayTrees();   // 44 × 44
 
+// The design path moved by `shift`, scaled by `scale` and placed at `origin` (lines and
+// curves; the drawings use no others).
+ui::Path placedPath(const ui::Path& design, double scale, ui::Offset shift, ui::Offset origin);
+
 // The subtree laid out left to right whatever the language.
 ui::WidgetPtr forceLeftToRight(ui::WidgetPtr child);
 

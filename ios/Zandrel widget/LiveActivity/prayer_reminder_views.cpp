@@ -250,13 +250,15 @@ ui::WidgetPtr PrayerReminderCard(const PrayerReminderContext& context, const Pra
                             Frame({.width = 108, .alignment = Alignment::trailing(),
                                    .child = shown(!logged, font(Font::custom("ZandrelTabular-SemiBold", 28),
                                                                 foregroundColor(palette.ink.withOpacity(0.3), PrayerReminderCountdown(context))))}))}});
+  // Its 30 % is the colour's: a layer would cut the letters below the 12.5-point row.
   ui::WidgetPtr message = padding(Insets::all(1), Frame({.height = 12.5, .alignment = Alignment::leading(),
                                                         .child = FixedSize({.child = Text::key("Alhamdulillah! Prayer logged.",
                                                                                                {.font = Font::custom("Poppins-Medium", 14),
-                                                                                                .color = palette.ink, .lineLimit = 1})})}));
+                                                                                                .color = palette.ink.withOpacity(logged ? 0.3 : 0),
+                                                                                                .lineLimit = 1})})}));
   ui::WidgetPtr progressRow = ZStack({.alignment = Alignment::leading(),
                                       .children = {shown(!logged, PrayerReminderBar(context, palette.ink, palette.ink.withOpacity(0.1), 196, 12.5)),
-                                                   opacity(logged ? 0.3 : 0, std::move(message))}});
+                                                   std::move(message)}});
   ui::WidgetPtr column = VStack({.alignment = HorizontalAlignment::leading,
                                  .spacing = 0,
                                  .children = {padding(Insets::all(1.7), foregroundColor(palette.ink.withOpacity(0.3), nowLabel())), gap(7),
@@ -346,32 +348,21 @@ const SunArcSpec& sunArcSpec(std::string_view prayer) {
 ui::WidgetPtr PrayerIslandSunArc(std::string_view prayer, double height) {
   const SunArcSpec& spec = sunArcSpec(prayer);
   const double s = height / 16;
-  // A design path scaled by s and moved by the offset, inside the view's box.
-  auto placed = [s, offset = spec.offset](const ui::Path& design) {
-    return Shape([design, s, offset](const ui::Rect& box) {
-      ui::Path out;
-      for (const auto& v : design.verbs()) {
-        auto map = [&](ui::Offset p) { return ui::Offset(box.left + (p.dx + offset.dx) * s, box.top + (p.dy + offset.dy) * s); };
-        if (v.kind == ui::Path::Verb::Kind::moveTo) {
-          const auto p = map(v.p1);
-          out.moveTo(p.dx, p.dy);
-        } else if (v.kind == ui::Path::Verb::Kind::cubicTo) {
-          const auto a = map(v.p1), b = map(v.p2), c = map(v.p3);
-          out.cubicTo(a.dx, a.dy, b.dx, b.dy, c.dx, c.dy);
-        } else if (v.kind == ui::Path::Verb::Kind::lineTo) {
-          const auto p = map(v.p1);
-          out.lineTo(p.dx, p.dy);
-        }
-      }
-      return out;
-    });
+  // A design path moved by the offset and scaled by s, inside the view's box.
+  auto placed = [s, shift = spec.offset](const ui::Path& design) {
+    return Shape([design, s, shift](const ui::Rect& box) { return placedPath(design, s, shift, {box.left, box.top}); });
   };
   const StrokeStyle stroke{.lineWidth = 2 * s, .cap = ui::StrokeCap::round, .join = ui::StrokeJoin::miter, .miterLimit = 10};
   ui::WidgetList layers{ShapeView({.shape = placed(spec.arc), .fill = spec.arcColor, .stroke = stroke})};
   if (spec.travelled) layers.push_back(ShapeView({.shape = placed(*spec.travelled), .fill = kWhite, .stroke = stroke}));
-  ui::Path sun;
-  sun.addOval(ui::Rect::fromLTWH(spec.sun.dx - 3, spec.sun.dy - 2.992, 6, 5.984));
-  layers.push_back(ShapeView({.shape = placed(sun), .fill = kWhite}));
+  const ui::Rect disc = ui::Rect::fromLTWH(spec.sun.dx - 3, spec.sun.dy - 2.992, 6, 5.984);
+  Shape sun = [disc, s, shift = spec.offset](const ui::Rect& box) {
+    ui::Path p;
+    p.addOval(ui::Rect::fromLTWH(box.left + (disc.left + shift.dx) * s, box.top + (disc.top + shift.dy) * s, disc.width() * s,
+                                 disc.height() * s));
+    return p;
+  };
+  layers.push_back(ShapeView({.shape = std::move(sun), .fill = kWhite}));
   return forceLeftToRight(Frame({.width = spec.artboard.width * s, .height = spec.artboard.height * s, .child = ZStack({.children = std::move(layers)})}));
 }
 

@@ -13,6 +13,7 @@
 #include "ios/Shared/View/progress.h"
 #include "ios/Shared/hijri_date.h"
 #include "ios/Shared/prayer.h"
+#include "ios/Shared/text.h"
 #include "ios/Zandrel widget/View/FastingCountdownWidget/fasting_widget_views.h"
 #include "platform/user_defaults.h"
 
@@ -83,21 +84,7 @@ std::optional<double> strictDecimal(std::string_view text) {
   return std::strtod(std::string(text).c_str(), nullptr);  // the C locale's point
 }
 
-int64_t hijriOffsetValue(std::string_view text) {
-  std::string_view d = text;
-  bool negative = false;
-  if (!d.empty() && (d[0] == '+' || d[0] == '-')) {
-    negative = d[0] == '-';
-    d.remove_prefix(1);
-  }
-  if (d.empty() || d.size() > 18) return 0;
-  int64_t v = 0;
-  for (char c : d) {
-    if (c < '0' || c > '9') return 0;
-    v = v * 10 + (c - '0');
-  }
-  return negative ? -v : v;
-}
+int64_t hijriOffsetValue(std::string_view text) { return signedDecimalInteger(text).value_or(0); }
 
 FastingWidgetEntry makeRamadanEntry(const LiveActivitiesAppAttributes& attributes, platform::UserDefaults* suite,
                                     const core::DateTime& now) {
@@ -130,22 +117,11 @@ std::optional<std::string> ramadanCardURL(const FastingWidgetEntry& entry) {
 
 ui::WidgetPtr RamadanLockScreenView(const FastingWidgetEntry& entry) {
   return EntryView(entry, [](ui::BuildContext& context, const FastingWidgetEntry& e) -> ui::WidgetPtr {
-    const auto& env = Environment::of(context);
     const double fontSize = ZandrelRamadanLiveActivity::fontSize;
     const auto phase = fastingPhase(e);
     const auto window = fastingWindowProgress(e);
-    const bool outOfSync = e.cityName == kOutOfSync;
 
-    ui::WidgetList top{crescent(fontSize - ZandrelRamadanLiveActivity::builtInTextPadding)};
-    if (fastingShowsNoData(e)) {
-      top.push_back(Text::key("Open Zandrel to Refresh", {.minimumScaleFactor = 0.75}));
-    } else {
-      const auto label = LocalizedText::key(phase == FastingPhase::fasting ? "Maghrib" : "Fajr").resolve(env.localization);
-      top.push_back(Text(LocalizedText::key("%@ %@", {label, shortTime(window.end, env.locale)})));
-    }
-    top.push_back(Spacer());
-    top.push_back(Symbol(outOfSync ? "location.slash.fill" : "location.fill", {.scale = ImageScale::small}));
-    top.push_back(Text::verbatim(e.cityName));
+    ui::WidgetList top = fastingHeaderItems(context, e, fontSize, ZandrelRamadanLiveActivity::builtInTextPadding);
     ui::WidgetPtr header = padding({0, 15, 0, 0}, lineLimit(1, minimumScaleFactor(0.9, HStack({.alignment = VerticalAlignment::firstTextBaseline,
                                                                                               .spacing = 4, .children = std::move(top)}))));
     ui::WidgetList line;

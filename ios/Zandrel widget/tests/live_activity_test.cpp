@@ -147,6 +147,10 @@ TEST_F(LiveActivityTest, TheStoreListsByTypeAndDismissesAfterTheDate) {
   ASSERT_EQ(running.size(), 1u);
   EXPECT_EQ(running[0].id, reminder);
   EXPECT_TRUE(LiveActivitySystem::updateContent(reminder, Json{{"logged", false}, {"windowEndEpoch", 200}}));
+  // The app's plug-in sees only its own type.
+  const auto theApps = platform::SystemLiveActivityBridge().getAllActivities().get();
+  ASSERT_EQ(theApps.size(), 1u);
+  EXPECT_EQ(theApps[0].first, app);
 
   EXPECT_TRUE(ActivityStore::end(reminder, Json{{"logged", true}, {"windowEndEpoch", 100}}, now() + core::Duration::seconds(60)));
   EXPECT_FALSE(ActivityStore::end(reminder, Json::object(), now()));  // already over

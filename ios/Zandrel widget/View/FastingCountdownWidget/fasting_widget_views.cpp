@@ -38,6 +38,23 @@ std::string fastingWidgetURL(const FastingWidgetEntry& e) {
 
 bool fastingShowsNoData(const FastingWidgetEntry& e) { return e.cityName == kOutOfSync || !hasFastingData(e); }
 
+ui::WidgetList fastingHeaderItems(ui::BuildContext& context, const FastingWidgetEntry& entry, double fontSize,
+                                  double builtInTextPadding) {
+  const auto& env = Environment::of(context);
+  ui::WidgetList top{Frame({.height = fontSize - builtInTextPadding, .child = AspectRatio({.child = crescent()})})};
+  if (fastingShowsNoData(entry)) {
+    top.push_back(Text::key("Open Zandrel to Refresh", {.minimumScaleFactor = 0.75}));
+  } else {
+    const auto label =
+        LocalizedText::key(fastingPhase(entry) == FastingPhase::fasting ? "Maghrib" : "Fajr").resolve(env.localization);
+    top.push_back(Text(LocalizedText::key("%@ %@", {label, shortTime(fastingWindowProgress(entry).end, env.locale)})));
+  }
+  top.push_back(Spacer());
+  top.push_back(Symbol(entry.cityName == kOutOfSync ? "location.slash.fill" : "location.fill", {.scale = ImageScale::small}));
+  top.push_back(Text::verbatim(entry.cityName));
+  return top;
+}
+
 ui::WidgetPtr FastingCountDownWidgetView::build(ui::BuildContext& context) const {
   const auto& env = Environment::of(context);
   ui::WidgetPtr body;
@@ -49,20 +66,9 @@ ui::WidgetPtr FastingCountDownWidgetView::build(ui::BuildContext& context) const
     const auto phase = fastingPhase(entry);
     const auto window = fastingWindowProgress(entry);
     const Font semiBold = Font::custom("Poppins-SemiBold", fontSize);
-    const bool outOfSync = entry.cityName == kOutOfSync;
 
     // Top row: the target and its time, or what to do; then the city.
-    ui::WidgetList top{Frame({.height = fontSize - builtInTextPadding,
-                              .child = AspectRatio({.child = crescent()})})};
-    if (fastingShowsNoData(entry)) {
-      top.push_back(Text::key("Open Zandrel to Refresh", {.minimumScaleFactor = 0.75}));
-    } else {
-      const auto label = LocalizedText::key(phase == FastingPhase::fasting ? "Maghrib" : "Fajr").resolve(env.localization);
-      top.push_back(Text(LocalizedText::key("%@ %@", {label, shortTime(window.end, env.locale)})));
-    }
-    top.push_back(Spacer());
-    top.push_back(Symbol(outOfSync ? "location.slash.fill" : "location.fill", {.scale = ImageScale::small}));
-    top.push_back(Text::verbatim(entry.cityName));
+    ui::WidgetList top = fastingHeaderItems(context, entry, fontSize, builtInTextPadding);
     ui::WidgetPtr topRow = lineLimit(1, minimumScaleFactor(0.9, HStack({.spacing = 4, .children = std::move(top)})));
 
     // The countdown line over the bar.

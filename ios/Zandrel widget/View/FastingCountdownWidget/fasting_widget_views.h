@@ -15,6 +15,10 @@ std::string fastingWidgetURL(const FastingWidgetEntry& entry);
 // Whether a display reads the entry as having nothing to count down: out of sync, or an empty
 // window (the entry's own tomorrow's Fajr has passed, or a time is absent).
 bool fastingShowsNoData(const FastingWidgetEntry& entry);
+// The header's items (the widget's and the Ramadan activity's): the crescent, what to do or
+// the target with its time, a flexible space, the location symbol and the city.
+ui::WidgetList fastingHeaderItems(ui::BuildContext& context, const FastingWidgetEntry& entry, double fontSize,
+                                  double builtInTextPadding);
 
 class FastingCountDownWidgetView : public ui::StatelessWidget {
  public:
