@@ -7,6 +7,7 @@
 #include "platform/json_lines_log.h"
 #include "platform/live_activities.h"
 #include "platform/paths.h"
+#include "platform/streak_overlay_host.h"
 #include "platform/system_ui.h"
 #include "platform/user_defaults.h"
 #include "platform/weather_host.h"
@@ -115,6 +116,8 @@ void installNativeHost() {
   // The weather service's stand-in answers for the life of the process.
   static platform::WeatherHost weather;
   weather.install(&registry);
+  // The streak celebration's native overlay answers as ZANDREL_STREAK_OVERLAY says.
+  platform::StreakOverlayHost::install(&registry);
   registry.setMethodHandler("com.zandrel.liveActivity", platform::syncHandler([](const platform::MethodCall& call) -> core::Json {
     auto s = hostState();
     if (call.method() == "scheduleBackgroundTask") {

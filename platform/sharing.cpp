@@ -7,6 +7,7 @@
 #include "core/json.h"
 #include "platform/json_lines_log.h"
 #include "platform/paths.h"
+#include "platform/settings.h"
 #include "platform/user_defaults.h"
 
 namespace platform {
@@ -60,6 +61,28 @@ class RecordingShareSheet final : public ShareSheet {
   }
 };
 
+class RecordingStoryShare final : public StoryShare {
+ public:
+  runtime::Future<void> shareSticker(StorySticker sticker) override {
+    std::string appId = Settings::get(kAppIdSetting);
+    if (appId.empty()) return failed("Instagram stories need the app's Meta app identifier");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(sticker.stickerPath, ec)) return failed("The sticker picture is missing");
+    // The identifier is the app's public one, not a secret; it is still left out of the record.
+    JsonLinesLog::append("host", "instagram-story",
+                         core::Json{{"at", core::DateTime::now().toIso8601String()},
+                                    {"stickerImage", sticker.stickerPath},
+                                    {"backgroundTopColor", sticker.topBackgroundColor},
+                                    {"backgroundBottomColor", sticker.bottomBackgroundColor}});
+    return runtime::Future<void>::done();
+  }
+};
+
+std::shared_ptr<StoryShare>& storySlot() {
+  static std::shared_ptr<StoryShare> s = std::make_shared<RecordingStoryShare>();
+  return s;
+}
+
 std::shared_ptr<Clipboard>& clipboardSlot() {
   static std::shared_ptr<Clipboard> c = std::make_shared<RecordingClipboard>();
   return c;
@@ -87,6 +110,28 @@ double numberOf(const DefaultsValue::Dictionary& d, const char* key) {
 Clipboard& Clipboard::instance() { return *clipboardSlot(); }
 void Clipboard::setInstance(std::shared_ptr<Clipboard> clipboard) {
   clipboardSlot() = clipboard ? std::move(clipboard) : std::make_shared<RecordingClipboard>();
+}
+
+runtime::Future<void> ShareSheet::shareFiles(SharedFiles files) {
+  core::Json paths = core::Json::array();
+  for (const auto& p : files.paths) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(p, ec)) return failed("A shared file is missing");
+    paths.push_back(p);
+  }
+  JsonLinesLog::append("", "shares",
+                       core::Json{{"at", core::DateTime::now().toIso8601String()},
+                                  {"files", paths},
+                                  {"x", files.x},
+                                  {"y", files.y},
+                                  {"width", files.width},
+                                  {"height", files.height}});
+  return runtime::Future<void>::done();
+}
+
+StoryShare& StoryShare::instance() { return *storySlot(); }
+void StoryShare::setInstance(std::shared_ptr<StoryShare> share) {
+  storySlot() = share ? std::move(share) : std::make_shared<RecordingStoryShare>();
 }
 
 ShareSheet& ShareSheet::instance() { return *shareSlot(); }

@@ -33,6 +33,13 @@ struct SharedItem {
   bool operator==(const SharedItem&) const = default;
 };
 
+// Files for the share sheet (a picture), with the rectangle it points at.
+struct SharedFiles {
+  std::vector<std::string> paths;
+  double x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const SharedFiles&) const = default;
+};
+
 class ShareSheet {
  public:
   virtual ~ShareSheet() = default;
@@ -41,9 +48,33 @@ class ShareSheet {
 
   // Completes once the sheet was shown; fails when it cannot be.
   virtual runtime::Future<void> share(SharedItem item) = 0;
+  // The same for files. By default appended to <data>/shares.jsonl ({"at", "files", "x", "y",
+  // "width", "height"}); fails when a file is missing.
+  virtual runtime::Future<void> shareFiles(SharedFiles files);
 
   // What the default has shared, oldest first.
   static std::vector<SharedItem> shared();
+};
+
+// A picture handed to Instagram's story composer as a sticker, through the host: two background
+// colours ("#RRGGBB"), no attribution link, and the app's Meta app identifier (the setting
+// ZANDREL_STORY_SHARE_APP_ID). The default appends each hand-off to
+// <data>/host/instagram-story.jsonl; it fails without the identifier or the file.
+struct StorySticker {
+  std::string stickerPath;
+  std::string topBackgroundColor;
+  std::string bottomBackgroundColor;
+  bool operator==(const StorySticker&) const = default;
+};
+
+class StoryShare {
+ public:
+  static constexpr const char* kAppIdSetting = "ZANDREL_STORY_SHARE_APP_ID";
+  virtual ~StoryShare() = default;
+  static StoryShare& instance();
+  static void setInstance(std::shared_ptr<StoryShare> share);  // null: the default
+
+  virtual runtime::Future<void> shareSticker(StorySticker sticker) = 0;
 };
 
 }  // namespace platform

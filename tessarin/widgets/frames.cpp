@@ -243,15 +243,24 @@ ui::WidgetPtr mockCardAppIcon() {
 
 // --- the ring ---
 
-void RingPainter::paint(ui::Canvas& canvas, ui::Size size) const {
-  double v = animation ? animation->value() : value;
-  double radius = (std::min(size.width, size.height) - strokeWidth) / 2;
+void progress_ring::CircularProgressPainter::paint(ui::Canvas& canvas, ui::Size size) const {
+  double v = currentProgress();
+  double radius = (size.width - strokeWidth) / 2;
+  if (radius <= 0) return;
   ui::Offset c(size.width / 2, size.height / 2);
-  canvas.drawCircle(c, radius, ui::Paint::stroke(track, strokeWidth));
+  ui::Paint track = ui::Paint::stroke(trackColor, strokeWidth);
+  track.strokeCap = ui::StrokeCap::round;
+  if (trackColor.alpha() > 0) canvas.drawCircle(c, radius, track);
   if (v <= 0) return;
-  ui::Paint arc = ui::Paint::stroke(progress, strokeWidth);
+  ui::Paint arc = ui::Paint::stroke(color, strokeWidth);
   arc.strokeCap = ui::StrokeCap::round;
   canvas.drawArc(ui::Rect::fromCircle(c, radius), -std::numbers::pi / 2, v * 2 * std::numbers::pi, false, arc);
+}
+
+bool progress_ring::CircularProgressPainter::shouldRepaint(const ui::CustomPainter& old) const {
+  auto* o = dynamic_cast<const CircularProgressPainter*>(&old);
+  return !o || o->currentProgress() != currentProgress() || o->strokeWidth != strokeWidth || o->color != color ||
+         o->trackColor != trackColor || o->animation != animation;
 }
 
 namespace {
@@ -279,7 +288,8 @@ class AnimatedCircularProgressState : public ui::State<AnimatedCircularProgress>
   void dispose() override { controller->dispose(); }
   ui::WidgetPtr build(ui::BuildContext&) override {
     const auto& a = widget().args;
-    auto painter = std::make_shared<RingPainter>(0, a.strokeWidth, a.progressColor, a.trackColor, ui::Listenable(value));
+    auto painter = std::make_shared<progress_ring::CircularProgressPainter>(0, a.strokeWidth, a.progressColor, a.trackColor,
+                                                                             ui::Listenable(value));
     painter->animation = value;
     return ui::CustomPaint({.painter = painter, .size = ui::Size(a.diameter, a.diameter)});
   }

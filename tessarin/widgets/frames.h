@@ -113,18 +113,25 @@ class AnimatedCircularProgress : public ui::StatefulWidget {
   std::unique_ptr<ui::StateBase> createState() const override;
 };
 
-// The ring at value v: the track circle, then an arc from twelve o'clock over v · 360°.
-class RingPainter : public ui::CustomPainter {
+namespace progress_ring {
+// The shared progress ring's painter (the celebration, AnimatedCircularProgress, the tutorial's
+// last page): the track circle of radius (w − stroke) / 2, then, above 0, an arc from twelve
+// o'clock over progress · 2π clockwise, both with round caps. (The practice slots' hold ring is
+// another painter of the same name, in the tutorial.)
+class CircularProgressPainter : public ui::CustomPainter {
  public:
-  RingPainter(double value, double strokeWidth, ui::Color progress, ui::Color track, ui::Listenable repaint = {})
-      : CustomPainter(std::move(repaint)), value(value), strokeWidth(strokeWidth), progress(progress), track(track) {}
-  double value, strokeWidth;
-  ui::Color progress, track;
-  // Reads the value from `animation` when given.
+  CircularProgressPainter(double progress, double strokeWidth, ui::Color color, ui::Color trackColor,
+                          ui::Listenable repaint = {})
+      : CustomPainter(std::move(repaint)), progress(progress), strokeWidth(strokeWidth), color(color), trackColor(trackColor) {}
+  double progress, strokeWidth;
+  ui::Color color, trackColor;
+  // Reads the progress from `animation` at paint time when given (repaint with it).
   ui::AnimationPtr<double> animation;
+  double currentProgress() const { return animation ? animation->value() : progress; }
   void paint(ui::Canvas& canvas, ui::Size size) const override;
-  bool shouldRepaint(const ui::CustomPainter&) const override { return true; }
+  bool shouldRepaint(const ui::CustomPainter& old) const override;
 };
+}  // namespace progress_ring
 
 enum class ZandrelLottiePlayback { once };
 // "ZandrelLottiePlayback.once".

@@ -64,7 +64,8 @@ ui::WidgetPtr practiceRow(std::string label, ui::WidgetPtr row, std::optional<ui
 
 void CircularProgressPainter::paint(ui::Canvas& canvas, ui::Size size) const {
   if (!isHolding || progress == 0 || isCompleted) return;
-  paintHoldArc(canvas, size, progress);
+  // The practice ring's own figures, a hair short of a quarter and a whole turn.
+  paintHoldArc(canvas, size, progress, -1.570795, 6.28318);
 }
 
 bool CircularProgressPainter::shouldRepaint(const ui::CustomPainter& old) const {

@@ -54,14 +54,14 @@ ui::WidgetPtr buildSlotRow(ui::WidgetPtr mark, const std::string& prayerName, co
                                ui::Text(timeText, {.style = time, .softWrap = false, .maxLines = 1})}});
 }
 
-void paintHoldArc(ui::Canvas& canvas, ui::Size size, double progress) {
+void paintHoldArc(ui::Canvas& canvas, ui::Size size, double progress, double startAngle, double fullSweep) {
   double stroke = unit(3);
   double side = size.width - stroke;
   if (side <= 0) return;
   ui::Rect oval = ui::Rect::fromCenter(ui::Offset(size.width / 2, size.height / 2), side, side);
   ui::Paint paint = ui::Paint::stroke(kTrackerAccent, stroke);
   paint.strokeCap = ui::StrokeCap::round;
-  canvas.drawArc(oval, -std::numbers::pi / 2, progress * 2 * std::numbers::pi, false, paint);
+  canvas.drawArc(oval, startAngle, progress * fullSweep, false, paint);
 }
 
 }  // namespace tessarin

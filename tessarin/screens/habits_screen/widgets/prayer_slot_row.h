@@ -3,6 +3,7 @@
 // mark (a 27-unit circle with a 3-unit border, its inside, the hold ring over it) and the row
 // (the mark, a 17-unit gap and the name at the start, the time at the end).
 
+#include <numbers>
 #include <string>
 
 #include "ui/foundation/color.h"
@@ -24,6 +25,8 @@ ui::WidgetPtr buildSlotRow(ui::WidgetPtr mark, const std::string& prayerName, co
 
 // Strokes the hold arc from twelve o'clock clockwise over progress × 2π, 3 units wide with
 // round ends, on the square centred in the canvas whose side is its width less the stroke.
-void paintHoldArc(ui::Canvas& canvas, ui::Size size, double progress);
+// `startAngle` and `fullSweep` (radians) let the practice slots keep their own figures.
+void paintHoldArc(ui::Canvas& canvas, ui::Size size, double progress, double startAngle = -std::numbers::pi / 2,
+                  double fullSweep = 2 * std::numbers::pi);
 
 }  // namespace tessarin

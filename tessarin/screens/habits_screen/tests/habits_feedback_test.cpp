@@ -1,0 +1,118 @@
+// The feedback prompt's answers on the tester's virtual clock: thumbs up with and without the
+// store's review, thumbs down to the support form (once, however often tapped).
+
+#include "tessarin/screens/habits_screen/habits_feedback_screen.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/in_app_review.h"
+#include "platform/testing/test_home.h"
+#include "platform/url_launcher.h"
+#include "tessarin/screens/habits_screen/tests/streak_view_test_support.h"
+
+namespace tessarin {
+namespace {
+
+class ScriptedReview : public platform::InAppReview {
+ public:
+  runtime::Future<bool> isAvailable() override { return answer->future(); }
+  runtime::Future<void> requestReview() override {
+    ++requests;
+    return runtime::Future<void>::done();
+  }
+  std::shared_ptr<runtime::Completer<bool>> answer = std::make_shared<runtime::Completer<bool>>();
+  int requests = 0;
+};
+
+class RecordingLauncher : public platform::UrlLauncher {
+ public:
+  runtime::Future<bool> canLaunch(std::string) override { return runtime::Future<bool>::value(true); }
+  runtime::Future<bool> launch(std::string url, platform::LaunchMode mode) override {
+    opened.push_back({url, mode});
+    return runtime::Future<bool>::value(true);
+  }
+  std::vector<std::pair<std::string, platform::LaunchMode>> opened;
+};
+
+class FeedbackTest : public testing::StreakViewTest {
+ protected:
+  void SetUp() override {
+    StreakViewTest::SetUp();
+    setenv("ZANDREL_SUPPORT_FORM_URL", "https://help.test", 1);
+    platform::Settings::reload();
+    platform::InAppReview::setInstance(review);
+    platform::UrlLauncher::setInstance(launcher);
+  }
+  void TearDown() override {
+    StreakViewTest::TearDown();
+    platform::InAppReview::setInstance(nullptr);
+    platform::UrlLauncher::setInstance(nullptr);
+    unsetenv("ZANDREL_SUPPORT_FORM_URL");
+    platform::Settings::reload();
+  }
+  void open() {
+    showOver([this] { return habitsFeedbackRoute({.onComplete = [this] { ++completed; }}); });
+    t.pump(core::Duration::milliseconds(500));
+  }
+
+  platform::testing::ScopedDataDir home;
+  std::shared_ptr<ScriptedReview> review = std::make_shared<ScriptedReview>();
+  std::shared_ptr<RecordingLauncher> launcher = std::make_shared<RecordingLauncher>();
+  int completed = 0;
+};
+
+TEST_F(FeedbackTest, ThumbsUpAsksForTheReviewOrOffersTheShareSheet) {
+  struct Case {
+    const char* name;
+    std::optional<bool> available;  // none: the check has not answered yet
+    std::string outcome;
+    int requests;
+    bool shareSheet;
+  } cases[] = {
+      {"before the check answers", std::nullopt, "share_modal_shown", 0, true},
+      {"review unavailable", false, "share_modal_shown", 0, true},
+      {"review available", true, "app_store_review", 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    review = std::make_shared<ScriptedReview>();
+    platform::InAppReview::setInstance(review);
+    analytics->clearCalls();
+    completed = 0;
+    open();
+    if (c.available) review->answer->complete(*c.available);
+    t.pump();
+    t.tap(ui::find::bySemanticsLabel("Thumbs up - I love Zandrel"));
+    t.pumpAndSettle(core::Duration::milliseconds(50));
+    EXPECT_FALSE(shows("How are you finding Zandrel?"));
+    EXPECT_EQ(shows("Enjoying the Zandrel app?"), c.shareSheet);
+    EXPECT_EQ(review->requests, c.requests);
+    EXPECT_EQ(completed, 1);
+    auto submitted = events("tracker_feedback_submitted");
+    ASSERT_EQ(submitted.size(), 1u);
+    EXPECT_EQ(submitted[0], (core::Json{{"result", "thumbs_up"}, {"outcome", c.outcome}}));
+    t.pumpWidget(ui::SizedBox({}));
+  }
+}
+
+TEST_F(FeedbackTest, ThumbsDownTappedTwiceOpensOneSupportPage) {
+  open();
+  review->answer->complete(true);
+  t.pump();
+  t.tap(ui::find::bySemanticsLabel("Thumbs down - Send feedback"));
+  t.tap(ui::find::bySemanticsLabel("Thumbs down - Send feedback"));
+  for (int i = 0; i < 40; ++i) {
+    t.loop().runUntilIdle();
+    t.pump(core::Duration::milliseconds(100));
+  }
+  ASSERT_EQ(launcher->opened.size(), 1u);
+  EXPECT_EQ(launcher->opened[0].first.rfind("https://help.test/", 0), 0u);
+  EXPECT_EQ(launcher->opened[0].second, platform::LaunchMode::inAppWebView);
+  EXPECT_EQ(completed, 1);
+  auto submitted = events("tracker_feedback_submitted");
+  ASSERT_EQ(submitted.size(), 1u);
+  EXPECT_EQ(submitted[0], (core::Json{{"result", "thumbs_down"}, {"outcome", "support_page_shown"}}));
+}
+
+}  // namespace
+}  // namespace tessarin
