@@ -49,9 +49,14 @@ ui::WidgetPtr region(double w, double h, Alignment alignment, ui::WidgetPtr chil
   return Frame({.width = w, .height = h, .alignment = alignment, .child = std::move(child)});
 }
 
+// The island's regions sit on the sides of the language: the leading region on the right in
+// Arabic. Each region then sets its own language settings.
 ui::WidgetPtr island(double w, double h, double radius, ui::WidgetPtr content) {
-  return Frame({.width = w, .height = h,
-                .child = clipShape(roundedRectangle(radius), ZStack({.children = {ColorView(kIslandBlack), std::move(content)}}))});
+  const bool rtl = AppLanguage::current().layoutDirection == LayoutDirection::rightToLeft;
+  return ui::Directionality({.textDirection = rtl ? ui::TextDirection::rtl : ui::TextDirection::ltr,
+                             .child = Frame({.width = w, .height = h,
+                                             .child = clipShape(roundedRectangle(radius),
+                                                                ZStack({.children = {ColorView(kIslandBlack), std::move(content)}}))})});
 }
 
 const PresentationSpec& spec(ActivityPresentation p) {

@@ -250,12 +250,13 @@ ui::WidgetPtr PrayerReminderCard(const PrayerReminderContext& context, const Pra
                             Frame({.width = 108, .alignment = Alignment::trailing(),
                                    .child = shown(!logged, font(Font::custom("ZandrelTabular-SemiBold", 28),
                                                                 foregroundColor(palette.ink.withOpacity(0.3), PrayerReminderCountdown(context))))}))}});
-  // Its 30 % is the colour's: a layer would cut the letters below the 12.5-point row.
+  // The 30 % layer holds the text at its natural size: around the 12.5-point row it would cut
+  // the letters that reach below it.
   ui::WidgetPtr message = padding(Insets::all(1), Frame({.height = 12.5, .alignment = Alignment::leading(),
-                                                        .child = FixedSize({.child = Text::key("Alhamdulillah! Prayer logged.",
-                                                                                               {.font = Font::custom("Poppins-Medium", 14),
-                                                                                                .color = palette.ink.withOpacity(logged ? 0.3 : 0),
-                                                                                                .lineLimit = 1})})}));
+                                                        .child = opacity(logged ? 0.3 : 0,
+                                                                         FixedSize({.child = Text::key("Alhamdulillah! Prayer logged.",
+                                                                                                       {.font = Font::custom("Poppins-Medium", 14),
+                                                                                                        .color = palette.ink, .lineLimit = 1})}))}));
   ui::WidgetPtr progressRow = ZStack({.alignment = Alignment::leading(),
                                       .children = {shown(!logged, PrayerReminderBar(context, palette.ink, palette.ink.withOpacity(0.1), 196, 12.5)),
                                                    std::move(message)}});
