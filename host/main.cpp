@@ -40,6 +40,7 @@
 #include "tessarin/components/renderable_views.h"
 #include "tessarin/components/fajr_smart_alarm/fajr_smart_alarm_views.h"
 #include "tessarin/screens/habits_screen/habits_screen_views.h"
+#include "tessarin/screens/habits_screen/streak_views.h"
 #include "tessarin/components/orvessa/orvessa_bottom_sheet.h"
 #include "tessarin/components/prayer_settings/prayer_settings_views.h"
 #include "tessarin/components/settings/settings_sheet_views.h"
@@ -106,6 +107,7 @@ constexpr const char* kRenderUsage =
     "  --safe-area TOP,BOTTOM  safe-area insets in points\n"
     "  --at TIME             the moment the view sees, ISO 8601 (default: now)\n"
     "  --advance MS          run the view's animations this long before the picture\n"
+    "  --at-ms MS            the same: the moment after the view opens that is drawn\n"
     "  --locale CODE         the device's language (default: the machine's; ar with --rtl)\n"
     "  --rtl                 lay the view out right to left\n";
 
@@ -166,6 +168,7 @@ ui::raster::RenderRegistry& registry() {
     tessarin::registerOrvessaRenderableViews(reg);
     tessarin::registerFajrSmartAlarmRenderableViews(reg);
     tessarin::registerTrackerRenderableViews(reg);
+    tessarin::registerStreakRenderableViews(reg);
     tessarin::registerCalendarViews(reg);
     tessarin::registerCalendarEventsViews(reg);
     tessarin::registerHijriExplainerViews(reg);
@@ -363,7 +366,7 @@ int render(const std::vector<std::string_view>& args) {
       } catch (const std::exception&) {
         return bad("time", v);
       }
-    } else if (a == "--advance") {
+    } else if (a == "--advance" || a == "--at-ms") {
       std::string_view v = value();
       double ms = 0;
       if (!parseNumber(v, ms) || ms < 0 || ms > 600000) return bad("duration", v);

@@ -1,6 +1,7 @@
 #include "tessarin/screens/activity_centre/activity_centre_content.h"
 
 #include <memory>
+#include <optional>
 
 #include "core/json.h"
 #include "platform/intl.h"
@@ -48,6 +49,11 @@ class ActivityCentreContentState : public ui::State<ActivityCentreContent> {
  public:
   void initState() override {
     isFriendsEnabled_ = FeatureFlagManager::isEnabled(FeatureFlag::enableFriendsFeature);
+    // The friends tab is only shown with its flag; without it the pager opens on prayers.
+    ActivityCentreTab initial = widget().args.initialTab;
+    if (initial == ActivityCentreTab::friends && !isFriendsEnabled_) initial = ActivityCentreTab::prayers;
+    selectedTab_ = initial;
+    pageController_.emplace(pageIndex(initial), true, 1.0);
     // The physics and the forwarder share one hand-off for the page's life.
     dragHandoff_ = std::make_shared<ParentDragHandoff>();
   }
@@ -78,7 +84,7 @@ class ActivityCentreContentState : public ui::State<ActivityCentreContent> {
         if (parent && parent->hasClients()) held->cancel();
       });
     }
-    pageController_.dispose();
+    pageController_->dispose();
   }
 
   ui::WidgetPtr build(ui::BuildContext& context) override {
@@ -104,7 +110,7 @@ class ActivityCentreContentState : public ui::State<ActivityCentreContent> {
                                      .forwardAtEnd = false,
                                      .childPage = 1,
                                      .enabled = true,
-                                     .child = ui::PageView({.controller = &pageController_,
+                                     .child = ui::PageView({.controller = &*pageController_,
                                                             .physics = std::make_shared<ActivityCentreTabScrollPhysics>(dragHandoff_),
                                                             .onPageChanged = [this](int page) { onPageChanged(page); },
                                                             .children = std::move(tabs)})})}),
@@ -137,7 +143,7 @@ class ActivityCentreContentState : public ui::State<ActivityCentreContent> {
     if (tab == selectedTab_) return;
     setState([&] { selectedTab_ = tab; });
     // A jump is a page change like a swipe: the pager selects and reports the tab.
-    if (pageController_.hasClients()) pageController_.jumpToPage(pageIndex(tab));
+    if (pageController_->hasClients()) pageController_->jumpToPage(pageIndex(tab));
   }
 
   // --- the header drives the tracker's pager ---
@@ -292,7 +298,7 @@ class ActivityCentreContentState : public ui::State<ActivityCentreContent> {
 
   ActivityCentreTab selectedTab_ = ActivityCentreTab::prayers;
   bool isFriendsEnabled_ = false;
-  ui::PageController pageController_{0, true, 1.0};
+  std::optional<ui::PageController> pageController_;  // made at the start, on the first tab
   std::vector<HijriMonth> months_;
   WhiteDaysSnapshot whiteDaysSnapshot_;
   FastingTrackerManager* fastingManager_ = nullptr;

@@ -39,6 +39,7 @@ class ActivityCentreContent : public ui::StatefulWidget {
     std::function<void()> onBack{};
     ui::PageController* parentPageController = nullptr;
     ActivityCentreCards cards{};
+    ActivityCentreTab initialTab = ActivityCentreTab::prayers;  // the tab it opens on
     ui::Key key{};
   };
   explicit ActivityCentreContent(Args a) : StatefulWidget(a.key), args(std::move(a)) {}
