@@ -75,7 +75,7 @@ TEST(Components, TheRingRetargetsFromTheOldTarget) {
   auto ring = [](double p) { return ui::Center({.child = AnimatedCircularProgress({.progress = p})}); };
   auto painted = [&]() {
     auto& paint = t.widget<ui::CustomPaint>(ui::find::byType<ui::CustomPaint>());
-    return std::static_pointer_cast<const RingPainter>(paint.painter)->animation->value();
+    return std::static_pointer_cast<const progress_ring::CircularProgressPainter>(paint.painter)->animation->value();
   };
   t.pumpWidget(ring(0.4));
   t.pump(core::Duration::milliseconds(100));
