@@ -76,7 +76,7 @@ struct DayTexts {
   std::array<std::string, 5> times;
 };
 DayTexts dayTexts(ui::BuildContext& context) {
-  DayTexts t{.names = getPrayerNames(context)};
+  DayTexts t{.names = getPrayerNames(context), .times = {}};
   for (int i = 0; i < 5; ++i) t.times[size_t(i)] = getPrayerTimeFormatted(context, i);
   return t;
 }
@@ -182,8 +182,8 @@ ui::WidgetPtr TutorialPrayerSlotsPage4::build(ui::BuildContext& context) const {
 // --- slot views ---
 
 ui::WidgetPtr PrayerSlotContainer::build(ui::BuildContext&) const {
-  return ui::Container({.decoration = ui::BoxDecoration{.color = kNavy, .borderRadius = ui::BorderRadius::circular(dp(10))},
-                        .padding = ui::EdgeInsets::symmetric(dp(23), 0),
+  return ui::Container({.padding = ui::EdgeInsets::symmetric(dp(23), 0),
+                        .decoration = ui::BoxDecoration{.color = kNavy, .borderRadius = ui::BorderRadius::circular(dp(10))},
                         .width = std::numeric_limits<double>::infinity(),
                         .height = dp(51),
                         .child = child});
@@ -269,8 +269,9 @@ runtime::Future<void> TutorialPageFiveState::commit() {
   // Both preferences first: a tutorial is only reported finished once it is recorded as seen.
   try {
     auto& prefs = platform::SharedPrefs::instance();
-    bool shown = co_await prefs.setBool("shownPrayerTrackerTutorial", true);
-    bool tracked = co_await prefs.setString("lastPrayerTrackedDate", core::DateTime::now().toIso8601String());
+    // Bound to the page: a sheet closed during the writes ends here (it reports a dismissal).
+    bool shown = co_await scope().bind(prefs.setBool("shownPrayerTrackerTutorial", true));
+    bool tracked = co_await scope().bind(prefs.setString("lastPrayerTrackedDate", core::DateTime::now().toIso8601String()));
     if (!shown || !tracked) throw core::StateError("the preference store refused the write");
   } catch (...) {
     ZandrelLogger::warning("Tracker tutorial could not be recorded as seen: " + describeError(std::current_exception()));
@@ -311,10 +312,10 @@ ui::WidgetPtr TutorialPageFiveState::build(ui::BuildContext& context) {
        .excludeSemantics = true,
        .child = ui::GestureDetector(
            {.onTap = [this] { runtime::unawaited(commit(), "tutorial commit"); },
-            .child = ui::Container({.decoration = ui::BoxDecoration{.color = kAccent, .borderRadius = ui::BorderRadius::circular(dp(12))},
+            .child = ui::Container({.alignment = ui::Alignment::center(),
+                                    .decoration = ui::BoxDecoration{.color = kAccent, .borderRadius = ui::BorderRadius::circular(dp(12))},
                                     .width = std::numeric_limits<double>::infinity(),
                                     .height = dp(56),
-                                    .alignment = ui::Alignment::center(),
                                     .child = ui::Text(l10n.trackerTutorialCommit(),
                                                       {.style = poppins(18, ui::FontWeight::w600, kNavy)})})})});
   auto fade = [this](ui::WidgetPtr w) { return ui::WidgetPtr(AnimatedDetailsSwitcher(showDetails_, std::move(w))); };
