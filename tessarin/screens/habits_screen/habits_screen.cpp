@@ -13,6 +13,7 @@
 #include "tessarin/backend/managers/app_display_managers.h"
 #include "tessarin/backend/managers/date_time_manager.h"
 #include "tessarin/backend/managers/fasting_tracker_manager.h"
+#include "tessarin/screens/activity_centre/activity_centre_content.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/backend/managers/haptic_experiment_manager.h"
 #include "tessarin/backend/managers/language_manager.h"
@@ -75,12 +76,6 @@ ui::WidgetPtr standInActivityCentre() {
 std::shared_ptr<HabitsScreenServices>& HabitsScreenServices::shared() {
   static auto s = std::make_shared<HabitsScreenServices>();
   return s;
-}
-
-double ActivityCentreScrollPhysics::applyBoundaryConditions(const ui::ScrollMetrics& position, double value) const {
-  double p = position.pixels();
-  if (value > p && (!mayOpen || !mayOpen())) return value - p;
-  return ScrollPhysics::applyBoundaryConditions(position, value);
 }
 
 std::string featurePrefsKey(const std::string& feature) {

@@ -31,16 +31,6 @@ class OrvessaStateManager;
 class PrayerTimeManager;
 class TrackerManager;
 
-// The outer pager's physics: from the tracker page into the activity centre only while
-// `mayOpen` holds; back to the tracker always.
-class ActivityCentreScrollPhysics : public ui::ScrollPhysicsOf<ActivityCentreScrollPhysics> {
- public:
-  explicit ActivityCentreScrollPhysics(std::function<bool()> mayOpen, ui::ScrollPhysicsPtr parent = nullptr)
-      : ScrollPhysicsOf(std::move(parent)), mayOpen(std::move(mayOpen)) {}
-  std::function<bool()> mayOpen;
-  double applyBoundaryConditions(const ui::ScrollMetrics& position, double value) const override;
-};
-
 class HabitsScreen : public ui::StatefulWidget {
  public:
   struct Args {
