@@ -196,8 +196,8 @@ std::string_view rawValue(ActivityPresentation p) {
   return "lockScreen";
 }
 
-const std::vector<PresentationSpec>& prayerReminderPresentations() {
-  static const std::vector<PresentationSpec> specs{
+const std::vector<PresentationLook>& prayerReminderPresentations() {
+  static const std::vector<PresentationLook> looks{
       {ActivityPresentation::lockScreen, "PrayerReminderLockScreenView", std::nullopt, true},
       {ActivityPresentation::expandedLeading, "PrayerIslandExpandedLeading", 0, true},
       {ActivityPresentation::expandedTrailing, "PrayerIslandExpandedTrailing", 0, false},
@@ -206,7 +206,7 @@ const std::vector<PresentationSpec>& prayerReminderPresentations() {
       {ActivityPresentation::compactTrailing, "PrayerIslandCheck", std::nullopt, false, 0, 2},
       {ActivityPresentation::minimal, "PrayerIslandCheck", std::nullopt, false},
   };
-  return specs;
+  return looks;
 }
 
 bool prayerReminderKeepsContentMargins(int osVersion) { return osVersion < 17; }

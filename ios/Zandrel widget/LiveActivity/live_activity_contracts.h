@@ -81,7 +81,7 @@ struct PrayerReminderContext {
 enum class ActivityPresentation { lockScreen, expandedLeading, expandedTrailing, expandedBottom, compactLeading, compactTrailing, minimal };
 std::string_view rawValue(ActivityPresentation p);  // "lockScreen", ...
 
-struct PresentationSpec {
+struct PresentationLook {
   ActivityPresentation presentation;
   std::string_view view;        // the view's name
   std::optional<int> priority;  // the expanded regions' priority
@@ -90,7 +90,7 @@ struct PresentationSpec {
 };
 // In the configuration's order: lock screen, the three expanded regions, compact leading and
 // trailing, minimal.
-const std::vector<PresentationSpec>& prayerReminderPresentations();
+const std::vector<PresentationLook>& prayerReminderPresentations();
 // Whether the configuration keeps the system's content margins (before system 17).
 bool prayerReminderKeepsContentMargins(int osVersion);
 

@@ -59,7 +59,7 @@ ui::WidgetPtr island(double w, double h, double radius, ui::WidgetPtr content) {
                                                                 ZStack({.children = {ColorView(kIslandBlack), std::move(content)}}))})});
 }
 
-const PresentationSpec& spec(ActivityPresentation p) {
+const PresentationLook& lookOf(ActivityPresentation p) {
   for (const auto& s : prayerReminderPresentations()) {
     if (s.presentation == p) return s;
   }
@@ -68,7 +68,7 @@ const PresentationSpec& spec(ActivityPresentation p) {
 
 // A reminder presentation with its language and padding from the configuration.
 ui::WidgetPtr placed(ActivityPresentation p, ui::WidgetPtr view) {
-  const auto& s = spec(p);
+  const auto& s = lookOf(p);
   return withLanguage(s.appLanguage, padding({s.leadingPadding, 0, s.trailingPadding, 0}, std::move(view)));
 }
 

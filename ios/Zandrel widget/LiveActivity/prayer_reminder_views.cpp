@@ -347,24 +347,24 @@ const SunArcSpec& sunArcSpec(std::string_view prayer) {
 }
 
 ui::WidgetPtr PrayerIslandSunArc(std::string_view prayer, double height) {
-  const SunArcSpec& spec = sunArcSpec(prayer);
+  const SunArcSpec& arcOf = sunArcSpec(prayer);
   const double s = height / 16;
   // A design path moved by the offset and scaled by s, inside the view's box.
-  auto placed = [s, shift = spec.offset](const ui::Path& design) {
+  auto placed = [s, shift = arcOf.offset](const ui::Path& design) {
     return Shape([design, s, shift](const ui::Rect& box) { return placedPath(design, s, shift, {box.left, box.top}); });
   };
   const StrokeStyle stroke{.lineWidth = 2 * s, .cap = ui::StrokeCap::round, .join = ui::StrokeJoin::miter, .miterLimit = 10};
-  ui::WidgetList layers{ShapeView({.shape = placed(spec.arc), .fill = spec.arcColor, .stroke = stroke})};
-  if (spec.travelled) layers.push_back(ShapeView({.shape = placed(*spec.travelled), .fill = kWhite, .stroke = stroke}));
-  const ui::Rect disc = ui::Rect::fromLTWH(spec.sun.dx - 3, spec.sun.dy - 2.992, 6, 5.984);
-  Shape sun = [disc, s, shift = spec.offset](const ui::Rect& box) {
+  ui::WidgetList layers{ShapeView({.shape = placed(arcOf.arc), .fill = arcOf.arcColor, .stroke = stroke})};
+  if (arcOf.travelled) layers.push_back(ShapeView({.shape = placed(*arcOf.travelled), .fill = kWhite, .stroke = stroke}));
+  const ui::Rect disc = ui::Rect::fromLTWH(arcOf.sun.dx - 3, arcOf.sun.dy - 2.992, 6, 5.984);
+  Shape sun = [disc, s, shift = arcOf.offset](const ui::Rect& box) {
     ui::Path p;
     p.addOval(ui::Rect::fromLTWH(box.left + (disc.left + shift.dx) * s, box.top + (disc.top + shift.dy) * s, disc.width() * s,
                                  disc.height() * s));
     return p;
   };
   layers.push_back(ShapeView({.shape = std::move(sun), .fill = kWhite}));
-  return forceLeftToRight(Frame({.width = spec.artboard.width * s, .height = spec.artboard.height * s, .child = ZStack({.children = std::move(layers)})}));
+  return forceLeftToRight(Frame({.width = arcOf.artboard.width * s, .height = arcOf.artboard.height * s, .child = ZStack({.children = std::move(layers)})}));
 }
 
 namespace {
