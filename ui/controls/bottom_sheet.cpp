@@ -128,6 +128,27 @@ runtime::Future<std::any> showDialog(BuildContext& context, DialogArgs args) {
   return Navigator::of(context, root).push(std::make_unique<DialogRoute>(std::move(args)));
 }
 
+WidgetPtr RawDialogRoute::buildPage(BuildContext& context, AnimationPtr<double> a, AnimationPtr<double> s) {
+  std::string label = "Dialog";
+  if (auto* m = Localizations::of<MaterialLocalizations>(context)) label = m->dialogLabel;
+  return Semantics({.label = label,
+                    .scopesRoute = true,
+                    .namesRoute = true,
+                    .explicitChildNodes = true,
+                    .child = args_.pageBuilder(context, std::move(a), std::move(s))});
+}
+
+WidgetPtr RawDialogRoute::buildTransitions(BuildContext& context, AnimationPtr<double> a, AnimationPtr<double> s,
+                                           WidgetPtr child) {
+  if (args_.transitionBuilder) return args_.transitionBuilder(context, std::move(a), std::move(s), std::move(child));
+  return FadeTransition({.opacity = CurvedAnimation::create(a, Curves::linear), .child = child});
+}
+
+runtime::Future<std::any> showGeneralDialog(BuildContext& context, GeneralDialogArgs args) {
+  bool root = args.useRootNavigator;
+  return Navigator::of(context, root).push(std::make_unique<RawDialogRoute>(std::move(args)));
+}
+
 WidgetPtr Dialog::build(BuildContext& context) const {
   Color bg = args.backgroundColor.value_or(Theme::of(context).cardColor);
   WidgetPtr card =

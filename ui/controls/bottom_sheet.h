@@ -4,6 +4,7 @@
 // and completes its future with the value it is popped with.
 
 #include <any>
+#include <functional>
 #include <optional>
 
 #include "runtime/future.h"
@@ -84,6 +85,40 @@ class DialogRoute final : public PopupRoute {
 
  private:
   DialogArgs args_;
+};
+
+// A dialog of the caller's own look: the page builder draws everything (no card, no safe
+// area), `transitionBuilder` animates it in and out (none: a linear fade; a zero duration shows
+// it at once), and by default a tap outside it does not close it.
+struct GeneralDialogArgs {
+  using PageBuilder = std::function<WidgetPtr(BuildContext&, AnimationPtr<double>, AnimationPtr<double>)>;
+  using TransitionsBuilder =
+      std::function<WidgetPtr(BuildContext&, AnimationPtr<double>, AnimationPtr<double>, WidgetPtr)>;
+  PageBuilder pageBuilder{};
+  bool barrierDismissible = false;
+  std::optional<std::string> barrierLabel{};
+  Color barrierColor = Color(0x80000000);
+  core::Duration transitionDuration = core::Duration::milliseconds(200);
+  TransitionsBuilder transitionBuilder{};
+  bool useRootNavigator = true;
+  RouteSettings routeSettings{};
+};
+
+runtime::Future<std::any> showGeneralDialog(BuildContext& context, GeneralDialogArgs args);
+
+class RawDialogRoute final : public PopupRoute {
+ public:
+  explicit RawDialogRoute(GeneralDialogArgs args) : PopupRoute(args.routeSettings), args_(std::move(args)) {}
+  core::Duration transitionDuration() const override { return args_.transitionDuration; }
+  bool barrierDismissible() const override { return args_.barrierDismissible; }
+  std::optional<Color> barrierColor() const override { return args_.barrierColor; }
+  std::optional<std::string> barrierLabel() const override { return args_.barrierLabel; }
+  std::string kind() const override { return "dialog"; }
+  WidgetPtr buildPage(BuildContext& context, AnimationPtr<double> a, AnimationPtr<double> s) override;
+  WidgetPtr buildTransitions(BuildContext& context, AnimationPtr<double> a, AnimationPtr<double> s, WidgetPtr child) override;
+
+ private:
+  GeneralDialogArgs args_;
 };
 
 // A centred card for dialog content.

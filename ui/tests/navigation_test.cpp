@@ -10,6 +10,7 @@
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"
 #include "ui/widgets/text.h"
+#include "ui/widgets/transitions.h"
 
 namespace ui {
 namespace {
@@ -133,6 +134,49 @@ TEST(Dialogs, ADialogReturnsItsResultAndItsBarrierDismisses) {
   EXPECT_TRUE(r2.isDone());
   EXPECT_FALSE(r2.get().has_value());
   EXPECT_EQ(t.routes().size(), 1u);
+}
+
+TEST(Dialogs, AGeneralDialogShowsAtOnceWithoutTransitionAndIgnoresATapOutside) {
+  WidgetTester t;
+  t.pumpWidget(App({.routes = table()}));
+  BuildContext& ctx = t.element(find::byType<Page>());
+  auto r = showGeneralDialog(ctx, {.pageBuilder = [](BuildContext&, AnimationPtr<double>, AnimationPtr<double>) -> WidgetPtr {
+                                     return Center({.child = SizedBox({.width = 100.0, .height = 100.0, .child = Text("Ring")})});
+                                   },
+                                   .transitionDuration = core::Duration::zero()});
+  t.pump();
+  ASSERT_EQ(t.routes().back().kind, "dialog");
+  EXPECT_TRUE(t.any(find::text("Ring"))) << "no entry transition: there on the first frame";
+  t.tapAt(Offset(5, 5));
+  t.pumpAndSettle();
+  EXPECT_FALSE(r.isDone()) << "a tap outside does not close it";
+  Navigator::pop(t.element(find::text("Ring")), 3);
+  t.pump();
+  EXPECT_FALSE(t.any(find::text("Ring")));
+  EXPECT_EQ(std::any_cast<int>(r.get()), 3);
+}
+
+TEST(Dialogs, AGeneralDialogRunsItsOwnTransition) {
+  WidgetTester t;
+  t.pumpWidget(App({.routes = table()}));
+  BuildContext& ctx = t.element(find::byType<Page>());
+  AnimationPtr<double> seen;
+  (void)showGeneralDialog(
+      ctx, {.pageBuilder = [](BuildContext&, AnimationPtr<double>, AnimationPtr<double>) -> WidgetPtr { return Center({.child = Text("Grow")}); },
+            .barrierDismissible = true,
+            .transitionDuration = core::Duration::milliseconds(400),
+            .transitionBuilder = [&seen](BuildContext&, AnimationPtr<double> a, AnimationPtr<double>, WidgetPtr child) -> WidgetPtr {
+              seen = a;
+              return FadeTransition({.opacity = a, .child = child});
+            }});
+  t.pump();
+  t.pump(core::Duration::milliseconds(200));
+  ASSERT_TRUE(seen);
+  EXPECT_NEAR(seen->value(), 0.5, 0.05) << "half way through its 400 ms";
+  t.pumpAndSettle();
+  t.tapAt(Offset(300, 500));
+  t.pumpAndSettle();
+  EXPECT_EQ(t.routes().size(), 1u) << "dismissible when asked";
 }
 
 TEST(Sheets, ANonDismissibleSheetKeepsItsBarrierAndReturnsItsValue) {
