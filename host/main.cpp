@@ -41,6 +41,7 @@
 #include "tessarin/components/fajr_smart_alarm/fajr_smart_alarm_views.h"
 #include "tessarin/screens/habits_screen/habits_screen_views.h"
 #include "tessarin/screens/habits_screen/streak_views.h"
+#include "tessarin/screens/habits_screen/trend_views.h"
 #include "tessarin/components/orvessa/orvessa_bottom_sheet.h"
 #include "tessarin/components/prayer_settings/prayer_settings_views.h"
 #include "tessarin/components/settings/settings_sheet_views.h"
@@ -169,6 +170,7 @@ ui::raster::RenderRegistry& registry() {
     tessarin::registerFajrSmartAlarmRenderableViews(reg);
     tessarin::registerTrackerRenderableViews(reg);
     tessarin::registerStreakRenderableViews(reg);
+    tessarin::registerTrackerTrendRenderableViews(reg);
     tessarin::registerCalendarViews(reg);
     tessarin::registerCalendarEventsViews(reg);
     tessarin::registerHijriExplainerViews(reg);

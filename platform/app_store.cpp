@@ -1,7 +1,5 @@
 #include "platform/app_store.h"
 
-#include "platform/settings.h"
-
 namespace platform {
 
 namespace {
@@ -11,8 +9,6 @@ struct Held {
   std::optional<std::string> storefront;
   AppStore::InstallSourceQuery sourceQuery;
   AppStore::StorefrontQuery storefrontQuery;
-  std::optional<bool> reviewAvailable;
-  AppStore::ReviewQuery reviewQuery;
 };
 
 Held& held() {
@@ -48,15 +44,6 @@ runtime::Future<std::optional<std::string>> AppStore::storefrontCountryCode() {
   return runtime::Future<std::optional<std::string>>::value(held().storefront);
 }
 
-runtime::Future<bool> AppStore::isReviewAvailable() {
-  if (held().reviewQuery) return held().reviewQuery();
-  // The host plays the store with the setting until it is told otherwise.
-  bool available = held().reviewAvailable.value_or(Settings::get("ZANDREL_IN_APP_REVIEW") == "available");
-  return runtime::Future<bool>::value(available);
-}
-
-void AppStore::setReviewAvailable(bool available) { held().reviewAvailable = available; }
-void AppStore::setReviewQuery(ReviewQuery query) { held().reviewQuery = std::move(query); }
 void AppStore::setInstallSource(std::optional<InstallSource> source) { held().source = source; }
 void AppStore::setStorefrontCountryCode(std::optional<std::string> alpha3) { held().storefront = std::move(alpha3); }
 void AppStore::setInstallSourceQuery(InstallSourceQuery query) { held().sourceQuery = std::move(query); }

@@ -24,7 +24,6 @@ class AppStore {
  public:
   using InstallSourceQuery = std::function<runtime::Future<std::optional<InstallSource>>()>;
   using StorefrontQuery = std::function<runtime::Future<std::optional<std::string>>()>;
-  using ReviewQuery = std::function<runtime::Future<bool>()>;
 
   // How this copy was installed; absent when the platform cannot tell.
   static runtime::Future<std::optional<InstallSource>> installSource();
@@ -32,20 +31,13 @@ class AppStore {
   // interface is not ready or has no storefront.
   static runtime::Future<std::optional<std::string>> storefrontCountryCode();
 
-  // Whether the in-app store review can be asked for now: the host's answer, else the setting
-  // ZANDREL_IN_APP_REVIEW ("available"; anything else is unavailable). A query of its own may
-  // fail, which callers read as unavailable.
-  static runtime::Future<bool> isReviewAvailable();
-
   // The host's answers.
-  static void setReviewAvailable(bool available);
-  static void setReviewQuery(ReviewQuery query);
   static void setInstallSource(std::optional<InstallSource> source);
   static void setStorefrontCountryCode(std::optional<std::string> alpha3);
   // A query of its own in place of the host's answer; nullptr goes back to the answer.
   static void setInstallSourceQuery(InstallSourceQuery query);
   static void setStorefrontQuery(StorefrontQuery query);
-  // Unknown source, no storefront, no review, no queries (tests, between cases).
+  // Unknown source, no storefront, no queries (tests, between cases).
   static void reset();
 };
 

@@ -275,11 +275,15 @@ class AnimatedCircularProgressState : public ui::State<AnimatedCircularProgress>
     previous = from;
     value = std::make_shared<ui::TweenAnimation<double>>(
         controller, [from, to](double t) { return from + (to - from) * t; }, ui::Curves::easeOutCubic);
+    if (controller->duration && *controller->duration <= core::Duration::zero()) {
+      controller->setValue(1);
+      return;
+    }
     runtime::unawaited(controller->forward(0.0));
   }
   void initState() override {
-    controller = ui::AnimationController::create(vsync(), {.duration = core::Duration::milliseconds(800)});
-    retarget(0, widget().args.progress);
+    controller = ui::AnimationController::create(vsync(), {.duration = widget().args.duration});
+    retarget(widget().args.from.value_or(0), widget().args.progress);
   }
   void didUpdateWidget(const AnimatedCircularProgress& old) override {
     // From the old target, not from what is shown now.

@@ -106,6 +106,9 @@ class AnimatedCircularProgress : public ui::StatefulWidget {
     double strokeWidth = 20;
     ui::Color progressColor{0xFFFBBC91};
     ui::Color trackColor{0x1AFFFFFF};
+    // Where the first run starts (none: 0) and how long a run takes (zero: at once).
+    std::optional<double> from{};
+    core::Duration duration = core::Duration::milliseconds(800);
     ui::Key key{};
   };
   explicit AnimatedCircularProgress(Args a) : StatefulWidget(a.key), args(std::move(a)) {}

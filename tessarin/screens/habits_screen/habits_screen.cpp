@@ -5,7 +5,7 @@
 
 #include "core/errors.h"
 #include "core/json.h"
-#include "platform/app_store.h"
+#include "platform/in_app_review.h"
 #include "platform/permissions.h"
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
@@ -13,7 +13,6 @@
 #include "tessarin/backend/managers/app_display_managers.h"
 #include "tessarin/backend/managers/date_time_manager.h"
 #include "tessarin/backend/managers/fasting_tracker_manager.h"
-#include "tessarin/screens/activity_centre/activity_centre_content.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/backend/managers/haptic_experiment_manager.h"
 #include "tessarin/backend/managers/language_manager.h"
@@ -24,10 +23,17 @@
 #include "tessarin/backend/managers/tracker_manager.h"
 #include "tessarin/backend/managers/tracker_metrics_notifier.h"
 #include "tessarin/backend/prayer/additional_prayers.h"
+#include "tessarin/components/analytics_modal/analytics_modal.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/repositories/shared_prefs_tracker_repository.h"
 #include "tessarin/repositories/tracker_repository_provider.h"
+#include "tessarin/screens/activity_centre/activity_centre_content.h"
 #include "tessarin/screens/habits_screen/habits_screen_parts.h"
+#include "tessarin/screens/habits_screen/post_completion.h"
+#include "tessarin/screens/habits_screen/trends/day_view_metric.h"
+#include "tessarin/screens/habits_screen/trends/fasting_tracker_tally.h"
+#include "tessarin/screens/habits_screen/trends/prayer_stats_metric.h"
+#include "tessarin/screens/habits_screen/trends/prayer_trends_metric.h"
 #include "tessarin/screens/habits_screen/prayer_status_channel.h"
 #include "tessarin/screens/habits_screen/tracker_day_logic.h"
 #include "tessarin/screens/main_scaffold/main_scaffold.h"
@@ -66,9 +72,17 @@ int64_t monotonicMicros() {
       .count();
 }
 
-// The activity centre until its screen is plugged in.
-ui::WidgetPtr standInActivityCentre() {
-  return ui::ColoredBox({.color = ui::Color(0xFF00193E), .child = ui::SizedBox::expand()});
+// The activity centre with the tracker's own cards in their full form.
+ui::WidgetPtr trackerActivityCentre(int64_t page, std::function<void()> onClose, ui::PageController* pager) {
+  ActivityCentreCards cards{
+      .dayViewMetric = [] { return ui::WidgetPtr(DayViewMetric({.isDetailView = true})); },
+      .prayerTrendsMetric = [] { return ui::WidgetPtr(PrayerTrendsMetric({.isDetailView = true})); },
+      .prayerStatsMetric = [] { return ui::WidgetPtr(PrayerStatsMetric()); },
+      .fastingTallyTracker = [](int64_t day) {
+        return ui::WidgetPtr(FastingTallyTracker({.dayPageIndex = day, .isDetailView = true}));
+      }};
+  return ActivityCentreContent(
+      {.trackerDayIndex = page, .onBack = std::move(onClose), .parentPageController = pager, .cards = std::move(cards)});
 }
 
 }  // namespace
@@ -108,8 +122,7 @@ HabitsScreenState::HabitsScreenState() {
   auto& prefs = platform::SharedPrefs::instance();  // "SharedPrefs not initialized" without a store
   shownIntroducingBadges_ = prefs.getBool("shownIntroducingBadges").value_or(false);
   shownMenstruationInfoModalDate_ = prefs.getString("shownMenstruationInfoModalDate").value_or("");
-  trendIndex_ = prefs.getInt("trendsWidgetPage").value_or(0);
-  trendItemId_ = prefs.getString("trendsWidgetItemId");
+  trendSelection_ = std::make_unique<TrendSelection>();
   trackerManager_ = std::make_unique<TrackerManager>();
   dayPageController_ = std::make_unique<ui::PageController>(int(todayPage()));
   activityCentrePageController_ = std::make_unique<ui::PageController>(0);
@@ -138,8 +151,15 @@ void HabitsScreenState::initState() {
   marking_->shownPage = todayPage();
   // 1
   activityCentreListener_ = activityCentrePageController_->addListener([this] { syncNavBarToActivityCentrePager(); });
-  // 2
-  metricPageController_ = std::make_unique<ui::PageController>(int(trendIndex_));
+  // 2 (the trend carousel's pager is the selection's, made with the state)
+  activityCentreHandoff_ = std::make_unique<ActivityCentreHandoff>(ActivityCentreHandoff::Hooks{
+      .mounted = [this, alive = lifetime()] { return !alive.expired() && mounted(); },
+      .openActivityCentre = [this](const std::string& source,
+                                   std::optional<std::string> legacy) { openActivityCentre(source, std::move(legacy)); },
+      .analyticsDotShown = [this] { return showNewFeatureIndicatorFor("analytics"); },
+      .clearAnalyticsDot = [this] { handleIconVisibility("analytics"); },
+      .outerPager = activityCentrePageController_.get()});
+  installPostCompletion();
   // 3
   ZandrelLogger::debug("🚀 [HAPTIC_TIMING] ========== HABITS SCREEN INIT ==========");
   ZandrelLogger::debug("🚀 [HAPTIC_TIMING] HabitsScreen initState() started");
@@ -224,7 +244,7 @@ void HabitsScreenState::dispose() {
   if (menstruationStateManager_) menstruationStateManager_->removeListener(menstruationListener_);
   // 3
   refreshTimer_.cancel();
-  markingTimer_.cancel();
+  if (postCompletion_) postCompletion_->cancelTimers();
   // 4
   activityCentrePageController_->removeListener(activityCentreListener_);
   activityCentrePageController_->dispose();
@@ -234,7 +254,7 @@ void HabitsScreenState::dispose() {
   }
   // 6
   dayPageController_->dispose();
-  metricPageController_->dispose();
+  trendSelection_->controller().dispose();
   // 7
   if (channelInstalled_) PrayerStatusChannel::remove();
   // 8
@@ -363,7 +383,7 @@ void HabitsScreenState::syncNavBarToActivityCentrePager() {
 
 void HabitsScreenState::openActivityCentre(const std::string& source, std::optional<std::string> legacySource) {
   if (activityCentreEnabled_ && showingToday() && activityCentrePageController_->hasClients()) {
-    pendingActivityCentreSource_ = source;
+    activityCentreHandoff_->pendingSource = source;
     runtime::unawaited(activityCentrePageController_->animateToPage(1, core::Duration::milliseconds(200),
                                                                     ui::Curves::easeOutCubic),
                        "activity centre");
@@ -378,7 +398,11 @@ runtime::Future<void> HabitsScreenState::openLegacyAnalyticsModal(std::string so
   runtime::unawaited(AnalyticsService::instance().trackWithMap(AnalyticsEvent::analyticsModalOpened, {{"source", source}}),
                      "analytics modal event");
   bool dot = showNewFeatureIndicatorFor("analytics");
-  if (services_->openAnalyticsModal) co_await services_->openAnalyticsModal(context(), shownPage(), dot);
+  if (services_->openAnalyticsModal) {
+    co_await services_->openAnalyticsModal(context(), shownPage(), dot);
+  } else {
+    co_await showAnalyticsModal(context(), shownPage(), dot);
+  }
   if (alive.expired() || !mounted()) co_return;
   if (showNewFeatureIndicatorFor("analytics")) handleIconVisibility("analytics");
 }
@@ -425,7 +449,7 @@ runtime::Future<void> HabitsScreenState::checkAppReviewAvailability() {
         [](HabitsScreenState* self, std::weak_ptr<void> alive) -> runtime::Future<void> {
           bool available = false;
           try {
-            available = co_await platform::AppStore::isReviewAvailable();
+            available = co_await platform::InAppReview::instance().isAvailable();
           } catch (const std::exception& e) {
             ZandrelLogger::warning(std::string("In-app review availability failed: ") + e.what());
           }
@@ -599,7 +623,12 @@ TrackerMarking::Hooks HabitsScreenState::markingHooks() {
   };
   h.afterMark = [this, here](int64_t status, InteractionType interaction, int64_t count, double fraction,
                              std::optional<int64_t> previousStreak) {
-    if (here() && services_->afterMark) services_->afterMark(*this, status, interaction, count, fraction, previousStreak);
+    if (!here()) return;
+    if (services_->afterMark) {
+      services_->afterMark(*this, status, interaction, count, fraction, previousStreak);
+    } else if (postCompletion_) {
+      runtime::unawaited(postCompletion_->afterMark(status, interaction, count, fraction, previousStreak), "after a mark");
+    }
   };
   return h;
 }
@@ -672,30 +701,27 @@ ui::WidgetPtr HabitsScreenState::build(ui::BuildContext& context) {
   (void)rtl;
 
   auto mayOpen = [this] { return activityCentreEnabled_ && showingToday(); };
+  auto onClose = [this] {
+    if (services_->onActivityCentreClose) {
+      services_->onActivityCentreClose(*this);
+    } else {
+      activityCentreHandoff_->close();
+    }
+  };
   ui::WidgetPtr activityCentre =
       services_->activityCentre
-          ? services_->activityCentre(shownPage(), "prayers", [this] {
-              if (services_->onActivityCentreClose) {
-                services_->onActivityCentreClose(*this);
-              } else if (activityCentrePageController_->hasClients()) {
-                runtime::unawaited(activityCentrePageController_->animateToPage(0, core::Duration::milliseconds(200),
-                                                                                ui::Curves::easeOutCubic),
-                                   "activity centre close");
-              }
-            }, activityCentrePageController_.get())
-          : standInActivityCentre();
+          ? services_->activityCentre(shownPage(), "prayers", onClose, activityCentrePageController_.get())
+          : trackerActivityCentre(shownPage(), onClose, activityCentrePageController_.get());
   ui::WidgetPtr pager = PageCommitDetector(
       {.controller = activityCentrePageController_.get(),
        .onSettled = [this](int page) {
-         if (page == 0) pendingActivityCentreSource_.reset();
+         activityCentreHandoff_->onSettled(page);
        },
        .onCommit = [this](int page) {
          if (services_->onActivityCentreCommit) {
            services_->onActivityCentreCommit(*this, page);
-         } else if (page == 1) {
-           BottomNavBarVisibilityNotifier::instance().hide();
          } else {
-           BottomNavBarVisibilityNotifier::instance().show();
+           activityCentreHandoff_->onCommit(page);
          }
        },
        .child = ui::PageView({.controller = activityCentrePageController_.get(),
@@ -711,8 +737,8 @@ ui::WidgetPtr HabitsScreenState::buildTrackerPage(ui::BuildContext& context) {
   auto* language = ui::maybeRead<LanguageManager>(context);
   ui::WidgetList layers{body(context, language && language->isRightToLeft(), menstruation)};
   for (auto& layer : trackerPageLayers(*this, context, menstruation)) layers.push_back(std::move(layer));
-  if (services_->trendCarousel) {
-    if (auto carousel = services_->trendCarousel(*this, context)) layers.push_back(std::move(carousel));
+  if (auto carousel = services_->trendCarousel ? services_->trendCarousel(*this, context) : buildTrendCarousel(context)) {
+    layers.push_back(std::move(carousel));
   }
   // The page's state lives in this state and in the day pager's controller (which keeps its
   // page), so the page comes back as it was when the activity centre is left.

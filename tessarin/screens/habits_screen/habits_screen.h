@@ -16,7 +16,9 @@
 #include "runtime/future.h"
 #include "runtime/timer.h"
 #include "tessarin/backend/managers/tracker_metrics_notifier.h"
+#include "tessarin/screens/habits_screen/badges.h"
 #include "tessarin/screens/habits_screen/habits_screen_services.h"
+#include "tessarin/screens/habits_screen/trend_carousel.h"
 #include "tessarin/screens/habits_screen/tracker_marking.h"
 #include "tessarin/screens/habits_screen/widgets/review_availability.h"
 #include "tessarin/widgets/nested_pagers.h"
@@ -28,6 +30,7 @@ namespace tessarin {
 class LifecycleEventHandler;
 class MenstruationStateManager;
 class OrvessaStateManager;
+class PostCompletion;
 class PrayerTimeManager;
 class TrackerManager;
 
@@ -79,18 +82,17 @@ class HabitsScreenState : public ui::State<HabitsScreen> {
   bool showMenstruationInfoModal() const { return showMenstruationInfoModal_; }
   bool shownIntroducingBadges() const { return shownIntroducingBadges_; }
   bool cachedHapticsEnabled() const { return cachedHapticsEnabled_; }
-  int64_t trendIndex() const { return trendIndex_; }
-  const std::optional<std::string>& trendItemId() const { return trendItemId_; }
-  const std::optional<std::string>& pendingActivityCentreSource() const { return pendingActivityCentreSource_; }
-  void clearPendingActivityCentreSource() { pendingActivityCentreSource_.reset(); }
+  int64_t trendIndex() const { return trendSelection_->pageIndex; }
+  const std::optional<std::string>& trendItemId() const { return trendSelection_->itemId; }
+  TrendSelection& trendSelection() { return *trendSelection_; }
+  const std::optional<std::string>& pendingActivityCentreSource() const { return activityCentreHandoff_->pendingSource; }
+  void clearPendingActivityCentreSource() { activityCentreHandoff_->pendingSource.reset(); }
   const std::vector<std::string>& prayerNames() const { return prayerNames_; }
   ui::PageController& dayPageController() { return *dayPageController_; }
   ui::PageController& activityCentrePageController() { return *activityCentrePageController_; }
-  ui::PageController& metricPageController() { return *metricPageController_; }
+  ui::PageController& metricPageController() { return trendSelection_->controller(); }
   HabitsScreenServices& services() { return *services_; }
   TrackerManager& trackerManager() { return *trackerManager_; }
-  // The pending timer of the day's celebration (what follows a mark sets it; dispose cancels it).
-  runtime::Timer& markingTimer() { return markingTimer_; }
 
   // The shown day's statuses read again; only the newest read for the shown day lands.
   runtime::Future<void> setPrayerCompletionInts();
@@ -120,19 +122,9 @@ class HabitsScreenState : public ui::State<HabitsScreen> {
   // is set true whether or not the clearing succeeded).
   runtime::Future<int64_t> clearAllTrackingData();
 
-  // A badge the celebrated day unlocked: its two pictures ("assets/" + the art), its number
-  // (1-6) and its threshold in days.
-  struct BadgeUnlock {
-    std::string squareImagePath, imagePath;
-    int64_t badgeNumber = 0;
-    int64_t thresholdDays = 0;
-  };
-  // The badge art by badge number 1-6 (square and shareable).
-  static const std::vector<std::string>& badgeSquareImages();
-  static const std::vector<std::string>& badgeImages();
   // After a day celebrated with the native streak overlay: the feedback prompt when due (then,
   // once it completes, the badge), else the badge at once.
-  void showPostStreakIslandSurfaces(std::optional<BadgeUnlock> badge, int64_t streak, bool showFeedback);
+  void showPostStreakIslandSurfaces(std::optional<BadgeUnlockData> badge, int64_t streak, bool showFeedback);
   // The repository's presentation flags; a failure is logged and swallowed.
   runtime::Future<void> setBadgeModalShown(int64_t badge);
   runtime::Future<void> markFeedbackModalShown();
@@ -159,10 +151,12 @@ class HabitsScreenState : public ui::State<HabitsScreen> {
   runtime::Future<void> checkAppReviewAvailability();
   runtime::Future<void> showIntroducingBadgesModal();
   runtime::Future<void> syncOrvessa(std::string key, int64_t status);
-  void showBadgeUnlockScreen(BadgeUnlock badge);
+  void showBadgeUnlockScreen(BadgeUnlockData badge);
   runtime::Future<void> persistTrackerPresentationState(std::function<runtime::Future<void>()> action);
 
   ui::WidgetPtr buildTrackerPage(ui::BuildContext& context);
+  ui::WidgetPtr buildTrendCarousel(ui::BuildContext& context);
+  void installPostCompletion();
   ui::WidgetPtr body(ui::BuildContext& context, bool rtl, bool menstruation);
   ui::WidgetPtr buildDayPager(ui::BuildContext& context);
   ui::WidgetPtr buildDayPage(ui::BuildContext& context);
@@ -171,10 +165,11 @@ class HabitsScreenState : public ui::State<HabitsScreen> {
   std::shared_ptr<TrackerMarking> marking_;
   std::unique_ptr<ui::PageController> dayPageController_;
   std::unique_ptr<ui::PageController> activityCentrePageController_;
-  std::unique_ptr<ui::PageController> metricPageController_;
+  std::unique_ptr<TrendSelection> trendSelection_;
+  std::unique_ptr<ActivityCentreHandoff> activityCentreHandoff_;
+  std::shared_ptr<PostCompletion> postCompletion_;
   std::unique_ptr<LifecycleEventHandler> lifecycleEventHandler_;
   runtime::Timer refreshTimer_;
-  runtime::Timer markingTimer_;
   TrackerMetricsNotifier* trackerMetricsNotifier_ = nullptr;
   MenstruationStateManager* menstruationStateManager_ = nullptr;
   runtime::ChangeNotifier::ListenerId metricsListener_ = 0, menstruationListener_ = 0, activityCentreListener_ = 0,
@@ -186,15 +181,12 @@ class HabitsScreenState : public ui::State<HabitsScreen> {
   std::string shownMenstruationInfoModalDate_;
   bool showMenstruationInfoModal_ = false;
   std::unique_ptr<TrackerManager> trackerManager_;
-  int64_t trendIndex_ = 0;
   std::vector<std::string> prayerNames_;
   bool showMtnBanner_ = false;
   Availability reviewAvailability_ = Availability::loading;
   std::map<std::string, bool> newFeatureDots_;
   bool screenViewTracked_ = false;
-  std::optional<std::string> trendItemId_;
   bool cachedHapticsEnabled_ = false;
-  std::optional<std::string> pendingActivityCentreSource_;
   std::shared_ptr<ParentDragHandoff> dragHandoff_ = std::make_shared<ParentDragHandoff>();
   std::optional<int64_t> hijriCachePage_;
   std::optional<platform::HijriDate> hijriCacheDate_;

@@ -1,29 +1,34 @@
-// The tracker tab's full-screen surfaces after a celebrated day: the feedback prompt and the
-// badge unlock screen, each in a fading route, and the flags that remember them.
+// The tracker tab's surfaces around a mark: the trend carousel, what follows a mark (the
+// progress ring, the day's celebration), the feedback prompt and the badge unlock screen after a
+// celebrated day, each in a fading route, and the flags that remember them.
 
 #include <exception>
 
 #include "core/json.h"
 #include "runtime/future_utils.h"
 #include "tessarin/analytics/analytics_service.h"
+#include "tessarin/backend/managers/prayer_time_manager.h"
+#include "tessarin/backend/managers/tracker_manager.h"
+#include "tessarin/backend/managers/tracker_metrics_notifier.h"
 #include "tessarin/repositories/tracker_repository_provider.h"
+#include "tessarin/screens/habits_screen/badges.h"
+#include "tessarin/screens/habits_screen/habits_feedback_screen.h"
 #include "tessarin/screens/habits_screen/habits_screen.h"
+#include "tessarin/screens/habits_screen/habits_screen_parts.h"
+#include "tessarin/screens/habits_screen/post_completion.h"
+#include "tessarin/screens/habits_screen/progress_dialog.h"
+#include "tessarin/services/streak_native_overlay_service.h"
+#include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"
 #include "ui/widgets/navigator.h"
+#include "ui/widgets/provider.h"
 #include "ui/widgets/transitions.h"
 
 namespace tessarin {
 
 namespace {
-
-// A page that closes itself on a tap, until the real screens are plugged in.
-ui::WidgetPtr standInSurface(std::function<void()> onDone) {
-  return ui::GestureDetector({.onTap = std::move(onDone),
-                              .behavior = ui::HitTestBehavior::opaque,
-                              .child = ui::ColoredBox({.color = ui::Color(0xFF00193E), .child = ui::SizedBox::expand()})});
-}
 
 std::unique_ptr<ui::Route> fadingRoute(std::function<ui::WidgetPtr()> page) {
   return std::make_unique<ui::PageRouteBuilder>(ui::PageRouteBuilder::Args{
@@ -36,22 +41,6 @@ std::unique_ptr<ui::Route> fadingRoute(std::function<ui::WidgetPtr()> page) {
 }
 
 }  // namespace
-
-const std::vector<std::string>& HabitsScreenState::badgeSquareImages() {
-  static const std::vector<std::string> images{
-      "1_day_streak_shareable_element_square.png",  "5_day_streak_shareable_element_square.png",
-      "14_day_streak_shareable_element_square.png", "30_day_streak_shareable_element_square.png",
-      "100_day_streak_shareable_element_square.png", "6_month_streak_shareable_element_square.png"};
-  return images;
-}
-
-const std::vector<std::string>& HabitsScreenState::badgeImages() {
-  static const std::vector<std::string> images{
-      "1_day_streak_shareable_element.png",  "5_day_streak_shareable_element.png",
-      "14_day_streak_shareable_element.png", "30_day_streak_shareable_element.png",
-      "100_day_streak_shareable_element.png", "6_month_streak_shareable_element.png"};
-  return images;
-}
 
 runtime::Future<void> HabitsScreenState::persistTrackerPresentationState(std::function<runtime::Future<void>()> action) {
   try {
@@ -70,7 +59,7 @@ runtime::Future<void> HabitsScreenState::markFeedbackModalShown() {
   return persistTrackerPresentationState([] { return TrackerRepositoryProvider::instance().setFeedbackModalShown(true); });
 }
 
-void HabitsScreenState::showBadgeUnlockScreen(BadgeUnlock badge) {
+void HabitsScreenState::showBadgeUnlockScreen(BadgeUnlockData badge) {
   if (!mounted()) return;
   auto* nav = ui::Navigator::maybeOf(context());
   if (!nav) return;
@@ -85,16 +74,16 @@ void HabitsScreenState::showBadgeUnlockScreen(BadgeUnlock badge) {
   auto services = services_;
   auto page = [services, badge, onDismiss]() -> ui::WidgetPtr {
     if (services->badgeUnlockScreen) {
-      return services->badgeUnlockScreen(badge.squareImagePath, badge.imagePath, badge.thresholdDays, onDismiss);
+      return services->badgeUnlockScreen(badge.squareArtPath, badge.stickerArtPath, badge.milestoneDays, onDismiss);
     }
-    return standInSurface(onDismiss);
+    return BadgeUnlockScreen(BadgeUnlockScreen::fromData(badge, onDismiss));
   };
   auto r = fadingRoute(page);
   *route = r.get();
   runtime::unawaited(nav->push(std::move(r)), "badge unlock");
 }
 
-void HabitsScreenState::showPostStreakIslandSurfaces(std::optional<BadgeUnlock> badge, int64_t streak, bool showFeedback) {
+void HabitsScreenState::showPostStreakIslandSurfaces(std::optional<BadgeUnlockData> badge, int64_t streak, bool showFeedback) {
   if (!mounted()) return;
   if (!showFeedback) {
     if (badge) showBadgeUnlockScreen(*badge);
@@ -114,7 +103,7 @@ void HabitsScreenState::showPostStreakIslandSurfaces(std::optional<BadgeUnlock> 
     *route = nullptr;
     if (alive.expired()) return;
     runtime::unawaited(
-        [](HabitsScreenState* self, std::weak_ptr<void> alive, std::optional<BadgeUnlock> badge) -> runtime::Future<void> {
+        [](HabitsScreenState* self, std::weak_ptr<void> alive, std::optional<BadgeUnlockData> badge) -> runtime::Future<void> {
           co_await self->markFeedbackModalShown();
           if (alive.expired() || !self->mounted() || !badge) co_return;
           self->showBadgeUnlockScreen(*badge);
@@ -123,10 +112,79 @@ void HabitsScreenState::showPostStreakIslandSurfaces(std::optional<BadgeUnlock> 
   };
   auto services = services_;
   auto r = fadingRoute([services, onComplete]() -> ui::WidgetPtr {
-    return services->feedbackScreen ? services->feedbackScreen(onComplete) : standInSurface(onComplete);
+    return services->feedbackScreen ? services->feedbackScreen(onComplete) : HabitsFeedbackScreen({.onComplete = onComplete});
   });
   *route = r.get();
   runtime::unawaited(nav->push(std::move(r)), "feedback screen");
+}
+
+}  // namespace tessarin
+
+namespace tessarin {
+
+ui::WidgetPtr HabitsScreenState::buildTrendCarousel(ui::BuildContext& context) {
+  auto* metrics = ui::maybeRead<TrackerMetricsNotifier>(context);
+  TrendItemsInput in{
+      .showMtnBanner = showMtnBanner_,
+      .analyticsDot = showNewFeatureIndicatorFor("analytics"),
+      .fastingTallyDot = showNewFeatureIndicatorFor("fasting_tally"),
+      .shownPage = shownPage(),
+      .streak = metrics && metrics->currentStreak() ? *metrics->currentStreak() : 0,
+      .openFromCard = [this](const std::string& cardId) { activityCentreHandoff_->openFromTrend(cardId); },
+      .openFromStreakBanner = [this] { activityCentreHandoff_->openFromStreakBanner(); },
+      .fastingTallySeen = [this] { handleIconVisibility("fasting_tally"); },
+      .duaaCard = [this, &context] { return duaaReminderWidget(*this, context); }};
+  return TrendCarousel({.selection = trendSelection_.get(),
+                        .items = buildTrendItems(in),
+                        .bottomGap = Dimensions::dynamicSizeOf(trendsBottomGap(context)),
+                        .rebuild = [this] {
+                          if (mounted()) setState();
+                        }});
+}
+
+void HabitsScreenState::installPostCompletion() {
+  auto alive = lifetime();
+  auto here = [this, alive] { return !alive.expired() && mounted(); };
+  PostCompletion::Hooks h;
+  h.mounted = here;
+  h.shownPage = [this] { return shownPage(); };
+  h.vibrateEnabled = [this, here] {
+    auto* m = here() ? prayers() : nullptr;
+    return m ? m->vibrateEnabled() : true;
+  };
+  h.cachedHaptics = [this] { return cachedHapticsEnabled_; };
+  h.reviewAvailability = [this] { return reviewAvailability_; };
+  h.lastShownProgress = [this] { return marking_->lastShownProgress; };
+  h.setLastShownProgress = [this](double p) { marking_->lastShownProgress = p; };
+  h.completedPrayersCount = [this] { return marking_->getCompletedPrayersCountForDate(getCurrentViewDate()); };
+  h.showProgressDialog = [this, here](std::optional<runtime::Future<void>> hapticsDone, double from, double to) {
+    if (!here()) return;
+    showProgressDialog(context(), std::move(hapticsDone), from, to, here);
+  };
+  h.setPrayerCompletionInts = [this] { return setPrayerCompletionInts(); };
+  h.setBadgeModalShown = [this, here](int64_t n) {
+    if (here()) runtime::unawaited(setBadgeModalShown(n), "badge flag");
+  };
+  h.markFeedbackModalShown = [this, here] {
+    if (here()) runtime::unawaited(markFeedbackModalShown(), "feedback flag");
+  };
+  PostCompletion::Faces f;
+  f.showNativeOverlay = [](bool haptics, int64_t previous, int64_t streak) {
+    return StreakNativeOverlayService::kShared.show(haptics, previous, streak);
+  };
+  f.pushCelebration = [this, here](DayCompletionCelebration::Args args) {
+    auto* nav = here() ? ui::Navigator::maybeOf(context()) : nullptr;
+    if (nav) runtime::unawaited(nav->push(dayCompletionCelebrationRoute(std::move(args))), "day celebration");
+  };
+  f.showPostStreakSurfaces = [this, here](std::optional<BadgeUnlockData> badge, int64_t streak, bool feedback) {
+    if (here()) showPostStreakIslandSurfaces(std::move(badge), streak, feedback);
+  };
+  auto metrics = std::make_shared<TrackerManager>();
+  postCompletion_ = std::make_shared<PostCompletion>(std::move(h), std::move(f), &TrackerRepositoryProvider::instance(),
+                                                     std::move(metrics), [this, here] {
+                                                       auto* m = here() ? prayers() : nullptr;
+                                                       return m ? TrackerContext::of(*m) : TrackerContext{};
+                                                     });
 }
 
 }  // namespace tessarin

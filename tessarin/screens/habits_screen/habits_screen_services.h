@@ -2,8 +2,8 @@
 // What the tracker tab reaches outside the managers it reads from the providers: the pieces
 // other parts of the app build (the activity centre, the trend carousel, what follows a mark,
 // the legacy analytics sheet, the badges introduction) and the app-wide link values the shell
-// owns. Every member has a plain default, so the screen runs with a default-made value; the
-// app's start fills in what it owns.
+// owns. Every member has a default (the tracker's own pieces, or nothing), so the screen runs
+// with a default-made value; tests replace members, and the app's start fills in what it owns.
 
 #include <cstdint>
 #include <functional>
@@ -26,33 +26,33 @@ class HabitsScreenState;
 
 struct HabitsScreenServices {
   // The activity centre, page 1 of the tab's outer pager, given the shown day page, the tab it
-  // opens on ("prayers"), its close handler and the outer pager's controller. Default: a plain
-  // stand-in page.
+  // opens on ("prayers"), its close handler and the outer pager's controller. Default:
+  // `ActivityCentreContent` with the tracker's trend cards.
   std::function<ui::WidgetPtr(int64_t shownPage, const std::string& initialTab, std::function<void()> onClose,
                               ui::PageController* pager)>
       activityCentre;
   // A settled page change of the outer pager (0 the tracker, 1 the activity centre). Default:
-  // the tab bar hidden on the activity centre and shown on the tracker.
+  // `ActivityCentreHandoff::onCommit` (the tab bar, the opening's events, the analytics dot).
   std::function<void(HabitsScreenState&, int page)> onActivityCentreCommit;
   // The activity centre's close. Default: back to the tracker page over 200 ms.
   std::function<void(HabitsScreenState&)> onActivityCentreClose;
-  // The trend carousel at the foot of the tracker page. Default: nothing there.
+  // The trend carousel at the foot of the tracker page. Default: `TrendCarousel` of the tracker's cards.
   std::function<ui::WidgetPtr(HabitsScreenState&, ui::BuildContext&)> trendCarousel;
   // What follows a stored mark (progress ring, the day's celebration, badges, feedback), given
   // the new status, the interaction, the day's count and fraction and the streak before the mark.
-  // Default: nothing.
+  // Default: `PostCompletion` with the streaks' celebration, overlay, badge and feedback screens.
   std::function<void(HabitsScreenState&, int64_t status, InteractionType interaction, int64_t count, double fraction,
                      std::optional<int64_t> previousStreak)>
       afterMark;
   // The legacy analytics sheet for the shown page, with whether the "analytics" dot shows; the
-  // future ends when it closes. Default: closes at once.
+  // future ends when it closes. Default: `showAnalyticsModal`.
   std::function<runtime::Future<void>(ui::BuildContext&, int64_t shownPage, bool showNewFeature)> openAnalyticsModal;
   // The badges introduction sheet. Default: nothing opens.
   std::function<runtime::Future<void>(ui::BuildContext&)> openIntroducingBadges;
   // The tracker tutorial of a tap after 90 days without a mark. Default: the tutorial sheet.
   std::function<void(ui::BuildContext&)> showTrackerInfoModal;
   // The full-screen feedback prompt and the badge unlock screen: each calls its handler when it
-  // completes or is dismissed. Defaults: a plain stand-in page that a tap closes.
+  // completes or is dismissed. Defaults: `HabitsFeedbackScreen` and `BadgeUnlockScreen`.
   std::function<ui::WidgetPtr(std::function<void()> onComplete)> feedbackScreen;
   std::function<ui::WidgetPtr(const std::string& squareImagePath, const std::string& imagePath, int64_t thresholdDays,
                               std::function<void()> onDismiss)>

@@ -275,14 +275,24 @@ TEST_F(HabitsScreenTest, NewFeatureDotsShowUntilSeenAndTheMenstruationInfoIsDueA
     EXPECT_TRUE(state().showNewFeatureIndicatorFor("analytics"));
     EXPECT_FALSE(state().showNewFeatureIndicatorFor("fasting_tally"));
     EXPECT_FALSE(state().showNewFeatureIndicatorFor("unknown"));
-    EXPECT_EQ(state().reviewAvailability(), Availability::unavailable);
+    EXPECT_EQ(state().reviewAvailability(), Availability::available) << "the host offers the review unless told otherwise";
     closeAll();
   }
   // Closing the legacy sheet clears the analytics dot it showed, and stores it as seen.
+  services->openAnalyticsModal = [](ui::BuildContext&, int64_t, bool) { return runtime::Future<void>::done(); };
   open();
   await(state().openLegacyAnalyticsModal("streak_button"));
   EXPECT_FALSE(state().showNewFeatureIndicatorFor("analytics"));
   EXPECT_EQ(prefs->getBool("newFeatureAnalyticsSeen"), true);
+}
+
+TEST_F(HabitsScreenTest, TheTrackerPageCarriesTheTrendCarouselOnItsFirstCardWithBothKeysStored) {
+  open();
+  settle();
+  EXPECT_TRUE(tester->any(find::byKey(ui::Key("trendDots"))));
+  EXPECT_EQ(state().trendItemId(), "day_view_metric");
+  EXPECT_EQ(prefs->getString("trendsWidgetItemId"), "day_view_metric");
+  EXPECT_EQ(prefs->getInt("trendsWidgetPage"), 0);
 }
 
 TEST_F(HabitsScreenTest, ClearAllSetsTheDebugFlagAndPassesAFailureOn) {
@@ -302,7 +312,7 @@ TEST_F(HabitsScreenTest, ClearAllSetsTheDebugFlagAndPassesAFailureOn) {
 TEST_F(HabitsScreenTest, TheScreenIsViewedOnceAndDisposalRemovesTheChannelAndShowsTheTabBar) {
   open();
   EXPECT_TRUE(platform::ChannelRegistry::instance().hasAppHandler(PrayerStatusChannel::kChannel));
-  EXPECT_EQ(tester->state<ScreenshotScopeState>(find::byType<ScreenshotScope>()).labels().at("view"), "daily_tracker");
+  EXPECT_EQ(tester->state<ScreenshotScopeState>(find::byType<ScreenshotScope>().first()).labels().at("view"), "daily_tracker");
   tester->pump(Duration::seconds(61));  // the periodic redraw
   settle();
   ASSERT_EQ(events("habits_screen_viewed").size(), 1u);
@@ -321,15 +331,14 @@ TEST_F(HabitsScreenTest, FeedbackComesFirstThenTheBadgeAndEachIsRemembered) {
     return ui::Center({.child = ui::Text("feedback")});
   };
   services->badgeUnlockScreen = [&](const std::string&, const std::string& image, int64_t days, std::function<void()> done) {
-    EXPECT_EQ(image, "assets/" + HabitsScreenState::badgeImages()[1]);
+    EXPECT_EQ(image, BadgeUnlockData::forBadge(2).stickerArtPath);
     EXPECT_EQ(days, 5);
     dismissBadge = done;
     return ui::Center({.child = ui::Text("badge")});
   };
   open();
   state().showPostStreakIslandSurfaces(
-      HabitsScreenState::BadgeUnlock{"assets/" + HabitsScreenState::badgeSquareImages()[1],
-                                     "assets/" + HabitsScreenState::badgeImages()[1], 2, 5},
+      BadgeUnlockData::forBadge(2),
       5, true);
   tester->pumpAndSettle();
   EXPECT_TRUE(shows("feedback"));
