@@ -14,6 +14,7 @@
 #include "tessarin/screens/habits_screen/habits_screen_views.h"
 #include "tessarin/utils/day_key_helper.h"
 #include "ui/painting/asset_bundle.h"
+#include "ui/widgets/basic.h"
 #include "ui/raster/renderer.h"
 #include "ui/testing/finders.h"
 #include "ui/testing/widget_tester.h"

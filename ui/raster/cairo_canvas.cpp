@@ -275,9 +275,15 @@ void blurSurface(cairo_surface_t* surface, double sigma) {
   unsigned char* src = data;
   unsigned char* dst = scratch.data();
   std::vector<uint32_t> sums(rowBytes);
-  std::vector<unsigned char> mean;  // a sum's rounded mean, by the sum
+  // A sum's rounded mean, (2a + d) / 2d: by table along rows; down columns as a multiply by
+  // ceil(2^32 / 2d) and a shift, which vectorises (exact while 511 d < 2^32 / 2d, that is for
+  // windows under 2,048 pixels; wider ones use the table there too).
+  uint32_t d = 1;
+  uint64_t mul = 0;
+  std::vector<unsigned char> mean;
   auto means = [&](int radius) {
-    const uint32_t d = uint32_t(2 * radius + 1);
+    d = uint32_t(2 * radius + 1);
+    mul = ((uint64_t(1) << 32) + 2 * d - 1) / (2 * d);
     mean.resize(size_t(255) * d + 1);
     for (uint32_t a = 0; a < mean.size(); ++a) mean[a] = (unsigned char)((2 * a + d) / (2 * d));
   };
@@ -286,15 +292,36 @@ void blurSurface(cairo_surface_t* surface, double sigma) {
     for (int y = 0; y < h; ++y) {
       const unsigned char* in = src + size_t(y) * size_t(stride);
       unsigned char* out = dst + size_t(y) * size_t(stride);
-      for (int c = 0; c < channels; ++c) {
-        uint32_t acc = 0;
-        for (int i = 0; i <= radius && i < w; ++i) acc += in[size_t(i) * size_t(channels) + size_t(c)];
-        for (int i = 0; i < w; ++i) {
-          out[size_t(i) * size_t(channels) + size_t(c)] = mean[acc];
-          int leaving = i - radius, entering = i + radius + 1;
-          if (leaving >= 0) acc -= in[size_t(leaving) * size_t(channels) + size_t(c)];
-          if (entering < w) acc += in[size_t(entering) * size_t(channels) + size_t(c)];
+      if (channels == 4) {
+        // The four channels side by side: four independent running sums.
+        uint32_t acc[4] = {0, 0, 0, 0};
+        for (int i = 0; i <= radius && i < w; ++i) {
+          for (int c = 0; c < 4; ++c) acc[c] += in[size_t(i) * 4 + size_t(c)];
         }
+        // Pixel i's mean, then the window moves on: pixel i − r leaves (once i ≥ r), pixel
+        // i + r + 1 enters (while it is inside).
+        auto step = [&](int i, bool leaves, bool enters) {
+          const unsigned char* l = leaves ? in + size_t(i - radius) * 4 : in;
+          const unsigned char* e = enters ? in + size_t(i + radius + 1) * 4 : in;
+          unsigned char* o = out + size_t(i) * 4;
+          for (int c = 0; c < 4; ++c) {
+            o[c] = mean[acc[c]];
+            acc[c] += (enters ? e[c] : 0u) - (leaves ? l[c] : 0u);
+          }
+        };
+        int i = 0;
+        for (; i < w && i < radius && i + radius + 1 < w; ++i) step(i, false, true);
+        for (; i + radius + 1 < w; ++i) step(i, true, true);
+        for (; i < w; ++i) step(i, i >= radius, false);
+        continue;
+      }
+      uint32_t acc = 0;
+      for (int i = 0; i <= radius && i < w; ++i) acc += in[i];
+      for (int i = 0; i < w; ++i) {
+        out[i] = mean[acc];
+        int leaving = i - radius, entering = i + radius + 1;
+        if (leaving >= 0) acc -= in[leaving];
+        if (entering < w) acc += in[entering];
       }
     }
   };
@@ -303,16 +330,23 @@ void blurSurface(cairo_surface_t* surface, double sigma) {
     std::fill(sums.begin(), sums.end(), 0u);
     auto add = [&](int row, bool plus) {
       const unsigned char* in = src + size_t(row) * size_t(stride);
+      uint32_t* sum = sums.data();
       if (plus) {
-        for (size_t x = 0; x < rowBytes; ++x) sums[x] += in[x];
+        for (size_t x = 0; x < rowBytes; ++x) sum[x] += in[x];
       } else {
-        for (size_t x = 0; x < rowBytes; ++x) sums[x] -= in[x];
+        for (size_t x = 0; x < rowBytes; ++x) sum[x] -= in[x];
       }
     };
     for (int i = 0; i <= radius && i < h; ++i) add(i, true);
+    const uint32_t* sum = sums.data();
     for (int y = 0; y < h; ++y) {
       unsigned char* out = dst + size_t(y) * size_t(stride);
-      for (size_t x = 0; x < rowBytes; ++x) out[x] = mean[sums[x]];
+      if (d < 2048) {
+        const uint64_t m = mul, dd = d;
+        for (size_t x = 0; x < rowBytes; ++x) out[x] = (unsigned char)(((2 * uint64_t(sum[x]) + dd) * m) >> 32);
+      } else {
+        for (size_t x = 0; x < rowBytes; ++x) out[x] = mean[sum[x]];
+      }
       int leaving = y - radius, entering = y + radius + 1;
       if (leaving >= 0) add(leaving, false);
       if (entering < h) add(entering, true);
@@ -896,6 +930,36 @@ void CairoCanvas::drawShadow(const Path& path, Color color, double elevation, bo
   impl_->shape(p, shifted.getBounds(), [&](cairo_t* cr) { pathOf(cr, shifted); });
 }
 
+namespace {
+// A pane over content that stays still (a dialog whose own drawing animates) blurs the same
+// pixels every frame: the last input and its blur are kept per thread and reused when the new
+// input is byte for byte the same.
+void blurBackdropCached(cairo_surface_t* copy, double sigma) {
+  struct Last {
+    int w = 0, h = 0;
+    double sigma = 0;
+    std::vector<unsigned char> input, output;
+  };
+  thread_local Last last;
+  cairo_surface_flush(copy);
+  int w = cairo_image_surface_get_width(copy), h = cairo_image_surface_get_height(copy);
+  size_t bytes = size_t(cairo_image_surface_get_stride(copy)) * size_t(h);
+  unsigned char* data = cairo_image_surface_get_data(copy);
+  if (!data) return;
+  if (last.w == w && last.h == h && last.sigma == sigma && last.input.size() == bytes &&
+      std::memcmp(last.input.data(), data, bytes) == 0) {
+    std::memcpy(data, last.output.data(), bytes);
+    cairo_surface_mark_dirty(copy);
+    return;
+  }
+  last.input.assign(data, data + bytes);
+  blurSurface(copy, sigma);
+  cairo_surface_flush(copy);
+  last.output.assign(data, data + bytes);
+  last.w = w, last.h = h, last.sigma = sigma;
+}
+}  // namespace
+
 void CairoCanvas::blurBackdrop(const RRect& area, double sigma) {
   if (impl_->hidden() || sigma <= 0 || !finiteRect(area.rect) || area.rect.isEmpty()) return;
   cairo_t* cr = impl_->cr;
@@ -926,7 +990,7 @@ void CairoCanvas::blurBackdrop(const RRect& area, double sigma) {
   cairo_set_source_surface(c, target, -(left - ox), -(top - oy));
   cairo_paint(c);
   cairo_destroy(c);
-  blurSurface(copy, devSigma);
+  blurBackdropCached(copy, devSigma);
   cairo_save(cr);
   rrectPath(cr, area);
   cairo_clip(cr);

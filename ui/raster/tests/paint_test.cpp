@@ -193,5 +193,20 @@ TEST(CairoCanvas, ABackdropBlurSoftensOnlyWhatLiesInsideItsPane) {
   EXPECT_TRUE(near(img.pixel(10, 10), kNavy)) << "beside the pane nothing changed";
 }
 
+TEST(CairoCanvas, ABackdropBlurFollowsWhatLiesUnderItFrameAfterFrame) {
+  auto frame = [](Color left) {
+    return draw(100, 40, [&](Canvas& c) {
+      c.drawRect(Rect::fromLTWH(0, 0, 50, 40), Paint::fill(left));
+      c.drawRect(Rect::fromLTWH(50, 0, 50, 40), Paint::fill(kRed));
+      c.blurBackdrop(RRect::fromRectAndRadius(Rect::fromLTWH(30, 0, 40, 20), Radius::circular(0)), 6);
+    });
+  };
+  auto first = frame(kNavy), again = frame(kNavy);
+  for (int x = 30; x < 70; x += 3) EXPECT_EQ(first.pixel(x, 10), again.pixel(x, 10)) << x;
+  auto green = frame(Color(0xFF00C000));
+  EXPECT_NE(green.pixel(45, 10), first.pixel(45, 10)) << "a new backdrop is blurred anew";
+  EXPECT_EQ(frame(kNavy).pixel(45, 10), first.pixel(45, 10));
+}
+
 }  // namespace
 }  // namespace ui::raster
