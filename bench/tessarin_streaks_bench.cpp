@@ -11,6 +11,7 @@
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/localizations.h"
+#include "ui/widgets/media_query.h"
 
 namespace {
 
@@ -23,11 +24,15 @@ void BM_DayCompletionCelebrationFrame(benchmark::State& state) {
   tester.pumpWidget(ui::Localizations(
       {.locale = ui::Locale("en"),
        .delegates = {tessarin::appLocalizationsDelegate()},
-       .child = ui::Directionality({.textDirection = ui::TextDirection::ltr,
-                                    .child = tessarin::DayCompletionCelebration({.streakDays = 5,
-                                                                                 .previousStreakDays = 4,
-                                                                                 .celebratedDay = core::DateTime::now(),
-                                                                                 .weekFractions = {1, 0.4, 0, 0, 0, 0, 0}})})}));
+       .child = ui::MediaQuery(
+           {.data = ui::MediaQueryData{.size = {393, 852}, .devicePixelRatio = 3,
+                                       .padding = ui::EdgeInsets::only(0, 59, 0, 34)},
+            .child = ui::Directionality({.textDirection = ui::TextDirection::ltr,
+                                         .child = tessarin::DayCompletionCelebration(
+                                             {.streakDays = 5,
+                                              .previousStreakDays = 4,
+                                              .celebratedDay = core::DateTime::now(),
+                                              .weekFractions = {1, 0.4, 0, 0, 0, 0, 0}})})})}));
   for (int i = 0; i < 370; ++i) tester.pump(core::Duration::milliseconds(10));
   benchmark::DoNotOptimize(tester.renderToImage(3));  // the raster backend's text metrics from here on
   for (auto _ : state) {
