@@ -63,8 +63,9 @@ ui::WidgetPtr prayerDotRow(bool rtl, PrayerName prayer, const DayPrayerStatuses&
 
 ui::WidgetPtr prayerNameLabel(const std::string& name, const std::vector<std::string>& widthReference) {
   double u = Dimensions::dynamicSizeOf(1);
-  ui::TextStyle shown{.color = ui::Color(0xFFFFFFFF).withOpacity(0.3), .fontSize = Dimensions::fontSize7()};
-  ui::TextStyle hidden{.color = ui::Color(0xFFFFFFFF).withOpacity(0.35), .fontSize = Dimensions::fontSize7()};
+  // One line of the font's size, so a script with tall lines (Arabic) still fits the 10-unit row.
+  ui::TextStyle shown{.color = ui::Color(0xFFFFFFFF).withOpacity(0.3), .fontSize = Dimensions::fontSize7(), .height = 1.0};
+  ui::TextStyle hidden{.color = ui::Color(0xFFFFFFFF).withOpacity(0.35), .fontSize = Dimensions::fontSize7(), .height = 1.0};
   ui::WidgetList layers;
   for (const auto& r : widthReference) {
     layers.push_back(ui::Opacity({.opacity = 0, .child = ui::Text(r, {.style = hidden, .textAlign = ui::TextAlign::end, .maxLines = 1})}));
