@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <string_view>
 
 #include "core/date_time.h"
 
@@ -18,5 +19,11 @@ std::optional<core::DateTime> systemTimeFromEnvironment();
 
 // Runs `callback` under the system's clock; its exit code, or 0 after a failure (reported).
 int runExtensionCallback(const std::function<int()>& callback);
+
+// Replaces this process with the program `name` in this program's own folder, given the same
+// arguments and environment: a program that answers quickly with few libraries hands the runs
+// that need many (the pictures) to its whole twin. Returns only when that cannot be started,
+// with the reason.
+std::string execProgramBeside(std::string_view name, char** argv);
 
 }  // namespace ios

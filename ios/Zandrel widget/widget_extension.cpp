@@ -14,7 +14,6 @@
 #include "ios/Zandrel widget/Providers/zandrel_widget_provider.h"
 #include "ios/Zandrel widget/View/FastingCountdownWidget/fasting_widget_provider.h"
 #include "ios/Zandrel widget/widget_bundle.h"
-#include "ios/Zandrel widget/widget_render.h"
 #include "platform/user_defaults.h"
 
 namespace ios {
@@ -142,8 +141,6 @@ WidgetRequest parseWidgetRequest(const std::vector<std::string_view>& args) {
   return r;
 }
 
-namespace {
-
 WidgetConfiguration offeredConfiguration(const WidgetRequest& request) {
   auto config = widgetConfiguration(request.kind, request.osVersion);
   if (!config) {
@@ -155,8 +152,6 @@ WidgetConfiguration offeredConfiguration(const WidgetRequest& request) {
   }
   return *config;
 }
-
-}  // namespace
 
 core::Json answerWidgetRequest(const WidgetRequest& request) {
   if (request.verb == WidgetRequest::Verb::list) {
@@ -200,29 +195,6 @@ core::Json answerWidgetRequest(const WidgetRequest& request) {
   return out;
 }
 
-std::string renderWidgetRequest(const WidgetRequest& request) {
-  const auto config = offeredConfiguration(request);
-  const auto now = core::DateTime::now();  // the system's time of the request
-  const core::Json entry = entryToRender(request, answerWidgetRequest, now);
-  RenderSettings settings;
-  if (request.mode) settings.mode = view::renderingModeFromRawValue(*request.mode);
-  // Tinted home screens came with system 18: earlier widgets have no accented look to draw.
-  if (settings.mode == view::WidgetRenderingMode::accented && request.osVersion < 18) {
-    throw core::ArgumentError("the accented mode comes with system 18 (add --os 18)");
-  }
-  settings.dimmed = request.dimmed;
-  settings.dark = request.dark;
-  settings.redacted = request.placeholder;
-  settings.scale = request.scale;
-  const auto size = request.size.value_or(defaultDisplaySize(request.family));
-  const auto env = widgetEnvironment(config, request.family, size, request.osVersion, now, settings);
-  try {
-    return renderWidgetEntry(config, request.family, entry, env, request.scale);
-  } catch (const core::FormatError& e) {
-    throw core::ArgumentError(std::string("the entry does not fit the widget: ") + e.what());
-  }
-}
-
 core::Json entryShownAt(const core::Json& entries, const core::DateTime& now) {
   if (!entries.is_array() || entries.empty()) throw core::ArgumentError("the timeline has no entry");
   core::Json entry = entries[0];
@@ -251,7 +223,10 @@ core::Json entryToRender(const WidgetRequest& request, const std::function<core:
 
 int runWidgetProgram(int argc, char** argv, const WidgetProgram& program) {
   std::vector<std::string_view> args(argv + 1, argv + argc);
-  if (isLiveActivityRun(args)) return runLiveActivity(args);
+  if (program.run) {
+    if (auto code = program.run(args, argv)) return *code;
+  }
+  if (!program.render && !args.empty() && args[0] == "render") return handOverRun(program.drawingProgram, argv);
   WidgetRequest request;
   try {
     request = parseWidgetRequest(args);
@@ -285,19 +260,31 @@ int runWidgetProgram(int argc, char** argv, const WidgetProgram& program) {
   });
 }
 
+int inWidgetRequestScope(const std::function<int()>& respond) {
+  // The request's heartbeats and caches go to the suite in one write when it ends.
+  platform::UserDefaults::Batch batch(sharedSuite());
+  makeWidgetBundle();
+  return respond();
+}
+
+int handOverRun(const char* program, char** argv) {
+  const auto failure = execProgramBeside(program, argv);
+  std::printf("%s\n", core::Json{{"error", failure}}.dump().c_str());
+  return 1;
+}
+
 int runWidgetExtension(int argc, char** argv) {
   return runWidgetProgram(argc, argv,
-                          {.prepare = nullptr,
-                           .scope =
-                               [](const std::function<int()>& respond) {
-                                 // The request's heartbeats and caches go to the suite in one write
-                                 // when it ends.
-                                 platform::UserDefaults::Batch batch(sharedSuite());
-                                 makeWidgetBundle();
-                                 return respond();
-                               },
+                          {.run = [](const std::vector<std::string_view>& args, char** argv) -> std::optional<int> {
+                             if (!isLiveActivityRun(args)) return std::nullopt;
+                             return handOverRun(args[0] == "intent" ? kFullWidgetExtension : kPicturesWidgetExtension, argv);
+                             return std::nullopt;
+                           },
+                           .prepare = nullptr,
+                           .scope = inWidgetRequestScope,
                            .answer = answerWidgetRequest,
-                           .render = renderWidgetRequest});
+                           .render = nullptr,
+                           .drawingProgram = kPicturesWidgetExtension});
 }
 
 }  // namespace ios

@@ -20,6 +20,7 @@
 
 #include "core/json_fwd.h"
 #include "ios/Shared/Providers/widget_kit.h"
+#include "ios/Zandrel widget/widget_bundle.h"
 
 namespace ios {
 
@@ -59,8 +60,21 @@ core::Json answerWidgetRequest(const WidgetRequest& request);
 std::string renderWidgetRequest(const WidgetRequest& request);
 
 // The program: parses, points the process at the data directory and the moment, answers;
-// exit 0, or 2 with {"error": ...} for a bad request. Never throws.
+// exit 0, or 2 with {"error": ...} for a bad request. Never throws. It holds no pictures: a
+// render or a Live Activity presentation is handed whole to `kPicturesWidgetExtension` beside
+// it, the log button's intent to `kFullWidgetExtension`, so a timeline run loads none of the
+// drawing libraries, and a render none of the networking ones.
 int runWidgetExtension(int argc, char** argv);
+// The program that draws (every request but the intent).
+inline constexpr const char* kPicturesWidgetExtension = "Zandrel_WidgetExtensionPictures";
+int runPicturesWidgetExtension(int argc, char** argv);
+// The whole program (every request, the pictures and the Live Activity runs).
+inline constexpr const char* kFullWidgetExtension = "Zandrel_WidgetExtensionFull";
+int runFullWidgetExtension(int argc, char** argv);
+
+// The configuration a request asks for, as the system offers it on the request's version;
+// core::ArgumentError when it offers none in that family.
+WidgetConfiguration offeredConfiguration(const WidgetRequest& request);
 
 // The entry of a timeline's entries (as answered) the system shows at `now`: the latest whose
 // date has passed; before the first, the first. core::ArgumentError for no entry.
@@ -71,16 +85,25 @@ core::Json entryShownAt(const core::Json& entries, const core::DateTime& now);
 core::Json entryToRender(const WidgetRequest& request, const std::function<core::Json(const WidgetRequest&)>& answer,
                          const core::DateTime& now);
 
-// How a widget program answers, for the phone's program and the watch's: `prepare` runs once the
+// How a widget program answers, for the phone's program and the watch's: `run` may take the
+// arguments first (runs that are not widget requests: its exit code); `prepare` runs once the
 // request is parsed and the process points at its data directory and moment; `scope` runs the
 // answer (its argument) inside what the program holds around a request; `answer` and `render`
-// give the JSON and the PNG.
+// give the JSON and the PNG. Without `render`, a render run is handed whole to `drawingProgram`,
+// the program beside this one that has it.
 struct WidgetProgram {
+  std::function<std::optional<int>(const std::vector<std::string_view>&, char**)> run;
   std::function<void()> prepare;
   std::function<int(const std::function<int()>&)> scope;
   std::function<core::Json(const WidgetRequest&)> answer;
   std::function<std::string(const WidgetRequest&)> render;
+  const char* drawingProgram = nullptr;
 };
+// What the phone's program holds around a request: the suite's writes in one batch, the bundle.
+int inWidgetRequestScope(const std::function<int()>& respond);
+// Hands the run to `program` beside this one (execProgramBeside); when it cannot be started,
+// {"error": ...} and exit 1.
+int handOverRun(const char* program, char** argv);
 int runWidgetProgram(int argc, char** argv, const WidgetProgram& program);
 
 }  // namespace ios

@@ -6,34 +6,24 @@
 
 #include "core/errors.h"
 #include "core/json.h"
-#include "ios/Shared/View/effects.h"
-#include "ios/Shared/View/shapes.h"
-#include "ios/Shared/View/widget_root.h"
 #include "ios/Shared/app_group.h"
 #include "ios/Shared/app_language.h"
 #include "ios/Shared/extension_process.h"
-#include "ios/Shared/Style/widget_style.h"
 #include "ios/Zandrel widget/widget_bundle.h"
-#include "ios/Zandrel widget/widget_render.h"
 #include "ios/ZandrelWatchWidget/Providers/extra_prayers_watch_widget_provider.h"
 #include "ios/ZandrelWatchWidget/Providers/next_prayer_widget_provider.h"
 #include "ios/ZandrelWatchWidget/Providers/watch_current_prayer_provider.h"
 #include "ios/ZandrelWatchWidget/Providers/watch_widget_provider.h"
-#include "ios/ZandrelWatchWidget/View/watch_colors.h"
-#include "ios/ZandrelWatchWidget/View/watch_views.h"
 #include "ios/ZandrelWatchWidget/watch_bundle.h"
 #include "ios/ZandrelWatchWidget/watch_session.h"
 #include "platform/user_defaults.h"
 #include "runtime/loop.h"
-#include "ui/widgets/basic.h"
 
 namespace ios::watch {
 
 namespace {
 
 using Verb = WidgetRequest::Verb;
-constexpr int kWatchSystem = 26;
-
 // The system's time of the request, moving on with the process (the location waits run on it).
 class RequestClock final : public core::Clock {
  public:
@@ -92,15 +82,6 @@ void answerAsync(runtime::Loop& loop, const Provider& provider, Verb verb, const
   out["policy"] = timeline.policy.toJson();
 }
 
-WatchWidgetConfiguration offered(const WidgetRequest& request) {
-  auto config = watchWidgetConfiguration(request.kind);
-  if (!config) throw core::ArgumentError("no complication of kind '" + request.kind + "'");
-  if (std::find(config->families.begin(), config->families.end(), request.family) == config->families.end()) {
-    throw core::ArgumentError(request.kind + " is not offered as " + std::string(rawValue(request.family)));
-  }
-  return *config;
-}
-
 std::string_view providerName(ComplicationKind kind) {
   switch (kind) {
     case ComplicationKind::wave:
@@ -120,28 +101,16 @@ std::string_view providerName(ComplicationKind kind) {
 
 // The content of one entry of a complication: the watch's own views, or the phone's for the
 // three widgets built from the phone's code.
-ui::WidgetPtr watchContent(const WatchWidgetConfiguration& config, WidgetFamily family, const core::Json& entry) {
-  switch (config.kind) {
-    case ComplicationKind::wave:
-      return WaveWatchWidgetRouter(prayerTimeEntryFromJson(entry));
-    case ComplicationKind::nextPrayer: {
-      ui::WidgetPtr content = NextPrayerTimeWidgetEntryView(NextPrayerTimeEntry::fromJson(entry));
-      return ui::Builder([content](ui::BuildContext& context) -> ui::WidgetPtr {
-        return view::containerBackground(
-            view::ColorView(tertiarySystemFill(view::Environment::of(context).colorScheme)), content);
-      });
-    }
-    case ComplicationKind::todaysPrayers:
-      return TodaysPrayersEntryView(WatchWidgetEntry::fromJson(entry));
-    case ComplicationKind::currentPrayerCountdown:
-    case ComplicationKind::currentPrayerProgress:
-    case ComplicationKind::prayerTrackerGrid:
-      return widgetContent(*widgetConfiguration(config.kindString(), 17), family, entry);
-  }
-  throw core::ArgumentError("no view for " + config.kindString());
-}
-
 }  // namespace
+
+WatchWidgetConfiguration offeredWatchConfiguration(const WidgetRequest& request) {
+  auto config = watchWidgetConfiguration(request.kind);
+  if (!config) throw core::ArgumentError("no complication of kind '" + request.kind + "'");
+  if (std::find(config->families.begin(), config->families.end(), request.family) == config->families.end()) {
+    throw core::ArgumentError(request.kind + " is not offered as " + std::string(rawValue(request.family)));
+  }
+  return *config;
+}
 
 core::Json answerWatchRequest(const WidgetRequest& request) {
   if (request.verb == Verb::list) {
@@ -150,7 +119,7 @@ core::Json answerWatchRequest(const WidgetRequest& request) {
     return {{"widgets", widgets}};
   }
   if (request.verb == Verb::render) throw core::ArgumentError("a render is answered with a picture");
-  const auto config = offered(request);
+  const auto config = offeredWatchConfiguration(request);
   const TimelineContext context{request.family, request.size.value_or(watchDisplaySize(request.family)),
                                 request.preview};
   const auto language = AppLanguage::current();
@@ -188,51 +157,29 @@ core::Json answerWatchRequest(const WidgetRequest& request) {
   return out;
 }
 
-std::string renderWatchRequest(const WidgetRequest& request) {
-  const auto config = offered(request);
-  const auto now = core::DateTime::now();
-  const core::Json entry = entryToRender(request, answerWatchRequest, now);
-  const auto size = request.size.value_or(watchDisplaySize(request.family));
-  auto env = view::ViewEnvironment::forLanguage(AppLanguage::current(), request.family, now);
-  env.displaySize = size;
-  env.osVersion = kWatchSystem;
-  env.contentMarginsDisabled = config.contentMarginsDisabled;
-  env.renderingMode = request.mode ? *view::renderingModeFromRawValue(*request.mode) : view::WidgetRenderingMode::fullColor;
-  env.isLuminanceReduced = request.dimmed;
-  env.colorScheme = request.dark ? view::ColorScheme::dark : view::ColorScheme::light;
-  env.redacted = request.placeholder;
-  registerWidgetBundle();
-  try {
-    return view::renderWidgetPng(watchContent(config, request.family, entry), {.environment = env, .scale = request.scale});
-  } catch (const core::FormatError& e) {
-    throw core::ArgumentError(std::string("the entry does not fit the complication: ") + e.what());
-  }
+int inWatchRequestScope(const std::function<int()>& respond) {
+  // The loop the location waits run on, the system's time moving on with it, and the watch
+  // suite's writes in one write when the request ends.
+  RequestClock clock(core::nowMicros());
+  runtime::Loop loop;
+  core::setClock(&clock);
+  platform::UserDefaults::Batch batch(watchSuiteDefaults());
+  const int status = respond();
+  core::setClock(nullptr);
+  return status;
 }
 
+// The watch build reads the app language from its own suite's record.
+void readRecordOfWatch() { AppLanguage::setRecordSource(std::string(kWatchSuiteName), kSharedDefaultsKey); }
+
 int runWatchWidgetExtension(int argc, char** argv) {
-  return runWidgetProgram(
-      argc, argv,
-      {.prepare =
-           [] {
-             // The watch build reads the app language from its own suite's record and draws with
-             // its own catalogue's colours.
-             AppLanguage::setRecordSource(std::string(kWatchSuiteName), kSharedDefaultsKey);
-             registerWatchColors();
-           },
-       .scope =
-           [](const std::function<int()>& respond) {
-             // The loop the location waits run on, the system's time moving on with it, and the
-             // watch suite's writes in one write when the request ends.
-             RequestClock clock(core::nowMicros());
-             runtime::Loop loop;
-             core::setClock(&clock);
-             platform::UserDefaults::Batch batch(watchSuiteDefaults());
-             const int status = respond();
-             core::setClock(nullptr);
-             return status;
-           },
-       .answer = answerWatchRequest,
-       .render = renderWatchRequest});
+  return runWidgetProgram(argc, argv,
+                          {.run = nullptr,
+                           .prepare = readRecordOfWatch,
+                           .scope = inWatchRequestScope,
+                           .answer = answerWatchRequest,
+                           .render = nullptr,
+                           .drawingProgram = kFullWatchWidgetExtension});
 }
 
 }  // namespace ios::watch

@@ -12,10 +12,12 @@
 //   ZandrelWatchWidgetExtension render <kind> <family> [--entry JSON] [--placeholder]
 //       [--mode fullColor|accented] [--dim] [--dark] [--scale S] (and the above)
 
+#include <functional>
 #include <string>
 
 #include "core/json_fwd.h"
 #include "ios/Zandrel widget/widget_extension.h"
+#include "ios/ZandrelWatchWidget/watch_bundle.h"
 
 namespace ios::watch {
 
@@ -25,6 +27,18 @@ core::Json answerWatchRequest(const WidgetRequest& request);
 // The PNG of a render request; core::ArgumentError for a bad request or entry.
 std::string renderWatchRequest(const WidgetRequest& request);
 
+// The configuration a request asks for; core::ArgumentError when the bundle does not offer it
+// in that family.
+WatchWidgetConfiguration offeredWatchConfiguration(const WidgetRequest& request);
+// What the program holds around a request: its loop and clock, the suite's writes in one batch.
+int inWatchRequestScope(const std::function<int()>& respond);
+void readRecordOfWatch();
+
+// The program answers; it holds no pictures: a render is handed whole to
+// `kFullWatchWidgetExtension` beside it, so a timeline run loads none of the drawing libraries.
 int runWatchWidgetExtension(int argc, char** argv);
+// The whole program, with the pictures.
+inline constexpr const char* kFullWatchWidgetExtension = "ZandrelWatchWidgetExtensionFull";
+int runFullWatchWidgetExtension(int argc, char** argv);
 
 }  // namespace ios::watch

@@ -203,4 +203,24 @@ std::optional<ComplicationKind> complicationKindFromRawValue(std::string_view ra
   return std::nullopt;
 }
 
+namespace view {
+
+std::string_view rawValue(WidgetRenderingMode mode) {
+  switch (mode) {
+    case WidgetRenderingMode::fullColor: return "fullColor";
+    case WidgetRenderingMode::accented: return "accented";
+    case WidgetRenderingMode::vibrant: return "vibrant";
+  }
+  return "fullColor";
+}
+
+std::optional<WidgetRenderingMode> renderingModeFromRawValue(std::string_view raw) {
+  for (auto m : {WidgetRenderingMode::fullColor, WidgetRenderingMode::accented, WidgetRenderingMode::vibrant}) {
+    if (rawValue(m) == raw) return m;
+  }
+  return std::nullopt;
+}
+
+}  // namespace view
+
 }  // namespace ios

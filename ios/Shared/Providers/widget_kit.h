@@ -86,6 +86,15 @@ std::string_view rawValue(ComplicationKind kind);  // "CurrentPrayerCountdownWid
 // Exactly one of the six raw values, case and all.
 std::optional<ComplicationKind> complicationKindFromRawValue(std::string_view raw);
 
+// How the system draws a widget (the views' environment carries it): full colour on the home
+// screen, accented on a tinted one, vibrant on the lock screen. Here with the request
+// vocabulary, so a program that only answers timelines can read a request without the views.
+namespace view {
+enum class WidgetRenderingMode { fullColor, accented, vibrant };
+std::string_view rawValue(WidgetRenderingMode mode);  // "fullColor"
+std::optional<WidgetRenderingMode> renderingModeFromRawValue(std::string_view raw);
+}  // namespace view
+
 }  // namespace ios
 
 template <>

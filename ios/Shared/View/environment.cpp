@@ -2,22 +2,6 @@
 
 namespace ios::view {
 
-std::string_view rawValue(WidgetRenderingMode mode) {
-  switch (mode) {
-    case WidgetRenderingMode::fullColor: return "fullColor";
-    case WidgetRenderingMode::accented: return "accented";
-    case WidgetRenderingMode::vibrant: return "vibrant";
-  }
-  return "fullColor";
-}
-
-std::optional<WidgetRenderingMode> renderingModeFromRawValue(std::string_view raw) {
-  for (auto m : {WidgetRenderingMode::fullColor, WidgetRenderingMode::accented, WidgetRenderingMode::vibrant}) {
-    if (rawValue(m) == raw) return m;
-  }
-  return std::nullopt;
-}
-
 ui::EdgeInsets ViewEnvironment::contentMargins() const {
   if (contentMarginsDisabled || osVersion < 17 || isAccessory(family)) return ui::EdgeInsets::zero();
   return ui::EdgeInsets::all(16);

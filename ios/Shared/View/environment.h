@@ -20,7 +20,6 @@
 
 namespace ios::view {
 
-enum class WidgetRenderingMode { fullColor, accented, vibrant };
 enum class ColorScheme { light, dark };
 enum class TextAlignment { leading, center, trailing };
 
@@ -40,9 +39,6 @@ struct Font {
   bool operator==(const Font&) const = default;
 };
 inline constexpr const char* kSystemFontFamily = "Noto Sans";
-
-std::string_view rawValue(WidgetRenderingMode mode);  // "fullColor"
-std::optional<WidgetRenderingMode> renderingModeFromRawValue(std::string_view raw);
 
 struct ViewEnvironment {
   WidgetFamily family = WidgetFamily::systemMedium;

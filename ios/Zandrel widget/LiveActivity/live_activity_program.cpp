@@ -9,7 +9,6 @@
 #include "core/json.h"
 #include "ios/Shared/extension_process.h"
 #include "ios/Zandrel widget/LiveActivity/live_activity_render.h"
-#include "ios/Zandrel widget/LiveActivity/log_prayer_intent.h"
 #include "platform/live_activities.h"
 
 namespace ios {
@@ -72,11 +71,7 @@ Run parse(const std::vector<std::string_view>& args) {
 
 }  // namespace
 
-bool isLiveActivityRun(const std::vector<std::string_view>& args) {
-  return !args.empty() && (args[0] == "activity" || args[0] == "intent");
-}
-
-int runLiveActivity(const std::vector<std::string_view>& args) {
+int runLiveActivity(const std::vector<std::string_view>& args, LogPrayerRun logPrayer) {
   Run run;
   try {
     run = parse(args);
@@ -88,15 +83,8 @@ int runLiveActivity(const std::vector<std::string_view>& args) {
   if (run.at) setenv(kSystemTimeVariable, run.at->c_str(), 1);
   return runExtensionCallback([&] {
     if (run.intent) {
-      const auto o = LogPrayerIntent(run.prayer, run.day).perform();
-      std::printf("%s\n", core::Json{{"accepted", o.accepted},
-                                     {"alreadyLogged", o.alreadyLogged},
-                                     {"newPair", o.newPair},
-                                     {"completionRecorded", o.completionRecorded},
-                                     {"reported", o.reported},
-                                     {"ended", o.ended}}
-                              .dump()
-                              .c_str());
+      if (!logPrayer) throw core::StateError("this program does not log prayers");
+      std::printf("%s\n", logPrayer(run.prayer, run.day).dump().c_str());
       return 0;
     }
     const auto record = platform::LiveActivitySystem::find(run.id);

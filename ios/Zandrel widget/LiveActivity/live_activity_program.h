@@ -8,13 +8,22 @@
 //
 // A bad request answers {"error": ...} and exit 2; nothing escapes.
 
+#include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/json_fwd.h"
 
 namespace ios {
 
 // Whether the arguments (after the program's name) are a Live Activity run.
-bool isLiveActivityRun(const std::vector<std::string_view>& args);
-int runLiveActivity(const std::vector<std::string_view>& args);
+inline bool isLiveActivityRun(const std::vector<std::string_view>& args) {
+  return !args.empty() && (args[0] == "activity" || args[0] == "intent");
+}
+// The log button's run, given by the program that performs it (its outcome as JSON): the
+// program that only draws goes without it (and the networking libraries it needs), and
+// refuses an intent run.
+using LogPrayerRun = core::Json (*)(const std::string& prayer, const std::string& day);
+int runLiveActivity(const std::vector<std::string_view>& args, LogPrayerRun logPrayer);
 
 }  // namespace ios

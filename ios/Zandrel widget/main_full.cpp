@@ -1,0 +1,5 @@
+// Zandrel_WidgetExtensionFull: the whole widget extension program, which Zandrel_WidgetExtension
+// hands its picture and Live Activity runs to.
+#include "ios/Zandrel widget/widget_extension.h"
+
+int main(int argc, char** argv) { return ios::runFullWidgetExtension(argc, argv); }
