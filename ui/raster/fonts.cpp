@@ -66,6 +66,26 @@ std::vector<std::string> systemFiles(FcConfig* system, const char* family) {
   return out;
 }
 
+// The system's fonts as its caches hold them, in the folders the system's configuration names
+// (Debian's), without reading that configuration: its dozens of rule files were most of the
+// font set-up of a program that draws one picture. Only the fallback families' file names are
+// read from it; nothing when its caches cannot be read.
+FcConfig* systemFontFolders() {
+  static constexpr const char* kFolders =
+      "<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\"><fontconfig>"
+      "<dir>/usr/share/fonts</dir><dir>/usr/local/share/fonts</dir><dir prefix=\"xdg\">fonts</dir>"
+      "<dir>~/.fonts</dir><cachedir>/var/cache/fontconfig</cachedir>"
+      "<cachedir prefix=\"xdg\">fontconfig</cachedir><cachedir>~/.fontconfig</cachedir></fontconfig>";
+  FcConfig* config = FcConfigCreate();
+  if (!config) return nullptr;
+  if (!FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kFolders), FcFalse) ||
+      !FcConfigBuildFonts(config)) {
+    FcConfigDestroy(config);
+    return nullptr;
+  }
+  return config;
+}
+
 PangoContext* makeContext(PangoFontMap* map, PangoDirection dir) {
   PangoContext* ctx = pango_font_map_create_context(map);
   // Layout in logical pixels, independent of the pixel ratio it is drawn at: no hinting of
@@ -101,10 +121,23 @@ void configure(std::optional<std::string> designDir) {
       }
     }
   }
-  FcConfig* system = FcInitLoadConfigAndFonts();
+  std::vector<std::vector<std::string>> fallback;
+  auto findFallback = [&](FcConfig* system) {
+    fallback.clear();
+    for (const char* family : {"Noto Sans", "Noto Sans Arabic"}) {
+      fallback.push_back(system ? systemFiles(system, family) : std::vector<std::string>{});
+    }
+    return !fallback[0].empty() && !fallback[1].empty();
+  };
+  FcConfig* system = systemFontFolders();
+  if (!findFallback(system)) {
+    // Fonts elsewhere or no caches: the system's whole configuration.
+    if (system) FcConfigDestroy(system);
+    system = FcInitLoadConfigAndFonts();
+    findFallback(system);
+  }
   int fallbackFamilies = 0;
-  for (const char* family : {"Noto Sans", "Noto Sans Arabic"}) {
-    auto files = system ? systemFiles(system, family) : std::vector<std::string>{};
+  for (const auto& files : fallback) {
     if (!files.empty()) ++fallbackFamilies;
     for (const auto& file : files) {
       if (FcConfigAppFontAddFile(f.config, reinterpret_cast<const FcChar8*>(file.c_str()))) f.status.files.push_back(file);
@@ -122,6 +155,10 @@ void configure(std::optional<std::string> designDir) {
     platform::log(platform::LogLevel::warning, "ui.raster", "the Noto fallback fonts were not found (fonts-noto-core)");
   }
   if (system) FcConfigDestroy(system);
+  // Ours is also the process's configuration: Pango's first font map otherwise loads the
+  // system's whole configuration on a thread of its own, which a short run pays for and never
+  // uses.
+  FcConfigSetCurrent(f.config);
   f.fontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
   pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(f.fontMap), f.config);
   f.ltr = makeContext(f.fontMap, PANGO_DIRECTION_LTR);
