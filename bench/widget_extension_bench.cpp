@@ -1,6 +1,7 @@
 // The widget extension: each provider's timeline as one run of the program makes it (the
 // record read, the shared schedule made afresh, every entry), an entry drawn, and the program
-// as the system starts it for a timeline and for a render, from its start to its exit.
+// as the system starts it for a timeline and for a render, from its start to its exit (a render
+// is the program the system starts handing the run to the one that draws).
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -166,5 +167,21 @@ void BM_ProcessWidgetRender(benchmark::State& state) {
                       nullptr);
 }
 BENCHMARK(BM_ProcessWidgetRender)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The program that draws, started by the system's program for a medium widget (its text and
+// images): the hand-over included.
+void BM_ProcessWidgetRenderMedium(benchmark::State& state) {
+  prepare();
+  bench::runProcesses(state, ZANDREL_WIDGET_EXTENSION_PROGRAM, {"render", "Zandrel_Widget", "systemMedium"}, nullptr);
+}
+BENCHMARK(BM_ProcessWidgetRenderMedium)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The wave's timeline, the longest of the answers.
+void BM_ProcessWidgetTimelineWave(benchmark::State& state) {
+  prepare();
+  bench::runProcesses(state, ZANDREL_WIDGET_EXTENSION_PROGRAM, {"timeline", "ZandrelWaveWidget", "accessoryRectangular"},
+                      nullptr);
+}
+BENCHMARK(BM_ProcessWidgetTimelineWave)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
