@@ -20,6 +20,7 @@
 
 #include "core/json_fwd.h"
 #include "ios/Shared/Providers/widget_kit.h"
+#include "ios/Zandrel widget/LiveActivity/live_activity_program.h"
 #include "ios/Zandrel widget/widget_bundle.h"
 
 namespace ios {
@@ -68,6 +69,8 @@ int runWidgetExtension(int argc, char** argv);
 // The program that draws (every request but the intent).
 inline constexpr const char* kPicturesWidgetExtension = "Zandrel_WidgetExtensionPictures";
 int runPicturesWidgetExtension(int argc, char** argv);
+// Either program that draws, with the intent's run (the whole one) or without it.
+int runDrawingWidgetProgram(int argc, char** argv, LogPrayerRun logPrayer);
 // The whole program (every request, the pictures and the Live Activity runs).
 inline constexpr const char* kFullWidgetExtension = "Zandrel_WidgetExtensionFull";
 int runFullWidgetExtension(int argc, char** argv);

@@ -1,7 +1,6 @@
 // The widget extension's whole program: the answers, the pictures and the Live Activity runs
 // with the log button's intent.
 #include "core/json.h"
-#include "ios/Zandrel widget/LiveActivity/live_activity_program.h"
 #include "ios/Zandrel widget/LiveActivity/log_prayer_intent.h"
 #include "ios/Zandrel widget/widget_extension.h"
 
@@ -18,16 +17,6 @@ core::Json logPrayer(const std::string& prayer, const std::string& day) {
 
 }  // namespace
 
-int runFullWidgetExtension(int argc, char** argv) {
-  return runWidgetProgram(argc, argv,
-                          {.run = [](const std::vector<std::string_view>& args, char**) -> std::optional<int> {
-                             if (isLiveActivityRun(args)) return runLiveActivity(args, logPrayer);
-                             return std::nullopt;
-                           },
-                           .prepare = nullptr,
-                           .scope = inWidgetRequestScope,
-                           .answer = answerWidgetRequest,
-                           .render = renderWidgetRequest});
-}
+int runFullWidgetExtension(int argc, char** argv) { return runDrawingWidgetProgram(argc, argv, logPrayer); }
 
 }  // namespace ios

@@ -31,10 +31,10 @@ std::string renderWidgetRequest(const WidgetRequest& request) {
   }
 }
 
-int runPicturesWidgetExtension(int argc, char** argv) {
+int runDrawingWidgetProgram(int argc, char** argv, LogPrayerRun logPrayer) {
   return runWidgetProgram(argc, argv,
-                          {.run = [](const std::vector<std::string_view>& args, char**) -> std::optional<int> {
-                             if (isLiveActivityRun(args)) return runLiveActivity(args, nullptr);
+                          {.run = [logPrayer](const std::vector<std::string_view>& args, char**) -> std::optional<int> {
+                             if (isLiveActivityRun(args)) return runLiveActivity(args, logPrayer);
                              return std::nullopt;
                            },
                            .prepare = nullptr,
@@ -42,5 +42,7 @@ int runPicturesWidgetExtension(int argc, char** argv) {
                            .answer = answerWidgetRequest,
                            .render = renderWidgetRequest});
 }
+
+int runPicturesWidgetExtension(int argc, char** argv) { return runDrawingWidgetProgram(argc, argv, nullptr); }
 
 }  // namespace ios
