@@ -223,16 +223,20 @@ void RenderMinimumScaleFactor::setMinimumScaleFactor(double f) {
 }
 
 namespace {
-// Whether any paragraph below cut text off: past its line limit, or wider or taller than the
-// box it was given.
-bool textOverflows(RenderObject& ro) {
+// Whether any paragraph below cut text off: past its line limit, wider or taller than the box
+// it was given, or reaching past `limit` (this box's scaled room, from its top left): a child
+// may let its text overflow, and the text must fit across and down alike.
+bool textOverflows(RenderObject& ro, Offset at, Size limit) {
   if (auto* p = dynamic_cast<RenderParagraph*>(&ro)) {
     const auto& tp = p->textPainter();
     if (tp.didExceedMaxLines()) return true;
     if (tp.width() > p->size().width + 0.01 || tp.height() > p->size().height + 0.01) return true;
+    if (at.dx + tp.width() > limit.width + 0.01 || at.dy + tp.height() > limit.height + 0.01) return true;
   }
   bool any = false;
-  ro.visitChildren([&](RenderObject& c) { any = any || textOverflows(c); });
+  ro.visitChildren([&](RenderObject& c) {
+    any = any || textOverflows(c, at + (c.hasSize() ? c.parentData().offset : Offset{}), limit);
+  });
   return any;
 }
 }  // namespace
@@ -242,7 +246,9 @@ bool RenderMinimumScaleFactor::fitsAt(double s) {
   const BoxConstraints scaled{0, c.maxWidth / s, 0, c.maxHeight / s};
   child_->layout(scaled, true);
   if (child_->getMinIntrinsicWidth(kInfinity) > scaled.maxWidth + 0.01) return false;
-  return !textOverflows(*child_);
+  const Size cs = child_->size();
+  if (cs.width > scaled.maxWidth + 0.01 || cs.height > scaled.maxHeight + 0.01) return false;
+  return !textOverflows(*child_, {}, {scaled.maxWidth, scaled.maxHeight});
 }
 
 void RenderMinimumScaleFactor::performLayout() {

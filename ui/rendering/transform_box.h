@@ -93,7 +93,8 @@ class RenderFittedBox final : public RenderProxyBox {
 
 // Text that may shrink to fit (the platform's minimum scale factor): the child is laid out in
 // this box's constraints; when its text does not fit them (a line cut off past its line limit,
-// a word wider than the box, or more height than there is), it is laid out again in the
+// a word wider than the box, or more height than there is, even where the child lets its text
+// overflow its own box), it is laid out again in the
 // constraints divided by the largest scale down to `minimumScaleFactor` at which it fits, and
 // painted at that scale. Past the minimum it is laid out at the minimum and clips or ends in
 // an ellipsis as its own settings say.

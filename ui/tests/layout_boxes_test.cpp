@@ -1,10 +1,11 @@
 // The boxes the screens size and scale with: aspect ratio, fitted boxes, overflow and
-// unconstrained boxes, intrinsic sizes and wraps.
+// unconstrained boxes, intrinsic sizes, wraps and text that shrinks to fit.
 
 #include <gtest/gtest.h>
 
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
+#include "ui/rendering/transform_box.h"
 #include "ui/widgets/gesture_detector.h"
 #include "ui/widgets/text.h"
 
@@ -162,6 +163,30 @@ TEST(LayoutBoxes, ARotatedBoxSwapsItsSidesAndHitsWhereItDraws) {
   EXPECT_EQ(t.getSize(find::byType<RotatedBox>()), Size(100, 20));
   t.pumpWidget(topLeft(IntrinsicWidth(RotatedBox(3, box(100, 20, Key("c"))))));
   EXPECT_EQ(t.getSize(find::byType<IntrinsicWidth>()).width, 20);
+}
+
+// Text shrinks until it fits its room down as well as across, also where its parent lets the
+// lines run past the bottom (a column lays its children out unbounded).
+TEST(LayoutBoxes, MinimumScaleFactorShrinksTextToTheHeightItIsGiven) {
+  const TextStyle style{.fontSize = 20};
+  WidgetTester t;
+  t.pumpWidget(topLeft(Text("Fajr", {.style = style})));
+  const double line = t.getSize(find::byType<RichText>()).height;
+  ASSERT_GT(line, 10);
+  struct Case {
+    double lines;  // the room, in lines, for two lines of text
+    double lo, hi;  // the scale expected
+  } cases[] = {{3, 1, 1}, {1.5, 0.7, 0.75}, {0.5, 0.5, 0.5}};
+  for (const auto& c : cases) {
+    t.pumpWidget(topLeft(SizedBox(
+        {.width = 300.0, .height = c.lines * line,
+         .child = MinimumScaleFactor(0.5, Column({.children = {Text("Fajr", {.style = style}),
+                                                               Text("05:12", {.style = style})},
+                                                  .crossAxisAlignment = CrossAxisAlignment::start}))})));
+    const double scale = static_cast<RenderMinimumScaleFactor&>(t.renderObject(find::byType<MinimumScaleFactor>())).scale();
+    EXPECT_GE(scale, c.lo - 0.01) << c.lines;
+    EXPECT_LE(scale, c.hi + 0.01) << c.lines;
+  }
 }
 
 }  // namespace
