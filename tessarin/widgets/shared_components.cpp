@@ -103,9 +103,17 @@ ui::WidgetPtr ZandrelModalButton::build(ui::BuildContext&) const {
                                                  .borderRadius = ui::BorderRadius::circular(scaled(10))},
                  .width = scaled(349),
                  .height = scaled(51),
-                 .child = ui::Text(label, {.style = ui::TextStyle{.color = ZandrelColor::navy,
-                                                                  .fontSize = Dimensions::fontSize20(),
-                                                                  .fontWeight = ui::FontWeight::w600}})})})});
+                 // One centred line: a label longer than the button shrinks rather than wrapping
+                 // out of it.
+                 .child = ui::Padding(
+                     {.padding = ui::EdgeInsets::symmetric(scaled(12), 0),
+                      .child = ui::FittedBox(
+                          {.fit = ui::BoxFit::scaleDown,
+                           .child = ui::Text(label, {.style = ui::TextStyle{.color = ZandrelColor::navy,
+                                                                            .fontSize = Dimensions::fontSize20(),
+                                                                            .fontWeight = ui::FontWeight::w600},
+                                                     .textAlign = ui::TextAlign::center,
+                                                     .maxLines = 1})})})})})});
 }
 
 ui::Color ZandrelPill::fillFor(bool isNight, bool fajrTheme) {

@@ -117,12 +117,16 @@ ui::WidgetPtr shareRow(const ShareLook& look, const std::string& source, bool la
       trackShared(source, "instagram_story", milestone);
       runtime::unawaited(shareSticker(stickerArtPath), "badge story");
     };
-    ui::WidgetPtr share = button(l10n.shareTheMoment(),
-                                 ui::Text(l10n.shareTheMoment(), {.style = ui::TextStyle{.color = kNavy,
-                                                                                         .fontSize = look.fontSize,
-                                                                                         .fontWeight = ui::FontWeight::w600},
-                                                                  .textAlign = ui::TextAlign::center,
-                                                                  .maxLines = 1}),
+    // A label longer than the button (French, Spanish, Italian) shrinks to one line.
+    ui::WidgetPtr shareLabel = ui::Padding(
+        {.padding = ui::EdgeInsets::symmetric(dp(8), 0),
+         .child = ui::FittedBox({.fit = ui::BoxFit::scaleDown,
+                                 .child = ui::Text(l10n.shareTheMoment(), {.style = ui::TextStyle{.color = kNavy,
+                                                                                                  .fontSize = look.fontSize,
+                                                                                                  .fontWeight = ui::FontWeight::w600},
+                                                                           .textAlign = ui::TextAlign::center,
+                                                                           .maxLines = 1})})});
+    ui::WidgetPtr share = button(l10n.shareTheMoment(), shareLabel,
                                  shareAction, look.shareWidth > 0 ? std::optional<double>(look.shareWidth) : std::nullopt);
     ui::WidgetPtr instagram =
         button(l10n.badgeInstagramStory(), ui::Image::asset("assets/instagram.png", {.height = look.instagramIcon}),

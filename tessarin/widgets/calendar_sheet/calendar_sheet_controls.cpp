@@ -217,13 +217,16 @@ ui::WidgetPtr CalendarSheetState::buildBottomBar(ui::BuildContext& context, int6
                                   {.onTap = onTap,
                                    .behavior = ui::HitTestBehavior::opaque,
                                    .child = ui::Align({.alignment = alignment,
+                                                       // A longer label (French) shrinks to fit its third.
                                                        .child = ui::Padding({.padding = ui::EdgeInsets::symmetric(rp(16), rp(10)),
-                                                                             .child = ui::Text(text, {.style = ui::TextStyle{.color = kAccent,
-                                                                                                                             .fontSize = rp(15),
-                                                                                                                             .fontWeight = ui::FontWeight::w500,
-                                                                                                                             .fontFamily = "Poppins"},
-                                                                                                      .overflow = ui::TextOverflow::ellipsis,
-                                                                                                      .maxLines = 1})})})})})});
+                                                                             .child = ui::FittedBox(
+                                                                                 {.fit = ui::BoxFit::scaleDown,
+                                                                                  .alignment = alignment,
+                                                                                  .child = ui::Text(text, {.style = ui::TextStyle{.color = kAccent,
+                                                                                                                                  .fontSize = rp(15),
+                                                                                                                                  .fontWeight = ui::FontWeight::w500,
+                                                                                                                                  .fontFamily = "Poppins"},
+                                                                                                           .maxLines = 1})})})})})})});
   };
   auto goToDate = [this] {
     ZandrelHaptics::medium(this->context());
