@@ -211,7 +211,11 @@ ui::WidgetPtr Text::build(ui::BuildContext& context) const {
       if (p.kind == TextPart::Kind::symbol) {
         picture = Symbol(p.image, {.font = Font::system(size)});
       } else {
-        picture = Frame({.height = size, .child = Image(p.image, {.resizable = true, .contentMode = ContentMode::fit})});
+        // In a tinted look a picture in a line reads by its light parts, as on the lock screen:
+        // a coloured badge would otherwise fill its whole box with the tint.
+        picture = Frame({.height = size, .child = Image(p.image, {.resizable = true,
+                                                                  .contentMode = ContentMode::fit,
+                                                                  .accentedRenderingMode = AccentedRenderingMode::desaturated})});
       }
       children.push_back(ui::widgetSpan(std::move(picture), ui::PlaceholderAlignment::middle));
       continue;

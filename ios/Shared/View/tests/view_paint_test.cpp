@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "ios/Shared/Style/widget_style.h"
@@ -15,6 +16,7 @@
 #include "ios/Shared/View/shapes.h"
 #include "ios/Shared/View/text.h"
 #include "ios/Shared/View/widget_root.h"
+#include "ui/painting/asset_bundle.h"
 
 namespace ios::view {
 namespace {
@@ -175,6 +177,45 @@ TEST(ViewPaint, ARedactedTextIsABarInItsColour) {
   }
   EXPECT_EQ(barRuns, 1);
   EXPECT_GT(plainRuns, 3);
+}
+
+// A text colour's alpha is the text's own: white at 50 % over black is mid grey, whether it is
+// the text's colour, the foreground it inherits or a part's colour.
+TEST(ViewPaint, ATextColoursAlphaIsDrawn) {
+  auto env = smallWidget();
+  constexpr ui::Color kHalfWhite{0x80FFFFFF};
+  const ui::WidgetPtr texts[] = {
+      Text(LocalizedText::verbatim("IIIII"), {.font = Font::system(40, ui::FontWeight::w900), .color = kHalfWhite}),
+      foregroundColor(kHalfWhite, Text(LocalizedText::verbatim("IIIII"), {.font = Font::system(40, ui::FontWeight::w900)})),
+      Text(std::vector<TextPart>{TextPart::verbatim("IIIII").withColor(kHalfWhite)}, {.font = Font::system(40, ui::FontWeight::w900)})};
+  for (const auto& text : texts) {
+    auto image = draw(containerBackground(ColorView(ui::Colors::black), text), env);
+    int brightest = 0;
+    for (int x = 40; x < 130; ++x) brightest = std::max(brightest, int(image.pixel(x, 85).red()));
+    EXPECT_NEAR(brightest, 128, 8);
+  }
+}
+
+// A coloured badge inside a line of text reads by its light parts in the tinted look: its dark
+// box stays near the backdrop, its light mark takes the primary white.
+TEST(ViewPaint, APictureInALineReadsByItsLightPartsWhenTinted) {
+  static const std::string kBadge =
+      R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40"><rect width="40" height="40" fill="#001A3E"/>)"
+      R"(<rect x="12" y="12" width="16" height="16" fill="#FFFFFF"/></svg>)";
+  ui::registerEmbeddedAsset("widget/test/inlineBadge.svg", reinterpret_cast<const unsigned char*>(kBadge.data()), kBadge.size());
+  registerBundleImage("inlineBadge", "widget/test/inlineBadge.svg");
+  auto env = smallWidget();
+  env.renderingMode = WidgetRenderingMode::accented;
+  auto image = draw(Text(std::vector<TextPart>{TextPart::inlineImage("inlineBadge")}, {.font = Font::system(40)}), env);
+  // The badge sits in the middle of the widget, 40 points tall.
+  int box = 0, mark = 0;
+  for (int x = 40; x < 130; ++x) {
+    const ui::Color c = image.pixel(x, 85);
+    if (ui::raster::colorDistance(c, ui::Colors::white) < 60) ++mark;
+    if (x % 10 == 0 && image.pixel(x, 70).red() > 200) ++box;
+  }
+  EXPECT_GT(mark, 8) << "the light mark shows";
+  EXPECT_EQ(box, 0) << "the dark box does not fill with the tint";
 }
 
 TEST(StylePaint, TheProgressStyleFillsTheCompletedShareFromTheLeadingEdge) {
