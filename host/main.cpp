@@ -42,6 +42,7 @@
 #include "tessarin/screens/habits_screen/habits_screen_views.h"
 #include "tessarin/screens/habits_screen/streak_views.h"
 #include "tessarin/screens/habits_screen/trend_views.h"
+#include "tessarin/components/prayer_tracker_tutorial_v2/tracker_info_views.h"
 #include "tessarin/components/orvessa/orvessa_bottom_sheet.h"
 #include "tessarin/components/prayer_settings/prayer_settings_views.h"
 #include "tessarin/components/settings/settings_sheet_views.h"
@@ -171,6 +172,7 @@ ui::raster::RenderRegistry& registry() {
     tessarin::registerTrackerRenderableViews(reg);
     tessarin::registerStreakRenderableViews(reg);
     tessarin::registerTrackerTrendRenderableViews(reg);
+    tessarin::registerTrackerInfoRenderableViews(reg);
     tessarin::registerCalendarViews(reg);
     tessarin::registerCalendarEventsViews(reg);
     tessarin::registerHijriExplainerViews(reg);
