@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <utility>
 
 #include "ios/Shared/Style/widget_style.h"
 #include "ios/Shared/View/effects.h"
@@ -16,6 +17,7 @@
 #include "ios/Shared/prayer.h"
 #include "ios/Zandrel widget/LiveActivity/log_prayer_intent.h"
 #include "ios/Zandrel widget/LiveActivity/prayer_reminder_scenery.h"
+#include "ui/painting/text_layout.h"
 #include "ui/widgets/basic.h"
 
 namespace ios {
@@ -430,6 +432,36 @@ ui::WidgetPtr PrayerIslandExpandedTrailing(const PrayerReminderContext& context)
   return padding({0, 28.5, 6, 0}, logPrayerButton(context.attributes, std::move(check)));
 }
 
+namespace {
+
+// One line of `text` in `font`: its height and its baseline.
+std::pair<double, double> lineMetrics(const std::string& text, const Font& font) {
+  ui::TextPainter painter(ui::textSpan(text, font.textStyle()));
+  painter.layout();
+  const auto* p = painter.paragraph();
+  return {painter.height(), p ? p->alphabeticBaseline : painter.height()};
+}
+
+// The bottom region reaches 6.5 points up into the room the Latin title leaves under itself.
+// A script whose lines are taller (Arabic, in the fonts that stand in for Poppins) sets the
+// title lower: the region then moves down by as much as the title's baseline, which lies
+// below the taller "NOW" line and the title's taller ascent.
+class ExpandedBottomPlacement : public ui::StatelessWidget {
+ public:
+  ExpandedBottomPlacement(std::string prayer, ui::WidgetPtr child) : prayer(std::move(prayer)), child(std::move(child)) {}
+  std::string prayer;
+  ui::WidgetPtr child;
+  ui::WidgetPtr build(ui::BuildContext& context) const override {
+    const auto& language = Environment::of(context).localization;
+    const Font title = Font::custom("Poppins-SemiBold", 28), label = Font::custom("Poppins-Medium", 12);
+    const double grown = lineMetrics(prayerTitleText(prayer).resolve(language), title).second - lineMetrics("Fajr", title).second +
+                         lineMetrics(LocalizedText::key("NOW").resolve(language), label).first - lineMetrics("NOW", label).first;
+    return offset(0, -6.5 + std::max(0.0, grown), child);
+  }
+};
+
+}  // namespace
+
 ui::WidgetPtr PrayerIslandExpandedBottom(const PrayerReminderContext& context) {
   ui::WidgetPtr content;
   if (context.state.logged) {
@@ -438,7 +470,9 @@ ui::WidgetPtr PrayerIslandExpandedBottom(const PrayerReminderContext& context) {
   } else {
     content = PrayerReminderBar(context, kWhite, kWhite.withOpacity(0.1), 196, 10);
   }
-  return offset(0, -6.5, padding({20, 0, 0, 2}, FlexFrame({.maxWidth = kInfinity, .alignment = Alignment::leading(), .child = std::move(content)})));
+  return ExpandedBottomPlacement(context.attributes.prayer,
+                                 padding({20, 0, 0, 2}, FlexFrame({.maxWidth = kInfinity, .alignment = Alignment::leading(),
+                                                                   .child = std::move(content)})));
 }
 
 }  // namespace ios

@@ -168,6 +168,33 @@ TEST_F(LiveActivityViewsTest, IslandRegionsFollowTheState) {
   EXPECT_TRUE(contains(texts(PrayerIslandExpandedBottom(c), {371, 64}, at), "Alhamdulillah! Prayer logged."));
 }
 
+// The Arabic title's lines are taller than the Latin ones: the expanded island's bar moves down
+// by as much, so it keeps its distance below the title.
+TEST_F(LiveActivityViewsTest, TheExpandedBarKeepsItsDistanceBelowATallerTitle) {
+  const auto at = local(2026, 6, 10, 14, 10);
+  const auto c = reminder("fajr", epoch(local(2026, 6, 10, 14, 0)), epoch(local(2026, 6, 10, 14, 30)));
+  auto barTop = [&](const std::string& language) {
+    ViewEnvironment e;
+    e.displaySize = {371, 64};
+    e.contentMarginsDisabled = true;
+    e.now = at;
+    e.localization = language;
+    e.locale = language;
+    e.layoutDirection = language == "ar" ? LayoutDirection::rightToLeft : LayoutDirection::leftToRight;
+    ui::ViewConfiguration v;
+    v.size = {371, 64};
+    tester.reset();
+    tester = std::make_unique<ui::WidgetTester>(v);
+    tester->pumpWidget(view::widgetRoot(PrayerIslandExpandedBottom(c), e));
+    tester->renderToImage();  // the raster backend's text metrics
+    tester->pumpWidget(view::widgetRoot(PrayerIslandExpandedBottom(c), e));
+    return tester->getRect(ui::find::byType<view::ProgressView>()).top;
+  };
+  const double latin = barTop("en"), arabic = barTop("ar");
+  EXPECT_GT(arabic, latin + 5);
+  EXPECT_LE(arabic + 10, 64) << "still inside the region";
+}
+
 TEST_F(LiveActivityViewsTest, TheStarField) {
   EXPECT_TRUE(makeStars(0, 0, {0, 0}, 1, ui::Rect::fromLTWH(0, 0, 1, 1)).empty());
   EXPECT_TRUE(makeStars(100, -1, {0, 0}, 1, ui::Rect::fromLTWH(0, 0, 1, 1)).empty());
