@@ -493,6 +493,37 @@ runtime::Future<void> TrackerDatabaseAccess::upsertPrayerHabit(int64_t dayKey, i
   });
 }
 
+runtime::Future<std::vector<size_t>> TrackerDatabaseAccess::markUnmarkedPrayerHabits(
+    std::vector<std::pair<int64_t, int64_t>> slots, int64_t status, int64_t source) {
+  if (slots.empty()) return runtime::Future<std::vector<size_t>>::value({});
+  return attempt<std::vector<size_t>>([&] {
+    auto at = now();
+    std::vector<PreparedWrite> writes;
+    writes.reserve(slots.size());
+    for (const auto& [dayKey, prayer] : slots) {
+      writes.push_back(prepareInsert(TrackerSchema::prayerHabits(),
+                                     PrayerHabitsCompanion::insert(dayKey, prayer, status, at.millisecondsSinceEpoch(),
+                                                                   source, std::optional<core::DateTime>(at)),
+                                     OnConflict::update));
+    }
+    // One job inside the transaction: the check and the write of a slot see the same row, and
+    // the whole batch costs one commit.
+    return transaction([slots = std::move(slots), writes = std::move(writes)](TrackerTransaction& tx) mutable {
+      return tx.statement([slots = std::move(slots), writes = std::move(writes)](SqliteSession& s) {
+        std::vector<size_t> marked;
+        for (size_t i = 0; i < slots.size(); ++i) {
+          auto stored = s.queryInt("SELECT \"status\" FROM \"prayer_habits\" WHERE \"day_key\" = ? AND \"prayer\" = ?",
+                                   {slots[i].first, slots[i].second});
+          if (stored.value_or(0) != 0) continue;
+          s.execute(writes[i].sql, writes[i].params);
+          marked.push_back(i);
+        }
+        return marked;
+      });
+    });
+  });
+}
+
 runtime::Future<std::string> TrackerDatabaseAccess::addMissedFast(int64_t missedDayKey,
                                                                  std::optional<int64_t> madeUpDayKey,
                                                                  std::optional<std::string> reason,

@@ -29,6 +29,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/errors.h"
@@ -107,6 +108,11 @@ class TrackerDatabaseAccess {
   // Inserts the slot's row, or overwrites all six columns of the existing one: status, source,
   // updated_at_ms = now in milliseconds, timestamp = now.
   runtime::Future<void> upsertPrayerHabit(int64_t dayKey, int64_t prayer, int64_t status, int64_t source);
+  // Writes `status` and `source` as upsertPrayerHabit does to each listed (day key, prayer) slot
+  // that has no row or a row with status 0, in one transaction (a savepoint on a transaction):
+  // all or nothing. Gives the positions in `slots` of the slots written, in order.
+  runtime::Future<std::vector<size_t>> markUnmarkedPrayerHabits(std::vector<std::pair<int64_t, int64_t>> slots,
+                                                                int64_t status, int64_t source);
   // Inserts unless the id or the missed day already exists (then nothing is written); gives the
   // id used (the given one, else a new UUID v4), also when nothing was written.
   runtime::Future<std::string> addMissedFast(int64_t missedDayKey, std::optional<int64_t> madeUpDayKey = std::nullopt,

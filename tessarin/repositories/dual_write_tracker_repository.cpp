@@ -869,6 +869,30 @@ runtime::Future<void> DualWriteTrackerRepository::setPrayerExcusedForMenstruatio
   PrayerStatusWriteHooks::notify(date, prayer, kStatusExcused);
 }
 
+runtime::Future<std::vector<PrayerIdentifier>> DualWriteTrackerRepository::markPrayersExcusedForMenstruationIfUnmarked(
+    std::vector<PrayerIdentifier> slots) {
+  if (slots.empty()) co_return std::vector<PrayerIdentifier>{};
+  // One write for the batch; each marked slot is recorded and announced as its own write is.
+  core::Json ctx = object();
+  ctx["date"] = iso(slots.front().date);
+  ctx["prayer"] = std::string(name(slots.front().prayerName));
+  ctx["slot_count"] = slots.size();
+  auto impl = impl_;
+  auto writing = Impl::write<std::vector<PrayerIdentifier>>(
+      impl, "prayer_excused_for_menstruation", ctx,
+      [slots](TrackerRepository& r) { return r.markPrayersExcusedForMenstruationIfUnmarked(slots); },
+      [](bool) -> std::optional<core::Json> { return std::nullopt; });
+  auto marked = co_await writing;
+  for (const auto& slot : marked) {
+    core::Json details = object();
+    details["date"] = iso(slot.date);
+    details["prayer"] = std::string(name(slot.prayerName));
+    impl->trackWrite("prayer_excused_for_menstruation", details);
+    PrayerStatusWriteHooks::notify(slot.date, slot.prayerName, kStatusExcused);
+  }
+  co_return marked;
+}
+
 runtime::Future<std::string> DualWriteTrackerRepository::addMissedFastingDay(FastingDay fast) {
   auto impl = impl_;
   if (Impl::dualWritesOn()) {

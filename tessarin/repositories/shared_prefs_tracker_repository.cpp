@@ -1,6 +1,8 @@
 #include "tessarin/repositories/shared_prefs_tracker_repository.h"
 
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "core/json.h"
 #include "platform/crypto.h"
@@ -144,6 +146,27 @@ runtime::Future<void> SharedPrefsTrackerRepository::setPrayerStatus(core::DateTi
 runtime::Future<void> SharedPrefsTrackerRepository::setPrayerExcusedForMenstruation(core::DateTime date,
                                                                                    PrayerName prayer) {
   return setPrayerStatus(date, prayer, kStatusExcused, PrayerSource::ui);
+}
+
+runtime::Future<std::vector<PrayerIdentifier>> SharedPrefsTrackerRepository::markPrayersExcusedForMenstruationIfUnmarked(
+    std::vector<PrayerIdentifier> slots) {
+  auto& store = prefs();
+  std::vector<PrayerIdentifier> marked;
+  std::vector<std::pair<runtime::Future<bool>, std::string>> writes;
+  // Every change is made in this turn, so the store takes them to disk together.
+  for (const auto& slot : slots) {
+    std::string key = habitKey(slot.date, slot.prayerName);
+    if (store.getInt(key).value_or(0) != 0) continue;
+    auto write = store.setInt(key, kStatusExcused);
+    writes.emplace_back(std::move(write), std::move(key));
+    marked.push_back(slot);
+  }
+  std::optional<std::string> failed;
+  for (auto& [write, key] : writes) {
+    if (!co_await write && !failed) failed = key;
+  }
+  if (failed) throw std::runtime_error("The preference store could not write " + *failed);
+  co_return marked;
 }
 
 runtime::Future<DayPrayerStatuses> SharedPrefsTrackerRepository::getPrayerStatusesForDateRange(core::DateTime start,

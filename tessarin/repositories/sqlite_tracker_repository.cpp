@@ -105,6 +105,20 @@ runtime::Future<void> SqliteTrackerRepository::setPrayerExcusedForMenstruation(c
   return setPrayerStatus(date, prayer, kStatusExcused, PrayerSource::ui);
 }
 
+runtime::Future<std::vector<PrayerIdentifier>> SqliteTrackerRepository::markPrayersExcusedForMenstruationIfUnmarked(
+    std::vector<PrayerIdentifier> slots) {
+  auto db = this->db();
+  std::vector<std::pair<int64_t, int64_t>> keys;
+  keys.reserve(slots.size());
+  for (const auto& slot : slots) keys.emplace_back(DayKeyHelper::fromDate(slot.date), toInt(slot.prayerName));
+  auto writing = db->markUnmarkedPrayerHabits(std::move(keys), kStatusExcused, toInt(PrayerSource::ui));
+  auto written = co_await writing;
+  std::vector<PrayerIdentifier> marked;
+  marked.reserve(written.size());
+  for (size_t i : written) marked.push_back(slots[i]);
+  co_return marked;
+}
+
 runtime::Future<DayPrayerStatuses> SqliteTrackerRepository::getPrayerStatusesForDateRange(core::DateTime start,
                                                                                         core::DateTime end) {
   auto db = this->db();

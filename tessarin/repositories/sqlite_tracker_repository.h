@@ -32,6 +32,8 @@ class SqliteTrackerRepository : public TrackerRepository {
   runtime::Future<void> setPrayerStatus(core::DateTime date, PrayerName prayer, int64_t status,
                                         PrayerSource source = PrayerSource::ui) override;
   runtime::Future<void> setPrayerExcusedForMenstruation(core::DateTime date, PrayerName prayer) override;
+  runtime::Future<std::vector<PrayerIdentifier>> markPrayersExcusedForMenstruationIfUnmarked(
+      std::vector<PrayerIdentifier> slots) override;
   runtime::Future<DayPrayerStatuses> getPrayerStatusesForDateRange(core::DateTime start, core::DateTime end) override;
   runtime::Future<DayPrayerStatuses> getPrayerStatusesWithMenstruationInfo(core::DateTime start, core::DateTime end,
                                                                            std::vector<PrayerName> prayers) override;

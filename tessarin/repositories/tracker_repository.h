@@ -41,6 +41,12 @@ class TrackerRepository {
                                                 PrayerSource source = PrayerSource::ui) = 0;
   // setPrayerStatus with 3 and source ui.
   virtual runtime::Future<void> setPrayerExcusedForMenstruation(core::DateTime date, PrayerName prayer) = 0;
+  // Marks excused, as setPrayerExcusedForMenstruation does, each of `slots` whose stored status
+  // is still 0 when it is written (a status written meanwhile is kept); gives the slots marked,
+  // in list order. The stores write the batch at once, all or nothing; this fallback marks one
+  // slot after another, and a failure keeps the marks made before it.
+  virtual runtime::Future<std::vector<PrayerIdentifier>> markPrayersExcusedForMenstruationIfUnmarked(
+      std::vector<PrayerIdentifier> slots);
   // Every day from the start's date to the end's date, both included, with all five prayers
   // (0 where nothing is stored); empty when the start lies after the end.
   virtual runtime::Future<DayPrayerStatuses> getPrayerStatusesForDateRange(core::DateTime start, core::DateTime end) = 0;

@@ -71,17 +71,18 @@ runtime::Future<void> run(int prayerIndex, core::DateTime now) {
     if (slots.empty()) co_return;
     auto readingRange = repo.getPrayerStatusesForDateRange(startDay, today);
     auto statuses = co_await readingRange;
+    std::vector<PrayerIdentifier> unmarked;
     for (const auto& slot : slots) {
       int64_t status = 0;
       if (auto day = statuses.find(slot.date); day != statuses.end()) {
         if (auto s = day->second.find(slot.prayerName); s != day->second.end()) status = s->second;
       }
-      if (status != 0) continue;
-      auto reading = repo.getPrayerStatus(slot.date, slot.prayerName);
-      if (co_await reading != 0) continue;
-      auto marking = repo.setPrayerExcusedForMenstruation(slot.date, slot.prayerName);
-      co_await marking;
+      if (status == 0) unmarked.push_back(slot);
     }
+    if (unmarked.empty()) co_return;
+    // One write for the run: the store checks each slot again as it marks it.
+    auto marking = repo.markPrayersExcusedForMenstruationIfUnmarked(std::move(unmarked));
+    (void)co_await marking;
   } catch (...) {
     ZandrelLogger::error("Menstruation coverage sync failed: " + describeError(std::current_exception()));
   }

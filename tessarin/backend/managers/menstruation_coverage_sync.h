@@ -5,8 +5,9 @@
 //
 // Runs are chained process-wide: each starts when the one queued before it has finished, so two
 // never both open a period or mark the same slots. A run never fails (a failure is logged and
-// ends that run; its marks stay), so the chain never breaks. Each slot is read again right
-// before it is marked: a status written meanwhile by another part of the app is kept.
+// ends that run), so the chain never breaks. A run marks its slots in one batched write, all or
+// nothing: after a failed write the next run marks them. Each slot is checked again as the
+// batch marks it: a status written meanwhile by another part of the app is kept.
 
 #include "core/date_time.h"
 #include "runtime/future.h"

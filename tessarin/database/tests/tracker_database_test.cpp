@@ -37,6 +37,28 @@ TEST_F(TrackerDatabaseOpsTest, AnUpsertLeavesOneRowPerSlotWithTheLastWrite) {
   EXPECT_EQ(await(db()->getPrayerHabitsCountByStatus(3)), 0);
 }
 
+TEST_F(TrackerDatabaseOpsTest, MarkingUnmarkedSlotsSkipsStoredStatusesAndIsAllOrNothing) {
+  await(db()->upsertPrayerHabit(20240307, 0, 1, 0));
+  await(db()->upsertPrayerHabit(20240307, 1, 0, 3));  // a row holding 0 counts as unmarked
+  auto marked = await(db()->markUnmarkedPrayerHabits({{20240307, 0}, {20240307, 1}, {20240308, 2}}, 3, 0));
+  EXPECT_EQ(marked, (std::vector<size_t>{1, 2}));
+  EXPECT_EQ(await(db()->getPrayerHabit(20240307, 0))->status, 1);
+  auto row = await(db()->getPrayerHabit(20240307, 1));
+  EXPECT_EQ(row->status, 3);
+  EXPECT_EQ(row->source, 0);
+  EXPECT_EQ(await(db()->getPrayerHabit(20240308, 2))->status, 3);
+
+  // A slot failing in the middle rolls the whole batch back.
+  {
+    RawDb raw(dbFile());
+    raw.exec("CREATE TRIGGER refuse BEFORE INSERT ON prayer_habits WHEN NEW.day_key = 20240310 "
+             "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  }
+  auto failed = db()->markUnmarkedPrayerHabits({{20240309, 0}, {20240310, 0}, {20240311, 0}}, 3, 0);
+  EXPECT_TRUE(failsWith<SqliteException>(failureOf(failed), "refused"));
+  EXPECT_EQ(await(db()->getPrayerHabitsCount()), 3);
+}
+
 TEST_F(TrackerDatabaseOpsTest, RangeReadsIncludeBothEnds) {
   for (int64_t day : {20240301, 20240302, 20240331, 20240401}) await(db()->upsertPrayerHabit(day, 0, 1, 0));
   auto rows = await(db()->getPrayerHabitsInRange(20240302, 20240331));

@@ -33,6 +33,12 @@ class FaultySqliteStore : public SqliteTrackerRepository {
     auto writing = SqliteTrackerRepository::setPrayerStatus(date, prayer, status, source);
     co_await writing;
   }
+  runtime::Future<std::vector<PrayerIdentifier>> markPrayersExcusedForMenstruationIfUnmarked(
+      std::vector<PrayerIdentifier> slots) override {
+    if (failWrites) throw std::runtime_error("sqlite write refused");
+    auto writing = SqliteTrackerRepository::markPrayersExcusedForMenstruationIfUnmarked(std::move(slots));
+    co_return co_await writing;
+  }
   runtime::Future<int64_t> getPrayerStatus(core::DateTime date, PrayerName prayer) override {
     ++statusReads;
     if (readDelay > core::Duration::zero()) co_await runtime::delay(readDelay);

@@ -102,6 +102,39 @@ TEST_F(DualWriteTest, AFailedSqlHalfQuarantinesReportsAndStillSucceeds) {
   EXPECT_EQ(report("Tracker storage discrepancy: prayer_status"), nullptr);
 }
 
+// The coverage run's batch: one write over both stores, a status already stored kept, each
+// marked slot recorded and announced; a failed SQL half is one partial-write report.
+TEST_F(DualWriteTest, AnExcusedBatchMarksOnlyUnmarkedSlotsInBothStores) {
+  const DateTime next = DateTime::local(2024, 3, 6);
+  await(repo->setPrayerStatus(day, PrayerName::dhuhr, 1));
+  gHookCalls = 0;
+  auto marked = await(repo->markPrayersExcusedForMenstruationIfUnmarked(
+      {{day, PrayerName::fajr}, {day, PrayerName::dhuhr}, {day, PrayerName::asr}}));
+  EXPECT_EQ(marked, (std::vector<PrayerIdentifier>{{day, PrayerName::fajr}, {day, PrayerName::asr}}));
+  EXPECT_EQ(prefs->getInt("habit,2024,3,5,Fajr"), 3);
+  EXPECT_EQ(prefs->getInt("habit,2024,3,5,Dhuhr"), 1);
+  EXPECT_EQ(prefs->getInt("habit,2024,3,5,Asr"), 3);
+  std::vector<int64_t> stored;
+  for (int64_t p : {0, 1, 2}) stored.push_back(await(TrackerDatabase::instance()->getPrayerHabit(20240305, p))->status);
+  EXPECT_EQ(stored, (std::vector<int64_t>{3, 1, 3}));
+  EXPECT_EQ(gHookCalls, 2);
+  EXPECT_EQ(gHookStatus, 3);
+  EXPECT_EQ(stat("dual_writes"), 3);
+  EXPECT_TRUE(logged(LogLevel::debug,
+                     "Write prayer_excused_for_menstruation to Dual: {date: 2024-03-05T00:00:00.000, prayer: asr}"));
+
+  sql->failWrites = true;
+  marked = await(repo->markPrayersExcusedForMenstruationIfUnmarked({{next, PrayerName::fajr}, {next, PrayerName::isha}}));
+  EXPECT_EQ(marked.size(), 2u);
+  EXPECT_EQ(prefs->getInt("habit,2024,3,6,Isha"), 3);
+  EXPECT_FALSE(await(TrackerDatabase::instance()->getPrayerHabit(20240306, 0)));
+  EXPECT_EQ(gHookCalls, 4);
+  EXPECT_TRUE(repo->sqliteSessionFallback());
+  auto* e = report("Tracker dual-write partial failure: prayer_excused_for_menstruation");
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(context(*e, "partial_write")["slot_count"], 2);
+}
+
 TEST_F(DualWriteTest, WithoutThePreferenceStoreTheWriteFailsAndTheQuarantineIsNotDurable) {
   platform::SharedPrefs::reset();
   auto error = failureOf(repo->setPrayerStatus(day, PrayerName::fajr, 1));

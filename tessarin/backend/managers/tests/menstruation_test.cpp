@@ -15,14 +15,14 @@ namespace {
 
 using core::DateTime;
 
-// The real SQL store, with a write by "another part of the app" right after a range read, and
-// faults on demand.
+// The real SQL store, with a write by "another part of the app" right after a range read, a
+// count of the coverage runs' batched writes, and faults on demand.
 class RacingStore : public SqliteTrackerRepository {
  public:
   std::optional<PrayerIdentifier> writeAfterRangeRead;
   int failPeriodReads = 0;
   bool failWrites = false;
-  int statusReads = 0, marks = 0;
+  int batches = 0, marks = 0;
 
   runtime::Future<DayPrayerStatuses> getPrayerStatusesForDateRange(DateTime start, DateTime end) override {
     auto reading = SqliteTrackerRepository::getPrayerStatusesForDateRange(start, end);
@@ -40,14 +40,17 @@ class RacingStore : public SqliteTrackerRepository {
     }
     return SqliteTrackerRepository::getMenstruationPeriods();
   }
-  runtime::Future<int64_t> getPrayerStatus(DateTime date, PrayerName prayer) override {
-    ++statusReads;
-    return SqliteTrackerRepository::getPrayerStatus(date, prayer);
-  }
   runtime::Future<void> setPrayerExcusedForMenstruation(DateTime date, PrayerName prayer) override {
     if (failWrites) throw std::runtime_error("disk full");
-    ++marks;
     return SqliteTrackerRepository::setPrayerExcusedForMenstruation(date, prayer);
+  }
+  runtime::Future<std::vector<PrayerIdentifier>> markPrayersExcusedForMenstruationIfUnmarked(
+      std::vector<PrayerIdentifier> slots) override {
+    ++batches;
+    auto marking = SqliteTrackerRepository::markPrayersExcusedForMenstruationIfUnmarked(std::move(slots));
+    auto marked = co_await marking;
+    marks += int(marked.size());
+    co_return marked;
   }
 };
 
@@ -97,6 +100,7 @@ TEST_F(MenstruationTest, ARunMarksThePeriodUpToTheCurrentPrayerAndKeepsWhatOther
   EXPECT_EQ(day(1), "00323");
   EXPECT_EQ(day(2), "31333");
   EXPECT_EQ(day(3), "33300");  // the current prayer is not marked
+  EXPECT_EQ(store->batches, 1);  // one write for the run
   EXPECT_EQ(store->marks, 9);
 
   // A second run finds nothing left; the prayer after Maghrib marks it.
@@ -130,7 +134,7 @@ TEST_F(MenstruationTest, NothingIsMarkedWhileTheModeIsOffOrThePeriodIsTooOld) {
   (void)await(store->addMenstruationPeriod(DateTime::local(2025, 3, 1), PrayerName::fajr));  // mode off
   await(MenstruationCoverageSync::sync(4, DateTime::local(2025, 3, 3, 21)));
   EXPECT_EQ(day(1), "00000");
-  EXPECT_EQ(store->statusReads, 0);
+  EXPECT_EQ(store->batches, 0);
 
   // 61 calendar days after the start: no slots at all.
   await(store->setIsMenstruating(true));
@@ -160,11 +164,22 @@ TEST_F(MenstruationTest, RunsQueueOneAfterAnotherAndAFailedRunDoesNotBreakTheCha
   EXPECT_TRUE(logged(LogLevel::error, "Menstruation coverage sync failed: periods unreadable"));
   EXPECT_EQ(day(3), "03330");
 
-  // A failed mark ends the run; what it marked before stays.
-  store->failWrites = true;
-  await(MenstruationCoverageSync::sync(0, DateTime::local(2025, 3, 4, 4)));
-  EXPECT_TRUE(logged(LogLevel::error, "Menstruation coverage sync failed: disk full"));
+  // A store failure inside the run's write (at day 4's Dhuhr) leaves none of its marks, nor a
+  // half-written day; the next run marks them all.
+  {
+    testing::RawDb raw(dbFile());
+    raw.exec("CREATE TRIGGER fail_mark BEFORE INSERT ON prayer_habits WHEN NEW.day_key = 20250304 AND NEW.prayer = 1 "
+             "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+  }
+  await(MenstruationCoverageSync::sync(2, DateTime::local(2025, 3, 4, 15)));
+  EXPECT_TRUE(logged(LogLevel::error, "Menstruation coverage sync failed: "));
+  EXPECT_TRUE(logged(LogLevel::error, "disk full"));
   EXPECT_EQ(day(3), "03330");
+  EXPECT_EQ(day(4), "00000");
+  testing::RawDb(dbFile()).exec("DROP TRIGGER fail_mark");
+  await(MenstruationCoverageSync::sync(2, DateTime::local(2025, 3, 4, 15)));
+  EXPECT_EQ(day(3), "03333");
+  EXPECT_EQ(day(4), "33000");
 }
 
 TEST_F(MenstruationTest, SwitchingOnAtMaghribAndOffAtTheNextFajr) {
