@@ -15,6 +15,8 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <climits>
 #include <map>
 #include <mutex>
@@ -533,6 +535,77 @@ void checkYear(int year) {
   }
 }
 
+// ICU's own answers, which the table below is filled from.
+HijriDate icuFromGregorian(int64_t days) {
+  auto& cal = ummAlQura();
+  UErrorCode status = U_ZERO_ERROR;
+  // Noon, so that no rounding of the instant can reach another day.
+  cal.setTime(UDate(days * kMillisPerDay + kMillisPerDay / 2), status);
+  HijriDate h{cal.get(UCAL_YEAR, status), cal.get(UCAL_MONTH, status) + 1, cal.get(UCAL_DATE, status)};
+  check(status, "Umm al-Qura conversion failed", "date");
+  return h;
+}
+
+int icuDaysInMonth(int year, int month) {
+  auto& cal = ummAlQura();
+  UErrorCode status = U_ZERO_ERROR;
+  cal.clear();
+  cal.set(year, month - 1, 1);
+  int days = cal.getActualMaximum(UCAL_DATE, status);
+  check(status, "Umm al-Qura month length failed", "month");
+  return days;
+}
+
+int64_t icuMonthStart(int year, int month) {
+  auto& cal = ummAlQura();
+  UErrorCode status = U_ZERO_ERROR;
+  cal.clear();
+  cal.set(year, month - 1, 1, 12, 0);
+  UDate ms = cal.getTime(status);
+  check(status, "Umm al-Qura conversion failed", "date");
+  return core::civil::floorDiv(int64_t(ms), kMillisPerDay);
+}
+
+// The months of the table, one Hijri year at a time, filled from ICU's month starts on first
+// use (its month length clones a calendar each time) and kept for the process: at most 301
+// years of 12 months. Any thread may read; a year is written once, under the lock, before it is
+// published.
+struct HijriYearTable {
+  int64_t start[12];  // days since 1970-01-01 of each month's first day
+  int length[12];
+};
+
+class UmmAlQuraTable {
+ public:
+  const HijriYearTable& year(int y) {
+    const size_t i = size_t(y - UmmAlQura::kFirstYear);
+    if (ready_[i].load(std::memory_order_acquire)) return years_[i];
+    std::lock_guard lock(mutex_);
+    if (!ready_[i].load(std::memory_order_relaxed)) {
+      auto& year = years_[i];
+      for (int m = 1; m <= 12; ++m) year.start[m - 1] = icuMonthStart(y, m);
+      for (int m = 1; m < 12; ++m) year.length[m - 1] = int(year.start[m] - year.start[m - 1]);
+      // The next year's start, except after the table's last year, which ICU only computes.
+      year.length[11] = y < UmmAlQura::kLastYear ? int(icuMonthStart(y + 1, 1) - year.start[11]) : icuDaysInMonth(y, 12);
+      ready_[i].store(true, std::memory_order_release);
+    }
+    return years_[i];
+  }
+  int64_t yearStart(int y) { return year(y).start[0]; }
+  int64_t yearEnd(int y) { return year(y).start[11] + year(y).length[11]; }  // exclusive
+
+ private:
+  static constexpr size_t kYears = size_t(UmmAlQura::kLastYear - UmmAlQura::kFirstYear + 1);
+  std::mutex mutex_;
+  std::array<std::atomic<bool>, kYears> ready_{};
+  std::array<HijriYearTable, kYears> years_{};
+};
+
+UmmAlQuraTable& table() {
+  static UmmAlQuraTable t;
+  return t;
+}
+
 }  // namespace
 
 HijriDate UmmAlQura::fromGregorian(int64_t year, int month, int day) {
@@ -544,38 +617,34 @@ HijriDate UmmAlQura::fromGregorian(int64_t year, int month, int day) {
   if (year < 1882 || year > 2174) {
     throw core::ArgumentError("Gregorian date outside the Umm al-Qura table", "year", std::to_string(year));
   }
-  auto& cal = ummAlQura();
-  UErrorCode status = U_ZERO_ERROR;
-  // Noon, so that no rounding of the instant can reach another day.
-  cal.setTime(UDate(core::civil::daysFromCivil(year, month, day) * kMillisPerDay + kMillisPerDay / 2), status);
-  HijriDate h{cal.get(UCAL_YEAR, status), cal.get(UCAL_MONTH, status) + 1, cal.get(UCAL_DATE, status)};
-  check(status, "Umm al-Qura conversion failed", "date");
-  checkYear(h.year);
-  return h;
+  const int64_t days = core::civil::daysFromCivil(year, month, day);
+  auto& t = table();
+  if (days < t.yearStart(kFirstYear) || days >= t.yearEnd(kLastYear)) {
+    HijriDate h = icuFromGregorian(days);
+    checkYear(h.year);  // outside the table: fails with the year ICU gives
+    return h;
+  }
+  // A mean Hijri year is 354.367 days; the guess is off by at most one year.
+  int y = kFirstYear + int(double(days - t.yearStart(kFirstYear)) / 354.367);
+  y = std::clamp(y, kFirstYear, kLastYear);
+  while (y > kFirstYear && days < t.yearStart(y)) --y;
+  while (y < kLastYear && days >= t.yearEnd(y)) ++y;
+  const auto& months = t.year(y);
+  int m = 11;
+  while (m > 0 && days < months.start[m]) --m;
+  return HijriDate{y, m + 1, int(days - months.start[m]) + 1};
 }
 
 int UmmAlQura::daysInMonth(int year, int month) {
   checkYear(year);
   if (month < 1 || month > 12) throw core::ArgumentError("Hijri month outside 1..12", "month", std::to_string(month));
-  auto& cal = ummAlQura();
-  UErrorCode status = U_ZERO_ERROR;
-  cal.clear();
-  cal.set(year, month - 1, 1);
-  int days = cal.getActualMaximum(UCAL_DATE, status);
-  check(status, "Umm al-Qura month length failed", "month");
-  return days;
+  return table().year(year).length[month - 1];
 }
 
 core::civil::Ymd UmmAlQura::toGregorian(int year, int month, int day) {
   int length = daysInMonth(year, month);
   if (day < 1 || day > length) throw core::ArgumentError("Hijri day outside the month", "day", std::to_string(day));
-  auto& cal = ummAlQura();
-  UErrorCode status = U_ZERO_ERROR;
-  cal.clear();
-  cal.set(year, month - 1, day, 12, 0);
-  UDate ms = cal.getTime(status);
-  check(status, "Umm al-Qura conversion failed", "date");
-  return core::civil::civilFromDays(core::civil::floorDiv(int64_t(ms), kMillisPerDay));
+  return core::civil::civilFromDays(table().year(year).start[month - 1] + day - 1);
 }
 
 }  // namespace platform

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <unicode/calendar.h>
+#include <unicode/timezone.h>
+
+#include <memory>
 
 #include <string>
 #include <tuple>
@@ -179,6 +183,33 @@ TEST(UmmAlQura, ConvertsBothWays) {
   }
   EXPECT_EQ(UmmAlQura::daysInMonth(1447, 9), 30);
   EXPECT_EQ(UmmAlQura::fromGregorian(2026, 3, 19), (HijriDate{1447, 9, 30}));
+}
+
+// The kept month table gives ICU's own calendar: each month's length and its first and last
+// day, both ways, over every fifth year and the table's last.
+TEST(UmmAlQura, TheMonthsOfTheTableAreIcusMonths) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::Calendar> icu(icu::Calendar::createInstance(
+      icu::TimeZone::getGMT()->clone(), icu::Locale("en@calendar=islamic-umalqura"), status));
+  ASSERT_TRUE(U_SUCCESS(status));
+  constexpr int64_t kDay = 86400000;
+  for (int y = UmmAlQura::kFirstYear; y <= UmmAlQura::kLastYear; y += y + 5 > UmmAlQura::kLastYear ? 1 : 5) {
+    for (int m = 1; m <= 12; ++m) {
+      icu->clear();
+      icu->set(y, m - 1, 1, 12, 0);
+      const int64_t first = core::civil::floorDiv(int64_t(icu->getTime(status)), kDay);
+      const int length = icu->getActualMaximum(UCAL_DATE, status);
+      ASSERT_TRUE(U_SUCCESS(status));
+      ASSERT_EQ(UmmAlQura::daysInMonth(y, m), length) << y << "/" << m;
+      const auto g = UmmAlQura::toGregorian(y, m, 1);
+      ASSERT_EQ(core::civil::daysFromCivil(g.year, g.month, g.day), first) << y << "/" << m;
+      const auto last = core::civil::civilFromDays(first + length - 1);
+      ASSERT_EQ(UmmAlQura::fromGregorian(last), (HijriDate{y, m, length})) << y << "/" << m;
+      ASSERT_EQ(UmmAlQura::fromGregorian(core::civil::civilFromDays(first)), (HijriDate{y, m, 1})) << y << "/" << m;
+    }
+  }
+  EXPECT_THROW(UmmAlQura::fromGregorian(2174, 11, 26), core::ArgumentError);  // 1 Muharram 1601
+  EXPECT_EQ(UmmAlQura::fromGregorian(2174, 11, 25).year, 1600);
 }
 
 TEST(UmmAlQura, OutsideTheTableOrTheMonthFails) {
