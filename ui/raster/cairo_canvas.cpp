@@ -560,9 +560,78 @@ struct CairoCanvas::Impl {
   };
   std::vector<Clip> clips;
 
+  // The target's pixels are still undefined: cleared before the first drawing, except the
+  // pixels that drawing sets whatever they held.
+  bool pendingClear = false;
+
   explicit Impl(RasterImage& t) : target(t) {}
   ~Impl() { dropClips(0); }
   bool hidden() const { return stack.back().hidden; }
+
+  // A box of whole device pixels: [x1, x2) × [y1, y2).
+  struct PixelBox {
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  };
+
+  // Clears the undefined target but for `kept`.
+  void settle(std::optional<PixelBox> kept = std::nullopt) {
+    if (!pendingClear) return;
+    pendingClear = false;
+    const size_t w = size_t(target.width);
+    uint32_t* px = target.pixels.data();
+    if (!kept) {
+      std::memset(px, 0, target.pixels.size() * sizeof(uint32_t));
+    } else {
+      std::memset(px, 0, size_t(kept->y1) * w * sizeof(uint32_t));
+      for (int y = kept->y1; y < kept->y2; ++y) {
+        uint32_t* row = px + size_t(y) * w;
+        std::memset(row, 0, size_t(kept->x1) * sizeof(uint32_t));
+        std::memset(row + kept->x2, 0, (w - size_t(kept->x2)) * sizeof(uint32_t));
+      }
+      std::memset(px + size_t(kept->y2) * w, 0, size_t(target.height - kept->y2) * w * sizeof(uint32_t));
+    }
+    cairo_surface_mark_dirty(surface);
+  }
+
+  // The whole pixels that filling `r` (user space; nullopt: the whole clip) with `paint` sets
+  // to the paint's own colour, whatever they held: an opaque plain fill, axis-aligned, on the
+  // picture itself, inside one clip rectangle. Nothing when it cannot tell.
+  std::optional<PixelBox> opaquelyCovered(const std::optional<Rect>& r, const Paint& paint) const {
+    if (stack.size() != 1 || hidden()) return std::nullopt;
+    if (paint.style != PaintingStyle::fill || paint.shader || paint.colorFilter || paint.maskBlurSigma > 0) {
+      return std::nullopt;
+    }
+    if (paint.color.alpha() != 255) return std::nullopt;
+    if (paint.blendMode != BlendMode::srcOver && paint.blendMode != BlendMode::src) return std::nullopt;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0 || m.yx != 0) return std::nullopt;
+    double x1 = 0, y1 = 0, x2 = target.width, y2 = target.height;
+    auto intersect = [&](double ax, double ay, double bx, double by) {
+      cairo_user_to_device(cr, &ax, &ay);
+      cairo_user_to_device(cr, &bx, &by);
+      x1 = std::max(x1, std::min(ax, bx)), y1 = std::max(y1, std::min(ay, by));
+      x2 = std::min(x2, std::max(ax, bx)), y2 = std::min(y2, std::max(ay, by));
+    };
+    if (r) {
+      if (!finiteRect(*r)) return std::nullopt;
+      intersect(r->left, r->top, r->right, r->bottom);
+    }
+    cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
+    const bool oneRect = list->status == CAIRO_STATUS_SUCCESS && list->num_rectangles == 1;
+    if (oneRect) {
+      const auto& c = list->rectangles[0];  // in user space
+      intersect(c.x, c.y, c.x + c.width, c.y + c.height);
+    }
+    cairo_rectangle_list_destroy(list);
+    if (!oneRect) return std::nullopt;
+    // Only pixels wholly inside, with a margin for rounding.
+    constexpr double kMargin = 1e-6;
+    PixelBox box{int(std::ceil(x1 + kMargin)), int(std::ceil(y1 + kMargin)), int(std::floor(x2 - kMargin)),
+                 int(std::floor(y2 - kMargin))};
+    if (box.x1 >= box.x2 || box.y1 >= box.y2) return std::nullopt;
+    return box;
+  }
 
   // Clips with the path just built on `cr`, keeping a copy of it.
   void clipToPath() {
@@ -624,7 +693,8 @@ struct CairoCanvas::Impl {
   }
 };
 
-CairoCanvas::CairoCanvas(RasterImage& target, double dpr) : impl_(std::make_unique<Impl>(target)) {
+CairoCanvas::CairoCanvas(RasterImage& target, double dpr, bool targetUndefined) : impl_(std::make_unique<Impl>(target)) {
+  impl_->pendingClear = targetUndefined;
   impl_->surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(target.pixels.data()),
                                                        CAIRO_FORMAT_ARGB32, target.width, target.height, target.width * 4);
   impl_->cr = cairo_create(impl_->surface);
@@ -640,6 +710,7 @@ CairoCanvas::~CairoCanvas() {
 
 void CairoCanvas::flush() {
   while (impl_->stack.size() > 1) restore();
+  impl_->settle();
   cairo_surface_flush(impl_->surface);
   if (cairo_status(impl_->cr) != CAIRO_STATUS_SUCCESS) {
     platform::log(platform::LogLevel::error, "ui.raster",
@@ -656,6 +727,7 @@ void CairoCanvas::save() {
 }
 
 void CairoCanvas::saveLayer(std::optional<Rect> bounds, const Paint& paint) {
+  impl_->settle();  // the layer is composited onto what lies below it
   cairo_t* cr = impl_->cr;
   Impl::Entry e;
   e.clips = impl_->clips.size();
@@ -830,6 +902,7 @@ void CairoCanvas::drawColor(Color c, BlendMode mode) {
 }
 void CairoCanvas::drawPaint(const Paint& p) {
   if (impl_->hidden()) return;
+  if (impl_->pendingClear) impl_->settle(impl_->opaquelyCovered(std::nullopt, p));
   cairo_t* cr = impl_->cr;
   cairo_save(cr);
   cairo_set_operator(cr, operatorOf(p.blendMode));
@@ -838,6 +911,7 @@ void CairoCanvas::drawPaint(const Paint& p) {
   cairo_restore(cr);
 }
 void CairoCanvas::drawLine(Offset a, Offset b, const Paint& paint) {
+  impl_->settle();
   impl_->shape(paint, Rect::fromPoints(a, b), [&](cairo_t* cr) {
     cairo_move_to(cr, a.dx, a.dy);
     cairo_line_to(cr, b.dx, b.dy);
@@ -853,14 +927,17 @@ std::string shapeKey(const char* kind, Size s, const BorderRadius& k = {}) {
 }  // namespace
 
 void CairoCanvas::drawRect(const Rect& r, const Paint& paint) {
+  if (impl_->pendingClear) impl_->settle(impl_->opaquelyCovered(r, paint));
   impl_->shape(paint, r, [&](cairo_t* cr) { cairo_rectangle(cr, r.left, r.top, r.width(), r.height()); }, false,
                paint.maskBlurSigma > 0 ? shapeKey("r", r.size()) : std::string());
 }
 void CairoCanvas::drawRRect(const RRect& r, const Paint& paint) {
+  impl_->settle();
   impl_->shape(paint, r.rect, [&](cairo_t* cr) { rrectPath(cr, r); }, false,
                paint.maskBlurSigma > 0 ? shapeKey("rr", r.rect.size(), r.radii) : std::string());
 }
 void CairoCanvas::drawDRRect(const RRect& outer, const RRect& inner, const Paint& paint) {
+  impl_->settle();
   impl_->shape(paint, outer.rect, [&](cairo_t* cr) {
     rrectPath(cr, outer);
     rrectPath(cr, inner);
@@ -868,6 +945,7 @@ void CairoCanvas::drawDRRect(const RRect& outer, const RRect& inner, const Paint
   });
 }
 void CairoCanvas::drawOval(const Rect& r, const Paint& paint) {
+  impl_->settle();
   impl_->shape(paint, r, [&](cairo_t* cr) {
     cairo_new_sub_path(cr);
     ovalArc(cr, r, 0, 2 * kPi);
@@ -875,6 +953,7 @@ void CairoCanvas::drawOval(const Rect& r, const Paint& paint) {
   });
 }
 void CairoCanvas::drawCircle(Offset c, double radius, const Paint& paint) {
+  impl_->settle();
   if (radius <= 0) return;
   impl_->shape(paint, Rect::fromCircle(c, radius), [&](cairo_t* cr) {
     cairo_new_sub_path(cr);
@@ -883,6 +962,7 @@ void CairoCanvas::drawCircle(Offset c, double radius, const Paint& paint) {
   });
 }
 void CairoCanvas::drawArc(const Rect& oval, double start, double sweep, bool useCenter, const Paint& paint) {
+  impl_->settle();
   impl_->shape(paint, oval, [&](cairo_t* cr) {
     if (useCenter) {
       cairo_move_to(cr, oval.center().dx, oval.center().dy);
@@ -894,11 +974,13 @@ void CairoCanvas::drawArc(const Rect& oval, double start, double sweep, bool use
   });
 }
 void CairoCanvas::drawPath(const Path& path, const Paint& paint) {
+  impl_->settle();
   if (path.isEmpty()) return;
   impl_->shape(paint, path.getBounds(), [&](cairo_t* cr) { pathOf(cr, path); });
 }
 
 void CairoCanvas::drawParagraph(const std::shared_ptr<const Paragraph>& paragraph, Offset offset) {
+  impl_->settle();
   if (!paragraph || impl_->hidden()) return;
   if (auto* p = dynamic_cast<const PangoParagraph*>(paragraph.get())) {
     p->draw(impl_->cr, offset);
@@ -910,6 +992,7 @@ void CairoCanvas::drawParagraph(const std::shared_ptr<const Paragraph>& paragrap
 }
 
 void CairoCanvas::drawImageRect(const ImageRef& image, std::optional<Rect> src, const Rect& dst, const Paint& paint) {
+  impl_->settle();
   if (impl_->hidden() || !finiteRect(dst) || dst.isEmpty()) return;
   const DecodedImage* img = decodedImage(image.asset);
   if (!img) {
@@ -922,6 +1005,7 @@ void CairoCanvas::drawImageRect(const ImageRef& image, std::optional<Rect> src, 
 }
 
 void CairoCanvas::drawShadow(const Path& path, Color color, double elevation, bool) {
+  impl_->settle();
   if (impl_->hidden() || elevation <= 0 || path.isEmpty()) return;
   // One soft key shadow below the shape: offset and blur grow with the elevation.
   Paint p = Paint::fill(color.withAlpha(int(color.alpha() * 0.35)));
@@ -961,6 +1045,7 @@ void blurBackdropCached(cairo_surface_t* copy, double sigma) {
 }  // namespace
 
 void CairoCanvas::blurBackdrop(const RRect& area, double sigma) {
+  impl_->settle();
   if (impl_->hidden() || sigma <= 0 || !finiteRect(area.rect) || area.rect.isEmpty()) return;
   cairo_t* cr = impl_->cr;
   cairo_surface_t* target = cairo_get_group_target(cr);

@@ -12,7 +12,9 @@ namespace ui::raster {
 class CairoCanvas final : public Canvas {
  public:
   // Draws into `target` (which must outlive the canvas), `devicePixelRatio` pixels a point.
-  CairoCanvas(RasterImage& target, double devicePixelRatio);
+  // With `targetUndefined` the target's pixels may hold anything: the canvas makes them
+  // transparent before its first drawing, but for those that drawing covers opaquely.
+  CairoCanvas(RasterImage& target, double devicePixelRatio, bool targetUndefined = false);
   ~CairoCanvas() override;
   CairoCanvas(const CairoCanvas&) = delete;
   CairoCanvas& operator=(const CairoCanvas&) = delete;

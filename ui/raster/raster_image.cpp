@@ -6,10 +6,81 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 #include "core/errors.h"
 
 namespace ui::raster {
+
+namespace {
+
+// Blocks from 1 MB up are pooled: at most four, 64 MB in all.
+class PixelMemoryPool {
+ public:
+  static constexpr size_t kMinBytes = size_t(1) << 20;
+  static constexpr size_t kMaxBlocks = 4;
+  static constexpr size_t kMaxBytes = size_t(64) << 20;
+
+  void* take(size_t bytes) {
+    {
+      std::lock_guard lock(mutex_);
+      for (size_t i = 0; i < free_.size(); ++i) {
+        if (free_[i].second != bytes) continue;
+        void* block = free_[i].first;
+        held_ -= bytes;
+        free_.erase(free_.begin() + std::ptrdiff_t(i));
+        return block;
+      }
+    }
+    return ::operator new(bytes);
+  }
+  void give(void* block, size_t bytes) noexcept {
+    {
+      std::lock_guard lock(mutex_);
+      if (bytes <= kMaxBytes) {
+        // The oldest make room: the sizes in use now are the ones worth keeping.
+        while (!free_.empty() && (free_.size() >= kMaxBlocks || held_ + bytes > kMaxBytes)) {
+          held_ -= free_.front().second;
+          ::operator delete(free_.front().first);
+          free_.erase(free_.begin());
+        }
+        free_.emplace_back(block, bytes);
+        held_ += bytes;
+        return;
+      }
+    }
+    ::operator delete(block);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::pair<void*, size_t>> free_;
+  size_t held_ = 0;
+};
+
+// Never destroyed: a picture may outlive static destruction.
+PixelMemoryPool& pixelMemoryPool() {
+  static auto* pool = new PixelMemoryPool;
+  return *pool;
+}
+
+}  // namespace
+
+void* takePixelMemory(size_t bytes) {
+  if (bytes < PixelMemoryPool::kMinBytes) return ::operator new(bytes);
+  return pixelMemoryPool().take(bytes);
+}
+
+void givePixelMemory(void* block, size_t bytes) noexcept {
+  if (!block) return;
+  if (bytes < PixelMemoryPool::kMinBytes) {
+    ::operator delete(block);
+    return;
+  }
+  pixelMemoryPool().give(block, bytes);
+}
 
 Color RasterImage::pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width || y >= height) return Color(0);

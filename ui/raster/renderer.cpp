@@ -33,7 +33,9 @@ RasterImage paintRenderView(RenderView& view, double dpr, Color background) {
   Size s = view.size();
   int w = int(std::ceil(s.width * dpr - 1e-6)), h = int(std::ceil(s.height * dpr - 1e-6));
   if (w <= 0 || h <= 0 || w > 16384 || h > 16384) throw core::ArgumentError("picture size out of range: " + s.toString());
-  RasterImage img(w, h);
+  // Not cleared here: the background fills it, or the canvas clears what its first drawing
+  // (mostly a screen's opaque backdrop) leaves, which saves most of a pass over 12 MB at 3x.
+  RasterImage img(w, h, RasterImage::Undefined{});
   if (background.alpha() > 0) {
     uint32_t a = uint32_t(background.alpha());
     auto pm = [a](int c) { return uint32_t((c * int(a) + 127) / 255); };
@@ -41,7 +43,7 @@ RasterImage paintRenderView(RenderView& view, double dpr, Color background) {
     std::fill(img.pixels.begin(), img.pixels.end(), px);
   }
   {
-    CairoCanvas canvas(img, dpr);
+    CairoCanvas canvas(img, dpr, background.alpha() == 0);
     PaintingContext context(canvas);
     context.paintChild(view, {});
     canvas.flush();

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <functional>
+#include <utility>
 
 #include "ui/painting/decoration.h"
 #include "ui/raster/cairo_canvas.h"
@@ -12,7 +14,7 @@
 namespace ui::raster {
 namespace {
 
-constexpr Color kRed{0xFFFF0000}, kBlue{0xFF0000FF}, kNavy{0xFF00193E}, kCoral{0xFFFF8F6E};
+constexpr Color kRed{0xFFFF0000}, kBlue{0xFF0000FF}, kNavy{0xFF00193E}, kCoral{0xFFFF8F6E}, kHalf{0x80FF0000};
 
 RasterImage draw(int w, int h, const std::function<void(Canvas&)>& f, double dpr = 1) {
   RasterImage img(int(w * dpr), int(h * dpr));
@@ -38,6 +40,67 @@ TEST(CairoCanvas, FillsStrokesAndRoundedCornersLandWhereTheyAreDrawn) {
   EXPECT_TRUE(near(img.pixel(50, 80), kRed));
   EXPECT_EQ(img.pixel(50, 85).alpha(), 0);
   EXPECT_EQ(img.pixel(5, 5).alpha(), 0);
+}
+
+// A picture whose pixels start as garbage: the canvas clears it before its first drawing but
+// for the pixels that drawing covers opaquely, so each case matches the same drawing on a
+// cleared one.
+TEST(CairoCanvas, AnUndefinedTargetEndsAsIfDrawnOnACleanOne) {
+  const std::pair<const char*, std::function<void(Canvas&)>> cases[] = {
+      {"nothing drawn", [](Canvas&) {}},
+      {"a small rect", [](Canvas& c) { c.drawRect(Rect::fromLTWH(5, 5, 10, 10), Paint::fill(kBlue)); }},
+      {"a full translucent rect", [](Canvas& c) { c.drawRect(Rect::fromLTWH(0, 0, 40, 30), Paint::fill(kHalf)); }},
+      {"a full rect inside a clip",
+       [](Canvas& c) {
+         c.clipRect(Rect::fromLTWH(0, 0, 20, 30));
+         c.drawRect(Rect::fromLTWH(0, 0, 40, 30), Paint::fill(kNavy));
+       }},
+      {"a full rect in a layer",
+       [](Canvas& c) {
+         c.saveLayer(std::nullopt, Paint::fill(Color(0x80000000)));
+         c.drawRect(Rect::fromLTWH(0, 0, 40, 30), Paint::fill(kNavy));
+         c.restore();
+       }},
+      {"a rotated full rect",
+       [](Canvas& c) {
+         c.rotate(0.1);
+         c.drawRect(Rect::fromLTWH(0, 0, 40, 30), Paint::fill(kNavy));
+       }},
+      {"an opaque cover, then more",
+       [](Canvas& c) {
+         c.drawRect(Rect::fromLTWH(-1, -1, 42, 32), Paint::fill(kNavy));
+         c.drawCircle({20, 15}, 8, Paint::fill(kHalf));
+       }},
+      {"an opaque paint", [](Canvas& c) { c.drawColor(kCoral, BlendMode::srcOver); }},
+      {"a part covered, edges between pixels",
+       [](Canvas& c) {
+         c.drawRect(Rect::fromLTWH(3.3, 2.7, 20.1, 15.2), Paint::fill(kNavy));
+         c.drawCircle({20, 15}, 8, Paint::fill(kHalf));
+       }},
+      {"a part covered, mirrored and clipped",
+       [](Canvas& c) {
+         c.translate(40, 0);
+         c.scale(-1, 1);
+         c.clipRect(Rect::fromLTWH(5.5, 0, 30, 20.25));
+         c.drawRect(Rect::fromLTWH(0, 4, 40, 30), Paint::fill(kBlue));
+       }},
+      {"an opaque paint inside a clip",
+       [](Canvas& c) {
+         c.clipRect(Rect::fromLTWH(10, 10, 10, 10));
+         c.drawPaint(Paint::fill(kRed));
+       }},
+  };
+  for (const auto& [name, paint] : cases) {
+    const RasterImage clean = draw(40, 30, paint, 2);
+    RasterImage img(80, 60, RasterImage::Undefined{});
+    std::fill(img.pixels.begin(), img.pixels.end(), 0xDEADBEEFu);
+    {
+      CairoCanvas c(img, 2, true);
+      paint(c);
+      c.flush();
+    }
+    EXPECT_TRUE(img.pixels == clean.pixels) << name;
+  }
 }
 
 TEST(CairoCanvas, APixelRatioScalesEveryCoordinate) {
