@@ -39,6 +39,11 @@ void BM_DayCompletionCelebrationFrame(benchmark::State& state) {
     tester.pump(core::Duration::milliseconds(16));
     benchmark::DoNotOptimize(tester.renderToImage(3));
   }
+  // The share of the last picture's pixels drawn: the frame shows the sequence, not a blank.
+  const auto last = tester.renderToImage(3);
+  size_t drawn = 0;
+  for (uint32_t p : last.pixels) drawn += (p >> 24) != 0;
+  state.counters["drawn"] = double(drawn) / double(last.pixels.size());
   tester.pumpWidget(ui::SizedBox({}));
   tester.loop().runUntilIdle();
   platform::SharedPrefs::reset();
