@@ -46,9 +46,13 @@ class PixelMemoryPool {
           ::operator delete(free_.front().first);
           free_.erase(free_.begin());
         }
-        free_.emplace_back(block, bytes);
-        held_ += bytes;
-        return;
+        try {
+          free_.emplace_back(block, bytes);
+          held_ += bytes;
+          return;
+        } catch (...) {
+          // No room to keep it: freed below.
+        }
       }
     }
     ::operator delete(block);
