@@ -30,10 +30,6 @@
 #include "tessarin/screens/activity_centre/activity_centre_content.h"
 #include "tessarin/screens/habits_screen/habits_screen_parts.h"
 #include "tessarin/screens/habits_screen/post_completion.h"
-#include "tessarin/screens/habits_screen/trends/day_view_metric.h"
-#include "tessarin/screens/habits_screen/trends/fasting_tracker_tally.h"
-#include "tessarin/screens/habits_screen/trends/prayer_stats_metric.h"
-#include "tessarin/screens/habits_screen/trends/prayer_trends_metric.h"
 #include "tessarin/screens/habits_screen/prayer_status_channel.h"
 #include "tessarin/screens/habits_screen/tracker_day_logic.h"
 #include "tessarin/screens/main_scaffold/main_scaffold.h"
@@ -74,15 +70,10 @@ int64_t monotonicMicros() {
 
 // The activity centre with the tracker's own cards in their full form.
 ui::WidgetPtr trackerActivityCentre(int64_t page, std::function<void()> onClose, ui::PageController* pager) {
-  ActivityCentreCards cards{
-      .dayViewMetric = [] { return ui::WidgetPtr(DayViewMetric({.isDetailView = true})); },
-      .prayerTrendsMetric = [] { return ui::WidgetPtr(PrayerTrendsMetric({.isDetailView = true})); },
-      .prayerStatsMetric = [] { return ui::WidgetPtr(PrayerStatsMetric()); },
-      .fastingTallyTracker = [](int64_t day) {
-        return ui::WidgetPtr(FastingTallyTracker({.dayPageIndex = day, .isDetailView = true}));
-      }};
-  return ActivityCentreContent(
-      {.trackerDayIndex = page, .onBack = std::move(onClose), .parentPageController = pager, .cards = std::move(cards)});
+  return ActivityCentreContent({.trackerDayIndex = page,
+                                .onBack = std::move(onClose),
+                                .parentPageController = pager,
+                                .cards = activityCentreTrackerCards()});
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "tessarin/repositories/shared_prefs_tracker_repository.h"
 #include "tessarin/components/prayer_tracker_tutorial_v2/prayer_tracker_tutorial.h"
 #include "tessarin/screens/activity_centre/activity_centre_content.h"
+#include "tessarin/screens/habits_screen/trend_carousel.h"
 #include "tessarin/screens/habits_screen/badges.h"
 #include "tessarin/screens/habits_screen/day_completion_celebration.h"
 #include "tessarin/screens/main_scaffold/main_scaffold_views.h"
@@ -100,6 +101,7 @@ ui::WidgetPtr activityCentreView(std::vector<std::string> options) {
     ui::WidgetPtr pager = ui::PageView({.controller = &fixture->parent,
                                         .children = {ui::ColoredBox({.color = kNavy}),
                                                      ActivityCentreContent({.parentPageController = &fixture->parent,
+                                                                            .cards = activityCentreTrackerCards(),
                                                                             .initialTab = tab})}});
     return ui::ChangeNotifierProvider<FastingTrackerManager>::value(fixture->fasting,
                                                                      ui::ColoredBox({.color = kNavy, .child = pager}));

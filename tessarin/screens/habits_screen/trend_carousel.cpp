@@ -7,6 +7,7 @@
 #include "runtime/future_utils.h"
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/backend/prayer/additional_prayers.h"
+#include "tessarin/screens/activity_centre/activity_centre_content.h"
 #include "tessarin/screens/habits_screen/tracker_trend_page_reconciler.h"
 #include "tessarin/screens/habits_screen/trends/day_view_metric.h"
 #include "tessarin/screens/habits_screen/trends/fasting_tracker_tally.h"
@@ -48,6 +49,16 @@ std::vector<TrackerTrendItem> buildTrendItems(const TrendItemsInput& in) {
                    PrayerStreakBanner({.streakDays = in.streak, .onTap = in.openFromStreakBanner, .showNewBadge = in.analyticsDot}),
                    nullptr});
   return items;
+}
+
+ActivityCentreCards activityCentreTrackerCards() {
+  return ActivityCentreCards{
+      .dayViewMetric = [] { return ui::WidgetPtr(DayViewMetric({.isDetailView = true})); },
+      .prayerTrendsMetric = [] { return ui::WidgetPtr(PrayerTrendsMetric({.isDetailView = true})); },
+      .prayerStatsMetric = [] { return ui::WidgetPtr(PrayerStatsMetric()); },
+      .fastingTallyTracker = [](int64_t day) {
+        return ui::WidgetPtr(FastingTallyTracker({.dayPageIndex = day, .isDetailView = true}));
+      }};
 }
 
 // --- the selection ---

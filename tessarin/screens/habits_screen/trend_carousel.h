@@ -18,6 +18,11 @@ class PageController;
 
 namespace tessarin {
 
+struct ActivityCentreCards;
+
+// The activity centre's tracker cards: the trend cards in their full form, without dots.
+ActivityCentreCards activityCentreTrackerCards();
+
 struct TrackerTrendItem {
   std::string cardId;
   ui::WidgetPtr content;
