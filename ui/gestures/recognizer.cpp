@@ -543,4 +543,9 @@ void DragGestureRecognizer::checkEnd(int pointer) {
   invoke("onEnd", onEnd ? std::function<void()>([&] { onEnd(d); }) : nullptr);
 }
 
+void EagerGestureRecognizer::addAllowedPointer(const PointerEvent& event) {
+  startTrackingPointer(event.pointer, event.transform);
+  resolvePointer(event.pointer, GestureDisposition::accepted);
+}
+
 }  // namespace ui

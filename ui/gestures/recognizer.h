@@ -280,4 +280,16 @@ class PanGestureRecognizer final : public DragGestureRecognizer {
   PanGestureRecognizer() : DragGestureRecognizer(Kind::pan) {}
 };
 
+// Claims every pointer it is given at once, so no other recognizer (a sheet's drag, a pager)
+// takes a gesture that starts on its owner. It reports nothing itself.
+class EagerGestureRecognizer final : public GestureRecognizer {
+ public:
+  void acceptGesture(int pointer) override { (void)pointer; }
+  void rejectGesture(int pointer) override { stopTrackingPointer(pointer); }
+
+ protected:
+  void addAllowedPointer(const PointerEvent& event) override;
+  void handleEvent(const PointerEvent& event) override { stopTrackingIfPointerNoLongerDown(event); }
+};
+
 }  // namespace ui
