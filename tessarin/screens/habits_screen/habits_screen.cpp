@@ -480,6 +480,11 @@ runtime::Future<void> HabitsScreenState::checkMenstruationInfoModalDate() {
   if (due && mounted()) setState([&] { showMenstruationInfoModal_ = true; });
 }
 
+void HabitsScreenState::markMenstruationInfoShown(const std::string& when) {
+  shownMenstruationInfoModalDate_ = when;
+  if (mounted()) setState([&] { showMenstruationInfoModal_ = false; });
+}
+
 void HabitsScreenState::cacheHapticState() {
   auto* manager = prayers();
   cachedHapticsEnabled_ = manager ? manager->vibrateEnabled() : false;

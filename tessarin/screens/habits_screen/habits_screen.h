@@ -80,6 +80,8 @@ class HabitsScreenState : public ui::State<HabitsScreen> {
   bool showMtnBanner() const { return showMtnBanner_; }
   Availability reviewAvailability() const { return reviewAvailability_; }
   bool showMenstruationInfoModal() const { return showMenstruationInfoModal_; }
+  // The menstruation guide shown at `when` (ISO-8601 local text): not due again (a rebuild).
+  void markMenstruationInfoShown(const std::string& when);
   bool shownIntroducingBadges() const { return shownIntroducingBadges_; }
   bool cachedHapticsEnabled() const { return cachedHapticsEnabled_; }
   int64_t trendIndex() const { return trendSelection_->pageIndex; }

@@ -20,11 +20,14 @@
 #include "tessarin/l10n/formatting_locale.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/habits_screen/habits_screen.h"
+#include "tessarin/screens/habits_screen/habits_screen_tools.h"
+#include "tessarin/screens/habits_screen/prayer_status_channel.h"
 #include "tessarin/screens/habits_screen/tracker_day_logic.h"
 #include "tessarin/screens/habits_screen/tracker_day_rows.h"
 #include "tessarin/screens/habits_screen/widgets/prayer_slot_row.h"
 #include "tessarin/screens/habits_screen/widgets/prayer_time_slot_widget.h"
 #include "tessarin/utils/calendar/calendar_date_text.h"
+#include "tessarin/utils/prayer_status_key_parser.h"
 #include "tessarin/utils/day_key_helper.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/widgets/navigation_layout.h"
@@ -34,6 +37,7 @@
 #include "ui/controls/bottom_sheet.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"
+#include "ui/widgets/haptics.h"
 #include "ui/widgets/provider.h"
 #include "ui/widgets/scroll_view.h"
 #include "ui/widgets/text.h"
@@ -99,11 +103,52 @@ std::string prayerTimeText(HabitsScreenState& state, ui::BuildContext& context, 
 
 ui::WidgetPtr nothing() { return ui::SizedBox({.width = 0, .height = 0}); }
 
-// An excused prayer: its name and time, dimmed, with an empty mark.
+// An excused prayer: its name and time, dimmed, with an empty mark. While menstruation mode is
+// on its tap unmarks the prayer; a write that was not stored only reads the day again.
 ui::WidgetPtr excusedRow(HabitsScreenState& state, ui::BuildContext& context, int prayer) {
   std::string name = prayer < int(state.prayerNames().size()) ? state.prayerNames()[prayer] : std::string();
-  return ui::Opacity({.opacity = 0.4,
-                      .child = rowBox(buildSlotRow(buildSlotMark({}, nullptr), name, prayerTimeText(state, context, prayer)))});
+  std::string time = prayerTimeText(state, context, prayer);
+  ui::WidgetPtr row = ui::Opacity({.opacity = 0.4, .child = rowBox(buildSlotRow(buildSlotMark({}, nullptr), name, time))});
+  HabitsScreenState* s = &state;
+  std::string key = state.slotKey(prayer);
+  auto tap = [s, alive = state.lifetime(), key, &context] {
+    runtime::unawaited(
+        [](HabitsScreenState* s, std::weak_ptr<void> alive, std::string key, ui::BuildContext* c) -> runtime::Future<void> {
+          auto* prayers = ui::maybeRead<PrayerTimeManager>(*c);
+          if (!prayers || prayers->vibrateEnabled()) ui::HapticFeedback::heavyImpact();
+          auto* mode = ui::maybeRead<MenstruationStateManager>(*c);
+          if (!mode || !mode->isEnabled() || !prayers) co_return;
+          bool stored = co_await prayers->updatePrayerStatusFromKey(key, 0);
+          if (alive.expired() || !s->mounted()) co_return;
+          if (!stored) {
+            co_await s->setPrayerCompletionInts();
+            co_return;
+          }
+          PrayerStatusChannel::sendUpdateToWatch(key, 0);
+          s->marking().updateDisplayedPrayerStatus(key, 0);
+          co_await s->setPrayerCompletionInts();
+          if (alive.expired() || !s->mounted()) co_return;
+          s->reloadMetrics();
+          auto parsed = parsePrayerStatusKey(key);
+          core::DateTime day = parsed ? parsed->date : s->getCurrentViewDate();
+          size_t comma = key.rfind(',');
+          runtime::unawaited(AnalyticsService::instance().trackWithMap(
+                                 AnalyticsEvent::menstruationPrayerMarked,
+                                 {{"prayer_name", comma == std::string::npos ? key : key.substr(comma + 1)},
+                                  {"date", day.toLocal().toIso8601String()},
+                                  {"action", "unmarked"}}),
+                             "menstruation event");
+        }(s, alive, key, &context),
+        "excused row");
+  };
+  const auto* l10n = AppLocalizations::of(context);
+  return ui::Semantics({.label = l10n ? l10n->accessibilityPrayerLabel(name, time) : name,
+                        .value = l10n ? l10n->accessibilityPrayerExcused() : std::string(),
+                        .button = true,
+                        .onTap = tap,
+                        .container = true,
+                        .excludeSemantics = true,
+                        .child = ui::GestureDetector({.onTap = tap, .behavior = ui::HitTestBehavior::opaque, .child = row})});
 }
 
 ui::WidgetPtr prayerRow(HabitsScreenState& state, ui::BuildContext& context, int prayer) {
@@ -477,10 +522,12 @@ ui::WidgetList trackerHeaderRows(HabitsScreenState& state, ui::BuildContext& con
 }
 
 ui::WidgetList trackerPageLayers(HabitsScreenState& state, ui::BuildContext& context, bool menstruation) {
-  (void)menstruation;
   auto* metrics = ui::maybeRead<TrackerMetricsNotifier>(context);
   int64_t streak = metrics && metrics->currentStreak() ? *metrics->currentStreak() : 0;
-  return {streakIndicator(state, context, streak)};
+  ui::WidgetList layers{streakIndicator(state, context, streak)};
+  for (auto& b : trackerHeaderButtons(state, context, menstruation)) layers.push_back(std::move(b));
+  layers.push_back(buildDebugToolsRow(state, context));
+  return layers;
 }
 
 ui::WidgetPtr trackerDayList(HabitsScreenState& state, ui::BuildContext& context) {

@@ -103,6 +103,11 @@ struct TrackerViewFixture {
     runtime::unawaited(prefs.setString("shownMenstruationInfoModalDate", core::DateTime::now().toLocal().toIso8601String()),
                        "view");
     runtime::unawaited(prefs.setBool("newFeatureAnalyticsSeen", true), "view");
+    runtime::unawaited(prefs.setBool("newFeatureBadgesSeen", true), "view");
+    runtime::unawaited(prefs.setString("shownFastingTrackerInfoModalDate", core::DateTime::now().toLocal().toIso8601String()),
+                       "view");
+    if (options.menstruation) runtime::unawaited(prefs.setBool("isMenstruating", true), "view");
+    if (options.debugTools) runtime::unawaited(prefs.setBool("enableTrackerDebugging", true), "view");
     core::DateTime day = addCalendarDays(core::DateTime::now(), options.dayOffset);
     for (int i = 0; i < 5 && options.writeStatuses; ++i) {
       runtime::unawaited(store.setPrayerStatus(day, prayerNameFromInt(i), options.statuses[size_t(i)], PrayerSource::ui),
@@ -126,6 +131,7 @@ struct TrackerViewFixture {
       fast.reason = "Travel";
       runtime::unawaited(fasting->addMissedFastingDay(fast), "view");
     }
+    for (const auto& sunnah : options.sunnahFasts) runtime::unawaited(fasting->addSunnahFastingDay(sunnah), "view");
     orvessa = std::make_shared<OrvessaStateManager>();
     metrics = std::make_shared<TrackerMetricsNotifier>();
     services = std::make_shared<HabitsScreenServices>();
@@ -141,7 +147,7 @@ struct TrackerViewFixture {
     std::vector<ui::Locale> locales;
     for (const char* l : {"en", "ar", "de", "es", "fr", "it", "nl", "tr"}) locales.emplace_back(l);
     bool rtl = options.rtl;
-    ui::WidgetPtr home = HabitsScreen({.services = services});
+    ui::WidgetPtr home = options.screen ? options.screen(services) : ui::WidgetPtr(HabitsScreen({.services = services}));
     home = ui::ChangeNotifierProvider<TrackerMetricsNotifier>::value(metrics, home);
     home = ui::ChangeNotifierProvider<OrvessaStateManager>::value(orvessa, home);
     home = ui::ChangeNotifierProvider<FastingTrackerManager>::value(fasting, home);

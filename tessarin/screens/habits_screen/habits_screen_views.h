@@ -2,9 +2,12 @@
 // The tracker's views for the host's `render`.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "tessarin/models/fasting_day.h"
 #include "ui/widgets/framework.h"
 
 namespace ui::raster {
@@ -12,6 +15,8 @@ class RenderRegistry;
 }
 
 namespace tessarin {
+
+struct HabitsScreenServices;
 
 // What a tracker view shows, in Makkah over a store in memory: the day page (0 today, -2 two
 // days back), the shown day's statuses (written unless `writeStatuses` is off: the store is
@@ -24,6 +29,12 @@ struct TrackerViewOptions {
   bool missedFast = false;
   bool orvessaBlocking = false;
   bool writeStatuses = true;
+  // Menstruation mode stored on, the Sunnah fasts recorded, the debug row shown.
+  bool menstruation = false;
+  std::vector<SunnahFastingDay> sunnahFasts{};
+  bool debugTools = false;
+  // The screen over the fixture's services; none: the current design.
+  std::function<ui::WidgetPtr(std::shared_ptr<HabitsScreenServices>)> screen{};
 
   // "--rtl" and "--lang CODE" over `o`; core::ArgumentError for anything else.
   static TrackerViewOptions parse(const std::vector<std::string>& args, TrackerViewOptions o);
