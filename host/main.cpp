@@ -40,6 +40,7 @@
 #include "tessarin/components/renderable_views.h"
 #include "tessarin/components/fajr_smart_alarm/fajr_smart_alarm_views.h"
 #include "tessarin/screens/habits_screen/habits_screen_views.h"
+#include "tessarin/screens/habits_screen_old/habits_old_render.h"
 #include "tessarin/screens/habits_screen/streak_views.h"
 #include "tessarin/screens/habits_screen/trend_views.h"
 #include "tessarin/components/prayer_tracker_tutorial_v2/tracker_info_views.h"
@@ -173,6 +174,7 @@ ui::raster::RenderRegistry& registry() {
     tessarin::registerStreakRenderableViews(reg);
     tessarin::registerTrackerTrendRenderableViews(reg);
     tessarin::registerTrackerInfoRenderableViews(reg);
+    tessarin::registerOldTrackerRenderableViews(reg);
     tessarin::registerCalendarViews(reg);
     tessarin::registerCalendarEventsViews(reg);
     tessarin::registerHijriExplainerViews(reg);

@@ -13,6 +13,7 @@
 #include "tessarin/components/settings/settings_sheet_wiring.h"
 #include "tessarin/app/deep_links.h"
 #include "tessarin/screens/habits_screen/habits_screen.h"
+#include "tessarin/screens/habits_screen_old/habits_old.h"
 #include "tessarin/screens/main_scaffold/main_scaffold.h"
 #include "tessarin/screens/prayers_screen/prayer_screen.h"
 #include "tessarin/screens/prayers_screen/prayer_screen_services.h"
@@ -62,7 +63,7 @@ ui::WidgetPtr appTabPage(ZandrelTab tab, ui::BuildContext& context) {
     case ZandrelTab::ramadanScreen:
       return RamadanScreen();
     case ZandrelTab::trackerScreen:
-      // The previous design is not built: its flag leaves the current one.
+      if (FeatureFlagManager::isEnabled(FeatureFlag::useOldTracker)) return HabitsScreenOld();
       return HabitsScreen();
     case ZandrelTab::settingsScreen:  // the settings screen
       return nullptr;

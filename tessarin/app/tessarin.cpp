@@ -15,6 +15,7 @@
 #include "runtime/future_utils.h"
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/app/app_providers.h"
+#include "tessarin/app/app_tabs.h"
 #include "tessarin/app/app_wiring.h"
 #include "tessarin/app/deep_links.h"
 #include "tessarin/app/startup/launch_notification_store.h"
@@ -384,6 +385,9 @@ ui::WidgetPtr TessarinState::build(ui::BuildContext& context) {
     } else if (name == "/tracker") {
       r.builder = [name](ui::BuildContext& c) {
         logDebug(std::string("useOldTracker: ") + (FeatureFlagManager::isEnabled(FeatureFlag::useOldTracker) ? "true" : "false"));
+        if (!RootViewHooks::current().routePage) {
+          if (auto page = appTabPage(ZandrelTab::trackerScreen, c)) return page;
+        }
         return routePage(name, c);
       };
     } else {

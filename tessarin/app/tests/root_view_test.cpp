@@ -38,6 +38,8 @@
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/backend/push/firebase_notification_service.h"
 #include "tessarin/repositories/tracker_repository_provider.h"
+#include "tessarin/screens/habits_screen/habits_screen.h"
+#include "tessarin/screens/habits_screen_old/habits_old.h"
 #include "tessarin/screens/main_scaffold/main_scaffold.h"
 #include "tessarin/screens/main_scaffold/tab_helper.h"
 #include "tessarin/screens/prayers_screen/prayer_screen.h"
@@ -209,6 +211,20 @@ TEST_F(RootViewTest, AnUnknownFeatureSegmentIsTakenCareOf) {
     } else {
       EXPECT_TRUE(tester->any(ui::find::byType<FastingTrackerWhatsNewInfoModal>()));
     }
+  }
+}
+
+TEST_F(RootViewTest, TheTrackerTabFollowsUseOldTracker) {
+  tester = std::make_unique<ui::WidgetTester>();
+  for (bool flag : {false, true}) {
+    FeatureFlagManager::setOverride(FeatureFlag::useOldTracker, flag);
+    ui::WidgetPtr page;
+    tester->pumpWidget(ui::Builder([&page](ui::BuildContext& c) {
+      page = appTabPage(ZandrelTab::trackerScreen, c);
+      return ui::SizedBox({});
+    }));
+    EXPECT_EQ(dynamic_cast<const HabitsScreenOld*>(page.get()) != nullptr, flag);
+    EXPECT_EQ(dynamic_cast<const HabitsScreen*>(page.get()) != nullptr, !flag);
   }
 }
 
