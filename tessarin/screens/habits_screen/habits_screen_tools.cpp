@@ -457,7 +457,8 @@ ui::WidgetPtr buildDebugToolsRow(HabitsScreenState& state, ui::BuildContext& con
        .margin = ui::EdgeInsets::symmetric(12, 0),
        .child = ui::SingleChildScrollView({.scrollDirection = ui::Axis::horizontal,
                                            .child = ui::Row({.children = std::move(buttons), .mainAxisSize = ui::MainAxisSize::min})})});
-  return ui::Positioned({.left = 0, .right = 0, .bottom = unit(8), .child = panel});
+  // At the foot of the day pager, above the trend carousel's room.
+  return ui::Positioned({.left = 0, .right = 0, .bottom = trendsWidgetReservedHeight(context) + unit(8), .child = panel});
 }
 
 }  // namespace tessarin

@@ -65,6 +65,7 @@ TEST(TrackerToolsRules, TheClearAllMessagesAndTheLastTrackedText) {
 
 TEST_F(TrackerToolsTest, TheRowShowsOnlyWithItsPreferenceAndStaysAfterClearAll) {
   open();
+  tester->setSurfaceSize({900, 852});  // the whole row in view
   EXPECT_FALSE(shows("Clear All"));
   await(prefs->setBool("enableTrackerDebugging", true));
   tester->state<HabitsScreenState>(find::byType<HabitsScreen>()).rebuild();
