@@ -1,11 +1,17 @@
 #include "tessarin/screens/habits_screen_old/habits_old_render.h"
 
+#include <algorithm>
+
+#include "core/errors.h"
 #include "platform/intl.h"
 #include "tessarin/components/stripe_iframe.h"
+#include "tessarin/l10n/arabic_digit_localizations.h"
+#include "tessarin/l10n/localizations_delegate.h"
 #include "tessarin/screens/habits_screen/habits_screen_views.h"
 #include "tessarin/screens/habits_screen_old/habits_old.h"
 #include "ui/raster/render_registry.h"
 #include "ui/widgets/basic.h"
+#include "ui/widgets/localizations.h"
 
 namespace tessarin {
 
@@ -45,6 +51,24 @@ class SupportFormView : public ui::StatelessWidget {
   }
 };
 
+// The form in one catalogue language ("--lang CODE"; Arabic lays it out right to left).
+ui::WidgetPtr supportFormView(const std::vector<std::string>& args) {
+  std::string code = "en";
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--lang" && i + 1 < args.size()) {
+      code = args[++i];
+      if (!isSupportedLocale(ui::Locale(code))) throw core::ArgumentError("bad language '" + code + "'");
+    } else if (args[i] != "--rtl") {
+      throw core::ArgumentError("unknown option '" + args[i] + "'");
+    }
+  }
+  bool rtl = code == "ar" || std::find(args.begin(), args.end(), "--rtl") != args.end();
+  return ui::Localizations({.locale = ui::Locale(code),
+                            .delegates = {ArabicDigitLocalizations::delegate()},
+                            .child = ui::Directionality({.textDirection = rtl ? ui::TextDirection::rtl : ui::TextDirection::ltr,
+                                                         .child = SupportFormView()})});
+}
+
 }  // namespace
 
 void registerOldTrackerRenderableViews(ui::raster::RenderRegistry& registry) {
@@ -67,7 +91,9 @@ void registerOldTrackerRenderableViews(ui::raster::RenderRegistry& registry) {
   ui::raster::RenderableView form;
   form.name = "support-form";
   form.description = "the support report form in its in-app web page";
-  form.build = [] { return ui::WidgetPtr(SupportFormView()); };
+  form.optionsUsage = "      --rtl  --lang CODE\n";
+  form.build = [] { return supportFormView({}); };
+  form.buildWithOptions = [](const std::vector<std::string>& args) { return supportFormView(args); };
   form.defaults.view.padding = form.defaults.view.viewPadding = ui::EdgeInsets::only(0, 59, 0, 34);
   registry.add(std::move(form));
 }
