@@ -425,11 +425,9 @@ runtime::Future<void> HabitsScreenState::loadInitialIconState() {
 
 runtime::Future<void> HabitsScreenState::checkBannerVisibility() {
   auto alive = lifetime();
-  bool flag = FeatureFlagManager::isEnabled(FeatureFlag::mtnBannerTracker);
-  auto* share = mounted() ? ui::maybeRead<ShareManager>(context()) : nullptr;
-  bool allowed = share ? co_await share->shouldShowBanner("tracker") : false;
+  bool shown = co_await trackerPartnerBannerShown(mounted() ? ui::maybeRead<ShareManager>(context()) : nullptr);
   if (alive.expired() || !mounted()) co_return;
-  setState([&] { showMtnBanner_ = allowed && flag; });
+  setState([&] { showMtnBanner_ = shown; });
 }
 
 runtime::Future<void> HabitsScreenState::checkAppReviewAvailability() {
@@ -438,14 +436,9 @@ runtime::Future<void> HabitsScreenState::checkAppReviewAvailability() {
     if (alive.expired()) return;
     runtime::unawaited(
         [](HabitsScreenState* self, std::weak_ptr<void> alive) -> runtime::Future<void> {
-          bool available = false;
-          try {
-            available = co_await platform::InAppReview::instance().isAvailable();
-          } catch (const std::exception& e) {
-            ZandrelLogger::warning(std::string("In-app review availability failed: ") + e.what());
-          }
+          Availability availability = co_await currentReviewAvailability();
           if (alive.expired() || !self->mounted()) co_return;
-          self->setState([&] { self->reviewAvailability_ = available ? Availability::available : Availability::unavailable; });
+          self->setState([&] { self->reviewAvailability_ = availability; });
         }(this, alive),
         "review availability");
   });

@@ -1,11 +1,14 @@
 #include "tessarin/screens/habits_screen/habits_screen_parts.h"
 
 #include "core/json.h"
+#include "platform/in_app_review.h"
 #include "platform/intl.h"
 #include "runtime/future_utils.h"
 #include "tessarin/analytics/analytics_service.h"
+#include "tessarin/backend/managers/app_display_managers.h"
 #include "tessarin/backend/managers/date_time_manager.h"
 #include "tessarin/backend/managers/fasting_tracker_manager.h"
+#include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/backend/managers/menstruation_manager.h"
 #include "tessarin/backend/managers/menstruation_state_manager.h"
 #include "tessarin/backend/managers/orvessa_state_manager.h"
@@ -28,6 +31,7 @@
 #include "tessarin/screens/habits_screen/widgets/prayer_time_slot_widget.h"
 #include "tessarin/utils/calendar/calendar_date_text.h"
 #include "tessarin/utils/prayer_status_key_parser.h"
+#include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/utils/day_key_helper.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/widgets/navigation_layout.h"
@@ -271,21 +275,7 @@ ui::WidgetPtr sunnahFastRow(HabitsScreenState& state, ui::BuildContext& context,
 ui::WidgetPtr todayWidget(HabitsScreenState& state, ui::BuildContext& context, bool rtl) {
   const auto& l10n = *AppLocalizations::of(context);
   int64_t page = state.shownPage();
-  ui::TextStyle style = rowText(kTrackerAccent);
-  style.fontSize = Dimensions::fontSize12();
-  style.fontWeight = ui::FontWeight::w600;
-  auto arrow = [&](bool forward) {
-    bool right = forward != rtl;
-    return SVGImage({.assetName = right ? "right_arrow.svg" : "left_arrow.svg", .color = kTrackerAccent, .width = unit(10)});
-  };
-  ui::WidgetList parts;
-  if (page > todayPage()) parts.push_back(arrow(false)), parts.push_back(ui::SizedBox({.width = unit(4)}));
-  parts.push_back(ui::Text(l10n.tODAY(), {.style = style}));
-  if (page < todayPage()) parts.push_back(ui::SizedBox({.width = unit(4)})), parts.push_back(arrow(true));
-  ui::WidgetPtr pill = ui::Container({.padding = ui::EdgeInsets::symmetric(unit(12), unit(4)),
-                                      .decoration = ui::BoxDecoration{.border = ui::Border::all(kTrackerAccent, 1),
-                                                                      .borderRadius = ui::BorderRadius::circular(unit(20))},
-                                      .child = ui::Row({.children = std::move(parts), .mainAxisSize = ui::MainAxisSize::min})});
+  ui::WidgetPtr pill = todayPillBody(context, page, rtl, ui::FontWeight::w600);
   ui::PageController* pager = &state.dayPageController();
   return ui::Center(
       {.child = ui::Opacity(
@@ -425,6 +415,41 @@ ui::WidgetPtr streakIndicator(HabitsScreenState& state, ui::BuildContext& contex
 }
 
 }  // namespace
+
+ui::WidgetPtr todayPillBody(ui::BuildContext& context, int64_t page, bool rtl, ui::FontWeight weight) {
+  const auto& l10n = *AppLocalizations::of(context);
+  ui::TextStyle style = rowText(kTrackerAccent);
+  style.fontSize = Dimensions::fontSize12();
+  style.fontWeight = weight;
+  auto arrow = [&](bool forward) {
+    bool right = forward != rtl;
+    return SVGImage({.assetName = right ? "right_arrow.svg" : "left_arrow.svg", .color = kTrackerAccent, .width = unit(10)});
+  };
+  ui::WidgetList parts;
+  if (page > todayPage()) parts.push_back(arrow(false)), parts.push_back(ui::SizedBox({.width = unit(4)}));
+  parts.push_back(ui::Text(l10n.tODAY(), {.style = style}));
+  if (page < todayPage()) parts.push_back(ui::SizedBox({.width = unit(4)})), parts.push_back(arrow(true));
+  return ui::Container({.padding = ui::EdgeInsets::symmetric(unit(12), unit(4)),
+                        .decoration = ui::BoxDecoration{.border = ui::Border::all(kTrackerAccent, 1),
+                                                        .borderRadius = ui::BorderRadius::circular(unit(20))},
+                        .child = ui::Row({.children = std::move(parts), .mainAxisSize = ui::MainAxisSize::min})});
+}
+
+runtime::Future<bool> trackerPartnerBannerShown(ShareManager* share) {
+  bool flag = FeatureFlagManager::isEnabled(FeatureFlag::mtnBannerTracker);
+  bool allowed = share ? co_await share->shouldShowBanner("tracker") : false;
+  co_return flag && allowed;
+}
+
+runtime::Future<Availability> currentReviewAvailability() {
+  bool available = false;
+  try {
+    available = co_await platform::InAppReview::instance().isAvailable();
+  } catch (const std::exception& e) {
+    ZandrelLogger::warning(std::string("In-app review availability failed: ") + e.what());
+  }
+  co_return available ? Availability::available : Availability::unavailable;
+}
 
 ui::WidgetPtr withTrackerSemantics(ui::WidgetPtr target, const std::string& label, std::function<void()> onTap,
                                    TrackerSemanticsOptions options) {

@@ -8,13 +8,26 @@
 #include <optional>
 #include <string>
 
+#include "runtime/future.h"
+#include "tessarin/screens/habits_screen/widgets/review_availability.h"
 #include "ui/foundation/color.h"
 #include "ui/foundation/geometry.h"
+#include "ui/painting/text_style.h"
 #include "ui/widgets/framework.h"
 
 namespace tessarin {
 
 class HabitsScreenState;
+class ShareManager;
+
+// What both tracker designs check at start: whether the partner banner shows (its flag and the
+// share manager's say; no manager: no banner), and the store review's availability (a failed
+// check is logged and reads as unavailable).
+runtime::Future<bool> trackerPartnerBannerShown(ShareManager* share);
+runtime::Future<Availability> currentReviewAvailability();
+
+// The outlined "TODAY" pill's body for day page `page`: an arrow towards today off today's page.
+ui::WidgetPtr todayPillBody(ui::BuildContext& context, int64_t page, bool rtl, ui::FontWeight weight);
 
 struct TrackerSemanticsOptions {
   // Hides the target's own accessibility content (the date title keeps its children's).

@@ -176,11 +176,18 @@ struct TrackerViewFixture {
   std::optional<int64_t> pending;
 };
 
+// The fixture is made at the first build, under the picture's clock: made with the view, its
+// statuses would be written for the day the host was started, not the day drawn.
 class TrackerFixtureHolder : public ui::StatelessWidget {
  public:
-  explicit TrackerFixtureHolder(std::shared_ptr<TrackerViewFixture> f) : fixture(std::move(f)) {}
-  std::shared_ptr<TrackerViewFixture> fixture;
-  ui::WidgetPtr build(ui::BuildContext&) const override { return fixture->app(); }
+  explicit TrackerFixtureHolder(TrackerViewOptions o)
+      : options(std::move(o)), fixture(std::make_shared<std::shared_ptr<TrackerViewFixture>>()) {}
+  TrackerViewOptions options;
+  std::shared_ptr<std::shared_ptr<TrackerViewFixture>> fixture;
+  ui::WidgetPtr build(ui::BuildContext&) const override {
+    if (!*fixture) *fixture = std::make_shared<TrackerViewFixture>(options);
+    return (*fixture)->app();
+  }
 };
 
 }  // namespace
@@ -200,7 +207,7 @@ TrackerViewOptions TrackerViewOptions::parse(const std::vector<std::string>& arg
 }
 
 ui::WidgetPtr trackerScreenView(const TrackerViewOptions& o) {
-  return TrackerFixtureHolder(std::make_shared<TrackerViewFixture>(o));
+  return TrackerFixtureHolder(o);
 }
 
 void registerTrackerRenderableViews(ui::raster::RenderRegistry& registry) {

@@ -18,6 +18,7 @@
 #include "tessarin/repositories/shared_prefs_tracker_repository.h"
 #include "tessarin/repositories/tracker_repository_provider.h"
 #include "tessarin/screens/habits_screen/habits_feedback_screen.h"
+#include "tessarin/screens/habits_screen/habits_screen_parts.h"
 #include "tessarin/screens/habits_screen_old/habits_old_views.h"
 #include "tessarin/screens/habits_screen/prayer_status_channel.h"
 #include "tessarin/screens/habits_screen/tracker_day_logic.h"
@@ -227,11 +228,9 @@ void HabitsScreenOldState::openTodayFromLink() {
 
 runtime::Future<void> HabitsScreenOldState::checkBannerVisibility() {
   auto alive = lifetime();
-  bool flag = FeatureFlagManager::isEnabled(FeatureFlag::mtnBannerTracker);
-  auto* share = mounted() ? ui::maybeRead<ShareManager>(context()) : nullptr;
-  bool allowed = share ? co_await share->shouldShowBanner("tracker") : false;
+  bool shown = co_await trackerPartnerBannerShown(mounted() ? ui::maybeRead<ShareManager>(context()) : nullptr);
   if (alive.expired() || !mounted()) co_return;
-  setState([&] { showMtnBanner_ = flag && allowed; });
+  setState([&] { showMtnBanner_ = shown; });
 }
 
 runtime::Future<void> HabitsScreenOldState::checkAppReviewAvailability() {
@@ -240,14 +239,9 @@ runtime::Future<void> HabitsScreenOldState::checkAppReviewAvailability() {
     if (alive.expired()) return;
     runtime::unawaited(
         [](HabitsScreenOldState* self, std::weak_ptr<void> alive) -> runtime::Future<void> {
-          bool available = false;
-          try {
-            available = co_await platform::InAppReview::instance().isAvailable();
-          } catch (const std::exception& e) {
-            ZandrelLogger::warning(std::string("In-app review availability failed: ") + e.what());
-          }
+          Availability availability = co_await currentReviewAvailability();
           if (alive.expired() || !self->mounted()) co_return;
-          self->setState([&] { self->reviewAvailability_ = available ? Availability::available : Availability::unavailable; });
+          self->setState([&] { self->reviewAvailability_ = availability; });
         }(this, alive),
         "review availability");
   });

@@ -351,21 +351,7 @@ struct HabitsOldViews {
   static ui::WidgetPtr todayWidget(HabitsScreenOldState& s, ui::BuildContext& context, bool rtl) {
     const auto& l10n = *AppLocalizations::of(context);
     int64_t page = s.currentPage();
-    ui::TextStyle style = rowText(kAccent);
-    style.fontSize = Dimensions::fontSize12();
-    style.fontWeight = ui::FontWeight::w700;
-    auto arrow = [&](bool forward) {
-      bool right = forward != rtl;
-      return SVGImage({.assetName = right ? "right_arrow.svg" : "left_arrow.svg", .color = kAccent, .width = unit(10)});
-    };
-    ui::WidgetList parts;
-    if (page > todayPage()) parts.push_back(arrow(false)), parts.push_back(ui::SizedBox({.width = unit(4)}));
-    parts.push_back(ui::Text(l10n.tODAY(), {.style = style}));
-    if (page < todayPage()) parts.push_back(ui::SizedBox({.width = unit(4)})), parts.push_back(arrow(true));
-    ui::WidgetPtr pill = ui::Container({.padding = ui::EdgeInsets::symmetric(unit(12), unit(4)),
-                                        .decoration = ui::BoxDecoration{.border = ui::Border::all(kAccent, 1),
-                                                                        .borderRadius = ui::BorderRadius::circular(unit(20))},
-                                        .child = ui::Row({.children = std::move(parts), .mainAxisSize = ui::MainAxisSize::min})});
+    ui::WidgetPtr pill = todayPillBody(context, page, rtl, ui::FontWeight::w700);
     HabitsScreenOldState* screen = &s;
     return ui::Padding(
         {.padding = ui::EdgeInsets::only(0, unit(30), 0, 0),
