@@ -97,8 +97,15 @@ class SlotPreviewState final : public ui::State<SlotPreview> {
 std::unique_ptr<ui::StateBase> SlotPreview::createState() const { return std::make_unique<SlotPreviewState>(); }
 
 // The tracker's managers over a store in memory, kept alive by the tree.
+// The phone is in Makkah with the prayers fixture's place, so its clock reads Makkah's wall time.
+PrayersViewOptions makkahPhone() {
+  PrayersViewOptions o;
+  o.timeZone = "Asia/Riyadh";
+  return o;
+}
+
 struct TrackerViewFixture {
-  explicit TrackerViewFixture(TrackerViewOptions o) : options(std::move(o)), prayersFixture() {
+  explicit TrackerViewFixture(TrackerViewOptions o) : options(std::move(o)), prayersFixture(makkahPhone()) {
     auto& prefs = platform::SharedPrefs::instance();  // the prayers fixture made one
     runtime::unawaited(prefs.setString("shownMenstruationInfoModalDate", core::DateTime::now().toLocal().toIso8601String()),
                        "view");

@@ -31,8 +31,8 @@
 #include "tessarin/screens/habits_screen/prayer_status_channel.h"
 #include "tessarin/screens/habits_screen/tracker_day_logic.h"
 #include "tessarin/screens/habits_screen/tracker_day_rows.h"
-#include "tessarin/screens/habits_screen/trends/day_view_metric.h"
 #include "tessarin/screens/habits_screen/trends/fasting_tracker_tally.h"
+#include "tessarin/screens/habits_screen_old/day_view_metric_old.h"
 #include "tessarin/screens/habits_screen_old/habits_old.h"
 #include "tessarin/screens/habits_screen_old/menstruation_banner_old.h"
 #include "tessarin/screens/habits_screen_old/prayer_trends_metric_old.h"
@@ -570,7 +570,7 @@ struct HabitsOldViews {
     const auto& l10n = *AppLocalizations::of(context);
     ui::WidgetList cards;
     if (s.showMtnBanner()) cards.push_back(plainCard(""));
-    ui::WidgetPtr week = DayViewMetric({});
+    ui::WidgetPtr week = DayViewMetricOld({});
     if (s.showNewFeatureIndicator()) {
       week = ui::Stack({.children = {week, ui::Positioned({.top = unit(6),
                                                            .right = unit(30),
