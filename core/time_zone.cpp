@@ -1,15 +1,20 @@
 #include "core/time_zone.h"
 
-#include <date/tz.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <vector>
 
 #include "core/civil.h"
 #include "core/errors.h"
@@ -18,11 +23,162 @@ namespace core {
 
 namespace {
 
-using Seconds = std::chrono::seconds;
-
-const date::time_zone* zoneOf(const void* impl) { return static_cast<const date::time_zone*>(impl); }
+constexpr const char* kZoneFolder = "/usr/share/zoneinfo/";
 
 int64_t floorSeconds(int64_t micros) { return civil::floorDiv(micros, 1'000'000); }
+
+// One zone's compiled rules (a TZif file), read once and never changed.
+struct ZoneRules {
+  struct Type {
+    int32_t offset = 0;
+    bool isDst = false;
+    std::string abbreviation;
+  };
+  std::vector<Type> types;
+  std::vector<int64_t> transitions;  // UTC seconds, ascending
+  std::vector<uint8_t> typeAfter;    // the type from each transition on
+  // The wall clock (seconds, as if UTC) from which each transition's new offset is used for
+  // a wall reading: past the gap or past the repeated hour.
+  std::vector<int64_t> wallFrom;
+  size_t initialType = 0;  // before the first transition
+
+  const Type& atUtc(int64_t seconds) const {
+    auto it = std::upper_bound(transitions.begin(), transitions.end(), seconds);
+    if (it == transitions.begin()) return types[initialType];
+    return types[typeAfter[size_t(it - transitions.begin()) - 1]];
+  }
+
+  int32_t offsetForWall(int64_t wallSeconds) const {
+    auto it = std::upper_bound(wallFrom.begin(), wallFrom.end(), wallSeconds);
+    if (it == wallFrom.begin()) return types[initialType].offset;
+    return types[typeAfter[size_t(it - wallFrom.begin()) - 1]].offset;
+  }
+};
+
+const ZoneRules* rulesOf(const void* impl) { return static_cast<const ZoneRules*>(impl); }
+
+// Zone names as the database writes them: components of letters, digits, '_', '-' and '+',
+// joined by '/'. Nothing else may reach the file system, so no name leaves the zone folder.
+// The folder's other files (tables, the "posix" and "right" copies, "Factory") are no zones.
+bool isZoneName(std::string_view name) {
+  if (name.empty() || name.size() > 255) return false;
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = name.find('/', start);
+    if (end == std::string_view::npos) end = name.size();
+    std::string_view part = name.substr(start, end - start);
+    if (part.empty()) return false;
+    for (char c : part) {
+      bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+                c == '-' || c == '+';
+      if (!ok) return false;
+    }
+    if (part.substr(0, 5) == "posix" || part == "right" || part == "Factory" || part == "+VERSION" ||
+        part == "version" || part == "leapseconds")
+      return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+// The whole of a regular file no larger than `limit`, or nothing.
+std::optional<std::string> readSmallFile(const std::string& path, size_t limit) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  std::optional<std::string> out;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && size_t(st.st_size) <= limit) {
+    std::string bytes(size_t(st.st_size), '\0');
+    size_t got = 0;
+    while (got < bytes.size()) {
+      ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+      if (n <= 0) break;
+      got += size_t(n);
+    }
+    if (got == bytes.size()) out = std::move(bytes);
+  }
+  ::close(fd);
+  return out;
+}
+
+int64_t bigEndian(const unsigned char* p, int bytes) {
+  uint64_t v = 0;
+  for (int i = 0; i < bytes; ++i) v = (v << 8) | p[i];
+  if (bytes == 4) return int64_t(int32_t(uint32_t(v)));
+  return int64_t(v);
+}
+
+// Reads a TZif file (RFC 8536): the 64-bit block of version 2 and later, else the 32-bit one.
+// Nothing when the bytes are not a well-formed one.
+std::unique_ptr<ZoneRules> parseTzif(const std::string& file) {
+  const auto* data = reinterpret_cast<const unsigned char*>(file.data());
+  const size_t size = file.size();
+  struct Header {
+    int64_t isUt, isStd, leap, time, type, chars;
+  };
+  auto header = [&](size_t at) -> std::optional<Header> {
+    if (at + 44 > size || file.compare(at, 4, "TZif") != 0) return std::nullopt;
+    const unsigned char* c = data + at + 20;
+    Header h{bigEndian(c, 4), bigEndian(c + 4, 4), bigEndian(c + 8, 4),
+             bigEndian(c + 12, 4), bigEndian(c + 16, 4), bigEndian(c + 20, 4)};
+    if (h.isUt < 0 || h.isStd < 0 || h.leap < 0 || h.time < 0 || h.type <= 0 || h.type > 256 || h.chars < 0)
+      return std::nullopt;
+    return h;
+  };
+  auto blockSize = [](const Header& h, int timeBytes) {
+    return h.time * timeBytes + h.time + h.type * 6 + h.chars + h.leap * (timeBytes + 4) + h.isStd + h.isUt;
+  };
+  auto first = header(0);
+  if (!first) return nullptr;
+  size_t at = 44;
+  int timeBytes = 4;
+  Header h = *first;
+  if (data[4] >= '2') {
+    at += size_t(blockSize(h, 4));
+    auto second = header(at);
+    if (!second) return nullptr;
+    h = *second;
+    at += 44;
+    timeBytes = 8;
+  }
+  if (at + size_t(blockSize(h, timeBytes)) > size) return nullptr;
+
+  auto rules = std::make_unique<ZoneRules>();
+  const unsigned char* times = data + at;
+  const unsigned char* indices = times + h.time * timeBytes;
+  const unsigned char* infos = indices + h.time;
+  const char* chars = reinterpret_cast<const char*>(infos + h.type * 6);
+  for (int64_t i = 0; i < h.type; ++i) {
+    const unsigned char* t = infos + i * 6;
+    size_t abbr = t[5];
+    if (abbr >= size_t(h.chars)) return nullptr;
+    std::string_view rest(chars + abbr, size_t(h.chars) - abbr);
+    rules->types.push_back({int32_t(bigEndian(t, 4)), t[4] != 0, std::string(rest.substr(0, rest.find('\0')))});
+  }
+  for (int64_t i = 0; i < h.time; ++i) {
+    int64_t when = bigEndian(times + i * timeBytes, timeBytes);
+    if (indices[i] >= h.type || (!rules->transitions.empty() && when <= rules->transitions.back())) return nullptr;
+    rules->transitions.push_back(when);
+    rules->typeAfter.push_back(indices[i]);
+  }
+  // Before the first transition: the first standard-time type, as the zone's oldest reading.
+  for (size_t i = 0; i < rules->types.size(); ++i) {
+    if (!rules->types[i].isDst) {
+      rules->initialType = i;
+      break;
+    }
+  }
+  int32_t before = rules->types[rules->initialType].offset;
+  for (size_t i = 0; i < rules->transitions.size(); ++i) {
+    int32_t after = rules->types[rules->typeAfter[i]].offset;
+    int64_t from = rules->transitions[i] + std::max(before, after);
+    // Kept ascending for the search, should two changes ever come closer than their offsets.
+    if (!rules->wallFrom.empty()) from = std::max(from, rules->wallFrom.back());
+    rules->wallFrom.push_back(from);
+    before = after;
+  }
+  return rules;
+}
 
 // The name of the zone the machine is set to, from $TZ or the /etc/localtime link.
 std::string systemZoneName() {
@@ -47,6 +203,7 @@ std::string systemZoneName() {
 struct TimeZoneRegistry {
   std::mutex mutex;
   std::map<std::string, std::unique_ptr<TimeZone>, std::less<>> zones;
+  std::vector<std::unique_ptr<ZoneRules>> rules;
   TimeZone utcZone{"UTC", nullptr};
   std::atomic<const TimeZone*> device{nullptr};
 
@@ -55,17 +212,18 @@ struct TimeZoneRegistry {
     return registry;
   }
 
+  // Reads only the named zone's file, the first time it is asked for.
   const TimeZone* find(std::string_view name) {
     if (name == "UTC" || name == "Etc/UTC" || name == "Z") return &utcZone;
+    if (!isZoneName(name)) return nullptr;
     std::lock_guard lock(mutex);
     if (auto it = zones.find(name); it != zones.end()) return it->second.get();
-    const date::time_zone* tz = nullptr;
-    try {
-      tz = date::locate_zone(name);
-    } catch (const std::exception&) {
-      return nullptr;
-    }
-    auto zone = std::unique_ptr<TimeZone>(new TimeZone(std::string(name), tz));
+    auto file = readSmallFile(kZoneFolder + std::string(name), 1 << 20);
+    if (!file) return nullptr;
+    auto parsed = parseTzif(*file);
+    if (!parsed) return nullptr;
+    auto zone = std::unique_ptr<TimeZone>(new TimeZone(std::string(name), parsed.get()));
+    rules.push_back(std::move(parsed));
     auto* raw = zone.get();
     zones.emplace(std::string(name), std::move(zone));
     return raw;
@@ -99,21 +257,19 @@ void TimeZone::setDevice(const TimeZone& zone) {
 
 TimeZone::Offset TimeZone::offsetAt(int64_t utcMicros) const {
   if (!impl_) return {0, "UTC", false};
-  auto info = zoneOf(impl_)->get_info(date::sys_seconds(Seconds(floorSeconds(utcMicros))));
-  return {info.offset.count(), info.abbrev, info.save != std::chrono::minutes(0)};
+  const auto& type = rulesOf(impl_)->atUtc(floorSeconds(utcMicros));
+  return {type.offset, type.abbreviation, type.isDst};
 }
 
 int64_t TimeZone::offsetSecondsAt(int64_t utcMicros) const {
   if (!impl_) return 0;
-  return zoneOf(impl_)->get_info(date::sys_seconds(Seconds(floorSeconds(utcMicros)))).offset.count();
+  return rulesOf(impl_)->atUtc(floorSeconds(utcMicros)).offset;
 }
 
 int64_t TimeZone::instantOfWall(int64_t wallMicros) const {
   if (!impl_) return wallMicros;
-  auto info = zoneOf(impl_)->get_info(date::local_seconds(Seconds(floorSeconds(wallMicros))));
-  // For unique, nonexistent and ambiguous readings alike, `first` is the offset in force
-  // before the change.
-  return wallMicros - info.first.offset.count() * 1'000'000;
+  // In a gap and in an overlap alike, the offset in force before the change.
+  return wallMicros - int64_t(rulesOf(impl_)->offsetForWall(floorSeconds(wallMicros))) * 1'000'000;
 }
 
 }  // namespace core
