@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -27,13 +27,152 @@ constexpr const char* kZoneFolder = "/usr/share/zoneinfo/";
 
 int64_t floorSeconds(int64_t micros) { return civil::floorDiv(micros, 1'000'000); }
 
+// One of a zone's clock settings: its offset east of UTC, daylight flag and abbreviation.
+struct ZoneType {
+  int32_t offset = 0;
+  bool isDst = false;
+  std::string abbreviation;
+};
+
+// The rule a TZif file's footer gives for the times past its last transition, a POSIX TZ
+// string such as "GMT0BST,M3.5.0/1,M10.5.0" (the files list transitions only up to 2037).
+struct PosixRule {
+  struct Day {
+    char kind = 'M';  // 'J': 1..365 without 29 February; 'D': 0..365; 'M': month.week.weekday
+    int number = 0, month = 0, week = 0, weekday = 0;
+    int64_t seconds = 7200;  // local time of the change
+  };
+  ZoneType standard, daylight;
+  Day start, end;
+
+  // The instant daylight time starts (`starting`) or ends in `year`.
+  int64_t changeIn(int64_t year, bool starting) const {
+    const Day& d = starting ? start : end;
+    int64_t day = 0;
+    if (d.kind == 'J') {
+      day = civil::daysFromCivil(year, 1, 1) + d.number - 1 + (civil::isLeapYear(year) && d.number >= 60 ? 1 : 0);
+    } else if (d.kind == 'D') {
+      day = civil::daysFromCivil(year, 1, 1) + d.number;
+    } else {
+      int64_t first = civil::daysFromCivil(year, d.month, 1);
+      int firstWeekday = civil::weekdayFromDays(first) % 7;  // 0 = Sunday
+      day = first + (d.weekday - firstWeekday + 7) % 7 + int64_t(d.week - 1) * 7;
+      if (day >= first + civil::daysInMonth(year, d.month)) day -= 7;  // week 5: the last
+    }
+    return day * 86400 + d.seconds - (starting ? standard.offset : daylight.offset);
+  }
+
+  // The latest change at or before `limit` (by its instant, or by the wall clock from which
+  // its new offset reads, past the gap or the repeated hour) and after `after`: whether it
+  // starts daylight time, or nothing.
+  std::optional<bool> lastChange(int64_t limit, bool byWall, int64_t after) const {
+    int64_t year = civil::civilFromDays(civil::floorDiv(limit - standard.offset, 86400)).year;
+    std::optional<bool> found;
+    int64_t best = 0;
+    const int64_t wallShift = byWall ? std::max(standard.offset, daylight.offset) : 0;
+    for (int64_t y = year - 1; y <= year + 1; ++y) {
+      for (bool starting : {true, false}) {
+        int64_t at = changeIn(y, starting);
+        if (at <= after || at + wallShift > limit || (found && at <= best)) continue;
+        best = at;
+        found = starting;
+      }
+    }
+    return found;
+  }
+};
+
+// Reads a footer's TZ string; nothing when it is empty, has no daylight rule or is malformed.
+std::optional<PosixRule> parsePosixRule(std::string_view text) {
+  size_t i = 0;
+  auto peek = [&] { return i < text.size() ? text[i] : '\0'; };
+  auto isAlpha = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  auto name = [&](std::string& out) {
+    size_t from = i;
+    if (peek() == '<') {
+      size_t close = text.find('>', i);
+      if (close == std::string_view::npos) return false;
+      out = std::string(text.substr(i + 1, close - i - 1));
+      i = close + 1;
+    } else {
+      while (isAlpha(peek())) ++i;
+      out = std::string(text.substr(from, i - from));
+    }
+    return out.size() >= 3;
+  };
+  auto number = [&](int& out, int most) {
+    if (!isDigit(peek())) return false;
+    out = 0;
+    while (isDigit(peek())) {
+      out = out * 10 + (text[i++] - '0');
+      if (out > most) return false;
+    }
+    return true;
+  };
+  // [+-]hh[:mm[:ss]], hours up to 167 (offsets up to 24).
+  auto clock = [&](int64_t& out, int mostHours) {
+    int sign = 1;
+    if (peek() == '+' || peek() == '-') sign = text[i++] == '-' ? -1 : 1;
+    int h = 0, m = 0, sec = 0;
+    if (!number(h, mostHours)) return false;
+    if (peek() == ':') {
+      ++i;
+      if (!number(m, 59)) return false;
+      if (peek() == ':') {
+        ++i;
+        if (!number(sec, 59)) return false;
+      }
+    }
+    out = sign * (int64_t(h) * 3600 + m * 60 + sec);
+    return true;
+  };
+  auto day = [&](PosixRule::Day& d) {
+    if (peek() == 'J') {
+      ++i;
+      d.kind = 'J';
+      if (!number(d.number, 365) || d.number < 1) return false;
+    } else if (peek() == 'M') {
+      ++i;
+      d.kind = 'M';
+      if (!number(d.month, 12) || d.month < 1 || peek() != '.') return false;
+      ++i;
+      if (!number(d.week, 5) || d.week < 1 || peek() != '.') return false;
+      ++i;
+      if (!number(d.weekday, 6)) return false;
+    } else {
+      d.kind = 'D';
+      if (!number(d.number, 365)) return false;
+    }
+    if (peek() == '/') {
+      ++i;
+      if (!clock(d.seconds, 167)) return false;
+    }
+    return true;
+  };
+  PosixRule rule;
+  int64_t west = 0;
+  if (!name(rule.standard.abbreviation) || !clock(west, 24)) return std::nullopt;
+  rule.standard.offset = int32_t(-west);
+  if (i == text.size()) return std::nullopt;  // no daylight time: the last type holds
+  if (!name(rule.daylight.abbreviation)) return std::nullopt;
+  rule.daylight.isDst = true;
+  rule.daylight.offset = rule.standard.offset + 3600;
+  if (peek() != ',') {
+    if (!clock(west, 24)) return std::nullopt;
+    rule.daylight.offset = int32_t(-west);
+  }
+  if (peek() != ',') return std::nullopt;
+  ++i;
+  if (!day(rule.start) || peek() != ',') return std::nullopt;
+  ++i;
+  if (!day(rule.end) || i != text.size()) return std::nullopt;
+  return rule;
+}
+
 // One zone's compiled rules (a TZif file), read once and never changed.
 struct ZoneRules {
-  struct Type {
-    int32_t offset = 0;
-    bool isDst = false;
-    std::string abbreviation;
-  };
+  using Type = ZoneType;
   std::vector<Type> types;
   std::vector<int64_t> transitions;  // UTC seconds, ascending
   std::vector<uint8_t> typeAfter;    // the type from each transition on
@@ -41,14 +180,25 @@ struct ZoneRules {
   // a wall reading: past the gap or past the repeated hour.
   std::vector<int64_t> wallFrom;
   size_t initialType = 0;  // before the first transition
+  std::optional<PosixRule> later;  // past the last transition
+
+  int64_t lastTransition() const { return transitions.empty() ? INT64_MIN : transitions.back(); }
 
   const Type& atUtc(int64_t seconds) const {
+    if (later && seconds > lastTransition()) {
+      if (auto starting = later->lastChange(seconds, false, lastTransition()))
+        return *starting ? later->daylight : later->standard;
+    }
     auto it = std::upper_bound(transitions.begin(), transitions.end(), seconds);
     if (it == transitions.begin()) return types[initialType];
     return types[typeAfter[size_t(it - transitions.begin()) - 1]];
   }
 
   int32_t offsetForWall(int64_t wallSeconds) const {
+    if (later && (wallFrom.empty() || wallSeconds >= wallFrom.back())) {
+      if (auto starting = later->lastChange(wallSeconds, true, lastTransition()))
+        return *starting ? later->daylight.offset : later->standard.offset;
+    }
     auto it = std::upper_bound(wallFrom.begin(), wallFrom.end(), wallSeconds);
     if (it == wallFrom.begin()) return types[initialType].offset;
     return types[typeAfter[size_t(it - wallFrom.begin()) - 1]].offset;
@@ -176,6 +326,11 @@ std::unique_ptr<ZoneRules> parseTzif(const std::string& file) {
     if (!rules->wallFrom.empty()) from = std::max(from, rules->wallFrom.back());
     rules->wallFrom.push_back(from);
     before = after;
+  }
+  if (timeBytes == 8) {  // the footer: "\n" TZ string "\n"
+    size_t footer = at + size_t(blockSize(h, 8));
+    size_t close = footer < size && data[footer] == '\n' ? file.find('\n', footer + 1) : std::string::npos;
+    if (close != std::string::npos) rules->later = parsePosixRule(std::string_view(file).substr(footer + 1, close - footer - 1));
   }
   return rules;
 }

@@ -103,6 +103,41 @@ TEST(TimeZone, OffsetsAndAbbreviations) {
   EXPECT_TRUE(summer.isDst);
 }
 
+// The zone files list transitions up to 2037; later years follow each file's closing rule.
+TEST(TimeZone, YearsPastTheListedTransitionsKeepTheirRules) {
+  struct Case {
+    const char* zone;
+    int year, month, day, hour;
+    int64_t seconds;
+    const char* abbreviation;
+    bool isDst;
+  };
+  for (const Case& c : std::vector<Case>{{"Europe/London", 2040, 7, 1, 12, 3600, "BST", true},
+                                         {"Europe/London", 2040, 12, 1, 12, 0, "GMT", false},
+                                         {"Europe/London", 2040, 3, 25, 0, 0, "GMT", false},   // the last Sunday of March
+                                         {"Europe/London", 2040, 3, 25, 1, 3600, "BST", true},
+                                         {"America/New_York", 2050, 3, 13, 6, -18000, "EST", false},
+                                         {"America/New_York", 2050, 3, 13, 7, -14400, "EDT", true},
+                                         {"Australia/Sydney", 2045, 1, 15, 0, 39600, "AEDT", true},
+                                         {"Australia/Sydney", 2045, 7, 15, 0, 36000, "AEST", false},
+                                         {"America/Santiago", 2040, 1, 15, 0, -10800, "-03", true},
+                                         {"America/Santiago", 2040, 7, 15, 0, -14400, "-04", false},
+                                         {"Asia/Riyadh", 2060, 7, 1, 0, 10800, "+03", false}}) {
+    SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.year) + "-" + std::to_string(c.month) + "-" +
+                 std::to_string(c.day) + " " + std::to_string(c.hour) + "h");
+    auto offset = TimeZone::get(c.zone).offsetAt(DateTime::utc(c.year, c.month, c.day, c.hour).microsecondsSinceEpoch());
+    EXPECT_EQ(offset.seconds, c.seconds);
+    EXPECT_EQ(offset.abbreviation, c.abbreviation);
+    EXPECT_EQ(offset.isDst, c.isDst);
+  }
+  const TimeZone& london = TimeZone::get("Europe/London");
+  auto gap = ZonedDateTime::of(london, 2040, 3, 25, 1, 30);  // missing: taken as 01:30 GMT
+  EXPECT_TRUE(gap.toUtc().isAtSameMomentAs(DateTime::utc(2040, 3, 25, 1, 30)));
+  auto repeated = ZonedDateTime::of(london, 2040, 10, 28, 1, 30);  // the first 01:30, still BST
+  EXPECT_TRUE(repeated.toUtc().isAtSameMomentAs(DateTime::utc(2040, 10, 28, 0, 30)));
+  EXPECT_TRUE(ZonedDateTime::of(london, 2040, 7, 1, 12).toUtc().isAtSameMomentAs(DateTime::utc(2040, 7, 1, 11)));
+}
+
 TEST(ZonedDateTime, FieldsAndText) {
   const TimeZone& london = TimeZone::get("Europe/London");
   auto z = ZonedDateTime::of(london, 2026, 3, 29, 2, 30);  // in the gap: taken as 01:30 GMT
