@@ -41,7 +41,7 @@ class TimeZone {
  private:
   TimeZone(std::string name, const void* impl) : name_(std::move(name)), impl_(impl) {}
   std::string name_;
-  const void* impl_;  // date::time_zone*, kept out of this header
+  const void* impl_;  // the zone file's rules, kept out of this header
   friend struct TimeZoneRegistry;
 };
 
