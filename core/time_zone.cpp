@@ -50,7 +50,8 @@ struct PosixRule {
     const Day& d = starting ? start : end;
     int64_t day = 0;
     if (d.kind == 'J') {
-      day = civil::daysFromCivil(year, 1, 1) + d.number - 1 + (civil::isLeapYear(year) && d.number >= 60 ? 1 : 0);
+      day = civil::daysFromCivil(year, 1, 1) + d.number - 1 +
+            (civil::isLeapYear(year) && d.number >= 60 ? 1 : 0);
     } else if (d.kind == 'D') {
       day = civil::daysFromCivil(year, 1, 1) + d.number;
     } else {
@@ -179,7 +180,7 @@ struct ZoneRules {
   // The wall clock (seconds, as if UTC) from which each transition's new offset is used for
   // a wall reading: past the gap or past the repeated hour.
   std::vector<int64_t> wallFrom;
-  size_t initialType = 0;  // before the first transition
+  size_t initialType = 0;          // before the first transition
   std::optional<PosixRule> later;  // past the last transition
 
   int64_t lastTransition() const { return transitions.empty() ? INT64_MIN : transitions.back(); }
@@ -269,7 +270,7 @@ std::unique_ptr<ZoneRules> parseTzif(const std::string& file) {
   auto header = [&](size_t at) -> std::optional<Header> {
     if (at + 44 > size || file.compare(at, 4, "TZif") != 0) return std::nullopt;
     const unsigned char* c = data + at + 20;
-    Header h{bigEndian(c, 4), bigEndian(c + 4, 4), bigEndian(c + 8, 4),
+    Header h{bigEndian(c, 4),      bigEndian(c + 4, 4),  bigEndian(c + 8, 4),
              bigEndian(c + 12, 4), bigEndian(c + 16, 4), bigEndian(c + 20, 4)};
     if (h.isUt < 0 || h.isStd < 0 || h.leap < 0 || h.time < 0 || h.type <= 0 || h.type > 256 || h.chars < 0)
       return std::nullopt;
@@ -303,11 +304,13 @@ std::unique_ptr<ZoneRules> parseTzif(const std::string& file) {
     size_t abbr = t[5];
     if (abbr >= size_t(h.chars)) return nullptr;
     std::string_view rest(chars + abbr, size_t(h.chars) - abbr);
-    rules->types.push_back({int32_t(bigEndian(t, 4)), t[4] != 0, std::string(rest.substr(0, rest.find('\0')))});
+    rules->types.push_back(
+        {int32_t(bigEndian(t, 4)), t[4] != 0, std::string(rest.substr(0, rest.find('\0')))});
   }
   for (int64_t i = 0; i < h.time; ++i) {
     int64_t when = bigEndian(times + i * timeBytes, timeBytes);
-    if (indices[i] >= h.type || (!rules->transitions.empty() && when <= rules->transitions.back())) return nullptr;
+    if (indices[i] >= h.type || (!rules->transitions.empty() && when <= rules->transitions.back()))
+      return nullptr;
     rules->transitions.push_back(when);
     rules->typeAfter.push_back(indices[i]);
   }
@@ -330,7 +333,8 @@ std::unique_ptr<ZoneRules> parseTzif(const std::string& file) {
   if (timeBytes == 8) {  // the footer: "\n" TZ string "\n"
     size_t footer = at + size_t(blockSize(h, 8));
     size_t close = footer < size && data[footer] == '\n' ? file.find('\n', footer + 1) : std::string::npos;
-    if (close != std::string::npos) rules->later = parsePosixRule(std::string_view(file).substr(footer + 1, close - footer - 1));
+    if (close != std::string::npos)
+      rules->later = parsePosixRule(std::string_view(file).substr(footer + 1, close - footer - 1));
   }
   return rules;
 }

@@ -28,11 +28,12 @@ TEST(TimeZone, LooksUpByName) {
 TEST(TimeZone, NamesThatAreNoZonesAreUnknown) {
   const std::string embeddedNul("Europe/London\0x", 15);
   for (std::string_view name :
-       {std::string_view("../etc/passwd"), std::string_view("/etc/localtime"), std::string_view("Europe/../../x"),
-        std::string_view("Europe/../Europe/London"), std::string_view("./Europe/London"),
-        std::string_view("Europe/./London"), std::string_view("Europe//London"), std::string_view("Europe/London/"),
-        std::string_view("Europe"), std::string_view(""), std::string_view("europe/london"),
-        std::string_view("Europe/London "), std::string_view(embeddedNul), std::string_view("posixrules"),
+       {std::string_view("../etc/passwd"), std::string_view("/etc/localtime"),
+        std::string_view("Europe/../../x"), std::string_view("Europe/../Europe/London"),
+        std::string_view("./Europe/London"), std::string_view("Europe/./London"),
+        std::string_view("Europe//London"), std::string_view("Europe/London/"), std::string_view("Europe"),
+        std::string_view(""), std::string_view("europe/london"), std::string_view("Europe/London "),
+        std::string_view(embeddedNul), std::string_view("posixrules"),
         std::string_view("posix/Europe/London"), std::string_view("right/UTC"), std::string_view("zone.tab"),
         std::string_view("tzdata.zi"), std::string_view("Factory")}) {
     SCOPED_TRACE(std::string(name));
@@ -112,20 +113,22 @@ TEST(TimeZone, YearsPastTheListedTransitionsKeepTheirRules) {
     const char* abbreviation;
     bool isDst;
   };
-  for (const Case& c : std::vector<Case>{{"Europe/London", 2040, 7, 1, 12, 3600, "BST", true},
-                                         {"Europe/London", 2040, 12, 1, 12, 0, "GMT", false},
-                                         {"Europe/London", 2040, 3, 25, 0, 0, "GMT", false},   // the last Sunday of March
-                                         {"Europe/London", 2040, 3, 25, 1, 3600, "BST", true},
-                                         {"America/New_York", 2050, 3, 13, 6, -18000, "EST", false},
-                                         {"America/New_York", 2050, 3, 13, 7, -14400, "EDT", true},
-                                         {"Australia/Sydney", 2045, 1, 15, 0, 39600, "AEDT", true},
-                                         {"Australia/Sydney", 2045, 7, 15, 0, 36000, "AEST", false},
-                                         {"America/Santiago", 2040, 1, 15, 0, -10800, "-03", true},
-                                         {"America/Santiago", 2040, 7, 15, 0, -14400, "-04", false},
-                                         {"Asia/Riyadh", 2060, 7, 1, 0, 10800, "+03", false}}) {
+  for (const Case& c :
+       std::vector<Case>{{"Europe/London", 2040, 7, 1, 12, 3600, "BST", true},
+                         {"Europe/London", 2040, 12, 1, 12, 0, "GMT", false},
+                         {"Europe/London", 2040, 3, 25, 0, 0, "GMT", false},  // the last Sunday of March
+                         {"Europe/London", 2040, 3, 25, 1, 3600, "BST", true},
+                         {"America/New_York", 2050, 3, 13, 6, -18000, "EST", false},
+                         {"America/New_York", 2050, 3, 13, 7, -14400, "EDT", true},
+                         {"Australia/Sydney", 2045, 1, 15, 0, 39600, "AEDT", true},
+                         {"Australia/Sydney", 2045, 7, 15, 0, 36000, "AEST", false},
+                         {"America/Santiago", 2040, 1, 15, 0, -10800, "-03", true},
+                         {"America/Santiago", 2040, 7, 15, 0, -14400, "-04", false},
+                         {"Asia/Riyadh", 2060, 7, 1, 0, 10800, "+03", false}}) {
     SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.year) + "-" + std::to_string(c.month) + "-" +
                  std::to_string(c.day) + " " + std::to_string(c.hour) + "h");
-    auto offset = TimeZone::get(c.zone).offsetAt(DateTime::utc(c.year, c.month, c.day, c.hour).microsecondsSinceEpoch());
+    auto offset = TimeZone::get(c.zone).offsetAt(
+        DateTime::utc(c.year, c.month, c.day, c.hour).microsecondsSinceEpoch());
     EXPECT_EQ(offset.seconds, c.seconds);
     EXPECT_EQ(offset.abbreviation, c.abbreviation);
     EXPECT_EQ(offset.isDst, c.isDst);
@@ -135,7 +138,8 @@ TEST(TimeZone, YearsPastTheListedTransitionsKeepTheirRules) {
   EXPECT_TRUE(gap.toUtc().isAtSameMomentAs(DateTime::utc(2040, 3, 25, 1, 30)));
   auto repeated = ZonedDateTime::of(london, 2040, 10, 28, 1, 30);  // the first 01:30, still BST
   EXPECT_TRUE(repeated.toUtc().isAtSameMomentAs(DateTime::utc(2040, 10, 28, 0, 30)));
-  EXPECT_TRUE(ZonedDateTime::of(london, 2040, 7, 1, 12).toUtc().isAtSameMomentAs(DateTime::utc(2040, 7, 1, 11)));
+  EXPECT_TRUE(
+      ZonedDateTime::of(london, 2040, 7, 1, 12).toUtc().isAtSameMomentAs(DateTime::utc(2040, 7, 1, 11)));
 }
 
 TEST(ZonedDateTime, FieldsAndText) {
