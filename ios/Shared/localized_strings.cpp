@@ -1,8 +1,10 @@
 #include "ios/Shared/localized_strings.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "core/json.h"
+#include "core/utf8.h"
 #include "platform/device.h"
 #include "platform/log.h"
 
@@ -27,21 +29,117 @@ std::string normalTag(std::string_view tag) {
   return t;
 }
 
-ExtensionBundle::Tables tablesOf(std::string_view text) {
+// Other texts go through the parser, straight into the tables as it meets them (a whole
+// document first searches its objects' keys on each insertion). A repeated key keeps its last
+// text, as in a document.
+class TablesReader : public nlohmann::json_sax<core::Json> {
+ public:
   ExtensionBundle::Tables tables;
-  try {
-    const auto json = core::Json::parse(text);
-    for (const auto& [localization, table] : json.items()) {
-      auto& t = tables[localization];
-      for (const auto& [key, text] : table.items()) t.emplace(key, text.get<std::string>());
+  std::string fault;
+
+  bool null() override { return refuse(); }
+  bool boolean(bool) override { return refuse(); }
+  bool number_integer(number_integer_t) override { return refuse(); }
+  bool number_unsigned(number_unsigned_t) override { return refuse(); }
+  bool number_float(number_float_t, const string_t&) override { return refuse(); }
+  bool binary(binary_t&) override { return refuse(); }
+  bool start_array(std::size_t) override { return refuse(); }
+  bool end_array() override { return refuse(); }
+  bool string(string_t& text) override {
+    if (depth_ != 2) return refuse();
+    table_->insert_or_assign(std::move(key_), std::move(text));
+    return true;
+  }
+  bool start_object(std::size_t) override {
+    if (depth_ == 2) return refuse();
+    if (depth_ == 1) {
+      table_ = &tables[localization_];
+      table_->clear();
     }
-  } catch (const std::exception& e) {
+    ++depth_;
+    return true;
+  }
+  bool end_object() override {
+    --depth_;
+    return true;
+  }
+  bool key(string_t& name) override {
+    (depth_ == 1 ? localization_ : key_) = std::move(name);
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+    fault = e.what();
+    return false;
+  }
+
+ private:
+  bool refuse() {
+    fault = "not a table of texts";
+    return false;
+  }
+  int depth_ = 0;
+  std::string localization_, key_;
+  ExtensionBundle::Table* table_ = nullptr;
+};
+
+// Every extension run reads its tables at start, and the parser's reading was most of a
+// Screen Time extension's own work: the plain form the resource files are written in (no
+// escapes, no control characters) is read in one pass; nothing when the text leaves it.
+std::optional<ExtensionBundle::Tables> plainTablesOf(std::string_view text) {
+  size_t i = 0;
+  auto skipSpace = [&] {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\n' || text[i] == '\r' || text[i] == '\t')) ++i;
+  };
+  auto take = [&](char c) {
+    skipSpace();
+    if (i >= text.size() || text[i] != c) return false;
+    ++i;
+    return true;
+  };
+  auto quoted = [&](std::string& out) {
+    if (!take('"')) return false;
+    const size_t close = text.find('"', i);
+    if (close == std::string_view::npos) return false;
+    const std::string_view body = text.substr(i, close - i);
+    for (unsigned char c : body) {
+      if (c == '\\' || c < 0x20) return false;
+    }
+    if (!core::isValidUtf8(body)) return false;
+    out.assign(body);
+    i = close + 1;
+    return true;
+  };
+  ExtensionBundle::Tables tables;
+  std::string localization, key, value;
+  if (!take('{')) return std::nullopt;
+  if (!take('}')) {
+    do {
+      if (!quoted(localization) || !take(':') || !take('{')) return std::nullopt;
+      auto& table = tables[localization];
+      table.clear();
+      if (take('}')) continue;
+      do {
+        if (!quoted(key) || !take(':') || !quoted(value)) return std::nullopt;
+        table.insert_or_assign(key, value);
+      } while (take(','));
+      if (!take('}')) return std::nullopt;
+    } while (take(','));
+    if (!take('}')) return std::nullopt;
+  }
+  skipSpace();
+  if (i != text.size()) return std::nullopt;
+  return tables;
+}
+
+ExtensionBundle::Tables tablesOf(std::string_view text) {
+  if (auto plain = plainTablesOf(text)) return std::move(*plain);
+  TablesReader reader;
+  if (!core::Json::sax_parse(text, &reader)) {
     // A build fault; the keys themselves are shown.
-    platform::log(platform::LogLevel::error, "ios.strings",
-                  std::string("String tables unreadable: ") + e.what());
+    platform::log(platform::LogLevel::error, "ios.strings", "String tables unreadable: " + reader.fault);
     return {};
   }
-  return tables;
+  return std::move(reader.tables);
 }
 
 }  // namespace

@@ -132,5 +132,40 @@ TEST(ExtensionBundle, PreferredLocalizationsAndFormats) {
   EXPECT_EQ((LocalizedText::verbatim("5 ") + LocalizedText::key("Rajab")).resolve("tr"), "5 Recep");
 }
 
+TEST(ExtensionBundle, ReadsTablesOfTexts) {
+  // The plain form and the same tables written with escapes read alike.
+  const char* plain =
+      "{\"en\": {\"Fajr\": \"Fajr\", \"Quote\": \"\u00e9 \U0001F600\", \"Fajr\": \"Dawn\"},\n"
+      " \"de\": {}, \"tr\": {\"Fajr\": \"Imsak\"}}";
+  const char* escaped =
+      R"({"en": {"Fajr": "Fajr", "Quote": "\u00e9 \ud83d\ude00", "Fajr": "Dawn"}, "de": {}, )"
+      R"("tr": {"Fajr": "Imsak"}})";
+  for (const char* text : {plain, escaped}) {
+    SCOPED_TRACE(text);
+    const auto bundle = ExtensionBundle::fromJson(text);
+    EXPECT_EQ(bundle.localizations(), (std::vector<std::string>{"de", "en", "tr"}));
+    EXPECT_EQ(bundle.string("Fajr", "en"), "Dawn");  // a repeated key keeps its last text
+    EXPECT_EQ(bundle.string("Quote", "en"), "\u00e9 \U0001F600");
+    EXPECT_EQ(bundle.string("Fajr", "tr"), "Imsak");
+    EXPECT_EQ(bundle.string("Fajr", "de"), std::nullopt);
+  }
+  EXPECT_EQ(ExtensionBundle::fromJson(R"({"en": {"Quote": "\"a\"\n\\"}})").string("Quote", "en"),
+            "\"a\"\n\\");
+  // A repeated localization is its last table.
+  for (const char* text : {R"({"en": {"a": "1", "b": "2"}, "en": {"b": "3"}})",
+                           R"({"en": {"a": "1", "b": "2"}, "en": {"b": "\u0033"}})"}) {
+    const auto bundle = ExtensionBundle::fromJson(text);
+    EXPECT_EQ(bundle.string("a", "en"), std::nullopt) << text;
+    EXPECT_EQ(bundle.string("b", "en"), "3") << text;
+  }
+  // Not of that form: no tables at all.
+  for (const char* text : {R"({"en": {"Fajr": 1}})", R"({"en": {"Fajr": {"x": "y"}}})", R"({"en": ["Fajr"]})",
+                           R"({"en": "Fajr"})", R"(["en"])", R"({"en": {"Fajr": "Fajr"})", R"({"en": {}} x)",
+                           R"({"en": {"Fajr": "Fa\qjr"}})", "{\"en\": {\"Fajr\": \"\xff\"}}",
+                           "{\"en\": {\"Fajr\": \"a\tb\"}}", R"({"en": {"Fajr": "Fajr",}})", ""}) {
+    EXPECT_TRUE(ExtensionBundle::fromJson(text).localizations().empty()) << text;
+  }
+}
+
 }  // namespace
 }  // namespace ios
