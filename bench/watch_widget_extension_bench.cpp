@@ -1,5 +1,5 @@
-// The watch widget extension as the watch starts it: a complication's timeline from the
-// program's start to its exit, the watch's location denied so no request waits for a fix.
+// The watch widget extension as the watch starts it: a complication's timeline, and a render,
+// from the program's start to its exit, the watch's location denied so no request waits for a fix.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -32,10 +32,11 @@ const std::string& watchDirectory() {
   return dir;
 }
 
-void timeline(benchmark::State& state, const char* kind, const char* family) {
+void run(benchmark::State& state, const char* verb, const char* kind, const char* family) {
   bench::runProcesses(state, ZANDREL_WATCH_WIDGET_EXTENSION_PROGRAM,
-                      {"timeline", kind, family, "--at", kAt, "--data-dir", watchDirectory()}, nullptr);
+                      {verb, kind, family, "--at", kAt, "--data-dir", watchDirectory()}, nullptr);
 }
+void timeline(benchmark::State& state, const char* kind, const char* family) { run(state, "timeline", kind, family); }
 
 void BM_ProcessWatchTimelineNextPrayer(benchmark::State& s) { timeline(s, "NextPrayerTimeWidget", "accessoryCircular"); }
 BENCHMARK(BM_ProcessWatchTimelineNextPrayer)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -52,5 +53,10 @@ BENCHMARK(BM_ProcessWatchTimelineCurrentPrayer)->Unit(benchmark::kMillisecond)->
 
 void BM_ProcessWatchTimelineWave(benchmark::State& s) { timeline(s, "ZandrelWaveWatchWidget", "accessoryRectangular"); }
 BENCHMARK(BM_ProcessWatchTimelineWave)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A render, handed by the program the watch starts to the one that draws (its text and the
+// wave's picture).
+void BM_ProcessWatchRenderWave(benchmark::State& s) { run(s, "render", "ZandrelWaveWatchWidget", "accessoryRectangular"); }
+BENCHMARK(BM_ProcessWatchRenderWave)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

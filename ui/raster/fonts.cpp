@@ -1,11 +1,15 @@
 #include "ui/raster/fonts.h"
 
 #include <fontconfig/fontconfig.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "platform/log.h"
 #include "ui/raster/raster_internal.h"
@@ -86,6 +90,94 @@ FcConfig* systemFontFolders() {
   return config;
 }
 
+// The system's upright files of the fallback families; empty when a family is missing. The
+// system's caches first, its whole configuration when they do not have them.
+std::vector<std::string> systemFallbackFiles() {
+  std::vector<std::vector<std::string>> found;
+  auto find = [&](FcConfig* system) {
+    found.clear();
+    for (const char* family : {"Noto Sans", "Noto Sans Arabic"}) {
+      found.push_back(system ? systemFiles(system, family) : std::vector<std::string>{});
+    }
+    return !found[0].empty() && !found[1].empty();
+  };
+  FcConfig* system = systemFontFolders();
+  if (!find(system)) {
+    if (system) FcConfigDestroy(system);
+    system = FcInitLoadConfigAndFonts();
+    find(system);
+  }
+  if (system) FcConfigDestroy(system);
+  std::vector<std::string> out;
+  for (const auto& files : found) {
+    if (files.empty()) return {};
+    out.insert(out.end(), files.begin(), files.end());
+  }
+  return out;
+}
+
+std::string xmlEscaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// A configuration of the folders `dirs` with their caches in `cacheDir`, nothing else (no rule
+// files). `fromCache` tells whether each folder had a valid cache before it was built.
+FcConfig* folderConfig(const std::vector<std::string>& dirs, const std::string& cacheDir, bool* fromCache) {
+  std::string xml =
+      "<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\"><fontconfig>";
+  for (const auto& d : dirs) xml += "<dir>" + xmlEscaped(d) + "</dir>";
+  xml += "<cachedir>" + xmlEscaped(cacheDir) + "</cachedir></fontconfig>";
+  FcConfig* config = FcConfigCreate();
+  if (!config) return nullptr;
+  if (!FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(xml.c_str()), FcFalse)) {
+    FcConfigDestroy(config);
+    return nullptr;
+  }
+  if (fromCache) {
+    *fromCache = true;
+    for (const auto& d : dirs) {
+      FcCache* cache = FcDirCacheLoad(reinterpret_cast<const FcChar8*>(d.c_str()), config, nullptr);
+      if (!cache) {
+        *fromCache = false;
+        continue;
+      }
+      FcDirCacheUnload(cache);
+    }
+  }
+  // Builds from the caches; a folder without a valid one is scanned and its cache written.
+  if (!FcConfigBuildFonts(config)) {
+    FcConfigDestroy(config);
+    return nullptr;
+  }
+  return config;
+}
+
+// The fallback folder is used only when it has links and every one still leads to a file.
+bool fallbackFolderUsable(const std::string& dir) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) return false;
+  int links = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+    if (!std::filesystem::exists(e.path(), ec)) return false;
+    ++links;
+  }
+  return !ec && links > 0;
+}
+
+bool underFolder(const std::string& file, const std::string& dir) {
+  return file.size() > dir.size() && file.compare(0, dir.size(), dir) == 0 && file[dir.size()] == '/';
+}
+
 PangoContext* makeContext(PangoFontMap* map, PangoDirection dir) {
   PangoContext* ctx = pango_font_map_create_context(map);
   // Layout in logical pixels, independent of the pixel ratio it is drawn at: no hinting of
@@ -106,55 +198,56 @@ void configure(std::optional<std::string> designDir) {
   Fonts& f = fonts();
   f.clear();
   f.status = FontStatus{};
-  f.config = FcConfigCreate();
+  std::error_code ec;
+  std::optional<FontFolder> folder;
+  std::vector<std::string> dirs;
   if (designDir && !designDir->empty()) {
     f.status.designFontDir = *designDir;
-    std::error_code ec;
-    if (std::filesystem::is_directory(*designDir, ec)) {
-      for (const auto& e : std::filesystem::directory_iterator(*designDir, ec)) {
-        auto ext = e.path().extension().string();
-        if (ext != ".ttf" && ext != ".otf") continue;
-        if (FcConfigAppFontAddFile(f.config, reinterpret_cast<const FcChar8*>(e.path().c_str()))) {
-          f.status.files.push_back(e.path().string());
-          f.status.designFontInstalled = true;
+    folder = fontFolderOf(*designDir);
+    if (std::filesystem::is_directory(folder->design, ec)) dirs.push_back(folder->design);
+    if (fallbackFolderUsable(folder->fallback)) dirs.push_back(folder->fallback);
+  }
+  if (!dirs.empty()) f.config = folderConfig(dirs, folder->cache, &f.status.fromCache);
+  if (!f.config) {
+    f.config = FcConfigCreate();
+    f.status.fromCache = false;
+  }
+  std::set<std::string> fallbackFamilies;
+  if (FcFontSet* set = FcConfigGetFonts(f.config, FcSetSystem)) {
+    for (int i = 0; i < set->nfont; ++i) {
+      FcChar8* file = nullptr;
+      if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
+      std::string path(reinterpret_cast<const char*>(file));
+      f.status.files.push_back(path);
+      if (folder && underFolder(path, folder->design)) {
+        f.status.designFontInstalled = true;
+      } else {
+        FcChar8* family = nullptr;
+        for (int n = 0; FcPatternGetString(set->fonts[i], FC_FAMILY, n, &family) == FcResultMatch; ++n) {
+          fallbackFamilies.insert(reinterpret_cast<const char*>(family));
         }
       }
     }
   }
-  std::vector<std::vector<std::string>> fallback;
-  auto findFallback = [&](FcConfig* system) {
-    fallback.clear();
-    for (const char* family : {"Noto Sans", "Noto Sans Arabic"}) {
-      fallback.push_back(system ? systemFiles(system, family) : std::vector<std::string>{});
-    }
-    return !fallback[0].empty() && !fallback[1].empty();
-  };
-  FcConfig* system = systemFontFolders();
-  if (!findFallback(system)) {
-    // Fonts elsewhere or no caches: the system's whole configuration.
-    if (system) FcConfigDestroy(system);
-    system = FcInitLoadConfigAndFonts();
-    findFallback(system);
-  }
-  int fallbackFamilies = 0;
-  for (const auto& files : fallback) {
-    if (!files.empty()) ++fallbackFamilies;
+  f.status.fallbackInstalled = fallbackFamilies.contains("Noto Sans") && fallbackFamilies.contains("Noto Sans Arabic");
+  if (!f.status.fallbackInstalled) {
+    // No prepared folder: the system's files, scanned in this run.
+    f.status.fromCache = false;
+    const auto files = systemFallbackFiles();
     for (const auto& file : files) {
       if (FcConfigAppFontAddFile(f.config, reinterpret_cast<const FcChar8*>(file.c_str()))) f.status.files.push_back(file);
     }
+    f.status.fallbackInstalled = !files.empty();
   }
-  f.status.fallbackInstalled = fallbackFamilies == 2;
   if (f.status.files.empty()) {
     // Nothing of ours: draw with whatever the system has rather than with no glyphs at all.
     platform::log(platform::LogLevel::warning, "ui.raster",
                   "neither Poppins nor Noto fonts were found; text uses the system's fonts");
     FcConfigDestroy(f.config);
-    f.config = system;
-    system = nullptr;
+    f.config = FcInitLoadConfigAndFonts();
   } else if (!f.status.fallbackInstalled) {
     platform::log(platform::LogLevel::warning, "ui.raster", "the Noto fallback fonts were not found (fonts-noto-core)");
   }
-  if (system) FcConfigDestroy(system);
   // Ours is also the process's configuration: Pango's first font map otherwise loads the
   // system's whole configuration on a thread of its own, which a short run pays for and never
   // uses.
@@ -201,6 +294,92 @@ const FontStatus& fontStatus() {
 }
 
 void configureFonts(std::optional<std::string> designFontDir) { configure(std::move(designFontDir)); }
+
+FontFolder fontFolderOf(const std::string& designDir) {
+  std::filesystem::path design = std::filesystem::path(designDir).lexically_normal();
+  if (!design.has_filename()) design = design.parent_path();  // "…/poppins/"
+  const auto root = design.parent_path();
+  return {design.string(), (root / "noto").string(), (root / "cache").string()};
+}
+
+bool prepareFontFolder(const std::string& designDir, std::optional<std::vector<std::string>> fallbackFiles,
+                       std::string& error) {
+  namespace fs = std::filesystem;
+  if (designDir.empty()) {
+    error = "no design-font folder";
+    return false;
+  }
+  const FontFolder folder = fontFolderOf(designDir);
+  const std::vector<std::string> files = fallbackFiles ? *fallbackFiles : systemFallbackFiles();
+  if (files.empty()) {
+    error = "the Noto fallback fonts were not found (fonts-noto-core)";
+    return false;
+  }
+  std::error_code ec;
+  fs::create_directories(folder.fallback, ec);
+  if (!ec) fs::create_directories(folder.cache, ec);
+  if (ec) {
+    error = "cannot make " + folder.fallback + ": " + ec.message();
+    return false;
+  }
+  std::map<std::string, fs::path> wanted;  // link name -> file
+  for (const auto& file : files) wanted.emplace(fs::path(file).filename().string(), fs::absolute(file, ec));
+  // Links to other files go; changing the folder is what tells fontconfig its cache is stale.
+  for (const auto& e : fs::directory_iterator(folder.fallback, ec)) {
+    auto it = wanted.find(e.path().filename().string());
+    std::error_code linkEc;
+    if (it == wanted.end() || !e.is_symlink(linkEc) || fs::read_symlink(e.path(), linkEc) != it->second) {
+      fs::remove(e.path(), linkEc);
+    }
+  }
+  for (const auto& [name, file] : wanted) {
+    const fs::path link = fs::path(folder.fallback) / name;
+    std::error_code linkEc;
+    if (fs::is_symlink(link, linkEc)) continue;
+    fs::create_symlink(file, link, linkEc);
+    if (linkEc && !fs::is_symlink(link)) {
+      error = "cannot link " + link.string() + ": " + linkEc.message();
+      return false;
+    }
+  }
+  // A file replaced in place (a package upgrade keeps its name and often its date) changes its
+  // status time: the folder is touched so its cache is made again.
+  struct stat dirStat {};
+  if (stat(folder.fallback.c_str(), &dirStat) == 0) {
+    for (const auto& [name, file] : wanted) {
+      struct stat fileStat {};
+      if (stat(file.c_str(), &fileStat) == 0 &&
+          (fileStat.st_ctim.tv_sec > dirStat.st_mtim.tv_sec ||
+           (fileStat.st_ctim.tv_sec == dirStat.st_mtim.tv_sec && fileStat.st_ctim.tv_nsec >= dirStat.st_mtim.tv_nsec))) {
+        utimensat(AT_FDCWD, folder.fallback.c_str(), nullptr, 0);
+        break;
+      }
+    }
+  }
+  std::vector<std::string> dirs;
+  if (fs::is_directory(folder.design, ec)) dirs.push_back(folder.design);
+  dirs.push_back(folder.fallback);
+  FcConfig* config = folderConfig(dirs, folder.cache, nullptr);
+  if (!config) {
+    error = "fontconfig cannot read " + folder.fallback;
+    return false;
+  }
+  bool cached = true;
+  for (const auto& d : dirs) {
+    FcCache* cache = FcDirCacheLoad(reinterpret_cast<const FcChar8*>(d.c_str()), config, nullptr);
+    if (cache) {
+      FcDirCacheUnload(cache);
+    } else {
+      cached = false;
+    }
+  }
+  FcConfigDestroy(config);
+  if (!cached) {
+    error = "cannot write the font caches in " + folder.cache;
+    return false;
+  }
+  return true;
+}
 
 void registerFontAlias(const std::string& name, FontAlias alias) {
   std::lock_guard<std::mutex> lock(aliasMutex);

@@ -20,9 +20,26 @@ namespace ui::raster {
 struct FontStatus {
   bool designFontInstalled = false;  // Poppins was found and registered
   bool fallbackInstalled = false;    // Noto Sans and Noto Sans Arabic were found
+  bool fromCache = false;            // every font came from the font folder's caches
   std::string designFontDir;
   std::vector<std::string> files;  // every font file registered
 };
+
+// The font folder the app and its extensions share, around the design-font folder: the design
+// fonts, links to the system's fallback files and fontconfig's caches of both. The build
+// prepares it (zandrel_font_folder), so a run reads two caches instead of scanning ten font
+// files; a folder that is missing or out of date only costs that scan.
+struct FontFolder {
+  std::string design;    // the design-font folder itself
+  std::string fallback;  // <its parent>/noto: links to Noto Sans and Noto Sans Arabic
+  std::string cache;     // <its parent>/cache
+};
+FontFolder fontFolderOf(const std::string& designDir);
+// Links the fallback files (none given: the system's upright Noto Sans and Noto Sans Arabic)
+// into the folder, replacing links to other files, and writes the caches. False with the
+// reason in `error`.
+bool prepareFontFolder(const std::string& designDir, std::optional<std::vector<std::string>> fallbackFiles,
+                       std::string& error);
 
 // The fonts in use (configured from the default folder at first use).
 const FontStatus& fontStatus();

@@ -1,9 +1,15 @@
 // Decoding of the asset bundle's images: PNG through Cairo, WebP through libwebp, SVG through
 // librsvg (kept as a drawing and rendered at the size it is drawn). Each asset is decoded once.
+// librsvg is loaded only when a drawing is first drawn: it and the libraries it brings were a
+// fifth of the start of a program that draws one widget.
 
+#include <dlfcn.h>
 #include <librsvg/rsvg.h>
 #include <webp/decode.h>
 
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -20,6 +26,37 @@ DecodedImage::~DecodedImage() {
 }
 
 namespace {
+
+// The few librsvg functions we call, from the library loaded at first use.
+struct Rsvg {
+  decltype(&rsvg_handle_new_from_data) newFromData = nullptr;
+  decltype(&rsvg_handle_get_intrinsic_size_in_pixels) sizeInPixels = nullptr;
+  decltype(&rsvg_handle_get_intrinsic_dimensions) dimensions = nullptr;
+  decltype(&rsvg_handle_render_document) renderDocument = nullptr;
+  bool loaded() const { return newFromData && sizeInPixels && dimensions && renderDocument; }
+};
+
+const Rsvg& rsvg() {
+  static const Rsvg r = [] {
+    Rsvg out;
+    void* lib = dlopen("librsvg-2.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+      const char* why = dlerror();
+      platform::log(platform::LogLevel::warning, "ui.raster",
+                    std::string("cannot load librsvg; drawings are not drawn: ") + (why ? why : "unknown"));
+      return out;
+    }
+    out.newFromData = reinterpret_cast<decltype(out.newFromData)>(dlsym(lib, "rsvg_handle_new_from_data"));
+    out.sizeInPixels = reinterpret_cast<decltype(out.sizeInPixels)>(dlsym(lib, "rsvg_handle_get_intrinsic_size_in_pixels"));
+    out.dimensions = reinterpret_cast<decltype(out.dimensions)>(dlsym(lib, "rsvg_handle_get_intrinsic_dimensions"));
+    out.renderDocument = reinterpret_cast<decltype(out.renderDocument)>(dlsym(lib, "rsvg_handle_render_document"));
+    if (!out.loaded()) {
+      platform::log(platform::LogLevel::warning, "ui.raster", "librsvg lacks a function we call; drawings are not drawn");
+    }
+    return out;
+  }();
+  return r;
+}
 
 struct PngReader {
   const std::string* bytes;
@@ -78,19 +115,33 @@ std::unique_ptr<DecodedImage> decodeWebp(const std::string& bytes) {
   return img;
 }
 
-std::unique_ptr<DecodedImage> decodeSvg(const std::string& bytes) {
+// A parsed document; null when librsvg is missing or refuses it.
+RsvgHandle* parseSvg(const std::string& bytes) {
+  const Rsvg& r = rsvg();
+  if (!r.loaded()) return nullptr;
   GError* error = nullptr;
-  RsvgHandle* h = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(bytes.data()), gsize(bytes.size()), &error);
-  if (!h) {
-    if (error) g_error_free(error);
-    return nullptr;
+  RsvgHandle* h = r.newFromData(reinterpret_cast<const guint8*>(bytes.data()), gsize(bytes.size()), &error);
+  if (!h && error) g_error_free(error);
+  return h;
+}
+
+std::unique_ptr<DecodedImage> decodeSvg(AssetBytes bytes) {
+  auto img = std::make_unique<DecodedImage>();
+  img->svgSource = bytes;
+  if (auto size = svgDocumentSize(*bytes)) {
+    img->size = *size;
+    return img;
   }
+  // A size in other units or none: librsvg's reading, the view box at last.
+  RsvgHandle* h = parseSvg(*bytes);
+  if (!h) return nullptr;
+  const Rsvg& r = rsvg();
   double w = 0, hh = 0;
-  if (!rsvg_handle_get_intrinsic_size_in_pixels(h, &w, &hh) || w <= 0 || hh <= 0) {
+  if (!r.sizeInPixels(h, &w, &hh) || w <= 0 || hh <= 0) {
     gboolean hasW, hasH, hasViewBox;
     RsvgLength lw, lh;
     RsvgRectangle viewBox;
-    rsvg_handle_get_intrinsic_dimensions(h, &hasW, &lw, &hasH, &lh, &hasViewBox, &viewBox);
+    r.dimensions(h, &hasW, &lw, &hasH, &lh, &hasViewBox, &viewBox);
     if (hasViewBox) {
       w = viewBox.width;
       hh = viewBox.height;
@@ -100,10 +151,41 @@ std::unique_ptr<DecodedImage> decodeSvg(const std::string& bytes) {
     g_object_unref(h);
     return nullptr;
   }
-  auto img = std::make_unique<DecodedImage>();
   img->svg = h;
+  std::call_once(img->svgParsed, [] {});
   img->size = {w, hh};
   return img;
+}
+
+// An attribute's value in a start tag: `name` after a blank, then =, then a quoted value.
+std::optional<std::string_view> attribute(std::string_view tag, std::string_view name) {
+  for (size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+    if (at == 0 || !std::isspace(static_cast<unsigned char>(tag[at - 1]))) continue;
+    size_t i = at + name.size();
+    while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+    if (i >= tag.size() || tag[i] != '=') continue;
+    ++i;
+    while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+    if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) continue;
+    const char quote = tag[i];
+    const size_t end = tag.find(quote, i + 1);
+    if (end == std::string_view::npos) return std::nullopt;
+    return tag.substr(i + 1, end - i - 1);
+  }
+  return std::nullopt;
+}
+
+// A length in pixels: a plain number or one in "px"; none for any other unit or a percentage.
+std::optional<double> pixels(std::string_view value) {
+  while (!value.empty() && std::isspace(static_cast<unsigned char>(value.front()))) value.remove_prefix(1);
+  while (!value.empty() && std::isspace(static_cast<unsigned char>(value.back()))) value.remove_suffix(1);
+  if (value.ends_with("px")) value.remove_suffix(2);
+  if (value.empty() || value.size() > 40) return std::nullopt;
+  const std::string text(value);
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || !(v > 0) || !std::isfinite(v)) return std::nullopt;
+  return v;
 }
 
 bool isSvg(const std::string& key, const std::string& bytes) {
@@ -123,6 +205,142 @@ Cache& cache() {
 
 }  // namespace
 
+std::optional<Size> svgDocumentSize(std::string_view svg) {
+  // The root element: the first "<svg" start tag (after any declaration, comment or doctype).
+  size_t at = 0;
+  while ((at = svg.find('<', at)) != std::string_view::npos) {
+    if (svg.substr(at, 4) == "<!--") {
+      at = svg.find("-->", at + 4);
+      if (at == std::string_view::npos) break;
+      continue;
+    }
+    const size_t after = at + 4;
+    if (svg.substr(at, 4) == "<svg" && after < svg.size() &&
+        (std::isspace(static_cast<unsigned char>(svg[after])) || svg[after] == '>')) {
+      break;
+    }
+    ++at;
+  }
+  if (at == std::string_view::npos) return std::nullopt;
+  const size_t end = svg.find('>', at);
+  if (end == std::string_view::npos) return std::nullopt;
+  const std::string_view tag = svg.substr(at, end - at);
+  const auto w = attribute(tag, "width"), h = attribute(tag, "height");
+  if (!w || !h) return std::nullopt;
+  const auto pw = pixels(*w), ph = pixels(*h);
+  if (!pw || !ph) return std::nullopt;
+  return Size{*pw, *ph};
+}
+
+namespace {
+
+struct DrawingCall {
+  const char* name;
+  char code;
+  int arguments;
+};
+// save, restore, transform, move, line, curve, close, new path, source colour, line width, cap,
+// join, miter limit, no dash, fill rule, antialias, tolerance, fill and stroke (both keep the
+// path, as librsvg calls them), and an element's matrix times the one the drawing is drawn under.
+constexpr DrawingCall kDrawingCalls[] = {
+    {"save", 's', 0},      {"restore", 'r', 0}, {"transform", 't', 6}, {"m", 'm', 2},     {"l", 'l', 2},
+    {"c", 'c', 6},         {"z", 'z', 0},       {"n", 'n', 0},         {"rgba", 'k', 4},  {"width", 'w', 1},
+    {"cap", 'p', 1},       {"join", 'j', 1},    {"miter", 'i', 1},     {"nodash", 'd', 0}, {"rule", 'u', 1},
+    {"antialias", 'a', 1}, {"tolerance", 'o', 1}, {"fill", 'f', 0},    {"stroke", 'x', 0},
+    {"matrix", 'M', 6},
+};
+
+}  // namespace
+
+std::optional<Drawing> parseDrawing(std::string_view text) {
+  Drawing d;
+  bool first = true;
+  while (!text.empty()) {
+    const size_t nl = text.find('\n');
+    const std::string line(text.substr(0, nl));
+    text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
+    if (line.empty()) continue;
+    const char* p = line.c_str();
+    const size_t space = line.find(' ');
+    const std::string name = line.substr(0, space);
+    p += name.size();
+    auto number = [&p](double& out) {
+      char* end = nullptr;
+      out = std::strtod(p, &end);
+      if (end == p || !std::isfinite(out)) return false;
+      p = end;
+      return true;
+    };
+    if (first) {
+      if (name != "drawing" || !number(d.size.width) || !number(d.size.height) || !(d.size.width > 0) ||
+          !(d.size.height > 0)) {
+        return std::nullopt;
+      }
+      first = false;
+      continue;
+    }
+    const DrawingCall* call = nullptr;
+    for (const auto& c : kDrawingCalls) {
+      if (name == c.name) call = &c;
+    }
+    if (!call) return std::nullopt;
+    Drawing::Op op;
+    op.code = call->code;
+    for (int i = 0; i < call->arguments; ++i) {
+      if (!number(op.v[i])) return std::nullopt;
+    }
+    while (*p == ' ') ++p;
+    if (*p) return std::nullopt;
+    d.ops.push_back(op);
+  }
+  if (first) return std::nullopt;
+  return d;
+}
+
+void replayDrawing(cairo_t* cr, const Drawing& drawing) {
+  cairo_save(cr);
+  cairo_matrix_t drawnUnder;
+  cairo_get_matrix(cr, &drawnUnder);
+  for (const auto& op : drawing.ops) {
+    const double* v = op.v;
+    switch (op.code) {
+      case 's': cairo_save(cr); break;
+      case 'r': cairo_restore(cr); break;
+      case 't': {
+        cairo_matrix_t m{v[0], v[1], v[2], v[3], v[4], v[5]};
+        cairo_transform(cr, &m);
+        break;
+      }
+      case 'm': cairo_move_to(cr, v[0], v[1]); break;
+      case 'l': cairo_line_to(cr, v[0], v[1]); break;
+      case 'c': cairo_curve_to(cr, v[0], v[1], v[2], v[3], v[4], v[5]); break;
+      case 'z': cairo_close_path(cr); break;
+      case 'n': cairo_new_path(cr); break;
+      case 'k': cairo_set_source_rgba(cr, v[0], v[1], v[2], v[3]); break;
+      case 'w': cairo_set_line_width(cr, v[0]); break;
+      case 'p': cairo_set_line_cap(cr, cairo_line_cap_t(int(v[0]))); break;
+      case 'j': cairo_set_line_join(cr, cairo_line_join_t(int(v[0]))); break;
+      case 'i': cairo_set_miter_limit(cr, v[0]); break;
+      case 'd': cairo_set_dash(cr, nullptr, 0, 0); break;
+      case 'u': cairo_set_fill_rule(cr, cairo_fill_rule_t(int(v[0]))); break;
+      case 'a': cairo_set_antialias(cr, cairo_antialias_t(int(v[0]))); break;
+      case 'o': cairo_set_tolerance(cr, v[0]); break;
+      case 'f': cairo_fill_preserve(cr); break;
+      case 'x': cairo_stroke_preserve(cr); break;
+      case 'M': {
+        // The product librsvg makes: the element's matrix, then the drawing's transform.
+        const cairo_matrix_t own{v[0], v[1], v[2], v[3], v[4], v[5]};
+        cairo_matrix_t m;
+        cairo_matrix_multiply(&m, &own, &drawnUnder);
+        cairo_set_matrix(cr, &m);
+        break;
+      }
+    }
+  }
+  cairo_new_path(cr);
+  cairo_restore(cr);
+}
+
 const DecodedImage* decodedImage(const std::string& asset) {
   Cache& c = cache();
   std::lock_guard<std::mutex> lock(c.mutex);
@@ -136,7 +354,16 @@ const DecodedImage* decodedImage(const std::string& asset) {
     } else if (b.size() >= 12 && std::memcmp(b.data(), "RIFF", 4) == 0 && std::memcmp(b.data() + 8, "WEBP", 4) == 0) {
       img = decodeWebp(b);
     } else if (isSvg(asset, b)) {
-      img = decodeSvg(b);
+      // Compiled at build time (an empty file: it could not be): drawn without librsvg.
+      if (AssetBytes compiled = hasAsset(asset + ".drawing") ? loadAsset(asset + ".drawing") : nullptr;
+          compiled && !compiled->empty()) {
+        if (auto drawing = parseDrawing(*compiled)) {
+          img = std::make_unique<DecodedImage>();
+          img->size = drawing->size;
+          img->drawing = std::move(drawing);
+        }
+      }
+      if (!img) img = decodeSvg(bytes);
     }
     if (!img) platform::log(platform::LogLevel::warning, "ui.raster", "cannot decode image asset " + asset);
   }
@@ -196,11 +423,24 @@ void drawImage(cairo_t* cr, const DecodedImage& img, std::optional<Rect> src, co
     cairo_pattern_set_filter(cairo_get_source(cr), filter);
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_paint_with_alpha(cr, alpha);
-  } else if (img.svg) {
+  } else if (img.drawing) {
+    if (alpha < 1) cairo_push_group(cr);
+    replayDrawing(cr, *img.drawing);
+    if (alpha < 1) {
+      cairo_pop_group_to_source(cr);
+      cairo_paint_with_alpha(cr, alpha);
+    }
+  } else if (img.svgSource) {
+    std::call_once(img.svgParsed, [&img] {
+      img.svg = parseSvg(*img.svgSource);
+      if (!img.svg) platform::log(platform::LogLevel::warning, "ui.raster", "cannot draw a drawing (librsvg refused it)");
+    });
+  }
+  if (img.svg) {
     RsvgRectangle viewport{0, 0, img.size.width, img.size.height};
     if (alpha < 1) cairo_push_group(cr);
     GError* error = nullptr;
-    if (!rsvg_handle_render_document(static_cast<RsvgHandle*>(img.svg), cr, &viewport, &error) && error) g_error_free(error);
+    if (!rsvg().renderDocument(static_cast<RsvgHandle*>(img.svg), cr, &viewport, &error) && error) g_error_free(error);
     if (alpha < 1) {
       cairo_pop_group_to_source(cr);
       cairo_paint_with_alpha(cr, alpha);

@@ -7,7 +7,10 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ui/painting/canvas.h"
@@ -57,12 +60,38 @@ void drawBlurred(cairo_t* cr, double sigma, const Rect& userBounds, const std::f
                  const std::string& shapeKey = {});
 
 // Images of the asset bundle, decoded once (PNG, WebP) or kept as drawings (SVG).
+// A drawing compiled at build time from an SVG document (zandrel_drawings): the Cairo calls
+// librsvg makes for it, which draw the same pixels without loading librsvg. Its text: a first
+// line "drawing W H", then one call a line ("save", "transform a b c d e f", "m x y", "c ...",
+// "rgba r g b a", "fill", ..., "matrix a b c d e f": an element's matrix times the transform the
+// drawing is drawn under), numbers as C hexadecimal floats so they read back exactly.
+struct Drawing {
+  struct Op {
+    char code = 0;
+    double v[6] = {};
+  };
+  Size size{};
+  std::vector<Op> ops;
+};
+// None when the text is not a drawing (or uses a call this reader does not know).
+std::optional<Drawing> parseDrawing(std::string_view text);
+// The drawing's calls on `cr`, in its own save and restore.
+void replayDrawing(cairo_t* cr, const Drawing& drawing);
+
 struct DecodedImage {
   cairo_surface_t* surface = nullptr;  // raster images
-  void* svg = nullptr;                 // RsvgHandle* for vector drawings
-  Size size{};                         // natural size in logical pixels
+  std::optional<Drawing> drawing;      // an SVG document compiled at build time
+  // A vector drawing: its source, parsed by librsvg (loaded then) when first drawn, so a run
+  // that only lays it out, or draws no drawing at all, never loads librsvg.
+  std::shared_ptr<const std::string> svgSource;
+  mutable void* svg = nullptr;  // RsvgHandle*
+  mutable std::once_flag svgParsed;
+  Size size{};  // natural size in logical pixels
   ~DecodedImage();
 };
+// The size an SVG document gives itself in pixels (its root's width and height, plain numbers
+// or "px"), read without librsvg; none for any other form, which librsvg is asked about.
+std::optional<Size> svgDocumentSize(std::string_view svg);
 const DecodedImage* decodedImage(const std::string& asset);
 // A picture made at run time (an animation frame) kept in the image cache under `key`, at
 // natural size `size`; forgetImage drops it.

@@ -2,11 +2,13 @@
 // tinted), custom painters.
 
 #include <gtest/gtest.h>
+#include <librsvg/rsvg.h>
 #include <webp/encode.h>
 
 #include <cstring>
 
 #include "ui/painting/asset_bundle.h"
+#include "ui/raster/raster_internal.h"
 #include "ui/raster/renderer.h"
 #include "ui/samples/sample_app.h"
 #include "ui/testing/widget_tester.h"
@@ -173,4 +175,104 @@ TEST(Pictures, ACustomPaintersCanvasIsDrawn) {
 }
 
 }  // namespace
+
+// --- SVG documents: their size, and the drawings compiled from them at build time ---
+
+TEST(SvgDocuments, TheSizeInPixelsIsReadFromTheRootAsLibrsvgReadsIt) {
+  struct Case {
+    const char* svg;
+    std::optional<Size> size;
+  } cases[] = {
+      {"<svg xmlns='http://www.w3.org/2000/svg' width='64' height='32'/>", Size(64, 32)},
+      {"<?xml version=\"1.0\"?><!-- <svg width=\"1\" height=\"1\"> --><svg\n width=\" 10.5px\" height=\"12\"/>",
+       Size(10.5, 12)},
+      {"<svg stroke-width='3' width='5' height='6'/>", Size(5, 6)},
+      // Other units, percentages and view boxes alone are librsvg's to read.
+      {"<svg width='100%' height='100%' viewBox='0 0 5 5'/>", std::nullopt},
+      {"<svg width='2cm' height='2cm'/>", std::nullopt},
+      {"<svg viewBox='0 0 5 5'/>", std::nullopt},
+      {"<svgx width='1' height='1'/>", std::nullopt},
+      {"<svg width='0' height='3'/>", std::nullopt},
+      {"<svg width='4' height='3'", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const std::string text = c.svg;
+    EXPECT_EQ(svgDocumentSize(text), c.size) << text;
+    if (!c.size) continue;
+    RsvgHandle* h = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.data()), text.size(), nullptr);
+    ASSERT_NE(h, nullptr) << text;
+    double w = 0, hh = 0;
+    EXPECT_TRUE(rsvg_handle_get_intrinsic_size_in_pixels(h, &w, &hh));
+    EXPECT_EQ(Size(w, hh), *c.size) << "as librsvg reads " << text;
+    g_object_unref(h);
+  }
+}
+
+TEST(SvgDocuments, ADrawingReadsBackExactlyAndRefusesWhatItDoesNotKnow) {
+  auto d = parseDrawing("drawing 0x1.4p+4 0x1.4p+4\nsave\ntransform 1 0 0 1 0.5 0\nrgba 1 0 0 0x1p-1\nm 0 0\n"
+                        "c 0x1.999999999999ap-4 2 3 4 5 6\nz\nfill\nn\nrestore\n");
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->size, Size(20, 20));
+  ASSERT_EQ(d->ops.size(), 9u);
+  EXPECT_EQ(d->ops[2].v[3], 0.5);
+  EXPECT_EQ(d->ops[4].v[0], 0.1) << "hexadecimal floats read back to the bit";
+  for (const char* bad : {"", "drawing 20\nfill\n", "drawing 0 20\n", "picture 20 20\n", "drawing 20 20\npaint\n",
+                          "drawing 20 20\nm 1\n", "drawing 20 20\nm 1 2 3\n", "drawing 20 20\nrgba 1 0 0 nan\n"}) {
+    EXPECT_FALSE(parseDrawing(bad)) << bad;
+  }
+}
+
+TEST(SvgDocuments, AnElementsMatrixFollowsTheTransformTheDrawingIsDrawnUnder) {
+  // librsvg scales for an element, then sets back the matrix it was drawn under: replayed inside
+  // a picture moved 10 to the right, the square after it is moved too, and not scaled.
+  auto d = parseDrawing("drawing 20 20\ntransform 2 0 0 2 0 0\nmatrix 1 0 0 1 0 0\nrgba 1 0 0 1\n"
+                        "m 0 0\nl 5 0\nl 5 5\nl 0 5\nz\nfill\nn\n");
+  ASSERT_TRUE(d);
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40, 20);
+  cairo_t* cr = cairo_create(surface);
+  cairo_translate(cr, 10, 0);
+  replayDrawing(cr, *d);
+  cairo_matrix_t after;
+  cairo_get_matrix(cr, &after);
+  EXPECT_EQ(after.x0, 10) << "the drawing restores the transform it found";
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  auto alphaAt = [&](int x, int y) {
+    const auto* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
+    return reinterpret_cast<const uint32_t*>(row)[x] >> 24;
+  };
+  EXPECT_EQ(alphaAt(12, 2), 255u);
+  EXPECT_EQ(alphaAt(2, 2), 0u);
+  EXPECT_EQ(alphaAt(17, 2), 0u);
+  cairo_surface_destroy(surface);
+}
+
+TEST(SvgDocuments, ADocumentsCompiledDrawingIsDrawnAndAnEmptyOrBadOneLeavesItToLibrsvg) {
+  installRasterBackend();
+  // A drawing that fills its whole square red, beside documents of a green disc.
+  static const std::string square =
+      "drawing 20 20\nsave\nrgba 1 0 0 1\nm 0 0\nl 20 0\nl 20 20\nl 0 20\nz\nfill\nn\nrestore\n";
+  static const std::string empty, bad = "drawing 20 20\npaint\n";
+  struct Case {
+    const char* key;
+    const std::string* drawing;
+    bool compiled;
+  } cases[] = {{"test/compiled.svg", &square, true}, {"test/uncompiled.svg", &empty, false},
+               {"test/badly-compiled.svg", &bad, false}};
+  for (const auto& c : cases) {
+    registerEmbeddedAsset(c.key, reinterpret_cast<const unsigned char*>(kSvg.data()), kSvg.size());
+    registerEmbeddedAsset(std::string(c.key) + ".drawing", reinterpret_cast<const unsigned char*>(c.drawing->data()),
+                          c.drawing->size());
+    WidgetTester t;
+    t.pumpWidget(topLeft(Image::asset(c.key, {.width = 40.0, .height = 40.0})));
+    RasterImage img = t.renderToImage(1.0);
+    if (c.compiled) {
+      EXPECT_TRUE(near(img.pixel(2, 2), Color(0xFFFF0000))) << c.key << ": the drawing's square";
+    } else {
+      EXPECT_TRUE(near(img.pixel(20, 20), Color(0xFF00FF00))) << c.key << ": librsvg's disc";
+      EXPECT_EQ(img.pixel(2, 2).alpha(), 0) << c.key;
+    }
+  }
+}
+
 }  // namespace ui::raster

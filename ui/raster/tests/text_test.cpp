@@ -1,6 +1,13 @@
 // Text through Pango: shaping, right-to-left, fonts and their fallback, lines, ellipsis, spans.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 
 #include "ui/raster/fonts.h"
 #include "ui/raster/raster_internal.h"
@@ -204,6 +211,131 @@ TEST_F(RasterText, SingleLineWidthFollowsTheEngine) {
   EXPECT_GT(w, 60);
   EXPECT_LT(w, 160);
   EXPECT_GT(singleLineTextWidth("Next prayer in 2 hours", TextStyle{.fontSize = 14.0}), w);
+}
+
+
+// --- the font folder ---
+
+TEST(FontFolder, SitsBesideTheDesignFontFolder) {
+  struct Case {
+    std::string design, expectDesign, fallback, cache;
+  } cases[] = {
+      {"/a/fonts/poppins", "/a/fonts/poppins", "/a/fonts/noto", "/a/fonts/cache"},
+      {"/a/fonts/poppins/", "/a/fonts/poppins", "/a/fonts/noto", "/a/fonts/cache"},
+      {"/a/x/../fonts/./poppins", "/a/fonts/poppins", "/a/fonts/noto", "/a/fonts/cache"},
+  };
+  for (const auto& c : cases) {
+    const FontFolder f = fontFolderOf(c.design);
+    EXPECT_EQ(f.design, c.expectDesign) << c.design;
+    EXPECT_EQ(f.fallback, c.fallback) << c.design;
+    EXPECT_EQ(f.cache, c.cache) << c.design;
+  }
+}
+
+class FontFolderFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    installRasterBackend();
+    const char* tmp = std::getenv("ZANDREL_TEST_TMP");
+    root = std::filesystem::path(tmp && *tmp ? tmp : std::filesystem::temp_directory_path().string()) /
+           ("font-folder-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "fonts" / "poppins");
+    design = (root / "fonts" / "poppins").string();
+    // The system's fallback files, as the build finds them (prepared once into a scratch folder).
+    std::string error;
+    if (!prepareFontFolder((root / "probe" / "poppins").string(), std::nullopt, error)) {
+      GTEST_SKIP() << error;
+    }
+    for (const auto& e : std::filesystem::directory_iterator(root / "probe" / "noto")) {
+      system.push_back(std::filesystem::read_symlink(e.path()).string());
+    }
+    std::sort(system.begin(), system.end());
+  }
+  void TearDown() override {
+    configureFonts(defaultDesignFontDir());
+    std::filesystem::remove_all(root);
+  }
+  bool filesUnder(const std::string& dir) const {
+    for (const auto& f : fontStatus().files) {
+      if (f.rfind(dir + "/", 0) == 0) return true;
+    }
+    return false;
+  }
+  std::filesystem::path root;
+  std::string design;
+  std::vector<std::string> system;
+};
+
+TEST_F(FontFolderFiles, APreparedFolderIsReadFromItsCachesAndDrawsArabic) {
+  std::string error;
+  ASSERT_TRUE(prepareFontFolder(design, system, error)) << error;
+  configureFonts(design);
+  EXPECT_TRUE(fontStatus().fromCache);
+  EXPECT_TRUE(fontStatus().fallbackInstalled);
+  EXPECT_FALSE(fontStatus().designFontInstalled) << "an empty design folder";
+  EXPECT_TRUE(filesUnder((root / "fonts" / "noto").string()));
+  auto g = glyphs(pango(lay("\u0644\u0644\u0644", {}, kInfinity, TextDirection::rtl)));
+  ASSERT_EQ(g.size(), 3u);
+  EXPECT_EQ(g[1].family, "Noto Sans Arabic");
+  EXPECT_EQ(g[1].id & PANGO_GLYPH_UNKNOWN_FLAG, 0u);
+}
+
+TEST_F(FontFolderFiles, LinksFollowTheFilesGivenAndAnIncompleteFolderFallsBackToTheSystem) {
+  std::string error;
+  // One family only: the folder cannot stand for both, so the system's files are scanned.
+  std::vector<std::string> latinOnly;
+  for (const auto& f : system) {
+    if (f.find("Arabic") == std::string::npos) latinOnly.push_back(f);
+  }
+  ASSERT_FALSE(latinOnly.empty());
+  ASSERT_TRUE(prepareFontFolder(design, latinOnly, error)) << error;
+  configureFonts(design);
+  EXPECT_FALSE(fontStatus().fromCache);
+  EXPECT_TRUE(fontStatus().fallbackInstalled);
+
+  // Prepared again with both: the links follow and the run reads the caches.
+  ASSERT_TRUE(prepareFontFolder(design, system, error)) << error;
+  size_t links = 0;
+  for (const auto& e : std::filesystem::directory_iterator(root / "fonts" / "noto")) {
+    ++links;
+    EXPECT_NE(std::find(system.begin(), system.end(), std::filesystem::read_symlink(e.path()).string()), system.end());
+  }
+  EXPECT_EQ(links, system.size());
+  configureFonts(design);
+  EXPECT_TRUE(fontStatus().fromCache);
+
+  // A link whose file went away: not used (its cache would name a missing file).
+  std::filesystem::create_directories(root / "gone");
+  const auto copy = root / "gone" / "Extra.ttf";
+  std::filesystem::copy_file(latinOnly[0], copy);
+  auto withCopy = system;
+  withCopy.push_back(copy.string());
+  ASSERT_TRUE(prepareFontFolder(design, withCopy, error)) << error;
+  std::filesystem::remove(copy);
+  configureFonts(design);
+  EXPECT_FALSE(fontStatus().fromCache);
+  EXPECT_TRUE(fontStatus().fallbackInstalled);
+  EXPECT_FALSE(filesUnder((root / "fonts" / "noto").string()));
+}
+
+TEST_F(FontFolderFiles, AFileChangedAfterTheFolderWasMadeHasItsCacheMadeAgain) {
+  std::string error;
+  ASSERT_TRUE(prepareFontFolder(design, system, error)) << error;
+  const auto noto = root / "fonts" / "noto";
+  // As if a package upgrade rewrote a file after the folder was made: the folder is older than
+  // the file's status time.
+  struct stat file {};
+  ASSERT_EQ(stat(system[0].c_str(), &file), 0);
+  const struct timespec older[2] = {{file.st_ctim.tv_sec - 10, 0}, {file.st_ctim.tv_sec - 10, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, noto.c_str(), older, 0), 0);
+  ASSERT_TRUE(prepareFontFolder(design, system, error)) << error;
+  struct stat after {};
+  ASSERT_EQ(stat(noto.c_str(), &after), 0);
+  EXPECT_GT(after.st_mtim.tv_sec, older[1].tv_sec) << "the folder is touched, so fontconfig reads its files again";
+  configureFonts(design);
+  EXPECT_TRUE(fontStatus().fromCache);
+  EXPECT_TRUE(fontStatus().fallbackInstalled);
 }
 
 }  // namespace
