@@ -94,12 +94,14 @@ constexpr const char* kUsage =
 
 constexpr const char* kRenderUsage =
     "usage: zandrel render <view> [options]\n"
-    "       zandrel render --all --lang CODE [--out-dir DIR] [--accepted FILE]\n"
+    "       zandrel render --all --lang CODE [--out-dir DIR] [--accepted FILE] [--at TIME]\n"
     "\n"
     "--all draws every view in the catalogue language CODE (ar, de, en, es, fr, it, nl, tr) and\n"
     "lists the texts that are cut or ellipsised; it fails when one is not accepted in\n"
     "docs/l10n-review/accepted-overflow.txt or in --accepted FILE (lines of view, language and text,\n"
     "tab-separated). The pictures go to --out-dir (default: the current directory), made if missing.\n"
+    "--at draws every view that has no moment of its own at TIME (ISO 8601), so that a listing\n"
+    "can be repeated.\n"
     "\n"
     "options:\n"
     "  -o, --out FILE        where to write the PNG (default: <view>.png)\n"
@@ -242,6 +244,7 @@ void registerAppAssets() {
 int renderAll(const std::vector<std::string_view>& args) {
   registerAppAssets();
   std::string code, outDir = ".", acceptedPath = ZANDREL_ACCEPTED_OVERFLOW;
+  std::optional<core::DateTime> at;
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--lang" && i + 1 < args.size()) {
       code = std::string(args[++i]);
@@ -249,6 +252,13 @@ int renderAll(const std::vector<std::string_view>& args) {
       outDir = std::string(args[++i]);
     } else if (args[i] == "--accepted" && i + 1 < args.size()) {
       acceptedPath = std::string(args[++i]);
+    } else if (args[i] == "--at" && i + 1 < args.size()) {
+      try {
+        at = core::DateTime::parse(args[++i]);
+      } catch (const std::exception&) {
+        std::fprintf(stderr, "zandrel render: bad time '%.*s'\n", int(args[i].size()), args[i].data());
+        return 2;
+      }
     } else {
       std::fprintf(stderr, "zandrel render: unknown option '%.*s'\n\n%s", int(args[i].size()), args[i].data(), kRenderUsage);
       return 2;
@@ -276,6 +286,7 @@ int renderAll(const std::vector<std::string_view>& args) {
     std::vector<std::string> cut;
     ui::raster::RenderOptions o = view->defaults;
     o.view.locales = {ui::Locale(code)};
+    if (at && !o.at) o.at = at;
     o.inspect = [&cut](ui::RenderObject& root) { collectCut(root, cut); };
     try {
       // A view with options of its own builds its frame in the language itself.

@@ -42,6 +42,8 @@ using Control = SettingsControl<State>;
 
 constexpr ui::Color kWhite{0xFFFFFFFF};
 constexpr const char* kLogCategory = "⏰ [FAJR_ALARM]";
+// The smallest the sunrise word shrinks to before it is cut.
+constexpr double kSunriseWordMinScale = 0.7;
 
 double s(double v) { return Dimensions::dynamicSizeOf(v); }
 ui::WidgetPtr gap(double h) { return ui::SizedBox({.height = s(h)}); }
@@ -189,13 +191,23 @@ ui::WidgetPtr sliderLabels(ui::BuildContext& c, State& st, const AlarmSliderBoun
     ui::TextPainter p(std::make_shared<ui::TextSpan>(text, word), direction);
     p.setTextScaler(scaler);
     p.layout();
-    return p.width();
+    return ui::Size{p.width(), p.height()};
   };
   std::string fajrWord = l10n.fajr(), sunriseWord = l10n.sunrise();
-  double fajrWordWidth = measure(fajrWord), sunriseWordWidth = measure(sunriseWord);
-  auto label = [word, time, h24](const std::string& w, const DateTime& t, ui::CrossAxisAlignment align) {
-    return ui::Column({.children = {ui::Text(w, {.style = word, .overflow = ui::TextOverflow::ellipsis, .maxLines = 1}),
-                                    ui::Text(formatAlarmTime(t, h24), {.style = time, .maxLines = 1})},
+  double fajrWordWidth = measure(fajrWord).width;
+  ui::Size sunriseWordSize = measure(sunriseWord);
+  // `shrinkTo`: the height the word keeps while it shrinks to the width it is given, so that
+  // its time stays level with the others.
+  auto label = [word, time, h24](const std::string& w, const DateTime& t, ui::CrossAxisAlignment align,
+                                 std::optional<double> shrinkTo = std::nullopt) {
+    ui::WidgetPtr text = ui::Text(w, {.style = word, .overflow = ui::TextOverflow::ellipsis, .maxLines = 1});
+    if (shrinkTo) {
+      text = ui::SizedBox({.height = *shrinkTo,
+                           .child = ui::FittedBox({.fit = ui::BoxFit::scaleDown,
+                                                   .alignment = ui::AlignmentDirectional::bottomEnd(),
+                                                   .child = text})});
+    }
+    return ui::Column({.children = {text, ui::Text(formatAlarmTime(t, h24), {.style = time, .maxLines = 1})},
                        .mainAxisSize = ui::MainAxisSize::min,
                        .crossAxisAlignment = align});
   };
@@ -203,8 +215,17 @@ ui::WidgetPtr sliderLabels(ui::BuildContext& c, State& st, const AlarmSliderBoun
   return ui::LayoutBuilder([=](ui::BuildContext&, const ui::BoxConstraints& box) -> ui::WidgetPtr {
     double width = box.maxWidth;
     double room = sunriseLabelRoom(fajrFraction, width, fajrWordWidth);
-    ui::WidgetPtr sunrise = label(sunriseWord, b.sunriseTime, ui::CrossAxisAlignment::end);
-    if (room < sunriseWordWidth) sunrise = ui::SizedBox({.width = room, .child = sunrise});
+    ui::WidgetPtr sunrise;
+    if (room < sunriseWordSize.width) {
+      // A longer word (German, French) shrinks into the room; only when that would make it
+      // unreadably small does it end in an ellipsis.
+      std::optional<double> shrinkTo;
+      if (room >= sunriseWordSize.width * kSunriseWordMinScale) shrinkTo = sunriseWordSize.height;
+      sunrise = ui::SizedBox(
+          {.width = room, .child = label(sunriseWord, b.sunriseTime, ui::CrossAxisAlignment::end, shrinkTo)});
+    } else {
+      sunrise = label(sunriseWord, b.sunriseTime, ui::CrossAxisAlignment::end);
+    }
     return ui::ConstrainedBox(
         {.constraints = ui::BoxConstraints(0, ui::kInfinity, 38, ui::kInfinity),
          .child = ui::Stack({.children = {ui::Positioned({.left = 0, .top = 0,

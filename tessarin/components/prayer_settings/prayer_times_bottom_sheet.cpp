@@ -51,7 +51,7 @@ void openRowSheet(ui::BuildContext& context, State& state, std::function<ui::Wid
 
 // A locked row: dimmed and inert while the method is detected automatically.
 ui::WidgetPtr summaryRow(ui::BuildContext& context, State& state, const Control& control, std::string value,
-                         std::function<ui::WidgetPtr()> sheet, std::string name) {
+                         std::function<ui::WidgetPtr()> sheet, std::string name, int valueMaxLines = 1) {
   auto& manager = ui::watch<PrayerTimeManager>(context);
   bool locked = manager.autoMethodChange();
   std::function<void()> onTap;
@@ -64,6 +64,7 @@ ui::WidgetPtr summaryRow(ui::BuildContext& context, State& state, const Control&
                                     .value = std::move(value),
                                     .onTap = std::move(onTap),
                                     .opacity = State::opacityFor(manager),
+                                    .valueMaxLines = valueMaxLines,
                                     .key = ui::Key("row:" + control.id)});
 }
 
@@ -190,8 +191,9 @@ SettingsControlCollection<State> prayerTimesSettingsControls() {
                            T(&AppLocalizations::twilightAngle), T(&AppLocalizations::highLatitudeSetByDiyanet)},
       .builder = [](ui::BuildContext& c, State& s, const Control& control) {
         auto& m = ui::watch<PrayerTimeManager>(c);
+        // Two of the rules' names are written over two lines.
         return summaryRow(c, s, control, control.extraSearchTextOf(c, size_t(highLatitudeValueIndex(m))),
-                          [] { return ui::WidgetPtr(HighLatRuleBottomSheet()); }, "high_lat_rule");
+                          [] { return ui::WidgetPtr(HighLatRuleBottomSheet()); }, "high_lat_rule", 2);
       }});
   rows.push_back(Control{.id = "custom-angles",
                          .title = T(&AppLocalizations::customAngles),

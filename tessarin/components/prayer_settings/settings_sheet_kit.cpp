@@ -1,5 +1,6 @@
 #include "tessarin/components/prayer_settings/settings_sheet_kit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -14,6 +15,7 @@
 #include "tessarin/widgets/shared_components.h"
 #include "tessarin/widgets/zandrel_text_styles.h"
 #include "ui/controls/bottom_sheet.h"
+#include "ui/painting/text_layout.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"
 #include "ui/widgets/localizations.h"
@@ -127,6 +129,44 @@ ui::WidgetPtr settingsSheetFrame(ui::BuildContext& context, SettingsSheetFrameAr
                                       .crossAxisAlignment = ui::CrossAxisAlignment::stretch})})})});
 }
 
+namespace {
+
+// A value of several lines wraps at its spaces; a word wider than the row (German, Dutch
+// compounds) shrinks the value until it fits rather than being broken inside.
+ui::WidgetPtr rowValueText(const std::string& value, int maxLines) {
+  ui::TextStyle style{.color = kWhite.withOpacity(0.5), .fontSize = Dimensions::fontSize12()};
+  if (maxLines <= 1) {
+    return ui::Text(value, {.style = style, .textAlign = ui::TextAlign::end, .overflow = ui::TextOverflow::ellipsis, .maxLines = 1});
+  }
+  return ui::LayoutBuilder([value, style, maxLines](ui::BuildContext& c, const ui::BoxConstraints& box) -> ui::WidgetPtr {
+    auto direction = ui::Directionality::of(c);
+    auto scaler = ui::MediaQuery::textScalerOf(c);
+    const ui::TextStyle ambient = ui::DefaultTextStyle::of(c).style;
+    auto widestWord = [&](const ui::TextStyle& s) {
+      ui::TextStyle drawn = ambient.merge(s);
+      double widest = 0;
+      for (size_t from = 0; from <= value.size();) {
+        size_t to = std::min(value.find_first_of(" \n", from), value.size());
+        if (to > from) widest = std::max(widest, ui::singleLineTextWidth(value.substr(from, to - from), drawn, direction, scaler));
+        from = to + 1;
+      }
+      return widest;
+    };
+    ui::TextStyle fitted = style;
+    if (std::isfinite(box.maxWidth) && box.maxWidth > 0) {
+      // Glyph advances are rounded, so the width does not follow the size exactly: measure again.
+      double widest = widestWord(fitted);
+      for (int i = 0; i < 8 && widest > box.maxWidth; ++i) {
+        fitted.fontSize = *fitted.fontSize * std::max(0.5, box.maxWidth / widest) * 0.99;
+        widest = widestWord(fitted);
+      }
+    }
+    return ui::Text(value, {.style = fitted, .textAlign = ui::TextAlign::end, .overflow = ui::TextOverflow::ellipsis, .maxLines = maxLines});
+  });
+}
+
+}  // namespace
+
 ui::WidgetPtr settingsValueRow(ui::BuildContext&, SettingsValueRowArgs a) {
   ui::WidgetPtr row = ui::Container(
       {.padding = ui::EdgeInsetsDirectional{settingsSize(16), settingsSize(8), settingsSize(16), settingsSize(8)},
@@ -135,11 +175,7 @@ ui::WidgetPtr settingsValueRow(ui::BuildContext&, SettingsValueRowArgs a) {
        .child = ui::Row(
            {.children = {ui::Text(a.title, {.style = ui::TextStyle{.color = kWhite, .fontSize = Dimensions::fontSize14()}}),
                          ui::SizedBox({.width = settingsSize(8)}),
-                         ui::Expanded({.child = ui::Text(a.value, {.style = ui::TextStyle{.color = kWhite.withOpacity(0.5),
-                                                                                          .fontSize = Dimensions::fontSize12()},
-                                                                   .textAlign = ui::TextAlign::end,
-                                                                   .overflow = ui::TextOverflow::ellipsis,
-                                                                   .maxLines = a.valueMaxLines})})},
+                         ui::Expanded({.child = rowValueText(a.value, a.valueMaxLines)})},
             .crossAxisAlignment = ui::CrossAxisAlignment::center})});
   return ui::Semantics({.label = a.title,
                         .value = a.semanticsValue,

@@ -12,6 +12,7 @@
 #include "ui/raster/render_registry.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/localizations.h"
+#include "ui/widgets/media_query.h"
 
 namespace tessarin {
 
@@ -66,7 +67,7 @@ ui::WidgetPtr supportFormView(const std::vector<std::string>& args) {
   return ui::Localizations({.locale = ui::Locale(code),
                             .delegates = {ArabicDigitLocalizations::delegate()},
                             .child = ui::Directionality({.textDirection = rtl ? ui::TextDirection::rtl : ui::TextDirection::ltr,
-                                                         .child = SupportFormView()})});
+                                                         .child = ui::MediaQuery::fromView(SupportFormView())})});
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/permission_gate.h"
 #include "ui/controls/bottom_sheet.h"
+#include "ui/rendering/paragraph.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
 
@@ -129,7 +130,8 @@ class FajrSmartAlarmSheetTest : public sheet_testing::SheetTest {
   }
 
   // The sheet over the fixture's page in Makkah at `at` (local).
-  void mount(DateTime at, std::string authorization = "authorized", bool available = true) {
+  void mount(DateTime at, std::string authorization = "authorized", bool available = true,
+             SettingsViewOptions options = {}) {
     startTester(at);
     alarms = std::make_unique<platform::AlarmCentre>();
     alarms->install();
@@ -142,7 +144,7 @@ class FajrSmartAlarmSheetTest : public sheet_testing::SheetTest {
           if (c.method().find("ending") != std::string::npos) return core::Json::array();
           return core::Json();
         }));
-    showFixture(SettingsViewOptions{});
+    showFixture(options);
     runtime::unawaited(showFajrSmartAlarmBottomSheet(*fixture->home));
     settle();
   }
@@ -291,6 +293,36 @@ TEST_F(FajrSmartAlarmSheetTest, TheSliderFollowsTouchesAndScreenReaders) {
   settle();
   EXPECT_FALSE(body().adhanSound);
   EXPECT_FALSE(hasKey("fajrSmartAlarmSound"));
+}
+
+// A sunrise word longer than the room right of Fajr (German) shrinks into it, whole, with its
+// time level with Fajr's; a word that would get too small keeps its size and is cut.
+TEST_F(FajrSmartAlarmSheetTest, ALongSunriseWordShrinksIntoItsRoom) {
+  struct Case {
+    double width;
+    bool shrinks;
+  };
+  for (Case c : {Case{393, true}, Case{300, false}}) {
+    SettingsViewOptions german;
+    german.lang = "de";
+    mount(DateTime::local(2026, 1, 10, 12, 0), "authorized", true, german);
+    tester->setSurfaceSize({c.width, 852});
+    settle();
+    auto word = ui::find::text("Sonnenaufgang", false);
+    auto& p = dynamic_cast<ui::RenderParagraph&>(tester->renderObject(word));
+    ui::Rect drawn = tester->getRect(word), fajr = tester->getRect(ui::find::text("Fajr", false));
+    ui::Rect slider = tester->getRect(ui::find::byKey(ui::Key("fajr-alarm-slider")));
+    EXPECT_LE(drawn.right, slider.right + 0.5) << c.width;
+    EXPECT_GT(drawn.left, fajr.right) << c.width;
+    EXPECT_NE(p.textPainter().didExceedMaxLines(), c.shrinks) << c.width;
+    if (c.shrinks) {
+      EXPECT_LT(drawn.width(), p.textPainter().width()) << "drawn smaller than it is laid out";
+      auto time = [&](const DateTime& t) { return tester->getRect(ui::find::text(formatAlarmTime(t, body().uses24Hour()), false)); };
+      EXPECT_NEAR(time(body().bounds()->sunriseTime).top, time(body().bounds()->fajrTime).top, 0.5);
+    }
+    TearDown();
+    SetUp();
+  }
 }
 
 TEST_F(FajrSmartAlarmSheetTest, ControlsInOrder) {

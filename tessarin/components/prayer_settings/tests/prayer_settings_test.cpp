@@ -41,6 +41,7 @@
 #include "tessarin/utils/permission_gate.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "ui/controls/wheel_picker.h"
+#include "ui/rendering/paragraph.h"
 #include "ui/rendering/semantics.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
@@ -107,6 +108,14 @@ class PrayerSettingsTest : public sheet_testing::SheetTest {
   platform::SharedPreferences& prefs() { return platform::SharedPrefs::instance(); }
   // Also below the sheet's fold.
   bool laidOut(const std::string& text) { return tester->any(ui::find::text(text, false)); }
+  // The lines a text is drawn in; none when it is cut at its last line.
+  std::vector<std::string> linesOf(const std::string& text) {
+    auto& p = dynamic_cast<ui::RenderParagraph&>(tester->renderObject(ui::find::text(text, false)));
+    std::vector<std::string> lines;
+    if (p.textPainter().didExceedMaxLines()) return lines;
+    for (const auto& line : p.textPainter().paragraph()->lines) lines.push_back(line.text);
+    return lines;
+  }
   // Scrolls the target's list until the target is well inside the list's window, then taps it.
   void tap(const ui::Finder& f) {
     auto list = ui::find::ancestor(f, ui::find::byType<ui::Scrollable>());
@@ -180,6 +189,35 @@ TEST_F(PrayerSettingsTest, HubRowValues) {
     EXPECT_TRUE(laidOut(c.angles)) << c.angles;
     EXPECT_TRUE(laidOut(c.adjustments)) << c.adjustments;
     EXPECT_TRUE(laidOut(c.highLatitude)) << c.highLatitude;
+    TearDown();
+    SetUp();
+  }
+}
+
+// The rule's value takes two lines where its name has them; a word too long for the row
+// shrinks rather than breaking inside.
+TEST_F(PrayerSettingsTest, TheHighLatitudeValueKeepsItsLinesAndWords) {
+  struct Case {
+    SettingsViewOptions options;
+    double width;
+    int rule;  // -1: the automatic twilight angle
+    std::string value;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {O({"--place", "london", "--method", "2"}), 393, 1, "Seventh of\nthe Night", {"Seventh of", "the Night"}},
+      {O({"--place", "london", "--method", "2"}), 393, 0, "Middle of\nthe Night", {"Middle of", "the Night"}},
+      {O({"--place", "london", "--method", "2", "--lang", "de"}), 360, -1, "Dämmerungswinkel", {"Dämmerungswinkel"}},
+  };
+  for (const auto& c : cases) {
+    mount(c.options, [] { return ui::WidgetPtr(PrayerTimesBottomSheet()); });
+    tester->setSurfaceSize({c.width, 852});
+    if (c.rule >= 0) {
+      prayers().setHighLatitudeRule(c.rule);
+      prayers().setAutoLatitudeSet(false);
+    }
+    settle();
+    EXPECT_EQ(linesOf(c.value), c.lines) << c.value;
     TearDown();
     SetUp();
   }
