@@ -152,7 +152,7 @@ ui::WidgetPtr horizontalDebugButton(ui::Color colour, ToolGlyph icon, const std:
   return ui::Padding(
       {.padding = ui::EdgeInsets::symmetric(6, 0),
        .child = withTrackerSemantics(
-           ui::SizedBox({.width = 64,
+           ui::SizedBox({.width = 72,  // room for "Streak Badge" on one line
                          .child = ui::Column({.children = {disc, ui::SizedBox({.height = 4}),
                                                            ui::Text(label, {.style = small(kWhite.withOpacity(0.8), 10),
                                                                             .textAlign = ui::TextAlign::center,
@@ -456,7 +456,8 @@ ui::WidgetPtr buildDebugToolsRow(HabitsScreenState& state, ui::BuildContext& con
                                        .borderRadius = ui::BorderRadius::circular(16)},
        .margin = ui::EdgeInsets::symmetric(12, 0),
        .child = ui::SingleChildScrollView({.scrollDirection = ui::Axis::horizontal,
-                                           .child = ui::Row({.children = std::move(buttons), .mainAxisSize = ui::MainAxisSize::min})})});
+                                           .child = ui::Row({.children = std::move(buttons), .mainAxisSize = ui::MainAxisSize::min,
+                                                            .crossAxisAlignment = ui::CrossAxisAlignment::start})})});
   // At the foot of the day pager, above the trend carousel's room.
   return ui::Positioned({.left = 0, .right = 0, .bottom = trendsWidgetReservedHeight(context) + unit(8), .child = panel});
 }

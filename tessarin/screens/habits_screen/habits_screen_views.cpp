@@ -113,8 +113,11 @@ struct TrackerViewFixture {
     runtime::unawaited(prefs.setBool("newFeatureBadgesSeen", true), "view");
     runtime::unawaited(prefs.setString("shownFastingTrackerInfoModalDate", core::DateTime::now().toLocal().toIso8601String()),
                        "view");
-    if (options.menstruation) runtime::unawaited(prefs.setBool("isMenstruating", true), "view");
-    if (options.debugTools) runtime::unawaited(prefs.setBool("enableTrackerDebugging", true), "view");
+    // Pictures drawn one after another in a process share the store: each sets both switches.
+    runtime::unawaited(options.menstruation ? prefs.setBool("isMenstruating", true) : prefs.remove("isMenstruating"),
+                       "view");
+    runtime::unawaited(
+        options.debugTools ? prefs.setBool("enableTrackerDebugging", true) : prefs.remove("enableTrackerDebugging"), "view");
     core::DateTime day = addCalendarDays(core::DateTime::now(), options.dayOffset);
     for (int i = 0; i < 5 && options.writeStatuses; ++i) {
       runtime::unawaited(store.setPrayerStatus(day, prayerNameFromInt(i), options.statuses[size_t(i)], PrayerSource::ui),

@@ -72,7 +72,7 @@ class PrayerPageCountdownState : public ui::State<PrayerPageCountdown> {
                     : a.isNight ? ui::Color(0xFFFFFFFF).withOpacity(0.04) : ui::Color(0xFF0E233C).withOpacity(0.04));
     ui::WidgetPtr label = ui::Text(text, {.style = ui::TextStyle{.color = a.textColor,
                                                                  .fontSize = tablet ? 20.0 : Dimensions::fontSize14(),
-                                                                 .height = 1.4,  // fits the 24-unit box in Arabic too
+                                                                 .height = 1.35,  // Poppins digits beside Arabic letters still fit the 20 units inside the padding
                                                                  .fontFamily = "Poppins"},
                                           .maxLines = 1});
     double h = Dimensions::dynamicSizeOf(24);
