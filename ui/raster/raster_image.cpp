@@ -1,6 +1,7 @@
 #include "ui/raster/raster_image.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -122,9 +123,10 @@ std::string RasterImage::encodePng() const {
   png_set_write_fn(png, &out, appendBytes, flushNothing);
   png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  // Level 1 with the "sub" filter: flat interface colours compress well at a fraction of the
-  // default level's time.
+  // Runs only, with the "sub" filter: flat interface colours compress well at a fraction of
+  // the default level's time (and about half of level 1's).
   png_set_compression_level(png, 1);
+  png_set_compression_strategy(png, Z_RLE);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
   png_write_info(png, info);
   for (int y = 0; y < height; ++y) {
