@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -92,7 +93,8 @@ void BM_WidgetTimelineTracker(benchmark::State& state) {
 BENCHMARK(BM_WidgetTimelineTracker)->Unit(benchmark::kMillisecond);
 
 // An entry drawn at 3x as the system shows it, for each kind and family: the entry the
-// program's timeline gives at the moment.
+// program's timeline gives at the moment. The system keeps the pixels; the PNG the host writes
+// of them is timed apart ("png_ms", on average).
 void render(benchmark::State& state, const char* kind, ios::WidgetFamily family, const char* at = kAt) {
   prepare();
   const auto config = *ios::widgetConfiguration(kind, 17);
@@ -109,13 +111,23 @@ void render(benchmark::State& state, const char* kind, ios::WidgetFamily family,
     if (ios::dateFromJson(e["date"]) <= core::DateTime::now()) entry = e;
   }
   const auto env = ios::widgetEnvironment(config, family, ios::defaultDisplaySize(family), 17, core::DateTime::now(), {});
+  ios::registerWidgetBundle();
+  std::chrono::steady_clock::duration encoding{};
   for (auto _ : state) {
     try {
-      benchmark::DoNotOptimize(ios::renderWidgetEntry(config, family, entry, env, 3));
+      auto image = ios::view::renderWidget(ios::widgetContent(config, family, entry), {.environment = env, .scale = 3});
+      state.PauseTiming();
+      const auto start = std::chrono::steady_clock::now();
+      benchmark::DoNotOptimize(image.encodePng());
+      encoding += std::chrono::steady_clock::now() - start;
+      state.ResumeTiming();
     } catch (const std::exception& e) {
       state.SkipWithError(e.what());
       break;
     }
+  }
+  if (state.iterations() > 0) {
+    state.counters["png_ms"] = std::chrono::duration<double, std::milli>(encoding).count() / double(state.iterations());
   }
   static core::FixedClock fixed(core::DateTime::parse(kAt).microsecondsSinceEpoch());
   core::setClock(&fixed);
