@@ -1,6 +1,7 @@
 #include "ui/raster/cairo_canvas.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -537,6 +538,14 @@ LayerSurfacePool& layerSurfacePool() {
 
 }  // namespace
 
+namespace {
+// Off in tests that compare a shortcut with the general drawing it stands for.
+std::atomic<bool> shortcuts{true};
+bool fastPaths() { return shortcuts.load(std::memory_order_relaxed); }
+}  // namespace
+
+void CairoCanvas::setShortcuts(bool on) { shortcuts.store(on, std::memory_order_relaxed); }
+
 struct CairoCanvas::Impl {
   RasterImage& target;
   cairo_surface_t* surface = nullptr;
@@ -647,6 +656,132 @@ struct CairoCanvas::Impl {
       cairo_path_destroy(clips.back().path);
       clips.pop_back();
     }
+  }
+
+  // A mask that fades its layer in or out along the rows (dstIn with a vertical linear
+  // gradient, as a list under a pinned header has): rows where the gradient is wholly opaque
+  // keep their pixels and wholly transparent rows are cleared, as dstIn leaves them; only the
+  // other rows, and rows the rectangle or clip cuts, go through Cairo. False when it does not apply.
+  bool fadeMaskRect(const Rect& r, const Paint& paint) {
+    if (!fastPaths() || hidden() || !finiteRect(r) || r.isEmpty()) return false;
+    if (paint.blendMode != BlendMode::dstIn || paint.style != PaintingStyle::fill || paint.maskBlurSigma > 0 ||
+        !paint.isAntiAlias || !paint.shader) {
+      return false;
+    }
+    const Shader& s = *paint.shader;
+    const size_t n = s.colors.size();
+    if (s.kind != Shader::Kind::linear || n < 2 || s.tileMode != TileMode::clamp || s.from.dx != s.to.dx ||
+        !(s.from.dy != s.to.dy) || !std::isfinite(s.from.dy) || !std::isfinite(s.to.dy)) {
+      return false;
+    }
+    // The stops as Cairo keeps them; unsorted ones are left to it.
+    std::vector<double> pos(n);
+    for (size_t i = 0; i < n; ++i) {
+      pos[i] = std::clamp(s.stops.size() == n ? s.stops[i] : double(i) / double(n - 1), 0.0, 1.0);
+      if (!std::isfinite(pos[i]) || (i > 0 && pos[i] < pos[i - 1])) return false;
+    }
+    // A stop's alpha: 0 transparent, 1 opaque, -1 between.
+    const double opacity = paint.color.opacity();
+    auto level = [&](size_t i) {
+      const int a = s.colors[i].alpha();
+      if (a == 0 || opacity == 0) return 0;
+      return a == 255 && opacity == 1 ? 1 : -1;
+    };
+    // The level over a span of the gradient's parameter: -1 unless one level holds throughout.
+    auto spanLevel = [&](double lo, double hi) {
+      size_t i = 0;
+      while (i < n && pos[i] < lo) ++i;  // stops before the span
+      int l = level(i == 0 ? 0 : i - 1);
+      if (i == n) return l;
+      if (i > 0 && level(i) != l) return -1;
+      for (; i < n && pos[i] <= hi; ++i) {
+        if (level(i) != l) return -1;
+      }
+      if (i < n && level(i) != l) return -1;
+      return l;
+    };
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0 || m.yx != 0 || m.xx == 0 || m.yy == 0) return false;
+    cairo_surface_t* surface = cairo_get_group_target(cr);
+    if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) {
+      return false;
+    }
+    // What the mask touches, in device space: the rectangle within the one clip rectangle.
+    double x1 = r.left, y1 = r.top, x2 = r.right, y2 = r.bottom;
+    cairo_user_to_device(cr, &x1, &y1);
+    cairo_user_to_device(cr, &x2, &y2);
+    double left = std::min(x1, x2), right = std::max(x1, x2), top = std::min(y1, y2), bottom = std::max(y1, y2);
+    cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
+    const bool oneRect = list->status == CAIRO_STATUS_SUCCESS && list->num_rectangles == 1;
+    if (oneRect) {
+      const auto& c = list->rectangles[0];
+      double cx1 = c.x, cy1 = c.y, cx2 = c.x + c.width, cy2 = c.y + c.height;
+      cairo_user_to_device(cr, &cx1, &cy1);
+      cairo_user_to_device(cr, &cx2, &cy2);
+      left = std::max(left, std::min(cx1, cx2)), right = std::min(right, std::max(cx1, cx2));
+      top = std::max(top, std::min(cy1, cy2)), bottom = std::min(bottom, std::max(cy1, cy2));
+    }
+    cairo_rectangle_list_destroy(list);
+    if (!oneRect || !(left < right) || !(top < bottom)) return false;
+    // Whole columns only: a cut column would need the edge's coverage.
+    constexpr double kEdge = 1e-6;
+    const double ixl = std::round(left), ixr = std::round(right);
+    if (std::abs(left - ixl) > kEdge || std::abs(right - ixr) > kEdge) return false;
+    double ox = 0, oy = 0;
+    cairo_surface_get_device_offset(surface, &ox, &oy);
+    const int sw = cairo_image_surface_get_width(surface), sh = cairo_image_surface_get_height(surface);
+    const int px1 = std::max(0, int(ixl + ox)), px2 = std::min(sw, int(ixr + ox));
+    const int rowTop = std::max(0, int(std::floor(top + oy))), rowEnd = std::min(sh, int(std::ceil(bottom + oy)));
+    if (px1 >= px2 || rowTop >= rowEnd) return false;
+    // Each row's level at its centre, with a row's worth of the parameter either side.
+    const double span = s.to.dy - s.from.dy, perRow = std::abs(1 / (m.yy * span));
+    std::vector<signed char> rows(size_t(rowEnd - rowTop));
+    bool any = false;
+    for (int y = rowTop; y < rowEnd; ++y) {
+      const double dTop = y - oy, dBottom = y + 1 - oy;
+      signed char l = -1;
+      if (dTop >= top - kEdge && dBottom <= bottom + kEdge) {  // a whole row
+        const double t = ((y + 0.5 - oy - m.y0) / m.yy - s.from.dy) / span;
+        l = (signed char)(spanLevel(t - perRow, t + perRow));
+      }
+      rows[size_t(y - rowTop)] = l;
+      any = any || l >= 0;
+    }
+    if (!any) return false;
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    if (!data) return false;
+    for (int y = rowTop; y < rowEnd; ++y) {
+      if (rows[size_t(y - rowTop)] != 0) continue;
+      std::memset(data + ptrdiff_t(y) * stride + ptrdiff_t(px1) * 4, 0, size_t(px2 - px1) * 4);
+    }
+    cairo_surface_mark_dirty(surface);
+    // The other rows, band by band, as the general path draws them.
+    for (int y = rowTop; y < rowEnd;) {
+      if (rows[size_t(y - rowTop)] >= 0) {
+        ++y;
+        continue;
+      }
+      int end = y;
+      while (end < rowEnd && rows[size_t(end - rowTop)] < 0) ++end;
+      cairo_save(cr);
+      cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
+      setSource(cr, paint);
+      cairo_new_path(cr);
+      cairo_rectangle(cr, r.left, r.top, r.width(), r.height());
+      cairo_clip(cr);
+      cairo_identity_matrix(cr);
+      cairo_rectangle(cr, ixl, y - oy, ixr - ixl, end - y);
+      cairo_clip(cr);
+      cairo_set_matrix(cr, &m);
+      cairo_paint(cr);
+      cairo_restore(cr);
+      y = end;
+    }
+    return true;
   }
 
   // Draws a shape with a paint; `path` adds the shape to the current path.
@@ -928,6 +1063,7 @@ std::string shapeKey(const char* kind, Size s, const BorderRadius& k = {}) {
 
 void CairoCanvas::drawRect(const Rect& r, const Paint& paint) {
   if (impl_->pendingClear) impl_->settle(impl_->opaquelyCovered(r, paint));
+  if (impl_->fadeMaskRect(r, paint)) return;
   impl_->shape(paint, r, [&](cairo_t* cr) { cairo_rectangle(cr, r.left, r.top, r.width(), r.height()); }, false,
                paint.maskBlurSigma > 0 ? shapeKey("r", r.size()) : std::string());
 }

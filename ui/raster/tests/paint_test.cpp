@@ -271,5 +271,68 @@ TEST(CairoCanvas, ABackdropBlurFollowsWhatLiesUnderItFrameAfterFrame) {
   EXPECT_EQ(frame(kNavy).pixel(45, 10), first.pixel(45, 10));
 }
 
+// A layer faded by a dstIn gradient along its rows (a list under a pinned header): the canvas
+// keeps the opaque rows and clears the transparent ones itself, and each case must match
+// Cairo drawing the whole mask pixel for pixel, with edges between pixels, clips, mirroring,
+// hard stops, a faded paint and the cases it leaves to Cairo.
+TEST(CairoCanvas, AFadeMaskGivesTheSamePixelsAsTheGeneralDrawing) {
+  auto content = [](Canvas& c) {
+    c.drawRect(Rect::fromLTWH(0, 0, 40, 60), Paint::fill(kNavy));
+    c.drawRRect(RRect::fromRectAndRadius(Rect::fromLTWH(3.3, 4.1, 30, 20), Radius::circular(6)), Paint::fill(kCoral));
+    c.drawCircle({20, 40}, 9.7, Paint::fill(kHalf));
+    c.drawLine({0, 55.5}, {40, 52}, Paint::stroke(kBlue, 1.3));
+  };
+  const std::vector<Color> fadeIn{Color(0x00000000), Color(0x00000000), Color(0xFF000000), Color(0xFF000000)};
+  auto masked = [&](Rect box, Shader shader, std::function<void(Canvas&)> before = {}, double opacity = 1) {
+    return [=](Canvas& c) {
+      c.drawRect(Rect::fromLTWH(0, 0, 40, 60), Paint::fill(Color(0xFF206020)));
+      if (before) before(c);
+      c.saveLayer(box, Paint{});
+      content(c);
+      Paint mask;
+      mask.shader = shader;
+      mask.blendMode = BlendMode::dstIn;
+      mask.color = Color(0xFF000000).withOpacity(opacity);
+      c.drawRect(box, mask);
+      c.restore();
+    };
+  };
+  const Rect whole = Rect::fromLTWH(0, 0, 40, 60), cut = Rect::fromLTWH(0, 7.8, 40, 47.3);
+  const std::pair<const char*, std::function<void(Canvas&)>> cases[] = {
+      {"hidden at the top, fading in",
+       masked(whole, Shader::linear({0, 0}, {0, 60}, fadeIn, {0, 0.2, 0.35, 1}))},
+      {"edges between pixels", masked(cut, Shader::linear({0, 7.8}, {0, 55.1}, fadeIn, {0, 0.25, 0.4, 1}))},
+      {"fading out at the bottom",
+       masked(whole, Shader::linear({0, 60}, {0, 0}, fadeIn, {0, 0.1, 0.3, 1}))},
+      {"a hard stop", masked(whole, Shader::linear({0, 0}, {0, 60}, fadeIn, {0, 0.5, 0.5, 1}))},
+      {"stops beyond the gradient's ends",
+       masked(whole, Shader::linear({0, 10}, {0, 30}, {Color(0x00000000), Color(0xFF000000)}))},
+      {"a translucent middle",
+       masked(whole, Shader::linear({0, 0}, {0, 60}, {Color(0xFF000000), Color(0x80000000), Color(0xFF000000)},
+                                    {0, 0.5, 1}))},
+      {"a faded paint", masked(whole, Shader::linear({0, 0}, {0, 60}, fadeIn, {0, 0.2, 0.35, 1}), {}, 0.5)},
+      {"within a clip",
+       masked(whole, Shader::linear({0, 0}, {0, 60}, fadeIn, {0, 0.2, 0.35, 1}),
+              [](Canvas& c) { c.clipRect(Rect::fromLTWH(0, 5.5, 40, 40)); })},
+      {"a clip cutting columns (left to Cairo)",
+       masked(whole, Shader::linear({0, 0}, {0, 60}, fadeIn, {0, 0.2, 0.35, 1}),
+              [](Canvas& c) { c.clipRect(Rect::fromLTWH(2.5, 0, 30, 60)); })},
+      {"mirrored and shifted",
+       masked(whole, Shader::linear({0, 0}, {0, 60}, fadeIn, {0, 0.2, 0.35, 1}), [](Canvas& c) {
+         c.translate(0.4, 60);
+         c.scale(1, -1);
+       })},
+      {"an oblique gradient (left to Cairo)",
+       masked(whole, Shader::linear({0, 0}, {10, 60}, fadeIn, {0, 0.2, 0.35, 1}))},
+  };
+  for (const auto& [name, paint] : cases) {
+    CairoCanvas::setShortcuts(false);
+    const RasterImage general = draw(40, 60, paint, 3);
+    CairoCanvas::setShortcuts(true);
+    const RasterImage fast = draw(40, 60, paint, 3);
+    EXPECT_TRUE(fast.pixels == general.pixels) << name;
+  }
+}
+
 }  // namespace
 }  // namespace ui::raster
