@@ -1,6 +1,7 @@
 #include "ui/raster/cairo_canvas.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -658,48 +659,74 @@ struct CairoCanvas::Impl {
     }
   }
 
-  // A mask that fades its layer in or out along the rows (dstIn with a vertical linear
-  // gradient, as a list under a pinned header has): rows where the gradient is wholly opaque
-  // keep their pixels and wholly transparent rows are cleared, as dstIn leaves them; only the
-  // other rows, and rows the rectangle or clip cuts, go through Cairo. False when it does not apply.
+  // The device rectangle a clip path is, when it is one axis-aligned rectangle.
+  static std::optional<std::array<double, 4>> rectangleOf(const cairo_path_t* path) {
+    std::vector<std::pair<double, double>> pts;
+    for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
+      const cairo_path_data_t& d = path->data[i];
+      switch (d.header.type) {
+        case CAIRO_PATH_MOVE_TO:
+          if (!pts.empty() && i + d.header.length < path->num_data) return std::nullopt;  // a second shape
+          if (pts.empty()) pts.emplace_back(path->data[i + 1].point.x, path->data[i + 1].point.y);
+          break;
+        case CAIRO_PATH_LINE_TO: pts.emplace_back(path->data[i + 1].point.x, path->data[i + 1].point.y); break;
+        case CAIRO_PATH_CURVE_TO: return std::nullopt;
+        case CAIRO_PATH_CLOSE_PATH: break;
+      }
+    }
+    if (pts.size() == 5 && pts[4] == pts[0]) pts.pop_back();
+    if (pts.size() != 4) return std::nullopt;
+    const bool alongX = pts[0].second == pts[1].second && pts[1].first == pts[2].first &&
+                        pts[2].second == pts[3].second && pts[3].first == pts[0].first;
+    const bool alongY = pts[0].first == pts[1].first && pts[1].second == pts[2].second &&
+                        pts[2].first == pts[3].first && pts[3].second == pts[0].second;
+    if (!alongX && !alongY) return std::nullopt;
+    return std::array<double, 4>{std::min(pts[0].first, pts[2].first), std::min(pts[0].second, pts[2].second),
+                                 std::max(pts[0].first, pts[2].first), std::max(pts[0].second, pts[2].second)};
+  }
+
+  // The general drawing of a dstIn rectangle (as `shape` does it) on another surface that
+  // shares the layer's device space: the same clips, transform and source.
+  void dstInRect(cairo_surface_t* surface, const cairo_matrix_t& m, const Rect& r, const Paint& paint) const {
+    cairo_t* c = cairo_create(surface);
+    cairo_set_tolerance(c, cairo_get_tolerance(cr));
+    for (const auto& clip : clips) {
+      cairo_new_path(c);
+      cairo_append_path(c, clip.path);
+      cairo_set_fill_rule(c, clip.rule);
+      cairo_clip(c);
+    }
+    cairo_set_fill_rule(c, cairo_get_fill_rule(cr));
+    cairo_set_matrix(c, &m);
+    cairo_set_operator(c, CAIRO_OPERATOR_DEST_IN);
+    cairo_set_antialias(c, CAIRO_ANTIALIAS_DEFAULT);
+    setSource(c, paint);
+    cairo_new_path(c);
+    cairo_rectangle(c, r.left, r.top, r.width(), r.height());
+    cairo_clip(c);
+    cairo_paint(c);
+    cairo_destroy(c);
+  }
+
+  // A mask that fades its layer along the rows: dstIn with a vertical linear gradient, as a
+  // list under a pinned header has. Such a gradient gives every whole column of a row the same
+  // factor, and Cairo works its pixels out from the rows the drawing spans (never from the
+  // columns), so it is drawn once on a strip of 256 columns holding 0..255 in every row and
+  // over the layer's rows: each row of the strip is that row's table from a channel's old value
+  // to its new one. Rows it leaves alone are skipped, rows it clears are cleared, the others
+  // are looked up; columns the clip cuts are drawn by Cairo on the layer's own pixels, one
+  // column at a time. False when it does not apply.
   bool fadeMaskRect(const Rect& r, const Paint& paint) {
     if (!fastPaths() || hidden() || !finiteRect(r) || r.isEmpty()) return false;
     if (paint.blendMode != BlendMode::dstIn || paint.style != PaintingStyle::fill || paint.maskBlurSigma > 0 ||
-        !paint.isAntiAlias || !paint.shader) {
+        !paint.isAntiAlias || !paint.shader || paint.shader->colors.empty()) {
       return false;
     }
     const Shader& s = *paint.shader;
-    const size_t n = s.colors.size();
-    if (s.kind != Shader::Kind::linear || n < 2 || s.tileMode != TileMode::clamp || s.from.dx != s.to.dx ||
-        !(s.from.dy != s.to.dy) || !std::isfinite(s.from.dy) || !std::isfinite(s.to.dy)) {
+    if (s.kind != Shader::Kind::linear || s.from.dx != s.to.dx || !(s.from.dy != s.to.dy) || !std::isfinite(s.from.dx) ||
+        !std::isfinite(s.from.dy) || !std::isfinite(s.to.dy)) {
       return false;
     }
-    // The stops as Cairo keeps them; unsorted ones are left to it.
-    std::vector<double> pos(n);
-    for (size_t i = 0; i < n; ++i) {
-      pos[i] = std::clamp(s.stops.size() == n ? s.stops[i] : double(i) / double(n - 1), 0.0, 1.0);
-      if (!std::isfinite(pos[i]) || (i > 0 && pos[i] < pos[i - 1])) return false;
-    }
-    // A stop's alpha: 0 transparent, 1 opaque, -1 between.
-    const double opacity = paint.color.opacity();
-    auto level = [&](size_t i) {
-      const int a = s.colors[i].alpha();
-      if (a == 0 || opacity == 0) return 0;
-      return a == 255 && opacity == 1 ? 1 : -1;
-    };
-    // The level over a span of the gradient's parameter: -1 unless one level holds throughout.
-    auto spanLevel = [&](double lo, double hi) {
-      size_t i = 0;
-      while (i < n && pos[i] < lo) ++i;  // stops before the span
-      int l = level(i == 0 ? 0 : i - 1);
-      if (i == n) return l;
-      if (i > 0 && level(i) != l) return -1;
-      for (; i < n && pos[i] <= hi; ++i) {
-        if (level(i) != l) return -1;
-      }
-      if (i < n && level(i) != l) return -1;
-      return l;
-    };
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
     if (m.xy != 0 || m.yx != 0 || m.xx == 0 || m.yy == 0) return false;
@@ -708,79 +735,75 @@ struct CairoCanvas::Impl {
         cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) {
       return false;
     }
-    // What the mask touches, in device space: the rectangle within the one clip rectangle.
+    // The columns: the rectangle within every clip, each an axis-aligned rectangle.
     double x1 = r.left, y1 = r.top, x2 = r.right, y2 = r.bottom;
     cairo_user_to_device(cr, &x1, &y1);
     cairo_user_to_device(cr, &x2, &y2);
-    double left = std::min(x1, x2), right = std::max(x1, x2), top = std::min(y1, y2), bottom = std::max(y1, y2);
-    cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
-    const bool oneRect = list->status == CAIRO_STATUS_SUCCESS && list->num_rectangles == 1;
-    if (oneRect) {
-      const auto& c = list->rectangles[0];
-      double cx1 = c.x, cy1 = c.y, cx2 = c.x + c.width, cy2 = c.y + c.height;
-      cairo_user_to_device(cr, &cx1, &cy1);
-      cairo_user_to_device(cr, &cx2, &cy2);
-      left = std::max(left, std::min(cx1, cx2)), right = std::min(right, std::max(cx1, cx2));
-      top = std::max(top, std::min(cy1, cy2)), bottom = std::min(bottom, std::max(cy1, cy2));
+    double left = std::min(x1, x2), right = std::max(x1, x2);
+    for (const auto& clip : clips) {
+      const auto box = rectangleOf(clip.path);
+      if (!box) return false;
+      left = std::max(left, (*box)[0]), right = std::min(right, (*box)[2]);
     }
-    cairo_rectangle_list_destroy(list);
-    if (!oneRect || !(left < right) || !(top < bottom)) return false;
-    // Whole columns only: a cut column would need the edge's coverage.
-    constexpr double kEdge = 1e-6;
-    const double ixl = std::round(left), ixr = std::round(right);
-    if (std::abs(left - ixl) > kEdge || std::abs(right - ixr) > kEdge) return false;
     double ox = 0, oy = 0;
     cairo_surface_get_device_offset(surface, &ox, &oy);
     const int sw = cairo_image_surface_get_width(surface), sh = cairo_image_surface_get_height(surface);
-    const int px1 = std::max(0, int(ixl + ox)), px2 = std::min(sw, int(ixr + ox));
-    const int rowTop = std::max(0, int(std::floor(top + oy))), rowEnd = std::min(sh, int(std::ceil(bottom + oy)));
-    if (px1 >= px2 || rowTop >= rowEnd) return false;
-    // Each row's level at its centre, with a row's worth of the parameter either side.
-    const double span = s.to.dy - s.from.dy, perRow = std::abs(1 / (m.yy * span));
-    std::vector<signed char> rows(size_t(rowEnd - rowTop));
-    bool any = false;
-    for (int y = rowTop; y < rowEnd; ++y) {
-      const double dTop = y - oy, dBottom = y + 1 - oy;
-      signed char l = -1;
-      if (dTop >= top - kEdge && dBottom <= bottom + kEdge) {  // a whole row
-        const double t = ((y + 0.5 - oy - m.y0) / m.yy - s.from.dy) / span;
-        l = (signed char)(spanLevel(t - perRow, t + perRow));
-      }
-      rows[size_t(y - rowTop)] = l;
-      any = any || l >= 0;
-    }
-    if (!any) return false;
-    cairo_surface_flush(surface);
+    constexpr double kEdge = 1e-6;
+    const int cut1 = std::clamp(int(std::floor(left + ox + kEdge)), 0, sw), full1 = std::clamp(int(std::ceil(left + ox - kEdge)), 0, sw);
+    const int full2 = std::clamp(int(std::floor(right + ox + kEdge)), 0, sw), cut2 = std::clamp(int(std::ceil(right + ox - kEdge)), 0, sw);
+    constexpr int kStrip = 256;
+    if (full2 - full1 < kStrip || std::abs(ox - std::round(ox)) > kEdge || std::abs(oy - std::round(oy)) > kEdge) return false;
     unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
-    if (!data) return false;
-    for (int y = rowTop; y < rowEnd; ++y) {
-      if (rows[size_t(y - rowTop)] != 0) continue;
-      std::memset(data + ptrdiff_t(y) * stride + ptrdiff_t(px1) * 4, 0, size_t(px2 - px1) * 4);
+    if (!data || sh <= 0) return false;
+    // The strip, over the layer's rows and on wholly covered columns.
+    thread_local std::vector<uint32_t> strip;
+    strip.resize(size_t(kStrip) * size_t(sh));
+    for (int y = 0; y < sh; ++y) {
+      uint32_t* row = strip.data() + size_t(y) * kStrip;
+      for (int v = 0; v < kStrip; ++v) row[v] = uint32_t(v) * 0x01010101u;
     }
-    cairo_surface_mark_dirty(surface);
-    // The other rows, band by band, as the general path draws them.
-    for (int y = rowTop; y < rowEnd;) {
-      if (rows[size_t(y - rowTop)] >= 0) {
-        ++y;
+    cairo_surface_t* probe = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(strip.data()),
+                                                                 CAIRO_FORMAT_ARGB32, kStrip, sh, kStrip * 4);
+    cairo_surface_set_device_offset(probe, ox - full1, oy);
+    dstInRect(probe, m, r, paint);
+    cairo_surface_flush(probe);
+    const bool drawn = cairo_surface_status(probe) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(probe);
+    if (!drawn) return false;
+    cairo_surface_flush(surface);
+    for (int y = 0; y < sh; ++y) {
+      const uint32_t* table = strip.data() + size_t(y) * kStrip;
+      bool same = true, cleared = true;
+      for (int v = 0; v < kStrip; ++v) {
+        same = same && table[v] == uint32_t(v) * 0x01010101u;
+        cleared = cleared && table[v] == 0;
+      }
+      if (same) continue;
+      auto* px = reinterpret_cast<uint32_t*>(data + ptrdiff_t(y) * stride);
+      if (cleared) {
+        std::memset(px + full1, 0, size_t(full2 - full1) * 4);
         continue;
       }
-      int end = y;
-      while (end < rowEnd && rows[size_t(end - rowTop)] < 0) ++end;
-      cairo_save(cr);
-      cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
-      setSource(cr, paint);
-      cairo_new_path(cr);
-      cairo_rectangle(cr, r.left, r.top, r.width(), r.height());
-      cairo_clip(cr);
-      cairo_identity_matrix(cr);
-      cairo_rectangle(cr, ixl, y - oy, ixr - ixl, end - y);
-      cairo_clip(cr);
-      cairo_set_matrix(cr, &m);
-      cairo_paint(cr);
-      cairo_restore(cr);
-      y = end;
+      unsigned char lut[kStrip];
+      for (int v = 0; v < kStrip; ++v) lut[v] = (unsigned char)(table[v] >> 24);
+      for (int x = full1; x < full2; ++x) {
+        const uint32_t p = px[x];
+        px[x] = (uint32_t(lut[p >> 24]) << 24) | (uint32_t(lut[(p >> 16) & 0xff]) << 16) |
+                (uint32_t(lut[(p >> 8) & 0xff]) << 8) | lut[p & 0xff];
+      }
     }
+    cairo_surface_mark_dirty(surface);
+    // Columns the clip cuts: the general drawing on just that column of the layer.
+    for (int x = cut1; x < cut2; ++x) {
+      if (x >= full1 && x < full2) continue;
+      cairo_surface_t* column = cairo_image_surface_create_for_data(data + ptrdiff_t(x) * 4, CAIRO_FORMAT_ARGB32, 1, sh, stride);
+      cairo_surface_set_device_offset(column, ox - x, oy);
+      dstInRect(column, m, r, paint);
+      cairo_surface_flush(column);
+      cairo_surface_destroy(column);
+    }
+    cairo_surface_mark_dirty(surface);
     return true;
   }
 

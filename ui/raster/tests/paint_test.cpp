@@ -6,7 +6,9 @@
 #include <cmath>
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "ui/painting/decoration.h"
 #include "ui/raster/cairo_canvas.h"
@@ -272,64 +274,84 @@ TEST(CairoCanvas, ABackdropBlurFollowsWhatLiesUnderItFrameAfterFrame) {
 }
 
 // A layer faded by a dstIn gradient along its rows (a list under a pinned header): the canvas
-// keeps the opaque rows and clears the transparent ones itself, and each case must match
-// Cairo drawing the whole mask pixel for pixel, with edges between pixels, clips, mirroring,
-// hard stops, a faded paint and the cases it leaves to Cairo.
+// works each row out once and applies it itself, and each case must match Cairo drawing the
+// whole mask pixel for pixel: edges between pixels at several offsets, clips, mirroring and
+// scaling, hard stops, stops beyond the ends, a faded paint, a mask on the picture itself and
+// the cases it leaves to Cairo.
 TEST(CairoCanvas, AFadeMaskGivesTheSamePixelsAsTheGeneralDrawing) {
+  constexpr double kW = 100, kH = 60;
   auto content = [](Canvas& c) {
-    c.drawRect(Rect::fromLTWH(0, 0, 40, 60), Paint::fill(kNavy));
-    c.drawRRect(RRect::fromRectAndRadius(Rect::fromLTWH(3.3, 4.1, 30, 20), Radius::circular(6)), Paint::fill(kCoral));
-    c.drawCircle({20, 40}, 9.7, Paint::fill(kHalf));
-    c.drawLine({0, 55.5}, {40, 52}, Paint::stroke(kBlue, 1.3));
+    c.drawRect(Rect::fromLTWH(0, 0, kW, kH), Paint::fill(kNavy));
+    c.drawRRect(RRect::fromRectAndRadius(Rect::fromLTWH(3.3, 4.1, 70, 20), Radius::circular(6)), Paint::fill(kCoral));
+    c.drawCircle({40, 40}, 19.7, Paint::fill(kHalf));
+    c.drawLine({0, 55.5}, {kW, 52}, Paint::stroke(kBlue, 1.3));
   };
   const std::vector<Color> fadeIn{Color(0x00000000), Color(0x00000000), Color(0xFF000000), Color(0xFF000000)};
-  auto masked = [&](Rect box, Shader shader, std::function<void(Canvas&)> before = {}, double opacity = 1) {
+  struct Mask {
+    Rect box;
+    Shader shader;
+    std::function<void(Canvas&)> before = {};
+    double opacity = 1;
+    bool layer = true;
+  };
+  auto masked = [&](Mask k) {
     return [=](Canvas& c) {
-      c.drawRect(Rect::fromLTWH(0, 0, 40, 60), Paint::fill(Color(0xFF206020)));
-      if (before) before(c);
-      c.saveLayer(box, Paint{});
+      c.drawRect(Rect::fromLTWH(0, 0, kW, kH), Paint::fill(Color(0xFF206020)));
+      if (k.before) k.before(c);
+      if (k.layer) c.saveLayer(k.box, Paint{});
       content(c);
       Paint mask;
-      mask.shader = shader;
+      mask.shader = k.shader;
       mask.blendMode = BlendMode::dstIn;
-      mask.color = Color(0xFF000000).withOpacity(opacity);
-      c.drawRect(box, mask);
-      c.restore();
+      mask.color = Color(0xFF000000).withOpacity(k.opacity);
+      c.drawRect(k.box, mask);
+      if (k.layer) c.restore();
     };
   };
-  const Rect whole = Rect::fromLTWH(0, 0, 40, 60), cut = Rect::fromLTWH(0, 7.8, 40, 47.3);
-  const std::pair<const char*, std::function<void(Canvas&)>> cases[] = {
-      {"hidden at the top, fading in",
-       masked(whole, Shader::linear({0, 0}, {0, 60}, fadeIn, {0, 0.2, 0.35, 1}))},
-      {"edges between pixels", masked(cut, Shader::linear({0, 7.8}, {0, 55.1}, fadeIn, {0, 0.25, 0.4, 1}))},
-      {"fading out at the bottom",
-       masked(whole, Shader::linear({0, 60}, {0, 0}, fadeIn, {0, 0.1, 0.3, 1}))},
-      {"a hard stop", masked(whole, Shader::linear({0, 0}, {0, 60}, fadeIn, {0, 0.5, 0.5, 1}))},
-      {"stops beyond the gradient's ends",
-       masked(whole, Shader::linear({0, 10}, {0, 30}, {Color(0x00000000), Color(0xFF000000)}))},
-      {"a translucent middle",
-       masked(whole, Shader::linear({0, 0}, {0, 60}, {Color(0xFF000000), Color(0x80000000), Color(0xFF000000)},
-                                    {0, 0.5, 1}))},
-      {"a faded paint", masked(whole, Shader::linear({0, 0}, {0, 60}, fadeIn, {0, 0.2, 0.35, 1}), {}, 0.5)},
-      {"within a clip",
-       masked(whole, Shader::linear({0, 0}, {0, 60}, fadeIn, {0, 0.2, 0.35, 1}),
-              [](Canvas& c) { c.clipRect(Rect::fromLTWH(0, 5.5, 40, 40)); })},
-      {"a clip cutting columns (left to Cairo)",
-       masked(whole, Shader::linear({0, 0}, {0, 60}, fadeIn, {0, 0.2, 0.35, 1}),
-              [](Canvas& c) { c.clipRect(Rect::fromLTWH(2.5, 0, 30, 60)); })},
-      {"mirrored and shifted",
-       masked(whole, Shader::linear({0, 0}, {0, 60}, fadeIn, {0, 0.2, 0.35, 1}), [](Canvas& c) {
-         c.translate(0.4, 60);
-         c.scale(1, -1);
-       })},
-      {"an oblique gradient (left to Cairo)",
-       masked(whole, Shader::linear({0, 0}, {10, 60}, fadeIn, {0, 0.2, 0.35, 1}))},
+  auto fade = [&](double top, double bottom, std::vector<double> stops = {0, 0.2, 0.35, 1}) {
+    return Shader::linear({0, top}, {0, bottom}, fadeIn, std::move(stops));
   };
+  const Rect whole = Rect::fromLTWH(0, 0, kW, kH);
+  std::vector<std::pair<std::string, std::function<void(Canvas&)>>> cases = {
+      {"hidden at the top, fading in", masked({whole, fade(0, kH)})},
+      {"fading out at the bottom", masked({whole, fade(kH, 0, {0, 0.1, 0.3, 1})})},
+      {"a hard stop", masked({whole, fade(0, kH, {0, 0.5, 0.5, 1})})},
+      {"stops beyond the gradient's ends",
+       masked({whole, Shader::linear({0, 10}, {0, 30}, {Color(0x00000000), Color(0xFF000000)})})},
+      {"a translucent middle",
+       masked({whole, Shader::linear({0, 0}, {0, kH}, {Color(0xFF000000), Color(0x80000000), Color(0xFF000000)},
+                                     {0, 0.5, 1})})},
+      {"coloured stops", masked({whole, Shader::linear({0, 0}, {0, kH}, {Color(0x00FF0000), Color(0xC000FF00)})})},
+      {"a faded paint", masked({whole, fade(0, kH), {}, 0.5})},
+      {"on the picture itself", masked({Rect::fromLTWH(0, 3.7, kW, 50.2), fade(3.7, 53.9), {}, 1, false})},
+      {"within a clip", masked({whole, fade(0, kH), [](Canvas& c) { c.clipRect(Rect::fromLTWH(0, 5.5, kW, 40.1)); }})},
+      {"a clip cutting columns",
+       masked({whole, fade(0, kH), [](Canvas& c) { c.clipRect(Rect::fromLTWH(2.5, 0, 94.1, kH)); }})},
+      {"mirrored and shifted", masked({whole, fade(0, kH), [](Canvas& c) {
+                                         c.translate(0.4, kH);
+                                         c.scale(1, -1);
+                                       }})},
+      {"scaled", masked({whole, fade(0, kH), [](Canvas& c) { c.scale(0.93, 0.71); }})},
+      {"a rounded clip (left to Cairo)",
+       masked({whole, fade(0, kH),
+               [](Canvas& c) { c.clipRRect(RRect::fromRectAndRadius(Rect::fromLTWH(0, 0, kW, kH), Radius::circular(9))); }})},
+      {"rotated (left to Cairo)", masked({whole, fade(0, kH), [](Canvas& c) { c.rotate(0.01); }})},
+      {"an oblique gradient (left to Cairo)",
+       masked({whole, Shader::linear({0, 0}, {10, kH}, fadeIn, {0, 0.2, 0.35, 1})})},
+      {"a radial gradient (left to Cairo)",
+       masked({whole, Shader::radial({50, 30}, 40, {Color(0x00000000), Color(0xFF000000)})})},
+      {"too narrow (left to Cairo)", masked({Rect::fromLTWH(10, 0, 60, kH), fade(0, kH)})},
+  };
+  // Box edges between pixels, at offsets that round Cairo's fixed point each way.
+  for (double top : {7.8, 0.05, 11.37, 23.999, 3.1234}) {
+    const Rect cut = Rect::fromLTRB(0, top, kW, std::min(kH, top + 31.9));
+    cases.push_back({"edges between pixels at " + std::to_string(top), masked({cut, fade(cut.top, cut.bottom, {0, 0.25, 0.4, 1})})});
+  }
   for (const auto& [name, paint] : cases) {
     CairoCanvas::setShortcuts(false);
-    const RasterImage general = draw(40, 60, paint, 3);
+    const RasterImage general = draw(int(kW), int(kH), paint, 3);
     CairoCanvas::setShortcuts(true);
-    const RasterImage fast = draw(40, 60, paint, 3);
+    const RasterImage fast = draw(int(kW), int(kH), paint, 3);
     EXPECT_TRUE(fast.pixels == general.pixels) << name;
   }
 }
