@@ -686,14 +686,23 @@ struct CairoCanvas::Impl {
   }
 
   // The general drawing of a dstIn rectangle (as `shape` does it) on another surface that
-  // shares the layer's device space: the same clips, transform and source.
-  void dstInRect(cairo_surface_t* surface, const cairo_matrix_t& m, const Rect& r, const Paint& paint) const {
+  // shares the layer's device space: the same clips, transform and source; `rows` (device
+  // rows, given with the first and last the drawing spans) keeps it to those rows.
+  void dstInRect(cairo_surface_t* surface, const cairo_matrix_t& m, const Rect& r, const Paint& paint,
+                 const std::vector<std::pair<int, int>>& rows = {}) const {
     cairo_t* c = cairo_create(surface);
     cairo_set_tolerance(c, cairo_get_tolerance(cr));
     for (const auto& clip : clips) {
       cairo_new_path(c);
       cairo_append_path(c, clip.path);
       cairo_set_fill_rule(c, clip.rule);
+      cairo_clip(c);
+    }
+    if (!rows.empty()) {
+      double cx1 = 0, cy1 = 0, cx2 = 0, cy2 = 0;
+      cairo_clip_extents(c, &cx1, &cy1, &cx2, &cy2);
+      cairo_new_path(c);
+      for (const auto& [y1, y2] : rows) cairo_rectangle(c, std::floor(cx1) - 1, y1, std::ceil(cx2) - std::floor(cx1) + 2, y2 - y1);
       cairo_clip(c);
     }
     cairo_set_fill_rule(c, cairo_get_fill_rule(cr));
@@ -735,15 +744,16 @@ struct CairoCanvas::Impl {
         cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) {
       return false;
     }
-    // The columns: the rectangle within every clip, each an axis-aligned rectangle.
+    // The box: the rectangle within every clip, each an axis-aligned rectangle.
     double x1 = r.left, y1 = r.top, x2 = r.right, y2 = r.bottom;
     cairo_user_to_device(cr, &x1, &y1);
     cairo_user_to_device(cr, &x2, &y2);
-    double left = std::min(x1, x2), right = std::max(x1, x2);
+    double left = std::min(x1, x2), right = std::max(x1, x2), top = std::min(y1, y2), bottom = std::max(y1, y2);
     for (const auto& clip : clips) {
       const auto box = rectangleOf(clip.path);
       if (!box) return false;
       left = std::max(left, (*box)[0]), right = std::min(right, (*box)[2]);
+      top = std::max(top, (*box)[1]), bottom = std::min(bottom, (*box)[3]);
     }
     double ox = 0, oy = 0;
     cairo_surface_get_device_offset(surface, &ox, &oy);
@@ -756,35 +766,75 @@ struct CairoCanvas::Impl {
     unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     if (!data || sh <= 0) return false;
-    // The strip, over the layer's rows and on wholly covered columns.
-    thread_local std::vector<uint32_t> strip;
-    strip.resize(size_t(kStrip) * size_t(sh));
-    for (int y = 0; y < sh; ++y) {
-      uint32_t* row = strip.data() + size_t(y) * kStrip;
-      for (int v = 0; v < kStrip; ++v) row[v] = uint32_t(v) * 0x01010101u;
-    }
-    cairo_surface_t* probe = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(strip.data()),
-                                                                 CAIRO_FORMAT_ARGB32, kStrip, sh, kStrip * 4);
+    const int dy0 = int(std::lround(oy));  // device row 0 is pixel row dy0
+    // Each row's factor at a wholly covered column: one column of opaque white drawn over
+    // the layer's rows. A row the box cuts is never taken as left alone or cleared.
+    thread_local std::vector<uint32_t> column;
+    column.assign(size_t(sh), 0xFFFFFFFFu);
+    cairo_surface_t* probe =
+        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(column.data()), CAIRO_FORMAT_ARGB32, 1, sh, 4);
     cairo_surface_set_device_offset(probe, ox - full1, oy);
     dstInRect(probe, m, r, paint);
     cairo_surface_flush(probe);
-    const bool drawn = cairo_surface_status(probe) == CAIRO_STATUS_SUCCESS;
+    bool drawn = cairo_surface_status(probe) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(probe);
     if (!drawn) return false;
+    std::vector<signed char> kind(static_cast<size_t>(sh));  // 1 left alone, 0 cleared, -1 looked up
+    std::vector<std::pair<int, int>> lookedUp;
+    int spanFirst = -1, spanLast = -1;  // the rows the drawing spans
+    for (int y = 0; y < sh; ++y) {
+      const double d1 = y - oy, d2 = y + 1 - oy;
+      const bool cut = (top > d1 - kEdge && top < d2 + kEdge) || (bottom > d1 - kEdge && bottom < d2 + kEdge);
+      const bool inside = d2 > top - kEdge && d1 < bottom + kEdge;
+      if (inside) {
+        if (spanFirst < 0) spanFirst = y;
+        spanLast = y;
+      }
+      const uint32_t a = column[size_t(y)];
+      kind[size_t(y)] = !inside ? 1 : cut ? -1 : a == 0xFFFFFFFFu ? 1 : a == 0 ? 0 : -1;
+      if (kind[size_t(y)] < 0) {
+        if (!lookedUp.empty() && lookedUp.back().second == y - dy0) {
+          lookedUp.back().second = y + 1 - dy0;
+        } else {
+          lookedUp.emplace_back(y - dy0, y + 1 - dy0);
+        }
+      }
+    }
+    // The looked-up rows' tables: a strip of 256 columns holding 0..255, drawn on those rows
+    // only, with the first and last rows the drawing spans kept in its clip so that Cairo
+    // places the gradient as it does for the whole rectangle.
+    thread_local std::vector<uint32_t> strip;
+    if (!lookedUp.empty()) {
+      if (spanFirst < 0) return false;
+      std::vector<std::pair<int, int>> rows = lookedUp;
+      // (a row either side of each: the box's edge may round to either)
+      rows.emplace_back(spanFirst - dy0, std::min(sh, spanFirst + 2) - dy0);
+      rows.emplace_back(std::max(0, spanLast - 1) - dy0, spanLast + 1 - dy0);
+      uint32_t ramp[kStrip];
+      for (int v = 0; v < kStrip; ++v) ramp[v] = uint32_t(v) * 0x01010101u;
+      strip.resize(size_t(kStrip) * size_t(sh));
+      for (const auto& [d1, d2] : rows) {
+        for (int y = d1 + dy0; y < d2 + dy0; ++y) std::memcpy(strip.data() + size_t(y) * kStrip, ramp, sizeof ramp);
+      }
+      probe = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(strip.data()), CAIRO_FORMAT_ARGB32,
+                                                  kStrip, sh, kStrip * 4);
+      cairo_surface_set_device_offset(probe, ox - full1, oy);
+      dstInRect(probe, m, r, paint, rows);
+      cairo_surface_flush(probe);
+      drawn = cairo_surface_status(probe) == CAIRO_STATUS_SUCCESS;
+      cairo_surface_destroy(probe);
+      if (!drawn) return false;
+    }
     cairo_surface_flush(surface);
     for (int y = 0; y < sh; ++y) {
-      const uint32_t* table = strip.data() + size_t(y) * kStrip;
-      bool same = true, cleared = true;
-      for (int v = 0; v < kStrip; ++v) {
-        same = same && table[v] == uint32_t(v) * 0x01010101u;
-        cleared = cleared && table[v] == 0;
-      }
-      if (same) continue;
+      const signed char k = kind[size_t(y)];
+      if (k == 1) continue;
       auto* px = reinterpret_cast<uint32_t*>(data + ptrdiff_t(y) * stride);
-      if (cleared) {
+      if (k == 0) {
         std::memset(px + full1, 0, size_t(full2 - full1) * 4);
         continue;
       }
+      const uint32_t* table = strip.data() + size_t(y) * kStrip;
       unsigned char lut[kStrip];
       for (int v = 0; v < kStrip; ++v) lut[v] = (unsigned char)(table[v] >> 24);
       for (int x = full1; x < full2; ++x) {
@@ -797,11 +847,12 @@ struct CairoCanvas::Impl {
     // Columns the clip cuts: the general drawing on just that column of the layer.
     for (int x = cut1; x < cut2; ++x) {
       if (x >= full1 && x < full2) continue;
-      cairo_surface_t* column = cairo_image_surface_create_for_data(data + ptrdiff_t(x) * 4, CAIRO_FORMAT_ARGB32, 1, sh, stride);
-      cairo_surface_set_device_offset(column, ox - x, oy);
-      dstInRect(column, m, r, paint);
-      cairo_surface_flush(column);
-      cairo_surface_destroy(column);
+      cairo_surface_t* cutColumn =
+          cairo_image_surface_create_for_data(data + ptrdiff_t(x) * 4, CAIRO_FORMAT_ARGB32, 1, sh, stride);
+      cairo_surface_set_device_offset(cutColumn, ox - x, oy);
+      dstInRect(cutColumn, m, r, paint);
+      cairo_surface_flush(cutColumn);
+      cairo_surface_destroy(cutColumn);
     }
     cairo_surface_mark_dirty(surface);
     return true;

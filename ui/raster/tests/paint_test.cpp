@@ -342,10 +342,48 @@ TEST(CairoCanvas, AFadeMaskGivesTheSamePixelsAsTheGeneralDrawing) {
        masked({whole, Shader::radial({50, 30}, 40, {Color(0x00000000), Color(0xFF000000)})})},
       {"too narrow (left to Cairo)", masked({Rect::fromLTWH(10, 0, 60, kH), fade(0, kH)})},
   };
-  // Box edges between pixels, at offsets that round Cairo's fixed point each way.
-  for (double top : {7.8, 0.05, 11.37, 23.999, 3.1234}) {
-    const Rect cut = Rect::fromLTRB(0, top, kW, std::min(kH, top + 31.9));
-    cases.push_back({"edges between pixels at " + std::to_string(top), masked({cut, fade(cut.top, cut.bottom, {0, 0.25, 0.4, 1})})});
+  // A list's height: box and clip edges between pixels, fades of many lengths, two scales.
+  // (Drawing the partial rows apart from the rest once moved Cairo's gradient by a rounding.)
+  constexpr double kTall = 700;
+  std::vector<std::pair<std::string, std::function<void(Canvas&)>>> tall;
+  for (int k = 0; k < 24; ++k) {
+    const double top = (k * 37 % 1000) / 7.0, h = 400 + (k * 13 % 29), hidden = (k * 7 % 50) / 3.1;
+    const double length = 1 + (k % 17) * 3, clipTop = k % 3 == 0 ? top + (k % 11) / 4.7 : -1;
+    const Rect cut = Rect::fromLTRB(0, top, kW, std::min(kTall, top + h));
+    const double a = std::clamp(hidden / h, 0.0, 1.0), b = std::clamp((hidden + length) / h, 0.0, 1.0);
+    tall.push_back({"a list's fade, " + std::to_string(k), [=](Canvas& c) {
+                      c.drawRect(Rect::fromLTWH(0, 0, kW, kTall), Paint::fill(Color(0xFF206020)));
+                      if (clipTop >= 0) c.clipRect(Rect::fromLTRB(0, clipTop, kW, kTall - clipTop / 3));
+                      if (clipTop < 0) c.scale(1, 0.97);
+                      c.saveLayer(cut, Paint{});
+                      for (double y = 0; y < kTall; y += 61.3) {
+                        c.drawRRect(RRect::fromRectAndRadius(Rect::fromLTWH(5.3, y, 88, 50), Radius::circular(8)),
+                                    Paint::fill(Color(0xE0FF8F6E)));
+                      }
+                      Paint mask;
+                      mask.shader = fade(cut.top, cut.bottom, {0, a, b, 1});
+                      mask.blendMode = BlendMode::dstIn;
+                      c.drawRect(cut, mask);
+                      c.restore();
+                    }});
+  }
+  // Cairo's own drawing of a few of these is not repeatable along some anti-aliased edges
+  // (it reads coverage it never wrote there): only the pixels it draws alike twice count.
+  for (const auto& [name, paint] : tall) {
+    CairoCanvas::setShortcuts(false);
+    const RasterImage general = draw(int(kW), int(kTall), paint, 3), again = draw(int(kW), int(kTall), paint, 3);
+    CairoCanvas::setShortcuts(true);
+    const RasterImage fast = draw(int(kW), int(kTall), paint, 3);
+    size_t differ = 0, unsettled = 0;
+    for (size_t i = 0; i < fast.pixels.size(); ++i) {
+      if (general.pixels[i] != again.pixels[i]) {
+        ++unsettled;
+      } else if (fast.pixels[i] != general.pixels[i]) {
+        ++differ;
+      }
+    }
+    EXPECT_EQ(differ, 0u) << name;
+    EXPECT_LT(unsettled, 20u) << name;
   }
   for (const auto& [name, paint] : cases) {
     CairoCanvas::setShortcuts(false);
