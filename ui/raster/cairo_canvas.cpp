@@ -718,13 +718,13 @@ struct CairoCanvas::Impl {
   }
 
   // A mask that fades its layer along the rows: dstIn with a vertical linear gradient, as a
-  // list under a pinned header has. Such a gradient gives every whole column of a row the same
-  // factor, and Cairo works its pixels out from the rows the drawing spans (never from the
-  // columns), so it is drawn once on a strip of 256 columns holding 0..255 in every row and
-  // over the layer's rows: each row of the strip is that row's table from a channel's old value
-  // to its new one. Rows it leaves alone are skipped, rows it clears are cleared, the others
-  // are looked up; columns the clip cuts are drawn by Cairo on the layer's own pixels, one
-  // column at a time. False when it does not apply.
+  // list under a pinned header has. Such a gradient does the same to every wholly covered
+  // column of a row, and Cairo places it by the rows the drawing spans (not by its columns),
+  // so Cairo itself draws it on stand-ins that span the same rows: one white column tells the
+  // rows it leaves alone (skipped) and the rows it clears (cleared); for the fading rows and
+  // the rows the box cuts, a strip of 256 columns holding 0..255 gives each row's table from a
+  // channel's old value to its new one. Columns the clip cuts are drawn by Cairo on the
+  // layer's own pixels, one column at a time. False when it does not apply.
   bool fadeMaskRect(const Rect& r, const Paint& paint) {
     if (!fastPaths() || hidden() || !finiteRect(r) || r.isEmpty()) return false;
     if (paint.blendMode != BlendMode::dstIn || paint.style != PaintingStyle::fill || paint.maskBlurSigma > 0 ||
