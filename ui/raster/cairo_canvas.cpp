@@ -1,6 +1,8 @@
 #include "ui/raster/cairo_canvas.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -537,6 +539,14 @@ LayerSurfacePool& layerSurfacePool() {
 
 }  // namespace
 
+namespace {
+// Off in tests that compare a shortcut with the general drawing it stands for.
+std::atomic<bool> shortcuts{true};
+bool fastPaths() { return shortcuts.load(std::memory_order_relaxed); }
+}  // namespace
+
+void CairoCanvas::setShortcuts(bool on) { shortcuts.store(on, std::memory_order_relaxed); }
+
 struct CairoCanvas::Impl {
   RasterImage& target;
   cairo_surface_t* surface = nullptr;
@@ -647,6 +657,205 @@ struct CairoCanvas::Impl {
       cairo_path_destroy(clips.back().path);
       clips.pop_back();
     }
+  }
+
+  // The device rectangle a clip path is, when it is one axis-aligned rectangle.
+  static std::optional<std::array<double, 4>> rectangleOf(const cairo_path_t* path) {
+    std::vector<std::pair<double, double>> pts;
+    for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
+      const cairo_path_data_t& d = path->data[i];
+      switch (d.header.type) {
+        case CAIRO_PATH_MOVE_TO:
+          if (!pts.empty() && i + d.header.length < path->num_data) return std::nullopt;  // a second shape
+          if (pts.empty()) pts.emplace_back(path->data[i + 1].point.x, path->data[i + 1].point.y);
+          break;
+        case CAIRO_PATH_LINE_TO: pts.emplace_back(path->data[i + 1].point.x, path->data[i + 1].point.y); break;
+        case CAIRO_PATH_CURVE_TO: return std::nullopt;
+        case CAIRO_PATH_CLOSE_PATH: break;
+      }
+    }
+    if (pts.size() == 5 && pts[4] == pts[0]) pts.pop_back();
+    if (pts.size() != 4) return std::nullopt;
+    const bool alongX = pts[0].second == pts[1].second && pts[1].first == pts[2].first &&
+                        pts[2].second == pts[3].second && pts[3].first == pts[0].first;
+    const bool alongY = pts[0].first == pts[1].first && pts[1].second == pts[2].second &&
+                        pts[2].first == pts[3].first && pts[3].second == pts[0].second;
+    if (!alongX && !alongY) return std::nullopt;
+    return std::array<double, 4>{std::min(pts[0].first, pts[2].first), std::min(pts[0].second, pts[2].second),
+                                 std::max(pts[0].first, pts[2].first), std::max(pts[0].second, pts[2].second)};
+  }
+
+  // The general drawing of a dstIn rectangle (as `shape` does it) on another surface that
+  // shares the layer's device space: the same clips, transform and source; `rows` (device
+  // rows, given with the first and last the drawing spans) keeps it to those rows.
+  void dstInRect(cairo_surface_t* surface, const cairo_matrix_t& m, const Rect& r, const Paint& paint,
+                 const std::vector<std::pair<int, int>>& rows = {}) const {
+    cairo_t* c = cairo_create(surface);
+    cairo_set_tolerance(c, cairo_get_tolerance(cr));
+    for (const auto& clip : clips) {
+      cairo_new_path(c);
+      cairo_append_path(c, clip.path);
+      cairo_set_fill_rule(c, clip.rule);
+      cairo_clip(c);
+    }
+    if (!rows.empty()) {
+      double cx1 = 0, cy1 = 0, cx2 = 0, cy2 = 0;
+      cairo_clip_extents(c, &cx1, &cy1, &cx2, &cy2);
+      cairo_new_path(c);
+      for (const auto& [y1, y2] : rows) cairo_rectangle(c, std::floor(cx1) - 1, y1, std::ceil(cx2) - std::floor(cx1) + 2, y2 - y1);
+      cairo_clip(c);
+    }
+    cairo_set_fill_rule(c, cairo_get_fill_rule(cr));
+    cairo_set_matrix(c, &m);
+    cairo_set_operator(c, CAIRO_OPERATOR_DEST_IN);
+    cairo_set_antialias(c, CAIRO_ANTIALIAS_DEFAULT);
+    setSource(c, paint);
+    cairo_new_path(c);
+    cairo_rectangle(c, r.left, r.top, r.width(), r.height());
+    cairo_clip(c);
+    cairo_paint(c);
+    cairo_destroy(c);
+  }
+
+  // A mask that fades its layer along the rows: dstIn with a vertical linear gradient, as a
+  // list under a pinned header has. Such a gradient does the same to every wholly covered
+  // column of a row, and Cairo places it by the rows the drawing spans (not by its columns),
+  // so Cairo itself draws it on stand-ins that span the same rows: one white column tells the
+  // rows it leaves alone (skipped) and the rows it clears (cleared); for the fading rows and
+  // the rows the box cuts, a strip of 256 columns holding 0..255 gives each row's table from a
+  // channel's old value to its new one. Columns the clip cuts are drawn by Cairo on the
+  // layer's own pixels, one column at a time. False when it does not apply.
+  bool fadeMaskRect(const Rect& r, const Paint& paint) {
+    if (!fastPaths() || hidden() || !finiteRect(r) || r.isEmpty()) return false;
+    if (paint.blendMode != BlendMode::dstIn || paint.style != PaintingStyle::fill || paint.maskBlurSigma > 0 ||
+        !paint.isAntiAlias || !paint.shader || paint.shader->colors.empty()) {
+      return false;
+    }
+    const Shader& s = *paint.shader;
+    if (s.kind != Shader::Kind::linear || s.from.dx != s.to.dx || !(s.from.dy != s.to.dy) || !std::isfinite(s.from.dx) ||
+        !std::isfinite(s.from.dy) || !std::isfinite(s.to.dy)) {
+      return false;
+    }
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0 || m.yx != 0 || m.xx == 0 || m.yy == 0) return false;
+    cairo_surface_t* surface = cairo_get_group_target(cr);
+    if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) {
+      return false;
+    }
+    // The box: the rectangle within every clip, each an axis-aligned rectangle.
+    double x1 = r.left, y1 = r.top, x2 = r.right, y2 = r.bottom;
+    cairo_user_to_device(cr, &x1, &y1);
+    cairo_user_to_device(cr, &x2, &y2);
+    double left = std::min(x1, x2), right = std::max(x1, x2), top = std::min(y1, y2), bottom = std::max(y1, y2);
+    for (const auto& clip : clips) {
+      const auto box = rectangleOf(clip.path);
+      if (!box) return false;
+      left = std::max(left, (*box)[0]), right = std::min(right, (*box)[2]);
+      top = std::max(top, (*box)[1]), bottom = std::min(bottom, (*box)[3]);
+    }
+    double ox = 0, oy = 0;
+    cairo_surface_get_device_offset(surface, &ox, &oy);
+    const int sw = cairo_image_surface_get_width(surface), sh = cairo_image_surface_get_height(surface);
+    constexpr double kEdge = 1e-6;
+    const int cut1 = std::clamp(int(std::floor(left + ox + kEdge)), 0, sw), full1 = std::clamp(int(std::ceil(left + ox - kEdge)), 0, sw);
+    const int full2 = std::clamp(int(std::floor(right + ox + kEdge)), 0, sw), cut2 = std::clamp(int(std::ceil(right + ox - kEdge)), 0, sw);
+    constexpr int kStrip = 256;
+    if (full2 - full1 < kStrip || std::abs(ox - std::round(ox)) > kEdge || std::abs(oy - std::round(oy)) > kEdge) return false;
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    if (!data || sh <= 0) return false;
+    const int dy0 = int(std::lround(oy));  // device row 0 is pixel row dy0
+    // Each row's factor at a wholly covered column: one column of opaque white drawn over
+    // the layer's rows. A row the box cuts is never taken as left alone or cleared.
+    thread_local std::vector<uint32_t> column;
+    column.assign(size_t(sh), 0xFFFFFFFFu);
+    cairo_surface_t* probe =
+        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(column.data()), CAIRO_FORMAT_ARGB32, 1, sh, 4);
+    cairo_surface_set_device_offset(probe, ox - full1, oy);
+    dstInRect(probe, m, r, paint);
+    cairo_surface_flush(probe);
+    bool drawn = cairo_surface_status(probe) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(probe);
+    if (!drawn) return false;
+    std::vector<signed char> kind(static_cast<size_t>(sh));  // 1 left alone, 0 cleared, -1 looked up
+    std::vector<std::pair<int, int>> lookedUp;
+    int spanFirst = -1, spanLast = -1;  // the rows the drawing spans
+    for (int y = 0; y < sh; ++y) {
+      const double d1 = y - oy, d2 = y + 1 - oy;
+      const bool cut = (top > d1 - kEdge && top < d2 + kEdge) || (bottom > d1 - kEdge && bottom < d2 + kEdge);
+      const bool inside = d2 > top - kEdge && d1 < bottom + kEdge;
+      if (inside) {
+        if (spanFirst < 0) spanFirst = y;
+        spanLast = y;
+      }
+      const uint32_t a = column[size_t(y)];
+      kind[size_t(y)] = !inside ? 1 : cut ? -1 : a == 0xFFFFFFFFu ? 1 : a == 0 ? 0 : -1;
+      if (kind[size_t(y)] < 0) {
+        if (!lookedUp.empty() && lookedUp.back().second == y - dy0) {
+          lookedUp.back().second = y + 1 - dy0;
+        } else {
+          lookedUp.emplace_back(y - dy0, y + 1 - dy0);
+        }
+      }
+    }
+    // The looked-up rows' tables: a strip of 256 columns holding 0..255, drawn on those rows
+    // only, with the first and last rows the drawing spans kept in its clip so that Cairo
+    // places the gradient as it does for the whole rectangle.
+    thread_local std::vector<uint32_t> strip;
+    if (!lookedUp.empty()) {
+      if (spanFirst < 0) return false;
+      std::vector<std::pair<int, int>> rows = lookedUp;
+      // (a row either side of each: the box's edge may round to either)
+      rows.emplace_back(spanFirst - dy0, std::min(sh, spanFirst + 2) - dy0);
+      rows.emplace_back(std::max(0, spanLast - 1) - dy0, spanLast + 1 - dy0);
+      uint32_t ramp[kStrip];
+      for (int v = 0; v < kStrip; ++v) ramp[v] = uint32_t(v) * 0x01010101u;
+      strip.resize(size_t(kStrip) * size_t(sh));
+      for (const auto& [d1, d2] : rows) {
+        for (int y = d1 + dy0; y < d2 + dy0; ++y) std::memcpy(strip.data() + size_t(y) * kStrip, ramp, sizeof ramp);
+      }
+      probe = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(strip.data()), CAIRO_FORMAT_ARGB32,
+                                                  kStrip, sh, kStrip * 4);
+      cairo_surface_set_device_offset(probe, ox - full1, oy);
+      dstInRect(probe, m, r, paint, rows);
+      cairo_surface_flush(probe);
+      drawn = cairo_surface_status(probe) == CAIRO_STATUS_SUCCESS;
+      cairo_surface_destroy(probe);
+      if (!drawn) return false;
+    }
+    cairo_surface_flush(surface);
+    for (int y = 0; y < sh; ++y) {
+      const signed char k = kind[size_t(y)];
+      if (k == 1) continue;
+      auto* px = reinterpret_cast<uint32_t*>(data + ptrdiff_t(y) * stride);
+      if (k == 0) {
+        std::memset(px + full1, 0, size_t(full2 - full1) * 4);
+        continue;
+      }
+      const uint32_t* table = strip.data() + size_t(y) * kStrip;
+      unsigned char lut[kStrip];
+      for (int v = 0; v < kStrip; ++v) lut[v] = (unsigned char)(table[v] >> 24);
+      for (int x = full1; x < full2; ++x) {
+        const uint32_t p = px[x];
+        px[x] = (uint32_t(lut[p >> 24]) << 24) | (uint32_t(lut[(p >> 16) & 0xff]) << 16) |
+                (uint32_t(lut[(p >> 8) & 0xff]) << 8) | lut[p & 0xff];
+      }
+    }
+    cairo_surface_mark_dirty(surface);
+    // Columns the clip cuts: the general drawing on just that column of the layer.
+    for (int x = cut1; x < cut2; ++x) {
+      if (x >= full1 && x < full2) continue;
+      cairo_surface_t* cutColumn =
+          cairo_image_surface_create_for_data(data + ptrdiff_t(x) * 4, CAIRO_FORMAT_ARGB32, 1, sh, stride);
+      cairo_surface_set_device_offset(cutColumn, ox - x, oy);
+      dstInRect(cutColumn, m, r, paint);
+      cairo_surface_flush(cutColumn);
+      cairo_surface_destroy(cutColumn);
+    }
+    cairo_surface_mark_dirty(surface);
+    return true;
   }
 
   // Draws a shape with a paint; `path` adds the shape to the current path.
@@ -928,6 +1137,7 @@ std::string shapeKey(const char* kind, Size s, const BorderRadius& k = {}) {
 
 void CairoCanvas::drawRect(const Rect& r, const Paint& paint) {
   if (impl_->pendingClear) impl_->settle(impl_->opaquelyCovered(r, paint));
+  if (impl_->fadeMaskRect(r, paint)) return;
   impl_->shape(paint, r, [&](cairo_t* cr) { cairo_rectangle(cr, r.left, r.top, r.width(), r.height()); }, false,
                paint.maskBlurSigma > 0 ? shapeKey("r", r.size()) : std::string());
 }

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "ui/painting/decoration.h"
 #include "ui/raster/cairo_canvas.h"
@@ -269,6 +271,127 @@ TEST(CairoCanvas, ABackdropBlurFollowsWhatLiesUnderItFrameAfterFrame) {
   auto green = frame(Color(0xFF00C000));
   EXPECT_NE(green.pixel(45, 10), first.pixel(45, 10)) << "a new backdrop is blurred anew";
   EXPECT_EQ(frame(kNavy).pixel(45, 10), first.pixel(45, 10));
+}
+
+// A layer faded by a dstIn gradient along its rows (a list under a pinned header): the canvas
+// works each row out once and applies it itself, and each case must match Cairo drawing the
+// whole mask pixel for pixel: edges between pixels at several offsets, clips, mirroring and
+// scaling, hard stops, stops beyond the ends, a faded paint, a mask on the picture itself and
+// the cases it leaves to Cairo.
+TEST(CairoCanvas, AFadeMaskGivesTheSamePixelsAsTheGeneralDrawing) {
+  constexpr double kW = 100, kH = 60;
+  auto content = [](Canvas& c) {
+    c.drawRect(Rect::fromLTWH(0, 0, kW, kH), Paint::fill(kNavy));
+    c.drawRRect(RRect::fromRectAndRadius(Rect::fromLTWH(3.3, 4.1, 70, 20), Radius::circular(6)), Paint::fill(kCoral));
+    c.drawCircle({40, 40}, 19.7, Paint::fill(kHalf));
+    c.drawLine({0, 55.5}, {kW, 52}, Paint::stroke(kBlue, 1.3));
+  };
+  const std::vector<Color> fadeIn{Color(0x00000000), Color(0x00000000), Color(0xFF000000), Color(0xFF000000)};
+  struct Mask {
+    Rect box;
+    Shader shader;
+    std::function<void(Canvas&)> before = {};
+    double opacity = 1;
+    bool layer = true;
+  };
+  auto masked = [&](Mask k) {
+    return [=](Canvas& c) {
+      c.drawRect(Rect::fromLTWH(0, 0, kW, kH), Paint::fill(Color(0xFF206020)));
+      if (k.before) k.before(c);
+      if (k.layer) c.saveLayer(k.box, Paint{});
+      content(c);
+      Paint mask;
+      mask.shader = k.shader;
+      mask.blendMode = BlendMode::dstIn;
+      mask.color = Color(0xFF000000).withOpacity(k.opacity);
+      c.drawRect(k.box, mask);
+      if (k.layer) c.restore();
+    };
+  };
+  auto fade = [&](double top, double bottom, std::vector<double> stops = {0, 0.2, 0.35, 1}) {
+    return Shader::linear({0, top}, {0, bottom}, fadeIn, std::move(stops));
+  };
+  const Rect whole = Rect::fromLTWH(0, 0, kW, kH);
+  std::vector<std::pair<std::string, std::function<void(Canvas&)>>> cases = {
+      {"hidden at the top, fading in", masked({whole, fade(0, kH)})},
+      {"fading out at the bottom", masked({whole, fade(kH, 0, {0, 0.1, 0.3, 1})})},
+      {"a hard stop", masked({whole, fade(0, kH, {0, 0.5, 0.5, 1})})},
+      {"stops beyond the gradient's ends",
+       masked({whole, Shader::linear({0, 10}, {0, 30}, {Color(0x00000000), Color(0xFF000000)})})},
+      {"a translucent middle",
+       masked({whole, Shader::linear({0, 0}, {0, kH}, {Color(0xFF000000), Color(0x80000000), Color(0xFF000000)},
+                                     {0, 0.5, 1})})},
+      {"coloured stops", masked({whole, Shader::linear({0, 0}, {0, kH}, {Color(0x00FF0000), Color(0xC000FF00)})})},
+      {"a faded paint", masked({whole, fade(0, kH), {}, 0.5})},
+      {"on the picture itself", masked({Rect::fromLTWH(0, 3.7, kW, 50.2), fade(3.7, 53.9), {}, 1, false})},
+      {"within a clip", masked({whole, fade(0, kH), [](Canvas& c) { c.clipRect(Rect::fromLTWH(0, 5.5, kW, 40.1)); }})},
+      {"a clip cutting columns",
+       masked({whole, fade(0, kH), [](Canvas& c) { c.clipRect(Rect::fromLTWH(2.5, 0, 94.1, kH)); }})},
+      {"mirrored and shifted", masked({whole, fade(0, kH), [](Canvas& c) {
+                                         c.translate(0.4, kH);
+                                         c.scale(1, -1);
+                                       }})},
+      {"scaled", masked({whole, fade(0, kH), [](Canvas& c) { c.scale(0.93, 0.71); }})},
+      {"a rounded clip (left to Cairo)",
+       masked({whole, fade(0, kH),
+               [](Canvas& c) { c.clipRRect(RRect::fromRectAndRadius(Rect::fromLTWH(0, 0, kW, kH), Radius::circular(9))); }})},
+      {"rotated (left to Cairo)", masked({whole, fade(0, kH), [](Canvas& c) { c.rotate(0.01); }})},
+      {"an oblique gradient (left to Cairo)",
+       masked({whole, Shader::linear({0, 0}, {10, kH}, fadeIn, {0, 0.2, 0.35, 1})})},
+      {"a radial gradient (left to Cairo)",
+       masked({whole, Shader::radial({50, 30}, 40, {Color(0x00000000), Color(0xFF000000)})})},
+      {"too narrow (left to Cairo)", masked({Rect::fromLTWH(10, 0, 60, kH), fade(0, kH)})},
+  };
+  // A list's height: box and clip edges between pixels, fades of many lengths, two scales.
+  // (Drawing the partial rows apart from the rest once moved Cairo's gradient by a rounding.)
+  constexpr double kTall = 700;
+  std::vector<std::pair<std::string, std::function<void(Canvas&)>>> tall;
+  for (int k = 0; k < 24; ++k) {
+    const double top = (k * 37 % 1000) / 7.0, h = 400 + (k * 13 % 29), hidden = (k * 7 % 50) / 3.1;
+    const double length = 1 + (k % 17) * 3, clipTop = k % 3 == 0 ? top + (k % 11) / 4.7 : -1;
+    const Rect cut = Rect::fromLTRB(0, top, kW, std::min(kTall, top + h));
+    const double a = std::clamp(hidden / h, 0.0, 1.0), b = std::clamp((hidden + length) / h, 0.0, 1.0);
+    tall.push_back({"a list's fade, " + std::to_string(k), [=](Canvas& c) {
+                      c.drawRect(Rect::fromLTWH(0, 0, kW, kTall), Paint::fill(Color(0xFF206020)));
+                      if (clipTop >= 0) c.clipRect(Rect::fromLTRB(0, clipTop, kW, kTall - clipTop / 3));
+                      if (clipTop < 0) c.scale(1, 0.97);
+                      c.saveLayer(cut, Paint{});
+                      for (double y = 0; y < kTall; y += 61.3) {
+                        c.drawRRect(RRect::fromRectAndRadius(Rect::fromLTWH(5.3, y, 88, 50), Radius::circular(8)),
+                                    Paint::fill(Color(0xE0FF8F6E)));
+                      }
+                      Paint mask;
+                      mask.shader = fade(cut.top, cut.bottom, {0, a, b, 1});
+                      mask.blendMode = BlendMode::dstIn;
+                      c.drawRect(cut, mask);
+                      c.restore();
+                    }});
+  }
+  // Cairo's own drawing of a few of these is not repeatable along some anti-aliased edges
+  // (it reads coverage it never wrote there): only the pixels it draws alike twice count.
+  for (const auto& [name, paint] : tall) {
+    CairoCanvas::setShortcuts(false);
+    const RasterImage general = draw(int(kW), int(kTall), paint, 3), again = draw(int(kW), int(kTall), paint, 3);
+    CairoCanvas::setShortcuts(true);
+    const RasterImage fast = draw(int(kW), int(kTall), paint, 3);
+    size_t differ = 0, unsettled = 0;
+    for (size_t i = 0; i < fast.pixels.size(); ++i) {
+      if (general.pixels[i] != again.pixels[i]) {
+        ++unsettled;
+      } else if (fast.pixels[i] != general.pixels[i]) {
+        ++differ;
+      }
+    }
+    EXPECT_EQ(differ, 0u) << name;
+    EXPECT_LT(unsettled, 20u) << name;
+  }
+  for (const auto& [name, paint] : cases) {
+    CairoCanvas::setShortcuts(false);
+    const RasterImage general = draw(int(kW), int(kH), paint, 3);
+    CairoCanvas::setShortcuts(true);
+    const RasterImage fast = draw(int(kW), int(kH), paint, 3);
+    EXPECT_TRUE(fast.pixels == general.pixels) << name;
+  }
 }
 
 }  // namespace
