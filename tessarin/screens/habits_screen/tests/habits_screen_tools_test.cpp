@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include "tessarin/backend/managers/tracker_metrics_notifier.h"
+#include "tessarin/components/prayer_tracker_tutorial_v2/tracker_info_modal.h"
 #include "tessarin/components/tests/fasting_view_test_support.h"
 #include "tessarin/repositories/dual_write_tracker_repository.h"
 #include "tessarin/repositories/tracker_repository_provider.h"
 #include "tessarin/screens/habits_screen/habits_screen.h"
 #include "ui/controls/snack_bar.h"
+#include "tessarin/utils/day_key_helper.h"
+#include "ui/widgets/navigator.h"
 #include "ui/widgets/text.h"
 
 namespace tessarin {
@@ -111,6 +114,36 @@ TEST_F(TrackerToolsTest, TheTutorialToolsSetTheLastTrackedDate46DaysBack) {
   tester->tap(find::text("Tutorial New"));
   settle();
   EXPECT_TRUE(shows("Last tracked: 46 days ago"));
+}
+
+TEST_F(TrackerToolsTest, TheLegacyToolsOpenTheEarlierTutorialAndResetTheLastNinetyDays) {
+  open();
+  await(prefs->setBool("enableTrackerDebugging", true));
+  await(prefs->setBool("shownPrayerTrackerTutorial", true));
+  DateTime today = DateTime::local(2026, 3, 3);
+  for (int d : {0, 90, 91}) await(TrackerRepositoryProvider::instance().setPrayerStatus(addCalendarDays(today, -d), PrayerName::fajr, 1));
+  tester->state<HabitsScreenState>(find::byType<HabitsScreen>()).rebuild();
+  settle();
+  tester->tap(find::text("Tutorial Legacy"));
+  settle();
+  EXPECT_TRUE(shows("Uses TrackerManager.hasTrackedLastNinetyDays()"));
+  tester->tap(find::text("View Legacy Tutorial"));
+  settle();
+  EXPECT_FALSE(shows("Legacy Tutorial Tools"));
+  EXPECT_TRUE(tester->any(find::byType<TrackerInfoModal>()));
+  ui::Navigator::pop(tester->openSheets().back().route->navigator()->context());
+  settle();
+  // The reset clears today and the 90 days before it, nothing older.
+  tester->tap(find::text("Tutorial Legacy"));
+  settle();
+  tester->tap(find::text("Reset Legacy Tutorial"));
+  settle();
+  EXPECT_TRUE(shows("Legacy tutorial reset - last 90 days of prayer data cleared"));
+  auto& repo = TrackerRepositoryProvider::instance();
+  EXPECT_EQ(await(repo.getPrayerStatus(today, PrayerName::fajr)), 0);
+  EXPECT_EQ(await(repo.getPrayerStatus(addCalendarDays(today, -90), PrayerName::fajr)), 0);
+  EXPECT_EQ(await(repo.getPrayerStatus(addCalendarDays(today, -91), PrayerName::fajr)), 1);
+  EXPECT_FALSE(prefs->containsKey("shownPrayerTrackerTutorial"));
 }
 
 TEST_F(TrackerToolsTest, TheFastingButtonCountsFastsStillToMakeUpAndIsOneLabelledButton) {
