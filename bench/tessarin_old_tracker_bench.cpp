@@ -1,18 +1,16 @@
-// The previous tracker design on a phone (393 x 852 points) over a store holding ten years of
+// The previous tracker design on a phone (393 x 852 points) over both stores holding ten years of
 // days, the last five of them excused: one build of the screen as every rebuild runs it (the
-// shown day's five reads, the excused list read again over its five-year window, the trends
-// card's 130 dot reads, build, layout and paint into the frame's layers), and the screen opened
-// and drawn at 3x once its loads have arrived (three frames: the first shows only the indicator).
+// shown day's five reads, the excused list over its five-year window asked for again, the trends
+// card's 130 dot reads with their shadow reads, build, layout and paint into the frame's layers),
+// and the screen opened and drawn at 3x once its loads have arrived (three frames: the first
+// shows only the indicator).
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <string>
 #include <vector>
 
 #include "bench/phone_render_options.h"
+#include "bench/tracker_store_bench.h"
 
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
@@ -41,28 +39,16 @@ void closeStores() {
   tessarin::TrackerDatabase::resetForTesting();
 }
 
-// A data directory of the benchmark's own for the tracker database, on whichever loop uses it.
+// The benchmark's own data directory, the stores closed and the preferences gone at its end.
 class DataDir {
  public:
-  DataDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zandrel-old-tracker-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    dir_ = pattern;
-    setenv("ZANDREL_HOME", dir_.c_str(), 1);
-    tessarin::TrackerDatabase::resetForTesting();
-  }
   ~DataDir() {
     closeStores();
     platform::SharedPrefs::reset();
-    unsetenv("ZANDREL_HOME");
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
   }
-  DataDir(const DataDir&) = delete;
-  DataDir& operator=(const DataDir&) = delete;
 
  private:
-  std::filesystem::path dir_;
+  bench::TrackerDataDir dir_;
 };
 
 // Ten years of days before the moment; every prayer of the last five (the excused list's

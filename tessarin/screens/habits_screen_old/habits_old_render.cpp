@@ -12,6 +12,7 @@
 #include "ui/raster/render_registry.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/localizations.h"
+#include "ui/widgets/media_query.h"
 
 namespace tessarin {
 
@@ -63,10 +64,12 @@ ui::WidgetPtr supportFormView(const std::vector<std::string>& args) {
     }
   }
   bool rtl = code == "ar" || std::find(args.begin(), args.end(), "--rtl") != args.end();
-  return ui::Localizations({.locale = ui::Locale(code),
-                            .delegates = {ArabicDigitLocalizations::delegate()},
-                            .child = ui::Directionality({.textDirection = rtl ? ui::TextDirection::rtl : ui::TextDirection::ltr,
-                                                         .child = SupportFormView()})});
+  // The page keeps to the safe area, which the view's own MediaQuery gives.
+  return ui::MediaQuery::fromView(
+      ui::Localizations({.locale = ui::Locale(code),
+                         .delegates = {ArabicDigitLocalizations::delegate()},
+                         .child = ui::Directionality({.textDirection = rtl ? ui::TextDirection::rtl : ui::TextDirection::ltr,
+                                                      .child = SupportFormView()})}));
 }
 
 }  // namespace

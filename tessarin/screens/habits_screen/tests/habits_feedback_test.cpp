@@ -9,7 +9,10 @@
 #include "platform/testing/test_home.h"
 #include "platform/url_launcher.h"
 #include "tessarin/components/stripe_iframe.h"
+#include "tessarin/l10n/arabic_digit_localizations.h"
 #include "ui/controls/bottom_sheet.h"
+#include "ui/widgets/localizations.h"
+#include "ui/widgets/media_query.h"
 #include "tessarin/screens/habits_screen/tests/streak_view_test_support.h"
 
 namespace tessarin {
@@ -152,6 +155,18 @@ TEST_F(FeedbackTest, TheSheetsThumbsDownOpensTheSupportFormInASheet) {
   t.pumpAndSettle(core::Duration::milliseconds(50));
   EXPECT_FALSE(t.any(ui::find::byType<StripeWebViewPage>()));
   EXPECT_TRUE(shows("Open"));
+}
+
+// The page's close button stands at the panel's top right in both text directions.
+TEST_F(FeedbackTest, TheSupportPagesCloseButtonStaysAtTheTopRight) {
+  for (auto direction : {ui::TextDirection::ltr, ui::TextDirection::rtl}) {
+    SCOPED_TRACE(direction == ui::TextDirection::rtl ? "rtl" : "ltr");
+    t.pumpWidget(ui::MediaQuery::fromView(ui::Localizations(
+        {.locale = ui::Locale("en"),
+         .delegates = {ArabicDigitLocalizations::delegate()},
+         .child = ui::Directionality({.textDirection = direction, .child = StripeWebViewPage("https://help.test/form")})})));
+    EXPECT_NEAR(t.getRect(ui::find::bySemanticsLabel("Close support form")).right, 393 - 8, 0.5);
+  }
 }
 
 }  // namespace
