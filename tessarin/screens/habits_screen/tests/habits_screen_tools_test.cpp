@@ -50,6 +50,16 @@ class TrackerToolsTest : public testing::FastingViewTest {
     show(ui::ScaffoldMessenger(
         ui::ChangeNotifierProvider<TrackerMetricsNotifier>::value(metrics, HabitsScreen({.services = services}))));
   }
+  // The developer row shown, as the developer menu's switch leaves it.
+  void showDeveloperRow() {
+    await(prefs->setBool("enableTrackerDebugging", true));
+    tester->state<HabitsScreenState>(find::byType<HabitsScreen>()).rebuild();
+    settle();
+  }
+  void press(const std::string& text) {
+    tester->tap(find::text(text));
+    settle();
+  }
   std::shared_ptr<HabitsScreenServices> services;
   std::shared_ptr<TrackerMetricsNotifier> metrics;
   int clears = 0;
@@ -100,44 +110,33 @@ TEST_F(TrackerToolsTest, TheRowShowsOnlyWithItsPreferenceAndStaysAfterClearAll) 
 
 TEST_F(TrackerToolsTest, TheTutorialToolsSetTheLastTrackedDate46DaysBack) {
   open();
-  await(prefs->setBool("enableTrackerDebugging", true));
-  tester->state<HabitsScreenState>(find::byType<HabitsScreen>()).rebuild();
-  settle();
-  tester->tap(find::text("Tutorial New"));
-  settle();
+  showDeveloperRow();
+  press("Tutorial New");
   EXPECT_TRUE(shows("Last tracked: Not set"));
-  tester->tap(find::text("Set Last Tracked to 46 Days Ago"));
-  settle();
+  press("Set Last Tracked to 46 Days Ago");
   EXPECT_TRUE(shows("Set to 46 days ago - tutorial will reset on next open"));
   tester->pump(Duration::seconds(3));
   settle();
-  tester->tap(find::text("Tutorial New"));
-  settle();
+  press("Tutorial New");
   EXPECT_TRUE(shows("Last tracked: 46 days ago"));
 }
 
 TEST_F(TrackerToolsTest, TheLegacyToolsOpenTheEarlierTutorialAndResetTheLastNinetyDays) {
   open();
-  await(prefs->setBool("enableTrackerDebugging", true));
   await(prefs->setBool("shownPrayerTrackerTutorial", true));
   DateTime today = DateTime::local(2026, 3, 3);
   for (int d : {0, 90, 91}) await(TrackerRepositoryProvider::instance().setPrayerStatus(addCalendarDays(today, -d), PrayerName::fajr, 1));
-  tester->state<HabitsScreenState>(find::byType<HabitsScreen>()).rebuild();
-  settle();
-  tester->tap(find::text("Tutorial Legacy"));
-  settle();
+  showDeveloperRow();
+  press("Tutorial Legacy");
   EXPECT_TRUE(shows("Uses TrackerManager.hasTrackedLastNinetyDays()"));
-  tester->tap(find::text("View Legacy Tutorial"));
-  settle();
+  press("View Legacy Tutorial");
   EXPECT_FALSE(shows("Legacy Tutorial Tools"));
   EXPECT_TRUE(tester->any(find::byType<TrackerInfoModal>()));
   ui::Navigator::pop(tester->openSheets().back().route->navigator()->context());
   settle();
   // The reset clears today and the 90 days before it, nothing older.
-  tester->tap(find::text("Tutorial Legacy"));
-  settle();
-  tester->tap(find::text("Reset Legacy Tutorial"));
-  settle();
+  press("Tutorial Legacy");
+  press("Reset Legacy Tutorial");
   EXPECT_TRUE(shows("Legacy tutorial reset - last 90 days of prayer data cleared"));
   auto& repo = TrackerRepositoryProvider::instance();
   EXPECT_EQ(await(repo.getPrayerStatus(today, PrayerName::fajr)), 0);
