@@ -1,6 +1,6 @@
 #pragma once
 // A data directory of its own, the tracker database reset around it and a loop, for one
-// benchmark on the real SQL store.
+// benchmark on the real SQL store; the data directory alone for one that brings its own loop.
 
 #include <stdlib.h>
 
@@ -15,21 +15,36 @@
 
 namespace bench {
 
-class TrackerStoreBench {
+// A fresh data directory (ZANDREL_HOME) for the tracker database, removed at the end; the
+// database is reset around it, on whichever loop opens it.
+class TrackerDataDir {
  public:
-  TrackerStoreBench() {
+  TrackerDataDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "zandrel-tracker-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data())) std::abort();
     dir_ = pattern;
     setenv("ZANDREL_HOME", dir_.c_str(), 1);
     tessarin::TrackerDatabase::resetForTesting();
   }
-  ~TrackerStoreBench() {
+  ~TrackerDataDir() {
     tessarin::TrackerDatabase::resetForTesting();
-    loop.runUntilIdle();
     unsetenv("ZANDREL_HOME");
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
+  }
+  TrackerDataDir(const TrackerDataDir&) = delete;
+  TrackerDataDir& operator=(const TrackerDataDir&) = delete;
+
+ private:
+  std::filesystem::path dir_;
+};
+
+class TrackerStoreBench {
+ public:
+  TrackerStoreBench() = default;
+  ~TrackerStoreBench() {
+    tessarin::TrackerDatabase::resetForTesting();
+    loop.runUntilIdle();
   }
   TrackerStoreBench(const TrackerStoreBench&) = delete;
   TrackerStoreBench& operator=(const TrackerStoreBench&) = delete;
@@ -41,10 +56,8 @@ class TrackerStoreBench {
     else f.get();
   }
 
+  TrackerDataDir dataDir;  // before the loop, so that it outlives it
   runtime::TestLoop loop;
-
- private:
-  std::filesystem::path dir_;
 };
 
 }  // namespace bench

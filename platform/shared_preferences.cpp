@@ -1,5 +1,6 @@
 #include "platform/shared_preferences.h"
 
+#include <atomic>
 #include <system_error>
 
 #include "core/errors.h"
@@ -74,6 +75,17 @@ Loaded loadPrefs(const std::filesystem::path& file) {
 
 }  // namespace
 
+namespace {
+
+// One sequence for every store of the process, so that a stamp of one store never matches a
+// stamp of another that replaced it.
+uint64_t nextStamp() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
+
+}  // namespace
+
 struct SharedPreferences::State {
   struct Batch {
     bool clear = false;
@@ -84,6 +96,7 @@ struct SharedPreferences::State {
   std::filesystem::path file;  // empty: in memory only
   std::unique_ptr<runtime::Worker> worker;
   std::map<std::string, PrefValue> values;
+  uint64_t stamp = nextStamp();  // of `values`
   std::optional<std::filesystem::path> setAside;
 
   Batch pending;
@@ -276,6 +289,7 @@ runtime::Future<bool> SharedPreferences::change(const std::string& key, std::opt
   } else {
     s->values.erase(key);
   }
+  s->stamp = nextStamp();
   if (s->file.empty()) return runtime::Future<bool>::value(true);
   s->pending.changes.insert_or_assign(key, std::move(value));
   return waitForDisk(s);
@@ -284,6 +298,7 @@ runtime::Future<bool> SharedPreferences::change(const std::string& key, std::opt
 runtime::Future<bool> SharedPreferences::clear() {
   auto& s = state_;
   s->values.clear();
+  s->stamp = nextStamp();
   if (s->file.empty()) return runtime::Future<bool>::value(true);
   s->pending = {};
   s->pending.clear = true;
@@ -311,9 +326,12 @@ runtime::Future<void> SharedPreferences::reload() {
   // What was handed to the worker after this read, or not handed over yet, is newer.
   if (s->inFlight && s->inFlight->first > seq) State::overlay(loaded.values, s->inFlight->second);
   State::overlay(loaded.values, s->pending);
+  if (loaded.values != s->values) s->stamp = nextStamp();
   s->values = std::move(loaded.values);
   if (loaded.setAside) s->setAside = std::move(loaded.setAside);
 }
+
+uint64_t SharedPreferences::changeStamp() const { return state_->stamp; }
 
 const std::optional<std::filesystem::path>& SharedPreferences::setAsideFile() const { return state_->setAside; }
 const std::filesystem::path& SharedPreferences::path() const { return state_->file; }

@@ -21,6 +21,7 @@
 // SharedPrefs is the process-wide holder: every use before SharedPrefs::init() has run throws
 // core::StateError("SharedPrefs not initialized"). Loop-bound.
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -85,6 +86,10 @@ class SharedPreferences {
   runtime::Future<void> reload();
   // Completes when every change made so far is on disk (true) or failed (false).
   runtime::Future<bool> flush();
+  // Changes with every change of what memory holds (a set, a remove, a clear, a reload that
+  // brought something new) and is never the same for two stores of the process: readers keep
+  // what they derived while it stands still.
+  uint64_t changeStamp() const;
 
   const std::optional<std::filesystem::path>& setAsideFile() const;
   // The defaults file; empty for the in-memory double.

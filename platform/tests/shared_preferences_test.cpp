@@ -149,6 +149,38 @@ TEST_F(SharedPreferencesTest, ReloadSeesTheHostsWritesAndKeepsChangesNotYetOnDis
   EXPECT_TRUE(mine.get() && later.get());
 }
 
+// What a reader may keep: the stamp moves with every change of memory, a reload that brings
+// nothing new leaves it, and no other store of the process ever shows the same one.
+TEST_F(SharedPreferencesTest, TheChangeStampMovesWithMemoryAndBelongsToOneStore) {
+  auto prefs = openPrefs();
+  auto other = SharedPreferences::inMemory();
+  EXPECT_NE(prefs->changeStamp(), other->changeStamp());
+  uint64_t last = prefs->changeStamp();
+  auto moved = [&] {
+    uint64_t now = prefs->changeStamp();
+    bool changed = now != last && now != other->changeStamp();
+    last = now;
+    return changed;
+  };
+  (void)prefs->setInt("a", 1);
+  EXPECT_TRUE(moved());
+  (void)prefs->remove("a");
+  EXPECT_TRUE(moved());
+  (void)prefs->clear();
+  EXPECT_TRUE(moved());
+  loop.runUntilIdle();
+  EXPECT_FALSE(moved());  // the disk writes change nothing in memory
+  auto reload = prefs->reload();
+  loop.runUntilIdle();
+  reload.get();
+  EXPECT_FALSE(moved());
+  ASSERT_TRUE(UserDefaults(standardFile()).set("pref.host", int64_t{2}));
+  reload = prefs->reload();
+  loop.runUntilIdle();
+  reload.get();
+  EXPECT_TRUE(moved());
+}
+
 TEST_F(SharedPreferencesTest, CorruptFileIsSetAsideNotSilentlyEmptied) {
   std::filesystem::create_directories(standardFile().parent_path());
   std::ofstream(standardFile()) << "{\"format\": \"zandrel-defaults\", \"version\": 1, \"values\": {\"pref.a\": tru";

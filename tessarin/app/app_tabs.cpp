@@ -9,7 +9,6 @@
 #include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/backend/managers/qibla_manager.h"
-#include "tessarin/components/prayer_tracker_tutorial_v2/tracker_info_modal.h"
 #include "tessarin/components/settings/settings_sheet_wiring.h"
 #include "tessarin/app/deep_links.h"
 #include "tessarin/screens/habits_screen/habits_screen.h"
@@ -77,8 +76,6 @@ void installAppTabPages(MainScaffoldHooks& h) {
   auto& tracker = HabitsScreenServices::shared();
   tracker->pendingTrackerDayOffset = &pendingTrackerDayOffset();
   tracker->trackerTodayLinkOpened = &trackerTodayLinkOpened();
-  // The first tap after 90 days without a mark introduces the tracker.
-  tracker->showTrackerInfoModal = [](ui::BuildContext& context) { showTrackerInfoModal(context); };
   h.allowManualCalibration = [] { return DeviceManager::allowManualCalibration(); };
   h.deviceHasCompass = []() -> runtime::Future<bool> {
     CompassManager compass;  // in the frame while the check waits

@@ -54,7 +54,7 @@ ui::WidgetPtr StripeWebViewPageState::build(ui::BuildContext& context) {
                                        .borderRadius = ui::BorderRadius::vertical(ui::Radius::circular(unit(10)), ui::Radius::zero())},
        .clipBehavior = ui::Clip::antiAlias,
        .child = ui::Column(
-           {.children = {ui::Align({.alignment = ui::AlignmentDirectional::topEnd(),
+           {.children = {ui::Align({.alignment = ui::Alignment::topRight(),  // the right also in right-to-left text
                                     .child = ui::Padding({.padding = ui::EdgeInsets::all(unit(8)), .child = close})}),
                          ui::SizedBox({.height = unit(10)}),
                          ui::Expanded({.child = ui::WebView({.controller = controller_.get(),

@@ -596,6 +596,11 @@ DualWriteTrackerRepository::~DualWriteTrackerRepository() = default;
 SharedPrefsTrackerRepository& DualWriteTrackerRepository::sharedPrefsRepository() const { return *impl_->prefs; }
 TrackerRepository& DualWriteTrackerRepository::sqliteRepository() const { return *impl_->sql; }
 bool DualWriteTrackerRepository::sqliteSessionFallback() const { return impl_->sqliteSessionFallback; }
+// SQL changes are not stamped: only the preference store's answers can be kept.
+std::optional<uint64_t> DualWriteTrackerRepository::readStamp() const {
+  if (impl_->useSqlitePrimary()) return std::nullopt;
+  return impl_->prefs->readStamp();
+}
 std::optional<runtime::Future<void>> DualWriteTrackerRepository::shadowTask() const { return impl_->shadowTask; }
 
 namespace {

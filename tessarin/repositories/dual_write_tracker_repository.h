@@ -47,6 +47,8 @@ class DualWriteTrackerRepository : public TrackerRepository {
   explicit DualWriteTrackerRepository(Stores stores);
   ~DualWriteTrackerRepository() override;
 
+  // The preference store's stamp while it answers the reads; none while SQL does.
+  std::optional<uint64_t> readStamp() const override;
   runtime::Future<int64_t> getPrayerStatus(core::DateTime date, PrayerName prayer) override;
   runtime::Future<void> setPrayerStatus(core::DateTime date, PrayerName prayer, int64_t status,
                                         PrayerSource source = PrayerSource::ui) override;

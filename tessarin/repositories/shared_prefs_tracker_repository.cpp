@@ -126,6 +126,11 @@ runtime::Future<void> SharedPrefsTrackerRepository::setMenstruationDatesString(s
 
 // --- prayer statuses ---
 
+std::optional<uint64_t> SharedPrefsTrackerRepository::readStamp() const {
+  if (!platform::SharedPrefs::isInitialized()) return std::nullopt;
+  return prefs().changeStamp();
+}
+
 runtime::Future<int64_t> SharedPrefsTrackerRepository::getPrayerStatus(core::DateTime date, PrayerName prayer) {
   co_return prefs().getInt(habitKey(date, prayer)).value_or(0);
 }
@@ -180,8 +185,9 @@ runtime::Future<DayPrayerStatuses> SharedPrefsTrackerRepository::getPrayerStatus
   auto& store = prefs();
   DayPrayerStatuses out;
   for (const auto& day : calendarDaysInRange(start, end)) {
-    auto& statuses = out[day];
-    for (PrayerName p : prayers) statuses[p] = store.getInt(habitKey(day, p)).value_or(0);
+    auto& statuses = out.emplace_hint(out.end(), day, std::map<PrayerName, int64_t>{})->second;
+    auto f = day.fields();  // once a day: ranges run to years
+    for (PrayerName p : prayers) statuses[p] = store.getInt(habitKey(f.year, f.month, f.day, toKeyString(p))).value_or(0);
   }
   co_return out;
 }

@@ -58,6 +58,8 @@ class SharedPrefsTrackerRepository : public TrackerRepository {
   runtime::Future<std::string> getMenstruationDatesString();
   runtime::Future<void> setMenstruationDatesString(std::string text);
 
+  // The preference store's change stamp; none before it is initialised.
+  std::optional<uint64_t> readStamp() const override;
   runtime::Future<int64_t> getPrayerStatus(core::DateTime date, PrayerName prayer) override;
   runtime::Future<void> setPrayerStatus(core::DateTime date, PrayerName prayer, int64_t status,
                                         PrayerSource source = PrayerSource::ui) override;

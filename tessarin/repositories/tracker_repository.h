@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -33,6 +34,11 @@ using ExcusedPrayersByDay = std::map<core::DateTime, std::set<PrayerName>>;
 class TrackerRepository {
  public:
   virtual ~TrackerRepository() = default;
+
+  // Changes whenever what the reads answer may have changed, and is never the same for another
+  // content: a caller may keep what it derived from reads while the stamp stands still. None
+  // when this store cannot tell (every read has to be made).
+  virtual std::optional<uint64_t> readStamp() const { return std::nullopt; }
 
   // --- prayer statuses ---
   virtual runtime::Future<int64_t> getPrayerStatus(core::DateTime date, PrayerName prayer) = 0;

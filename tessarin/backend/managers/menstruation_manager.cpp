@@ -84,7 +84,7 @@ runtime::Future<void> MenstruationManager::setMenstruating(int prayerIndex, core
   co_await flag;
 }
 
-runtime::Future<std::vector<PrayerIdentifier>> MenstruationManager::getMenstruationPrayerIdentifiersInternal(
+runtime::Future<std::optional<std::vector<PrayerIdentifier>>> MenstruationManager::readExcused(
     std::optional<core::DateTime> startDate, std::optional<core::DateTime> endDate) {
   std::vector<PrayerIdentifier> out;
   try {
@@ -100,17 +100,55 @@ runtime::Future<std::vector<PrayerIdentifier>> MenstruationManager::getMenstruat
     }
   } catch (...) {
     ZandrelLogger::error("Failed to get menstruation prayer identifiers: " + describeError(std::current_exception()));
-    out.clear();
+    co_return std::nullopt;
   }
   co_return out;
 }
 
+runtime::Future<std::vector<PrayerIdentifier>> MenstruationManager::getMenstruationPrayerIdentifiersInternal(
+    std::optional<core::DateTime> startDate, std::optional<core::DateTime> endDate) {
+  auto reading = readExcused(startDate, endDate);
+  co_return (co_await reading).value_or(std::vector<PrayerIdentifier>{});
+}
+
 runtime::Future<std::vector<std::string>> MenstruationManager::getMenstruationPrayers() {
-  auto reading = getMenstruationPrayerIdentifiersInternal();
-  auto ids = co_await reading;
+  // The manager may go while the read runs: what the rest needs is held here.
+  std::shared_ptr<std::optional<KeysMemo>> memo = keysMemo_;
+  TrackerRepository* given = repository_;
+  auto current = [given]() -> TrackerRepository* { return given ? given : &TrackerRepositoryProvider::instance(); };
+  TrackerRepository* store = current();
+  core::DateTime today = localMidnightOf(core::DateTime::now());
+  // Taken before the read: a change while it runs leaves a stamp that the next call does not match.
+  std::optional<uint64_t> stamp = store->readStamp();
+  if (stamp && *memo && (*memo)->store == store && (*memo)->stamp == *stamp && (*memo)->today == today) {
+    co_return (*memo)->keys;
+  }
+  auto reading = readExcused(std::nullopt, std::nullopt);
+  auto read = co_await reading;
   std::vector<std::string> keys;
+  if (!read) {
+    memo->reset();
+    co_return keys;
+  }
+  const auto& ids = *read;
   keys.reserve(ids.size());
-  for (const auto& id : ids) keys.push_back(id.toSharedPrefsKey());
+  // The identifiers come day by day: one calendar reading a day rather than one a prayer
+  // (the default window of five years holds thousands of excused prayers).
+  std::optional<core::DateTime> day;
+  core::WallFields f{};
+  for (const auto& id : ids) {
+    if (!day || !(*day == id.date)) {
+      day = id.date;
+      f = id.date.fields();
+    }
+    keys.push_back(habitKey(f.year, f.month, f.day, toKeyString(id.prayerName)));
+  }
+  // Kept only when the same store answered and nothing changed meanwhile.
+  if (stamp && current() == store && store->readStamp() == stamp) {
+    *memo = KeysMemo{.store = store, .stamp = *stamp, .today = today, .keys = keys};
+  } else {
+    memo->reset();
+  }
   co_return keys;
 }
 

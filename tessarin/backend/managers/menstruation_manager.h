@@ -3,7 +3,8 @@
 // the user is menstruating: the prayers that pass meanwhile are stored as excused (3), so the
 // streaks and completion figures treat them as not owed. It switches the mode at the current
 // prayer, lists the excused prayers of a window, marks one prayer excused from its habit key,
-// and refreshes the widgets after a switch. Stateless: make one wherever it is needed.
+// and refreshes the widgets after a switch. It keeps only its last excused list (see
+// getMenstruationPrayers): make one wherever it is needed.
 
 #include <cstdint>
 #include <functional>
@@ -52,7 +53,9 @@ class MenstruationManager {
   // fails: logged, empty.
   runtime::Future<std::vector<PrayerIdentifier>> getMenstruationPrayerIdentifiersInternal(
       std::optional<core::DateTime> startDate = std::nullopt, std::optional<core::DateTime> endDate = std::nullopt);
-  // Their habit keys over the default window.
+  // Their habit keys over the default window. While the store's read stamp stands still on the
+  // same day (TrackerRepository::readStamp), the last answer of this manager is given again: the
+  // window holds thousands of keys. A store without a stamp is read every time.
   runtime::Future<std::vector<std::string>> getMenstruationPrayers();
   runtime::Future<std::vector<std::string>> getMenstruationPrayersWithoutContext();
 
@@ -67,6 +70,16 @@ class MenstruationManager {
  private:
   TrackerRepository& repo() const;
   TrackerRepository* repository_;
+  struct KeysMemo {
+    const TrackerRepository* store = nullptr;
+    uint64_t stamp = 0;
+    core::DateTime today;
+    std::vector<std::string> keys;
+  };
+  std::shared_ptr<std::optional<KeysMemo>> keysMemo_ = std::make_shared<std::optional<KeysMemo>>();
+  // The excused slots, or none when the read failed (logged).
+  runtime::Future<std::optional<std::vector<PrayerIdentifier>>> readExcused(std::optional<core::DateTime> startDate,
+                                                                             std::optional<core::DateTime> endDate);
 };
 
 }  // namespace tessarin

@@ -9,6 +9,7 @@
 #include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/backend/managers/haptic_experiment_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
+#include "tessarin/components/stripe_iframe.h"
 #include "tessarin/components/support/support_diagnostics_action.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/repositories/tracker_repository.h"
@@ -220,7 +221,7 @@ class HabitsFeedbackScreenState : public FeedbackStateBase<HabitsFeedbackScreen>
       co_await runtime::delay(kAfterClose);
       if (!navigatorAlive.expired()) {
         shown = true;
-        runtime::unawaited(SupportDiagnosticsService::launchSupportUri(uri, platform::LaunchMode::inAppWebView), "support page");
+        runtime::unawaited(navigator.push(slideUpRoute("support_form", StripeWebViewPage(uri))), "support page");
       }
     }
     if (onComplete) onComplete();
@@ -286,7 +287,14 @@ class HabitsFeedbackBottomSheetState : public FeedbackStateBase<HabitsFeedbackBo
       co_await runtime::delay(kAfterClose);
     }
     if (rootAlive.expired()) co_return;
-    runtime::unawaited(SupportDiagnosticsService::launchSupportUri(uri, platform::LaunchMode::inAppWebView), "support page");
+    // The whole height, so that the page's panel starts 60 units below the top of the screen.
+    runtime::unawaited(root.push(std::make_unique<ui::ModalBottomSheetRoute>(ui::ModalBottomSheetArgs{
+                           .builder = [uri](ui::BuildContext&) -> ui::WidgetPtr { return StripeWebViewPage(uri); },
+                           .backgroundColor = ui::Color(0x00000000),
+                           .elevation = 0,
+                           .isScrollControlled = true,
+                           .useRootNavigator = true})),
+                       "support page");
   }
 };
 

@@ -24,6 +24,7 @@
 #include "tessarin/backend/managers/tracker_metrics_notifier.h"
 #include "tessarin/backend/prayer/additional_prayers.h"
 #include "tessarin/components/analytics_modal/analytics_modal.h"
+#include "tessarin/components/prayer_tracker_tutorial_v2/tracker_info_modal.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/repositories/shared_prefs_tracker_repository.h"
 #include "tessarin/repositories/tracker_repository_provider.h"
@@ -77,6 +78,14 @@ ui::WidgetPtr trackerActivityCentre(int64_t page, std::function<void()> onClose,
 }
 
 }  // namespace
+
+void HabitsScreenServices::openTrackerInfoModal(ui::BuildContext& context) const {
+  if (showTrackerInfoModal) {
+    showTrackerInfoModal(context);
+  } else {
+    tessarin::showTrackerInfoModal(context);
+  }
+}
 
 std::shared_ptr<HabitsScreenServices>& HabitsScreenServices::shared() {
   static auto s = std::make_shared<HabitsScreenServices>();
@@ -608,7 +617,7 @@ TrackerMarking::Hooks HabitsScreenState::markingHooks() {
     return TrackerRepositoryProvider::instance().getPrayerStatus(day, prayerNameFromInt(prayer));
   };
   h.showTrackerInfoModal = [this, here] {
-    if (here() && services_->showTrackerInfoModal) services_->showTrackerInfoModal(context());
+    if (here()) services_->openTrackerInfoModal(context());
   };
   h.afterMark = [this, here](int64_t status, InteractionType interaction, int64_t count, double fraction,
                              std::optional<int64_t> previousStreak) {

@@ -49,7 +49,8 @@ struct HabitsScreenServices {
   std::function<runtime::Future<void>(ui::BuildContext&, int64_t shownPage, bool showNewFeature)> openAnalyticsModal;
   // The badges introduction sheet. Default: nothing opens.
   std::function<runtime::Future<void>(ui::BuildContext&)> openIntroducingBadges;
-  // The tracker tutorial of a tap after 90 days without a mark. Default: the tutorial sheet.
+  // The tracker tutorial of a tap after 90 days without a mark and of the developer row's
+  // legacy tutorial. Default: `TrackerInfoModal` in a sheet (openTrackerInfoModal).
   std::function<void(ui::BuildContext&)> showTrackerInfoModal;
   // The full-screen feedback prompt and the badge unlock screen: each calls its handler when it
   // completes or is dismissed. Defaults: `HabitsFeedbackScreen` and `BadgeUnlockScreen`.
@@ -71,6 +72,9 @@ struct HabitsScreenServices {
   // the signal of a link to today while the tab is shown. Defaults: none.
   std::optional<int64_t>* pendingTrackerDayOffset = nullptr;
   runtime::ValueNotifier<int64_t>* trackerTodayLinkOpened = nullptr;
+
+  // Opens the tracker tutorial: `showTrackerInfoModal`, or the default sheet without one.
+  void openTrackerInfoModal(ui::BuildContext& context) const;
 
   // The process-wide value the app fills at start.
   static std::shared_ptr<HabitsScreenServices>& shared();

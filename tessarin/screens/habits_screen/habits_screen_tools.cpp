@@ -263,9 +263,7 @@ runtime::Future<void> showLegacyTutorialToolsPopup(ui::BuildContext* context, Ha
                         tutorialToolButton(kGreen, "Open the legacy TrackerInfoModal", ToolGlyph::play, "View Legacy Tutorial",
                                            [&d, screen, state, alive] {
                                              ui::Navigator::pop(d);
-                                             if (!alive.expired() && state->services().showTrackerInfoModal) {
-                                               state->services().showTrackerInfoModal(*screen);
-                                             }
+                                             if (!alive.expired()) state->services().openTrackerInfoModal(*screen);
                                            }),
                         tutorialToolButton(kOrange, "Clear last 90 days of prayer data so tutorial shows again", ToolGlyph::refresh,
                                            "Reset Legacy Tutorial", [&d, screen, alive] {

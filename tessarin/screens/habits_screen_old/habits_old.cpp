@@ -361,7 +361,7 @@ OldTrackerMarking::Hooks HabitsScreenOldState::markingHooks() {
     return true;
   };
   h.showTrackerInfoModal = [this, here] {
-    if (here() && services_->showTrackerInfoModal) services_->showTrackerInfoModal(context());
+    if (here()) services_->openTrackerInfoModal(context());
   };
   h.updatePrayerStatusFromKey = [this, here](std::string key, int64_t status) -> runtime::Future<bool> {
     auto* m = here() ? prayers() : nullptr;

@@ -64,10 +64,12 @@ ui::WidgetPtr supportFormView(const std::vector<std::string>& args) {
     }
   }
   bool rtl = code == "ar" || std::find(args.begin(), args.end(), "--rtl") != args.end();
-  return ui::Localizations({.locale = ui::Locale(code),
-                            .delegates = {ArabicDigitLocalizations::delegate()},
-                            .child = ui::Directionality({.textDirection = rtl ? ui::TextDirection::rtl : ui::TextDirection::ltr,
-                                                         .child = ui::MediaQuery::fromView(SupportFormView())})});
+  // The page keeps to the safe area, which the view's own MediaQuery gives.
+  return ui::MediaQuery::fromView(
+      ui::Localizations({.locale = ui::Locale(code),
+                         .delegates = {ArabicDigitLocalizations::delegate()},
+                         .child = ui::Directionality({.textDirection = rtl ? ui::TextDirection::rtl : ui::TextDirection::ltr,
+                                                      .child = SupportFormView()})}));
 }
 
 }  // namespace

@@ -165,10 +165,10 @@ class OldTrackerCelebrationState : public ui::State<OldTrackerCelebration> {
 // when the fasting tracker changes.
 class OldDayPage : public ui::StatefulWidget {
  public:
-  OldDayPage(HabitsScreenOldState* screen, std::set<std::string> excused, ui::Key key)
+  OldDayPage(HabitsScreenOldState* screen, std::shared_ptr<const std::set<std::string>> excused, ui::Key key)
       : StatefulWidget(std::move(key)), screen(screen), excused(std::move(excused)) {}
   HabitsScreenOldState* screen;
-  std::set<std::string> excused;
+  std::shared_ptr<const std::set<std::string>> excused;
   std::unique_ptr<ui::StateBase> createState() const override;
 };
 
@@ -473,7 +473,7 @@ struct HabitsOldViews {
         });
   }
 
-  static ui::WidgetPtr dayPager(HabitsScreenOldState& s, const std::set<std::string>& excused) {
+  static ui::WidgetPtr dayPager(HabitsScreenOldState& s, const std::shared_ptr<const std::set<std::string>>& excused) {
     HabitsScreenOldState* screen = &s;
     ui::WidgetPtr pager = ui::PageView({.controller = &s.dayPageController(),
                                         .onPageChanged = [screen](int page) { screen->onDayPageChanged(page); },
@@ -494,8 +494,8 @@ struct HabitsOldViews {
     return ui::SizedBox({.height = unit(452.5), .child = faded});
   }
 
-  static ui::WidgetPtr body(HabitsScreenOldState& s, ui::BuildContext& context, bool rtl, const std::set<std::string>& excused,
-                            OrvessaStateManager* orvessa) {
+  static ui::WidgetPtr body(HabitsScreenOldState& s, ui::BuildContext& context, bool rtl,
+                            const std::shared_ptr<const std::set<std::string>>& excused, OrvessaStateManager* orvessa) {
     if (s.prayersCompleted().empty()) s.fillPrayerCompletionInts();
     return ui::Column({.children = {todayWidget(s, context, rtl), toggleDate(s, context, rtl), statusBanner(s, context, orvessa),
                                     whiteDayBanner(s, context), dayPager(s, excused)}});
@@ -616,7 +616,7 @@ class OldDayPageState : public ui::State<OldDayPage> {
     if (!fasts_) return ui::Center({.child = ui::CircularProgressIndicator({.color = kAccent})});
     auto* s = widget().screen;
     return ui::ListView({.padding = ui::EdgeInsets::symmetric(0, unit(20)),
-                         .children = HabitsOldViews::dayRows(*s, context, widget().excused, *fasts_)});
+                         .children = HabitsOldViews::dayRows(*s, context, *widget().excused, *fasts_)});
   }
 
  private:
@@ -738,12 +738,15 @@ ui::WidgetPtr HabitsScreenOldState::build(ui::BuildContext& context) {
         std::vector<std::string> keys = co_await self->menstruationManager_->getMenstruationPrayers();
         if (alive.expired() || !self->mounted() || generation != self->excusedGeneration_) co_return;
         if (self->excused_ == keys) co_return;
-        self->setState([&] { self->excused_ = std::move(keys); });
+        auto set = std::make_shared<const std::set<std::string>>(keys.begin(), keys.end());
+        self->setState([&] {
+          self->excused_ = std::move(keys);
+          self->excusedSet_ = std::move(set);
+        });
       }(this, lifetime(), generation),
       "excused prayers");
   if (!excused_) return PageWidget({.child = ui::Center({.child = ui::CircularProgressIndicator({.color = kAccent})}), .bottom = true});
-  std::set<std::string> excused(excused_->begin(), excused_->end());
-  ui::WidgetList layers{HabitsOldViews::body(*this, context, rtl, excused, orvessa), HabitsOldViews::menstruationWidget(*this, context)};
+  ui::WidgetList layers{HabitsOldViews::body(*this, context, rtl, excusedSet_, orvessa), HabitsOldViews::menstruationWidget(*this, context)};
   if (isMenstruating_) layers.push_back(positionedTrackerInfoWidget());
   layers.push_back(ui::Positioned(
       {.top = unit(kFastingIconTop),

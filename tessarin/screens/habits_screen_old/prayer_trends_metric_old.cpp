@@ -34,21 +34,9 @@ class TrendDot : public ui::StatefulWidget {
 
 class TrendDotState : public ui::State<TrendDot> {
  public:
-  void initState() override {
-    runtime::unawaited(
-        [](TrendDotState* self, std::weak_ptr<void> alive, std::shared_ptr<TrackerManager> m, int prayer,
-           core::DateTime day) -> runtime::Future<void> {
-          int64_t status = 0;
-          try {
-            status = co_await m->getPrayerValue(prayer, day);
-          } catch (...) {
-            status = 0;
-          }
-          if (alive.expired() || !self->mounted()) co_return;
-          self->setState([&] { self->status_ = status; });
-        }(this, lifetime(), widget().manager, widget().prayer, widget().day),
-        "trend dot");
-  }
+  void initState() override { read(); }
+  // Every build of the card reads again; the dot keeps what it shows until the answer comes.
+  void didUpdateWidget(const TrendDot&) override { read(); }
   ui::WidgetPtr build(ui::BuildContext&) override {
     return ui::Padding(
         {.padding = ui::EdgeInsetsDirectional::only(unit(3), 0, 0, 0),
@@ -59,7 +47,25 @@ class TrendDotState : public ui::State<TrendDot> {
   }
 
  private:
+  void read() {
+    int64_t generation = ++generation_;
+    runtime::unawaited(
+        [](TrendDotState* self, std::weak_ptr<void> alive, std::shared_ptr<TrackerManager> m, int prayer, core::DateTime day,
+           int64_t generation) -> runtime::Future<void> {
+          int64_t status = 0;
+          try {
+            status = co_await m->getPrayerValue(prayer, day);
+          } catch (...) {
+            status = 0;
+          }
+          if (alive.expired() || !self->mounted() || generation != self->generation_ || self->status_ == status) co_return;
+          self->setState([&] { self->status_ = status; });
+        }(this, lifetime(), widget().manager, widget().prayer, widget().day, generation),
+        "trend dot");
+  }
+
   std::optional<int64_t> status_;
+  int64_t generation_ = 0;
 };
 
 std::unique_ptr<ui::StateBase> TrendDot::createState() const { return std::make_unique<TrendDotState>(); }

@@ -101,18 +101,19 @@ class MenstruationStateManagerTest : public ::testing::Test {
     host->answer("isBypassActive", false);
   }
 
-  MenstruationStateManager& make() {
+  // `withAppBlocking` false: the manager made without the app-blocking state.
+  MenstruationStateManager& make(bool withAppBlocking = true) {
     OrvessaStateManagerDependencies od;
     od.tracker = [this]() -> TrackerRepository& { return store; };
     od.reloadStore = [] { return runtime::Future<void>::done(); };
-    orvessa = std::make_shared<OrvessaStateManager>(od);
+    if (withAppBlocking) orvessa = std::make_shared<OrvessaStateManager>(od);
     MenstruationStateDependencies md;
     md.repository = &store;
     md.setNudgeSuppressed = [this](bool s) {
       nudge.push_back(s);
       return runtime::Future<void>::done();
     };
-    state = std::make_shared<MenstruationStateManager>(orvessa.get(), md);
+    state = std::make_shared<MenstruationStateManager>(withAppBlocking ? orvessa.get() : nullptr, md);
     tester.pumpWidget(ui::ChangeNotifierProvider<PrayerTimeManager>::value(
         prayers, ui::App({.home = Probe(),
                           .locale = ui::Locale("en"),
@@ -202,6 +203,22 @@ TEST_F(MenstruationStateManagerTest, WithAppBlockingOffNothingIsStoppedOrSchedul
   auto off = m.toggle(caller());
   tester.loop().runUntilIdle();
   EXPECT_TRUE(off.get());
+  EXPECT_TRUE(blockingCalls().empty());
+}
+
+TEST_F(MenstruationStateManagerTest, WithoutTheAppBlockingStateTheModeStillSwitchesBothWays) {
+  auto& m = make(false);
+  for (bool expected : {true, false}) {
+    SCOPED_TRACE(expected);
+    auto toggling = m.toggle(caller());
+    tester.loop().runUntilIdle();
+    EXPECT_TRUE(toggling.get());
+    EXPECT_EQ(m.isEnabled(), expected);
+    EXPECT_FALSE(m.isToggling());
+    EXPECT_EQ(await(store.getIsMenstruating()), expected);
+  }
+  EXPECT_EQ(prefs->getBool(MenstruationStateManager::kOrvessaEnabledBeforeKey), false);
+  EXPECT_EQ(nudge, (std::vector<bool>{true, false}));
   EXPECT_TRUE(blockingCalls().empty());
 }
 

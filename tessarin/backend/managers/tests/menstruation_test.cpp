@@ -6,6 +6,7 @@
 #include "runtime/future_utils.h"
 #include "tessarin/backend/managers/menstruation_coverage_sync.h"
 #include "tessarin/backend/managers/menstruation_manager.h"
+#include "tessarin/repositories/shared_prefs_tracker_repository.h"
 #include "tessarin/repositories/sqlite_tracker_repository.h"
 #include "tessarin/repositories/tests/store_test_support.h"
 #include "tessarin/utils/day_key_helper.h"
@@ -218,6 +219,32 @@ TEST_F(MenstruationTest, TheExcusedPrayersOfAWindow) {
   await(store->setPrayerExcusedForMenstruation(DateTime::local(2021, 5, 31), PrayerName::fajr));
   await(store->setPrayerExcusedForMenstruation(DateTime::local(2021, 6, 1), PrayerName::fajr));
   EXPECT_EQ(await(manager.getMenstruationPrayers()), (std::vector<std::string>{"habit,2021,6,1,Fajr"}));
+}
+
+// The list kept between calls over the preference store: never older than the last write, the
+// current day or the store in place.
+TEST_F(MenstruationTest, AKeptExcusedListNeverOutlivesAWriteTheDayOrTheStore) {
+  SharedPrefsTrackerRepository keys;
+  MenstruationManager manager(&keys);
+  using List = std::vector<std::string>;
+  await(keys.setPrayerExcusedForMenstruation(DateTime::local(2025, 3, 2), PrayerName::fajr));
+  EXPECT_EQ(await(manager.getMenstruationPrayers()), (List{"habit,2025,3,2,Fajr"}));
+  await(keys.setPrayerStatus(DateTime::local(2025, 3, 2), PrayerName::fajr, 1));
+  EXPECT_EQ(await(manager.getMenstruationPrayers()), List{});
+  await(keys.setPrayerExcusedForMenstruation(DateTime::local(2025, 3, 3), PrayerName::asr));
+  // Tomorrow lies outside today's window, until the day changes.
+  await(keys.setPrayerExcusedForMenstruation(DateTime::local(2025, 3, 4), PrayerName::fajr));
+  EXPECT_EQ(await(manager.getMenstruationPrayers()), (List{"habit,2025,3,3,Asr"}));
+  loop.setWallClock(DateTime::local(2025, 3, 4, 0, 5));
+  EXPECT_EQ(await(manager.getMenstruationPrayers()), (List{"habit,2025,3,3,Asr", "habit,2025,3,4,Fajr"}));
+  // Another preference store put in place answers with its own content.
+  platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory({{"habit,2025,3,1,Isha", int64_t{3}}}));
+  EXPECT_EQ(await(manager.getMenstruationPrayers()), (List{"habit,2025,3,1,Isha"}));
+  // A store that cannot stamp its reads (the SQL one) is read every time.
+  MenstruationManager sql(store.get());
+  EXPECT_EQ(await(sql.getMenstruationPrayers()), List{});
+  await(store->setPrayerExcusedForMenstruation(DateTime::local(2025, 3, 4), PrayerName::dhuhr));
+  EXPECT_EQ(await(sql.getMenstruationPrayers()), (List{"habit,2025,3,4,Dhuhr"}));
 }
 
 TEST_F(MenstruationTest, MarkingFromAHabitKeyTakesOnlyRealHabitKeys) {

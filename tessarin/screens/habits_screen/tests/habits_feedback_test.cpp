@@ -8,6 +8,11 @@
 #include "platform/in_app_review.h"
 #include "platform/testing/test_home.h"
 #include "platform/url_launcher.h"
+#include "tessarin/components/stripe_iframe.h"
+#include "tessarin/l10n/arabic_digit_localizations.h"
+#include "ui/controls/bottom_sheet.h"
+#include "ui/widgets/localizations.h"
+#include "ui/widgets/media_query.h"
 #include "tessarin/screens/habits_screen/tests/streak_view_test_support.h"
 
 namespace tessarin {
@@ -53,6 +58,12 @@ class FeedbackTest : public testing::StreakViewTest {
   void open() {
     showOver([this] { return habitsFeedbackRoute({.onComplete = [this] { ++completed; }}); });
     t.pump(core::Duration::milliseconds(500));
+  }
+
+  // The address the one support page shows.
+  std::string supportPage() {
+    auto& page = t.state<StripeWebViewPageState>(ui::find::byType<StripeWebViewPage>());
+    return page.controller().currentUrl().value_or("");
   }
 
   platform::testing::ScopedDataDir home;
@@ -105,13 +116,57 @@ TEST_F(FeedbackTest, ThumbsDownTappedTwiceOpensOneSupportPage) {
     t.loop().runUntilIdle();
     t.pump(core::Duration::milliseconds(100));
   }
-  ASSERT_EQ(launcher->opened.size(), 1u);
-  EXPECT_EQ(launcher->opened[0].first.rfind("https://help.test/", 0), 0u);
-  EXPECT_EQ(launcher->opened[0].second, platform::LaunchMode::inAppWebView);
+  EXPECT_FALSE(shows("How are you finding Zandrel?"));
+  ASSERT_EQ(t.count(ui::find::byType<StripeWebViewPage>()), 1u);
+  EXPECT_EQ(supportPage().rfind("https://help.test/", 0), 0u);
+  EXPECT_TRUE(launcher->opened.empty());  // the app's own page, not the system's view
   EXPECT_EQ(completed, 1);
   auto submitted = events("tracker_feedback_submitted");
   ASSERT_EQ(submitted.size(), 1u);
   EXPECT_EQ(submitted[0], (core::Json{{"result", "thumbs_down"}, {"outcome", "support_page_shown"}}));
+  // A tap outside the page closes it.
+  t.tapAt({200, 20});
+  t.pumpAndSettle(core::Duration::milliseconds(50));
+  EXPECT_FALSE(t.any(ui::find::byType<StripeWebViewPage>()));
+}
+
+// The previous design's sheet: thumbs down closes it and opens the form in a sheet of its own
+// over the whole screen; the form's close button takes it away.
+TEST_F(FeedbackTest, TheSheetsThumbsDownOpensTheSupportFormInASheet) {
+  showOver([] {
+    return std::make_unique<ui::ModalBottomSheetRoute>(ui::ModalBottomSheetArgs{
+        .builder = [](ui::BuildContext&) -> ui::WidgetPtr { return HabitsFeedbackBottomSheet(); }, .isScrollControlled = true});
+  });
+  t.pump(core::Duration::milliseconds(500));
+  review->answer->complete(false);
+  t.pump();
+  t.tap(ui::find::bySemanticsLabel("Thumbs down - Send feedback"));
+  for (int i = 0; i < 40; ++i) {
+    t.loop().runUntilIdle();
+    t.pump(core::Duration::milliseconds(100));
+  }
+  EXPECT_FALSE(t.any(ui::find::byType<HabitsFeedbackBottomSheet>()));
+  ASSERT_EQ(t.count(ui::find::byType<StripeWebViewPage>()), 1u);
+  EXPECT_EQ(supportPage().rfind("https://help.test/", 0), 0u);
+  EXPECT_TRUE(launcher->opened.empty());
+  // Over the whole screen: the panel starts 60 units from the top, its close button 8 below.
+  EXPECT_NEAR(t.getRect(ui::find::bySemanticsLabel("Close support form")).top, 68, 0.5);
+  t.tap(ui::find::bySemanticsLabel("Close support form"));
+  t.pumpAndSettle(core::Duration::milliseconds(50));
+  EXPECT_FALSE(t.any(ui::find::byType<StripeWebViewPage>()));
+  EXPECT_TRUE(shows("Open"));
+}
+
+// The page's close button stands at the panel's top right in both text directions.
+TEST_F(FeedbackTest, TheSupportPagesCloseButtonStaysAtTheTopRight) {
+  for (auto direction : {ui::TextDirection::ltr, ui::TextDirection::rtl}) {
+    SCOPED_TRACE(direction == ui::TextDirection::rtl ? "rtl" : "ltr");
+    t.pumpWidget(ui::MediaQuery::fromView(ui::Localizations(
+        {.locale = ui::Locale("en"),
+         .delegates = {ArabicDigitLocalizations::delegate()},
+         .child = ui::Directionality({.textDirection = direction, .child = StripeWebViewPage("https://help.test/form")})})));
+    EXPECT_NEAR(t.getRect(ui::find::bySemanticsLabel("Close support form")).right, 393 - 8, 0.5);
+  }
 }
 
 }  // namespace

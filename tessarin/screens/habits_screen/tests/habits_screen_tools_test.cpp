@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include "tessarin/backend/managers/tracker_metrics_notifier.h"
+#include "tessarin/components/prayer_tracker_tutorial_v2/tracker_info_modal.h"
 #include "tessarin/components/tests/fasting_view_test_support.h"
 #include "tessarin/repositories/dual_write_tracker_repository.h"
 #include "tessarin/repositories/tracker_repository_provider.h"
 #include "tessarin/screens/habits_screen/habits_screen.h"
 #include "ui/controls/snack_bar.h"
+#include "tessarin/utils/day_key_helper.h"
+#include "ui/widgets/navigator.h"
 #include "ui/widgets/text.h"
 
 namespace tessarin {
@@ -46,6 +49,16 @@ class TrackerToolsTest : public testing::FastingViewTest {
     metrics = std::make_shared<TrackerMetricsNotifier>();
     show(ui::ScaffoldMessenger(
         ui::ChangeNotifierProvider<TrackerMetricsNotifier>::value(metrics, HabitsScreen({.services = services}))));
+  }
+  // The developer row shown, as the developer menu's switch leaves it.
+  void showDeveloperRow() {
+    await(prefs->setBool("enableTrackerDebugging", true));
+    tester->state<HabitsScreenState>(find::byType<HabitsScreen>()).rebuild();
+    settle();
+  }
+  void press(const std::string& text) {
+    tester->tap(find::text(text));
+    settle();
   }
   std::shared_ptr<HabitsScreenServices> services;
   std::shared_ptr<TrackerMetricsNotifier> metrics;
@@ -97,20 +110,39 @@ TEST_F(TrackerToolsTest, TheRowShowsOnlyWithItsPreferenceAndStaysAfterClearAll) 
 
 TEST_F(TrackerToolsTest, TheTutorialToolsSetTheLastTrackedDate46DaysBack) {
   open();
-  await(prefs->setBool("enableTrackerDebugging", true));
-  tester->state<HabitsScreenState>(find::byType<HabitsScreen>()).rebuild();
-  settle();
-  tester->tap(find::text("Tutorial New"));
-  settle();
+  showDeveloperRow();
+  press("Tutorial New");
   EXPECT_TRUE(shows("Last tracked: Not set"));
-  tester->tap(find::text("Set Last Tracked to 46 Days Ago"));
-  settle();
+  press("Set Last Tracked to 46 Days Ago");
   EXPECT_TRUE(shows("Set to 46 days ago - tutorial will reset on next open"));
   tester->pump(Duration::seconds(3));
   settle();
-  tester->tap(find::text("Tutorial New"));
-  settle();
+  press("Tutorial New");
   EXPECT_TRUE(shows("Last tracked: 46 days ago"));
+}
+
+TEST_F(TrackerToolsTest, TheLegacyToolsOpenTheEarlierTutorialAndResetTheLastNinetyDays) {
+  open();
+  await(prefs->setBool("shownPrayerTrackerTutorial", true));
+  DateTime today = DateTime::local(2026, 3, 3);
+  for (int d : {0, 90, 91}) await(TrackerRepositoryProvider::instance().setPrayerStatus(addCalendarDays(today, -d), PrayerName::fajr, 1));
+  showDeveloperRow();
+  press("Tutorial Legacy");
+  EXPECT_TRUE(shows("Uses TrackerManager.hasTrackedLastNinetyDays()"));
+  press("View Legacy Tutorial");
+  EXPECT_FALSE(shows("Legacy Tutorial Tools"));
+  EXPECT_TRUE(tester->any(find::byType<TrackerInfoModal>()));
+  ui::Navigator::pop(tester->openSheets().back().route->navigator()->context());
+  settle();
+  // The reset clears today and the 90 days before it, nothing older.
+  press("Tutorial Legacy");
+  press("Reset Legacy Tutorial");
+  EXPECT_TRUE(shows("Legacy tutorial reset - last 90 days of prayer data cleared"));
+  auto& repo = TrackerRepositoryProvider::instance();
+  EXPECT_EQ(await(repo.getPrayerStatus(today, PrayerName::fajr)), 0);
+  EXPECT_EQ(await(repo.getPrayerStatus(addCalendarDays(today, -90), PrayerName::fajr)), 0);
+  EXPECT_EQ(await(repo.getPrayerStatus(addCalendarDays(today, -91), PrayerName::fajr)), 1);
+  EXPECT_FALSE(prefs->containsKey("shownPrayerTrackerTutorial"));
 }
 
 TEST_F(TrackerToolsTest, TheFastingButtonCountsFastsStillToMakeUpAndIsOneLabelledButton) {

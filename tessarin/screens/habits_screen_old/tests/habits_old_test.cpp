@@ -16,6 +16,7 @@
 #include "tessarin/backend/managers/tracker_manager.h"
 #include "tessarin/components/fasting_tracker_icon_widget.h"
 #include "tessarin/components/fasting_tracker_modal/fasting_tracker_modal.h"
+#include "tessarin/components/prayer_tracker_tutorial_v2/tracker_info_modal.h"
 #include "tessarin/components/tests/fasting_view_test_support.h"
 #include "tessarin/repositories/dual_write_tracker_repository.h"
 #include "tessarin/repositories/tracker_repository_provider.h"
@@ -63,6 +64,7 @@ class HabitsOldTest : public testing::FastingViewTest {
       analyticsOpened.push_back({page, dot});
       return runtime::Future<void>::done();
     };
+    services->showTrackerInfoModal = [this](ui::BuildContext&) { ++tutorials; };
     watch = std::make_unique<platform::testing::FakeHostChannel>(PrayerStatusChannel::kChannel);
     watch->answer("sendUpdateToWatch", nullptr);
   }
@@ -114,6 +116,7 @@ class HabitsOldTest : public testing::FastingViewTest {
   std::optional<int64_t> pendingOffset;
   runtime::ValueNotifier<int64_t> todayLink{0};
   std::vector<std::pair<int64_t, bool>> analyticsOpened;
+  int tutorials = 0;
   std::shared_ptr<platform::testing::RecordingAnalyticsClient> analytics;
   std::unique_ptr<platform::testing::FakeHostChannel> watch;
 };
@@ -157,6 +160,7 @@ TEST_F(HabitsOldTest, TapsStepThePrayerAndAnnounceItMenstruationExcusesAndAFaile
     settle();
     EXPECT_EQ(stored(3, "Asr"), expected);
   }
+  EXPECT_EQ(tutorials, 1);  // nothing marked in 90 days: the first tap, and only it, introduces the tracker
   ASSERT_EQ(events("prayer_completed").size(), 1u);
   EXPECT_EQ(events("prayer_completed")[0], (Json{{"prayer_name", "Asr"}, {"is_on_time", true}, {"date", "2026-03-03T00:00:00.000"}}));
   EXPECT_EQ(events("prayer_marked_late").size(), 1u);
@@ -191,6 +195,41 @@ TEST_F(HabitsOldTest, TapsStepThePrayerAndAnnounceItMenstruationExcusesAndAFaile
   settle();
   EXPECT_EQ(stored(3, "Maghrib"), 0);
   EXPECT_EQ(watchCalls().back(), (Json{{"key", "habit,2026,3,3,Maghrib"}, {"value", 0}}));
+}
+
+TEST_F(HabitsOldTest, TheFirstTapAfterNinetyDaysWithoutAMarkOpensTheTrackerTutorialAndStillMarks) {
+  services->showTrackerInfoModal = nullptr;  // the tutorial sheet itself
+  struct Case {
+    int lastMarkDaysAgo;  // 0: never marked
+    bool tutorial;
+  } cases[] = {{0, true}, {91, true}, {30, false}};
+  prepare(DateTime::local(2026, 3, 3, 15));
+  await(AnalyticsService::instance().initialize(true));
+  startFasting();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lastMarkDaysAgo);
+    for (const auto& key : prefs->getKeys()) {
+      if (key.rfind("habit,", 0) == 0) await(prefs->remove(key));
+    }
+    if (c.lastMarkDaysAgo > 0) store(addCalendarDays(DateTime::local(2026, 3, 3), -c.lastMarkDaysAgo), {1, 0, 0, 0, 0});
+    show(HabitsScreenOld({.services = services}));
+    EXPECT_EQ(state().showTrackerInfoModal(), c.tutorial);
+    tester->tap(row(en->fajr()));
+    settle();
+    EXPECT_EQ(stored(3, "Fajr"), 1);
+    EXPECT_EQ(tester->any(find::byType<TrackerInfoModal>()), c.tutorial);
+    EXPECT_FALSE(state().showTrackerInfoModal());
+    if (c.tutorial) {
+      ui::Navigator::pop(tester->openSheets().back().route->navigator()->context());
+      settle();
+      tester->tap(row(en->fajr()));
+      settle();
+      EXPECT_EQ(stored(3, "Fajr"), 2);
+      EXPECT_FALSE(tester->any(find::byType<TrackerInfoModal>()));
+    }
+    tester->pumpWidget(ui::SizedBox({}));
+    settle();
+  }
 }
 
 TEST_F(HabitsOldTest, TheFifthOnTimePrayerCelebratesForASecondThenTheHighestBadgeNotYetShownEachTime) {
@@ -325,6 +364,24 @@ TEST_F(HabitsOldTest, TheFastingButtonOpensTheTrackerAt89DaysAndTheGuideFirstAt9
   }
   // The previous design reports no opening.
   EXPECT_TRUE(events("fasting_modal_opened").empty());
+}
+
+TEST_F(HabitsOldTest, TheTrendsCardReadsItsDotsAgainAtEveryBuild) {
+  prepare(DateTime::local(2026, 3, 3, 15));
+  store(DateTime::local(2026, 3, 2), {1, 1, 2, 1, 1});
+  showScreen();
+  state().trendsPageController().jumpToPage(1);  // the week card, then the trends card
+  settle();
+  auto fullDots = [this] {
+    return tester->count(find::descendant(find::byType<PrayerTrendsMetricOld>(), find::byWidgetPredicate([](const ui::Widget& w) {
+      auto* c = dynamic_cast<const ui::Container*>(&w);
+      return c && c->args.decoration && c->args.decoration->color == ui::Color(0xFFFBBC91);
+    })));
+  };
+  EXPECT_EQ(fullDots(), 4u);
+  tester->tap(row(en->asr()));
+  settle();
+  EXPECT_EQ(fullDots(), 5u);  // today's Asr, at the right-hand end
 }
 
 TEST_F(HabitsOldTest, TheTrendsStripOpensTheAnalyticsSheetAndRetiresTheNewFeatureMark) {
