@@ -203,7 +203,7 @@ TEST_F(SourceTables, SeededFaultsAreRejected) {
 TEST_F(SourceTables, AHadithKeptInEnglishAndWordsMarkedAsEnglishPass) {
   fs::path source = dir_ / "source";
   fs::create_directories(source);
-  std::ofstream(dir_ / "kept_in_spec_language.json")
+  std::ofstream(dir_ / "kept_in_english.json")
       << R"({"kept": [{"key": "hadith", "language": "de", "kind": "hadith"}]})";
   table(source, "t", "listed",
         R"("hadith": {"ar": "a", "de": "The two rak'ahs", "en": "The two rak'ahs", "es": "s", "fr": "f", "it": "i", "nl": "n", "tr": "t"},

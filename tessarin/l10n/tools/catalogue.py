@@ -408,7 +408,7 @@ class Resources:
                         doc = json.load(f)
                     self.glossary[doc['language']] = doc
         self.links = read_json(os.path.join(l10n_dir, 'links.json'), {}).get('links', {})
-        kept = read_json(os.path.join(l10n_dir, 'kept_in_spec_language.json'), {})
+        kept = read_json(os.path.join(l10n_dir, 'kept_in_english.json'), {})
         self.kept = {(k['key'], k['language']): k['kind'] for k in kept.get('kept', [])}
         self.pending = {(k['key'], k['language']): k['kind'] for k in kept.get('pendingScholarReview', [])}
         quran = read_json(os.path.join(l10n_dir, 'quran', 'verses.json'), {})
