@@ -1,7 +1,13 @@
 #pragma once
 // Timing an extension program as the system runs it: started for one callback, from its start
-// to its exit, with its peak resident memory measured by GNU time ("max_rss_kb", the largest
-// of the runs) and its processor time ("cpu_ms", user and system a run, on average).
+// to its exit ("cpu_ms": its user and system time a run, on average), and its peak resident
+// memory ("max_rss_kb", the largest of three runs through GNU time, untimed: GNU time's own
+// start would count in the timed runs).
+//
+// The program's file is first dropped from the page cache, so its pages are read as an
+// installed program's are: a file the linker has just written can sit in the cache in large
+// blocks, each mapped whole at a fault, which puts megabytes of code the run never touches in
+// its resident figure.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -20,14 +26,24 @@ extern char** environ;
 
 namespace bench {
 
+inline void dropFromPageCache(const char* program) {
+  const int fd = ::open(program, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  ::close(fd);
+}
+
 // Starts the program with `args` (its output to /dev/null) and waits for it; false when it
-// could not be run or did not end with 0. Its peak resident memory (KiB) goes to `rss` when
-// /usr/bin/time is there to measure it: a child started from this process would count this
-// process's pages before its exec as its own, a child of GNU time counts only the program's.
-inline bool runProgram(const char* program, std::vector<std::string> args, long& rss, double& cpuMs) {
-  static const bool measured = access("/usr/bin/time", X_OK) == 0;
+// could not be run or did not end with 0. With `rss`, it runs under GNU time, which writes the
+// program's peak resident memory (KiB) there (-1 without GNU time): a child started from this
+// process would count this process's pages before its exec as its own, a child of GNU time
+// counts only the program's.
+inline bool runProgram(const char* program, std::vector<std::string> args, double& cpuMs, long* rss = nullptr) {
+  static const bool timeThere = access("/usr/bin/time", X_OK) == 0;
   static const std::string rssFile =
       (std::filesystem::temp_directory_path() / ("program-bench-rss-" + std::to_string(getpid()))).string();
+  const bool measured = rss && timeThere;
   std::vector<std::string> command;
   if (measured) command = {"/usr/bin/time", "-f", "%M", "-o", rssFile};
   command.push_back(program);
@@ -46,32 +62,43 @@ inline bool runProgram(const char* program, std::vector<std::string> args, long&
   int status = 0;
   struct rusage usage {};
   if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
-  // The child's and its waited-for children's: the program's (and GNU time's few microseconds).
   cpuMs = (double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3);
-  rss = -1;
-  if (measured) {
-    if (FILE* f = std::fopen(rssFile.c_str(), "r")) {
-      if (std::fscanf(f, "%ld", &rss) != 1) rss = -1;
-      std::fclose(f);
+  if (rss) {
+    *rss = -1;
+    if (measured) {
+      if (FILE* f = std::fopen(rssFile.c_str(), "r")) {
+        if (std::fscanf(f, "%ld", rss) != 1) *rss = -1;
+        std::fclose(f);
+      }
     }
   }
   return true;
 }
 
-// Runs the program once per iteration (`between` untimed after each run).
+// Runs the program once per iteration (`between` untimed after each run, and after each of the
+// memory runs before them).
 inline void runProcesses(benchmark::State& state, const char* program, const std::vector<std::string>& args,
                          void (*between)()) {
+  dropFromPageCache(program);
   long peak = -1;
-  double cpu = 0;
-  for (auto _ : state) {
+  for (int i = 0; i < 3; ++i) {
     long rss = -1;
     double cpuMs = 0;
-    if (!runProgram(program, args, rss, cpuMs)) {
+    if (!runProgram(program, args, cpuMs, &rss)) {
+      state.SkipWithError("the program failed");
+      return;
+    }
+    peak = std::max(peak, rss);
+    if (between) between();
+  }
+  double cpu = 0;
+  for (auto _ : state) {
+    double cpuMs = 0;
+    if (!runProgram(program, args, cpuMs)) {
       state.SkipWithError("the program failed");
       break;
     }
-    peak = std::max(peak, rss);
     cpu += cpuMs;
     if (between) {
       state.PauseTiming();

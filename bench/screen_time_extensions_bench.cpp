@@ -106,6 +106,12 @@ BENCHMARK(BM_ShieldConfigurationComputed)->Unit(benchmark::kMillisecond);
 
 // --- the programs, one process per callback ---
 
+// The machine's floor: a program that does nothing, started and waited for the same way.
+void BM_ProcessFloor(benchmark::State& state) {
+  bench::runProcesses(state, "/bin/true", {}, nullptr);
+}
+BENCHMARK(BM_ProcessFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_ProcessMonitorWindowStart(benchmark::State& state) {
   prepare();
   bench::runProcesses(state, ZANDREL_MONITOR_PROGRAM, {"intervalDidStart", kWindow}, nullptr);

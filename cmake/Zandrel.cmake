@@ -32,18 +32,28 @@ function(zandrel_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# zandrel_extension_program(name SOURCES ... DEPS ...): a program the system starts for one
-# callback and that exits. It names only the shared libraries it calls (--as-needed): the
+# zandrel_extension_program(name [STANDALONE] SOURCES ... DEPS ...): a program the system starts
+# for one callback and that exits. It names only the shared libraries it calls (--as-needed): the
 # static libraries under it carry the whole project's (curl, OpenSSL, ...), and loading them
-# all would be most of its run.
+# all would be most of its run. A STANDALONE program (one that draws nothing) is linked
+# statically where the build allows it (not under the sanitizers): no loader runs at its start,
+# which was most of what remained of a run.
 function(zandrel_extension_program name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "STANDALONE" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   zandrel_apply_options(${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   target_link_options(${name} PRIVATE -Wl,--as-needed)
   # ICU from its archives (platform/CMakeLists.txt): a smaller start for a short-lived process.
   set_target_properties(${name} PROPERTIES ZANDREL_STATIC_ICU ON)
+  if(ARG_STANDALONE AND NOT ZANDREL_SANITIZE AND NOT ZANDREL_FUZZ)
+    # The layers below take their archives for a program with this set (fmt: core; nettle,
+    # and no curl or OpenSSL: platform).
+    set_target_properties(${name} PROPERTIES ZANDREL_STATIC_LINK ON)
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/platform/static_program.cpp)
+    target_link_options(${name} PRIVATE -static)
+    add_dependencies(${name} zandrel_icu_uc_standalone)
+  endif()
 endfunction()
 
 # zandrel_test(name SOURCES ... DEPS ...): one GoogleTest binary per module, one CTest entry.

@@ -9,7 +9,9 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -114,6 +116,34 @@ struct RawRead {
   std::string problem;
 };
 
+// The last content this process read or wrote of each file, by its stamp: the suites a program
+// opens over one file (and each new instance of one) decode it once while it is unchanged.
+class DecodedFiles {
+ public:
+  static DecodedFiles& shared() {
+    static DecodedFiles files;
+    return files;
+  }
+  std::optional<DefaultsValue::Dictionary> find(const std::filesystem::path& file, const FileStamp& stamp) {
+    std::lock_guard lock(mutex_);
+    auto it = files_.find(file.native());
+    if (it == files_.end() || it->second.stamp != stamp) return std::nullopt;
+    return it->second.values;
+  }
+  void keep(const std::filesystem::path& file, const FileStamp& stamp, const DefaultsValue::Dictionary& values) {
+    std::lock_guard lock(mutex_);
+    files_.insert_or_assign(file.native(), Entry{stamp, values});
+  }
+
+ private:
+  struct Entry {
+    FileStamp stamp;
+    DefaultsValue::Dictionary values;
+  };
+  std::mutex mutex_;
+  std::map<std::string, Entry> files_;
+};
+
 RawRead readRaw(const std::filesystem::path& file) {
   RawRead r;
   Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
@@ -124,6 +154,11 @@ RawRead readRaw(const std::filesystem::path& file) {
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) fail("Cannot stat", file);
   r.stamp = stampOf(st);
+  if (auto known = DecodedFiles::shared().find(file, r.stamp)) {
+    r.values = std::move(*known);
+    r.outcome = ReadOutcome::ok;
+    return r;
+  }
   std::string text;
   text.resize(size_t(st.st_size));
   size_t got = 0;
@@ -140,6 +175,7 @@ RawRead readRaw(const std::filesystem::path& file) {
   try {
     r.values = DefaultsFile::decode(text);
     r.outcome = ReadOutcome::ok;
+    DecodedFiles::shared().keep(file, r.stamp, r.values);
   } catch (const core::FormatError& e) {
     r.outcome = ReadOutcome::corrupt;
     r.problem = e.message();
@@ -345,6 +381,7 @@ DefaultsFile::Contents DefaultsFile::update(const std::function<void(DefaultsVal
   edit(r.values);
   auto text = encode(r.values);
   out.stamp = writeAtomically(file_, text);
+  DecodedFiles::shared().keep(file_, out.stamp, r.values);
   out.values = std::move(r.values);
   return out;
 }

@@ -1,9 +1,12 @@
 #include "platform/device.h"
 
+#include <fcntl.h>
 #include <sys/utsname.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -32,11 +35,19 @@ std::string trim(std::string s) {
   return s;
 }
 
+// Plain reads: a short-lived program that asks for the device's facts never opens a stream.
 std::string readFirstLine(const char* path) {
-  std::ifstream in(path);
-  std::string line;
-  if (in) std::getline(in, line);
-  return trim(line);
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  char buffer[256];
+  ssize_t n;
+  do {
+    n = ::read(fd, buffer, sizeof buffer);
+  } while (n < 0 && errno == EINTR);
+  ::close(fd);
+  if (n <= 0) return {};
+  std::string_view text(buffer, size_t(n));
+  return trim(std::string(text.substr(0, text.find('\n'))));
 }
 
 // "de_DE.UTF-8@euro" -> "de-DE"; "" for C/POSIX and for anything not shaped like a locale.

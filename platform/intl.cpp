@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cctype>
 #include <climits>
 #include <map>
 #include <mutex>
@@ -446,7 +447,30 @@ std::unique_ptr<icu::BreakIterator> characterBreaks(const icu::UnicodeString& te
 
 }  // namespace
 
+namespace {
+
+// Every locale of these languages counts in Latin digits unless its tag asks otherwise: they
+// are answered without opening ICU's data, a good part of a short program's run.
+bool countsInLatinDigits(std::string_view locale) {
+  if (locale.find('@') != std::string_view::npos) return false;
+  const auto language = locale.substr(0, locale.find_first_of("-_"));
+  if (language.size() != 2) return false;
+  if (language != "en" && language != "de" && language != "fr" && language != "es" && language != "it" &&
+      language != "nl" && language != "tr") {
+    return false;
+  }
+  // Extensions ("-u-nu-arab") and private uses may name a numbering system.
+  for (size_t i = 0; i + 2 < locale.size(); ++i) {
+    const bool separators = (locale[i] == '-' || locale[i] == '_') && (locale[i + 2] == '-' || locale[i + 2] == '_');
+    if (separators && !std::isdigit(static_cast<unsigned char>(locale[i + 1]))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::string numberingSystemOf(std::string_view locale) {
+  if (countsInLatinDigits(locale)) return "latn";
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::NumberingSystem> ns(icu::NumberingSystem::createInstance(parseLocale(locale), status));
   if (U_FAILURE(status) || !ns) return "latn";

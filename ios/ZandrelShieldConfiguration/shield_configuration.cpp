@@ -77,12 +77,18 @@ const ShieldColor& symbolTint() {
   return c;
 }
 
-// A whole number in the language's digits.
+// A whole number in the language's digits. Minutes and hours left are never negative, so they
+// need none of the locale's symbols: their digits are written without ICU's number data.
 std::string number(int64_t n, const AppLanguage& language) {
   try {
     const auto digits = platform::numberingSystemOf(language.formattingLocale) == "arab" ? platform::Digits::arabicIndic
                                                                                          : platform::Digits::latin;
-    return platform::NumberFormat::pattern("0", language.formattingLocale, digits).format(n);
+    if (n < 0) return platform::NumberFormat::pattern("0", language.formattingLocale, digits).format(n);
+    std::string text = std::to_string(n);
+    if (digits == platform::Digits::latin) return text;
+    std::string arabic;
+    for (char c : text) arabic += {char(0xD9), char(0xA0 + (c - '0'))};  // U+0660 + digit
+    return arabic;
   } catch (const std::exception&) {
     return std::to_string(n);
   }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <unicode/calendar.h>
+#include <unicode/numsys.h>
+#include <unicode/uloc.h>
 #include <unicode/timezone.h>
 
 #include <memory>
@@ -254,6 +256,30 @@ TEST(Locales, NumberingHourCycleAndCalendarFollowKeywordsThenTheRegion) {
     EXPECT_EQ(hourCycleOf(c.locale), c.hours);
     EXPECT_EQ(calendarOf(c.locale), c.calendar);
   }
+}
+
+// The languages answered without ICU's data give what ICU gives, for every region ICU knows
+// (and with a numbering system asked for in the tag).
+TEST(Locales, NumberingSystemsWithoutTheData) {
+  auto fromData = [](const std::string& tag) {
+    UErrorCode status = U_ZERO_ERROR;
+    const auto locale = icu::Locale::forLanguageTag(tag, status);
+    std::unique_ptr<icu::NumberingSystem> ns(icu::NumberingSystem::createInstance(locale, status));
+    return U_SUCCESS(status) && ns ? std::string(ns->getName()) : std::string("latn");
+  };
+  std::vector<std::string> regions;
+  for (const char* const* r = uloc_getISOCountries(); *r; ++r) regions.emplace_back(*r);
+  for (const std::string language : {"en", "de", "fr", "es", "it", "nl", "tr"}) {
+    std::vector<std::string> tags{language, language + "-419", language + "-Latn", language + "-Arab-EG",
+                                  language + "-u-nu-arab", language + "-EG-u-nu-deva", language + "-x-nu-arab"};
+    for (const auto& region : regions) tags.push_back(language + "-" + region);
+    for (const auto& tag : tags) {
+      SCOPED_TRACE(tag);
+      EXPECT_EQ(numberingSystemOf(tag), fromData(tag));
+    }
+  }
+  EXPECT_EQ(numberingSystemOf("en_US@numbers=arab"), "arab");
+  EXPECT_EQ(numberingSystemOf("tr_TR"), "latn");
 }
 
 TEST(Locales, Direction) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/json.h"
+#include "platform/intl.h"
 #include "ios/ZandrelDeviceActivityMonitor/tests/extension_test_support.h"
 
 namespace ios {
@@ -55,6 +56,19 @@ TEST_F(ShieldConfigurationTest, RemainingTimeKeys) {
   for (const auto& [seconds, text] : cases) {
     EXPECT_EQ(ShieldConfigurationExtension::remainingTimeText(seconds, english()), text) << seconds;
   }
+  // Arabic counts in its own digits, as the locale's number format writes them.
+  AppLanguage::Inputs in;
+  in.widgetData = R"({"appLanguageCode":"ar"})";
+  in.localizations = {"en", "ar"};
+  in.currentLocale = "ar_EG";
+  const auto arabic = AppLanguage::resolve(in);
+  const auto digits = [&](int64_t n) {
+    return platform::NumberFormat::pattern("0", arabic.formattingLocale, platform::Digits::arabicIndic).format(n);
+  };
+  const auto text = ShieldConfigurationExtension::remainingTimeText(190 * 60, arabic);
+  EXPECT_NE(text.find(digits(3)), std::string::npos) << text;
+  EXPECT_NE(text.find(digits(10)), std::string::npos) << text;
+  EXPECT_EQ(text.find('3'), std::string::npos) << text;
 }
 
 TEST_F(ShieldConfigurationTest, AStoredPrayerNamesTheShield) {
