@@ -471,10 +471,19 @@ bool countsInLatinDigits(std::string_view locale) {
 
 std::string numberingSystemOf(std::string_view locale) {
   if (countsInLatinDigits(locale)) return "latn";
+  // The others from ICU's data, once per locale: a screen asks for each text it draws.
+  static std::mutex mutex;
+  static std::map<std::string, std::string, std::less<>> known;
+  {
+    std::lock_guard lock(mutex);
+    if (auto it = known.find(locale); it != known.end()) return it->second;
+  }
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::NumberingSystem> ns(icu::NumberingSystem::createInstance(parseLocale(locale), status));
-  if (U_FAILURE(status) || !ns) return "latn";
-  return ns->getName();
+  std::string name = U_FAILURE(status) || !ns ? "latn" : ns->getName();
+  std::lock_guard lock(mutex);
+  known.emplace(std::string(locale), name);
+  return name;
 }
 
 std::string hourCycleOf(std::string_view locale) {
