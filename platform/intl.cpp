@@ -445,32 +445,28 @@ std::unique_ptr<icu::BreakIterator> characterBreaks(const icu::UnicodeString& te
   return it;
 }
 
-}  // namespace
-
-namespace {
-
-// Every locale of these languages counts in Latin digits unless its tag asks otherwise: they
-// are answered without opening ICU's data, a good part of a short program's run.
-bool countsInLatinDigits(std::string_view locale) {
-  if (locale.find('@') != std::string_view::npos) return false;
+// A tag of one of the app's Latin-script languages, with a region at most ("tr", "de-CH",
+// "en_GB"): every one is written left to right in Latin digits, answered without opening ICU's
+// data, a good part of a short program's run. Scripts, extensions ("-u-nu-arab") and keywords
+// ("@numbers=arab") go to ICU.
+bool plainLatinLanguageTag(std::string_view locale) {
   const auto language = locale.substr(0, locale.find_first_of("-_"));
-  if (language.size() != 2) return false;
   if (language != "en" && language != "de" && language != "fr" && language != "es" && language != "it" &&
       language != "nl" && language != "tr") {
     return false;
   }
-  // Extensions ("-u-nu-arab") and private uses may name a numbering system.
-  for (size_t i = 0; i + 2 < locale.size(); ++i) {
-    const bool separators = (locale[i] == '-' || locale[i] == '_') && (locale[i + 2] == '-' || locale[i + 2] == '_');
-    if (separators && !std::isdigit(static_cast<unsigned char>(locale[i + 1]))) return false;
-  }
-  return true;
+  if (language.size() == locale.size()) return true;
+  const auto region = locale.substr(language.size() + 1);
+  const auto isAlpha = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
+  const auto isDigit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
+  return (region.size() == 2 && isAlpha(region[0]) && isAlpha(region[1])) ||
+         (region.size() == 3 && isDigit(region[0]) && isDigit(region[1]) && isDigit(region[2]));
 }
 
 }  // namespace
 
 std::string numberingSystemOf(std::string_view locale) {
-  if (countsInLatinDigits(locale)) return "latn";
+  if (plainLatinLanguageTag(locale)) return "latn";
   // The others from ICU's data, once per locale: a screen asks for each text it draws.
   static std::mutex mutex;
   static std::map<std::string, std::string, std::less<>> known;
@@ -511,7 +507,9 @@ std::string calendarOf(std::string_view locale) {
   return cal->getType();
 }
 
-bool isRightToLeft(std::string_view language) { return parseLocale(language).isRightToLeft(); }
+bool isRightToLeft(std::string_view language) {
+  return !plainLatinLanguageTag(language) && parseLocale(language).isRightToLeft();
+}
 
 std::string normalizedNfc(std::string_view text) {
   UErrorCode status = U_ZERO_ERROR;

@@ -259,8 +259,8 @@ TEST(Locales, NumberingHourCycleAndCalendarFollowKeywordsThenTheRegion) {
 }
 
 // The languages answered without ICU's data give what ICU gives, for every region ICU knows
-// (and with a numbering system asked for in the tag).
-TEST(Locales, NumberingSystemsWithoutTheData) {
+// (and with a script or a numbering system asked for in the tag).
+TEST(Locales, LatinLanguagesWithoutTheData) {
   auto fromData = [](const std::string& tag) {
     UErrorCode status = U_ZERO_ERROR;
     const auto locale = icu::Locale::forLanguageTag(tag, status);
@@ -270,12 +270,15 @@ TEST(Locales, NumberingSystemsWithoutTheData) {
   std::vector<std::string> regions;
   for (const char* const* r = uloc_getISOCountries(); *r; ++r) regions.emplace_back(*r);
   for (const std::string language : {"en", "de", "fr", "es", "it", "nl", "tr"}) {
-    std::vector<std::string> tags{language, language + "-419", language + "-Latn", language + "-Arab-EG",
-                                  language + "-u-nu-arab", language + "-EG-u-nu-deva", language + "-x-nu-arab"};
+    std::vector<std::string> tags{language,           language + "-419",        language + "-Latn",
+                                  language + "-Arab", language + "-Arab-EG",    language + "-u-nu-arab",
+                                  language + "-EG-u-nu-deva", language + "-x-nu-arab", language + "_EG"};
     for (const auto& region : regions) tags.push_back(language + "-" + region);
     for (const auto& tag : tags) {
       SCOPED_TRACE(tag);
       EXPECT_EQ(numberingSystemOf(tag), fromData(tag));
+      UErrorCode status = U_ZERO_ERROR;
+      EXPECT_EQ(isRightToLeft(tag), icu::Locale::forLanguageTag(tag, status).isRightToLeft());
     }
   }
   EXPECT_EQ(numberingSystemOf("en_US@numbers=arab"), "arab");
