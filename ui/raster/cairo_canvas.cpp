@@ -69,14 +69,10 @@ void ovalArc(cairo_t* cr, const Rect& oval, double start, double sweep) {
   cairo_set_matrix(cr, &saved);
 }
 
-void rrectPath(cairo_t* cr, const RRect& rr) {
+// Radii too large for the box shrink together, as the toolkit scales them.
+BorderRadius fittedRadii(const RRect& rr) {
   const Rect& r = rr.rect;
   const BorderRadius& k = rr.radii;
-  if (k.isZero()) {
-    cairo_rectangle(cr, r.left, r.top, r.width(), r.height());
-    return;
-  }
-  // Radii too large for the box shrink together, as the toolkit scales them.
   double scale = 1;
   auto fit = [&](double sum, double side) {
     if (sum > side && sum > 0) scale = std::min(scale, side / sum);
@@ -86,7 +82,17 @@ void rrectPath(cairo_t* cr, const RRect& rr) {
   fit(k.topLeft.y + k.bottomLeft.y, r.height());
   fit(k.topRight.y + k.bottomRight.y, r.height());
   auto sc = [scale](Radius a) { return Radius::elliptical(a.x * scale, a.y * scale); };
-  Radius tl = sc(k.topLeft), tr = sc(k.topRight), bl = sc(k.bottomLeft), br = sc(k.bottomRight);
+  return {sc(k.topLeft), sc(k.topRight), sc(k.bottomLeft), sc(k.bottomRight)};
+}
+
+void rrectPath(cairo_t* cr, const RRect& rr) {
+  const Rect& r = rr.rect;
+  if (rr.radii.isZero()) {
+    cairo_rectangle(cr, r.left, r.top, r.width(), r.height());
+    return;
+  }
+  const BorderRadius k = fittedRadii(rr);
+  const Radius tl = k.topLeft, tr = k.topRight, bl = k.bottomLeft, br = k.bottomRight;
   cairo_new_sub_path(cr);
   cairo_move_to(cr, r.left + tl.x, r.top);
   cairo_line_to(cr, r.right - tr.x, r.top);
@@ -605,9 +611,10 @@ struct CairoCanvas::Impl {
 
   // The whole pixels that filling `r` (user space; nullopt: the whole clip) with `paint` sets
   // to the paint's own colour, whatever they held: an opaque plain fill, axis-aligned, on the
-  // picture itself, inside one clip rectangle. Nothing when it cannot tell.
+  // picture itself (saved states are fine, layers are not), inside one clip rectangle.
+  // Nothing when it cannot tell.
   std::optional<PixelBox> opaquelyCovered(const std::optional<Rect>& r, const Paint& paint) const {
-    if (stack.size() != 1 || hidden()) return std::nullopt;
+    if (hidden() || std::any_of(stack.begin(), stack.end(), [](const Entry& e) { return e.layer; })) return std::nullopt;
     if (paint.style != PaintingStyle::fill || paint.shader || paint.colorFilter || paint.maskBlurSigma > 0) {
       return std::nullopt;
     }
@@ -855,6 +862,110 @@ struct CairoCanvas::Impl {
       cairo_surface_destroy(cutColumn);
     }
     cairo_surface_mark_dirty(surface);
+    return true;
+  }
+
+  // Whether every clip in force leaves each pixel of the device box [x1, x2) × [y1, y2) whole
+  // or out: its edges there lie between pixels, or it does not reach into the box at all.
+  // Cairo clips a fill by cutting the shape, and a mask by multiplying coverages: the two
+  // agree only then.
+  bool clipsLeaveWhole(double x1, double y1, double x2, double y2) const {
+    auto fixed = [](double v) { return std::round(v * 256) / 256; };
+    auto between = [&](double v, double lo, double hi) { return fixed(v) > lo && fixed(v) < hi; };
+    for (const auto& clip : clips) {
+      if (const auto box = rectangleOf(clip.path)) {
+        const auto& [l, t, r, b] = *box;
+        auto cuts = [&](double v, double lo, double hi) { return between(v, lo, hi) && fixed(v) != std::round(v); };
+        if (cuts(l, x1, x2) || cuts(r, x1, x2) || cuts(t, y1, y2) || cuts(b, y1, y2)) return false;
+        continue;
+      }
+      // Any other shape: none of its pieces (within its points' bounds) may reach into the box.
+      double px = 0, py = 0, sx = 0, sy = 0;
+      for (int i = 0; i < clip.path->num_data; i += clip.path->data[i].header.length) {
+        const cairo_path_data_t& d = clip.path->data[i];
+        double loX = px, hiX = px, loY = py, hiY = py;
+        auto take = [&](const cairo_path_data_t& p) {
+          loX = std::min(loX, p.point.x), hiX = std::max(hiX, p.point.x);
+          loY = std::min(loY, p.point.y), hiY = std::max(hiY, p.point.y);
+        };
+        switch (d.header.type) {
+          case CAIRO_PATH_MOVE_TO:
+            px = sx = clip.path->data[i + 1].point.x, py = sy = clip.path->data[i + 1].point.y;
+            continue;
+          case CAIRO_PATH_LINE_TO: take(clip.path->data[i + 1]); break;
+          case CAIRO_PATH_CURVE_TO:
+            for (int k = 1; k <= 3; ++k) take(clip.path->data[i + k]);
+            break;
+          case CAIRO_PATH_CLOSE_PATH:
+            loX = std::min(loX, sx), hiX = std::max(hiX, sx), loY = std::min(loY, sy), hiY = std::max(hiY, sy);
+            break;
+        }
+        if (hiX >= x1 - 1 && loX <= x2 + 1 && hiY >= y1 - 1 && loY <= y2 + 1) return false;
+        const cairo_path_data_t& end = clip.path->data[i + d.header.length - 1];
+        if (d.header.type == CAIRO_PATH_CLOSE_PATH) {
+          px = sx, py = sy;
+        } else {
+          px = end.point.x, py = end.point.y;
+        }
+      }
+    }
+    return true;
+  }
+
+  // A gradient along the rows on a rounded box (a card's background). Cairo fills a curved
+  // path span by span, working the gradient out again for every row; through a coverage mask
+  // of the box it is one composite, and pixman works a gradient along the rows out once for
+  // all of them. The mask is the path's whole-pixel extents as Cairo rounds them, so the
+  // gradient is placed as for the fill (Cairo fits it to the area drawn), and its coverage is
+  // the fill's. False when it does not apply.
+  bool rowGradientRRect(const RRect& rr, const Paint& paint) {
+    if (!fastPaths() || hidden() || !finiteRect(rr.rect) || rr.rect.isEmpty()) return false;
+    if (paint.style != PaintingStyle::fill || paint.blendMode != BlendMode::srcOver || paint.maskBlurSigma > 0 ||
+        paint.colorFilter || !paint.isAntiAlias || !paint.shader || paint.shader->colors.empty()) {
+      return false;
+    }
+    const Shader& s = *paint.shader;
+    if (s.kind != Shader::Kind::linear || s.from.dy != s.to.dy) return false;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0 || m.yx != 0 || m.xx == 0 || m.yy == 0) return false;
+    double x1 = rr.rect.left, y1 = rr.rect.top, x2 = rr.rect.right, y2 = rr.rect.bottom;
+    cairo_user_to_device(cr, &x1, &y1);
+    cairo_user_to_device(cr, &x2, &y2);
+    // The whole pixels Cairo's fill would touch: the path's bounds in its 24.8 coordinates,
+    // rounded out, within the clip's whole-pixel extents.
+    auto fixed = [](double v) { return std::round(v * 256) / 256; };
+    double cx1 = 0, cy1 = 0, cx2 = 0, cy2 = 0;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_clip_extents(cr, &cx1, &cy1, &cx2, &cy2);
+    cairo_restore(cr);
+    const double left = std::max(std::floor(fixed(std::min(x1, x2))), std::floor(cx1));
+    const double top = std::max(std::floor(fixed(std::min(y1, y2))), std::floor(cy1));
+    const double right = std::min(std::ceil(fixed(std::max(x1, x2))), std::ceil(cx2));
+    const double bottom = std::min(std::ceil(fixed(std::max(y1, y2))), std::ceil(cy2));
+    constexpr double kMinWidth = 64, kMinHeight = 16, kMaxSide = 16384;
+    if (!(right - left >= kMinWidth && bottom - top >= kMinHeight && right - left <= kMaxSide && bottom - top <= kMaxSide)) {
+      return false;
+    }
+    if (!clipsLeaveWhole(left, top, right, bottom)) return false;
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, int(right - left), int(bottom - top));
+    cairo_t* mc = cairo_create(mask);
+    cairo_set_tolerance(mc, cairo_get_tolerance(cr));
+    cairo_matrix_t shifted = m;
+    shifted.x0 -= left;
+    shifted.y0 -= top;
+    cairo_set_matrix(mc, &shifted);
+    rrectPath(mc, rr);
+    cairo_fill(mc);
+    cairo_destroy(mc);
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    setSource(cr, paint);
+    cairo_identity_matrix(cr);
+    cairo_mask_surface(cr, mask, left, top);
+    cairo_restore(cr);
+    cairo_surface_destroy(mask);
     return true;
   }
 
@@ -1143,6 +1254,7 @@ void CairoCanvas::drawRect(const Rect& r, const Paint& paint) {
 }
 void CairoCanvas::drawRRect(const RRect& r, const Paint& paint) {
   impl_->settle();
+  if (impl_->rowGradientRRect(r, paint)) return;
   impl_->shape(paint, r.rect, [&](cairo_t* cr) { rrectPath(cr, r); }, false,
                paint.maskBlurSigma > 0 ? shapeKey("rr", r.rect.size(), r.radii) : std::string());
 }
