@@ -1253,7 +1253,16 @@ void CairoCanvas::drawRect(const Rect& r, const Paint& paint) {
                paint.maskBlurSigma > 0 ? shapeKey("r", r.size()) : std::string());
 }
 void CairoCanvas::drawRRect(const RRect& r, const Paint& paint) {
-  impl_->settle();
+  if (impl_->pendingClear) {
+    // What the corners leave whole: the rows between them or the columns between them.
+    const BorderRadius k = fittedRadii(r);
+    const Rect rows = Rect::fromLTRB(r.rect.left, r.rect.top + std::max(k.topLeft.y, k.topRight.y), r.rect.right,
+                                     r.rect.bottom - std::max(k.bottomLeft.y, k.bottomRight.y));
+    const Rect columns = Rect::fromLTRB(r.rect.left + std::max(k.topLeft.x, k.bottomLeft.x), r.rect.top,
+                                        r.rect.right - std::max(k.topRight.x, k.bottomRight.x), r.rect.bottom);
+    auto area = [](const Rect& a) { return a.isEmpty() ? 0.0 : a.width() * a.height(); };
+    impl_->settle(impl_->opaquelyCovered(area(rows) >= area(columns) ? rows : columns, paint));
+  }
   if (impl_->rowGradientRRect(r, paint)) return;
   impl_->shape(paint, r.rect, [&](cairo_t* cr) { rrectPath(cr, r); }, false,
                paint.maskBlurSigma > 0 ? shapeKey("rr", r.rect.size(), r.radii) : std::string());

@@ -100,6 +100,17 @@ TEST(CairoCanvas, AnUndefinedTargetEndsAsIfDrawnOnACleanOne) {
          c.restore();
          c.drawCircle({30, 20}, 8, Paint::fill(kHalf));
        }},
+      {"a rounded opaque cover, then more",
+       [](Canvas& c) {
+         c.drawRRect(RRect::fromRectAndCorners(Rect::fromLTWH(-1, 2.3, 42, 30),
+                                               BorderRadius::vertical(Radius::circular(6.2), Radius::zero())),
+                     Paint::fill(kNavy));
+         c.drawCircle({20, 15}, 8, Paint::fill(kHalf));
+       }},
+      {"a rounded part covered, edges between pixels",
+       [](Canvas& c) { c.drawRRect(RRect::fromRectAndRadius(Rect::fromLTWH(3.3, 2.7, 30.1, 12.2), Radius::circular(5)), Paint::fill(kBlue)); }},
+      {"a tall rounded part covered",
+       [](Canvas& c) { c.drawRRect(RRect::fromRectAndRadius(Rect::fromLTWH(8.5, 0.5, 10, 29), Radius::elliptical(4, 9)), Paint::fill(kBlue)); }},
       {"a full rect in a layer inside a saved state",
        [](Canvas& c) {
          c.save();
