@@ -865,48 +865,32 @@ struct CairoCanvas::Impl {
     return true;
   }
 
-  // Whether every clip in force leaves each pixel of the device box [x1, x2) × [y1, y2) whole
-  // or out: its edges there lie between pixels, or it does not reach into the box at all.
-  // Cairo clips a fill by cutting the shape, and a mask by multiplying coverages: the two
-  // agree only then.
-  bool clipsLeaveWhole(double x1, double y1, double x2, double y2) const {
-    auto fixed = [](double v) { return std::round(v * 256) / 256; };
-    auto between = [&](double v, double lo, double hi) { return fixed(v) > lo && fixed(v) < hi; };
-    for (const auto& clip : clips) {
-      if (const auto box = rectangleOf(clip.path)) {
-        const auto& [l, t, r, b] = *box;
-        auto cuts = [&](double v, double lo, double hi) { return between(v, lo, hi) && fixed(v) != std::round(v); };
-        if (cuts(l, x1, x2) || cuts(r, x1, x2) || cuts(t, y1, y2) || cuts(b, y1, y2)) return false;
-        continue;
+  // Whether a clip that is not a rectangle leaves each pixel of the device box
+  // [x1, x2) × [y1, y2) whole or out: none of its pieces (within their points' bounds)
+  // reaches into the box.
+  static bool leavesWhole(const Clip& clip, double x1, double y1, double x2, double y2) {
+    double px = 0, py = 0, sx = 0, sy = 0;
+    for (int i = 0; i < clip.path->num_data; i += clip.path->data[i].header.length) {
+      const cairo_path_data_t& d = clip.path->data[i];
+      double loX = px, hiX = px, loY = py, hiY = py;
+      auto take = [&](double x, double y) {
+        loX = std::min(loX, x), hiX = std::max(hiX, x), loY = std::min(loY, y), hiY = std::max(hiY, y);
+      };
+      switch (d.header.type) {
+        case CAIRO_PATH_MOVE_TO:
+          px = sx = clip.path->data[i + 1].point.x, py = sy = clip.path->data[i + 1].point.y;
+          continue;
+        case CAIRO_PATH_LINE_TO: take(clip.path->data[i + 1].point.x, clip.path->data[i + 1].point.y); break;
+        case CAIRO_PATH_CURVE_TO:
+          for (int k = 1; k <= 3; ++k) take(clip.path->data[i + k].point.x, clip.path->data[i + k].point.y);
+          break;
+        case CAIRO_PATH_CLOSE_PATH: take(sx, sy); break;
       }
-      // Any other shape: none of its pieces (within its points' bounds) may reach into the box.
-      double px = 0, py = 0, sx = 0, sy = 0;
-      for (int i = 0; i < clip.path->num_data; i += clip.path->data[i].header.length) {
-        const cairo_path_data_t& d = clip.path->data[i];
-        double loX = px, hiX = px, loY = py, hiY = py;
-        auto take = [&](const cairo_path_data_t& p) {
-          loX = std::min(loX, p.point.x), hiX = std::max(hiX, p.point.x);
-          loY = std::min(loY, p.point.y), hiY = std::max(hiY, p.point.y);
-        };
-        switch (d.header.type) {
-          case CAIRO_PATH_MOVE_TO:
-            px = sx = clip.path->data[i + 1].point.x, py = sy = clip.path->data[i + 1].point.y;
-            continue;
-          case CAIRO_PATH_LINE_TO: take(clip.path->data[i + 1]); break;
-          case CAIRO_PATH_CURVE_TO:
-            for (int k = 1; k <= 3; ++k) take(clip.path->data[i + k]);
-            break;
-          case CAIRO_PATH_CLOSE_PATH:
-            loX = std::min(loX, sx), hiX = std::max(hiX, sx), loY = std::min(loY, sy), hiY = std::max(hiY, sy);
-            break;
-        }
-        if (hiX >= x1 - 1 && loX <= x2 + 1 && hiY >= y1 - 1 && loY <= y2 + 1) return false;
-        const cairo_path_data_t& end = clip.path->data[i + d.header.length - 1];
-        if (d.header.type == CAIRO_PATH_CLOSE_PATH) {
-          px = sx, py = sy;
-        } else {
-          px = end.point.x, py = end.point.y;
-        }
+      if (hiX >= x1 - 1 && loX <= x2 + 1 && hiY >= y1 - 1 && loY <= y2 + 1) return false;
+      if (d.header.type == CAIRO_PATH_CLOSE_PATH) {
+        px = sx, py = sy;
+      } else {
+        px = clip.path->data[i + d.header.length - 1].point.x, py = clip.path->data[i + d.header.length - 1].point.y;
       }
     }
     return true;
@@ -915,9 +899,11 @@ struct CairoCanvas::Impl {
   // A gradient along the rows on a rounded box (a card's background). Cairo fills a curved
   // path span by span, working the gradient out again for every row; through a coverage mask
   // of the box it is one composite, and pixman works a gradient along the rows out once for
-  // all of them. The mask is the path's whole-pixel extents as Cairo rounds them, so the
-  // gradient is placed as for the fill (Cairo fits it to the area drawn), and its coverage is
-  // the fill's. False when it does not apply.
+  // all of them. The mask is the path's whole-pixel extents within the clip, as Cairo rounds
+  // them, so the gradient is placed as for the fill (Cairo fits it to the area drawn). Cairo
+  // cuts a fill by its clip rectangles but multiplies a mask's coverage by the clip's: the
+  // rectangles clip the mask's own drawing instead, and any other clip must leave the box's
+  // pixels whole or out. False when it does not apply.
   bool rowGradientRRect(const RRect& rr, const Paint& paint) {
     if (!fastPaths() || hidden() || !finiteRect(rr.rect) || rr.rect.isEmpty()) return false;
     if (paint.style != PaintingStyle::fill || paint.blendMode != BlendMode::srcOver || paint.maskBlurSigma > 0 ||
@@ -948,23 +934,43 @@ struct CairoCanvas::Impl {
     if (!(right - left >= kMinWidth && bottom - top >= kMinHeight && right - left <= kMaxSide && bottom - top <= kMaxSide)) {
       return false;
     }
-    if (!clipsLeaveWhole(left, top, right, bottom)) return false;
+    std::vector<const Clip*> rectangles, others;
+    for (const auto& clip : clips) {
+      if (rectangleOf(clip.path)) {
+        rectangles.push_back(&clip);
+      } else if (leavesWhole(clip, left, top, right, bottom)) {
+        others.push_back(&clip);
+      } else {
+        return false;
+      }
+    }
+    cairo_surface_t* target = cairo_get_group_target(cr);
     cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, int(right - left), int(bottom - top));
     cairo_t* mc = cairo_create(mask);
     cairo_set_tolerance(mc, cairo_get_tolerance(cr));
-    cairo_matrix_t shifted = m;
-    shifted.x0 -= left;
-    shifted.y0 -= top;
-    cairo_set_matrix(mc, &shifted);
+    cairo_translate(mc, -left, -top);
+    for (const Clip* clip : rectangles) {
+      cairo_new_path(mc);
+      cairo_append_path(mc, clip->path);
+      cairo_clip(mc);
+    }
+    cairo_transform(mc, &m);
     rrectPath(mc, rr);
     cairo_fill(mc);
     cairo_destroy(mc);
-    cairo_save(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    setSource(cr, paint);
-    cairo_identity_matrix(cr);
-    cairo_mask_surface(cr, mask, left, top);
-    cairo_restore(cr);
+    cairo_t* c = cairo_create(target);
+    cairo_set_tolerance(c, cairo_get_tolerance(cr));
+    for (const Clip* clip : others) {
+      cairo_new_path(c);
+      cairo_append_path(c, clip->path);
+      cairo_set_fill_rule(c, clip->rule);
+      cairo_clip(c);
+    }
+    cairo_set_matrix(c, &m);
+    setSource(c, paint);
+    cairo_identity_matrix(c);
+    cairo_mask_surface(c, mask, left, top);
+    cairo_destroy(c);
     cairo_surface_destroy(mask);
     return true;
   }

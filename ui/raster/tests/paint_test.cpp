@@ -432,8 +432,8 @@ namespace {
 // coverage mask rather than Cairo's span-by-span fill: each case must match the general
 // drawing within a level per channel. Edges between pixels at several offsets and scales, a
 // mirrored gradient and transform, translucent stops and a faded paint, over stripes that
-// show the anti-aliased edges; clips it leaves whole, and clips that cut its pixels (those
-// it leaves to Cairo), in a layer and on the picture.
+// show the anti-aliased edges; clip rectangles across it and through its edge pixels,
+// rounded clips around it and across it (left to Cairo), in a layer and on the picture.
 TEST(CairoCanvas, ARoundedGradientCardGivesTheGeneralDrawingsPixels) {
   constexpr int kW = 140, kH = 70;
   const std::vector<Color> card{Color(0xFF1A2A3C), Color(0xFF2D4459)};
@@ -482,8 +482,10 @@ TEST(CairoCanvas, ARoundedGradientCardGivesTheGeneralDrawingsPixels) {
                           }})},
       {"a clip on whole pixels across it",
        scene({box, 16, {}, false, [](Canvas& c) { c.clipRect(Rect::fromLTWH(0, 20, kW, 30)); }, true})},
-      {"a clip between pixels across it (left to Cairo)",
+      {"a clip between pixels across it",
        scene({box, 16, {}, false, [](Canvas& c) { c.clipRect(Rect::fromLTWH(0, 20.4, kW, 30)); }})},
+      {"a clip cutting its top edge's pixels",
+       scene({box, 16, {}, false, [](Canvas& c) { c.clipRect(Rect::fromLTWH(2.2, 5.6, kW - 9.1, 40)); }, true})},
       {"a rounded clip around it",
        scene({box, 16, {}, false, [](Canvas& c) {
                 c.clipRRect(RRect::fromRectAndRadius(Rect::fromLTWH(0, 0, kW, kH), Radius::circular(4)));
