@@ -945,7 +945,13 @@ struct CairoCanvas::Impl {
       }
     }
     cairo_surface_t* target = cairo_get_group_target(cr);
-    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, int(right - left), int(bottom - top));
+    // The mask's memory is kept between cards: fresh pages for each would cost more than
+    // the composite.
+    const int mw = int(right - left), mh = int(bottom - top), stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, mw);
+    thread_local std::vector<unsigned char> coverage;
+    if (coverage.size() < size_t(stride) * size_t(mh)) coverage.resize(size_t(stride) * size_t(mh));
+    std::memset(coverage.data(), 0, size_t(stride) * size_t(mh));
+    cairo_surface_t* mask = cairo_image_surface_create_for_data(coverage.data(), CAIRO_FORMAT_A8, mw, mh, stride);
     cairo_t* mc = cairo_create(mask);
     cairo_set_tolerance(mc, cairo_get_tolerance(cr));
     cairo_translate(mc, -left, -top);
