@@ -69,14 +69,10 @@ void ovalArc(cairo_t* cr, const Rect& oval, double start, double sweep) {
   cairo_set_matrix(cr, &saved);
 }
 
-void rrectPath(cairo_t* cr, const RRect& rr) {
+// Radii too large for the box shrink together, as the toolkit scales them.
+BorderRadius fittedRadii(const RRect& rr) {
   const Rect& r = rr.rect;
   const BorderRadius& k = rr.radii;
-  if (k.isZero()) {
-    cairo_rectangle(cr, r.left, r.top, r.width(), r.height());
-    return;
-  }
-  // Radii too large for the box shrink together, as the toolkit scales them.
   double scale = 1;
   auto fit = [&](double sum, double side) {
     if (sum > side && sum > 0) scale = std::min(scale, side / sum);
@@ -86,7 +82,17 @@ void rrectPath(cairo_t* cr, const RRect& rr) {
   fit(k.topLeft.y + k.bottomLeft.y, r.height());
   fit(k.topRight.y + k.bottomRight.y, r.height());
   auto sc = [scale](Radius a) { return Radius::elliptical(a.x * scale, a.y * scale); };
-  Radius tl = sc(k.topLeft), tr = sc(k.topRight), bl = sc(k.bottomLeft), br = sc(k.bottomRight);
+  return {sc(k.topLeft), sc(k.topRight), sc(k.bottomLeft), sc(k.bottomRight)};
+}
+
+void rrectPath(cairo_t* cr, const RRect& rr) {
+  const Rect& r = rr.rect;
+  if (rr.radii.isZero()) {
+    cairo_rectangle(cr, r.left, r.top, r.width(), r.height());
+    return;
+  }
+  const BorderRadius k = fittedRadii(rr);
+  const Radius tl = k.topLeft, tr = k.topRight, bl = k.bottomLeft, br = k.bottomRight;
   cairo_new_sub_path(cr);
   cairo_move_to(cr, r.left + tl.x, r.top);
   cairo_line_to(cr, r.right - tr.x, r.top);
@@ -605,9 +611,10 @@ struct CairoCanvas::Impl {
 
   // The whole pixels that filling `r` (user space; nullopt: the whole clip) with `paint` sets
   // to the paint's own colour, whatever they held: an opaque plain fill, axis-aligned, on the
-  // picture itself, inside one clip rectangle. Nothing when it cannot tell.
+  // picture itself (saved states are fine, layers are not), inside one clip rectangle.
+  // Nothing when it cannot tell.
   std::optional<PixelBox> opaquelyCovered(const std::optional<Rect>& r, const Paint& paint) const {
-    if (stack.size() != 1 || hidden()) return std::nullopt;
+    if (hidden() || std::any_of(stack.begin(), stack.end(), [](const Entry& e) { return e.layer; })) return std::nullopt;
     if (paint.style != PaintingStyle::fill || paint.shader || paint.colorFilter || paint.maskBlurSigma > 0) {
       return std::nullopt;
     }
@@ -855,6 +862,122 @@ struct CairoCanvas::Impl {
       cairo_surface_destroy(cutColumn);
     }
     cairo_surface_mark_dirty(surface);
+    return true;
+  }
+
+  // Whether a clip that is not a rectangle leaves each pixel of the device box
+  // [x1, x2) × [y1, y2) whole or out: none of its pieces (within their points' bounds)
+  // reaches into the box.
+  static bool leavesWhole(const Clip& clip, double x1, double y1, double x2, double y2) {
+    double px = 0, py = 0, sx = 0, sy = 0;
+    for (int i = 0; i < clip.path->num_data; i += clip.path->data[i].header.length) {
+      const cairo_path_data_t& d = clip.path->data[i];
+      double loX = px, hiX = px, loY = py, hiY = py;
+      auto take = [&](double x, double y) {
+        loX = std::min(loX, x), hiX = std::max(hiX, x), loY = std::min(loY, y), hiY = std::max(hiY, y);
+      };
+      switch (d.header.type) {
+        case CAIRO_PATH_MOVE_TO:
+          px = sx = clip.path->data[i + 1].point.x, py = sy = clip.path->data[i + 1].point.y;
+          continue;
+        case CAIRO_PATH_LINE_TO: take(clip.path->data[i + 1].point.x, clip.path->data[i + 1].point.y); break;
+        case CAIRO_PATH_CURVE_TO:
+          for (int k = 1; k <= 3; ++k) take(clip.path->data[i + k].point.x, clip.path->data[i + k].point.y);
+          break;
+        case CAIRO_PATH_CLOSE_PATH: take(sx, sy); break;
+      }
+      if (hiX >= x1 - 1 && loX <= x2 + 1 && hiY >= y1 - 1 && loY <= y2 + 1) return false;
+      if (d.header.type == CAIRO_PATH_CLOSE_PATH) {
+        px = sx, py = sy;
+      } else {
+        px = clip.path->data[i + d.header.length - 1].point.x, py = clip.path->data[i + d.header.length - 1].point.y;
+      }
+    }
+    return true;
+  }
+
+  // A gradient along the rows on a rounded box (a card's background). Cairo fills a curved
+  // path span by span, working the gradient out again for every row; through a coverage mask
+  // of the box it is one composite, and pixman works a gradient along the rows out once for
+  // all of them. The mask is the path's whole-pixel extents within the clip, as Cairo rounds
+  // them, so the gradient is placed as for the fill (Cairo fits it to the area drawn). Cairo
+  // cuts a fill by its clip rectangles but multiplies a mask's coverage by the clip's: the
+  // rectangles clip the mask's own drawing instead, and any other clip must leave the box's
+  // pixels whole or out. False when it does not apply.
+  bool rowGradientRRect(const RRect& rr, const Paint& paint) {
+    if (!fastPaths() || hidden() || !finiteRect(rr.rect) || rr.rect.isEmpty()) return false;
+    if (paint.style != PaintingStyle::fill || paint.blendMode != BlendMode::srcOver || paint.maskBlurSigma > 0 ||
+        paint.colorFilter || !paint.isAntiAlias || !paint.shader || paint.shader->colors.empty()) {
+      return false;
+    }
+    const Shader& s = *paint.shader;
+    if (s.kind != Shader::Kind::linear || s.from.dy != s.to.dy) return false;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0 || m.yx != 0 || m.xx == 0 || m.yy == 0) return false;
+    double x1 = rr.rect.left, y1 = rr.rect.top, x2 = rr.rect.right, y2 = rr.rect.bottom;
+    cairo_user_to_device(cr, &x1, &y1);
+    cairo_user_to_device(cr, &x2, &y2);
+    // The whole pixels Cairo's fill would touch: the path's bounds in its 24.8 coordinates,
+    // rounded out, within the clip's whole-pixel extents.
+    auto fixed = [](double v) { return std::round(v * 256) / 256; };
+    double cx1 = 0, cy1 = 0, cx2 = 0, cy2 = 0;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_clip_extents(cr, &cx1, &cy1, &cx2, &cy2);
+    cairo_restore(cr);
+    const double left = std::max(std::floor(fixed(std::min(x1, x2))), std::floor(cx1));
+    const double top = std::max(std::floor(fixed(std::min(y1, y2))), std::floor(cy1));
+    const double right = std::min(std::ceil(fixed(std::max(x1, x2))), std::ceil(cx2));
+    const double bottom = std::min(std::ceil(fixed(std::max(y1, y2))), std::ceil(cy2));
+    constexpr double kMinWidth = 64, kMinHeight = 16, kMaxSide = 16384;
+    if (!(right - left >= kMinWidth && bottom - top >= kMinHeight && right - left <= kMaxSide && bottom - top <= kMaxSide)) {
+      return false;
+    }
+    std::vector<const Clip*> rectangles, others;
+    for (const auto& clip : clips) {
+      if (rectangleOf(clip.path)) {
+        rectangles.push_back(&clip);
+      } else if (leavesWhole(clip, left, top, right, bottom)) {
+        others.push_back(&clip);
+      } else {
+        return false;
+      }
+    }
+    cairo_surface_t* target = cairo_get_group_target(cr);
+    // The mask's memory is kept between cards: fresh pages for each would cost more than
+    // the composite.
+    const int mw = int(right - left), mh = int(bottom - top), stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, mw);
+    thread_local std::vector<unsigned char> coverage;
+    if (coverage.size() < size_t(stride) * size_t(mh)) coverage.resize(size_t(stride) * size_t(mh));
+    std::memset(coverage.data(), 0, size_t(stride) * size_t(mh));
+    cairo_surface_t* mask = cairo_image_surface_create_for_data(coverage.data(), CAIRO_FORMAT_A8, mw, mh, stride);
+    cairo_t* mc = cairo_create(mask);
+    cairo_set_tolerance(mc, cairo_get_tolerance(cr));
+    cairo_translate(mc, -left, -top);
+    for (const Clip* clip : rectangles) {
+      cairo_new_path(mc);
+      cairo_append_path(mc, clip->path);
+      cairo_clip(mc);
+    }
+    cairo_transform(mc, &m);
+    rrectPath(mc, rr);
+    cairo_fill(mc);
+    cairo_destroy(mc);
+    cairo_t* c = cairo_create(target);
+    cairo_set_tolerance(c, cairo_get_tolerance(cr));
+    for (const Clip* clip : others) {
+      cairo_new_path(c);
+      cairo_append_path(c, clip->path);
+      cairo_set_fill_rule(c, clip->rule);
+      cairo_clip(c);
+    }
+    cairo_set_matrix(c, &m);
+    setSource(c, paint);
+    cairo_identity_matrix(c);
+    cairo_mask_surface(c, mask, left, top);
+    cairo_destroy(c);
+    cairo_surface_destroy(mask);
     return true;
   }
 
@@ -1142,7 +1265,17 @@ void CairoCanvas::drawRect(const Rect& r, const Paint& paint) {
                paint.maskBlurSigma > 0 ? shapeKey("r", r.size()) : std::string());
 }
 void CairoCanvas::drawRRect(const RRect& r, const Paint& paint) {
-  impl_->settle();
+  if (impl_->pendingClear) {
+    // What the corners leave whole: the rows between them or the columns between them.
+    const BorderRadius k = fittedRadii(r);
+    const Rect rows = Rect::fromLTRB(r.rect.left, r.rect.top + std::max(k.topLeft.y, k.topRight.y), r.rect.right,
+                                     r.rect.bottom - std::max(k.bottomLeft.y, k.bottomRight.y));
+    const Rect columns = Rect::fromLTRB(r.rect.left + std::max(k.topLeft.x, k.bottomLeft.x), r.rect.top,
+                                        r.rect.right - std::max(k.topRight.x, k.bottomRight.x), r.rect.bottom);
+    auto area = [](const Rect& a) { return a.isEmpty() ? 0.0 : a.width() * a.height(); };
+    impl_->settle(impl_->opaquelyCovered(area(rows) >= area(columns) ? rows : columns, paint));
+  }
+  if (impl_->rowGradientRRect(r, paint)) return;
   impl_->shape(paint, r.rect, [&](cairo_t* cr) { rrectPath(cr, r); }, false,
                paint.maskBlurSigma > 0 ? shapeKey("rr", r.rect.size(), r.radii) : std::string());
 }

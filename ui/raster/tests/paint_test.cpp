@@ -91,6 +91,34 @@ TEST(CairoCanvas, AnUndefinedTargetEndsAsIfDrawnOnACleanOne) {
          c.clipRect(Rect::fromLTWH(10, 10, 10, 10));
          c.drawPaint(Paint::fill(kRed));
        }},
+      {"a part covered in a saved state, then more after it",
+       [](Canvas& c) {
+         c.save();
+         c.translate(1.5, 0);
+         c.clipRect(Rect::fromLTWH(0, 6.25, 40, 30));
+         c.drawRect(Rect::fromLTWH(0, 0, 30, 20), Paint::fill(kNavy));
+         c.restore();
+         c.drawCircle({30, 20}, 8, Paint::fill(kHalf));
+       }},
+      {"a rounded opaque cover, then more",
+       [](Canvas& c) {
+         c.drawRRect(RRect::fromRectAndCorners(Rect::fromLTWH(-1, 2.3, 42, 30),
+                                               BorderRadius::vertical(Radius::circular(6.2), Radius::zero())),
+                     Paint::fill(kNavy));
+         c.drawCircle({20, 15}, 8, Paint::fill(kHalf));
+       }},
+      {"a rounded part covered, edges between pixels",
+       [](Canvas& c) { c.drawRRect(RRect::fromRectAndRadius(Rect::fromLTWH(3.3, 2.7, 30.1, 12.2), Radius::circular(5)), Paint::fill(kBlue)); }},
+      {"a tall rounded part covered",
+       [](Canvas& c) { c.drawRRect(RRect::fromRectAndRadius(Rect::fromLTWH(8.5, 0.5, 10, 29), Radius::elliptical(4, 9)), Paint::fill(kBlue)); }},
+      {"a full rect in a layer inside a saved state",
+       [](Canvas& c) {
+         c.save();
+         c.saveLayer(std::nullopt, Paint::fill(Color(0x80000000)));
+         c.drawRect(Rect::fromLTWH(0, 0, 40, 30), Paint::fill(kNavy));
+         c.restore();
+         c.restore();
+       }},
   };
   for (const auto& [name, paint] : cases) {
     const RasterImage clean = draw(40, 30, paint, 2);
@@ -391,6 +419,97 @@ TEST(CairoCanvas, AFadeMaskGivesTheSamePixelsAsTheGeneralDrawing) {
     CairoCanvas::setShortcuts(true);
     const RasterImage fast = draw(int(kW), int(kH), paint, 3);
     EXPECT_TRUE(fast.pixels == general.pixels) << name;
+  }
+}
+
+}  // namespace
+}  // namespace ui::raster
+
+namespace ui::raster {
+namespace {
+
+// A rounded box under a gradient along its rows (an event card's background) goes through a
+// coverage mask rather than Cairo's span-by-span fill: each case must match the general
+// drawing within a level per channel. Edges between pixels at several offsets and scales, a
+// mirrored gradient and transform, translucent stops and a faded paint, over stripes that
+// show the anti-aliased edges; clip rectangles across it and through its edge pixels,
+// rounded clips around it and across it (left to Cairo), in a layer and on the picture.
+TEST(CairoCanvas, ARoundedGradientCardGivesTheGeneralDrawingsPixels) {
+  constexpr int kW = 140, kH = 70;
+  const std::vector<Color> card{Color(0xFF1A2A3C), Color(0xFF2D4459)};
+  struct Card {
+    Rect box;
+    double radius = 16;
+    std::vector<Color> colors{};
+    bool rtl = false;
+    std::function<void(Canvas&)> before = {};
+    bool layer = false;
+    double opacity = 1;
+  };
+  auto scene = [&](Card k) {
+    return [=](Canvas& c) {
+      for (int x = 0; x < kW; x += 7) {
+        c.drawRect(Rect::fromLTWH(x, 0, 3.5, kH), Paint::fill(x % 2 ? kNavy : kCoral));
+      }
+      if (k.before) k.before(c);
+      if (k.layer) c.saveLayer(Rect::fromLTWH(0, 0, kW, kH), Paint{});
+      Paint p;
+      p.color = Color(0xFF000000).withOpacity(k.opacity);
+      p.shader = LinearGradient{k.rtl ? Alignment::centerRight() : Alignment::centerLeft(),
+                                k.rtl ? Alignment::centerLeft() : Alignment::centerRight(),
+                                k.colors.empty() ? card : k.colors}
+                     .createShader(k.box);
+      c.drawRRect(RRect::fromRectAndRadius(k.box, Radius::circular(k.radius)), p);
+      if (k.layer) c.restore();
+    };
+  };
+  const Rect box = Rect::fromLTWH(6.3, 5.7, 121.4, 48.2);
+  std::vector<std::pair<std::string, std::function<void(Canvas&)>>> cases = {
+      {"edges between pixels", scene({box})},
+      {"on whole pixels", scene({Rect::fromLTWH(6, 5, 120, 48)})},
+      {"right to left", scene({box, 16, {}, true})},
+      {"a large radius", scene({box, 30})},
+      {"three stops, translucent", scene({box, 12, {Color(0x801A2A3C), Color(0xFF2D4459), Color(0x202D4459)}})},
+      {"a faded paint", scene({box, 16, {}, false, {}, false, 0.6})},
+      {"in a layer", scene({box, 16, {}, false, {}, true})},
+      {"shifted and scaled", scene({box, 16, {}, false, [](Canvas& c) {
+                                      c.translate(0.37, 1.13);
+                                      c.scale(0.93, 0.87);
+                                    }})},
+      {"mirrored", scene({box, 16, {}, false, [](Canvas& c) {
+                            c.translate(kW, 0);
+                            c.scale(-1, 1);
+                          }})},
+      {"a clip on whole pixels across it",
+       scene({box, 16, {}, false, [](Canvas& c) { c.clipRect(Rect::fromLTWH(0, 20, kW, 30)); }, true})},
+      {"a clip between pixels across it",
+       scene({box, 16, {}, false, [](Canvas& c) { c.clipRect(Rect::fromLTWH(0, 20.4, kW, 30)); }})},
+      {"a clip cutting its top edge's pixels",
+       scene({box, 16, {}, false, [](Canvas& c) { c.clipRect(Rect::fromLTWH(2.2, 5.6, kW - 9.1, 40)); }, true})},
+      {"a rounded clip around it",
+       scene({box, 16, {}, false, [](Canvas& c) {
+                c.clipRRect(RRect::fromRectAndRadius(Rect::fromLTWH(0, 0, kW, kH), Radius::circular(4)));
+              }})},
+      {"a rounded clip across it (left to Cairo)",
+       scene({box, 16, {}, false, [](Canvas& c) {
+                c.clipRRect(RRect::fromRectAndRadius(Rect::fromLTWH(10, 0, kW, 40), Radius::circular(12)));
+              }})},
+      {"too small (left to Cairo)", scene({Rect::fromLTWH(6.3, 5.7, 15, 4), 2})},
+  };
+  for (double dpr : {1.0, 2.0, 2.625, 3.0}) {
+    for (const auto& [name, paint] : cases) {
+      CairoCanvas::setShortcuts(false);
+      const RasterImage general = draw(kW, kH, paint, dpr);
+      CairoCanvas::setShortcuts(true);
+      const RasterImage fast = draw(kW, kH, paint, dpr);
+      int worst = 0;
+      for (size_t i = 0; i < fast.pixels.size(); ++i) {
+        for (int shift = 0; shift < 32; shift += 8) {
+          worst = std::max(worst, std::abs(int((fast.pixels[i] >> shift) & 0xFF) - int((general.pixels[i] >> shift) & 0xFF)));
+        }
+      }
+      EXPECT_LE(worst, 1) << name << " at " << dpr << "x";
+    }
   }
 }
 
