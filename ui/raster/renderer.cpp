@@ -87,6 +87,7 @@ RasterImage renderToImage(WidgetPtr root, const RenderOptions& options) {
     if (errors.empty() && binding.renderView()) {
       if (options.inspect) options.inspect(*binding.renderView());
       picture = paintRenderView(*binding.renderView(), options.view.devicePixelRatio, options.background);
+      if (options.painted) options.painted();
     }
     binding.detachRootWidget();
     loop.runUntilIdle();
