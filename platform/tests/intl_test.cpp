@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include <unicode/calendar.h>
 #include <unicode/numsys.h>
-#include <unicode/uloc.h>
 #include <unicode/timezone.h>
+#include <unicode/uloc.h>
 
 #include <memory>
 

@@ -575,6 +575,13 @@ struct CairoCanvas::Impl {
     cairo_fill_rule_t rule;
   };
   std::vector<Clip> clips;
+  // Clips another context (one that shares this one's device space) as `clip` does this one.
+  static void applyClip(cairo_t* c, const Clip& clip) {
+    cairo_new_path(c);
+    cairo_append_path(c, clip.path);
+    cairo_set_fill_rule(c, clip.rule);
+    cairo_clip(c);
+  }
 
   // The target's pixels are still undefined: cleared before the first drawing, except the
   // pixels that drawing sets whatever they held.
@@ -699,12 +706,7 @@ struct CairoCanvas::Impl {
                  const std::vector<std::pair<int, int>>& rows = {}) const {
     cairo_t* c = cairo_create(surface);
     cairo_set_tolerance(c, cairo_get_tolerance(cr));
-    for (const auto& clip : clips) {
-      cairo_new_path(c);
-      cairo_append_path(c, clip.path);
-      cairo_set_fill_rule(c, clip.rule);
-      cairo_clip(c);
-    }
+    for (const auto& clip : clips) applyClip(c, clip);
     if (!rows.empty()) {
       double cx1 = 0, cy1 = 0, cx2 = 0, cy2 = 0;
       cairo_clip_extents(c, &cx1, &cy1, &cx2, &cy2);
@@ -955,23 +957,15 @@ struct CairoCanvas::Impl {
     cairo_t* mc = cairo_create(mask);
     cairo_set_tolerance(mc, cairo_get_tolerance(cr));
     cairo_translate(mc, -left, -top);
-    for (const Clip* clip : rectangles) {
-      cairo_new_path(mc);
-      cairo_append_path(mc, clip->path);
-      cairo_clip(mc);
-    }
+    for (const Clip* clip : rectangles) applyClip(mc, *clip);
+    cairo_set_fill_rule(mc, CAIRO_FILL_RULE_WINDING);
     cairo_transform(mc, &m);
     rrectPath(mc, rr);
     cairo_fill(mc);
     cairo_destroy(mc);
     cairo_t* c = cairo_create(target);
     cairo_set_tolerance(c, cairo_get_tolerance(cr));
-    for (const Clip* clip : others) {
-      cairo_new_path(c);
-      cairo_append_path(c, clip->path);
-      cairo_set_fill_rule(c, clip->rule);
-      cairo_clip(c);
-    }
+    for (const Clip* clip : others) applyClip(c, *clip);
     cairo_set_matrix(c, &m);
     setSource(c, paint);
     cairo_identity_matrix(c);
@@ -1083,12 +1077,7 @@ void CairoCanvas::saveLayer(std::optional<Rect> bounds, const Paint& paint) {
   cairo_t* sub = cairo_create(group);
   cairo_set_tolerance(sub, cairo_get_tolerance(cr));
   cairo_set_antialias(sub, cairo_get_antialias(cr));
-  for (const auto& c : impl_->clips) {
-    cairo_new_path(sub);
-    cairo_append_path(sub, c.path);
-    cairo_set_fill_rule(sub, c.rule);
-    cairo_clip(sub);
-  }
+  for (const auto& c : impl_->clips) Impl::applyClip(sub, c);
   cairo_set_fill_rule(sub, cairo_get_fill_rule(cr));
   cairo_set_matrix(sub, &m);
   cairo_set_matrix(cr, &m);
