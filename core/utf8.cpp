@@ -1,6 +1,7 @@
 #include "core/utf8.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace core {
 
@@ -46,8 +47,18 @@ size_t scan(const unsigned char* p, size_t n, size_t i, bool& valid) {
 
 bool isValidUtf8(std::string_view bytes) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const size_t n = bytes.size();
   bool valid = true;
-  for (size_t i = 0; i < bytes.size() && valid;) i += scan(p, bytes.size(), i, valid);
+  for (size_t i = 0; i < n && valid;) {
+    // Runs of ASCII eight bytes at a time: stored texts (logs, records) are mostly ASCII.
+    while (i + 8 <= n) {
+      uint64_t word;
+      std::memcpy(&word, p + i, 8);
+      if (word & 0x8080808080808080ull) break;
+      i += 8;
+    }
+    if (i < n) i += scan(p, n, i, valid);
+  }
   return valid;
 }
 

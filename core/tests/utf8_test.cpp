@@ -26,6 +26,11 @@ TEST(Utf8, ValidityAndRepair) {
       {"\xF0\x9F\x95", false, r},                              // cut off at the end
       {"\x80\xBF", false, r + r},                              // lone continuation bytes
       {"\xFF", false, r},
+      // Around the eight-byte ASCII runs: faults and sequences on and across their edges.
+      {"12345678\xFF", false, "12345678" + r},
+      {"1234567\xC3\xA9" "12345678", true, "1234567\xC3\xA9" "12345678"},
+      {"abcdefghijklmno\xE2\x82", false, "abcdefghijklmno" + r},
+      {"abcdefgh\xF0\x9F\x95\x8C" "abcdefgh" "\xED\xA0\x80", false, "abcdefgh\xF0\x9F\x95\x8C" "abcdefgh" + r + r + r},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(isValidUtf8(c.bytes), c.valid) << c.bytes;
