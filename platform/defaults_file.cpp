@@ -5,9 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <map>
 #include <mutex>
@@ -17,6 +20,7 @@
 
 #include "core/errors.h"
 #include "core/json.h"
+#include "core/utf8.h"
 #include "platform/base64.h"
 #include "platform/log.h"
 
@@ -235,113 +239,644 @@ FileStamp writeAtomically(const std::filesystem::path& file, const std::string& 
 }
 
 // --- encoding ---
+// Written straight to text, as the JSON library would write the same document (keys in their
+// map order, no spaces, "/" and characters above 0x7F as they are): a file holds logs of
+// thousands of characters and is encoded at every write.
 
-core::Json encodeValue(const DefaultsValue& v) {
-  using Kind = DefaultsValue::Kind;
-  switch (v.kind()) {
-    case Kind::boolean: return *v.asBool();
-    case Kind::integer: return *v.asInt();
-    case Kind::real: {
-      double d = *v.asReal();
-      if (std::isnan(d)) return core::Json{{"$real", "nan"}};
-      if (std::isinf(d)) return core::Json{{"$real", d > 0 ? "inf" : "-inf"}};
-      return d;
-    }
-    case Kind::string: return *v.asString();
-    case Kind::data: return core::Json{{"$data", base64Encode(*v.asData())}};
-    case Kind::date: return core::Json{{"$date", v.asDate()->microsecondsSinceEpoch()}};
-    case Kind::array: {
-      core::Json a = core::Json::array();
-      for (const auto& e : *v.asArray()) a.push_back(encodeValue(e));
-      return a;
-    }
-    case Kind::dictionary: {
-      core::Json o = core::Json::object();
-      for (const auto& [k, e] : *v.asDictionary()) o[k] = encodeValue(e);
-      return core::Json{{"$dict", std::move(o)}};
-    }
+[[noreturn]] void notUtf8() { throw core::ArgumentError("Text is not valid UTF-8", "value"); }
+
+// The characters JSON writes as a backslash and a letter, with their letters.
+constexpr std::pair<char, char> kEscapes[] = {{'"', '"'}, {'\\', '\\'}, {'\b', 'b'}, {'\f', 'f'},
+                                              {'\n', 'n'}, {'\r', 'r'}, {'\t', 't'}};
+
+// How many bytes from `p` JSON text holds as they are: none below 0x20, no quote, no backslash,
+// and with `asciiOnly` nothing above 0x7F either. Eight bytes at a time, as logs are long.
+size_t plainRun(const char* p, size_t n, bool asciiOnly) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    // A byte's high bit is set in `stop` when some byte of the word is one of those (exact for
+    // "some", not for "which": the bytes are then looked at one by one).
+    uint64_t stop = (w - kOnes * 0x20) & ~w;
+    const uint64_t quote = w ^ (kOnes * '"'), backslash = w ^ (kOnes * '\\');
+    stop |= ((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash);
+    if (asciiOnly) stop |= w;
+    if (stop & kHighs) break;
   }
-  return nullptr;
+  for (; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(p[i]);
+    if (c < 0x20 || c == '"' || c == '\\' || (asciiOnly && c >= 0x80)) break;
+  }
+  return i;
 }
 
-DefaultsValue decodeValue(const core::Json& j, const std::string& where) {
-  auto bad = [&](const std::string& why) { return core::FormatError("defaults." + why + ": at " + where); };
-  switch (j.type()) {
-    case core::Json::value_t::boolean: return DefaultsValue(j.get<bool>());
-    case core::Json::value_t::number_integer: return DefaultsValue(j.get<int64_t>());
-    case core::Json::value_t::number_unsigned:
-      if (j.get<uint64_t>() > uint64_t(INT64_MAX)) throw bad("int: integer out of range");
-      return DefaultsValue(int64_t(j.get<uint64_t>()));
-    case core::Json::value_t::number_float: return DefaultsValue(j.get<double>());
-    case core::Json::value_t::string: return DefaultsValue(j.get<std::string>());
-    case core::Json::value_t::array: {
-      DefaultsValue::Array a;
-      a.reserve(j.size());
-      for (size_t i = 0; i < j.size(); ++i) a.push_back(decodeValue(j[i], where + "[" + std::to_string(i) + "]"));
-      return DefaultsValue(std::move(a));
+void writeText(std::string& out, std::string_view s) {
+  if (!core::isValidUtf8(s)) notUtf8();
+  out += '"';
+  size_t run = 0;  // start of the bytes not yet written
+  for (size_t i = 0; i < s.size(); ++i) {
+    i += plainRun(s.data() + i, s.size() - i, false);
+    if (i == s.size()) break;
+    const auto c = static_cast<unsigned char>(s[i]);
+    out.append(s.data() + run, i - run);
+    run = i + 1;
+    const auto* e = std::find_if(std::begin(kEscapes), std::end(kEscapes), [c](auto p) { return p.first == char(c); });
+    if (e != std::end(kEscapes)) {
+      out += '\\';
+      out += e->second;
+    } else {
+      static constexpr char kHex[] = "0123456789abcdef";
+      const char u[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
+      out.append(u, sizeof u);
     }
-    case core::Json::value_t::object: {
-      if (j.size() != 1) throw bad("tag: an object must be one tagged value");
-      auto first = j.begin();
-      const std::string tag = first.key();
-      const core::Json& body = first.value();
-      if (tag == "$data") {
-        if (!body.is_string()) throw bad("data: not a string");
-        auto bytes = base64Decode(body.get<std::string>());
-        if (!bytes) throw bad("data: not base64");
-        return DefaultsValue(std::move(*bytes));
+  }
+  out.append(s.data() + run, s.size() - run);
+  out += '"';
+}
+
+// How deep a value may nest in the file (objects and arrays, the document's two included): the
+// reader's bound, so nothing is written that could not be read back.
+constexpr int kMaxDepth = 512;
+
+// Room for `levels` more levels of nesting, taken from `room`.
+int nest(int room, int levels) {
+  if (room < levels) throw core::ArgumentError("Value nested too deeply", "value");
+  return room - levels;
+}
+
+void writeValue(std::string& out, const DefaultsValue& v, int room);
+
+// "key":value pairs, comma-separated, in the map's order.
+void writeMembers(std::string& out, const DefaultsValue::Dictionary& values, int room) {
+  bool first = true;
+  for (const auto& [k, v] : values) {
+    if (!first) out += ',';
+    first = false;
+    writeText(out, k);
+    out += ':';
+    writeValue(out, v, room);
+  }
+}
+
+void writeValue(std::string& out, const DefaultsValue& v, int room) {
+  using Kind = DefaultsValue::Kind;
+  switch (v.kind()) {
+    case Kind::boolean:
+      out += *v.asBool() ? "true" : "false";
+      return;
+    case Kind::integer:
+      out += std::to_string(*v.asInt());
+      return;
+    case Kind::real: {
+      const double d = *v.asReal();
+      if (std::isfinite(d)) {
+        out += core::Json(d).dump();  // the shortest text that reads back as the same double
+        return;
       }
-      if (tag == "$date") {
-        if (!body.is_number_integer()) throw bad("date: not an integer");
-        return DefaultsValue(core::DateTime::fromMicrosecondsSinceEpoch(body.get<int64_t>(), true));
+      nest(room, 1);
+      out += std::isnan(d) ? R"({"$real":"nan"})" : d > 0 ? R"({"$real":"inf"})" : R"({"$real":"-inf"})";
+      return;
+    }
+    case Kind::string:
+      writeText(out, *v.asString());
+      return;
+    case Kind::data:
+      nest(room, 1);
+      out += R"({"$data":")";
+      out += base64Encode(*v.asData());
+      out += "\"}";
+      return;
+    case Kind::date:
+      nest(room, 1);
+      out += R"({"$date":)";
+      out += std::to_string(v.asDate()->microsecondsSinceEpoch());
+      out += '}';
+      return;
+    case Kind::array: {
+      const int inner = nest(room, 1);
+      out += '[';
+      bool first = true;
+      for (const auto& e : *v.asArray()) {
+        if (!first) out += ',';
+        first = false;
+        writeValue(out, e, inner);
       }
-      if (tag == "$real") {
-        auto s = body.is_string() ? body.get<std::string>() : std::string();
+      out += ']';
+      return;
+    }
+    case Kind::dictionary: {
+      const int inner = nest(room, 2);
+      out += R"({"$dict":{)";
+      writeMembers(out, *v.asDictionary(), inner);
+      out += "}}";
+      return;
+    }
+  }
+}
+
+void checkValue(const DefaultsValue& v, int room) {
+  using Kind = DefaultsValue::Kind;
+  switch (v.kind()) {
+    case Kind::string:
+      if (!core::isValidUtf8(*v.asString())) notUtf8();
+      return;
+    case Kind::real:
+      if (!std::isfinite(*v.asReal())) nest(room, 1);
+      return;
+    case Kind::data:
+    case Kind::date:
+      nest(room, 1);
+      return;
+    case Kind::array: {
+      const int inner = nest(room, 1);
+      for (const auto& e : *v.asArray()) checkValue(e, inner);
+      return;
+    }
+    case Kind::dictionary: {
+      const int inner = nest(room, 2);
+      for (const auto& [k, e] : *v.asDictionary()) {
+        if (!core::isValidUtf8(k)) notUtf8();
+        checkValue(e, inner);
+      }
+      return;
+    }
+    case Kind::boolean:
+    case Kind::integer:
+      return;
+  }
+}
+
+// The room a stored value has: the document's object and its "values" take two levels.
+constexpr int kValueRoom = kMaxDepth - 2;
+
+// --- decoding ---
+// The file's JSON read straight into values, in one pass. It takes what the JSON library takes
+// (RFC 8259, a leading byte-order mark allowed, a repeated key's last value) and refuses the
+// rest. The document's shape is checked on the way, but a fault of a value is reported only
+// once the text is known to be JSON and the document a defaults file, in that order. Of
+// several faulty values, the first key's (in key order) is reported.
+class Reader {
+ public:
+  explicit Reader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") p_ += 3;
+  }
+
+  DefaultsValue::Dictionary document() {
+    bool isDefaults = false, knownVersion = false, hasValues = false;
+    DefaultsValue::Dictionary values;
+    space();
+    if (peek() != '{') {
+      skipValue();
+      end();
+      throw core::FormatError("defaults.format: not a defaults file");
+    }
+    members([&](std::string key) {
+      if (key == "format") {
+        isDefaults = peek() == '"' ? text() == kFormat : (skipValue(), false);
+      } else if (key == "version") {
+        knownVersion = isOne();
+      } else if (key == "values") {
+        hasValues = peek() == '{';
+        values.clear();
+        problem_.reset();
+        if (hasValues) {
+          where_.clear();
+          values = dictionary("");
+        } else {
+          skipValue();
+        }
+      } else {
+        skipValue();
+      }
+    });
+    end();
+    if (!isDefaults) throw core::FormatError("defaults.format: not a defaults file");
+    if (!knownVersion) throw core::FormatError("defaults.version: unknown version");
+    if (!hasValues) throw core::FormatError("defaults.values: missing");
+    if (problem_) throw core::FormatError(*problem_);
+    return values;
+  }
+
+ private:
+  [[noreturn]] static void notJson() { throw core::FormatError("defaults.json: not JSON"); }
+
+  // The first fault of a value, at the value it was found in; reading goes on.
+  void bad(const std::string& why) {
+    if (!problem_) problem_ = "defaults." + why + ": at " + where_;
+  }
+
+  // `read` with the faults it finds kept apart: they are answered, and the faults found before
+  // are back in place.
+  template <typename Read>
+  std::optional<std::string> apart(Read&& read) {
+    auto before = std::exchange(problem_, std::nullopt);
+    read();
+    return std::exchange(problem_, std::move(before));
+  }
+
+  // An object of keyed values, the stored values' or a dictionary's. A repeated key's last value
+  // stands, with its fault or without one; the fault reported is the first key's that has one.
+  DefaultsValue::Dictionary dictionary(const char* separator) {
+    DefaultsValue::Dictionary d;
+    std::map<std::string, std::string> faults;
+    const size_t mark = where_.size();
+    members([&](std::string k) {
+      where_ += separator;
+      where_ += k;
+      std::optional<DefaultsValue> v;
+      if (auto fault = apart([&] { v = value(); })) {
+        faults.insert_or_assign(k, std::move(*fault));
+      } else if (!faults.empty()) {
+        faults.erase(k);
+      }
+      d.insert_or_assign(std::move(k), std::move(*v));
+      where_.resize(mark);
+    });
+    if (!faults.empty() && !problem_) problem_ = std::move(faults.begin()->second);
+    return d;
+  }
+
+  char peek() const { return p_ < end_ ? *p_ : '\0'; }
+  void space() {
+    while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+  }
+  void expect(char c) {
+    space();
+    if (p_ >= end_ || *p_ != c) notJson();
+    ++p_;
+  }
+  bool literal(std::string_view word) {
+    if (size_t(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word) return false;
+    p_ += word.size();
+    return true;
+  }
+  // The end of the document: the text's end or, as the library reads it, a NUL byte (a file
+  // padded with zeros after a crash still reads).
+  void end() {
+    space();
+    if (p_ != end_ && *p_ != '\0') notJson();
+  }
+
+  // A bracketed list: `each` reads the i-th item, at its first character.
+  template <typename Each>
+  void sequence(char open, char close, Each&& each) {
+    expect(open);
+    if (++depth_ > kMaxDepth) notJson();
+    space();
+    if (peek() == close) {
+      ++p_;
+    } else {
+      for (size_t i = 0;; ++i) {
+        space();
+        each(i);
+        space();
+        if (peek() != ',') break;
+        ++p_;
+      }
+      expect(close);
+    }
+    --depth_;
+  }
+
+  // An object's members: `member` is called with each key, at its value, and reads the value.
+  template <typename Member>
+  void members(Member&& member) {
+    sequence('{', '}', [&](size_t) {
+      if (peek() != '"') notJson();
+      std::string key = text();
+      expect(':');
+      space();
+      member(std::move(key));
+    });
+  }
+
+  template <typename Element>
+  void elements(Element&& element) {
+    sequence('[', ']', element);
+  }
+
+  static int hex(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  }
+  char32_t unit() {
+    if (end_ - p_ < 4) notJson();
+    char32_t u = 0;
+    for (int i = 0; i < 4; ++i) {
+      const int h = hex(p_[i]);
+      if (h < 0) notJson();
+      u = u * 16 + char32_t(h);
+    }
+    p_ += 4;
+    return u;
+  }
+
+  // A string, at its opening quote: escapes resolved, UTF-8 checked.
+  std::string text() {
+    ++p_;
+    std::string out;
+    for (;;) {
+      const char* run = p_;
+      p_ += plainRun(p_, size_t(end_ - p_), true);
+      out.append(run, size_t(p_ - run));
+      if (p_ >= end_) notJson();
+      const auto c = static_cast<unsigned char>(*p_);
+      if (c == '"') {
+        ++p_;
+        return out;
+      }
+      if (c < 0x20) notJson();
+      if (c >= 0x80) {
+        // One whole UTF-8 sequence, or the text is not JSON.
+        const size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+        if (size_t(end_ - p_) < n || !core::isValidUtf8(std::string_view(p_, n))) notJson();
+        out.append(p_, n);
+        p_ += n;
+        continue;
+      }
+      if (++p_ >= end_) notJson();
+      const char letter = *p_++;
+      const auto* e =
+          std::find_if(std::begin(kEscapes), std::end(kEscapes), [letter](auto p) { return p.second == letter; });
+      if (e != std::end(kEscapes) || letter == '/') {
+        out += letter == '/' ? '/' : e->first;
+        continue;
+      }
+      if (letter != 'u') notJson();
+      char32_t cp = unit();
+      if (cp >= 0xDC00 && cp <= 0xDFFF) notJson();  // a low surrogate alone
+      if (cp >= 0xD800 && cp <= 0xDBFF) {
+        if (!literal("\\u")) notJson();
+        const char32_t low = unit();
+        if (low < 0xDC00 || low > 0xDFFF) notJson();
+        cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+      }
+      core::appendUtf8(out, cp);
+    }
+  }
+
+  // A number as the JSON library holds it: a 64-bit integer (unsigned unless negative) when it
+  // has no fraction or exponent and fits, else a double.
+  struct Number {
+    enum class Kind { integer, unsignedInteger, real } kind = Kind::real;
+    int64_t i = 0;
+    uint64_t u = 0;
+    double d = 0;
+  };
+  Number number() {
+    const char* start = p_;
+    const bool negative = peek() == '-';
+    if (negative) ++p_;
+    auto digits = [&] {
+      const char* from = p_;
+      while (p_ < end_ && *p_ >= '0' && *p_ <= '9') ++p_;
+      return p_ - from;
+    };
+    const char* whole = p_;
+    if (peek() == '0') {
+      ++p_;
+    } else if (digits() == 0) {
+      notJson();
+    }
+    const char* wholeEnd = p_;
+    const char* fraction = p_;
+    if (peek() == '.') {
+      ++p_;
+      fraction = p_;
+      if (digits() == 0) notJson();
+    }
+    const char* fractionEnd = p_;
+    int64_t exponent = 0;
+    if (peek() == 'e' || peek() == 'E') {
+      ++p_;
+      const bool down = peek() == '-';
+      if (peek() == '+' || peek() == '-') ++p_;
+      const char* from = p_;
+      if (digits() == 0) notJson();
+      for (const char* q = from; q < p_; ++q) exponent = std::min<int64_t>(exponent * 10 + (*q - '0'), 1 << 30);
+      if (down) exponent = -exponent;
+    }
+    Number n;
+    if (wholeEnd == fractionEnd && p_ == fractionEnd) {
+      if (negative && std::from_chars(start, p_, n.i).ec == std::errc()) {
+        n.kind = Number::Kind::integer;
+        return n;
+      }
+      if (!negative && std::from_chars(start, p_, n.u).ec == std::errc()) {
+        n.kind = Number::Kind::unsignedInteger;
+        return n;
+      }
+    }
+    const auto r = std::from_chars(start, p_, n.d);
+    if (r.ec == std::errc::result_out_of_range) {
+      // Too small for a double reads as zero; too large is refused, as the library refuses it.
+      int64_t magnitude = exponent;
+      const char* lead = std::find_if(whole, wholeEnd, [](char c) { return c != '0'; });
+      if (lead != wholeEnd) {
+        magnitude += wholeEnd - lead - 1;
+      } else {
+        magnitude -= std::find_if(fraction, fractionEnd, [](char c) { return c != '0'; }) - fraction + 1;
+      }
+      if (magnitude >= 0) notJson();
+      n.d = negative ? -0.0 : 0.0;
+    } else if (r.ec != std::errc() || r.ptr != p_) {
+      notJson();
+    }
+    return n;
+  }
+
+  bool isOne() {
+    const char c = peek();
+    if (c != '-' && (c < '0' || c > '9')) {
+      skipValue();
+      return false;
+    }
+    const auto n = number();
+    switch (n.kind) {
+      case Number::Kind::integer: return n.i == 1;
+      case Number::Kind::unsignedInteger: return n.u == 1;
+      case Number::Kind::real: return n.d == 1.0;
+    }
+    return false;
+  }
+
+  // Any JSON value, read for its syntax only.
+  void skipValue() {
+    space();
+    switch (peek()) {
+      case '{':
+        members([&](std::string) { skipValue(); });
+        return;
+      case '[':
+        elements([&](size_t) { skipValue(); });
+        return;
+      case '"':
+        text();
+        return;
+      case 't':
+        if (!literal("true")) notJson();
+        return;
+      case 'f':
+        if (!literal("false")) notJson();
+        return;
+      case 'n':
+        if (!literal("null")) notJson();
+        return;
+      default:
+        number();
+    }
+  }
+
+  // One stored value, found at `where_`.
+  DefaultsValue value() {
+    space();
+    switch (peek()) {
+      case 't':
+        if (!literal("true")) notJson();
+        return DefaultsValue(true);
+      case 'f':
+        if (!literal("false")) notJson();
+        return DefaultsValue(false);
+      case 'n':
+        if (!literal("null")) notJson();
+        bad("value: null or binary is not a value");
+        return DefaultsValue(false);
+      case '"':
+        return DefaultsValue(text());
+      case '[': {
+        DefaultsValue::Array a;
+        const size_t mark = where_.size();
+        elements([&](size_t i) {
+          where_ += '[' + std::to_string(i) + ']';
+          a.push_back(value());
+          where_.resize(mark);
+        });
+        return DefaultsValue(std::move(a));
+      }
+      case '{':
+        return tagged();
+      default: {
+        const auto n = number();
+        switch (n.kind) {
+          case Number::Kind::integer:
+            return DefaultsValue(n.i);
+          case Number::Kind::unsignedInteger:
+            if (n.u > uint64_t(INT64_MAX)) bad("int: integer out of range");
+            return DefaultsValue(int64_t(n.u));
+          case Number::Kind::real:
+            break;
+        }
+        return DefaultsValue(n.d);
+      }
+    }
+  }
+
+  // {"$data": ...}, {"$date": ...}, {"$real": ...} or {"$dict": {...}}: one member.
+  DefaultsValue tagged() {
+    std::optional<std::string> tag, fault;
+    bool several = false;
+    std::optional<DefaultsValue> out;
+    members([&](std::string key) {
+      if (tag && *tag != key) several = true;
+      tag = std::move(key);
+      fault = apart([&] { out = body(*tag); });  // a repeated tag's last body stands
+    });
+    if (!tag || several) {
+      bad("tag: an object must be one tagged value");
+      return DefaultsValue(false);
+    }
+    if (fault && !problem_) problem_ = std::move(fault);
+    return std::move(*out);
+  }
+
+  DefaultsValue body(const std::string& tag) {
+    space();
+    if (tag == "$data") {
+      if (peek() != '"') {
+        skipValue();
+        bad("data: not a string");
+        return DefaultsValue(false);
+      }
+      auto bytes = base64Decode(text());
+      if (!bytes) {
+        bad("data: not base64");
+        return DefaultsValue(false);
+      }
+      return DefaultsValue(std::move(*bytes));
+    }
+    if (tag == "$date") {
+      const char c = peek();
+      if (c == '-' || (c >= '0' && c <= '9')) {
+        const auto n = number();
+        if (n.kind == Number::Kind::integer) return DefaultsValue(core::DateTime::fromMicrosecondsSinceEpoch(n.i, true));
+        if (n.kind == Number::Kind::unsignedInteger && n.u <= uint64_t(INT64_MAX)) {
+          return DefaultsValue(core::DateTime::fromMicrosecondsSinceEpoch(int64_t(n.u), true));
+        }
+      } else {
+        skipValue();
+      }
+      bad("date: not an integer");
+      return DefaultsValue(false);
+    }
+    if (tag == "$real") {
+      if (peek() == '"') {
+        const auto s = text();
         if (s == "nan") return DefaultsValue(std::nan(""));
         if (s == "inf") return DefaultsValue(HUGE_VAL);
         if (s == "-inf") return DefaultsValue(-HUGE_VAL);
-        throw bad("real: unknown special value");
+      } else {
+        skipValue();
       }
-      if (tag == "$dict") {
-        if (!body.is_object()) throw bad("dict: not an object");
-        DefaultsValue::Dictionary d;
-        for (const auto& [k, e] : body.items()) d.emplace(k, decodeValue(e, where + "." + k));
-        return DefaultsValue(std::move(d));
-      }
-      throw bad("tag: unknown tag " + tag);
+      bad("real: unknown special value");
+      return DefaultsValue(false);
     }
-    default:
-      throw bad("value: null or binary is not a value");
+    if (tag == "$dict") {
+      if (peek() != '{') {
+        skipValue();
+        bad("dict: not an object");
+        return DefaultsValue(false);
+      }
+      return DefaultsValue(dictionary("."));
+    }
+    skipValue();
+    bad("tag: unknown tag " + tag);
+    return DefaultsValue(false);
   }
-}
+
+  const char* p_;
+  const char* end_;
+  int depth_ = 0;
+  std::string where_;
+  std::optional<std::string> problem_;
+};
 
 }  // namespace
 
 std::string DefaultsFile::encode(const DefaultsValue::Dictionary& values) {
-  core::Json body = core::Json::object();
-  for (const auto& [k, v] : values) body[k] = encodeValue(v);
-  core::Json doc = {{"format", kFormat}, {"version", 1}, {"values", std::move(body)}};
-  try {
-    return doc.dump();
-  } catch (const core::Json::type_error& e) {
-    // dump refuses invalid UTF-8 in a key or a string.
-    throw core::ArgumentError("Text is not valid UTF-8", "value", e.what());
+  std::string out;
+  size_t text = 0;
+  for (const auto& [k, v] : values) {
+    if (const auto* s = v.asString()) text += s->size();
   }
-}
-
-DefaultsValue::Dictionary DefaultsFile::decode(std::string_view text) {
-  auto doc = core::Json::parse(text, nullptr, false);
-  if (doc.is_discarded()) throw core::FormatError("defaults.json: not JSON");
-  auto format = doc.is_object() ? doc.find("format") : doc.end();
-  if (!doc.is_object() || format == doc.end() || !format->is_string() || format->get<std::string>() != kFormat) {
-    throw core::FormatError("defaults.format: not a defaults file");
-  }
-  if (!doc.contains("version") || doc["version"] != 1) throw core::FormatError("defaults.version: unknown version");
-  if (!doc.contains("values") || !doc["values"].is_object()) throw core::FormatError("defaults.values: missing");
-  DefaultsValue::Dictionary out;
-  for (const auto& [k, v] : doc["values"].items()) out.emplace(k, decodeValue(v, k));
+  out.reserve(64 + text + 32 * values.size());
+  out += R"({"format":")";
+  out += kFormat;
+  out += R"(","version":1,"values":{)";
+  writeMembers(out, values, kValueRoom);
+  out += "}}";
   return out;
 }
+
+void DefaultsFile::check(const std::string& key, const DefaultsValue& value) {
+  if (!core::isValidUtf8(key)) notUtf8();
+  checkValue(value, kValueRoom);
+}
+
+DefaultsValue::Dictionary DefaultsFile::decode(std::string_view text) { return Reader(text).document(); }
 
 void DefaultsFile::setFaultHook(FaultHook h) {
   std::lock_guard lock(hookMutex());

@@ -62,7 +62,11 @@ class DefaultsFile {
   Contents update(const std::function<void(DefaultsValue::Dictionary&)>& edit) const;
   FileStamp stamp() const;
 
+  // Throws core::ArgumentError when a key or a string is not valid UTF-8, or a value nests
+  // deeper than the reader takes (512 levels of the file's objects and arrays).
   static std::string encode(const DefaultsValue::Dictionary& values);
+  // What encode would refuse of this one entry, without writing it.
+  static void check(const std::string& key, const DefaultsValue& value);
   // Throws core::FormatError.
   static DefaultsValue::Dictionary decode(std::string_view text);
 

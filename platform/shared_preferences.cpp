@@ -283,7 +283,7 @@ runtime::Future<bool> SharedPreferences::remove(const std::string& key) { return
 runtime::Future<bool> SharedPreferences::change(const std::string& key, std::optional<PrefValue> value) {
   auto& s = state_;
   // Refused before memory changes, so memory and disk cannot disagree about a bad value.
-  if (value) DefaultsFile::encode({{stored(key), toDefaults(*value)}});
+  if (value) DefaultsFile::check(stored(key), toDefaults(*value));
   if (value) {
     s->values.insert_or_assign(key, *value);
   } else {

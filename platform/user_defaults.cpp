@@ -148,7 +148,7 @@ DefaultsValue::Dictionary UserDefaults::dictionaryRepresentation() {
 
 bool UserDefaults::set(const std::string& key, DefaultsValue value) {
   // Checked before anything is written, so a bad value fails alone.
-  DefaultsFile::encode({{key, value}});
+  DefaultsFile::check(key, value);
   std::lock_guard lock(mutex_);
   if (batching_) {
     holdLocked(key, std::move(value));
@@ -167,11 +167,9 @@ bool UserDefaults::remove(const std::string& key) {
 }
 
 bool UserDefaults::apply(const std::vector<Change>& changes) {
-  DefaultsValue::Dictionary check;
   for (const auto& c : changes) {
-    if (c.value) check.insert_or_assign(c.key, *c.value);
+    if (c.value) DefaultsFile::check(c.key, *c.value);
   }
-  DefaultsFile::encode(check);
   std::lock_guard lock(mutex_);
   if (batching_) {
     for (const auto& c : changes) holdLocked(c.key, c.value);

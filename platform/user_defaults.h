@@ -58,7 +58,8 @@ class UserDefaults {
   DefaultsValue::Dictionary dictionaryRepresentation();
 
   // True once the value is on disk (inside a Batch: once it is held). Throws
-  // core::ArgumentError for a string that is not valid UTF-8 (nothing is written then).
+  // core::ArgumentError for a string that is not valid UTF-8 or a value nested too deeply for
+  // the file (DefaultsFile::encode; nothing is written then).
   bool set(const std::string& key, DefaultsValue value);
   bool remove(const std::string& key);
 

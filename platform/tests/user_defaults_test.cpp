@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -79,6 +80,189 @@ TEST_F(UserDefaultsTest, TextThatIsNotUtf8IsRefused) {
   auto suite = UserDefaults::suite(AppGroup::kAppGroupId);
   EXPECT_THROW(suite->set("bad", std::string("\xff\xfe")), core::ArgumentError);
   EXPECT_TRUE(suite->keys().empty());
+}
+
+// The file is written as the JSON library writes the same document, so files written before
+// read back byte for byte the same; every text that needs escaping survives, in keys too.
+TEST(DefaultsFileTest, TheTextIsTheLibrarysJson) {
+  const std::vector<std::string> texts = {
+      "",  "plain", "quote \" and back\\slash", "\b\f\n\r\t", std::string("\x00\x01\x1f", 3), "\x7f",
+      "a/b", "مكة المكرمة", "\xF0\x9F\x95\x8C mosque", "\xEF\xBF\xBF",
+      // Long enough that each escape falls inside a word the writer and reader skip whole.
+      "0123456789\"abcdefgh\\ijklmnop\x1fqrstuvwx\x7fyz/ \xC3\xA9" "0123456789\xF0\x9F\x95\x8C",
+      std::string(17, 'a') + "\n" + std::string(7, 'b') + "\xC3\xA9" + std::string(8, 'c') + "\"" + std::string(8, 'd')};
+  DefaultsValue::Dictionary values;
+  core::Json expected = core::Json::object();
+  for (size_t i = 0; i < texts.size(); ++i) {
+    values.emplace(texts[i], texts[i]);
+    values.emplace("nested" + std::to_string(i),
+                   DefaultsValue::Dictionary{{texts[i], DefaultsValue::Array{texts[i], int64_t(-7), 0.1}}});
+  }
+  values.emplace("all kinds", DefaultsValue::Array{true, false, int64_t(INT64_MIN), 1e300, 2.0, -0.0, std::nan(""),
+                                                   HUGE_VAL, -HUGE_VAL, DefaultsValue::Data{0, 255},
+                                                   core::DateTime::fromMicrosecondsSinceEpoch(-1, true)});
+  for (const auto& [k, v] : values) {
+    // The document as the library's own values, built the long way.
+    std::function<core::Json(const DefaultsValue&)> json = [&](const DefaultsValue& d) -> core::Json {
+      if (auto b = d.asBool()) return *b;
+      if (auto n = d.asInt()) return *n;
+      if (d.kind() == DefaultsValue::Kind::real) {
+        const double r = *d.asReal();
+        if (std::isnan(r)) return {{"$real", "nan"}};
+        if (std::isinf(r)) return {{"$real", r > 0 ? "inf" : "-inf"}};
+        return r;
+      }
+      if (auto s = d.asString()) return *s;
+      if (d.asData()) return {{"$data", "AP8="}};
+      if (auto t = d.asDate()) return {{"$date", t->microsecondsSinceEpoch()}};
+      if (auto a = d.asArray()) {
+        core::Json out = core::Json::array();
+        for (const auto& e : *a) out.push_back(json(e));
+        return out;
+      }
+      core::Json out = core::Json::object();
+      for (const auto& [dk, dv] : *d.asDictionary()) out[dk] = json(dv);
+      return {{"$dict", out}};
+    };
+    expected[k] = json(v);
+  }
+  const auto text = DefaultsFile::encode(values);
+  EXPECT_EQ(text, (core::Json{{"format", "zandrel-defaults"}, {"version", 1}, {"values", expected}}).dump());
+  const auto back = DefaultsFile::decode(text);
+  ASSERT_EQ(back.size(), values.size());
+  for (const auto& t : texts) EXPECT_EQ(back.at(t), DefaultsValue(t));
+}
+
+std::string defaultsDocument(const std::string& values) {
+  return R"({"format":"zandrel-defaults","version":1,"values":{)" + values + "}}";
+}
+
+TEST(DefaultsFileTest, TheReaderTakesWhatTheLibraryTakes) {
+  struct Case {
+    std::string text;
+    DefaultsValue::Dictionary values;
+  };
+  const std::vector<Case> cases = {
+      {"\xEF\xBB\xBF \n{ \"values\" :\t{ \"a\" : [ true , false ] } ,\r\"version\":1.0, \"other\": [null, {}],"
+       " \"format\" : \"zandrel-defaults\" }\n",
+       {{"a", DefaultsValue::Array{true, false}}}},
+      {defaultsDocument(R"("s":"\"\\\/\b\f\n\r\t\u00e9\ud83d\udd4c\u0000x","\u00e9":"caf\u00E9","":"")"),
+       {{"s", std::string("\"\\/\b\f\n\r\t\xC3\xA9\xF0\x9F\x95\x8C\0x", 16)}, {"\xC3\xA9", "caf\xC3\xA9"}, {"", ""}}},
+      {defaultsDocument(R"("n":[0,-0,7,1e2,1.5E-3,-2.5e+1,18446744073709551616,-9223372036854775808,)"
+                        R"(-9223372036854775809,1e-400,-0.0000001e-400,123e-99999999999])"),
+       {{"n", DefaultsValue::Array{int64_t(0), int64_t(0), int64_t(7), 100.0, 0.0015, -25.0, 18446744073709551616.0,
+                                   int64_t(INT64_MIN), -9223372036854775809.0, 0.0, -0.0, 0.0}}}},
+      {defaultsDocument(R"("k":1,"k":2,"d":{"$dict":{"x":1,"x":{"$date":-5}}})"),
+       {{"k", int64_t(2)},
+        {"d", DefaultsValue::Dictionary{{"x", core::DateTime::fromMicrosecondsSinceEpoch(-5, true)}}}}},
+      // A repeated key's last value stands, and with it its fault or none.
+      {defaultsDocument(R"("k":null,"k":1,"d":{"$dict":{"x":null,"x":2}},"t":{"$data":"!","$data":"AA=="})"),
+       {{"k", int64_t(1)}, {"d", DefaultsValue::Dictionary{{"x", int64_t(2)}}}, {"t", DefaultsValue::Data{0}}}},
+      // Zeros after the document end it, as a crash can leave a file padded.
+      {defaultsDocument(R"("z":0)") + std::string("\0\0garbage", 9), {{"z", int64_t(0)}}},
+      {defaultsDocument(R"("b":{"$data":"AP8="},"r":[{"$real":"inf"},{"$real":"-inf"}])"),
+       {{"b", DefaultsValue::Data{0, 255}}, {"r", DefaultsValue::Array{HUGE_VAL, -HUGE_VAL}}}},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(core::Json::accept(c.text.substr(c.text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0))) << c.text;
+    EXPECT_EQ(DefaultsFile::decode(c.text), c.values) << c.text;
+  }
+  EXPECT_TRUE(std::isnan(*DefaultsFile::decode(defaultsDocument(R"("x":{"$real":"nan"})")).at("x").asReal()));
+}
+
+TEST(DefaultsFileTest, TheReaderRefusesWhatTheLibraryRefuses) {
+  const std::vector<std::string> notJson = {
+      "", "{", "{\"format\":\"zandrel-defaults\"", "{\"format\":\"zandrel-defaults\",}", "[1,]", "[01]", "[+1]",
+      "[.5]", "[1.]", "[1e]", "[-]", "[\"\x01\"]", "[\"\\x\"]", "[\"\\ud800\"]", "[\"\\udc00\"]",
+      "[\"\\ud800\\u0041\"]", "[\"\\u12\"]", "[\"\xFF\"]", "[\"abcdefgh\xFFijklmnop\"]", "[\"abcdefgh\x7F\x01ijklmnop\"]", "[\"\xE2\x82\"]", "[\"\xC0\xAF\"]", "[\"\xED\xA0\x80\"]",
+      std::string("\0[1]", 4), std::string("[\"\0\"]", 5), std::string("[1\0]", 4), "[NaN]", "[1e400]", "[-10e308]", "[1" + std::string(400, '0') + "]", "['a']", "[1] // note", "{} {}", "[tru]", "[nul]", "{\"a\" 1}", "{a:1}", "[\"open]",
+      defaultsDocument(R"("a":null,"b":)"),  // a value's fault does not hide a broken text
+  };
+  for (const auto& text : notJson) {
+    EXPECT_FALSE(core::Json::accept(text)) << text;
+    try {
+      DefaultsFile::decode(text);
+      ADD_FAILURE() << "read: " << text;
+    } catch (const core::FormatError& e) {
+      EXPECT_EQ(e.message(), "defaults.json: not JSON") << text;
+    }
+  }
+  const std::vector<std::pair<std::string, std::string>> notDefaults = {
+      {"[]", "defaults.format: not a defaults file"},
+      {R"({"format":"other","version":1,"values":{"a":null}})", "defaults.format: not a defaults file"},
+      {R"({"format":1,"version":1,"values":{}})", "defaults.format: not a defaults file"},
+      {R"({"format":"zandrel-defaults","version":2,"values":{}})", "defaults.version: unknown version"},
+      {R"({"format":"zandrel-defaults","version":"1","values":{}})", "defaults.version: unknown version"},
+      {R"({"format":"zandrel-defaults","version":1})", "defaults.values: missing"},
+      {R"({"format":"zandrel-defaults","version":1,"values":[]})", "defaults.values: missing"},
+      {defaultsDocument(R"("k":null)"), "defaults.value: null or binary is not a value: at k"},
+      {defaultsDocument(R"("k":9223372036854775808)"), "defaults.int: integer out of range: at k"},
+      {defaultsDocument(R"("k":{})"), "defaults.tag: an object must be one tagged value: at k"},
+      {defaultsDocument(R"("k":{"$data":"AA==","$date":1})"), "defaults.tag: an object must be one tagged value: at k"},
+      {defaultsDocument(R"("k":{"$x":1})"), "defaults.tag: unknown tag $x: at k"},
+      {defaultsDocument(R"("k":{"$data":"A"})"), "defaults.data: not base64: at k"},
+      {defaultsDocument(R"("k":{"$data":1})"), "defaults.data: not a string: at k"},
+      {defaultsDocument(R"("k":{"$date":1.5})"), "defaults.date: not an integer: at k"},
+      {defaultsDocument(R"("k":{"$real":"big"})"), "defaults.real: unknown special value: at k"},
+      {defaultsDocument(R"("k":{"$dict":[]})"), "defaults.dict: not an object: at k"},
+      {defaultsDocument(R"("ok":1,"z":null,"k":[1,{"$dict":{"b":null}}])"),
+       "defaults.value: null or binary is not a value: at k[1].b"},
+      {defaultsDocument(R"("k":1,"k":{"$dict":{"x":2,"x":null}})"), "defaults.value: null or binary is not a value: at k.x"},
+      {defaultsDocument(R"("k":{"$data":"AA==","$data":"!"})"), "defaults.data: not base64: at k"},
+      {"[" + std::string(600, '[') + std::string(600, ']') + "]", "defaults.json: not JSON"},  // too deep for us
+  };
+  for (const auto& [text, message] : notDefaults) {
+    try {
+      DefaultsFile::decode(text);
+      ADD_FAILURE() << "read: " << text;
+    } catch (const core::FormatError& e) {
+      EXPECT_EQ(e.message(), message) << text;
+    }
+  }
+}
+
+TEST(DefaultsFileTest, TextThatIsNotUtf8IsRefusedWherever) {
+  const std::string bad = "ok \xC3\x28";  // a lead byte without its continuation
+  const std::vector<std::pair<std::string, DefaultsValue>> cases = {
+      {bad, DefaultsValue(int64_t(1))},
+      {"k", DefaultsValue(bad)},
+      {"k", DefaultsValue(std::string("\xED\xA0\x80"))},  // an encoded surrogate
+      {"k", DefaultsValue(std::string("\xC0\xAF"))},      // an overlong "/"
+      {"k", DefaultsValue(std::string("ends \xE2\x82"))},  // cut short
+      {"k", DefaultsValue(DefaultsValue::Array{"fine", bad})},
+      {"k", DefaultsValue(DefaultsValue::Dictionary{{bad, "value"}})},
+      {"k", DefaultsValue(DefaultsValue::Dictionary{{"key", DefaultsValue::Array{bad}}})},
+  };
+  for (const auto& [key, value] : cases) {
+    EXPECT_THROW(DefaultsFile::check(key, value), core::ArgumentError) << key;
+    EXPECT_THROW(DefaultsFile::encode({{key, value}}), core::ArgumentError) << key;
+  }
+  EXPECT_NO_THROW(DefaultsFile::check("k", DefaultsValue(DefaultsValue::Data{0xC3, 0x28})));  // bytes are data
+}
+
+// What is written can be read back: a value nested as deep as the reader takes is stored, one
+// level more is refused before anything is written.
+TEST(DefaultsFileTest, NestingIsBoundedAsTheReaderBoundsIt) {
+  auto nested = [](int arrays, int dictionaries, DefaultsValue inner) {
+    for (int i = 0; i < arrays; ++i) inner = DefaultsValue(DefaultsValue::Array{std::move(inner)});
+    for (int i = 0; i < dictionaries; ++i) inner = DefaultsValue(DefaultsValue::Dictionary{{"d", std::move(inner)}});
+    return inner;
+  };
+  // The document and its values take two of the 512 levels; an array one, a dictionary two, a
+  // tagged value (data, a date, a real JSON cannot write) one.
+  const std::vector<DefaultsValue> deepest = {nested(510, 0, int64_t(1)), nested(0, 255, "x"),
+                                              nested(509, 0, DefaultsValue::Data{1}), nested(1, 254, HUGE_VAL)};
+  for (const auto& v : deepest) {
+    EXPECT_NO_THROW(DefaultsFile::check("k", v));
+    EXPECT_EQ(DefaultsFile::decode(DefaultsFile::encode({{"k", v}})).at("k"), v);
+  }
+  const std::vector<DefaultsValue> tooDeep = {nested(511, 0, int64_t(1)), nested(1, 255, "x"),
+                                              nested(510, 0, DefaultsValue::Data{1}),
+                                              nested(0, 255, core::DateTime::fromMicrosecondsSinceEpoch(0, true))};
+  for (const auto& v : tooDeep) {
+    EXPECT_THROW(DefaultsFile::check("k", v), core::ArgumentError);
+    EXPECT_THROW(DefaultsFile::encode({{"k", v}}), core::ArgumentError);
+  }
 }
 
 TEST_F(UserDefaultsTest, AnotherWritersChangeIsSeenWithoutSynchronize) {
