@@ -249,9 +249,9 @@ FileStamp writeAtomically(const std::filesystem::path& file, const std::string& 
 constexpr std::pair<char, char> kEscapes[] = {{'"', '"'}, {'\\', '\\'}, {'\b', 'b'}, {'\f', 'f'},
                                               {'\n', 'n'}, {'\r', 'r'}, {'\t', 't'}};
 
-// How many bytes from `p` JSON text holds as they are: none below 0x20, no quote, no backslash,
-// and with `asciiOnly` nothing above 0x7F either. Eight bytes at a time, as logs are long.
-size_t plainRun(const char* p, size_t n, bool asciiOnly) {
+// How many bytes from `p` JSON text holds as they are: nothing below 0x20 or above 0x7F, no
+// quote, no backslash. Eight bytes at a time, as logs are long.
+size_t plainRun(const char* p, size_t n) {
   constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
   size_t i = 0;
   for (; i + 8 <= n; i += 8) {
@@ -261,25 +261,36 @@ size_t plainRun(const char* p, size_t n, bool asciiOnly) {
     // "some", not for "which": the bytes are then looked at one by one).
     uint64_t stop = (w - kOnes * 0x20) & ~w;
     const uint64_t quote = w ^ (kOnes * '"'), backslash = w ^ (kOnes * '\\');
-    stop |= ((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash);
-    if (asciiOnly) stop |= w;
+    stop |= ((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash) | w;
     if (stop & kHighs) break;
   }
   for (; i < n; ++i) {
     const auto c = static_cast<unsigned char>(p[i]);
-    if (c < 0x20 || c == '"' || c == '\\' || (asciiOnly && c >= 0x80)) break;
+    if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80) break;
   }
   return i;
 }
 
+// The length of the UTF-8 sequence at `p` (its lead byte above 0x7F), or 0 when it is not one.
+size_t utf8Sequence(const char* p, size_t left) {
+  const auto c = static_cast<unsigned char>(*p);
+  const size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+  return n <= left && core::isValidUtf8(std::string_view(p, n)) ? n : 0;
+}
+
 void writeText(std::string& out, std::string_view s) {
-  if (!core::isValidUtf8(s)) notUtf8();
   out += '"';
   size_t run = 0;  // start of the bytes not yet written
   for (size_t i = 0; i < s.size(); ++i) {
-    i += plainRun(s.data() + i, s.size() - i, false);
+    i += plainRun(s.data() + i, s.size() - i);
     if (i == s.size()) break;
     const auto c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x80) {  // written as it is, once it is known to be UTF-8
+      const size_t n = utf8Sequence(s.data() + i, s.size() - i);
+      if (n == 0) notUtf8();
+      i += n - 1;
+      continue;
+    }
     out.append(s.data() + run, i - run);
     run = i + 1;
     const auto* e = std::find_if(std::begin(kEscapes), std::end(kEscapes), [c](auto p) { return p.first == char(c); });
@@ -300,8 +311,21 @@ void writeText(std::string& out, std::string_view s) {
 // reader's bound, so nothing is written that could not be read back.
 constexpr int kMaxDepth = 512;
 
-// Room for `levels` more levels of nesting, taken from `room`.
-int nest(int room, int levels) {
+// The room left inside a value that has `room`: its own text takes a level for an array's
+// brackets or a tag's object, two for a dictionary (its tag's object and its own).
+int roomInside(const DefaultsValue& v, int room) {
+  using Kind = DefaultsValue::Kind;
+  int levels = 0;
+  switch (v.kind()) {
+    case Kind::real: levels = std::isfinite(*v.asReal()) ? 0 : 1; break;
+    case Kind::data:
+    case Kind::date:
+    case Kind::array: levels = 1; break;
+    case Kind::dictionary: levels = 2; break;
+    case Kind::boolean:
+    case Kind::integer:
+    case Kind::string: break;
+  }
   if (room < levels) throw core::ArgumentError("Value nested too deeply", "value");
   return room - levels;
 }
@@ -322,6 +346,7 @@ void writeMembers(std::string& out, const DefaultsValue::Dictionary& values, int
 
 void writeValue(std::string& out, const DefaultsValue& v, int room) {
   using Kind = DefaultsValue::Kind;
+  const int inner = roomInside(v, room);
   switch (v.kind()) {
     case Kind::boolean:
       out += *v.asBool() ? "true" : "false";
@@ -335,7 +360,6 @@ void writeValue(std::string& out, const DefaultsValue& v, int room) {
         out += core::Json(d).dump();  // the shortest text that reads back as the same double
         return;
       }
-      nest(room, 1);
       out += std::isnan(d) ? R"({"$real":"nan"})" : d > 0 ? R"({"$real":"inf"})" : R"({"$real":"-inf"})";
       return;
     }
@@ -343,19 +367,16 @@ void writeValue(std::string& out, const DefaultsValue& v, int room) {
       writeText(out, *v.asString());
       return;
     case Kind::data:
-      nest(room, 1);
       out += R"({"$data":")";
       out += base64Encode(*v.asData());
       out += "\"}";
       return;
     case Kind::date:
-      nest(room, 1);
       out += R"({"$date":)";
       out += std::to_string(v.asDate()->microsecondsSinceEpoch());
       out += '}';
       return;
     case Kind::array: {
-      const int inner = nest(room, 1);
       out += '[';
       bool first = true;
       for (const auto& e : *v.asArray()) {
@@ -367,7 +388,6 @@ void writeValue(std::string& out, const DefaultsValue& v, int room) {
       return;
     }
     case Kind::dictionary: {
-      const int inner = nest(room, 2);
       out += R"({"$dict":{)";
       writeMembers(out, *v.asDictionary(), inner);
       out += "}}";
@@ -377,34 +397,16 @@ void writeValue(std::string& out, const DefaultsValue& v, int room) {
 }
 
 void checkValue(const DefaultsValue& v, int room) {
-  using Kind = DefaultsValue::Kind;
-  switch (v.kind()) {
-    case Kind::string:
-      if (!core::isValidUtf8(*v.asString())) notUtf8();
-      return;
-    case Kind::real:
-      if (!std::isfinite(*v.asReal())) nest(room, 1);
-      return;
-    case Kind::data:
-    case Kind::date:
-      nest(room, 1);
-      return;
-    case Kind::array: {
-      const int inner = nest(room, 1);
-      for (const auto& e : *v.asArray()) checkValue(e, inner);
-      return;
+  const int inner = roomInside(v, room);
+  if (const auto* text = v.asString()) {
+    if (!core::isValidUtf8(*text)) notUtf8();
+  } else if (const auto* a = v.asArray()) {
+    for (const auto& e : *a) checkValue(e, inner);
+  } else if (const auto* d = v.asDictionary()) {
+    for (const auto& [k, e] : *d) {
+      if (!core::isValidUtf8(k)) notUtf8();
+      checkValue(e, inner);
     }
-    case Kind::dictionary: {
-      const int inner = nest(room, 2);
-      for (const auto& [k, e] : *v.asDictionary()) {
-        if (!core::isValidUtf8(k)) notUtf8();
-        checkValue(e, inner);
-      }
-      return;
-    }
-    case Kind::boolean:
-    case Kind::integer:
-      return;
   }
 }
 
@@ -439,10 +441,8 @@ class Reader {
         knownVersion = isOne();
       } else if (key == "values") {
         hasValues = peek() == '{';
-        values.clear();
-        problem_.reset();
+        problem_.reset();  // a repeated "values" stands alone
         if (hasValues) {
-          where_.clear();
           values = dictionary("");
         } else {
           skipValue();
@@ -581,7 +581,7 @@ class Reader {
     std::string out;
     for (;;) {
       const char* run = p_;
-      p_ += plainRun(p_, size_t(end_ - p_), true);
+      p_ += plainRun(p_, size_t(end_ - p_));
       out.append(run, size_t(p_ - run));
       if (p_ >= end_) notJson();
       const auto c = static_cast<unsigned char>(*p_);
@@ -592,8 +592,8 @@ class Reader {
       if (c < 0x20) notJson();
       if (c >= 0x80) {
         // One whole UTF-8 sequence, or the text is not JSON.
-        const size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
-        if (size_t(end_ - p_) < n || !core::isValidUtf8(std::string_view(p_, n))) notJson();
+        const size_t n = utf8Sequence(p_, size_t(end_ - p_));
+        if (n == 0) notJson();
         out.append(p_, n);
         p_ += n;
         continue;
