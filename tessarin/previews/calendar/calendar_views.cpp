@@ -7,6 +7,7 @@
 #include "tessarin/components/calendar/calendar_month_scroller.h"
 #include "tessarin/components/calendar/calendar_period_picker.h"
 #include "tessarin/previews/calendar_picker/calendar_picker_views.h"
+#include "tessarin/previews/frame/preview_frame.h"
 #include "tessarin/services/islamic_events/islamic_events_service.h"
 #include "tessarin/utils/calendar/calendar_date_text.h"
 #include "tessarin/utils/day_key_helper.h"
@@ -154,7 +155,7 @@ void registerCalendarViews(ui::raster::RenderRegistry& registry) {
     view.buildWithOptions = [picker](const std::vector<std::string>& args) { return calendarView(parse(args), picker); };
     view.defaults.at = core::DateTime::local(2026, 2, 17, 12);
     view.defaults.advance = core::Duration::milliseconds(50);
-    view.defaults.view.padding = view.defaults.view.viewPadding = ui::EdgeInsets::only(0, 59, 0, 34);
+    onPhone(view.defaults);
     registry.add(std::move(view));
   }
 }

@@ -4,6 +4,7 @@
 
 #include "tessarin/components/calendar_events/event_card.h"
 #include "tessarin/previews/calendar_picker/calendar_picker_views.h"
+#include "tessarin/previews/frame/preview_frame.h"
 #include "tessarin/utils/calendar/calendar_date_text.h"
 #include "tessarin/utils/day_key_helper.h"
 #include "tessarin/utils/dimensions.h"
@@ -73,7 +74,7 @@ void registerCalendarEventsViews(ui::raster::RenderRegistry& registry) {
   view.defaults.at = core::DateTime::local(2026, 2, 17, 12);
   view.defaults.advance = core::Duration::milliseconds(50);
   view.defaults.view.size = {2 * 393, 852};
-  view.defaults.view.padding = view.defaults.view.viewPadding = ui::EdgeInsets::only(0, 59, 0, 34);
+  onPhone(view.defaults);
   registry.add(std::move(view));
 }
 

@@ -6,6 +6,7 @@
 #include "tessarin/backend/managers/date_time_manager.h"
 #include "tessarin/components/calendar_picker/hijri_date_picker_dialog.h"
 #include "tessarin/components/calendar_picker/manual_date_input_dialog.h"
+#include "tessarin/previews/frame/preview_frame.h"
 #include "tessarin/utils/day_key_helper.h"
 #include "ui/raster/render_registry.h"
 #include "ui/widgets/basic.h"
@@ -16,7 +17,7 @@ namespace tessarin {
 namespace {
 
 ui::WidgetPtr pickerView(const CalendarViewOptions& o, bool manual) {
-  if (!platform::SharedPrefs::isInitialized()) platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory());
+  usePreviewStore();
   runtime::unawaited(platform::SharedPrefs::instance().setInt(DateTimeManager::kHijriOffsetKey, o.offset), "view");
   auto date = o.date;
   return shellFrame(o.shell, [date, manual](ui::BuildContext&) -> ui::WidgetPtr {
@@ -38,13 +39,7 @@ ui::WidgetPtr pickerView(const CalendarViewOptions& o, bool manual) {
 
 CalendarViewOptions parseCalendarViewOptions(const std::vector<std::string>& args, const CalendarViewOptionReader& other) {
   CalendarViewOptions o;
-  std::vector<std::string> shell;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&]() -> std::string {
-      if (i + 1 >= args.size()) throw core::ArgumentError(a + " needs a value");
-      return args[++i];
-    };
+  o.shell = ShellViewOptions::parse(args, [&o, &other](const std::string& a, const std::function<std::string()>& value) {
     if (a == "--date") {
       std::string v = value();
       auto d = core::DateTime::tryParse(v);
@@ -59,14 +54,11 @@ CalendarViewOptions parseCalendarViewOptions(const std::vector<std::string>& arg
       } catch (const std::exception&) {
         throw core::ArgumentError("bad offset '" + v + "' (-10 to 10 days)");
       }
-    } else if (a == "--lang") {
-      shell.push_back(a);
-      shell.push_back(value());
-    } else if (!other || !other(a, value)) {
-      shell.push_back(a);
+    } else {
+      return other && other(a, value);
     }
-  }
-  o.shell = ShellViewOptions::parse(shell);
+    return true;
+  });
   return o;
 }
 
@@ -82,7 +74,7 @@ void registerCalendarPickerViews(ui::raster::RenderRegistry& registry) {
     view.buildWithOptions = [manual](const std::vector<std::string>& args) { return pickerView(parseCalendarViewOptions(args), manual); };
     view.defaults.at = core::DateTime::local(2026, 2, 17, 12);
     view.defaults.advance = core::Duration::milliseconds(50);
-    view.defaults.view.padding = view.defaults.view.viewPadding = ui::EdgeInsets::only(0, 59, 0, 34);
+    onPhone(view.defaults);
     registry.add(std::move(view));
   }
 }

@@ -24,7 +24,7 @@ struct CalendarViewOptions {
   std::optional<core::DateTime> date;
   int64_t offset = 0;
 };
-using CalendarViewOptionReader = std::function<bool(const std::string& option, const std::function<std::string()>& value)>;
+using CalendarViewOptionReader = PreviewOptionReader;
 CalendarViewOptions parseCalendarViewOptions(const std::vector<std::string>& args, const CalendarViewOptionReader& other = {});
 
 void registerCalendarPickerViews(ui::raster::RenderRegistry& registry);

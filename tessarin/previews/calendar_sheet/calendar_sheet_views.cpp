@@ -9,6 +9,7 @@
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/backend/prayer/additional_prayers.h"
 #include "tessarin/previews/calendar_picker/calendar_picker_views.h"
+#include "tessarin/previews/frame/preview_frame.h"
 #include "tessarin/screens/prayers_screen/prayer_screen_navigation.h"
 #include "tessarin/previews/prayers/prayer_screen_views.h"
 #include "tessarin/utils/day_key_helper.h"
@@ -56,7 +57,7 @@ SheetOptions parse(const std::vector<std::string>& args) {
 // applied after the first frame the way a tap would.
 ui::WidgetPtr sheetView(const std::vector<std::string>& args) {
   const SheetOptions o = parse(args);
-  if (!platform::SharedPrefs::isInitialized()) platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory());
+  usePreviewStore();
   runtime::unawaited(platform::SharedPrefs::instance().setInt(DateTimeManager::kHijriOffsetKey, o.common.offset), "view");
   auto fixture = std::make_shared<PrayerScreenFixture>(PrayersViewOptions{.lang = o.common.shell.lang, .rtl = o.common.shell.rtl});
   auto events = calendarEventsFrom(*fixture->prayers);
@@ -104,7 +105,7 @@ void registerCalendarSheetViews(ui::raster::RenderRegistry& registry) {
   view.buildWithOptions = [](const std::vector<std::string>& args) { return sheetView(args); };
   view.defaults.at = core::DateTime::utc(2026, 2, 17, 9);  // noon in Makkah, the Ramadan moon near
   view.defaults.advance = core::Duration::milliseconds(700);
-  view.defaults.view.padding = view.defaults.view.viewPadding = ui::EdgeInsets::only(0, 59, 0, 34);
+  onPhone(view.defaults);
   registry.add(std::move(view));
 }
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "tessarin/components/city_search/city_search_dialog.h"
-#include "ui/controls/app.h"
+#include "tessarin/previews/frame/preview_frame.h"
 #include "ui/raster/render_registry.h"
 #include "ui/widgets/basic.h"
 
@@ -14,10 +14,10 @@ void registerCitySearchViews(ui::raster::RenderRegistry& registry) {
                 .description = "the developer menu's city search, before typing",
                 .build = [] {
                   auto service = std::make_shared<CitySearchService>("", "", nullptr);
-                  return ui::App({.home = ui::ColoredBox(
-                                      {.color = ui::Color(0x8A000000),
-                                       .child = ui::Center({.child = CitySearchDialog({.service = service})})}),
-                                  .debugShowCheckedModeBanner = false});
+                  // A developer tool with fixed English texts: English whatever the device's language.
+                  return previewApp(ui::ColoredBox({.color = ui::Color(0x8A000000),
+                                                    .child = ui::Center({.child = CitySearchDialog({.service = service})})}),
+                                    {.lang = "en"});
                 }});
 }
 

@@ -4,28 +4,13 @@
 #include "tessarin/backend/managers/haptic_experiment_manager.h"
 #include "tessarin/components/haptic_experiment_selector.h"
 #include "tessarin/components/zandrel_startup_splash.h"
-#include "tessarin/l10n/arabic_digit_localizations.h"
-#include "ui/controls/app.h"
+#include "tessarin/previews/frame/preview_frame.h"
 #include "ui/raster/render_registry.h"
 #include "ui/widgets/basic.h"
 
 namespace tessarin {
 
 namespace {
-
-// The app's eight languages, English first, as the root view offers them.
-std::vector<ui::Locale> appLocales() {
-  std::vector<ui::Locale> out;
-  for (const char* code : {"en", "ar", "de", "es", "fr", "it", "nl", "tr"}) out.emplace_back(code);
-  return out;
-}
-
-ui::WidgetPtr appFrame(ui::WidgetPtr home) {
-  return ui::App({.home = std::move(home),
-                  .supportedLocales = appLocales(),
-                  .localizationsDelegates = {ArabicDigitLocalizations::delegate()},
-                  .debugShowCheckedModeBanner = false});
-}
 
 // The tuning sheet over the dimmed tracker, its capabilities asked as the tracker asks them.
 class HapticTuningPreview : public ui::StatefulWidget {
@@ -66,8 +51,8 @@ void registerComponentViews(ui::raster::RenderRegistry& registry) {
   ui::raster::RenderableView v;
   v.name = "haptic-tuning";
   v.description = "the tracker's \"Tracker Debug\" haptic tuning sheet (393 x 852 at 3x)";
-  v.build = [] { return appFrame(HapticTuningPreview()); };
-  v.defaults.view.padding = v.defaults.view.viewPadding = ui::EdgeInsets::only(0, 59, 0, 34);
+  v.build = [] { return previewApp(HapticTuningPreview()); };
+  onPhone(v.defaults);
   v.defaults.advance = core::Duration::milliseconds(100);
   registry.add(std::move(v));
 

@@ -28,8 +28,8 @@ void registerFajrSmartAlarmRenderableViews(ui::raster::RenderRegistry& registry)
       registry, "fajr-smart-alarm", "the Fajr smart alarm sheet (--state unset|scheduled|denied|unsupported)",
       "      --state unset|scheduled|denied|unsupported  --rtl  --lang CODE  --place NAME\n",
       [](const std::vector<std::string>& args) {
-        std::vector<std::string> rest;
-        std::string state = takeViewState(args, {"unset", "scheduled", "denied", "unsupported"}, rest);
+        std::string state = "unset";
+        SettingsViewOptions options = SettingsViewOptions::parse(args, viewStateOption({"unset", "scheduled", "denied", "unsupported"}, state));
         bool available = state != "unsupported";
         std::string status = state == "denied" ? "denied" : "authorized";
         // The alarm service as the sheet asks: available or not, and the app's authorization.
@@ -40,7 +40,7 @@ void registerFajrSmartAlarmRenderableViews(ui::raster::RenderRegistry& registry)
               if (c.method() == "currentAlarms") return core::Json::array();
               return nullptr;
             });
-        auto fixture = std::make_shared<SettingsSheetFixture>(SettingsViewOptions::parse(rest));
+        auto fixture = std::make_shared<SettingsSheetFixture>(options);
         if (state == "scheduled") {
           // 20 minutes before the coming sunrise, as the stored settings say.
           auto bounds = computeAlarmBounds(*fixture->prayers);

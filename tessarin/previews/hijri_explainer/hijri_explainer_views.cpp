@@ -8,6 +8,7 @@
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/previews/calendar_picker/calendar_picker_views.h"
 #include "tessarin/components/hijri_explainer/hijri_calendar_explainer.h"
+#include "tessarin/previews/frame/preview_frame.h"
 #include "tessarin/previews/prayers/prayer_screen_views.h"
 #include "ui/raster/render_registry.h"
 #include "ui/widgets/basic.h"
@@ -20,7 +21,7 @@ namespace {
 // The sheet at the bottom of a dimmed screen, over Makkah's prayer times at the render time.
 ui::WidgetPtr explainerView(const std::vector<std::string>& args) {
   CalendarViewOptions o = parseCalendarViewOptions(args);
-  if (!platform::SharedPrefs::isInitialized()) platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory());
+  usePreviewStore();
   runtime::unawaited(platform::SharedPrefs::instance().setInt(DateTimeManager::kHijriOffsetKey, o.offset), "view");
   auto fixture = std::make_shared<PrayerScreenFixture>(PrayersViewOptions{.lang = o.shell.lang, .rtl = o.shell.rtl});
   return ui::ChangeNotifierProvider<PrayerTimeManager>::value(
@@ -45,7 +46,7 @@ void registerHijriExplainerViews(ui::raster::RenderRegistry& registry) {
   view.buildWithOptions = [](const std::vector<std::string>& args) { return explainerView(args); };
   view.defaults.at = core::DateTime::utc(2026, 3, 9, 17);  // 20:00 in Makkah, after Maghrib
   view.defaults.advance = core::Duration::milliseconds(50);
-  view.defaults.view.padding = view.defaults.view.viewPadding = ui::EdgeInsets::only(0, 59, 0, 34);
+  onPhone(view.defaults);
   registry.add(std::move(view));
 }
 

@@ -1,11 +1,9 @@
 #include "tessarin/previews/log_viewer/log_viewer_views.h"
 
-#include "platform/shared_preferences.h"
 #include "tessarin/backend/managers/environment_manager.h"
 #include "tessarin/components/log_viewer/log_viewer_modal.h"
-#include "tessarin/l10n/arabic_digit_localizations.h"
+#include "tessarin/previews/frame/preview_frame.h"
 #include "tessarin/utils/zandrel_logger.h"
-#include "ui/controls/app.h"
 #include "ui/raster/render_registry.h"
 #include "ui/widgets/basic.h"
 
@@ -13,30 +11,21 @@ namespace tessarin {
 
 namespace {
 
-std::vector<ui::Locale> appLocales() {
-  std::vector<ui::Locale> out;
-  for (const char* code : {"en", "ar", "de", "es", "fr", "it", "nl", "tr"}) out.emplace_back(code);
-  return out;
-}
-
 // The sheet over a dimmed page, as the developer menu opens it.
 ui::WidgetPtr viewerPreview() {
-  return ui::App({.home = ui::ColoredBox({.color = ui::Color(0xFF00193E),
-                                          .child = ui::ColoredBox({.color = ui::Color(0x8A000000), .child = LogViewerModal()})}),
-                  .supportedLocales = appLocales(),
-                  .localizationsDelegates = {ArabicDigitLocalizations::delegate()},
-                  .debugShowCheckedModeBanner = false});
+  return previewApp(ui::ColoredBox(
+      {.color = ui::Color(0xFF00193E), .child = ui::ColoredBox({.color = ui::Color(0x8A000000), .child = LogViewerModal()})}));
 }
 
 ui::raster::RenderOptions previewOptions() {
   ui::raster::RenderOptions o;
-  o.view.padding = o.view.viewPadding = ui::EdgeInsets::only(0, 59, 0, 34);
+  onPhone(o);
   o.advance = core::Duration::milliseconds(400);  // the sheet's first import and scroll
   return o;
 }
 
 void previewStore() {
-  if (!platform::SharedPrefs::isInitialized()) platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory());
+  usePreviewStore();
 }
 
 }  // namespace

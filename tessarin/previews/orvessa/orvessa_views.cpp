@@ -14,8 +14,8 @@ void registerOrvessaRenderableViews(ui::raster::RenderRegistry& registry) {
   addSettingsSheetView(
       registry, "orvessa", "the app-blocking settings sheet (--state unauthorized|off|on|paused)",
       "      --state unauthorized|off|on|paused  --rtl  --lang CODE\n", [](const std::vector<std::string>& args) {
-        std::vector<std::string> rest;
-        std::string state = takeViewState(args, {"unauthorized", "off", "on", "paused"}, rest);
+        std::string state = "unauthorized";
+        SettingsViewOptions options = SettingsViewOptions::parse(args, viewStateOption({"unauthorized", "off", "on", "paused"}, state));
         bool paused = state == "paused";
         bool authorized = state != "unauthorized", enabled = state == "on" || paused;
         OrvessaBottomSheet::menstruationModeOf() = [paused](ui::BuildContext&) { return paused; };
@@ -29,7 +29,7 @@ void registerOrvessaRenderableViews(ui::raster::RenderRegistry& registry) {
               if (m == "isBlocking" || m == "isBypassActive") return false;
               return nullptr;
             });
-        auto fixture = std::make_shared<SettingsSheetFixture>(SettingsViewOptions::parse(rest));
+        auto fixture = std::make_shared<SettingsSheetFixture>(options);
         return settingsSheetScene(fixture, [] { return ui::WidgetPtr(OrvessaBottomSheet()); }, host);
       });
 }

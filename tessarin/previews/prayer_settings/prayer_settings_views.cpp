@@ -23,11 +23,9 @@
 #include "tessarin/components/prayer_settings/prayer_times_bottom_sheet.h"
 #include "tessarin/components/settings/always_on_location_info_modal.h"
 #include "tessarin/components/settings/no_permission_bottom_sheet.h"
-#include "tessarin/l10n/arabic_digit_localizations.h"
-#include "tessarin/l10n/localizations_delegate.h"
+#include "tessarin/previews/frame/preview_frame.h"
 #include "tessarin/services/screen_time/screen_time_service.h"
 #include "tessarin/utils/zandrel_colors.h"
-#include "ui/controls/app.h"
 #include "ui/raster/render_registry.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/provider.h"
@@ -75,24 +73,15 @@ class SheetStage : public ui::StatelessWidget {
 
 }  // namespace
 
-SettingsViewOptions SettingsViewOptions::parse(const std::vector<std::string>& options) {
+SettingsViewOptions SettingsViewOptions::parse(const std::vector<std::string>& options, const PreviewOptionReader& own) {
   SettingsViewOptions o;
-  auto value = [&](size_t& i, const std::string& flag) -> std::string {
-    if (i + 1 >= options.size()) throw core::ArgumentError(flag + " needs a value");
-    return options[++i];
-  };
-  for (size_t i = 0; i < options.size(); ++i) {
-    const std::string& a = options[i];
-    if (a == "--rtl") {
-      o.rtl = true;
-    } else if (a == "--lang") {
-      o.lang = value(i, a);
-      if (!isSupportedLocale(ui::Locale(o.lang))) throw core::ArgumentError("bad language '" + o.lang + "'");
-    } else if (a == "--place") {
-      o.place = value(i, a);
+  PreviewLanguage language = readPreviewOptions(options, [&o, &own](const std::string& a, const std::function<std::string()>& value) {
+    if (own && own(a, value)) return true;  // the view's own options come first
+    if (a == "--place") {
+      o.place = value();
       (void)placeNamed(o.place);
     } else if (a == "--method") {
-      std::string v = value(i, a);
+      std::string v = value();
       try {
         size_t used = 0;
         o.paramInt = std::stoll(v, &used);
@@ -106,20 +95,22 @@ SettingsViewOptions SettingsViewOptions::parse(const std::vector<std::string>& o
       o.jakim = true;
       o.place = "kuala-lumpur";
     } else if (a == "--zone") {
-      o.manualZone = value(i, a);
+      o.manualZone = value();
       o.jakim = true;
       o.place = "kuala-lumpur";
     } else {
-      throw core::ArgumentError("unknown option '" + a + "'");
+      return false;
     }
-  }
-  if (o.lang == "ar") o.rtl = true;
+    return true;
+  });
+  if (!language.lang.empty()) o.lang = language.lang;
+  o.rtl = language.rtl || o.lang == "ar";
   return o;
 }
 
 SettingsSheetFixture::SettingsSheetFixture(const SettingsViewOptions& o, std::function<void(PrayerTimeManagerDependencies&)> adjust)
     : options(o) {
-  if (!platform::SharedPrefs::isInitialized()) platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory());
+  usePreviewStore();
   auto& prefs = platform::SharedPrefs::instance();
   const Place& place = placeNamed(o.place);
   runtime::unawaited(prefs.setString("countryCode", place.code), "fixture");
@@ -166,23 +157,13 @@ SettingsSheetFixture::~SettingsSheetFixture() {
 }
 
 ui::WidgetPtr SettingsSheetFixture::app(std::function<ui::WidgetPtr()> sheet) {
-  std::vector<ui::Locale> locales;
-  for (const char* l : {"en", "ar", "de", "es", "fr", "it", "nl", "tr"}) locales.emplace_back(l);
   bool rtl = options.rtl;
   return ui::ChangeNotifierProvider<PrayerTimeManager>::value(
       prayers,
       ui::ChangeNotifierProvider<NotificationManager>::value(
           notifications,
           ui::ChangeNotifierProvider<OrvessaStateManager>::value(
-              orvessa, ui::App({.home = SheetStage(this, std::move(sheet)),
-                                .builder = [rtl](ui::BuildContext&, ui::WidgetPtr child) -> ui::WidgetPtr {
-                                  if (!rtl) return child;
-                                  return ui::Directionality({.textDirection = ui::TextDirection::rtl, .child = child});
-                                },
-                                .locale = options.lang.empty() ? std::nullopt : std::optional<ui::Locale>(ui::Locale(options.lang)),
-                                .supportedLocales = locales,
-                                .localizationsDelegates = {ArabicDigitLocalizations::delegate()},
-                                .debugShowCheckedModeBanner = false}))));
+              orvessa, previewApp(SheetStage(this, std::move(sheet)), {.lang = options.lang.empty() ? std::nullopt : std::optional<std::string>(options.lang), .rtl = rtl}))));
 }
 
 namespace {
@@ -228,28 +209,22 @@ void addSettingsSheetView(ui::raster::RenderRegistry& registry, std::string name
   view.optionsUsage = std::move(usage);
   view.build = [make] { return make({}); };
   view.buildWithOptions = std::move(make);
-  view.defaults.view.padding = view.defaults.view.viewPadding = ui::EdgeInsets::only(0, 59, 0, 34);
+  onPhone(view.defaults);
   view.defaults.advance = core::Duration::seconds(1);
   registry.add(std::move(view));
 }
 
-std::string takeViewState(const std::vector<std::string>& options, const std::vector<std::string>& allowed,
-                          std::vector<std::string>& rest) {
-  std::string state = allowed.empty() ? std::string() : allowed.front();
-  for (size_t i = 0; i < options.size(); ++i) {
-    if (options[i] != "--state") {
-      rest.push_back(options[i]);
-      continue;
-    }
-    if (i + 1 >= options.size()) throw core::ArgumentError("--state needs a value");
-    state = options[++i];
+PreviewOptionReader viewStateOption(const std::vector<std::string>& allowed, std::string& state) {
+  return [allowed, &state](const std::string& a, const std::function<std::string()>& value) {
+    if (a != "--state") return false;
+    state = value();
     if (std::find(allowed.begin(), allowed.end(), state) == allowed.end()) {
       std::string names;
-      for (const auto& a : allowed) names += (names.empty() ? "" : ", ") + a;
+      for (const auto& n : allowed) names += (names.empty() ? "" : ", ") + n;
       throw core::ArgumentError("--state takes " + names + ", not '" + state + "'");
     }
-  }
-  return state;
+    return true;
+  };
 }
 
 void registerPrayerSettingsRenderableViews(ui::raster::RenderRegistry& registry) {

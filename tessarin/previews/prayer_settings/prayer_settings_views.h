@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/json.h"
+#include "tessarin/previews/frame/preview_frame.h"
 #include "ui/widgets/framework.h"
 
 namespace platform {
@@ -38,9 +39,9 @@ struct SettingsViewOptions {
   bool autoPilot = false;
   bool jakim = false;  // the built-in Malaysian timetable chosen and granted (Kuala Lumpur)
   std::optional<std::string> manualZone;  // a hand-chosen JAKIM zone
-  // "--rtl", "--lang CODE", "--place NAME", "--method N", "--auto", "--jakim", "--zone CODE";
-  // anything else throws core::ArgumentError.
-  static SettingsViewOptions parse(const std::vector<std::string>& options);
+  // "--place NAME", "--method N", "--auto", "--jakim", "--zone CODE" and every preview's "--rtl"
+  // and "--lang CODE"; `own` is offered every other option first (readPreviewOptions).
+  static SettingsViewOptions parse(const std::vector<std::string>& options, const PreviewOptionReader& own = {});
 };
 
 struct SettingsSheetFixture {
@@ -83,10 +84,8 @@ ui::WidgetPtr settingsSheetScene(std::shared_ptr<SettingsSheetFixture> fixture, 
 void addSettingsSheetView(ui::raster::RenderRegistry& registry, std::string name, std::string description,
                           std::string usage, std::function<ui::WidgetPtr(const std::vector<std::string>&)> make);
 
-// The value of "--state NAME" in `options` (the other options go to `rest`); the first of
-// `allowed` when there is none. Throws core::ArgumentError for a name not allowed.
-std::string takeViewState(const std::vector<std::string>& options, const std::vector<std::string>& allowed,
-                          std::vector<std::string>& rest);
+// A reader of "--state NAME" into `state` for one of `allowed` (core::ArgumentError for another).
+PreviewOptionReader viewStateOption(const std::vector<std::string>& allowed, std::string& state);
 
 // "prayer-times", "calculation-method", "madhab", "custom-adjustments", "custom-angles",
 // "high-latitude", "auto-pilot", "no-permission", "always-location-info", "malaysia-zone",

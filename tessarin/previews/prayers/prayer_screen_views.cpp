@@ -12,15 +12,13 @@
 #include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/backend/managers/notifications/notification_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
-#include "tessarin/l10n/arabic_digit_localizations.h"
 #include "tessarin/components/notification_modal/notification_modal.h"
 #include "tessarin/components/notification_modal/reminder_cards.h"
-#include "tessarin/l10n/localizations_delegate.h"
+#include "tessarin/previews/frame/preview_frame.h"
 #include "tessarin/screens/prayers_screen/prayer_screen.h"
 #include "tessarin/screens/prayers_screen/prayer_screen_header.h"
 #include "tessarin/screens/prayers_screen/prayer_screen_services.h"
 #include "tessarin/services/weather/weather_service.h"
-#include "ui/controls/app.h"
 #include "ui/raster/render_registry.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/provider.h"
@@ -29,23 +27,14 @@ namespace tessarin {
 
 PrayersViewOptions PrayersViewOptions::parse(const std::vector<std::string>& options) {
   PrayersViewOptions o;
-  for (size_t i = 0; i < options.size(); ++i) {
-    const std::string& a = options[i];
-    if (a == "--rtl") {
-      o.rtl = true;
-    } else if (a == "--lang") {
-      if (i + 1 >= options.size()) throw core::ArgumentError("--lang needs a value");
-      o.lang = options[++i];
-      if (!isSupportedLocale(ui::Locale(o.lang))) throw core::ArgumentError("bad language '" + o.lang + "'");
-    } else if (a == "--weather") {
-      if (i + 1 >= options.size()) throw core::ArgumentError("--weather needs a condition");
-      o.weather = options[++i];
+  PreviewLanguage language = readPreviewOptions(options, [&o](const std::string& a, const std::function<std::string()>& value) {
+    if (a == "--weather") {
+      o.weather = value();
       if (!weatherConditionNamed(*o.weather)) throw core::ArgumentError("unknown weather condition '" + *o.weather + "'");
     } else if (a == "--animated-clouds") {
       o.animatedClouds = true;
     } else if (a == "--from") {
-      if (i + 1 >= options.size()) throw core::ArgumentError("--from needs a look");
-      o.from = options[++i];
+      o.from = value();
       if (*o.from != "day" && *o.from != "night" && *o.from != "fajr") throw core::ArgumentError("bad look '" + *o.from + "'");
     } else if (a == "--system-off") {
       o.systemOff = true;
@@ -54,10 +43,12 @@ PrayersViewOptions PrayersViewOptions::parse(const std::vector<std::string>& opt
     } else if (a == "--alarms") {
       o.alarms = true;
     } else {
-      throw core::ArgumentError("unknown option '" + a + "'");
+      return false;
     }
-  }
-  if (o.lang == "ar") o.rtl = true;
+    return true;
+  });
+  if (!language.lang.empty()) o.lang = language.lang;
+  o.rtl = language.rtl || o.lang == "ar";
   return o;
 }
 
@@ -67,7 +58,7 @@ void PrayerScreenFixture::grantNotifications() {
 }
 
 PrayerScreenFixture::PrayerScreenFixture(const PrayersViewOptions& o) : options(o) {
-  if (!platform::SharedPrefs::isInitialized()) platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory());
+  usePreviewStore();
   auto& prefs = platform::SharedPrefs::instance();
   PrayerTimeManagerSettings s;
   s.latitude = 21.4225;
@@ -119,8 +110,6 @@ PrayerScreenFixture::~PrayerScreenFixture() {
 }
 
 ui::WidgetPtr PrayerScreenFixture::app() {
-  std::vector<ui::Locale> locales;
-  for (const char* l : {"en", "ar", "de", "es", "fr", "it", "nl", "tr"}) locales.emplace_back(l);
   bool rtl = options.rtl, dnd = options.dnd;
   auto servicesCopy = services;
   int offset = options.dayOffset;
@@ -145,16 +134,7 @@ ui::WidgetPtr PrayerScreenFixture::app() {
           ui::ChangeNotifierProvider<ThemeManager>::value(
               theme, ui::ChangeNotifierProvider<DateTimeManager>(
                          {.create = [](ui::BuildContext&) { return std::make_shared<DateTimeManager>(); },
-                          .child = ui::App({.home = home,
-                                            .builder = [rtl](ui::BuildContext&, ui::WidgetPtr child) -> ui::WidgetPtr {
-                                              if (!rtl) return child;
-                                              return ui::Directionality(
-                                                  {.textDirection = ui::TextDirection::rtl, .child = child});
-                                            },
-                                            .locale = ui::Locale(options.lang),
-                                            .supportedLocales = locales,
-                                            .localizationsDelegates = {ArabicDigitLocalizations::delegate()},
-                                            .debugShowCheckedModeBanner = false})}))));
+                          .child = previewApp(home, {.lang = options.lang, .rtl = rtl})}))));
 }
 
 namespace {
@@ -226,7 +206,7 @@ void registerPrayerScreenRenderableViews(ui::raster::RenderRegistry& registry) {
       apply(o);
       return prayerScreenView(o);
     };
-    view.defaults.view.padding = view.defaults.view.viewPadding = ui::EdgeInsets::only(0, 59, 0, 34);
+    onPhone(view.defaults);
     view.defaults.advance = core::Duration::seconds(1);
     registry.add(std::move(view));
   }
@@ -248,7 +228,7 @@ void registerPrayerScreenRenderableViews(ui::raster::RenderRegistry& registry) {
       o.modalPrayer = i;
       return prayerScreenView(o);
     };
-    view.defaults.view.padding = view.defaults.view.viewPadding = ui::EdgeInsets::only(0, 59, 0, 34);
+    onPhone(view.defaults);
     view.defaults.advance = core::Duration::seconds(1);
     registry.add(std::move(view));
   }

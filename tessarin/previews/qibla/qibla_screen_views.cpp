@@ -10,8 +10,7 @@
 #include "runtime/future_utils.h"
 #include "runtime/stream.h"
 #include "tessarin/components/qibla_diagnostics/qibla_diagnostics_sheet.h"
-#include "tessarin/l10n/arabic_digit_localizations.h"
-#include "tessarin/l10n/localizations_delegate.h"
+#include "tessarin/previews/frame/preview_frame.h"
 #include "tessarin/screens/qibla_screen/compass.h"
 #include "tessarin/screens/qibla_screen/qibla_screen.h"
 #include "tessarin/screens/qibla_screen/update_location_widget.h"
@@ -20,7 +19,6 @@
 #include "tessarin/viewmodels/qibla_viewmodel.h"
 #include "ui/painting/asset_bundle.h"
 #include "ui/raster/render_registry.h"
-#include "ui/controls/app.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/localizations.h"
 #include "ui/widgets/provider.h"
@@ -123,23 +121,13 @@ class QiblaSceneState : public ui::State<QiblaScene> {
       auto ambient = ui::Localizations::maybeLocaleOf(context);
       code = ambient ? ambient->languageCode() : "en";
     }
-    std::vector<ui::Locale> locales;
-    for (const char* l : {"en", "ar", "de", "es", "fr", "it", "nl", "tr"}) locales.emplace_back(l);
     bool rtl = o.rtl;
     // The providers stand above the app, so the sheets the tab opens read them too.
     return ui::MultiProvider(
         {.providers = {ui::ChangeNotifierProvider<QiblaViewModel>::value(vm_),
                        ui::ChangeNotifierProvider<QiblaPrayerFacts>::value(facts_),
                        ui::Provider<QiblaScreenHooks>::value(hooks_)},
-         .child = ui::App({.home = InterfaceOrientationLock(QiblaScreen()),
-                           .builder = [rtl](ui::BuildContext&, ui::WidgetPtr child) -> ui::WidgetPtr {
-                             if (!rtl) return child;
-                             return ui::Directionality({.textDirection = ui::TextDirection::rtl, .child = child});
-                           },
-                           .locale = ui::Locale(code),
-                           .supportedLocales = locales,
-                           .localizationsDelegates = {ArabicDigitLocalizations::delegate()},
-                           .debugShowCheckedModeBanner = false})});
+         .child = previewApp(InterfaceOrientationLock(QiblaScreen()), {.lang = code, .rtl = rtl})});
   }
 
  private:
@@ -153,9 +141,7 @@ class QiblaSceneState : public ui::State<QiblaScene> {
 
 std::unique_ptr<ui::StateBase> QiblaScene::createState() const { return std::make_unique<QiblaSceneState>(); }
 
-double number(const std::vector<std::string>& args, size_t& i, const std::string& name) {
-  if (i + 1 >= args.size()) throw core::ArgumentError(name + " needs a number");
-  const std::string& v = args[++i];
+double number(const std::string& name, const std::string& v) {
   char* end = nullptr;
   double d = std::strtod(v.c_str(), &end);
   if (v.empty() || !end || *end || !std::isfinite(d)) throw core::ArgumentError(name + " '" + v + "' is not a number");
@@ -164,9 +150,7 @@ double number(const std::vector<std::string>& args, size_t& i, const std::string
 
 ui::raster::RenderOptions phone() {
   ui::raster::RenderOptions o;
-  o.view.size = {393, 852};
-  o.view.devicePixelRatio = 3;
-  o.view.padding = o.view.viewPadding = ui::EdgeInsets::only(0, 59, 0, 34);
+  onPhone(o);
   o.advance = core::Duration::milliseconds(200);
   o.background = kQiblaBackground;
   return o;
@@ -175,26 +159,22 @@ ui::raster::RenderOptions phone() {
 }  // namespace
 
 QiblaSceneOptions QiblaSceneOptions::parse(const std::vector<std::string>& args, QiblaSceneOptions o) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
+  PreviewLanguage language = readPreviewOptions(args, [&o](const std::string& a, const std::function<std::string()>& value) {
     if (a == "--heading") {
-      o.heading = number(args, i, a);
+      o.heading = number(a, value());
       o.headingGiven = true;
     } else if (a == "--accuracy") {
-      o.accuracy = number(args, i, a);
+      o.accuracy = number(a, value());
     } else if (a == "--lat") {
-      o.latitude = number(args, i, a);
+      o.latitude = number(a, value());
       if (o.latitude < -90 || o.latitude > 90) throw core::ArgumentError("--lat must lie from -90 to 90");
     } else if (a == "--lon") {
-      o.longitude = number(args, i, a);
+      o.longitude = number(a, value());
       if (o.longitude < -180 || o.longitude > 180) throw core::ArgumentError("--lon must lie from -180 to 180");
-    } else if (a == "--city" && i + 1 < args.size()) {
-      o.city = args[++i];
-    } else if (a == "--lang" && i + 1 < args.size()) {
-      o.language = args[++i];
-      if (!isSupportedLocale(ui::Locale(o.language))) throw core::ArgumentError("--lang '" + o.language + "' is not one of the eight");
-    } else if (a == "--state" && i + 1 < args.size()) {
-      const std::string& s = args[++i];
+    } else if (a == "--city") {
+      o.city = value();
+    } else if (a == "--state") {
+      const std::string s = value();
       if (s == "compass") o.state = State::compass;
       else if (s == "near-makkah") o.state = State::nearMakkah;
       else if (s == "update-prompt") o.state = State::updatePrompt;
@@ -203,12 +183,13 @@ QiblaSceneOptions QiblaSceneOptions::parse(const std::vector<std::string>& args,
       else throw core::ArgumentError("--state '" + s + "' is not compass, near-makkah, update-prompt, banner or debug-strip");
     } else if (a == "--autopilot") {
       o.autoPilot = true;
-    } else if (a == "--rtl") {
-      o.rtl = true;
     } else {
-      throw core::ArgumentError("unknown option '" + a + "' for the Qibla view");
+      return false;
     }
-  }
+    return true;
+  });
+  if (!language.lang.empty()) o.language = language.lang;
+  o.rtl = o.rtl || language.rtl;
   return o;
 }
 

@@ -12,10 +12,8 @@
 #include "core/json.h"
 #include "runtime/future.h"
 #include "tessarin/components/qibla_diagnostics/qibla_diagnostics_sheet.h"
-#include "tessarin/l10n/arabic_digit_localizations.h"
-#include "tessarin/l10n/localizations_delegate.h"
+#include "tessarin/previews/frame/preview_frame.h"
 #include "tessarin/utils/zandrel_colors.h"
-#include "ui/controls/app.h"
 #include "ui/raster/render_registry.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/localizations.h"
@@ -136,37 +134,28 @@ struct SheetOptions {
 };
 
 SheetOptions parse(const std::vector<std::string>& args, SheetOptions o) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&]() -> const std::string& {
-      if (i + 1 >= args.size()) throw core::ArgumentError(a + " needs a value");
-      return args[++i];
-    };
+  PreviewLanguage language = readPreviewOptions(args, [&o](const std::string& a, const std::function<std::string()>& value) {
     if (a == "--open") {
       o.open.insert(value());
     } else if (a == "--scroll") {
-      const std::string& v = value();
+      const std::string v = value();
       char* end = nullptr;
       o.scroll = std::strtod(v.c_str(), &end);
       if (v.empty() || *end || !std::isfinite(o.scroll) || o.scroll < 0) {
         throw core::ArgumentError("--scroll '" + v + "' is not a distance of 0 or more");
       }
-    } else if (a == "--lang") {
-      o.language = value();
-      if (!isSupportedLocale(ui::Locale(o.language))) throw core::ArgumentError("--lang '" + o.language + "' is not one of the eight");
-    } else if (a == "--rtl") {
-      o.rtl = true;
     } else {
-      throw core::ArgumentError("unknown option '" + a + "' for the Qibla diagnostics view");
+      return false;
     }
-  }
+    return true;
+  });
+  if (!language.lang.empty()) o.language = language.lang;
+  o.rtl = o.rtl || language.rtl;
   return o;
 }
 
 ui::WidgetPtr scene(SheetOptions o) {
   core::Json log = fixture(o.fixture);
-  std::vector<ui::Locale> locales;
-  for (const char* l : {"en", "ar", "de", "es", "fr", "it", "nl", "tr"}) locales.emplace_back(l);
   bool rtl = o.rtl || ui::textDirectionOfLanguage(o.language) == ui::TextDirection::rtl;
   auto sheet = QiblaDiagnosticsSheet({.collect = [log]() -> runtime::Future<core::Json> { co_return log; },
                                       .initiallyOpen = o.open,
@@ -175,22 +164,12 @@ ui::WidgetPtr scene(SheetOptions o) {
   auto page = ui::Stack({.children = {ui::Positioned::fill(ui::ColoredBox({.color = ZandrelColor::sheetNavy})),
                                       ui::Positioned::fill(ui::ColoredBox({.color = ui::Color(0x8A000000)})),
                                       ui::Align({.alignment = ui::Alignment::bottomCenter(), .child = sheet})}});
-  return ui::App({.home = page,
-                  .builder = [rtl](ui::BuildContext&, ui::WidgetPtr child) -> ui::WidgetPtr {
-                    if (!rtl) return child;
-                    return ui::Directionality({.textDirection = ui::TextDirection::rtl, .child = child});
-                  },
-                  .locale = ui::Locale(o.language),
-                  .supportedLocales = locales,
-                  .localizationsDelegates = {ArabicDigitLocalizations::delegate()},
-                  .debugShowCheckedModeBanner = false});
+  return previewApp(page, {.lang = o.language, .rtl = rtl});
 }
 
 ui::raster::RenderOptions phone() {
   ui::raster::RenderOptions o;
-  o.view.size = {393, 852};
-  o.view.devicePixelRatio = 3;
-  o.view.padding = o.view.viewPadding = ui::EdgeInsets::only(0, 59, 0, 34);
+  onPhone(o);
   o.advance = core::Duration::milliseconds(400);
   o.background = ZandrelColor::sheetNavy;
   return o;

@@ -18,13 +18,11 @@
 #include "tessarin/components/fasting_tracker_whats_new_modal.h"
 #include "tessarin/components/menstruation_info_modal.h"
 #include "tessarin/components/moon_sighting/ramadan_moon_sighting_modal.h"
-#include "tessarin/l10n/arabic_digit_localizations.h"
-#include "tessarin/l10n/localizations_delegate.h"
+#include "tessarin/previews/frame/preview_frame.h"
 #include "tessarin/repositories/shared_prefs_tracker_repository.h"
 #include "tessarin/previews/prayers/prayer_screen_views.h"
 #include "tessarin/screens/ramadan_screen/ramadan_screen.h"
 #include "tessarin/utils/zandrel_colors.h"
-#include "ui/controls/app.h"
 #include "ui/raster/render_registry.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/localizations.h"
@@ -46,19 +44,9 @@ struct ViewOptions {
 // "--lang CODE", "--rtl", and, where the view has them, "--page N" and "--state S".
 ViewOptions parseOptions(const std::vector<std::string>& args, bool pages, bool guidePages, bool states) {
   ViewOptions o;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&]() -> std::string {
-      if (i + 1 >= args.size()) throw core::ArgumentError(a + " needs a value");
-      return args[++i];
-    };
-    if (a == "--rtl") {
-      o.rtl = true;
-    } else if (a == "--lang") {
-      o.lang = value();
-      o.langGiven = true;
-      if (!isSupportedLocale(ui::Locale(o.lang))) throw core::ArgumentError("bad language '" + o.lang + "'");
-    } else if (a == "--page" && pages) {
+  PreviewLanguage language = readPreviewOptions(args, [&o, pages, guidePages, states](const std::string& a,
+                                                                                     const std::function<std::string()>& value) {
+    if (a == "--page" && pages) {
       std::string v = value();
       try {
         size_t used = 0;
@@ -85,10 +73,13 @@ ViewOptions parseOptions(const std::vector<std::string>& args, bool pages, bool 
         throw core::ArgumentError("--state is question, no or yes");
       }
     } else {
-      throw core::ArgumentError("unknown option '" + a + "'");
+      return false;
     }
-  }
-  if (o.lang == "ar") o.rtl = true;
+    return true;
+  });
+  o.langGiven = !language.lang.empty();
+  if (o.langGiven) o.lang = language.lang;
+  o.rtl = language.rtl || o.lang == "ar";
   return o;
 }
 
@@ -158,8 +149,6 @@ class PreviewHolderState final : public ui::State<PreviewHolder> {
 
   ui::WidgetPtr build(ui::BuildContext& context) override {
     if (!fasting_) return ui::ColoredBox({.color = ZandrelColor::sheetNavy});
-    std::vector<ui::Locale> locales;
-    for (const char* l : {"en", "ar", "de", "es", "fr", "it", "nl", "tr"}) locales.emplace_back(l);
     bool rtl = widget().options.rtl;
     std::string lang = widget().options.lang;
     if (auto outer = ui::Localizations::maybeLocaleOf(context); outer && !widget().options.langGiven) {
@@ -175,15 +164,7 @@ class PreviewHolderState final : public ui::State<PreviewHolder> {
                 fasting_,
                 ui::ChangeNotifierProvider<DateTimeManager>(
                     {.create = [](ui::BuildContext&) { return std::make_shared<DateTimeManager>(); },
-                     .child = ui::App({.home = home,
-                                       .builder = [rtl](ui::BuildContext&, ui::WidgetPtr child) -> ui::WidgetPtr {
-                                         if (!rtl) return child;
-                                         return ui::Directionality({.textDirection = ui::TextDirection::rtl, .child = child});
-                                       },
-                                       .locale = ui::Locale(lang),
-                                       .supportedLocales = locales,
-                                       .localizationsDelegates = {ArabicDigitLocalizations::delegate()},
-                                       .debugShowCheckedModeBanner = false})}))));
+                     .child = previewApp(home, {.lang = lang, .rtl = rtl})}))));
   }
 
  private:
@@ -260,7 +241,7 @@ void registerRamadanRenderableViews(ui::raster::RenderRegistry& registry) {
     view.buildWithOptions = [copy](const std::vector<std::string>& args) {
       return PreviewHolder(parseOptions(args, copy.pages, copy.guidePages, copy.states), copy.home, copy.seed);
     };
-    view.defaults.view.padding = view.defaults.view.viewPadding = ui::EdgeInsets::only(0, 59, 0, 34);
+    onPhone(view.defaults);
     view.defaults.advance = core::Duration::milliseconds(1600);
     registry.add(std::move(view));
   }

@@ -30,16 +30,14 @@ void registerSettingsSheetRenderableViews(ui::raster::RenderRegistry& registry) 
         registry, v.name, v.description,
         "      --rtl  --lang CODE  --debug (notifications: the diagnostics list, all notifications on)\n",
         [sheet](const std::vector<std::string>& args) {
-          std::vector<std::string> rest;
           bool debug = false;
-          for (const auto& a : args) {
-            if (a == "--debug") {
-              debug = true;
-            } else {
-              rest.push_back(a);
-            }
-          }
-          auto fixture = std::make_shared<SettingsSheetFixture>(SettingsViewOptions::parse(rest));
+          SettingsViewOptions options =
+              SettingsViewOptions::parse(args, [&debug](const std::string& a, const std::function<std::string()>&) {
+                if (a != "--debug") return false;
+                debug = true;
+                return true;
+              });
+          auto fixture = std::make_shared<SettingsSheetFixture>(options);
           if (debug) {
             auto& prefs = platform::SharedPrefs::instance();
             runtime::unawaited(prefs.setBool("debugMode", true), "view");

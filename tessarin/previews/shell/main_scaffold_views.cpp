@@ -6,16 +6,14 @@
 #include "core/json.h"
 #include "platform/channel_registry.h"
 #include "platform/channels.h"
-#include "platform/shared_preferences.h"
 #include "tessarin/backend/managers/app_display_managers.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
-#include "tessarin/l10n/arabic_digit_localizations.h"
-#include "tessarin/l10n/localizations_delegate.h"
+#include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/previews/frame/preview_frame.h"
 #include "tessarin/screens/main_scaffold/main_scaffold.h"
 #include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/widgets/frames.h"
 #include "tessarin/widgets/shared_components.h"
-#include "ui/controls/app.h"
 #include "ui/raster/render_registry.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/provider.h"
@@ -128,14 +126,10 @@ int parseInt(const std::string& v, const std::string& what) {
 
 ui::WidgetPtr scaffoldView(const ShellViewOptions& o);
 
-ShellViewOptions ShellViewOptions::parse(const std::vector<std::string>& options) {
+ShellViewOptions ShellViewOptions::parse(const std::vector<std::string>& options, const PreviewOptionReader& own) {
   ShellViewOptions o;
-  for (size_t i = 0; i < options.size(); ++i) {
-    const std::string& a = options[i];
-    auto value = [&]() -> std::string {
-      if (i + 1 >= options.size()) throw core::ArgumentError(a + " needs a value");
-      return options[++i];
-    };
+  PreviewLanguage language = readPreviewOptions(options, [&o, &own](const std::string& a, const std::function<std::string()>& value) {
+    if (own && own(a, value)) return true;  // the view's own options come first
     if (a == "--tab") {
       o.tab = parseInt(value(), "tab");
     } else if (a == "--rail") {
@@ -153,20 +147,18 @@ ShellViewOptions ShellViewOptions::parse(const std::vector<std::string>& options
       o.ramadan = true;
     } else if (a == "--dnd") {
       o.dnd = true;
-    } else if (a == "--rtl") {
-      o.rtl = true;
-    } else if (a == "--lang") {
-      o.lang = value();
-      if (!isSupportedLocale(ui::Locale(o.lang))) throw core::ArgumentError("bad language '" + o.lang + "'");
     } else {
-      throw core::ArgumentError("unknown option '" + a + "'");
+      return false;
     }
-  }
+    return true;
+  });
+  o.rtl = language.rtl;
+  if (!language.lang.empty()) o.lang = language.lang;
   return o;
 }
 
 ui::WidgetPtr shellFrame(const ShellViewOptions& o, ui::WidgetBuilder home) {
-  if (!platform::SharedPrefs::isInitialized()) platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory());
+  usePreviewStore();
   FeatureFlagManager::setOverride(FeatureFlag::ramadanPage2026, o.ramadan);
   auto& host = platform::ChannelRegistry::instance();
   if (o.rail) {
@@ -175,24 +167,14 @@ ui::WidgetPtr shellFrame(const ShellViewOptions& o, ui::WidgetBuilder home) {
                             return answer;
                           }));
   }
-  std::vector<ui::Locale> locales;
-  for (const char* l : {"en", "ar", "de", "es", "fr", "it", "nl", "tr"}) locales.emplace_back(l);
-  bool rtl = o.rtl, dnd = o.dnd;
+  bool dnd = o.dnd;
   return ui::ChangeNotifierProvider<ThemeManager>(
       {.create = [dnd](ui::BuildContext&) {
          auto theme = std::make_shared<ThemeManager>(PrayerPageTheme::NIGHT);
          theme->toggleDoNotDisturb(dnd);
          return theme;
        },
-       .child = ui::App({.home = NavigationLayoutScope(ui::Builder(home)),
-                         .builder = [rtl](ui::BuildContext&, ui::WidgetPtr child) -> ui::WidgetPtr {
-                           if (!rtl) return child;
-                           return ui::Directionality({.textDirection = ui::TextDirection::rtl, .child = child});
-                         },
-                         .locale = ui::Locale(o.lang),
-                         .supportedLocales = locales,
-                         .localizationsDelegates = {ArabicDigitLocalizations::delegate()},
-                         .debugShowCheckedModeBanner = false})});
+       .child = previewApp(NavigationLayoutScope(ui::Builder(home)), {.lang = o.lang, .rtl = o.rtl})});
 }
 
 ui::WidgetPtr scaffoldView(const ShellViewOptions& o) {
@@ -217,7 +199,7 @@ void registerShellRenderableViews(ui::raster::RenderRegistry& registry) {
   scaffold.optionsUsage = kShellOptions;
   scaffold.build = [] { return scaffoldView({}); };
   scaffold.buildWithOptions = [](const std::vector<std::string>& args) { return scaffoldView(ShellViewOptions::parse(args)); };
-  scaffold.defaults.view.padding = scaffold.defaults.view.viewPadding = ui::EdgeInsets::only(0, 59, 0, 34);
+  onPhone(scaffold.defaults);
   scaffold.defaults.advance = core::Duration::milliseconds(100);  // the compass check's answer
   registry.add(std::move(scaffold));
 
@@ -230,7 +212,7 @@ void registerShellRenderableViews(ui::raster::RenderRegistry& registry) {
     return shellFrame(ShellViewOptions::parse(args),
                       [](ui::BuildContext&) -> ui::WidgetPtr { return ComponentsGallery(); });
   };
-  components.defaults.view.padding = components.defaults.view.viewPadding = ui::EdgeInsets::only(0, 59, 0, 34);
+  onPhone(components.defaults);
   registry.add(std::move(components));
 
   ui::raster::RenderableView sheet;
@@ -241,7 +223,7 @@ void registerShellRenderableViews(ui::raster::RenderRegistry& registry) {
   sheet.buildWithOptions = [](const std::vector<std::string>& args) {
     return shellFrame(ShellViewOptions::parse(args), [](ui::BuildContext&) -> ui::WidgetPtr { return SheetPreview(); });
   };
-  sheet.defaults.view.padding = sheet.defaults.view.viewPadding = ui::EdgeInsets::only(0, 59, 0, 34);
+  onPhone(sheet.defaults);
   registry.add(std::move(sheet));
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tessarin/previews/frame/preview_frame.h"
 #include "tessarin/widgets/navigation_layout.h"
 #include "ui/widgets/framework.h"
 
@@ -21,9 +22,9 @@ struct ShellViewOptions {
   bool compass = true, ramadan = false, dnd = false, rtl = false;
   std::string lang = "en";
 
-  // "--tab N", "--rail left|right", "--no-compass", "--ramadan", "--dnd", "--rtl", "--lang CODE";
-  // anything else throws core::ArgumentError.
-  static ShellViewOptions parse(const std::vector<std::string>& options);
+  // "--tab N", "--rail left|right", "--no-compass", "--ramadan", "--dnd", and every preview's
+  // "--rtl" and "--lang CODE"; `own` is offered every other option first (readPreviewOptions).
+  static ShellViewOptions parse(const std::vector<std::string>& options, const PreviewOptionReader& own = {});
 };
 
 // The app frame around `home`: the catalogue in the language, the managers the shell reads, a

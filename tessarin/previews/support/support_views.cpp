@@ -2,9 +2,8 @@
 
 #include "runtime/future_utils.h"
 #include "tessarin/components/support/support_diagnostics_action.h"
-#include "tessarin/l10n/arabic_digit_localizations.h"
 #include "tessarin/l10n/generated/app_localizations.h"
-#include "ui/controls/app.h"
+#include "tessarin/previews/frame/preview_frame.h"
 #include "ui/controls/controls.h"
 #include "ui/raster/render_registry.h"
 #include "ui/widgets/basic.h"
@@ -51,17 +50,12 @@ void registerSupportViews(ui::raster::RenderRegistry& registry) {
   registry.add({.name = "support-action",
                 .description = "the report-issue row idle and while its support report runs",
                 .build = [] {
-                  std::vector<ui::Locale> locales;
-                  for (const char* code : {"en", "ar", "de", "es", "fr", "it", "nl", "tr"}) locales.emplace_back(code);
-                  return ui::App({.home = ui::ColoredBox(
-                                      {.color = ui::Color(0xFF00193E),
-                                       .child = ui::Center({.child = ui::Padding(
-                                                                {.padding = ui::EdgeInsets::all(20),
-                                                                 .child = ui::Column({.children = {reportRow(false), ui::SizedBox({.height = 16}), reportRow(true)},
-                                                                                      .mainAxisSize = ui::MainAxisSize::min})})})}),
-                                  .supportedLocales = locales,
-                                  .localizationsDelegates = {ArabicDigitLocalizations::delegate()},
-                                  .debugShowCheckedModeBanner = false});
+                  return previewApp(ui::ColoredBox(
+                      {.color = ui::Color(0xFF00193E),
+                       .child = ui::Center({.child = ui::Padding(
+                                                {.padding = ui::EdgeInsets::all(20),
+                                                 .child = ui::Column({.children = {reportRow(false), ui::SizedBox({.height = 16}), reportRow(true)},
+                                                                      .mainAxisSize = ui::MainAxisSize::min})})})}));
                 }});
 }
 

@@ -12,14 +12,12 @@
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/backend/managers/tracker_metrics_notifier.h"
 #include "tessarin/backend/prayer/additional_prayers.h"
-#include "tessarin/l10n/arabic_digit_localizations.h"
-#include "tessarin/l10n/localizations_delegate.h"
+#include "tessarin/previews/frame/preview_frame.h"
 #include "tessarin/repositories/shared_prefs_tracker_repository.h"
 #include "tessarin/screens/habits_screen/habits_screen.h"
 #include "tessarin/previews/prayers/prayer_screen_views.h"
 #include "tessarin/services/screen_time/screen_time_service.h"
 #include "tessarin/utils/day_key_helper.h"
-#include "ui/controls/app.h"
 #include "ui/widgets/provider.h"
 #include "tessarin/components/prayer_tracker_tutorial_v2/widgets/interactive_prayer_slots.h"
 #include "tessarin/l10n/generated/app_localizations.h"
@@ -154,8 +152,6 @@ struct TrackerViewFixture {
   }
 
   ui::WidgetPtr app() {
-    std::vector<ui::Locale> locales;
-    for (const char* l : {"en", "ar", "de", "es", "fr", "it", "nl", "tr"}) locales.emplace_back(l);
     bool rtl = options.rtl;
     ui::WidgetPtr home = options.screen ? options.screen(services) : ui::WidgetPtr(HabitsScreen({.services = services}));
     home = ui::ChangeNotifierProvider<TrackerMetricsNotifier>::value(metrics, home);
@@ -165,15 +161,7 @@ struct TrackerViewFixture {
         prayersFixture.prayers,
         ui::ChangeNotifierProvider<DateTimeManager>(
             {.create = [](ui::BuildContext&) { return std::make_shared<DateTimeManager>(); },
-             .child = ui::App({.home = home,
-                               .builder = [rtl](ui::BuildContext&, ui::WidgetPtr child) -> ui::WidgetPtr {
-                                 return ui::Directionality({.textDirection = rtl ? ui::TextDirection::rtl : ui::TextDirection::ltr,
-                                                            .child = child});
-                               },
-                               .locale = ui::Locale(options.lang),
-                               .supportedLocales = locales,
-                               .localizationsDelegates = {ArabicDigitLocalizations::delegate()},
-                               .debugShowCheckedModeBanner = false})}));
+             .child = previewApp(home, {.lang = options.lang, .rtl = rtl, .pinDirection = true})}));
   }
 
   TrackerViewOptions options;
@@ -203,16 +191,9 @@ class TrackerFixtureHolder : public ui::StatelessWidget {
 }  // namespace
 
 TrackerViewOptions TrackerViewOptions::parse(const std::vector<std::string>& args, TrackerViewOptions o) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--rtl") {
-      o.rtl = true;
-    } else if (args[i] == "--lang" && i + 1 < args.size()) {
-      o.lang = args[++i];
-    } else {
-      throw core::ArgumentError("unknown option '" + args[i] + "'");
-    }
-  }
-  if (o.lang == "ar") o.rtl = true;
+  PreviewLanguage language = readPreviewOptions(args);
+  if (!language.lang.empty()) o.lang = language.lang;
+  o.rtl = o.rtl || language.rtl || o.lang == "ar";
   return o;
 }
 
@@ -253,7 +234,7 @@ void registerTrackerRenderableViews(ui::raster::RenderRegistry& registry) {
     view.buildWithOptions = [base](const std::vector<std::string>& args) {
       return trackerScreenView(TrackerViewOptions::parse(args, base));
     };
-    view.defaults.view.padding = view.defaults.view.viewPadding = ui::EdgeInsets::only(0, 59, 0, 34);
+    onPhone(view.defaults);
     view.defaults.at = core::DateTime::utc(2026, 3, 3, v.utcHour);
     view.defaults.advance = core::Duration::milliseconds(500);
     registry.add(std::move(view));

@@ -28,25 +28,19 @@ namespace {
 
 constexpr ui::Color kNavy{0xFF00193E};
 
-// Takes `name VALUE` out of `options` (the rest goes to the frame's parser).
-std::optional<std::string> takeOption(std::vector<std::string>& options, const std::string& name) {
-  for (size_t i = 0; i < options.size(); ++i) {
-    if (options[i] != name) continue;
-    if (i + 1 >= options.size()) throw core::ArgumentError(name + " needs a value");
-    std::string v = options[i + 1];
-    options.erase(options.begin() + long(i), options.begin() + long(i) + 2);
-    return v;
-  }
-  return std::nullopt;
-}
-
-ui::WidgetPtr inFrame(std::vector<std::string> options, ui::WidgetBuilder body) {
-  return shellFrame(ShellViewOptions::parse(options), std::move(body));
+// The shell's options and one of the view's own, `name VALUE`, whose value goes to `take`.
+ShellViewOptions withOption(const std::vector<std::string>& options, const std::string& name,
+                            const std::function<void(const std::string&)>& take) {
+  return ShellViewOptions::parse(options, [&](const std::string& a, const std::function<std::string()>& value) {
+    if (a != name) return false;
+    take(value());
+    return true;
+  });
 }
 
 // Tuesday 3 March 2026 at 16:00; Monday's ring is full, today's fills as the sequence runs.
 ui::WidgetPtr celebrationView(std::vector<std::string> options) {
-  return inFrame(std::move(options), [](ui::BuildContext&) -> ui::WidgetPtr {
+  return shellFrame(ShellViewOptions::parse(options), [](ui::BuildContext&) -> ui::WidgetPtr {
     return DayCompletionCelebration({.streakDays = 5,
                                      .previousStreakDays = 4,
                                      .celebratedDay = core::DateTime::now(),
@@ -56,11 +50,11 @@ ui::WidgetPtr celebrationView(std::vector<std::string> options) {
 
 ui::WidgetPtr badgeUnlockView(std::vector<std::string> options) {
   int64_t number = 3;
-  if (auto v = takeOption(options, "--badge")) {
-    if (v->size() != 1 || (*v)[0] < '1' || (*v)[0] > '6') throw core::ArgumentError("bad badge '" + *v + "' (1-6)");
-    number = (*v)[0] - '0';
-  }
-  return inFrame(std::move(options), [number](ui::BuildContext&) -> ui::WidgetPtr {
+  ShellViewOptions shell = withOption(options, "--badge", [&number](const std::string& v) {
+    if (v.size() != 1 || v[0] < '1' || v[0] > '6') throw core::ArgumentError("bad badge '" + v + "' (1-6)");
+    number = v[0] - '0';
+  });
+  return shellFrame(shell, [number](ui::BuildContext&) -> ui::WidgetPtr {
     return BadgeUnlockScreen(BadgeUnlockScreen::fromData(BadgeUnlockData::forBadge(number), [] {}));
   });
 }
@@ -75,15 +69,15 @@ struct ActivityCentreFixture {
 
 ui::WidgetPtr activityCentreView(std::vector<std::string> options) {
   ActivityCentreTab tab = ActivityCentreTab::prayers;
-  if (auto v = takeOption(options, "--tab")) {
-    if (*v == "prayers") tab = ActivityCentreTab::prayers;
-    else if (*v == "friends") tab = ActivityCentreTab::friends;
-    else if (*v == "fasting") tab = ActivityCentreTab::fasting;
-    else throw core::ArgumentError("bad tab '" + *v + "' (prayers, friends or fasting)");
-  }
+  ShellViewOptions shell = withOption(options, "--tab", [&tab](const std::string& v) {
+    if (v == "prayers") tab = ActivityCentreTab::prayers;
+    else if (v == "friends") tab = ActivityCentreTab::friends;
+    else if (v == "fasting") tab = ActivityCentreTab::fasting;
+    else throw core::ArgumentError("bad tab '" + v + "' (prayers, friends or fasting)");
+  });
   if (tab == ActivityCentreTab::friends) FeatureFlagManager::setOverride(FeatureFlag::enableFriendsFeature, true);
   auto fixture = std::make_shared<ActivityCentreFixture>();
-  return inFrame(std::move(options), [fixture, tab](ui::BuildContext&) -> ui::WidgetPtr {
+  return shellFrame(shell, [fixture, tab](ui::BuildContext&) -> ui::WidgetPtr {
     if (!fixture->fasting) {
       auto add = [&](const char* day, const char* month, const char* year, const char* kind) {
         runtime::unawaited(fixture->store.addSunnahFastingDay(
@@ -111,11 +105,10 @@ ui::WidgetPtr activityCentreView(std::vector<std::string> options) {
 // The tutorial sheet at the bottom of the dimmed tracker, on page N (1-5), with Makkah's times.
 ui::WidgetPtr tutorialView(std::vector<std::string> options) {
   int page = 1;
-  if (auto v = takeOption(options, "--page")) {
-    if (v->size() != 1 || (*v)[0] < '1' || (*v)[0] > '5') throw core::ArgumentError("bad page '" + *v + "' (1-5)");
-    page = (*v)[0] - '0';
-  }
-  ShellViewOptions shell = ShellViewOptions::parse(options);
+  ShellViewOptions shell = withOption(options, "--page", [&page](const std::string& v) {
+    if (v.size() != 1 || v[0] < '1' || v[0] > '5') throw core::ArgumentError("bad page '" + v + "' (1-5)");
+    page = v[0] - '0';
+  });
   auto fixture = std::make_shared<PrayerScreenFixture>(PrayersViewOptions{.lang = shell.lang, .rtl = shell.rtl});
   return ui::ChangeNotifierProvider<PrayerTimeManager>::value(
       fixture->prayers, shellFrame(shell, [fixture, page](ui::BuildContext&) -> ui::WidgetPtr {

@@ -13,8 +13,7 @@
 #include "tessarin/backend/managers/tracker_metrics_notifier.h"
 #include "tessarin/backend/prayer/additional_prayers.h"
 #include "tessarin/components/analytics_modal/analytics_modal.h"
-#include "tessarin/l10n/arabic_digit_localizations.h"
-#include "tessarin/l10n/localizations_delegate.h"
+#include "tessarin/previews/frame/preview_frame.h"
 #include "tessarin/repositories/shared_prefs_tracker_repository.h"
 #include "tessarin/screens/habits_screen/progress_dialog.h"
 #include "tessarin/screens/habits_screen/trends/day_view_metric.h"
@@ -24,7 +23,6 @@
 #include "tessarin/utils/day_key_helper.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/zandrel_colors.h"
-#include "ui/controls/app.h"
 #include "ui/raster/render_registry.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/localizations.h"
@@ -44,19 +42,8 @@ struct Options {
 
 Options parse(const std::vector<std::string>& args, bool pages) {
   Options o;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&]() -> std::string {
-      if (i + 1 >= args.size()) throw core::ArgumentError(a + " needs a value");
-      return args[++i];
-    };
-    if (a == "--rtl") {
-      o.rtl = true;
-    } else if (a == "--lang") {
-      o.lang = value();
-      o.langGiven = true;
-      if (!isSupportedLocale(ui::Locale(o.lang))) throw core::ArgumentError("bad language '" + o.lang + "'");
-    } else if (a == "--page" && pages) {
+  PreviewLanguage language = readPreviewOptions(args, [&o, pages](const std::string& a, const std::function<std::string()>& value) {
+    if (a == "--page" && pages) {
       std::string v = value();
       if (v == "prayers") {
         o.page = 0;
@@ -66,10 +53,13 @@ Options parse(const std::vector<std::string>& args, bool pages) {
         throw core::ArgumentError("--page is prayers or fasting");
       }
     } else {
-      throw core::ArgumentError("unknown option '" + a + "'");
+      return false;
     }
-  }
-  if (o.lang == "ar") o.rtl = true;
+    return true;
+  });
+  o.langGiven = !language.lang.empty();
+  if (o.langGiven) o.lang = language.lang;
+  o.rtl = language.rtl || o.lang == "ar";
   return o;
 }
 
@@ -122,7 +112,7 @@ class HolderState final : public ui::State<Holder> {
  public:
   void initState() override {
     // The picture's own store of sample marks (in memory) when the host has none open.
-    if (!platform::SharedPrefs::isInitialized()) platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory());
+    usePreviewStore();
     store_ = std::make_shared<SharedPrefsTrackerRepository>();
     runtime::unawaited(start(), "tracker preview");
   }
@@ -132,8 +122,6 @@ class HolderState final : public ui::State<Holder> {
   }
   ui::WidgetPtr build(ui::BuildContext& context) override {
     if (!fasting_) return ui::ColoredBox({.color = ZandrelColor::deepNavy});
-    std::vector<ui::Locale> locales;
-    for (const char* l : {"en", "ar", "de", "es", "fr", "it", "nl", "tr"}) locales.emplace_back(l);
     bool rtl = widget().options.rtl;
     std::string lang = widget().options.lang;
     if (auto outer = ui::Localizations::maybeLocaleOf(context); outer && !widget().options.langGiven) {
@@ -142,15 +130,7 @@ class HolderState final : public ui::State<Holder> {
     }
     return ui::ChangeNotifierProvider<TrackerMetricsNotifier>::value(
         metrics_, ui::ChangeNotifierProvider<FastingTrackerManager>::value(
-                      fasting_, ui::App({.home = widget().home(widget().options),
-                                         .builder = [rtl](ui::BuildContext&, ui::WidgetPtr child) -> ui::WidgetPtr {
-                                           if (!rtl) return child;
-                                           return ui::Directionality({.textDirection = ui::TextDirection::rtl, .child = child});
-                                         },
-                                         .locale = ui::Locale(lang),
-                                         .supportedLocales = locales,
-                                         .localizationsDelegates = {ArabicDigitLocalizations::delegate()},
-                                         .debugShowCheckedModeBanner = false})));
+                      fasting_, previewApp(widget().home(widget().options), {.lang = lang, .rtl = rtl})));
   }
 
  private:
@@ -223,7 +203,7 @@ void registerTrackerTrendRenderableViews(ui::raster::RenderRegistry& registry) {
     Variant copy = v;
     view.build = [copy] { return Holder(Options{}, copy.home); };
     view.buildWithOptions = [copy](const std::vector<std::string>& args) { return Holder(parse(args, copy.pages), copy.home); };
-    view.defaults.view.padding = view.defaults.view.viewPadding = ui::EdgeInsets::only(0, 59, 0, 34);
+    onPhone(view.defaults);
     view.defaults.advance = core::Duration::milliseconds(1200);
     registry.add(std::move(view));
   }

@@ -5,6 +5,7 @@
 
 #include "core/errors.h"
 #include "tessarin/components/prayer_tracker_tutorial_v2/tracker_info_modal.h"
+#include "tessarin/previews/frame/preview_frame.h"
 #include "tessarin/previews/shell/main_scaffold_views.h"
 #include "ui/raster/render_registry.h"
 #include "ui/widgets/basic.h"
@@ -15,15 +16,14 @@ namespace {
 
 ui::WidgetPtr trackerInfoView(std::vector<std::string> options) {
   int page = 1;
-  for (size_t i = 0; i < options.size(); ++i) {
-    if (options[i] != "--page") continue;
-    const std::string v = i + 1 < options.size() ? options[i + 1] : "";
+  ShellViewOptions shell = ShellViewOptions::parse(options, [&page](const std::string& a, const std::function<std::string()>& value) {
+    if (a != "--page") return false;
+    const std::string v = value();
     if (v.size() != 1 || v[0] < '1' || v[0] > '4') throw core::ArgumentError("bad page '" + v + "' (1-4)");
     page = v[0] - '0';
-    options.erase(options.begin() + long(i), options.begin() + long(i) + 2);
-    break;
-  }
-  return shellFrame(ShellViewOptions::parse(options), [page](ui::BuildContext&) -> ui::WidgetPtr {
+    return true;
+  });
+  return shellFrame(shell, [page](ui::BuildContext&) -> ui::WidgetPtr {
     return ui::ColoredBox({.color = ui::Color(0xFF00193E),
                            .child = ui::ColoredBox({.color = ui::Color(0x8A000000),
                                                     .child = ui::Align({.alignment = ui::Alignment::bottomCenter(),
@@ -42,7 +42,7 @@ void registerTrackerInfoRenderableViews(ui::raster::RenderRegistry& registry) {
   view.buildWithOptions = [](const std::vector<std::string>& o) { return trackerInfoView(o); };
   view.defaults.at = core::DateTime::local(2026, 3, 3, 16);
   view.defaults.advance = core::Duration::milliseconds(4500);
-  view.defaults.view.padding = view.defaults.view.viewPadding = ui::EdgeInsets::only(0, 59, 0, 34);
+  onPhone(view.defaults);
   registry.add(std::move(view));
 }
 

@@ -6,7 +6,7 @@
 #include "platform/intl.h"
 #include "tessarin/components/stripe_iframe.h"
 #include "tessarin/l10n/arabic_digit_localizations.h"
-#include "tessarin/l10n/localizations_delegate.h"
+#include "tessarin/previews/frame/preview_frame.h"
 #include "tessarin/previews/tracker/habits_screen_views.h"
 #include "tessarin/screens/habits_screen_old/habits_old.h"
 #include "ui/raster/render_registry.h"
@@ -37,7 +37,7 @@ void addTrackerView(ui::raster::RenderRegistry& registry, const char* name, cons
     o.screen = base.screen;
     return trackerScreenView(o);
   };
-  view.defaults.view.padding = view.defaults.view.viewPadding = ui::EdgeInsets::only(0, 59, 0, 34);
+  onPhone(view.defaults);
   view.defaults.at = at;
   view.defaults.advance = core::Duration::milliseconds(500);
   registry.add(std::move(view));
@@ -54,16 +54,9 @@ class SupportFormView : public ui::StatelessWidget {
 
 // The form in one catalogue language ("--lang CODE"; Arabic lays it out right to left).
 ui::WidgetPtr supportFormView(const std::vector<std::string>& args) {
-  std::string code = "en";
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--lang" && i + 1 < args.size()) {
-      code = args[++i];
-      if (!isSupportedLocale(ui::Locale(code))) throw core::ArgumentError("bad language '" + code + "'");
-    } else if (args[i] != "--rtl") {
-      throw core::ArgumentError("unknown option '" + args[i] + "'");
-    }
-  }
-  bool rtl = code == "ar" || std::find(args.begin(), args.end(), "--rtl") != args.end();
+  PreviewLanguage language = readPreviewOptions(args);
+  std::string code = language.lang.empty() ? "en" : language.lang;
+  bool rtl = code == "ar" || language.rtl;
   // The page keeps to the safe area, which the view's own MediaQuery gives.
   return ui::MediaQuery::fromView(
       ui::Localizations({.locale = ui::Locale(code),
@@ -97,7 +90,7 @@ void registerOldTrackerRenderableViews(ui::raster::RenderRegistry& registry) {
   form.optionsUsage = "      --rtl  --lang CODE\n";
   form.build = [] { return supportFormView({}); };
   form.buildWithOptions = [](const std::vector<std::string>& args) { return supportFormView(args); };
-  form.defaults.view.padding = form.defaults.view.viewPadding = ui::EdgeInsets::only(0, 59, 0, 34);
+  onPhone(form.defaults);
   registry.add(std::move(form));
 }
 
