@@ -6,8 +6,9 @@
 #                                  presets changed (Ninja re-runs CMake itself for its inputs)
 #   zandrel_build PRESET TARGET... the build, with "[n/N]" on a terminal, else a line a minute
 
-zandrel_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-zandrel_name="$(basename "$0")"
+# Parameter expansions rather than dirname and basename: a warm run counts its processes.
+zandrel_root="$(cd "${BASH_SOURCE[0]%/*}/.." && pwd)"
+zandrel_name="${0##*/}"
 # ccache keys on paths relative to the clone, so another clone reuses what this one built.
 export CCACHE_BASEDIR="$zandrel_root"
 # Debug builds hash the working directory unless told not to, which would keep each clone to itself.
@@ -33,16 +34,16 @@ zandrel_setup() {
 
 zandrel_configure() {
   local preset="$1" dir="$zandrel_root/build/$1"
-  if [ -f "$dir/build.ninja" ] && [ -f "$dir/CMakeCache.txt" ] &&
-     ! [ "$zandrel_root/CMakePresets.json" -nt "$dir/CMakeCache.txt" ]; then
+  local stamp="$dir/.configured"
+  if [ -f "$dir/build.ninja" ] && [ -e "$stamp" ] && ! [ "$zandrel_root/CMakePresets.json" -nt "$stamp" ]; then
     return 0
   fi
   if [ ! -f "$dir/build.ninja" ]; then
     case "$preset" in
-      ci) echo "$zandrel_name: first build of the tests with the sanitizers (build/ci): about 50 CPU-minutes" \
-               "(some 25 minutes on 2 cores, 7 on 8) and 14 GB of disk; later runs build only what changed" >&2 ;;
-      release) echo "$zandrel_name: first build of the host program (build/release): about 40 CPU-minutes" \
-                    "(some 20 minutes on 2 cores, 5 on 8) and 3 GB of disk; later runs build only what changed" >&2 ;;
+      ci) echo "$zandrel_name: first build of the tests with the sanitizers (build/ci): about 75 CPU-minutes" \
+               "(some 40 minutes on 2 cores, 10 on 8) and 13 GB of disk; later runs build only what changed" >&2 ;;
+      release) echo "$zandrel_name: first build of the host program (build/release): about 60 CPU-minutes" \
+                    "(some 30 minutes on 2 cores, 8 on 8) and 1 GB of disk; later runs build only what changed" >&2 ;;
       *) echo "$zandrel_name: first build of build/$preset: several minutes" >&2 ;;
     esac
   fi
@@ -53,15 +54,27 @@ zandrel_configure() {
     echo "$zandrel_name: configuring build/$preset failed (the output above, also in $log)" >&2
     return 1
   fi
-  # Touched even when CMake rewrote nothing, so a presets change is not seen again.
-  touch "$dir/CMakeCache.txt"
+  # A stamp of its own: touching CMake's files would make Ninja configure again.
+  : >"$stamp"
 }
 
 # Ninja's lines go to a log; a terminal sees the current one, anything else one a minute. What
-# is not a status line (a compiler's error or warning) is shown as it comes.
+# is not a status line (a compiler's error or warning) is shown as it comes. When no file of the
+# clone (build/ and .git/ aside) is newer than the last good build of the same targets, Ninja is
+# not asked: its check of every header is most of a warm run.
 zandrel_build() {
   local preset="$1" dir="$zandrel_root/build/$1"
   shift
+  local targets="${*:-all}"
+  targets="${targets// /+}"
+  local stamp="$dir/.built-${targets//\//_}"
+  if [ -e "$stamp" ] && ! [ "$zandrel_root/build/setup.stamp" -nt "$stamp" ] && ! [ "$dir/.configured" -nt "$stamp" ] &&
+     [ -z "$(find "$zandrel_root" \( -path "$zandrel_root/build" -o -path "$zandrel_root/.git" \) -prune \
+               -o -newer "$stamp" -print -quit)" ]; then
+    return 0
+  fi
+  # Made before the build, so a file saved while it runs is seen next time.
+  : >"$stamp.new"
   local log="$dir/build.log" tty=0
   [ -t 2 ] && tty=1
   local status
@@ -72,7 +85,7 @@ zandrel_build() {
     while IFS= read -r line; do
       printf '%s\n' "$line" >>"$log"
       case "$line" in
-        "ninja: no work to do."|"ninja: Entering directory"*) ;;
+        "ninja: no work to do."|"ninja: Entering directory"*|*"Re-checking globbed directories"*) ;;
         \[*/*\]*)
           if ((tty)); then
             printf '\r\033[K%s' "${line:0:$((${COLUMNS:-100} - 1))}" >&2
@@ -92,6 +105,8 @@ zandrel_build() {
   set -e
   if [ "${status[0]}" != 0 ]; then
     echo "$zandrel_name: building build/$preset failed (the errors above; Ninja's whole output in $log)" >&2
+    rm -f "$stamp.new"
     return 1
   fi
+  mv -f "$stamp.new" "$stamp"
 }
