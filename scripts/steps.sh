@@ -79,7 +79,8 @@ zandrel_build() {
   [ -t 2 ] && tty=1
   local status
   set +e
-  ninja -C "$dir" "$@" 2>&1 | {
+  # CMAKE_BUILD_PARALLEL_LEVEL caps the compiles, as it does for cmake --build.
+  ninja -C "$dir" ${CMAKE_BUILD_PARALLEL_LEVEL:+-j "$CMAKE_BUILD_PARALLEL_LEVEL"} "$@" 2>&1 | {
     local last=-60 shown=0 line
     : >"$log"
     while IFS= read -r line; do
