@@ -3,6 +3,7 @@
 #include "core/json.h"
 #include "foldable/ios/foldable_plugin.h"
 #include "foldable/ios/foldable_source_factory.h"
+#include "foldable/ios/raw_values.h"
 #include "platform/object_views.h"
 
 namespace foldable::native {
@@ -22,11 +23,8 @@ FoldableSizeClass fromSystem(uikit::SizeClass c) {
 }  // namespace
 
 std::string_view rawValue(FoldableSizeClass sizeClass) {
-  switch (sizeClass) {
-    case FoldableSizeClass::compact: return "compact";
-    case FoldableSizeClass::regular: return "regular";
-    default: return "unspecified";
-  }
+  static constexpr RawValues<FoldableSizeClass, 3> kRaw{{"compact", "regular", "unspecified"}};
+  return kRaw.of(sizeClass);
 }
 
 std::pair<FoldableSizeClass, FoldableSizeClass> FoldableTraits::sizeClasses(const std::shared_ptr<uikit::View>& view) {

@@ -1,9 +1,8 @@
 #include "foldable/ios/hinge_source.h"
 
-#include <array>
-
 #include "foldable/ios/native_classes.h"
 #include "foldable/ios/objc_runtime_support.h"
+#include "foldable/ios/raw_values.h"
 #include "platform/object_views.h"
 
 namespace foldable::native {
@@ -11,18 +10,13 @@ namespace foldable::native {
 using namespace platform::objc;
 
 namespace {
-constexpr std::array<std::string_view, 4> kStatusRaw = {"closed", "partiallyOpen", "fullyOpen", "unknown"};
+constexpr RawValues<FoldableHingeStatus, 4> kStatusRaw{{"closed", "partiallyOpen", "fullyOpen", "unknown"}};
 constexpr double kPi = 3.141592653589793;
 }  // namespace
 
-std::string_view rawValue(FoldableHingeStatus status) { return kStatusRaw[size_t(status)]; }
+std::string_view rawValue(FoldableHingeStatus status) { return kStatusRaw.of(status); }
 
-std::optional<FoldableHingeStatus> foldableHingeStatus(std::string_view raw) {
-  for (size_t i = 0; i < kStatusRaw.size(); ++i) {
-    if (kStatusRaw[i] == raw) return FoldableHingeStatus(i);
-  }
-  return std::nullopt;
-}
+std::optional<FoldableHingeStatus> foldableHingeStatus(std::string_view raw) { return kStatusRaw.from(raw); }
 
 FoldableHingeStatus hingeStatusFromSystem(int64_t value) {
   switch (value) {

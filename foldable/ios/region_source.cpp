@@ -1,10 +1,10 @@
 #include "foldable/ios/region_source.h"
 
-#include <array>
 #include <charconv>
 
 #include "foldable/ios/native_classes.h"
 #include "foldable/ios/objc_runtime_support.h"
+#include "foldable/ios/raw_values.h"
 
 namespace foldable::native {
 
@@ -12,7 +12,7 @@ using namespace platform::objc;
 
 namespace {
 
-constexpr std::array<std::string_view, 3> kKindRaw = {"division", "occlusion", "unknown"};
+constexpr RawValues<FoldableRegionKind, 3> kKindRaw{{"division", "occlusion", "unknown"}};
 
 // The shortest text that reads back as `v`, with at least one decimal place: 390.0, 0.5, 1e+20.
 void appendNumber(std::string& out, double v) {
@@ -25,14 +25,9 @@ void appendNumber(std::string& out, double v) {
 
 }  // namespace
 
-std::string_view rawValue(FoldableRegionKind kind) { return kKindRaw[size_t(kind)]; }
+std::string_view rawValue(FoldableRegionKind kind) { return kKindRaw.of(kind); }
 
-std::optional<FoldableRegionKind> foldableRegionKind(std::string_view raw) {
-  for (size_t i = 0; i < kKindRaw.size(); ++i) {
-    if (kKindRaw[i] == raw) return FoldableRegionKind(i);
-  }
-  return std::nullopt;
-}
+std::optional<FoldableRegionKind> foldableRegionKind(std::string_view raw) { return kKindRaw.from(raw); }
 
 std::string regionSignature(const std::vector<FoldableRegion>& regions) {
   std::string out;

@@ -1,9 +1,7 @@
 // The foldable plug-in as `zandrel foldable` and `zandrel app` play it: the plain phone, a
 // foldable one, a phone without a window, the app's detection and orientation lock, bad input.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,22 +14,10 @@ namespace {
 using core::Json;
 using host::testing::zandrel;
 
-class FoldableCommandTest : public ::testing::Test {
+class FoldableCommandTest : public host::testing::FreshHomeTest {
  protected:
-  void SetUp() override {
-    const char* base = std::getenv("ZANDREL_TEST_TMP");
-    auto root = base ? std::filesystem::path(base) : std::filesystem::temp_directory_path();
-    std::filesystem::create_directories(root);
-    std::string pattern = (root / "foldable-command-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-    setenv("ZANDREL_HOME", dir.c_str(), 1);
-  }
-  void TearDown() override {
-    unsetenv("ZANDREL_HOME");
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
+  FoldableCommandTest() : FreshHomeTest("foldable-command") {}
+
   // The printed lines of a run that succeeded.
   std::vector<Json> lines(const std::string& args) {
     auto r = zandrel("foldable " + args);
@@ -41,7 +27,6 @@ class FoldableCommandTest : public ::testing::Test {
     for (std::string line; std::getline(in, line);) out.push_back(Json::parse(line));
     return out;
   }
-  std::filesystem::path dir;
 };
 
 TEST_F(FoldableCommandTest, APlainPhone) {
