@@ -158,12 +158,11 @@ TEST(AppHostTest, OnboardedStartDrawsTheTabsAndExitsCleanly) {
   EXPECT_TRUE(std::filesystem::exists(png)) << r.out;
   // The channels the host plays answer as the phone's do: no error line and no failed start-up
   // task (the analytics set-up's own error for missing credentials aside: the run has none; the
-  // quick actions and the orientation lock have no host answer yet).
+  // quick actions have no host answer yet).
   std::istringstream lines(r.out);
   for (std::string line; std::getline(lines, line);) {
     if (line.find("PostHog credentials not set") != std::string::npos) continue;
-    if (line.find("quick_actions_launch") != std::string::npos || line.find("orientation_lock_launch") != std::string::npos)
-      continue;
+    if (line.find("quick_actions_launch") != std::string::npos) continue;
     EXPECT_EQ(line.find("[ERROR]"), std::string::npos) << line;
     EXPECT_EQ(line.find(" failure "), std::string::npos) << line;
   }
