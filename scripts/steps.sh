@@ -86,7 +86,8 @@ zandrel_build() {
     while IFS= read -r line; do
       printf '%s\n' "$line" >>"$log"
       case "$line" in
-        "ninja: no work to do."|"ninja: Entering directory"*|*"Re-checking globbed directories"*) ;;
+        # CMake's own report when Ninja configures again (its errors still show).
+        "ninja: no work to do."|"ninja: Entering directory"*|*"Re-checking globbed directories"*|"-- "*) ;;
         \[*/*\]*)
           if ((tty)); then
             printf '\r\033[K%s' "${line:0:$((${COLUMNS:-100} - 1))}" >&2
