@@ -32,6 +32,7 @@
 #include "runtime/loop.h"
 #include "tessarin/app/app_main.h"
 #include "tessarin/app/bootstrap.h"
+#include "tessarin/app/headless/finished_onboarding.h"
 #include "tessarin/app/startup/startup_task_runner.h"
 #include "tessarin/app/startup/startup_timing_tracker.h"
 #include "tessarin/services/prayer_la_nudge/prayer_la_nudge_service.h"
@@ -242,24 +243,16 @@ int appCommand(const std::vector<std::string_view>& args) {
     }
 
     if (o.onboarded) {
-      // What a finished onboarding leaves: the place, the completion in the store and the group.
-      auto opening = platform::SharedPrefs::init();
-      loop.runUntilIdle();
-      opening.get();
-      auto& prefs = platform::SharedPrefs::instance();
+      tessarin::FinishedOnboardingPlace place{.latitude = *o.lat, .longitude = *o.lon};
       auto places = platform::LocationHost::placemarksAt(*o.lat, *o.lon);
-      std::vector<runtime::Future<bool>> writes = {prefs.setDouble("latitude", *o.lat),
-                                                   prefs.setDouble("longitude", *o.lon),
-                                                   prefs.setBool("onboardingComplete", true)};
       if (!places.empty()) {
-        writes.push_back(prefs.setString("cityName", places[0].locality));
-        writes.push_back(prefs.setString("countryName", places[0].country));
-        writes.push_back(prefs.setString("countryCode", places[0].isoCountryCode));
+        place.cityName = places[0].locality;
+        place.countryName = places[0].country;
+        place.countryCode = places[0].isoCountryCode;
       }
-      auto group = tessarin::WidgetDataManager::syncOnboardingState(true);
+      auto written = tessarin::writeFinishedOnboarding(std::move(place));
       loop.runUntilIdle();
-      for (auto& w : writes) w.get();
-      group.get();
+      written.get();
     }
 
     ui::BindingOptions bindingOptions;

@@ -864,8 +864,14 @@ core::Json PrayerTimeManager::widgetRecord(const WidgetRecordInputs& in) const {
   return d.toJson(now());
 }
 
+void PrayerTimeManager::storeDeviceTimeZone() {
+  const std::string& zone = core::TimeZone::device().name();
+  if (prefs().getString("timezone") != zone) write("timezone", zone);
+}
+
 runtime::Future<void> PrayerTimeManager::refreshWidget() {
   std::weak_ptr<bool> alive = alive_;
+  storeDeviceTimeZone();
   std::optional<int64_t> streak = deps_.prayerStreak();
   if (!streak) ZandrelLogger::debug("Widget refresh without a view context; the prayer streak is sent as 0");
   bool abandoned = false;
