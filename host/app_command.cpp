@@ -16,6 +16,7 @@
 #include "core/json.h"
 #include "host/cli_args.h"
 #include "host/commands.h"
+#include "host/device_clock.h"
 #include "host/native_host.h"
 #include "host/screen_time_host.h"
 #include "platform/alarm_centre.h"
@@ -48,7 +49,7 @@ namespace host {
 namespace {
 
 constexpr const char* kAppUsage =
-    "usage: zandrel app [--home DIR] [--at T] [--lat L --lon L] [--onboarded] [--lang CODE]\n"
+    "usage: zandrel app [--home DIR] [--at T] [--lat L --lon L] [--tz ZONE] [--onboarded] [--lang CODE]\n"
     "                   [--link URL] [--launch-notification ID] [--background-fetch]\n"
     "                   [--step resume|pause|link URL|screenshot|watch-status KEY=VALUE]... [-o PNG] [--json]\n"
     "\n"
@@ -58,6 +59,7 @@ constexpr const char* kAppUsage =
     "\n"
     "  --at T            the moment the app starts, ISO 8601 (default: now); time then runs at real speed\n"
     "  --lat L --lon L   where the device is (a fresh directory still opens onboarding)\n"
+    "  --tz ZONE         the device's time zone (default: $TZ, else the zone of the place)\n"
     "  --onboarded       first write what a finished onboarding leaves (needs --lat --lon)\n"
     "  --lang CODE       the device's language (ar, de, en, es, fr, it, nl, tr)\n"
     "  --link URL        the link that launches the app\n"
@@ -197,6 +199,7 @@ int appCommand(const std::vector<std::string_view>& args) {
     setenv("ZANDREL_HOME", o.home->c_str(), 1);
     platform::Settings::reload();
   }
+  applyDeviceClock(std::nullopt, o.lat ? std::optional<Place>(Place{*o.lat, *o.lon}) : std::nullopt);
   tessarin::ZandrelLogger::setConsole([](std::string_view) {});
   const char* assets = std::getenv("ZANDREL_ASSET_DIR");
   ui::registerAssetDirectory("assets/", assets && *assets ? assets : ZANDREL_ASSET_DIR);

@@ -20,6 +20,7 @@
 #include "core/time_zone.h"
 #include "platform/location_host.h"
 #include "host/cli_args.h"
+#include "host/device_clock.h"
 #include "host/notification_commands.h"
 #include "host/commands.h"
 #include "runtime/loop.h"
@@ -150,7 +151,8 @@ constexpr const char* kTodayUsage =
     "  --method N        the calculation method number (0-24)\n"
     "  --date D          the day (default: today); current and next are read at the present\n"
     "                    clock time on that day\n"
-    "  --tz ZONE         the device's time zone, an IANA name (default: the zone of the place)\n"
+    "  --tz ZONE         the device's time zone, an IANA name (default: $TZ, else the zone of the\n"
+    "                    place); app, render, widget, watch, activities and screentime take it too\n"
     "  --json            one JSON object, instants in ISO-8601 with their UTC offset\n";
 
 // Every view the host can draw; screens and extension views add their own here.
@@ -492,6 +494,8 @@ int today(const std::vector<std::string_view>& args) {
     }
   }
   if (request.latitude.has_value() != request.longitude.has_value()) return bad("give --lat and --lon together");
+  // The phone's one clock: $TZ before the place's zone, as for every other command.
+  if (!request.timeZone) request.timeZone = host::environmentZone();
 
   tessarin::ZandrelLogger::setConsole([](std::string_view) {});
   runtime::Loop loop;
@@ -746,6 +750,28 @@ int main(int argc, char** argv) {
   if (cmd == "version" || cmd == "--version") {
     std::printf("zandrel %s\n", ZANDREL_VERSION);
     return 0;
+  }
+  // The commands that play the phone share its one clock: "--tz ZONE" becomes the TZ every
+  // part of the run reads, this process's and the extension programs' it starts.
+  if (cmd == "app" || cmd == "render" || cmd == "widget" || cmd == "watch" || cmd == "activities" ||
+      cmd == "screentime" || cmd == "notifications" || cmd == "alarms" || cmd == "nudge") {
+    std::vector<std::string_view> args(argv + 2, argv + argc);
+    std::optional<std::string> zone;
+    if (cmd != "notifications") {  // its schedule has a --tz of its own
+      if (auto why = host::takeTimeZoneOption(args, zone)) return host::refuse(std::string(cmd), *why);
+    }
+    if (zone) setenv("TZ", zone->c_str(), 1);
+    // app applies the clock itself once its data directory and place are known.
+    if (cmd != "app") host::applyDeviceClock(std::nullopt);
+    if (cmd == "app") return host::appCommand(args);
+    if (cmd == "render") return render(args);
+    if (cmd == "widget") return host::widgetCommand(args);
+    if (cmd == "watch") return host::watchCommand(args);
+    if (cmd == "activities") return host::activitiesCommand(args);
+    if (cmd == "notifications") return host::notificationsCommand(args);
+    if (cmd == "alarms") return host::alarmsCommand(args);
+    if (cmd == "nudge") return host::nudgeCommand(args);
+    return host::screenTimeCommand(args);
   }
   if (cmd == "app") {
     std::vector<std::string_view> args(argv + 2, argv + argc);

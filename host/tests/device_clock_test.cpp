@@ -1,0 +1,66 @@
+// The host plays one phone with one clock: `today`, the app's widget record and the widget
+// extension show the same local times whether the zone comes from --tz, $TZ or the place.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/json.h"
+#include "host/tests/host_program.h"
+
+namespace {
+
+using host::testing::zandrel;
+
+class DeviceClockTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* base = std::getenv("ZANDREL_TEST_TMP");
+    auto root = base ? std::filesystem::path(base) : std::filesystem::temp_directory_path();
+    std::filesystem::create_directories(root);
+    std::string pattern = (root / "device-clock-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+    setenv("ZANDREL_HOME", dir.c_str(), 1);
+    unsetenv("TZ");
+  }
+  void TearDown() override {
+    unsetenv("ZANDREL_HOME");
+    unsetenv("TZ");
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+  // "HH:MM" of today's Asr as `today` prints it (an ISO time with its offset).
+  static std::string todaysAsr(const std::string& options) {
+    auto r = zandrel("today --json --date 2026-12-19 " + options);
+    EXPECT_EQ(r.code, 0) << r.out;
+    return core::Json::parse(r.out)["times"]["asr"].get<std::string>().substr(11, 5);
+  }
+  std::string dir;
+};
+
+TEST_F(DeviceClockTest, EveryCommandShowsTodaysLocalTimes) {
+  auto r = zandrel("app --at 2026-12-19T09:00:00Z --lat 3.139 --lon 101.6869 --onboarded");
+  ASSERT_EQ(r.code, 0) << r.out;
+  struct Case {
+    const char* tz;       // $TZ, or none
+    const char* option;   // the commands' --tz
+    const char* asr;      // what every surface shows
+  } cases[] = {{nullptr, "", "16:35"}, {"UTC", "", "08:35"}, {nullptr, "--tz UTC", "08:35"},
+               {"UTC", "--tz Asia/Kuala_Lumpur", "16:35"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.tz ? c.tz : "-") + " " + c.option);
+    if (c.tz) {
+      setenv("TZ", c.tz, 1);
+    } else {
+      unsetenv("TZ");
+    }
+    EXPECT_EQ(todaysAsr(c.option), c.asr);
+    auto w = zandrel(std::string("widget show Zandrel_Widget systemMedium --at 2026-12-19T09:00:00Z ") + c.option);
+    ASSERT_EQ(w.code, 0) << w.out;
+    EXPECT_NE(w.out.find(std::string("currentPrayerTime=2026-12-19 ") + c.asr), std::string::npos) << w.out;
+  }
+}
+
+}  // namespace
