@@ -1,5 +1,6 @@
-// The host plays one phone with one clock: `today`, the app's widget record and the widget
-// extension show the same local times whether the zone comes from --tz, $TZ or the place.
+// The surfaces of one phone agree: `today`, the app's widget record and the widget extension
+// show the same local times whether the zone comes from --tz, $TZ or the place, and the same
+// night.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -61,6 +62,26 @@ TEST_F(DeviceClockTest, EveryCommandShowsTodaysLocalTimes) {
     ASSERT_EQ(w.code, 0) << w.out;
     EXPECT_NE(w.out.find(std::string("currentPrayerTime=2026-12-19 ") + c.asr), std::string::npos) << w.out;
   }
+}
+
+// The middle and the last third of the night by one rule: what `today` prints is what the
+// wave widget counts down to (the Isha reminder and the prayers screen share the rule in their
+// own tests).
+TEST_F(DeviceClockTest, TodayAndTheWidgetShareTheNight) {
+  auto r = zandrel("app --at 2026-12-19T09:00:00Z --lat 21.4225 --lon 39.8262 --onboarded");
+  ASSERT_EQ(r.code, 0) << r.out;
+  auto today = zandrel("today --json --date 2026-12-19");
+  ASSERT_EQ(today.code, 0) << today.out;
+  const core::Json times = core::Json::parse(today.out)["times"];
+  auto clock = [&](const char* key) { return times[key].get<std::string>().substr(11, 5); };
+  auto w = zandrel("widget timeline ZandrelWaveWidget accessoryRectangular --at 2026-12-19T17:00:00Z");
+  ASSERT_EQ(w.code, 0) << w.out;
+  EXPECT_NE(w.out.find("nextPrayer=Middle of the Night  nextPrayerTime=2026-12-19 " + clock("middleOfTheNight")),
+            std::string::npos)
+      << clock("middleOfTheNight") << "\n" << w.out;
+  EXPECT_NE(w.out.find("nextPrayer=Last Third of the Night  nextPrayerTime=2026-12-20 " + clock("lastThirdOfTheNight")),
+            std::string::npos)
+      << clock("lastThirdOfTheNight") << "\n" << w.out;
 }
 
 }  // namespace

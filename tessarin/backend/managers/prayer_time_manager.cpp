@@ -788,11 +788,12 @@ DateTime PrayerTimeManager::getAsrTimeByMadhab(mirvex::Madhab m, Duration offset
 
 DateTime PrayerTimeManager::additionalPrayerDateTime(PrayerTime p, Duration offset) const {
   switch (p) {
+    // The prayers screen's night, from Maghrib: `today`, the reminder and the widgets agree.
     case PrayerTime::middleOfTheNight:
-      return AdditionalPrayersService::middleOfTheNightFromTimes(getPrayerTime(PrayerTime::isha, offset),
+      return AdditionalPrayersService::middleOfTheNightFromTimes(getPrayerTime(PrayerTime::maghrib, offset),
                                                                  getPrayerTime(PrayerTime::fajr, offset));
     case PrayerTime::lastThirdOfTheNight:
-      return AdditionalPrayersService::lastThirdOfTheNightFromTimes(getPrayerTime(PrayerTime::isha, offset),
+      return AdditionalPrayersService::lastThirdOfTheNightFromTimes(getPrayerTime(PrayerTime::maghrib, offset),
                                                                     getPrayerTime(PrayerTime::fajr, offset));
     case PrayerTime::duha: return PrayerTimesExtras::duha(getPrayerTimes(std::nullopt, offset));
     default: return getPrayerTime(p, offset);
