@@ -4,7 +4,7 @@
 #include "runtime/change_notifier.h"
 #include "tessarin/app/headless/headless_manager.h"
 #include "tessarin/services/location/zandrel_location_manager.h"
-#include "tessarin/utils/widget/widget_data_manager.h"
+#include "tessarin/backend/managers/widget_data_manager.h"
 
 namespace tessarin {
 

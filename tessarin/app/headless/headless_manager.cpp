@@ -2,7 +2,7 @@
 
 #include "tessarin/app/headless/manager_settings.h"
 #include "tessarin/services/location/zandrel_location_manager.h"
-#include "tessarin/utils/widget/widget_data_manager.h"
+#include "tessarin/backend/managers/widget_data_manager.h"
 
 namespace tessarin {
 

@@ -1,4 +1,4 @@
-#include "tessarin/utils/notifications/notification_tap_handler.h"
+#include "tessarin/backend/managers/notifications/notification_tap_handler.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // The Islamic events' titles, relative days, eclipse visibility and card labels.
 
-#include "tessarin/utils/calendar/islamic_event_labels.h"
+#include "tessarin/services/islamic_events/islamic_event_labels.h"
 
 #include <gtest/gtest.h>
 

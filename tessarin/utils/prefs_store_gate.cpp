@@ -1,4 +1,4 @@
-#include "tessarin/services/prefs_store_gate.h"
+#include "tessarin/utils/prefs_store_gate.h"
 
 #include <algorithm>
 #include <filesystem>

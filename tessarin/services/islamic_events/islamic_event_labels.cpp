@@ -1,4 +1,4 @@
-#include "tessarin/utils/calendar/islamic_event_labels.h"
+#include "tessarin/services/islamic_events/islamic_event_labels.h"
 
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/utils/calendar/calendar_date_text.h"

@@ -1,4 +1,4 @@
-#include "tessarin/utils/widget/widget_data_manager.h"
+#include "tessarin/backend/managers/widget_data_manager.h"
 
 #include <algorithm>
 #include <map>

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "tessarin/backend/prayer/calculation_presets.h"
 #include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/l10n/method_name_texts.h"
 
 namespace tessarin {
 

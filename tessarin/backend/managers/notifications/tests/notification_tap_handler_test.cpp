@@ -1,7 +1,7 @@
 // Taps and actions: the tracker write and the Screen Time sync of both paths (the background one
 // in a second process on the same preference file), and the Iftar navigation's guards.
 
-#include "tessarin/utils/notifications/notification_tap_handler.h"
+#include "tessarin/backend/managers/notifications/notification_tap_handler.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
