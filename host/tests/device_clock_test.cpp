@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 
 #include "core/json.h"
@@ -14,23 +13,16 @@ namespace {
 
 using host::testing::zandrel;
 
-class DeviceClockTest : public ::testing::Test {
+class DeviceClockTest : public host::testing::FreshHomeTest {
  protected:
+  DeviceClockTest() : FreshHomeTest("device-clock") {}
   void SetUp() override {
-    const char* base = std::getenv("ZANDREL_TEST_TMP");
-    auto root = base ? std::filesystem::path(base) : std::filesystem::temp_directory_path();
-    std::filesystem::create_directories(root);
-    std::string pattern = (root / "device-clock-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-    setenv("ZANDREL_HOME", dir.c_str(), 1);
+    FreshHomeTest::SetUp();
     unsetenv("TZ");
   }
   void TearDown() override {
-    unsetenv("ZANDREL_HOME");
     unsetenv("TZ");
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+    FreshHomeTest::TearDown();
   }
   // "HH:MM" of today's Asr as `today` prints it (an ISO time with its offset).
   static std::string todaysAsr(const std::string& options) {
@@ -38,7 +30,6 @@ class DeviceClockTest : public ::testing::Test {
     EXPECT_EQ(r.code, 0) << r.out;
     return core::Json::parse(r.out)["times"]["asr"].get<std::string>().substr(11, 5);
   }
-  std::string dir;
 };
 
 TEST_F(DeviceClockTest, EveryCommandShowsTodaysLocalTimes) {
