@@ -17,6 +17,8 @@
 #include "host/cli_args.h"
 #include "host/commands.h"
 #include "host/native_host.h"
+#include "host/quick_actions_host.h"
+#include "host/system_chrome_host.h"
 #include "host/screen_time_host.h"
 #include "platform/alarm_centre.h"
 #include "platform/app_lifecycle.h"
@@ -48,22 +50,26 @@ namespace {
 
 constexpr const char* kAppUsage =
     "usage: zandrel app [--home DIR] [--at T] [--lat L --lon L] [--onboarded] [--lang CODE]\n"
-    "                   [--link URL] [--launch-notification ID] [--background-fetch]\n"
-    "                   [--step resume|pause|link URL|screenshot|watch-status KEY=VALUE]... [-o PNG] [--json]\n"
+    "                   [--letter-spacing N] [--link URL] [--launch-notification ID] [--background-fetch]\n"
+    "                   [--step resume|pause|link URL|screenshot|watch-status KEY=VALUE|quick-action TYPE]...\n"
+    "                   [-o PNG] [--json]\n"
     "\n"
     "Starts the app as the phone does, headless, on the data directory (or DIR): the entry point,\n"
     "the bootstrap's tasks (each with its phase, elapsed time against its budget and late results),\n"
-    "the splash hold and the start-up timing, then the first screen after the splash at 393x852 @3x.\n"
+    "the splash hold and the start-up timing, then the first screen after the splash at 393x852 @3x,\n"
+    "the home screen's quick actions the app set and the orientation lists it asked for.\n"
     "\n"
     "  --at T            the moment the app starts, ISO 8601 (default: now); time then runs at real speed\n"
     "  --lat L --lon L   where the device is (a fresh directory still opens onboarding)\n"
     "  --onboarded       first write what a finished onboarding leaves (needs --lat --lon)\n"
     "  --lang CODE       the device's language (ar, de, en, es, fr, it, nl, tr)\n"
+    "  --letter-spacing N  the device's extra letter spacing in points (0 to 10)\n"
     "  --link URL        the link that launches the app\n"
     "  --launch-notification ID  the app is launched by a tap on notification ID of the centre\n"
     "  --background-fetch  the system runs the app's background fetch once it is up\n"
     "  --step S          after the start, in order: resume, pause, link URL, screenshot,\n"
-    "                    watch-status KEY=VALUE (the watch changed a prayer's status: \"prayerStatusChanged\")\n"
+    "                    watch-status KEY=VALUE (the watch changed a prayer's status: \"prayerStatusChanged\"),\n"
+    "                    quick-action TYPE (the user taps the home screen's quick action TYPE)\n"
     "  -o PNG            the picture of the screen at the end\n"
     "  --json            the report as JSON\n";
 
@@ -74,7 +80,7 @@ struct Step {
 struct Options {
   std::optional<std::string> home, lang, link, out;
   std::optional<core::DateTime> at;
-  std::optional<double> lat, lon;
+  std::optional<double> lat, lon, letterSpacing;
   std::optional<int64_t> launchNotification;
   bool onboarded = false, backgroundFetch = false, json = false;
   std::vector<Step> steps;
@@ -149,6 +155,11 @@ int appCommand(const std::vector<std::string_view>& args) {
       if (!v || !tessarin::isSupportedLocale(ui::Locale(std::string(*v))))
         return bad("--lang needs one of ar, de, en, es, fr, it, nl, tr");
       o.lang = std::string(*v);
+    } else if (a == "--letter-spacing") {
+      auto v = value();
+      double d = 0;
+      if (!v || !parseNumber(*v, d) || d < 0 || d > 10) return bad("--letter-spacing needs points from 0 to 10");
+      o.letterSpacing = d;
     } else if (a == "--link") {
       auto v = value();
       if (!v || v->empty()) return bad("--link needs a URL");
@@ -162,7 +173,7 @@ int appCommand(const std::vector<std::string_view>& args) {
       o.backgroundFetch = true;
     } else if (a == "--step") {
       auto v = value();
-      if (!v) return bad("--step needs resume, pause, link URL or screenshot");
+      if (!v) return bad("--step needs resume, pause, link URL, screenshot, watch-status KEY=VALUE or quick-action TYPE");
       Step s{std::string(*v), ""};
       if (s.kind == "link") {
         auto url = value();
@@ -175,8 +186,13 @@ int appCommand(const std::vector<std::string_view>& args) {
         if (!kv || eq == std::string_view::npos || eq == 0 || !parseInteger(kv->substr(eq + 1), status))
           return bad("--step watch-status needs KEY=VALUE (habit,2026,3,3,Asr=1)");
         s.value = std::string(*kv);
+      } else if (s.kind == "quick-action") {
+        auto type = value();
+        if (!type || type->empty()) return bad("--step quick-action needs the item's type (action_one)");
+        s.value = std::string(*type);
       } else if (s.kind != "resume" && s.kind != "pause" && s.kind != "screenshot") {
-        return bad("unknown step '" + s.kind + "' (resume, pause, link URL, screenshot, watch-status KEY=VALUE)");
+        return bad("unknown step '" + s.kind +
+                   "' (resume, pause, link URL, screenshot, watch-status KEY=VALUE, quick-action TYPE)");
       }
       o.steps.push_back(std::move(s));
     } else if (a == "-o" || a == "--out") {
@@ -267,6 +283,7 @@ int appCommand(const std::vector<std::string_view>& args) {
     bindingOptions.view.devicePixelRatio = 3;
     bindingOptions.view.padding = bindingOptions.view.viewPadding = ui::EdgeInsets::only(0, 59, 0, 34);
     if (o.lang) bindingOptions.view.locales = {ui::Locale(*o.lang)};
+    bindingOptions.view.letterSpacing = o.letterSpacing;
     ui::Binding binding(bindingOptions);
     platform::AppLifecycle::instance().setState(platform::AppLifecycleState::resumed);
 
@@ -301,6 +318,11 @@ int appCommand(const std::vector<std::string_view>& args) {
         auto answer = platform::ChannelRegistry::instance().invokeOnApp("com.zandrel.zandrel/screenshots",
                                                                          "screenshotTaken", core::Json::object());
         runFor(loop, core::Duration::milliseconds(100));
+        step["answered"] = answer.isDone() && !answer.errorOrNull();
+      } else if (s.kind == "quick-action") {
+        auto answer = tapQuickAction(s.value);
+        runUntil(loop, [&] { return answer.isDone(); }, core::Duration::seconds(10));
+        step["type"] = s.value;
         step["answered"] = answer.isDone() && !answer.errorOrNull();
       } else if (s.kind == "watch-status") {
         size_t eq = s.value.rfind('=');
@@ -346,6 +368,9 @@ int appCommand(const std::vector<std::string_view>& args) {
     report["timing"] = {{"time_to_splash_frame_ms", tracker.timeToSplashFrameMs() ? core::Json(*tracker.timeToSplashFrameMs()) : core::Json()},
                         {"time_to_interactive_ms", tracker.timeToInteractiveMs() ? core::Json(*tracker.timeToInteractiveMs()) : core::Json()},
                         {"app_startup_timing_sent", tracker.emitted()}};
+    report["quick_actions"] = quickActionItems();
+    report["orientations"] = core::Json::array();
+    for (const auto& list : preferredOrientationLists()) report["orientations"].push_back(list);
     report["store_trusted"] = facts.storeTrusted;
     report["core_ready"] = facts.coreReady;
     report["analytics_enabled"] = facts.analyticsEnabled;
@@ -377,6 +402,14 @@ int appCommand(const std::vector<std::string_view>& args) {
                   report["timing"]["time_to_interactive_ms"].dump().c_str(), tracker.emitted() ? "sent" : "not sent");
       std::printf("store %s, push core %s, analytics %s\n", facts.storeTrusted ? "trusted" : "untrusted",
                   facts.coreReady ? "up" : "late", facts.analyticsEnabled ? "on" : "off");
+      for (const auto& item : report["quick_actions"]) {
+        std::string subtitle = item.value("localizedSubtitle", core::Json()).is_string()
+                                   ? " (" + item["localizedSubtitle"].get<std::string>() + ")"
+                                   : "";
+        std::printf("quick action: %s \"%s\"%s\n", item.value("type", "").c_str(),
+                    item.value("localizedTitle", "").c_str(), subtitle.c_str());
+      }
+      for (const auto& list : report["orientations"]) std::printf("orientations: %s\n", list.dump().c_str());
       for (const auto& s : report["steps"]) std::printf("step: %s\n", s.dump().c_str());
       if (report.contains("backgroundFetch")) std::printf("background fetch: %s\n", report["backgroundFetch"].dump().c_str());
       if (o.out) std::printf("%s (1179 x 2556)\n", o.out->c_str());
