@@ -20,7 +20,8 @@
 #include "tessarin/backend/managers/tracker_metrics_notifier.h"
 #include "tessarin/backend/push/fcm_country_topic_manager.h"
 #include "tessarin/components/hijri_explainer/hijri_calendar_explainer.h"
-#include "tessarin/components/settings/settings_sheet_wiring.h"
+#include "tessarin/app/sheet_wiring.h"
+#include "tessarin/components/moon_sighting/ramadan_moon_sighting_modal.h"
 #include "tessarin/components/support/support_report_launcher.h"
 #include "tessarin/repositories/tracker_repository_provider.h"
 #include "tessarin/screens/habits_screen/habits_screen_services.h"
@@ -250,6 +251,10 @@ void installAppCollaborators() {
     return std::function<void()>([token] { ScreenshotContext::instance().endPresentation(token); });
   });
   MainScaffoldHooks::shared() = appMainScaffoldHooks();
+  RamadanMoonSightingModal::setWidgetRefresh([](ui::BuildContext& c) -> runtime::Future<void> {
+    auto hooks = MainScaffoldHooks::shared();
+    return hooks && hooks->saveWidgets ? hooks->saveWidgets(c) : runtime::Future<void>::done();
+  });
   installMenstruationCollaborators();
   auto& prayerServices = PrayerScreenServices::shared();
   if (!prayerServices) prayerServices = std::make_shared<PrayerScreenServices>();
@@ -257,7 +262,7 @@ void installAppCollaborators() {
   // The scaffold's compass answer and the one mark of a location set by hand, which leaving the
   // app clears from the prayers tab and either tracker.
   auto& tracker = HabitsScreenServices::shared();
-  prayerServices->deviceHasCompass = tracker->deviceHasCompass = [] { return deviceHasCompass(); };
+  prayerServices->deviceHasCompass = tracker->deviceHasCompass = [] { return NavigationState::app().deviceHasCompass; };
   prayerServices->clearQiblaLocationJustUpdated = tracker->clearManualLocationUpdated = [] {
     locationJustUpdated() = false;
   };

@@ -115,7 +115,7 @@ class RootViewTest : public ::testing::Test {
     platform::BackgroundLocation::resetForTesting();
     MainScaffoldHooks::shared() = std::make_shared<MainScaffoldHooks>();
     SupportSectionRegistry::resetForTesting();
-    currentTabIndex() = 0;
+    NavigationState::app().currentTabIndex = 0;
   }
 
   void onboard() {
@@ -181,7 +181,7 @@ TEST_F(RootViewTest, LinksOfBothGroups) {
   auto& root = start(false);
   EXPECT_EQ(routeNames(), std::vector<std::string>{"/"});
   // The settings tab on screen: nothing is rebuilt.
-  currentTabIndex() = TabHelper::indexOf(ZandrelTab::settingsScreen);
+  NavigationState::app().currentTabIndex = TabHelper::indexOf(ZandrelTab::settingsScreen);
   EXPECT_TRUE(handled(root, "zandrel://settings"));
   EXPECT_TRUE(logged("🔗 Already on settings screen, skipping navigation"));
   EXPECT_EQ(tester->routes().size(), 1u);
@@ -196,7 +196,7 @@ TEST_F(RootViewTest, AnUnknownFeatureSegmentIsTakenCareOf) {
   auto& root = start(true);
   EXPECT_TRUE(handled(root, "zandrel:///no-such-feature"));
   EXPECT_FALSE(handled(root, "zandrel://ramadan"));
-  currentTabIndex() = 0;
+  NavigationState::app().currentTabIndex = 0;
   // The fasting links open the real sheets over the tracker tab, the tracker on today's page.
   for (const std::string name : {"fasting_tracker", "fasting_tracker_whats_new"}) {
     std::string link = name;
@@ -207,7 +207,7 @@ TEST_F(RootViewTest, AnUnknownFeatureSegmentIsTakenCareOf) {
     bool sheet = false;
     for (const auto& r : tester->openSheets()) sheet = sheet || r.name == name;
     EXPECT_TRUE(sheet) << name;
-    EXPECT_EQ(currentTabIndex(), TabHelper::indexOf(ZandrelTab::trackerScreen));
+    EXPECT_EQ(NavigationState::app().currentTabIndex, TabHelper::indexOf(ZandrelTab::trackerScreen));
     EXPECT_FALSE(tester->any(ui::find::byKey(ui::Key("sheet:" + name)))) << name;
     if (name == "fasting_tracker") {
       EXPECT_EQ(tester->widget<FastingTrackerModal>(ui::find::byType<FastingTrackerModal>()).initialPage,
@@ -322,8 +322,8 @@ TEST_F(RootViewTest, AMaghribLaunchPayloadOpensTheRamadanTabWithTheIftarSheetAnd
     EXPECT_EQ(sheet, c.opens);
     if (c.opens) {
       EXPECT_EQ(tester->widget<IftarSheetStandIn>(ui::find::byKey(IftarSheetStandIn::kKey)).source, "notification");
-      EXPECT_EQ(currentTabIndex(), TabHelper::indexOf(ZandrelTab::ramadanScreen));
-      EXPECT_EQ(currentTabIndex(), 2);
+      EXPECT_EQ(NavigationState::app().currentTabIndex, TabHelper::indexOf(ZandrelTab::ramadanScreen));
+      EXPECT_EQ(NavigationState::app().currentTabIndex, 2);
       EXPECT_TRUE(logged("Found Isha notification, showing Iftar modal"));
     }
     EXPECT_EQ(LocalNotificationLaunchStore::peekPendingPayload().value_or(""), "") << "the payload is cleared";
@@ -373,7 +373,7 @@ TEST_F(RootViewTest, TheRamadanTabIsItsScreen) {
   start(true);
   tester->pump(Duration::milliseconds(200));
   EXPECT_FALSE(tester->any(ui::find::byType<RamadanScreen>()));
-  mainPageController()->jumpToPage(TabHelper::indexOf(ZandrelTab::ramadanScreen));
+  NavigationState::app().mainPageController->jumpToPage(TabHelper::indexOf(ZandrelTab::ramadanScreen));
   for (int i = 0; i < 5; ++i) tester->pump(Duration::milliseconds(100));
   EXPECT_TRUE(tester->any(ui::find::byType<RamadanScreen>()));
 }
@@ -525,7 +525,7 @@ TEST_F(RootViewTest, TheCampaignLinksOpenTheOverlay) {
   auto open = [&](const std::string& link) {
     EXPECT_TRUE(handled(root, link));
     for (int i = 0; i < 4; ++i) tester->pump(Duration::milliseconds(200));
-    EXPECT_EQ(currentTabIndex(), TabHelper::indexOf(ZandrelTab::trackerScreen));
+    EXPECT_EQ(NavigationState::app().currentTabIndex, TabHelper::indexOf(ZandrelTab::trackerScreen));
     return overlay();
   };
   auto* first = open("zandrel:///mtn-popup-1");

@@ -101,8 +101,8 @@ class ShellWiringTest : public ::testing::Test {
     FeatureFlagManager::resetForTesting();
     TabHelper::resetForTesting();
     resetAppCollaboratorsForTesting();
-    currentTabIndex() = 0;
-    deviceHasCompass() = false;
+    NavigationState::app().currentTabIndex = 0;
+    NavigationState::app().deviceHasCompass = false;
     platform::SharedPrefs::reset();
     ZandrelLogger::resetForTesting();
   }
@@ -129,9 +129,9 @@ class ShellWiringTest : public ::testing::Test {
     settle();
   }
   void showTab(ZandrelTab tab) {
-    mainPageController()->jumpToPage(TabHelper::indexOf(tab));
+    NavigationState::app().mainPageController->jumpToPage(TabHelper::indexOf(tab));
     settle();
-    ASSERT_EQ(currentTabIndex(), TabHelper::indexOf(tab));
+    ASSERT_EQ(NavigationState::app().currentTabIndex, TabHelper::indexOf(tab));
   }
 };
 
@@ -139,14 +139,14 @@ TEST_F(ShellWiringTest, AnAlarmAskingForHomeMovesToPrayersAndAFailingCheckChange
   mount();
   showTab(ZandrelTab::trackerScreen);
   resume();
-  EXPECT_EQ(currentTabIndex(), TabHelper::indexOf(ZandrelTab::trackerScreen)) << "the alarm did not ask";
+  EXPECT_EQ(NavigationState::app().currentTabIndex, TabHelper::indexOf(ZandrelTab::trackerScreen)) << "the alarm did not ask";
   alarmAnswer = true;
   resume();
-  EXPECT_EQ(currentTabIndex(), 0);
+  EXPECT_EQ(NavigationState::app().currentTabIndex, 0);
   showTab(ZandrelTab::trackerScreen);
   alarmFails = true;
   resume();
-  EXPECT_EQ(currentTabIndex(), TabHelper::indexOf(ZandrelTab::trackerScreen));
+  EXPECT_EQ(NavigationState::app().currentTabIndex, TabHelper::indexOf(ZandrelTab::trackerScreen));
 }
 
 TEST_F(ShellWiringTest, TheLiveActivitiesOffSheetOpensOnceWhereDue) {

@@ -420,5 +420,26 @@ TEST_F(HabitsOldTest, TheCarouselDotsAnimateTheirWidthOver200Milliseconds) {
   EXPECT_NEAR(width(0), 6, 1e-6);
 }
 
+
+// Leaving the app clears the by-hand location mark, and the stored compass accuracy only on a
+// device with a compass.
+TEST_F(HabitsOldTest, SuspendClearsTheLocationMarkAndTheDeviationOnlyWithACompass) {
+  for (bool compass : {false, true}) {
+    SCOPED_TRACE(compass ? "compass" : "no compass");
+    prepare(DateTime::local(2026, 3, 3, 15));
+    int cleared = 0;
+    services->clearManualLocationUpdated = [&cleared] { ++cleared; };
+    services->deviceHasCompass = [compass] { return compass; };
+    await(prefs->setDouble("deviation", 4.0));
+    showScreen();
+    await(state().suspendingCallback());
+    settle();
+    EXPECT_EQ(cleared, 1);
+    EXPECT_EQ(prefs->getDouble("deviation").has_value(), !compass);
+    TearDown();
+    SetUp();
+  }
+}
+
 }  // namespace
 }  // namespace tessarin

@@ -700,5 +700,27 @@ TEST_F(PrayerScreenSpacingTest, GermanTakesTheSystemLetterSpacing) {
   for (const auto& s : all) EXPECT_EQ(s, 2.0);
 }
 
+
+// Leaving the app clears the Qibla tab's location mark, and the stored compass accuracy only on a
+// device with a compass.
+TEST_F(PrayerScreenTest, LeavingClearsTheLocationMarkAndTheDeviationOnlyWithACompass) {
+  for (bool compass : {false, true}) {
+    SCOPED_TRACE(compass ? "compass" : "no compass");
+    prepare(DateTime::local(2026, 3, 3, 10, 0));
+    int cleared = 0;
+    fixture->services->clearQiblaLocationJustUpdated = [&cleared] { ++cleared; };
+    fixture->services->deviceHasCompass = [compass] { return compass; };
+    show();
+    runtime::unawaited(platform::SharedPrefs::instance().setDouble("deviation", 4.0));
+    tester->pump(Duration::milliseconds(10));
+    tester->setAppLifecycleState(ui::AppLifecycleState::inactive);
+    tester->pump(Duration::milliseconds(100));
+    EXPECT_GE(cleared, 1);
+    EXPECT_EQ(platform::SharedPrefs::instance().getDouble("deviation").has_value(), !compass);
+    TearDown();
+    SetUp();
+  }
+}
+
 }  // namespace
 }  // namespace tessarin
