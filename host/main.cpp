@@ -94,7 +94,7 @@ constexpr const char* kRenderUsage =
     "  --at-ms MS            the same: the moment after the view opens that is drawn\n"
     "  --locale CODE         the device's language (default: the machine's; ar with --rtl)\n"
     "  --letter-spacing N    the device's extra letter spacing in points (0 to 10)\n"
-    "  --rtl                 lay the view out right to left\n";
+    "  --rtl                 lay the view out right to left, in Arabic unless --lang names another\n";
 
 constexpr const char* kHapticsUsage =
     "usage: zandrel haptics play <pattern> [options]\n"
@@ -370,6 +370,8 @@ int render(const std::vector<std::string_view>& args) {
       return 2;
     }
   }
+  // Right to left is drawn in Arabic unless a language is named.
+  if (rtl && !language) language = "ar";
   registerAppAssets();
   ui::WidgetPtr root;
   try {
