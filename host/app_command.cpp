@@ -20,6 +20,7 @@
 #include "host/device_clock.h"
 #include "host/foldable_device.h"
 #include "host/native_host.h"
+#include "host/quick_actions_host.h"
 #include "host/screen_time_host.h"
 #include "platform/alarm_centre.h"
 #include "platform/app_lifecycle.h"
@@ -51,23 +52,27 @@ namespace host {
 namespace {
 
 constexpr const char* kAppUsage =
-    "usage: zandrel app [--home DIR] [--at T] [--lat L --lon L] [--tz ZONE] [--onboarded] [--lang CODE]\n"
-    "                   [--link URL] [--launch-notification ID] [--background-fetch]\n"
+    "usage: zandrel app [--home DIR] [--at T] [--lat L --lon L] [--tz ZONE] [--onboarded] [--lang CODE]
+"
+    "                   [--letter-spacing N] [--link URL] [--launch-notification ID] [--background-fetch]
+"
     "                   [--foldable[=N[:RADIANS]|none]] [--region KIND:ACTIVE:X,Y,W,H]...\n"
-    "                   [--step resume|pause|link URL|screenshot|watch-status KEY=VALUE]... [-o PNG] [--json]\n"
+    "                   [--step resume|pause|link URL|screenshot|watch-status KEY=VALUE|quick-action TYPE]...\n"
+    "                   [-o PNG] [--json]\n"
     "\n"
     "Starts the app as the phone does, headless, on the data directory (or DIR): the entry point,\n"
     "the bootstrap's tasks (each with its phase, elapsed time against its budget and late results),\n"
     "the splash hold and the start-up timing, then the first screen after the splash at 393x852 @3x.\n"
     "The host registers the foldable plug-in on that screen; once the app is up, the foldable detection\n"
-    "runs as onboarding asks it. The report ends with the detection and every orientation list the app\n"
-    "set (journalled in <data>/system/orientations.jsonl).\n"
+    "runs as onboarding asks it. The report ends with the detection, the home screen's quick actions the\n"
+    "app set and every orientation list it set (journalled in <data>/system/orientations.jsonl).\n"
     "\n"
     "  --at T            the moment the app starts, ISO 8601 (default: now); time then runs at real speed\n"
     "  --lat L --lon L   where the device is (a fresh directory still opens onboarding)\n"
     "  --tz ZONE         the device's time zone (default: $TZ, else the zone of the place)\n"
     "  --onboarded       first write what a finished onboarding leaves (needs --lat --lon)\n"
     "  --lang CODE       the device's language (ar, de, en, es, fr, it, nl, tr)\n"
+    "  --letter-spacing N  the device's extra letter spacing in points (0 to 10)\n"
     "  --link URL        the link that launches the app\n"
     "  --launch-notification ID  the app is launched by a tap on notification ID of the centre\n"
     "  --background-fetch  the system runs the app's background fetch once it is up\n"
@@ -76,7 +81,8 @@ constexpr const char* kAppUsage =
     "                    RADIANS the angle; none: no hinge)\n"
     "  --region R        a reserved region of the screen: division|occlusion, true|false, X,Y,W,H\n"
     "  --step S          after the start, in order: resume, pause, link URL, screenshot,\n"
-    "                    watch-status KEY=VALUE (the watch changed a prayer's status: \"prayerStatusChanged\")\n"
+    "                    watch-status KEY=VALUE (the watch changed a prayer's status: \"prayerStatusChanged\"),\n"
+    "                    quick-action TYPE (the user taps the home screen's quick action TYPE)\n"
     "  -o PNG            the picture of the screen at the end\n"
     "  --json            the report as JSON\n";
 
@@ -87,7 +93,7 @@ struct Step {
 struct Options {
   std::optional<std::string> home, lang, link, out;
   std::optional<core::DateTime> at;
-  std::optional<double> lat, lon;
+  std::optional<double> lat, lon, letterSpacing;
   std::optional<int64_t> launchNotification;
   bool onboarded = false, backgroundFetch = false, json = false;
   std::vector<Step> steps;
@@ -167,6 +173,11 @@ int appCommand(const std::vector<std::string_view>& args) {
       if (!v || !tessarin::isSupportedLocale(ui::Locale(std::string(*v))))
         return bad("--lang needs one of ar, de, en, es, fr, it, nl, tr");
       o.lang = std::string(*v);
+    } else if (a == "--letter-spacing") {
+      auto v = value();
+      double d = 0;
+      if (!v || !parseNumber(*v, d) || d < 0 || d > 10) return bad("--letter-spacing needs points from 0 to 10");
+      o.letterSpacing = d;
     } else if (a == "--link") {
       auto v = value();
       if (!v || v->empty()) return bad("--link needs a URL");
@@ -180,7 +191,7 @@ int appCommand(const std::vector<std::string_view>& args) {
       o.backgroundFetch = true;
     } else if (a == "--step") {
       auto v = value();
-      if (!v) return bad("--step needs resume, pause, link URL or screenshot");
+      if (!v) return bad("--step needs resume, pause, link URL, screenshot, watch-status KEY=VALUE or quick-action TYPE");
       Step s{std::string(*v), ""};
       if (s.kind == "link") {
         auto url = value();
@@ -193,8 +204,13 @@ int appCommand(const std::vector<std::string_view>& args) {
         if (!kv || eq == std::string_view::npos || eq == 0 || !parseInteger(kv->substr(eq + 1), status))
           return bad("--step watch-status needs KEY=VALUE (habit,2026,3,3,Asr=1)");
         s.value = std::string(*kv);
+      } else if (s.kind == "quick-action") {
+        auto type = value();
+        if (!type || type->empty()) return bad("--step quick-action needs the item's type (action_one)");
+        s.value = std::string(*type);
       } else if (s.kind != "resume" && s.kind != "pause" && s.kind != "screenshot") {
-        return bad("unknown step '" + s.kind + "' (resume, pause, link URL, screenshot, watch-status KEY=VALUE)");
+        return bad("unknown step '" + s.kind +
+                   "' (resume, pause, link URL, screenshot, watch-status KEY=VALUE, quick-action TYPE)");
       }
       o.steps.push_back(std::move(s));
     } else if (a == "-o" || a == "--out") {
@@ -279,6 +295,7 @@ int appCommand(const std::vector<std::string_view>& args) {
     bindingOptions.view.devicePixelRatio = 3;
     bindingOptions.view.padding = bindingOptions.view.viewPadding = ui::EdgeInsets::only(0, 59, 0, 34);
     if (o.lang) bindingOptions.view.locales = {ui::Locale(*o.lang)};
+    bindingOptions.view.letterSpacing = o.letterSpacing;
     ui::Binding binding(bindingOptions);
     // The native host registers its plug-ins before the app's runtime starts.
     PlayedFoldable foldableDevice(o.foldable, binding.view().size.width, binding.view().size.height);
@@ -327,6 +344,11 @@ int appCommand(const std::vector<std::string_view>& args) {
                                                                          "screenshotTaken", core::Json::object());
         runFor(loop, core::Duration::milliseconds(100));
         step["answered"] = answer.isDone() && !answer.errorOrNull();
+      } else if (s.kind == "quick-action") {
+        auto answer = tapQuickAction(s.value);
+        runUntil(loop, [&] { return answer.isDone(); }, core::Duration::seconds(10));
+        step["type"] = s.value;
+        step["answered"] = answer.isDone() && !answer.errorOrNull();
       } else if (s.kind == "watch-status") {
         size_t eq = s.value.rfind('=');
         int64_t status = 0;
@@ -371,6 +393,7 @@ int appCommand(const std::vector<std::string_view>& args) {
     report["timing"] = {{"time_to_splash_frame_ms", tracker.timeToSplashFrameMs() ? core::Json(*tracker.timeToSplashFrameMs()) : core::Json()},
                         {"time_to_interactive_ms", tracker.timeToInteractiveMs() ? core::Json(*tracker.timeToInteractiveMs()) : core::Json()},
                         {"app_startup_timing_sent", tracker.emitted()}};
+    report["quick_actions"] = quickActionItems();
     report["store_trusted"] = facts.storeTrusted;
     report["core_ready"] = facts.coreReady;
     report["analytics_enabled"] = facts.analyticsEnabled;
@@ -407,6 +430,13 @@ int appCommand(const std::vector<std::string_view>& args) {
                   report["timing"]["time_to_interactive_ms"].dump().c_str(), tracker.emitted() ? "sent" : "not sent");
       std::printf("store %s, push core %s, analytics %s\n", facts.storeTrusted ? "trusted" : "untrusted",
                   facts.coreReady ? "up" : "late", facts.analyticsEnabled ? "on" : "off");
+      for (const auto& item : report["quick_actions"]) {
+        std::string subtitle = item.value("localizedSubtitle", core::Json()).is_string()
+                                   ? " (" + item["localizedSubtitle"].get<std::string>() + ")"
+                                   : "";
+        std::printf("quick action: %s \"%s\"%s\n", item.value("type", "").c_str(),
+                    item.value("localizedTitle", "").c_str(), subtitle.c_str());
+      }
       for (const auto& s : report["steps"]) std::printf("step: %s\n", s.dump().c_str());
       std::printf("foldable: %s%s\n", detected ? "detected" : "not detected",
                   report["foldable"]["held_out"].get<bool>() ? ", held out" : "");

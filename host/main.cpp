@@ -101,6 +101,7 @@ constexpr const char* kRenderUsage =
     "  --advance MS          run the view's animations this long before the picture\n"
     "  --at-ms MS            the same: the moment after the view opens that is drawn\n"
     "  --locale CODE         the device's language (default: the machine's; ar with --rtl)\n"
+    "  --letter-spacing N    the device's extra letter spacing in points (0 to 10)\n"
     "  --rtl                 lay the view out right to left, in Arabic unless --lang names another\n";
 
 constexpr const char* kHapticsUsage =
@@ -497,6 +498,11 @@ int render(const std::vector<std::string_view>& args) {
       if (v.size() < 2 || v.size() > 8 || v.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ-_") != std::string_view::npos)
         return bad("locale", v);
       locale = std::string(v);
+    } else if (a == "--letter-spacing") {
+      std::string_view v = value();
+      double d = 0;
+      if (!parseNumber(v, d) || d < 0 || d > 10) return bad("letter spacing", v);
+      options.view.letterSpacing = d;
     } else if (a == "--rtl") {
       rtl = true;
     } else if (a == "--lang") {

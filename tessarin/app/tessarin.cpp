@@ -29,6 +29,7 @@
 #include "tessarin/backend/prayer/additional_prayers.h"
 #include "tessarin/backend/prayer/effective_prayer_window.h"
 #include "tessarin/components/fasting_tracker_modal/fasting_tracker_modal.h"
+#include "tessarin/components/campaign_overlay/campaign_overlay_sheet.h"
 #include "tessarin/components/fasting_tracker_whats_new_modal.h"
 #include "tessarin/backend/push/firebase_notification_service.h"
 #include "tessarin/l10n/arabic_digit_localizations.h"
@@ -37,6 +38,7 @@
 #include "tessarin/repositories/tracker_repository_provider.h"
 #include "tessarin/screens/main_scaffold/main_scaffold.h"
 #include "tessarin/screens/main_scaffold/tab_helper.h"
+#include "tessarin/screens/ramadan_screen/ramadan_partner_content.h"
 #include "tessarin/services/prayer_la_nudge/prayer_la_nudge_service.h"
 #include "tessarin/services/ramadan_live_activity/ramadan_live_activity_service.h"
 #include "tessarin/services/telemetry/experiment_variant_fetcher.h"
@@ -44,7 +46,9 @@
 #include "tessarin/utils/notifications/notification_payload.h"
 #include "tessarin/utils/notifications/notification_service.h"
 #include "tessarin/backend/managers/notifications/notification_tap_handler.h"
+#include "tessarin/utils/asset_cache_helper.h"
 #include "tessarin/utils/onboarding_guard.h"
+#include "tessarin/utils/script_typography.h"
 #include "tessarin/backend/managers/widget_data_manager.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/display_change_scope.h"
@@ -53,6 +57,7 @@
 #include "tessarin/widgets/shared_components.h"
 #include "ui/controls/app.h"
 #include "ui/controls/bottom_sheet.h"
+#include "ui/controls/pull_to_refresh.h"
 #include "ui/controls/snack_bar.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/binding.h"
@@ -96,23 +101,12 @@ class RouteStandIn : public ui::StatelessWidget {
   }
 };
 
-// A sheet of a later part opened by a link: its name.
-ui::WidgetPtr standInSheet(const std::string& name) {
-  return ui::Container({.color = ui::Color(0xFF0E2240),
-                        .child = ui::SafeArea({.child = ui::Padding(
-                                                   {.padding = ui::EdgeInsets::all(24),
-                                                    .child = ui::Semantics({.label = name,
-                                                                            .child = MediumTextWidget({.text = name})})})}),
-                        .key = ui::Key("sheet:" + name)});
-}
-
-void openSheet(ui::BuildContext& context, const std::string& name, bool dismissible = true) {
-  runtime::unawaited(ui::showModalBottomSheet(context, {.builder = [name](ui::BuildContext&) { return standInSheet(name); },
+// A sheet a link opens over its new scaffold: transparent, without elevation, full height.
+void openSheet(ui::BuildContext& context, const std::string& name, ui::WidgetBuilder builder) {
+  runtime::unawaited(ui::showModalBottomSheet(context, {.builder = std::move(builder),
                                                          .backgroundColor = ui::Color(0x00000000),
                                                          .elevation = 0.0,
                                                          .isScrollControlled = true,
-                                                         .isDismissible = dismissible,
-                                                         .enableDrag = dismissible,
                                                          .routeSettings = {.name = name}}),
                      "link sheet");
 }
@@ -212,6 +206,11 @@ void TessarinState::initState() {
   });
   runtime::unawaited(initUniLinks(), "initUniLinks");
   consumePendingNotificationUrls();
+  afterFirstFrame([this] {
+    auto alive = lifetime();
+    runtime::unawaited(AssetCacheHelper::precacheAssets([this, alive] { return !alive.expired() && mounted(); }),
+                       "image warm-up");
+  });
   ramadanTabEnabled_ = FeatureFlagManager::isEnabled(FeatureFlag::ramadanPage2026);
   ramadanOnStartup_ = FeatureFlagManager::isEnabled(FeatureFlag::ramadanPageAppStartup);
   runtime::unawaited(initializeBackgroundFetch(), "background fetch");
@@ -367,9 +366,12 @@ ui::WidgetPtr TessarinState::pageFrame(ui::BuildContext& context, ui::WidgetPtr 
   auto* media = ui::MediaQuery::maybeOf(context);
   ui::MediaQueryData fixed = media ? *media : ui::MediaQueryData{};
   fixed.textScaler = ui::TextScaler::noScaling();
-  // The kit has no system letter spacing to lift for Arabic: the text scale is all it fixes.
+  // The custom refresh header's rebound: critically damped, 2·√(2.2·850).
+  ui::WidgetPtr page = ui::RefreshConfiguration(
+      {.springDescription = {.mass = 2.2, .stiffness = 850, .damping = 86.48699324175861},
+       .child = child ? child : ui::SizedBox::shrink()});
   return NavigationLayoutScope(foldable::FoldableProvider(
-      DisplayChangeScope(ui::MediaQuery({.data = fixed, .child = child ? child : ui::SizedBox::shrink()})),
+      DisplayChangeScope(ui::MediaQuery({.data = fixed, .child = ScriptTypographyScope(page)})),
       foldable::DisplayFeatureBridgeMode::none));
 }
 
@@ -558,16 +560,25 @@ runtime::Future<bool> TessarinState::handleDeepLink(std::string url) {
   } else if (segment == "mtn-popup-1") {
     openScaffold(tracker, false, [this, alive](ui::BuildContext& c) {
       if (alive.expired()) return;
-      openSheet(c, "campaign_overlay", popupDismissible_);
-      runtime::unawaited(
-          [](TessarinState* self, std::weak_ptr<void> alive) -> runtime::Future<void> {
-            co_await runtime::delay(Duration::seconds(10));
-            if (!alive.expired() && self->mounted()) self->setState([self] { self->popupDismissible_ = true; });
-          }(this, alive),
-          "overlay dismissible");
+      // The sheet keeps the dismissal it opened with; 10 s after its first build the next one
+      // may be closed by its barrier or a drag.
+      auto started = std::make_shared<bool>(false);
+      auto onFirstBuild = [this, alive, started] {
+        if (*started) return;
+        *started = true;
+        runtime::unawaited(
+            [](TessarinState* self, std::weak_ptr<void> alive) -> runtime::Future<void> {
+              co_await runtime::delay(Duration::seconds(10));
+              if (!alive.expired() && self->mounted()) self->setState([self] { self->popupDismissible_ = true; });
+            }(this, alive),
+            "overlay dismissible");
+      };
+      runtime::unawaited(showCampaignOverlaySheet(c, popupDismissible_, onFirstBuild), "campaign overlay");
     });
   } else if (segment == "mtn-calculator") {
-    openScaffold(tracker, false, [](ui::BuildContext& c) { openSheet(c, "campaign_overlay", false); });
+    openScaffold(tracker, false, [](ui::BuildContext& c) {
+      runtime::unawaited(showCampaignOverlaySheet(c, false), "campaign overlay");
+    });
   } else if (segment == "fasting-tracker") {
     // On today's page (a fixed 365 would open a day years back).
     openScaffold(tracker, false, [](ui::BuildContext& c) {
@@ -575,14 +586,8 @@ runtime::Future<bool> TessarinState::handleDeepLink(std::string url) {
     });
   } else if (segment == "fasting-tracker-whats-new") {
     openScaffold(tracker, false, [](ui::BuildContext& c) {
-      runtime::unawaited(ui::showModalBottomSheet(c, {.builder = [](ui::BuildContext&) -> ui::WidgetPtr {
-                                                        return FastingTrackerWhatsNewInfoModal();
-                                                      },
-                                                      .backgroundColor = ui::Color(0x00000000),
-                                                      .elevation = 0.0,
-                                                      .isScrollControlled = true,
-                                                      .routeSettings = {.name = "fasting_tracker_whats_new"}}),
-                         "fasting tracker what's new");
+      openSheet(c, "fasting_tracker_whats_new",
+                [](ui::BuildContext&) -> ui::WidgetPtr { return FastingTrackerWhatsNewInfoModal(); });
     });
   } else if (segment == "qibla") {
     int tab = TabHelper::indexOf(ZandrelTab::qiblaScreen);
@@ -598,7 +603,9 @@ runtime::Future<bool> TessarinState::handleDeepLink(std::string url) {
       openScaffold(ramadan, false);
     }
   } else if (segment == "iftar") {
-    openScaffold(ramadan, false, [](ui::BuildContext& c) { openSheet(c, "duah_list"); });
+    openScaffold(ramadan, false, [](ui::BuildContext& c) {
+      openSheet(c, "duah_list", [](ui::BuildContext&) -> ui::WidgetPtr { return DuahListModal(); });
+    });
   }
   co_return true;
 }

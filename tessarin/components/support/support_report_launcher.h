@@ -21,5 +21,9 @@ class SupportDiagnosticsAdapter;
 runtime::Future<bool> openSupportReport(ui::BuildContext& context, std::string_view entryPoint,
                                         const PrayerTimeManager* manager,
                                         std::shared_ptr<SupportDiagnosticsAdapter> qiblaSection = nullptr);
+// The same run without a screen to tell (the icon's quick action): false when the form's host
+// is not configured (logged) or the form did not open.
+runtime::Future<bool> openSupportForm(std::string entryPoint, const PrayerTimeManager* manager,
+                                      std::shared_ptr<SupportDiagnosticsAdapter> qiblaSection = nullptr);
 
 }  // namespace tessarin

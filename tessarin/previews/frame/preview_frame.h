@@ -27,7 +27,8 @@ struct PreviewAppOptions {
   bool pinDirection = false;        // left to right pinned too when not rtl (else the language's)
 };
 
-// The app around a preview's home: the catalogue with Arabic digits, the language and direction.
+// The app around a preview's home: the catalogue with Arabic digits, the language and direction,
+// the script typography of the app's page frame.
 ui::WidgetPtr previewApp(ui::WidgetPtr home, const PreviewAppOptions& options = {});
 
 // A preference store in memory when none is set (a view drawn without a data directory).
