@@ -71,9 +71,10 @@ class SheetState : public ui::State<OnboardingExperimentsPreviewSheet> {
                       divider(), buttons, divider()},
          .mainAxisSize = ui::MainAxisSize::min,
          .crossAxisAlignment = ui::CrossAxisAlignment::stretch});
+    // A testers' tool in English: laid out left to right whatever the app's language.
     return ScreenshotScope(
         {.labels = {{"sheet", "onboarding_experiments_preview"}},
-         .child = ui::SafeArea(
+         .child = ui::Directionality({.textDirection = ui::TextDirection::ltr, .child = ui::SafeArea(
              {.child = ui::ConstrainedBox(
                   {.constraints = ui::BoxConstraints{0, ui::kInfinity, 0, maxHeight},
                    .child = ui::Container(
@@ -81,7 +82,7 @@ class SheetState : public ui::State<OnboardingExperimentsPreviewSheet> {
                         .decoration = ui::BoxDecoration{.color = ZandrelColor::sheetNavy,
                                                         .borderRadius = ui::BorderRadius::circular(16)},
                         .margin = ui::EdgeInsets::all(8),
-                        .child = body})})})});
+                        .child = body})})})})});
   }
 
  private:
