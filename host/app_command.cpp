@@ -16,6 +16,7 @@
 #include "core/json.h"
 #include "host/cli_args.h"
 #include "host/commands.h"
+#include "host/start_answers.h"
 #include "host/native_host.h"
 #include "host/screen_time_host.h"
 #include "platform/alarm_centre.h"
@@ -48,6 +49,7 @@ namespace {
 
 constexpr const char* kAppUsage =
     "usage: zandrel app [--home DIR] [--at T] [--lat L --lon L] [--onboarded] [--lang CODE]\n"
+    "                   [--install-source appstore|testflight|debug] [--os VERSION] [--experiment KEY=VARIANT]...\n"
     "                   [--link URL] [--launch-notification ID] [--background-fetch]\n"
     "                   [--step resume|pause|link URL|screenshot|watch-status KEY=VALUE]... [-o PNG] [--json]\n"
     "\n"
@@ -59,6 +61,10 @@ constexpr const char* kAppUsage =
     "  --lat L --lon L   where the device is (a fresh directory still opens onboarding)\n"
     "  --onboarded       first write what a finished onboarding leaves (needs --lat --lon)\n"
     "  --lang CODE       the device's language (ar, de, en, es, fr, it, nl, tr)\n"
+    "  --install-source S  how the app was installed (testflight runs as the internal build)\n"
+    "  --os VERSION      the device's system version (\"26.1\")\n"
+    "  --experiment KEY=VARIANT  the analytics service's answer for a flag (repeatable); with any, the\n"
+    "                    flags count as loaded, so a flag not given resolves at once as absent\n"
     "  --link URL        the link that launches the app\n"
     "  --launch-notification ID  the app is launched by a tap on notification ID of the centre\n"
     "  --background-fetch  the system runs the app's background fetch once it is up\n"
@@ -72,7 +78,9 @@ struct Step {
 };
 
 struct Options {
-  std::optional<std::string> home, lang, link, out;
+  std::optional<std::string> home, lang, link, out, os;
+  std::optional<platform::InstallSource> installSource;
+  std::vector<ExperimentAnswer> experiments;
   std::optional<core::DateTime> at;
   std::optional<double> lat, lon;
   std::optional<int64_t> launchNotification;
@@ -149,6 +157,19 @@ int appCommand(const std::vector<std::string_view>& args) {
       if (!v || !tessarin::isSupportedLocale(ui::Locale(std::string(*v))))
         return bad("--lang needs one of ar, de, en, es, fr, it, nl, tr");
       o.lang = std::string(*v);
+    } else if (a == "--install-source") {
+      auto v = value();
+      o.installSource = v ? readInstallSource(*v) : std::nullopt;
+      if (!o.installSource) return bad("--install-source needs appstore, testflight or debug");
+    } else if (a == "--os") {
+      auto v = value();
+      if (!v || v->empty()) return bad("--os needs a system version (26.1)");
+      o.os = std::string(*v);
+    } else if (a == "--experiment") {
+      auto v = value();
+      auto answer = v ? readExperiment(*v) : std::nullopt;
+      if (!answer) return bad("--experiment needs KEY=VARIANT (onboarding-v9=test)");
+      o.experiments.push_back(*answer);
     } else if (a == "--link") {
       auto v = value();
       if (!v || v->empty()) return bad("--link needs a URL");
@@ -227,11 +248,14 @@ int appCommand(const std::vector<std::string_view>& args) {
     } else if (auto stored = platform::SimulatedPosition::load()) {
       location.apply(*stored);
     }
-    if (o.lang) {
+    if (o.lang || o.os) {
       auto info = platform::Device::info();
-      info.preferredLocales = {*o.lang};
+      if (o.lang) info.preferredLocales = {*o.lang};
+      if (o.os) info.systemVersion = *o.os;
       platform::Device::setInfo(info);
     }
+    if (o.installSource) platform::AppStore::setInstallSource(o.installSource);
+    installExperimentAnswers(o.experiments);
     if (o.link) platform::AppLinks::setInitialLink(*o.link);
     if (o.launchNotification) {
       if (!centre.find(*o.launchNotification)) {
