@@ -12,13 +12,16 @@
 #include <vector>
 
 #include "core/json.h"
+#include "foldable/src/platform/foldable_platform.h"
 #include "host/cli_args.h"
 #include "host/commands.h"
+#include "host/foldable_device.h"
 #include "host/start_answers.h"
 #include "platform/app_lifecycle.h"
 #include "platform/channel_registry.h"
 #include "platform/settings.h"
 #include "platform/shared_preferences.h"
+#include "runtime/future_utils.h"
 #include "runtime/loop.h"
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/backend/managers/environment_manager.h"
@@ -32,7 +35,7 @@ namespace {
 
 constexpr const char* kOnboardingUsage =
     "usage: zandrel onboarding decide [--home DIR] [--install-source appstore|testflight|debug]\n"
-    "                                 [--experiment KEY=VARIANT]... [--foldable] [--json]\n"
+    "                                 [--experiment KEY=VARIANT]... [--foldable[=...]] [--json]\n"
     "\n"
     "The onboarding a user who has not finished it gets, decided as the loading screen decides it,\n"
     "on virtual time over the data directory (or DIR): the generation (v3, v4, v5), the route, the\n"
@@ -42,7 +45,8 @@ constexpr const char* kOnboardingUsage =
     "  --install-source S     how the app was installed (testflight runs as the internal build)\n"
     "  --experiment KEY=VARIANT  the analytics service's answer for a flag (repeatable); with any, the\n"
     "                         flags count as loaded, so a flag not given resolves at once as absent\n"
-    "  --foldable             the device is a foldable\n"
+    "  --foldable[=...]       a foldable phone, as in zandrel app --help; the detection sees it fold once its\n"
+    "                         first hinge update (=N, sent 250 ms after the detection starts) arrives\n"
     "  --json                 the report as JSON\n";
 
 core::Json valueOf(const platform::PrefValue& v) {
@@ -69,8 +73,13 @@ int decide(const std::vector<std::string_view>& args) {
   std::optional<std::string> home;
   std::optional<platform::InstallSource> source;
   std::vector<ExperimentAnswer> answers;
-  bool foldableDevice = false, json = false;
+  FoldableOptions foldableOptions;
+  bool json = false;
   for (size_t i = 1; i < args.size(); ++i) {
+    if (auto why = readFoldableOption(args, i, foldableOptions, false)) {
+      if (!why->empty()) return bad(*why);
+      continue;
+    }
     std::string_view a = args[i];
     auto value = [&]() -> std::optional<std::string_view> {
       if (i + 1 < args.size()) return args[++i];
@@ -89,14 +98,13 @@ int decide(const std::vector<std::string_view>& args) {
       auto answer = v ? readExperiment(*v) : std::nullopt;
       if (!answer) return bad("--experiment needs KEY=VARIANT (onboarding-v9=test)");
       answers.push_back(*answer);
-    } else if (a == "--foldable") {
-      foldableDevice = true;
     } else if (a == "--json") {
       json = true;
     } else {
       return bad("unknown option '" + std::string(a) + "' (zandrel onboarding --help)");
     }
   }
+  if (auto why = checkFoldableOptions(foldableOptions)) return bad(*why);
 
   if (home) {
     setenv("ZANDREL_HOME", home->c_str(), 1);
@@ -105,12 +113,9 @@ int decide(const std::vector<std::string_view>& args) {
   tessarin::ZandrelLogger::setConsole([](std::string_view) {});
   try {
     runtime::TestLoop loop(core::DateTime::now());
-    auto& channels = platform::ChannelRegistry::instance();
-    if (foldableDevice) {
-      channels.setMethodHandler("foldable/methods", [](const platform::MethodCall&) {
-        return runtime::Future<core::Json>::value(core::Json{{"supportLevel", "available"}, {"isFoldable", true}});
-      });
-    }
+    platform::ChannelRegistry::instance();
+    // The phone with the foldable plug-in registered, as the host registers it at start.
+    PlayedFoldable device(foldableOptions, 393, 852);
     platform::AppStore::setInstallSource(source);
     installExperimentAnswers(answers);
     platform::AppLifecycle::instance().setState(platform::AppLifecycleState::resumed);
@@ -130,6 +135,12 @@ int decide(const std::vector<std::string_view>& args) {
     tessarin::ZandrelLogger::clearLogs();
 
     const auto start = loop.elapsed();
+    // The detection the decision asks, with the phone's first hinge update inside its budget.
+    runtime::unawaited(foldable::FoldableDevice::isFoldable(), "foldable detection");
+    if (foldableOptions.firstUpdate) {
+      loop.advance(core::Duration::milliseconds(250));
+      device.send(*foldableOptions.firstUpdate);
+    }
     auto deciding = [&]() -> runtime::Future<core::Json> {
       auto version = tessarin::OnboardingVersionDecider::decide();
       tessarin::OnboardingVersion generation = co_await version;

@@ -4,6 +4,7 @@
 
 #include "core/errors.h"
 #include "core/json.h"
+#include "mirvex/src/rules/method_numbers.h"
 #include "platform/channel_registry.h"
 #include "platform/channels.h"
 #include "platform/shared_preferences.h"
@@ -85,7 +86,7 @@ SettingsViewOptions SettingsViewOptions::parse(const std::vector<std::string>& o
       try {
         size_t used = 0;
         o.paramInt = std::stoll(v, &used);
-        if (used != v.size() || *o.paramInt < 0 || *o.paramInt > 24) throw std::invalid_argument(v);
+        if (used != v.size() || !mirvex::method_number::isKnown(*o.paramInt)) throw std::invalid_argument(v);
       } catch (const std::exception&) {
         throw core::ArgumentError("--method takes a method number from 0 to 24, not '" + v + "'");
       }
