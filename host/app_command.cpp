@@ -34,6 +34,7 @@
 #include "platform/shared_preferences.h"
 #include "runtime/loop.h"
 #include "tessarin/app/app_main.h"
+#include "tessarin/app/app_wiring.h"
 #include "tessarin/app/bootstrap.h"
 #include "tessarin/app/startup/startup_task_runner.h"
 #include "tessarin/app/startup/startup_timing_tracker.h"
@@ -45,6 +46,7 @@
 #include "ui/painting/asset_bundle.h"
 #include "ui/raster/renderer.h"
 #include "ui/widgets/binding.h"
+#include "ui/widgets/navigator.h"
 
 namespace host {
 namespace {
@@ -61,7 +63,8 @@ constexpr const char* kAppUsage =
     "the splash hold and the start-up timing, then the first screen after the splash at 393x852 @3x.\n"
     "The host registers the foldable plug-in on that screen; once the app is up, the foldable detection\n"
     "runs as onboarding asks it. The report ends with the detection and every orientation list the app\n"
-    "set (journalled in <data>/system/orientations.jsonl).\n"
+    "set (journalled in <data>/system/orientations.jsonl). A new user's loading screen is followed until\n"
+    "it opens the onboarding it decided.\n"
     "\n"
     "  --at T            the moment the app starts, ISO 8601 (default: now); time then runs at real speed\n"
     "  --lat L --lon L   where the device is (a fresh directory still opens onboarding)\n"
@@ -340,6 +343,19 @@ int appCommand(const std::vector<std::string_view>& args) {
     runFor(loop, core::Duration::milliseconds(250));  // what the app makes of the update
     const bool detected = detection.isDone() && !detection.errorOrNull() && detection.get();
 
+    // A new user's start: the loading screen hands over to the onboarding it decided.
+    auto currentRoute = []() -> std::string {
+      auto* navigator = tessarin::appNavigator();
+      auto* route = navigator ? navigator->currentRoute() : nullptr;
+      return route ? route->settings().name : "";
+    };
+    if (currentRoute() == "/onboarding_loading") {
+      const int64_t from = nowMs();
+      runUntil(loop, [&] { return currentRoute() != "/onboarding_loading"; }, core::Duration::seconds(30));
+      report["onboarding"] = {{"from", "/onboarding_loading"}, {"route", currentRoute()}, {"after_ms", nowMs() - from}};
+      runFor(loop, core::Duration::milliseconds(400));  // the route's fade
+    }
+
     for (const auto& s : o.steps) {
       core::Json step = {{"step", s.kind}};
       if (s.kind == "resume") {
@@ -439,6 +455,11 @@ int appCommand(const std::vector<std::string_view>& args) {
       std::printf("foldable: %s%s\n", detected ? "detected" : "not detected",
                   report["foldable"]["held_out"].get<bool>() ? ", held out" : "");
       std::printf("orientations: %s\n", report["orientations"].dump().c_str());
+      if (report.contains("onboarding")) {
+        std::printf("onboarding: /onboarding_loading, then %s (%lld ms later)\n",
+                    report["onboarding"]["route"].get<std::string>().c_str(),
+                    (long long)report["onboarding"]["after_ms"].get<int64_t>());
+      }
       if (report.contains("backgroundFetch")) std::printf("background fetch: %s\n", report["backgroundFetch"].dump().c_str());
       if (o.out) std::printf("%s (1179 x 2556)\n", o.out->c_str());
       if (!up) std::puts("the app did not come up within 120 s");
