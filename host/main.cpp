@@ -94,7 +94,7 @@ constexpr const char* kRenderUsage =
     "  --advance MS          run the view's animations this long before the picture\n"
     "  --at-ms MS            the same: the moment after the view opens that is drawn\n"
     "  --locale CODE         the device's language (default: the machine's; ar with --rtl)\n"
-    "  --rtl                 lay the view out right to left\n";
+    "  --rtl                 lay the view out right to left, in Arabic unless --lang names another\n";
 
 constexpr const char* kHapticsUsage =
     "usage: zandrel haptics play <pattern> [options]\n"
@@ -365,6 +365,8 @@ int render(const std::vector<std::string_view>& args) {
       return 2;
     }
   }
+  // Right to left is drawn in Arabic unless a language is named.
+  if (rtl && !language) language = "ar";
   registerAppAssets();
   ui::WidgetPtr root;
   try {
