@@ -19,6 +19,7 @@
 #include "host/commands.h"
 #include "host/device_clock.h"
 #include "host/foldable_device.h"
+#include "host/start_answers.h"
 #include "host/native_host.h"
 #include "host/quick_actions_host.h"
 #include "host/screen_time_host.h"
@@ -35,6 +36,7 @@
 #include "platform/shared_preferences.h"
 #include "runtime/loop.h"
 #include "tessarin/app/app_main.h"
+#include "tessarin/app/app_wiring.h"
 #include "tessarin/app/bootstrap.h"
 #include "tessarin/app/headless/finished_onboarding.h"
 #include "tessarin/app/startup/startup_task_runner.h"
@@ -47,15 +49,15 @@
 #include "ui/painting/asset_bundle.h"
 #include "ui/raster/renderer.h"
 #include "ui/widgets/binding.h"
+#include "ui/widgets/navigator.h"
 
 namespace host {
 namespace {
 
 constexpr const char* kAppUsage =
-    "usage: zandrel app [--home DIR] [--at T] [--lat L --lon L] [--tz ZONE] [--onboarded] [--lang CODE]
-"
-    "                   [--letter-spacing N] [--link URL] [--launch-notification ID] [--background-fetch]
-"
+    "usage: zandrel app [--home DIR] [--at T] [--lat L --lon L] [--tz ZONE] [--onboarded] [--lang CODE]\n"
+    "                   [--letter-spacing N] [--install-source appstore|testflight|debug] [--os VERSION]\n"
+    "                   [--experiment KEY=VARIANT]... [--link URL] [--launch-notification ID] [--background-fetch]\n"
     "                   [--foldable[=N[:RADIANS]|none]] [--region KIND:ACTIVE:X,Y,W,H]...\n"
     "                   [--step resume|pause|link URL|screenshot|watch-status KEY=VALUE|quick-action TYPE]...\n"
     "                   [-o PNG] [--json]\n"
@@ -65,7 +67,8 @@ constexpr const char* kAppUsage =
     "the splash hold and the start-up timing, then the first screen after the splash at 393x852 @3x.\n"
     "The host registers the foldable plug-in on that screen; once the app is up, the foldable detection\n"
     "runs as onboarding asks it. The report ends with the detection, the home screen's quick actions the\n"
-    "app set and every orientation list it set (journalled in <data>/system/orientations.jsonl).\n"
+    "app set and every orientation list it set (journalled in <data>/system/orientations.jsonl). A new\n"
+    "user's loading screen is followed until it opens the onboarding it decided.\n"
     "\n"
     "  --at T            the moment the app starts, ISO 8601 (default: now); time then runs at real speed\n"
     "  --lat L --lon L   where the device is (a fresh directory still opens onboarding)\n"
@@ -73,6 +76,10 @@ constexpr const char* kAppUsage =
     "  --onboarded       first write what a finished onboarding leaves (needs --lat --lon)\n"
     "  --lang CODE       the device's language (ar, de, en, es, fr, it, nl, tr)\n"
     "  --letter-spacing N  the device's extra letter spacing in points (0 to 10)\n"
+    "  --install-source S  how the app was installed (testflight runs as the internal build)\n"
+    "  --os VERSION      the device's system version (\"26.1\")\n"
+    "  --experiment KEY=VARIANT  the analytics service's answer for a flag (repeatable); with any, the\n"
+    "                    flags count as loaded, so a flag not given resolves at once as absent\n"
     "  --link URL        the link that launches the app\n"
     "  --launch-notification ID  the app is launched by a tap on notification ID of the centre\n"
     "  --background-fetch  the system runs the app's background fetch once it is up\n"
@@ -91,7 +98,9 @@ struct Step {
 };
 
 struct Options {
-  std::optional<std::string> home, lang, link, out;
+  std::optional<std::string> home, lang, link, out, os;
+  std::optional<platform::InstallSource> installSource;
+  std::vector<ExperimentAnswer> experiments;
   std::optional<core::DateTime> at;
   std::optional<double> lat, lon, letterSpacing;
   std::optional<int64_t> launchNotification;
@@ -178,6 +187,19 @@ int appCommand(const std::vector<std::string_view>& args) {
       double d = 0;
       if (!v || !parseNumber(*v, d) || d < 0 || d > 10) return bad("--letter-spacing needs points from 0 to 10");
       o.letterSpacing = d;
+    } else if (a == "--install-source") {
+      auto v = value();
+      o.installSource = v ? readInstallSource(*v) : std::nullopt;
+      if (!o.installSource) return bad("--install-source needs appstore, testflight or debug");
+    } else if (a == "--os") {
+      auto v = value();
+      if (!v || v->empty()) return bad("--os needs a system version (26.1)");
+      o.os = std::string(*v);
+    } else if (a == "--experiment") {
+      auto v = value();
+      auto answer = v ? readExperiment(*v) : std::nullopt;
+      if (!answer) return bad("--experiment needs KEY=VARIANT (onboarding-v9=test)");
+      o.experiments.push_back(*answer);
     } else if (a == "--link") {
       auto v = value();
       if (!v || v->empty()) return bad("--link needs a URL");
@@ -263,11 +285,14 @@ int appCommand(const std::vector<std::string_view>& args) {
     } else if (auto stored = platform::SimulatedPosition::load()) {
       location.apply(*stored);
     }
-    if (o.lang) {
+    if (o.lang || o.os) {
       auto info = platform::Device::info();
-      info.preferredLocales = {*o.lang};
+      if (o.lang) info.preferredLocales = {*o.lang};
+      if (o.os) info.systemVersion = *o.os;
       platform::Device::setInfo(info);
     }
+    if (o.installSource) platform::AppStore::setInstallSource(o.installSource);
+    installExperimentAnswers(o.experiments);
     if (o.link) platform::AppLinks::setInitialLink(*o.link);
     if (o.launchNotification) {
       if (!centre.find(*o.launchNotification)) {
@@ -328,6 +353,19 @@ int appCommand(const std::vector<std::string_view>& args) {
     runUntil(loop, [&] { return detection.isDone(); }, core::Duration::seconds(3));
     runFor(loop, core::Duration::milliseconds(250));  // what the app makes of the update
     const bool detected = detection.isDone() && !detection.errorOrNull() && detection.get();
+
+    // A new user's start: the loading screen hands over to the onboarding it decided.
+    auto currentRoute = []() -> std::string {
+      auto* navigator = tessarin::appNavigator();
+      auto* route = navigator ? navigator->currentRoute() : nullptr;
+      return route ? route->settings().name : "";
+    };
+    if (currentRoute() == "/onboarding_loading") {
+      const int64_t from = nowMs();
+      runUntil(loop, [&] { return currentRoute() != "/onboarding_loading"; }, core::Duration::seconds(30));
+      report["onboarding"] = {{"from", "/onboarding_loading"}, {"route", currentRoute()}, {"after_ms", nowMs() - from}};
+      runFor(loop, core::Duration::milliseconds(400));  // the route's fade
+    }
 
     for (const auto& s : o.steps) {
       core::Json step = {{"step", s.kind}};
@@ -441,6 +479,11 @@ int appCommand(const std::vector<std::string_view>& args) {
       std::printf("foldable: %s%s\n", detected ? "detected" : "not detected",
                   report["foldable"]["held_out"].get<bool>() ? ", held out" : "");
       std::printf("orientations: %s\n", report["orientations"].dump().c_str());
+      if (report.contains("onboarding")) {
+        std::printf("onboarding: /onboarding_loading, then %s (%lld ms later)\n",
+                    report["onboarding"]["route"].get<std::string>().c_str(),
+                    (long long)report["onboarding"]["after_ms"].get<int64_t>());
+      }
       if (report.contains("backgroundFetch")) std::printf("background fetch: %s\n", report["backgroundFetch"].dump().c_str());
       if (o.out) std::printf("%s (1179 x 2556)\n", o.out->c_str());
       if (!up) std::puts("the app did not come up within 120 s");

@@ -70,6 +70,7 @@ constexpr const char* kUsage =
     "  watch       the watch: its complications, the phone's record, render records (watch --help)\n"
     "  haptics     play one of the tracker's haptic patterns and print its timeline (haptics --help)\n"
     "  weather     what the weather service's stand-in answers the app: set, show, clear (weather --help)\n"
+    "  onboarding  the onboarding decision a new user's start makes (onboarding --help)\n"
     "  support     the support report a user would send and the form it opens (support --help)\n"
     "  qibla       the Qibla diagnostics support receives (qibla --help)\n"
     "  foldable    the foldable plug-in's answers and events on a played phone (foldable --help)\n"
@@ -939,6 +940,10 @@ int main(int argc, char** argv) {
   if (cmd == "render") {
     std::vector<std::string_view> args(argv + 2, argv + argc);
     return render(args);
+  }
+  if (cmd == "onboarding") {
+    std::vector<std::string_view> args(argv + 2, argv + argc);
+    return host::onboardingCommand(args);
   }
   if (cmd == "widget") {
     std::vector<std::string_view> args(argv + 2, argv + argc);

@@ -39,6 +39,7 @@
 #include "tessarin/screens/main_scaffold/main_scaffold.h"
 #include "tessarin/screens/main_scaffold/tab_helper.h"
 #include "tessarin/screens/ramadan_screen/ramadan_partner_content.h"
+#include "tessarin/screens/onboarding_loading/onboarding_loading_screen.h"
 #include "tessarin/services/prayer_la_nudge/prayer_la_nudge_service.h"
 #include "tessarin/services/ramadan_live_activity/ramadan_live_activity_service.h"
 #include "tessarin/services/telemetry/experiment_variant_fetcher.h"
@@ -73,28 +74,24 @@ using core::Duration;
 
 void logDebug(const std::string& line) { ZandrelLogger::debug(line, "tessarin"); }
 
-// A page of a route whose screen is built later: its name on the app's navy.
+// A page of a route whose screen is built later: its name on the app's navy (an onboarding
+// flow's under the wordmark).
 class RouteStandIn : public ui::StatelessWidget {
  public:
   explicit RouteStandIn(std::string route) : route(std::move(route)) {}
   std::string route;
-  ui::WidgetPtr build(ui::BuildContext& context) const override {
-    auto* l10n = AppLocalizations::of(context);
-    bool onboarding = route.rfind("/onboarding", 0) == 0;
+  ui::WidgetPtr build(ui::BuildContext&) const override {
     ui::WidgetList children;
-    if (onboarding) {
-      children.push_back(ui::Image("assets/zandrel_splash.png", {.width = 120.0, .semanticLabel = "Zandrel"}));
+    if (route.rfind("/onboarding", 0) == 0) {
+      children.push_back(ui::Image("assets/zandrel_splash.png", {.width = 120.0, .excludeFromSemantics = true}));
       children.push_back(ui::SizedBox({.height = 24.0}));
-      children.push_back(MediumTextWidget({.text = l10n ? l10n->premiumTourWelcomeEyebrow() : "", .isBold = true}));
-      children.push_back(ui::SizedBox({.height = 12.0}));
-      children.push_back(SmallTextWidget({.color = ui::Color(0xB3FFFFFF), .text = l10n ? l10n->getStarted() : ""}));
-    } else {
-      children.push_back(MediumTextWidget({.text = route, .isBold = true}));
     }
+    children.push_back(MediumTextWidget({.text = route, .isBold = true}));
     return ui::ColoredBox(
         {.color = ui::Color(0xFF06122C),
          .child = ui::Semantics(
-             {.label = onboarding ? std::string("onboarding") : route,
+             {.label = route,
+              .excludeSemantics = true,
               .child = ui::Center({.child = ui::Column({.children = std::move(children),
                                                         .mainAxisAlignment = ui::MainAxisAlignment::center,
                                                         .mainAxisSize = ui::MainAxisSize::min})})})});
@@ -391,6 +388,11 @@ ui::WidgetPtr TessarinState::build(ui::BuildContext& context) {
           if (auto page = appTabPage(ZandrelTab::trackerScreen, c)) return page;
         }
         return routePage(name, c);
+      };
+    } else if (name == "/onboarding_loading") {
+      r.builder = [name](ui::BuildContext& c) -> ui::WidgetPtr {
+        if (RootViewHooks::current().routePage) return routePage(name, c);
+        return OnboardingLoadingScreen();
       };
     } else {
       r.builder = [name](ui::BuildContext& c) { return routePage(name, c); };

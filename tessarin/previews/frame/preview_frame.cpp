@@ -37,7 +37,17 @@ ui::WidgetPtr previewApp(ui::WidgetPtr home, const PreviewAppOptions& options) {
       return ui::Directionality({.textDirection = direction, .child = ScriptTypographyScope(std::move(child))});
     };
   }
+  ui::RouteFactory routes;
+  if (options.routePage) {
+    auto page = options.routePage;
+    routes = [page](const ui::RouteSettings& settings) -> std::unique_ptr<ui::Route> {
+      std::string name = settings.name;
+      return std::make_unique<ui::NamedPageRoute>([page, name](ui::BuildContext&) { return page(name); }, settings,
+                                                  ui::RouteTransition::fadeIn, core::Duration::milliseconds(300));
+    };
+  }
   return ui::App({.home = std::move(home),
+                  .onGenerateRoute = routes,
                   .builder = builder,
                   .locale = options.lang ? std::optional<ui::Locale>(ui::Locale(*options.lang)) : std::nullopt,
                   .supportedLocales = previewLocales(),
