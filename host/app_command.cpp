@@ -3,6 +3,7 @@
 // link, a screenshot, a background fetch) and a picture of the screen.
 
 #include <chrono>
+#include <map>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "core/json.h"
 #include "host/cli_args.h"
 #include "host/commands.h"
+#include "host/masjid_host.h"
 #include "host/native_host.h"
 #include "host/screen_time_host.h"
 #include "platform/alarm_centre.h"
@@ -49,7 +51,8 @@ namespace {
 constexpr const char* kAppUsage =
     "usage: zandrel app [--home DIR] [--at T] [--lat L --lon L] [--onboarded] [--lang CODE]\n"
     "                   [--link URL] [--launch-notification ID] [--background-fetch]\n"
-    "                   [--step resume|pause|link URL|screenshot|watch-status KEY=VALUE]... [-o PNG] [--json]\n"
+    "                   [--step resume|pause|link URL|screenshot|watch-status KEY=VALUE]... [--flag KEY=on|off]...\n"
+    "                   [-o PNG] [--json]\n"
     "\n"
     "Starts the app as the phone does, headless, on the data directory (or DIR): the entry point,\n"
     "the bootstrap's tasks (each with its phase, elapsed time against its budget and late results),\n"
@@ -64,6 +67,7 @@ constexpr const char* kAppUsage =
     "  --background-fetch  the system runs the app's background fetch once it is up\n"
     "  --step S          after the start, in order: resume, pause, link URL, screenshot,\n"
     "                    watch-status KEY=VALUE (the watch changed a prayer's status: \"prayerStatusChanged\")\n"
+    "  --flag KEY=on|off the host's answer for a remote flag (the mosque flags are on; zandrel mosques --help)\n"
     "  -o PNG            the picture of the screen at the end\n"
     "  --json            the report as JSON\n";
 
@@ -78,6 +82,7 @@ struct Options {
   std::optional<int64_t> launchNotification;
   bool onboarded = false, backgroundFetch = false, json = false;
   std::vector<Step> steps;
+  std::map<std::string, bool> flags;
 };
 
 // Moves the loop's virtual clock at the pace of the wall clock for `d`, in frames of 16 ms.
@@ -185,6 +190,8 @@ int appCommand(const std::vector<std::string_view>& args) {
       o.out = std::string(*v);
     } else if (a == "--json") {
       o.json = true;
+    } else if (a == "--flag") {
+      if (auto why = readFlagOption(value(), o.flags)) return bad(*why);
     } else {
       return bad("unknown option '" + std::string(a) + "' (zandrel app --help)");
     }
@@ -197,6 +204,15 @@ int appCommand(const std::vector<std::string_view>& args) {
     platform::Settings::reload();
   }
   tessarin::ZandrelLogger::setConsole([](std::string_view) {});
+  // The maker's mosque-times service, as ours on this machine, and the host's flag answers.
+  std::unique_ptr<LocalMasjidTimes> masjidTimes;
+  try {
+    masjidTimes = LocalMasjidTimes::startUnlessConfigured();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zandrel app: %s\n", e.what());
+    return 1;
+  }
+  installHostFlagAnswers(o.flags);
   const char* assets = std::getenv("ZANDREL_ASSET_DIR");
   ui::registerAssetDirectory("assets/", assets && *assets ? assets : ZANDREL_ASSET_DIR);
   ui::raster::installRasterBackend();

@@ -20,6 +20,7 @@
 #include "core/time_zone.h"
 #include "platform/location_host.h"
 #include "host/cli_args.h"
+#include "host/masjid_host.h"
 #include "host/notification_commands.h"
 #include "host/commands.h"
 #include "runtime/loop.h"
@@ -36,6 +37,7 @@
 #include "tessarin/widgets/calendar_sheet/calendar_sheet_views.h"
 #include "tessarin/components/city_search/city_search_dialog.h"
 #include "tessarin/components/log_viewer/log_viewer_modal.h"
+#include "tessarin/components/masjid/masjid_preview_sheet.h"
 #include "tessarin/components/support/support_diagnostics_action.h"
 #include "tessarin/components/renderable_views.h"
 #include "tessarin/components/fajr_smart_alarm/fajr_smart_alarm_views.h"
@@ -88,6 +90,7 @@ constexpr const char* kUsage =
     "  weather     what the weather service's stand-in answers the app: set, show, clear (weather --help)\n"
     "  support     the support report a user would send and the form it opens (support --help)\n"
     "  qibla       the Qibla diagnostics support receives (qibla --help)\n"
+    "  mosques     the mosque-times service of ours and the app's saved mosques and reports (mosques --help)\n"
     "  native-log  leave a log record for the app as the native side does (native-log --help)\n"
     "  version     print the version\n"
     "  help        print this text (also --help, -h)\n";
@@ -182,6 +185,7 @@ ui::raster::RenderRegistry& registry() {
     tessarin::registerHijriExplainerViews(reg);
     tessarin::registerCalendarSheetViews(reg);
     tessarin::registerRamadanRenderableViews(reg);
+    tessarin::registerMasjidViews(reg);
     return reg;
   }();
   return r;
@@ -316,6 +320,12 @@ int renderAll(const std::vector<std::string_view>& args) {
 int render(const std::vector<std::string_view>& args) {
   // The views' own debug lines would mix with the listing.
   tessarin::ZandrelLogger::setConsole([](std::string_view) {});
+  // Views that ask the mosque-times service find ours; a view is drawn without it all the same.
+  std::unique_ptr<host::LocalMasjidTimes> masjidTimes;
+  try {
+    masjidTimes = host::LocalMasjidTimes::startUnlessConfigured();
+  } catch (const std::exception&) {
+  }
   if (!args.empty() && args[0] == "--all") return renderAll(args);
   if (args.empty()) {
     std::fputs(kRenderUsage, stderr);
@@ -806,6 +816,10 @@ int main(int argc, char** argv) {
   if (cmd == "watch") {
     std::vector<std::string_view> args(argv + 2, argv + argc);
     return host::watchCommand(args);
+  }
+  if (cmd == "mosques") {
+    std::vector<std::string_view> args(argv + 2, argv + argc);
+    return host::mosquesCommand(args);
   }
   if (cmd == "screentime") {
     std::vector<std::string_view> args(argv + 2, argv + argc);

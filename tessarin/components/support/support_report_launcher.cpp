@@ -12,7 +12,8 @@ namespace tessarin {
 
 runtime::Future<bool> openSupportReport(ui::BuildContext& context, std::string_view entryPoint,
                                         const PrayerTimeManager* manager,
-                                        std::shared_ptr<SupportDiagnosticsAdapter> qiblaSection) {
+                                        std::shared_ptr<SupportDiagnosticsAdapter> qiblaSection,
+                                        std::vector<std::shared_ptr<SupportDiagnosticsAdapter>> extraSections) {
   auto entry = supportReportEntry(entryPoint);
   if (!entry) throw core::ArgumentError("Unknown support entry point: " + std::string(entryPoint));
   // Taken before the run: the messenger sits above every route, the caller's screen may go.
@@ -24,6 +25,7 @@ runtime::Future<bool> openSupportReport(ui::BuildContext& context, std::string_v
   if (auto form = supportFormUrl(entry->formPath)) {
     SupportDiagnosticsAdapters adapters;
     if (entry->fullSet && manager) adapters = buildFullSupportDiagnostics(*manager, std::move(qiblaSection));
+    for (auto& extra : extraSections) adapters.push_back(std::move(extra));
     SupportDiagnosticsService service;
     std::string uri = co_await service.buildSupportUri(*form, platform::SharedPrefs::instance(), entry->source,
                                                        std::move(adapters));
