@@ -38,7 +38,7 @@
 #include "tessarin/app/startup/startup_timing_tracker.h"
 #include "tessarin/services/prayer_la_nudge/prayer_la_nudge_service.h"
 #include "tessarin/l10n/localizations_delegate.h"
-#include "tessarin/utils/widget/widget_data_manager.h"
+#include "tessarin/backend/managers/widget_data_manager.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "ui/foundation/locale.h"
 #include "ui/painting/asset_bundle.h"

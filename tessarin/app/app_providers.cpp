@@ -35,7 +35,7 @@
 #include "tessarin/services/prayer_la_nudge/prayer_la_nudge_service.h"
 #include "tessarin/utils/notifications/notification_service.h"
 #include "tessarin/utils/onboarding_guard.h"
-#include "tessarin/utils/widget/widget_data_manager.h"
+#include "tessarin/backend/managers/widget_data_manager.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/viewmodels/qibla_viewmodel.h"
 #include "ui/widgets/provider.h"

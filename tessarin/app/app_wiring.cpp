@@ -31,7 +31,7 @@
 #include "tessarin/utils/notifications/iftar_navigation.h"
 #include "tessarin/utils/notifications/notification_payload.h"
 #include "tessarin/utils/notifications/notification_service.h"
-#include "tessarin/utils/notifications/notification_tap_handler.h"
+#include "tessarin/backend/managers/notifications/notification_tap_handler.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/calendar_sheet/calendar_sheet.h"
 #include "tessarin/widgets/screenshot_context.h"

@@ -16,7 +16,7 @@
 #include "tessarin/repositories/tracker_repository_provider.h"
 #include "tessarin/services/screen_time/screen_time_service.h"
 #include "tessarin/utils/notifications/notification_service.h"
-#include "tessarin/utils/notifications/notification_tap_handler.h"
+#include "tessarin/backend/managers/notifications/notification_tap_handler.h"
 #include "tessarin/utils/zandrel_logger.h"
 
 namespace tessarin {

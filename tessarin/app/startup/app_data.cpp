@@ -10,7 +10,7 @@
 #include "platform/vendors.h"
 #include "runtime/future_utils.h"
 #include "tessarin/analytics/session_replay_manager.h"
-#include "tessarin/services/prefs_store_gate.h"
+#include "tessarin/utils/prefs_store_gate.h"
 #include "tessarin/services/telemetry/install_classification_service.h"
 #include "tessarin/utils/timezone_validation.h"
 #include "tessarin/utils/zandrel_logger.h"

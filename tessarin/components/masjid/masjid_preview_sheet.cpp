@@ -3,14 +3,11 @@
 #include <any>
 
 #include "tessarin/backend/managers/masjid/masjid_timetables_service.h"
-#include "tessarin/l10n/arabic_digit_localizations.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/widgets/shared_components.h"
-#include "ui/controls/app.h"
 #include "ui/controls/bottom_sheet.h"
-#include "ui/raster/render_registry.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"
 #include "ui/widgets/navigator.h"
@@ -103,19 +100,6 @@ class MasjidPreviewSheetState : public ui::State<MasjidPreviewSheet> {
   bool done_ = false;
 };
 
-MasjidSummary sampleMosque() {
-  MasjidSummary m;
-  m.id = "lon-al-furqan";
-  m.name = "AL-FURQAN MASJID";
-  m.lat = 51.5172;
-  m.lng = -0.0653;
-  m.address = "41 Varden Row";
-  m.city = "London";
-  m.country = "GB";
-  m.timezone = "Europe/London";
-  return m;
-}
-
 }  // namespace
 
 std::unique_ptr<ui::StateBase> MasjidPreviewSheet::createState() const { return std::make_unique<MasjidPreviewSheetState>(); }
@@ -134,24 +118,6 @@ runtime::Future<bool> MasjidPreviewSheet::show(ui::BuildContext& context, const 
   std::any answer = co_await opening;
   const bool* add = std::any_cast<bool>(&answer);
   co_return add && *add && !alive.expired() && access->isCurrentAccessEpoch(epoch);
-}
-
-void registerMasjidViews(ui::raster::RenderRegistry& registry) {
-  registry.add({.name = "masjid-preview",
-                .description = "the mosque preview sheet (a stand-in: the mosque, Add Mosque, Cancel)",
-                .build = [] {
-                  std::vector<ui::Locale> locales;
-                  for (const char* code : {"en", "ar", "de", "es", "fr", "it", "nl", "tr"}) locales.emplace_back(code);
-                  return ui::App({.home = ui::ColoredBox(
-                                      {.color = ui::Color(0xFF00193E),
-                                       .child = ui::Align({.alignment = ui::Alignment::bottomCenter(),
-                                                           .child = MasjidPreviewSheet({.mosque = sampleMosque(),
-                                                                                        .epoch = 1,
-                                                                                        .onChoice = [](bool) {}})})}),
-                                  .supportedLocales = locales,
-                                  .localizationsDelegates = {ArabicDigitLocalizations::delegate()},
-                                  .debugShowCheckedModeBanner = false});
-                }});
 }
 
 }  // namespace tessarin

@@ -11,10 +11,6 @@
 #include "tessarin/services/masjid/masjid_records.h"
 #include "ui/widgets/framework.h"
 
-namespace ui::raster {
-class RenderRegistry;
-}
-
 namespace tessarin {
 
 class MasjidPreviewSheet : public ui::StatefulWidget {
@@ -33,8 +29,5 @@ class MasjidPreviewSheet : public ui::StatefulWidget {
   // Opens the sheet: true when the user chose to add the mosque while the epoch lasted.
   static runtime::Future<bool> show(ui::BuildContext& context, const MasjidSummary& mosque, int64_t epoch);
 };
-
-// "masjid-preview": the preview sheet of an invented London mosque.
-void registerMasjidViews(ui::raster::RenderRegistry& registry);
 
 }  // namespace tessarin

@@ -21,7 +21,7 @@
 #include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/components/fajr_smart_alarm/fajr_smart_alarm_body.h"
 #include "tessarin/components/notification_modal/notification_modal.h"
-#include "tessarin/components/prayer_settings/prayer_settings_views.h"
+#include "tessarin/previews/prayer_settings/prayer_settings_views.h"
 #include "tessarin/components/settings/live_activity_sheets.h"
 #include "tessarin/components/settings/settings_sheet_wiring.h"
 #include "tessarin/l10n/generated/app_localizations.h"

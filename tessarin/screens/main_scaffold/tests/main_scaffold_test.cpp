@@ -16,7 +16,7 @@
 #include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/l10n/arabic_digit_localizations.h"
-#include "tessarin/screens/main_scaffold/main_scaffold_views.h"
+#include "tessarin/previews/shell/main_scaffold_views.h"
 #include "tessarin/utils/bottom_nav_bar_notifiers.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/widgets/bottom_nav_bar.h"
