@@ -9,10 +9,9 @@
 #include "platform/http.h"
 #include "platform/settings.h"
 #include "platform/vendor_log.h"
-#include "runtime/future_utils.h"
-#include "runtime/timer.h"
 #include "tessarin/backend/managers/environment_manager.h"
 #include "tessarin/utils/device_manager.h"
+#include "tessarin/utils/zandrel_logger.h"
 
 namespace tessarin {
 namespace {
@@ -23,36 +22,6 @@ constexpr const char* kNearbyPath = "/v1/masjids/nearby";
 constexpr const char* kSearchPath = "/v1/masjids/search";
 constexpr const char* kReportsPath = "/v1/reports";
 
-std::string describe(const std::exception_ptr& e) {
-  try {
-    std::rethrow_exception(e);
-  } catch (const std::exception& x) {
-    return x.what();
-  } catch (...) {
-    return "unknown error";
-  }
-}
-
-// The request's answer within the limit; TimeoutError after it (the transfer runs on and its
-// late answer is dropped).
-runtime::Future<platform::HttpResponse> sendWithin(platform::HttpClient& http, platform::HttpRequest request,
-                                                   core::Duration limit) {
-  auto done = std::make_shared<runtime::Completer<platform::HttpResponse>>();
-  runtime::Future<platform::HttpResponse> answer = done->future();
-  auto timer = std::make_shared<runtime::Timer>(runtime::Timer::run(limit, [done, limit] {
-    if (!done->isCompleted()) done->completeError(std::make_exception_ptr(runtime::TimeoutError(limit)));
-  }));
-  http.send(std::move(request)).onComplete([done, timer](const runtime::Future<platform::HttpResponse>& f) {
-    timer->cancel();
-    if (done->isCompleted()) return;
-    try {
-      done->complete(f.get());
-    } catch (...) {
-      done->completeError(std::current_exception());
-    }
-  });
-  return answer;
-}
 
 // The reply's "data" object, or the shape's failure.
 Json dataOf(std::string_view body, std::string_view path) {
@@ -138,10 +107,10 @@ runtime::Future<std::string> MasjidTimesClient::read(std::string path, std::stri
     request.headTimeout = request.idleTimeout = kTimeout + transportGrace;
     request.followRedirects = false;
     request.maxBodyBytes = 4 << 20;
-    auto sending = sendWithin(*http_, std::move(request), kTimeout);
+    auto sending = platform::sendWithin(*http_, std::move(request), kTimeout);
     response = co_await sending;
   } catch (...) {
-    throw MasjidTimesException("request failed: " + describe(std::current_exception()));
+    throw MasjidTimesException("request failed: " + describeError(std::current_exception()));
   }
   if (response.status != 200) throw MasjidTimesException("HTTP " + std::to_string(response.status) + " for " + path);
   co_return std::move(response.body);
@@ -231,7 +200,7 @@ runtime::Future<ReportPostResult> MasjidTimesClient::postReport(Json wire) {
     request.headTimeout = request.idleTimeout = kTimeout + transportGrace;
     request.followRedirects = false;
     request.maxBodyBytes = 1 << 20;
-    auto sending = sendWithin(*http_, std::move(request), kTimeout);
+    auto sending = platform::sendWithin(*http_, std::move(request), kTimeout);
     response = co_await sending;
   } catch (...) {
     co_return ReportRetryLater{};

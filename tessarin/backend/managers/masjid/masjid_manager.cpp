@@ -27,15 +27,6 @@ using core::Json;
 
 platform::SharedPreferences& prefs() { return platform::SharedPrefs::instance(); }
 
-std::string describe(const std::exception_ptr& e) {
-  try {
-    std::rethrow_exception(e);
-  } catch (const std::exception& x) {
-    return x.what();
-  } catch (...) {
-    return "unknown error";
-  }
-}
 
 std::string trimmedUpper(std::string_view s) {
   size_t a = s.find_first_not_of(" \t\r\n"), b = s.find_last_not_of(" \t\r\n");
@@ -396,7 +387,7 @@ runtime::Future<void> MasjidManager::fetchWeek(std::string id, core::DateTime da
     counted = counts();
     if (counted) {
       failed_[key] = core::DateTime::now();
-      ZandrelLogger::error("MasjidManager: week fetch failed (" + key + "): " + describe(error));
+      ZandrelLogger::error("MasjidManager: week fetch failed (" + key + "): " + describeError(error));
       notifyListeners();
     }
   }
@@ -520,13 +511,11 @@ void MasjidManager::adoptLegacyIds(const std::vector<MasjidSummary>& found) {
   }
 }
 
-runtime::Future<std::vector<MasjidSummary>> MasjidManager::nearbyMasjids(int64_t epoch) {
-  if (!authorized(epoch)) throw MasjidTimetablesAccessRevokedException();
-  auto position = userPosition();
-  if (!position) co_return std::vector<MasjidSummary>{};
+runtime::Future<std::vector<MasjidSummary>> MasjidManager::revocable(int64_t epoch,
+                                                                      runtime::Future<std::vector<MasjidSummary>> lookup) {
   std::vector<MasjidSummary> found;
   try {
-    found = co_await scope().bind(client_->nearby(position->first, position->second));
+    found = co_await scope().bind(std::move(lookup));
   } catch (...) {
     if (!authorized(epoch)) throw MasjidTimetablesAccessRevokedException();
     throw;
@@ -536,18 +525,16 @@ runtime::Future<std::vector<MasjidSummary>> MasjidManager::nearbyMasjids(int64_t
   co_return found;
 }
 
+runtime::Future<std::vector<MasjidSummary>> MasjidManager::nearbyMasjids(int64_t epoch) {
+  if (!authorized(epoch)) throw MasjidTimetablesAccessRevokedException();
+  auto position = userPosition();
+  if (!position) co_return std::vector<MasjidSummary>{};
+  co_return co_await revocable(epoch, client_->nearby(position->first, position->second));
+}
+
 runtime::Future<std::vector<MasjidSummary>> MasjidManager::searchMasjids(std::string query, int64_t epoch) {
   if (!authorized(epoch)) throw MasjidTimetablesAccessRevokedException();
-  std::vector<MasjidSummary> found;
-  try {
-    found = co_await scope().bind(client_->search(std::move(query)));
-  } catch (...) {
-    if (!authorized(epoch)) throw MasjidTimetablesAccessRevokedException();
-    throw;
-  }
-  if (!authorized(epoch)) throw MasjidTimetablesAccessRevokedException();
-  adoptLegacyIds(found);
-  co_return found;
+  co_return co_await revocable(epoch, client_->search(std::move(query)));
 }
 
 void MasjidManager::adoptCanonicalId(const std::string& oldId, const std::string& newId) {

@@ -162,6 +162,8 @@ class MasjidManager : public runtime::ChangeNotifier {
   void adoptCanonicalId(const std::string& oldId, const std::string& newId);
   void forgetWeeksOf(const std::string& id);
   void adoptLegacyIds(const std::vector<MasjidSummary>& found);
+  // The lookup's mosques after id adoption; revoked when the epoch ended meanwhile.
+  runtime::Future<std::vector<MasjidSummary>> revocable(int64_t epoch, runtime::Future<std::vector<MasjidSummary>> lookup);
   int revision(const std::string& id) const;
   const MasjidSummary* saved(const std::string& id) const;
 

@@ -18,15 +18,6 @@ namespace {
 
 using core::Json;
 
-std::string describe(const std::exception_ptr& e) {
-  try {
-    std::rethrow_exception(e);
-  } catch (const std::exception& x) {
-    return x.what();
-  } catch (...) {
-    return "unknown error";
-  }
-}
 
 std::string label(const Json& wire) {
   return wire.value("fact", std::string()) + " " + wire.value("stance", std::string());
@@ -478,7 +469,7 @@ runtime::Future<void> MasjidReportOutbox::drain() {
       arm(delay);
       break;
     } catch (...) {
-      ZandrelLogger::error("report drain failed: " + describe(std::current_exception()), kLogCategory);
+      ZandrelLogger::error("report drain failed: " + describeError(std::current_exception()), kLogCategory);
       arm(core::Duration::seconds(30));
       break;
     }
