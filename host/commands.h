@@ -16,5 +16,6 @@ int appCommand(const std::vector<std::string_view>& args);
 int qiblaCommand(const std::vector<std::string_view>& args);
 int weatherCommand(const std::vector<std::string_view>& args);
 int mosquesCommand(const std::vector<std::string_view>& args);
+int foldableCommand(const std::vector<std::string_view>& args);
 
 }  // namespace host

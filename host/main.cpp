@@ -68,6 +68,7 @@ constexpr const char* kUsage =
     "  support     the support report a user would send and the form it opens (support --help)\n"
     "  qibla       the Qibla diagnostics support receives (qibla --help)\n"
     "  mosques     the mosque-times service of ours and the app's saved mosques and reports (mosques --help)\n"
+    "  foldable    the foldable plug-in's answers and events on a played phone (foldable --help)\n"
     "  native-log  leave a log record for the app as the native side does (native-log --help)\n"
     "  version     print the version\n"
     "  help        print this text (also --help, -h)\n";
@@ -746,6 +747,10 @@ int main(int argc, char** argv) {
   if (cmd == "support") {
     std::vector<std::string_view> args(argv + 2, argv + argc);
     return host::supportCommand(args);
+  }
+  if (cmd == "foldable") {
+    std::vector<std::string_view> args(argv + 2, argv + argc);
+    return host::foldableCommand(args);
   }
   if (cmd == "qibla") {
     std::vector<std::string_view> args(argv + 2, argv + argc);

@@ -38,6 +38,7 @@
 #include "tessarin/backend/managers/widget_data_manager.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/viewmodels/qibla_viewmodel.h"
+#include "tessarin/widgets/navigation_state.h"
 #include "ui/widgets/provider.h"
 
 namespace tessarin {
@@ -136,7 +137,7 @@ ui::WidgetPtr buildMultiProviderApp(ui::BuildContext&, const AppData& record) {
        }}));
   providers.push_back(ui::ChangeNotifierProvider<NotificationManager>(
       {.create = [shared](ui::BuildContext&) {
-         NotificationManagerSettings settings = NotificationManagerSettings::fromAppData(*shared);
+         NotificationManagerSettings settings = notificationManagerSettings(*shared);
          return std::make_shared<NotificationManager>(settings);
        }}));
   providers.push_back(ui::ChangeNotifierProvider<LanguageManager>(
@@ -215,7 +216,8 @@ ui::WidgetPtr buildMultiProviderApp(ui::BuildContext&, const AppData& record) {
          return previous ? previous : std::make_shared<MenstruationStateManager>(&orvessa);
        },
        .lazy = true}));
-  return ui::MultiProvider({.providers = std::move(providers), .child = Tessarin(record.hasCoords)});
+  // The main tabs' navigation state, handed down to every screen and sheet.
+  return NavigationState::provide(ui::MultiProvider({.providers = std::move(providers), .child = Tessarin(record.hasCoords)}));
 }
 
 }  // namespace tessarin

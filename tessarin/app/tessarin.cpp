@@ -523,7 +523,7 @@ runtime::Future<bool> TessarinState::handleDeepLink(std::string url) {
   auto target = uri.target();
   if (target == "settings") {
     int tab = TabHelper::indexOf(ZandrelTab::settingsScreen);
-    if (currentTabIndex() == tab) {
+    if (NavigationState::app().currentTabIndex == tab) {
       logDebug("🔗 Already on settings screen, skipping navigation");
     } else {
       logDebug("🔗 Opening settings screen");
@@ -536,7 +536,7 @@ runtime::Future<bool> TessarinState::handleDeepLink(std::string url) {
     if (offset) logDebug("🔗 Tracker date offset: " + std::to_string(*offset));
     pendingTrackerDayOffset() = offset;
     int tab = TabHelper::indexOf(ZandrelTab::trackerScreen);
-    if (!offset && currentTabIndex() == tab) {
+    if (!offset && NavigationState::app().currentTabIndex == tab) {
       logDebug("🔗 Already on tracker screen, skipping navigation");
     } else {
       logDebug("🔗 Opening tracker screen");
@@ -587,13 +587,13 @@ runtime::Future<bool> TessarinState::handleDeepLink(std::string url) {
     });
   } else if (segment == "qibla") {
     int tab = TabHelper::indexOf(ZandrelTab::qiblaScreen);
-    if (currentTabIndex() == tab) {
+    if (NavigationState::app().currentTabIndex == tab) {
       logDebug("🔗 Already on qibla screen, skipping navigation");
     } else {
       openScaffold(tab, false);
     }
   } else if (segment == "ramadan") {
-    if (currentTabIndex() == ramadan) {
+    if (NavigationState::app().currentTabIndex == ramadan) {
       logDebug("🔗 Already on ramadan screen, skipping navigation");
     } else {
       openScaffold(ramadan, false);
@@ -623,14 +623,14 @@ bool TessarinState::switchTabImmediately(const std::string& url) {
   } else {
     return false;
   }
-  auto& controller = mainPageController();
+  auto& controller = NavigationState::app().mainPageController;
   if (!controller || !controller->hasClients()) return false;
   if (auto* nav = navigator(); nav && nav->canPop()) {
     logDebug("🔗 Clearing the routes above the scaffold");
     nav->popUntil([](const ui::Route& r) { return r.isFirst(); });
   }
   if (todayTracker) trackerTodayLinkOpened().setValue(trackerTodayLinkOpened().value() + 1);
-  if (currentTabIndex() == tab) {
+  if (NavigationState::app().currentTabIndex == tab) {
     logDebug("🔗 Already on the linked tab");
   } else {
     logDebug("🔗 Switching straight to tab " + std::to_string(tab));
