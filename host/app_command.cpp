@@ -3,6 +3,7 @@
 // link, a screenshot, a background fetch) and a picture of the screen.
 
 #include <chrono>
+#include <map>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "host/cli_args.h"
 #include "host/commands.h"
 #include "host/device_clock.h"
+#include "host/masjid_host.h"
 #include "host/foldable_device.h"
 #include "host/start_answers.h"
 #include "host/native_host.h"
@@ -60,7 +62,7 @@ constexpr const char* kAppUsage =
     "                   [--experiment KEY=VARIANT]... [--link URL] [--launch-notification ID] [--background-fetch]\n"
     "                   [--foldable[=N[:RADIANS]|none]] [--region KIND:ACTIVE:X,Y,W,H]...\n"
     "                   [--step resume|pause|link URL|screenshot|watch-status KEY=VALUE|quick-action TYPE]...\n"
-    "                   [-o PNG] [--json]\n"
+    "                   [--flag KEY=on|off]... [-o PNG] [--json]\n"
     "\n"
     "Starts the app as the phone does, headless, on the data directory (or DIR): the entry point,\n"
     "the bootstrap's tasks (each with its phase, elapsed time against its budget and late results),\n"
@@ -90,6 +92,7 @@ constexpr const char* kAppUsage =
     "  --step S          after the start, in order: resume, pause, link URL, screenshot,\n"
     "                    watch-status KEY=VALUE (the watch changed a prayer's status: \"prayerStatusChanged\"),\n"
     "                    quick-action TYPE (the user taps the home screen's quick action TYPE)\n"
+    "  --flag KEY=on|off the host's answer for a remote flag (the mosque flags are on; zandrel mosques --help)\n"
     "  -o PNG            the picture of the screen at the end\n"
     "  --json            the report as JSON\n";
 
@@ -106,6 +109,7 @@ struct Options {
   std::optional<int64_t> launchNotification;
   bool onboarded = false, backgroundFetch = false, json = false;
   std::vector<Step> steps;
+  std::map<std::string, bool> flags;
   FoldableOptions foldable;
 };
 
@@ -241,6 +245,8 @@ int appCommand(const std::vector<std::string_view>& args) {
       o.out = std::string(*v);
     } else if (a == "--json") {
       o.json = true;
+    } else if (a == "--flag") {
+      if (auto why = readFlagOption(value(), o.flags)) return bad(*why);
     } else {
       return bad("unknown option '" + std::string(a) + "' (zandrel app --help)");
     }
@@ -255,6 +261,15 @@ int appCommand(const std::vector<std::string_view>& args) {
   }
   applyDeviceClock(std::nullopt, o.lat ? std::optional<Place>(Place{*o.lat, *o.lon}) : std::nullopt);
   tessarin::ZandrelLogger::setConsole([](std::string_view) {});
+  // The maker's mosque-times service, as ours on this machine, and the host's flag answers.
+  std::unique_ptr<LocalMasjidTimes> masjidTimes;
+  try {
+    masjidTimes = LocalMasjidTimes::startUnlessConfigured();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zandrel app: %s\n", e.what());
+    return 1;
+  }
+  installHostFlagAnswers(o.flags);
   const char* assets = std::getenv("ZANDREL_ASSET_DIR");
   ui::registerAssetDirectory("assets/", assets && *assets ? assets : ZANDREL_ASSET_DIR);
   ui::raster::installRasterBackend();

@@ -26,6 +26,7 @@
 #include "platform/location_host.h"
 #include "host/cli_args.h"
 #include "host/device_clock.h"
+#include "host/masjid_host.h"
 #include "host/notification_commands.h"
 #include "host/commands.h"
 #include "runtime/loop.h"
@@ -73,6 +74,7 @@ constexpr const char* kUsage =
     "  onboarding  the onboarding decision a new user's start makes (onboarding --help)\n"
     "  support     the support report a user would send and the form it opens (support --help)\n"
     "  qibla       the Qibla diagnostics support receives (qibla --help)\n"
+    "  mosques     the mosque-times service of ours and the app's saved mosques and reports (mosques --help)\n"
     "  foldable    the foldable plug-in's answers and events on a played phone (foldable --help)\n"
     "  native-log  leave a log record for the app as the native side does (native-log --help)\n"
     "  version     print the version\n"
@@ -422,6 +424,12 @@ int renderAll(const std::vector<std::string_view>& args) {
 int render(const std::vector<std::string_view>& args) {
   // The views' own debug lines would mix with the listing.
   tessarin::ZandrelLogger::setConsole([](std::string_view) {});
+  // Views that ask the mosque-times service find ours; a view is drawn without it all the same.
+  std::unique_ptr<host::LocalMasjidTimes> masjidTimes;
+  try {
+    masjidTimes = host::LocalMasjidTimes::startUnlessConfigured();
+  } catch (const std::exception&) {
+  }
   if (!args.empty() && args[0] == "--all") return renderAll(args);
   if (args.empty()) {
     std::fputs(kRenderUsage, stderr);
@@ -952,6 +960,10 @@ int main(int argc, char** argv) {
   if (cmd == "watch") {
     std::vector<std::string_view> args(argv + 2, argv + argc);
     return host::watchCommand(args);
+  }
+  if (cmd == "mosques") {
+    std::vector<std::string_view> args(argv + 2, argv + argc);
+    return host::mosquesCommand(args);
   }
   if (cmd == "screentime") {
     std::vector<std::string_view> args(argv + 2, argv + argc);

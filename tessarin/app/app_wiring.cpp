@@ -8,6 +8,7 @@
 #include "runtime/future_utils.h"
 #include "tessarin/app/app_blocking/app_blocking_wiring.h"
 #include "tessarin/app/app_fasting_wiring.h"
+#include "tessarin/app/app_masjid_wiring.h"
 #include "tessarin/app/app_tabs.h"
 #include "tessarin/app/headless/notifications.h"
 #include "tessarin/app/startup/startup_hooks.h"
@@ -274,6 +275,8 @@ void installAppCollaborators() {
   installHijriExplainer();
   // Prayers the tracker records off the screen (widgets, background) lift the shield too.
   connectAppBlocking();
+  // A mosque-discovery tap opens the main tabs and then the mosque's preview.
+  installMasjidDiscoveryRouting();
 }
 
 std::shared_ptr<SessionReplayFacilities> localSessionReplayFacilities() {

@@ -23,6 +23,7 @@
 #include "tessarin/backend/managers/app_locale.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/backend/managers/language_manager.h"
+#include "tessarin/backend/managers/masjid/masjid_discovery_service.h"
 #include "tessarin/backend/managers/notifications/notification_manager.h"
 #include "tessarin/backend/managers/orvessa_state_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
@@ -245,6 +246,7 @@ void TessarinState::runFlagsReadySteps() {
     mushafFontsPrefetched_ = true;  // the reader's bridge comes with the settings screen
   }
   consumePendingLocalNotificationLaunchPayload();
+  runtime::unawaited(MasjidDiscoveryService::instance().handleAppActive(), "mosque discovery");
   if (FeatureFlagManager::isEnabled(FeatureFlag::fastingLiveActivityEst2026)) initializeLiveActivity();
 }
 
@@ -287,6 +289,7 @@ void TessarinState::didChangeAppLifecycleState(ui::AppLifecycleState state) {
         "Ramadan Live Activity on resume");
     runtime::unawaited(WidgetDataManager::reportAndClearWidgetKitErrors(), "widget errors");
     runtime::unawaited(PrayerLaNudgeService::instance().handleAppActive(prayerTimeManager), "nudge");
+    runtime::unawaited(MasjidDiscoveryService::instance().handleAppActive(), "mosque discovery");
     reconcileOrvessaShield();
     runtime::unawaited(AnalyticsService::instance().refreshStorefrontCountry(), "storefront");
     runtime::unawaited(LanguageManager::registerStoredLanguageAnalytics(), "language analytics");

@@ -10,6 +10,7 @@
 #include "tessarin/previews/fajr_smart_alarm/fajr_smart_alarm_views.h"
 #include "tessarin/previews/hijri_explainer/hijri_explainer_views.h"
 #include "tessarin/previews/log_viewer/log_viewer_views.h"
+#include "tessarin/previews/masjid/masjid_views.h"
 #include "tessarin/previews/onboarding/onboarding_views.h"
 #include "tessarin/previews/orvessa/orvessa_views.h"
 #include "tessarin/previews/prayer_settings/prayer_settings_views.h"
@@ -39,6 +40,7 @@ void registerAllViews(ui::raster::RenderRegistry& registry) {
   registerFajrSmartAlarmRenderableViews(registry);
   registerHijriExplainerViews(registry);
   registerLogViewerViews(registry);
+  registerMasjidViews(registry);
   registerOnboardingViews(registry);
   registerOrvessaRenderableViews(registry);
   registerPrayerSettingsRenderableViews(registry);

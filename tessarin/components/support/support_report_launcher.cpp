@@ -11,7 +11,8 @@
 namespace tessarin {
 
 runtime::Future<bool> openSupportForm(std::string entryPoint, const PrayerTimeManager* manager,
-                                      std::shared_ptr<SupportDiagnosticsAdapter> qiblaSection) {
+                                      std::shared_ptr<SupportDiagnosticsAdapter> qiblaSection,
+                                      std::vector<std::shared_ptr<SupportDiagnosticsAdapter>> extraSections) {
   auto entry = supportReportEntry(entryPoint);
   if (!entry) throw core::ArgumentError("Unknown support entry point: " + entryPoint);
   auto form = supportFormUrl(entry->formPath);
@@ -21,6 +22,7 @@ runtime::Future<bool> openSupportForm(std::string entryPoint, const PrayerTimeMa
   }
   SupportDiagnosticsAdapters adapters;
   if (entry->fullSet && manager) adapters = buildFullSupportDiagnostics(*manager, std::move(qiblaSection));
+  for (auto& extra : extraSections) adapters.push_back(std::move(extra));
   SupportDiagnosticsService service;
   std::string uri = co_await service.buildSupportUri(*form, platform::SharedPrefs::instance(), entry->source,
                                                      std::move(adapters));
@@ -29,13 +31,14 @@ runtime::Future<bool> openSupportForm(std::string entryPoint, const PrayerTimeMa
 
 runtime::Future<bool> openSupportReport(ui::BuildContext& context, std::string_view entryPoint,
                                         const PrayerTimeManager* manager,
-                                        std::shared_ptr<SupportDiagnosticsAdapter> qiblaSection) {
+                                        std::shared_ptr<SupportDiagnosticsAdapter> qiblaSection,
+                                        std::vector<std::shared_ptr<SupportDiagnosticsAdapter>> extraSections) {
   if (!supportReportEntry(entryPoint)) throw core::ArgumentError("Unknown support entry point: " + std::string(entryPoint));
   // Taken before the run: the messenger sits above every route, the caller's screen may go.
   ui::ScaffoldMessengerState& messenger = ui::ScaffoldMessenger::of(context);
   const auto* l10n = AppLocalizations::of(context);
   const std::string openError = l10n ? std::string(l10n->supportFormOpenError()) : std::string();
-  bool opened = co_await openSupportForm(std::string(entryPoint), manager, std::move(qiblaSection));
+  bool opened = co_await openSupportForm(std::string(entryPoint), manager, std::move(qiblaSection), std::move(extraSections));
   if (!opened && !openError.empty()) messenger.showSnackBar(ui::SnackBar({.content = ui::Text(openError)}));
   co_return opened;
 }
