@@ -1,5 +1,8 @@
 #include "host/native_host.h"
+#include "host/quick_actions_host.h"
 #include "host/watch_host.h"
+
+#include <set>
 
 #include "core/json.h"
 #include "ios/Shared/pending_intent_log.h"
@@ -19,6 +22,7 @@ namespace host {
 namespace {
 
 constexpr const char* kTaskKey = "liveActivity.backgroundTask";
+constexpr const char* kInstallMarkerKey = "keychain.installMarker";
 
 std::shared_ptr<platform::UserDefaults> hostState() {
   std::filesystem::path data = platform::Paths::dataDirectory();
@@ -101,7 +105,36 @@ core::Json answerNudge(const platform::MethodCall& call) {
   throw platform::MissingPluginException(m, kNudgeChannel);
 }
 
+std::vector<std::vector<std::string>>& orientations() {
+  static std::vector<std::vector<std::string>> record;
+  return record;
+}
+
+// "setPreferredOrientations" with a list of the system's orientation names.
+core::Json answerSystemChrome(const platform::MethodCall& call) {
+  if (call.method() != "setPreferredOrientations")
+    throw platform::MissingPluginException(call.method(), platform::SystemChrome::kChannel);
+  static const std::set<std::string> known = {"portraitUp", "portraitDown", "landscapeLeft", "landscapeRight"};
+  const core::Json& args = call.arguments();
+  auto bad = [] {
+    return platform::PlatformException(
+        "bad_arguments", "setPreferredOrientations needs a list of portraitUp, portraitDown, landscapeLeft, landscapeRight");
+  };
+  if (!args.is_array()) throw bad();
+  std::vector<std::string> list;
+  for (const auto& o : args) {
+    if (!o.is_string() || !known.count(o.get<std::string>())) throw bad();
+    list.push_back(o.get<std::string>());
+  }
+  platform::JsonLinesLog::append("system", "orientations",
+                                 {{"at", core::DateTime::now().toUtc().toIso8601String()}, {"orientations", list}});
+  orientations().push_back(std::move(list));
+  return nullptr;
+}
+
 }  // namespace
+
+const std::vector<std::vector<std::string>>& orientationRecord() { return orientations(); }
 
 std::optional<core::DateTime> scheduledLiveActivityTask() {
   auto s = hostState();
@@ -146,6 +179,15 @@ void installNativeHost() {
     throw platform::MissingPluginException(call.method(), "com.zandrel.widget_reload_tracker");
   }));
   registry.setMethodHandler(kNudgeChannel, platform::syncHandler(answerNudge));
+  installQuickActionsHost(registry);
+  // The settings tab's watch row: each tap journalled in <data>/watch/settings-row.jsonl.
+  registry.setMethodHandler("com.tessarin.tessarin/watchsetupsheet", platform::syncHandler([](const platform::MethodCall& call) -> core::Json {
+    if (call.method() != "didTapWatchSettingsRow")
+      throw platform::MissingPluginException(call.method(), "com.tessarin.tessarin/watchsetupsheet");
+    platform::JsonLinesLog::append("watch", "settings-row", {{"at", core::DateTime::now().toUtc().toIso8601String()},
+                                                             {"method", call.method()}});
+    return nullptr;
+  }));
   // The screen kept on or let sleep: each switch journalled in <data>/system/keep-awake.jsonl.
   registry.setMethodHandler(platform::KeepAwake::kChannel, platform::syncHandler([](const platform::MethodCall& call) -> core::Json {
     const core::Json& args = call.arguments();
@@ -156,6 +198,34 @@ void installNativeHost() {
                                    {{"at", core::DateTime::now().toUtc().toIso8601String()}, {"enable", args["enable"]}});
     return nullptr;
   }));
+  // The analytics state the native side hands on to the watch: journalled in
+  // <data>/watch/analytics.jsonl, as the tracker's messages are.
+  registry.setMethodHandler("com.zandrel.zandrel/analytics", platform::syncHandler([](const platform::MethodCall& call) -> core::Json {
+    if (call.method() != "analyticsInitialized") throw platform::MissingPluginException(call.method(), "com.zandrel.zandrel/analytics");
+    platform::JsonLinesLog::append("watch", "analytics",
+                                   {{"at", core::DateTime::now().toUtc().toIso8601String()}, {"state", call.arguments()}});
+    return nullptr;
+  }));
+  // System screenshots: the host reports them when told to (zandrel app --step screenshot), so
+  // watching them starts and stops at once.
+  registry.setMethodHandler("com.zandrel.zandrel/screenshots", platform::syncHandler([](const platform::MethodCall& call) -> core::Json {
+    if (call.method() == "startObserving" || call.method() == "stopObserving") return nullptr;
+    throw platform::MissingPluginException(call.method(), "com.zandrel.zandrel/screenshots");
+  }));
+  // The install's record: the host has no store, so no signed app transaction; the keychain's
+  // install marker is kept in the host's state, which outlives the app as a keychain does.
+  registry.setMethodHandler("com.zandrel.zandrel/install_classification", platform::syncHandler([](const platform::MethodCall& call) -> core::Json {
+    auto s = hostState();
+    if (call.method() == "readInstallInfo") {
+      if (!s) return core::Json{{"keychainUnavailable", true}, {"appTransactionSupported", false}};
+      return core::Json{{"keychainMarkerPresent", s->getBool(kInstallMarkerKey).value_or(false)},
+                        {"appTransactionSupported", false}};
+    }
+    if (call.method() == "writeInstallMarker") return s && s->set(kInstallMarkerKey, true);
+    throw platform::MissingPluginException(call.method(), "com.zandrel.zandrel/install_classification");
+  }));
+  // The orientations the app allows: recorded, and journalled in <data>/system/orientations.jsonl.
+  registry.setMethodHandler(platform::SystemChrome::kChannel, platform::syncHandler(answerSystemChrome));
   // The tracker's status messages to the watch: each journalled in <data>/watch/prayer-status.jsonl.
   registry.setMethodHandler("com.zandrel/prayer_status", platform::syncHandler([](const platform::MethodCall& call) -> core::Json {
     if (call.method() != "sendUpdateToWatch") throw platform::MissingPluginException(call.method(), "com.zandrel/prayer_status");

@@ -17,6 +17,7 @@
 #include "ui/rendering/render_object.h"
 #include "ui/painting/warm_up.h"
 #include "ui/widgets/binding.h"
+#include "ui/widgets/image_precache.h"
 #include "ui/widgets/text.h"
 
 namespace ui::raster {
@@ -60,6 +61,7 @@ void installRasterBackend() {
       if (!img) return std::nullopt;
       return img->size;
     });
+    setImagePrecacher([](const std::string& key, bool vector) { return precacheDecodedImage(key, vector); });
   });
 }
 

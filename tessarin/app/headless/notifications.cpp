@@ -104,7 +104,7 @@ runtime::Future<HeadlessScheduleOutcome> scheduleNotificationsHeadless(HeadlessN
   installNotificationTapHandling();
   {
     PrayerTimeManager prayers(settings, deps);
-    NotificationManagerSettings notificationSettings = NotificationManagerSettings::fromAppData(record);
+    NotificationManagerSettings notificationSettings = notificationManagerSettings(record);
     notificationSettings.currentTimeZone = zone.name();
     NotificationManager notifications(notificationSettings);
     auto loading = AppLocalizationLoader::load();

@@ -23,7 +23,7 @@
 #include "tessarin/components/notification_modal/notification_modal.h"
 #include "tessarin/previews/prayer_settings/prayer_settings_views.h"
 #include "tessarin/components/settings/live_activity_sheets.h"
-#include "tessarin/components/settings/settings_sheet_wiring.h"
+#include "tessarin/app/sheet_wiring.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/l10n/localizations_delegate.h"
 #include "tessarin/screens/main_scaffold/main_scaffold.h"

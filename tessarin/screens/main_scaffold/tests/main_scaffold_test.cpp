@@ -150,17 +150,17 @@ TEST_F(ScaffoldTest, LosingTheQiblaTabKeepsTheShownTab) {
   compass = false;
   mount(2);  // tracker, while the compass is still assumed
   EXPECT_EQ(compassChecks, 1);
-  EXPECT_EQ(currentTabIndex(), 1);
+  EXPECT_EQ(NavigationState::app().currentTabIndex, 1);
   EXPECT_EQ(TabHelper::indexOf(ZandrelTab::trackerScreen), 1);
   t.pump();
-  EXPECT_EQ(mainPageController()->page(), 1.0);
+  EXPECT_EQ(NavigationState::app().mainPageController->page(), 1.0);
   EXPECT_TRUE(shows("tab.tracker"));
   // A scaffold mounted on the Qibla tab falls back to prayers.
   t.pumpWidget(ui::SizedBox({}));
   TabHelper::resetForTesting();
   mount(1);
   t.pump();
-  EXPECT_EQ(currentTabIndex(), 0);
+  EXPECT_EQ(NavigationState::app().currentTabIndex, 0);
 }
 
 TEST_F(ScaffoldTest, TapsRetapsAndTheirHaptics) {
@@ -175,7 +175,7 @@ TEST_F(ScaffoldTest, TapsRetapsAndTheirHaptics) {
   t.tap(inBar("Tracker"));
   t.pump();
   EXPECT_EQ(t.haptics(), std::vector<ui::HapticFeedbackType>{ui::HapticFeedbackType::lightImpact});
-  EXPECT_EQ(currentTabIndex(), 2);
+  EXPECT_EQ(NavigationState::app().currentTabIndex, 2);
   EXPECT_EQ(previousTabIndex(), 0);
   EXPECT_TRUE(prayersCompleted().empty());
   EXPECT_TRUE(shows("tab.tracker"));
@@ -245,7 +245,7 @@ TEST_F(ScaffoldTest, TheRailTheHostReports) {
   EXPECT_GE(rect.height(), 48);
   t.tap(inBar("Tracker"));
   t.pump();
-  EXPECT_EQ(currentTabIndex(), 2);
+  EXPECT_EQ(NavigationState::app().currentTabIndex, 2);
   // The pages keep clear of the rail.
   EXPECT_GE(SizeConfig::screenWidth, 1024);
 }
@@ -321,8 +321,8 @@ TEST_F(ScaffoldTest, StartStepsAndResume) {
   t.setAppLifecycleState(ui::AppLifecycleState::resumed);
   t.pump();
   t.pump();
-  EXPECT_EQ(currentTabIndex(), TabHelper::indexOf(ZandrelTab::ramadanScreen));
-  EXPECT_EQ(currentTabIndex(), 2);
+  EXPECT_EQ(NavigationState::app().currentTabIndex, TabHelper::indexOf(ZandrelTab::ramadanScreen));
+  EXPECT_EQ(NavigationState::app().currentTabIndex, 2);
   EXPECT_EQ(count("widgets"), 2);
   EXPECT_EQ(std::count_if(steps.begin(), steps.end(), [](auto& s) { return s.rfind("campaign", 0) == 0; }), 10);
   // A notification setting that is off schedules nothing at the next start.
@@ -367,6 +367,35 @@ TEST_F(ScaffoldTest, TheShellViewOptions) {
   for (std::vector<std::string> bad : {std::vector<std::string>{"--tab"}, {"--tab", "x"}, {"--rail", "top"},
                                        {"--lang", "ur"}, {"--what"}})
     EXPECT_THROW(ShellViewOptions::parse(bad), core::ArgumentError);
+}
+
+
+// The settings tab's watch row tells the host through the scaffold around it, without waiting;
+// a host without the channel, or a context outside a scaffold, leaves the tap without effect.
+TEST_F(ScaffoldTest, TheWatchRowTellsTheHost) {
+  ui::BuildContext* inside = nullptr;
+  hooks->tabPage = [&inside](ZandrelTab tab, ui::BuildContext&) -> ui::WidgetPtr {
+    if (tab != ZandrelTab::prayerScreen) return nullptr;
+    return ui::Builder([&inside](ui::BuildContext& c) -> ui::WidgetPtr {
+      inside = &c;
+      return ui::SizedBox({});
+    });
+  };
+  mount();
+  ASSERT_NE(inside, nullptr);
+  didTapWatchSettingsRow(*inside);  // no host answer yet
+  t.loop().runUntilIdle();
+  EXPECT_TRUE(t.takeErrorMessages().empty());
+  std::vector<std::string> told;
+  platform::ChannelRegistry::instance().setMethodHandler(
+      MainScaffold::kWatchChannel, platform::syncHandler([&told](const platform::MethodCall& call) -> Json {
+        told.push_back(call.method());
+        return nullptr;
+      }));
+  didTapWatchSettingsRow(*inside);
+  didTapWatchSettingsRow(t.element(ui::find::byType<ui::App>()));  // above the scaffold
+  t.loop().runUntilIdle();
+  EXPECT_EQ(told, std::vector<std::string>{"didTapWatchSettingsRow"});
 }
 
 }  // namespace
