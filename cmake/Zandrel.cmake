@@ -11,17 +11,28 @@ function(zandrel_apply_options target)
   target_compile_features(${target} PUBLIC cxx_std_20)
 endfunction()
 
+# The instrumentation every file is compiled with (also what compiles a precompiled header's code).
+set(ZANDREL_INSTRUMENT_FLAGS "")
 if(ZANDREL_SANITIZE)
   find_program(ZANDREL_SYMBOLIZER NAMES llvm-symbolizer-19 llvm-symbolizer)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  set(ZANDREL_INSTRUMENT_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
 # Fuzz builds instrument every library for libFuzzer's coverage; the targets add the driver.
 if(ZANDREL_FUZZ)
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
-                      -fno-sanitize-recover=undefined)
+  set(ZANDREL_INSTRUMENT_FLAGS -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                               -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+endif()
+add_compile_options(${ZANDREL_INSTRUMENT_FLAGS})
+
+# The instrumented and debug builds link with lld where it is installed: their test programs are
+# hundreds of megabytes, which the default linker took a third of the build to write. The
+# release build keeps the system's linker, which its start-up figures were measured with.
+find_program(ZANDREL_LLD NAMES ld.lld-19 ld.lld)
+if(ZANDREL_LLD AND (ZANDREL_SANITIZE OR ZANDREL_FUZZ OR CMAKE_BUILD_TYPE STREQUAL "Debug"))
+  add_link_options(-fuse-ld=lld)
 endif()
 
 # zandrel_library(name SOURCES ... DEPS ...)

@@ -17,6 +17,7 @@
 #include "foldable/src/platform/foldable_platform.h"
 #include "host/cli_args.h"
 #include "host/commands.h"
+#include "host/device_clock.h"
 #include "host/foldable_device.h"
 #include "host/native_host.h"
 #include "host/screen_time_host.h"
@@ -34,6 +35,7 @@
 #include "runtime/loop.h"
 #include "tessarin/app/app_main.h"
 #include "tessarin/app/bootstrap.h"
+#include "tessarin/app/headless/finished_onboarding.h"
 #include "tessarin/app/startup/startup_task_runner.h"
 #include "tessarin/app/startup/startup_timing_tracker.h"
 #include "tessarin/services/prayer_la_nudge/prayer_la_nudge_service.h"
@@ -49,7 +51,7 @@ namespace host {
 namespace {
 
 constexpr const char* kAppUsage =
-    "usage: zandrel app [--home DIR] [--at T] [--lat L --lon L] [--onboarded] [--lang CODE]\n"
+    "usage: zandrel app [--home DIR] [--at T] [--lat L --lon L] [--tz ZONE] [--onboarded] [--lang CODE]\n"
     "                   [--link URL] [--launch-notification ID] [--background-fetch]\n"
     "                   [--foldable[=N[:RADIANS]|none]] [--region KIND:ACTIVE:X,Y,W,H]...\n"
     "                   [--step resume|pause|link URL|screenshot|watch-status KEY=VALUE]... [-o PNG] [--json]\n"
@@ -63,6 +65,7 @@ constexpr const char* kAppUsage =
     "\n"
     "  --at T            the moment the app starts, ISO 8601 (default: now); time then runs at real speed\n"
     "  --lat L --lon L   where the device is (a fresh directory still opens onboarding)\n"
+    "  --tz ZONE         the device's time zone (default: $TZ, else the zone of the place)\n"
     "  --onboarded       first write what a finished onboarding leaves (needs --lat --lon)\n"
     "  --lang CODE       the device's language (ar, de, en, es, fr, it, nl, tr)\n"
     "  --link URL        the link that launches the app\n"
@@ -212,6 +215,7 @@ int appCommand(const std::vector<std::string_view>& args) {
     setenv("ZANDREL_HOME", o.home->c_str(), 1);
     platform::Settings::reload();
   }
+  applyDeviceClock(std::nullopt, o.lat ? std::optional<Place>(Place{*o.lat, *o.lon}) : std::nullopt);
   tessarin::ZandrelLogger::setConsole([](std::string_view) {});
   const char* assets = std::getenv("ZANDREL_ASSET_DIR");
   ui::registerAssetDirectory("assets/", assets && *assets ? assets : ZANDREL_ASSET_DIR);
@@ -258,24 +262,16 @@ int appCommand(const std::vector<std::string_view>& args) {
     }
 
     if (o.onboarded) {
-      // What a finished onboarding leaves: the place, the completion in the store and the group.
-      auto opening = platform::SharedPrefs::init();
-      loop.runUntilIdle();
-      opening.get();
-      auto& prefs = platform::SharedPrefs::instance();
+      tessarin::FinishedOnboardingPlace place{.latitude = *o.lat, .longitude = *o.lon};
       auto places = platform::LocationHost::placemarksAt(*o.lat, *o.lon);
-      std::vector<runtime::Future<bool>> writes = {prefs.setDouble("latitude", *o.lat),
-                                                   prefs.setDouble("longitude", *o.lon),
-                                                   prefs.setBool("onboardingComplete", true)};
       if (!places.empty()) {
-        writes.push_back(prefs.setString("cityName", places[0].locality));
-        writes.push_back(prefs.setString("countryName", places[0].country));
-        writes.push_back(prefs.setString("countryCode", places[0].isoCountryCode));
+        place.cityName = places[0].locality;
+        place.countryName = places[0].country;
+        place.countryCode = places[0].isoCountryCode;
       }
-      auto group = tessarin::WidgetDataManager::syncOnboardingState(true);
+      auto written = tessarin::writeFinishedOnboarding(std::move(place));
       loop.runUntilIdle();
-      for (auto& w : writes) w.get();
-      group.get();
+      written.get();
     }
 
     ui::BindingOptions bindingOptions;

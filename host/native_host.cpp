@@ -21,6 +21,7 @@ namespace host {
 namespace {
 
 constexpr const char* kTaskKey = "liveActivity.backgroundTask";
+constexpr const char* kInstallMarkerKey = "keychain.installMarker";
 
 std::shared_ptr<platform::UserDefaults> hostState() {
   std::filesystem::path data = platform::Paths::dataDirectory();
@@ -186,6 +187,32 @@ void installNativeHost() {
     platform::JsonLinesLog::append("system", "keep-awake",
                                    {{"at", core::DateTime::now().toUtc().toIso8601String()}, {"enable", args["enable"]}});
     return nullptr;
+  }));
+  // The analytics state the native side hands on to the watch: journalled in
+  // <data>/watch/analytics.jsonl, as the tracker's messages are.
+  registry.setMethodHandler("com.zandrel.zandrel/analytics", platform::syncHandler([](const platform::MethodCall& call) -> core::Json {
+    if (call.method() != "analyticsInitialized") throw platform::MissingPluginException(call.method(), "com.zandrel.zandrel/analytics");
+    platform::JsonLinesLog::append("watch", "analytics",
+                                   {{"at", core::DateTime::now().toUtc().toIso8601String()}, {"state", call.arguments()}});
+    return nullptr;
+  }));
+  // System screenshots: the host reports them when told to (zandrel app --step screenshot), so
+  // watching them starts and stops at once.
+  registry.setMethodHandler("com.zandrel.zandrel/screenshots", platform::syncHandler([](const platform::MethodCall& call) -> core::Json {
+    if (call.method() == "startObserving" || call.method() == "stopObserving") return nullptr;
+    throw platform::MissingPluginException(call.method(), "com.zandrel.zandrel/screenshots");
+  }));
+  // The install's record: the host has no store, so no signed app transaction; the keychain's
+  // install marker is kept in the host's state, which outlives the app as a keychain does.
+  registry.setMethodHandler("com.zandrel.zandrel/install_classification", platform::syncHandler([](const platform::MethodCall& call) -> core::Json {
+    auto s = hostState();
+    if (call.method() == "readInstallInfo") {
+      if (!s) return core::Json{{"keychainUnavailable", true}, {"appTransactionSupported", false}};
+      return core::Json{{"keychainMarkerPresent", s->getBool(kInstallMarkerKey).value_or(false)},
+                        {"appTransactionSupported", false}};
+    }
+    if (call.method() == "writeInstallMarker") return s && s->set(kInstallMarkerKey, true);
+    throw platform::MissingPluginException(call.method(), "com.zandrel.zandrel/install_classification");
   }));
   // The orientations the app allows: recorded, and journalled in <data>/system/orientations.jsonl.
   registry.setMethodHandler(platform::SystemChrome::kChannel, platform::syncHandler(answerSystemChrome));

@@ -9,6 +9,7 @@
 #include "ios/Shared/diyanet_summer_rule.h"
 #include "mirvex/src/ext/malaysia_timetable.h"
 #include "mirvex/src/rules/method_numbers.h"
+#include "mirvex/src/rules/night_thirds.h"
 #include "platform/user_defaults.h"
 
 namespace ios {
@@ -49,7 +50,6 @@ std::optional<core::DateTime> at(const std::optional<mirvex::ext::PrayerTimes>& 
 }
 
 // Seconds truncated toward zero to the whole minute.
-Instant wholeMinute(Instant t) { return std::trunc(t / 60.0) * 60.0; }
 
 }  // namespace
 
@@ -232,11 +232,13 @@ NineTimes PrayerTimeManager::getAllPrayerTimes(const core::DateTime& t) const {
     duha = today->sunrise() + (malaysia->dhuha() - malaysia->syuruk());
   out[index(Prayer::duha)] = dateTimeOf(duha);
 
-  const bool beforeFajr = secondsOf(t) < today->fajr();
-  const Instant start = beforeFajr ? yesterday->maghrib() : today->maghrib();
-  const Instant end = beforeFajr ? today->fajr() : tomorrow->fajr();
-  out[index(Prayer::midnight)] = dateTimeOf(wholeMinute(start + (end - start) * 0.5));
-  out[index(Prayer::lastThirdOfNight)] = dateTimeOf(wholeMinute(start + (end - start) * 0.6666666666666666));
+  // The night the app shows: before Fajr yesterday's, from its Maghrib, by the app's one rule.
+  const auto& night = secondsOf(t) < today->fajr() ? *yesterday : *today;
+  const int64_t maghrib = std::llround(night.maghrib() * 1e6), fajr = std::llround(night.fajr() * 1e6);
+  const core::TimeZone& zone = core::TimeZone::device();
+  out[index(Prayer::midnight)] = core::DateTime::fromMicrosecondsSinceEpoch(mirvex::middleOfTheNight(maghrib, fajr, zone), false);
+  out[index(Prayer::lastThirdOfNight)] =
+      core::DateTime::fromMicrosecondsSinceEpoch(mirvex::lastThirdOfTheNight(maghrib, fajr, zone), false);
   return out;
 }
 

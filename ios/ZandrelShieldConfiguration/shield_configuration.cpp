@@ -289,11 +289,14 @@ std::string ShieldConfigurationExtension::shieldTitleText(const AppLanguage& lan
 std::string ShieldConfigurationExtension::remainingTimeText(double secondsLeft, const AppLanguage& language) {
   const int64_t minutes = int64_t(std::trunc(secondsLeft / 60.0));
   if (minutes <= 0) return "";
-  if (minutes < 60) return language.localizedAppString("There's %lld mins left!", {number(minutes, language)}, bundle());
+  // In the language's plural forms: "1 hour", "1 min", Arabic's dual and its plurals.
+  if (minutes < 60)
+    return language.localizedPluralString("There's %lld mins left!", {minutes}, {number(minutes, language)}, bundle());
   const int64_t hours = minutes / 60, rest = minutes % 60;
-  if (rest == 0) return language.localizedAppString("There's %lld hours left!", {number(hours, language)}, bundle());
-  return language.localizedAppString("There's %lld hours %lld mins left!",
-                                     {number(hours, language), number(rest, language)}, bundle());
+  if (rest == 0)
+    return language.localizedPluralString("There's %lld hours left!", {hours}, {number(hours, language)}, bundle());
+  return language.localizedPluralString("There's %lld hours %lld mins left!", {hours, rest},
+                                        {number(hours, language), number(rest, language)}, bundle());
 }
 
 std::string ShieldConfigurationExtension::shieldRemainingTimeText(int index, const AppLanguage& language) {

@@ -541,8 +541,10 @@ runtime::Future<bool> TessarinState::handleDeepLink(std::string url) {
     }
     co_return true;
   }
-  if (!widget().hasCoords || uri.segments.empty()) co_return false;
-  const std::string& segment = uri.segments.front();
+  // The widgets' own links carry their target in the host ("zandrel://ramadan"); without a
+  // path the host stands for the first segment, or a tap on them only brings the app forward.
+  if (!widget().hasCoords || !target) co_return false;
+  const std::string segment = uri.segments.empty() ? *target : uri.segments.front();
   const int ramadan = TabHelper::indexOf(ZandrelTab::ramadanScreen);
   const int tracker = TabHelper::indexOf(ZandrelTab::trackerScreen);
   auto alive = lifetime();

@@ -32,6 +32,7 @@ class PangoParagraph final : public Paragraph {
   PangoParagraph(const PangoParagraph&) = delete;
   PangoParagraph& operator=(const PangoParagraph&) = delete;
   double minIntrinsic() const override;
+  std::vector<char32_t> missingGlyphs() const override;
   void draw(cairo_t* cr, Offset offset) const;
 
   PangoLayout* layout = nullptr;

@@ -181,7 +181,7 @@ TEST_F(RootViewTest, LinksOfBothGroups) {
   EXPECT_TRUE(handled(root, "zandrel://settings"));
   EXPECT_TRUE(logged("🔗 Already on settings screen, skipping navigation"));
   EXPECT_EQ(tester->routes().size(), 1u);
-  // Without stored coordinates the feature links stay unhandled; a host target is no path.
+  // Without stored coordinates the feature links stay unhandled.
   EXPECT_FALSE(handled(root, "zandrel:///qibla"));
   EXPECT_FALSE(handled(root, "zandrel://ramadan"));
   EXPECT_THROW(handled(root, "not a link"), core::FormatError);
@@ -191,7 +191,15 @@ TEST_F(RootViewTest, AnUnknownFeatureSegmentIsTakenCareOf) {
   onboard();
   auto& root = start(true);
   EXPECT_TRUE(handled(root, "zandrel:///no-such-feature"));
-  EXPECT_FALSE(handled(root, "zandrel://ramadan"));
+  // The fasting widget's links carry their target in the host: they open the Ramadan tab.
+  for (const char* link : {"zandrel://ramadan", "zandrel://iftar"}) {
+    SCOPED_TRACE(link);
+    NavigationState::app().currentTabIndex = 0;
+    EXPECT_TRUE(handled(root, link));
+    tester->pump(Duration::milliseconds(400));
+    tester->pump(Duration::milliseconds(400));
+    EXPECT_EQ(NavigationState::app().currentTabIndex, TabHelper::indexOf(ZandrelTab::ramadanScreen));
+  }
   NavigationState::app().currentTabIndex = 0;
   // The fasting links open the real sheets over the tracker tab, the tracker on today's page.
   for (const std::string name : {"fasting_tracker", "fasting_tracker_whats_new"}) {

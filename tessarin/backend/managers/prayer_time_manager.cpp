@@ -789,11 +789,12 @@ DateTime PrayerTimeManager::getAsrTimeByMadhab(mirvex::Madhab m, Duration offset
 
 DateTime PrayerTimeManager::additionalPrayerDateTime(PrayerTime p, Duration offset) const {
   switch (p) {
+    // The prayers screen's night, from Maghrib: `today`, the reminder and the widgets agree.
     case PrayerTime::middleOfTheNight:
-      return AdditionalPrayersService::middleOfTheNightFromTimes(getPrayerTime(PrayerTime::isha, offset),
+      return AdditionalPrayersService::middleOfTheNightFromTimes(getPrayerTime(PrayerTime::maghrib, offset),
                                                                  getPrayerTime(PrayerTime::fajr, offset));
     case PrayerTime::lastThirdOfTheNight:
-      return AdditionalPrayersService::lastThirdOfTheNightFromTimes(getPrayerTime(PrayerTime::isha, offset),
+      return AdditionalPrayersService::lastThirdOfTheNightFromTimes(getPrayerTime(PrayerTime::maghrib, offset),
                                                                     getPrayerTime(PrayerTime::fajr, offset));
     case PrayerTime::duha: return PrayerTimesExtras::duha(getPrayerTimes(std::nullopt, offset));
     default: return getPrayerTime(p, offset);
@@ -865,8 +866,14 @@ core::Json PrayerTimeManager::widgetRecord(const WidgetRecordInputs& in) const {
   return d.toJson(now());
 }
 
+void PrayerTimeManager::storeDeviceTimeZone() {
+  const std::string& zone = core::TimeZone::device().name();
+  if (prefs().getString("timezone") != zone) write("timezone", zone);
+}
+
 runtime::Future<void> PrayerTimeManager::refreshWidget() {
   std::weak_ptr<bool> alive = alive_;
+  storeDeviceTimeZone();
   std::optional<int64_t> streak = deps_.prayerStreak();
   if (!streak) ZandrelLogger::debug("Widget refresh without a view context; the prayer streak is sent as 0");
   bool abandoned = false;

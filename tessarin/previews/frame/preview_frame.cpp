@@ -1,7 +1,11 @@
 #include "tessarin/previews/frame/preview_frame.h"
 
+#include <cstdlib>
+
 #include "core/errors.h"
+#include "core/time_zone.h"
 #include "platform/shared_preferences.h"
+#include "platform/time_zone_lookup.h"
 #include "tessarin/l10n/arabic_digit_localizations.h"
 #include "tessarin/l10n/localizations_delegate.h"
 #include "ui/controls/app.h"
@@ -60,6 +64,14 @@ PreviewLanguage readPreviewOptions(const std::vector<std::string>& args, const P
     }
   }
   return o;
+}
+
+std::string usePreviewDeviceZone(double latitude, double longitude) {
+  const core::TimeZone* zone = nullptr;
+  if (const char* tz = std::getenv("TZ"); tz && *tz) zone = core::TimeZone::find(tz[0] == ':' ? tz + 1 : tz);
+  if (!zone) zone = &platform::TimeZoneLookup::zoneAt(latitude, longitude);
+  core::TimeZone::setDevice(*zone);
+  return zone->name();
 }
 
 }  // namespace tessarin

@@ -33,6 +33,10 @@ ui::WidgetPtr previewApp(ui::WidgetPtr home, const PreviewAppOptions& options = 
 // A preference store in memory when none is set (a view drawn without a data directory).
 void usePreviewStore();
 
+// The phone's one clock for a view drawn at a place: its zone is $TZ (the host's --tz), else the
+// place's. Sets the device's zone and answers its name.
+std::string usePreviewDeviceZone(double latitude, double longitude);
+
 // What --lang and --rtl asked for.
 struct PreviewLanguage {
   std::string lang;  // empty when --lang was not given

@@ -122,6 +122,7 @@ SettingsSheetFixture::SettingsSheetFixture(const SettingsViewOptions& o, std::fu
       if (w.text) runtime::unawaited(prefs.setString(w.key, *w.text), "fixture");
     }
   }
+  const std::string zone = usePreviewDeviceZone(place.latitude, place.longitude);
   PrayerTimeManagerSettings s;
   s.latitude = place.latitude;
   s.longitude = place.longitude;
@@ -141,6 +142,7 @@ SettingsSheetFixture::SettingsSheetFixture(const SettingsViewOptions& o, std::fu
   NotificationManagerSettings n;
   n.fajrAllowed = n.dhuhrAllowed = n.asrAllowed = n.maghribAllowed = n.ishaAllowed = true;
   n.notifsAllowed = true;
+  n.currentTimeZone = zone;  // the manager applies its zone to the process
   notifications = std::make_shared<NotificationManager>(n);
   // Without a Screen Time host the feature reads as never set up.
   screenTime_ = std::make_unique<ChannelStandIn>(ScreenTimeService::kChannel, [](const platform::MethodCall& c) -> core::Json {

@@ -86,14 +86,8 @@ class QiblaSceneState : public ui::State<QiblaScene> {
     hooks_ = std::make_shared<QiblaScreenHooks>();
     bool banner = o.state == S::banner;
     hooks_->shouldShowBanner = [banner](std::string) -> runtime::Future<bool> { co_return banner; };
-    // The partner's banner belongs to the campaigns; its place is drawn as an empty card.
-    hooks_->partnerBanner = [](std::function<void()>) -> ui::WidgetPtr {
-      return ui::Container({.decoration = ui::BoxDecoration{.color = kQiblaNavy,
-                                                            .border = ui::Border::all(kQiblaPeach.withOpacity(0.6), 1),
-                                                            .borderRadius = ui::BorderRadius::circular(16)},
-                            .height = 110,
-                            .margin = ui::EdgeInsets::symmetric(20, 0)});
-    };
+    // The partner's banner belongs to the campaigns, not built yet: without its content nothing
+    // stands in its place.
     hooks_->autoPilot = [autoPilot = o.autoPilot] { return autoPilot; };
     hooks_->openDiagnostics = [](ui::BuildContext& context) {
       if (auto* vm = ui::maybeRead<QiblaViewModel>(context)) {

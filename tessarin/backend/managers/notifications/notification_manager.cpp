@@ -11,6 +11,7 @@
 #include "platform/intl.h"
 #include "platform/permissions.h"
 #include "platform/shared_preferences.h"
+#include "tessarin/backend/prayer/additional_prayers.h"
 #include "tessarin/l10n/app_localization_loader.h"
 #include "tessarin/l10n/formatting_locale.h"
 #include "tessarin/l10n/generated/app_localizations.h"
@@ -453,9 +454,10 @@ std::vector<CollectedNotification> NotificationManager::collectNotifications(con
     for (int i = 0; i < perType; ++i) {
       std::optional<DateTime> time;
       if (r.prayer == PrayerTime::middleOfTheNight) {
+        // The middle the prayers screen shows for that day.
         auto maghrib = safeTime(prayers, PrayerTime::maghrib, i);
-        auto fajr = safeTime(prayers, PrayerTime::fajr, i + 1);
-        if (maghrib && fajr) time = *maghrib + Duration::minutes((*fajr - *maghrib).inMinutes() / 2);
+        auto fajr = safeTime(prayers, PrayerTime::fajr, i);
+        if (maghrib && fajr) time = AdditionalPrayersService::middleOfTheNightFromTimes(*maghrib, *fajr);
       } else {
         time = safeTime(prayers, r.prayer, i);
       }
