@@ -26,6 +26,7 @@
 #include "platform/location_host.h"
 #include "host/cli_args.h"
 #include "host/device_clock.h"
+#include "host/masjid_host.h"
 #include "host/notification_commands.h"
 #include "host/commands.h"
 #include "runtime/loop.h"
@@ -70,8 +71,10 @@ constexpr const char* kUsage =
     "  watch       the watch: its complications, the phone's record, render records (watch --help)\n"
     "  haptics     play one of the tracker's haptic patterns and print its timeline (haptics --help)\n"
     "  weather     what the weather service's stand-in answers the app: set, show, clear (weather --help)\n"
+    "  onboarding  the onboarding decision a new user's start makes (onboarding --help)\n"
     "  support     the support report a user would send and the form it opens (support --help)\n"
     "  qibla       the Qibla diagnostics support receives (qibla --help)\n"
+    "  mosques     the mosque-times service of ours and the app's saved mosques and reports (mosques --help)\n"
     "  foldable    the foldable plug-in's answers and events on a played phone (foldable --help)\n"
     "  native-log  leave a log record for the app as the native side does (native-log --help)\n"
     "  version     print the version\n"
@@ -101,6 +104,7 @@ constexpr const char* kRenderUsage =
     "  --advance MS          run the view's animations this long before the picture\n"
     "  --at-ms MS            the same: the moment after the view opens that is drawn\n"
     "  --locale CODE         the device's language (default: the machine's; ar with --rtl)\n"
+    "  --letter-spacing N    the device's extra letter spacing in points (0 to 10)\n"
     "  --rtl                 lay the view out right to left, in Arabic unless --lang names another\n";
 
 constexpr const char* kHapticsUsage =
@@ -420,6 +424,12 @@ int renderAll(const std::vector<std::string_view>& args) {
 int render(const std::vector<std::string_view>& args) {
   // The views' own debug lines would mix with the listing.
   tessarin::ZandrelLogger::setConsole([](std::string_view) {});
+  // Views that ask the mosque-times service find ours; a view is drawn without it all the same.
+  std::unique_ptr<host::LocalMasjidTimes> masjidTimes;
+  try {
+    masjidTimes = host::LocalMasjidTimes::startUnlessConfigured();
+  } catch (const std::exception&) {
+  }
   if (!args.empty() && args[0] == "--all") return renderAll(args);
   if (args.empty()) {
     std::fputs(kRenderUsage, stderr);
@@ -497,6 +507,11 @@ int render(const std::vector<std::string_view>& args) {
       if (v.size() < 2 || v.size() > 8 || v.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ-_") != std::string_view::npos)
         return bad("locale", v);
       locale = std::string(v);
+    } else if (a == "--letter-spacing") {
+      std::string_view v = value();
+      double d = 0;
+      if (!parseNumber(v, d) || d < 0 || d > 10) return bad("letter spacing", v);
+      options.view.letterSpacing = d;
     } else if (a == "--rtl") {
       rtl = true;
     } else if (a == "--lang") {
@@ -934,6 +949,10 @@ int main(int argc, char** argv) {
     std::vector<std::string_view> args(argv + 2, argv + argc);
     return render(args);
   }
+  if (cmd == "onboarding") {
+    std::vector<std::string_view> args(argv + 2, argv + argc);
+    return host::onboardingCommand(args);
+  }
   if (cmd == "widget") {
     std::vector<std::string_view> args(argv + 2, argv + argc);
     return host::widgetCommand(args);
@@ -941,6 +960,10 @@ int main(int argc, char** argv) {
   if (cmd == "watch") {
     std::vector<std::string_view> args(argv + 2, argv + argc);
     return host::watchCommand(args);
+  }
+  if (cmd == "mosques") {
+    std::vector<std::string_view> args(argv + 2, argv + argc);
+    return host::mosquesCommand(args);
   }
   if (cmd == "screentime") {
     std::vector<std::string_view> args(argv + 2, argv + argc);

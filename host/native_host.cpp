@@ -1,4 +1,5 @@
 #include "host/native_host.h"
+#include "host/quick_actions_host.h"
 #include "host/watch_host.h"
 
 #include <set>
@@ -178,6 +179,15 @@ void installNativeHost() {
     throw platform::MissingPluginException(call.method(), "com.zandrel.widget_reload_tracker");
   }));
   registry.setMethodHandler(kNudgeChannel, platform::syncHandler(answerNudge));
+  installQuickActionsHost(registry);
+  // The settings tab's watch row: each tap journalled in <data>/watch/settings-row.jsonl.
+  registry.setMethodHandler("com.tessarin.tessarin/watchsetupsheet", platform::syncHandler([](const platform::MethodCall& call) -> core::Json {
+    if (call.method() != "didTapWatchSettingsRow")
+      throw platform::MissingPluginException(call.method(), "com.tessarin.tessarin/watchsetupsheet");
+    platform::JsonLinesLog::append("watch", "settings-row", {{"at", core::DateTime::now().toUtc().toIso8601String()},
+                                                             {"method", call.method()}});
+    return nullptr;
+  }));
   // The screen kept on or let sleep: each switch journalled in <data>/system/keep-awake.jsonl.
   registry.setMethodHandler(platform::KeepAwake::kChannel, platform::syncHandler([](const platform::MethodCall& call) -> core::Json {
     const core::Json& args = call.arguments();

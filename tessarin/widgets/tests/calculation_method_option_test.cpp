@@ -1,10 +1,11 @@
 // The option card's looks: border, title and subtitle colours per state, the gap under the
-// title, the icon image over the glyph.
+// title, the icon image over the glyph; the selectable sheet row that draws it.
 
 #include <gtest/gtest.h>
 
-#include "tessarin/components/option_card/calculation_method_option.h"
+#include "tessarin/widgets/calculation_method_option.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/widgets/shared_components.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
 
@@ -83,6 +84,43 @@ TEST_F(OptionCardTest, IconCardPrefersTheImageToTheGlyph) {
       {.title = "Call to prayer", .subtitle = "", .icon = ui::IconData{.codePoint = 0xe7f4}, .iconAsset = "notification_megaphone.svg"}));
   EXPECT_TRUE(t.any(ui::find::byType<ui::Image>()));
   EXPECT_FALSE(t.any(ui::find::byType<ui::Icon>()));
+}
+
+
+// The settings sheets' row is the plain card in a tap target: its looks follow the card's, and
+// it is one button for screen readers, announced disabled without a handler.
+TEST_F(OptionCardTest, TheSheetRowDrawsTheCardAndIsOneButton) {
+  struct Case {
+    bool selected, dimmed, tappable;
+    ui::Color border, title;
+  } cases[] = {
+      {true, false, true, OptionCardColors::plainBorder, OptionCardColors::peach},
+      {false, false, true, OptionCardColors::background, kWhite},
+      {true, true, false, OptionCardColors::background, OptionCardColors::peach},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.selected) + std::to_string(c.dimmed) + std::to_string(c.tappable));
+    int taps = 0;
+    show(SheetOption({.identity = "method.3",
+                      .title = "Hanafi",
+                      .subtitle = std::string("Later Asr"),
+                      .selected = c.selected,
+                      .dimmed = c.dimmed,
+                      .onTap = c.tappable ? std::function<void()>([&taps] { ++taps; }) : nullptr}));
+    EXPECT_EQ(border(), c.border);
+    EXPECT_EQ(t.widget<ui::Container>(ui::find::byType<ui::Container>()).args.decoration->border->top.width, 2);
+    EXPECT_EQ(textColor("Hanafi"), c.title);
+    auto tree = t.semantics();
+    const ui::SemanticsNode* row = tree.find([](const ui::SemanticsNode& n) { return n.identifier == "method.3"; });
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->label, "Hanafi");
+    EXPECT_TRUE(row->flags.isButton);
+    EXPECT_TRUE(row->children.empty());
+    EXPECT_EQ(row->flags.isSelected, c.selected ? std::optional<bool>(true) : std::nullopt);
+    EXPECT_EQ(row->flags.isEnabled, c.tappable ? std::nullopt : std::optional<bool>(false));
+    t.tap(ui::find::text("Hanafi"));
+    EXPECT_EQ(taps, c.tappable ? 1 : 0);
+  }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "tessarin/components/option_card/calculation_method_option.h"
+#include "tessarin/widgets/calculation_method_option.h"
 
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/widgets/zandrel_text_styles.h"
