@@ -93,24 +93,30 @@ void BM_WidgetTimelineTracker(benchmark::State& state) {
 }
 BENCHMARK(BM_WidgetTimelineTracker)->Unit(benchmark::kMillisecond);
 
+// The entry of the program's timeline shown now.
+core::Json entryShownNow(const char* kind, ios::WidgetFamily family) {
+  ios::resetSharedPrayerTimeManagerForTesting();
+  ios::WidgetRequest request;
+  request.verb = ios::WidgetRequest::Verb::timeline;
+  request.kind = kind;
+  request.family = family;
+  const auto answer = ios::answerWidgetRequest(request);
+  core::Json entry = answer["entries"][0];
+  for (const auto& e : answer["entries"]) {
+    if (ios::dateFromJson(e["date"]) <= core::DateTime::now()) entry = e;
+  }
+  return entry;
+}
+
 // An entry drawn at 3x as the system shows it, for each kind and family: the entry the
 // program's timeline gives at the moment. The system keeps the pixels; the PNG the host writes
 // of them is timed apart ("png_ms", on average).
 void render(benchmark::State& state, const char* kind, ios::WidgetFamily family, const char* at = kAt) {
   prepare();
   const auto config = *ios::widgetConfiguration(kind, 17);
-  ios::resetSharedPrayerTimeManagerForTesting();
-  ios::WidgetRequest request;
-  request.verb = ios::WidgetRequest::Verb::timeline;
-  request.kind = kind;
-  request.family = family;
   const core::FixedClock clock(core::DateTime::parse(at).microsecondsSinceEpoch());
   core::setClock(&clock);
-  const auto answer = ios::answerWidgetRequest(request);
-  core::Json entry = answer["entries"][0];
-  for (const auto& e : answer["entries"]) {
-    if (ios::dateFromJson(e["date"]) <= core::DateTime::now()) entry = e;
-  }
+  const core::Json entry = entryShownNow(kind, family);
   const auto env = ios::widgetEnvironment(config, family, ios::defaultDisplaySize(family), 17, core::DateTime::now(), {});
   ios::registerWidgetBundle();
   std::chrono::steady_clock::duration encoding{};
@@ -204,16 +210,7 @@ void BM_ProcessFirstFrameMainWidget(benchmark::State& state) {
   prepare();
   const auto family = ios::WidgetFamily::systemMedium;
   const auto config = *ios::widgetConfiguration("Zandrel_Widget", 17);
-  ios::resetSharedPrayerTimeManagerForTesting();
-  ios::WidgetRequest request;
-  request.verb = ios::WidgetRequest::Verb::timeline;
-  request.kind = "Zandrel_Widget";
-  request.family = family;
-  const auto answer = ios::answerWidgetRequest(request);
-  core::Json entry = answer["entries"][0];
-  for (const auto& e : answer["entries"]) {
-    if (ios::dateFromJson(e["date"]) <= core::DateTime::now()) entry = e;
-  }
+  const core::Json entry = entryShownNow("Zandrel_Widget", family);
   const auto env = ios::widgetEnvironment(config, family, ios::defaultDisplaySize(family), 17, core::DateTime::now(), {});
   ios::registerWidgetBundle();
   ui::raster::RenderOptions o;  // as renderWidget draws a home-screen family
