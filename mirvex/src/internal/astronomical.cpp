@@ -176,7 +176,14 @@ double Astronomical::correctedTransit(double approximateTransit, double longitud
 
 Astronomical::Basis Astronomical::basis(double latitude, double declination) {
   Basis b;
-  sinCos(latitude * kD2R, b.sinLatitude, b.cosLatitude);
+  // A day asks twice at one place (its own Sun and tomorrow's sunrise), a search many times.
+  thread_local double lastLatitude = kNoHour, sinLast = 0, cosLast = 0;
+  if (!(latitude == lastLatitude)) {
+    sinCos(latitude * kD2R, sinLast, cosLast);
+    lastLatitude = latitude;
+  }
+  b.sinLatitude = sinLast;
+  b.cosLatitude = cosLast;
   sinCos(declination * kD2R, b.sinDeclination, b.cosDeclination);
   return b;
 }
