@@ -235,28 +235,6 @@ int appCommand(const std::vector<std::string_view>& args) {
         auto url = value();
         if (!url || url->empty()) return bad("--step link needs a URL");
         s.value = std::string(*url);
-      } else if (s.kind == "tap" || s.kind == "long-press") {
-        auto tree = binding.semanticsTree();
-        const auto* node = tree.findByLabel(s.value);
-        step["label"] = s.value;
-        if (node) {
-          step["done"] = node->performAction(s.kind == "tap" ? ui::SemanticsAction::tap : ui::SemanticsAction::longPress);
-        } else {
-          std::vector<std::string> labels;
-          collectLabels(tree, labels);
-          step["done"] = false;
-          step["labels"] = labels;
-        }
-      } else if (s.kind == "wait") {
-        int64_t ms = 0;
-        parseInteger(s.value, ms);
-        runFor(loop, core::Duration::milliseconds(ms));
-        report["steps"].push_back(std::move(step));
-        continue;
-      } else if (s.kind == "picture") {
-        auto image = ui::raster::paintRenderView(*binding.renderView(), 3, ui::Color(0xFF000000));
-        image.writePng(s.value);
-        step["picture"] = s.value;
       } else if (s.kind == "watch-status") {
         auto kv = value();
         int64_t status = 0;
@@ -471,6 +449,28 @@ int appCommand(const std::vector<std::string_view>& args) {
         runUntil(loop, [&] { return answer.isDone(); }, core::Duration::seconds(10));
         step["type"] = s.value;
         step["answered"] = answer.isDone() && !answer.errorOrNull();
+      } else if (s.kind == "tap" || s.kind == "long-press") {
+        auto tree = binding.semanticsTree();
+        const auto* node = tree.findByLabel(s.value);
+        step["label"] = s.value;
+        if (node) {
+          step["done"] = node->performAction(s.kind == "tap" ? ui::SemanticsAction::tap : ui::SemanticsAction::longPress);
+        } else {
+          std::vector<std::string> labels;
+          collectLabels(tree, labels);
+          step["done"] = false;
+          step["labels"] = labels;
+        }
+      } else if (s.kind == "wait") {
+        int64_t ms = 0;
+        parseInteger(s.value, ms);
+        runFor(loop, core::Duration::milliseconds(ms));
+        report["steps"].push_back(std::move(step));
+        continue;
+      } else if (s.kind == "picture") {
+        auto image = ui::raster::paintRenderView(*binding.renderView(), 3, ui::Color(0xFF000000));
+        image.writePng(s.value);
+        step["picture"] = s.value;
       } else if (s.kind == "watch-status") {
         size_t eq = s.value.rfind('=');
         int64_t status = 0;

@@ -25,7 +25,9 @@ double SettingsItemWidget::titleLineHeight(ui::BuildContext& context) {
   ui::TextPainter painter(ui::textSpan("", style), ui::Directionality::maybeOf(context).value_or(ui::TextDirection::ltr));
   painter.setTextScaler(ui::MediaQuery::textScalerOf(context));
   painter.layout();
-  return painter.height();
+  // An engine that gives an empty text no line: the style's own line.
+  if (painter.height() > 0) return painter.height();
+  return ui::MediaQuery::textScalerOf(context).scale(Dimensions::iconSize16()) * style.height.value_or(1.2);
 }
 
 ui::WidgetPtr SettingsItemWidget::build(ui::BuildContext& context) const {

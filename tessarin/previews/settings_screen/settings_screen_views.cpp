@@ -37,13 +37,13 @@ ui::WidgetPtr settingsTabProviders(ui::WidgetPtr child) {
        .child = std::move(child)});
 }
 
-void turnOnSettingsTabFlags() {
+void setSettingsTabFlags(bool on) {
   for (FeatureFlag f : {FeatureFlag::mtnBannerSettings, FeatureFlag::smartSpeakerBox, FeatureFlag::labs, FeatureFlag::shortcuts,
                         FeatureFlag::orvessa, FeatureFlag::fajrSmartAlarm, FeatureFlag::quranMushaf, FeatureFlag::mosqueSignUpPage,
                         FeatureFlag::supportBox, FeatureFlag::testFlightDataTools, FeatureFlag::widgetIssueWarningBanner,
                         FeatureFlag::appleWatchSetupBanner, FeatureFlag::themeTransitions, FeatureFlag::trackerLiveActivity,
                         FeatureFlag::weatherThemes, FeatureFlag::fastingLiveActivityEst2026}) {
-    FeatureFlagManager::setOverride(f, true);
+    FeatureFlagManager::setOverride(f, on);
   }
 }
 
@@ -68,7 +68,7 @@ void registerSettingsScreenViews(ui::raster::RenderRegistry& registry) {
         });
         auto fixture = std::make_shared<SettingsSheetFixture>(o);
         if (manual) runtime::unawaited(platform::SharedPrefs::instance().setBool("manualMode", true), "view");
-        if (all) turnOnSettingsTabFlags();
+        if (all) setSettingsTabFlags(true);
         double offset = end ? 1e9 : 0;
         return settingsSheetScene(fixture, [offset] {
           return settingsTabProviders(ui::SizedBox({.width = ui::kInfinity,
@@ -105,7 +105,7 @@ void registerSettingsScreenViews(ui::raster::RenderRegistry& registry) {
                                  return true;
                                });
                            auto fixture = std::make_shared<SettingsSheetFixture>(o);
-                           if (all) turnOnSettingsTabFlags();
+                           if (all) setSettingsTabFlags(true);
                            return settingsSheetScene(fixture, [view] { return settingsTabProviders(view()); });
                          });
   }

@@ -20,8 +20,8 @@ struct SettingsSheetFixture;
 // The app-wide managers the tab and its sheets read beyond the fixture's (language, theme,
 // dates, banners) around `child`.
 ui::WidgetPtr settingsTabProviders(ui::WidgetPtr child);
-// The flags that add rows and cards to the tab, every one on (a local override each).
-void turnOnSettingsTabFlags();
+// The flags that add rows and cards to the tab, every one on or off (a local override each).
+void setSettingsTabFlags(bool on);
 
 void registerSettingsScreenViews(ui::raster::RenderRegistry& registry);
 

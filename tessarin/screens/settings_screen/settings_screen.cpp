@@ -302,6 +302,7 @@ class SettingsStateImpl final : public ui::State<Settings> {
       if (request_) request_->setValue(false);
       showBottomSheet([] { return ui::WidgetPtr(OtherBottomSheet()); }, "OtherBottomSheet");
     });
+    ui::Binding::instance().scheduleFrame();  // a request while nothing else draws still opens it
   }
 
   runtime::Future<void> onResume() {

@@ -22,6 +22,7 @@
 #include "tessarin/screens/settings_screen/sources_credits.h"
 #include "tessarin/services/mushaf_reader/mushaf_reader_service.h"
 #include "tessarin/widgets/navigation_state.h"
+#include "ui/rendering/semantics.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/text.h"
 
@@ -67,6 +68,7 @@ const std::vector<std::string> kEveryTitle = {
     "Our Mission", "Privacy Policy", "Sources and credits"};
 
 TEST_F(SettingsScreenTest, WithEveryFlagOffTheListHoldsTheEverydayRowsAndCardsInOrder) {
+  setSettingsTabFlags(false);  // app blocking reads as on without a remote value
   showTab();
   EXPECT_EQ(shown(kEveryTitle),
             (std::vector<std::string>{"Prayer Times", "Notifications", "Apple Watch", "Themes", "Languages", "Other", "Privacy Centre",
@@ -81,7 +83,7 @@ TEST_F(SettingsScreenTest, WithEveryFlagOffTheListHoldsTheEverydayRowsAndCardsIn
 TEST_F(SettingsScreenTest, FlagsAndPreferencesAddTheirRows) {
   runtime::unawaited(platform::SharedPrefs::instance().setBool("backgroundLocationMode", true), "test");
   runtime::unawaited(platform::SharedPrefs::instance().setBool("tracker_show_in_settings", true), "test");
-  turnOnSettingsTabFlags();
+  setSettingsTabFlags(true);
   showTab();
   auto rows = shown(kEveryTitle);
   // Development is not production: the data tools show with their flag.
@@ -169,13 +171,19 @@ TEST_F(SettingsScreenTest, TheVersionLineHasEmptyPartsUntilThePackageInformation
 
 TEST_F(SettingsScreenTest, TheAboutCardsOpenAndCloseFromTheirHeading) {
   showTab();
-  EXPECT_FALSE(tester->any(ui::find::textContaining("we have a vision to elevate")));
-  tester->tap(ui::find::bySemanticsLabel("Our Mission"));
-  settle();
-  EXPECT_TRUE(tester->any(ui::find::textContaining("we have a vision to elevate")));
-  tester->tap(ui::find::bySemanticsLabel("Our Mission"));
-  settle();
-  EXPECT_FALSE(tester->any(ui::find::textContaining("we have a vision to elevate")));
+  // The heading as a screen reader activates it.
+  auto activate = [&](const std::string& label) {
+    auto tree = tester->semantics();
+    const auto* node = tree.findByLabel(label);
+    ASSERT_NE(node, nullptr) << label;
+    EXPECT_TRUE(node->performAction(ui::SemanticsAction::tap));
+    settle();
+  };
+  EXPECT_FALSE(tester->any(ui::find::textContaining("we have a vision to elevate", false)));
+  activate("Our Mission");
+  EXPECT_TRUE(tester->any(ui::find::textContaining("we have a vision to elevate", false)));
+  activate("Our Mission");
+  EXPECT_FALSE(tester->any(ui::find::textContaining("we have a vision to elevate", false)));
 }
 
 // --- sources and credits ---

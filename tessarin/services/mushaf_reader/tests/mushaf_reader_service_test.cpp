@@ -11,6 +11,7 @@
 #include "platform/testing/fake_host.h"
 #include "runtime/loop.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
+#include "tessarin/utils/zandrel_logger.h"
 
 namespace tessarin {
 namespace {
@@ -21,6 +22,7 @@ class MushafReaderTest : public ::testing::Test {
   void SetUp() override {
     platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory());
     FeatureFlagManager::resetForTesting();
+    ZandrelLogger::setConsole([](std::string_view) {});
   }
   void TearDown() override {
     platform::ChannelRegistry::instance().reset();
