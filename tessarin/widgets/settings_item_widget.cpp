@@ -74,10 +74,8 @@ ui::WidgetPtr SettingsItemWidget::build(ui::BuildContext& context) const {
 }
 
 ui::WidgetPtr SettingsButton::build(ui::BuildContext& context) const {
-  (void)ui::maybeWatch<LanguageManager>(context);
-  auto* language = ui::maybeRead<LanguageManager>(context);
-  bool rtl = language ? language->isRightToLeft()
-                      : ui::Directionality::maybeOf(context) == ui::TextDirection::rtl;
+  (void)ui::maybeWatch<LanguageManager>(context);  // rebuilt when the language changes
+  bool rtl = ui::Directionality::maybeOf(context) == ui::TextDirection::rtl;
   AppTheme theme;
   ui::BoxDecoration decoration = args.outlined ? theme.navyOutlinedDecoration : theme.coralDecoration;
   decoration.borderRadius = ui::BorderRadius::circular(5);

@@ -61,15 +61,25 @@ bool flag(FeatureFlag f) {
   }
 }
 
-bool isRtl(ui::BuildContext& context) {
-  if (auto* language = ui::maybeRead<LanguageManager>(context)) return language->isRightToLeft();
-  return ui::Directionality::maybeOf(context) == ui::TextDirection::rtl;
-}
+// The app's direction (the language manager's language sets the ambient one).
+bool isRtl(ui::BuildContext& context) { return ui::Directionality::maybeOf(context) == ui::TextDirection::rtl; }
 
 // The widgets rewritten after a change, through the scaffold's writer.
 runtime::Future<void> saveWidgets(ui::BuildContext& context) {
   auto hooks = MainScaffoldHooks::shared();
   if (hooks && hooks->saveWidgets) co_await hooks->saveWidgets(context);
+}
+
+// A language's label: its flag held to the text's height (a colour-emoji font draws at its own
+// bitmap size), one blank, its name; the device row's text as it is.
+ui::WidgetPtr optionLabel(const std::string& label, const ui::TextStyle& style) {
+  auto blank = label.find(' ');
+  bool flagged = blank != std::string::npos && blank > 0 && static_cast<unsigned char>(label[0]) >= 0xF0;
+  if (!flagged) return ui::Text(label, {.style = style});
+  return ui::Row({.children = {ui::SizedBox({.width = 20, .height = 16,
+                                             .child = ui::FittedBox({.child = ui::Text(label.substr(0, blank), {.style = style})})}),
+                               ui::SizedBox({.width = 8}),
+                               ui::Flexible({.child = ui::Text(label.substr(blank + 1), {.style = style})})}});
 }
 
 // A selectable card on the dark card colour: peach border and label when selected.
@@ -79,7 +89,7 @@ ui::WidgetPtr languageOption(bool selected, const std::string& label) {
                         .decoration = ui::BoxDecoration{.color = kCard,
                                                         .border = ui::Border::all(tint, 2),
                                                         .borderRadius = ui::BorderRadius::circular(d(10))},
-                        .child = ui::Text(label, {.style = poppins(14, selected ? ZandrelColor::peach : kWhite)})});
+                        .child = optionLabel(label, poppins(14, selected ? ZandrelColor::peach : kWhite))});
 }
 
 ui::WidgetPtr selectable(const std::string& label, bool selected, std::function<void()> onTap, ui::WidgetPtr child) {
@@ -156,7 +166,8 @@ SettingsControlCollection<LanguageBottomSheetState> languageSettingsControls() {
         if (auto* m = ui::maybeRead<LanguageManager>(*at)) m->select(locale);
       };
       std::string spoken = locale ? locale->nativeName : label;
-      return ui::Padding({.padding = ui::EdgeInsets::only(0, 0, 0, d(10)), .child = selectable(spoken, selected, tap, languageOption(selected, label))});
+      return ui::Padding({.padding = ui::EdgeInsets::only(d(24), 0, d(24), d(10)),
+                          .child = selectable(spoken, selected, tap, languageOption(selected, label))});
     };
   };
   std::vector<Control> children{{.id = "device", .title = SettingsSearchText(&AppLocalizations::deviceLanguage), .builder = rowFor(std::nullopt)}};
@@ -217,6 +228,7 @@ ui::WidgetPtr labsPill(const std::string& text) {
 ui::WidgetPtr themeSwitchCard(ui::WidgetPtr titleRow, ui::WidgetPtr description, ui::WidgetPtr sw) {
   return ui::Container({.padding = ui::EdgeInsets::all(d(14)),
                         .decoration = ui::BoxDecoration{.color = kCard, .borderRadius = ui::BorderRadius::circular(d(10))},
+                        .margin = ui::EdgeInsets::symmetric(d(24), 0),
                         .child = ui::Row({.children = {ui::Expanded({.child = ui::Column({.children = {titleRow, ui::SizedBox({.height = d(6)}), description},
                                                                                           .crossAxisAlignment = ui::CrossAxisAlignment::start})}),
                                                        ui::SizedBox({.width = d(10)}), sw}})});

@@ -234,7 +234,9 @@ class SettingsStateImpl final : public ui::State<Settings> {
     auto* prayers = ui::maybeWatch<PrayerTimeManager>(context);
     auto* banners = ui::maybeWatch<BannerStateManager>(context);
     revision_ = banners ? banners->revision() : 0;
-    rtl_ = language ? language->isRightToLeft() : ui::Directionality::maybeOf(context) == ui::TextDirection::rtl;
+    // The app's direction follows the language manager's language; the ambient one is that.
+    (void)language;
+    rtl_ = ui::Directionality::maybeOf(context) == ui::TextDirection::rtl;
     const auto& l10n = *AppLocalizations::of(context);
     bool sideRail = NavigationLayoutScope::of(context).edge != NavigationEdge::bottom;
     double bottomInset = ui::MediaQuery::of(context).padding.bottom;
@@ -265,8 +267,7 @@ class SettingsStateImpl final : public ui::State<Settings> {
     if (!sideRail) page = ui::Padding({.padding = ui::EdgeInsets::only(0, 0, 0, 30), .child = page});
     return ScreenshotScope({.labels = {{"screen", "settings"}},
                             .active = true,
-                            .child = ui::Directionality({.textDirection = rtl_ ? ui::TextDirection::rtl : ui::TextDirection::ltr,
-                                                         .child = page})});
+                            .child = page});
   }
 
   // --- sheets ---
