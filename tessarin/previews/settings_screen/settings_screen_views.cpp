@@ -20,21 +20,20 @@
 namespace tessarin {
 
 ui::WidgetPtr settingsTabProviders(ui::WidgetPtr child) {
-  return ui::MultiProvider(
-      {.providers = {ui::ChangeNotifierProvider<LanguageManager>(
-                         {.create = [](ui::BuildContext&) {
-                           return std::make_shared<LanguageManager>(LanguageManager::readStoredSelection(platform::SharedPrefs::isInitialized()
-                                                                                                             ? &platform::SharedPrefs::instance()
-                                                                                                             : nullptr,
-                                                                                                         false));
-                         }}),
-                     ui::ChangeNotifierProvider<ThemeManager>(
-                         {.create = [](ui::BuildContext&) { return std::make_shared<ThemeManager>(PrayerPageTheme::AUTO); }}),
-                     ui::ChangeNotifierProvider<DateTimeManager>(
-                         {.create = [](ui::BuildContext&) { return std::make_shared<DateTimeManager>(); }}),
-                     ui::ChangeNotifierProvider<BannerStateManager>(
-                         {.create = [](ui::BuildContext&) { return std::make_shared<BannerStateManager>(); }})},
-       .child = std::move(child)});
+  return ui::Builder([child](ui::BuildContext& c) -> ui::WidgetPtr {
+    ui::WidgetList providers{
+        ui::ChangeNotifierProvider<ThemeManager>({.create = [](ui::BuildContext&) { return std::make_shared<ThemeManager>(PrayerPageTheme::AUTO); }}),
+        ui::ChangeNotifierProvider<DateTimeManager>({.create = [](ui::BuildContext&) { return std::make_shared<DateTimeManager>(); }}),
+        ui::ChangeNotifierProvider<BannerStateManager>({.create = [](ui::BuildContext&) { return std::make_shared<BannerStateManager>(); }})};
+    // The preview app's manager of the drawn language, else one that follows the device.
+    if (!ui::maybeRead<LanguageManager>(c)) {
+      providers.push_back(ui::ChangeNotifierProvider<LanguageManager>({.create = [](ui::BuildContext&) {
+        return std::make_shared<LanguageManager>(LanguageManager::readStoredSelection(
+            platform::SharedPrefs::isInitialized() ? &platform::SharedPrefs::instance() : nullptr, false));
+      }}));
+    }
+    return ui::MultiProvider({.providers = std::move(providers), .child = child});
+  });
 }
 
 void setSettingsTabFlags(bool on) {
