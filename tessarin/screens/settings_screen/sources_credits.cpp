@@ -6,6 +6,7 @@
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/backend/official_times/authority_registry.h"
 #include "tessarin/backend/official_times_store/official_times_store.h"
+#include "tessarin/backend/prayer/language_code.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/settings_screen/maker_links.h"
 #include "tessarin/utils/dimensions.h"
@@ -203,14 +204,6 @@ std::vector<ReligiousTextSource> religiousTextSourcesFor(std::string_view langua
   if (!list) list = sourcesByLanguage("en");
   out.insert(out.end(), list->begin(), list->end());
   return out;
-}
-
-std::string canonicalLanguageCode(std::string_view code) {
-  static const std::pair<const char*, const char*> kReplaced[] = {{"in", "id"}, {"iw", "he"}, {"ji", "yi"}, {"jw", "jv"}, {"mo", "ro"}};
-  for (const auto& [old, now] : kReplaced) {
-    if (code == old) return now;
-  }
-  return std::string(code);
 }
 
 std::string authorityCredit(const PublishedAuthority& authority, std::string_view languageCode) {

@@ -32,9 +32,6 @@ struct ReligiousTextSource {
 
 std::vector<ReligiousTextSource> religiousTextSourcesFor(std::string_view languageCode);
 
-// The language code with the deprecated codes replaced ("in" → "id", "iw" → "he", "ji" → "yi",
-// "jw" → "jv", "mo" → "ro").
-std::string canonicalLanguageCode(std::string_view code);
 // An authority's credit: its attribution in the language, else in "en", else its name in the
 // language (which falls back to "en", then to its id).
 std::string authorityCredit(const PublishedAuthority& authority, std::string_view languageCode);

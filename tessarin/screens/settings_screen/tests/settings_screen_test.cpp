@@ -17,6 +17,7 @@
 #include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/backend/official_times/authority_registry.h"
+#include "tessarin/backend/prayer/language_code.h"
 #include "tessarin/previews/settings_screen/settings_screen_views.h"
 #include "tessarin/screens/settings_screen/about_cards.h"
 #include "tessarin/screens/settings_screen/sources_credits.h"
