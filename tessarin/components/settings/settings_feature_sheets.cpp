@@ -53,13 +53,8 @@ ui::TextStyle poppins(double size, ui::Color color, ui::FontWeight weight = ui::
   return ui::TextStyle{.color = color, .fontSize = size, .fontWeight = weight, .fontFamily = "Poppins"};
 }
 
-bool flag(FeatureFlag f) {
-  try {
-    return FeatureFlagManager::isEnabled(f);
-  } catch (...) {
-    return false;
-  }
-}
+// Read at every build; the manager answers its fallback when a read fails.
+bool flag(FeatureFlag f) { return FeatureFlagManager::isEnabled(f); }
 
 // The app's direction (the language manager's language sets the ambient one).
 bool isRtl(ui::BuildContext& context) { return ui::Directionality::maybeOf(context) == ui::TextDirection::rtl; }
@@ -199,18 +194,6 @@ ui::WidgetPtr LanguageBottomSheetState::build(ui::BuildContext& context) {
 // ---------------------------------------------------------------- theme
 
 namespace {
-
-class ThemeSource : public ThemePrayerSource {
- public:
-  explicit ThemeSource(const PrayerTimeManager& m) : m_(m) {}
-  core::DateTime maghribToday() const override { return m_.getPrayerTimes().maghrib(); }
-  core::DateTime sunriseToday() const override { return m_.getPrayerTimes().sunrise(); }
-  bool currentPrayerIsFajr() const override { return m_.getCurrentPrayer() == mirvex::Prayer::fajr; }
-  PrayerPageTheme pageTheme() const override { return m_.prayerPageTheme(); }
-
- private:
-  const PrayerTimeManager& m_;
-};
 
 ui::WidgetPtr labsPill(const std::string& text) {
   return ui::Container({.alignment = ui::Alignment::center(),
@@ -372,7 +355,7 @@ void ThemeBottomSheetState::selectTheme(int index) {
       theme->updateIsNight(index == 2);
       theme->updateTheme(index == 1 ? PrayerPageTheme::DAY : PrayerPageTheme::NIGHT);
     }
-    if (prayers) theme->checkIsNight(ThemeSource(*prayers), core::DateTime::now());
+    if (prayers) checkThemeIsNight(*theme, *prayers, core::DateTime::now());
   }
   runtime::unawaited(saveWidgets(context()), "theme widgets");
 }

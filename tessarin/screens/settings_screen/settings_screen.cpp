@@ -77,13 +77,8 @@ ui::TextStyle poppins(double size, ui::Color color, ui::FontWeight weight = ui::
   return ui::TextStyle{.color = color, .fontSize = size, .fontWeight = weight, .fontFamily = "Poppins"};
 }
 
-bool flag(FeatureFlag f) {
-  try {
-    return FeatureFlagManager::isEnabled(f);
-  } catch (...) {
-    return false;
-  }
-}
+// Read at every build; the manager answers its fallback when a read fails.
+bool flag(FeatureFlag f) { return FeatureFlagManager::isEnabled(f); }
 
 bool prefBool(const char* key, bool absent) {
   if (!platform::SharedPrefs::isInitialized()) return absent;
