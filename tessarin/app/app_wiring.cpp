@@ -25,6 +25,7 @@
 #include "tessarin/app/sheet_wiring.h"
 #include "tessarin/components/moon_sighting/ramadan_moon_sighting_modal.h"
 #include "tessarin/components/support/support_report_launcher.h"
+#include "tessarin/components/settings/settings_sheet_hooks.h"
 #include "tessarin/repositories/tracker_repository_provider.h"
 #include "tessarin/screens/habits_screen/habits_screen_services.h"
 #include "tessarin/screens/habits_screen/share_app_modal.h"
@@ -161,6 +162,7 @@ std::shared_ptr<MainScaffoldHooks> appMainScaffoldHooks() {
     WidgetDataManager widgets(appWidgetTrackerSource());
     co_await widgets.saveWidgets(context);
   };
+  SettingsSheetHooks::shared().saveWidgets = h->saveWidgets;
   // Resume: back to the prayers tab after an alarm asked for it.
   h->checkNavigateToHome = []() -> runtime::Future<bool> {
     PrayerAlarmService alarms;  // in the frame while the host answers
