@@ -17,6 +17,14 @@ if(ZANDREL_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(ZANDREL_TSAN)
+  if(ZANDREL_SANITIZE)
+    message(FATAL_ERROR "ZANDREL_TSAN and ZANDREL_SANITIZE cannot be combined")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
 # Fuzz builds instrument every library for libFuzzer's coverage; the targets add the driver.
 if(ZANDREL_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
