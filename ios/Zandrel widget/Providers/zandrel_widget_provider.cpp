@@ -225,7 +225,7 @@ PrayerTimeEntry PrayerTimelineProvider::getPrayerTimeEntry(const core::DateTime&
   const auto T = manager->getAllPrayerTimes(d);
   const auto Y = manager->getAllPrayerTimes(d - kDay);
   const auto M = manager->getAllPrayerTimes(d + kDay);
-  e.currentPrayerTime = at(T, e.currentPrayer);
+  e.currentPrayerTime = manager->startOfCurrent(e.currentPrayer, d);
   e.nextPrayer = next(e.currentPrayer);
   e.nextPrayerTime = at(T, e.nextPrayer);
   if (e.nextPrayerTime.value_or(core::DateTime::now()) <= d) e.nextPrayerTime = at(M, e.nextPrayer);
