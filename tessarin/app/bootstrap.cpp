@@ -25,6 +25,7 @@
 #include "tessarin/l10n/app_localization_loader.h"
 #include "tessarin/migrations/migration_handler.h"
 #include "tessarin/migrations/tracker_sqlite_content_validator.h"
+#include "tessarin/migrations/tracker_store_recovery.h"
 #include "tessarin/services/prefs_store_gate.h"
 #include "tessarin/services/push_registry/push_registry_service.h"
 #include "tessarin/services/telemetry/install_classification_service.h"
@@ -72,6 +73,9 @@ platform::SharedPreferences& prefs() { return platform::SharedPrefs::instance();
 
 runtime::Future<void> loadPreferencesAndAppLanguage() {
   co_await platform::SharedPrefs::init();
+  // Either tracker store found damaged is rebuilt from the other before anything reads it (and
+  // before the gate takes an emptied preference store for one not yet readable).
+  co_await TrackerStoreRecovery::runAtStartup(prefs());
   auto waiting = PrefsStoreGate::waitForStore(prefs());
   PrefsStoreGateResult gate = co_await waiting;
   StartupTimingTracker::instance().setPrefsStoreGateResult(gate);
