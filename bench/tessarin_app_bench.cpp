@@ -23,7 +23,7 @@
 #include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/screens/main_scaffold/main_scaffold.h"
 #include "tessarin/services/prayer_la_nudge/prayer_la_nudge_service.h"
-#include "tessarin/services/prefs_store_gate.h"
+#include "tessarin/utils/prefs_store_gate.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "ui/painting/asset_bundle.h"
 #include "ui/raster/renderer.h"

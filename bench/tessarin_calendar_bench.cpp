@@ -9,9 +9,9 @@
 
 #include "platform/shared_preferences.h"
 #include "tessarin/backend/managers/date_time_manager.h"
-#include "tessarin/components/calendar/calendar_views.h"
+#include "tessarin/previews/calendar/calendar_views.h"
 #include "tessarin/components/calendar_events/calendar_events_tab.h"
-#include "tessarin/screens/main_scaffold/main_scaffold_views.h"
+#include "tessarin/previews/shell/main_scaffold_views.h"
 #include "tessarin/services/islamic_events/islamic_events_service.h"
 #include "tessarin/widgets/calendar_sheet/calendar_sheet.h"
 #include "ui/raster/renderer.h"

@@ -18,7 +18,7 @@
 #include "tessarin/database/tracker_database.h"
 #include "tessarin/l10n/arabic_digit_localizations.h"
 #include "tessarin/repositories/sqlite_tracker_repository.h"
-#include "tessarin/screens/prayers_screen/prayer_screen_views.h"
+#include "tessarin/previews/prayers/prayer_screen_views.h"
 #include "tessarin/screens/ramadan_screen/ramadan_screen.h"
 #include "tessarin/utils/day_key_helper.h"
 #include "tessarin/utils/zandrel_logger.h"

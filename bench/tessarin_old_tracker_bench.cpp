@@ -19,7 +19,7 @@
 #include "tessarin/repositories/dual_write_tracker_repository.h"
 #include "tessarin/repositories/shared_prefs_tracker_repository.h"
 #include "tessarin/repositories/tracker_repository_provider.h"
-#include "tessarin/screens/habits_screen/habits_screen_views.h"
+#include "tessarin/previews/tracker/habits_screen_views.h"
 #include "tessarin/screens/habits_screen_old/habits_old.h"
 #include "tessarin/screens/habits_screen_old/prayer_trends_metric_old.h"
 #include "tessarin/utils/day_key_helper.h"

@@ -14,7 +14,7 @@
 #include "tessarin/utils/zandrel_logger.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
-#include "tessarin/screens/prayers_screen/prayer_screen_views.h"
+#include "tessarin/previews/prayers/prayer_screen_views.h"
 #include "ui/painting/asset_bundle.h"
 #include "ui/raster/renderer.h"
 

@@ -9,7 +9,7 @@
 #include "platform/channel_registry.h"
 #include "platform/heading_host.h"
 #include "platform/shared_preferences.h"
-#include "tessarin/screens/qibla_screen/qibla_screen_views.h"
+#include "tessarin/previews/qibla/qibla_screen_views.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "ui/painting/asset_bundle.h"

@@ -8,7 +8,7 @@
 
 #include "platform/shared_preferences.h"
 #include "tessarin/components/prayer_settings/calculation_method_bottom_sheet.h"
-#include "tessarin/components/prayer_settings/prayer_settings_views.h"
+#include "tessarin/previews/prayer_settings/prayer_settings_views.h"
 #include "tessarin/components/prayer_settings/prayer_times_bottom_sheet.h"
 #include "ui/painting/asset_bundle.h"
 #include "ui/raster/renderer.h"

@@ -8,7 +8,7 @@
 
 #include "platform/shared_preferences.h"
 #include "tessarin/screens/main_scaffold/main_scaffold.h"
-#include "tessarin/screens/main_scaffold/main_scaffold_views.h"
+#include "tessarin/previews/shell/main_scaffold_views.h"
 #include "tessarin/widgets/bottom_nav_bar.h"
 #include "ui/painting/asset_bundle.h"
 #include "ui/raster/renderer.h"

@@ -11,7 +11,7 @@
 #include "tessarin/backend/prayer/additional_prayers.h"
 #include "tessarin/repositories/shared_prefs_tracker_repository.h"
 #include "tessarin/screens/habits_screen/habits_screen.h"
-#include "tessarin/screens/habits_screen/habits_screen_views.h"
+#include "tessarin/previews/tracker/habits_screen_views.h"
 #include "tessarin/utils/day_key_helper.h"
 #include "ui/painting/asset_bundle.h"
 #include "ui/widgets/basic.h"

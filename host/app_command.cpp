@@ -14,8 +14,10 @@
 
 #include "core/errors.h"
 #include "core/json.h"
+#include "foldable/src/platform/foldable_platform.h"
 #include "host/cli_args.h"
 #include "host/commands.h"
+#include "host/foldable_device.h"
 #include "host/native_host.h"
 #include "host/screen_time_host.h"
 #include "platform/alarm_centre.h"
@@ -36,7 +38,7 @@
 #include "tessarin/app/startup/startup_timing_tracker.h"
 #include "tessarin/services/prayer_la_nudge/prayer_la_nudge_service.h"
 #include "tessarin/l10n/localizations_delegate.h"
-#include "tessarin/utils/widget/widget_data_manager.h"
+#include "tessarin/backend/managers/widget_data_manager.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "ui/foundation/locale.h"
 #include "ui/painting/asset_bundle.h"
@@ -49,11 +51,15 @@ namespace {
 constexpr const char* kAppUsage =
     "usage: zandrel app [--home DIR] [--at T] [--lat L --lon L] [--onboarded] [--lang CODE]\n"
     "                   [--link URL] [--launch-notification ID] [--background-fetch]\n"
+    "                   [--foldable[=N[:RADIANS]|none]] [--region KIND:ACTIVE:X,Y,W,H]...\n"
     "                   [--step resume|pause|link URL|screenshot|watch-status KEY=VALUE]... [-o PNG] [--json]\n"
     "\n"
     "Starts the app as the phone does, headless, on the data directory (or DIR): the entry point,\n"
     "the bootstrap's tasks (each with its phase, elapsed time against its budget and late results),\n"
     "the splash hold and the start-up timing, then the first screen after the splash at 393x852 @3x.\n"
+    "The host registers the foldable plug-in on that screen; once the app is up, the foldable detection\n"
+    "runs as onboarding asks it. The report ends with the detection and every orientation list the app\n"
+    "set (journalled in <data>/system/orientations.jsonl).\n"
     "\n"
     "  --at T            the moment the app starts, ISO 8601 (default: now); time then runs at real speed\n"
     "  --lat L --lon L   where the device is (a fresh directory still opens onboarding)\n"
@@ -62,6 +68,10 @@ constexpr const char* kAppUsage =
     "  --link URL        the link that launches the app\n"
     "  --launch-notification ID  the app is launched by a tap on notification ID of the centre\n"
     "  --background-fetch  the system runs the app's background fetch once it is up\n"
+    "  --foldable[=...]  a foldable phone: the system's hinge and region interfaces; with a value, its first\n"
+    "                    hinge update 250 ms after the detection starts (N the system's status number,\n"
+    "                    RADIANS the angle; none: no hinge)\n"
+    "  --region R        a reserved region of the screen: division|occlusion, true|false, X,Y,W,H\n"
     "  --step S          after the start, in order: resume, pause, link URL, screenshot,\n"
     "                    watch-status KEY=VALUE (the watch changed a prayer's status: \"prayerStatusChanged\")\n"
     "  -o PNG            the picture of the screen at the end\n"
@@ -78,6 +88,7 @@ struct Options {
   std::optional<int64_t> launchNotification;
   bool onboarded = false, backgroundFetch = false, json = false;
   std::vector<Step> steps;
+  FoldableOptions foldable;
 };
 
 // Moves the loop's virtual clock at the pace of the wall clock for `d`, in frames of 16 ms.
@@ -123,6 +134,10 @@ int appCommand(const std::vector<std::string_view>& args) {
       if (i + 1 < args.size()) return args[++i];
       return std::nullopt;
     };
+    if (auto why = readFoldableOption(args, i, o.foldable, false)) {
+      if (!why->empty()) return bad(*why);
+      continue;
+    }
     if (a == "--help" || a == "-h") {
       std::fputs(kAppUsage, stdout);
       return 0;
@@ -191,6 +206,7 @@ int appCommand(const std::vector<std::string_view>& args) {
   }
   if (o.lat.has_value() != o.lon.has_value()) return bad("give --lat and --lon together");
   if (o.onboarded && !o.lat) return bad("--onboarded needs the place: --lat L --lon L");
+  if (auto why = checkFoldableOptions(o.foldable)) return bad(*why);
 
   if (o.home) {
     setenv("ZANDREL_HOME", o.home->c_str(), 1);
@@ -268,6 +284,9 @@ int appCommand(const std::vector<std::string_view>& args) {
     bindingOptions.view.padding = bindingOptions.view.viewPadding = ui::EdgeInsets::only(0, 59, 0, 34);
     if (o.lang) bindingOptions.view.locales = {ui::Locale(*o.lang)};
     ui::Binding binding(bindingOptions);
+    // The native host registers its plug-ins before the app's runtime starts.
+    PlayedFoldable foldableDevice(o.foldable, binding.view().size.width, binding.view().size.height);
+    foldableDevice.follow(binding);
     platform::AppLifecycle::instance().setState(platform::AppLifecycleState::resumed);
 
     const int64_t startMs = loop.elapsed().inMilliseconds();
@@ -286,6 +305,16 @@ int appCommand(const std::vector<std::string_view>& args) {
     // The cross-fade and the first route's fade.
     runFor(loop, core::Duration::milliseconds(800));
     const auto& facts = tessarin::BootstrapFacts::current();
+    // The foldable detection, as onboarding asks it, with the phone's first hinge update inside
+    // its budget.
+    auto detection = foldable::FoldableDevice::isFoldable();
+    if (o.foldable.firstUpdate) {
+      runFor(loop, core::Duration::milliseconds(250));
+      foldableDevice.send(*o.foldable.firstUpdate);
+    }
+    runUntil(loop, [&] { return detection.isDone(); }, core::Duration::seconds(3));
+    runFor(loop, core::Duration::milliseconds(250));  // what the app makes of the update
+    const bool detected = detection.isDone() && !detection.errorOrNull() && detection.get();
 
     for (const auto& s : o.steps) {
       core::Json step = {{"step", s.kind}};
@@ -349,6 +378,11 @@ int appCommand(const std::vector<std::string_view>& args) {
     report["store_trusted"] = facts.storeTrusted;
     report["core_ready"] = facts.coreReady;
     report["analytics_enabled"] = facts.analyticsEnabled;
+    report["foldable"] = {
+        {"detected", detected},
+        {"held_out", platform::SharedPrefs::isInitialized() &&
+                         platform::SharedPrefs::instance().getBool(foldable::FoldableDevice::kHeldOutKey) == true}};
+    report["orientations"] = orientationRecord();
 
     if (o.out) {
       auto image = ui::raster::paintRenderView(*binding.renderView(), 3, ui::Color(0xFF000000));
@@ -378,6 +412,9 @@ int appCommand(const std::vector<std::string_view>& args) {
       std::printf("store %s, push core %s, analytics %s\n", facts.storeTrusted ? "trusted" : "untrusted",
                   facts.coreReady ? "up" : "late", facts.analyticsEnabled ? "on" : "off");
       for (const auto& s : report["steps"]) std::printf("step: %s\n", s.dump().c_str());
+      std::printf("foldable: %s%s\n", detected ? "detected" : "not detected",
+                  report["foldable"]["held_out"].get<bool>() ? ", held out" : "");
+      std::printf("orientations: %s\n", report["orientations"].dump().c_str());
       if (report.contains("backgroundFetch")) std::printf("background fetch: %s\n", report["backgroundFetch"].dump().c_str());
       if (o.out) std::printf("%s (1179 x 2556)\n", o.out->c_str());
       if (!up) std::puts("the app did not come up within 120 s");

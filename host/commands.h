@@ -15,5 +15,6 @@ int nativeLogCommand(const std::vector<std::string_view>& args);
 int appCommand(const std::vector<std::string_view>& args);
 int qiblaCommand(const std::vector<std::string_view>& args);
 int weatherCommand(const std::vector<std::string_view>& args);
+int foldableCommand(const std::vector<std::string_view>& args);
 
 }  // namespace host

@@ -25,36 +25,14 @@
 #include "host/commands.h"
 #include "runtime/loop.h"
 #include "platform/haptics.h"
-#include "tessarin/components/qibla_diagnostics/qibla_diagnostics_sheet.h"
-#include "tessarin/screens/qibla_screen/qibla_screen_views.h"
 #include "tessarin/app/headless/haptics_play.h"
 #include "tessarin/app/headless/location_refresh.h"
 #include "tessarin/app/headless/today.h"
-#include "tessarin/components/calendar/calendar_views.h"
-#include "tessarin/components/calendar_events/calendar_events_views.h"
-#include "tessarin/components/calendar_picker/calendar_picker_views.h"
-#include "tessarin/components/hijri_explainer/hijri_explainer_views.h"
-#include "tessarin/widgets/calendar_sheet/calendar_sheet_views.h"
-#include "tessarin/components/city_search/city_search_dialog.h"
-#include "tessarin/components/log_viewer/log_viewer_modal.h"
-#include "tessarin/components/support/support_diagnostics_action.h"
-#include "tessarin/components/renderable_views.h"
-#include "tessarin/components/fajr_smart_alarm/fajr_smart_alarm_views.h"
-#include "tessarin/screens/habits_screen/habits_screen_views.h"
-#include "tessarin/screens/habits_screen_old/habits_old_render.h"
-#include "tessarin/screens/habits_screen/streak_views.h"
-#include "tessarin/screens/habits_screen/trend_views.h"
-#include "tessarin/components/prayer_tracker_tutorial_v2/tracker_info_views.h"
-#include "tessarin/components/orvessa/orvessa_bottom_sheet.h"
-#include "tessarin/components/prayer_settings/prayer_settings_views.h"
-#include "tessarin/components/settings/settings_sheet_views.h"
 #include "tessarin/backend/prayer/calculation_presets.h"
 #include "tessarin/l10n/arabic_digit_localizations.h"
 #include "tessarin/l10n/localizations_delegate.h"
+#include "tessarin/previews/register_all_views.h"
 #include "tessarin/utils/zandrel_logger.h"
-#include "tessarin/screens/main_scaffold/main_scaffold_views.h"
-#include "tessarin/screens/prayers_screen/prayer_screen_views.h"
-#include "tessarin/screens/ramadan_screen/ramadan_screen_views.h"
 #include "ui/foundation/locale.h"
 #include "ui/painting/asset_bundle.h"
 #include "host/screen_time_host.h"
@@ -89,6 +67,7 @@ constexpr const char* kUsage =
     "  weather     what the weather service's stand-in answers the app: set, show, clear (weather --help)\n"
     "  support     the support report a user would send and the form it opens (support --help)\n"
     "  qibla       the Qibla diagnostics support receives (qibla --help)\n"
+    "  foldable    the foldable plug-in's answers and events on a played phone (foldable --help)\n"
     "  native-log  leave a log record for the app as the native side does (native-log --help)\n"
     "  version     print the version\n"
     "  help        print this text (also --help, -h)\n";
@@ -154,35 +133,13 @@ constexpr const char* kTodayUsage =
     "  --tz ZONE         the device's time zone, an IANA name (default: the zone of the place)\n"
     "  --json            one JSON object, instants in ISO-8601 with their UTC offset\n";
 
-// Every view the host can draw; screens and extension views add their own here.
+// Every view the host can draw: the view kit's sample, the shield, and the app's (tessarin/previews).
 ui::raster::RenderRegistry& registry() {
   static ui::raster::RenderRegistry r = [] {
     ui::raster::RenderRegistry reg;
     ui::samples::registerRenderableViews(reg);
-    tessarin::registerCitySearchViews(reg);
-    tessarin::registerLogViewerViews(reg);
-    tessarin::registerSupportViews(reg);
-    tessarin::registerShellRenderableViews(reg);
-    tessarin::registerPrayerScreenRenderableViews(reg);
     host::registerShieldViews(reg);
-    tessarin::registerRenderableViews(reg);
-    tessarin::registerQiblaRenderableViews(reg);
-    tessarin::registerCalendarPickerViews(reg);
-    tessarin::registerQiblaDiagnosticsViews(reg);
-    tessarin::registerPrayerSettingsRenderableViews(reg);
-    tessarin::registerSettingsSheetRenderableViews(reg);
-    tessarin::registerOrvessaRenderableViews(reg);
-    tessarin::registerFajrSmartAlarmRenderableViews(reg);
-    tessarin::registerTrackerRenderableViews(reg);
-    tessarin::registerStreakRenderableViews(reg);
-    tessarin::registerTrackerTrendRenderableViews(reg);
-    tessarin::registerTrackerInfoRenderableViews(reg);
-    tessarin::registerOldTrackerRenderableViews(reg);
-    tessarin::registerCalendarViews(reg);
-    tessarin::registerCalendarEventsViews(reg);
-    tessarin::registerHijriExplainerViews(reg);
-    tessarin::registerCalendarSheetViews(reg);
-    tessarin::registerRamadanRenderableViews(reg);
+    tessarin::registerAllViews(reg);
     return reg;
   }();
   return r;
@@ -768,6 +725,10 @@ int dispatch(int argc, char** argv) {
   if (cmd == "support") {
     std::vector<std::string_view> args(argv + 2, argv + argc);
     return host::supportCommand(args);
+  }
+  if (cmd == "foldable") {
+    std::vector<std::string_view> args(argv + 2, argv + argc);
+    return host::foldableCommand(args);
   }
   if (cmd == "qibla") {
     std::vector<std::string_view> args(argv + 2, argv + argc);

@@ -1,6 +1,8 @@
 #include "host/native_host.h"
 #include "host/watch_host.h"
 
+#include <set>
+
 #include "core/json.h"
 #include "ios/Shared/pending_intent_log.h"
 #include "platform/channel_registry.h"
@@ -101,7 +103,36 @@ core::Json answerNudge(const platform::MethodCall& call) {
   throw platform::MissingPluginException(m, kNudgeChannel);
 }
 
+std::vector<std::vector<std::string>>& orientations() {
+  static std::vector<std::vector<std::string>> record;
+  return record;
+}
+
+// "setPreferredOrientations" with a list of the system's orientation names.
+core::Json answerSystemChrome(const platform::MethodCall& call) {
+  if (call.method() != "setPreferredOrientations")
+    throw platform::MissingPluginException(call.method(), platform::SystemChrome::kChannel);
+  static const std::set<std::string> known = {"portraitUp", "portraitDown", "landscapeLeft", "landscapeRight"};
+  const core::Json& args = call.arguments();
+  auto bad = [] {
+    return platform::PlatformException(
+        "bad_arguments", "setPreferredOrientations needs a list of portraitUp, portraitDown, landscapeLeft, landscapeRight");
+  };
+  if (!args.is_array()) throw bad();
+  std::vector<std::string> list;
+  for (const auto& o : args) {
+    if (!o.is_string() || !known.count(o.get<std::string>())) throw bad();
+    list.push_back(o.get<std::string>());
+  }
+  platform::JsonLinesLog::append("system", "orientations",
+                                 {{"at", core::DateTime::now().toUtc().toIso8601String()}, {"orientations", list}});
+  orientations().push_back(std::move(list));
+  return nullptr;
+}
+
 }  // namespace
+
+const std::vector<std::vector<std::string>>& orientationRecord() { return orientations(); }
 
 std::optional<core::DateTime> scheduledLiveActivityTask() {
   auto s = hostState();
@@ -156,6 +187,8 @@ void installNativeHost() {
                                    {{"at", core::DateTime::now().toUtc().toIso8601String()}, {"enable", args["enable"]}});
     return nullptr;
   }));
+  // The orientations the app allows: recorded, and journalled in <data>/system/orientations.jsonl.
+  registry.setMethodHandler(platform::SystemChrome::kChannel, platform::syncHandler(answerSystemChrome));
   // The tracker's status messages to the watch: each journalled in <data>/watch/prayer-status.jsonl.
   registry.setMethodHandler("com.zandrel/prayer_status", platform::syncHandler([](const platform::MethodCall& call) -> core::Json {
     if (call.method() != "sendUpdateToWatch") throw platform::MissingPluginException(call.method(), "com.zandrel/prayer_status");

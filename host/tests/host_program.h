@@ -1,10 +1,13 @@
 #pragma once
 // Runs the host program (ZANDREL_PROGRAM) as its own process: its exit code and what it wrote
-// to standard output and error.
+// to standard output and error; and a fresh data directory per test for the runs it makes.
 
+#include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace host::testing {
@@ -25,5 +28,29 @@ inline Run zandrel(const std::string& args) {
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
 }
+
+// A fresh $ZANDREL_HOME (`dir`) for each test, named after `prefix`, removed afterwards.
+class FreshHomeTest : public ::testing::Test {
+ protected:
+  explicit FreshHomeTest(std::string prefix) : prefix_(std::move(prefix)) {}
+  void SetUp() override {
+    const char* base = std::getenv("ZANDREL_TEST_TMP");
+    auto root = base ? std::filesystem::path(base) : std::filesystem::temp_directory_path();
+    std::filesystem::create_directories(root);
+    std::string pattern = (root / (prefix_ + "-XXXXXX")).string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+    setenv("ZANDREL_HOME", dir.c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("ZANDREL_HOME");
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+  std::filesystem::path dir;
+
+ private:
+  std::string prefix_;
+};
 
 }  // namespace host::testing

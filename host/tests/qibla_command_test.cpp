@@ -14,23 +14,9 @@ namespace {
 
 using host::testing::zandrel;
 
-class QiblaCommandTest : public ::testing::Test {
+class QiblaCommandTest : public host::testing::FreshHomeTest {
  protected:
-  void SetUp() override {
-    const char* base = std::getenv("ZANDREL_TEST_TMP");
-    auto root = base ? std::filesystem::path(base) : std::filesystem::temp_directory_path();
-    std::filesystem::create_directories(root);
-    std::string pattern = (root / "qibla-command-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-    setenv("ZANDREL_HOME", dir.c_str(), 1);
-  }
-  void TearDown() override {
-    unsetenv("ZANDREL_HOME");
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-  std::filesystem::path dir;
+  QiblaCommandTest() : FreshHomeTest("qibla-command") {}
 };
 
 TEST_F(QiblaCommandTest, TheLogOverWhatTheHostPlays) {

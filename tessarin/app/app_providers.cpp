@@ -28,9 +28,10 @@
 #include "tessarin/services/prayer_la_nudge/prayer_la_nudge_service.h"
 #include "tessarin/utils/notifications/notification_service.h"
 #include "tessarin/utils/onboarding_guard.h"
-#include "tessarin/utils/widget/widget_data_manager.h"
+#include "tessarin/backend/managers/widget_data_manager.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/viewmodels/qibla_viewmodel.h"
+#include "tessarin/widgets/navigation_state.h"
 #include "ui/widgets/provider.h"
 
 namespace tessarin {
@@ -118,7 +119,7 @@ ui::WidgetPtr buildMultiProviderApp(ui::BuildContext&, const AppData& record) {
        }}));
   providers.push_back(ui::ChangeNotifierProvider<NotificationManager>(
       {.create = [shared](ui::BuildContext&) {
-         NotificationManagerSettings settings = NotificationManagerSettings::fromAppData(*shared);
+         NotificationManagerSettings settings = notificationManagerSettings(*shared);
          return std::make_shared<NotificationManager>(settings);
        }}));
   providers.push_back(ui::ChangeNotifierProvider<LanguageManager>(
@@ -160,7 +161,8 @@ ui::WidgetPtr buildMultiProviderApp(ui::BuildContext&, const AppData& record) {
          return previous ? previous : std::make_shared<MenstruationStateManager>(&orvessa);
        },
        .lazy = true}));
-  return ui::MultiProvider({.providers = std::move(providers), .child = Tessarin(record.hasCoords)});
+  // The main tabs' navigation state, handed down to every screen and sheet.
+  return NavigationState::provide(ui::MultiProvider({.providers = std::move(providers), .child = Tessarin(record.hasCoords)}));
 }
 
 }  // namespace tessarin

@@ -9,7 +9,7 @@
 #include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/backend/managers/qibla_manager.h"
-#include "tessarin/components/settings/settings_sheet_wiring.h"
+#include "tessarin/app/sheet_wiring.h"
 #include "tessarin/app/deep_links.h"
 #include "tessarin/screens/habits_screen/habits_screen.h"
 #include "tessarin/screens/habits_screen_old/habits_old.h"
@@ -42,7 +42,7 @@ ui::WidgetPtr qiblaTab(ui::BuildContext& context) {
                          {.create = [prayers](ui::BuildContext&) { return std::make_shared<PrayerTimeQiblaFacts>(*prayers); }}),
                      ui::Provider<QiblaScreenHooks>({.create = [prayers](ui::BuildContext& c) {
                        auto hooks = makeQiblaScreenHooks(*prayers, ui::maybeRead<ShareManager>(c));
-                       hooks->manualCalibrationAllowed = [] { return manualCalibrationAllowed(); };
+                       hooks->manualCalibrationAllowed = [] { return NavigationState::app().manualCalibrationAllowed; };
                        addSettingsSheets(*hooks);
                        return hooks;
                      }})},

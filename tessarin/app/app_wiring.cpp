@@ -19,8 +19,9 @@
 #include "tessarin/backend/managers/tracker_metrics_notifier.h"
 #include "tessarin/backend/push/fcm_country_topic_manager.h"
 #include "tessarin/components/hijri_explainer/hijri_calendar_explainer.h"
-#include "tessarin/components/settings/settings_sheet_wiring.h"
+#include "tessarin/app/sheet_wiring.h"
 #include "tessarin/repositories/tracker_repository_provider.h"
+#include "tessarin/components/moon_sighting/ramadan_moon_sighting_modal.h"
 #include "tessarin/screens/main_scaffold/main_scaffold.h"
 #include "tessarin/screens/main_scaffold/tab_helper.h"
 #include "tessarin/screens/prayers_screen/prayer_screen_services.h"
@@ -30,7 +31,7 @@
 #include "tessarin/utils/notifications/iftar_navigation.h"
 #include "tessarin/utils/notifications/notification_payload.h"
 #include "tessarin/utils/notifications/notification_service.h"
-#include "tessarin/utils/notifications/notification_tap_handler.h"
+#include "tessarin/backend/managers/notifications/notification_tap_handler.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/calendar_sheet/calendar_sheet.h"
 #include "tessarin/widgets/screenshot_context.h"
@@ -204,6 +205,10 @@ void installAppCollaborators() {
     return std::function<void()>([token] { ScreenshotContext::instance().endPresentation(token); });
   });
   MainScaffoldHooks::shared() = appMainScaffoldHooks();
+  RamadanMoonSightingModal::setWidgetRefresh([](ui::BuildContext& c) -> runtime::Future<void> {
+    auto hooks = MainScaffoldHooks::shared();
+    return hooks && hooks->saveWidgets ? hooks->saveWidgets(c) : runtime::Future<void>::done();
+  });
   installMenstruationCollaborators();
   auto& prayerServices = PrayerScreenServices::shared();
   if (!prayerServices) prayerServices = std::make_shared<PrayerScreenServices>();

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "tessarin/backend/push/firebase_notification_service.h"
-#include "tessarin/utils/widget/widget_data_manager.h"
+#include "tessarin/backend/managers/widget_data_manager.h"
 #include "tessarin/widgets/analytics_lifecycle_wrapper.h"
 
 namespace ui {

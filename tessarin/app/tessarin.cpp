@@ -43,9 +43,9 @@
 #include "tessarin/utils/notifications/iftar_navigation.h"
 #include "tessarin/utils/notifications/notification_payload.h"
 #include "tessarin/utils/notifications/notification_service.h"
-#include "tessarin/utils/notifications/notification_tap_handler.h"
+#include "tessarin/backend/managers/notifications/notification_tap_handler.h"
 #include "tessarin/utils/onboarding_guard.h"
-#include "tessarin/utils/widget/widget_data_manager.h"
+#include "tessarin/backend/managers/widget_data_manager.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/display_change_scope.h"
 #include "tessarin/widgets/navigation_layout.h"
@@ -520,7 +520,7 @@ runtime::Future<bool> TessarinState::handleDeepLink(std::string url) {
   auto target = uri.target();
   if (target == "settings") {
     int tab = TabHelper::indexOf(ZandrelTab::settingsScreen);
-    if (currentTabIndex() == tab) {
+    if (NavigationState::app().currentTabIndex == tab) {
       logDebug("🔗 Already on settings screen, skipping navigation");
     } else {
       logDebug("🔗 Opening settings screen");
@@ -533,7 +533,7 @@ runtime::Future<bool> TessarinState::handleDeepLink(std::string url) {
     if (offset) logDebug("🔗 Tracker date offset: " + std::to_string(*offset));
     pendingTrackerDayOffset() = offset;
     int tab = TabHelper::indexOf(ZandrelTab::trackerScreen);
-    if (!offset && currentTabIndex() == tab) {
+    if (!offset && NavigationState::app().currentTabIndex == tab) {
       logDebug("🔗 Already on tracker screen, skipping navigation");
     } else {
       logDebug("🔗 Opening tracker screen");
@@ -584,13 +584,13 @@ runtime::Future<bool> TessarinState::handleDeepLink(std::string url) {
     });
   } else if (segment == "qibla") {
     int tab = TabHelper::indexOf(ZandrelTab::qiblaScreen);
-    if (currentTabIndex() == tab) {
+    if (NavigationState::app().currentTabIndex == tab) {
       logDebug("🔗 Already on qibla screen, skipping navigation");
     } else {
       openScaffold(tab, false);
     }
   } else if (segment == "ramadan") {
-    if (currentTabIndex() == ramadan) {
+    if (NavigationState::app().currentTabIndex == ramadan) {
       logDebug("🔗 Already on ramadan screen, skipping navigation");
     } else {
       openScaffold(ramadan, false);
@@ -620,14 +620,14 @@ bool TessarinState::switchTabImmediately(const std::string& url) {
   } else {
     return false;
   }
-  auto& controller = mainPageController();
+  auto& controller = NavigationState::app().mainPageController;
   if (!controller || !controller->hasClients()) return false;
   if (auto* nav = navigator(); nav && nav->canPop()) {
     logDebug("🔗 Clearing the routes above the scaffold");
     nav->popUntil([](const ui::Route& r) { return r.isFirst(); });
   }
   if (todayTracker) trackerTodayLinkOpened().setValue(trackerTodayLinkOpened().value() + 1);
-  if (currentTabIndex() == tab) {
+  if (NavigationState::app().currentTabIndex == tab) {
     logDebug("🔗 Already on the linked tab");
   } else {
     logDebug("🔗 Switching straight to tab " + std::to_string(tab));

@@ -9,7 +9,7 @@
 #include "tessarin/database/tracker_database.h"
 #include "tessarin/migrations/preference_migrations.h"
 #include "tessarin/migrations/tracker_sqlite_migration_state.h"
-#include "tessarin/services/prefs_store_gate.h"
+#include "tessarin/utils/prefs_store_gate.h"
 #include "tessarin/utils/zandrel_logger.h"
 
 namespace tessarin {

@@ -11,7 +11,7 @@
 
 #include "core/date_time.h"
 #include "core/json_fwd.h"
-#include "tessarin/backend/official_times/widget_block.h"
+#include "tessarin/models/official_timetable_block.h"
 
 namespace tessarin {
 

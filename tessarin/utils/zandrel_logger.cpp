@@ -15,7 +15,7 @@
 #include "platform/app_group_items.h"
 #include "platform/log.h"
 #include "platform/shared_preferences.h"
-#include "tessarin/backend/managers/environment_manager.h"
+#include "tessarin/utils/environment.h"
 
 namespace tessarin {
 
@@ -245,7 +245,7 @@ std::string describeErrorType(const std::exception_ptr& error) {
 void ZandrelLogger::log(std::string message, std::string category, LogLevel level,
                         std::optional<std::string> stackTrace) {
   LogEntry entry{std::move(message), std::move(category), level, core::DateTime::now(), std::move(stackTrace)};
-  Environment env = EnvironmentManager::instance().environment();
+  Environment env = currentEnvironment();
   if (env == Environment::development) {
     std::string line = entry.formattedMessage();
     printLine(line);
@@ -261,7 +261,7 @@ void ZandrelLogger::log(std::string message, std::string category, LogLevel leve
 
 bool ZandrelLogger::isEnabled(LogLevel level) {
   if (level == LogLevel::error) return true;  // errors always reach the diagnostic log
-  return EnvironmentManager::instance().environment() != Environment::production || productionLoggingEnabled();
+  return currentEnvironment() != Environment::production || productionLoggingEnabled();
 }
 
 void ZandrelLogger::debug(std::string message, std::string category) {
@@ -310,7 +310,7 @@ std::string ZandrelLogger::exportLogs() {
   std::string out = "=== Zandrel App Logs Export ===\n";
   out += "Generated: " + core::DateTime::now().toIso8601String() + "\n";
   out += "Total Logs: " + std::to_string(ring.size()) + "\n";
-  out += "Environment: " + std::string(environmentLabel(EnvironmentManager::instance().environment())) + "\n";
+  out += "Environment: " + std::string(environmentLabel(currentEnvironment())) + "\n";
   out += "Platform: iOS\n\n";
   for (const auto& e : ring) {
     out += exportLine(e);

@@ -6,7 +6,7 @@
 #include "tessarin/backend/managers/environment_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/backend/official_times_store/official_times_store_holder.h"
-#include "tessarin/utils/widget/widget_data_manager.h"
+#include "tessarin/backend/managers/widget_data_manager.h"
 #include "tessarin/utils/zandrel_logger.h"
 
 namespace tessarin {

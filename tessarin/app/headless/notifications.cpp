@@ -16,7 +16,7 @@
 #include "tessarin/repositories/tracker_repository_provider.h"
 #include "tessarin/services/screen_time/screen_time_service.h"
 #include "tessarin/utils/notifications/notification_service.h"
-#include "tessarin/utils/notifications/notification_tap_handler.h"
+#include "tessarin/backend/managers/notifications/notification_tap_handler.h"
 #include "tessarin/utils/zandrel_logger.h"
 
 namespace tessarin {
@@ -104,7 +104,7 @@ runtime::Future<HeadlessScheduleOutcome> scheduleNotificationsHeadless(HeadlessN
   installNotificationTapHandling();
   {
     PrayerTimeManager prayers(settings, deps);
-    NotificationManagerSettings notificationSettings = NotificationManagerSettings::fromAppData(record);
+    NotificationManagerSettings notificationSettings = notificationManagerSettings(record);
     notificationSettings.currentTimeZone = zone.name();
     NotificationManager notifications(notificationSettings);
     auto loading = AppLocalizationLoader::load();

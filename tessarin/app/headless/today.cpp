@@ -8,7 +8,7 @@
 #include "platform/intl.h"
 #include "platform/shared_preferences.h"
 #include "platform/time_zone_lookup.h"
-#include "tessarin/app/headless/catalogue_method_names.h"
+#include "tessarin/l10n/catalogue_method_names.h"
 #include "tessarin/app/headless/manager_settings.h"
 #include "tessarin/backend/managers/environment_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"

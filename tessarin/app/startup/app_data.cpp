@@ -10,8 +10,10 @@
 #include "platform/vendors.h"
 #include "runtime/future_utils.h"
 #include "tessarin/analytics/session_replay_manager.h"
-#include "tessarin/services/prefs_store_gate.h"
+#include "tessarin/backend/managers/notifications/notification_manager.h"
+#include "tessarin/backend/managers/notifications/notification_prefs.h"
 #include "tessarin/services/telemetry/install_classification_service.h"
+#include "tessarin/utils/prefs_store_gate.h"
 #include "tessarin/utils/timezone_validation.h"
 #include "tessarin/utils/zandrel_logger.h"
 
@@ -273,6 +275,33 @@ core::Json AppData::toJson() const {
   j["deviceID"] = deviceID;
   j["istijabahOn"] = istijabahOn;
   return j;
+}
+
+NotificationManagerSettings notificationManagerSettings(const AppData& r) {
+  NotificationManagerSettings s;
+  s.currentTimeZone = r.currentTimeZone;
+  s.fajrAdhan = r.fajrAdhan;
+  s.dhuhrAdhan = r.dhuhrAdhan;
+  s.asrAdhan = r.asrAdhan;
+  s.maghribAdhan = r.maghribAdhan;
+  s.ishaAdhan = r.ishaAdhan;
+  s.fajrAllowed = r.fajrAllowed;
+  s.sunriseAllowed = r.sunriseAllowed;
+  s.dhuhrAllowed = r.dhuhrAllowed;
+  s.asrAllowed = r.asrAllowed;
+  s.maghribAllowed = r.maghribAllowed;
+  s.ishaAllowed = r.ishaAllowed;
+  s.dhuhrReminder = r.dhuhrReminder;
+  s.asrReminder = r.asrReminder;
+  s.maghribReminder = r.maghribReminder;
+  s.notifMessage = r.notifMessage;
+  s.whiteDaysAllowed = r.whiteDaysAllowed;
+  s.istijabahOn = r.istijabahOn;
+  auto all = platform::SharedPrefs::instance().get("allNotifications");
+  if (all && std::holds_alternative<bool>(*all)) s.notifsAllowed = std::get<bool>(*all);
+  // Off when absent, as the run reads it: the card never shows a reminder that does not fire.
+  s.ishaReminder = notification_prefs::storedTrue("ishaReminderOn");
+  return s;
 }
 
 }  // namespace tessarin

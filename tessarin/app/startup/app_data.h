@@ -106,6 +106,11 @@ struct AppDataStartupSteps {
 // The steps the app runs by default: session replay's and install classification's detections.
 AppDataStartupSteps defaultAppDataStartupSteps();
 
+struct NotificationManagerSettings;
+// The notification manager's start-up values: the record's fields with "allNotifications" and
+// "ishaReminderOn" (absent: off, as the run reads it) from the preference store.
+NotificationManagerSettings notificationManagerSettings(const AppData& record);
+
 // Reads the record from the process-wide preference store. Throws "SharedPrefs not initialized"
 // when it is missing; nothing else fails.
 runtime::Future<AppData> initializeAppData(AppDataStartupSteps steps = defaultAppDataStartupSteps());

@@ -18,7 +18,7 @@
 #include "platform/app_lifecycle.h"
 #include "runtime/future.h"
 #include "tessarin/app/startup/startup_task_runner.h"
-#include "tessarin/services/prefs_store_gate.h"
+#include "tessarin/utils/prefs_store_gate.h"
 
 namespace tessarin {
 

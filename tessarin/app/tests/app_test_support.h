@@ -19,7 +19,7 @@
 #include "tessarin/migrations/migration_handler.h"
 #include "tessarin/repositories/tracker_repository_provider.h"
 #include "tessarin/services/prayer_la_nudge/prayer_la_nudge_service.h"
-#include "tessarin/services/prefs_store_gate.h"
+#include "tessarin/utils/prefs_store_gate.h"
 #include "tessarin/services/push_registry/push_registry_service.h"
 #include "tessarin/services/ramadan_live_activity/ramadan_live_activity_service.h"
 #include "tessarin/testing/telemetry_test_support.h"

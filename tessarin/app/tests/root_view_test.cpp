@@ -111,7 +111,7 @@ class RootViewTest : public ::testing::Test {
     platform::BackgroundLocation::resetForTesting();
     MainScaffoldHooks::shared() = std::make_shared<MainScaffoldHooks>();
     SupportSectionRegistry::resetForTesting();
-    currentTabIndex() = 0;
+    NavigationState::app().currentTabIndex = 0;
   }
 
   void onboard() {
@@ -177,7 +177,7 @@ TEST_F(RootViewTest, LinksOfBothGroups) {
   auto& root = start(false);
   EXPECT_EQ(routeNames(), std::vector<std::string>{"/"});
   // The settings tab on screen: nothing is rebuilt.
-  currentTabIndex() = TabHelper::indexOf(ZandrelTab::settingsScreen);
+  NavigationState::app().currentTabIndex = TabHelper::indexOf(ZandrelTab::settingsScreen);
   EXPECT_TRUE(handled(root, "zandrel://settings"));
   EXPECT_TRUE(logged("🔗 Already on settings screen, skipping navigation"));
   EXPECT_EQ(tester->routes().size(), 1u);
@@ -192,7 +192,7 @@ TEST_F(RootViewTest, AnUnknownFeatureSegmentIsTakenCareOf) {
   auto& root = start(true);
   EXPECT_TRUE(handled(root, "zandrel:///no-such-feature"));
   EXPECT_FALSE(handled(root, "zandrel://ramadan"));
-  currentTabIndex() = 0;
+  NavigationState::app().currentTabIndex = 0;
   // The fasting links open the real sheets over the tracker tab, the tracker on today's page.
   for (const std::string name : {"fasting_tracker", "fasting_tracker_whats_new"}) {
     std::string link = name;
@@ -203,7 +203,7 @@ TEST_F(RootViewTest, AnUnknownFeatureSegmentIsTakenCareOf) {
     bool sheet = false;
     for (const auto& r : tester->openSheets()) sheet = sheet || r.name == name;
     EXPECT_TRUE(sheet) << name;
-    EXPECT_EQ(currentTabIndex(), TabHelper::indexOf(ZandrelTab::trackerScreen));
+    EXPECT_EQ(NavigationState::app().currentTabIndex, TabHelper::indexOf(ZandrelTab::trackerScreen));
     EXPECT_FALSE(tester->any(ui::find::byKey(ui::Key("sheet:" + name)))) << name;
     if (name == "fasting_tracker") {
       EXPECT_EQ(tester->widget<FastingTrackerModal>(ui::find::byType<FastingTrackerModal>()).initialPage,
@@ -318,8 +318,8 @@ TEST_F(RootViewTest, AMaghribLaunchPayloadOpensTheRamadanTabWithTheIftarSheetAnd
     EXPECT_EQ(sheet, c.opens);
     if (c.opens) {
       EXPECT_EQ(tester->widget<IftarSheetStandIn>(ui::find::byKey(IftarSheetStandIn::kKey)).source, "notification");
-      EXPECT_EQ(currentTabIndex(), TabHelper::indexOf(ZandrelTab::ramadanScreen));
-      EXPECT_EQ(currentTabIndex(), 2);
+      EXPECT_EQ(NavigationState::app().currentTabIndex, TabHelper::indexOf(ZandrelTab::ramadanScreen));
+      EXPECT_EQ(NavigationState::app().currentTabIndex, 2);
       EXPECT_TRUE(logged("Found Isha notification, showing Iftar modal"));
     }
     EXPECT_EQ(LocalNotificationLaunchStore::peekPendingPayload().value_or(""), "") << "the payload is cleared";
@@ -369,7 +369,7 @@ TEST_F(RootViewTest, TheRamadanTabIsItsScreen) {
   start(true);
   tester->pump(Duration::milliseconds(200));
   EXPECT_FALSE(tester->any(ui::find::byType<RamadanScreen>()));
-  mainPageController()->jumpToPage(TabHelper::indexOf(ZandrelTab::ramadanScreen));
+  NavigationState::app().mainPageController->jumpToPage(TabHelper::indexOf(ZandrelTab::ramadanScreen));
   for (int i = 0; i < 5; ++i) tester->pump(Duration::milliseconds(100));
   EXPECT_TRUE(tester->any(ui::find::byType<RamadanScreen>()));
 }

@@ -14,41 +14,17 @@ std::unique_ptr<EnvironmentManager>& slot() {
   return instance;
 }
 
-constexpr Environment kAll[] = {Environment::development, Environment::staging, Environment::production};
-
 }  // namespace
-
-std::string_view environmentName(Environment environment) {
-  switch (environment) {
-    case Environment::development: return "development";
-    case Environment::staging: return "staging";
-    case Environment::production: return "production";
-  }
-  return "production";
-}
-
-std::string_view environmentLabel(Environment environment) {
-  switch (environment) {
-    case Environment::development: return "Development";
-    case Environment::staging: return "TestFlight";
-    case Environment::production: return "Release";
-  }
-  return "Release";
-}
-
-std::optional<Environment> environmentFromName(std::string_view name) {
-  for (auto e : kAll) {
-    if (environmentName(e) == name) return e;
-  }
-  return std::nullopt;
-}
 
 EnvironmentManager& EnvironmentManager::instance() {
   if (!slot()) slot() = std::make_unique<EnvironmentManager>();
   return *slot();
 }
 
-void EnvironmentManager::resetForTesting() { slot().reset(); }
+void EnvironmentManager::resetForTesting() {
+  slot().reset();
+  setCurrentEnvironment(Environment::development);
+}
 
 Environment EnvironmentManager::defaultEnvironment() const {
   return installReferrer_ == platform::InstallSource::testFlight ? Environment::staging : Environment::production;
@@ -76,17 +52,17 @@ runtime::Future<void> EnvironmentManager::initialize() {
   // An override that names no environment is ignored, and left where it is.
   std::optional<Environment> chosen;
   if (auto stored = prefs.getString(kEnvironmentKey)) chosen = environmentFromName(*stored);
-  environment_ = chosen.value_or(defaultEnvironment());
+  setCurrentEnvironment(chosen.value_or(defaultEnvironment()));
 }
 
 void EnvironmentManager::overrideEnvironment(Environment environment) {
-  environment_ = environment;
+  setCurrentEnvironment(environment);
   runtime::unawaited(platform::SharedPrefs::instance().setString(kEnvironmentKey, std::string(environmentName(environment))),
                      "storing the environment override");
 }
 
 void EnvironmentManager::resetEnvironment() {
-  environment_ = defaultEnvironment();
+  setCurrentEnvironment(defaultEnvironment());
   runtime::unawaited(platform::SharedPrefs::instance().remove(kEnvironmentKey), "removing the environment override");
 }
 

@@ -1,31 +1,20 @@
 #pragma once
-// The kind of build that is running: development, staging (a TestFlight install, the internal
-// build) or production (every other install). Decided once at start-up from how the app was
-// installed, overridable from the developer menu (the preference "environment" holds the
+// Decides the build's environment (tessarin/utils/environment.h): once at start-up from how the
+// app was installed, overridable from the developer menu (the preference "environment" holds the
 // override across starts). Read synchronously everywhere: the logger chooses what to keep and
 // print by it, the remote configuration its defaults and signals, analytics and crash reporting
 // their behaviour.
 //
-// Until initialize() has finished the environment is development, so the first start-up lines
-// are always kept and printed. Loop-bound.
+// Until initialize() has finished the environment is development. Loop-bound.
 
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "platform/app_store.h"
 #include "runtime/future.h"
+#include "tessarin/utils/environment.h"
 
 namespace tessarin {
-
-enum class Environment { development, staging, production };
-
-// The stored name: "development", "staging", "production".
-std::string_view environmentName(Environment environment);
-// What the log export and the developer menu show: "Development", "TestFlight", "Release".
-std::string_view environmentLabel(Environment environment);
-// The value whose stored name is exactly `name`.
-std::optional<Environment> environmentFromName(std::string_view name);
 
 class EnvironmentManager {
  public:
@@ -35,8 +24,8 @@ class EnvironmentManager {
 
   static EnvironmentManager& instance();
 
-  Environment environment() const { return environment_; }
-  bool isStaging() const { return environment_ == Environment::staging; }
+  Environment environment() const { return currentEnvironment(); }
+  bool isStaging() const { return currentEnvironment() == Environment::staging; }
   // The install source of this start: the query's answer, else the one an earlier start cached.
   std::optional<platform::InstallSource> installReferrer() const { return installReferrer_; }
   // Staging for a TestFlight install, production for every other, whatever the override.
@@ -55,7 +44,6 @@ class EnvironmentManager {
   static void resetForTesting();
 
  private:
-  Environment environment_ = Environment::development;
   std::optional<platform::InstallSource> installReferrer_;
 };
 

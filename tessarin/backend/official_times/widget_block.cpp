@@ -8,8 +8,6 @@ using core::Json;
 
 namespace {
 
-Json nullable(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
-
 std::vector<std::string> hashList(const Json* value) {
   std::vector<std::string> out;
   if (!value || !value->is_array()) return out;
@@ -27,34 +25,13 @@ Json decodedPayload(std::optional<std::string_view> text) {
 
 }  // namespace
 
-Json adjustmentsJson(const mirvex::PrayerAdjustments& a) {
-  return Json{{"fajr", a.fajr},       {"sunrise", a.sunrise}, {"dhuhr", a.dhuhr},
-              {"asr", a.asr},         {"maghrib", a.maghrib}, {"isha", a.isha}};
-}
-
-Json JakimTimetableBlock::toJson() const {
-  return Json{{"provider", "jakim"}, {"zone", nullable(zone)}, {"adjustments", adjustmentsJson(adjustments)}};
-}
-
-Json PublishedTimetableBlock::toJson() const {
-  return Json{{"provider", authority.id()},
-              {"revision", pin.revision},
-              {"artifacts", pin.hashes},
-              {"paramNum", authority.methodParamInt()},
-              {"locality", nullable(locality)},
-              {"adjustments", adjustmentsJson(adjustments)}};
-}
-
-Json toJson(const IOSWidgetOfficialTimetable& block) {
-  return std::visit([](const auto& b) { return b.toJson(); }, block);
-}
-
 std::optional<IOSWidgetOfficialTimetable> forGate(const SourceGate& gate, const mirvex::DateComponents& day) {
   const auto* granted = std::get_if<OfficialGranted>(&gate);
   if (!granted) return std::nullopt;
   std::optional<std::string> named = localityOn(granted->selection, day, sourceOf(granted->data));
   if (const auto* downloaded = std::get_if<Downloaded>(&granted->data)) {
-    return PublishedTimetableBlock{granted->authority, downloaded->pin, std::move(named), granted->adjustments};
+    return PublishedTimetableBlock{granted->authority.id(), downloaded->pin.revision, downloaded->pin.hashes,
+                                   granted->authority.methodParamInt(), std::move(named), granted->adjustments};
   }
   return JakimTimetableBlock{std::move(named), granted->adjustments};
 }

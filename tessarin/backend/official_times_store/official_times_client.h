@@ -18,7 +18,7 @@
 #include "core/duration.h"
 #include "platform/http.h"
 #include "runtime/future.h"
-#include "tessarin/backend/managers/environment_manager.h"
+#include "tessarin/utils/environment.h"
 #include "tessarin/backend/official_times/manifest.h"
 
 namespace tessarin {

@@ -15,6 +15,7 @@
 
 #include "core/errors.h"
 #include "mirvex/src/calculation_parameters.h"
+#include "tessarin/l10n/method_name_texts.h"
 
 namespace tessarin {
 
@@ -48,39 +49,6 @@ mirvex::CalculationParameters uncorrectedPreset(int paramInt);
 // angles and adjustments edited off the corrected preset, the corrected preset otherwise, its
 // method adjustments zero when the angles are the user's. Any other number, its preset.
 mirvex::CalculationParameters presetParameters(int paramInt, bool autoAngleSet, Offsets mode);
-
-// The catalogue texts that name the methods, one getter per text in every language; the text
-// catalogue implements them.
-class MethodNameTexts {
- public:
-  virtual ~MethodNameTexts() = default;
-  virtual std::string muslimWorldLeagueMethodName() const = 0;
-  virtual std::string egyptMethodName() const = 0;
-  virtual std::string karachiMethodName() const = 0;
-  virtual std::string ummAlQuraMethodName() const = 0;
-  virtual std::string dubaiMethodName() const = 0;
-  virtual std::string moonsightingMethodName() const = 0;
-  virtual std::string iSNAMethodName() const = 0;
-  virtual std::string kuwaitMethodName() const = 0;
-  virtual std::string qatarMethodName() const = 0;
-  virtual std::string singaporeMethodName() const = 0;
-  virtual std::string turkeyMethodName() const = 0;
-  virtual std::string franceMethodName() const = 0;
-  virtual std::string parisMethodName() const = 0;
-  virtual std::string australiaMethodName() const = 0;
-  virtual std::string indoMethodName() const = 0;
-  virtual std::string netherlandsMethodName() const = 0;
-  virtual std::string belgiumMethodName() const = 0;
-  virtual std::string indiaMethodName() const = 0;
-  virtual std::string jordanMethodName() const = 0;
-  virtual std::string moroccoMethodName() const = 0;
-  virtual std::string southAfricaMethodName() const = 0;
-  virtual std::string tunisiaMethodName() const = 0;
-  virtual std::string malaysiaMethodName() const = 0;
-  virtual std::string diyanetEuropeMethodName() const = 0;
-  virtual std::string omanMethodName() const = 0;
-  virtual std::string malaysiaOfficialMethodName() const = 0;
-};
 
 using MethodNameGetter = std::string (MethodNameTexts::*)() const;
 // The getter that names method n; none outside 0-24.

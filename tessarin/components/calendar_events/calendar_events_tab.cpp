@@ -6,7 +6,7 @@
 #include "tessarin/components/calendar_events/event_month_heading.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/utils/calendar/calendar_date_text.h"
-#include "tessarin/utils/calendar/islamic_event_labels.h"
+#include "tessarin/services/islamic_events/islamic_event_labels.h"
 #include "tessarin/utils/day_key_helper.h"
 #include "tessarin/utils/dimensions.h"
 #include "runtime/future_utils.h"

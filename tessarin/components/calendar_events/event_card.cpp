@@ -1,7 +1,7 @@
 #include "tessarin/components/calendar_events/event_card.h"
 
 #include "tessarin/utils/calendar/calendar_date_text.h"
-#include "tessarin/utils/calendar/islamic_event_labels.h"
+#include "tessarin/services/islamic_events/islamic_event_labels.h"
 #include "tessarin/utils/dimensions.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"

@@ -8,11 +8,11 @@
 #include "tessarin/components/calendar_picker/manual_date_input_dialog.h"
 #include "tessarin/l10n/formatting_locale.h"
 #include "tessarin/l10n/generated/app_localizations.h"
-#include "tessarin/screens/main_scaffold/main_scaffold.h"
 #include "tessarin/utils/calendar/calendar_date_text.h"
 #include "tessarin/utils/day_key_helper.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/zandrel_colors.h"
+#include "tessarin/widgets/navigation_state.h"
 #include "tessarin/widgets/screenshot_scope.h"
 #include "ui/controls/bottom_sheet.h"
 #include "ui/controls/calendar_date_picker.h"
@@ -209,8 +209,9 @@ class HijriDatePickerDialogState final : public ui::State<HijriDatePickerDialog>
   }
 
   void adjust() {
+    NavigationState& navigation = NavigationState::of(context());
     close({});
-    openHijriDateAdjustment();
+    navigation.openHijriDateAdjustment();
   }
 
   runtime::Future<void> openTypedEntry() {

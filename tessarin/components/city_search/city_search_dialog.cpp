@@ -11,7 +11,6 @@
 #include "ui/controls/controls.h"
 #include "ui/controls/text_field.h"
 #include "ui/controls/theme.h"
-#include "ui/raster/render_registry.h"
 #include "ui/rendering/custom_painter.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/navigator.h"
@@ -227,18 +226,6 @@ std::string populationText(int64_t population) {
     grouped += digits[i];
   }
   return std::string("Population: ") + (population < 0 ? "-" : "") + grouped;
-}
-
-void registerCitySearchViews(ui::raster::RenderRegistry& registry) {
-  registry.add({.name = "city-search",
-                .description = "the developer menu's city search, before typing",
-                .build = [] {
-                  auto service = std::make_shared<CitySearchService>("", "", nullptr);
-                  return ui::App({.home = ui::ColoredBox(
-                                      {.color = ui::Color(0x8A000000),
-                                       .child = ui::Center({.child = CitySearchDialog({.service = service})})}),
-                                  .debugShowCheckedModeBanner = false});
-                }});
 }
 
 }  // namespace tessarin

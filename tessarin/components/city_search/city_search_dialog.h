@@ -16,10 +16,6 @@
 #include "tessarin/services/location/city_search_service.h"
 #include "ui/widgets/framework.h"
 
-namespace ui::raster {
-class RenderRegistry;
-}
-
 namespace tessarin {
 
 class CitySearchDialog : public ui::StatefulWidget {
@@ -49,8 +45,5 @@ class CitySearchDialog : public ui::StatefulWidget {
 
 // "Population: 1,234,567"
 std::string populationText(int64_t population);
-
-// "city-search" (the field empty) and "city-search.results" (a search answered).
-void registerCitySearchViews(ui::raster::RenderRegistry& registry);
 
 }  // namespace tessarin

@@ -5,12 +5,11 @@
 #include "tessarin/backend/managers/date_time_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/l10n/generated/app_localizations.h"
-#include "tessarin/screens/main_scaffold/main_scaffold.h"
-#include "tessarin/screens/prayers_screen/prayer_screen_services.h"
 #include "tessarin/utils/calendar/calendar_date_text.h"
 #include "tessarin/utils/day_key_helper.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/zandrel_colors.h"
+#include "tessarin/widgets/navigation_state.h"
 #include "tessarin/widgets/screenshot_scope.h"
 #include "tessarin/widgets/shared_components.h"
 #include "ui/controls/bottom_sheet.h"
@@ -42,8 +41,9 @@ ui::TextStyle poppins(double size, ui::FontWeight weight, ui::Color colour) {
 }
 
 void closeThenAdjust(ui::BuildContext& context) {
+  NavigationState& navigation = NavigationState::of(context);
   ui::Navigator::of(context).pop();
-  openHijriDateAdjustment();
+  navigation.openHijriDateAdjustment();
 }
 
 }  // namespace
@@ -146,20 +146,6 @@ runtime::Future<void> showHijriCalendarExplainerModal(ui::BuildContext& context)
                 .backgroundColor = ui::Colors::transparent,
                 .elevation = 0.0,
                 .isScrollControlled = true});
-}
-
-void installHijriExplainer() {
-  auto& hooks = MainScaffoldHooks::shared();
-  if (!hooks) hooks = std::make_shared<MainScaffoldHooks>();
-  if (!hooks->hijriExplainerShown) hooks->hijriExplainerShown = [] { return HijriCalendarExplainerManager::hasBeenShown(); };
-  if (!hooks->hijriExplainerDue) {
-    hooks->hijriExplainerDue = [](int prayer) { return HijriCalendarExplainerManager::shouldShowModal(prayer); };
-  }
-  if (!hooks->openHijriExplainer) hooks->openHijriExplainer = showHijriCalendarExplainerModal;
-  if (!hooks->markHijriExplainerShown) hooks->markHijriExplainerShown = [] { return HijriCalendarExplainerManager::markAsShown(); };
-  auto& services = PrayerScreenServices::shared();
-  if (!services) services = std::make_shared<PrayerScreenServices>();
-  if (!services->openHijriExplainer) services->openHijriExplainer = showHijriCalendarExplainerModal;
 }
 
 }  // namespace tessarin

@@ -45,8 +45,4 @@ class HijriCalendarExplainerModal : public ui::StatelessWidget {
 // Opens the sheet; completes when it is closed.
 runtime::Future<void> showHijriCalendarExplainerModal(ui::BuildContext& context);
 
-// Plugs the explainer into the main tab scaffold (shown by itself when due) and the prayers
-// screen (its Hijri date line opens it); what is plugged in already stays.
-void installHijriExplainer();
-
 }  // namespace tessarin

@@ -17,7 +17,6 @@
 #include "ui/controls/bottom_sheet.h"
 #include "ui/controls/controls.h"
 #include "ui/controls/snack_bar.h"
-#include "ui/raster/render_registry.h"
 #include "ui/rendering/custom_painter.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/binding.h"
@@ -505,64 +504,6 @@ std::string LogViewerModal::exportText(const std::string& category) {
 
 bool LogViewerModal::loggingDisabled() {
   return EnvironmentManager::instance().environment() == Environment::production && !productionLoggingOn();
-}
-
-namespace {
-
-std::vector<ui::Locale> appLocales() {
-  std::vector<ui::Locale> out;
-  for (const char* code : {"en", "ar", "de", "es", "fr", "it", "nl", "tr"}) out.emplace_back(code);
-  return out;
-}
-
-// The sheet over a dimmed page, as the developer menu opens it.
-ui::WidgetPtr viewerPreview() {
-  return ui::App({.home = ui::ColoredBox({.color = ui::Color(0xFF00193E),
-                                          .child = ui::ColoredBox({.color = ui::Color(0x8A000000), .child = LogViewerModal()})}),
-                  .supportedLocales = appLocales(),
-                  .localizationsDelegates = {ArabicDigitLocalizations::delegate()},
-                  .debugShowCheckedModeBanner = false});
-}
-
-ui::raster::RenderOptions previewOptions() {
-  ui::raster::RenderOptions o;
-  o.view.padding = o.view.viewPadding = ui::EdgeInsets::only(0, 59, 0, 34);
-  o.advance = core::Duration::milliseconds(400);  // the sheet's first import and scroll
-  return o;
-}
-
-void previewStore() {
-  if (!platform::SharedPrefs::isInitialized()) platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory());
-}
-
-}  // namespace
-
-void registerLogViewerViews(ui::raster::RenderRegistry& registry) {
-  registry.add({.name = "log-viewer",
-                .description = "the developer tools' log viewer with entries of each level (393 x 852 at 3x)",
-                .build = [] {
-                  previewStore();
-                  ZandrelLogger::setConsole([](std::string_view) {});
-                  ZandrelLogger::clearLogs();
-                  ZandrelLogger::debug("Prayer times recalculated for the new day");
-                  ZandrelLogger::info("Widget timeline reloaded (3 widgets)");
-                  ZandrelLogger::notification("Scheduled 35 prayer notifications");
-                  ZandrelLogger::location("Automatic location refreshed: London");
-                  ZandrelLogger::warning("Remote config fetch throttled; using cached values", "\U0001F4CA [ANALYTICS]");
-                  ZandrelLogger::error("Failed to submit debug event \"support_report\": headTimeout", "[SUPPORT]",
-                                       std::string("runtime::TimeoutError"));
-                  return viewerPreview();
-                },
-                .defaults = previewOptions()});
-  registry.add({.name = "log-viewer.empty",
-                .description = "the log viewer in production with logging disabled and nothing imported",
-                .build = [] {
-                  previewStore();
-                  ZandrelLogger::clearLogs();
-                  EnvironmentManager::instance().overrideEnvironment(Environment::production);
-                  return viewerPreview();
-                },
-                .defaults = previewOptions()});
 }
 
 }  // namespace tessarin

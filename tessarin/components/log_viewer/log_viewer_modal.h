@@ -17,10 +17,6 @@
 #include "tessarin/utils/zandrel_logger.h"
 #include "ui/widgets/framework.h"
 
-namespace ui::raster {
-class RenderRegistry;
-}
-
 namespace tessarin {
 
 class LogViewerModal : public ui::StatefulWidget {
@@ -48,9 +44,5 @@ class LogViewerModal : public ui::StatefulWidget {
   // Production without production logging (read now).
   static bool loggingDisabled();
 };
-
-// "log-viewer" (entries of each level, one with a stack trace), "log-viewer.empty" (production,
-// logging disabled).
-void registerLogViewerViews(ui::raster::RenderRegistry& registry);
 
 }  // namespace tessarin

@@ -8,11 +8,11 @@
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/l10n/localized_text.h"
-#include "tessarin/screens/main_scaffold/main_scaffold.h"
 #include "tessarin/services/moon_sighting/ramadan_moon_sighting_service.h"
 #include "tessarin/utils/calendar/calendar_date_text.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/zandrel_colors.h"
+#include "tessarin/widgets/navigation_state.h"
 #include "tessarin/widgets/shared_components.h"
 #include "ui/animation/curves.h"
 #include "ui/controls/bottom_sheet.h"
@@ -27,6 +27,11 @@
 
 namespace tessarin {
 namespace {
+
+RamadanMoonSightingModal::WidgetRefresh& widgetRefresh() {
+  static RamadanMoonSightingModal::WidgetRefresh refresh;
+  return refresh;
+}
 
 using ModalState = RamadanMoonSightingModal::ModalState;
 
@@ -228,9 +233,7 @@ class RamadanMoonSightingModalState final : public ui::State<RamadanMoonSighting
     if (!result || alive.expired() || !mounted()) co_return;
     if (auto* dates = ui::maybeRead<DateTimeManager>(context())) co_await dates->setHijriOffset(result->requiredOffset);
     if (alive.expired() || !mounted()) co_return;
-    if (auto hooks = MainScaffoldHooks::shared(); hooks && hooks->saveWidgets) {
-      runtime::unawaited(hooks->saveWidgets(context()), "widgets after the moon sighting");
-    }
+    if (const auto& refresh = widgetRefresh()) runtime::unawaited(refresh(context()), "widgets after the moon sighting");
     setState([&] {
       confirmedYear_ = result->hijriYear;
       state_ = ModalState::yesConfirmation;
@@ -253,8 +256,9 @@ class RamadanMoonSightingModalState final : public ui::State<RamadanMoonSighting
   }
 
   void openHijriCalendarSettings() {
+    NavigationState& navigation = NavigationState::of(context());
     dismiss();
-    openHijriDateAdjustment();
+    navigation.openHijriDateAdjustment();
   }
 
   void dismiss() { ui::Navigator::pop(context()); }
@@ -264,6 +268,8 @@ class RamadanMoonSightingModalState final : public ui::State<RamadanMoonSighting
 };
 
 }  // namespace
+
+void RamadanMoonSightingModal::setWidgetRefresh(WidgetRefresh refresh) { widgetRefresh() = std::move(refresh); }
 
 std::unique_ptr<ui::StateBase> RamadanMoonSightingModal::createState() const {
   return std::make_unique<RamadanMoonSightingModalState>();

@@ -33,6 +33,11 @@ class RamadanMoonSightingModal : public ui::StatefulWidget {
   std::function<void()> onMoonSighted;  // after a yes has moved the offset
   Start start;
   std::unique_ptr<ui::StateBase> createState() const override;
+
+  // What redraws the widgets after a yes has moved the offset (the app wires the main
+  // scaffold's save; none: nothing is redrawn).
+  using WidgetRefresh = std::function<runtime::Future<void>(ui::BuildContext&)>;
+  static void setWidgetRefresh(WidgetRefresh refresh);
 };
 
 // Opens the sheet (transparent, no elevation, dismissed by a drag or a tap outside); completes

@@ -13,7 +13,6 @@
 #include "tessarin/components/notification_modal/reminder_cards.h"
 #include "tessarin/components/option_card/calculation_method_option.h"
 #include "tessarin/l10n/generated/app_localizations.h"
-#include "tessarin/screens/main_scaffold/main_scaffold.h"
 #include "tessarin/services/prayer_alarm/pre_fajr_alarm_resolver.h"
 #include "tessarin/services/prayer_alarm/prayer_alarm_service.h"
 #include "tessarin/utils/dimensions.h"
@@ -467,14 +466,10 @@ ui::WidgetPtr NotificationModalHeader::build(ui::BuildContext& context) const {
 void settingsRedirect(ui::BuildContext& context, const std::shared_ptr<NotificationModalHooks>& given) {
   auto hooks = hooksOr(given);
   auto* navigator = ui::Navigator::maybeOf(context, true);
-  if (!navigator) return;
   auto scaffold = hooks->mainScaffold;
-  auto route = std::make_unique<ui::MaterialPageRoute>(
-      [scaffold](ui::BuildContext&) -> ui::WidgetPtr {
-        if (scaffold) return scaffold(3);
-        return MainScaffold({.initialIndex = 3});
-      },
-      ui::RouteSettings{.name = "/"});
+  if (!navigator || !scaffold) return;
+  auto route = std::make_unique<ui::MaterialPageRoute>([scaffold](ui::BuildContext&) -> ui::WidgetPtr { return scaffold(3); },
+                                                       ui::RouteSettings{.name = "/"});
   runtime::unawaited(navigator->pushAndRemoveUntil(std::move(route), [](const ui::Route&) { return false; }), "settings redirect");
   // The modal is gone by then; the root navigator outlives it.
   runtime::Timer timer = runtime::Timer::run(core::Duration::milliseconds(500), [navigator, alive = navigator->lifetime(), hooks] {

@@ -28,7 +28,8 @@ struct NotificationModalHooks {
   Sheet openNotificationSettingsSheet;
   // The Fajr smart alarm's settings body, placed inline with a source (default: none).
   std::function<ui::WidgetPtr(ui::BuildContext&, const std::string& source)> fajrSmartAlarmBody;
-  // The main tab scaffold opened on a page (default: MainScaffold at that index).
+  // The main tab scaffold opened on a page (the app wiring gives MainScaffold at that index;
+  // without it the redirect does nothing).
   std::function<ui::WidgetPtr(int page)> mainScaffold;
   // A uniform integer in [0, n) (default: the process's engine).
   std::function<int(int n)> random;

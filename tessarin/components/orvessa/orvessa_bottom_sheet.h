@@ -84,12 +84,3 @@ class OrvessaBlockedAppPreview : public ui::StatelessWidget {
 };
 
 }  // namespace tessarin
-
-namespace ui::raster {
-class RenderRegistry;
-}
-
-namespace tessarin {
-// "orvessa": the sheet over the settings fixture (--state unauthorized|off|on|paused).
-void registerOrvessaRenderableViews(ui::raster::RenderRegistry& registry);
-}  // namespace tessarin

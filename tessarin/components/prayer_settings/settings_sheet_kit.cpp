@@ -221,7 +221,7 @@ std::string languageCodeOf(ui::BuildContext& context) {
 
 }  // namespace tessarin
 
-#include "tessarin/app/headless/catalogue_method_names.h"
+#include "tessarin/l10n/catalogue_method_names.h"
 
 namespace tessarin {
 std::string methodNameOf(ui::BuildContext& context, const PrayerTimeManager& manager) {

@@ -20,10 +20,6 @@
 #include "runtime/future.h"
 #include "ui/widgets/framework.h"
 
-namespace ui::raster {
-class RenderRegistry;
-}
-
 namespace tessarin {
 
 class PrayerTimeManager;
@@ -72,13 +68,5 @@ class QiblaDiagnosticsSheet : public ui::StatefulWidget {
   Args args;
   std::unique_ptr<ui::StateBase> createState() const override;
 };
-
-// "qibla.diagnostics" (a healthy device) and its fixture logs: ".magnetic", ".unavailable",
-// ".permission"; options --open LABEL (a row or section starts open) and --scroll PX.
-void registerQiblaDiagnosticsViews(ui::raster::RenderRegistry& registry);
-
-// The fixture logs of the pictures (healthy, magnetic, unavailable, permission); tests and the
-// benchmark use them too. Throws core::ArgumentError for another name.
-core::Json qiblaDiagnosticsFixtureLog(const std::string& name);
 
 }  // namespace tessarin

@@ -12,10 +12,6 @@
 #include "ui/foundation/color.h"
 #include "ui/widgets/framework.h"
 
-namespace ui::raster {
-class RenderRegistry;
-}
-
 namespace tessarin {
 
 class SupportDiagnosticsAction : public ui::StatefulWidget {
@@ -49,8 +45,5 @@ class SupportDiagnosticsIndicator : public ui::StatelessWidget {
   Args args;
   ui::WidgetPtr build(ui::BuildContext& context) const override;
 };
-
-// "support-action": the report-issue row idle and while its report runs.
-void registerSupportViews(ui::raster::RenderRegistry& registry);
 
 }  // namespace tessarin

@@ -22,7 +22,7 @@
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/l10n/localizations_delegate.h"
 #include "tessarin/repositories/shared_prefs_tracker_repository.h"
-#include "tessarin/screens/prayers_screen/prayer_screen_views.h"
+#include "tessarin/previews/prayers/prayer_screen_views.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "ui/controls/app.h"

@@ -6,7 +6,7 @@
 #include "tessarin/database/sqlite_errors.h"
 #include "tessarin/database/tracker_database.h"
 #include "tessarin/migrations/preference_migrations.h"
-#include "tessarin/services/prefs_store_gate.h"
+#include "tessarin/utils/prefs_store_gate.h"
 #include "tessarin/testing/telemetry_test_support.h"
 
 namespace tessarin {

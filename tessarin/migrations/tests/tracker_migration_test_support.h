@@ -6,7 +6,7 @@
 
 #include "tessarin/database/tracker_database.h"
 #include "tessarin/repositories/tracker_sqlite_session_health.h"
-#include "tessarin/services/prefs_store_gate.h"
+#include "tessarin/utils/prefs_store_gate.h"
 #include "tessarin/testing/telemetry_test_support.h"
 
 namespace tessarin::testing {

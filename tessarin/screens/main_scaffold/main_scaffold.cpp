@@ -119,8 +119,10 @@ class MainScaffoldState : public ui::State<MainScaffold>, public ui::WidgetsBind
   std::optional<runtime::StreamSubscription<runtime::Future<void>>> sourceFlagChanges;
   std::vector<ZandrelTab> shownTabs;
   std::shared_ptr<MainScaffoldHooks> hooks;
+  NavigationState* navigation = nullptr;
 
   const MainScaffoldHooks& h() const { return *hooks; }
+  NavigationState& nav() const { return *navigation; }
 
   // Runs `work` after the first frame while the scaffold is still there.
   void postFrame(std::function<void()> work) {
@@ -134,6 +136,8 @@ class MainScaffoldState : public ui::State<MainScaffold>, public ui::WidgetsBind
   void initState() override {
     hooks = widget().args.hooks ? widget().args.hooks : MainScaffoldHooks::shared();
     if (!hooks) hooks = std::make_shared<MainScaffoldHooks>();
+    navigation = &NavigationState::of(context());
+    navigation->settingsPage = [] { return TabHelper::indexOf(ZandrelTab::settingsScreen); };
     ui::Binding::instance().addObserver(this);                                          // 1
     BottomNavBarVisibilityNotifier::instance().resetVisibleWithoutNotifying();          // 2
     initializeNotifications();                                                          // 3
@@ -146,8 +150,8 @@ class MainScaffoldState : public ui::State<MainScaffold>, public ui::WidgetsBind
         });
     shownTabs = TabHelper::tabs(hasCompass, ramadanTabEnabled);
     currentIndex = std::clamp(widget().args.initialIndex, 0, int(shownTabs.size()) - 1);  // 8
-    currentTabIndex() = currentIndex;
-    mainPageController() = std::make_shared<ui::PageController>(currentIndex, true, 1.0);
+    nav().currentTabIndex = currentIndex;
+    nav().mainPageController = std::make_shared<ui::PageController>(currentIndex, true, 1.0);
     postFrame([this] { spawn(checkDeviceHasCompass(), "compass check"); });             // 9
     postFrame([this] { showShareAppModal(); });                                         // 12
     postFrame([this] { spawn(showHighestPriorityStartupSheet(), "start-up sheets"); }); // 13
@@ -212,7 +216,7 @@ class MainScaffoldState : public ui::State<MainScaffold>, public ui::WidgetsBind
     bool compass = h().deviceHasCompass ? co_await h().deviceHasCompass() : true;
     if (alive.expired() || !mounted()) co_return;
     setState([&] {
-      manualCalibrationAllowed() = calibration;
+      nav().manualCalibrationAllowed = calibration;
       setHasCompass(compass);
     });
   }
@@ -227,8 +231,8 @@ class MainScaffoldState : public ui::State<MainScaffold>, public ui::WidgetsBind
     auto it = std::find(shownTabs.begin(), shownTabs.end(), shown);
     int index = it == shownTabs.end() ? 0 : int(it - shownTabs.begin());
     currentIndex = index;
-    currentTabIndex() = index;
-    auto controller = mainPageController();
+    nav().currentTabIndex = index;
+    auto controller = nav().mainPageController;
     postFrame([controller, index] {
       if (controller && controller->hasClients()) controller->jumpToPage(index);
     });
@@ -413,18 +417,18 @@ class MainScaffoldState : public ui::State<MainScaffold>, public ui::WidgetsBind
   }
 
   void selectTab(int index) {
-    if (index == currentIndex || !mainPageController() || index < 0 || index >= int(shownTabs.size())) return;
+    if (index == currentIndex || !nav().mainPageController || index < 0 || index >= int(shownTabs.size())) return;
     setState([&] {
       currentIndex = index;
-      currentTabIndex() = index;
+      nav().currentTabIndex = index;
     });
-    if (mainPageController()->hasClients()) mainPageController()->jumpToPage(index);
+    if (nav().mainPageController->hasClients()) nav().mainPageController->jumpToPage(index);
   }
 
   void onPageChanged(int page) {
     setState([&] {
       currentIndex = page;
-      currentTabIndex() = page;
+      nav().currentTabIndex = page;
     });
     BottomNavBarVisibilityNotifier::instance().show();
     if (page == 0) spawn(checkAndShowMoonSightingModal(), "moon sighting");
@@ -472,20 +476,20 @@ class MainScaffoldState : public ui::State<MainScaffold>, public ui::WidgetsBind
     }
     ui::WidgetPtr pager = ui::MediaQuery(
         {.data = pageMedia,
-         .child = ui::PageView({.controller = mainPageController().get(),
+         .child = ui::PageView({.controller = nav().mainPageController.get(),
                                 .physics = std::make_shared<ui::NeverScrollableScrollPhysics>(),
                                 .onPageChanged = [this](int p) { onPageChanged(p); },
                                 .children = std::move(pages)})});
 
     ui::WidgetPtr bar = BottomNavBar({.currentIndex = shown,
-                                      .controller = mainPageController().get(),
+                                      .controller = nav().mainPageController.get(),
                                       .hasCompass = hasCompass,
                                       .ramadanTab = ramadanTabEnabled,
                                       .axis = regions ? ui::Axis::vertical : ui::Axis::horizontal,
                                       .qiblaDisposeResources = h().qiblaDisposeResources,
                                       .qiblaBecameVisible = h().qiblaBecameVisible});
     checkNewCountry();
-    systemNavigationBarColor() = navigationBarColour(shown, night);
+    nav().systemNavigationBarColor = navigationBarColour(shown, night);
 
     auto placed = ui::ListenableBuilder(
         {.listenable = BottomNavBarVisibilityNotifier::instance(),
@@ -532,32 +536,6 @@ class MainScaffoldState : public ui::State<MainScaffold>, public ui::WidgetsBind
 };
 
 }  // namespace
-
-int& currentTabIndex() {
-  static int v = 0;
-  return v;
-}
-std::shared_ptr<ui::PageController>& mainPageController() {
-  static auto* v = new std::shared_ptr<ui::PageController>();
-  return *v;
-}
-runtime::ValueNotifier<bool>& openSettingsOtherBottomSheetNotifier() {
-  static auto* v = new runtime::ValueNotifier<bool>(false);
-  return *v;
-}
-void openHijriDateAdjustment() {
-  openSettingsOtherBottomSheetNotifier().setValue(true);
-  auto pager = mainPageController();
-  if (pager && pager->hasClients()) pager->jumpToPage(TabHelper::indexOf(ZandrelTab::settingsScreen));
-}
-bool& manualCalibrationAllowed() {
-  static bool v = false;
-  return v;
-}
-std::optional<ui::Color>& systemNavigationBarColor() {
-  static std::optional<ui::Color> v;
-  return v;
-}
 
 ui::MediaQueryData SizeConfig::mediaQuery{};
 double SizeConfig::screenWidth = 0, SizeConfig::screenHeight = 0, SizeConfig::horizontalPadding = 0,

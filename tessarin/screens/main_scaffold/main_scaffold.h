@@ -16,6 +16,7 @@
 #include "runtime/future.h"
 #include "runtime/stream.h"
 #include "tessarin/screens/main_scaffold/tab_helper.h"
+#include "tessarin/widgets/navigation_state.h"
 #include "ui/foundation/color.h"
 #include "ui/widgets/framework.h"
 #include "ui/widgets/media_query.h"
@@ -28,19 +29,8 @@ namespace tessarin {
 
 class PrayerTimeManager;
 
-// Process-wide values the scaffold owns: the tab on screen, the pager other screens jump, the
-// compass calibration answer.
-int& currentTabIndex();
-std::shared_ptr<ui::PageController>& mainPageController();
-bool& manualCalibrationAllowed();
-// The last colour hint of the system navigation bar (a no-op on this host beyond the record).
-std::optional<ui::Color>& systemNavigationBarColor();
-// Set to true to ask the settings tab for its other-settings sheet (where the Hijri date is
-// corrected); the settings tab sets it back to false when it opens the sheet.
-runtime::ValueNotifier<bool>& openSettingsOtherBottomSheetNotifier();
-// What a calendar view's "adjust the Hijri date" does once it has closed: the request above,
-// then the settings tab shown at once when the main pager is there.
-void openHijriDateAdjustment();
+// The scaffold writes the tab on screen, its pager and the compass calibration answer into the
+// navigation state handed down to it (tessarin/widgets/navigation_state.h).
 
 struct SizeConfig {
   static ui::MediaQueryData mediaQuery;

@@ -11,7 +11,7 @@
 #include "runtime/future_utils.h"
 #include "tessarin/analytics/analytics_event.h"
 #include "tessarin/analytics/analytics_service.h"
-#include "tessarin/services/prefs_store_gate.h"
+#include "tessarin/utils/prefs_store_gate.h"
 #include "tessarin/utils/zandrel_logger.h"
 
 namespace tessarin {

@@ -11,7 +11,7 @@
 #include "tessarin/migrations/migration_handler.h"
 #include "tessarin/migrations/preference_migrations.h"
 #include "tessarin/repositories/tracker_sqlite_session_health.h"
-#include "tessarin/services/prefs_store_gate.h"
+#include "tessarin/utils/prefs_store_gate.h"
 #include "tessarin/testing/telemetry_test_support.h"
 
 namespace tessarin {

@@ -6,7 +6,6 @@
 #include "runtime/future_utils.h"
 #include "tessarin/backend/managers/date_time_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
-#include "tessarin/screens/prayers_screen/prayer_screen_services.h"
 #include "tessarin/utils/day_key_helper.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/widgets/calendar_sheet/calendar_sheet_state.h"
@@ -67,26 +66,6 @@ std::shared_ptr<IslamicEventsService> calendarEventsFrom(PrayerTimeManager& pray
     return IslamicEventObservance(manager->getPrayerTimesForDate(day).maghrib(),
                                   manager->getPrayerTimesForDate(addCalendarDays(day, 1)).fajr());
   });
-}
-
-void installCalendarSheet() {
-  auto& services = PrayerScreenServices::shared();
-  if (!services) services = std::make_shared<PrayerScreenServices>();
-  if (!services->readCalendarTimeZoneId) services->readCalendarTimeZoneId = readCalendarTimeZoneId;
-  if (services->openCalendarSheet) return;
-  services->openCalendarSheet = [](ui::BuildContext& context, CalendarSheetRequest request) -> runtime::Future<void> {
-    auto* prayers = ui::maybeRead<PrayerTimeManager>(context);
-    if (!prayers) return runtime::Future<void>::done();
-    return showCalendarSheet(context, {.initialDate = request.initial,
-                                       .firstDate = request.first,
-                                       .lastDate = request.last,
-                                       .openedAt = request.opening.toLocal(),
-                                       .timeZoneId = request.timeZoneId,
-                                       .onDateSelected = [pick = request.onDaySelected](const core::DateTime& d) {
-                                         if (pick) pick(d);
-                                       },
-                                       .events = calendarEventsFrom(*prayers)});
-  };
 }
 
 std::unique_ptr<ui::StateBase> CalendarSheet::createState() const { return std::make_unique<CalendarSheetState>(); }

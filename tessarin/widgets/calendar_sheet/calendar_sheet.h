@@ -49,8 +49,4 @@ runtime::Future<void> showCalendarSheet(ui::BuildContext& context, CalendarSheet
 // The night a date begins: its Maghrib to the next date's Fajr, from the manager's times.
 std::shared_ptr<IslamicEventsService> calendarEventsFrom(PrayerTimeManager& prayers);
 
-// Plugs the sheet into the prayers screen's date button (and its zone read); what is plugged in
-// already stays.
-void installCalendarSheet();
-
 }  // namespace tessarin

@@ -9,7 +9,7 @@
 #include "tessarin/components/calendar_events/event_card.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/utils/calendar/calendar_date_text.h"
-#include "tessarin/utils/calendar/islamic_event_labels.h"
+#include "tessarin/services/islamic_events/islamic_event_labels.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/widgets/calendar_sheet/calendar_sheet_state.h"
 #include "tessarin/widgets/zandrel_text_styles.h"

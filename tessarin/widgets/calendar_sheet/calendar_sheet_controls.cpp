@@ -5,10 +5,10 @@
 
 #include "tessarin/components/calendar_events/calendar_events_tab.h"
 #include "tessarin/l10n/generated/app_localizations.h"
-#include "tessarin/screens/main_scaffold/main_scaffold.h"
 #include "tessarin/utils/calendar/calendar_date_text.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/widgets/calendar_sheet/calendar_sheet_state.h"
+#include "tessarin/widgets/navigation_state.h"
 #include "tessarin/widgets/zandrel_text_styles.h"
 #include "ui/animation/curves.h"
 #include "ui/painting/canvas.h"
@@ -282,8 +282,9 @@ void CalendarSheetState::openEvent(const IslamicEventPtr& event, int64_t offset,
 }
 
 void CalendarSheetState::openHijriAdjustSettings() {
+  NavigationState& navigation = NavigationState::of(context());
   closeSheet();
-  openHijriDateAdjustment();
+  navigation.openHijriDateAdjustment();
 }
 
 }  // namespace tessarin

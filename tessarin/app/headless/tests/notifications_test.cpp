@@ -20,7 +20,7 @@
 #include "tessarin/models/prayer_tracking.h"
 #include "tessarin/utils/notifications/notification_payload.h"
 #include "tessarin/utils/notifications/notification_service.h"
-#include "tessarin/utils/notifications/notification_tap_handler.h"
+#include "tessarin/backend/managers/notifications/notification_tap_handler.h"
 #include "tessarin/utils/zandrel_logger.h"
 
 namespace tessarin {

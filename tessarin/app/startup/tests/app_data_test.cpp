@@ -5,7 +5,7 @@
 #include "core/json.h"
 #include "platform/device_time_zone.h"
 #include "platform/testing/fake_host.h"
-#include "tessarin/services/prefs_store_gate.h"
+#include "tessarin/utils/prefs_store_gate.h"
 #include "tessarin/testing/telemetry_test_support.h"
 #include "tessarin/utils/timezone_validation.h"
 

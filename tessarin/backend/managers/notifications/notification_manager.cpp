@@ -11,7 +11,6 @@
 #include "platform/intl.h"
 #include "platform/permissions.h"
 #include "platform/shared_preferences.h"
-#include "tessarin/app/startup/app_data.h"
 #include "tessarin/l10n/app_localization_loader.h"
 #include "tessarin/l10n/formatting_locale.h"
 #include "tessarin/l10n/generated/app_localizations.h"
@@ -73,33 +72,6 @@ const char* const kRandomPresets[] = {"It's time to pray", "1:1 with Allah", "Me
                                       "\"Come to Prayer, Come to Success!\""};
 
 }  // namespace
-
-NotificationManagerSettings NotificationManagerSettings::fromAppData(const AppData& r) {
-  NotificationManagerSettings s;
-  s.currentTimeZone = r.currentTimeZone;
-  s.fajrAdhan = r.fajrAdhan;
-  s.dhuhrAdhan = r.dhuhrAdhan;
-  s.asrAdhan = r.asrAdhan;
-  s.maghribAdhan = r.maghribAdhan;
-  s.ishaAdhan = r.ishaAdhan;
-  s.fajrAllowed = r.fajrAllowed;
-  s.sunriseAllowed = r.sunriseAllowed;
-  s.dhuhrAllowed = r.dhuhrAllowed;
-  s.asrAllowed = r.asrAllowed;
-  s.maghribAllowed = r.maghribAllowed;
-  s.ishaAllowed = r.ishaAllowed;
-  s.dhuhrReminder = r.dhuhrReminder;
-  s.asrReminder = r.asrReminder;
-  s.maghribReminder = r.maghribReminder;
-  s.notifMessage = r.notifMessage;
-  s.whiteDaysAllowed = r.whiteDaysAllowed;
-  s.istijabahOn = r.istijabahOn;
-  auto all = prefs().get("allNotifications");
-  if (all && std::holds_alternative<bool>(*all)) s.notifsAllowed = std::get<bool>(*all);
-  // Off when absent, as the run reads it: the card never shows a reminder that does not fire.
-  s.ishaReminder = storedTrue("ishaReminderOn");
-  return s;
-}
 
 NotificationManager::NotificationManager(NotificationManagerSettings s, NotificationManagerDependencies deps)
     : deps_(std::move(deps)), lastScheduledTime_(DateTime::now()), queueTail_(runtime::Future<void>::done()) {

@@ -37,9 +37,9 @@
 namespace tessarin {
 
 class AppLocalizations;
-struct AppData;
 
-// The start-up values the manager is made from (the settings record and two preferences).
+// The start-up values the manager is made from (the app's start-up reads them: the settings
+// record and two preferences, notificationManagerSettings in app/startup/app_data.h).
 struct NotificationManagerSettings {
   std::string currentTimeZone = "UTC";
   bool fajrAdhan = false, dhuhrAdhan = false, asrAdhan = false, maghribAdhan = false, ishaAdhan = false;
@@ -50,10 +50,6 @@ struct NotificationManagerSettings {
   std::string notifMessage = "It's time to pray";
   bool whiteDaysAllowed = false, istijabahOn = false;  // handed over, kept only in the preferences
   std::optional<bool> notifsAllowed;                   // "allNotifications", absent stays absent
-
-  // The record's fields with "allNotifications" and "ishaReminderOn" (absent: off, as the run
-  // reads it) from the preference store.
-  static NotificationManagerSettings fromAppData(const AppData& record);
 };
 
 // The icons of a prayer row: the call to prayer, a bell, a muted bell.

@@ -125,7 +125,9 @@ struct World {
     if (withBlock) {
       auto registry = owner->registry();
       const PublishedAuthority& p = registry->published.at(0);
-      block = PublishedTimetableBlock{AuthorityEntry(p), p.downloaded->pin, std::nullopt, {}};
+      AuthorityEntry authority(p);
+      block = PublishedTimetableBlock{authority.id(), p.downloaded->pin.revision, p.downloaded->pin.hashes,
+                                      authority.methodParamInt(), std::nullopt, {}};
     }
     auto f = owner->writeWidgetData([block] {
       Json record{{"schemaVersion", 2}};

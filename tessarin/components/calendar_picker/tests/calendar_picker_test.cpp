@@ -202,14 +202,14 @@ TEST_F(PickerTest, CancelAndTheOffsetRedraw) {
 }
 
 TEST_F(PickerTest, AdjustAsksTheSettingsTabForItsSheet) {
-  openSettingsOtherBottomSheetNotifier().setValue(false);
+  NavigationState::app().openSettingsOtherBottomSheet.setValue(false);
   openPicker();
   t.tap(ui::find::text("Adjust Hijri Date"));
   t.pumpAndSettle();
   ASSERT_TRUE(host.answer.has_value());
   EXPECT_FALSE(host.answer->has_value());
-  EXPECT_TRUE(openSettingsOtherBottomSheetNotifier().value());
-  openSettingsOtherBottomSheetNotifier().setValue(false);
+  EXPECT_TRUE(NavigationState::app().openSettingsOtherBottomSheet.value());
+  NavigationState::app().openSettingsOtherBottomSheet.setValue(false);
 }
 
 TEST_F(PickerTest, ATypedDayGoesStraightBackToTheOpener) {

@@ -117,12 +117,12 @@ TEST_F(ExplainerTest, TheSheetItsLineAndItsButtons) {
   t.pumpAndSettle();
   EXPECT_TRUE(t.openSheets().empty());
   open();
-  openSettingsOtherBottomSheetNotifier().setValue(false);
+  NavigationState::app().openSettingsOtherBottomSheet.setValue(false);
   t.tap(ui::find::bySemanticsLabel("Adjust Hijri Calendar"));
   t.pumpAndSettle();
   EXPECT_TRUE(t.openSheets().empty());
-  EXPECT_TRUE(openSettingsOtherBottomSheetNotifier().value());
-  openSettingsOtherBottomSheetNotifier().setValue(false);
+  EXPECT_TRUE(NavigationState::app().openSettingsOtherBottomSheet.value());
+  NavigationState::app().openSettingsOtherBottomSheet.setValue(false);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@
 #include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/backend/managers/orvessa_state_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
-#include "tessarin/components/prayer_settings/prayer_settings_views.h"
+#include "tessarin/previews/prayer_settings/prayer_settings_views.h"
 #include "tessarin/components/prayer_settings/settings_sheet_kit.h"
 #include "tessarin/l10n/localizations_delegate.h"
 #include "tessarin/repositories/tracker_repository_provider.h"

@@ -30,7 +30,7 @@
 #include "tessarin/components/prayer_settings/madhab_settings.h"
 #include "tessarin/components/prayer_settings/malaysia_zone_sheet.h"
 #include "tessarin/components/prayer_settings/official_locality_sheet.h"
-#include "tessarin/components/prayer_settings/prayer_settings_views.h"
+#include "tessarin/previews/prayer_settings/prayer_settings_views.h"
 #include "tessarin/components/prayer_settings/prayer_times_bottom_sheet.h"
 #include "tessarin/components/prayer_settings/settings_sheet_kit.h"
 #include "tessarin/components/settings/no_permission_bottom_sheet.h"

@@ -18,7 +18,7 @@
 #include "platform/testing/test_home.h"
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
-#include "tessarin/components/prayer_settings/prayer_settings_views.h"
+#include "tessarin/previews/prayer_settings/prayer_settings_views.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/permission_gate.h"
 #include "ui/testing/finders.h"

@@ -3,6 +3,7 @@
 // developer button, and the report views' colours, dividers and expanders.
 
 #include "tessarin/components/qibla_diagnostics/qibla_diagnostics_sheet.h"
+#include "tessarin/previews/qibla_diagnostics/qibla_diagnostics_render.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -16,7 +16,7 @@
 #include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/l10n/arabic_digit_localizations.h"
-#include "tessarin/screens/main_scaffold/main_scaffold_views.h"
+#include "tessarin/previews/shell/main_scaffold_views.h"
 #include "tessarin/utils/bottom_nav_bar_notifiers.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/widgets/bottom_nav_bar.h"
@@ -150,17 +150,17 @@ TEST_F(ScaffoldTest, LosingTheQiblaTabKeepsTheShownTab) {
   compass = false;
   mount(2);  // tracker, while the compass is still assumed
   EXPECT_EQ(compassChecks, 1);
-  EXPECT_EQ(currentTabIndex(), 1);
+  EXPECT_EQ(NavigationState::app().currentTabIndex, 1);
   EXPECT_EQ(TabHelper::indexOf(ZandrelTab::trackerScreen), 1);
   t.pump();
-  EXPECT_EQ(mainPageController()->page(), 1.0);
+  EXPECT_EQ(NavigationState::app().mainPageController->page(), 1.0);
   EXPECT_TRUE(shows("tab.tracker"));
   // A scaffold mounted on the Qibla tab falls back to prayers.
   t.pumpWidget(ui::SizedBox({}));
   TabHelper::resetForTesting();
   mount(1);
   t.pump();
-  EXPECT_EQ(currentTabIndex(), 0);
+  EXPECT_EQ(NavigationState::app().currentTabIndex, 0);
 }
 
 TEST_F(ScaffoldTest, TapsRetapsAndTheirHaptics) {
@@ -175,7 +175,7 @@ TEST_F(ScaffoldTest, TapsRetapsAndTheirHaptics) {
   t.tap(inBar("Tracker"));
   t.pump();
   EXPECT_EQ(t.haptics(), std::vector<ui::HapticFeedbackType>{ui::HapticFeedbackType::lightImpact});
-  EXPECT_EQ(currentTabIndex(), 2);
+  EXPECT_EQ(NavigationState::app().currentTabIndex, 2);
   EXPECT_EQ(previousTabIndex(), 0);
   EXPECT_TRUE(prayersCompleted().empty());
   EXPECT_TRUE(shows("tab.tracker"));
@@ -245,7 +245,7 @@ TEST_F(ScaffoldTest, TheRailTheHostReports) {
   EXPECT_GE(rect.height(), 48);
   t.tap(inBar("Tracker"));
   t.pump();
-  EXPECT_EQ(currentTabIndex(), 2);
+  EXPECT_EQ(NavigationState::app().currentTabIndex, 2);
   // The pages keep clear of the rail.
   EXPECT_GE(SizeConfig::screenWidth, 1024);
 }
@@ -321,8 +321,8 @@ TEST_F(ScaffoldTest, StartStepsAndResume) {
   t.setAppLifecycleState(ui::AppLifecycleState::resumed);
   t.pump();
   t.pump();
-  EXPECT_EQ(currentTabIndex(), TabHelper::indexOf(ZandrelTab::ramadanScreen));
-  EXPECT_EQ(currentTabIndex(), 2);
+  EXPECT_EQ(NavigationState::app().currentTabIndex, TabHelper::indexOf(ZandrelTab::ramadanScreen));
+  EXPECT_EQ(NavigationState::app().currentTabIndex, 2);
   EXPECT_EQ(count("widgets"), 2);
   EXPECT_EQ(std::count_if(steps.begin(), steps.end(), [](auto& s) { return s.rfind("campaign", 0) == 0; }), 10);
   // A notification setting that is off schedules nothing at the next start.

@@ -22,7 +22,7 @@
 #include "tessarin/l10n/localizations_delegate.h"
 #include "tessarin/screens/prayers_screen/prayer_screen.h"
 #include "tessarin/screens/prayers_screen/prayer_screen_state.h"
-#include "tessarin/screens/prayers_screen/prayer_screen_views.h"
+#include "tessarin/previews/prayers/prayer_screen_views.h"
 #include "tessarin/screens/prayers_screen/prayer_countdown.h"
 #include "tessarin/screens/prayers_screen/prayer_screen_header.h"
 #include "tessarin/screens/prayers_screen/prayer_time_slot.h"

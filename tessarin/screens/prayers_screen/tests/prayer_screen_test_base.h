@@ -14,7 +14,7 @@
 #include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/screens/prayers_screen/prayer_screen.h"
 #include "tessarin/screens/prayers_screen/prayer_screen_state.h"
-#include "tessarin/screens/prayers_screen/prayer_screen_views.h"
+#include "tessarin/previews/prayers/prayer_screen_views.h"
 #include "tessarin/utils/bottom_nav_bar_notifiers.h"
 #include "tessarin/utils/dimensions.h"
 #include "ui/testing/widget_tester.h"

@@ -23,7 +23,7 @@
 #include "tessarin/components/day_curve/day_curve.h"
 #include "tessarin/screens/prayers_screen/prayer_screen.h"
 #include "tessarin/screens/prayers_screen/prayer_screen_state.h"
-#include "tessarin/screens/prayers_screen/prayer_screen_views.h"
+#include "tessarin/previews/prayers/prayer_screen_views.h"
 #include "tessarin/screens/prayers_screen/weather_refresh_queue.h"
 #include "tessarin/services/weather/weather_service.h"
 #include "tessarin/utils/bottom_nav_bar_notifiers.h"

@@ -14,7 +14,7 @@
 #include "tessarin/screens/qibla_screen/compass.h"
 #include "tessarin/screens/qibla_screen/qibla_header.h"
 #include "tessarin/screens/qibla_screen/qibla_screen.h"
-#include "tessarin/screens/qibla_screen/qibla_screen_views.h"
+#include "tessarin/previews/qibla/qibla_screen_views.h"
 #include "tessarin/screens/qibla_screen/update_location_widget.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/zandrel_logger.h"

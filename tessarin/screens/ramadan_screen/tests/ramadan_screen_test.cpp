@@ -132,7 +132,7 @@ TEST_F(RamadanScreenTest, TrackMissedFastsLandsOnTheTrackerTabWithTheSheetOpenFo
   settle();
   tester->pump(Duration::milliseconds(400));
   EXPECT_EQ(tester->state<ui::StateBase>(find::byType<MainScaffold>()).mounted(), true);
-  EXPECT_EQ(currentTabIndex(), 3);
+  EXPECT_EQ(NavigationState::app().currentTabIndex, 3);
   auto sheets = tester->openSheets();
   ASSERT_EQ(sheets.size(), 1u);
   EXPECT_EQ(sheets[0].name, "fasting_tracker");

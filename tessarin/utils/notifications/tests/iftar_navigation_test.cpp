@@ -8,7 +8,7 @@
 #include "core/time_zone.h"
 #include "platform/shared_preferences.h"
 #include "tessarin/l10n/arabic_digit_localizations.h"
-#include "tessarin/utils/notifications/notification_tap_handler.h"
+#include "tessarin/backend/managers/notifications/notification_tap_handler.h"
 #include "ui/controls/app.h"
 #include "ui/controls/bottom_sheet.h"
 #include "ui/testing/widget_tester.h"

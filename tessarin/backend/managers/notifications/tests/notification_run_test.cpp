@@ -288,7 +288,7 @@ TEST_F(RunTest, AFreshStoreShowsTheIshaReminderOffAndSchedulesNone) {
   place(21.4225, 39.8262, "Asia/Riyadh", DateTime::local(2026, 3, 1, 10));
   AppData record;
   record.currentTimeZone = "Asia/Riyadh";
-  auto s = NotificationManagerSettings::fromAppData(record);
+  auto s = notificationManagerSettings(record);
   EXPECT_FALSE(s.ishaReminder);
   EXPECT_EQ(s.notifsAllowed, std::nullopt);
   notificationManager(s);
@@ -297,7 +297,7 @@ TEST_F(RunTest, AFreshStoreShowsTheIshaReminderOffAndSchedulesNone) {
   EXPECT_TRUE(pending().empty());
   notifications->setIshaReminder(true);
   EXPECT_EQ(prefs->getBool("ishaReminderOn"), true);
-  EXPECT_TRUE(NotificationManagerSettings::fromAppData(record).ishaReminder);
+  EXPECT_TRUE(notificationManagerSettings(record).ishaReminder);
 }
 
 // --- settings ---

@@ -1,0 +1,51 @@
+#pragma once
+// What every preview shares: the phone it is drawn on, the catalogue's languages, the app around
+// its home (language and direction), a preference store in memory when the view runs without a
+// data directory of its own, and the one reader of its options.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/foundation/locale.h"
+#include "ui/raster/renderer.h"
+#include "ui/widgets/framework.h"
+
+namespace tessarin {
+
+// The catalogue's languages, English first, as the app offers them.
+const std::vector<ui::Locale>& previewLocales();
+
+// Draws on the phone: its safe area, the notch's 59 points and the home indicator's 34 (the
+// renderer's default size and scale are the phone's, 393 x 852 points at 3x).
+void onPhone(ui::raster::RenderOptions& options);
+
+struct PreviewAppOptions {
+  std::optional<std::string> lang;  // the app's language; none: the device's (the host's --locale)
+  bool rtl = false;                 // laid out right to left whatever the language
+  bool pinDirection = false;        // left to right pinned too when not rtl (else the language's)
+};
+
+// The app around a preview's home: the catalogue with Arabic digits, the language and direction.
+ui::WidgetPtr previewApp(ui::WidgetPtr home, const PreviewAppOptions& options = {});
+
+// A preference store in memory when none is set (a view drawn without a data directory).
+void usePreviewStore();
+
+// What --lang and --rtl asked for.
+struct PreviewLanguage {
+  std::string lang;  // empty when --lang was not given
+  bool rtl = false;
+};
+
+// Offered each option a view reads itself, with a reader of the option's value; false leaves the
+// option unknown.
+using PreviewOptionReader = std::function<bool(const std::string& option, const std::function<std::string()>& value)>;
+
+// Reads a view's options in order: "--rtl" and "--lang CODE" (one of the catalogue's languages)
+// are every view's, the others go to `own`. A bad language, a missing value or an unknown option
+// throws core::ArgumentError.
+PreviewLanguage readPreviewOptions(const std::vector<std::string>& args, const PreviewOptionReader& own = {});
+
+}  // namespace tessarin

@@ -1,0 +1,61 @@
+#include "tessarin/previews/log_viewer/log_viewer_views.h"
+
+#include "tessarin/backend/managers/environment_manager.h"
+#include "tessarin/components/log_viewer/log_viewer_modal.h"
+#include "tessarin/previews/frame/preview_frame.h"
+#include "tessarin/utils/zandrel_logger.h"
+#include "ui/raster/render_registry.h"
+#include "ui/widgets/basic.h"
+
+namespace tessarin {
+
+namespace {
+
+// The sheet over a dimmed page, as the developer menu opens it.
+ui::WidgetPtr viewerPreview() {
+  return previewApp(ui::ColoredBox(
+      {.color = ui::Color(0xFF00193E), .child = ui::ColoredBox({.color = ui::Color(0x8A000000), .child = LogViewerModal()})}));
+}
+
+ui::raster::RenderOptions previewOptions() {
+  ui::raster::RenderOptions o;
+  onPhone(o);
+  o.advance = core::Duration::milliseconds(400);  // the sheet's first import and scroll
+  return o;
+}
+
+void previewStore() {
+  usePreviewStore();
+}
+
+}  // namespace
+
+void registerLogViewerViews(ui::raster::RenderRegistry& registry) {
+  registry.add({.name = "log-viewer",
+                .description = "the developer tools' log viewer with entries of each level (393 x 852 at 3x)",
+                .build = [] {
+                  previewStore();
+                  ZandrelLogger::setConsole([](std::string_view) {});
+                  ZandrelLogger::clearLogs();
+                  ZandrelLogger::debug("Prayer times recalculated for the new day");
+                  ZandrelLogger::info("Widget timeline reloaded (3 widgets)");
+                  ZandrelLogger::notification("Scheduled 35 prayer notifications");
+                  ZandrelLogger::location("Automatic location refreshed: London");
+                  ZandrelLogger::warning("Remote config fetch throttled; using cached values", "\U0001F4CA [ANALYTICS]");
+                  ZandrelLogger::error("Failed to submit debug event \"support_report\": headTimeout", "[SUPPORT]",
+                                       std::string("runtime::TimeoutError"));
+                  return viewerPreview();
+                },
+                .defaults = previewOptions()});
+  registry.add({.name = "log-viewer.empty",
+                .description = "the log viewer in production with logging disabled and nothing imported",
+                .build = [] {
+                  previewStore();
+                  ZandrelLogger::clearLogs();
+                  EnvironmentManager::instance().overrideEnvironment(Environment::production);
+                  return viewerPreview();
+                },
+                .defaults = previewOptions()});
+}
+
+}  // namespace tessarin

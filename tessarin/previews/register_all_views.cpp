@@ -1,0 +1,55 @@
+#include "tessarin/previews/register_all_views.h"
+
+#include "tessarin/previews/calendar/calendar_views.h"
+#include "tessarin/previews/calendar_events/calendar_events_views.h"
+#include "tessarin/previews/calendar_picker/calendar_picker_views.h"
+#include "tessarin/previews/calendar_sheet/calendar_sheet_views.h"
+#include "tessarin/previews/city_search/city_search_views.h"
+#include "tessarin/previews/components/component_views.h"
+#include "tessarin/previews/fajr_smart_alarm/fajr_smart_alarm_views.h"
+#include "tessarin/previews/hijri_explainer/hijri_explainer_views.h"
+#include "tessarin/previews/log_viewer/log_viewer_views.h"
+#include "tessarin/previews/orvessa/orvessa_views.h"
+#include "tessarin/previews/prayer_settings/prayer_settings_views.h"
+#include "tessarin/previews/prayers/prayer_screen_views.h"
+#include "tessarin/previews/qibla/qibla_screen_views.h"
+#include "tessarin/previews/qibla_diagnostics/qibla_diagnostics_render.h"
+#include "tessarin/previews/ramadan/ramadan_screen_views.h"
+#include "tessarin/previews/settings/settings_sheet_views.h"
+#include "tessarin/previews/shell/main_scaffold_views.h"
+#include "tessarin/previews/support/support_views.h"
+#include "tessarin/previews/tracker/habits_screen_views.h"
+#include "tessarin/previews/tracker/streak_views.h"
+#include "tessarin/previews/tracker/trend_views.h"
+#include "tessarin/previews/tracker_info/tracker_info_views.h"
+#include "tessarin/previews/tracker_old/habits_old_render.h"
+
+namespace tessarin {
+
+void registerAllViews(ui::raster::RenderRegistry& registry) {
+  registerCalendarViews(registry);
+  registerCalendarEventsViews(registry);
+  registerCalendarPickerViews(registry);
+  registerCalendarSheetViews(registry);
+  registerCitySearchViews(registry);
+  registerComponentViews(registry);
+  registerFajrSmartAlarmRenderableViews(registry);
+  registerHijriExplainerViews(registry);
+  registerLogViewerViews(registry);
+  registerOrvessaRenderableViews(registry);
+  registerPrayerSettingsRenderableViews(registry);
+  registerPrayerScreenRenderableViews(registry);
+  registerQiblaRenderableViews(registry);
+  registerQiblaDiagnosticsViews(registry);
+  registerRamadanRenderableViews(registry);
+  registerSettingsSheetRenderableViews(registry);
+  registerShellRenderableViews(registry);
+  registerSupportViews(registry);
+  registerTrackerRenderableViews(registry);
+  registerStreakRenderableViews(registry);
+  registerTrackerTrendRenderableViews(registry);
+  registerTrackerInfoRenderableViews(registry);
+  registerOldTrackerRenderableViews(registry);
+}
+
+}  // namespace tessarin
