@@ -11,8 +11,10 @@ function(zandrel_apply_options target)
   target_compile_features(${target} PUBLIC cxx_std_20)
 endfunction()
 
-if(ZANDREL_SANITIZE)
+if(ZANDREL_SANITIZE OR ZANDREL_TSAN)
   find_program(ZANDREL_SYMBOLIZER NAMES llvm-symbolizer-19 llvm-symbolizer)
+endif()
+if(ZANDREL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
@@ -79,6 +81,10 @@ function(zandrel_test name)
     # Sanitizer reports name the functions and lines, not bare addresses.
     set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
                  "ASAN_SYMBOLIZER_PATH=${ZANDREL_SYMBOLIZER}" "UBSAN_OPTIONS=print_stacktrace=1")
+  endif()
+  if(ZANDREL_TSAN AND ZANDREL_SYMBOLIZER)
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
+                 "TSAN_OPTIONS=external_symbolizer_path=${ZANDREL_SYMBOLIZER}:halt_on_error=1")
   endif()
 endfunction()
 

@@ -73,11 +73,13 @@ platform::SharedPreferences& prefs() { return platform::SharedPrefs::instance();
 
 runtime::Future<void> loadPreferencesAndAppLanguage() {
   co_await platform::SharedPrefs::init();
-  // Either tracker store found damaged is rebuilt from the other before anything reads it (and
-  // before the gate takes an emptied preference store for one not yet readable).
-  co_await TrackerStoreRecovery::runAtStartup(prefs());
+  // A tracker store found damaged is rebuilt from the other before anything reads it: the
+  // preference store before the gate (which would take it, emptied, for one not yet readable),
+  // the database only over a trusted store (its rebuild writes the migration sentinels).
+  co_await TrackerStoreRecovery::restorePreferencesAfterSetAside(prefs());
   auto waiting = PrefsStoreGate::waitForStore(prefs());
   PrefsStoreGateResult gate = co_await waiting;
+  if (PrefsStoreGate::isStoreTrusted()) co_await TrackerStoreRecovery::replaceCorruptDatabase(prefs());
   StartupTimingTracker::instance().setPrefsStoreGateResult(gate);
   co_await LanguageManager::applyStoredFormattingLocale();
   runtime::unawaited(LanguageManager::registerStoredLanguageAnalytics(), "stored language analytics");

@@ -195,13 +195,4 @@ runtime::Future<bool> TrackerStoreRecovery::replaceCorruptDatabase(platform::Sha
   co_return false;
 }
 
-runtime::Future<void> TrackerStoreRecovery::runAtStartup(platform::SharedPreferences& prefs) {
-  if (prefs.setAsideFile()) {
-    auto restoring = restorePreferencesAfterSetAside(prefs);
-    co_await restoring;
-  }
-  auto replacing = replaceCorruptDatabase(prefs);
-  co_await replacing;
-}
-
 }  // namespace tessarin

@@ -1,6 +1,7 @@
 #pragma once
 // TrackerStoreRecovery: at start-up, before the migrations, each of the tracker's two stores is
-// rebuilt from the other when it was found damaged.
+// rebuilt from the other when it was found damaged (the bootstrap runs the preference store's
+// before the store gate, the database's after it, over a trusted store only).
 //
 // - The preference store is the tracker's first store, and its file holds the rest of the app's
 //   settings too. When that file could not be read it was set aside and the store started empty
@@ -35,9 +36,6 @@ struct TrackerStoreRestoreOutcome {
 
 class TrackerStoreRecovery {
  public:
-  // Both steps, in order; never fails (each failure is logged).
-  static runtime::Future<void> runAtStartup(platform::SharedPreferences& preferences);
-
   // When the database file exists and its opening fails as damaged: sets it aside and resets
   // the tracker's migration sentinels in `preferences`. True when it did. Never fails (logged).
   static runtime::Future<bool> replaceCorruptDatabase(platform::SharedPreferences& preferences);

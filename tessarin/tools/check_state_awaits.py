@@ -18,7 +18,7 @@ import os
 import re
 import sys
 
-DIRS = ["tessarin/screens", "tessarin/components", "tessarin/widgets"]
+DIRS = ["tessarin/screens", "tessarin/components", "tessarin/widgets", "tessarin/previews", "tessarin/app"]
 ALLOW = "awaits: no state"
 
 
