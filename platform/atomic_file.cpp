@@ -76,6 +76,12 @@ void ensureDirectory(const std::filesystem::path& dir) {
 
 }  // namespace
 
+FileStamp stampOfFile(const std::filesystem::path& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) return {};
+  return stampOf(st);
+}
+
 FileLock::FileLock(const std::filesystem::path& file, int timeoutMs) {
   ensureDirectory(file.parent_path());
   auto lockPath = file.string() + ".lock";

@@ -35,6 +35,9 @@ struct FileStamp {
   bool operator==(const FileStamp&) const = default;
 };
 
+// The stamp of `file` now; not `exists` when there is none.
+FileStamp stampOfFile(const std::filesystem::path& file);
+
 class FileLock {
  public:
   // How long a writer waits for another process's lock before it gives up.

@@ -1,7 +1,5 @@
 #include "platform/defaults_file.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -734,17 +732,7 @@ DefaultsValue::Dictionary DefaultsFile::decode(std::string_view text) { return R
 
 void DefaultsFile::setFaultHook(FaultHook h) { setFileFaultHook(std::move(h)); }
 
-FileStamp DefaultsFile::stamp() const {
-  struct stat st {};
-  if (::stat(file_.c_str(), &st) != 0) return {};
-  FileStamp s;
-  s.exists = true;
-  s.device = uint64_t(st.st_dev);
-  s.inode = uint64_t(st.st_ino);
-  s.size = int64_t(st.st_size);
-  s.modifiedNanos = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-  return s;
-}
+FileStamp DefaultsFile::stamp() const { return stampOfFile(file_); }
 
 DefaultsFile::Contents DefaultsFile::read() const {
   auto r = readRaw(file_);

@@ -16,22 +16,10 @@ namespace {
 
 using host::testing::zandrel;
 
-class AppFaultsTest : public ::testing::Test {
+class AppFaultsTest : public host::testing::FreshHomeTest {
  protected:
-  void SetUp() override {
-    const char* base = std::getenv("ZANDREL_TEST_TMP");
-    auto root = base ? std::filesystem::path(base) : std::filesystem::temp_directory_path();
-    std::filesystem::create_directories(root);
-    std::string pattern = (root / "app-faults-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    home = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(home, ec);
-  }
-  std::string app(const std::string& args) { return "app --home '" + home + "' " + args; }
-  std::string home;
+  AppFaultsTest() : FreshHomeTest("app-faults") {}
+  std::string app(const std::string& args) { return "app --home '" + dir.string() + "' " + args; }
 };
 
 TEST_F(AppFaultsTest, StartsWithModalsDueRunAndExitCleanly) {
@@ -45,13 +33,12 @@ TEST_F(AppFaultsTest, StartsWithModalsDueRunAndExitCleanly) {
 }
 
 TEST_F(AppFaultsTest, AGarbledPreferenceFileGivesBackTheTrackerFromTheDatabase) {
-  setenv("ZANDREL_HOME", home.c_str(), 1);
   ASSERT_EQ(zandrel(app("--onboarded --lat 21.4225 --lon 39.8262 --at 2026-03-10T09:00:00Z")).code, 0);
   for (const char* prayer : {"Fajr", "Dhuhr", "Asr", "Maghrib", "Isha"}) {
     auto r = zandrel(std::string("screentime log ") + prayer + " --date 2026-03-09 --at 2026-03-10T09:00:00Z");
     ASSERT_EQ(r.code, 0) << r.out;
   }
-  const auto file = std::filesystem::path(home) / "Library" / "Preferences" / "standard.json";
+  const auto file = dir / "Library" / "Preferences" / "standard.json";
   { std::ofstream(file, std::ios::trunc) << R"({"format": "zandrel-defaults", "version": 1, "values": {"pref.habit)"; }
   auto r = zandrel(app("--at 2026-03-10T09:05:00Z"));
   EXPECT_EQ(r.code, 0) << r.out;
@@ -62,7 +49,6 @@ TEST_F(AppFaultsTest, AGarbledPreferenceFileGivesBackTheTrackerFromTheDatabase) 
     if (it != values.end() && it->second.asInt() == 1) ++statuses;
   }
   EXPECT_EQ(statuses, 5) << r.out;
-  unsetenv("ZANDREL_HOME");
 }
 
 }  // namespace

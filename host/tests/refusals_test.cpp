@@ -19,24 +19,17 @@ namespace {
 
 using host::testing::zandrel;
 
-class RefusalsTest : public ::testing::Test {
+class RefusalsTest : public host::testing::FreshHomeTest {
  protected:
+  RefusalsTest() : FreshHomeTest("refusals") {}
   void SetUp() override {
-    const char* base = std::getenv("ZANDREL_TEST_TMP");
-    auto root = base ? std::filesystem::path(base) : std::filesystem::temp_directory_path();
-    std::filesystem::create_directories(root);
-    std::string pattern = (root / "refusals-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-    setenv("ZANDREL_HOME", dir.c_str(), 1);
+    FreshHomeTest::SetUp();
     setenv("TZ", "Asia/Riyadh", 1);
     platform::Settings::reload();
   }
   void TearDown() override {
-    unsetenv("ZANDREL_HOME");
+    FreshHomeTest::TearDown();
     platform::Settings::reload();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
   }
   // Every file of the data directory with its size and time of change.
   std::map<std::string, std::string> files() const {
@@ -48,7 +41,6 @@ class RefusalsTest : public ::testing::Test {
     }
     return out;
   }
-  std::string dir;
 };
 
 TEST_F(RefusalsTest, BadInputGetsOneLineAndExitCodeTwoAndWritesNothing) {
@@ -99,7 +91,7 @@ TEST_F(RefusalsTest, BadInputGetsOneLineAndExitCodeTwoAndWritesNothing) {
     std::string changed;
     for (const auto& [path, stamp] : files()) {
       auto was = before.find(path);
-      if (was == before.end() || was->second != stamp) changed += " " + path.substr(dir.size());
+      if (was == before.end() || was->second != stamp) changed += " " + path.substr(dir.string().size());
     }
     EXPECT_EQ(changed, "");
   }

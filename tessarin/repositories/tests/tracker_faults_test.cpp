@@ -7,6 +7,7 @@
 #include <optional>
 #include <random>
 
+#include "platform/paths.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/database/tests/fault_vfs.h"
 #include "tessarin/repositories/dual_write_tracker_repository.h"
