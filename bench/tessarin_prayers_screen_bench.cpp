@@ -1,5 +1,6 @@
 // The prayers screen's first frame on a phone (393 x 852 points at 3x): the fixture's managers,
-// build, layout and the software paint of today's page, plain, expanded and with a weather sky;
+// build, layout and the software paint of today's page, plain (also after the start-up's image
+// warm-up), expanded and with a weather sky;
 // one frame of the look's cross-fade (build, layout, the paint at 3x); the night's star placement.
 
 #include <benchmark/benchmark.h>
@@ -11,6 +12,7 @@
 #include "tessarin/animations/celestial.h"
 #include "tessarin/backend/managers/app_display_managers.h"
 #include "tessarin/services/weather/weather_service.h"
+#include "tessarin/utils/asset_cache_helper.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
@@ -29,6 +31,26 @@ void BM_PrayersScreenFirstFrame(benchmark::State& state) {
   platform::SharedPrefs::reset();
 }
 BENCHMARK(BM_PrayersScreenFirstFrame)->Unit(benchmark::kMillisecond);
+
+// The same frame once the root's warm-up has decoded the start-up images (as after the app's
+// first frame).
+void BM_PrayersScreenFirstFrameAfterWarmUp(benchmark::State& state) {
+  ui::registerAssetDirectory("assets/", ZANDREL_ASSET_DIR);
+  tessarin::ZandrelLogger::setConsole([](std::string_view) {});
+  ui::raster::installRasterBackend();
+  {
+    runtime::TestLoop loop;
+    auto warming = tessarin::AssetCacheHelper::precacheAssets([] { return true; });
+    loop.runUntilIdle();
+    warming.get();
+  }
+  auto options = phoneRenderOptions();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ui::raster::renderToImage(tessarin::prayerScreenView({}), options));
+  }
+  platform::SharedPrefs::reset();
+}
+BENCHMARK(BM_PrayersScreenFirstFrameAfterWarmUp)->Unit(benchmark::kMillisecond);
 
 void BM_PrayersScreenFirstFrameExpanded(benchmark::State& state) {
   ui::registerAssetDirectory("assets/", ZANDREL_ASSET_DIR);

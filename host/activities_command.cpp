@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "core/json.h"
@@ -29,7 +30,9 @@ constexpr const char* kUsage =
     "\n"
     "  list [--json]   every activity with its type, state, content, last values, and the\n"
     "                  background task the app asked for\n"
-    "  start           the Ramadan Live Activity started by the app, as its sheet does\n"
+    "  start [--at TIME]\n"
+    "                  the Ramadan Live Activity started by the app, as its sheet does (at TIME:\n"
+    "                  the device's clock then, ISO 8601 with its offset)\n"
     "  start-reminder --prayer P --day YYYY-MM-DD --window-end E [--window-start S] [--activity-end A]\n"
     "                  the push-registry service's push that starts a prayer reminder (P: Fajr,\n"
     "                  Dhuhr, Asr, Maghrib, Isha; times as seconds since 1970 or ISO 8601)\n"
@@ -97,9 +100,19 @@ int list(bool json) {
   return 0;
 }
 
-// Runs `work` on a loop of its own and gives its result.
+// Runs `work` on a loop of its own and gives its result. With `at`, the loop's clock starts
+// there and moves on in steps of 50 ms while the work waits (as the app's run does).
 template <class T>
-T runLoop(runtime::Future<T> (*work)(std::string), std::string arg) {
+T runLoop(runtime::Future<T> (*work)(std::string), std::string arg, std::optional<core::DateTime> at = std::nullopt) {
+  if (at) {
+    runtime::TestLoop loop(*at);
+    installNativeHost();
+    runtime::Future<T> f = work(std::move(arg));
+    loop.runUntilIdle();
+    for (int step = 0; !f.isDone() && step < 1200; ++step) loop.advance(core::Duration::milliseconds(50));
+    if (!f.isDone()) throw std::runtime_error("the app gave no answer within a minute");
+    return f.get();
+  }
   runtime::Loop loop;
   installNativeHost();
   runtime::Future<T> f = work(std::move(arg));
@@ -322,8 +335,14 @@ int activitiesCommand(const std::vector<std::string_view>& args) {
   if (verb == "tap") return tapActivity(args);
   try {
     if (verb == "start") {
-      if (args.size() != 1) return bad("start takes no options");
-      return runLoop<int>(start, "");
+      std::optional<core::DateTime> at;
+      if (args.size() == 3 && args[1] == "--at") {
+        at = core::DateTime::tryParse(std::string(args[2]));
+        if (!at) return bad("--at takes an ISO 8601 time");
+      } else if (args.size() != 1) {
+        return bad("start takes only --at TIME");
+      }
+      return runLoop<int>(start, "", at);
     }
     if (verb == "wake") {
       std::string task = "updateLiveActivity";

@@ -3,6 +3,7 @@
 // link, a screenshot, a background fetch) and a picture of the screen.
 
 #include <chrono>
+#include <map>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,8 +18,12 @@
 #include "foldable/src/platform/foldable_platform.h"
 #include "host/cli_args.h"
 #include "host/commands.h"
+#include "host/device_clock.h"
+#include "host/masjid_host.h"
 #include "host/foldable_device.h"
+#include "host/start_answers.h"
 #include "host/native_host.h"
+#include "host/quick_actions_host.h"
 #include "host/screen_time_host.h"
 #include "platform/alarm_centre.h"
 #include "platform/app_lifecycle.h"
@@ -33,7 +38,9 @@
 #include "platform/shared_preferences.h"
 #include "runtime/loop.h"
 #include "tessarin/app/app_main.h"
+#include "tessarin/app/app_wiring.h"
 #include "tessarin/app/bootstrap.h"
+#include "tessarin/app/headless/finished_onboarding.h"
 #include "tessarin/app/startup/startup_task_runner.h"
 #include "tessarin/app/startup/startup_timing_tracker.h"
 #include "tessarin/services/prayer_la_nudge/prayer_la_nudge_service.h"
@@ -44,27 +51,37 @@
 #include "ui/painting/asset_bundle.h"
 #include "ui/raster/renderer.h"
 #include "ui/widgets/binding.h"
+#include "ui/widgets/navigator.h"
 
 namespace host {
 namespace {
 
 constexpr const char* kAppUsage =
-    "usage: zandrel app [--home DIR] [--at T] [--lat L --lon L] [--onboarded] [--lang CODE]\n"
-    "                   [--link URL] [--launch-notification ID] [--background-fetch]\n"
+    "usage: zandrel app [--home DIR] [--at T] [--lat L --lon L] [--tz ZONE] [--onboarded] [--lang CODE]\n"
+    "                   [--letter-spacing N] [--install-source appstore|testflight|debug] [--os VERSION]\n"
+    "                   [--experiment KEY=VARIANT]... [--link URL] [--launch-notification ID] [--background-fetch]\n"
     "                   [--foldable[=N[:RADIANS]|none]] [--region KIND:ACTIVE:X,Y,W,H]...\n"
-    "                   [--step resume|pause|link URL|screenshot|watch-status KEY=VALUE]... [-o PNG] [--json]\n"
+    "                   [--step resume|pause|link URL|screenshot|watch-status KEY=VALUE|quick-action TYPE]...\n"
+    "                   [--flag KEY=on|off]... [-o PNG] [--json]\n"
     "\n"
     "Starts the app as the phone does, headless, on the data directory (or DIR): the entry point,\n"
     "the bootstrap's tasks (each with its phase, elapsed time against its budget and late results),\n"
     "the splash hold and the start-up timing, then the first screen after the splash at 393x852 @3x.\n"
     "The host registers the foldable plug-in on that screen; once the app is up, the foldable detection\n"
-    "runs as onboarding asks it. The report ends with the detection and every orientation list the app\n"
-    "set (journalled in <data>/system/orientations.jsonl).\n"
+    "runs as onboarding asks it. The report ends with the detection, the home screen's quick actions the\n"
+    "app set and every orientation list it set (journalled in <data>/system/orientations.jsonl). A new\n"
+    "user's loading screen is followed until it opens the onboarding it decided.\n"
     "\n"
     "  --at T            the moment the app starts, ISO 8601 (default: now); time then runs at real speed\n"
     "  --lat L --lon L   where the device is (a fresh directory still opens onboarding)\n"
+    "  --tz ZONE         the device's time zone (default: $TZ, else the zone of the place)\n"
     "  --onboarded       first write what a finished onboarding leaves (needs --lat --lon)\n"
     "  --lang CODE       the device's language (ar, de, en, es, fr, it, nl, tr)\n"
+    "  --letter-spacing N  the device's extra letter spacing in points (0 to 10)\n"
+    "  --install-source S  how the app was installed (testflight runs as the internal build)\n"
+    "  --os VERSION      the device's system version (\"26.1\")\n"
+    "  --experiment KEY=VARIANT  the analytics service's answer for a flag (repeatable); with any, the\n"
+    "                    flags count as loaded, so a flag not given resolves at once as absent\n"
     "  --link URL        the link that launches the app\n"
     "  --launch-notification ID  the app is launched by a tap on notification ID of the centre\n"
     "  --background-fetch  the system runs the app's background fetch once it is up\n"
@@ -73,7 +90,9 @@ constexpr const char* kAppUsage =
     "                    RADIANS the angle; none: no hinge)\n"
     "  --region R        a reserved region of the screen: division|occlusion, true|false, X,Y,W,H\n"
     "  --step S          after the start, in order: resume, pause, link URL, screenshot,\n"
-    "                    watch-status KEY=VALUE (the watch changed a prayer's status: \"prayerStatusChanged\")\n"
+    "                    watch-status KEY=VALUE (the watch changed a prayer's status: \"prayerStatusChanged\"),\n"
+    "                    quick-action TYPE (the user taps the home screen's quick action TYPE)\n"
+    "  --flag KEY=on|off the host's answer for a remote flag (the mosque flags are on; zandrel mosques --help)\n"
     "  -o PNG            the picture of the screen at the end\n"
     "  --json            the report as JSON\n";
 
@@ -82,12 +101,15 @@ struct Step {
 };
 
 struct Options {
-  std::optional<std::string> home, lang, link, out;
+  std::optional<std::string> home, lang, link, out, os;
+  std::optional<platform::InstallSource> installSource;
+  std::vector<ExperimentAnswer> experiments;
   std::optional<core::DateTime> at;
-  std::optional<double> lat, lon;
+  std::optional<double> lat, lon, letterSpacing;
   std::optional<int64_t> launchNotification;
   bool onboarded = false, backgroundFetch = false, json = false;
   std::vector<Step> steps;
+  std::map<std::string, bool> flags;
   FoldableOptions foldable;
 };
 
@@ -164,6 +186,24 @@ int appCommand(const std::vector<std::string_view>& args) {
       if (!v || !tessarin::isSupportedLocale(ui::Locale(std::string(*v))))
         return bad("--lang needs one of ar, de, en, es, fr, it, nl, tr");
       o.lang = std::string(*v);
+    } else if (a == "--letter-spacing") {
+      auto v = value();
+      double d = 0;
+      if (!v || !parseNumber(*v, d) || d < 0 || d > 10) return bad("--letter-spacing needs points from 0 to 10");
+      o.letterSpacing = d;
+    } else if (a == "--install-source") {
+      auto v = value();
+      o.installSource = v ? readInstallSource(*v) : std::nullopt;
+      if (!o.installSource) return bad("--install-source needs appstore, testflight or debug");
+    } else if (a == "--os") {
+      auto v = value();
+      if (!v || v->empty()) return bad("--os needs a system version (26.1)");
+      o.os = std::string(*v);
+    } else if (a == "--experiment") {
+      auto v = value();
+      auto answer = v ? readExperiment(*v) : std::nullopt;
+      if (!answer) return bad("--experiment needs KEY=VARIANT (onboarding-v9=test)");
+      o.experiments.push_back(*answer);
     } else if (a == "--link") {
       auto v = value();
       if (!v || v->empty()) return bad("--link needs a URL");
@@ -177,7 +217,7 @@ int appCommand(const std::vector<std::string_view>& args) {
       o.backgroundFetch = true;
     } else if (a == "--step") {
       auto v = value();
-      if (!v) return bad("--step needs resume, pause, link URL or screenshot");
+      if (!v) return bad("--step needs resume, pause, link URL, screenshot, watch-status KEY=VALUE or quick-action TYPE");
       Step s{std::string(*v), ""};
       if (s.kind == "link") {
         auto url = value();
@@ -190,8 +230,13 @@ int appCommand(const std::vector<std::string_view>& args) {
         if (!kv || eq == std::string_view::npos || eq == 0 || !parseInteger(kv->substr(eq + 1), status))
           return bad("--step watch-status needs KEY=VALUE (habit,2026,3,3,Asr=1)");
         s.value = std::string(*kv);
+      } else if (s.kind == "quick-action") {
+        auto type = value();
+        if (!type || type->empty()) return bad("--step quick-action needs the item's type (action_one)");
+        s.value = std::string(*type);
       } else if (s.kind != "resume" && s.kind != "pause" && s.kind != "screenshot") {
-        return bad("unknown step '" + s.kind + "' (resume, pause, link URL, screenshot, watch-status KEY=VALUE)");
+        return bad("unknown step '" + s.kind +
+                   "' (resume, pause, link URL, screenshot, watch-status KEY=VALUE, quick-action TYPE)");
       }
       o.steps.push_back(std::move(s));
     } else if (a == "-o" || a == "--out") {
@@ -200,6 +245,8 @@ int appCommand(const std::vector<std::string_view>& args) {
       o.out = std::string(*v);
     } else if (a == "--json") {
       o.json = true;
+    } else if (a == "--flag") {
+      if (auto why = readFlagOption(value(), o.flags)) return bad(*why);
     } else {
       return bad("unknown option '" + std::string(a) + "' (zandrel app --help)");
     }
@@ -212,7 +259,17 @@ int appCommand(const std::vector<std::string_view>& args) {
     setenv("ZANDREL_HOME", o.home->c_str(), 1);
     platform::Settings::reload();
   }
+  applyDeviceClock(std::nullopt, o.lat ? std::optional<Place>(Place{*o.lat, *o.lon}) : std::nullopt);
   tessarin::ZandrelLogger::setConsole([](std::string_view) {});
+  // The maker's mosque-times service, as ours on this machine, and the host's flag answers.
+  std::unique_ptr<LocalMasjidTimes> masjidTimes;
+  try {
+    masjidTimes = LocalMasjidTimes::startUnlessConfigured();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zandrel app: %s\n", e.what());
+    return 1;
+  }
+  installHostFlagAnswers(o.flags);
   const char* assets = std::getenv("ZANDREL_ASSET_DIR");
   ui::registerAssetDirectory("assets/", assets && *assets ? assets : ZANDREL_ASSET_DIR);
   ui::raster::installRasterBackend();
@@ -243,11 +300,14 @@ int appCommand(const std::vector<std::string_view>& args) {
     } else if (auto stored = platform::SimulatedPosition::load()) {
       location.apply(*stored);
     }
-    if (o.lang) {
+    if (o.lang || o.os) {
       auto info = platform::Device::info();
-      info.preferredLocales = {*o.lang};
+      if (o.lang) info.preferredLocales = {*o.lang};
+      if (o.os) info.systemVersion = *o.os;
       platform::Device::setInfo(info);
     }
+    if (o.installSource) platform::AppStore::setInstallSource(o.installSource);
+    installExperimentAnswers(o.experiments);
     if (o.link) platform::AppLinks::setInitialLink(*o.link);
     if (o.launchNotification) {
       if (!centre.find(*o.launchNotification)) {
@@ -258,24 +318,16 @@ int appCommand(const std::vector<std::string_view>& args) {
     }
 
     if (o.onboarded) {
-      // What a finished onboarding leaves: the place, the completion in the store and the group.
-      auto opening = platform::SharedPrefs::init();
-      loop.runUntilIdle();
-      opening.get();
-      auto& prefs = platform::SharedPrefs::instance();
+      tessarin::FinishedOnboardingPlace place{.latitude = *o.lat, .longitude = *o.lon};
       auto places = platform::LocationHost::placemarksAt(*o.lat, *o.lon);
-      std::vector<runtime::Future<bool>> writes = {prefs.setDouble("latitude", *o.lat),
-                                                   prefs.setDouble("longitude", *o.lon),
-                                                   prefs.setBool("onboardingComplete", true)};
       if (!places.empty()) {
-        writes.push_back(prefs.setString("cityName", places[0].locality));
-        writes.push_back(prefs.setString("countryName", places[0].country));
-        writes.push_back(prefs.setString("countryCode", places[0].isoCountryCode));
+        place.cityName = places[0].locality;
+        place.countryName = places[0].country;
+        place.countryCode = places[0].isoCountryCode;
       }
-      auto group = tessarin::WidgetDataManager::syncOnboardingState(true);
+      auto written = tessarin::writeFinishedOnboarding(std::move(place));
       loop.runUntilIdle();
-      for (auto& w : writes) w.get();
-      group.get();
+      written.get();
     }
 
     ui::BindingOptions bindingOptions;
@@ -283,6 +335,7 @@ int appCommand(const std::vector<std::string_view>& args) {
     bindingOptions.view.devicePixelRatio = 3;
     bindingOptions.view.padding = bindingOptions.view.viewPadding = ui::EdgeInsets::only(0, 59, 0, 34);
     if (o.lang) bindingOptions.view.locales = {ui::Locale(*o.lang)};
+    bindingOptions.view.letterSpacing = o.letterSpacing;
     ui::Binding binding(bindingOptions);
     // The native host registers its plug-ins before the app's runtime starts.
     PlayedFoldable foldableDevice(o.foldable, binding.view().size.width, binding.view().size.height);
@@ -316,6 +369,19 @@ int appCommand(const std::vector<std::string_view>& args) {
     runFor(loop, core::Duration::milliseconds(250));  // what the app makes of the update
     const bool detected = detection.isDone() && !detection.errorOrNull() && detection.get();
 
+    // A new user's start: the loading screen hands over to the onboarding it decided.
+    auto currentRoute = []() -> std::string {
+      auto* navigator = tessarin::appNavigator();
+      auto* route = navigator ? navigator->currentRoute() : nullptr;
+      return route ? route->settings().name : "";
+    };
+    if (currentRoute() == "/onboarding_loading") {
+      const int64_t from = nowMs();
+      runUntil(loop, [&] { return currentRoute() != "/onboarding_loading"; }, core::Duration::seconds(30));
+      report["onboarding"] = {{"from", "/onboarding_loading"}, {"route", currentRoute()}, {"after_ms", nowMs() - from}};
+      runFor(loop, core::Duration::milliseconds(400));  // the route's fade
+    }
+
     for (const auto& s : o.steps) {
       core::Json step = {{"step", s.kind}};
       if (s.kind == "resume") {
@@ -330,6 +396,11 @@ int appCommand(const std::vector<std::string_view>& args) {
         auto answer = platform::ChannelRegistry::instance().invokeOnApp("com.zandrel.zandrel/screenshots",
                                                                          "screenshotTaken", core::Json::object());
         runFor(loop, core::Duration::milliseconds(100));
+        step["answered"] = answer.isDone() && !answer.errorOrNull();
+      } else if (s.kind == "quick-action") {
+        auto answer = tapQuickAction(s.value);
+        runUntil(loop, [&] { return answer.isDone(); }, core::Duration::seconds(10));
+        step["type"] = s.value;
         step["answered"] = answer.isDone() && !answer.errorOrNull();
       } else if (s.kind == "watch-status") {
         size_t eq = s.value.rfind('=');
@@ -375,6 +446,7 @@ int appCommand(const std::vector<std::string_view>& args) {
     report["timing"] = {{"time_to_splash_frame_ms", tracker.timeToSplashFrameMs() ? core::Json(*tracker.timeToSplashFrameMs()) : core::Json()},
                         {"time_to_interactive_ms", tracker.timeToInteractiveMs() ? core::Json(*tracker.timeToInteractiveMs()) : core::Json()},
                         {"app_startup_timing_sent", tracker.emitted()}};
+    report["quick_actions"] = quickActionItems();
     report["store_trusted"] = facts.storeTrusted;
     report["core_ready"] = facts.coreReady;
     report["analytics_enabled"] = facts.analyticsEnabled;
@@ -411,10 +483,22 @@ int appCommand(const std::vector<std::string_view>& args) {
                   report["timing"]["time_to_interactive_ms"].dump().c_str(), tracker.emitted() ? "sent" : "not sent");
       std::printf("store %s, push core %s, analytics %s\n", facts.storeTrusted ? "trusted" : "untrusted",
                   facts.coreReady ? "up" : "late", facts.analyticsEnabled ? "on" : "off");
+      for (const auto& item : report["quick_actions"]) {
+        std::string subtitle = item.value("localizedSubtitle", core::Json()).is_string()
+                                   ? " (" + item["localizedSubtitle"].get<std::string>() + ")"
+                                   : "";
+        std::printf("quick action: %s \"%s\"%s\n", item.value("type", "").c_str(),
+                    item.value("localizedTitle", "").c_str(), subtitle.c_str());
+      }
       for (const auto& s : report["steps"]) std::printf("step: %s\n", s.dump().c_str());
       std::printf("foldable: %s%s\n", detected ? "detected" : "not detected",
                   report["foldable"]["held_out"].get<bool>() ? ", held out" : "");
       std::printf("orientations: %s\n", report["orientations"].dump().c_str());
+      if (report.contains("onboarding")) {
+        std::printf("onboarding: /onboarding_loading, then %s (%lld ms later)\n",
+                    report["onboarding"]["route"].get<std::string>().c_str(),
+                    (long long)report["onboarding"]["after_ms"].get<int64_t>());
+      }
       if (report.contains("backgroundFetch")) std::printf("background fetch: %s\n", report["backgroundFetch"].dump().c_str());
       if (o.out) std::printf("%s (1179 x 2556)\n", o.out->c_str());
       if (!up) std::puts("the app did not come up within 120 s");

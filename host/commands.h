@@ -15,6 +15,8 @@ int nativeLogCommand(const std::vector<std::string_view>& args);
 int appCommand(const std::vector<std::string_view>& args);
 int qiblaCommand(const std::vector<std::string_view>& args);
 int weatherCommand(const std::vector<std::string_view>& args);
+int mosquesCommand(const std::vector<std::string_view>& args);
 int foldableCommand(const std::vector<std::string_view>& args);
+int onboardingCommand(const std::vector<std::string_view>& args);
 
 }  // namespace host

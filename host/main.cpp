@@ -1,7 +1,12 @@
 // zandrel: the native-host stand-in. It starts the app, answers its channels, plays the
 // system for the extensions and shows what they draw. Subcommands join as they are built.
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <cmath>
 #include <map>
 #include <cstdio>
@@ -21,6 +26,8 @@
 #include "platform/intl.h"
 #include "platform/location_host.h"
 #include "host/cli_args.h"
+#include "host/device_clock.h"
+#include "host/masjid_host.h"
 #include "host/notification_commands.h"
 #include "host/commands.h"
 #include "runtime/loop.h"
@@ -65,8 +72,10 @@ constexpr const char* kUsage =
     "  watch       the watch: its complications, the phone's record, render records (watch --help)\n"
     "  haptics     play one of the tracker's haptic patterns and print its timeline (haptics --help)\n"
     "  weather     what the weather service's stand-in answers the app: set, show, clear (weather --help)\n"
+    "  onboarding  the onboarding decision a new user's start makes (onboarding --help)\n"
     "  support     the support report a user would send and the form it opens (support --help)\n"
     "  qibla       the Qibla diagnostics support receives (qibla --help)\n"
+    "  mosques     the mosque-times service of ours and the app's saved mosques and reports (mosques --help)\n"
     "  foldable    the foldable plug-in's answers and events on a played phone (foldable --help)\n"
     "  native-log  leave a log record for the app as the native side does (native-log --help)\n"
     "  version     print the version\n"
@@ -74,14 +83,16 @@ constexpr const char* kUsage =
 
 constexpr const char* kRenderUsage =
     "usage: zandrel render <view> [options]\n"
-    "       zandrel render --all --lang CODE [--out-dir DIR] [--accepted FILE] [--at TIME]\n"
+    "       zandrel render --all --lang CODE [--out-dir DIR] [--accepted FILE] [--at TIME] [--every-option]\n"
     "\n"
     "--all draws every view in the catalogue language CODE (ar, de, en, es, fr, it, nl, tr) and\n"
     "lists the texts that are cut or ellipsised; it fails when one is not accepted in\n"
     "docs/l10n-review/accepted-overflow.txt or in --accepted FILE (lines of view, language and text,\n"
     "tab-separated). The pictures go to --out-dir (default: the current directory), made if missing.\n"
     "--at draws every view that has no moment of its own at TIME (ISO 8601), so that a listing\n"
-    "can be repeated.\n"
+    "can be repeated. Each view is drawn in a process of its own, as its own render draws it;\n"
+    "characters no font draws fail the listing too. --every-option draws each view also with\n"
+    "every option value it lists (--tab prayers|friends|fasting: three more pictures).\n"
     "\n"
     "options:\n"
     "  -o, --out FILE        where to write the PNG (default: <view>.png)\n"
@@ -94,7 +105,8 @@ constexpr const char* kRenderUsage =
     "  --advance MS          run the view's animations this long before the picture\n"
     "  --at-ms MS            the same: the moment after the view opens that is drawn\n"
     "  --locale CODE         the device's language (default: the machine's; ar with --rtl)\n"
-    "  --rtl                 lay the view out right to left\n";
+    "  --letter-spacing N    the device's extra letter spacing in points (0 to 10)\n"
+    "  --rtl                 lay the view out right to left, in Arabic unless --lang names another\n";
 
 constexpr const char* kHapticsUsage =
     "usage: zandrel haptics play <pattern> [options]\n"
@@ -130,7 +142,8 @@ constexpr const char* kTodayUsage =
     "  --method N        the calculation method number (0-24)\n"
     "  --date D          the day (default: today); current and next are read at the present\n"
     "                    clock time on that day\n"
-    "  --tz ZONE         the device's time zone, an IANA name (default: the zone of the place)\n"
+    "  --tz ZONE         the device's time zone, an IANA name (default: $TZ, else the zone of the\n"
+    "                    place); app, render, widget, watch, activities and screentime take it too\n"
     "  --json            one JSON object, instants in ISO-8601 with their UTC offset\n";
 
 // Every view the host can draw: the view kit's sample, the shield, and the app's (tessarin/previews).
@@ -166,16 +179,24 @@ ui::WidgetPtr inLanguage(ui::WidgetPtr child, const std::string& code) {
 }
 
 // The paragraphs whose text does not fit their box: more lines than allowed, or wider or taller
-// than the box they were given.
-void collectCut(ui::RenderObject& node, std::vector<std::string>& cut) {
+// than the box they were given; and the characters of a paragraph no font draws ("U+2190 in
+// "← TODAY"").
+void collectCut(ui::RenderObject& node, std::vector<std::string>& cut, std::vector<std::string>& missing) {
   if (auto* p = dynamic_cast<ui::RenderParagraph*>(&node)) {
     const auto& painter = p->textPainter();
     const ui::Size box = p->size();
     if (painter.didExceedMaxLines() || painter.width() > box.width + 0.5 || painter.height() > box.height + 0.5) {
       cut.push_back(p->plainText());
     }
+    if (const ui::Paragraph* paragraph = painter.paragraph()) {
+      for (char32_t c : paragraph->missingGlyphs()) {
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", unsigned(c));
+        missing.push_back(std::string(code) + " in \"" + p->plainText() + "\"");
+      }
+    }
   }
-  node.visitChildren([&](ui::RenderObject& child) { collectCut(child, cut); });
+  node.visitChildren([&](ui::RenderObject& child) { collectCut(child, cut, missing); });
 }
 
 // The accepted cuts; nullopt when the file cannot be read, so that a wrong path is no empty list.
@@ -199,10 +220,131 @@ void registerAppAssets() {
   ui::registerAssetDirectory("assets/", assets && *assets ? assets : ZANDREL_ASSET_DIR);
 }
 
+// The option sets a view lists with its values ("--tab prayers|friends|fasting" gives three,
+// a bare "--auto" one): what --every-option draws besides the view's default. Values the listing
+// only names ("N", "CODE") are not drawn; --rtl and --lang are the languages' own.
+std::vector<std::vector<std::string>> listedOptionValues(const std::string& usage) {
+  std::vector<std::vector<std::string>> out;
+  std::vector<std::string> words;
+  for (size_t i = 0; i < usage.size();) {
+    while (i < usage.size() && std::isspace(static_cast<unsigned char>(usage[i]))) ++i;
+    size_t j = i;
+    while (j < usage.size() && !std::isspace(static_cast<unsigned char>(usage[j]))) ++j;
+    if (j > i) words.push_back(usage.substr(i, j - i));
+    i = j;
+  }
+  for (size_t k = 0; k < words.size(); ++k) {
+    const std::string& w = words[k];
+    if (w.size() < 3 || w.rfind("--", 0) != 0 || w == "--rtl" || w == "--lang" || w == "--at-ms" || w == "--advance") continue;
+    const std::string next = k + 1 < words.size() ? words[k + 1] : "";
+    if (next.find('|') != std::string::npos) {
+      std::string values = next;
+      while (!values.empty() && !std::isalnum(static_cast<unsigned char>(values.back()))) values.pop_back();
+      for (size_t a = 0; a <= values.size();) {
+        size_t b = values.find('|', a);
+        if (b == std::string::npos) b = values.size();
+        if (b > a) out.push_back({w, values.substr(a, b - a)});
+        a = b + 1;
+      }
+    } else if (next.empty() || next.rfind("--", 0) == 0) {
+      out.push_back({w});
+    }
+  }
+  return out;
+}
+
+// What drawing one view gave: its picture's size, or why it failed, and its texts that are cut
+// or have characters no font draws.
+struct DrawnView {
+  bool drawn = false;
+  std::string failure;
+  int width = 0, height = 0;
+  std::vector<std::string> cut, missing;
+};
+
+DrawnView drawView(const ui::raster::RenderableView& view, const std::vector<std::string>& options,
+                   const std::string& code, const std::optional<core::DateTime>& at, const std::string& out) {
+  DrawnView d;
+  ui::raster::RenderOptions o = view.defaults;
+  o.view.locales = {ui::Locale(code)};
+  if (at && !o.at) o.at = at;
+  o.inspect = [&d](ui::RenderObject& root) { collectCut(root, d.cut, d.missing); };
+  try {
+    // A view with options of its own builds its frame in the language itself.
+    std::vector<std::string> all = options;
+    all.insert(all.end(), {"--lang", code});
+    ui::WidgetPtr root = view.buildWithOptions ? view.buildWithOptions(all) : inLanguage(view.build(), code);
+    auto image = ui::raster::renderToImage(root, o);
+    image.writePng(out);
+    d.drawn = true;
+    d.width = image.width;
+    d.height = image.height;
+  } catch (const std::exception& e) {
+    d.failure = e.what();
+  }
+  return d;
+}
+
+// Draws the view as its own `render` does: in a process of its own, so that nothing a view
+// leaves behind in the process (stores, flags, overrides, the device's zone) reaches the next,
+// and a view that aborts is reported instead of ending the listing.
+DrawnView drawInOwnProcess(const ui::raster::RenderableView& view, const std::vector<std::string>& options,
+                           const std::string& code, const std::optional<core::DateTime>& at, const std::string& out) {
+  int fds[2];
+  if (pipe(fds) != 0) return drawView(view, options, code, at, out);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const pid_t pid = fork();
+  if (pid < 0) {
+    close(fds[0]);
+    close(fds[1]);
+    return drawView(view, options, code, at, out);
+  }
+  if (pid == 0) {
+    close(fds[0]);
+    const DrawnView d = drawView(view, options, code, at, out);
+    const std::string answer = core::Json{{"drawn", d.drawn}, {"failure", d.failure}, {"width", d.width},
+                                          {"height", d.height}, {"cut", d.cut}, {"missing", d.missing}}
+                                   .dump();
+    for (size_t done = 0; done < answer.size();) {
+      const ssize_t n = write(fds[1], answer.data() + done, answer.size() - done);
+      if (n <= 0) break;
+      done += size_t(n);
+    }
+    close(fds[1]);
+    _exit(0);
+  }
+  close(fds[1]);
+  std::string answer;
+  char buf[4096];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) answer.append(buf, size_t(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  DrawnView d;
+  if (WIFSIGNALED(status)) {
+    d.failure = std::string("the view aborted (") + strsignal(WTERMSIG(status)) + ")";
+    return d;
+  }
+  try {
+    const core::Json j = core::Json::parse(answer);
+    d.drawn = j["drawn"].get<bool>();
+    d.failure = j["failure"].get<std::string>();
+    d.width = j["width"].get<int>();
+    d.height = j["height"].get<int>();
+    d.cut = j["cut"].get<std::vector<std::string>>();
+    d.missing = j["missing"].get<std::vector<std::string>>();
+  } catch (const std::exception&) {
+    d.failure = "the view's process gave no answer (exit " + std::to_string(WEXITSTATUS(status)) + ")";
+  }
+  return d;
+}
+
 int renderAll(const std::vector<std::string_view>& args) {
   registerAppAssets();
   std::string code, outDir = ".", acceptedPath = ZANDREL_ACCEPTED_OVERFLOW;
   std::optional<core::DateTime> at;
+  bool everyOption = false;
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--lang" && i + 1 < args.size()) {
       code = std::string(args[++i]);
@@ -210,6 +352,8 @@ int renderAll(const std::vector<std::string_view>& args) {
       outDir = std::string(args[++i]);
     } else if (args[i] == "--accepted" && i + 1 < args.size()) {
       acceptedPath = std::string(args[++i]);
+    } else if (args[i] == "--every-option") {
+      everyOption = true;
     } else if (args[i] == "--at" && i + 1 < args.size()) {
       try {
         at = core::DateTime::parse(args[++i]);
@@ -237,42 +381,55 @@ int renderAll(const std::vector<std::string_view>& args) {
     std::fprintf(stderr, "zandrel render: cannot make %s: %s\n", outDir.c_str(), made.message().c_str());
     return 2;
   }
-  int views = 0, unaccepted = 0, failed = 0;
+  int views = 0, unaccepted = 0, failed = 0, missing = 0;
   for (const auto* view : registry().all()) {
-    ++views;
-    std::vector<std::string> cut;
-    ui::raster::RenderOptions o = view->defaults;
-    o.view.locales = {ui::Locale(code)};
-    if (at && !o.at) o.at = at;
-    o.inspect = [&cut](ui::RenderObject& root) { collectCut(root, cut); };
-    try {
-      // A view with options of its own builds its frame in the language itself.
-      ui::WidgetPtr root = view->buildWithOptions ? view->buildWithOptions({"--lang", code})
-                                                  : inLanguage(view->build(), code);
-      auto image = ui::raster::renderToImage(root, o);
-      std::string out = outDir + "/" + view->name + "." + code + ".png";
-      image.writePng(out);
-      std::printf("%s (%d x %d)\n", out.c_str(), image.width, image.height);
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "zandrel render: %s: %s\n", view->name.c_str(), e.what());
-      ++failed;
-      continue;
+    std::vector<std::vector<std::string>> variants{{}};
+    if (everyOption && view->buildWithOptions) {
+      for (auto& v : listedOptionValues(view->optionsUsage)) variants.push_back(std::move(v));
     }
-    for (const auto& text : cut) {
-      std::string line = view->name + "\t" + code + "\t" + text;
-      bool ok = false;
-      for (const auto& a : accepted) ok = ok || a == line;
-      std::printf("  %s: cut text \"%s\"%s\n", view->name.c_str(), text.c_str(), ok ? " (accepted)" : "");
-      if (!ok) ++unaccepted;
+    for (const auto& options : variants) {
+      ++views;
+      std::string name = view->name, file = view->name;
+      for (const auto& option : options) {
+        name += " " + option;
+        file += "." + (option.rfind("--", 0) == 0 ? option.substr(2) : option);
+      }
+      const std::string out = outDir + "/" + file + "." + code + ".png";
+      const DrawnView d = drawInOwnProcess(*view, options, code, at, out);
+      if (!d.drawn) {
+        std::fprintf(stderr, "zandrel render: %s: %s\n", name.c_str(), d.failure.c_str());
+        ++failed;
+        continue;
+      }
+      std::printf("%s (%d x %d)\n", out.c_str(), d.width, d.height);
+      for (const auto& text : d.cut) {
+        // Accepted by the view's name: the cut is the text's, whichever option shows it.
+        std::string line = view->name + "\t" + code + "\t" + text;
+        bool ok = false;
+        for (const auto& a : accepted) ok = ok || a == line;
+        std::printf("  %s: cut text \"%s\"%s\n", name.c_str(), text.c_str(), ok ? " (accepted)" : "");
+        if (!ok) ++unaccepted;
+      }
+      for (const auto& text : d.missing) {
+        std::printf("  %s: no glyph for %s\n", name.c_str(), text.c_str());
+        ++missing;
+      }
     }
   }
-  std::printf("%d views in %s, %d texts cut and not accepted, %d views failed\n", views, code.c_str(), unaccepted, failed);
-  return unaccepted || failed ? 1 : 0;
+  std::printf("%d views in %s, %d texts cut and not accepted, %d characters without a glyph, %d views failed\n", views,
+              code.c_str(), unaccepted, missing, failed);
+  return unaccepted || failed || missing ? 1 : 0;
 }
 
 int render(const std::vector<std::string_view>& args) {
   // The views' own debug lines would mix with the listing.
   tessarin::ZandrelLogger::setConsole([](std::string_view) {});
+  // Views that ask the mosque-times service find ours; a view is drawn without it all the same.
+  std::unique_ptr<host::LocalMasjidTimes> masjidTimes;
+  try {
+    masjidTimes = host::LocalMasjidTimes::startUnlessConfigured();
+  } catch (const std::exception&) {
+  }
   if (!args.empty() && args[0] == "--all") return renderAll(args);
   if (args.empty()) return host::refuse("render", "give a view (zandrel render --help lists them)");
   if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
@@ -344,6 +501,11 @@ int render(const std::vector<std::string_view>& args) {
       if (v.size() < 2 || v.size() > 8 || v.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ-_") != std::string_view::npos)
         return bad("locale", v);
       locale = std::string(v);
+    } else if (a == "--letter-spacing") {
+      std::string_view v = value();
+      double d = 0;
+      if (!parseNumber(v, d) || d < 0 || d > 10) return bad("letter spacing", v);
+      options.view.letterSpacing = d;
     } else if (a == "--rtl") {
       rtl = true;
     } else if (a == "--lang") {
@@ -357,6 +519,8 @@ int render(const std::vector<std::string_view>& args) {
       return host::refuse("render", "unknown option '" + std::string(a) + "' (zandrel render --help)");
     }
   }
+  // Right to left is drawn in Arabic unless a language is named.
+  if (rtl && !language) language = "ar";
   registerAppAssets();
   ui::WidgetPtr root;
   try {
@@ -436,6 +600,8 @@ int today(const std::vector<std::string_view>& args) {
     }
   }
   if (request.latitude.has_value() != request.longitude.has_value()) return bad("give --lat and --lon together");
+  // The phone's one clock: $TZ before the place's zone, as for every other command.
+  if (!request.timeZone) request.timeZone = host::environmentZone();
 
   tessarin::ZandrelLogger::setConsole([](std::string_view) {});
   runtime::Loop loop;
@@ -690,6 +856,29 @@ int dispatch(int argc, char** argv) {
     std::printf("zandrel %s\n", ZANDREL_VERSION);
     return 0;
   }
+  // The commands that play the phone share its one clock: "--tz ZONE" becomes the TZ every
+  // part of the run reads, this process's and the extension programs' it starts.
+  if (cmd == "app" || cmd == "render" || cmd == "widget" || cmd == "watch" || cmd == "activities" ||
+      cmd == "screentime" || cmd == "notifications" || cmd == "alarms" || cmd == "nudge") {
+    std::vector<std::string_view> args(argv + 2, argv + argc);
+    std::optional<std::string> zone;
+    if (cmd != "notifications") {  // its schedule has a --tz of its own
+      if (auto why = host::takeTimeZoneOption(args, zone)) return host::refuse(std::string(cmd), *why);
+    }
+    if (zone) setenv("TZ", zone->c_str(), 1);
+    // app applies the clock itself once its data directory and place are known; a view drawn
+    // at a place of its own takes that place's zone unless TZ names one.
+    if (cmd != "app" && cmd != "render") host::applyDeviceClock(std::nullopt);
+    if (cmd == "app") return host::appCommand(args);
+    if (cmd == "render") return render(args);
+    if (cmd == "widget") return host::widgetCommand(args);
+    if (cmd == "watch") return host::watchCommand(args);
+    if (cmd == "activities") return host::activitiesCommand(args);
+    if (cmd == "notifications") return host::notificationsCommand(args);
+    if (cmd == "alarms") return host::alarmsCommand(args);
+    if (cmd == "nudge") return host::nudgeCommand(args);
+    return host::screenTimeCommand(args);
+  }
   if (cmd == "app") {
     std::vector<std::string_view> args(argv + 2, argv + argc);
     return host::appCommand(args);
@@ -746,6 +935,10 @@ int dispatch(int argc, char** argv) {
     std::vector<std::string_view> args(argv + 2, argv + argc);
     return render(args);
   }
+  if (cmd == "onboarding") {
+    std::vector<std::string_view> args(argv + 2, argv + argc);
+    return host::onboardingCommand(args);
+  }
   if (cmd == "widget") {
     std::vector<std::string_view> args(argv + 2, argv + argc);
     return host::widgetCommand(args);
@@ -753,6 +946,10 @@ int dispatch(int argc, char** argv) {
   if (cmd == "watch") {
     std::vector<std::string_view> args(argv + 2, argv + argc);
     return host::watchCommand(args);
+  }
+  if (cmd == "mosques") {
+    std::vector<std::string_view> args(argv + 2, argv + argc);
+    return host::mosquesCommand(args);
   }
   if (cmd == "screentime") {
     std::vector<std::string_view> args(argv + 2, argv + argc);

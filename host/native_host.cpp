@@ -1,4 +1,5 @@
 #include "host/native_host.h"
+#include "host/quick_actions_host.h"
 #include "host/watch_host.h"
 
 #include <set>
@@ -21,6 +22,7 @@ namespace host {
 namespace {
 
 constexpr const char* kTaskKey = "liveActivity.backgroundTask";
+constexpr const char* kInstallMarkerKey = "keychain.installMarker";
 
 std::shared_ptr<platform::UserDefaults> hostState() {
   std::filesystem::path data = platform::Paths::dataDirectory();
@@ -177,6 +179,15 @@ void installNativeHost() {
     throw platform::MissingPluginException(call.method(), "com.zandrel.widget_reload_tracker");
   }));
   registry.setMethodHandler(kNudgeChannel, platform::syncHandler(answerNudge));
+  installQuickActionsHost(registry);
+  // The settings tab's watch row: each tap journalled in <data>/watch/settings-row.jsonl.
+  registry.setMethodHandler("com.tessarin.tessarin/watchsetupsheet", platform::syncHandler([](const platform::MethodCall& call) -> core::Json {
+    if (call.method() != "didTapWatchSettingsRow")
+      throw platform::MissingPluginException(call.method(), "com.tessarin.tessarin/watchsetupsheet");
+    platform::JsonLinesLog::append("watch", "settings-row", {{"at", core::DateTime::now().toUtc().toIso8601String()},
+                                                             {"method", call.method()}});
+    return nullptr;
+  }));
   // The screen kept on or let sleep: each switch journalled in <data>/system/keep-awake.jsonl.
   registry.setMethodHandler(platform::KeepAwake::kChannel, platform::syncHandler([](const platform::MethodCall& call) -> core::Json {
     const core::Json& args = call.arguments();
@@ -186,6 +197,32 @@ void installNativeHost() {
     platform::JsonLinesLog::append("system", "keep-awake",
                                    {{"at", core::DateTime::now().toUtc().toIso8601String()}, {"enable", args["enable"]}});
     return nullptr;
+  }));
+  // The analytics state the native side hands on to the watch: journalled in
+  // <data>/watch/analytics.jsonl, as the tracker's messages are.
+  registry.setMethodHandler("com.zandrel.zandrel/analytics", platform::syncHandler([](const platform::MethodCall& call) -> core::Json {
+    if (call.method() != "analyticsInitialized") throw platform::MissingPluginException(call.method(), "com.zandrel.zandrel/analytics");
+    platform::JsonLinesLog::append("watch", "analytics",
+                                   {{"at", core::DateTime::now().toUtc().toIso8601String()}, {"state", call.arguments()}});
+    return nullptr;
+  }));
+  // System screenshots: the host reports them when told to (zandrel app --step screenshot), so
+  // watching them starts and stops at once.
+  registry.setMethodHandler("com.zandrel.zandrel/screenshots", platform::syncHandler([](const platform::MethodCall& call) -> core::Json {
+    if (call.method() == "startObserving" || call.method() == "stopObserving") return nullptr;
+    throw platform::MissingPluginException(call.method(), "com.zandrel.zandrel/screenshots");
+  }));
+  // The install's record: the host has no store, so no signed app transaction; the keychain's
+  // install marker is kept in the host's state, which outlives the app as a keychain does.
+  registry.setMethodHandler("com.zandrel.zandrel/install_classification", platform::syncHandler([](const platform::MethodCall& call) -> core::Json {
+    auto s = hostState();
+    if (call.method() == "readInstallInfo") {
+      if (!s) return core::Json{{"keychainUnavailable", true}, {"appTransactionSupported", false}};
+      return core::Json{{"keychainMarkerPresent", s->getBool(kInstallMarkerKey).value_or(false)},
+                        {"appTransactionSupported", false}};
+    }
+    if (call.method() == "writeInstallMarker") return s && s->set(kInstallMarkerKey, true);
+    throw platform::MissingPluginException(call.method(), "com.zandrel.zandrel/install_classification");
   }));
   // The orientations the app allows: recorded, and journalled in <data>/system/orientations.jsonl.
   registry.setMethodHandler(platform::SystemChrome::kChannel, platform::syncHandler(answerSystemChrome));

@@ -1,8 +1,8 @@
 #pragma once
 // The host's answers on the app's channels, as the phone's native side would give them: the
 // Live Activity background tasks (kept in the data directory, so `zandrel activities` shows and
-// runs them later), the widget reloads (the widget centre), the watch and the interface
-// orientations.
+// runs them later), the widget reloads (the widget centre), the watch, the home screen's quick
+// actions (quick_actions_host.h) and the interface orientations.
 
 #include <optional>
 #include <string>

@@ -122,7 +122,27 @@ bool Device::systemVersionAtLeast(int major) {
   return version >= major;
 }
 
+namespace {
+std::optional<int64_t>& processMemoryLimit() {
+  static std::optional<int64_t> limit;
+  return limit;
+}
+}  // namespace
+
+void Device::setProcessMemoryLimit(std::optional<int64_t> bytes) { processMemoryLimit() = bytes; }
+
+int64_t Device::residentMemoryBytes() {
+  std::ifstream in("/proc/self/statm");
+  int64_t pages = 0, resident = 0;
+  if (!(in >> pages >> resident)) return 0;
+  return resident * int64_t(sysconf(_SC_PAGESIZE));
+}
+
 int64_t Device::availableMemoryBytes() {
+  if (const auto limit = processMemoryLimit()) {
+    const int64_t used = residentMemoryBytes();
+    return *limit > used ? *limit - used : 0;
+  }
   auto number = [](const std::string& text) -> std::optional<int64_t> {
     if (text.empty() || text.size() > 18) return std::nullopt;
     int64_t v = 0;

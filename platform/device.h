@@ -4,6 +4,7 @@
 // machine the host runs on. Read on the loop thread; the host sets them before the app starts.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,10 +30,16 @@ class Device {
   // Whether the system is at least that major version of the phone's (or the watch's)
   // system: "16.4" is 16. Any other system (the host's own machine) plays the newest.
   static bool systemVersionAtLeast(int major);
-  // The bytes this process may still allocate before it reaches its limit: what its control
-  // group allows beyond what it uses, else the memory the machine has available; 0 when
-  // neither can be read.
+  // The bytes this process may still allocate before it reaches its limit: under a process
+  // limit (an extension's), that limit beyond the process's own resident memory; else what its
+  // control group allows beyond what it uses, else the memory the machine has available; 0 when
+  // none can be read.
   static int64_t availableMemoryBytes();
+  // The limit the system sets this process (the phone gives each extension one); none: the
+  // machine's. Set by the extension programs at their start.
+  static void setProcessMemoryLimit(std::optional<int64_t> bytes);
+  // This process's resident memory, from the kernel's account of it; 0 when it cannot be read.
+  static int64_t residentMemoryBytes();
   // The host machine's description (what info() gives until setInfo).
   static DeviceInfo hostDefaults();
   // Locale tags from the POSIX environment ($LANGUAGE, $LC_ALL, $LC_MESSAGES, $LANG):

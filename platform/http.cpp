@@ -10,6 +10,8 @@
 #include <chrono>
 #include <mutex>
 
+#include "runtime/future_utils.h"
+#include "runtime/timer.h"
 #include "runtime/worker.h"
 
 namespace platform {
@@ -351,6 +353,24 @@ HttpResponse CurlHttpClient::perform(const HttpRequest& request, const Options& 
 std::shared_ptr<HttpClient> defaultHttpClient() {
   static auto client = std::make_shared<CurlHttpClient>();
   return client;
+}
+
+runtime::Future<HttpResponse> sendWithin(HttpClient& client, HttpRequest request, core::Duration limit) {
+  auto done = std::make_shared<runtime::Completer<HttpResponse>>();
+  runtime::Future<HttpResponse> answer = done->future();
+  auto timer = std::make_shared<runtime::Timer>(runtime::Timer::run(limit, [done, limit] {
+    if (!done->isCompleted()) done->completeError(std::make_exception_ptr(runtime::TimeoutError(limit)));
+  }));
+  client.send(std::move(request)).onComplete([done, timer](const runtime::Future<HttpResponse>& f) {
+    timer->cancel();
+    if (done->isCompleted()) return;
+    try {
+      done->complete(f.get());
+    } catch (...) {
+      done->completeError(std::current_exception());
+    }
+  });
+  return answer;
 }
 
 }  // namespace platform

@@ -101,4 +101,9 @@ class CurlHttpClient : public HttpClient {
 // The process's client (system trust store only).
 std::shared_ptr<HttpClient> defaultHttpClient();
 
+// The answer of `request` when it comes within `limit` on the loop's clock, else
+// runtime::TimeoutError at the limit. The transfer runs on (give it time-outs of its own beyond
+// the limit); its late answer, or late failure, is dropped.
+runtime::Future<HttpResponse> sendWithin(HttpClient& client, HttpRequest request, core::Duration limit);
+
 }  // namespace platform

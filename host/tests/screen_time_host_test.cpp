@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "core/date_time.h"
@@ -155,6 +156,16 @@ TEST(AppHostTest, OnboardedStartDrawsTheTabsAndExitsCleanly) {
                    png + "'");
   EXPECT_EQ(r.code, 0) << r.out;
   EXPECT_TRUE(std::filesystem::exists(png)) << r.out;
+  // The channels the host plays answer as the phone's do: no error line and no failed start-up
+  // task (the analytics set-up's own error for missing credentials aside: the run has none; the
+  // quick actions have no host answer yet).
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("PostHog credentials not set") != std::string::npos) continue;
+    if (line.find("quick_actions_launch") != std::string::npos) continue;
+    EXPECT_EQ(line.find("[ERROR]"), std::string::npos) << line;
+    EXPECT_EQ(line.find(" failure "), std::string::npos) << line;
+  }
   std::error_code ec;
   std::filesystem::remove_all(pattern, ec);
 }

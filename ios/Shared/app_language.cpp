@@ -206,4 +206,14 @@ std::string AppLanguage::localizedAppString(std::string_view key, const std::vec
   return formatted(bundle.string(key, table).value_or(std::string(key)), arguments);
 }
 
+std::string AppLanguage::localizedPluralString(std::string_view key, const std::vector<int64_t>& counts,
+                                               const std::vector<std::string>& arguments,
+                                               const ExtensionBundle& bundle) const {
+  const std::string& table = systemAtLeast16_ ? code : deviceLocalization_;
+  std::string variant(key);
+  for (int64_t n : counts) variant += "#" + std::string(platform::toString(platform::pluralCategory(table, n)));
+  if (auto text = bundle.string(variant, table)) return formatted(*text, arguments);
+  return localizedAppString(key, arguments, bundle);
+}
+
 }  // namespace ios

@@ -49,6 +49,11 @@ struct AppLanguage {
   // device's language before.
   std::string localizedAppString(std::string_view key, const std::vector<std::string>& arguments = {},
                                  const ExtensionBundle& bundle = ExtensionBundle::main()) const;
+  // The same, in the plural forms of the language: the table's variant "KEY#c1#c2…" for the
+  // plural categories of the counts, in order ("There's %lld hours left!#one"), else the key.
+  std::string localizedPluralString(std::string_view key, const std::vector<int64_t>& counts,
+                                    const std::vector<std::string>& arguments,
+                                    const ExtensionBundle& bundle = ExtensionBundle::main()) const;
 
  private:
   bool systemAtLeast16_ = true;

@@ -188,6 +188,14 @@ std::vector<std::string> ExtensionBundle::preferredLocalizations() const {
   return preferredLocalizations(platform::Device::info().preferredLocales);
 }
 
+std::vector<std::string> ExtensionBundle::keys(std::string_view localization) const {
+  std::vector<std::string> out;
+  if (auto t = tables_.find(localization); t != tables_.end()) {
+    for (const auto& [key, text] : t->second) out.push_back(key);
+  }
+  return out;
+}
+
 std::optional<std::string> ExtensionBundle::string(std::string_view key,
                                                    std::string_view localization) const {
   auto t = tables_.find(localization);

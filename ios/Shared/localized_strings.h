@@ -31,6 +31,8 @@ class ExtensionBundle {
   // development localization when none matches.
   std::vector<std::string> preferredLocalizations(const std::vector<std::string>& preferredLanguages) const;
   std::vector<std::string> preferredLocalizations() const;
+  // The keys of a localization's table.
+  std::vector<std::string> keys(std::string_view localization) const;
   // The key's text in the localization, if its table holds it.
   std::optional<std::string> string(std::string_view key, std::string_view localization) const;
 

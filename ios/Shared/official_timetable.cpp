@@ -8,10 +8,13 @@
 #include "core/json.h"
 #include "ios/Shared/json_values.h"
 #include "mirvex/src/ext/malaysia_timetable.h"
+#include "mirvex/src/rules/method_numbers.h"
 #include "platform/crypto.h"
 #include "platform/paths.h"
 
 namespace ios {
+
+namespace method = mirvex::method_number;
 
 namespace {
 
@@ -227,7 +230,7 @@ std::optional<PrayerTimesFunnel::OfficialSelection> PrayerTimesFunnel::select(
     const DateComponents& date, OfficialTimesFiles& files) {
   if (!timetable) return std::nullopt;
   if (const auto* j = timetable->jakim()) {
-    if (paramNum != 22) return std::nullopt;
+    if (paramNum != method::malaysia) return std::nullopt;
     const auto& source = mirvex::ext::MalaysiaTimetable::source();
     if (!covers(source, date, coordinates)) return std::nullopt;
     OfficialSelection s{unowned(source), std::nullopt, j->adjustments.prayerAdjustments()};

@@ -8,9 +8,13 @@
 #include "ios/Shared/app_group.h"
 #include "ios/Shared/diyanet_summer_rule.h"
 #include "mirvex/src/ext/malaysia_timetable.h"
+#include "mirvex/src/rules/method_numbers.h"
+#include "mirvex/src/rules/night_thirds.h"
 #include "platform/user_defaults.h"
 
 namespace ios {
+
+namespace method = mirvex::method_number;
 
 namespace {
 
@@ -28,7 +32,7 @@ int clampToInt(int64_t v) {
 // The preset of a method number, and whether the user's angles, madhab and rule replace its
 // own at once (every number but 0-10 and 23).
 CalculationParameters presetOf(int64_t paramNum, bool& custom) {
-  custom = !((paramNum >= 0 && paramNum <= 10) || paramNum == 23);
+  custom = !(method::isLibraryPreset(paramNum) || paramNum == method::diyanetEurope);
   return methodPreset(paramNum);
 }
 
@@ -46,7 +50,6 @@ std::optional<core::DateTime> at(const std::optional<mirvex::ext::PrayerTimes>& 
 }
 
 // Seconds truncated toward zero to the whole minute.
-Instant wholeMinute(Instant t) { return std::trunc(t / 60.0) * 60.0; }
 
 }  // namespace
 
@@ -150,12 +153,12 @@ CalculationParameters PrayerTimeManager::makeCalculationParameters() const {
   CalculationParameters p = preset;
   p.fajrAngle = autoAngleSet_ ? preset.fajrAngle : fajrAngle_;
   // The interval methods keep their own Isha whatever the angles.
-  p.ishaAngle = autoAngleSet_ || paramNum_ == 3 || paramNum_ == 8 ? preset.ishaAngle : ishaAngle_;
+  p.ishaAngle = autoAngleSet_ || method::hasIshaInterval(paramNum_) ? preset.ishaAngle : ishaAngle_;
   p.madhab = madhab_;
   p.highLatitudeRule = ruleOf(highLatitudeRule_);
-  if (autoAdjustmentSet_ && paramNum_ < 11) {
+  if (autoAdjustmentSet_ && paramNum_ < method::firstAppMethod) {
     p.adjustments = preset.adjustments;
-    if (paramNum_ == 4) p.adjustments.asr = -2;
+    if (paramNum_ == method::dubai) p.adjustments.asr = -2;
   } else {
     const auto& own = preset.adjustments;
     p.adjustments = {
@@ -193,7 +196,7 @@ std::optional<mirvex::ext::PrayerTimes> PrayerTimeManager::computePrayerTimes(
     if (auto official = PrayerTimesFunnel::officialTimes(*selection, coordinates, day, p)) return official;
   }
 
-  if (paramNum_ == 23 && latitude_ >= mirvex::DiyanetSummerRule::kMinLatitude &&
+  if (paramNum_ == method::diyanetEurope && latitude_ >= mirvex::DiyanetSummerRule::kMinLatitude &&
       latitude_ <= mirvex::DiyanetSummerRule::kMaxLatitude) {
     DiyanetSummerRule::Solar solar(latitude_, longitude_, p.fajrAngle, p.ishaAngle);
     const auto deltas = DiyanetSummerRule::deltas(solar, day);
@@ -202,7 +205,7 @@ std::optional<mirvex::ext::PrayerTimes> PrayerTimeManager::computePrayerTimes(
     p.adjustments.isha = clampToInt(int64_t(p.adjustments.isha) + deltas.isha);
   }
   p = ummAlQuraRamadanIsha(p, paramNum_, day);
-  if (paramNum_ == 3) p.rounding = mirvex::ext::Rounding::startsUpSunriseDown;
+  if (paramNum_ == method::ummAlQura) p.rounding = mirvex::ext::Rounding::startsUpSunriseDown;
   return mirvex::ext::PrayerTimes::init(coordinates, day, p);
 }
 
@@ -229,11 +232,13 @@ NineTimes PrayerTimeManager::getAllPrayerTimes(const core::DateTime& t) const {
     duha = today->sunrise() + (malaysia->dhuha() - malaysia->syuruk());
   out[index(Prayer::duha)] = dateTimeOf(duha);
 
-  const bool beforeFajr = secondsOf(t) < today->fajr();
-  const Instant start = beforeFajr ? yesterday->maghrib() : today->maghrib();
-  const Instant end = beforeFajr ? today->fajr() : tomorrow->fajr();
-  out[index(Prayer::midnight)] = dateTimeOf(wholeMinute(start + (end - start) * 0.5));
-  out[index(Prayer::lastThirdOfNight)] = dateTimeOf(wholeMinute(start + (end - start) * 0.6666666666666666));
+  // The night the app shows: before Fajr yesterday's, from its Maghrib, by the app's one rule.
+  const auto& night = secondsOf(t) < today->fajr() ? *yesterday : *today;
+  const int64_t maghrib = std::llround(night.maghrib() * 1e6), fajr = std::llround(night.fajr() * 1e6);
+  const core::TimeZone& zone = core::TimeZone::device();
+  out[index(Prayer::midnight)] = core::DateTime::fromMicrosecondsSinceEpoch(mirvex::middleOfTheNight(maghrib, fajr, zone), false);
+  out[index(Prayer::lastThirdOfNight)] =
+      core::DateTime::fromMicrosecondsSinceEpoch(mirvex::lastThirdOfTheNight(maghrib, fajr, zone), false);
   return out;
 }
 

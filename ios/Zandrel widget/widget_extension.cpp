@@ -14,11 +14,15 @@
 #include "ios/Zandrel widget/Providers/zandrel_widget_provider.h"
 #include "ios/Zandrel widget/View/FastingCountdownWidget/fasting_widget_provider.h"
 #include "ios/Zandrel widget/widget_bundle.h"
+#include "platform/device.h"
 #include "platform/user_defaults.h"
 
 namespace ios {
 
 namespace {
+
+// What the phone allows a widget extension process.
+constexpr int64_t kWidgetExtensionMemoryLimit = int64_t(30) << 20;
 
 std::optional<DisplaySize> parseSize(std::string_view text) {
   const auto x = text.find('x');
@@ -240,6 +244,8 @@ int runWidgetProgram(int argc, char** argv, const WidgetProgram& program) {
   // The system's environment of the request, before anything is opened.
   if (request.dataDir) setenv("ZANDREL_HOME", request.dataDir->c_str(), 1);
   if (request.at) setenv(kSystemTimeVariable, request.at->c_str(), 1);
+  // The system's memory limit of a widget extension, which its diagnostics report against.
+  platform::Device::setProcessMemoryLimit(kWidgetExtensionMemoryLimit);
   if (program.prepare) program.prepare();
   return runExtensionCallback([&] {
     return program.scope([&] {

@@ -11,6 +11,7 @@
 #include "ios/Shared/extension_process.h"
 #include "ios/Shared/prayer_time_manager.h"
 #include "mirvex/src/rules/diyanet_summer_rule.h"
+#include "mirvex/src/rules/method_numbers.h"
 #include "platform/intl.h"
 #include "platform/user_defaults.h"
 
@@ -18,6 +19,8 @@ extern "C" const unsigned char shield_configuration_strings[];
 extern "C" const unsigned long shield_configuration_strings_size;
 
 namespace ios {
+
+namespace method = mirvex::method_number;
 
 namespace {
 
@@ -235,15 +238,15 @@ CalculationParameters ShieldConfigurationExtension::shieldCalculationParameters(
   CalculationParameters p = preset;
   p.madhab = r.earlierAsr ? mirvex::ext::Madhab::shafi : mirvex::ext::Madhab::hanafi;
   p.highLatitudeRule = ruleOf(r.highLatitudeRule);
-  if (r.paramNum >= 11) {
+  if (r.paramNum >= method::firstAppMethod) {
     p.fajrAngle = r.fajrAngle;
     p.ishaAngle = r.ishaAngleGiven ? r.ishaAngle : preset.ishaAngle;
   } else if (!r.autoAngleSet) {
     p.fajrAngle = r.fajrAngle;
-    p.ishaAngle = r.ishaAngleGiven && r.paramNum != 3 && r.paramNum != 8 ? r.ishaAngle : preset.ishaAngle;
+    p.ishaAngle = r.ishaAngleGiven && !method::hasIshaInterval(r.paramNum) ? r.ishaAngle : preset.ishaAngle;
   }
-  if (r.paramNum < 11 && r.autoAdjustmentSet) {
-    if (r.paramNum == 4) p.adjustments.asr = -2;
+  if (r.paramNum < method::firstAppMethod && r.autoAdjustmentSet) {
+    if (r.paramNum == method::dubai) p.adjustments.asr = -2;
   } else {
     const auto& own = preset.adjustments;
     p.adjustments = {clampToInt(r.fajrAdjustment - own.fajr),       clampToInt(r.sunriseAdjustment - own.sunrise),
@@ -264,7 +267,7 @@ std::optional<mirvex::ext::PrayerTimes> ShieldConfigurationExtension::shieldPray
     if (auto selection = PrayerTimesFunnel::select(r.officialTimetable, r.paramNum, coordinates, date)) {
       if (auto official = PrayerTimesFunnel::officialTimes(*selection, coordinates, date, p)) return official;
     }
-    if (r.paramNum == 23 && r.latitude >= mirvex::DiyanetSummerRule::kMinLatitude &&
+    if (r.paramNum == method::diyanetEurope && r.latitude >= mirvex::DiyanetSummerRule::kMinLatitude &&
         r.latitude <= mirvex::DiyanetSummerRule::kMaxLatitude) {
       DiyanetSummerRule::Solar solar(r.latitude, r.longitude, p.fajrAngle, p.ishaAngle);
       const auto deltas = DiyanetSummerRule::deltas(solar, date);
@@ -272,7 +275,7 @@ std::optional<mirvex::ext::PrayerTimes> ShieldConfigurationExtension::shieldPray
       p.adjustments.isha = clampToInt(int64_t(p.adjustments.isha) + deltas.isha);
     }
     p = ummAlQuraRamadanIsha(p, r.paramNum, date);
-    if (r.paramNum == 3) p.rounding = mirvex::ext::Rounding::startsUpSunriseDown;
+    if (r.paramNum == method::ummAlQura) p.rounding = mirvex::ext::Rounding::startsUpSunriseDown;
     return mirvex::ext::PrayerTimes::init(coordinates, date, p);
   } catch (const std::exception&) {
     return std::nullopt;
@@ -286,11 +289,14 @@ std::string ShieldConfigurationExtension::shieldTitleText(const AppLanguage& lan
 std::string ShieldConfigurationExtension::remainingTimeText(double secondsLeft, const AppLanguage& language) {
   const int64_t minutes = int64_t(std::trunc(secondsLeft / 60.0));
   if (minutes <= 0) return "";
-  if (minutes < 60) return language.localizedAppString("There's %lld mins left!", {number(minutes, language)}, bundle());
+  // In the language's plural forms: "1 hour", "1 min", Arabic's dual and its plurals.
+  if (minutes < 60)
+    return language.localizedPluralString("There's %lld mins left!", {minutes}, {number(minutes, language)}, bundle());
   const int64_t hours = minutes / 60, rest = minutes % 60;
-  if (rest == 0) return language.localizedAppString("There's %lld hours left!", {number(hours, language)}, bundle());
-  return language.localizedAppString("There's %lld hours %lld mins left!",
-                                     {number(hours, language), number(rest, language)}, bundle());
+  if (rest == 0)
+    return language.localizedPluralString("There's %lld hours left!", {hours}, {number(hours, language)}, bundle());
+  return language.localizedPluralString("There's %lld hours %lld mins left!", {hours, rest},
+                                        {number(hours, language), number(rest, language)}, bundle());
 }
 
 std::string ShieldConfigurationExtension::shieldRemainingTimeText(int index, const AppLanguage& language) {

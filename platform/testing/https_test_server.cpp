@@ -1,12 +1,6 @@
 #include "platform/testing/https_test_server.h"
 
 #include <httplib.h>
-#include <openssl/bn.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/rand.h>
-#include <openssl/x509.h>
-#include <openssl/x509v3.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -14,112 +8,22 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/tls_certificates.h"
+
 namespace platform::testing {
 
 namespace {
 
 void check(bool ok, const char* what) {
-  if (!ok) throw std::runtime_error(std::string("test certificates: ") + what);
-}
-
-EVP_PKEY* newKey() {
-  EVP_PKEY* key = EVP_EC_gen("P-256");
-  check(key != nullptr, "key");
-  return key;
-}
-
-void addExtension(X509* cert, X509* issuer, int nid, const char* value) {
-  X509V3_CTX ctx;
-  X509V3_set_ctx_nodb(&ctx);
-  X509V3_set_ctx(&ctx, issuer, cert, nullptr, nullptr, 0);
-  X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
-  check(ext != nullptr, "extension");
-  X509_add_ext(cert, ext, -1);
-  X509_EXTENSION_free(ext);
-}
-
-X509* newCert(EVP_PKEY* key, const char* commonName, X509* issuer, EVP_PKEY* issuerKey, bool isCa) {
-  X509* cert = X509_new();
-  check(cert != nullptr, "certificate");
-  X509_set_version(cert, 2);
-  unsigned char serial[16];
-  RAND_bytes(serial, sizeof serial);
-  serial[0] &= 0x7F;
-  BIGNUM* bn = BN_bin2bn(serial, sizeof serial, nullptr);
-  BN_to_ASN1_INTEGER(bn, X509_get_serialNumber(cert));
-  BN_free(bn);
-  X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
-  X509_gmtime_adj(X509_getm_notAfter(cert), 2 * 24 * 3600);
-  X509_set_pubkey(cert, key);
-  X509_NAME* name = X509_get_subject_name(cert);
-  X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("Zandrel tests"), -1, -1, 0);
-  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName), -1, -1, 0);
-  X509* signer = issuer ? issuer : cert;
-  X509_set_issuer_name(cert, X509_get_subject_name(signer));
-  if (isCa) {
-    addExtension(cert, signer, NID_basic_constraints, "critical,CA:TRUE");
-    addExtension(cert, signer, NID_key_usage, "critical,keyCertSign,cRLSign");
-    addExtension(cert, signer, NID_subject_key_identifier, "hash");
-  } else {
-    addExtension(cert, signer, NID_basic_constraints, "critical,CA:FALSE");
-    addExtension(cert, signer, NID_key_usage, "critical,digitalSignature");
-    addExtension(cert, signer, NID_ext_key_usage, "serverAuth");
-    addExtension(cert, signer, NID_subject_alt_name, "DNS:localhost,IP:127.0.0.1");
-    addExtension(cert, signer, NID_authority_key_identifier, "keyid");
-  }
-  check(X509_sign(cert, issuerKey ? issuerKey : key, EVP_sha256()) > 0, "signature");
-  return cert;
-}
-
-std::string pemOf(X509* cert) {
-  BIO* bio = BIO_new(BIO_s_mem());
-  PEM_write_bio_X509(bio, cert);
-  char* data = nullptr;
-  long len = BIO_get_mem_data(bio, &data);
-  std::string out(data, size_t(len));
-  BIO_free(bio);
-  return out;
-}
-
-std::string pemOf(EVP_PKEY* key) {
-  BIO* bio = BIO_new(BIO_s_mem());
-  PEM_write_bio_PrivateKey(bio, key, nullptr, nullptr, 0, nullptr, nullptr);
-  char* data = nullptr;
-  long len = BIO_get_mem_data(bio, &data);
-  std::string out(data, size_t(len));
-  BIO_free(bio);
-  return out;
-}
-
-X509* certFromPem(const std::string& pem) {
-  BIO* bio = BIO_new_mem_buf(pem.data(), int(pem.size()));
-  X509* cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr);
-  BIO_free(bio);
-  check(cert != nullptr, "certificate PEM");
-  return cert;
-}
-
-EVP_PKEY* keyFromPem(const std::string& pem) {
-  BIO* bio = BIO_new_mem_buf(pem.data(), int(pem.size()));
-  EVP_PKEY* key = PEM_read_bio_PrivateKey(bio, nullptr, nullptr, nullptr);
-  BIO_free(bio);
-  check(key != nullptr, "key PEM");
-  return key;
+  if (!ok) throw std::runtime_error(std::string("test server: ") + what);
 }
 
 }  // namespace
 
 TestCertificates TestCertificates::make() {
-  EVP_PKEY* caKey = newKey();
-  X509* ca = newCert(caKey, "Zandrel test CA", nullptr, nullptr, true);
-  EVP_PKEY* serverKey = newKey();
-  X509* server = newCert(serverKey, "localhost", ca, caKey, false);
-  TestCertificates out{pemOf(ca), pemOf(server), pemOf(serverKey)};
-  X509_free(server);
-  EVP_PKEY_free(serverKey);
-  X509_free(ca);
-  EVP_PKEY_free(caKey);
-  return out;
+  auto ca = TlsAuthority::make("Zandrel test CA", 2);
+  auto server = issueLoopbackCertificate(ca, 2);
+  return TestCertificates{ca.certPem, server.certPem, server.keyPem};
 }
 
 std::string TestRequest::header(const std::string& name) const {
@@ -130,8 +34,6 @@ std::string TestRequest::header(const std::string& name) const {
 }
 
 struct HttpsTestServer::Impl {
-  X509* cert = nullptr;
-  EVP_PKEY* key = nullptr;
   std::unique_ptr<httplib::SSLServer> server;
   std::thread thread;
   std::atomic<bool> listenEnded{false};
@@ -155,10 +57,7 @@ struct HttpsTestServer::Impl {
 };
 
 HttpsTestServer::HttpsTestServer(const TestCertificates& certificates) : impl_(std::make_unique<Impl>()) {
-  impl_->cert = certFromPem(certificates.serverCertPem);
-  impl_->key = keyFromPem(certificates.serverKeyPem);
-  impl_->server = std::make_unique<httplib::SSLServer>(impl_->cert, impl_->key);
-  check(impl_->server->is_valid(), "server TLS set-up");
+  impl_->server = newHttpsServer({certificates.serverCertPem, certificates.serverKeyPem});
   // The TLS handshake is bounded by the read time-out (5 s by default), which a loaded machine
   // running the sanitizers can pass: the clients' own time-outs are what the tests measure.
   impl_->server->set_read_timeout(60, 0);
@@ -181,8 +80,6 @@ HttpsTestServer::~HttpsTestServer() {
   impl_->server->stop();
   if (impl_->thread.joinable()) impl_->thread.join();
   impl_->server.reset();
-  X509_free(impl_->cert);
-  EVP_PKEY_free(impl_->key);
 }
 
 int HttpsTestServer::port() const { return impl_->port; }

@@ -189,6 +189,20 @@ TEST(Device, HostSetsWhatTheAppReads) {
 
 TEST(Device, AvailableMemoryIsReadFromTheMachine) { EXPECT_GT(Device::availableMemoryBytes(), 0); }
 
+// An extension reports what it may still take under its own limit, not the machine's memory.
+TEST(Device, UnderAProcessLimitTheProcesssOwnMemoryCounts) {
+  const int64_t limit = 30 << 20;
+  const int64_t resident = Device::residentMemoryBytes();
+  EXPECT_GT(resident, 0);
+  Device::setProcessMemoryLimit(resident + limit);
+  const int64_t available = Device::availableMemoryBytes();
+  EXPECT_GT(available, 0);
+  EXPECT_LE(available, limit);
+  Device::setProcessMemoryLimit(1);
+  EXPECT_EQ(Device::availableMemoryBytes(), 0);
+  Device::setProcessMemoryLimit(std::nullopt);
+}
+
 TEST(Device, SystemVersionOfThePhoneOrTheNewest) {
   auto saved = Device::info();
   struct Case {

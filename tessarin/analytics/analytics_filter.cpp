@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <random>
+#include <regex>
 
 #include "platform/shared_preferences.h"
 #include "tessarin/utils/text.h"
@@ -50,6 +51,10 @@ void forEachUtf16Unit(std::string_view s, F&& unit) {
 
 }  // namespace
 
+struct AnalyticsFilter::DevicePatterns {
+  std::vector<std::regex> patterns;
+};
+
 uint32_t fnv1a32Utf16(std::string_view text) {
   uint32_t hash = 2166136261u;
   forEachUtf16Unit(text, [&](char16_t unit) {
@@ -72,7 +77,9 @@ bool AnalyticsFilter::inSample(std::string_view text, double rate) {
 
 bool AnalyticsFilter::isInternal(const std::string& deviceId) const {
   if (std::find(internalDeviceIds_.begin(), internalDeviceIds_.end(), deviceId) != internalDeviceIds_.end()) return true;
-  return std::any_of(internalDevicePatterns_.begin(), internalDevicePatterns_.end(),
+  if (!internalDevicePatterns_) return false;
+  const auto& patterns = internalDevicePatterns_->patterns;
+  return std::any_of(patterns.begin(), patterns.end(),
                      [&](const std::regex& r) { return std::regex_search(deviceId, r); });
 }
 

@@ -6,7 +6,7 @@
 // Immutable; the service builds a new one with each configuration.
 
 #include <cstdint>
-#include <regex>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,7 +45,9 @@ class AnalyticsFilter {
 
   AnalyticsConfig config_;
   std::vector<std::string> internalDeviceIds_;
-  std::vector<std::regex> internalDevicePatterns_;
+  // Compiled patterns, kept out of this header: <regex> costs every includer seconds to build.
+  struct DevicePatterns;
+  std::shared_ptr<const DevicePatterns> internalDevicePatterns_;
   std::vector<std::string> excludedCountries_;
   bool trackDevelopment_ = true;
   bool trackStaging_ = true;

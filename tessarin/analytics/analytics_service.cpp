@@ -166,6 +166,15 @@ runtime::Future<void> AnalyticsService::initialize(bool enabled) {
   }
 }
 
+core::Json AnalyticsService::pendingEvents() const {
+  core::Json out = core::Json::array();
+  for (const auto& p : pending_) {
+    out.push_back({{"event", std::string(wireName(p.event))},
+                   {"properties", p.properties ? p.properties->toMap() : core::Json::object()}});
+  }
+  return out;
+}
+
 runtime::Future<void> AnalyticsService::track(AnalyticsEvent event) { return trackWithProperties(event, nullptr); }
 
 runtime::Future<void> AnalyticsService::trackWithMap(AnalyticsEvent event, core::Json properties) {

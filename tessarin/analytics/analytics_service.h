@@ -82,6 +82,9 @@ class AnalyticsService {
   bool sessionReplayActive() const { return sessionReplayActive_; }
   const AnalyticsConfig& config() const { return config_; }
   size_t pendingEventCount() const { return pending_.size(); }
+  // The queued events, oldest first: [{"event": wire name, "properties": the map}] (the host's
+  // report of a decision made before analytics starts).
+  core::Json pendingEvents() const;
 
   // Person properties: merged, sent when changed (held until initialize()). Null values are
   // left out.

@@ -4,6 +4,7 @@
 #include "platform/local_notifications.h"
 #include "platform/shared_preferences.h"
 #include "platform/system_ui.h"
+#include "tessarin/app/app_masjid_wiring.h"
 #include "tessarin/app/app_tabs.h"
 #include "tessarin/app/app_wiring.h"
 #include "tessarin/app/bootstrap.h"
@@ -15,6 +16,10 @@
 #include "tessarin/backend/managers/date_time_manager.h"
 #include "tessarin/backend/managers/fasting_tracker_manager.h"
 #include "tessarin/backend/managers/language_manager.h"
+#include "tessarin/backend/managers/masjid/masjid_manager.h"
+#include "tessarin/backend/managers/masjid/masjid_report_outbox.h"
+#include "tessarin/backend/managers/masjid/masjid_timetables_service.h"
+#include "tessarin/backend/managers/masjid/nearby_masjid_session.h"
 #include "tessarin/backend/managers/menstruation_state_manager.h"
 #include "tessarin/backend/managers/notifications/notification_manager.h"
 #include "tessarin/backend/managers/orvessa_state_manager.h"
@@ -24,7 +29,9 @@
 #include "tessarin/services/location/zandrel_location_manager.h"
 #include "tessarin/backend/official_times_store/official_times_store_holder.h"
 #include "tessarin/l10n/app_localization_loader.h"
+#include "tessarin/screens/onboarding/onboarding_v9_records.h"
 #include "tessarin/screens/prayers_screen/prayer_screen_services.h"
+#include "tessarin/services/masjid/masjid_times_client.h"
 #include "tessarin/services/prayer_la_nudge/prayer_la_nudge_service.h"
 #include "tessarin/utils/notifications/notification_service.h"
 #include "tessarin/utils/onboarding_guard.h"
@@ -35,6 +42,16 @@
 #include "ui/widgets/provider.h"
 
 namespace tessarin {
+namespace {
+
+// An object of an outer provider for an inner one: the outer provider owns it and outlives the
+// inner one, so the handle owns nothing.
+template <class T>
+std::shared_ptr<T> provided(ui::BuildContext& c) {
+  return std::shared_ptr<T>(std::shared_ptr<void>(), &ui::read<T>(c));
+}
+
+}  // namespace
 
 PrayerPageTheme getTheme() {
   int64_t v = platform::SharedPrefs::instance().getInt("prayerPageTheme").value_or(0);
@@ -100,8 +117,9 @@ runtime::Future<void> syncNativeSurfaces(ContextRef context) {
 ui::WidgetPtr buildMultiProviderApp(ui::BuildContext&, const AppData& record) {
   auto shared = std::make_shared<AppData>(record);
   ui::WidgetList providers;
-  // 1 OnboardingProviderV2 (the legacy onboarding flow) and 2 MasjidTimetablesService (the
-  // mosque screens): their rows go here when they are built.
+  // 1 OnboardingProviderV2 (the legacy onboarding flow): its row goes here when it is built.
+  providers.push_back(ui::ChangeNotifierProvider<MasjidTimetablesService>(
+      {.create = [](ui::BuildContext&) { return std::make_shared<MasjidTimetablesService>(); }}));
   providers.push_back(ui::ChangeNotifierProvider<QiblaViewModel>(
       {.create = [shared](ui::BuildContext&) { return createQiblaViewModel(*shared); }}));
   // Made while the list is built: its loads start with the app.
@@ -145,8 +163,45 @@ ui::WidgetPtr buildMultiProviderApp(ui::BuildContext&, const AppData& record) {
        }}));
   providers.push_back(ui::ChangeNotifierProvider<BannerStateManager>(
       {.create = [](ui::BuildContext&) { return std::make_shared<BannerStateManager>(); }}));
-  // 14-17 MasjidTimesClient, MasjidManager, MasjidReportOutbox (eager) and NearbyMasjidSession
-  // (the mosque screens): their rows go here when they are built.
+  providers.push_back(ui::Provider<MasjidTimesClient>(
+      {.create = [](ui::BuildContext&) { return MasjidManager::defaultClient(); }}));
+  providers.push_back(ui::ChangeNotifierProvider<MasjidManager>({.create = [](ui::BuildContext& c) {
+    auto manager = std::make_shared<MasjidManager>(provided<MasjidTimetablesService>(c),
+                                                   provided<MasjidTimesClient>(c));
+    manager->init();
+    if (platform::SharedPrefs::instance().getBool("onboardingComplete").value_or(false))
+      OnboardingV9AddedMosques::commitWhenAccessible(*manager);
+    return manager;
+  }}));
+  providers.push_back(ui::ChangeNotifierProvider<MasjidReportOutbox>(
+      {.create =
+           [](ui::BuildContext& c) {
+             auto outbox = std::make_shared<MasjidReportOutbox>(provided<MasjidTimesClient>(c),
+                                                                platform::SharedPrefs::shared());
+             outbox->init();
+             return outbox;
+           },
+       .lazy = false}));
+  providers.push_back(ui::ChangeNotifierProvider<NearbyMasjidSession>({.create = [](ui::BuildContext& c) {
+    std::weak_ptr<MasjidManager> manager = provided<MasjidManager>(c);
+    return std::make_shared<NearbyMasjidSession>([manager] {
+      auto m = manager.lock();
+      return m ? m->sourceSelectionCount() : int64_t{0};
+    });
+  }}));
+  // The prayers screen's view of the four above; it finds them when the screen first asks.
+  providers.push_back(ui::ChangeNotifierProvider<PrayerScreenMosques>(
+      {.create =
+           [](ui::BuildContext& c) {
+             ui::BuildContext* creator = &c;
+             auto mosques = std::make_shared<AppPrayerScreenMosques>(
+                 [creator]() -> ui::BuildContext* { return creator->mounted() ? creator : nullptr; });
+             auto& services = PrayerScreenServices::shared();
+             if (!services) services = std::make_shared<PrayerScreenServices>();
+             services->mosques = mosques;
+             return std::static_pointer_cast<PrayerScreenMosques>(mosques);
+           },
+       .lazy = false}));
   providers.push_back(ui::ChangeNotifierProvider<TrackerMetricsNotifier>(
       {.create = [](ui::BuildContext&) {
          auto metrics = std::make_shared<TrackerMetricsNotifier>();

@@ -1,8 +1,8 @@
 #pragma once
 // The app-wide managers around the root view: one provider per object, in the order below,
 // most of them lazy (made the first time a screen reads them). Rows of screens that come later
-// (the legacy onboarding state, the mosque services, Qibla, fasting, menstruation) keep their
-// place in the order as comments until those screens plug in.
+// (the legacy onboarding state) keep their place in the order as comments until those screens
+// plug in.
 
 #include <functional>
 #include <memory>

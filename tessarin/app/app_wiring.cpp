@@ -8,9 +8,11 @@
 #include "runtime/future_utils.h"
 #include "tessarin/app/app_blocking/app_blocking_wiring.h"
 #include "tessarin/app/app_fasting_wiring.h"
+#include "tessarin/app/app_masjid_wiring.h"
 #include "tessarin/app/app_tabs.h"
 #include "tessarin/app/headless/notifications.h"
 #include "tessarin/app/startup/startup_hooks.h"
+#include "tessarin/backend/managers/app_display_managers.h"
 #include "tessarin/backend/managers/date_time_manager.h"
 #include "tessarin/backend/managers/notifications/notification_manager.h"
 #include "tessarin/backend/managers/orvessa_state_manager.h"
@@ -20,22 +22,30 @@
 #include "tessarin/backend/push/fcm_country_topic_manager.h"
 #include "tessarin/components/hijri_explainer/hijri_calendar_explainer.h"
 #include "tessarin/app/sheet_wiring.h"
-#include "tessarin/repositories/tracker_repository_provider.h"
 #include "tessarin/components/moon_sighting/ramadan_moon_sighting_modal.h"
+#include "tessarin/components/support/support_report_launcher.h"
+#include "tessarin/repositories/tracker_repository_provider.h"
+#include "tessarin/screens/habits_screen/habits_screen_services.h"
+#include "tessarin/screens/habits_screen/share_app_modal.h"
 #include "tessarin/screens/main_scaffold/main_scaffold.h"
 #include "tessarin/screens/main_scaffold/tab_helper.h"
 #include "tessarin/screens/prayers_screen/prayer_screen_services.h"
 #include "tessarin/services/location/zandrel_location_manager.h"
+#include "tessarin/services/prayer_alarm/prayer_alarm_service.h"
+#include "tessarin/services/prayer_la_nudge/prayer_la_nudge_service.h"
 #include "tessarin/services/push_registry/push_registry_service.h"
 #include "tessarin/services/screen_time/screen_time_service.h"
+#include "tessarin/services/support/support_diagnostics_service.h"
 #include "tessarin/utils/notifications/iftar_navigation.h"
 #include "tessarin/utils/notifications/notification_payload.h"
 #include "tessarin/utils/notifications/notification_service.h"
 #include "tessarin/backend/managers/notifications/notification_tap_handler.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/calendar_sheet/calendar_sheet.h"
+#include "tessarin/viewmodels/qibla_viewmodel.h"
 #include "tessarin/widgets/screenshot_context.h"
 #include "runtime/timer.h"
+#include "ui/controls/bottom_sheet.h"
 #include "ui/widgets/binding.h"
 #include "ui/widgets/navigator.h"
 #include "ui/widgets/provider.h"
@@ -132,11 +142,10 @@ std::shared_ptr<MainScaffoldHooks> appMainScaffoldHooks() {
       }
     }
   };
-  h->updateAutomaticLocation = [](ui::BuildContext& c) -> runtime::Future<void> {
+  h->updateAutomaticLocation = [](ui::BuildContext& c, MainScaffoldHooks::Still still) -> runtime::Future<void> {
     auto* prayers = ui::maybeRead<PrayerTimeManager>(c);
-    ui::BuildContext* ctx = &c;
     ZandrelLocationManager location;  // in the frame while the update waits
-    co_await location.updateAutomaticLocation(LocationContext{prayers, [ctx] { return ctx->mounted(); }});
+    co_await location.updateAutomaticLocation(LocationContext{prayers, still.mounted});
   };
   h->shouldRefreshAutomaticLocation = [] { return ZandrelLocationManager::shouldRefreshAutomaticLocation(); };
   h->locationPermanentlyDenied = []() -> runtime::Future<bool> {
@@ -150,6 +159,40 @@ std::shared_ptr<MainScaffoldHooks> appMainScaffoldHooks() {
     if (!context.prayerTimeManager) co_return;
     WidgetDataManager widgets(appWidgetTrackerSource());
     co_await widgets.saveWidgets(context);
+  };
+  // Resume: back to the prayers tab after an alarm asked for it.
+  h->checkNavigateToHome = []() -> runtime::Future<bool> {
+    PrayerAlarmService alarms;  // in the frame while the host answers
+    co_return co_await alarms.checkNavigateToHome();
+  };
+  h->shouldPromptLiveActivitiesOff = [] { return PrayerLaNudgeService::instance().shouldPromptLiveActivitiesOff(); };
+  h->markLiveActivitiesOffPromptShown = [] {
+    runtime::unawaited(PrayerLaNudgeService::instance().markLiveActivitiesOffPromptShown(), "Live Activities prompt mark");
+  };
+  // The location follow-up of a resume, as the prayers screen's.
+  h->initLocationPermissions = [](ui::BuildContext& c, MainScaffoldHooks::Still still) {
+    return ZandrelLocationManager::initLocationPermissions({ui::maybeRead<PrayerTimeManager>(c), still.mounted});
+  };
+  h->handleLocationPermissions = [](ui::BuildContext& c, MainScaffoldHooks::Still still) {
+    return ZandrelLocationManager::handleLocationPermissions({ui::maybeRead<PrayerTimeManager>(c), still.mounted},
+                                                             still.rebuild);
+  };
+  // The share prompt of the launch, as small as the share sheet is until the campaigns bring more.
+  h->shareModalDue = [](ui::BuildContext& c) {
+    auto* share = ui::maybeRead<ShareManager>(c);
+    return share && share->shareModalDue();
+  };
+  h->clearShareModalDue = [](ui::BuildContext& c) {
+    if (auto* share = ui::maybeRead<ShareManager>(c)) share->clearShareModalDue();
+  };
+  h->openShareModal = [](ui::BuildContext& c, const std::string& entryPoint) -> runtime::Future<void> {
+    co_await ui::showModalBottomSheet(c, {.builder = [entryPoint](ui::BuildContext&) -> ui::WidgetPtr {
+                                            return ShareAppModal({.entryPoint = entryPoint});
+                                          },
+                                          .backgroundColor = ui::Color(0x00000000),
+                                          .elevation = 0.0,
+                                          .isScrollControlled = true,
+                                          .routeSettings = {.name = "share_app"}});
   };
   h->drainAndReportAlarmFires = [] {
     if (auto* nav = appNavigator(); nav && nav->mounted()) {
@@ -199,6 +242,10 @@ void installAppCollaborators() {
     return FirebaseNotificationService::handleBackgroundMessage(message, *pushNotifications());
   };
   targets.syncCountryTopic = [] { return FcmCountryTopicManager::syncWithStoredCountryCode(); };
+  // The icon's quick action: the last-minute feedback form, its report without sections.
+  targets.openFeedbackForm = []() -> runtime::Future<void> {
+    co_await openSupportForm(support_sources::kAppDeletionQuickAction.entryPoint, nullptr);
+  };
   // The Screen Time picker is a native presentation over the app.
   ScreenTimeService::instance().setPresentationRegistrar([](const std::map<std::string, std::string>& labels) {
     uint64_t token = ScreenshotContext::instance().beginPresentation(labels);
@@ -213,6 +260,13 @@ void installAppCollaborators() {
   auto& prayerServices = PrayerScreenServices::shared();
   if (!prayerServices) prayerServices = std::make_shared<PrayerScreenServices>();
   installMoonSightingBanner(*prayerServices);
+  // The scaffold's compass answer and the one mark of a location set by hand, which leaving the
+  // app clears from the prayers tab and either tracker.
+  auto& tracker = HabitsScreenServices::shared();
+  prayerServices->deviceHasCompass = tracker->deviceHasCompass = [] { return NavigationState::app().deviceHasCompass; };
+  prayerServices->clearQiblaLocationJustUpdated = tracker->clearManualLocationUpdated = [] {
+    locationJustUpdated() = false;
+  };
   // The settings sheets where the screens opened stand-ins.
   installSettingsSheets();
   // The calendar sheet behind the prayers screen's date button, the Hijri explainer behind its
@@ -221,6 +275,8 @@ void installAppCollaborators() {
   installHijriExplainer();
   // Prayers the tracker records off the screen (widgets, background) lift the shield too.
   connectAppBlocking();
+  // A mosque-discovery tap opens the main tabs and then the mosque's preview.
+  installMasjidDiscoveryRouting();
 }
 
 std::shared_ptr<SessionReplayFacilities> localSessionReplayFacilities() {

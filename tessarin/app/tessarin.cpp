@@ -23,12 +23,14 @@
 #include "tessarin/backend/managers/app_locale.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/backend/managers/language_manager.h"
+#include "tessarin/backend/managers/masjid/masjid_discovery_service.h"
 #include "tessarin/backend/managers/notifications/notification_manager.h"
 #include "tessarin/backend/managers/orvessa_state_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/backend/prayer/additional_prayers.h"
 #include "tessarin/backend/prayer/effective_prayer_window.h"
 #include "tessarin/components/fasting_tracker_modal/fasting_tracker_modal.h"
+#include "tessarin/components/campaign_overlay/campaign_overlay_sheet.h"
 #include "tessarin/components/fasting_tracker_whats_new_modal.h"
 #include "tessarin/backend/push/firebase_notification_service.h"
 #include "tessarin/l10n/arabic_digit_localizations.h"
@@ -37,6 +39,8 @@
 #include "tessarin/repositories/tracker_repository_provider.h"
 #include "tessarin/screens/main_scaffold/main_scaffold.h"
 #include "tessarin/screens/main_scaffold/tab_helper.h"
+#include "tessarin/screens/ramadan_screen/ramadan_partner_content.h"
+#include "tessarin/screens/onboarding_loading/onboarding_loading_screen.h"
 #include "tessarin/services/prayer_la_nudge/prayer_la_nudge_service.h"
 #include "tessarin/services/ramadan_live_activity/ramadan_live_activity_service.h"
 #include "tessarin/services/telemetry/experiment_variant_fetcher.h"
@@ -44,7 +48,9 @@
 #include "tessarin/utils/notifications/notification_payload.h"
 #include "tessarin/utils/notifications/notification_service.h"
 #include "tessarin/backend/managers/notifications/notification_tap_handler.h"
+#include "tessarin/utils/asset_cache_helper.h"
 #include "tessarin/utils/onboarding_guard.h"
+#include "tessarin/utils/script_typography.h"
 #include "tessarin/backend/managers/widget_data_manager.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/display_change_scope.h"
@@ -53,6 +59,7 @@
 #include "tessarin/widgets/shared_components.h"
 #include "ui/controls/app.h"
 #include "ui/controls/bottom_sheet.h"
+#include "ui/controls/pull_to_refresh.h"
 #include "ui/controls/snack_bar.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/binding.h"
@@ -68,51 +75,36 @@ using core::Duration;
 
 void logDebug(const std::string& line) { ZandrelLogger::debug(line, "tessarin"); }
 
-// A page of a route whose screen is built later: its name on the app's navy.
+// A page of a route whose screen is built later: its name on the app's navy (an onboarding
+// flow's under the wordmark).
 class RouteStandIn : public ui::StatelessWidget {
  public:
   explicit RouteStandIn(std::string route) : route(std::move(route)) {}
   std::string route;
-  ui::WidgetPtr build(ui::BuildContext& context) const override {
-    auto* l10n = AppLocalizations::of(context);
-    bool onboarding = route.rfind("/onboarding", 0) == 0;
+  ui::WidgetPtr build(ui::BuildContext&) const override {
     ui::WidgetList children;
-    if (onboarding) {
-      children.push_back(ui::Image("assets/zandrel_splash.png", {.width = 120.0, .semanticLabel = "Zandrel"}));
+    if (route.rfind("/onboarding", 0) == 0) {
+      children.push_back(ui::Image("assets/zandrel_splash.png", {.width = 120.0, .excludeFromSemantics = true}));
       children.push_back(ui::SizedBox({.height = 24.0}));
-      children.push_back(MediumTextWidget({.text = l10n ? l10n->premiumTourWelcomeEyebrow() : "", .isBold = true}));
-      children.push_back(ui::SizedBox({.height = 12.0}));
-      children.push_back(SmallTextWidget({.color = ui::Color(0xB3FFFFFF), .text = l10n ? l10n->getStarted() : ""}));
-    } else {
-      children.push_back(MediumTextWidget({.text = route, .isBold = true}));
     }
+    children.push_back(MediumTextWidget({.text = route, .isBold = true}));
     return ui::ColoredBox(
         {.color = ui::Color(0xFF06122C),
          .child = ui::Semantics(
-             {.label = onboarding ? std::string("onboarding") : route,
+             {.label = route,
+              .excludeSemantics = true,
               .child = ui::Center({.child = ui::Column({.children = std::move(children),
                                                         .mainAxisAlignment = ui::MainAxisAlignment::center,
                                                         .mainAxisSize = ui::MainAxisSize::min})})})});
   }
 };
 
-// A sheet of a later part opened by a link: its name.
-ui::WidgetPtr standInSheet(const std::string& name) {
-  return ui::Container({.color = ui::Color(0xFF0E2240),
-                        .child = ui::SafeArea({.child = ui::Padding(
-                                                   {.padding = ui::EdgeInsets::all(24),
-                                                    .child = ui::Semantics({.label = name,
-                                                                            .child = MediumTextWidget({.text = name})})})}),
-                        .key = ui::Key("sheet:" + name)});
-}
-
-void openSheet(ui::BuildContext& context, const std::string& name, bool dismissible = true) {
-  runtime::unawaited(ui::showModalBottomSheet(context, {.builder = [name](ui::BuildContext&) { return standInSheet(name); },
+// A sheet a link opens over its new scaffold: transparent, without elevation, full height.
+void openSheet(ui::BuildContext& context, const std::string& name, ui::WidgetBuilder builder) {
+  runtime::unawaited(ui::showModalBottomSheet(context, {.builder = std::move(builder),
                                                          .backgroundColor = ui::Color(0x00000000),
                                                          .elevation = 0.0,
                                                          .isScrollControlled = true,
-                                                         .isDismissible = dismissible,
-                                                         .enableDrag = dismissible,
                                                          .routeSettings = {.name = name}}),
                      "link sheet");
 }
@@ -212,6 +204,11 @@ void TessarinState::initState() {
   });
   runtime::unawaited(initUniLinks(), "initUniLinks");
   consumePendingNotificationUrls();
+  afterFirstFrame([this] {
+    auto alive = lifetime();
+    runtime::unawaited(AssetCacheHelper::precacheAssets([this, alive] { return !alive.expired() && mounted(); }),
+                       "image warm-up");
+  });
   ramadanTabEnabled_ = FeatureFlagManager::isEnabled(FeatureFlag::ramadanPage2026);
   ramadanOnStartup_ = FeatureFlagManager::isEnabled(FeatureFlag::ramadanPageAppStartup);
   runtime::unawaited(initializeBackgroundFetch(), "background fetch");
@@ -249,6 +246,7 @@ void TessarinState::runFlagsReadySteps() {
     mushafFontsPrefetched_ = true;  // the reader's bridge comes with the settings screen
   }
   consumePendingLocalNotificationLaunchPayload();
+  runtime::unawaited(MasjidDiscoveryService::instance().handleAppActive(), "mosque discovery");
   if (FeatureFlagManager::isEnabled(FeatureFlag::fastingLiveActivityEst2026)) initializeLiveActivity();
 }
 
@@ -291,6 +289,7 @@ void TessarinState::didChangeAppLifecycleState(ui::AppLifecycleState state) {
         "Ramadan Live Activity on resume");
     runtime::unawaited(WidgetDataManager::reportAndClearWidgetKitErrors(), "widget errors");
     runtime::unawaited(PrayerLaNudgeService::instance().handleAppActive(prayerTimeManager), "nudge");
+    runtime::unawaited(MasjidDiscoveryService::instance().handleAppActive(), "mosque discovery");
     reconcileOrvessaShield();
     runtime::unawaited(AnalyticsService::instance().refreshStorefrontCountry(), "storefront");
     runtime::unawaited(LanguageManager::registerStoredLanguageAnalytics(), "language analytics");
@@ -367,9 +366,12 @@ ui::WidgetPtr TessarinState::pageFrame(ui::BuildContext& context, ui::WidgetPtr 
   auto* media = ui::MediaQuery::maybeOf(context);
   ui::MediaQueryData fixed = media ? *media : ui::MediaQueryData{};
   fixed.textScaler = ui::TextScaler::noScaling();
-  // The kit has no system letter spacing to lift for Arabic: the text scale is all it fixes.
+  // The custom refresh header's rebound: critically damped, 2·√(2.2·850).
+  ui::WidgetPtr page = ui::RefreshConfiguration(
+      {.springDescription = {.mass = 2.2, .stiffness = 850, .damping = 86.48699324175861},
+       .child = child ? child : ui::SizedBox::shrink()});
   return NavigationLayoutScope(foldable::FoldableProvider(
-      DisplayChangeScope(ui::MediaQuery({.data = fixed, .child = child ? child : ui::SizedBox::shrink()})),
+      DisplayChangeScope(ui::MediaQuery({.data = fixed, .child = ScriptTypographyScope(page)})),
       foldable::DisplayFeatureBridgeMode::none));
 }
 
@@ -389,6 +391,11 @@ ui::WidgetPtr TessarinState::build(ui::BuildContext& context) {
           if (auto page = appTabPage(ZandrelTab::trackerScreen, c)) return page;
         }
         return routePage(name, c);
+      };
+    } else if (name == "/onboarding_loading") {
+      r.builder = [name](ui::BuildContext& c) -> ui::WidgetPtr {
+        if (RootViewHooks::current().routePage) return routePage(name, c);
+        return OnboardingLoadingScreen();
       };
     } else {
       r.builder = [name](ui::BuildContext& c) { return routePage(name, c); };
@@ -541,8 +548,10 @@ runtime::Future<bool> TessarinState::handleDeepLink(std::string url) {
     }
     co_return true;
   }
-  if (!widget().hasCoords || uri.segments.empty()) co_return false;
-  const std::string& segment = uri.segments.front();
+  // The widgets' own links carry their target in the host ("zandrel://ramadan"); without a
+  // path the host stands for the first segment, or a tap on them only brings the app forward.
+  if (!widget().hasCoords || !target) co_return false;
+  const std::string segment = uri.segments.empty() ? *target : uri.segments.front();
   const int ramadan = TabHelper::indexOf(ZandrelTab::ramadanScreen);
   const int tracker = TabHelper::indexOf(ZandrelTab::trackerScreen);
   auto alive = lifetime();
@@ -556,16 +565,25 @@ runtime::Future<bool> TessarinState::handleDeepLink(std::string url) {
   } else if (segment == "mtn-popup-1") {
     openScaffold(tracker, false, [this, alive](ui::BuildContext& c) {
       if (alive.expired()) return;
-      openSheet(c, "campaign_overlay", popupDismissible_);
-      runtime::unawaited(
-          [](TessarinState* self, std::weak_ptr<void> alive) -> runtime::Future<void> {
-            co_await runtime::delay(Duration::seconds(10));
-            if (!alive.expired() && self->mounted()) self->setState([self] { self->popupDismissible_ = true; });
-          }(this, alive),
-          "overlay dismissible");
+      // The sheet keeps the dismissal it opened with; 10 s after its first build the next one
+      // may be closed by its barrier or a drag.
+      auto started = std::make_shared<bool>(false);
+      auto onFirstBuild = [this, alive, started] {
+        if (*started) return;
+        *started = true;
+        runtime::unawaited(
+            [](TessarinState* self, std::weak_ptr<void> alive) -> runtime::Future<void> {
+              co_await runtime::delay(Duration::seconds(10));
+              if (!alive.expired() && self->mounted()) self->setState([self] { self->popupDismissible_ = true; });
+            }(this, alive),
+            "overlay dismissible");
+      };
+      runtime::unawaited(showCampaignOverlaySheet(c, popupDismissible_, onFirstBuild), "campaign overlay");
     });
   } else if (segment == "mtn-calculator") {
-    openScaffold(tracker, false, [](ui::BuildContext& c) { openSheet(c, "campaign_overlay", false); });
+    openScaffold(tracker, false, [](ui::BuildContext& c) {
+      runtime::unawaited(showCampaignOverlaySheet(c, false), "campaign overlay");
+    });
   } else if (segment == "fasting-tracker") {
     // On today's page (a fixed 365 would open a day years back).
     openScaffold(tracker, false, [](ui::BuildContext& c) {
@@ -573,14 +591,8 @@ runtime::Future<bool> TessarinState::handleDeepLink(std::string url) {
     });
   } else if (segment == "fasting-tracker-whats-new") {
     openScaffold(tracker, false, [](ui::BuildContext& c) {
-      runtime::unawaited(ui::showModalBottomSheet(c, {.builder = [](ui::BuildContext&) -> ui::WidgetPtr {
-                                                        return FastingTrackerWhatsNewInfoModal();
-                                                      },
-                                                      .backgroundColor = ui::Color(0x00000000),
-                                                      .elevation = 0.0,
-                                                      .isScrollControlled = true,
-                                                      .routeSettings = {.name = "fasting_tracker_whats_new"}}),
-                         "fasting tracker what's new");
+      openSheet(c, "fasting_tracker_whats_new",
+                [](ui::BuildContext&) -> ui::WidgetPtr { return FastingTrackerWhatsNewInfoModal(); });
     });
   } else if (segment == "qibla") {
     int tab = TabHelper::indexOf(ZandrelTab::qiblaScreen);
@@ -596,7 +608,9 @@ runtime::Future<bool> TessarinState::handleDeepLink(std::string url) {
       openScaffold(ramadan, false);
     }
   } else if (segment == "iftar") {
-    openScaffold(ramadan, false, [](ui::BuildContext& c) { openSheet(c, "duah_list"); });
+    openScaffold(ramadan, false, [](ui::BuildContext& c) {
+      openSheet(c, "duah_list", [](ui::BuildContext&) -> ui::WidgetPtr { return DuahListModal(); });
+    });
   }
   co_return true;
 }

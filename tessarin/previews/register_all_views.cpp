@@ -4,11 +4,14 @@
 #include "tessarin/previews/calendar_events/calendar_events_views.h"
 #include "tessarin/previews/calendar_picker/calendar_picker_views.h"
 #include "tessarin/previews/calendar_sheet/calendar_sheet_views.h"
+#include "tessarin/previews/campaign_overlay/campaign_overlay_views.h"
 #include "tessarin/previews/city_search/city_search_views.h"
 #include "tessarin/previews/components/component_views.h"
 #include "tessarin/previews/fajr_smart_alarm/fajr_smart_alarm_views.h"
 #include "tessarin/previews/hijri_explainer/hijri_explainer_views.h"
 #include "tessarin/previews/log_viewer/log_viewer_views.h"
+#include "tessarin/previews/masjid/masjid_views.h"
+#include "tessarin/previews/onboarding/onboarding_views.h"
 #include "tessarin/previews/orvessa/orvessa_views.h"
 #include "tessarin/previews/prayer_settings/prayer_settings_views.h"
 #include "tessarin/previews/prayers/prayer_screen_views.h"
@@ -31,11 +34,14 @@ void registerAllViews(ui::raster::RenderRegistry& registry) {
   registerCalendarEventsViews(registry);
   registerCalendarPickerViews(registry);
   registerCalendarSheetViews(registry);
+  registerCampaignOverlayViews(registry);
   registerCitySearchViews(registry);
   registerComponentViews(registry);
   registerFajrSmartAlarmRenderableViews(registry);
   registerHijriExplainerViews(registry);
   registerLogViewerViews(registry);
+  registerMasjidViews(registry);
+  registerOnboardingViews(registry);
   registerOrvessaRenderableViews(registry);
   registerPrayerSettingsRenderableViews(registry);
   registerPrayerScreenRenderableViews(registry);

@@ -23,6 +23,8 @@ class NavigationState {
   int currentTabIndex = 0;
   std::shared_ptr<ui::PageController> mainPageController;
   bool manualCalibrationAllowed = false;
+  // The compass check's answer (false until a scaffold has asked the device).
+  bool deviceHasCompass = false;
   // The last colour hint of the system navigation bar (a no-op on this host beyond the record).
   std::optional<ui::Color> systemNavigationBarColor;
   // Set to true to ask the settings tab for its other-settings sheet (where the Hijri date is

@@ -6,6 +6,7 @@
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/zandrel_colors.h"
+#include "tessarin/widgets/calculation_method_option.h"
 #include "tessarin/widgets/zandrel_text_styles.h"
 #include "ui/controls/controls.h"
 #include "ui/widgets/basic.h"
@@ -16,22 +17,6 @@ namespace {
 
 double scaled(double v) { return Dimensions::dynamicSizeOf(v); }
 constexpr ui::Color kWhite{0xFFFFFFFF};
-
-// The selected row's coral tick.
-class CheckPainter : public ui::CustomPainter {
- public:
-  void paint(ui::Canvas& canvas, ui::Size size) const override {
-    ui::Paint p = ui::Paint::stroke(ZandrelColor::coral, std::max(1.5, size.width / 8));
-    p.strokeCap = ui::StrokeCap::round;
-    p.strokeJoin = ui::StrokeJoin::round;
-    ui::Path path;
-    path.moveTo(size.width * 0.15, size.height * 0.55);
-    path.lineTo(size.width * 0.4, size.height * 0.8);
-    path.lineTo(size.width * 0.85, size.height * 0.25);
-    canvas.drawPath(path, p);
-  }
-  bool shouldRepaint(const ui::CustomPainter&) const override { return false; }
-};
 
 }  // namespace
 
@@ -196,21 +181,6 @@ ui::WidgetPtr ZandrelSwitch::build(ui::BuildContext&) const {
 }
 
 ui::WidgetPtr SheetOption::build(ui::BuildContext&) const {
-  ui::WidgetList lines{ui::Text(args.title, {.style = ui::TextStyle{.color = kWhite, .fontSize = Dimensions::fontSize15(),
-                                                                    .fontWeight = ui::FontWeight::w500}})};
-  if (args.subtitle)
-    lines.push_back(ui::Text(*args.subtitle, {.style = ui::TextStyle{.color = kWhite.withOpacity(0.36),
-                                                                     .fontSize = Dimensions::fontSize12()}}));
-  ui::WidgetPtr row = ui::Padding(
-      {.padding = ui::EdgeInsets::symmetric(scaled(16), scaled(12)),
-       .child = ui::Row({.children = {ui::Expanded({.child = ui::Column({.children = std::move(lines),
-                                                                         .crossAxisAlignment =
-                                                                             ui::CrossAxisAlignment::start})}),
-                                      ui::Opacity({.opacity = args.selected ? 1.0 : 0.0,
-                                                   .child = ui::CustomPaint(
-                                                       {.painter = std::make_shared<CheckPainter>(),
-                                                        .size = ui::Size(Dimensions::iconSize16(),
-                                                                         Dimensions::iconSize16())})})}})});
   return ui::Semantics(
       {.label = args.title,
        .button = true,
@@ -220,7 +190,10 @@ ui::WidgetPtr SheetOption::build(ui::BuildContext&) const {
        .excludeSemantics = true,
        .child = ui::GestureDetector({.onTap = args.onTap,
                                      .behavior = ui::HitTestBehavior::opaque,
-                                     .child = ui::Opacity({.opacity = args.dimmed ? 0.4 : 1.0, .child = row})})});
+                                     .child = prayer_settings::CalculationMethodOption({.isSelected = args.selected,
+                                                                                        .isDimmed = args.dimmed,
+                                                                                        .title = args.title,
+                                                                                        .subtitle = args.subtitle})})});
 }
 
 ui::WidgetPtr SmallContainer::build(ui::BuildContext&) const {

@@ -6,9 +6,58 @@
 #include "runtime/timer.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/notification.h"
+#include "ui/widgets/scroll_physics.h"
 #include "ui/widgets/scroll_position.h"
+#include "ui/widgets/scroll_view.h"
 
 namespace ui {
+
+const RefreshConfiguration* RefreshConfiguration::maybeOf(BuildContext& context) {
+  return context.dependOnInheritedWidgetOfExactType<RefreshConfiguration>();
+}
+
+namespace {
+
+// The end of a physics chain that only gives the rebound's spring.
+class RefreshSpringPhysics final : public ScrollPhysicsOf<RefreshSpringPhysics> {
+ public:
+  explicit RefreshSpringPhysics(SpringDescription spring) : spring_(spring) {}
+  SpringDescription spring() const override { return spring_; }
+
+ private:
+  SpringDescription spring_;
+};
+
+// The ambient behaviour, with the configured spring for the pulled scrollable: one whose nearest
+// scrollable above lies inside this configuration is nested in it and keeps the ambient spring.
+class RefreshScrollBehavior final : public ScrollBehavior {
+ public:
+  // `ambient` null: the platform's behaviour.
+  RefreshScrollBehavior(std::shared_ptr<const ScrollBehavior> ambient, SpringDescription spring)
+      : ambient_(std::move(ambient)), outer_(ambient_ ? ambient_ : std::make_shared<const ScrollBehavior>()),
+        spring_(spring) {}
+  ScrollPhysicsPtr getScrollPhysics(BuildContext& context) const override {
+    ScrollPhysicsPtr physics = outer_->getScrollPhysics(context);
+    if (auto* above = Scrollable::of(context)) {
+      auto* config = above->context().findAncestorWidgetOfExactType<ScrollConfiguration>();
+      if (config && config->behavior.get() == this) return physics;
+    }
+    return physics->applyTo(std::make_shared<RefreshSpringPhysics>(spring_));
+  }
+  VelocityTracker velocityTrackerForPointer(const PointerEvent& event) const override {
+    return outer_->velocityTrackerForPointer(event);
+  }
+  bool same(const std::shared_ptr<const ScrollBehavior>& ambient, SpringDescription spring) const {
+    return ambient == ambient_ && spring.mass == spring_.mass && spring.stiffness == spring_.stiffness &&
+           spring.damping == spring_.damping;
+  }
+
+ private:
+  std::shared_ptr<const ScrollBehavior> ambient_, outer_;
+  SpringDescription spring_;
+};
+
+}  // namespace
 
 void RefreshController::setStatus(RefreshStatus s) {
   if (s == status_) return;
@@ -49,13 +98,25 @@ class PullToRefreshState : public State<PullToRefresh> {
                               .child = NotificationListener<ScrollNotification>(
                                   {.onNotification = [this](ScrollNotification& n) { return onScroll(n); },
                                    .child = Listener({.onPointerUp = [this](const PointerEvent&) { onRelease(); },
-                                                      .child = a.child})})}));
+                                                      .child = sprung(context, a.child)})})}));
     if ((holding || pulled_ > 0) && a.header) {
       // The header follows the content while it is pulled.
       layers.push_back(Positioned({.left = 0, .top = shown - a.headerHeight, .right = 0, .height = a.headerHeight,
                                    .child = a.header(context, status)}));
     }
     return Stack({.children = std::move(layers), .clipBehavior = Clip::hardEdge});
+  }
+
+  // The child under the configured rebound spring, when a configuration stands above.
+  WidgetPtr sprung(BuildContext& context, WidgetPtr child) {
+    const RefreshConfiguration* config = RefreshConfiguration::maybeOf(context);
+    if (!config) return child;
+    auto* ambient = context.dependOnInheritedWidgetOfExactType<ScrollConfiguration>();
+    std::shared_ptr<const ScrollBehavior> outer = ambient ? ambient->behavior : nullptr;
+    if (!behavior_ || !behavior_->same(outer, config->springDescription)) {
+      behavior_ = std::make_shared<RefreshScrollBehavior>(outer, config->springDescription);
+    }
+    return ScrollConfiguration({.behavior = behavior_, .child = std::move(child)});
   }
 
  private:
@@ -107,6 +168,7 @@ class PullToRefreshState : public State<PullToRefresh> {
 
   double pulled_ = 0;
   runtime::ChangeNotifier::ListenerId listener_ = 0;
+  std::shared_ptr<RefreshScrollBehavior> behavior_;
 };
 
 std::unique_ptr<StateBase> PullToRefresh::createState() const { return std::make_unique<PullToRefreshState>(); }

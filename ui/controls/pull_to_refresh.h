@@ -10,6 +10,7 @@
 
 #include "core/duration.h"
 #include "runtime/change_notifier.h"
+#include "ui/animation/simulation.h"
 #include "ui/widgets/framework.h"
 
 namespace ui {
@@ -35,6 +36,26 @@ class RefreshController : public runtime::ChangeNotifier {
   RefreshStatus status_ = RefreshStatus::idle;
   friend class PullToRefreshState;
   std::function<void()> onRequest_;
+};
+
+// What every pull-to-refresh below it shares: the spring its content rebounds with when a pull
+// is let go. Only the pulled scrollable takes it; scrollables nested inside it keep theirs.
+class RefreshConfiguration : public InheritedWidget {
+ public:
+  struct Args {
+    SpringDescription springDescription = SpringDescription::withDampingRatio(0.5, 100.0, 1.1);
+    WidgetPtr child{};
+    Key key{};
+  };
+  explicit RefreshConfiguration(Args a)
+      : InheritedWidget(std::move(a.child), std::move(a.key)), springDescription(a.springDescription) {}
+  SpringDescription springDescription;
+  bool updateShouldNotify(const InheritedWidget& old) const override {
+    const auto& o = static_cast<const RefreshConfiguration&>(old).springDescription;
+    return o.mass != springDescription.mass || o.stiffness != springDescription.stiffness ||
+           o.damping != springDescription.damping;
+  }
+  static const RefreshConfiguration* maybeOf(BuildContext& context);
 };
 
 class PullToRefresh : public StatefulWidget {

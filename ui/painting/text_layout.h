@@ -68,6 +68,9 @@ class Paragraph {
   std::string plainText() const;
   // The narrowest width without breaking a word (an engine may compute it only when asked).
   virtual double minIntrinsic() const { return minIntrinsicWidth; }
+  // The characters no installed font draws (each once, in order of first use); an engine
+  // without fonts draws none. Computed when asked.
+  virtual std::vector<char32_t> missingGlyphs() const { return {}; }
   // The run under a point in paragraph coordinates, or -1.
   int runAt(Offset p) const;
 };

@@ -1397,14 +1397,19 @@ void CairoCanvas::blurBackdrop(const RRect& area, double sigma) {
   cairo_surface_get_device_offset(target, &ox, &oy);
   double reach = std::ceil(devSigma * 3);
   int w = cairo_image_surface_get_width(target), h = cairo_image_surface_get_height(target);
-  int left = std::max(0, int(std::floor(x0 - reach + ox))), top = std::max(0, int(std::floor(y0 - reach + oy)));
-  int right = std::min(w, int(std::ceil(x1 + reach + ox))), bottom = std::min(h, int(std::ceil(y1 + reach + oy)));
-  if (right <= left || bottom <= top) return;
+  // Past the picture's edges the copy repeats its edge pixels (as the screen's backdrop filter
+  // clamps), so a pane at the edge of the screen does not fade into transparency there.
+  int left = std::max(-int(reach), int(std::floor(x0 - reach + ox)));
+  int top = std::max(-int(reach), int(std::floor(y0 - reach + oy)));
+  int right = std::min(w + int(reach), int(std::ceil(x1 + reach + ox)));
+  int bottom = std::min(h + int(reach), int(std::ceil(y1 + reach + oy)));
+  if (right <= std::max(left, 0) || bottom <= std::max(top, 0) || left >= w || top >= h) return;
   cairo_surface_flush(target);
   cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, right - left, bottom - top);
   cairo_t* c = cairo_create(copy);
   cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
   cairo_set_source_surface(c, target, -(left - ox), -(top - oy));
+  cairo_pattern_set_extend(cairo_get_source(c), CAIRO_EXTEND_PAD);
   cairo_paint(c);
   cairo_destroy(c);
   blurBackdropCached(copy, devSigma);

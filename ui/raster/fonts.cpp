@@ -90,13 +90,19 @@ FcConfig* systemFontFolders() {
   return config;
 }
 
-// The system's upright files of the fallback families; empty when a family is missing. The
-// system's caches first, its whole configuration when they do not have them.
+// The fallback families: the text faces (needed), then the symbols and the colour emoji the
+// texts and the views use (arrows, the close cross, chips' marks, emoji), taken when installed.
+constexpr const char* kNeededFallbackFamilies[] = {"Noto Sans", "Noto Sans Arabic"};
+constexpr const char* kSymbolFallbackFamilies[] = {"Noto Sans Symbols", "Noto Sans Symbols2", "Noto Sans Math",
+                                                   "Noto Color Emoji"};
+
+// The system's upright files of the fallback families; empty when a needed family is missing.
+// The system's caches first, its whole configuration when they do not have them.
 std::vector<std::string> systemFallbackFiles() {
   std::vector<std::vector<std::string>> found;
   auto find = [&](FcConfig* system) {
     found.clear();
-    for (const char* family : {"Noto Sans", "Noto Sans Arabic"}) {
+    for (const char* family : kNeededFallbackFamilies) {
       found.push_back(system ? systemFiles(system, family) : std::vector<std::string>{});
     }
     return !found[0].empty() && !found[1].empty();
@@ -107,12 +113,19 @@ std::vector<std::string> systemFallbackFiles() {
     system = FcInitLoadConfigAndFonts();
     find(system);
   }
-  if (system) FcConfigDestroy(system);
   std::vector<std::string> out;
   for (const auto& files : found) {
-    if (files.empty()) return {};
+    if (files.empty()) {
+      if (system) FcConfigDestroy(system);
+      return {};
+    }
     out.insert(out.end(), files.begin(), files.end());
   }
+  for (const char* family : kSymbolFallbackFamilies) {
+    if (!system) break;
+    for (auto& file : systemFiles(system, family)) out.push_back(std::move(file));
+  }
+  if (system) FcConfigDestroy(system);
   return out;
 }
 

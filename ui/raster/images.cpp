@@ -373,6 +373,16 @@ const DecodedImage* decodedImage(const std::string& asset) {
   return raw;
 }
 
+bool precacheDecodedImage(const std::string& asset, bool vector) {
+  const DecodedImage* img = decodedImage(asset);
+  if (!img) return false;
+  if (vector && img->svgSource) {
+    std::call_once(img->svgParsed, [img] { img->svg = parseSvg(*img->svgSource); });
+    if (!img->svg) return false;
+  }
+  return true;
+}
+
 void registerPicture(const std::string& key, const RasterImage& picture, Size size) {
   auto img = std::make_unique<DecodedImage>();
   img->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, picture.width, picture.height);

@@ -2,6 +2,7 @@
 // and ellipsis. Alignment is done here, line by line, so that start and end follow the
 // paragraph's direction exactly as the kit defines them.
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/utf8.h"
@@ -136,6 +137,24 @@ double PangoParagraph::minIntrinsic() const {
   minIntrinsicCache = std::min(widestLine(narrow), maxIntrinsicWidth);
   g_object_unref(narrow);
   return minIntrinsicCache;
+}
+
+std::vector<char32_t> PangoParagraph::missingGlyphs() const {
+  std::vector<char32_t> out;
+  if (!layout) return out;
+  // Pango shapes a character no font covers into an "unknown" glyph that carries the character.
+  for (GSList* l = pango_layout_get_lines_readonly(layout); l; l = l->next) {
+    for (GSList* r = static_cast<PangoLayoutLine*>(l->data)->runs; r; r = r->next) {
+      const auto* run = static_cast<PangoGlyphItem*>(r->data);
+      for (int i = 0; i < run->glyphs->num_glyphs; ++i) {
+        const PangoGlyph g = run->glyphs->glyphs[i].glyph;
+        if (g == PANGO_GLYPH_EMPTY || !(g & PANGO_GLYPH_UNKNOWN_FLAG)) continue;
+        const char32_t c = g & ~PANGO_GLYPH_UNKNOWN_FLAG;
+        if (std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+      }
+    }
+  }
+  return out;
 }
 
 void PangoParagraph::draw(cairo_t* cr, Offset offset) const {

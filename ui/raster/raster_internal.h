@@ -32,6 +32,7 @@ class PangoParagraph final : public Paragraph {
   PangoParagraph(const PangoParagraph&) = delete;
   PangoParagraph& operator=(const PangoParagraph&) = delete;
   double minIntrinsic() const override;
+  std::vector<char32_t> missingGlyphs() const override;
   void draw(cairo_t* cr, Offset offset) const;
 
   PangoLayout* layout = nullptr;
@@ -93,6 +94,9 @@ struct DecodedImage {
 // or "px"), read without librsvg; none for any other form, which librsvg is asked about.
 std::optional<Size> svgDocumentSize(std::string_view svg);
 const DecodedImage* decodedImage(const std::string& asset);
+// Decodes `asset` into the cache ahead of its first draw; a vector drawing left for librsvg is
+// parsed now too. False when there is no such asset or it cannot be decoded.
+bool precacheDecodedImage(const std::string& asset, bool vector);
 // A picture made at run time (an animation frame) kept in the image cache under `key`, at
 // natural size `size`; forgetImage drops it.
 void registerPicture(const std::string& key, const RasterImage& picture, Size size);

@@ -12,6 +12,7 @@
 #include "ui/raster/text_engine.h"
 #include "ui/rendering/render_object.h"
 #include "ui/widgets/binding.h"
+#include "ui/widgets/image_precache.h"
 #include "ui/widgets/text.h"
 
 namespace ui::raster {
@@ -25,6 +26,7 @@ void installRasterBackend() {
       if (!img) return std::nullopt;
       return img->size;
     });
+    setImagePrecacher([](const std::string& key, bool vector) { return precacheDecodedImage(key, vector); });
   });
 }
 

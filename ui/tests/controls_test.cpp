@@ -10,6 +10,7 @@
 #include "ui/controls/calendar_date_picker.h"
 #include "ui/controls/controls.h"
 #include "ui/controls/expansion_tile.h"
+#include "ui/controls/pull_to_refresh.h"
 #include "ui/controls/selectable_text.h"
 #include "ui/controls/tooltip.h"
 #include "ui/widgets/gesture_detector.h"
@@ -20,6 +21,7 @@
 #include "ui/widgets/basic.h"
 #include "ui/widgets/focus.h"
 #include "ui/widgets/media_query.h"
+#include "ui/widgets/scroll_view.h"
 #include "ui/widgets/text.h"
 
 namespace ui {
@@ -623,6 +625,44 @@ TEST(Controls, AWheelPickerPopupOpensAtTheBottomAndClosesOnATapOutside) {
   t.pumpAndSettle();
   EXPECT_FALSE(t.any(find::byType<WheelPicker>()));
   EXPECT_TRUE(popup.isDone());
+}
+
+
+// A pull let go below the trigger rebounds on the configured spring: the list comes back to its
+// top without passing it, and a pager inside the list keeps the ambient spring.
+TEST(Controls, APulledListReboundsOnTheConfiguredSpringWithoutOvershoot) {
+  WidgetTester t;
+  const SpringDescription spring{.mass = 2.2, .stiffness = 850, .damping = 86.48699324175861};
+  auto controller = std::make_shared<RefreshController>();
+  t.pumpWidget(Directionality(
+      {.textDirection = TextDirection::ltr,
+       .child = RefreshConfiguration(
+           {.springDescription = spring,
+            .child = PullToRefresh(
+                {.controller = controller,
+                 .child = SingleChildScrollView(
+                     {.child = Column({.children = {SizedBox({.height = 200,
+                                                              .child = PageView({.children = {Text("1"), Text("2")}})}),
+                                                    SizedBox({.height = 1200})}})})})})}));
+  ASSERT_EQ(t.count(find::byType<Scrollable>()), 2u);
+  auto& list = t.state<ScrollableState>(find::byType<Scrollable>().first());
+  auto& pager = t.state<ScrollableState>(find::byType<Scrollable>().last());
+  EXPECT_DOUBLE_EQ(list.position().physics->spring().damping, spring.damping);
+  EXPECT_DOUBLE_EQ(pager.position().physics->spring().damping, SpringDescription::withDampingRatio(0.5, 100.0, 1.1).damping);
+
+  auto gesture = t.startGesture({200, 300});
+  for (int i = 0; i < 10; ++i) gesture.moveBy({0, 10}, core::Duration::milliseconds(16));
+  t.pump();
+  ASSERT_LT(list.position().pixels(), -10);
+  EXPECT_EQ(controller->status(), RefreshStatus::idle);
+  gesture.up();
+  double highest = list.position().pixels();
+  for (int i = 0; i < 60; ++i) {
+    t.pump(core::Duration::milliseconds(16));
+    highest = std::max(highest, list.position().pixels());
+  }
+  EXPECT_LE(highest, 1e-6);
+  EXPECT_NEAR(list.position().pixels(), 0, 0.5);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "ui/widgets/async.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/haptics.h"
+#include "ui/rendering/paragraph.h"
 #include "ui/widgets/media_query.h"
 #include "ui/widgets/text.h"
 #include "ui/widgets/ticker_mode.h"
@@ -274,6 +275,48 @@ TEST(Scopes, AnErrorSnapshotCarriesNoData) {
     t.pump();
     EXPECT_TRUE(t.any(find::text("- error")));
   }
+}
+
+// The system's letter spacing reaches every span of every text (a span's own spacing too), a
+// subtree's override replaces it, and a change of the setting lays the text out again.
+TEST(Scopes, TheLetterSpacingSettingReachesEverySpan) {
+  WidgetTester t;
+  auto spacings = [&t] {
+    std::vector<std::optional<double>> out;
+    // Each text's spacing as laid out: its own, else the nearest span above's.
+    std::function<void(const InlineSpan&, std::optional<double>)> walk = [&](const InlineSpan& span,
+                                                                            std::optional<double> above) {
+      auto* text = dynamic_cast<const TextSpan*>(&span);
+      if (!text) return;
+      std::optional<double> own = text->style && text->style->letterSpacing ? text->style->letterSpacing : above;
+      if (!text->text.empty()) out.push_back(own);
+      for (const auto& c : text->children) walk(*c, own);
+    };
+    for (Element* e : t.elements(find::byType<RichText>())) {
+      walk(*static_cast<RenderParagraph&>(*e->findRenderObject()).config().text, std::nullopt);
+    }
+    return out;
+  };
+  auto texts = [](std::optional<double> inner) {
+    WidgetPtr rich = Text::rich(textSpan("a", {}, {textSpan("b", TextStyle{.letterSpacing = 5.0})}));
+    WidgetPtr plain = Text("c");
+    if (inner) {
+      plain = Builder([plain, inner](BuildContext& c) -> WidgetPtr {
+        MediaQueryData d = MediaQuery::of(c);
+        d.letterSpacingOverride = inner;
+        return MediaQuery({.data = d, .child = plain});
+      });
+    }
+    return Directionality(
+        {.textDirection = TextDirection::ltr, .child = MediaQuery::fromView(Column({.children = {rich, plain}}))});
+  };
+  t.pumpWidget(texts(std::nullopt));
+  EXPECT_EQ(spacings(), (std::vector<std::optional<double>>{std::nullopt, 5.0, std::nullopt}));
+  t.updateView([](ViewConfiguration& v) { v.letterSpacing = 2.0; });
+  t.pump();
+  EXPECT_EQ(spacings(), (std::vector<std::optional<double>>{2.0, 2.0, 2.0}));
+  t.pumpWidget(texts(0.0));
+  EXPECT_EQ(spacings(), (std::vector<std::optional<double>>{2.0, 2.0, 0.0}));
 }
 
 }  // namespace

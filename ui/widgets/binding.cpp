@@ -287,7 +287,7 @@ void Binding::updateView(const std::function<void(ViewConfiguration&)>& change) 
                  old.padding != view_.padding || old.viewPadding != view_.viewPadding ||
                  old.viewInsets != view_.viewInsets || old.systemGestureInsets != view_.systemGestureInsets ||
                  old.displayFeatures != view_.displayFeatures || old.alwaysUse24HourFormat != view_.alwaysUse24HourFormat;
-  bool text = old.textScaleFactor != view_.textScaleFactor;
+  bool text = old.textScaleFactor != view_.textScaleFactor || old.letterSpacing != view_.letterSpacing;
   bool brightness = old.platformBrightness != view_.platformBrightness;
   bool locales = old.locales != view_.locales;
   bool a11y = old.disableAnimations != view_.disableAnimations || old.accessibleNavigation != view_.accessibleNavigation ||

@@ -11,6 +11,7 @@ MediaQueryData MediaQueryData::fromView(const ViewConfiguration& v) {
   d.size = v.size;
   d.devicePixelRatio = v.devicePixelRatio;
   d.textScaler = TextScaler::linear(v.textScaleFactor);
+  d.letterSpacingOverride = v.letterSpacing;
   d.platformBrightness = v.platformBrightness;
   d.padding = v.padding;
   d.viewInsets = v.viewInsets;
@@ -75,6 +76,9 @@ bool MediaQuery::updateShouldNotifyDependent(const InheritedModel& oldModel, con
       case MediaQueryAspect::disableAnimations: if (o.disableAnimations != data.disableAnimations) return true; break;
       case MediaQueryAspect::boldText: if (o.boldText != data.boldText) return true; break;
       case MediaQueryAspect::displayFeatures: if (o.displayFeatures != data.displayFeatures) return true; break;
+      case MediaQueryAspect::letterSpacingOverride:
+        if (o.letterSpacingOverride != data.letterSpacingOverride) return true;
+        break;
     }
   }
   return false;
@@ -128,6 +132,10 @@ bool MediaQuery::disableAnimationsOf(BuildContext& c) {
 bool MediaQuery::boldTextOf(BuildContext& c) {
   auto* d = lookup(c, MediaQueryAspect::boldText);
   return d && d->boldText;
+}
+std::optional<double> MediaQuery::letterSpacingOverrideOf(BuildContext& c) {
+  auto* d = lookup(c, MediaQueryAspect::letterSpacingOverride);
+  return d ? d->letterSpacingOverride : std::nullopt;
 }
 const std::vector<DisplayFeature>& MediaQuery::displayFeaturesOf(BuildContext& c) {
   static const std::vector<DisplayFeature> none;

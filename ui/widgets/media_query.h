@@ -16,6 +16,8 @@ struct MediaQueryData {
   Size size{};
   double devicePixelRatio = 1.0;
   TextScaler textScaler{};
+  // Every text's letter spacing when set (the system's setting, or a subtree's override).
+  std::optional<double> letterSpacingOverride{};
   Brightness platformBrightness = Brightness::light;
   EdgeInsets padding{}, viewInsets{}, viewPadding{}, systemGestureInsets{};
   bool alwaysUse24HourFormat = false;
@@ -38,7 +40,7 @@ struct MediaQueryData {
 enum class MediaQueryAspect {
   size, orientation, devicePixelRatio, textScaler, platformBrightness, padding, viewInsets, viewPadding,
   systemGestureInsets, alwaysUse24HourFormat, accessibleNavigation, invertColors, highContrast, disableAnimations,
-  boldText, displayFeatures
+  boldText, displayFeatures, letterSpacingOverride
 };
 
 class MediaQuery : public InheritedModel<MediaQueryAspect> {
@@ -73,6 +75,7 @@ class MediaQuery : public InheritedModel<MediaQueryAspect> {
   static bool accessibleNavigationOf(BuildContext& c);
   static bool disableAnimationsOf(BuildContext& c);
   static bool boldTextOf(BuildContext& c);
+  static std::optional<double> letterSpacingOverrideOf(BuildContext& c);
   static const std::vector<DisplayFeature>& displayFeaturesOf(BuildContext& c);
 
   // A MediaQuery built from the binding's view, rebuilt when the platform reports a change.

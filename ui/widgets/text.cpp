@@ -88,9 +88,28 @@ WidgetList widgetChildren(const InlineSpanPtr& text) {
   if (text) collectWidgetSpans(*text, out, aligns);
   return out;
 }
+// The span tree with every styled text span's letter spacing replaced (the root always gets a
+// style), so no span keeps spacing of its own under an override.
+InlineSpanPtr withLetterSpacing(const InlineSpanPtr& span, double spacing, bool root) {
+  auto* t = dynamic_cast<const TextSpan*>(span.get());
+  if (!t) return span;
+  auto copy = std::make_shared<TextSpan>(*t);
+  if (copy->style || root) {
+    TextStyle style = copy->style.value_or(TextStyle{});
+    style.letterSpacing = spacing;
+    copy->style = style;
+  }
+  for (auto& child : copy->children) {
+    if (child) child = withLetterSpacing(child, spacing, false);
+  }
+  return copy;
+}
 ParagraphConfig paragraphConfig(const RichText& w, BuildContext& c) {
   ParagraphConfig p;
   p.text = w.text;
+  if (auto spacing = MediaQuery::letterSpacingOverrideOf(c); spacing && w.text) {
+    p.text = withLetterSpacing(w.text, *spacing, true);
+  }
   p.textAlign = w.textAlign;
   p.textDirection = w.textDirection ? *w.textDirection : Directionality::of(c);
   p.softWrap = w.softWrap;

@@ -2,6 +2,7 @@
 // What the platform tells the kit about the window and the user's settings, and the
 // observer interface through which the app hears about changes and the app lifecycle.
 
+#include <optional>
 #include <vector>
 
 #include "platform/app_lifecycle.h"
@@ -31,6 +32,8 @@ struct ViewConfiguration {
   EdgeInsets viewInsets{};    // the on-screen keyboard
   EdgeInsets systemGestureInsets{};
   double textScaleFactor = 1.0;
+  // The system's extra spacing between letters, in logical pixels; none: the fonts' own.
+  std::optional<double> letterSpacing{};
   Brightness platformBrightness = Brightness::light;
   bool alwaysUse24HourFormat = false;
   bool disableAnimations = false;
@@ -53,6 +56,7 @@ class WidgetsBindingObserver {
   virtual void didChangeAppLifecycleState(AppLifecycleState state) { (void)state; }
   // Size, pixel ratio, padding, insets or display features changed.
   virtual void didChangeMetrics() {}
+  // The text scale or the letter spacing changed.
   virtual void didChangeTextScaleFactor() {}
   virtual void didChangePlatformBrightness() {}
   virtual void didChangeLocales(const std::vector<Locale>& locales) { (void)locales; }

@@ -184,19 +184,24 @@ class RenderViewStack final : public ui::ContainerRenderBox {
       for (size_t i = 0; i < n; ++i) lengths[i] = propose(*children_[i], std::nullopt);
     } else {
       // The least flexible children of the highest priority are served first; each is offered
-      // an equal share of what is left after the minimum of every lower-priority child.
+      // an equal share of what is left after the minimum of every lower-priority child. Spacers
+      // of a priority take only what its other children leave (beyond their own minimum
+      // length), so a text beside a spacer keeps the room it needs.
       struct Info {
         size_t index;
         double priority, minimum, flexibility;
+        bool spacer;
       };
       std::vector<Info> infos;
       for (size_t i = 0; i < n; ++i) {
         const double lo = propose(*children_[i], 0.0);
         const double hi = propose(*children_[i], kProbe);
-        infos.push_back({i, detail::layoutPriorityOf(*children_[i]), lo, hi - lo});
+        const bool spacer = dynamic_cast<detail::RenderSpacer*>(children_[i]) != nullptr;
+        infos.push_back({i, detail::layoutPriorityOf(*children_[i]), lo, hi - lo, spacer});
       }
       std::stable_sort(infos.begin(), infos.end(), [](const Info& a, const Info& b) {
         if (a.priority != b.priority) return a.priority > b.priority;
+        if (a.spacer != b.spacer) return !a.spacer;
         return a.flexibility < b.flexibility;
       });
       double remaining = mainProposal - totalGaps;
@@ -205,9 +210,18 @@ class RenderViewStack final : public ui::ContainerRenderBox {
         while (end < infos.size() && infos[end].priority == infos[g].priority) ++end;
         double lowerMinimum = 0;
         for (size_t k = end; k < infos.size(); ++k) lowerMinimum += infos[k].minimum;
-        double available = remaining - lowerMinimum;
+        double spacersMinimum = 0;
+        size_t others = end;
         for (size_t k = g; k < end; ++k) {
-          const double offer = std::max(0.0, available / double(end - k));
+          if (!infos[k].spacer) continue;
+          spacersMinimum += infos[k].minimum;
+          others = std::min(others, k);
+        }
+        double available = remaining - lowerMinimum - spacersMinimum;
+        for (size_t k = g; k < end; ++k) {
+          if (k == others) available += spacersMinimum;  // the spacers share what is left
+          const size_t left = (k < others ? others : end) - k;
+          const double offer = std::max(0.0, available / double(left));
           const double got = propose(*children_[infos[k].index], offer);
           lengths[infos[k].index] = got;
           available -= got;

@@ -132,6 +132,21 @@ TEST(ExtensionBundle, PreferredLocalizationsAndFormats) {
   EXPECT_EQ((LocalizedText::verbatim("5 ") + LocalizedText::key("Rajab")).resolve("tr"), "5 Recep");
 }
 
+// The tables are complete: a text a language lacks would show in English ("Fadschr at 05:27").
+TEST(ExtensionBundle, EveryLanguageHasEveryText) {
+  const auto& bundle = ExtensionBundle::main();
+  const auto keys = bundle.keys("en");
+  ASSERT_GT(keys.size(), 50u);
+  for (const auto& lang : bundle.localizations()) {
+    for (const auto& key : keys) EXPECT_TRUE(bundle.string(key, lang)) << lang << " " << key;
+  }
+  for (const char* lang : {"de", "tr"}) {
+    for (const char* key : {" at ", " left", "Suhoor ends in", "Open Zandrel to Refresh"}) {
+      EXPECT_NE(bundle.string(key, lang), key) << lang << " " << key;
+    }
+  }
+}
+
 TEST(ExtensionBundle, ReadsTablesOfTexts) {
   // The plain form and the same tables written with escapes read alike.
   const char* plain =

@@ -264,16 +264,20 @@ TEST_F(ScheduleTest, TheNineTimesAndTheSlotOfTheMoment) {
   const auto yesterday = *m.getPrayerTimes(noonOf(2026, 3, 6));
   ASSERT_TRUE(std::all_of(noon.begin(), noon.end(), [](const auto& t) { return t.has_value(); }));
   EXPECT_EQ(us(*noon[index(Prayer::duha)]) - us(*noon[index(Prayer::sunrise)]), 15 * 60'000'000LL);
-  auto expectNight = [](const NineTimes& nine, double start, double end) {
-    EXPECT_EQ(us(*nine[7]), us(std::trunc((start + (end - start) * 0.5) / 60) * 60));
-    EXPECT_EQ(us(*nine[8]), us(std::trunc((start + (end - start) * 0.6666666666666666) / 60) * 60));
+  // The app's rule: from the night's Maghrib to its day's Fajr a day later (Istanbul keeps one
+  // offset), the middle floored less a minute, the last third floored plus one.
+  (void)tomorrow;
+  auto expectNight = [](const NineTimes& nine, double maghrib, double fajr) {
+    const double end = fajr + 86400;
+    EXPECT_EQ(us(*nine[7]), us(std::floor((maghrib + (end - maghrib) / 2) / 60) * 60 - 60));
+    EXPECT_EQ(us(*nine[8]), us(std::floor((maghrib + (end - maghrib) * 2 / 3) / 60) * 60 + 60));
     EXPECT_EQ(us(*nine[7]) % 60'000'000, 0);
   };
-  // At noon the coming night; at 01:00 the night that ends at today's Fajr, which is also what
-  // the start of the day gives.
-  expectNight(noon, today.maghrib(), tomorrow.fajr());
+  // At noon the coming night; at 01:00 the night that began at yesterday's Maghrib, which is
+  // also what the start of the day gives.
+  expectNight(noon, today.maghrib(), today.fajr());
   const auto night = m.getAllPrayerTimes(localTime(2026, 3, 7, 1, 0));
-  expectNight(night, yesterday.maghrib(), today.fajr());
+  expectNight(night, yesterday.maghrib(), yesterday.fajr());
   EXPECT_EQ(m.getDateTime(Prayer::midnight, noonOf(2026, 3, 7)), night[7]);
   EXPECT_EQ(m.getDateTime(Prayer::fajr, noonOf(2026, 3, 7)), noon[0]);
 

@@ -112,6 +112,22 @@ TEST_F(WidgetViewsTest, TheMainWidgetShowsTheNextPrayerAndMarksOnlyTheCurrentCel
   }
 }
 
+// The top ellipse shows its lower half, 0.4555 H deep: its centre on the widget's top edge, and
+// the next-prayer line inside the visible part.
+TEST_F(WidgetViewsTest, TheMainWidgetsEllipseShowsItsLowerHalf) {
+  const auto at = local(2026, 6, 10, 12, 30);
+  auto e = prayerEntry(at);
+  const auto environment = env(WidgetFamily::systemMedium, at);
+  pump(ZandrelWidgetEntryView(e), environment);
+  const double H = environment.displaySize.height;
+  const ui::Rect ellipse = tester->getRect(ui::find::byWidgetPredicate([&](const ui::Widget& w) {
+    auto* f = dynamic_cast<const view::Frame*>(&w);
+    return f && f->height && std::abs(*f->height - 0.911 * H) < 0.01;
+  }));
+  EXPECT_NEAR(ellipse.top + ellipse.height() / 2, 0, 0.5);
+  EXPECT_NEAR(ellipse.height(), 0.911 * H, 0.5);
+}
+
 TEST_F(WidgetViewsTest, WithoutANextTimeTheMainWidgetFallsBack) {
   const auto at = local(2026, 6, 10, 10, 0);
   auto e = prayerEntry(at);

@@ -50,8 +50,9 @@ TEST_F(ShieldConfigurationTest, RemainingTimeKeys) {
   const std::pair<double, const char*> cases[] = {
       {45 * 60, "There's 45 mins left!"},          {120 * 60, "There's 2 hours left!"},
       {125 * 60, "There's 2 hours 5 mins left!"}, {59.9 * 60, "There's 59 mins left!"},
-      {0.5 * 60, ""},                              {60 * 60, "There's 1 hours left!"},
-      {-30, ""},
+      {0.5 * 60, ""},                              {60 * 60, "There's 1 hour left!"},
+      {-30, ""},                                   {61 * 60, "There's 1 hour 1 min left!"},
+      {60.5, "There's 1 min left!"},               {121 * 60, "There's 2 hours 1 min left!"},
   };
   for (const auto& [seconds, text] : cases) {
     EXPECT_EQ(ShieldConfigurationExtension::remainingTimeText(seconds, english()), text) << seconds;
@@ -69,6 +70,17 @@ TEST_F(ShieldConfigurationTest, RemainingTimeKeys) {
   EXPECT_NE(text.find(digits(3)), std::string::npos) << text;
   EXPECT_NE(text.find(digits(10)), std::string::npos) << text;
   EXPECT_EQ(text.find('3'), std::string::npos) << text;
+  // Arabic's own plural forms: one and two without the number, three to ten the plural.
+  const std::pair<double, std::string> forms[] = {
+      {60 * 60, "تبقّت ساعة واحدة!"},
+      {120 * 60, "تبقّت ساعتان!"},
+      {180 * 60, "تبقّى " + digits(3) + " ساعات!"},
+      {11 * 60, "تبقّى " + digits(11) + " دقيقة!"},
+      {125 * 60, "تبقّى ساعتان و" + digits(5) + " دقائق!"},
+  };
+  for (const auto& [seconds, expected] : forms) {
+    EXPECT_EQ(ShieldConfigurationExtension::remainingTimeText(seconds, arabic), expected) << seconds;
+  }
 }
 
 TEST_F(ShieldConfigurationTest, AStoredPrayerNamesTheShield) {

@@ -5,7 +5,7 @@
 #include "core/json.h"
 #include "platform/shared_preferences.h"
 #include "runtime/change_notifier.h"
-#include "tessarin/app/headless/manager_settings.h"
+#include "tessarin/app/headless/headless_manager.h"
 #include "tessarin/database/tracker_database.h"
 #include "tessarin/services/location/zandrel_location_manager.h"
 
@@ -53,13 +53,13 @@ runtime::Future<LocationRefreshReport> runLocationRefresh(platform::SimulatedPos
   host.apply(device);
   std::optional<int64_t> before = prefs.getInt(ZandrelLocationManager::kLastRefreshKey);
   {
-    PrayerTimeManagerDependencies deps;
     runtime::ValueNotifier<int64_t> revision(0);
-    deps.featureFlagRevision = &revision;
-    deps.location = ZandrelLocationManager::refreshServices();
-    PrayerTimeManager manager(prayerTimeManagerSettings(record), deps);
-    co_await ZandrelLocationManager().updateAutomaticLocation(LocationContext{&manager, {}});
-    manager.dispose();
+    std::unique_ptr<PrayerTimeManager> manager = makeHeadlessPrayerTimeManager(record, revision);
+    co_await ZandrelLocationManager().updateAutomaticLocation(LocationContext{manager.get(), {}});
+    // The update starts the widget export without waiting for it; the run ends only after the
+    // record and the shared location keys are written, or the widgets keep the old place.
+    if (prefs.getInt(ZandrelLocationManager::kLastRefreshKey) != before) co_await manager->refreshWidget();
+    manager->dispose();
   }
   co_await TrackerDatabase::instance()->close();
 

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "core/json.h"
-#include "platform/app_lifecycle.h"
 #include "platform/shared_preferences.h"
 #include "tessarin/app/startup/startup_timing_tracker.h"
 
@@ -14,26 +13,6 @@ std::unique_ptr<runtime::StreamController<std::string>>& payloadController() {
   static std::unique_ptr<runtime::StreamController<std::string>> c;
   if (!c) c = std::make_unique<runtime::StreamController<std::string>>(true);
   return c;
-}
-
-struct GateState {
-  std::unique_ptr<runtime::Completer<void>> pending;
-  std::optional<runtime::Future<void>> future;
-  std::optional<platform::AppLifecycle::ListenerId> observer;
-};
-GateState& gate() {
-  static GateState g;
-  return g;
-}
-
-void onLifecycleChange() {
-  auto& g = gate();
-  if (!platform::AppLifecycle::instance().isResumed()) return;
-  if (g.observer) platform::AppLifecycle::instance().removeListener(*g.observer);
-  g.observer.reset();
-  auto done = std::move(g.pending);
-  g.future.reset();
-  if (done) done->complete();
 }
 
 }  // namespace
@@ -90,25 +69,6 @@ runtime::Future<void> recordLocalNotificationLaunchDetails(
     auto queueing = queuePendingUrl(*url);
     co_await queueing;
   }
-}
-
-bool ForegroundGate::isForegroundNow() { return platform::AppLifecycle::instance().isResumed(); }
-
-runtime::Future<void> ForegroundGate::whenForeground() {
-  if (isForegroundNow()) return runtime::Future<void>::done();
-  auto& g = gate();
-  if (!g.pending) {
-    g.pending = std::make_unique<runtime::Completer<void>>();
-    g.future = g.pending->future();
-  }
-  if (!g.observer) g.observer = platform::AppLifecycle::instance().addListener(onLifecycleChange);
-  return *g.future;
-}
-
-void ForegroundGate::resetForTesting() {
-  auto& g = gate();
-  if (g.observer) platform::AppLifecycle::instance().removeListener(*g.observer);
-  g = GateState{};
 }
 
 }  // namespace tessarin

@@ -1,8 +1,7 @@
 #pragma once
 // LocalNotificationLaunchStore keeps the payload of the local notification whose tap launched the
 // app, in the preference store (until the root view has handled it, across restarts) and as an
-// event for listeners already running. ForegroundGate says whether the app is in the foreground
-// and gives a future of its next return there.
+// event for listeners already running.
 //
 // Static members only; loop-bound.
 
@@ -12,6 +11,7 @@
 
 #include "runtime/future.h"
 #include "runtime/stream.h"
+#include "tessarin/utils/foreground_gate.h"
 
 namespace tessarin {
 
@@ -43,15 +43,5 @@ struct NotificationLaunchDetails {
 // re-posted push message handed to `queuePendingUrl`.
 runtime::Future<void> recordLocalNotificationLaunchDetails(
     NotificationLaunchDetails details, std::function<runtime::Future<void>(std::string url)> queuePendingUrl);
-
-class ForegroundGate {
- public:
-  // The host reports the app resumed.
-  static bool isForegroundNow();
-  // Done at once in the foreground; else at the next resume. Every caller in one background
-  // period gets the same future.
-  static runtime::Future<void> whenForeground();
-  static void resetForTesting();
-};
 
 }  // namespace tessarin

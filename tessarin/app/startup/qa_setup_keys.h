@@ -13,7 +13,7 @@ inline constexpr std::array<std::string_view, 60> kQaSetupKeys = {
     "paramInt", "earlierAsrTime", "militaryTime", "vibrateEnabled", "prayerPageTheme", "highLatitudeRule",
     "autoPilot", "autoMethodChange", "autoAngleSet", "autoLatitudeSet", "autoAdjustmentSet", "fajrAngle",
     "ishaAngle", "fajrAdjustment", "sunriseAdjustment", "dhuhrAdjustment", "asrAdjustment", "maghribAdjustment",
-    "ishaAdjustment", "hijriOffset", "allNotifications", "fajrNotifications", "sunriseNotifications",
+    "ishaAdjustment", "hijri_offset", "allNotifications", "fajrNotifications", "sunriseNotifications",
     "dhuhrNotifications", "asrNotifications", "maghribNotifications", "ishaNotifications", "fajrAdhan",
     "dhuhrAdhan", "asrAdhan", "maghribAdhan", "ishaAdhan", "fajrAlarm", "dhuhrAlarm", "asrAlarm",
     "maghribAlarm", "ishaAlarm", "dhuhrReminder", "asrReminder", "maghribReminder", "ishaReminderOn",

@@ -4,6 +4,7 @@
 
 #include "core/errors.h"
 #include "tessarin/app/tests/app_test_support.h"
+#include "tessarin/backend/managers/date_time_manager.h"
 #include "tessarin/backend/managers/environment_manager.h"
 #include "tessarin/screens/main_scaffold/tab_helper.h"
 
@@ -73,6 +74,16 @@ TEST_F(QaSetupLinkTest, OnlyAllowedKeysAreWrittenWithTheirTypes) {
   EXPECT_EQ(qaConfigSummary(),
             "paramInt=3, fajrAngle=1.0, cityName=Leeds, onboardingComplete=true, skipped: deviceID, environment, "
             "debugSlowStartupSplash");
+}
+
+// The Hijri offset is set up under the key the date manager reads.
+TEST_F(QaSetupLinkTest, TheHijriOffsetReachesTheDateManager) {
+  std::string link = std::string("zandrel://qa/setup?") + DateTimeManager::kHijriOffsetKey + "=-1";
+  await(QaDeeplinkInjector::maybeInjectFromInitialLink(
+      [link] { return runtime::Future<std::optional<std::string>>::value(link); }, true));
+  DateTimeManager dates;  // loads the stored offset after the current event
+  loop.runUntilIdle();
+  EXPECT_EQ(dates.hijriOffset(), -1);
 }
 
 TEST_F(QaSetupLinkTest, ProductionIgnoresItAndAnEmptyQueryAppliesNothing) {

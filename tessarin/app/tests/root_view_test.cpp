@@ -30,6 +30,7 @@
 #include "tessarin/backend/managers/app_display_managers.h"
 #include "tessarin/backend/managers/fasting_tracker_manager.h"
 #include "tessarin/backend/prayer/additional_prayers.h"
+#include "tessarin/components/campaign_overlay/campaign_overlay_sheet.h"
 #include "tessarin/components/fasting_tracker_modal/fasting_tracker_modal.h"
 #include "tessarin/components/fasting_tracker_whats_new_modal.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
@@ -50,14 +51,17 @@
 #include "tessarin/services/ramadan_live_activity/ramadan_live_activity_service.h"
 #include "tessarin/screens/ramadan_screen/ramadan_screen.h"
 #include "ui/widgets/scroll_position.h"
+#include "tessarin/utils/asset_cache_helper.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/notifications/iftar_navigation.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/viewmodels/qibla_viewmodel.h"
 #include "tessarin/widgets/screenshot_context.h"
+#include "ui/controls/bottom_sheet.h"
 #include "ui/testing/finders.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
+#include "ui/widgets/image_precache.h"
 #include "ui/widgets/media_query.h"
 #include "ui/widgets/provider.h"
 
@@ -181,7 +185,7 @@ TEST_F(RootViewTest, LinksOfBothGroups) {
   EXPECT_TRUE(handled(root, "zandrel://settings"));
   EXPECT_TRUE(logged("🔗 Already on settings screen, skipping navigation"));
   EXPECT_EQ(tester->routes().size(), 1u);
-  // Without stored coordinates the feature links stay unhandled; a host target is no path.
+  // Without stored coordinates the feature links stay unhandled.
   EXPECT_FALSE(handled(root, "zandrel:///qibla"));
   EXPECT_FALSE(handled(root, "zandrel://ramadan"));
   EXPECT_THROW(handled(root, "not a link"), core::FormatError);
@@ -191,7 +195,15 @@ TEST_F(RootViewTest, AnUnknownFeatureSegmentIsTakenCareOf) {
   onboard();
   auto& root = start(true);
   EXPECT_TRUE(handled(root, "zandrel:///no-such-feature"));
-  EXPECT_FALSE(handled(root, "zandrel://ramadan"));
+  // The fasting widget's links carry their target in the host: they open the Ramadan tab.
+  for (const char* link : {"zandrel://ramadan", "zandrel://iftar"}) {
+    SCOPED_TRACE(link);
+    NavigationState::app().currentTabIndex = 0;
+    EXPECT_TRUE(handled(root, link));
+    tester->pump(Duration::milliseconds(400));
+    tester->pump(Duration::milliseconds(400));
+    EXPECT_EQ(NavigationState::app().currentTabIndex, TabHelper::indexOf(ZandrelTab::ramadanScreen));
+  }
   NavigationState::app().currentTabIndex = 0;
   // The fasting links open the real sheets over the tracker tab, the tracker on today's page.
   for (const std::string name : {"fasting_tracker", "fasting_tracker_whats_new"}) {
@@ -503,6 +515,64 @@ TEST_F(RootViewTest, TheLanguageSyncReschedulesAsTheMasterSwitchSays) {
     TearDown();
     SetUp();
   }
+}
+
+
+// The two campaign links open the overlay over the tracker tab: "mtn-popup-1" closes by its
+// barrier or a drag only when the state allowed it as it opened (10 s after a first one was
+// built), "mtn-calculator" never; a tap on the layer closes either.
+TEST_F(RootViewTest, TheCampaignLinksOpenTheOverlay) {
+  onboard();
+  auto& root = start(true);
+  auto overlay = [this]() -> const ui::ModalBottomSheetRoute* {
+    for (const auto& r : tester->openSheets()) {
+      if (r.name == "campaign_overlay") return dynamic_cast<const ui::ModalBottomSheetRoute*>(r.route);
+    }
+    return nullptr;
+  };
+  auto open = [&](const std::string& link) {
+    EXPECT_TRUE(handled(root, link));
+    for (int i = 0; i < 4; ++i) tester->pump(Duration::milliseconds(200));
+    EXPECT_EQ(NavigationState::app().currentTabIndex, TabHelper::indexOf(ZandrelTab::trackerScreen));
+    return overlay();
+  };
+  auto* first = open("zandrel:///mtn-popup-1");
+  ASSERT_NE(first, nullptr);
+  EXPECT_FALSE(first->barrierDismissible());
+  EXPECT_FALSE(first->args().enableDrag);
+  EXPECT_EQ(tester->getSize(ui::find::byType<CampaignOverlaySheet>()).height, 852);
+  EXPECT_FALSE(root.popupDismissible());
+  for (int i = 0; i < 10; ++i) tester->pump(Duration::seconds(1));
+  EXPECT_TRUE(root.popupDismissible());
+  EXPECT_FALSE(overlay()->barrierDismissible()) << "an open sheet keeps its options";
+  tester->tap(ui::find::byType<CampaignOverlaySheet>());
+  tester->pump(Duration::milliseconds(400));
+  EXPECT_EQ(overlay(), nullptr);
+  auto* second = open("zandrel:///mtn-popup-1");
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(second->barrierDismissible());
+  EXPECT_TRUE(second->args().enableDrag);
+  auto* calculator = open("zandrel:///mtn-calculator");
+  ASSERT_NE(calculator, nullptr);
+  EXPECT_FALSE(calculator->barrierDismissible());
+  EXPECT_FALSE(calculator->args().enableDrag);
+}
+
+
+// After the root's first frame the start-up images are warmed, the drawings first, in order.
+TEST_F(RootViewTest, TheFirstFrameWarmsTheStartUpImagesInOrder) {
+  std::vector<std::string> decoded;
+  ui::setImagePrecacher([&decoded](const std::string& name, bool) {
+    decoded.push_back(name);
+    return true;
+  });
+  onboard();
+  start(true);
+  tester->pump(Duration::milliseconds(100));
+  ui::setImagePrecacher(nullptr);
+  std::vector<std::string> expected = AssetCacheHelper::vectorAssets();
+  for (const auto& n : AssetCacheHelper::rasterAssets()) expected.push_back(n);
+  EXPECT_EQ(decoded, expected);
 }
 
 }  // namespace

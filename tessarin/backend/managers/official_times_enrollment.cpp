@@ -5,6 +5,7 @@
 #include "core/errors.h"
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
+#include "tessarin/services/onboarding/onboarding_experiments_preview.h"
 #include "tessarin/services/telemetry/experiment_variant_fetcher.h"
 #include "tessarin/utils/onboarding_guard.h"
 #include "tessarin/utils/zandrel_logger.h"
@@ -23,7 +24,7 @@ OfficialTimesEnrollment::OfficialTimesEnrollment(Dependencies dependencies) : de
                          "experiment exposure");
     };
   }
-  if (!deps_.qaPin) deps_.qaPin = [](const std::string&) { return std::optional<std::string>(); };
+  if (!deps_.qaPin) deps_.qaPin = [](const std::string& experiment) { return OnboardingExperimentsPreview::armFor(experiment); };
   if (!deps_.storeTrusted) deps_.storeTrusted = [] { return true; };
   if (!deps_.now) deps_.now = [] { return core::DateTime::now(); };
 }

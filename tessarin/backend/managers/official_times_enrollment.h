@@ -34,7 +34,8 @@ class OfficialTimesEnrollment {
     InstallKind installKind = InstallKind::freshInstall;
     core::Duration variantDeadline = kVariantDeadline;
     // Defaults: ExperimentVariantFetcher's fetch and exposure, the loop's clock, a trusted store,
-    // no QA pins (the onboarding previews' pins, on internal builds only).
+    // the onboarding experiments' test pins (OnboardingExperimentsPreview::armFor: internal
+    // builds only).
     std::function<runtime::Future<std::optional<std::string>>(std::string experiment, core::Duration deadline)>
         fetchVariant;
     std::function<void(std::string experiment, std::string variant)> trackExposure;

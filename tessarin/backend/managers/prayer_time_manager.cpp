@@ -9,6 +9,7 @@
 #include "core/errors.h"
 #include "core/json.h"
 #include "core/time_zone.h"
+#include "mirvex/src/rules/method_numbers.h"
 #include "platform/crash_reporter.h"
 #include "platform/shared_preferences.h"
 #include "platform/time_zone_lookup.h"
@@ -81,7 +82,7 @@ std::string lowered(std::string s) {
   return s;
 }
 
-bool intervalMethod(int64_t n) { return n == 3 || n == 8; }
+bool intervalMethod(int64_t n) { return mirvex::method_number::hasIshaInterval(n); }
 
 std::string fingerprint(const PrayerAdjustments& a) {
   return std::to_string(a.fajr) + "," + std::to_string(a.sunrise) + "," + std::to_string(a.dhuhr) + "," +
@@ -304,8 +305,8 @@ CalculationParameters PrayerTimeManager::presetParameters(int64_t n) const {
 PrayerAdjustments PrayerTimeManager::presetOffsets() const { return presetParameters(paramInt_).methodAdjustments; }
 
 PrayerAdjustments PrayerTimeManager::widgetDefaultAdjustments() const {
-  if (paramInt_ == 4) return mirvex::getParameters(mirvex::CalculationMethod::dubai).methodAdjustments;
-  if (paramInt_ == 22 || paramInt_ == 24 || !knowsMethod(paramInt_)) return {};
+  if (paramInt_ == mirvex::method_number::dubai) return mirvex::getParameters(mirvex::CalculationMethod::dubai).methodAdjustments;
+  if (paramInt_ == mirvex::method_number::malaysia || paramInt_ == mirvex::method_number::oman || !knowsMethod(paramInt_)) return {};
   return getCalculationParameters(int(paramInt_)).methodAdjustments;
 }
 
@@ -399,7 +400,7 @@ void PrayerTimeManager::setAutoAngleSet(bool b) {
   if (!b) {
     write("fajrAngle", fajrAngle_);
     if (ishaAngle_) write("ishaAngle", *ishaAngle_);
-    if (paramInt_ == 22 && offsets_ == Offsets::automatic) {
+    if (paramInt_ == mirvex::method_number::malaysia && offsets_ == Offsets::automatic) {
       setAdjustmentMode(false);
     } else if (offsets_ != Offsets::automatic) {
       offsets_ = Offsets::customOffCorrectedPreset;
@@ -556,7 +557,7 @@ std::optional<std::string> PrayerTimeManager::getParamAsString(const MethodNameT
       source = PublishedOfficialName{[p](std::string_view code) { return p.name(code); }};
     }
   }
-  if (paramInt_ < 0 || paramInt_ > kMaxMethodNumber) {
+  if (!mirvex::method_number::isKnown(paramInt_)) {
     if (std::holds_alternative<CalculatedTimesName>(source)) return std::nullopt;
     return tessarin::getParamAsString(texts, 0, source, languageCode);
   }
@@ -642,7 +643,7 @@ mirvex::PrayerTimes PrayerTimeManager::trackedPrayerTimes(const Coordinates& c, 
   }
   CalculationParameters p = calculationParametersForPrayerTimes(base, date);
   p = DiyanetSummerRule::adjusted(p, c, date, int(paramInt_));
-  if (paramInt_ == 3) p.rounding = mirvex::Rounding::startsUpSunriseDown;
+  if (paramInt_ == mirvex::method_number::ummAlQura) p.rounding = mirvex::Rounding::startsUpSunriseDown;
   try {
     return mirvex::PrayerTimes(c, date, p);
   } catch (...) {
@@ -788,11 +789,12 @@ DateTime PrayerTimeManager::getAsrTimeByMadhab(mirvex::Madhab m, Duration offset
 
 DateTime PrayerTimeManager::additionalPrayerDateTime(PrayerTime p, Duration offset) const {
   switch (p) {
+    // The prayers screen's night, from Maghrib: `today`, the reminder and the widgets agree.
     case PrayerTime::middleOfTheNight:
-      return AdditionalPrayersService::middleOfTheNightFromTimes(getPrayerTime(PrayerTime::isha, offset),
+      return AdditionalPrayersService::middleOfTheNightFromTimes(getPrayerTime(PrayerTime::maghrib, offset),
                                                                  getPrayerTime(PrayerTime::fajr, offset));
     case PrayerTime::lastThirdOfTheNight:
-      return AdditionalPrayersService::lastThirdOfTheNightFromTimes(getPrayerTime(PrayerTime::isha, offset),
+      return AdditionalPrayersService::lastThirdOfTheNightFromTimes(getPrayerTime(PrayerTime::maghrib, offset),
                                                                     getPrayerTime(PrayerTime::fajr, offset));
     case PrayerTime::duha: return PrayerTimesExtras::duha(getPrayerTimes(std::nullopt, offset));
     default: return getPrayerTime(p, offset);
@@ -864,8 +866,14 @@ core::Json PrayerTimeManager::widgetRecord(const WidgetRecordInputs& in) const {
   return d.toJson(now());
 }
 
+void PrayerTimeManager::storeDeviceTimeZone() {
+  const std::string& zone = core::TimeZone::device().name();
+  if (prefs().getString("timezone") != zone) write("timezone", zone);
+}
+
 runtime::Future<void> PrayerTimeManager::refreshWidget() {
   std::weak_ptr<bool> alive = alive_;
+  storeDeviceTimeZone();
   std::optional<int64_t> streak = deps_.prayerStreak();
   if (!streak) ZandrelLogger::debug("Widget refresh without a view context; the prayer streak is sent as 0");
   bool abandoned = false;
@@ -895,7 +903,7 @@ bool PrayerTimeManager::omanCalculatedDefaultOn() const {
          !deps_.isFeatureEnabled(FeatureFlag::omanCalculatedMethodKill);
 }
 
-bool PrayerTimeManager::listsOmanMethod() const { return omanCalculatedDefaultOn() || paramInt_ == 24; }
+bool PrayerTimeManager::listsOmanMethod() const { return omanCalculatedDefaultOn() || paramInt_ == mirvex::method_number::oman; }
 
 int64_t PrayerTimeManager::countryParamInt() const {
   if (isOman() && omanCalculatedDefaultOn()) return 24;

@@ -285,7 +285,10 @@ class PrayerTimeManager : public runtime::ChangeNotifier, public PrayerDayReader
   const core::TimeZone& coordinatesTimeZone() const;
 
   // --- the widget export ---
+  // Writes the record; first stores the device's zone in "timezone", which the record carries.
   runtime::Future<void> refreshWidget();
+  // The preference "timezone" := the device's zone, when it differs (before every record).
+  void storeDeviceTimeZone();
   // The record as the builder assembles it now (the tracker values awaited).
   runtime::Future<core::Json> buildWidgetRecord();
   // What the record takes from outside the manager.

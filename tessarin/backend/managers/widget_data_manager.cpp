@@ -133,6 +133,7 @@ runtime::Future<void> WidgetDataManager::setIOSWidgetData(const WidgetExportCont
                                                           mirvex::PrayerAdjustments defaults) {
   if (!context.prayerTimeManager) throw std::invalid_argument("The widget export needs the prayer-time manager");
   PrayerTimeManager& manager = *context.prayerTimeManager;
+  manager.storeDeviceTimeZone();
   int64_t hijriOffset = context.dateTimeManager ? context.dateTimeManager->hijriOffset()
                                                 : platform::SharedPrefs::instance().getInt("hijri_offset").value_or(0);
   std::string trackerData = co_await tracker_.prayerValuesForWidget(core::DateTime::now());

@@ -1,8 +1,8 @@
 #include "tessarin/backend/prayer/additional_prayers.h"
 
-#include "core/civil.h"
 #include "core/time_zone.h"
 #include "mirvex/src/data/official_row.h"
+#include "mirvex/src/rules/night_thirds.h"
 
 namespace tessarin {
 
@@ -18,37 +18,6 @@ constexpr int kSunriseIndex = 2;
 constexpr int kMaghribIndex = 5;
 
 const TimeZone& zoneOf(const DateTime& t) { return t.isUtc() ? TimeZone::utc() : TimeZone::device(); }
-
-int64_t wallOf(int64_t us, const TimeZone& zone) {
-  return us + zone.offsetSecondsAt(us) * Duration::kMicrosPerSecond;
-}
-
-// The same clock time on the next calendar day of `zone`; 24 hours would be an hour off on
-// the days the clocks change.
-int64_t sameClockNextDay(int64_t us, const TimeZone& zone) {
-  return zone.instantOfWall(wallOf(us, zone) + Duration::kMicrosPerDay);
-}
-
-// Drops the seconds and fractions of the clock in `zone`. Stepping back from the instant keeps
-// the offset in force, so a time in the repeated hour of an autumn change stays in it.
-int64_t floorToMinute(int64_t us, const TimeZone& zone) {
-  return us - core::civil::floorMod(wallOf(us, zone), Duration::kMicrosPerMinute);
-}
-
-int64_t timeAtNightFraction(int64_t numerator, int64_t denominator, int64_t nightStart, int64_t fajr,
-                            const TimeZone& zone) {
-  const int64_t nextFajr = fajr > nightStart ? fajr : sameClockNextDay(fajr, zone);
-  const int64_t night = nextFajr - nightStart;
-  return nightStart + numerator * night / denominator;
-}
-
-int64_t middleOfTheNightIn(int64_t nightStart, int64_t fajr, const TimeZone& zone) {
-  return floorToMinute(timeAtNightFraction(1, 2, nightStart, fajr, zone), zone) - Duration::kMicrosPerMinute;
-}
-
-int64_t lastThirdOfTheNightIn(int64_t nightStart, int64_t fajr, const TimeZone& zone) {
-  return floorToMinute(timeAtNightFraction(2, 3, nightStart, fajr, zone), zone) + Duration::kMicrosPerMinute;
-}
 
 Duration pageOffset(int pageIndex) { return Duration::days(pageIndex - AdditionalPrayersService::calendarStartIndex()); }
 
@@ -103,27 +72,27 @@ ZonedDateTime AdditionalPrayersService::lastThirdOfTheNight(const PrayerDayReade
 
 DateTime AdditionalPrayersService::middleOfTheNightFromTimes(const DateTime& nightStart, const DateTime& fajr) {
   return DateTime::fromMicrosecondsSinceEpoch(
-      middleOfTheNightIn(nightStart.microsecondsSinceEpoch(), fajr.microsecondsSinceEpoch(), zoneOf(nightStart)),
+      mirvex::middleOfTheNight(nightStart.microsecondsSinceEpoch(), fajr.microsecondsSinceEpoch(), zoneOf(nightStart)),
       nightStart.isUtc());
 }
 
 DateTime AdditionalPrayersService::lastThirdOfTheNightFromTimes(const DateTime& nightStart, const DateTime& fajr) {
   return DateTime::fromMicrosecondsSinceEpoch(
-      lastThirdOfTheNightIn(nightStart.microsecondsSinceEpoch(), fajr.microsecondsSinceEpoch(), zoneOf(nightStart)),
+      mirvex::lastThirdOfTheNight(nightStart.microsecondsSinceEpoch(), fajr.microsecondsSinceEpoch(), zoneOf(nightStart)),
       nightStart.isUtc());
 }
 
 ZonedDateTime AdditionalPrayersService::middleOfTheNightFromTimes(const ZonedDateTime& nightStart,
                                                                   const ZonedDateTime& fajr) {
   return ZonedDateTime(
-      middleOfTheNightIn(nightStart.microsecondsSinceEpoch(), fajr.microsecondsSinceEpoch(), nightStart.zone()),
+      mirvex::middleOfTheNight(nightStart.microsecondsSinceEpoch(), fajr.microsecondsSinceEpoch(), nightStart.zone()),
       nightStart.zone());
 }
 
 ZonedDateTime AdditionalPrayersService::lastThirdOfTheNightFromTimes(const ZonedDateTime& nightStart,
                                                                      const ZonedDateTime& fajr) {
   return ZonedDateTime(
-      lastThirdOfTheNightIn(nightStart.microsecondsSinceEpoch(), fajr.microsecondsSinceEpoch(), nightStart.zone()),
+      mirvex::lastThirdOfTheNight(nightStart.microsecondsSinceEpoch(), fajr.microsecondsSinceEpoch(), nightStart.zone()),
       nightStart.zone());
 }
 

@@ -12,8 +12,12 @@ namespace {
 using mirvex::CalculationMethod;
 using mirvex::CalculationParameters;
 using mirvex::PrayerAdjustments;
+namespace method = mirvex::method_number;
 
-constexpr int kLibraryMethods = 11;  // 0-10 are CalculationMethod 0-10
+// The library's presets keep their CalculationMethod numbers.
+static_assert(method::muslimWorldLeague == int(CalculationMethod::muslim_world_league) &&
+              method::ummAlQura == int(CalculationMethod::umm_al_qura) && method::dubai == int(CalculationMethod::dubai) &&
+              method::qatar == int(CalculationMethod::qatar) && method::turkey == int(CalculationMethod::turkey));
 
 CalculationParameters plain(double fajrAngle, double ishaAngle) {
   CalculationParameters p(fajrAngle);
@@ -62,41 +66,41 @@ CalculationParameters getCalculationParameters(int paramInt) {
     throw IndexError("Index out of range: index must not be negative: " + std::to_string(paramInt), "paramInt",
                      std::to_string(paramInt));
   }
-  if (paramInt >= kLibraryMethods) return getExtendedCalculationParameters(paramInt);
+  if (paramInt >= method::firstAppMethod) return getExtendedCalculationParameters(paramInt);
   CalculationParameters p = mirvex::getParameters(static_cast<CalculationMethod>(paramInt));
   // The app's Dubai preset runs Asr a minute later than the library's: +1 in place of +3.
-  if (paramInt == 4) p.methodAdjustments.asr = 1;
+  if (paramInt == method::dubai) p.methodAdjustments.asr = 1;
   return p;
 }
 
 CalculationParameters getExtendedCalculationParameters(int paramInt) {
   switch (paramInt) {
-    case 11:  // France
-    case 12:  // Paris
-    case 17:  // India
-    case 19:  // Morocco
+    case method::france:
+    case method::paris:
+    case method::india:
+    case method::morocco:
       return plain(18, 18);
-    case 13:  // Australia
-    case 15:  // Netherlands
-    case 20:  // South Africa
+    case method::australia:
+    case method::netherlands:
+    case method::southAfrica:
       return mirvex::getParameters(CalculationMethod::muslim_world_league);
-    case 14:  // Indonesia
+    case method::indonesia:
       return plain(20, 18);
-    case 16:  // Belgium
-    case 18:  // Jordan
-    case 21:  // Tunisia
+    case method::belgium:
+    case method::jordan:
+    case method::tunisia:
       return plain(18, 17);
-    case 22: {  // Malaysia, corrected
+    case method::malaysia: {  // corrected
       CalculationParameters p = plain(18, 18);
       p.methodAdjustments = PrayerAdjustments{1, -1, 3, 1, 2, 1};
       return p;
     }
-    case 23: {  // Diyanet for Europe
+    case method::diyanetEurope: {
       CalculationParameters p = mirvex::getParameters(CalculationMethod::turkey);
       p.ishaAngle = 16;
       return p;
     }
-    case 24: {  // Oman
+    case method::oman: {
       CalculationParameters p = mirvex::getParameters(CalculationMethod::karachi);
       p.methodAdjustments = PrayerAdjustments{0, 0, 5, 5, 5, 0};
       return p;
@@ -117,20 +121,20 @@ bool knowsMethod(int64_t paramInt) {
 }
 
 CalculationParameters uncorrectedPreset(int paramInt) {
-  if (paramInt == 22) return plain(20, 18);
+  if (paramInt == method::malaysia) return plain(20, 18);
   return getCalculationParameters(paramInt);
 }
 
 CalculationParameters presetParameters(int paramInt, bool autoAngleSet, Offsets mode) {
-  if (paramInt != 22) return getCalculationParameters(paramInt);
-  if (autoAngleSet && mode == Offsets::customOffCorrectedPreset) return uncorrectedPreset(22);
-  CalculationParameters p = getCalculationParameters(22);
+  if (paramInt != method::malaysia) return getCalculationParameters(paramInt);
+  if (autoAngleSet && mode == Offsets::customOffCorrectedPreset) return uncorrectedPreset(method::malaysia);
+  CalculationParameters p = getCalculationParameters(method::malaysia);
   if (!autoAngleSet) p.methodAdjustments = PrayerAdjustments{};
   return p;
 }
 
 std::optional<MethodNameGetter> methodNameGetter(int paramInt) {
-  if (paramInt < 0 || paramInt > kMaxMethodNumber) return std::nullopt;
+  if (!method::isKnown(paramInt)) return std::nullopt;
   return kNames[paramInt];
 }
 

@@ -15,11 +15,12 @@
 
 #include "core/errors.h"
 #include "mirvex/src/calculation_parameters.h"
+#include "mirvex/src/rules/method_numbers.h"
 #include "tessarin/l10n/method_name_texts.h"
 
 namespace tessarin {
 
-inline constexpr int kMaxMethodNumber = 24;
+inline constexpr int kMaxMethodNumber = mirvex::method_number::last;
 
 // A negative method number: an index out of range, itself an invalid argument.
 class IndexError : public core::ArgumentError {

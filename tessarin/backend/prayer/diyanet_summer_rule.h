@@ -22,13 +22,14 @@
 #include "mirvex/src/coordinates.h"
 #include "mirvex/src/date_components.h"
 #include "mirvex/src/rules/diyanet_summer_rule.h"
+#include "mirvex/src/rules/method_numbers.h"
 
 namespace tessarin {
 
 struct DiyanetSummerRule {
   DiyanetSummerRule() = delete;
 
-  static constexpr int kMethodNumber = 23;
+  static constexpr int kMethodNumber = mirvex::method_number::diyanetEurope;
   static constexpr double kMinLatitude = mirvex::DiyanetSummerRule::kMinLatitude;
   static constexpr double kMaxLatitude = mirvex::DiyanetSummerRule::kMaxLatitude;
   static constexpr int kRampMinutes = mirvex::DiyanetSummerRule::kRampMinutes;

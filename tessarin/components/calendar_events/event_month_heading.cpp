@@ -24,7 +24,13 @@ ui::TextStyle eventMonthStyle(EventMonthTense tense) {
   const ui::Color colour = tense == EventMonthTense::past      ? ui::Color(0x66FFFFFF)
                            : tense == EventMonthTense::current ? ui::Color(0xFFFFBC91)
                                                                : ui::Color(0xFFFFFFFF);
-  return ui::TextStyle{.color = colour, .fontSize = rp(17), .fontWeight = ui::FontWeight::w600, .fontFamily = "Poppins"};
+  // One line as tall as the heading's row, whatever the script's font: Arabic's taller line
+  // would otherwise be cut at its baseline.
+  return ui::TextStyle{.color = colour,
+                       .fontSize = rp(17),
+                       .fontWeight = ui::FontWeight::w600,
+                       .height = eventMonthContentHeight() / rp(17),
+                       .fontFamily = "Poppins"};
 }
 
 ui::WidgetPtr EventMonthRow::build(ui::BuildContext&) const {

@@ -6,6 +6,7 @@
 
 #include "runtime/future_utils.h"
 #include "tessarin/utils/zandrel_logger.h"
+#include "tessarin/widgets/screenshot_scope.h"
 #include "ui/controls/app.h"
 #include "ui/controls/bottom_sheet.h"
 #include "ui/controls/controls.h"
@@ -103,14 +104,16 @@ class CitySearchDialogState final : public ui::State<CitySearchDialog> {
         },
         .mainAxisSize = ui::MainAxisSize::min,
         .crossAxisAlignment = ui::CrossAxisAlignment::stretch});
-    return ui::Semantics(
-        {.value = searchState(),
-         .identifier = std::string("city_search"),
-         .container = true,
-         .child = ui::Dialog({.child = ui::ConstrainedBox(
-                                  {.constraints = ui::BoxConstraints(0, kMaxWidth, 0, kMaxHeight),
-                                   .child = ui::Padding({.padding = ui::EdgeInsets::all(kPadding), .child = content})}),
-                              .semanticsLabel = std::string(CitySearchDialog::kTitle)})});
+    return ScreenshotScope(
+        {.labels = {{"view", "city_search"}, {"search_state", searchState()}},
+         .child = ui::Semantics(
+             {.value = searchState(),
+              .identifier = std::string("city_search"),
+              .container = true,
+              .child = ui::Dialog({.child = ui::ConstrainedBox(
+                                       {.constraints = ui::BoxConstraints(0, kMaxWidth, 0, kMaxHeight),
+                                        .child = ui::Padding({.padding = ui::EdgeInsets::all(kPadding), .child = content})}),
+                                   .semanticsLabel = std::string(CitySearchDialog::kTitle)})})});
   }
 
  private:

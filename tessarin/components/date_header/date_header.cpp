@@ -14,6 +14,7 @@
 #include "tessarin/utils/calendar/calendar_date_text.h"
 #include "tessarin/utils/day_key_helper.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/shown_city_name.h"
 #include "tessarin/widgets/shared_components.h"
 #include "tessarin/widgets/zandrel_text_styles.h"
 #include "ui/controls/controls.h"
@@ -156,7 +157,7 @@ ui::WidgetPtr CityNameTextWidget::build(ui::BuildContext& context) const {
     icon = SVGImage({.assetName = automatic ? "auto_location_on.svg" : "location_gps.svg", .color = color,
                      .height = u(15), .width = u(10)});
   }
-  std::string city = manager ? manager->cityName().value_or("") : "";
+  std::string city = manager ? shownCityName(manager->cityName().value_or("")) : "";
   return ui::Row({.children = {icon, SmallTextWidget({.color = color, .text = " " + city,
                                                       .fontSize = Dimensions::fontSize11(),
                                                       .fontWeight = ui::FontWeight::w700})},

@@ -11,7 +11,7 @@
 #include "tessarin/backend/managers/notifications/notification_manager.h"
 #include "tessarin/components/notification_modal/prayer_alarm_row.h"
 #include "tessarin/components/notification_modal/reminder_cards.h"
-#include "tessarin/components/option_card/calculation_method_option.h"
+#include "tessarin/widgets/calculation_method_option.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/services/prayer_alarm/pre_fajr_alarm_resolver.h"
 #include "tessarin/services/prayer_alarm/prayer_alarm_service.h"

@@ -5,7 +5,7 @@
 #include "platform/permissions.h"
 #include "runtime/future_utils.h"
 #include "tessarin/backend/managers/notifications/notification_manager.h"
-#include "tessarin/components/option_card/calculation_method_option.h"
+#include "tessarin/widgets/calculation_method_option.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/services/prayer_alarm/prayer_alarm_service.h"
 #include "tessarin/utils/dimensions.h"

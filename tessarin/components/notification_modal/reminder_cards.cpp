@@ -3,7 +3,7 @@
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
 #include "tessarin/backend/managers/notifications/notification_manager.h"
-#include "tessarin/components/option_card/calculation_method_option.h"
+#include "tessarin/widgets/calculation_method_option.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/notifications/notification_service.h"

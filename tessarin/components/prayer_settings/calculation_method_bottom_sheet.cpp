@@ -1,5 +1,6 @@
 #include "tessarin/components/prayer_settings/calculation_method_bottom_sheet.h"
 
+#include "mirvex/src/rules/method_numbers.h"
 #include "runtime/future_utils.h"
 #include "tessarin/backend/managers/notifications/notification_manager.h"
 #include "tessarin/backend/managers/orvessa_state_manager.h"
@@ -262,7 +263,7 @@ SettingsControlCollection<State> calculationMethodSettingsControls(bool listsOma
                                                                    const std::vector<OfficialMethod>& officialMethods) {
   std::vector<Control> children;
   for (const auto& row : methodTable()) {
-    if (row.paramInt == 24 && !listsOmanMethod) continue;
+    if (row.paramInt == mirvex::method_number::oman && !listsOmanMethod) continue;
     children.push_back(methodControl(CalculatedMethod{row.paramInt}, SettingsSearchText(row.title), SettingsSearchText(row.description)));
     for (const auto& official : officialMethods) {
       if (official.authority.methodParamInt() == row.paramInt) children.push_back(officialMethodControl(official));

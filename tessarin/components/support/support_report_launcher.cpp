@@ -10,27 +10,35 @@
 
 namespace tessarin {
 
+runtime::Future<bool> openSupportForm(std::string entryPoint, const PrayerTimeManager* manager,
+                                      std::shared_ptr<SupportDiagnosticsAdapter> qiblaSection,
+                                      std::vector<std::shared_ptr<SupportDiagnosticsAdapter>> extraSections) {
+  auto entry = supportReportEntry(entryPoint);
+  if (!entry) throw core::ArgumentError("Unknown support entry point: " + entryPoint);
+  auto form = supportFormUrl(entry->formPath);
+  if (!form) {
+    ZandrelLogger::warning("The support form's address is not configured", "[SUPPORT]");
+    co_return false;
+  }
+  SupportDiagnosticsAdapters adapters;
+  if (entry->fullSet && manager) adapters = buildFullSupportDiagnostics(*manager, std::move(qiblaSection));
+  for (auto& extra : extraSections) adapters.push_back(std::move(extra));
+  SupportDiagnosticsService service;
+  std::string uri = co_await service.buildSupportUri(*form, platform::SharedPrefs::instance(), entry->source,
+                                                     std::move(adapters));
+  co_return co_await SupportDiagnosticsService::launchSupportUri(uri, entry->mode);
+}
+
 runtime::Future<bool> openSupportReport(ui::BuildContext& context, std::string_view entryPoint,
                                         const PrayerTimeManager* manager,
-                                        std::shared_ptr<SupportDiagnosticsAdapter> qiblaSection) {
-  auto entry = supportReportEntry(entryPoint);
-  if (!entry) throw core::ArgumentError("Unknown support entry point: " + std::string(entryPoint));
+                                        std::shared_ptr<SupportDiagnosticsAdapter> qiblaSection,
+                                        std::vector<std::shared_ptr<SupportDiagnosticsAdapter>> extraSections) {
+  if (!supportReportEntry(entryPoint)) throw core::ArgumentError("Unknown support entry point: " + std::string(entryPoint));
   // Taken before the run: the messenger sits above every route, the caller's screen may go.
   ui::ScaffoldMessengerState& messenger = ui::ScaffoldMessenger::of(context);
   const auto* l10n = AppLocalizations::of(context);
   const std::string openError = l10n ? std::string(l10n->supportFormOpenError()) : std::string();
-
-  bool opened = false;
-  if (auto form = supportFormUrl(entry->formPath)) {
-    SupportDiagnosticsAdapters adapters;
-    if (entry->fullSet && manager) adapters = buildFullSupportDiagnostics(*manager, std::move(qiblaSection));
-    SupportDiagnosticsService service;
-    std::string uri = co_await service.buildSupportUri(*form, platform::SharedPrefs::instance(), entry->source,
-                                                       std::move(adapters));
-    opened = co_await SupportDiagnosticsService::launchSupportUri(uri, entry->mode);
-  } else {
-    ZandrelLogger::warning("The support form's address is not configured", "[SUPPORT]");
-  }
+  bool opened = co_await openSupportForm(std::string(entryPoint), manager, std::move(qiblaSection), std::move(extraSections));
   if (!opened && !openError.empty()) messenger.showSnackBar(ui::SnackBar({.content = ui::Text(openError)}));
   co_return opened;
 }

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "runtime/future.h"
 #include "ui/widgets/framework.h"
@@ -16,10 +17,16 @@ class PrayerTimeManager;
 class SupportDiagnosticsAdapter;
 
 // True when the form was opened. `manager` outlives the run; `qiblaSection` is the Qibla
-// screen's own section (none: the registered one). Throws core::ArgumentError for an unknown
-// entry point.
+// screen's own section (none: the registered one); `extraSections` follow the standard set (a
+// mosque's section). Throws core::ArgumentError for an unknown entry point.
 runtime::Future<bool> openSupportReport(ui::BuildContext& context, std::string_view entryPoint,
                                         const PrayerTimeManager* manager,
-                                        std::shared_ptr<SupportDiagnosticsAdapter> qiblaSection = nullptr);
+                                        std::shared_ptr<SupportDiagnosticsAdapter> qiblaSection = nullptr,
+                                        std::vector<std::shared_ptr<SupportDiagnosticsAdapter>> extraSections = {});
+// The same run without a screen to tell (the icon's quick action): false when the form's host
+// is not configured (logged) or the form did not open.
+runtime::Future<bool> openSupportForm(std::string entryPoint, const PrayerTimeManager* manager,
+                                      std::shared_ptr<SupportDiagnosticsAdapter> qiblaSection = nullptr,
+                                      std::vector<std::shared_ptr<SupportDiagnosticsAdapter>> extraSections = {});
 
 }  // namespace tessarin

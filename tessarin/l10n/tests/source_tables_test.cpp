@@ -212,18 +212,16 @@ TEST_F(SourceTables, AHadithKeptInEnglishAndWordsMarkedAsEnglishPass) {
   EXPECT_EQ(r.status, 0) << r.output;
 }
 
-TEST_F(SourceTables, TheReviewTablesAreThoseOfTheSourceTables) {
-  // docs/l10n-review is generated from the tables; it is regenerated whenever a text changes.
+TEST_F(SourceTables, TheReviewTablesAreWrittenForEveryLanguage) {
+  // scripts/l10n-review writes them into build/ from the tables as they stand.
   std::string cmd = std::string("'") + ZANDREL_PYTHON + "' '" + ZANDREL_CATALOGUE_TOOL + "' review '" +
                     ZANDREL_CATALOGUE_SOURCE + "' '" + dir_.string() + "' 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   for (const char* lang : {"ar", "de", "en", "es", "fr", "it", "nl", "tr"}) {
     std::string name = std::string(lang) + ".md";
-    std::ifstream fresh(dir_ / name), kept(fs::path(ZANDREL_REVIEW_TABLES) / name);
-    std::string a((std::istreambuf_iterator<char>(fresh)), {}), b((std::istreambuf_iterator<char>(kept)), {});
-    EXPECT_FALSE(a.empty()) << name;
-    EXPECT_TRUE(a == b) << "docs/l10n-review/" << name
-                        << " is out of date: run tools/catalogue.py review tessarin/l10n/source docs/l10n-review";
+    std::ifstream fresh(dir_ / name);
+    std::string a((std::istreambuf_iterator<char>(fresh)), {});
+    EXPECT_NE(a.find("| "), std::string::npos) << name << " holds no table";
   }
 }
 

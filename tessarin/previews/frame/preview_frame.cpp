@@ -1,9 +1,14 @@
 #include "tessarin/previews/frame/preview_frame.h"
 
+#include <cstdlib>
+
 #include "core/errors.h"
+#include "core/time_zone.h"
 #include "platform/shared_preferences.h"
+#include "platform/time_zone_lookup.h"
 #include "tessarin/l10n/arabic_digit_localizations.h"
 #include "tessarin/l10n/localizations_delegate.h"
+#include "tessarin/utils/script_typography.h"
 #include "ui/controls/app.h"
 #include "ui/widgets/basic.h"
 
@@ -23,14 +28,26 @@ void onPhone(ui::raster::RenderOptions& o) {
 }
 
 ui::WidgetPtr previewApp(ui::WidgetPtr home, const PreviewAppOptions& options) {
-  std::function<ui::WidgetPtr(ui::BuildContext&, ui::WidgetPtr)> builder;
+  // The app's script typography, as its page frame gives it (Arabic without extra spacing).
+  std::function<ui::WidgetPtr(ui::BuildContext&, ui::WidgetPtr)> builder =
+      [](ui::BuildContext&, ui::WidgetPtr child) -> ui::WidgetPtr { return ScriptTypographyScope(std::move(child)); };
   if (options.rtl || options.pinDirection) {
     ui::TextDirection direction = options.rtl ? ui::TextDirection::rtl : ui::TextDirection::ltr;
     builder = [direction](ui::BuildContext&, ui::WidgetPtr child) -> ui::WidgetPtr {
-      return ui::Directionality({.textDirection = direction, .child = child});
+      return ui::Directionality({.textDirection = direction, .child = ScriptTypographyScope(std::move(child))});
+    };
+  }
+  ui::RouteFactory routes;
+  if (options.routePage) {
+    auto page = options.routePage;
+    routes = [page](const ui::RouteSettings& settings) -> std::unique_ptr<ui::Route> {
+      std::string name = settings.name;
+      return std::make_unique<ui::NamedPageRoute>([page, name](ui::BuildContext&) { return page(name); }, settings,
+                                                  ui::RouteTransition::fadeIn, core::Duration::milliseconds(300));
     };
   }
   return ui::App({.home = std::move(home),
+                  .onGenerateRoute = routes,
                   .builder = builder,
                   .locale = options.lang ? std::optional<ui::Locale>(ui::Locale(*options.lang)) : std::nullopt,
                   .supportedLocales = previewLocales(),
@@ -60,6 +77,14 @@ PreviewLanguage readPreviewOptions(const std::vector<std::string>& args, const P
     }
   }
   return o;
+}
+
+std::string usePreviewDeviceZone(double latitude, double longitude) {
+  const core::TimeZone* zone = nullptr;
+  if (const char* tz = std::getenv("TZ"); tz && *tz) zone = core::TimeZone::find(tz[0] == ':' ? tz + 1 : tz);
+  if (!zone) zone = &platform::TimeZoneLookup::zoneAt(latitude, longitude);
+  core::TimeZone::setDevice(*zone);
+  return zone->name();
 }
 
 }  // namespace tessarin

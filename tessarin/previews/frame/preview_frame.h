@@ -25,13 +25,20 @@ struct PreviewAppOptions {
   std::optional<std::string> lang;  // the app's language; none: the device's (the host's --locale)
   bool rtl = false;                 // laid out right to left whatever the language
   bool pinDirection = false;        // left to right pinned too when not rtl (else the language's)
+  // The page of a route the view opens (a screen that navigates on its own); none: no routes.
+  std::function<ui::WidgetPtr(const std::string& route)> routePage{};
 };
 
-// The app around a preview's home: the catalogue with Arabic digits, the language and direction.
+// The app around a preview's home: the catalogue with Arabic digits, the language and direction,
+// the script typography of the app's page frame.
 ui::WidgetPtr previewApp(ui::WidgetPtr home, const PreviewAppOptions& options = {});
 
 // A preference store in memory when none is set (a view drawn without a data directory).
 void usePreviewStore();
+
+// The phone's one clock for a view drawn at a place: its zone is $TZ (the host's --tz), else the
+// place's. Sets the device's zone and answers its name.
+std::string usePreviewDeviceZone(double latitude, double longitude);
 
 // What --lang and --rtl asked for.
 struct PreviewLanguage {

@@ -4,6 +4,7 @@
 
 #include "core/errors.h"
 #include "core/json.h"
+#include "mirvex/src/rules/method_numbers.h"
 #include "platform/channel_registry.h"
 #include "platform/channels.h"
 #include "platform/shared_preferences.h"
@@ -85,7 +86,7 @@ SettingsViewOptions SettingsViewOptions::parse(const std::vector<std::string>& o
       try {
         size_t used = 0;
         o.paramInt = std::stoll(v, &used);
-        if (used != v.size() || *o.paramInt < 0 || *o.paramInt > 24) throw std::invalid_argument(v);
+        if (used != v.size() || !mirvex::method_number::isKnown(*o.paramInt)) throw std::invalid_argument(v);
       } catch (const std::exception&) {
         throw core::ArgumentError("--method takes a method number from 0 to 24, not '" + v + "'");
       }
@@ -121,6 +122,7 @@ SettingsSheetFixture::SettingsSheetFixture(const SettingsViewOptions& o, std::fu
       if (w.text) runtime::unawaited(prefs.setString(w.key, *w.text), "fixture");
     }
   }
+  const std::string zone = usePreviewDeviceZone(place.latitude, place.longitude);
   PrayerTimeManagerSettings s;
   s.latitude = place.latitude;
   s.longitude = place.longitude;
@@ -140,6 +142,7 @@ SettingsSheetFixture::SettingsSheetFixture(const SettingsViewOptions& o, std::fu
   NotificationManagerSettings n;
   n.fajrAllowed = n.dhuhrAllowed = n.asrAllowed = n.maghribAllowed = n.ishaAllowed = true;
   n.notifsAllowed = true;
+  n.currentTimeZone = zone;  // the manager applies its zone to the process
   notifications = std::make_shared<NotificationManager>(n);
   // Without a Screen Time host the feature reads as never set up.
   screenTime_ = std::make_unique<ChannelStandIn>(ScreenTimeService::kChannel, [](const platform::MethodCall& c) -> core::Json {

@@ -85,7 +85,7 @@ PrayerScreenFixture::PrayerScreenFixture(const PrayersViewOptions& o) : options(
   n.maghribAdhan = n.fajrAdhan = true;
   n.dhuhrReminder = true;
   n.notifsAllowed = true;
-  n.currentTimeZone = o.timeZone;
+  n.currentTimeZone = usePreviewDeviceZone(s.latitude.value_or(0), s.longitude.value_or(0));
   notifications = std::make_shared<NotificationManager>(n);
   if (o.systemOff) notifications->setSystemNotificationsEnabled(false);
   if (o.inAppOff) notifications->setNotifsAllowed(false);
@@ -170,7 +170,6 @@ ui::WidgetPtr prayerScreenView(const PrayersViewOptions& o) {
 
 void registerPrayerScreenRenderableViews(ui::raster::RenderRegistry& registry) {
   // The phone is in Makkah with the fixture's place, so the rows read its wall clock.
-  static constexpr const char* kMakkahZone = "Asia/Riyadh";
   struct Variant {
     const char* name;
     const char* description;
@@ -196,13 +195,11 @@ void registerPrayerScreenRenderableViews(ui::raster::RenderRegistry& registry) {
     auto apply = v.apply;
     view.build = [apply] {
       PrayersViewOptions o;
-      o.timeZone = kMakkahZone;
       apply(o);
       return prayerScreenView(o);
     };
     view.buildWithOptions = [apply](const std::vector<std::string>& args) {
       PrayersViewOptions o = PrayersViewOptions::parse(args);
-      o.timeZone = kMakkahZone;
       apply(o);
       return prayerScreenView(o);
     };
@@ -218,13 +215,11 @@ void registerPrayerScreenRenderableViews(ui::raster::RenderRegistry& registry) {
     view.optionsUsage = "      --rtl  --lang CODE  --system-off  --in-app-off  --alarms (the alarm facility and its flag)\n";
     view.build = [i] {
       PrayersViewOptions o;
-      o.timeZone = kMakkahZone;
       o.modalPrayer = i;
       return prayerScreenView(o);
     };
     view.buildWithOptions = [i](const std::vector<std::string>& args) {
       PrayersViewOptions o = PrayersViewOptions::parse(args);
-      o.timeZone = kMakkahZone;
       o.modalPrayer = i;
       return prayerScreenView(o);
     };

@@ -37,7 +37,6 @@ struct PrayersViewOptions {
   // permission or the app's switch off, and the alarm facility.
   std::optional<int> modalPrayer{};
   bool systemOff = false, inAppOff = false, alarms = false;
-  std::string timeZone = "UTC";  // the device's zone; the rendered views use the place's own
   // "--lang CODE", "--rtl", "--weather CONDITION", "--animated-clouds", "--from LOOK", and for the
   // modal "--system-off", "--in-app-off", "--alarms"; anything else throws core::ArgumentError.
   static PrayersViewOptions parse(const std::vector<std::string>& options);

@@ -12,6 +12,7 @@
 #include "tessarin/components/qibla_diagnostics/qibla_diagnostics_sheet.h"
 #include "tessarin/previews/frame/preview_frame.h"
 #include "tessarin/screens/qibla_screen/compass.h"
+#include "tessarin/screens/qibla_screen/qibla_app_bindings.h"
 #include "tessarin/screens/qibla_screen/qibla_screen.h"
 #include "tessarin/screens/qibla_screen/update_location_widget.h"
 #include "tessarin/services/qibla_position_source.h"
@@ -57,7 +58,8 @@ class QiblaSceneState : public ui::State<QiblaScene> {
     auto& prefs = platform::SharedPrefs::instance();
     (void)prefs.setBool("autoPilot", o.autoPilot);
     (void)prefs.setBool("debugMode", o.state == S::debugStrip);
-    if (o.state == S::updatePrompt) {
+    (void)prefs.setBool("manualMode", o.state == S::manualLocation);
+    if (o.state == S::updatePrompt || o.state == S::manualLocation) {
       auto updated = core::DateTime::fromMicrosecondsSinceEpoch(core::DateTime::now().microsecondsSinceEpoch() - 90 * 60 * 1000000LL, false);
       (void)prefs.setString("locationUpdatedDate", locationUpdatedDateText(updated));
       (void)prefs.setString("locationUpdatedTime", locationUpdatedTimeText(updated));
@@ -82,18 +84,14 @@ class QiblaSceneState : public ui::State<QiblaScene> {
     where.accuracy = 8;
     where.authorization = platform::LocationAuthorization::authorizedAlways;
     location_->apply(where);
-    facts_ = std::make_shared<SceneFacts>(o.state == S::nearMakkah ? "Makkah" : o.city, o.state != S::updatePrompt);
+    facts_ = std::make_shared<SceneFacts>(o.state == S::nearMakkah ? "Makkah" : o.city,
+                                          o.state != S::updatePrompt && o.state != S::manualLocation);
     hooks_ = std::make_shared<QiblaScreenHooks>();
+    addNoLocationPermissionHeader(*hooks_);
     bool banner = o.state == S::banner;
     hooks_->shouldShowBanner = [banner](std::string) -> runtime::Future<bool> { co_return banner; };
-    // The partner's banner belongs to the campaigns; its place is drawn as an empty card.
-    hooks_->partnerBanner = [](std::function<void()>) -> ui::WidgetPtr {
-      return ui::Container({.decoration = ui::BoxDecoration{.color = kQiblaNavy,
-                                                            .border = ui::Border::all(kQiblaPeach.withOpacity(0.6), 1),
-                                                            .borderRadius = ui::BorderRadius::circular(16)},
-                            .height = 110,
-                            .margin = ui::EdgeInsets::symmetric(20, 0)});
-    };
+    // The partner's banner belongs to the campaigns, not built yet: without its content nothing
+    // stands in its place.
     hooks_->autoPilot = [autoPilot = o.autoPilot] { return autoPilot; };
     hooks_->openDiagnostics = [](ui::BuildContext& context) {
       if (auto* vm = ui::maybeRead<QiblaViewModel>(context)) {
@@ -180,7 +178,9 @@ QiblaSceneOptions QiblaSceneOptions::parse(const std::vector<std::string>& args,
       else if (s == "update-prompt") o.state = State::updatePrompt;
       else if (s == "banner") o.state = State::banner;
       else if (s == "debug-strip") o.state = State::debugStrip;
-      else throw core::ArgumentError("--state '" + s + "' is not compass, near-makkah, update-prompt, banner or debug-strip");
+      else if (s == "manual-location") o.state = State::manualLocation;
+      else throw core::ArgumentError("--state '" + s +
+                                     "' is not compass, near-makkah, update-prompt, banner, debug-strip or manual-location");
     } else if (a == "--autopilot") {
       o.autoPilot = true;
     } else {
@@ -209,7 +209,8 @@ void registerQiblaRenderableViews(ui::raster::RenderRegistry& registry) {
                     return qiblaScene(QiblaSceneOptions::parse(args, o));
                   },
                   .optionsUsage = "      --heading H --accuracy A --lat LAT --lon LON --city NAME --lang CODE\n"
-                                  "      --state compass|near-makkah|update-prompt|banner|debug-strip --autopilot\n"});
+                                  "      --state compass|near-makkah|update-prompt|banner|debug-strip|manual-location\n"
+                                  "      --autopilot\n"});
   };
   add("qibla", "the Qibla tab, London, heading 100", {});
   QiblaSceneOptions facing;
@@ -229,6 +230,9 @@ void registerQiblaRenderableViews(ui::raster::RenderRegistry& registry) {
   strip.state = S::debugStrip;
   strip.autoPilot = true;
   add("qibla.debug-strip", "the Qibla tab in debug mode with auto-pilot on", strip);
+  QiblaSceneOptions manual;
+  manual.state = S::manualLocation;
+  add("qibla.manual-location", "the Qibla tab on a location set by hand, with the page's notice", manual);
 }
 
 }  // namespace tessarin

@@ -33,7 +33,7 @@ struct QiblaSceneOptions {
   std::string city = "London";
   std::string language;  // none: the ambient language, else English
   bool rtl = false;
-  enum class State { compass, nearMakkah, updatePrompt, banner, debugStrip } state = State::compass;
+  enum class State { compass, nearMakkah, updatePrompt, banner, debugStrip, manualLocation } state = State::compass;
   bool autoPilot = false;
   // Told the scene's compass stand-in once it is made (tests and the benchmark drive it).
   std::function<void(platform::HeadingHost&)> onHostReady;
@@ -41,7 +41,7 @@ struct QiblaSceneOptions {
   std::function<void(QiblaScreenHooks&)> configureHooks;
 
   // From the render command's view options (--heading sets headingGiven): --heading H --accuracy A --lat LAT --lon LON
-  // --city NAME --lang CODE --state compass|near-makkah|update-prompt|banner|debug-strip
+  // --city NAME --lang CODE --state compass|near-makkah|update-prompt|banner|debug-strip|manual-location
   // --autopilot --rtl, over `base`. Throws core::ArgumentError for a bad one.
   static QiblaSceneOptions parse(const std::vector<std::string>& args, QiblaSceneOptions base);
   static QiblaSceneOptions parse(const std::vector<std::string>& args);

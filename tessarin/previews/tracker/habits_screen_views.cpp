@@ -94,13 +94,9 @@ class SlotPreviewState final : public ui::State<SlotPreview> {
 
 std::unique_ptr<ui::StateBase> SlotPreview::createState() const { return std::make_unique<SlotPreviewState>(); }
 
-// The tracker's managers over a store in memory, kept alive by the tree.
-// The phone is in Makkah with the prayers fixture's place, so its clock reads Makkah's wall time.
-PrayersViewOptions makkahPhone() {
-  PrayersViewOptions o;
-  o.timeZone = "Asia/Riyadh";
-  return o;
-}
+// The tracker's managers over a store in memory, kept alive by the tree. The phone is at the
+// prayers fixture's place (Makkah), its clock in that place's zone unless the host gives one.
+PrayersViewOptions makkahPhone() { return PrayersViewOptions{}; }
 
 struct TrackerViewFixture {
   explicit TrackerViewFixture(TrackerViewOptions o) : options(std::move(o)), prayersFixture(makkahPhone()) {

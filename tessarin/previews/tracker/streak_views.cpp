@@ -15,6 +15,7 @@
 #include "tessarin/screens/habits_screen/trend_carousel.h"
 #include "tessarin/screens/habits_screen/badges.h"
 #include "tessarin/screens/habits_screen/day_completion_celebration.h"
+#include "tessarin/previews/frame/preview_frame.h"
 #include "tessarin/previews/shell/main_scaffold_views.h"
 #include "tessarin/previews/prayers/prayer_screen_views.h"
 #include "ui/raster/render_registry.h"
@@ -75,8 +76,10 @@ ui::WidgetPtr activityCentreView(std::vector<std::string> options) {
     else if (v == "fasting") tab = ActivityCentreTab::fasting;
     else throw core::ArgumentError("bad tab '" + v + "' (prayers, friends or fasting)");
   });
-  if (tab == ActivityCentreTab::friends) FeatureFlagManager::setOverride(FeatureFlag::enableFriendsFeature, true);
+  // The override is kept in the preference store: the fixture's store first.
+  usePreviewStore();
   auto fixture = std::make_shared<ActivityCentreFixture>();
+  if (tab == ActivityCentreTab::friends) FeatureFlagManager::setOverride(FeatureFlag::enableFriendsFeature, true);
   return shellFrame(shell, [fixture, tab](ui::BuildContext&) -> ui::WidgetPtr {
     if (!fixture->fasting) {
       auto add = [&](const char* day, const char* month, const char* year, const char* kind) {

@@ -526,12 +526,20 @@ struct HabitsOldViews {
   static ui::WidgetPtr dots(HabitsScreenOldState& s, int count) {
     ui::WidgetList out;
     for (int i = 0; i < count; ++i) {
-      bool current = i == s.trendsPage();
-      out.push_back(ui::Container({.decoration = ui::BoxDecoration{.color = kWhite.withOpacity(current ? 0.9 : 0.3),
-                                                                           .borderRadius = ui::BorderRadius::circular(unit(3))},
-                                   .width = unit(current ? 16 : 6),
-                                   .height = unit(6),
-                                   .margin = ui::EdgeInsets::symmetric(unit(3), 0)}));
+      double current = i == s.trendsPage() ? 1.0 : 0.0;
+      // Width and colour move together over 200 ms when the shown card changes.
+      out.push_back(ui::TweenAnimationBuilder<double>(
+          {.tween = ui::Tween<double>(current, current),
+           .duration = core::Duration::milliseconds(200),
+           .builder = [](ui::BuildContext&, const double& v, const ui::WidgetPtr&) -> ui::WidgetPtr {
+             return ui::Container(
+                 {.decoration = ui::BoxDecoration{.color = kWhite.withOpacity(0.3 + 0.6 * v),
+                                                  .borderRadius = ui::BorderRadius::circular(unit(3))},
+                  .width = unit(6 + 10 * v),
+                  .height = unit(6),
+                  .margin = ui::EdgeInsets::symmetric(unit(3), 0)});
+           },
+           .key = ui::Key("trend_dot_" + std::to_string(i))}));
     }
     return ui::Row({.children = std::move(out), .mainAxisAlignment = ui::MainAxisAlignment::center});
   }

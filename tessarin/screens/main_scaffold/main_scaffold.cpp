@@ -132,6 +132,13 @@ class MainScaffoldState : public ui::State<MainScaffold>, public ui::WidgetsBind
     });
   }
   void spawn(runtime::Future<void> f, const char* what) { runtime::unawaited(std::move(f), what); }
+  MainScaffoldHooks::Still still() {
+    auto alive = lifetime();
+    return {.mounted = [this, alive] { return !alive.expired() && mounted(); },
+            .rebuild = [this, alive] {
+              if (!alive.expired() && mounted()) setState();
+            }};
+  }
 
   void initState() override {
     hooks = widget().args.hooks ? widget().args.hooks : MainScaffoldHooks::shared();
@@ -175,7 +182,7 @@ class MainScaffoldState : public ui::State<MainScaffold>, public ui::WidgetsBind
     auto& c = context();
     if (prayerTimeManager) {
       if (!prayerTimeManager->cityName()) {                                             // 6
-        if (h().updateAutomaticLocation) spawn(h().updateAutomaticLocation(c), "automatic location");
+        if (h().updateAutomaticLocation) spawn(h().updateAutomaticLocation(c, still()), "automatic location");
       } else {
         maybeRefreshAutomaticLocation();
       }
@@ -217,6 +224,7 @@ class MainScaffoldState : public ui::State<MainScaffold>, public ui::WidgetsBind
     if (alive.expired() || !mounted()) co_return;
     setState([&] {
       nav().manualCalibrationAllowed = calibration;
+      nav().deviceHasCompass = compass;
       setHasCompass(compass);
     });
   }
@@ -244,9 +252,9 @@ class MainScaffoldState : public ui::State<MainScaffold>, public ui::WidgetsBind
       postFrame([this] { showShareAppModal(); });
       return;
     }
-    if (h().shareModalDue && h().shareModalDue()) {
+    if (h().shareModalDue && h().shareModalDue(context())) {
       if (h().openShareModal) spawn(h().openShareModal(context(), "launch_prompt"), "share modal");
-      if (h().clearShareModalDue) h().clearShareModalDue();
+      if (h().clearShareModalDue) h().clearShareModalDue(context());
     }
   }
 
@@ -348,10 +356,15 @@ class MainScaffoldState : public ui::State<MainScaffold>, public ui::WidgetsBind
   void maybeRefreshAutomaticLocation() {
     if (!mounted() || !prayerTimeManager || !prayerTimeManager->inAppAutomaticLocationPermission()) return;
     if (h().shouldRefreshAutomaticLocation && h().shouldRefreshAutomaticLocation() && h().updateAutomaticLocation)
-      spawn(h().updateAutomaticLocation(context()), "automatic location");
+      spawn(h().updateAutomaticLocation(context(), still()), "automatic location");
   }
 
   // --- watch ---
+
+  void didTapWatchSettingsRow() {
+    // A host without the channel leaves the tap without effect.
+    platform::MethodChannel(MainScaffold::kWatchChannel).invokeMethod("didTapWatchSettingsRow").onComplete([](auto&) {});
+  }
 
   void onWatchCall(const std::string& method) {
     if (method == "showWatchSetupSheet") {
@@ -411,9 +424,9 @@ class MainScaffoldState : public ui::State<MainScaffold>, public ui::WidgetsBind
     }
   }
   runtime::Future<void> onResumeLocationPermissions() {
-    if (h().initLocationPermissions) spawn(h().initLocationPermissions(context()), "location permissions");
+    if (h().initLocationPermissions) spawn(h().initLocationPermissions(context(), still()), "location permissions");
     if (h().checkSystemNotificationPermission) spawn(h().checkSystemNotificationPermission(), "notification permission");
-    if (h().handleLocationPermissions) co_await h().handleLocationPermissions(context());
+    if (h().handleLocationPermissions) co_await h().handleLocationPermissions(context(), still());
   }
 
   void selectTab(int index) {
@@ -536,6 +549,10 @@ class MainScaffoldState : public ui::State<MainScaffold>, public ui::WidgetsBind
 };
 
 }  // namespace
+
+void didTapWatchSettingsRow(ui::BuildContext& context) {
+  if (auto* scaffold = context.findAncestorStateOfType<MainScaffoldState>()) scaffold->didTapWatchSettingsRow();
+}
 
 ui::MediaQueryData SizeConfig::mediaQuery{};
 double SizeConfig::screenWidth = 0, SizeConfig::screenHeight = 0, SizeConfig::horizontalPadding = 0,

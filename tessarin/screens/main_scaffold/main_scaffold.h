@@ -55,8 +55,13 @@ struct MainScaffoldHooks {
   std::function<runtime::Future<void>()> drainAndReportAlarmFires, checkSystemNotificationPermission;
   // What follows a source-flag change once the widget data is written (app blocking windows).
   std::function<void(runtime::Future<void> widgetWrite)> scheduleAfterWidgetWrite;
-  // Location.
-  Step updateAutomaticLocation, initLocationPermissions, handleLocationPermissions;
+  // Location. The steps wait; afterwards they reach the scaffold only through `still`.
+  struct Still {
+    std::function<bool()> mounted;   // the scaffold is still there
+    std::function<void()> rebuild;   // nothing once it is gone
+  };
+  using LocationStep = std::function<runtime::Future<void>(ui::BuildContext&, Still still)>;
+  LocationStep updateAutomaticLocation, initLocationPermissions, handleLocationPermissions;
   std::function<bool()> shouldRefreshAutomaticLocation;
   std::function<runtime::Future<bool>()> locationPermanentlyDenied;
   // Widgets.
@@ -81,8 +86,8 @@ struct MainScaffoldHooks {
   std::function<runtime::Future<void>(ui::BuildContext&, const std::string& name)> openCampaignModal;
   std::function<void(const std::string& key)> campaignShown;
   // The share prompt, the new-country welcome, the watch sheets and the set-up state.
-  std::function<bool()> shareModalDue;
-  std::function<void()> clearShareModalDue;
+  std::function<bool(ui::BuildContext&)> shareModalDue;
+  std::function<void(ui::BuildContext&)> clearShareModalDue;
   std::function<runtime::Future<void>(ui::BuildContext&, const std::string& entryPoint)> openShareModal;
   std::function<runtime::Future<void>(ui::BuildContext&, const std::string& code, const std::string& name)>
       openNewCountryModal;
@@ -113,6 +118,11 @@ class MainScaffold : public ui::StatefulWidget {
   Args args;
   std::unique_ptr<ui::StateBase> createState() const override;
 };
+
+// The settings tab's watch row: the scaffold around `context` tells the host over the watch
+// set-up channel, without waiting for its answer (nothing happens outside a scaffold or
+// without the host's channel).
+void didTapWatchSettingsRow(ui::BuildContext& context);
 
 // Resets notifications and the app-blocking windows after every change of the prayer-time
 // source flags, while the context is mounted. The caller owns the subscription.

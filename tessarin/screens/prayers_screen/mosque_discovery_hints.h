@@ -21,6 +21,7 @@ class MosqueDiscoveryHints {
   bool showListDot() const { return !seen(kListDotSeen); }
   bool showCalendarDot() const { return !seen(kCalendarSeen); }
 
+  bool markNearbyIntroSeen() { return mark(kNearbyIntroSeen); }
   bool markStackGlowSeen() { return mark(kStackGlowSeen); }
   bool markNearbyGlowSeen() { return mark(kNearbyGlowSeen); }
   bool markListDotSeen() { return mark(kListDotSeen); }

@@ -104,8 +104,7 @@ PrayerTime prayerTimeAt(int p) {
 std::unique_ptr<ui::StateBase> PrayerScreen::createState() const { return std::make_unique<PrayerScreenState>(); }
 
 PrayerScreenState::PrayerScreenState()
-    : locationManager_(std::make_unique<ZandrelLocationManager>()),
-      dayPageIndex_(today()),
+    : dayPageIndex_(today()),
       refreshController_(std::make_shared<ui::RefreshController>()),
       dayPagerController_(std::make_shared<PrayerDayPagerController>()),
       scrollOffset_(std::make_shared<runtime::ValueNotifier<double>>(0.0)),
@@ -315,26 +314,15 @@ runtime::Future<void> PrayerScreenState::checkBannerVisibility() {
 
 runtime::Future<void> PrayerScreenState::handleLocationPermissions() {
   auto alive = lifetime();
-  LocationContext ctx{.manager = prayerTimeManager_, .mounted = [alive] { return !alive.expired(); }};
-  bool denied = co_await locationManager_->toggleManualMode(ctx);
-  if (alive.expired() || !mounted() || denied) co_return;
-  co_await locationManager_->toggleAutoPilot(ctx);
-  if (alive.expired() || !mounted()) co_return;
-  ZandrelLogger::location("Initialized AutoPilot settings");
-  setState([] {});
-  spawn(locationManager_->toggleAutomaticLocationPermission(ctx), "automatic location");
+  auto there = [this, alive] { return !alive.expired() && mounted(); };
+  co_await ZandrelLocationManager::handleLocationPermissions({.manager = prayerTimeManager_, .mounted = there},
+                                                             [this] { setState([] {}); });
 }
 
 runtime::Future<void> PrayerScreenState::initLocationPermissions() {
   auto alive = lifetime();
-  platform::PermissionStatus status = co_await platform::Permissions::status(platform::Permission::location);
-  if (alive.expired() || !mounted()) co_return;
-  if (status == platform::PermissionStatus::permanentlyDenied) {
-    locationManager_->toggleInAppLocationPermission(*prayerTimeManager_, false);
-  } else if (status == platform::PermissionStatus::granted && prayerTimeManager_->inAppAutomaticLocationPermission()) {
-    LocationContext ctx{.manager = prayerTimeManager_, .mounted = [alive] { return !alive.expired(); }};
-    spawn(locationManager_->toggleAutomaticLocationPermission(ctx), "automatic location");
-  }
+  co_await ZandrelLocationManager::initLocationPermissions(
+      {.manager = prayerTimeManager_, .mounted = [this, alive] { return !alive.expired() && mounted(); }});
 }
 
 bool PrayerScreenState::isManualLocation() const {

@@ -22,9 +22,30 @@ class BuildContext;
 
 namespace tessarin {
 
+// A value the screen reads and assigns as a plain one, kept by its owner when the owner binds
+// `get` and `set` (else held here).
+template <class T>
+class SharedField {
+ public:
+  operator T() const { return get ? get() : own_; }
+  SharedField& operator=(T v) {
+    if (set) {
+      set(v);
+    } else {
+      own_ = v;
+    }
+    return *this;
+  }
+  std::function<T()> get;
+  std::function<void(T)> set;
+
+ private:
+  T own_{};
+};
+
 // Mosque timetables as the prayers screen sees them: access, the access epoch, the saved
 // mosques, the selected source and the nearby page's session. The default is inactive access
-// with nothing saved (the mosque feature is not part of this build).
+// with nothing saved; the app answers it with its mosque managers (app_masjid_wiring.h).
 class PrayerScreenMosques : public runtime::ChangeNotifier {
  public:
   virtual bool isActive() const { return false; }
@@ -39,10 +60,11 @@ class PrayerScreenMosques : public runtime::ChangeNotifier {
   virtual int64_t sourceSelectionCount() const { return 0; }
   // The nearby page is offered for the stored country.
   virtual bool nearbyOffered() const { return false; }
-  // The nearby session (process-wide in the app).
-  bool nearbyPageActive = false;
-  bool launchPageApplied = false;
-  int64_t activatedAtSelection = 0;
+  // The nearby session (process-wide in the app): read and written as plain values; the app
+  // binds them to its session.
+  SharedField<bool> nearbyPageActive;
+  SharedField<bool> launchPageApplied;
+  SharedField<int64_t> activatedAtSelection;
   virtual bool shouldOpenNearbyOnLaunch() const { return false; }
   virtual runtime::Future<void> searchNearby(int64_t /*epoch*/) { return runtime::Future<void>::done(); }
   void changed() { notifyListeners(); }
@@ -110,7 +132,7 @@ struct PrayerScreenServices {
   // nothing to clear).
   std::function<bool()> deviceHasCompass;
   std::function<void()> clearQiblaLocationJustUpdated;
-  // Mosque timetables (default: inactive).
+  // Mosque timetables (default: inactive; the app's managers once the root has its providers).
   std::shared_ptr<PrayerScreenMosques> mosques = std::make_shared<PrayerScreenMosques>();
   // The root's request to show the additional times.
   std::shared_ptr<AdditionalTimesNavigationNotifier> additionalTimes =

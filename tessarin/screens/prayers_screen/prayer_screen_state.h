@@ -30,7 +30,6 @@ namespace tessarin {
 class PrayerTimeManager;
 class NotificationManager;
 class ThemeManager;
-class ZandrelLocationManager;
 
 // One swipe glow kept in the screen's overlay: its entry while shown, its colour and strength.
 struct OverlayGlow {
@@ -194,7 +193,6 @@ class PrayerScreenState : public ui::State<PrayerScreen>, public ui::WidgetsBind
   bool bannerShown() const;
 
   std::shared_ptr<PrayerScreenServices> services_;
-  std::unique_ptr<ZandrelLocationManager> locationManager_;
   PrayerTimeManager* prayerTimeManager_ = nullptr;
   ThemeManager* themeManager_ = nullptr;
   NotificationManager* notificationManager_ = nullptr;

@@ -6,6 +6,7 @@
 #include "tessarin/backend/managers/app_display_managers.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/components/qibla_diagnostics/qibla_diagnostics_sheet.h"
+#include "tessarin/screens/prayers_screen/prayer_screen_header.h"
 #include "tessarin/services/location/zandrel_location_manager.h"
 #include "tessarin/services/qibla_diagnostics_service.h"
 #include "tessarin/utils/zandrel_logger.h"
@@ -73,8 +74,20 @@ runtime::Future<void> onAutoPilotClicked(PrayerTimeManager& manager, bool value,
   }
 }
 
+void addNoLocationPermissionHeader(QiblaScreenHooks& hooks) {
+  QiblaScreenHooks* h = &hooks;  // the hooks outlive the screens that build the header
+  hooks.noLocationPermissionHeader = [h](ui::BuildContext& context) -> ui::WidgetPtr {
+    ui::BuildContext* c = &context;  // tapped only while the header is shown
+    return NoLocationPermissionHeaderWidget({.isNight = true, .onTap = [h, c] {
+                                               if (h->showNoPermissionSheet && c->mounted())
+                                                 runtime::unawaited(h->showNoPermissionSheet(*c), "no-permission sheet");
+                                             }});
+  };
+}
+
 std::shared_ptr<QiblaScreenHooks> makeQiblaScreenHooks(PrayerTimeManager& manager, ShareManager* share) {
   auto hooks = std::make_shared<QiblaScreenHooks>();
+  addNoLocationPermissionHeader(*hooks);
   PrayerTimeManager* m = &manager;
   if (share) {
     hooks->shouldShowBanner = [share](std::string id) { return share->shouldShowBanner(std::move(id)); };

@@ -53,6 +53,10 @@ runtime::Future<void> onAutoPilotClicked(PrayerTimeManager& manager, bool value,
 // permanently denied, and starts the manager's getLocation without waiting.
 runtime::Future<void> autoPilotAutomaticLocation(PrayerTimeManager& manager);
 
+// The page frame's notice of a location set by hand: the prayers screen's header on the navy of
+// the tab; a tap opens the hooks' no-permission sheet.
+void addNoLocationPermissionHeader(QiblaScreenHooks& hooks);
+
 // Hooks over the app's services; the other parts' sheets and manualCalibrationAllowed are left
 // empty. The diagnostics read the QiblaViewModel of the context they open from.
 std::shared_ptr<QiblaScreenHooks> makeQiblaScreenHooks(PrayerTimeManager& manager, ShareManager* share);

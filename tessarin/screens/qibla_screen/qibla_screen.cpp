@@ -256,8 +256,9 @@ class QiblaScreenState : public ui::State<QiblaScreen>, public ui::WidgetsBindin
          .active = true,
          .child = PageWidget({.child = refreshable,
                               .locationHeader = true,
-                              .header = hooks_ && hooks_->noLocationPermissionHeader ? hooks_->noLocationPermissionHeader()
-                                                                                      : nullptr})});
+                              .header = hooks_ && hooks_->noLocationPermissionHeader
+                                            ? hooks_->noLocationPermissionHeader(context)
+                                            : nullptr})});
   }
 
  private:

@@ -32,9 +32,9 @@ struct QiblaScreenHooks {
   // waits until they close.
   std::function<runtime::Future<void>(ui::BuildContext&)> showNoPermissionSheet, showAutoPilotSheet,
       showAlwaysOnLocationInfo;
-  // The page frame's no-location-permission header (shown while "manualMode" is on); none
-  // shows nothing.
-  std::function<ui::WidgetPtr()> noLocationPermissionHeader;
+  // The page frame's no-location-permission header (shown while "manualMode" is on), built in
+  // the screen's context; none shows nothing.
+  std::function<ui::WidgetPtr(ui::BuildContext&)> noLocationPermissionHeader;
   // The location update the user asks for (PrayerTimeManager.getLocation).
   std::function<runtime::Future<void>()> updateLocation;
   // Turns in-app automatic location on (ZandrelLocationManager.toggleInAppLocationPermission).

@@ -7,6 +7,8 @@
 
 namespace tessarin {
 
+bool RamadanBannerGroup::hasBanners(std::string_view) { return false; }
+
 ui::WidgetPtr RamadanBannerGroup::build(ui::BuildContext&) const {
   return ui::Column({.children = {}, .mainAxisSize = ui::MainAxisSize::min});
 }

@@ -4,6 +4,7 @@
 // and close control until the duas' texts come with it).
 
 #include <string>
+#include <string_view>
 
 #include "ui/widgets/framework.h"
 
@@ -14,6 +15,9 @@ class RamadanBannerGroup : public ui::StatelessWidget {
   explicit RamadanBannerGroup(std::string screen, ui::Key key = {}) : StatelessWidget(std::move(key)), screen(std::move(screen)) {}
   std::string screen;
   ui::WidgetPtr build(ui::BuildContext& context) const override;
+  // Whether the screen has banners to show (the campaigns' content is not built yet: none), so
+  // that their heading stands only over banners.
+  static bool hasBanners(std::string_view screen);
 };
 
 class DuahListModal : public ui::StatelessWidget {

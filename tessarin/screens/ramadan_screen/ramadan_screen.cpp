@@ -123,8 +123,13 @@ class RamadanScreenState final : public ui::State<RamadanScreen> {
         HijriDateWidget({.pageIndex = todayPageIndex_,
                          .isTablet = Device::get().isLargeScreen,
                          .textColor = ZandrelColor::coral}),
-        sectionHeading(l10n.ramadanDonationHeading()),
-        RamadanBannerGroup("ramadan"),
+    };
+    // The donation heading stands only over banners.
+    if (RamadanBannerGroup::hasBanners("ramadan")) {
+      column.push_back(sectionHeading(l10n.ramadanDonationHeading()));
+      column.push_back(RamadanBannerGroup("ramadan"));
+    }
+    ui::WidgetList rest{
         sectionHeading(l10n.ramadanFastingHeading()),
         liveFastingCountdown(l10n),
         ui::SizedBox({.height = Dimensions::dynamicSizeOf(12)}),
@@ -150,6 +155,7 @@ class RamadanScreenState final : public ui::State<RamadanScreen> {
         ui::Center({.child = trendsDotsWidget()}),
         ui::SizedBox({.height = Dimensions::dynamicSizeOf(40)}),
     };
+    column.insert(column.end(), rest.begin(), rest.end());
     auto page = ui::SingleChildScrollView(
         {.child = ui::Padding({.padding = side,
                                .child = ui::Column({.children = std::move(column),

@@ -277,6 +277,42 @@ runtime::Future<void> ZandrelLocationManager::toggleAutomaticLocationPermission(
   }
 }
 
+namespace {
+
+void startAutomaticLocationPermission(LocationContext context) {
+  runtime::unawaited(
+      [](LocationContext c) -> runtime::Future<void> {
+        ZandrelLocationManager location;
+        co_await location.toggleAutomaticLocationPermission(std::move(c));
+      }(std::move(context)),
+      "automatic location");
+}
+
+}  // namespace
+
+runtime::Future<void> ZandrelLocationManager::initLocationPermissions(LocationContext context) {
+  PermissionStatus status = co_await Permissions::status(Permission::location);
+  if (!context.isMounted() || !context.manager) co_return;
+  if (status == PermissionStatus::permanentlyDenied) {
+    ZandrelLocationManager().toggleInAppLocationPermission(*context.manager, false);
+  } else if (status == PermissionStatus::granted && context.manager->inAppAutomaticLocationPermission()) {
+    startAutomaticLocationPermission(std::move(context));
+  }
+}
+
+runtime::Future<void> ZandrelLocationManager::handleLocationPermissions(LocationContext context,
+                                                                        std::function<void()> rebuild) {
+  if (!context.manager) co_return;
+  ZandrelLocationManager location;
+  bool denied = co_await location.toggleManualMode(context);
+  if (!context.isMounted() || denied) co_return;
+  co_await location.toggleAutoPilot(context);
+  if (!context.isMounted()) co_return;
+  ZandrelLogger::location("Initialized AutoPilot settings");
+  if (rebuild) rebuild();
+  startAutomaticLocationPermission(std::move(context));
+}
+
 runtime::Future<void> ZandrelLocationManager::toggleAutoPilot(LocationContext context) {
   PermissionStatus always = co_await Permissions::status(Permission::locationAlways);
   if (!context.isMounted()) co_return;

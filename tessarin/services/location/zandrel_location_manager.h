@@ -92,6 +92,15 @@ class ZandrelLocationManager {
   runtime::Future<void> toggleAutopilotOn(LocationContext context);
   // Answers whether the location permission is permanently denied.
   runtime::Future<bool> toggleManualMode(LocationContext context);
+  // What a return to the app follows up, from the prayers screen and the main tabs (each makes
+  // its own manager; the automatic location they start is not waited for):
+  // - the location permission permanently denied turns in-app automatic location off; granted
+  //   while it is on, the automatic location is switched on; any other status changes nothing;
+  static runtime::Future<void> initLocationPermissions(LocationContext context);
+  // - manual mode follows the permission; when it is not denied, auto-pilot follows the
+  //   "always" permission, `rebuild` runs (logged "Initialized AutoPilot settings") and the
+  //   automatic location is switched on.
+  static runtime::Future<void> handleLocationPermissions(LocationContext context, std::function<void()> rebuild);
   // Whether the always permission was granted (when-in-use asked first when missing).
   runtime::Future<bool> requestAlwaysPermission();
 

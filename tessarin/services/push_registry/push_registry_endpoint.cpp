@@ -85,20 +85,7 @@ runtime::Future<RegistryAnswer> RegistryHttp::send(std::string method, std::stri
   request.followRedirects = false;
   request.maxBodyBytes = 1 << 20;
   // The limit runs on the loop's clock; a late answer is dropped.
-  auto done = std::make_shared<runtime::Completer<platform::HttpResponse>>();
-  runtime::Future<platform::HttpResponse> answer = done->future();
-  auto timer = std::make_shared<runtime::Timer>(runtime::Timer::run(kTimeout, [done] {
-    if (!done->isCompleted()) done->completeError(std::make_exception_ptr(runtime::TimeoutError(kTimeout)));
-  }));
-  http_->send(std::move(request)).onComplete([done, timer](const runtime::Future<platform::HttpResponse>& f) {
-    timer->cancel();
-    if (done->isCompleted()) return;
-    try {
-      done->complete(f.get());
-    } catch (...) {
-      done->completeError(std::current_exception());
-    }
-  });
+  auto answer = platform::sendWithin(*http_, std::move(request), kTimeout);
   platform::HttpResponse response = co_await answer;
   RegistryAnswer out;
   out.status = response.status;

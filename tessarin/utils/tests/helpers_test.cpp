@@ -6,11 +6,15 @@
 #include "platform/testing/fake_host.h"
 #include "runtime/future_utils.h"
 #include "tessarin/testing/telemetry_test_support.h"
+#include "tessarin/utils/asset_cache_helper.h"
 #include "tessarin/utils/country_helpers.h"
 #include "tessarin/utils/device_manager.h"
 #include "tessarin/utils/distance_units.h"
 #include "tessarin/utils/permission_gate.h"
+#include "tessarin/utils/script_typography.h"
 #include "tessarin/utils/timezone_validation.h"
+#include "tessarin/utils/zandrel_logger.h"
+#include "ui/widgets/image_precache.h"
 
 namespace tessarin {
 namespace {
@@ -177,6 +181,46 @@ TEST_F(HelpersTest, DeviceFacts) {
   auto failing = DeviceManager::allowManualCalibration();
   loop.runUntilIdle();
   EXPECT_THROW(failing.get(), core::StateError);
+}
+
+
+// The warm-up: the five drawings in turn, then the four pictures while the root is there; a
+// missing one is logged and skipped.
+TEST_F(HelpersTest, ImageWarmUpGoesInOrderAndSkipsWhatIsMissing) {
+  std::vector<std::string> decoded;
+  bool rootThere = true;
+  ui::setImagePrecacher([&](const std::string& name, bool vector) {
+    decoded.push_back((vector ? "vector " : "raster ") + name);
+    if (decoded.size() == 5) rootThere = false;  // the root goes while the last drawing decodes
+    return name != "assets/siri_logo.svg";
+  });
+  await(AssetCacheHelper::precacheAssets([&] { return true; }));
+  std::vector<std::string> expected;
+  for (const auto& n : AssetCacheHelper::vectorAssets()) expected.push_back("vector " + n);
+  for (const auto& n : AssetCacheHelper::rasterAssets()) expected.push_back("raster " + n);
+  EXPECT_EQ(decoded, expected);
+  EXPECT_EQ(expected.size(), 9u);
+  bool logged = false;
+  for (const auto& e : ZandrelLogger::logs()) logged = logged || e.message == "Could not precache assets/siri_logo.svg; skipped";
+  EXPECT_TRUE(logged);
+  decoded.clear();
+  await(AssetCacheHelper::precacheAssets([&] { return rootThere; }));
+  EXPECT_EQ(decoded.size(), 5u);  // the drawings only
+  ui::setImagePrecacher(nullptr);
+}
+
+TEST(ScriptTypographyTest, ArabicTakesNoExtraLetterSpacing) {
+  ui::MediaQueryData ambient;
+  ambient.letterSpacingOverride = 2.0;
+  struct Case {
+    const char* language;
+    std::optional<double> spacing;
+  };
+  for (const Case& c : {Case{"ar", 0.0}, Case{"de", 2.0}, Case{"en", 2.0}, Case{"iw", 2.0}, Case{"", 2.0}}) {
+    EXPECT_EQ(ScriptTypography::forLanguage(c.language).applyTo(ambient).letterSpacingOverride, c.spacing) << c.language;
+  }
+  EXPECT_EQ(ScriptTypography::forLanguage("ar").applyTo({}).letterSpacingOverride, 0.0);
+  EXPECT_EQ(ScriptTypography::forLanguage("tr").applyTo({}).letterSpacingOverride, std::nullopt);
 }
 
 }  // namespace

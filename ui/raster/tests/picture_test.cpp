@@ -13,6 +13,7 @@
 #include "ui/samples/sample_app.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
+#include "ui/widgets/image_precache.h"
 #include "ui/widgets/text.h"
 
 namespace ui::raster {
@@ -132,6 +133,20 @@ TEST(Pictures, ImagesOfTheBundleDecodeAtTheirNaturalSizeAndScale) {
     t.pumpWidget(topLeft(Image::asset(asset)));
     EXPECT_EQ(t.getSize(find::byType<Image>()), Size(4, 2)) << "the natural size comes from the decoder";
   }
+}
+
+TEST(Pictures, PrecachingDecodesIntoTheCacheAndRefusesWhatIsNotThere) {
+  registerTestImages();
+  installRasterBackend();
+  EXPECT_TRUE(precacheImage("test/halves.png"));
+  EXPECT_TRUE(precacheVectorImage("test/disc.svg"));
+  EXPECT_TRUE(precacheVectorImage("test/disc.svg"));  // already there
+  EXPECT_FALSE(precacheImage("test/no-such-image.png"));
+  EXPECT_FALSE(precacheVectorImage("test/no-such-drawing.svg"));
+  // What was warmed draws as it would have.
+  WidgetTester t;
+  t.pumpWidget(topLeft(Image::asset("test/halves.png", {.width = 40.0, .height = 20.0, .filterQuality = FilterQuality::none})));
+  EXPECT_TRUE(near(t.renderToImage(1.0).pixel(5, 10), Color(0xFFFF0000)));
 }
 
 TEST(Pictures, TintedImagesAndSvgDrawingsTakeTheColourInTheirShape) {

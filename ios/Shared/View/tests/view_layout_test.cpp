@@ -68,6 +68,23 @@ TEST(ViewLayout, AHigherPriorityIsServedFirstThenTheLeastFlexibleView) {
   EXPECT_EQ(rectOf(t, "narrow").width(), 0);
 }
 
+// A spacer takes only what the other views leave: a view that can grow to 150 beside it gets
+// its 150 (a header's text is not cut while the spacer stands wide).
+TEST(ViewLayout, ASpacerTakesWhatTheOthersLeave) {
+  ui::WidgetTester t;
+  auto upTo = [](const char* key, double maxWidth) {
+    return FlexFrame({.maxWidth = maxWidth, .child = ColorView(ui::Color(0xFF00FF00)), .key = ui::Key(key)});
+  };
+  pump(t, Frame({.width = 300, .height = 10, .child = HStack({.children = {upTo("text", 150), Spacer(), box("city", 60, 10)}})}));
+  EXPECT_EQ(rectOf(t, "text").width(), 150);
+  EXPECT_EQ(rectOf(t, "city").right, 300);
+  // Two of them share the space alike; the spacer keeps only its minimum length (8).
+  pump(t, Frame({.width = 300, .height = 10,
+                 .child = HStack({.spacing = 0, .children = {upTo("a", 200), Spacer(), upTo("b", 200)}})}));
+  EXPECT_EQ(rectOf(t, "a").width(), 146);
+  EXPECT_EQ(rectOf(t, "b").width(), 146);
+}
+
 TEST(ViewLayout, FramesFixOrBoundTheSizeAndAlignTheirContent) {
   ui::WidgetTester t;
   pump(t, Frame({.width = 100, .height = 50, .alignment = Alignment::bottomTrailing(), .child = box("a", 40, 20),

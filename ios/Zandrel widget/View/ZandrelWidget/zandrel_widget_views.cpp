@@ -84,11 +84,11 @@ ui::WidgetPtr MediumZandrelHomeWidget::build(ui::BuildContext& context) const {
                                  opacity(tinted ? 0.04 : 1,
                                          Frame({.width = 1.886 * W, .height = 0.911 * H,
                                                 .child = ShapeView({.shape = view::ellipse(), .fill = darkerBlue})})));
-  ui::WidgetPtr top = Frame({.width = W, .height = 0.4555 * H,
-                             .child = ZStack({.children = {FlexFrame({.maxWidth = kInfinity, .maxHeight = kInfinity,
-                                                                      .alignment = Alignment::top(),
-                                                                      .child = std::move(ellipse)}),
-                                                           std::move(line)}})});
+  // The ellipse hangs from the top of its band (a frame of the band's own height, so the line is
+  // centred in the band, not in the taller ellipse): moved up by half its height, its lower half
+  // shows, 0.4555 H deep.
+  ui::WidgetPtr band = Frame({.width = W, .height = 0.4555 * H, .alignment = Alignment::top(), .child = std::move(ellipse)});
+  ui::WidgetPtr top = Frame({.width = W, .height = 0.4555 * H, .child = ZStack({.children = {std::move(band), std::move(line)}})});
 
   ui::WidgetList cells;
   const auto current = rawValue(entry.currentPrayer);

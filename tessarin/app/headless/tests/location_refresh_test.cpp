@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/json.h"
+#include "platform/app_group_items.h"
 #include "platform/channel_registry.h"
 #include "platform/location_manager.h"
 #include "platform/shared_preferences.h"
@@ -75,6 +76,23 @@ TEST_F(LocationRefreshTest, TheFixIsStoredAndTodayUsesIt) {
   ASSERT_TRUE(out.report);
   EXPECT_EQ(out.report->cityName, "Mecca");
   EXPECT_EQ(out.report->timeZone, "Asia/Riyadh");
+}
+
+// The widgets read the shared location keys over the record's coordinates: after the app stored
+// London there, a refresh at Makkah must leave Makkah in both.
+TEST_F(LocationRefreshTest, TheWidgetsGetTheNewPlace) {
+  auto& items = platform::AppGroupItemWriter::instance();
+  for (auto [key, value] : {std::pair<const char*, core::Json>{"Latitude", 51.5072}, {"Longitude", -0.1276},
+                            {"LocationStored", true}}) {
+    EXPECT_TRUE(await(items.setItem(key, value)));
+  }
+  LocationRefreshReport r = await(runLocationRefresh(at(21.4225, 39.8262)));
+  ASSERT_TRUE(r.refreshed);
+  EXPECT_EQ(await(items.getItem("Latitude")), 21.4225);
+  EXPECT_EQ(await(items.getItem("Longitude")), 39.8262);
+  core::Json record = core::Json::parse(await(items.getItem("widgetData")).get<std::string>());
+  EXPECT_EQ(record["latitude"], 21.4225);
+  EXPECT_EQ(record["cityName"], "Mecca");
 }
 
 TEST_F(LocationRefreshTest, ARefusedPermissionStoresNothing) {

@@ -11,6 +11,7 @@
 #include "platform/intl.h"
 #include "platform/permissions.h"
 #include "platform/shared_preferences.h"
+#include "tessarin/backend/prayer/additional_prayers.h"
 #include "tessarin/l10n/app_localization_loader.h"
 #include "tessarin/l10n/formatting_locale.h"
 #include "tessarin/l10n/generated/app_localizations.h"
@@ -218,14 +219,41 @@ void NotificationManager::enablePrayerNotificationForAlarm(PrayerTime p) {
     default: return;
   }
   write(getNotificationType(p) + "Notifications", true);
-  switch (p) {
-    case PrayerTime::fajr: setFajrAdhan(false); break;
-    case PrayerTime::dhuhr: setDhuhrAdhan(false); break;
-    case PrayerTime::asr: setAsrAdhan(false); break;
-    case PrayerTime::maghrib: setMaghribAdhan(false); break;
-    default: setIshaAdhan(false); break;
-  }
+  setPrayerAdhan(p, false);
   togglePrayerAllowed(p, true);
+}
+
+void NotificationManager::setPrayerAdhan(PrayerTime p, bool v) {
+  switch (p) {
+    case PrayerTime::fajr: setFajrAdhan(v); break;
+    case PrayerTime::dhuhr: setDhuhrAdhan(v); break;
+    case PrayerTime::asr: setAsrAdhan(v); break;
+    case PrayerTime::maghrib: setMaghribAdhan(v); break;
+    case PrayerTime::isha: setIshaAdhan(v); break;
+    default: break;
+  }
+}
+
+runtime::Future<void> NotificationManager::applyOnboardingAthanPreference(const AthanUpsellPrayerOption& option,
+                                                                         bool enabled, bool useAlarm) {
+  static constexpr const char* kSource = "onboarding_athan_upsell";
+  const PrayerTime prayer = option.prayer;
+  const std::string key = option.key;
+  std::weak_ptr<bool> alive = alive_;
+  auto alarm = setPrayerAlarmEnabled(prayer, useAlarm && enabled, kSource);
+  co_await alarm;
+  if (alive.expired()) co_return;
+  if (useAlarm) {
+    setPrayerAdhan(prayer, false);
+    if (enabled) enablePrayerNotificationForAlarm(prayer);
+    co_return;
+  }
+  setPrayerAdhan(prayer, enabled);
+  if (!enabled) co_return;
+  auto writing = prefs().setBool(key + "Notifications", true);
+  co_await writing;
+  if (alive.expired()) co_return;
+  togglePrayerAllowed(prayer, true);
 }
 
 runtime::Future<void> NotificationManager::checkAndUpdateSystemNotificationPermission() {
@@ -453,9 +481,10 @@ std::vector<CollectedNotification> NotificationManager::collectNotifications(con
     for (int i = 0; i < perType; ++i) {
       std::optional<DateTime> time;
       if (r.prayer == PrayerTime::middleOfTheNight) {
+        // The middle the prayers screen shows for that day.
         auto maghrib = safeTime(prayers, PrayerTime::maghrib, i);
-        auto fajr = safeTime(prayers, PrayerTime::fajr, i + 1);
-        if (maghrib && fajr) time = *maghrib + Duration::minutes((*fajr - *maghrib).inMinutes() / 2);
+        auto fajr = safeTime(prayers, PrayerTime::fajr, i);
+        if (maghrib && fajr) time = AdditionalPrayersService::middleOfTheNightFromTimes(*maghrib, *fajr);
       } else {
         time = safeTime(prayers, r.prayer, i);
       }

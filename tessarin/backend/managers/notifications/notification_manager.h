@@ -32,6 +32,7 @@
 #include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/backend/managers/notifications/notification_schedule_calculator.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
+#include "tessarin/services/onboarding/athan_upsell_prayer_option.h"
 #include "tessarin/services/prayer_alarm/prayer_alarm_service.h"
 
 namespace tessarin {
@@ -147,6 +148,12 @@ class NotificationManager : public runtime::ChangeNotifier {
   // "fajr" … "isha"; throws core::ArgumentError("Unsupported prayer type") for any other time.
   static std::string getNotificationType(PrayerTime p);
   void enablePrayerNotificationForAlarm(PrayerTime p);
+  // The onboarding athan choice for one prayer ("onboarding_athan_upsell"). With the alarm: the
+  // alarm set to `enabled`, the athan off and, when enabled, the notification on for the alarm.
+  // Without: the alarm off, the athan set to `enabled` and, when enabled, "<key>Notifications"
+  // stored true and the prayer allowed.
+  runtime::Future<void> applyOnboardingAthanPreference(const AthanUpsellPrayerOption& option, bool enabled,
+                                                       bool useAlarm);
   runtime::Future<void> checkAndUpdateSystemNotificationPermission();
   // Index 0 Fajr … 5 Isha; none outside 0-5.
   std::optional<NotificationIcon> getNotificationIcon(int index, std::optional<bool> inAppAllowed,
@@ -218,6 +225,8 @@ class NotificationManager : public runtime::ChangeNotifier {
 
  private:
   runtime::Future<void> trackPrayerAlarmToggled(std::string prayer, bool enabled, std::string source);
+  // The athan setter of an obligatory prayer; other times are ignored.
+  void setPrayerAdhan(PrayerTime p, bool v);
   platform::LocalNotifications& plugin() const;
   runtime::Future<bool> resetAndSchedule(const PrayerTimeManager& prayers, bool includeAlarms);
   runtime::Future<bool> scheduleAllowedNotificationsInternalSafe(const AppLocalizations& l10n,

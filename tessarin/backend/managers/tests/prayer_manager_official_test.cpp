@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/json.h"
+#include "core/time_zone.h"
 #include "platform/app_group_items.h"
 #include "platform/paths.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
@@ -154,7 +155,7 @@ TEST_F(OfficialManagerTest, AStoreAttachedLaterTurnsTheDaysOfficial) {
 
 TEST_F(OfficialManagerTest, TheExportedRecordIsTheWholeFormat) {
   openStore();
-  (void)prefs->setString("timezone", "Asia/Kuala_Lumpur");
+  core::TimeZone::setDevice(core::TimeZone::get("Asia/Kuala_Lumpur"));
   (void)prefs->setBool("inAppAutomaticLocationPermission", true);
   (void)prefs->setInt("hijri_offset", -1);
   auto& m = make(settings(true));

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "core/json.h"
+#include "core/time_zone.h"
 #include "platform/app_group_items.h"
 #include "platform/defaults_file.h"
 #include "platform/paths.h"
@@ -85,7 +86,9 @@ class SuiteWriteOrder {
 };
 
 TEST_F(WidgetExportTest, SaveWidgetsWritesTheRecordTheFourItemsInOrderThenReloadsThroughTheWidgetCentre) {
-  (void)prefs->setString("timezone", "Europe/Berlin");
+  // The record carries the device's zone, stored in "timezone" as it is written.
+  (void)prefs->setString("timezone", "America/Los_Angeles");
+  core::TimeZone::setDevice(core::TimeZone::get("Europe/Berlin"));
   (void)prefs->setInt("prayerPageTheme", 2);
   language = "de";
   auto& m = berlin();
@@ -117,6 +120,7 @@ TEST_F(WidgetExportTest, SaveWidgetsWritesTheRecordTheFourItemsInOrderThenReload
   EXPECT_EQ(item("Longitude"), Json(13.25));
   EXPECT_EQ(item("LocationStored"), Json(true));
   EXPECT_EQ(item("LastLocationRefreshDate"), Json(1767225600.0));
+  EXPECT_EQ(prefs->getString("timezone"), "Europe/Berlin");
   EXPECT_EQ(writes.order(), (std::vector<std::string>{"widgetData", "Latitude", "Longitude", "LocationStored",
                                                       "LastLocationRefreshDate"}));
   // No host reload method: the widget centre reloads every timeline.
@@ -129,7 +133,7 @@ TEST_F(WidgetExportTest, TheRecordsDefaultsAndTheManagersOwnExportShareTheBuilde
   PrayerTimeManager::setMilitaryTimeDebugOverride(false);
   Json a = Json::parse(m.widgetRecord({}).dump());
   PrayerTimeManager::setMilitaryTimeDebugOverride(std::nullopt);
-  EXPECT_EQ(a["timezone"], "America/Los_Angeles");  // no "timezone" preference
+  EXPECT_EQ(a["timezone"], "America/Los_Angeles");  // no "timezone" preference yet
   EXPECT_EQ(a["militaryTime"], false);              // the debug override wins
   EXPECT_FALSE(a.contains("appLanguageCode"));      // the user never chose one
   EXPECT_EQ(a["trackerData"], "{}");
@@ -138,7 +142,8 @@ TEST_F(WidgetExportTest, TheRecordsDefaultsAndTheManagersOwnExportShareTheBuilde
   await(m.refreshWidget());
   Json written = Json::parse(item("widgetData").get<std::string>());
   EXPECT_EQ(written["militaryTime"], true);
-  EXPECT_EQ(written["timezone"], "America/Los_Angeles");
+  EXPECT_EQ(written["timezone"], core::TimeZone::device().name());  // the export stores the zone in force
+  EXPECT_EQ(prefs->getString("timezone"), core::TimeZone::device().name());
 }
 
 TEST_F(WidgetExportTest, TheHostsReloadIsUsedWhenItAnswersAndTheWidgetCentreWhenItFails) {

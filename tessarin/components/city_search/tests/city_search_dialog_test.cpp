@@ -8,6 +8,7 @@
 #include "platform/testing/https_test_server.h"
 #include "runtime/future_utils.h"
 #include "tessarin/utils/zandrel_logger.h"
+#include "tessarin/widgets/screenshot_scope.h"
 #include "ui/controls/app.h"
 #include "ui/controls/controls.h"
 #include "ui/controls/text_field.h"
@@ -78,10 +79,15 @@ class CitySearchDialogTest : public ::testing::Test {
     t.loop().runUntilIdle();
     t.pump();
   }
+  // The state as the screen reader and the screenshot labels both tell it.
   std::string state() {
     ui::SemanticsNode root = t.semantics();
     const ui::SemanticsNode* node = root.find([](const ui::SemanticsNode& n) { return n.identifier == "city_search"; });
-    return node ? node->value : "(no dialog)";
+    if (!node) return "(no dialog)";
+    const auto& labels = t.state<ScreenshotScopeState>(ui::find::byType<ScreenshotScope>()).labels();
+    EXPECT_EQ(labels.at("view"), "city_search");
+    EXPECT_EQ(labels.at("search_state"), node->value);
+    return node->value;
   }
   bool shows(const std::string& text) { return t.any(ui::find::text(text)); }
   int logged(const std::string& prefix) const {

@@ -10,6 +10,7 @@
 #include "tessarin/backend/prayer/additional_prayers.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/l10n/localizations_delegate.h"
+#include "tessarin/utils/shown_city_name.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/localizations.h"
 
@@ -34,6 +35,13 @@ TEST(MosqueName, AndBecomesAmpersandOnlyAsAWord) {
   EXPECT_EQ(ampersandForAnd("Masjid and Islamic Centre"), "Masjid & Islamic Centre");
   EXPECT_EQ(ampersandForAnd("Andalus Centre"), "Andalus Centre");
   EXPECT_EQ(ampersandForAnd("Masjid AND Centre"), "Masjid AND Centre");
+}
+
+// The chip names the default location without its mark, as every view does.
+TEST(ShownCityName, TheDefaultMarkIsNotShown) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Makkah - default", "Makkah"}, {"London", "London"}, {"- default", ""}, {" Leeds - default - default ", "Leeds"}};
+  for (const auto& [stored, shown] : cases) EXPECT_EQ(shownCityName(stored), shown) << stored;
 }
 
 TEST(WholeWordText, DropsWholeWords) {

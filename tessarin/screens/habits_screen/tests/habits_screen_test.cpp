@@ -456,5 +456,26 @@ TEST_F(HabitsScreenTest, TheDayHeaderTurnsTheHijriDayAtMaghribAndTheTodayPillCom
   EXPECT_TRUE(shows("15 Ramadan 1447"));
 }
 
+
+// Leaving the app clears the by-hand location mark, and the stored compass accuracy only on a
+// device with a compass.
+TEST_F(HabitsScreenTest, SuspendClearsTheLocationMarkAndTheDeviationOnlyWithACompass) {
+  for (bool compass : {false, true}) {
+    SCOPED_TRACE(compass ? "compass" : "no compass");
+    prepare(DateTime::local(2026, 3, 3, 15));
+    int cleared = 0;
+    services->clearManualLocationUpdated = [&cleared] { ++cleared; };
+    services->deviceHasCompass = [compass] { return compass; };
+    await(prefs->setDouble("deviation", 4.0));
+    showScreen();
+    await(state().suspendingCallback());
+    settle();
+    EXPECT_EQ(cleared, 1);
+    EXPECT_EQ(prefs->getDouble("deviation").has_value(), !compass);
+    TearDown();
+    SetUp();
+  }
+}
+
 }  // namespace
 }  // namespace tessarin

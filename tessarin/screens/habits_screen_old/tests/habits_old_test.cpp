@@ -398,5 +398,48 @@ TEST_F(HabitsOldTest, TheTrendsStripOpensTheAnalyticsSheetAndRetiresTheNewFeatur
   EXPECT_EQ(prefs->getBool("newFeatureBadgesSeen"), true);
 }
 
+
+// The carousel's dots move with its page: width and colour over 200 ms, so a dot is between its
+// two widths at 100 ms.
+TEST_F(HabitsOldTest, TheCarouselDotsAnimateTheirWidthOver200Milliseconds) {
+  open();
+  settle();
+  // Each dot stands in 3 units of margin on either side.
+  auto width = [this](int i) { return tester->getSize(find::byKey(ui::Key("trend_dot_" + std::to_string(i)))).width - 6; };
+  EXPECT_NEAR(width(0), 16, 1e-6);
+  EXPECT_NEAR(width(1), 6, 1e-6);
+  state().trendsPageController().jumpToPage(1);
+  tester->pump();
+  tester->pump(core::Duration::milliseconds(100));
+  EXPECT_GT(width(1), 6);
+  EXPECT_LT(width(1), 16);
+  EXPECT_GT(width(0), 6);
+  EXPECT_LT(width(0), 16);
+  tester->pump(core::Duration::milliseconds(150));
+  EXPECT_NEAR(width(1), 16, 1e-6);
+  EXPECT_NEAR(width(0), 6, 1e-6);
+}
+
+
+// Leaving the app clears the by-hand location mark, and the stored compass accuracy only on a
+// device with a compass.
+TEST_F(HabitsOldTest, SuspendClearsTheLocationMarkAndTheDeviationOnlyWithACompass) {
+  for (bool compass : {false, true}) {
+    SCOPED_TRACE(compass ? "compass" : "no compass");
+    prepare(DateTime::local(2026, 3, 3, 15));
+    int cleared = 0;
+    services->clearManualLocationUpdated = [&cleared] { ++cleared; };
+    services->deviceHasCompass = [compass] { return compass; };
+    await(prefs->setDouble("deviation", 4.0));
+    showScreen();
+    await(state().suspendingCallback());
+    settle();
+    EXPECT_EQ(cleared, 1);
+    EXPECT_EQ(prefs->getDouble("deviation").has_value(), !compass);
+    TearDown();
+    SetUp();
+  }
+}
+
 }  // namespace
 }  // namespace tessarin

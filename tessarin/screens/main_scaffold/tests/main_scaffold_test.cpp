@@ -369,5 +369,34 @@ TEST_F(ScaffoldTest, TheShellViewOptions) {
     EXPECT_THROW(ShellViewOptions::parse(bad), core::ArgumentError);
 }
 
+
+// The settings tab's watch row tells the host through the scaffold around it, without waiting;
+// a host without the channel, or a context outside a scaffold, leaves the tap without effect.
+TEST_F(ScaffoldTest, TheWatchRowTellsTheHost) {
+  ui::BuildContext* inside = nullptr;
+  hooks->tabPage = [&inside](ZandrelTab tab, ui::BuildContext&) -> ui::WidgetPtr {
+    if (tab != ZandrelTab::prayerScreen) return nullptr;
+    return ui::Builder([&inside](ui::BuildContext& c) -> ui::WidgetPtr {
+      inside = &c;
+      return ui::SizedBox({});
+    });
+  };
+  mount();
+  ASSERT_NE(inside, nullptr);
+  didTapWatchSettingsRow(*inside);  // no host answer yet
+  t.loop().runUntilIdle();
+  EXPECT_TRUE(t.takeErrorMessages().empty());
+  std::vector<std::string> told;
+  platform::ChannelRegistry::instance().setMethodHandler(
+      MainScaffold::kWatchChannel, platform::syncHandler([&told](const platform::MethodCall& call) -> Json {
+        told.push_back(call.method());
+        return nullptr;
+      }));
+  didTapWatchSettingsRow(*inside);
+  didTapWatchSettingsRow(t.element(ui::find::byType<ui::App>()));  // above the scaffold
+  t.loop().runUntilIdle();
+  EXPECT_EQ(told, std::vector<std::string>{"didTapWatchSettingsRow"});
+}
+
 }  // namespace
 }  // namespace tessarin

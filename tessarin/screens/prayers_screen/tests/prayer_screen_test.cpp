@@ -35,7 +35,9 @@
 #include "tessarin/utils/bottom_nav_bar_notifiers.h"
 #include "tessarin/utils/dimensions.h"
 #include "ui/testing/widget_tester.h"
+#include "ui/rendering/paragraph.h"
 #include "ui/widgets/basic.h"
+#include "ui/widgets/text.h"
 
 namespace tessarin {
 namespace {
@@ -658,6 +660,66 @@ TEST_F(PrayerScreenTest, AStaleEpochIsRefused) {
   EXPECT_EQ(mosques->asked.back(), (std::pair<int, int64_t>{1, 7}));
   EXPECT_EQ(mosques->selected, 0);
   EXPECT_EQ(mosques->selections, 0);
+}
+
+
+// The page frame's typography: with the system's letter spacing at 2, every Arabic text is laid
+// out without it and every German one with it.
+class PrayerScreenSpacingTest : public PrayerScreenTest {
+ protected:
+  // The spacing each text of the screen in `lang` is laid out with (its own, else its parent's).
+  std::vector<std::optional<double>> spacings(const char* lang) {
+    prepare(DateTime::local(2026, 3, 3, 10, 0), {.lang = lang});
+    tester->updateView([](ui::ViewConfiguration& v) { v.letterSpacing = 2.0; });
+    show();
+    std::vector<std::optional<double>> out;
+    std::function<void(const ui::InlineSpan&, std::optional<double>)> walk = [&](const ui::InlineSpan& span,
+                                                                              std::optional<double> above) {
+      auto* text = dynamic_cast<const ui::TextSpan*>(&span);
+      if (!text) return;
+      std::optional<double> own = text->style && text->style->letterSpacing ? text->style->letterSpacing : above;
+      if (!text->text.empty()) out.push_back(own);
+      for (const auto& child : text->children) walk(*child, own);
+    };
+    for (ui::Element* e : tester->elements(ui::find::byType<ui::RichText>())) {
+      walk(*static_cast<ui::RenderParagraph&>(*e->findRenderObject()).config().text, std::nullopt);
+    }
+    return out;
+  }
+};
+
+TEST_F(PrayerScreenSpacingTest, ArabicTakesNoSystemLetterSpacing) {
+  auto all = spacings("ar");
+  EXPECT_GT(all.size(), 10u);
+  for (const auto& s : all) EXPECT_EQ(s, 0.0);
+}
+
+TEST_F(PrayerScreenSpacingTest, GermanTakesTheSystemLetterSpacing) {
+  auto all = spacings("de");
+  EXPECT_GT(all.size(), 10u);
+  for (const auto& s : all) EXPECT_EQ(s, 2.0);
+}
+
+
+// Leaving the app clears the Qibla tab's location mark, and the stored compass accuracy only on a
+// device with a compass.
+TEST_F(PrayerScreenTest, LeavingClearsTheLocationMarkAndTheDeviationOnlyWithACompass) {
+  for (bool compass : {false, true}) {
+    SCOPED_TRACE(compass ? "compass" : "no compass");
+    prepare(DateTime::local(2026, 3, 3, 10, 0));
+    int cleared = 0;
+    fixture->services->clearQiblaLocationJustUpdated = [&cleared] { ++cleared; };
+    fixture->services->deviceHasCompass = [compass] { return compass; };
+    show();
+    runtime::unawaited(platform::SharedPrefs::instance().setDouble("deviation", 4.0));
+    tester->pump(Duration::milliseconds(10));
+    tester->setAppLifecycleState(ui::AppLifecycleState::inactive);
+    tester->pump(Duration::milliseconds(100));
+    EXPECT_GE(cleared, 1);
+    EXPECT_EQ(platform::SharedPrefs::instance().getDouble("deviation").has_value(), !compass);
+    TearDown();
+    SetUp();
+  }
 }
 
 }  // namespace

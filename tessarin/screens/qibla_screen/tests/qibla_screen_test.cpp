@@ -13,6 +13,7 @@
 #include "tessarin/backend/managers/environment_manager.h"
 #include "tessarin/screens/qibla_screen/compass.h"
 #include "tessarin/screens/qibla_screen/qibla_header.h"
+#include "tessarin/screens/prayers_screen/prayer_screen_header.h"
 #include "tessarin/screens/qibla_screen/qibla_screen.h"
 #include "tessarin/previews/qibla/qibla_screen_views.h"
 #include "tessarin/screens/qibla_screen/update_location_widget.h"
@@ -23,6 +24,7 @@
 #include "ui/painting/asset_bundle.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
+#include "ui/widgets/gesture_detector.h"
 #include "ui/widgets/navigator.h"
 #include "ui/widgets/text.h"
 
@@ -414,6 +416,28 @@ TEST(QiblaHeaderTint, RulesInOrder) {
 
 TEST_F(QiblaScreenTest, SpacedCityText) {
   EXPECT_EQ(qiblaSpacedText("Kuala Lumpur "), "Kuala \u200ALumpur \u200A");
+}
+
+
+// On a location set by hand the page frame shows the prayers screen's notice, whose tap opens
+// the no-permission sheet; with the location automatic there is none.
+TEST_F(QiblaScreenTest, ALocationSetByHandShowsTheNoticeThatOpensTheNoPermissionSheet) {
+  int sheets = 0;
+  QiblaSceneOptions o;
+  o.state = QiblaSceneOptions::State::manualLocation;
+  o.configureHooks = [&](QiblaScreenHooks& h) {
+    h.showNoPermissionSheet = [&](ui::BuildContext&) -> runtime::Future<void> {
+      ++sheets;
+      co_return;
+    };
+  };
+  show(o);
+  ASSERT_TRUE(tester.any(find::byType<NoLocationPermissionHeaderWidget>()));
+  tester.tap(find::descendant(find::byType<NoLocationPermissionHeaderWidget>(), find::byType<ui::GestureDetector>()));
+  tester.pump(Duration::milliseconds(50));
+  EXPECT_EQ(sheets, 1);
+  show(QiblaSceneOptions{});
+  EXPECT_FALSE(tester.any(find::byType<NoLocationPermissionHeaderWidget>()));
 }
 
 }  // namespace

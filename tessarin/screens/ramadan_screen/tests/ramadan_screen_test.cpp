@@ -13,6 +13,7 @@
 #include "tessarin/screens/main_scaffold/main_scaffold.h"
 #include "tessarin/screens/ramadan_screen/ramadan_countdown.h"
 #include "tessarin/screens/ramadan_screen/ramadan_live_activity_banner.h"
+#include "tessarin/screens/ramadan_screen/ramadan_partner_content.h"
 #include "tessarin/screens/ramadan_screen/ramadan_screen.h"
 #include "tessarin/services/ramadan_live_activity/ramadan_live_activity_service.h"
 #include "tessarin/widgets/screenshot_scope.h"
@@ -110,6 +111,9 @@ TEST_F(RamadanScreenTest, TheCountdownRedrawsEverySecondAndTheDuaPagerNamesItsPa
   EXPECT_TRUE(tester->any(find::bySemanticsLabel(en->fajr())));
   EXPECT_TRUE(tester->any(find::bySemanticsLabel(en->maghrib())));
   EXPECT_TRUE(shows(RamadanScreen::kDuaArabic));
+  // No campaign banners: their heading stands over nothing, so it is not drawn.
+  EXPECT_FALSE(RamadanBannerGroup::hasBanners("ramadan"));
+  EXPECT_FALSE(shows(en->ramadanDonationHeading()));
   // A minute later the remaining time follows without any other cause.
   tester->pump(Duration::seconds(60));
   FastingCountdown later = expected();

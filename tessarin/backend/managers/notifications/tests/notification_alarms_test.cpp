@@ -268,5 +268,44 @@ TEST_F(AlarmTest, SwitchesAndTheFullRunOnTheHostsAlarmService) {
   EXPECT_EQ(alarmCentre->alarms().size(), 35u);
 }
 
+// The onboarding athan choice of one prayer: with the alarm it takes over the call to prayer;
+// without, the athan plays and the prayer is allowed. Each alarm change is reported once.
+TEST_F(AlarmTest, TheOnboardingAthanChoiceSetsTheAlarmOrTheAthan) {
+  await(AnalyticsService::instance().initialize(true));
+  recordingHost();
+  auto& m = notificationManager();
+  struct Case {
+    AthanUpsellPrayerOption option;
+    bool enabled, useAlarm;
+    std::map<std::string, bool> expected;  // stored switches
+    bool adhan, allowed;                   // the fields
+  };
+  const std::vector<Case> cases = {
+      {{nullptr, PrayerTime::fajr, "fajr"}, true, true,
+       {{"fajrAlarm", true}, {"fajrAdhan", false}, {"fajrNotifications", true}}, false, true},
+      {{nullptr, PrayerTime::asr, "asr"}, true, false,
+       {{"asrAlarm", false}, {"asrAdhan", true}, {"asrNotifications", true}}, true, true},
+      {{nullptr, PrayerTime::fajr, "fajr"}, false, false, {{"fajrAlarm", false}, {"fajrAdhan", false}}, false, true},
+  };
+  for (const auto& c : cases) {
+    await(m.applyOnboardingAthanPreference(c.option, c.enabled, c.useAlarm));
+    for (const auto& [key, value] : c.expected) EXPECT_EQ(prefs->getBool(key), value) << c.option.key << " " << key;
+    bool adhan = c.option.prayer == PrayerTime::fajr ? m.fajrAdhan() : m.asrAdhan();
+    bool allowed = c.option.prayer == PrayerTime::fajr ? m.fajrAllowed() : m.asrAllowed();
+    EXPECT_EQ(adhan, c.adhan) << c.option.key;
+    EXPECT_EQ(allowed, c.allowed) << c.option.key;
+  }
+  loop.runUntilIdle();
+  // Fajr's alarm went on, then off; Asr's stayed off.
+  std::vector<std::string> toggles;
+  for (const auto& call : analytics->callsNamed("capture")) {
+    if (call.args["event"] != "prayer_alarm_toggled") continue;
+    const auto& p = call.args["properties"];
+    toggles.push_back(p["prayer"].get<std::string>() + (p["enabled"].get<bool>() ? " on " : " off ") +
+                      p["source"].get<std::string>());
+  }
+  EXPECT_EQ(toggles, (std::vector<std::string>{"fajr on onboarding_athan_upsell", "fajr off onboarding_athan_upsell"}));
+}
+
 }  // namespace
 }  // namespace tessarin

@@ -9,6 +9,7 @@
 #include "platform/intl.h"
 #include "tessarin/app/startup/app_data.h"
 #include "tessarin/backend/managers/notifications/tests/notification_test_support.h"
+#include "tessarin/backend/prayer/additional_prayers.h"
 #include "tessarin/utils/notifications/notification_payload.h"
 
 namespace tessarin {
@@ -221,9 +222,10 @@ TEST_F(RunTest, TheIshaReminderFiresThirtyMinutesBeforeTheMiddleOfTheNight) {
   auto entries = notifications->collectNotifications(*manager, *l10n);
   std::erase_if(entries, [](const CollectedNotification& e) { return e.prayerTime != PrayerTime::middleOfTheNight; });
   ASSERT_EQ(entries.size(), 9u);
-  DateTime maghrib = manager->getPrayerTime(PrayerTime::maghrib);
-  DateTime fajr = manager->getPrayerTime(PrayerTime::fajr, Duration::days(1));
-  DateTime middle = maghrib + Duration::minutes((fajr - maghrib).inMinutes() / 2);
+  // The middle the prayers screen and `today` show.
+  DateTime middle = manager->additionalPrayerDateTime(PrayerTime::middleOfTheNight);
+  EXPECT_EQ(middle, AdditionalPrayersService::middleOfTheNightFromTimes(manager->getPrayerTime(PrayerTime::maghrib),
+                                                                         manager->getPrayerTime(PrayerTime::fajr)));
   EXPECT_EQ(entries[0].time, middle - Duration::minutes(30));
   EXPECT_EQ(entries[0].prayerTime, PrayerTime::middleOfTheNight);
   EXPECT_EQ(entries[0].reminderMins, 30);

@@ -1,0 +1,31 @@
+#pragma once
+// The host plays one phone, with one clock: its zone is `--tz ZONE`, else $TZ, else the zone
+// of the place (the one given to the command, else the app's stored place, else the device's
+// simulated position), else the machine's. Every command that starts the app or an extension
+// sets it before anything reads the time, so all of them show the same local times as `today`.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host {
+
+struct Place {
+  double latitude = 0, longitude = 0;
+};
+
+// Takes "--tz ZONE" out of the arguments into `zone`; the refusal's text when the value is
+// missing or names no zone the database knows.
+std::optional<std::string> takeTimeZoneOption(std::vector<std::string_view>& args, std::optional<std::string>& zone);
+
+// $TZ when it names a zone the database knows.
+std::optional<std::string> environmentZone();
+
+// The zone name by the rule above (read after the data directory is chosen).
+std::string deviceZoneName(const std::optional<std::string>& zone, const std::optional<Place>& place);
+
+// Sets the device's zone by the rule above.
+void applyDeviceClock(const std::optional<std::string>& zone, const std::optional<Place>& place = std::nullopt);
+
+}  // namespace host

@@ -1,0 +1,650 @@
+// zandrel mosques: the mosque-times service of ours (serve it, ask it, set its faults, list
+// the reports it took) and the app's mosque state over the data directory (saved mosques, the
+// source, the home page, the switch, the report outbox, the discovery records the host leaves).
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/civil.h"
+#include "core/errors.h"
+#include "core/json.h"
+#include "host/cli_args.h"
+#include "host/commands.h"
+#include "host/masjid_host.h"
+#include "masjid_service/masjid_directory.h"
+#include "masjid_service/masjid_service.h"
+#include "platform/paths.h"
+#include "platform/settings.h"
+#include "platform/shared_preferences.h"
+#include "platform/vendors.h"
+#include "runtime/loop.h"
+#include "tessarin/backend/managers/feature_flag_manager.h"
+#include "tessarin/backend/managers/masjid/masjid_discovery_service.h"
+#include "tessarin/backend/managers/masjid/masjid_manager.h"
+#include "tessarin/backend/managers/masjid/masjid_report_outbox.h"
+#include "tessarin/backend/managers/masjid/masjid_timetables_service.h"
+#include "tessarin/services/masjid/masjid_times_client.h"
+#include "tessarin/utils/distance_units.h"
+#include "tessarin/utils/zandrel_logger.h"
+
+namespace host {
+namespace {
+
+using core::Json;
+using tessarin::MasjidManager;
+using tessarin::MasjidSummary;
+
+constexpr const char* kUsage =
+    "usage: zandrel mosques <verb> [options] [--flag KEY=on|off]... [--json]\n"
+    "\n"
+    "The mosque-times service of ours (masjid_service/: invented mosques, docs/masjid-data.md) on\n"
+    "127.0.0.1 over the data directory's secret and CA (<data>/masjid-service/), started for each\n"
+    "command unless ZANDREL_MASJID_TIMES_URL names another service; and the app's mosque state.\n"
+    "The host answers the remote flags mosquePlatform, labs, nearbyMosqueSearch and masjidReports\n"
+    "with on; --flag KEY=on|off answers otherwise.\n"
+    "\n"
+    "the service:\n"
+    "  serve [--port N]          run it until interrupted; prints its address\n"
+    "  nearby [--lat L --lon L]  the mosques within 20 miles (default: the stored position)\n"
+    "  search TEXT               the mosques whose name, city or address holds TEXT\n"
+    "  timetable ID [--from D] [--to D]  a mosque's days (default: this week, Monday to Sunday)\n"
+    "  reports                   the reports the service took, oldest first\n"
+    "  fault [ROUTE [--status N] [--retry-after S] [--hold] [--wrong-echo] [--times N] | ROUTE --clear]\n"
+    "                            the faults per route (nearby, search, timetable, reports)\n"
+    "the app:\n"
+    "  saved                     the saved mosques and the prayer-time source\n"
+    "  add ID [--select]         save a mosque of the service (and make it the source)\n"
+    "  remove ID                 forget a saved mosque\n"
+    "  select K                  the source: 0 the location, K the K-th saved mosque\n"
+    "  home-page V               lastVisited, nearestMosque or gpsLocation\n"
+    "  switch on|off             the user's mosque-timetables switch\n"
+    "  outbox                    the queued reports\n"
+    "  outbox submit ID iqamah PRAYER [--later MIN | --earlier MIN | --not-held] [--day D]\n"
+    "  outbox submit ID note TEXT [--day D]\n"
+    "  outbox submit ID amenity NAME yes|no|not_found [--day D]\n"
+    "                            a report, held 5 s, then sent as the app sends it\n"
+    "  discovery tap ID [--sent-at T]  leave a notification tap for the app (T: ISO 8601, default now)\n"
+    "  discovery events JSON     leave pending notification events (a JSON list) for the app\n";
+
+int bad(const std::string& message) { return refuse("mosques", message); }
+
+struct Options {
+  std::vector<std::string> words;
+  std::map<std::string, bool> flags;
+  bool json = false;
+  std::optional<double> lat, lon;
+  std::optional<int64_t> port, status, times;
+  std::optional<std::string> from, to, retryAfter, sentAt, day;
+  bool hold = false, wrongEcho = false, clear = false, select = false, notHeld = false;
+  std::optional<int64_t> later, earlier;
+};
+
+std::optional<std::string> parse(const std::vector<std::string_view>& args, Options& o) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string_view a = args[i];
+    auto value = [&]() -> std::optional<std::string_view> {
+      if (i + 1 < args.size()) return args[++i];
+      return std::nullopt;
+    };
+    auto integer = [&](std::optional<int64_t>& into, const char* what) -> std::optional<std::string> {
+      auto v = value();
+      int64_t n = 0;
+      if (!v || !parseInteger(*v, n)) return std::string(a) + " needs " + what;
+      into = n;
+      return std::nullopt;
+    };
+    auto text = [&](std::optional<std::string>& into, const char* what) -> std::optional<std::string> {
+      auto v = value();
+      if (!v || v->empty()) return std::string(a) + " needs " + what;
+      into = std::string(*v);
+      return std::nullopt;
+    };
+    std::optional<std::string> why;
+    if (a == "--flag") {
+      why = readFlagOption(value(), o.flags);
+    } else if (a == "--json") {
+      o.json = true;
+    } else if (a == "--lat" || a == "--lon") {
+      double d = 0;
+      why = readCoordinate(a, value(), d);
+      (a == "--lat" ? o.lat : o.lon) = d;
+    } else if (a == "--port") {
+      why = integer(o.port, "a port number");
+      if (!why && (*o.port < 1 || *o.port > 65535)) why = "--port needs a port number from 1 to 65535";
+    } else if (a == "--status") {
+      why = integer(o.status, "an HTTP status");
+      if (!why && (*o.status < 100 || *o.status > 599)) why = "--status needs an HTTP status from 100 to 599";
+    } else if (a == "--times") {
+      why = integer(o.times, "a count");
+      if (!why && *o.times < 1) why = "--times needs a count from 1";
+    } else if (a == "--later" || a == "--earlier") {
+      why = integer(a == "--later" ? o.later : o.earlier, "minutes (5, 15, 30 or 60)");
+    } else if (a == "--from") {
+      why = text(o.from, "a day, YYYY-MM-DD");
+    } else if (a == "--to") {
+      why = text(o.to, "a day, YYYY-MM-DD");
+    } else if (a == "--day") {
+      why = text(o.day, "a day, YYYY-MM-DD");
+    } else if (a == "--retry-after") {
+      why = text(o.retryAfter, "a value for the retry-after header");
+    } else if (a == "--sent-at") {
+      why = text(o.sentAt, "a time, ISO 8601");
+      if (!why && !core::DateTime::tryParse(*o.sentAt)) why = "'" + *o.sentAt + "' is not a time (ISO 8601)";
+    } else if (a == "--hold") {
+      o.hold = true;
+    } else if (a == "--wrong-echo") {
+      o.wrongEcho = true;
+    } else if (a == "--clear") {
+      o.clear = true;
+    } else if (a == "--select") {
+      o.select = true;
+    } else if (a == "--not-held") {
+      o.notHeld = true;
+    } else if (a.size() > 2 && a.substr(0, 2) == "--") {
+      why = "unknown option '" + std::string(a) + "' (zandrel mosques --help)";
+    } else {
+      o.words.emplace_back(a);
+    }
+    if (why) return why;
+  }
+  if (o.lat.has_value() != o.lon.has_value()) return "give --lat and --lon together";
+  return std::nullopt;
+}
+
+
+std::optional<core::DateTime> readDay(const std::string& text) {
+  auto days = tessarin::parseReportIsoDay(text);
+  if (!days) return std::nullopt;
+  auto ymd = core::civil::civilFromDays(*days);
+  return core::DateTime::utc(ymd.year, ymd.month, ymd.day);
+}
+
+template <class T>
+T await(runtime::TestLoop& loop, runtime::Future<T> f) {
+  loop.runUntilIdle();
+  return f.get();
+}
+
+// The app core the verbs about the app's state need: the store, the remote flags as the host
+// answers them, and mosque access.
+struct AppCore {
+  runtime::TestLoop loop{core::DateTime::now()};
+  std::shared_ptr<tessarin::MasjidTimetablesService> access;
+  std::shared_ptr<MasjidManager> manager;
+
+  explicit AppCore(const std::map<std::string, bool>& flags) {
+    auto opening = platform::SharedPrefs::init();
+    loop.runUntilIdle();
+    opening.get();
+    installHostFlagAnswers(flags);
+    auto starting = platform::Vendors::startRemoteServices();
+    auto init = tessarin::FeatureFlagManager::init();
+    loop.runUntilIdle();
+    access = std::make_shared<tessarin::MasjidTimetablesService>();
+  }
+  MasjidManager& startManager() {
+    manager = std::make_shared<MasjidManager>(access, MasjidManager::defaultClient());
+    manager->init();
+    loop.runUntilIdle();
+    return *manager;
+  }
+  ~AppCore() {
+    if (manager) manager->dispose();
+    auto flushing = platform::SharedPrefs::instance().flush();
+    loop.runUntilIdle();
+    manager.reset();
+    access->dispose();
+    access.reset();
+    tessarin::FeatureFlagManager::resetForTesting();
+    loop.runUntilIdle();
+  }
+};
+
+std::string accessText(const tessarin::MasjidTimetablesService& a) {
+  const auto& s = a.snapshot();
+  std::string out = a.isActive() ? "on" : "off";
+  if (!a.isActive()) {
+    std::vector<std::string> why;
+    if (!s.configReady) why.emplace_back("no remote configuration");
+    if (s.configReady && !s.mosquePlatform) why.emplace_back("flag mosquePlatform off");
+    if (s.configReady && !s.labs) why.emplace_back("flag labs off");
+    if (!s.enabledByUser) why.emplace_back("switched off by the user");
+    out += " (";
+    for (size_t i = 0; i < why.size(); ++i) out += (i ? ", " : "") + why[i];
+    out += ")";
+  }
+  return out;
+}
+
+std::optional<MasjidSummary> directoryMosque(const std::string& id) {
+  const auto* m = masjid_service::MasjidDirectory::builtIn().find(id);
+  if (!m) return std::nullopt;
+  return MasjidSummary::fromJson(m->summaryJson());
+}
+
+void printMosques(const std::vector<MasjidSummary>& list, std::optional<std::pair<double, double>> from, bool json) {
+  if (json) {
+    Json out = Json::array();
+    for (const auto& m : list) out.push_back(m.toJson());
+    std::printf("%s\n", out.dump(2).c_str());
+    return;
+  }
+  if (list.empty()) std::puts("no mosques");
+  for (const auto& m : list) {
+    std::string distance;
+    if (from) {
+      char b[32];
+      std::snprintf(b, sizeof b, "%7.2f km  ", masjid_service::greatCircleKm(from->first, from->second, m.lat, m.lng));
+      distance = b;
+    }
+    std::printf("%s%-28s %s — %s\n", distance.c_str(), m.id.c_str(), m.displayName().c_str(), m.addressLine().c_str());
+  }
+}
+
+int serve(const Options& o) {
+  if (platform::Settings::isSet(tessarin::MasjidTimesClient::kUrlSetting))
+    return bad("the settings name another mosque-times service (ZANDREL_MASJID_TIMES_URL)");
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);  // the server's threads inherit the mask
+  std::unique_ptr<LocalMasjidTimes> local;
+  try {
+    local = LocalMasjidTimes::start(o.port ? std::optional<int>(int(*o.port)) : std::nullopt);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zandrel mosques: %s\n", e.what());
+    return 1;
+  }
+  std::printf("mosque-times service on %s (secret set, CA %s); interrupt to stop\n", local->url().c_str(),
+              local->caFile().c_str());
+  std::fflush(stdout);
+  int sig = 0;
+  sigwait(&set, &sig);
+  return 0;
+}
+
+int fault(const Options& o) {
+  std::string dir = masjidServiceDirectory();
+  if (dir.empty()) return bad("no data directory");
+  if (o.words.size() == 1) {
+    auto faults = masjid_service::storedFaults(dir);
+    if (o.json) {
+      Json out = Json::object();
+      for (const auto& [r, f] : faults) out[std::string(masjid_service::toString(r))] = f.toJson();
+      std::printf("%s\n", out.dump(2).c_str());
+    } else if (faults.empty()) {
+      std::puts("no faults");
+    } else {
+      for (const auto& [r, f] : faults)
+        std::printf("%-10s %s\n", std::string(masjid_service::toString(r)).c_str(), f.toJson().dump().c_str());
+    }
+    return 0;
+  }
+  auto route = masjid_service::routeNamed(o.words[1]);
+  if (!route || o.words.size() > 2) return bad("fault needs a route: nearby, search, timetable or reports");
+  if (o.clear) {
+    masjid_service::storeFault(dir, *route, std::nullopt);
+    std::printf("%s: no fault\n", o.words[1].c_str());
+    return 0;
+  }
+  masjid_service::Fault f;
+  if (o.status) f.status = int(*o.status);
+  f.retryAfter = o.retryAfter;
+  f.hold = o.hold;
+  f.wrongEcho = o.wrongEcho;
+  if (o.times) f.remaining = int(*o.times);
+  if (!f.status && !f.retryAfter && !f.hold && !f.wrongEcho)
+    return bad("a fault needs --status, --retry-after, --hold or --wrong-echo (or --clear)");
+  if (f.wrongEcho && *route != masjid_service::Route::reports) return bad("--wrong-echo is a fault of reports");
+  masjid_service::storeFault(dir, *route, f);
+  std::printf("%s: %s\n", o.words[1].c_str(), f.toJson().dump().c_str());
+  return 0;
+}
+
+int reports(const Options& o) {
+  std::string dir = masjidServiceDirectory();
+  if (dir.empty()) return bad("no data directory");
+  auto all = masjid_service::storedReports(dir);
+  if (o.json) {
+    std::printf("%s\n", Json(all).dump(2).c_str());
+    return 0;
+  }
+  if (all.empty()) std::puts("no reports");
+  for (const auto& r : all) {
+    std::printf("%s  %-24s %-18s %-8s %s%s\n", r.value("observed_on", "").c_str(), r.value("masjid_id", "").c_str(),
+                r.value("fact", "").c_str(), r.value("stance", "").c_str(), r.value("report_id", "").c_str(),
+                r.contains("claim") && !r["claim"].is_null() ? ("  claim " + r["claim"].dump()).c_str() : "");
+  }
+  return 0;
+}
+
+int serviceRead(const Options& o) {
+  const std::string& verb = o.words[0];
+  runtime::TestLoop loop(core::DateTime::now());
+  auto opening = platform::SharedPrefs::init();
+  loop.runUntilIdle();
+  opening.get();
+  auto client = MasjidManager::defaultClient();
+  try {
+    if (verb == "nearby") {
+      std::optional<std::pair<double, double>> at;
+      if (o.lat) {
+        at = std::make_pair(*o.lat, *o.lon);
+      } else {
+        auto& prefs = platform::SharedPrefs::instance();
+        auto lat = prefs.getDouble("latitude"), lon = prefs.getDouble("longitude");
+        if (!lat || !lon) return bad("nearby needs --lat L --lon L (no stored position)");
+        at = std::make_pair(*lat, *lon);
+      }
+      printMosques(await(loop, client->nearby(at->first, at->second)), at, o.json);
+    } else if (verb == "search") {
+      if (o.words.size() < 2) return bad("search needs a text");
+      std::string q;
+      for (size_t i = 1; i < o.words.size(); ++i) q += (i > 1 ? " " : "") + o.words[i];
+      printMosques(await(loop, client->search(q)), std::nullopt, o.json);
+    } else {
+      if (o.words.size() != 2) return bad("timetable needs one mosque id");
+      core::DateTime today = core::DateTime::now().toUtc();
+      core::DateTime from = MasjidManager::weekStart(core::DateTime::utc(today.year(), today.month(), today.day()));
+      core::DateTime to = from + core::Duration::days(6);
+      if (o.from && !(readDay(*o.from))) return bad("--from needs a real day, YYYY-MM-DD");
+      if (o.to && !(readDay(*o.to))) return bad("--to needs a real day, YYYY-MM-DD");
+      if (o.from) from = *readDay(*o.from);
+      if (o.to) to = *readDay(*o.to);
+      auto r = await(loop, client->timetable(o.words[1], from, to));
+      if (o.json) {
+        Json days = Json::array();
+        for (const auto& d : r.days) days.push_back(d.toJson());
+        std::printf("%s\n", Json{{"masjid_id", r.masjidId ? Json(*r.masjidId) : Json(nullptr)},
+                                 {"times_reliable", r.timesReliable ? Json(*r.timesReliable) : Json(nullptr)},
+                                 {"days", days}}
+                                .dump(2)
+                                .c_str());
+        return 0;
+      }
+      std::printf("%s: %zu days%s%s\n", r.masjidId.value_or(o.words[1]).c_str(), r.days.size(),
+                  r.timesReliable ? (*r.timesReliable ? ", times reliable" : ", times not reliable") : "",
+                  r.masjidId && *r.masjidId != o.words[1] ? (" (asked as " + o.words[1] + ")").c_str() : "");
+      std::puts("            athan: fajr sunrise dhuhr asr maghrib isha | iqamah: fajr dhuhr asr maghrib isha | jumuah");
+      for (const auto& d : r.days) {
+        std::string line = d.date + " ";
+        for (const auto& t : d.athan) line += " " + t.value_or("--:--");
+        line += " |";
+        for (const auto& t : d.iqamah) line += " " + t.value_or("--:--");
+        if (!d.jummah.empty()) {
+          line += " |";
+          for (const auto& t : d.jummah) line += " " + t;
+        }
+        std::puts(line.c_str());
+      }
+    }
+  } catch (const tessarin::MasjidTimesException& e) {
+    std::fprintf(stderr, "zandrel mosques: %s\n", e.message().c_str());
+    return 1;
+  }
+  return 0;
+}
+
+void printSaved(MasjidManager& m, const tessarin::MasjidTimetablesService& access, bool json) {
+  auto saved = m.savedMasjids();
+  if (json) {
+    Json list = Json::array();
+    for (const auto& s : saved) list.push_back(s.toJson());
+    std::printf("%s\n", Json{{"access", access.isActive()},
+                             {"epoch", access.accessEpoch()},
+                             {"saved", list},
+                             {"source", m.activeSourceIndex()},
+                             {"home_page", tessarin::MasjidHomePage::name(tessarin::MasjidHomePage::stored())}}
+                            .dump(2)
+                            .c_str());
+    return;
+  }
+  std::printf("mosque timetables: %s\n", accessText(access).c_str());
+  std::printf("home page: %s\n", std::string(tessarin::MasjidHomePage::name(tessarin::MasjidHomePage::stored())).c_str());
+  std::printf("%s 0. your location\n", m.activeSourceIndex() == 0 ? "*" : " ");
+  for (size_t i = 0; i < saved.size(); ++i) {
+    auto d = m.distanceKmTo(saved[i]);
+    std::printf("%s %zu. %-28s %s%s\n", m.activeSourceIndex() == int(i) + 1 ? "*" : " ", i + 1, saved[i].id.c_str(),
+                saved[i].displayName().c_str(), d ? (" (" + tessarin::DistanceUnits::format(*d, false) + ")").c_str() : "");
+  }
+}
+
+int appState(const Options& o) {
+  const std::string& verb = o.words[0];
+  AppCore core(o.flags);
+  auto& loop = core.loop;
+  auto& access = *core.access;
+  if (verb == "switch") {
+    if (o.words.size() != 2 || (o.words[1] != "on" && o.words[1] != "off")) return bad("switch needs on or off");
+    try {
+      await(loop, access.setEnabledByUser(o.words[1] == "on"));
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "zandrel mosques: %s\n", e.what());
+      return 1;
+    }
+    std::printf("mosque timetables: %s\n", accessText(access).c_str());
+    return 0;
+  }
+  if (verb == "home-page") {
+    if (o.words.size() != 2) return bad("home-page needs lastVisited, nearestMosque or gpsLocation");
+    for (auto v : {tessarin::MasjidHomePage::lastVisited, tessarin::MasjidHomePage::nearestMosque,
+                   tessarin::MasjidHomePage::gpsLocation}) {
+      if (tessarin::MasjidHomePage::name(v) == o.words[1]) {
+        await(loop, tessarin::MasjidHomePage::set(v));
+        std::printf("home page: %s\n", o.words[1].c_str());
+        return 0;
+      }
+    }
+    return bad("home-page needs lastVisited, nearestMosque or gpsLocation");
+  }
+  MasjidManager& m = core.startManager();
+  auto epoch = access.activeAccessEpoch();
+  if (verb == "saved") {
+    printSaved(m, access, o.json);
+    return 0;
+  }
+  if (!epoch) return bad("mosque timetables are " + accessText(access));
+  if (verb == "add") {
+    if (o.words.size() != 2) return bad("add needs one mosque id");
+    auto mosque = directoryMosque(o.words[1]);
+    if (!mosque) return bad("the service has no mosque '" + o.words[1] + "' (zandrel mosques search TEXT)");
+    if (!m.addMasjid(*mosque, *epoch) && !m.isSaved(mosque->id)) return bad("could not add '" + o.words[1] + "'");
+    loop.runUntilIdle();
+    if (o.select) {
+      auto saved = m.savedMasjids();
+      for (size_t i = 0; i < saved.size(); ++i) {
+        if (saved[i].id == mosque->id || saved[i].legacyId == mosque->id) m.selectSourceIndex(int(i) + 1, *epoch);
+      }
+    }
+  } else if (verb == "remove") {
+    if (o.words.size() != 2) return bad("remove needs one mosque id");
+    if (!m.removeMasjid(o.words[1], *epoch)) return bad("'" + o.words[1] + "' is not saved");
+  } else if (verb == "select") {
+    int64_t k = 0;
+    if (o.words.size() != 2 || !parseInteger(o.words[1], k) || k < 0 || k > int64_t(m.savedMasjids().size()))
+      return bad("select needs 0 (the location) to " + std::to_string(m.savedMasjids().size()));
+    m.selectSourceIndex(int(k), *epoch);
+  }
+  loop.runUntilIdle();
+  printSaved(m, access, o.json);
+  return 0;
+}
+
+int outbox(const Options& o) {
+  AppCore core(o.flags);
+  auto& loop = core.loop;
+  auto box = std::make_shared<tessarin::MasjidReportOutbox>(MasjidManager::defaultClient(), platform::SharedPrefs::shared());
+  box->init();
+  loop.runUntilIdle();
+  if (o.words.size() >= 2 && o.words[1] == "submit") {
+    const auto& w = o.words;
+    if (w.size() < 4) return bad("outbox submit needs a mosque id and a report (iqamah, note or amenity)");
+    core::DateTime now = core::DateTime::now();
+    std::string day = o.day.value_or(MasjidManager::dateKey(now));
+    try {
+      tessarin::MasjidReportBodyPtr body;
+      if (w[3] == "iqamah") {
+        if (w.size() != 5) return bad("outbox submit ID iqamah PRAYER");
+        std::optional<tessarin::MasjidPrayer> prayer;
+        for (auto p : {tessarin::MasjidPrayer::fajr, tessarin::MasjidPrayer::dhuhr, tessarin::MasjidPrayer::asr,
+                       tessarin::MasjidPrayer::maghrib, tessarin::MasjidPrayer::isha}) {
+          if (tessarin::name(p) == w[4]) prayer = p;
+        }
+        if (!prayer) return bad("the prayer is one of fajr, dhuhr, asr, maghrib, isha");
+        // The times the app shows for the day, from the service.
+        auto client = MasjidManager::defaultClient();
+        auto date = readDay(day);
+        if (!date) return bad("--day needs a real day, YYYY-MM-DD");
+        auto r = await(loop, client->timetable(w[2], *date, *date));
+        std::optional<std::string> iqamah, athan;
+        if (!r.days.empty()) {
+          static const int kAthan[] = {0, 2, 3, 4, 5};
+          iqamah = r.days[0].iqamah[size_t(*prayer)];
+          athan = r.days[0].athan[size_t(kAthan[size_t(*prayer)])];
+          if (iqamah && !tessarin::isReportClockTime(*iqamah)) iqamah.reset();
+          if (athan && !tessarin::isReportClockTime(*athan)) athan.reset();
+        }
+        std::shared_ptr<const tessarin::TimeClaim> claim;
+        if (o.later) claim = tessarin::TimeClaim::later(std::nullopt, int(*o.later));
+        if (o.earlier) claim = tessarin::TimeClaim::earlier(std::nullopt, int(*o.earlier));
+        if (o.notHeld) claim = tessarin::TimeClaim::notHeld();
+        body = claim ? tessarin::MasjidReportBodyPtr(tessarin::IqamahReport::dispute(claim, *prayer, iqamah, athan))
+                     : tessarin::MasjidReportBodyPtr(tessarin::IqamahReport::confirm(*prayer, iqamah, athan));
+      } else if (w[3] == "note") {
+        std::string text;
+        for (size_t i = 4; i < w.size(); ++i) text += (i > 4 ? " " : "") + w[i];
+        body = std::make_shared<tessarin::NoteReport>(text);
+      } else if (w[3] == "amenity") {
+        if (w.size() != 6) return bad("outbox submit ID amenity NAME yes|no|not_found");
+        std::optional<tessarin::AmenityPresence> presence;
+        for (auto p : {tessarin::AmenityPresence::yes, tessarin::AmenityPresence::no, tessarin::AmenityPresence::notFound}) {
+          if (tessarin::wire(p) == w[5]) presence = p;
+        }
+        if (!presence) return bad("the answer is yes, no or not_found");
+        body = std::make_shared<tessarin::AmenityReport>(w[4], *presence);
+      } else {
+        return bad("a report is iqamah, note or amenity");
+      }
+      tessarin::MasjidReport report(body, w[2], day);
+      auto pending = await(loop, box->submit(report));
+      std::printf("queued %s (%s %s), held 5 s\n", pending.reportId.c_str(), body->fact().c_str(),
+                  std::string(tessarin::name(body->stance())).c_str());
+      loop.advance(core::Duration::seconds(5));
+    } catch (const core::ArgumentError& e) {
+      return bad(e.name().empty() ? e.message() : e.name() + ": " + e.message());
+    } catch (const tessarin::MasjidTimesException& e) {
+      std::fprintf(stderr, "zandrel mosques: %s\n", e.message().c_str());
+      return 1;
+    }
+  } else if (o.words.size() != 1) {
+    return bad("outbox takes submit or nothing");
+  }
+  loop.runUntilIdle();
+  auto queue = box->queue();
+  int64_t nowMs = core::DateTime::now().millisecondsSinceEpoch();
+  if (o.json) {
+    Json list = Json::array();
+    for (const auto& q : queue)
+      list.push_back({{"id", q.id}, {"wire", *q.wire}, {"attempts", q.attempts}, {"not_before", q.notBefore}, {"copy", q.copy}});
+    std::printf("%s\n", list.dump(2).c_str());
+  } else if (queue.empty()) {
+    std::puts("the outbox is empty");
+  } else {
+    for (const auto& q : queue)
+      std::printf("%s  %s %s, %lld attempts, next in %lld s\n", q.id.c_str(), (*q.wire)["fact"].get<std::string>().c_str(),
+                  (*q.wire)["stance"].get<std::string>().c_str(), (long long)q.attempts,
+                  (long long)std::max<int64_t>(0, (q.notBefore - nowMs) / 1000));
+  }
+  box->dispose();
+  return 0;
+}
+
+int discovery(const Options& o) {
+  const auto& w = o.words;
+  if (w.size() < 2 || (w[1] != "tap" && w[1] != "events")) return bad("discovery needs tap ID or events JSON");
+  runtime::TestLoop loop(core::DateTime::now());
+  auto opening = platform::SharedPrefs::init();
+  loop.runUntilIdle();
+  opening.get();
+  auto& prefs = platform::SharedPrefs::instance();
+  Json record;
+  if (w[1] == "tap") {
+    if (w.size() != 3) return bad("discovery tap needs one mosque id");
+    auto mosque = directoryMosque(w[2]);
+    if (!mosque) return bad("the service has no mosque '" + w[2] + "'");
+    std::string sentAt = o.sentAt ? core::DateTime::parse(*o.sentAt).toUtc().toIso8601String()
+                                   : core::DateTime::now().toUtc().toIso8601String();
+    record = {{"sentAt", sentAt}, {"masjid", mosque->toJson()}};
+    auto writing = prefs.setString(tessarin::MasjidDiscoveryService::kPendingTapKey, record.dump());
+    loop.runUntilIdle();
+    writing.get();
+  } else {
+    if (w.size() != 3) return bad("discovery events needs one JSON list");
+    record = Json::parse(w[2], nullptr, false);
+    if (record.is_discarded() || !record.is_array()) return bad("discovery events needs a JSON list");
+    auto writing = prefs.setString(tessarin::MasjidDiscoveryService::kPendingEventsKey, record.dump());
+    loop.runUntilIdle();
+    writing.get();
+  }
+  // What the host left, for the developer tools to show: <data>/host/masjid-discovery.json.
+  std::filesystem::path file = platform::Paths::dataDirectory() / "host" / "masjid-discovery.json";
+  Json state = Json::object();
+  {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    Json old = Json::parse(text.str(), nullptr, false);
+    if (!old.is_discarded() && old.is_object()) state = std::move(old);
+  }
+  state[w[1] == "tap" ? "lastTap" : "lastEvents"] = record;
+  std::filesystem::create_directories(file.parent_path());
+  std::filesystem::path tmp = file;
+  tmp += ".tmp";
+  std::ofstream(tmp) << state.dump(2) << "\n";
+  std::filesystem::rename(tmp, file);
+  auto flushing = prefs.flush();
+  loop.runUntilIdle();
+  std::printf("left for the app: %s (read when it starts or comes back)\n",
+              w[1] == "tap" ? ("a tap on " + w[2]).c_str() : (std::to_string(record.size()) + " events").c_str());
+  return 0;
+}
+
+}  // namespace
+
+int mosquesCommand(const std::vector<std::string_view>& args) {
+  if (auto done = usageOrHelp(args, kUsage)) return *done;
+  Options o;
+  if (auto why = parse(args, o)) return bad(*why);
+  if (o.words.empty()) return bad("which verb? (zandrel mosques --help)");
+  tessarin::ZandrelLogger::setConsole([](std::string_view) {});
+  const std::string verb = o.words[0];
+  if (verb == "serve") return serve(o);
+  if (verb == "fault") return fault(o);
+  if (verb == "reports") return reports(o);
+  static const std::vector<std::string> kVerbs = {"nearby", "search", "timetable", "saved", "add", "remove", "select",
+                                                  "home-page", "switch", "outbox", "discovery"};
+  if (std::find(kVerbs.begin(), kVerbs.end(), verb) == kVerbs.end())
+    return bad("unknown verb '" + verb + "' (zandrel mosques --help)");
+  if (verb == "discovery") return discovery(o);
+  std::unique_ptr<LocalMasjidTimes> local;
+  try {
+    local = LocalMasjidTimes::startUnlessConfigured();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zandrel mosques: %s\n", e.what());
+    return 1;
+  }
+  if (verb == "nearby" || verb == "search" || verb == "timetable") return serviceRead(o);
+  if (verb == "outbox") return outbox(o);
+  return appState(o);
+}
+
+}  // namespace host

@@ -1,0 +1,216 @@
+// zandrel onboarding decide: the onboarding decision a new user's start would make, on virtual
+// time, over the data directory: the generation, the route, what it stored, the exposures it
+// recorded and its log lines. The host plays the store's install source, the foldable plug-in
+// and the analytics service's experiment answers.
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/json.h"
+#include "foldable/src/platform/foldable_platform.h"
+#include "host/cli_args.h"
+#include "host/commands.h"
+#include "host/foldable_device.h"
+#include "host/start_answers.h"
+#include "platform/app_lifecycle.h"
+#include "platform/channel_registry.h"
+#include "platform/settings.h"
+#include "platform/shared_preferences.h"
+#include "runtime/future_utils.h"
+#include "runtime/loop.h"
+#include "tessarin/analytics/analytics_service.h"
+#include "tessarin/backend/managers/environment_manager.h"
+#include "tessarin/services/onboarding/onboarding_rollouts.h"
+#include "tessarin/services/onboarding/onboarding_version_decider.h"
+#include "tessarin/utils/environment.h"
+#include "tessarin/utils/zandrel_logger.h"
+
+namespace host {
+namespace {
+
+constexpr const char* kOnboardingUsage =
+    "usage: zandrel onboarding decide [--home DIR] [--install-source appstore|testflight|debug]\n"
+    "                                 [--experiment KEY=VARIANT]... [--foldable[=...]] [--json]\n"
+    "\n"
+    "The onboarding a user who has not finished it gets, decided as the loading screen decides it,\n"
+    "on virtual time over the data directory (or DIR): the generation (v3, v4, v5), the route, the\n"
+    "preferences it stored, the experiment exposures it recorded and its log lines. What it stores\n"
+    "stays, as on the phone: the next decision reads it.\n"
+    "\n"
+    "  --install-source S     how the app was installed (testflight runs as the internal build)\n"
+    "  --experiment KEY=VARIANT  the analytics service's answer for a flag (repeatable); with any, the\n"
+    "                         flags count as loaded, so a flag not given resolves at once as absent\n"
+    "  --foldable[=...]       a foldable phone, as in zandrel app --help; the detection sees it fold once its\n"
+    "                         first hinge update (=N, sent 250 ms after the detection starts) arrives\n"
+    "  --json                 the report as JSON\n";
+
+core::Json valueOf(const platform::PrefValue& v) {
+  return std::visit([](const auto& x) { return core::Json(x); }, v);
+}
+
+std::map<std::string, core::Json> snapshot(const platform::SharedPreferences& prefs) {
+  std::map<std::string, core::Json> out;
+  for (const auto& key : prefs.getKeys()) {
+    if (auto v = prefs.get(key)) out[key] = valueOf(*v);
+  }
+  return out;
+}
+
+template <class T>
+bool runUntilDone(runtime::TestLoop& loop, const runtime::Future<T>& f) {
+  loop.runUntilIdle();
+  for (int i = 0; i < 1200 && !f.isDone(); ++i) loop.advance(core::Duration::milliseconds(100));
+  return f.isDone();
+}
+
+int decide(const std::vector<std::string_view>& args) {
+  auto bad = [](const std::string& message) { return refuse("onboarding", message); };
+  std::optional<std::string> home;
+  std::optional<platform::InstallSource> source;
+  std::vector<ExperimentAnswer> answers;
+  FoldableOptions foldableOptions;
+  bool json = false;
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (auto why = readFoldableOption(args, i, foldableOptions, false)) {
+      if (!why->empty()) return bad(*why);
+      continue;
+    }
+    std::string_view a = args[i];
+    auto value = [&]() -> std::optional<std::string_view> {
+      if (i + 1 < args.size()) return args[++i];
+      return std::nullopt;
+    };
+    if (a == "--home") {
+      auto v = value();
+      if (!v || v->empty()) return bad("--home needs a directory");
+      home = std::string(*v);
+    } else if (a == "--install-source") {
+      auto v = value();
+      source = v ? readInstallSource(*v) : std::nullopt;
+      if (!source) return bad("--install-source needs appstore, testflight or debug");
+    } else if (a == "--experiment") {
+      auto v = value();
+      auto answer = v ? readExperiment(*v) : std::nullopt;
+      if (!answer) return bad("--experiment needs KEY=VARIANT (onboarding-v9=test)");
+      answers.push_back(*answer);
+    } else if (a == "--json") {
+      json = true;
+    } else {
+      return bad("unknown option '" + std::string(a) + "' (zandrel onboarding --help)");
+    }
+  }
+  if (auto why = checkFoldableOptions(foldableOptions)) return bad(*why);
+
+  if (home) {
+    setenv("ZANDREL_HOME", home->c_str(), 1);
+    platform::Settings::reload();
+  }
+  tessarin::ZandrelLogger::setConsole([](std::string_view) {});
+  try {
+    runtime::TestLoop loop(core::DateTime::now());
+    platform::ChannelRegistry::instance();
+    // The phone with the foldable plug-in registered, as the host registers it at start.
+    PlayedFoldable device(foldableOptions, 393, 852);
+    platform::AppStore::setInstallSource(source);
+    installExperimentAnswers(answers);
+    platform::AppLifecycle::instance().setState(platform::AppLifecycleState::resumed);
+
+    auto opening = platform::SharedPrefs::init();
+    if (!runUntilDone(loop, opening)) throw std::runtime_error("the preference store did not open");
+    opening.get();
+    auto& prefs = platform::SharedPrefs::instance();
+    auto environment = tessarin::EnvironmentManager::instance().initialize();
+    runUntilDone(loop, environment);
+    environment.get();
+
+    // The logger keeps production's lines only with production logging on: on for the decision.
+    std::optional<bool> logging = prefs.getBool(tessarin::ZandrelLogger::kProductionLoggingKey);
+    auto before = snapshot(prefs);
+    prefs.setBool(tessarin::ZandrelLogger::kProductionLoggingKey, true).onComplete([](const auto&) {});
+    tessarin::ZandrelLogger::clearLogs();
+
+    const auto start = loop.elapsed();
+    // The detection the decision asks, with the phone's first hinge update inside its budget.
+    runtime::unawaited(foldable::FoldableDevice::isFoldable(), "foldable detection");
+    if (foldableOptions.firstUpdate) {
+      loop.advance(core::Duration::milliseconds(250));
+      device.send(*foldableOptions.firstUpdate);
+    }
+    auto deciding = [&]() -> runtime::Future<core::Json> {
+      auto version = tessarin::OnboardingVersionDecider::decide();
+      tessarin::OnboardingVersion generation = co_await version;
+      auto routing = tessarin::OnboardingV9Rollout::routeFor(generation);
+      std::string route = co_await routing;
+      co_return core::Json{{"generation", std::string(tessarin::name(generation))}, {"route", route}};
+    };
+    auto decision = deciding();
+    if (!runUntilDone(loop, decision)) throw std::runtime_error("the decision did not finish within 120 s");
+    core::Json report = decision.get();
+    const auto took = loop.elapsed() - start;
+    loop.runUntilIdle();
+
+    core::Json lines = core::Json::array();
+    for (const auto& e : tessarin::ZandrelLogger::logs()) lines.push_back(e.message);
+    auto restoring = logging ? prefs.setBool(tessarin::ZandrelLogger::kProductionLoggingKey, *logging)
+                             : prefs.remove(tessarin::ZandrelLogger::kProductionLoggingKey);
+    runUntilDone(loop, restoring);
+
+    core::Json stored = core::Json::object();
+    for (const auto& [key, value] : snapshot(prefs)) {
+      auto it = before.find(key);
+      if (it == before.end() || it->second != value) stored[key] = value;
+    }
+    core::Json exposures = core::Json::array();
+    for (const auto& e : tessarin::AnalyticsService::instance().pendingEvents()) {
+      if (e["event"] != "experiment_exposure") continue;
+      core::Json x = {{"experiment", e["properties"].value("experiment_name", "")},
+                      {"variant", e["properties"].value("variant", "")}};
+      if (e["properties"].contains("onboarding_engine")) x["onboarding_engine"] = e["properties"]["onboarding_engine"];
+      exposures.push_back(std::move(x));
+    }
+    report["environment"] = std::string(tessarin::environmentName(tessarin::currentEnvironment()));
+    report["stored"] = stored;
+    report["exposures"] = exposures;
+    report["log"] = lines;
+    report["virtual_ms"] = took.inMilliseconds();
+
+    auto flushing = prefs.flush();
+    runUntilDone(loop, flushing);
+
+    if (json) {
+      std::printf("%s\n", report.dump(2).c_str());
+      return 0;
+    }
+    std::printf("generation: %s\nroute: %s\nenvironment: %s\n", report["generation"].get<std::string>().c_str(),
+                report["route"].get<std::string>().c_str(), report["environment"].get<std::string>().c_str());
+    std::puts(stored.empty() ? "stored: nothing" : "stored:");
+    for (auto it = stored.begin(); it != stored.end(); ++it) std::printf("  %s = %s\n", it.key().c_str(), it.value().dump().c_str());
+    std::puts(exposures.empty() ? "exposures: none" : "exposures:");
+    for (const auto& x : exposures) {
+      std::printf("  %s = %s%s\n", x["experiment"].get<std::string>().c_str(), x["variant"].get<std::string>().c_str(),
+                  x.contains("onboarding_engine") ? (" (engine " + x["onboarding_engine"].get<std::string>() + ")").c_str() : "");
+    }
+    std::puts("log:");
+    for (const auto& l : lines) std::printf("  %s\n", l.get<std::string>().c_str());
+    std::printf("decided after %lld ms of virtual time\n", (long long)took.inMilliseconds());
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zandrel onboarding: %s\n", e.what());
+    return 1;
+  }
+}
+
+}  // namespace
+
+int onboardingCommand(const std::vector<std::string_view>& args) {
+  if (auto code = usageOrHelp(args, kOnboardingUsage)) return *code;
+  if (args[0] == "decide") return decide(args);
+  return refuse("onboarding", "unknown verb '" + std::string(args[0]) + "' (decide)");
+}
+
+}  // namespace host

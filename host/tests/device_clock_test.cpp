@@ -1,0 +1,78 @@
+// The surfaces of one phone agree: `today`, the app's widget record and the widget extension
+// show the same local times whether the zone comes from --tz, $TZ or the place, and the same
+// night.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <string>
+
+#include "core/json.h"
+#include "host/tests/host_program.h"
+
+namespace {
+
+using host::testing::zandrel;
+
+class DeviceClockTest : public host::testing::FreshHomeTest {
+ protected:
+  DeviceClockTest() : FreshHomeTest("device-clock") {}
+  void SetUp() override {
+    FreshHomeTest::SetUp();
+    unsetenv("TZ");
+  }
+  void TearDown() override {
+    unsetenv("TZ");
+    FreshHomeTest::TearDown();
+  }
+  // "HH:MM" of today's Asr as `today` prints it (an ISO time with its offset).
+  static std::string todaysAsr(const std::string& options) {
+    auto r = zandrel("today --json --date 2026-12-19 " + options);
+    EXPECT_EQ(r.code, 0) << r.out;
+    return core::Json::parse(r.out)["times"]["asr"].get<std::string>().substr(11, 5);
+  }
+};
+
+TEST_F(DeviceClockTest, EveryCommandShowsTodaysLocalTimes) {
+  auto r = zandrel("app --at 2026-12-19T09:00:00Z --lat 3.139 --lon 101.6869 --onboarded");
+  ASSERT_EQ(r.code, 0) << r.out;
+  struct Case {
+    const char* tz;       // $TZ, or none
+    const char* option;   // the commands' --tz
+    const char* asr;      // what every surface shows
+  } cases[] = {{nullptr, "", "16:35"}, {"UTC", "", "08:35"}, {nullptr, "--tz UTC", "08:35"},
+               {"UTC", "--tz Asia/Kuala_Lumpur", "16:35"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.tz ? c.tz : "-") + " " + c.option);
+    if (c.tz) {
+      setenv("TZ", c.tz, 1);
+    } else {
+      unsetenv("TZ");
+    }
+    EXPECT_EQ(todaysAsr(c.option), c.asr);
+    auto w = zandrel(std::string("widget show Zandrel_Widget systemMedium --at 2026-12-19T09:00:00Z ") + c.option);
+    ASSERT_EQ(w.code, 0) << w.out;
+    EXPECT_NE(w.out.find(std::string("currentPrayerTime=2026-12-19 ") + c.asr), std::string::npos) << w.out;
+  }
+}
+
+// The middle and the last third of the night by one rule: what `today` prints is what the
+// wave widget counts down to (the Isha reminder and the prayers screen share the rule in their
+// own tests).
+TEST_F(DeviceClockTest, TodayAndTheWidgetShareTheNight) {
+  auto r = zandrel("app --at 2026-12-19T09:00:00Z --lat 21.4225 --lon 39.8262 --onboarded");
+  ASSERT_EQ(r.code, 0) << r.out;
+  auto today = zandrel("today --json --date 2026-12-19");
+  ASSERT_EQ(today.code, 0) << today.out;
+  const core::Json times = core::Json::parse(today.out)["times"];
+  auto clock = [&](const char* key) { return times[key].get<std::string>().substr(11, 5); };
+  auto w = zandrel("widget timeline ZandrelWaveWidget accessoryRectangular --at 2026-12-19T17:00:00Z");
+  ASSERT_EQ(w.code, 0) << w.out;
+  EXPECT_NE(w.out.find("nextPrayer=Middle of the Night  nextPrayerTime=2026-12-19 " + clock("middleOfTheNight")),
+            std::string::npos)
+      << clock("middleOfTheNight") << "\n" << w.out;
+  EXPECT_NE(w.out.find("nextPrayer=Last Third of the Night  nextPrayerTime=2026-12-20 " + clock("lastThirdOfTheNight")),
+            std::string::npos)
+      << clock("lastThirdOfTheNight") << "\n" << w.out;
+}
+
+}  // namespace

@@ -1,0 +1,282 @@
+#include "masjid_service/masjid_service.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <set>
+#include <future>
+#include <thread>
+
+#include "core/civil.h"
+#include "core/json.h"
+#include "masjid_service/masjid_directory.h"
+#include "masjid_service/service_identity.h"
+#include "platform/http.h"
+#include "platform/testing/test_home.h"
+
+namespace masjid_service {
+namespace {
+
+using core::Json;
+
+const std::string kSecret(48, 'c');
+
+class MasjidServiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override { start(); }
+
+  void start(std::filesystem::path state = {}) {
+    service.reset();
+    ca = platform::TlsAuthority::make("test", 1);
+    service = std::make_unique<MasjidService>(
+        MasjidService::Options{.secret = kSecret, .certificate = platform::issueLoopbackCertificate(ca, 1),
+                               .stateDirectory = std::move(state)});
+  }
+
+  platform::HttpResponse send(std::string method, std::string target, std::string body = {},
+                              std::optional<std::string> secret = kSecret) {
+    platform::HttpRequest r;
+    r.method = std::move(method);
+    r.url = service->url() + target;
+    if (secret) r.headers.emplace_back("X-App-Secret", *secret);
+    r.body = std::move(body);
+    r.headTimeout = r.idleTimeout = core::Duration::seconds(30);
+    return platform::CurlHttpClient::perform(r, {ca.certPem});
+  }
+  Json get(const std::string& target, int status = 200) {
+    auto r = send("GET", target);
+    EXPECT_EQ(r.status, status) << target << " " << r.body;
+    return Json::parse(r.body);
+  }
+
+  static Json report(std::string id = "r-1") {
+    return {{"report_id", id},      {"reporter", "AAAAAAAAAAAAAAAAAAAAAA"},
+            {"masjid_id", "lon-al-furqan"}, {"fact", "iqamah:asr"},
+            {"v", 1},               {"stance", "confirm"},
+            {"observed_on", "2025-03-07"},  {"basis", nullptr},
+            {"on_site", nullptr},   {"note", nullptr},
+            {"shown", {{"iqamah", "15:30"}, {"athan", "15:12"}}}, {"claim", nullptr}};
+  }
+
+  platform::TlsAuthority ca;
+  std::unique_ptr<MasjidService> service;
+};
+
+TEST_F(MasjidServiceTest, NearbyIsWithinTheRadiusNearestFirstAndCut) {
+  Json d = get("/v1/masjids/nearby?lat=51.5074&lng=-0.1278&radius_km=32.186889957851264&limit=40")["data"];
+  const Json& list = d["masjids"];
+  ASSERT_GE(list.size(), 12u);
+  double last = 0;
+  for (const auto& m : list) {
+    EXPECT_LE(m["distance_km"].get<double>(), 32.186889957851264);
+    EXPECT_GE(m["distance_km"].get<double>(), last);
+    last = m["distance_km"].get<double>();
+  }
+  EXPECT_EQ(get("/v1/masjids/nearby?lat=51.5074&lng=-0.1278&limit=3")["data"]["masjids"].size(), 3u);
+  EXPECT_TRUE(get("/v1/masjids/nearby?lat=0&lng=-30")["data"]["masjids"].empty());
+  for (const char* bad : {"?lat=51.5", "?lat=x&lng=0", "?lat=91&lng=0", "?lat=51&lng=0&limit=0", "?lat=51&lng=0&limit=2.5"})
+    get(std::string("/v1/masjids/nearby") + bad, 400);
+}
+
+TEST_F(MasjidServiceTest, SearchFindsNameCityOrAddressInAnyCase) {
+  auto ids = [&](const std::string& q) {
+    std::vector<std::string> out;
+    Json answer = get("/v1/masjids/search?q=" + q);
+    for (const auto& m : answer["data"]["masjids"]) out.push_back(m["id"]);
+    return out;
+  };
+  EXPECT_EQ(ids("al-noor"), (std::vector<std::string>{"lei-al-noor"}));
+  EXPECT_EQ(ids("LEICESTER"), (std::vector<std::string>{"lei-al-noor", "lei-belgrave"}));
+  EXPECT_EQ(ids("varden%20row"), (std::vector<std::string>{"lon-al-furqan"}));
+  EXPECT_TRUE(ids("zzz").empty());
+  get("/v1/masjids/search?q=%20", 400);
+  // The edge cases of the data: capitals, a former id, no place, no zone.
+  Json noor = get("/v1/masjids/search?q=al-noor")["data"]["masjids"][0];
+  EXPECT_EQ(noor["name"], "MASJID AL-NOOR");
+  EXPECT_EQ(noor["address"], "12 High St, Leicester");
+  EXPECT_EQ(noor["city"], "LEICESTER");
+  Json salam = get("/v1/masjids/search?q=salam")["data"]["masjids"][0];
+  EXPECT_EQ(salam["legacy_id"], "ldn-0007");
+  Json room = get("/v1/masjids/search?q=paddington")["data"]["masjids"][0];
+  EXPECT_FALSE(room.contains("address"));
+  EXPECT_FALSE(room.contains("city"));
+  EXPECT_FALSE(get("/v1/masjids/search?q=ibrahim")["data"]["masjids"][0].contains("timezone"));
+}
+
+TEST_F(MasjidServiceTest, AWeekOfTimetableWithFridaySessions) {
+  // Monday 2025-03-10 to Sunday 2025-03-16; the Friday is the 14th.
+  Json d = get("/v1/masjids/lon-al-furqan/timetable?from=2025-03-10&to=2025-03-16")["data"];
+  EXPECT_EQ(d["masjid_id"], "lon-al-furqan");
+  EXPECT_EQ(d["times_reliable"], true);
+  ASSERT_EQ(d["days"].size(), 7u);
+  EXPECT_EQ(d["days"][0]["date"], "2025-03-10");
+  for (const auto& day : d["days"]) {
+    bool friday = day["date"] == "2025-03-14";
+    EXPECT_EQ(day["jummah"], friday ? Json::array({"13:15", "14:30"}) : Json::array()) << day["date"];
+    EXPECT_EQ(day["iqamah"]["dhuhr"], "13:30");
+    for (const char* p : kIqamahPrayers) EXPECT_GE(day["iqamah"][p].get<std::string>(), day["athan"][p].get<std::string>());
+    EXPECT_EQ(day["athan"].size(), 6u);
+  }
+  // A former id answers with the mosque's id; the limits of a request.
+  EXPECT_EQ(get("/v1/masjids/ldn-0007/timetable?from=2025-03-10&to=2025-03-10")["data"]["masjid_id"],
+            "lon-salam-kings-cross");
+  get("/v1/masjids/lon-al-furqan/timetable?from=2025-03-01&to=2025-03-31");
+  get("/v1/masjids/lon-al-furqan/timetable?from=2025-03-01&to=2025-04-01", 400);
+  get("/v1/masjids/lon-al-furqan/timetable?from=2025-03-12&to=2025-03-11", 400);
+  get("/v1/masjids/lon-al-furqan/timetable?from=2025-02-30&to=2025-03-02", 400);
+  get("/v1/masjids/lon-al-furqan/timetable?from=2025-3-7&to=2025-03-08", 400);
+  get("/v1/masjids/nowhere/timetable?from=2025-03-10&to=2025-03-16", 404);
+}
+
+TEST_F(MasjidServiceTest, TheTimetableEdgeCasesOfTheData) {
+  const std::string week = "/timetable?from=2025-06-09&to=2025-06-15";
+  Json partial = get("/v1/masjids/lon-finsbury-park" + week)["data"]["days"];
+  ASSERT_EQ(partial.size(), 2u);
+  EXPECT_EQ(partial[1]["date"], "2025-06-10");
+  EXPECT_EQ(get("/v1/masjids/lon-al-huda-lewisham" + week)["data"]["times_reliable"], false);
+  EXPECT_FALSE(get("/v1/masjids/lon-noor-camden" + week)["data"].contains("times_reliable"));
+  get("/v1/masjids/lon-ihsan-croydon" + week, 500);
+  Json stratford = get("/v1/masjids/lon-al-falah-stratford" + week)["data"]["days"][0];
+  EXPECT_EQ(stratford["iqamah"]["fajr"], "5:45");
+  Json room = get("/v1/masjids/lon-paddington-prayer-room" + week)["data"]["days"][0];
+  EXPECT_TRUE(room["iqamah"]["isha"].is_null());
+}
+
+TEST_F(MasjidServiceTest, AnIdWithASlashAndAQuestionMarkArrivesAsOneSegment) {
+  get("/v1/masjids/a%2Fb%3Fc/timetable?from=2025-03-10&to=2025-03-16", 404);
+  EXPECT_EQ(service->requests().back().target, "/v1/masjids/a%2Fb%3Fc/timetable?from=2025-03-10&to=2025-03-16");
+  // Decoded by the server into one path, it would not have been a timetable at all.
+  EXPECT_EQ(Json::parse(send("GET", "/v1/masjids/a%2Fb%3Fc/timetable?from=2025-03-10&to=2025-03-16").body)["error"],
+            "no such masjid");
+}
+
+TEST_F(MasjidServiceTest, EveryRouteWantsTheSecret) {
+  for (auto secret : {std::optional<std::string>(), std::optional<std::string>(std::string(48, 'd'))}) {
+    EXPECT_EQ(send("GET", "/v1/masjids/search?q=noor", {}, secret).status, 401);
+    EXPECT_EQ(send("POST", "/v1/reports", report().dump(), secret).status, 401);
+  }
+  EXPECT_EQ(send("GET", "/v1/reports").status, 405);
+  EXPECT_EQ(send("GET", "/v2/other").status, 404);
+}
+
+TEST_F(MasjidServiceTest, AReportIsCheckedTakenOnceAndEchoedEveryTime) {
+  for (int i = 0; i < 2; ++i) {
+    auto r = send("POST", "/v1/reports", report().dump());
+    ASSERT_EQ(r.status, 200) << r.body;
+    EXPECT_EQ(Json::parse(r.body)["data"]["report_id"], "r-1");
+  }
+  EXPECT_EQ(service->reports().size(), 1u);
+  struct Case {
+    std::string key;
+    Json value;  // null: the key removed
+  };
+  for (const Case& c : std::vector<Case>{{"fact", nullptr},
+                                         {"extra", 1},
+                                         {"v", "1"},
+                                         {"stance", "maybe"},
+                                         {"observed_on", "2025-3-7"},
+                                         {"observed_on", "2025-02-29"},
+                                         {"basis", "dreamt"},
+                                         {"shown", "15:30"},
+                                         {"on_site", "yes"}}) {
+    Json r = report("r-bad");
+    if (c.value.is_null()) {
+      r.erase(c.key);
+    } else {
+      r[c.key] = c.value;
+    }
+    auto answer = send("POST", "/v1/reports", r.dump());
+    EXPECT_EQ(answer.status, 400) << c.key << " " << c.value.dump();
+  }
+  EXPECT_EQ(send("POST", "/v1/reports", "{").status, 400);
+  Json unknown = report("r-2");
+  unknown["masjid_id"] = "nowhere";
+  EXPECT_EQ(send("POST", "/v1/reports", unknown.dump()).status, 422);
+  EXPECT_EQ(service->reports().size(), 1u);
+}
+
+TEST_F(MasjidServiceTest, FaultsPerRoute) {
+  service->setFault(Route::reports, Fault{.status = 429, .retryAfter = "120", .remaining = 2});
+  for (int i = 0; i < 2; ++i) {
+    auto r = send("POST", "/v1/reports", report().dump());
+    EXPECT_EQ(r.status, 429);
+    EXPECT_EQ(r.header("retry-after"), "120");
+  }
+  EXPECT_EQ(send("POST", "/v1/reports", report().dump()).status, 200);
+  EXPECT_TRUE(service->faults().empty());
+
+  service->setFault(Route::reports, Fault{.wrongEcho = true});
+  auto echoed = send("POST", "/v1/reports", report("r-9").dump());
+  EXPECT_EQ(Json::parse(echoed.body)["data"]["report_id"], "r-9-other");
+  EXPECT_EQ(service->reports().back()["report_id"], "r-9");  // taken all the same
+
+  service->setFault(Route::search, Fault{.status = 503});
+  EXPECT_EQ(send("GET", "/v1/masjids/search?q=noor").status, 503);
+  EXPECT_EQ(send("GET", "/v1/masjids/nearby?lat=51.5&lng=-0.1").status, 200);
+  service->setFault(Route::search, std::nullopt);
+
+  service->setFault(Route::nearby, Fault{.hold = true});
+  auto held = std::async(std::launch::async, [&] { return send("GET", "/v1/masjids/nearby?lat=51.5&lng=-0.1").status; });
+  auto isHeld = [&] {
+    for (const auto& r : service->requests()) {
+      if (r.status == 0) return true;
+    }
+    return false;
+  };
+  while (!isHeld()) std::this_thread::yield();
+  EXPECT_EQ(held.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+  service->release();
+  EXPECT_EQ(held.get(), 200);
+}
+
+TEST_F(MasjidServiceTest, AStateDirectoryKeepsReportsAndFaultsAcrossStarts) {
+  platform::testing::ScopedDataDir home("masjid-service");
+  start(home.path() / "masjid-service");
+  ASSERT_EQ(send("POST", "/v1/reports", report("kept").dump()).status, 200);
+  storeFault(home.path() / "masjid-service", Route::timetable, Fault{.status = 502, .remaining = 1});
+  start(home.path() / "masjid-service");
+  EXPECT_EQ(service->reports().size(), 1u);
+  EXPECT_EQ(storedReports(home.path() / "masjid-service")[0]["report_id"], "kept");
+  EXPECT_EQ(send("GET", "/v1/masjids/lon-al-furqan/timetable?from=2025-03-10&to=2025-03-10").status, 502);
+  EXPECT_EQ(send("GET", "/v1/masjids/lon-al-furqan/timetable?from=2025-03-10&to=2025-03-10").status, 200);
+  // A repeat after the restart is still one report.
+  ASSERT_EQ(send("POST", "/v1/reports", report("kept").dump()).status, 200);
+  EXPECT_EQ(storedReports(home.path() / "masjid-service").size(), 1u);
+}
+
+TEST(ServiceIdentity, MadeOnceKeptPrivateAndTrustedByAClient) {
+  platform::testing::ScopedDataDir home("masjid-identity");
+  ServiceIdentity first = ServiceIdentity::ofDataDirectory(home.path());
+  ServiceIdentity second = ServiceIdentity::ofDataDirectory(home.path());
+  EXPECT_EQ(first.secret.size(), 48u);
+  EXPECT_EQ(first.secret.find_first_not_of("0123456789abcdef"), std::string::npos);
+  EXPECT_EQ(first.secret, second.secret);
+  EXPECT_EQ(first.authorityFile, home.path() / "masjid-service" / "ca.pem");
+  for (const char* f : {"secret", "ca-key.pem"}) {
+    struct stat st {};
+    ASSERT_EQ(stat((home.path() / "masjid-service" / f).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600) << f;
+  }
+  MasjidService service({.secret = second.secret, .certificate = second.certificate});
+  std::ifstream in(first.authorityFile);
+  std::string pem((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  platform::HttpRequest r;
+  r.url = service.url() + "/v1/masjids/search?q=noor";
+  r.headers.emplace_back("X-App-Secret", first.secret);
+  EXPECT_EQ(platform::CurlHttpClient::perform(r, {pem}).status, 200);
+}
+
+TEST(MasjidDirectory, TheBuiltInMosques) {
+  const auto& all = MasjidDirectory::builtIn().all();
+  EXPECT_GE(all.size(), 30u);
+  size_t london = MasjidDirectory::builtIn().nearby(51.5074, -0.1278, 32.186889957851264, 100).size();
+  EXPECT_GE(london, 12u);
+  std::set<std::string> countries;
+  for (const auto& m : all) countries.insert(m.country.value_or(""));
+  for (const char* c : {"GB", "US", "CA"}) EXPECT_TRUE(countries.count(c)) << c;
+  EXPECT_THROW(MasjidDirectory::parse(R"({"defaults":{"iqamah_after":{}},"masjids":[{"id":"x"}]})"), core::FormatError);
+}
+
+}  // namespace
+}  // namespace masjid_service

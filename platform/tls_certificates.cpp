@@ -1,0 +1,140 @@
+#include "platform/tls_certificates.h"
+
+#include <httplib.h>
+
+#include <openssl/bn.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/rand.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
+
+#include <memory>
+#include <stdexcept>
+
+namespace platform {
+namespace {
+
+void check(bool ok, const char* what) {
+  if (!ok) throw std::runtime_error(std::string("certificates: ") + what);
+}
+
+struct Free {
+  void operator()(X509* p) const { X509_free(p); }
+  void operator()(EVP_PKEY* p) const { EVP_PKEY_free(p); }
+  void operator()(BIO* p) const { BIO_free(p); }
+};
+using Cert = std::unique_ptr<X509, Free>;
+using Key = std::unique_ptr<EVP_PKEY, Free>;
+using Bio = std::unique_ptr<BIO, Free>;
+
+Key newKey() {
+  Key key(EVP_EC_gen("P-256"));
+  check(key != nullptr, "key");
+  return key;
+}
+
+void addExtension(X509* cert, X509* issuer, int nid, const char* value) {
+  X509V3_CTX ctx;
+  X509V3_set_ctx_nodb(&ctx);
+  X509V3_set_ctx(&ctx, issuer, cert, nullptr, nullptr, 0);
+  X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
+  check(ext != nullptr, "extension");
+  X509_add_ext(cert, ext, -1);
+  X509_EXTENSION_free(ext);
+}
+
+// A certificate of `key` named `commonName`, signed by `issuer` (self-signed when null).
+Cert newCert(EVP_PKEY* key, const std::string& commonName, X509* issuer, EVP_PKEY* issuerKey, bool isCa, int validDays) {
+  Cert cert(X509_new());
+  check(cert != nullptr, "certificate");
+  X509* c = cert.get();
+  X509_set_version(c, 2);
+  unsigned char serial[16];
+  check(RAND_bytes(serial, sizeof serial) == 1, "serial");
+  serial[0] &= 0x7F;
+  BIGNUM* bn = BN_bin2bn(serial, sizeof serial, nullptr);
+  BN_to_ASN1_INTEGER(bn, X509_get_serialNumber(c));
+  BN_free(bn);
+  X509_gmtime_adj(X509_getm_notBefore(c), -3600);
+  X509_gmtime_adj(X509_getm_notAfter(c), long(validDays) * 24 * 3600);
+  X509_set_pubkey(c, key);
+  X509_NAME* name = X509_get_subject_name(c);
+  X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("Zandrel"), -1, -1, 0);
+  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_UTF8, reinterpret_cast<const unsigned char*>(commonName.c_str()), -1,
+                             -1, 0);
+  X509* signer = issuer ? issuer : c;
+  X509_set_issuer_name(c, X509_get_subject_name(signer));
+  if (isCa) {
+    addExtension(c, signer, NID_basic_constraints, "critical,CA:TRUE");
+    addExtension(c, signer, NID_key_usage, "critical,keyCertSign,cRLSign");
+    addExtension(c, signer, NID_subject_key_identifier, "hash");
+  } else {
+    addExtension(c, signer, NID_basic_constraints, "critical,CA:FALSE");
+    addExtension(c, signer, NID_key_usage, "critical,digitalSignature");
+    addExtension(c, signer, NID_ext_key_usage, "serverAuth");
+    addExtension(c, signer, NID_subject_alt_name, "DNS:localhost,IP:127.0.0.1");
+    addExtension(c, signer, NID_authority_key_identifier, "keyid");
+  }
+  check(X509_sign(c, issuerKey ? issuerKey : key, EVP_sha256()) > 0, "signature");
+  return cert;
+}
+
+std::string pemOf(BIO* bio) {
+  char* data = nullptr;
+  long len = BIO_get_mem_data(bio, &data);
+  return std::string(data, size_t(len));
+}
+
+std::string pemOf(X509* cert) {
+  Bio bio(BIO_new(BIO_s_mem()));
+  PEM_write_bio_X509(bio.get(), cert);
+  return pemOf(bio.get());
+}
+
+std::string pemOf(EVP_PKEY* key) {
+  Bio bio(BIO_new(BIO_s_mem()));
+  PEM_write_bio_PrivateKey(bio.get(), key, nullptr, nullptr, 0, nullptr, nullptr);
+  return pemOf(bio.get());
+}
+
+Cert certFromPem(const std::string& pem) {
+  Bio bio(BIO_new_mem_buf(pem.data(), int(pem.size())));
+  Cert cert(PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr));
+  check(cert != nullptr, "certificate PEM");
+  return cert;
+}
+
+Key keyFromPem(const std::string& pem) {
+  Bio bio(BIO_new_mem_buf(pem.data(), int(pem.size())));
+  Key key(PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr));
+  check(key != nullptr, "key PEM");
+  return key;
+}
+
+}  // namespace
+
+TlsAuthority TlsAuthority::make(const std::string& commonName, int validDays) {
+  Key key = newKey();
+  Cert cert = newCert(key.get(), commonName, nullptr, nullptr, true, validDays);
+  return {pemOf(cert.get()), pemOf(key.get())};
+}
+
+TlsServerCertificate issueLoopbackCertificate(const TlsAuthority& authority, int validDays) {
+  Cert ca = certFromPem(authority.certPem);
+  Key caKey = keyFromPem(authority.keyPem);
+  Key key = newKey();
+  Cert cert = newCert(key.get(), "localhost", ca.get(), caKey.get(), false, validDays);
+  return {pemOf(cert.get()), pemOf(key.get())};
+}
+
+std::unique_ptr<httplib::SSLServer> newHttpsServer(const TlsServerCertificate& certificate) {
+  Cert cert = certFromPem(certificate.certPem);
+  Key key = keyFromPem(certificate.keyPem);
+  // The server's context takes its own references to both.
+  auto server = std::make_unique<httplib::SSLServer>(cert.get(), key.get());
+  check(server->is_valid(), "server TLS set-up");
+  return server;
+}
+
+}  // namespace platform

@@ -1,0 +1,37 @@
+#pragma once
+// Certificates for services on this machine's loopback (OpenSSL): a certificate authority and
+// server certificates for "localhost" and 127.0.0.1 signed by it, all as PEM. A client trusts
+// such a server when it is given the authority's certificate (CurlHttpClient's extraCaPem).
+// Keys are P-256; nothing here touches the disk. The servers are cpp-httplib's.
+
+#include <memory>
+#include <string>
+
+namespace httplib {
+class SSLServer;
+}
+
+namespace platform {
+
+struct TlsAuthority {
+  std::string certPem;
+  std::string keyPem;
+  // A new authority of `commonName`, valid from an hour ago for `validDays`.
+  static TlsAuthority make(const std::string& commonName, int validDays);
+};
+
+struct TlsServerCertificate {
+  std::string certPem;
+  std::string keyPem;
+};
+
+// A new key and certificate for "localhost" and 127.0.0.1, valid from an hour ago for
+// `validDays`, signed by `authority`. Throws std::runtime_error for an authority that does not
+// read back from its PEM.
+TlsServerCertificate issueLoopbackCertificate(const TlsAuthority& authority, int validDays);
+
+// A cpp-httplib HTTPS server with that certificate and key, not yet bound. Throws
+// std::runtime_error when either does not read back or the server refuses them.
+std::unique_ptr<httplib::SSLServer> newHttpsServer(const TlsServerCertificate& certificate);
+
+}  // namespace platform
