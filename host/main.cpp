@@ -425,12 +425,19 @@ int render(const std::vector<std::string_view>& args) {
   // The views' own debug lines would mix with the listing.
   tessarin::ZandrelLogger::setConsole([](std::string_view) {});
   // Views that ask the mosque-times service find ours; a view is drawn without it all the same.
+  // Started only for a view that is drawn: a refused command writes nothing (the service keeps
+  // its keys in the data directory).
   std::unique_ptr<host::LocalMasjidTimes> masjidTimes;
-  try {
-    masjidTimes = host::LocalMasjidTimes::startUnlessConfigured();
-  } catch (const std::exception&) {
+  auto startMasjidTimes = [&] {
+    try {
+      masjidTimes = host::LocalMasjidTimes::startUnlessConfigured();
+    } catch (const std::exception&) {
+    }
+  };
+  if (!args.empty() && args[0] == "--all") {
+    startMasjidTimes();
+    return renderAll(args);
   }
-  if (!args.empty() && args[0] == "--all") return renderAll(args);
   if (args.empty()) return host::refuse("render", "give a view (zandrel render --help lists them)");
   if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
     std::fputs(kRenderUsage, stdout);
@@ -521,6 +528,7 @@ int render(const std::vector<std::string_view>& args) {
   }
   // Right to left is drawn in Arabic unless a language is named.
   if (rtl && !language) language = "ar";
+  startMasjidTimes();
   registerAppAssets();
   ui::WidgetPtr root;
   try {

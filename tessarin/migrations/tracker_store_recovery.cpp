@@ -15,6 +15,7 @@
 #include "tessarin/models/fasting_day.h"
 #include "tessarin/models/prayer_tracking.h"
 #include "tessarin/repositories/shared_prefs_tracker_repository.h"
+#include "tessarin/repositories/sqlite_tracker_repository.h"
 #include "tessarin/utils/day_key_helper.h"
 #include "tessarin/utils/zandrel_logger.h"
 
@@ -58,15 +59,7 @@ runtime::Future<TrackerStoreRestoreOutcome> TrackerStoreRecovery::restore(Tracke
   }
 
   std::vector<std::string> missed;
-  for (const auto& r : co_await db.getAllMissedFasts()) {
-    FastingDay fast;
-    fast.id = r.id;
-    fast.date = DayKeyHelper::toDate(r.missedDayKey);
-    fast.reason = r.reason.value_or("");
-    fast.isMadeUp = r.madeUpDayKey.has_value();
-    if (r.madeUpDayKey) fast.dateTimeMadeUp = DayKeyHelper::toDate(*r.madeUpDayKey);
-    missed.push_back(fast.toJson().dump());
-  }
+  for (const auto& r : co_await db.getAllMissedFasts()) missed.push_back(SqliteTrackerRepository::toFastingDay(r).toJson().dump());
   if (!missed.empty()) writes.push_back(prefs.setStringList("missed_fasting_days", missed));
   out.missedFasts = int64_t(missed.size());
 

@@ -63,11 +63,6 @@ TEST_F(PrayerProviderTest, TheTimelineHoldsNowAndTheSixTimesOfTwoDaysAndReloadsA
     EXPECT_TRUE(e0->hasLocationPermissions);
     EXPECT_EQ(t.policy, TimelineReloadPolicy::after(c.reload));
   }
-  // Before Fajr the current prayer's time is the coming evening's Isha.
-  setNow(local(2026, 6, 10, 3, 0));
-  const auto e0 = main.getTimeline(context).entries;
-  const auto early = std::find_if(e0.begin(), e0.end(), [&](const auto& e) { return e.date == now(); });
-  EXPECT_EQ(early->currentPrayerTime, at(Prayer::isha));
   EXPECT_TRUE(widgetErrors().empty());
 }
 

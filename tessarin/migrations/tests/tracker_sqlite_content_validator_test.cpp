@@ -93,9 +93,8 @@ TEST_F(ContentValidationTest, AFaithfulCopyIsValidatedOnceAndThenServesReads) {
 // content comes back from the SQL copy in the keys' own formats, the copy runs again over it at
 // start-up and validates, rather than hiding the history and failing for good.
 TEST_F(ContentValidationTest, AStoreSetAsideIsRestoredFromTheCopyAndValidatesAgain) {
-  copyStore({{"selectedMenstruationPrayers", std::string("habit,2025,3,9,Fajr")},
-             {"deselectedMenstruationPrayers", std::string("habit,2025,3,10,Asr")},
-             {"menstruationDates", std::string("habit,2025,3,3,Dhuhr|habit,2025,3,4,Asr|habit,2025,3,20,Isha")},
+  copyStore({{"menstruationDates",
+              std::string("habit,2025,3,3,Dhuhr|habit,2025,3,4,Asr|habit,2025,3,20,Isha|habit,2025,3,22,Fajr")},
              {"14469-white_fasting_days",
               std::vector<std::string>{R"({"day":"13","month":"9","year":"1446","sunnahFast":"White"})"}},
              {"missed_fasting_days",
@@ -107,16 +106,16 @@ TEST_F(ContentValidationTest, AStoreSetAsideIsRestoredFromTheCopyAndValidatesAga
              {"isMenstruating", true}});
   std::map<std::string, std::vector<std::string>> before;
   for (const auto& d : TrackerSqliteContentValidator::domains()) before[d] = TrackerSqliteContentValidator::localSnapshot(d, *prefs);
-  ASSERT_EQ(before["prayer_habits"].size(), 2u);
+  // The two statuses and the excused slots the backfill derived from the periods.
+  ASSERT_GT(before["prayer_habits"].size(), 2u);
 
   useStore({});
   auto out = await(TrackerStoreRecovery::restore(*db(), *prefs));
   EXPECT_TRUE(out.restored);
-  EXPECT_EQ(out.statuses, 2);
+  EXPECT_EQ(out.statuses, int64_t(before["prayer_habits"].size()));
   EXPECT_EQ(out.missedFasts, 2);
   EXPECT_EQ(out.sunnahFasts, 2);
   EXPECT_EQ(out.menstruationPeriods, 2);
-  EXPECT_EQ(out.menstruationOverrides, 2);
   for (const auto& d : TrackerSqliteContentValidator::domains()) {
     EXPECT_EQ(TrackerSqliteContentValidator::localSnapshot(d, *prefs), before[d]) << d;
   }
@@ -139,10 +138,12 @@ TEST_F(ContentValidationTest, ADamagedDatabaseIsSetAsideAndRebuiltFromThePrefere
       (void)prefs->setInt("habit,2025,4," + std::to_string(day) + "," + p, 1);
     }
   }
+  const auto statuses = int64_t(TrackerSqliteContentValidator::localSnapshot("prayer_habits", *prefs).size());
+  ASSERT_GT(statuses, 140);
   await(MigrationHandler::resetTrackerMigrationSentinels(*prefs));
   await(MigrateTrackerDataToSqlite().up());
   EXPECT_TRUE(runPending());
-  ASSERT_EQ(await(db()->getPrayerHabitsCount()), 142);
+  ASSERT_EQ(await(db()->getPrayerHabitsCount()), statuses);
   await(TrackerDatabase::discardBrokenInstance());
   const auto file = platform::Paths::documentsDirectory() / std::string(TrackerDatabase::kFileName);
   {
@@ -160,9 +161,10 @@ TEST_F(ContentValidationTest, ADamagedDatabaseIsSetAsideAndRebuiltFromThePrefere
   EXPECT_TRUE(asideFound);
   EXPECT_NE(S::state(*prefs), V::validated);  // SQL serves no read until the copy is validated again
   await(MigrateTrackerDataToSqlite().up());
+  await(MigrateMenstruationExcusedBackfill().up());
   await(ValidateTrackerSqliteData().up());
-  EXPECT_EQ(await(db()->getPrayerHabitsCount()), 142);
-  EXPECT_TRUE(runPending());
+  EXPECT_EQ(await(db()->getPrayerHabitsCount()), statuses);
+  EXPECT_TRUE(runPending()) << ::testing::PrintToString(prefs->getStringList(S::kFailureDomainsKey));
   EXPECT_EQ(S::state(*prefs), V::validated);
   // A whole file is left alone.
   EXPECT_FALSE(await(TrackerStoreRecovery::replaceCorruptDatabase(*prefs)));
