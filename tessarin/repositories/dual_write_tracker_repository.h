@@ -2,10 +2,11 @@
 // DualWriteTrackerRepository: the tracker store the whole app uses (through
 // TrackerRepositoryProvider), over the preference-key store and the SQL store.
 //
-// - Reads: SQL answers while TrackerStorageFeatureFlag::useSqliteReads holds and this session has
-//   not fallen back; an SQL read that fails or takes more than 750 ms makes the session fall back
-//   for good (the session health reports it once) and the preference store answers instead.
-// - Writes: with trackerDualWrites on, the preference half starts, then at once the SQL half;
+// - Reads: SQL answers while SQL reads are in effect (tracker_storage_switches.h) and this
+//   session has not fallen back; an SQL read that fails or takes more than 750 ms makes the
+//   session fall back for good (the session health reports it once) and the preference store
+//   answers instead.
+// - Writes: with the dual-writes switch on, the preference half starts, then at once the SQL half;
 //   neither waits for the other and each catches its own failure. A write that reaches one store
 //   only quarantines SQL for the session and in the persisted validation state, and is reported.
 //   A failed preference half is the caller's error; a failed SQL half alone is not: the write
@@ -15,7 +16,7 @@
 // - A dual status write is noted in the preference store (on disk) before its halves start and
 //   the note dropped after them, so that a crash between the halves is mended at the next start
 //   (reconcileInterruptedStatusWrites).
-// - After each read, with trackerShadowQueries on, the other store is read in the background
+// - After each read, with the shadow-queries switch on, the other store is read in the background
 //   (one at a time, on a later loop turn) and a difference not explained by a concurrent dual
 //   write is logged and reported; the counters are getReadStatistics().
 //

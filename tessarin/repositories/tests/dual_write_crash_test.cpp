@@ -3,8 +3,9 @@
 // leave no status in one store only, and every acknowledged write in both.
 #include <gtest/gtest.h>
 
-#include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/repositories/dual_write_tracker_repository.h"
+#include "tessarin/repositories/tracker_repository_provider.h"
+#include "tessarin/repositories/tracker_storage_switches.h"
 #include "tessarin/repositories/tests/crash_lanes.h"
 #include "tessarin/repositories/tests/store_test_support.h"
 
@@ -20,8 +21,7 @@ constexpr int kLanes = 4;
 runtime::Future<std::shared_ptr<DualWriteTrackerRepository>> openApp() {
   auto opening = platform::SharedPreferences::open();
   platform::SharedPrefs::setInstance(co_await opening);
-  auto on = platform::SharedPrefs::instance().setBool(FeatureFlagManager::overrideKey(FeatureFlag::trackerDualWrites), true);
-  co_await on;
+  TrackerRepositoryProvider::setStorageSwitches(TrackerStorageSwitches::fixed(true, false, false));
   auto counting = TrackerDatabase::instance()->getPrayerHabitsCount();
   co_await counting;
   co_return std::make_shared<DualWriteTrackerRepository>();

@@ -8,9 +8,10 @@
 #include <random>
 
 #include "platform/paths.h"
-#include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/database/tests/fault_vfs.h"
 #include "tessarin/repositories/dual_write_tracker_repository.h"
+#include "tessarin/repositories/tracker_repository_provider.h"
+#include "tessarin/repositories/tracker_storage_switches.h"
 #include "tessarin/repositories/sqlite_tracker_repository.h"
 #include "tessarin/repositories/tests/store_test_support.h"
 #include "tessarin/utils/day_key_helper.h"
@@ -25,10 +26,11 @@ class TrackerFaultsTest : public testing::TrackerStoreTest {
   void SetUp() override {
     TrackerStoreTest::SetUp();
     vfs.emplace();
-    (void)prefs->setBool(FeatureFlagManager::overrideKey(FeatureFlag::trackerDualWrites), true);
+    TrackerRepositoryProvider::setStorageSwitches(TrackerStorageSwitches::fixed(true, false, false));
     tracker = std::make_shared<DualWriteTrackerRepository>();
   }
   void TearDown() override {
+    TrackerRepositoryProvider::setStorageSwitches({});
     tracker.reset();
     await(TrackerDatabase::discardBrokenInstance());
     vfs.reset();
