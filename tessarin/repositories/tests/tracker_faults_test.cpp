@@ -88,8 +88,15 @@ TEST_F(TrackerFaultsTest, APowerCutInAWriteKeepsEveryAcknowledgedStatus) {
     for (int i = 0; i < 8 && !vfs->powerIsCut(); ++i, ++writes) {
       std::pair<int, int> slot{1 + int(random() % 10), int(random() % 5)};
       int64_t status = int64_t(random() % 4);
-      await(sql.setPrayerStatus(day(slot.first), prayerNameFromInt(slot.second), status, PrayerSource::ui));
-      if (vfs->powerIsCut()) {
+      // A write once the power is gone may fail as well as seem to succeed: the machine is down.
+      bool failed = false;
+      try {
+        await(sql.setPrayerStatus(day(slot.first), prayerNameFromInt(slot.second), status, PrayerSource::ui));
+      } catch (const std::exception& e) {
+        failed = true;
+        ASSERT_TRUE(vfs->powerIsCut()) << "round " << round << ": " << e.what();
+      }
+      if (failed || vfs->powerIsCut()) {
         flying = slot;  // the machine went down before it could answer
         flyingStatus = status;
       } else {
