@@ -125,7 +125,7 @@ bool syncWatchRecord() {
 
 int watchCommand(const std::vector<std::string_view>& all) {
   auto bad = [](const std::string& message) { return refuse("watch", message); };
-  if (auto done = usageOrHelp(all, kUsage)) return *done;
+  if (auto done = usageOrHelp("watch", all, kUsage)) return *done;
   const std::string verb(all[0]);
   const bool request = verb == "list" || verb == "placeholder" || verb == "snapshot" || verb == "timeline" ||
                        verb == "render";
