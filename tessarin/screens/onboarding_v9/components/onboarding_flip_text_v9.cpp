@@ -135,6 +135,11 @@ std::unique_ptr<ui::StateBase> FlipTile::createState() const { return std::make_
 
 namespace {
 
+// The marks that join the digits of one number or clock time.
+bool isDigitJoiner(const std::string& ch) {
+  return ch == ":" || ch == "." || ch == "," || ch == "/" || ch == "-" || ch == "\u066B" || ch == "\u066C";
+}
+
 class OnboardingFlipTextV9State final : public ui::State<OnboardingFlipTextV9> {
  public:
   void initState() override {
@@ -171,6 +176,12 @@ class OnboardingFlipTextV9State final : public ui::State<OnboardingFlipTextV9> {
     for (int i = 0; i < n; ++i) {
       const std::string& ch = characters[size_t(i)];
       if (!onboarding_v9::isFlipDigit(ch)) {
+        // A separator between two digits stays inside their left-to-right row, so that 9:59
+        // reads 9:59 in right-to-left text too (not 59:9).
+        if (!tiles.empty() && i + 1 < n && isDigitJoiner(ch) && onboarding_v9::isFlipDigit(characters[size_t(i + 1)])) {
+          tiles.push_back(ui::Text(ch, {.style = a.style, .softWrap = false, .maxLines = 1}));
+          continue;
+        }
         flushTiles();
         run += ch;
         continue;

@@ -1,8 +1,9 @@
 #pragma once
 // A text whose digits roll like a split-flap display when it changes (countdowns). Each digit
 // (Western, Arabic-Indic or Extended Arabic-Indic) is a tile keyed by its place counted from the
-// end, so 9:59 → 10:00 rolls the last three tiles and adds one in front; runs of tiles are laid
-// out left to right in any text direction. The digits appear once the page's entrance passes
+// end, so 9:59 → 10:00 rolls the last three tiles and adds one in front; runs of tiles, with the
+// separators between their digits (9:59 is one run), are laid out left to right in any text
+// direction. The digits appear once the page's entrance passes
 // its threshold, rolling in one after another (70 ms apart); a flip text made after that shows
 // them at once. One node for screen readers: the whole text.
 

@@ -174,6 +174,19 @@ TEST_F(TextEntrancesV9, FlipTilesKeepTheirPlacesCountedFromTheEnd) {
   EXPECT_EQ(t.count(ui::find::text("1")), 2u);
 }
 
+TEST_F(TextEntrancesV9, AClockTimeReadsLeftToRightInRightToLeftText) {
+  ui::WidgetTester t;
+  t.pumpWidget(inV9App(ui::Center({.child = OnboardingFlipTextV9({.text = "9:59 دقيقة", .style = ui::TextStyle{.fontSize = 20}})}),
+                       /*rtl=*/true, "ar"));
+  const double nine = t.getRect(ui::find::byKey(ui::ValueKey<int>(10))).left;
+  const double colon = t.getRect(ui::find::text(":")).left;
+  const double five = t.getRect(ui::find::byKey(ui::ValueKey<int>(8))).left;
+  EXPECT_LT(nine, colon);
+  EXPECT_LT(colon, five);
+  // The word after the time follows it leftwards, as right-to-left text runs.
+  EXPECT_LT(t.getRect(ui::find::text(" دقيقة")).right, nine + 1e-9);
+}
+
 TEST_F(TextEntrancesV9, FlipDigitsAppearOnceTheEntrancePassesItsThreshold) {
   ui::WidgetTester t;
   auto c = entrance(1000);
