@@ -544,6 +544,20 @@ size_t characterCount(std::string_view text) {
   return n;
 }
 
+std::vector<std::string> splitCharacters(std::string_view text) {
+  std::vector<std::string> out;
+  const icu::UnicodeString u = ustr(text);
+  auto it = characterBreaks(u);
+  if (!it) {
+    for (int32_t i = 0; i < u.length(); i = u.moveIndex32(i, 1)) out.push_back(utf8(u.tempSubString(i, u.moveIndex32(i, 1) - i)));
+    return out;
+  }
+  int32_t start = it->first();
+  for (int32_t end = it->next(); end != icu::BreakIterator::DONE; start = end, end = it->next())
+    out.push_back(utf8(u.tempSubString(start, end - start)));
+  return out;
+}
+
 // --- Umm al-Qura ---
 
 namespace {

@@ -118,6 +118,8 @@ std::string normalizedNfc(std::string_view text);
 // such characters the text has.
 std::string prefixOfCharacters(std::string_view text, size_t count);
 size_t characterCount(std::string_view text);
+// The user-perceived characters of UTF-8 text, in order.
+std::vector<std::string> splitCharacters(std::string_view text);
 
 struct HijriDate {
   int year = 0;
