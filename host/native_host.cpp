@@ -7,6 +7,9 @@
 #include "core/json.h"
 #include "ios/Shared/pending_intent_log.h"
 #include "platform/channel_registry.h"
+#include "platform/shared_preferences.h"
+#include "runtime/future_utils.h"
+#include "runtime/timer.h"
 #include "platform/json_lines_log.h"
 #include "platform/live_activities.h"
 #include "platform/paths.h"
@@ -184,8 +187,18 @@ void installNativeHost() {
   registry.setMethodHandler("com.tessarin.tessarin/watchsetupsheet", platform::syncHandler([](const platform::MethodCall& call) -> core::Json {
     if (call.method() != "didTapWatchSettingsRow")
       throw platform::MissingPluginException(call.method(), "com.tessarin.tessarin/watchsetupsheet");
+    // The phone answers as the watch's companion does: the set-up sheet until the watch is set
+    // up, then the settings sheet.
+    bool configured = platform::SharedPrefs::isInitialized() &&
+                      platform::SharedPrefs::instance().getBool("isWatchSetupComplete").value_or(false);
+    std::string answer = configured ? "watchConfigured" : "showWatchSetupSheet";
     platform::JsonLinesLog::append("watch", "settings-row", {{"at", core::DateTime::now().toUtc().toIso8601String()},
-                                                             {"method", call.method()}});
+                                                             {"method", call.method()},
+                                                             {"answer", answer}});
+    runtime::Timer::run(core::Duration(), [answer] {
+      runtime::unawaited(platform::ChannelRegistry::instance().invokeOnApp("com.tessarin.tessarin/watchsetupsheet", answer),
+                         "watch answer");
+    }).detach();
     return nullptr;
   }));
   // The screen kept on or let sleep: each switch journalled in <data>/system/keep-awake.jsonl.
