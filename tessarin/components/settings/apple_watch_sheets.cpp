@@ -5,7 +5,7 @@
 
 #include "core/json.h"
 #include "platform/channel_registry.h"
-#include "platform/method_channel.h"
+#include "platform/channels.h"
 #include "platform/shared_preferences.h"
 #include "platform/url_launcher.h"
 #include "platform/watch_connectivity.h"
@@ -17,6 +17,7 @@
 #include "tessarin/backend/managers/widget_data_manager.h"
 #include "tessarin/components/settings/feature_sheet_kit.h"
 #include "tessarin/components/settings/watch_sync_text.h"
+#include "tessarin/components/support/support_diagnostics_action.h"
 #include "tessarin/components/support/support_report_launcher.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/utils/zandrel_colors.h"
@@ -175,10 +176,10 @@ void AppleWatchSetupSheetState::onHostEvent(const std::string& method) {
     return;
   }
   auto& status = PremiumFeaturesSetupStatusNotifier::instance();
-  if (*next == State::notInstalled)
+  if (*next == AppleWatchSetupState::notInstalled)
     spawn(status.setComplete(PremiumFeaturesSetupStatusNotifier::kWatchSetupComplete, false),
           "watch set-up flag");
-  if (*next == State::complete) {
+  if (*next == AppleWatchSetupState::complete) {
     spawn(status.setComplete(PremiumFeaturesSetupStatusNotifier::kWatchSetupComplete, true),
           "watch set-up flag");
     if (platform::SharedPrefs::isInitialized()) {
@@ -188,7 +189,7 @@ void AppleWatchSetupSheetState::onHostEvent(const std::string& method) {
           "watch last sync");
     }
   }
-  if (*next == State::syncing) {
+  if (*next == AppleWatchSetupState::syncing) {
     runtime::unawaited(rotation_->repeat(), "watch sync rotation");
   } else {
     rotation_->stop();
@@ -210,18 +211,18 @@ runtime::Future<void> AppleWatchSetupSheetState::openAppStore() {
 ui::WidgetPtr AppleWatchSetupSheetState::build(ui::BuildContext& context) {
   const auto& l10n = *AppLocalizations::of(context);
   ui::WidgetPtr image = ui::Image::asset(imageOf(state_), {.height = s(85), .excludeFromSemantics = true});
-  if (state_ == State::notOpened) image = ui::Opacity({.opacity = 0.3, .child = image});
-  if (state_ == State::syncing) {
+  if (state_ == AppleWatchSetupState::notOpened) image = ui::Opacity({.opacity = 0.3, .child = image});
+  if (state_ == AppleWatchSetupState::syncing) {
     auto controller = rotation_;
     image = ui::AnimatedBuilder(
-        {.listenable = ui::Listenable(*controller),
+        {.listenable = ui::Listenable(controller),
          .builder = [controller](ui::BuildContext&, const ui::WidgetPtr& child) -> ui::WidgetPtr {
            return ui::Transform::rotate(controller->value() * 2 * std::numbers::pi, child);
          },
          .child = image});
   }
   auto cta = WatchSetupStateData::buttonCTA(state_, l10n);
-  bool enabled = state_ == State::notInstalled;
+  bool enabled = state_ == AppleWatchSetupState::notInstalled;
   ui::WidgetPtr button = ui::Opacity(
       {.opacity = enabled ? 1.0 : 0.0,
        .child = tappable(

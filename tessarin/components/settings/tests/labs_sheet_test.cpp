@@ -2,10 +2,12 @@
 // report link with every condition false, and the fasting switch on a device without Live
 // Activities sending its toggle event and nothing else.
 
+#include "platform/live_activities.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/components/settings/labs_bottom_sheet.h"
 #include "tessarin/components/settings/tests/feature_sheet_test_support.h"
 #include "tessarin/services/ramadan_live_activity/ramadan_live_activity_service.h"
+#include "tessarin/widgets/shared_components.h"
 
 namespace tessarin {
 namespace {
@@ -37,9 +39,12 @@ TEST_F(LabsSheetTest, AllOffShowsTheHeaderAndTheReportLink) {
 
 TEST_F(LabsSheetTest, TheFastingSwitchWithoutLiveActivitiesOnlyReportsTheTap) {
   FeatureFlagManager::setOverride(FeatureFlag::fastingLiveActivityEst2026, true);
+  ASSERT_TRUE(platform::LiveActivitySystem::setEnabled(false));
   mount([] { return ui::WidgetPtr(LabsBottomSheet()); });
   ASSERT_TRUE(shows("Fasting Live Activity"));
-  tapLabel("Fasting Live Activity");
+  ASSERT_EQ(tester->count(ui::find::byType<ZandrelSwitch>()), 1u);
+  tester->tap(ui::find::byType<ZandrelSwitch>());
+  settle();
   auto events = captured("settings_toggle_tapped");
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0]["setting"], "fasting_live_activity");
