@@ -259,6 +259,21 @@ void installNativeHost() {
       syncWatchRecord();
       return nullptr;
     }
+    if (call.method() == "watchInstallationState") {
+      // Answered as the companion does, by an event after the call: not installed, closed or open.
+      auto installed = platform::WatchState::appInstalled();
+      std::string event = !installed.value_or(false)                       ? "watchUninstalled"
+                          : platform::WatchState::reachable().value_or(false) ? "watchOpened"
+                                                                              : "watchClosed";
+      platform::JsonLinesLog::append("watch", "installation-state",
+                                     {{"at", core::DateTime::now().toUtc().toIso8601String()}, {"answer", event}});
+      runtime::Timer::run(core::Duration(), [event] {
+        runtime::unawaited(platform::ChannelRegistry::instance().invokeOnApp("com.tessarin.tessarin/watch", event),
+                           "watch installation state");
+      }).detach();
+      return nullptr;
+    }
+    if (call.method() == "watchSetupModalDismissed") return nullptr;
     if (call.method() == "isWatchAppInstalled") {
       auto installed = platform::WatchState::appInstalled();
       return installed ? core::Json(*installed) : core::Json();

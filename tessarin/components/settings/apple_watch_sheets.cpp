@@ -143,7 +143,13 @@ std::unique_ptr<ui::StateBase> AppleWatchSetupSheet::createState() const {
 }
 
 runtime::Future<void> AppleWatchSetupSheet::dismiss(ui::BuildContext& context) {
-  co_await platform::MethodChannel(kChannel).invokeMethod("watchSetupModalDismissed");
+  // The close button closes even when the companion does not answer: a sheet that cannot be
+  // closed is worse than a missed notice.
+  try {
+    co_await platform::MethodChannel(kChannel).invokeMethod("watchSetupModalDismissed");
+  } catch (const std::exception& e) {
+    ZandrelLogger::error(std::string("[AppleWatchSetup] watchSetupModalDismissed failed: ") + e.what());
+  }
   if (!context.mounted()) co_return;
   if (auto* nav = ui::Navigator::maybeOf(context)) nav->maybePop();
 }
@@ -156,8 +162,15 @@ void AppleWatchSetupSheetState::initState() {
         if (!alive.expired() && mounted()) onHostEvent(call.method());
         return runtime::Future<core::Json>::value(core::Json());
       });
+  // Without an answer the sheet keeps its state until the companion sends an event.
   runtime::unawaited(
-      platform::MethodChannel(AppleWatchSetupSheet::kChannel).invokeMethod("watchInstallationState"),
+      [](platform::MethodChannel channel) -> runtime::Future<void> {
+        try {
+          co_await channel.invokeMethod("watchInstallationState");
+        } catch (const std::exception& e) {
+          ZandrelLogger::error(std::string("[AppleWatchSetup] watchInstallationState failed: ") + e.what());
+        }
+      }(platform::MethodChannel(AppleWatchSetupSheet::kChannel)),
       "watchInstallationState");
 }
 
@@ -487,8 +500,10 @@ class AppleWatchSetupBannerState : public ui::State<AppleWatchSetupBanner> {
          .child = ui::Stack(
              {.children = {
                   tappable(l10n.setupWatchTitle(), tap, box),
-                  ui::Positioned({.top = s(8),
-                                  .right = s(8),
+                  ui::Positioned::directional(
+                      {.textDirection = ui::Directionality::maybeOf(context).value_or(ui::TextDirection::ltr),
+                       .top = s(8),
+                       .end = s(8),
                                   .child = closeGlyph(
                                       l10n.setupDismissWatch(),
                                       [this, banners] { spawn(dismiss(banners), "watch banner dismissal"); },

@@ -329,8 +329,11 @@ class ShortcutsSetupBannerState : public ui::State<ShortcutsSetupBanner> {
         {.padding = ui::EdgeInsets::fromLTRB(s(24), 20, s(24), 0),
          .child =
              ui::Stack({.children = {tappable(l.setupShortcutTitle(), open, box),
-                                     ui::Positioned({.top = s(8),
-                                                     .right = s(8),
+                                     ui::Positioned::directional(
+                                         {.textDirection = ui::Directionality::maybeOf(context).value_or(
+                                              ui::TextDirection::ltr),
+                                          .top = s(8),
+                                          .end = s(8),
                                                      .child = closeGlyph(l.setupDismissShortcuts(), dismiss,
                                                                          18, kWhite.withOpacity(0.5))})}})});
   }

@@ -81,19 +81,18 @@ ui::WidgetPtr appGrid(bool showHand, bool showPlusBadge) {
   return ui::Stack({.children = std::move(layers), .fit = ui::StackFit::expand});
 }
 
+// Scaled down rather than cut where the label is long (German, French).
 ui::WidgetPtr pill(FeatureGlyph icon, const std::string& label) {
   return ui::Center(
-      {.child = ui::Container(
+      {.child = ui::FittedBox({.fit = ui::BoxFit::scaleDown, .child = ui::Container(
            {.padding = ui::EdgeInsets::symmetric(s(10), s(6)),
             .decoration = ui::BoxDecoration{.color = kWhite.withOpacity(0.14),
                                             .borderRadius = ui::BorderRadius::circular(s(16))},
             .child = ui::Row(
                 {.children = {glyph(icon, 14, kWhite), hgap(5),
-                              ui::Flexible({.child = ui::Text(
-                                                label, {.style = poppins(11, ui::FontWeight::w500, kWhite),
-                                                        .overflow = ui::TextOverflow::ellipsis,
-                                                        .maxLines = 1})})},
-                 .mainAxisSize = ui::MainAxisSize::min})})});
+                              ui::Text(label, {.style = poppins(11, ui::FontWeight::w500, kWhite),
+                                               .maxLines = 1})},
+                 .mainAxisSize = ui::MainAxisSize::min})})})});
 }
 
 ui::WidgetPtr lockScreen(bool showHand, bool highlightSlot) {

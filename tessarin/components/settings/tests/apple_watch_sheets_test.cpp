@@ -102,6 +102,19 @@ TEST_F(WatchSheetsTest, SetUpFollowsTheHostUntilSuccess) {
   EXPECT_TRUE(closed);
 }
 
+TEST_F(WatchSheetsTest, ACompanionThatFailsLeavesTheStateAndStillLetsTheSheetClose) {
+  host->fail("watchInstallationState", "unavailable");
+  host->fail("watchSetupModalDismissed", "unavailable");
+  mount();
+  bool closed = false;
+  showAppleWatchSetupSheet(*fixture->home).onComplete([&](auto&) { closed = true; });
+  settle();
+  EXPECT_TRUE(shows("Install Zandrel on Watch"));
+  tapLabel("Close");
+  EXPECT_EQ(host->calls().back().method, "watchSetupModalDismissed");
+  EXPECT_TRUE(closed);
+}
+
 TEST_F(WatchSheetsTest, SettingsPollUntilReachable) {
   mount();
   runtime::unawaited(showAppleWatchSettingsSheet(*fixture->home), "sheet");
