@@ -10,6 +10,7 @@
 #include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/components/settings/apple_watch_sheets.h"
 #include "tessarin/components/settings/labs_bottom_sheet.h"
+#include "tessarin/components/settings/settings_setup_carousel.h"
 #include "tessarin/components/settings/shortcuts_bottom_sheet.h"
 #include "tessarin/components/settings/widget_setup_bottom_sheet.h"
 #include "tessarin/previews/prayer_settings/prayer_settings_views.h"
@@ -111,6 +112,13 @@ void registerFeatureSheetViews(ui::raster::RenderRegistry& registry) {
             "view");
         return ui::WidgetPtr(AppleWatchSettingsSheet());
       });
+  addOptionView(registry, "setup-carousel", "the settings set-up carousel (a paired watch; --cards one: the widgets card alone)",
+                "--cards", {"all", "one"}, [](const std::string& cards) {
+                  for (auto f : {FeatureFlag::appleWatchSetupBanner, FeatureFlag::fajrSmartAlarm, FeatureFlag::orvessa})
+                    FeatureFlagManager::setOverride(f, cards == "all");
+                  platform::WatchConnectivity::setInstance(std::make_shared<PictureWatch>(false));
+                  return ui::WidgetPtr(SettingsSetupCarousel(nullptr));
+                });
   addOptionView(registry, "watch-banner", "the Apple Watch set-up banner (a paired watch)", "--state",
                 {"shown"}, [](const std::string&) {
                   platform::WatchConnectivity::setInstance(std::make_shared<PictureWatch>(false));
