@@ -408,6 +408,16 @@ ui::WidgetPtr AppleWatchSettingsSheetState::build(ui::BuildContext& context) {
 
 // --- banner ---
 
+runtime::Future<bool> refreshWatchSetUpThenPaired() {
+  try {
+    co_await PremiumFeaturesSetupStatusNotifier::instance().refresh(
+        PremiumFeaturesSetupStatusNotifier::kWatchSetupComplete);
+  } catch (...) {
+    // The flag keeps what it held; the pairing still decides.
+  }
+  co_return co_await ProductionWatchConnectivityChecker().isPaired();
+}
+
 namespace {
 
 class AppleWatchSetupBannerState : public ui::State<AppleWatchSetupBanner> {
@@ -429,12 +439,7 @@ class AppleWatchSetupBannerState : public ui::State<AppleWatchSetupBanner> {
     if (platform::SharedPrefs::isInitialized())
       dismissed =
           platform::SharedPrefs::instance().getBool(AppleWatchSetupBanner::kDismissedKey).value_or(false);
-    try {
-      co_await PremiumFeaturesSetupStatusNotifier::instance().refresh(
-          PremiumFeaturesSetupStatusNotifier::kWatchSetupComplete);
-    } catch (...) {
-    }
-    bool paired = co_await ProductionWatchConnectivityChecker().isPaired();
+    bool paired = co_await refreshWatchSetUpThenPaired();
     if (alive.expired() || !mounted()) co_return;
     setState([&] {
       paired_ = paired;
@@ -475,39 +480,17 @@ class AppleWatchSetupBannerState : public ui::State<AppleWatchSetupBanner> {
             "watch banner tapped");
       if (onTap) onTap();
     };
-    ui::WidgetPtr box =
-        ui::Container(
-            {.padding = ui::EdgeInsets::all(s(16)),
-             .decoration = ui::BoxDecoration{.color = ZandrelColor::deepNavy,
-                                             .borderRadius = ui::BorderRadius::circular(s(10))},
-             .child = ui::Column(
-                 {.children = {ui::Row({.children = {ImageAssetWidget({.assetName = "settings_watch_icon.png",
-                                                                       .height = s(19),
-                                                                       .width = s(13.44)}),
-                                                     hgap(12),
-                                                     ui::Expanded({.child = MediumTextWidget(
-                                                                       {.text = l10n.setupWatchTitle()})}),
-                                                     hgap(20)},
-                                        .crossAxisAlignment = ui::CrossAxisAlignment::center}),
-                               gap(10),
-                               ui::Text(l10n.setupWatchDescription(),
-                                        {.style = ui::TextStyle{.color = kWhite.withOpacity(0.36),
-                                                                .fontSize = s(12)}})},
-                  .mainAxisSize = ui::MainAxisSize::min,
-                  .crossAxisAlignment = ui::CrossAxisAlignment::start})});
     return ui::Padding(
         {.padding = ui::EdgeInsets::fromLTRB(24, 20, 24, 0),
-         .child = ui::Stack(
-             {.children = {
-                  tappable(l10n.setupWatchTitle(), tap, box),
-                  ui::Positioned::directional(
-                      {.textDirection = ui::Directionality::maybeOf(context).value_or(ui::TextDirection::ltr),
-                       .top = s(8),
-                       .end = s(8),
-                                  .child = closeGlyph(
-                                      l10n.setupDismissWatch(),
-                                      [this, banners] { spawn(dismiss(banners), "watch banner dismissal"); },
-                                      18, kWhite.withOpacity(0.5))})}})});
+         .child = setupCard(context, {.icon = "settings_watch_icon.png",
+                                      .iconWidth = 13.44,
+                                      .title = l10n.setupWatchTitle(),
+                                      .description = l10n.setupWatchDescription(),
+                                      .dismissLabel = l10n.setupDismissWatch(),
+                                      .onTap = tap,
+                                      .onDismiss = [this, banners] {
+                                        spawn(dismiss(banners), "watch banner dismissal");
+                                      }})});
   }
 
  private:

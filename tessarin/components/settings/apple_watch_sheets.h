@@ -100,6 +100,10 @@ class AppleWatchSetupBanner : public ui::StatefulWidget {
   std::unique_ptr<ui::StateBase> createState() const override;
 };
 
+// What the banner and the carousel load first: the "isWatchSetupComplete" flag refreshed from
+// the store, then whether a watch is paired (false after a failure).
+runtime::Future<bool> refreshWatchSetUpThenPaired();
+
 // Open the sheets as modal sheets; complete when they close.
 runtime::Future<void> showAppleWatchSetupSheet(ui::BuildContext& context);
 runtime::Future<void> showAppleWatchSettingsSheet(ui::BuildContext& context);

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "tessarin/components/support/support_diagnostics_action.h"
+#include "tessarin/utils/zandrel_colors.h"
+#include "tessarin/widgets/shared_components.h"
 #include "tessarin/utils/dimensions.h"
 #include "ui/controls/bottom_sheet.h"
 #include "ui/rendering/custom_painter.h"
@@ -149,6 +151,44 @@ runtime::Future<void> showSheet(ui::BuildContext& context, std::function<ui::Wid
                                               .elevation = 0.0,
                                               .isScrollControlled = true,
                                               .routeSettings = {.name = std::move(routeName)}});
+}
+
+ui::WidgetPtr setupCard(ui::BuildContext& context, SetupCard card) {
+  constexpr ui::Color white{0xFFFFFFFF};
+  ui::WidgetPtr title =
+      card.oneLineTitle
+          ? ui::WidgetPtr(ui::Text(card.title, {.style = ui::TextStyle{.color = white,
+                                                                       .fontSize = s(15),
+                                                                       .fontWeight = ui::FontWeight::w500},
+                                                .overflow = ui::TextOverflow::ellipsis,
+                                                .maxLines = 1}))
+          : ui::WidgetPtr(MediumTextWidget({.text = card.title}));
+  ui::WidgetPtr box = ui::Container(
+      {.padding = ui::EdgeInsets::all(s(16)),
+       .decoration = ui::BoxDecoration{.color = ZandrelColor::deepNavy,
+                                       .borderRadius = ui::BorderRadius::circular(s(10))},
+       .width = card.width,
+       .child = ui::Column(
+           {.children = {ui::Row({.children = {ImageAssetWidget({.assetName = card.icon,
+                                                                 .height = s(19),
+                                                                 .width = s(card.iconWidth),
+                                                                 .color = card.whiteIcon ? std::optional(white)
+                                                                                         : std::nullopt}),
+                                               hgap(12), ui::Expanded({.child = title}), hgap(20)},
+                                  .crossAxisAlignment = ui::CrossAxisAlignment::center}),
+                         gap(10),
+                         ui::Text(card.description,
+                                  {.style = ui::TextStyle{.color = white.withOpacity(0.36), .fontSize = s(12)}})},
+            .mainAxisSize = ui::MainAxisSize::min,
+            .crossAxisAlignment = ui::CrossAxisAlignment::start})});
+  return ui::Stack(
+      {.children = {tappable(card.title, card.onTap, box),
+                    ui::Positioned::directional(
+                        {.textDirection = ui::Directionality::maybeOf(context).value_or(ui::TextDirection::ltr),
+                         .top = s(8),
+                         .end = s(8),
+                         .child = closeGlyph(card.dismissLabel, card.onDismiss, 18, white.withOpacity(0.5))})},
+       .fit = card.fill ? ui::StackFit::expand : ui::StackFit::loose});
 }
 
 }  // namespace tessarin::feature_sheet

@@ -5,6 +5,7 @@
 // the current route.
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "runtime/future.h"
@@ -34,6 +35,21 @@ ui::WidgetPtr underlinedLink(const std::string& label, std::function<void()> onT
 // the tune sliders, in `color`, in a square of `size` design units.
 enum class FeatureGlyph { close, check, hand, plus, addBox, tune };
 ui::WidgetPtr glyph(FeatureGlyph kind, double size, ui::Color color);
+
+// A set-up card (the stacked banners and the carousel's cards): a navy rounded box with the icon
+// (19 high; tinted white when asked) and the title over the dimmer description, one button for
+// touch and screen readers, and its own × at the top end.
+struct SetupCard {
+  std::string icon;  // under "assets/"
+  double iconWidth = 19;
+  bool whiteIcon = false;
+  std::string title, description, dismissLabel;
+  std::function<void()> onTap, onDismiss;
+  std::optional<double> width{};
+  bool oneLineTitle = false;  // the carousel's: ellipsised; the banners' wrap
+  bool fill = false;          // as tall as its parent allows (the carousel's loop)
+};
+ui::WidgetPtr setupCard(ui::BuildContext& context, SetupCard card);
 
 // A modal sheet over a transparent background without elevation; completes when it closes.
 runtime::Future<void> showSheet(ui::BuildContext& context, std::function<ui::WidgetPtr()> sheet,

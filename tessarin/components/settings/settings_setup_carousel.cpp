@@ -15,6 +15,7 @@
 #include "tessarin/backend/managers/widget_data_manager.h"
 #include "tessarin/components/fajr_smart_alarm/fajr_smart_alarm_body.h"
 #include "tessarin/components/orvessa/orvessa_bottom_sheet.h"
+#include "tessarin/components/settings/apple_watch_sheets.h"
 #include "tessarin/components/settings/feature_sheet_kit.h"
 #include "tessarin/components/settings/widget_setup_bottom_sheet.h"
 #include "tessarin/l10n/generated/app_localizations.h"
@@ -37,8 +38,6 @@ namespace tessarin {
 using namespace feature_sheet;
 
 namespace {
-
-constexpr ui::Color kWhite{0xFFFFFFFF};
 
 void spawn(runtime::Future<void> f, const char* what) { runtime::unawaited(std::move(f), what); }
 
@@ -98,12 +97,7 @@ void SettingsSetupCarouselState::dispose() {
 
 runtime::Future<void> SettingsSetupCarouselState::load() {
   auto alive = lifetime();
-  try {
-    co_await PremiumFeaturesSetupStatusNotifier::instance().refresh(
-        PremiumFeaturesSetupStatusNotifier::kWatchSetupComplete);
-  } catch (...) {
-  }
-  bool paired = co_await ProductionWatchConnectivityChecker().isPaired();
+  bool paired = co_await refreshWatchSetUpThenPaired();
   if (alive.expired() || !mounted()) co_return;
   setState([&] {
     paired_ = paired;
@@ -216,40 +210,17 @@ ui::WidgetPtr SettingsSetupCarouselState::card(ui::BuildContext& context, const 
         }(props, id, banners),
         "setup card dismissed");
   };
-  ui::WidgetPtr box = ui::Container(
-      {.padding = ui::EdgeInsets::all(s(16)),
-       .decoration = ui::BoxDecoration{.color = ZandrelColor::deepNavy,
-                                       .borderRadius = ui::BorderRadius::circular(s(10))},
-       .width = width,
-       .child = ui::Column(
-           {.children = {ui::Row({.children = {ImageAssetWidget({.assetName = look.icon,
-                                                                 .height = s(19),
-                                                                 .width = s(look.iconWidth),
-                                                                 .color = look.whiteTint
-                                                                              ? std::optional(kWhite)
-                                                                              : std::nullopt}),
-                                               hgap(12),
-                                               ui::Expanded({.child = ui::Text(
-                                                                 title, {.style = ui::TextStyle{.color = kWhite,
-                                                                                                .fontSize = s(15),
-                                                                                                .fontWeight = ui::FontWeight::w500},
-                                                                         .overflow = ui::TextOverflow::ellipsis,
-                                                                         .maxLines = 1})}),
-                                               hgap(20)},
-                                  .crossAxisAlignment = ui::CrossAxisAlignment::center}),
-                         gap(10),
-                         ui::Text((l10n.*look.description)(),
-                                  {.style = ui::TextStyle{.color = kWhite.withOpacity(0.36), .fontSize = s(12)}})},
-            .mainAxisSize = ui::MainAxisSize::min,
-            .crossAxisAlignment = ui::CrossAxisAlignment::start})});
-  return ui::Stack(
-      {.children = {tappable(title, tap, box),
-                    ui::Positioned::directional(
-                        {.textDirection = ui::Directionality::maybeOf(context).value_or(ui::TextDirection::ltr),
-                         .top = s(8),
-                         .end = s(8),
-                         .child = closeGlyph(l10n.setupDismissCard(title), dismiss, 18, kWhite.withOpacity(0.5))})},
-       .fit = fill ? ui::StackFit::expand : ui::StackFit::loose});
+  return setupCard(context, {.icon = look.icon,
+                             .iconWidth = look.iconWidth,
+                             .whiteIcon = look.whiteTint,
+                             .title = title,
+                             .description = (l10n.*look.description)(),
+                             .dismissLabel = l10n.setupDismissCard(title),
+                             .onTap = tap,
+                             .onDismiss = dismiss,
+                             .width = width,
+                             .oneLineTitle = true,
+                             .fill = fill});
 }
 
 ui::WidgetPtr SettingsSetupCarouselState::build(ui::BuildContext& context) {

@@ -306,36 +306,14 @@ class ShortcutsSetupBannerState : public ui::State<ShortcutsSetupBanner> {
             "shortcuts banner dismissed");
       spawn(banners->dismissShortcutsBanner(), "shortcuts banner dismissal");
     };
-    ui::WidgetPtr box =
-        ui::Container(
-            {.padding = ui::EdgeInsets::all(s(16)),
-             .decoration = ui::BoxDecoration{.color = ZandrelColor::deepNavy,
-                                             .borderRadius = ui::BorderRadius::circular(s(10))},
-             .child = ui::Column(
-                 {.children = {ui::Row({.children = {ImageAssetWidget({.assetName = "white_shortcut_icon.png",
-                                                                       .height = s(19),
-                                                                       .width = s(19)}),
-                                                     hgap(12),
-                                                     ui::Expanded({.child = MediumTextWidget(
-                                                                       {.text = l.setupShortcutTitle()})}),
-                                                     hgap(20)}}),
-                               gap(10),
-                               ui::Text(
-                                   l.setupShortcutDescription(),
-                                   {.style = poppins(12, ui::FontWeight::w400, kWhite.withOpacity(0.36))})},
-                  .mainAxisSize = ui::MainAxisSize::min,
-                  .crossAxisAlignment = ui::CrossAxisAlignment::start})});
     return ui::Padding(
         {.padding = ui::EdgeInsets::fromLTRB(s(24), 20, s(24), 0),
-         .child =
-             ui::Stack({.children = {tappable(l.setupShortcutTitle(), open, box),
-                                     ui::Positioned::directional(
-                                         {.textDirection = ui::Directionality::maybeOf(context).value_or(
-                                              ui::TextDirection::ltr),
-                                          .top = s(8),
-                                          .end = s(8),
-                                                     .child = closeGlyph(l.setupDismissShortcuts(), dismiss,
-                                                                         18, kWhite.withOpacity(0.5))})}})});
+         .child = setupCard(context, {.icon = "white_shortcut_icon.png",
+                                      .title = l.setupShortcutTitle(),
+                                      .description = l.setupShortcutDescription(),
+                                      .dismissLabel = l.setupDismissShortcuts(),
+                                      .onTap = open,
+                                      .onDismiss = dismiss})});
   }
 
  private:
