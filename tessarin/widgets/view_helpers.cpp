@@ -1,5 +1,7 @@
 #include "tessarin/widgets/view_helpers.h"
 
+#include "platform/intl.h"
+#include "tessarin/l10n/formatting_locale.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/utils/country_helpers.h"
 #include "ui/rendering/render_object.h"
@@ -25,6 +27,12 @@ ui::Rect shareOrigin(ui::BuildContext& context) {
     if (visible.width() > 0 && visible.height() > 0) return visible;
   }
   return ui::Rect::fromCenter(ui::Offset(screen.width / 2, screen.height / 2), 1, 1);
+}
+
+std::string formatPrayerTimeForDisplay(bool militaryTime, const core::DateTime& time, bool showDayPeriod) {
+  bool noon = time.hour() == 12 && time.minute() == 0;
+  const char* pattern = militaryTime || noon ? "HH:mm" : showDayPeriod ? "h:mm a" : "h:mm";
+  return FormattingLocale::pattern(pattern, FormattingLocale::defaultLocale()).format(time);
 }
 
 }  // namespace tessarin

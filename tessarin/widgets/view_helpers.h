@@ -1,9 +1,10 @@
 #pragma once
-// Small view helpers: the country name to show (Palestine by the catalogue's name), and the
-// rectangle the share sheet is presented from.
+// Small view helpers: the country name to show (Palestine by the catalogue's name), the
+// rectangle the share sheet is presented from, and a prayer time as the app shows it.
 
 #include <string>
 
+#include "core/date_time.h"
 #include "ui/foundation/geometry.h"
 
 namespace ui {
@@ -22,5 +23,10 @@ std::string displayCountryName(const std::string& countryName, const std::string
 // The context's box in screen coordinates, cut to the screen; a box wholly off-screen (or not
 // laid out) gives the 1 × 1 rectangle at the screen's centre.
 ui::Rect shareOrigin(ui::BuildContext& context);
+
+// "HH:mm" in 24-hour form and at exactly 12:00, else "h:mm a" ("h:mm" without the day period),
+// in the app's date-formatting locale and its digits.
+std::string formatPrayerTimeForDisplay(bool militaryTime, const core::DateTime& time, bool showDayPeriod = true);
+
 
 }  // namespace tessarin

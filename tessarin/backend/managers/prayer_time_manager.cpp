@@ -9,6 +9,7 @@
 #include "core/errors.h"
 #include "core/json.h"
 #include "core/time_zone.h"
+#include "mirvex/src/rules/calculated_day.h"
 #include "mirvex/src/rules/method_numbers.h"
 #include "platform/crash_reporter.h"
 #include "platform/shared_preferences.h"
@@ -19,7 +20,6 @@
 #include "tessarin/backend/official_times_store/official_times_store_holder.h"
 #include "tessarin/backend/prayer/diyanet_summer_rule.h"
 #include "tessarin/backend/prayer/mirvex_engine_options.h"
-#include "tessarin/backend/prayer/umm_al_qura_ramadan.h"
 #include "tessarin/models/ios_widget_data.h"
 #include "tessarin/repositories/tracker_repository_provider.h"
 #include "tessarin/utils/prayer_status_key_parser.h"
@@ -313,8 +313,7 @@ PrayerAdjustments PrayerTimeManager::widgetDefaultAdjustments() const {
 bool PrayerTimeManager::canUseTwilightAngle() const { return params_.ishaAngle || params_.ishaInterval >= 1; }
 
 bool PrayerTimeManager::methodOwnsHighLatitudeRule() const {
-  return paramInt_ == DiyanetSummerRule::kMethodNumber && coordinates_.latitude >= DiyanetSummerRule::kMinLatitude &&
-         coordinates_.latitude <= DiyanetSummerRule::kMaxLatitude;
+  return mirvex::DiyanetSummerRule::appliesTo(paramInt_, coordinates_.latitude);
 }
 
 int64_t PrayerTimeManager::highLatitudeRule() const { return int64_t(params_.highLatitudeRule); }
@@ -600,15 +599,35 @@ CalculationParameters PrayerTimeManager::calculationParametersForPrayerTimes(con
   if (base.highLatitudeRule == HighLatitudeRule::twilight_angle && !base.ishaAngle && base.ishaInterval >= 1) {
     p.ishaAngle = base.fajrAngle;
   }
-  p.ishaInterval = UmmAlQuraRamadan::ishaInterval(base.ishaInterval, date, int(paramInt_));
   MirvexEngineOptions::withZandrelEngineOptions(p);
   return p;
 }
 
 mirvex::PrayerTimes PrayerTimeManager::prayerTimesOn(const DateComponents& date, const CalculationParameters& base) const {
+  // A frame asks for the same few days many times: the times of a day are kept while
+  // everything they are made from (the gate, the place, the method, the engine's flag) stays.
+  std::shared_ptr<const SourceGate> g;
+  try {
+    g = gate();
+  } catch (...) {
+    // The day below meets the same failure and reports it.
+  }
+  if (!g) return prayerTimesUnder(nullptr, date, base);
+  DayKey key{g, date, base, coordinates_, paramInt_, MirvexEngineOptions::iterativeHourAngle()};
+  for (const auto& kept : keptDays_) {
+    if (kept && kept->first == key) return kept->second;
+  }
+  mirvex::PrayerTimes times = prayerTimesUnder(g.get(), date, base);
+  keptDays_[nextKeptDay_] = std::make_pair(std::move(key), times);
+  nextKeptDay_ = (nextKeptDay_ + 1) % keptDays_.size();
+  return times;
+}
+
+mirvex::PrayerTimes PrayerTimeManager::prayerTimesUnder(const SourceGate* g, const DateComponents& date,
+                                                        const CalculationParameters& base) const {
   std::optional<DayDecision> decision;
   try {
-    decision = dayDecision(date);
+    decision = g ? decideDay(*g, coordinates_, date) : dayDecision(date);
   } catch (...) {
     // A timetable that cannot be read for the day leaves the day calculated.
     reportCalculationFailure(std::current_exception(), reasonOf(std::current_exception()), date, coordinates_, base);
@@ -641,9 +660,9 @@ mirvex::PrayerTimes PrayerTimeManager::trackedPrayerTimes(const Coordinates& c, 
     reportCalculationFailure(std::make_exception_ptr(error), "non_finite_coordinates", date, c, base);
     throw error;
   }
-  CalculationParameters p = calculationParametersForPrayerTimes(base, date);
-  p = DiyanetSummerRule::adjusted(p, c, date, int(paramInt_));
-  if (paramInt_ == mirvex::method_number::ummAlQura) p.rounding = mirvex::Rounding::startsUpSunriseDown;
+  CalculationParameters p = mirvex::withCalculatedDayRules(
+      calculationParametersForPrayerTimes(base, date), paramInt_, c.latitude, date.dayKey(),
+      [&](const CalculationParameters& q) { return DiyanetSummerRule::adjusted(q, c, date, int(paramInt_)); });
   try {
     return mirvex::PrayerTimes(c, date, p);
   } catch (...) {
@@ -758,26 +777,17 @@ int PrayerTimeManager::getCurrentPrayerIndexForTrackerManager() const {
   }
 }
 
-DateTime PrayerTimeManager::getCurrentPrayerTime() const {
-  mirvex::PrayerTimes today = getPrayerTimes();
-  mirvex::Prayer current = today.currentPrayerByDateTime(now());
-  // Before Fajr the current prayer is yesterday's Isha: that day's own time, not today's less
-  // 24 hours, which is off by the day's drift and by an hour across a clock change.
-  if (current == mirvex::Prayer::none) return getPrayerTimes(std::nullopt, Duration::days(-1)).isha();
-  return *today.timeForPrayer(current);
+DaySchedule PrayerTimeManager::daySchedule() const {
+  const DateTime at = now().toLocal();
+  return DaySchedule(at, getPrayerTimes(at),
+                     [this, &at](int days) { return getPrayerTimes(at, Duration::days(days)); });
 }
+
+DateTime PrayerTimeManager::getCurrentPrayerTime() const { return daySchedule().currentPrayerTime(); }
 
 int PrayerTimeManager::getNextPrayerIndex() const { return int(getPrayerTimes().nextPrayerByDateTime(now())); }
 
-DateTime PrayerTimeManager::getNextPrayerTime() const {
-  mirvex::PrayerTimes today = getPrayerTimes();
-  mirvex::Prayer next = today.nextPrayerByDateTime(now());
-  if (next == mirvex::Prayer::none) next = mirvex::Prayer::fajr;
-  if (next == mirvex::Prayer::fajr && now().toLocal().hour() > 12) {
-    return getPrayerTimes(std::nullopt, Duration::days(1)).fajr();
-  }
-  return *today.timeForPrayer(next);
-}
+DateTime PrayerTimeManager::getNextPrayerTime() const { return daySchedule().nextPrayerTime(); }
 
 DateTime PrayerTimeManager::getAsrTimeByMadhab(mirvex::Madhab m, Duration offset) const {
   CalculationParameters base(fajrAngle_);
@@ -1093,17 +1103,22 @@ runtime::Future<void> PrayerTimeManager::getLocation() {
 
 mirvex::DateComponents PrayerTimeManager::today() const { return localDay_.today(now()); }
 
-std::optional<OfficialTimesPolicy> PrayerTimeManager::loadedPolicy() const {
-  return OfficialTimesPolicy::read(deps_.officialTimesPolicyJson(),
-                                   deps_.isFeatureEnabled(FeatureFlag::malaysiaOfficialTimetable),
-                                   deps_.isFeatureEnabled(FeatureFlag::malaysiaOfficialTimetableKill));
+const PrayerTimeManager::ParsedPolicy& PrayerTimeManager::parsedPolicy() const {
+  std::optional<std::string> json = deps_.officialTimesPolicyJson();
+  const bool jakim = deps_.isFeatureEnabled(FeatureFlag::malaysiaOfficialTimetable);
+  const bool jakimKill = deps_.isFeatureEnabled(FeatureFlag::malaysiaOfficialTimetableKill);
+  if (!parsedPolicy_ || parsedPolicy_->json != json || parsedPolicy_->jakim != jakim ||
+      parsedPolicy_->jakimKill != jakimKill) {
+    std::optional<OfficialTimesPolicy> loaded = OfficialTimesPolicy::read(json, jakim, jakimKill);
+    OfficialTimesPolicy effective = loaded ? *loaded : OfficialTimesPolicy::parse("{}", jakim, jakimKill);
+    parsedPolicy_ = ParsedPolicy{std::move(json), jakim, jakimKill, std::move(loaded), std::move(effective)};
+  }
+  return *parsedPolicy_;
 }
 
-OfficialTimesPolicy PrayerTimeManager::policy() const {
-  if (auto loaded = loadedPolicy()) return *loaded;
-  return OfficialTimesPolicy::parse("{}", deps_.isFeatureEnabled(FeatureFlag::malaysiaOfficialTimetable),
-                                    deps_.isFeatureEnabled(FeatureFlag::malaysiaOfficialTimetableKill));
-}
+std::optional<OfficialTimesPolicy> PrayerTimeManager::loadedPolicy() const { return parsedPolicy().loaded; }
+
+OfficialTimesPolicy PrayerTimeManager::policy() const { return parsedPolicy().effective; }
 
 SourceInputs PrayerTimeManager::sourceInputs(const OfficialTimesPolicy& policy) const {
   SourceInputs in;
@@ -1120,7 +1135,9 @@ SourceInputs PrayerTimeManager::sourceInputs(const OfficialTimesPolicy& policy) 
   return in;
 }
 
-std::shared_ptr<const SourceGate> PrayerTimeManager::gate() const { return gateCache_.gate(sourceInputs(policy())); }
+std::shared_ptr<const SourceGate> PrayerTimeManager::gate() const {
+  return gateCache_.gate(sourceInputs(parsedPolicy().effective));
+}
 
 std::shared_ptr<const SourceGate> PrayerTimeManager::gateUnder(const OfficialTimesPolicy& policy) const {
   return std::make_shared<const SourceGate>(gateOfficial(sourceInputs(policy)));

@@ -1,38 +1,121 @@
 #include "tessarin/previews/masjid/masjid_views.h"
 
+#include <cstdio>
+
+#include "core/errors.h"
+#include "core/json.h"
+#include "masjid_service/masjid_directory.h"
+#include "tessarin/backend/managers/masjid/masjid_manager.h"
 #include "tessarin/components/masjid/masjid_preview_sheet.h"
+#include "tessarin/components/masjid/masjid_timetable_list.h"
+#include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/previews/frame/preview_frame.h"
 #include "ui/raster/render_registry.h"
 #include "ui/widgets/basic.h"
+#include "ui/widgets/text.h"
 
 namespace tessarin {
 namespace {
 
-MasjidSummary sampleMosque() {
-  MasjidSummary m;
-  m.id = "lon-al-furqan";
-  m.name = "AL-FURQAN MASJID";
-  m.lat = 51.5172;
-  m.lng = -0.0653;
-  m.address = "41 Varden Row";
-  m.city = "London";
-  m.country = "GB";
-  m.timezone = "Europe/London";
-  return m;
+constexpr const char* kDefaultMosque = "lon-al-furqan";
+
+const masjid_service::Masjid& directoryMosque(const std::string& id) {
+  const auto* found = masjid_service::MasjidDirectory::builtIn().find(id);
+  if (!found) throw core::ArgumentError("no mosque \"" + id + "\" in the local directory");
+  return *found;
+}
+
+MasjidSummary summaryOf(const masjid_service::Masjid& m) { return *MasjidSummary::fromJson(m.summaryJson()); }
+
+int64_t daysOf(const core::DateTime& d) {
+  return core::DateTime::utc(d.year(), d.month(), d.day()).microsecondsSinceEpoch() / 86'400'000'000LL;
+}
+
+std::array<std::string, 6> prayerNames(const AppLocalizations& l10n) {
+  return {l10n.fajr(), l10n.sunrise(), l10n.dhuhr(), l10n.asr(), l10n.maghrib(), l10n.isha()};
+}
+
+struct TimetableOptions {
+  PreviewLanguage language;
+  std::string mosque = kDefaultMosque;
+  std::optional<core::DateTime> date;
+};
+
+TimetableOptions parseTimetable(const std::vector<std::string>& args) {
+  TimetableOptions o;
+  o.language = readPreviewOptions(args, [&o](const std::string& option, const std::function<std::string()>& value) {
+    if (option == "--mosque") {
+      o.mosque = value();
+    } else if (option == "--date") {
+      std::string v = value();
+      int y, m, d;
+      if (std::sscanf(v.c_str(), "%4d-%2d-%2d", &y, &m, &d) != 3 || m < 1 || m > 12 || d < 1 || d > 31)
+        throw core::ArgumentError("--date wants YYYY-MM-DD, not \"" + v + "\"");
+      o.date = core::DateTime::utc(y, m, d);
+    } else {
+      return false;
+    }
+    return true;
+  });
+  return o;
+}
+
+ui::WidgetPtr timetableView(const TimetableOptions& o) {
+  const auto& mosque = directoryMosque(o.mosque);
+  MasjidSummary summary = summaryOf(mosque);
+  return previewApp(
+      ui::Builder([mosque, summary, o](ui::BuildContext& context) -> ui::WidgetPtr {
+        const auto& l10n = *AppLocalizations::of(context);
+        core::DateTime now = MasjidLocalClock::localNow(summary);
+        core::DateTime date = o.date.value_or(MasjidLocalClock::dateAtOffset(summary, 0));
+        auto day = MasjidDay::fromJson(masjid_service::MasjidDirectory::builtIn().day(mosque, daysOf(date)));
+        return ui::ColoredBox(
+            {.color = ui::Color(0xFF001A3E),
+             .child = ui::SafeArea({.child = ui::Column(
+                                        {.children = {ui::Padding({.padding = ui::EdgeInsets::all(16),
+                                                                   .child = ui::Text(summary.displayName(),
+                                                                                     {.style = ui::TextStyle{
+                                                                                          .color = ui::Color(0xFFFFFFFF),
+                                                                                          .fontSize = 20,
+                                                                                          .fontWeight = ui::FontWeight::w600,
+                                                                                          .fontFamily = "Poppins"}})}),
+                                                      MasjidTimetableList({.masjid = summary,
+                                                                           .date = date,
+                                                                           .isToday = MasjidLocalClock::calendarDayOffset(date, now) == 0,
+                                                                           .isNight = true,
+                                                                           .ink = ui::Color(0xFFFFFFFF),
+                                                                           .now = now,
+                                                                           .day = day,
+                                                                           .timesReliable = mosque.timesReliable.value_or(true),
+                                                                           .prayerNames = prayerNames(l10n)})},
+                                         .crossAxisAlignment = ui::CrossAxisAlignment::stretch})})});
+      }),
+      {.lang = o.language.lang.empty() ? std::nullopt : std::optional(o.language.lang), .rtl = o.language.rtl});
 }
 
 }  // namespace
 
 void registerMasjidViews(ui::raster::RenderRegistry& registry) {
   registry.add({.name = "masjid-preview",
-                .description = "the mosque preview sheet (a stand-in: the mosque, Add Mosque, Cancel)",
+                .description = "the mosque preview sheet",
                 .build = [] {
                   return previewApp(ui::ColoredBox(
                       {.color = ui::Color(0xFF00193E),
                        .child = ui::Align({.alignment = ui::Alignment::bottomCenter(),
-                                           .child = MasjidPreviewSheet({.mosque = sampleMosque(), .epoch = 1,
+                                           .child = MasjidPreviewSheet({.mosque = summaryOf(directoryMosque(kDefaultMosque)),
+                                                                        .epoch = 1,
                                                                         .onChoice = [](bool) {}})})}));
                 }});
+  ui::raster::RenderableView timetable;
+  timetable.name = "mosque-timetable";
+  timetable.description = "one mosque's day: athan and iqama, the current row, the iqama countdown";
+  timetable.optionsUsage = "      --mosque ID (of the local directory)  --date YYYY-MM-DD (default the mosque's today)\n"
+                           "      --rtl  --lang CODE\n";
+  timetable.build = [] { return timetableView(parseTimetable({})); };
+  timetable.buildWithOptions = [](const std::vector<std::string>& args) { return timetableView(parseTimetable(args)); };
+  timetable.defaults.at = core::DateTime::utc(2026, 3, 6, 13, 0, 5);  // a Friday, before Jumuah
+  onPhone(timetable.defaults);
+  registry.add(std::move(timetable));
 }
 
 }  // namespace tessarin

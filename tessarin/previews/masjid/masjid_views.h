@@ -1,5 +1,6 @@
 #pragma once
-// "masjid-preview": the mosque preview sheet (its stand-in) over an invented London mosque.
+// The mosque views over the local service's built-in directory: "masjid-preview" (the preview
+// sheet) and "mosque-timetable" (one mosque's day).
 
 namespace ui::raster {
 class RenderRegistry;

@@ -1,7 +1,5 @@
 #include "tessarin/screens/prayers_screen/prayer_list_layout.h"
 
-#include "platform/intl.h"
-#include "tessarin/l10n/formatting_locale.h"
 
 namespace tessarin {
 
@@ -171,13 +169,6 @@ bool isBeforeCurrentPrayer(const PrayerListLayout& layout, const SeparatorInputs
   if (b != Before::standard) return b == Before::yes;
   if (layout.expanded && in.isDuhaRow) return false;
   return in.rowNumber + 1 == layout.currentPrayerListIndex(in.currentPrayerIndex);
-}
-
-std::string formatPrayerTimeForDisplay(bool militaryTime, const core::DateTime& time, bool showDayPeriod) {
-  bool noon = time.hour() == 12 && time.minute() == 0;
-  const char* pattern = militaryTime || noon ? "HH:mm" : showDayPeriod ? "h:mm a" : "h:mm";
-  std::string locale = FormattingLocale::defaultLocale();
-  return platform::DateFormat::pattern(pattern, locale, FormattingLocale::digitsFor(locale)).format(time);
 }
 
 }  // namespace tessarin

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/date_time.h"
+#include "tessarin/widgets/view_helpers.h"  // formatPrayerTimeForDisplay
 
 namespace tessarin {
 
@@ -81,9 +82,5 @@ struct SeparatorInputs {
   core::DateTime asrShafiToday{}, asrHanafiToday{};
 };
 bool isBeforeCurrentPrayer(const PrayerListLayout& layout, const SeparatorInputs& in);
-
-// "HH:mm" in 24-hour form and at exactly 12:00, else "h:mm a" ("h:mm" without the day period),
-// in the app's date-formatting locale and its digits.
-std::string formatPrayerTimeForDisplay(bool militaryTime, const core::DateTime& time, bool showDayPeriod = true);
 
 }  // namespace tessarin

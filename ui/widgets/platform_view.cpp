@@ -1,0 +1,101 @@
+#include "ui/widgets/platform_view.h"
+
+#include <map>
+
+#include "core/json.h"
+#include "ui/gestures/recognizer.h"
+#include "ui/rendering/custom_painter.h"
+#include "ui/widgets/basic.h"
+#include "ui/widgets/binding.h"
+
+namespace ui {
+namespace {
+
+std::map<std::string, PlatformViewFactory>& factories() {
+  static std::map<std::string, PlatformViewFactory> f;
+  return f;
+}
+int nextViewId = 0;
+
+class InstancePainter final : public CustomPainter {
+ public:
+  InstancePainter(std::shared_ptr<PlatformViewInstance> instance, int revision)
+      : instance_(std::move(instance)), revision_(revision) {}
+  void paint(Canvas& canvas, Size size) const override {
+    if (instance_) instance_->paint(canvas, size);
+  }
+  bool shouldRepaint(const CustomPainter& old) const override {
+    auto* o = dynamic_cast<const InstancePainter*>(&old);
+    return !o || o->instance_ != instance_ || o->revision_ != revision_;
+  }
+
+ private:
+  std::shared_ptr<PlatformViewInstance> instance_;
+  int revision_;
+};
+
+class PlatformViewState : public State<PlatformView> {
+ public:
+  void initState() override {
+    id_ = nextViewId++;
+    auto it = factories().find(widget().args.viewType);
+    if (it == factories().end() || !it->second) return;
+    static const core::Json kNone;
+    instance_ = it->second(id_, widget().args.creationParams ? *widget().args.creationParams : kNone);
+    if (!instance_) return;
+    auto alive = lifetime();
+    instance_->onChanged = [this, alive] {
+      if (!alive.expired() && mounted()) setState([this] { ++revision_; });
+    };
+    // The host reports the view once it stands, as a message after this frame.
+    Binding::instance().addPostFrameCallback([this, alive](core::Duration) {
+      if (alive.expired() || !mounted()) return;
+      if (widget().args.onPlatformViewCreated) widget().args.onPlatformViewCreated(id_);
+    });
+  }
+  void dispose() override {
+    if (instance_) instance_->onChanged = nullptr;
+    instance_.reset();
+    eager_.dispose();
+  }
+
+  WidgetPtr build(BuildContext&) override {
+    WidgetPtr painted = CustomPaint({.painter = std::make_shared<InstancePainter>(instance_, revision_),
+                                     .child = SizedBox::expand()});
+    return Listener({.onPointerDown =
+                         [this](const PointerEvent& e) {
+                           if (widget().args.eagerGestures) eager_.addPointer(e);
+                           down_ = e.localPosition;
+                         },
+                     .onPointerUp =
+                         [this](const PointerEvent& e) {
+                           if (instance_ && (e.localPosition - down_).distance() < 18) instance_->tap(e.localPosition);
+                         },
+                     .behavior = HitTestBehavior::opaque,
+                     .child = painted});
+  }
+
+ private:
+  int id_ = -1, revision_ = 0;
+  std::shared_ptr<PlatformViewInstance> instance_;
+  EagerGestureRecognizer eager_;
+  Offset down_{};
+};
+
+}  // namespace
+
+void PlatformViewRegistry::registerViewFactory(const std::string& viewType, PlatformViewFactory factory) {
+  if (factory) {
+    factories()[viewType] = std::move(factory);
+  } else {
+    factories().erase(viewType);
+  }
+}
+
+bool PlatformViewRegistry::hasFactory(const std::string& viewType) { return factories().count(viewType) > 0; }
+
+void PlatformViewRegistry::reset() { factories().clear(); }
+
+std::unique_ptr<StateBase> PlatformView::createState() const { return std::make_unique<PlatformViewState>(); }
+
+}  // namespace ui
