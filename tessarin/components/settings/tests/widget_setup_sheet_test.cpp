@@ -2,6 +2,8 @@
 // event each), a confirmed tab showing its "set up" line, and the streak sheet setting both flags
 // so that the two-tab sheet opens with Lock Screen confirmed.
 
+#include <memory>
+
 #include "tessarin/components/settings/tests/feature_sheet_test_support.h"
 #include "tessarin/components/settings/widget_setup_bottom_sheet.h"
 
@@ -36,8 +38,9 @@ TEST_F(WidgetSetupSheetTest, NeitherFlagWalksHomeThenLockThenCloses) {
 
 TEST_F(WidgetSetupSheetTest, LockFirstThenHomeAndAConfirmedTabHasNoButton) {
   mount();
-  bool closed = false;
-  showWidgetSetupBottomSheet(*fixture->home).onComplete([&](auto&) { closed = true; });
+  // The sheet stays open to the end: it closes as the page is taken down, after this body.
+  auto closed = std::make_shared<bool>(false);
+  showWidgetSetupBottomSheet(*fixture->home).onComplete([closed](auto&) { *closed = true; });
   settle();
   tap("Lock Screen");
   tap("I've set up Lock Screen widgets");
@@ -45,7 +48,7 @@ TEST_F(WidgetSetupSheetTest, LockFirstThenHomeAndAConfirmedTabHasNoButton) {
   tap("Lock Screen");
   EXPECT_TRUE(shows("Lock Screen widgets set up"));
   EXPECT_FALSE(shows("I've set up Lock Screen widgets"));
-  EXPECT_FALSE(closed);
+  EXPECT_FALSE(*closed);
 }
 
 TEST_F(WidgetSetupSheetTest, TheStreakSheetSetsBothFlagsAndCloses) {
