@@ -8,6 +8,7 @@
 #include "tessarin/previews/city_search/city_search_views.h"
 #include "tessarin/previews/components/component_views.h"
 #include "tessarin/previews/fajr_smart_alarm/fajr_smart_alarm_views.h"
+#include "tessarin/previews/feature_sheets/feature_sheet_views.h"
 #include "tessarin/previews/hijri_explainer/hijri_explainer_views.h"
 #include "tessarin/previews/log_viewer/log_viewer_views.h"
 #include "tessarin/previews/masjid/masjid_views.h"
@@ -52,6 +53,7 @@ void registerAllViews(ui::raster::RenderRegistry& registry) {
   registerQiblaDiagnosticsViews(registry);
   registerRamadanRenderableViews(registry);
   registerSettingsSheetRenderableViews(registry);
+  registerFeatureSheetViews(registry);
   registerSettingsScreenViews(registry);
   registerShellRenderableViews(registry);
   registerSupportViews(registry);
