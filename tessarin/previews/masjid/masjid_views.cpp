@@ -31,6 +31,10 @@ int64_t daysOf(const core::DateTime& d) {
   return core::DateTime::utc(d.year(), d.month(), d.day()).microsecondsSinceEpoch() / 86'400'000'000LL;
 }
 
+std::optional<MasjidDay> directoryDay(const masjid_service::Masjid& mosque, const core::DateTime& date) {
+  return MasjidDay::fromJson(masjid_service::MasjidDirectory::builtIn().day(mosque, daysOf(date)));
+}
+
 std::array<std::string, 6> prayerNames(const AppLocalizations& l10n) {
   return {l10n.fajr(), l10n.sunrise(), l10n.dhuhr(), l10n.asr(), l10n.maghrib(), l10n.isha()};
 }
@@ -68,7 +72,7 @@ ui::WidgetPtr timetableView(const TimetableOptions& o) {
         const auto& l10n = *AppLocalizations::of(context);
         core::DateTime now = MasjidLocalClock::localNow(summary);
         core::DateTime date = o.date.value_or(MasjidLocalClock::dateAtOffset(summary, 0));
-        auto day = MasjidDay::fromJson(masjid_service::MasjidDirectory::builtIn().day(mosque, daysOf(date)));
+        auto day = directoryDay(mosque, date);
         return ui::ColoredBox(
             {.color = ui::Color(0xFF001A3E),
              .child = ui::SafeArea({.child = ui::Column(
@@ -93,19 +97,33 @@ ui::WidgetPtr timetableView(const TimetableOptions& o) {
       {.lang = o.language.lang.empty() ? std::nullopt : std::optional(o.language.lang), .rtl = o.language.rtl});
 }
 
+// The sheet over a dimmed page, its days read from the local directory.
+ui::WidgetPtr previewView(const TimetableOptions& o) {
+  const auto& mosque = directoryMosque(o.mosque);
+  return previewApp(
+      ui::ColoredBox({.color = ui::Color(0xFF000B1C),
+                      .child = ui::Align({.alignment = ui::Alignment::bottomCenter(),
+                                          .child = MasjidPreviewSheet({.mosque = summaryOf(mosque),
+                                                                       .epoch = 1,
+                                                                       .onChoice = [](bool) {},
+                                                                       .dayOf = [&mosque](const core::DateTime& date) {
+                                                                         return directoryDay(mosque, date);
+                                                                       }})})}),
+      {.lang = o.language.lang.empty() ? std::nullopt : std::optional(o.language.lang), .rtl = o.language.rtl});
+}
+
 }  // namespace
 
 void registerMasjidViews(ui::raster::RenderRegistry& registry) {
-  registry.add({.name = "masjid-preview",
-                .description = "the mosque preview sheet",
-                .build = [] {
-                  return previewApp(ui::ColoredBox(
-                      {.color = ui::Color(0xFF00193E),
-                       .child = ui::Align({.alignment = ui::Alignment::bottomCenter(),
-                                           .child = MasjidPreviewSheet({.mosque = summaryOf(directoryMosque(kDefaultMosque)),
-                                                                        .epoch = 1,
-                                                                        .onChoice = [](bool) {}})})}));
-                }});
+  ui::raster::RenderableView preview;
+  preview.name = "mosque-preview";
+  preview.description = "the preview sheet of a mosque not saved: map, the day's times, day arrows, Cancel and add";
+  preview.optionsUsage = "      --mosque ID (of the local directory)  --rtl  --lang CODE\n";
+  preview.build = [] { return previewView(parseTimetable({})); };
+  preview.buildWithOptions = [](const std::vector<std::string>& args) { return previewView(parseTimetable(args)); };
+  preview.defaults.at = core::DateTime::utc(2026, 3, 6, 13, 0, 5);
+  onPhone(preview.defaults);
+  registry.add(std::move(preview));
   ui::raster::RenderableView timetable;
   timetable.name = "mosque-timetable";
   timetable.description = "one mosque's day: athan and iqama, the current row, the iqama countdown";
