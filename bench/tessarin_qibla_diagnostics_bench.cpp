@@ -9,7 +9,7 @@
 #include "platform/shared_preferences.h"
 #include "tessarin/components/qibla_diagnostics/qibla_diagnostics_sheet.h"
 #include "tessarin/previews/qibla_diagnostics/qibla_diagnostics_render.h"
-#include "tessarin/services/qibla_diagnostics_presenter.h"
+#include "tessarin/services/qibla/qibla_diagnostics_presenter.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "ui/controls/app.h"
 #include "ui/testing/widget_tester.h"

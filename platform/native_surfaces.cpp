@@ -112,6 +112,12 @@ class HostWatchConnectivity : public WatchConnectivity {
   runtime::Future<std::optional<bool>> isPaired() override {
     return runtime::Future<std::optional<bool>>::value(WatchState::paired());
   }
+  runtime::Future<std::optional<bool>> isReachable() override {
+    return runtime::Future<std::optional<bool>>::value(WatchState::reachable());
+  }
+  runtime::Future<std::optional<bool>> isSupported() override {
+    return runtime::Future<std::optional<bool>>::value(WatchState::supported());
+  }
 };
 
 std::shared_ptr<WatchConnectivity>& watchSlot() {
@@ -127,10 +133,21 @@ void WatchConnectivity::setInstance(std::shared_ptr<WatchConnectivity> client) {
   watchSlot() = client ? std::move(client) : std::make_shared<HostWatchConnectivity>();
 }
 
+runtime::Future<std::optional<bool>> WatchConnectivity::isReachable() {
+  return runtime::Future<std::optional<bool>>::value(std::nullopt);
+}
+runtime::Future<std::optional<bool>> WatchConnectivity::isSupported() {
+  return runtime::Future<std::optional<bool>>::value(std::nullopt);
+}
+
 std::optional<bool> WatchState::paired() { return optionalBool(watchFile(), "paired"); }
 std::optional<bool> WatchState::appInstalled() { return optionalBool(watchFile(), "appInstalled"); }
 bool WatchState::setPaired(std::optional<bool> v) { return setOptionalBool(watchFile(), "paired", v); }
 bool WatchState::setAppInstalled(std::optional<bool> v) { return setOptionalBool(watchFile(), "appInstalled", v); }
+std::optional<bool> WatchState::reachable() { return optionalBool(watchFile(), "reachable"); }
+std::optional<bool> WatchState::supported() { return optionalBool(watchFile(), "supported"); }
+bool WatchState::setReachable(std::optional<bool> v) { return setOptionalBool(watchFile(), "reachable", v); }
+bool WatchState::setSupported(std::optional<bool> v) { return setOptionalBool(watchFile(), "supported", v); }
 
 int64_t WatchState::updatesSent() {
   auto f = watchFile();

@@ -5,12 +5,8 @@
 #include "core/civil.h"
 #include "core/duration.h"
 #include "mirvex/src/ext/prayer_times.h"
-#include "mirvex/src/rules/method_numbers.h"
-#include "mirvex/src/rules/umm_al_qura_ramadan.h"
 
 namespace ios {
-
-namespace method = mirvex::method_number;
 
 namespace {
 
@@ -76,17 +72,5 @@ DiyanetSummerRule::Deltas DiyanetSummerRule::deltas(Solar& solar, const DateComp
 size_t DiyanetSummerRule::cachedWindowCount() { return cache().size(); }
 
 void DiyanetSummerRule::clearCache() { cache().clear(); }
-
-CalculationParameters ummAlQuraRamadanIsha(const CalculationParameters& parameters, int64_t methodNumber,
-                                           const DateComponents& date) {
-  if (methodNumber != method::ummAlQura || !date.year || !date.month || !date.day) return parameters;
-  // The key as the table writes it, in a width no components overflow.
-  const __int128 key = __int128(*date.year) * 10000 + __int128(*date.month) * 100 + *date.day;
-  if (key < INT64_MIN || key > INT64_MAX || !mirvex::UmmAlQuraRamadan::contains(int64_t(key)))
-    return parameters;
-  CalculationParameters p = parameters;
-  p.ishaInterval = mirvex::UmmAlQuraRamadan::kRamadanIshaInterval;
-  return p;
-}
 
 }  // namespace ios

@@ -1,8 +1,9 @@
 #pragma once
-// The two date rules of the extensions' calculated days: the Turkish summer rule for Europe
-// (method 23, 45° to 60°) and the Umm al-Qura Ramadan Isha (method 3). Both are the library's
-// (mirvex/src/rules/), the same rules the app applies; this is the extensions' side of them.
-// Neither touches an official day.
+// The extensions' side of the Turkish summer rule for Europe (method 23, 45° to 60°): the plain
+// days it measures on the extensions' clock. The rule is the library's (mirvex/src/rules/), the
+// same the app applies; with the Umm al-Qura Ramadan Isha and method 3's rounding it is the
+// calculated day's stack (mirvex/src/rules/calculated_day.h, applied by extensionDayTimes). None
+// touches an official day.
 
 #include <cstddef>
 #include <cstdint>
@@ -48,11 +49,5 @@ struct DiyanetSummerRule {
   static size_t cachedWindowCount();
   static void clearCache();
 };
-
-// The parameters with an Isha interval of 120 minutes for method 3 on a day of the Ramadan
-// table, else unchanged (also for a day without year, month or day).
-mirvex::ext::CalculationParameters ummAlQuraRamadanIsha(const mirvex::ext::CalculationParameters& parameters,
-                                                        int64_t methodNumber,
-                                                        const mirvex::ext::DateComponents& date);
 
 }  // namespace ios

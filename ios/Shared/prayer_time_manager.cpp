@@ -8,6 +8,9 @@
 #include "ios/Shared/app_group.h"
 #include "ios/Shared/diyanet_summer_rule.h"
 #include "mirvex/src/ext/malaysia_timetable.h"
+#include "mirvex/src/ext/malaysia_zones.h"
+#include "mirvex/src/rules/calculated_day.h"
+#include "mirvex/src/rules/day_hop.h"
 #include "mirvex/src/rules/method_numbers.h"
 #include "mirvex/src/rules/night_thirds.h"
 #include "platform/user_defaults.h"
@@ -185,28 +188,34 @@ std::optional<mirvex::ext::PrayerTimes> PrayerTimeManager::getPrayerTimes(const 
   return times;
 }
 
-std::optional<mirvex::ext::PrayerTimes> PrayerTimeManager::computePrayerTimes(
-    const mirvex::ext::DateComponents& day) const {
-  const Coordinates coordinates{latitude_, longitude_};
-  CalculationParameters p = makeCalculationParameters();
+std::optional<mirvex::ext::PrayerTimes> extensionDayTimes(CalculationParameters p,
+                                                          const std::optional<OfficialTimetable>& officialTimetable,
+                                                          int64_t paramNum, const Coordinates& coordinates,
+                                                          const mirvex::ext::DateComponents& day,
+                                                          SummerRuleLatitudeRule latitudeRule) {
   p.polarCircleResolution = mirvex::ext::PolarCircleResolution::unresolved;
   p.hourAngleCorrection = mirvex::ext::HourAngleCorrection::singlePass;
-
-  if (auto selection = PrayerTimesFunnel::select(officialTimetable_, paramNum_, coordinates, day)) {
+  if (auto selection = PrayerTimesFunnel::select(officialTimetable, paramNum, coordinates, day)) {
     if (auto official = PrayerTimesFunnel::officialTimes(*selection, coordinates, day, p)) return official;
   }
-
-  if (paramNum_ == method::diyanetEurope && latitude_ >= mirvex::DiyanetSummerRule::kMinLatitude &&
-      latitude_ <= mirvex::DiyanetSummerRule::kMaxLatitude) {
-    DiyanetSummerRule::Solar solar(latitude_, longitude_, p.fajrAngle, p.ishaAngle);
-    const auto deltas = DiyanetSummerRule::deltas(solar, day);
-    p.highLatitudeRule = mirvex::ext::HighLatitudeRule::middleOfTheNight;
-    p.adjustments.fajr = clampToInt(int64_t(p.adjustments.fajr) + deltas.fajr);
-    p.adjustments.isha = clampToInt(int64_t(p.adjustments.isha) + deltas.isha);
-  }
-  p = ummAlQuraRamadanIsha(p, paramNum_, day);
-  if (paramNum_ == method::ummAlQura) p.rounding = mirvex::ext::Rounding::startsUpSunriseDown;
+  p = mirvex::withCalculatedDayRules(
+      p, paramNum, coordinates.latitude, mirvex::ext::dayKeyOf(day), [&](CalculationParameters q) {
+        DiyanetSummerRule::Solar solar(coordinates.latitude, coordinates.longitude, q.fajrAngle, q.ishaAngle);
+        const auto deltas = DiyanetSummerRule::deltas(solar, day);
+        if (latitudeRule == SummerRuleLatitudeRule::middleOfTheNight) {
+          q.highLatitudeRule = mirvex::ext::HighLatitudeRule::middleOfTheNight;
+        }
+        q.adjustments.fajr = clampToInt(int64_t(q.adjustments.fajr) + deltas.fajr);
+        q.adjustments.isha = clampToInt(int64_t(q.adjustments.isha) + deltas.isha);
+        return q;
+      });
   return mirvex::ext::PrayerTimes::init(coordinates, day, p);
+}
+
+std::optional<mirvex::ext::PrayerTimes> PrayerTimeManager::computePrayerTimes(
+    const mirvex::ext::DateComponents& day) const {
+  return extensionDayTimes(makeCalculationParameters(), officialTimetable_, paramNum_, {latitude_, longitude_}, day,
+                           SummerRuleLatitudeRule::middleOfTheNight);
 }
 
 NineTimes PrayerTimeManager::getAllPrayerTimes(const core::DateTime& t) const {
@@ -300,7 +309,10 @@ std::optional<core::DateTime> PrayerTimeManager::getNextPrayerTime(
   using LP = mirvex::ext::Prayer;
   if (!prayers) return std::nullopt;
   if (name == "Fajr") {
-    if (secondsOf(currentDate) < prayers->fajr()) return dateTimeOf(prayers->fajr());
+    // Today's Fajr while it lies ahead, else tomorrow's.
+    if (!mirvex::day_hop::nextFromDayAfter(std::optional<Instant>(prayers->fajr()), secondsOf(currentDate))) {
+      return dateTimeOf(prayers->fajr());
+    }
     try {
       return at(getPrayerTimes(addingDays(currentDate, 1)), LP::fajr);
     } catch (const std::exception&) {

@@ -103,6 +103,20 @@ class PrayerTimeManager {
   std::shared_ptr<DayMemo> memo_ = std::make_shared<DayMemo>();
 };
 
+// How the Turkish summer rule leaves the high-latitude rule: the widgets' schedule sets middle
+// of the night; the shield keeps the record's.
+enum class SummerRuleLatitudeRule { middleOfTheNight, asGiven };
+
+// A day's times on the extensions' side (the widgets' schedule and the shield): with the
+// polar-circle resolution `unresolved` and the hour-angle correction `singlePass`, the official
+// row when the record grants a timetable that answers the day, else the calculation with the
+// calculated day's rules (mirvex/src/rules/calculated_day.h). Nothing when the day has no times.
+std::optional<mirvex::ext::PrayerTimes> extensionDayTimes(mirvex::ext::CalculationParameters parameters,
+                                                          const std::optional<OfficialTimetable>& officialTimetable,
+                                                          int64_t paramNum, const mirvex::ext::Coordinates& coordinates,
+                                                          const mirvex::ext::DateComponents& day,
+                                                          SummerRuleLatitudeRule latitudeRule);
+
 // The schedule of the record: its settings, with the stored device location in place of the
 // record's coordinates when the suite holds "LocationStored" true and both values non-zero.
 PrayerTimeManager makePrayerTimeManager(const HostData& hostData);

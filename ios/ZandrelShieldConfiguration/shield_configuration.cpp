@@ -7,10 +7,9 @@
 #include "core/json.h"
 #include "core/time_zone.h"
 #include "ios/OrvessaKit/orvessa_keys.h"
-#include "ios/Shared/diyanet_summer_rule.h"
 #include "ios/Shared/extension_process.h"
 #include "ios/Shared/prayer_time_manager.h"
-#include "mirvex/src/rules/diyanet_summer_rule.h"
+#include "mirvex/src/rules/day_hop.h"
 #include "mirvex/src/rules/method_numbers.h"
 #include "platform/intl.h"
 #include "platform/user_defaults.h"
@@ -259,24 +258,9 @@ CalculationParameters ShieldConfigurationExtension::shieldCalculationParameters(
 std::optional<mirvex::ext::PrayerTimes> ShieldConfigurationExtension::shieldPrayerTimes(const HostData& r,
                                                                                         int year, int month, int day) {
   try {
-    CalculationParameters p = shieldCalculationParameters(r);
-    p.polarCircleResolution = mirvex::ext::PolarCircleResolution::unresolved;
-    p.hourAngleCorrection = mirvex::ext::HourAngleCorrection::singlePass;
-    const mirvex::ext::Coordinates coordinates{r.latitude, r.longitude};
-    const mirvex::ext::DateComponents date(year, month, day);
-    if (auto selection = PrayerTimesFunnel::select(r.officialTimetable, r.paramNum, coordinates, date)) {
-      if (auto official = PrayerTimesFunnel::officialTimes(*selection, coordinates, date, p)) return official;
-    }
-    if (r.paramNum == method::diyanetEurope && r.latitude >= mirvex::DiyanetSummerRule::kMinLatitude &&
-        r.latitude <= mirvex::DiyanetSummerRule::kMaxLatitude) {
-      DiyanetSummerRule::Solar solar(r.latitude, r.longitude, p.fajrAngle, p.ishaAngle);
-      const auto deltas = DiyanetSummerRule::deltas(solar, date);
-      p.adjustments.fajr = clampToInt(int64_t(p.adjustments.fajr) + deltas.fajr);
-      p.adjustments.isha = clampToInt(int64_t(p.adjustments.isha) + deltas.isha);
-    }
-    p = ummAlQuraRamadanIsha(p, r.paramNum, date);
-    if (r.paramNum == method::ummAlQura) p.rounding = mirvex::ext::Rounding::startsUpSunriseDown;
-    return mirvex::ext::PrayerTimes::init(coordinates, date, p);
+    // The record's own high-latitude rule stands under the Turkish summer rule here.
+    return extensionDayTimes(shieldCalculationParameters(r), r.officialTimetable, r.paramNum, {r.latitude, r.longitude},
+                             mirvex::ext::DateComponents(year, month, day), SummerRuleLatitudeRule::asGiven);
   } catch (const std::exception&) {
     return std::nullopt;
   }
@@ -322,7 +306,8 @@ std::string ShieldConfigurationExtension::shieldRemainingTimeText(int index, con
       end = today->isha();
       break;
     default: {
-      if (t < today->fajr()) {
+      // Isha's window ends at the next Fajr: today's while it lies ahead, else tomorrow's.
+      if (!mirvex::day_hop::nextFromDayAfter(std::optional<double>(today->fajr()), t)) {
         end = today->fajr();
         break;
       }

@@ -1,15 +1,18 @@
-// The rules both faces apply to a calculated day: the Turkish summer rule for Europe and the
-// Umm al-Qura Ramadan table. The summer rule measures against a plain day that each face
+// The rules both faces apply to a calculated day: the Turkish summer rule for Europe, the
+// Umm al-Qura Ramadan table, the stack of both with method 3's rounding, and the day hops. The summer rule measures against a plain day that each face
 // computes on its own clock; both must give the same windows and deltas.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "core/civil.h"
 #include "core/duration.h"
 #include "mirvex/src/ext/prayer_times.h"
 #include "mirvex/src/prayer_times.h"
+#include "mirvex/src/rules/calculated_day.h"
+#include "mirvex/src/rules/day_hop.h"
 #include "mirvex/src/rules/diyanet_summer_rule.h"
 #include "mirvex/src/rules/umm_al_qura_ramadan.h"
 
@@ -125,6 +128,78 @@ TEST(UmmAlQuraRamadan, TableEdges) {
     EXPECT_EQ(UmmAlQuraRamadan::contains(c.key), c.inRamadan) << c.key;
   }
   EXPECT_EQ(UmmAlQuraRamadan::ranges().size(), 62u);
+}
+
+TEST(CalculatedDay, TheStackOfRulesByMethodPlaceAndDay) {
+  struct Case {
+    const char* what;
+    int64_t method;
+    double latitude;
+    std::optional<int64_t> day;
+    bool summer;
+    int ishaInterval;
+    Rounding rounding;
+  };
+  const Case cases[] = {
+      {"method 23 at 45 degrees: the summer rule", method_number::diyanetEurope, 45, 20250621, true, 0,
+       Rounding::nearest},
+      {"method 23 at 60 degrees: the summer rule", method_number::diyanetEurope, 60, 20250621, true, 0,
+       Rounding::nearest},
+      {"method 23 at 44.9 degrees: none", method_number::diyanetEurope, 44.9, 20250621, false, 0, Rounding::nearest},
+      {"method 23 at 60.1 degrees: none", method_number::diyanetEurope, 60.1, 20250621, false, 0, Rounding::nearest},
+      {"Turkey's own method at 50 degrees: none", method_number::turkey, 50, 20250621, false, 0, Rounding::nearest},
+      {"method 3 in Ramadan: Isha 120 minutes, rounded", method_number::ummAlQura, 21, 20250301, false, 120,
+       Rounding::startsUpSunriseDown},
+      {"method 3 after Ramadan: its own interval, rounded", method_number::ummAlQura, 21, 20250330, false, 90,
+       Rounding::startsUpSunriseDown},
+      {"method 3 on no day: no Ramadan Isha, rounded", method_number::ummAlQura, 21, std::nullopt, false, 90,
+       Rounding::startsUpSunriseDown},
+      {"Muslim World League in Ramadan: unchanged", method_number::muslimWorldLeague, 21, 20250301, false, 90,
+       Rounding::nearest},
+  };
+  for (const auto& c : cases) {
+    CalculationParameters p(18);
+    p.ishaInterval = c.method == method_number::diyanetEurope || c.method == method_number::turkey ? 0 : 90;
+    p.rounding = Rounding::nearest;
+    bool summer = false;
+    const auto q = withCalculatedDayRules(p, c.method, c.latitude, c.day, [&](CalculationParameters r) {
+      summer = true;
+      return r;
+    });
+    EXPECT_EQ(summer, c.summer) << c.what;
+    EXPECT_EQ(q.ishaInterval, c.ishaInterval) << c.what;
+    EXPECT_EQ(q.rounding, c.rounding) << c.what;
+  }
+}
+
+TEST(DayHop, CurrentFromTheDayBeforeNextFromTheDayAfter) {
+  using T = std::optional<int>;
+  struct Case {
+    const char* what;
+    T onTheDay;
+    int at;
+    bool dayBefore, dayAfter;
+  };
+  const Case cases[] = {
+      {"ahead of the moment: the current began the day before; the next is today's", 100, 50, true, false},
+      {"at the moment: begun today; the next is passed", 100, 100, false, true},
+      {"behind the moment: today's current; the next comes the day after", 100, 150, false, true},
+      {"absent: no hop back; the next from the day after", std::nullopt, 50, false, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(day_hop::currentFromDayBefore(c.onTheDay, c.at), c.dayBefore) << c.what;
+    EXPECT_EQ(day_hop::nextFromDayAfter(c.onTheDay, c.at), c.dayAfter) << c.what;
+    EXPECT_EQ(day_hop::currentTime(c.onTheDay, c.at, [] { return T(-1); }), c.dayBefore ? T(-1) : c.onTheDay)
+        << c.what;
+    EXPECT_EQ(day_hop::nextTime(c.onTheDay, c.at, [] { return T(1); }), c.dayAfter ? T(1) : c.onTheDay) << c.what;
+  }
+  // The wave widgets count an absent time as the clock's now: a moment before now keeps the gap.
+  EXPECT_FALSE(day_hop::nextFromDayAfter(T(), 50, 80));
+  EXPECT_TRUE(day_hop::nextFromDayAfter(T(), 80, 80));
+  EXPECT_FALSE(day_hop::nextFromDayAfter(T(100), 50, 10));
+  // The app's next Fajr: the day after's from 13:00.
+  EXPECT_FALSE(day_hop::nextFajrFromDayAfterByClock(12));
+  EXPECT_TRUE(day_hop::nextFajrFromDayAfterByClock(13));
 }
 
 }  // namespace

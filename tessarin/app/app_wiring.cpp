@@ -19,6 +19,7 @@
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/backend/managers/tracker_manager.h"
 #include "tessarin/backend/managers/tracker_metrics_notifier.h"
+#include "tessarin/backend/managers/tracker_storage_feature_flag.h"
 #include "tessarin/backend/push/fcm_country_topic_manager.h"
 #include "tessarin/components/hijri_explainer/hijri_calendar_explainer.h"
 #include "tessarin/app/sheet_wiring.h"
@@ -212,6 +213,8 @@ std::shared_ptr<MainScaffoldHooks> appMainScaffoldHooks() {
 void installAppCollaborators() {
   if (installed()) return;
   installed() = true;
+  // The tracker's stores read the storage switches of the feature flags.
+  TrackerRepositoryProvider::setStorageSwitches(TrackerStorageFeatureFlag::switches());
   // Taps: the app's routing, the tracker and the app-blocking sync.
   installNotificationTapHandling();
   NotificationTapRouting::current().foreground = routeForegroundResponse;

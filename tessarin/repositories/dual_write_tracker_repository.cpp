@@ -9,12 +9,11 @@
 #include "platform/crypto.h"
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
-#include "tessarin/backend/managers/feature_flag_manager.h"
-#include "tessarin/backend/managers/tracker_storage_feature_flag.h"
 #include "tessarin/migrations/tracker_sqlite_migration_state.h"
 #include "tessarin/repositories/sqlite_tracker_repository.h"
 #include "tessarin/repositories/tracker_discrepancy_logger.h"
 #include "tessarin/repositories/tracker_sqlite_session_health.h"
+#include "tessarin/repositories/tracker_storage_switches.h"
 #include "tessarin/utils/zandrel_logger.h"
 
 namespace tessarin {
@@ -282,7 +281,6 @@ struct DualWriteTrackerRepository::Impl : std::enable_shared_from_this<Impl> {
   std::shared_ptr<TrackerRepository> sql;
   TrackerSqliteSessionHealth* health = nullptr;
   core::Duration sqliteReadTimeout = kSqliteReadTimeout;
-  TrackerStorageFeatureFlag storageFlags;
   TrackerDiscrepancyLogger discrepancyLogger;
   ReadStatistics statistics;
   int64_t writeSequence = 0;
@@ -291,13 +289,13 @@ struct DualWriteTrackerRepository::Impl : std::enable_shared_from_this<Impl> {
   uint64_t shadowSeq = 0;
   bool sqliteSessionFallback = false;
 
-  explicit Impl(TrackerSqliteSessionHealth* h) : health(h), storageFlags(h) {}
+  explicit Impl(TrackerSqliteSessionHealth* h) : health(h) {}
 
   // --- primary choice ---
 
   bool useSqliteReads() const {
     try {
-      return storageFlags.useSqliteReads();
+      return sqliteReadsInEffect(TrackerStorageSwitches::current(), *health);
     } catch (...) {
       return false;  // no preference store: it fails the read on its own
     }
@@ -342,7 +340,7 @@ struct DualWriteTrackerRepository::Impl : std::enable_shared_from_this<Impl> {
     PrimaryRead<T> result = co_await reading;
     bool shadowOn = false;
     try {
-      shadowOn = FeatureFlagManager::isEnabled(FeatureFlag::trackerShadowQueries);
+      shadowOn = TrackerStorageSwitches::current().shadowQueries();
     } catch (...) {
     }
     if (shadowOn) {
@@ -486,7 +484,7 @@ struct DualWriteTrackerRepository::Impl : std::enable_shared_from_this<Impl> {
   void trackWrite(const std::string& label, const core::Json& details) {
     bool dual = false;
     try {
-      dual = FeatureFlagManager::isEnabled(FeatureFlag::trackerDualWrites);
+      dual = TrackerStorageSwitches::current().dualWrites();
     } catch (...) {
     }
     (dual ? statistics.dualWrites : statistics.sharedPrefsWrites)++;
@@ -552,9 +550,9 @@ struct DualWriteTrackerRepository::Impl : std::enable_shared_from_this<Impl> {
 
   static bool dualWritesOn() {
     try {
-      return FeatureFlagManager::isEnabled(FeatureFlag::trackerDualWrites);
+      return TrackerStorageSwitches::current().dualWrites();
     } catch (...) {
-      return FeatureFlagManager::failureFallback(FeatureFlag::trackerDualWrites);
+      return true;  // the flag's own fallback
     }
   }
 

@@ -2,17 +2,18 @@
 // DualWriteTrackerRepository: the tracker store the whole app uses (through
 // TrackerRepositoryProvider), over the preference-key store and the SQL store.
 //
-// - Reads: SQL answers while TrackerStorageFeatureFlag::useSqliteReads holds and this session has
-//   not fallen back; an SQL read that fails or takes more than 750 ms makes the session fall back
-//   for good (the session health reports it once) and the preference store answers instead.
-// - Writes: with trackerDualWrites on, the preference half starts, then at once the SQL half;
+// - Reads: SQL answers while SQL reads are in effect (tracker_storage_switches.h) and this
+//   session has not fallen back; an SQL read that fails or takes more than 750 ms makes the
+//   session fall back for good (the session health reports it once) and the preference store
+//   answers instead.
+// - Writes: with the dual-writes switch on, the preference half starts, then at once the SQL half;
 //   neither waits for the other and each catches its own failure. A write that reaches one store
 //   only quarantines SQL for the session and in the persisted validation state, and is reported.
 //   A failed preference half is the caller's error; a failed SQL half alone is not: the write
 //   stands in the preference store, which now answers every read, so the caller sees success
 //   and the hooks run (a logged prayer lifts the app-blocking shield while SQL is broken).
 // - A status outside 0-3 is refused before either half starts (logged, nothing stored).
-// - After each read, with trackerShadowQueries on, the other store is read in the background
+// - After each read, with the shadow-queries switch on, the other store is read in the background
 //   (one at a time, on a later loop turn) and a difference not explained by a concurrent dual
 //   write is logged and reported; the counters are getReadStatistics().
 //

@@ -6,14 +6,14 @@
 #include "platform/crash_reporter.h"
 #include "platform/vendors.h"
 #include "runtime/future_utils.h"
-#include "tessarin/backend/managers/feature_flag_manager.h"
+#include "tessarin/repositories/tracker_storage_switches.h"
 #include "tessarin/utils/zandrel_logger.h"
 
 namespace tessarin {
 
 namespace {
 
-std::string flagText(FeatureFlag flag) { return FeatureFlagManager::isEnabled(flag) ? "true" : "false"; }
+std::string switchText(const std::function<bool()>& on) { return on() ? "true" : "false"; }
 
 std::string formatValue(const ReportedValue& v) {
   if (v.isList) return "List(" + std::to_string(v.items.size()) + " items)";
@@ -38,9 +38,10 @@ void TrackerDiscrepancyLogger::logDiscrepancy(const core::Json& context, const s
     platform::CrashScope scope;
     scope.tags["discrepancy_type"] = label;
     scope.tags["tracker_migration"] = "true";
-    scope.tags["tracker_dual_writes"] = flagText(FeatureFlag::trackerDualWrites);
-    scope.tags["tracker_shadow_queries"] = flagText(FeatureFlag::trackerShadowQueries);
-    scope.tags["tracker_sqlite_reads"] = flagText(FeatureFlag::trackerSqliteReads);
+    const auto& switches = TrackerStorageSwitches::current();
+    scope.tags["tracker_dual_writes"] = switchText(switches.dualWrites);
+    scope.tags["tracker_shadow_queries"] = switchText(switches.shadowQueries);
+    scope.tags["tracker_sqlite_reads"] = switchText(switches.sqliteReads);
     if (context.is_object() && context.contains("which_store_ahead") && context["which_store_ahead"].is_string()) {
       scope.tags["which_store_ahead"] = context["which_store_ahead"].get<std::string>();
     }

@@ -4,8 +4,6 @@
 #include <stdexcept>
 
 #include "platform/shared_preferences.h"
-#include "tessarin/backend/managers/feature_flag_manager.h"
-#include "tessarin/backend/managers/tracker_storage_feature_flag.h"
 #include "tessarin/database/tracker_database.h"
 #include "tessarin/migrations/tracker_sqlite_migration_state.h"
 #include "tessarin/repositories/tracker_sqlite_session_health.h"
@@ -39,9 +37,14 @@ void TrackerRepositoryProvider::setInstanceForTesting(std::shared_ptr<DualWriteT
   slot() = std::move(repository);
 }
 
+void TrackerRepositoryProvider::setStorageSwitches(TrackerStorageSwitches switches) {
+  bool whole = switches.dualWrites && switches.shadowQueries && switches.sqliteReads;
+  TrackerStorageSwitches::slot() = whole ? std::move(switches) : TrackerStorageSwitches::defaults();
+}
+
 runtime::Future<void> TrackerRepositoryProvider::init(const TrackerStorageFeatureFlag*) {
   auto& health = TrackerSqliteSessionHealth::instance();
-  if (FeatureFlagManager::isEnabled(FeatureFlag::trackerSqliteReads) &&
+  if (TrackerStorageSwitches::current().sqliteReads() &&
       TrackerSqliteMigrationState::isValidated(platform::SharedPrefs::instance())) {
     auto ready = health.ensureReady([] { return TrackerDatabase::instance()->checkReadiness(); });
     co_await ready;
@@ -50,7 +53,7 @@ runtime::Future<void> TrackerRepositoryProvider::init(const TrackerStorageFeatur
 }
 
 std::string TrackerRepositoryProvider::sqliteReadsStatusText() {
-  return TrackerStorageFeatureFlag().useSqliteReads()
+  return sqliteReadsInEffect(TrackerStorageSwitches::current(), TrackerSqliteSessionHealth::instance())
              ? "SQLite reads enabled"
              : "SQLite reads requested, but the content or session health gate kept SharedPrefs active";
 }

@@ -2,7 +2,9 @@
 // TrackerRepositoryProvider: the one process-wide tracker store, always the dual-write
 // coordinator. instance() makes it on first use; init() (started by the root view once the
 // feature flags are up, not awaited) first runs the SQL readiness check when SQL reads are
-// switched on and the SQL content is validated, so SQL can answer from the first read.
+// switched on and the SQL content is validated, so SQL can answer from the first read. The
+// stores read the storage switches the start gave (setStorageSwitches; the in-app defaults
+// until then).
 //
 // HabitTrackingService: the writer of a prayer answered from a notification in the background.
 // It writes through the provider, then hands the completion to the app-blocking side through
@@ -19,6 +21,7 @@
 #include "runtime/future.h"
 #include "tessarin/models/prayer_tracking.h"
 #include "tessarin/repositories/dual_write_tracker_repository.h"
+#include "tessarin/repositories/tracker_storage_switches.h"
 
 namespace tessarin {
 
@@ -33,6 +36,9 @@ class TrackerRepositoryProvider {
   static runtime::Future<void> init(const TrackerStorageFeatureFlag* featureFlag = nullptr);
   // The developer tools' line after switching SQL reads on and calling init again.
   static std::string sqliteReadsStatusText();
+  // The switches every store of the process reads from now on; one left empty gives the
+  // in-app defaults back (tests, between cases).
+  static void setStorageSwitches(TrackerStorageSwitches switches);
 
   // Tests: put a coordinator in place (nullptr: the next use makes a new one).
   static void setInstanceForTesting(std::shared_ptr<DualWriteTrackerRepository> repository);

@@ -104,14 +104,6 @@ bool& locationJustUpdated() {
   return updated;
 }
 
-double QiblaPositionSource::distanceBetween(double lat1, double lon1, double lat2, double lon2) const {
-  constexpr double kEarthRadiusM = 6378137.0;
-  auto rad = [](double d) { return d * std::numbers::pi / 180.0; };
-  double a = std::pow(std::sin(rad(lat2 - lat1) / 2), 2) +
-             std::cos(rad(lat1)) * std::cos(rad(lat2)) * std::pow(std::sin(rad(lon2 - lon1) / 2), 2);
-  return kEarthRadiusM * 2 * std::atan2(std::sqrt(a), std::sqrt(1 - a));
-}
-
 QiblaViewModel::QiblaViewModel(CompassManager compassManager, platform::SharedPreferences& preferences,
                                std::shared_ptr<QiblaManager> qiblaManager,
                                std::shared_ptr<NativeQiblaSensorService> sensorService,

@@ -25,6 +25,8 @@
 #include "runtime/timer.h"
 #include "runtime/unique_function.h"
 #include "tessarin/backend/managers/qibla_manager.h"
+#include "tessarin/services/qibla/qibla_diagnostics_source.h"
+#include "tessarin/services/qibla/qibla_position_source.h"
 #include "tessarin/services/qibla_sensor_service.h"
 #include "tessarin/utils/compass_manager.h"
 
@@ -40,29 +42,6 @@ namespace tessarin {
 // and false at every suspend of the main screens.
 bool& qiblaFeedbackEnabled();
 bool& locationJustUpdated();
-
-// A position of the geolocation service.
-struct QiblaPosition {
-  double latitude = 0, longitude = 0;
-  std::optional<core::DateTime> timestamp;
-  double accuracy = 0;  // metres
-  double altitude = 0, altitudeAccuracy = 0;
-  double heading = 0, headingAccuracy = 0;  // course, degrees
-  double speed = 0, speedAccuracy = 0;      // metres per second
-  std::optional<int> floor;
-  bool isMocked = false;
-};
-
-// The geolocation service as the view model uses it.
-class QiblaPositionSource {
- public:
-  virtual ~QiblaPositionSource() = default;
-  // High accuracy, one fix per `distanceFilterMeters` moved.
-  virtual runtime::Stream<QiblaPosition> positionStream(int distanceFilterMeters) = 0;
-  virtual runtime::Future<std::optional<QiblaPosition>> lastKnownPosition() = 0;
-  // Metres between two points.
-  virtual double distanceBetween(double lat1, double lon1, double lat2, double lon2) const;
-};
 
 // What the view model reads through the screen that calls it. The view model keeps it weakly:
 // a view that is gone counts as unmounted.
@@ -88,7 +67,7 @@ struct QiblaDebugSensorGroup {
   bool operator==(const QiblaDebugSensorGroup&) const = default;
 };
 
-class QiblaViewModel : public runtime::ChangeNotifier {
+class QiblaViewModel : public runtime::ChangeNotifier, public QiblaDiagnosticsSource {
  public:
   static constexpr const char* kCategory = "🧭 [QIBLA]";
   static constexpr double kKaabaLatitude = 21.4225;
@@ -124,7 +103,7 @@ class QiblaViewModel : public runtime::ChangeNotifier {
   void dispose() override;
 
   // The diagnostics' views of the state (computed at each read).
-  core::Json qiblaDiagnosticsSnapshot() const;
+  core::Json qiblaDiagnosticsSnapshot() const override;
   std::vector<QiblaDebugSensorGroup> nativeDebugSensorGroups() const;
 
   // State.
@@ -148,9 +127,9 @@ class QiblaViewModel : public runtime::ChangeNotifier {
   const std::optional<std::string>& lastPositionStreamError() const { return lastPositionStreamError_; }
   QiblaManager& qiblaManager() const { return *qiblaManager_; }
   const CompassManager& compassManager() const { return compassManager_; }
-  NativeQiblaSensorService& sensorService() const { return *sensorService_; }
+  NativeQiblaSensorService& sensorService() const override { return *sensorService_; }
   // The app's preference store it was made with (the diagnostics read theirs from it).
-  platform::SharedPreferences& preferences() const { return preferences_; }
+  platform::SharedPreferences& preferences() const override { return preferences_; }
 
  protected:
   std::string debugName() const override { return "QiblaViewModel"; }

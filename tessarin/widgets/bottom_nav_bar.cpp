@@ -146,13 +146,15 @@ class SideTabBar : public ui::StatelessWidget {
                          {.padding = ui::EdgeInsets::symmetric(4, 6),
                           .child = ui::Column(
                               {.children = {on ? items[i].activeIcon : items[i].icon,
-                                            ui::Text(items[i].label,
-                                                     {.style = ui::TextStyle{.color = c,
-                                                                             .fontSize = on ? selectedSize
-                                                                                            : unselectedSize},
-                                                      .softWrap = false,
-                                                      .overflow = ui::TextOverflow::ellipsis,
-                                                      .maxLines = 1})},
+                                            // A long label ("Einstellungen") shrinks to the rail's
+                                            // width, as the bottom bar's labels do, instead of losing its end.
+                                            ui::FittedBox({.fit = ui::BoxFit::scaleDown,
+                                                           .child = ui::Text(items[i].label,
+                                                                             {.style = ui::TextStyle{.color = c,
+                                                                                                     .fontSize = on ? selectedSize
+                                                                                                                    : unselectedSize},
+                                                                              .softWrap = false,
+                                                                              .maxLines = 1})})},
                                .mainAxisSize = ui::MainAxisSize::min})})})})}));
     }
     return ui::LayoutBuilder([tabs](ui::BuildContext&, const ui::BoxConstraints& c) -> ui::WidgetPtr {

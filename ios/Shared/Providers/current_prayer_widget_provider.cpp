@@ -6,6 +6,7 @@
 #include "core/json.h"
 #include "ios/Shared/Providers/shared_prayer_time_manager.h"
 #include "ios/Shared/Style/day_helpers.h"
+#include "mirvex/src/rules/day_hop.h"
 
 namespace ios {
 
@@ -25,6 +26,16 @@ Prayer nextOf(Prayer p) { return adjacentPrayer(PrayerAdjacency::next, false, fa
 std::optional<core::DateTime> timeOf(const SharedManager& m, Prayer p, const core::DateTime& on) {
   if (!m) return std::nullopt;
   return m->getAllPrayerTimes(on)[index(p)];
+}
+
+// The time of `p` on the calendar day `days` from `on`'s: the same wall clock that many days
+// away, so a clock change between the two days moves nothing.
+std::optional<core::DateTime> timeOf(const SharedManager& m, Prayer p, const core::DateTime& on, int64_t days) {
+  try {
+    return timeOf(m, p, addingDays(on, days));
+  } catch (const std::exception&) {
+    return std::nullopt;  // beyond the calendar's reach
+  }
 }
 
 Prayer prayerJson(const core::Json& j, const char* key) {
@@ -105,12 +116,12 @@ CurrentPrayerCountdownEntry CurrentPrayerWidgetProvider::makeCountdownEntry(cons
   const auto manager = sharedPrayerTimeManager();
   if (!schedule) schedule = manager.get();
   const auto current = currentOf(schedule ? schedule->getPrayer(d) : Prayer::dhuhr);
-  auto ct = timeOf(manager, current, d);
-  // After midnight the Isha period began the evening before.
-  if (ct && *ct > d) ct = timeOf(manager, current, d - core::Duration::seconds(86400));
+  // After midnight the Isha period began the evening before; after Isha, Fajr comes tomorrow.
+  const auto ct = mirvex::day_hop::currentTime(timeOf(manager, current, d), d,
+                                               [&] { return timeOf(manager, current, d, -1); });
   const auto next = nextOf(current);
-  auto nt = timeOf(manager, next, d);
-  if (!nt || *nt <= d) nt = timeOf(manager, next, d + core::Duration::seconds(86400));
+  const auto nt = mirvex::day_hop::nextTime(timeOf(manager, next, d), d,
+                                            [&] { return timeOf(manager, next, d, 1); });
   if (valid) *valid = ct.has_value() && nt.has_value();
   return {d, current, ct.value_or(d), next, nt.value_or(d + kHour), isOnLockScreen, isPreview};
 }

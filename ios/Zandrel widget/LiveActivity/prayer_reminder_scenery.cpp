@@ -237,11 +237,11 @@ ui::WidgetPtr PrayerDayTrees() {
   return forceLeftToRight(std::move(trees));
 }
 
-TreePlacement treePlacement(double width, double height) {
-  const double free = width - 16 - 72 - 230;
-  if (free < 0) return {0, {230 + free / 2, height}};
+TreePlacement treePlacement(double width, double height, double bandStart) {
+  const double free = width - 16 - 72 - bandStart;
+  if (free < 0) return {0, {bandStart + free / 2, height}};
   const double s = std::min(free / 44, 1.0);
-  return {s, {230 + (free - 44 * s) / 2, height - 44 * s}};
+  return {s, {bandStart + (free - 44 * s) / 2, height - 44 * s}};
 }
 
 }  // namespace ios

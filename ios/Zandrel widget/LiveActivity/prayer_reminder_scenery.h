@@ -40,11 +40,12 @@ ui::Path placedPath(const ui::Path& design, double scale, ui::Offset shift, ui::
 // The subtree laid out left to right whatever the language.
 ui::WidgetPtr forceLeftToRight(ui::WidgetPtr child);
 
-// The trees' scale and top-leading corner on a card of width W and height H.
+// The trees' scale and top-leading corner on a card of width W and height H, in the band from
+// bandStart (230, or further when the logged message reaches past it) to W - 88.
 struct TreePlacement {
   double scale = 0;
   ui::Offset origin;
 };
-TreePlacement treePlacement(double width, double height);
+TreePlacement treePlacement(double width, double height, double bandStart = 230);
 
 }  // namespace ios

@@ -211,12 +211,14 @@ ui::WidgetPtr logPrayerButton(const PrayerReminderAttributes& a, ui::WidgetPtr l
 
 namespace {
 
-ui::WidgetPtr scenery(const PrayerCardPalette& palette, double w, double h) {
+constexpr const char* kLoggedMessageKey = "Alhamdulillah! Prayer logged.";
+
+ui::WidgetPtr scenery(const PrayerCardPalette& palette, double w, double h, double treeBandStart) {
   ui::WidgetList layers{GradientView(LinearGradientStyle::topToBottom(palette.gradient))};
   switch (palette.scenery) {
     case PrayerCardPalette::Scenery::daySun: {
       layers.push_back(Frame({.width = w, .height = h, .alignment = Alignment::topTrailing(), .child = offset(60, -78, PrayerDaySun())}));
-      const auto trees = treePlacement(w, h);
+      const auto trees = treePlacement(w, h, treeBandStart);
       if (trees.scale > 0) {
         layers.push_back(Frame({.width = w, .height = h, .alignment = Alignment::topLeading(),
                                 .child = at(trees.origin.dx, trees.origin.dy,
@@ -256,7 +258,7 @@ ui::WidgetPtr PrayerReminderCard(const PrayerReminderContext& context, const Pra
   // the letters that reach below it.
   ui::WidgetPtr message = padding(Insets::all(1), Frame({.height = 12.5, .alignment = Alignment::leading(),
                                                         .child = opacity(logged ? 0.3 : 0,
-                                                                         FixedSize({.child = Text::key("Alhamdulillah! Prayer logged.",
+                                                                         FixedSize({.child = Text::key(kLoggedMessageKey,
                                                                                                        {.font = Font::custom("Poppins-Medium", 14),
                                                                                                         .color = palette.ink, .lineLimit = 1})}))}));
   ui::WidgetPtr progressRow = ZStack({.alignment = Alignment::leading(),
@@ -271,7 +273,17 @@ ui::WidgetPtr PrayerReminderCard(const PrayerReminderContext& context, const Pra
                                      .child = padding({34, 0, 0, 0}, offset(0, -2, std::move(column)))});
   ui::WidgetPtr button = FlexFrame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::trailing(),
                                     .child = padding({0, 0, 16, 0}, offset(0, 33.5, logPrayerButton(a, PrayerLogPill(logged, palette.ink))))});
-  ui::WidgetPtr background = geometryReader([palette](ui::BuildContext&, ui::Size size) { return scenery(palette, size.width, size.height); });
+  // The logged message keeps its natural size, so in a long language it reaches into the trees'
+  // band: the trees then stand after it (or give way), never over it.
+  ui::WidgetPtr background = geometryReader([palette, logged](ui::BuildContext& c, ui::Size size) {
+    double bandStart = 230;
+    if (logged) {
+      const auto& env = Environment::of(c);
+      const std::string message = LocalizedText::key(kLoggedMessageKey).resolve(env.localization);
+      bandStart = std::max(bandStart, 34 + 1 + ui::singleLineTextWidth(message, Font::custom("Poppins-Medium", 14).textStyle()) + 8);
+    }
+    return scenery(palette, size.width, size.height, bandStart);
+  });
   return clipShape(rectangle(), Frame({.height = 128, .child = FlexFrame({.maxWidth = kInfinity, .child = ZStack({.children = {
                                                                                                           std::move(background),
                                                                                                           std::move(content),
@@ -465,7 +477,7 @@ class ExpandedBottomPlacement : public ui::StatelessWidget {
 ui::WidgetPtr PrayerIslandExpandedBottom(const PrayerReminderContext& context) {
   ui::WidgetPtr content;
   if (context.state.logged) {
-    content = Text::key("Alhamdulillah! Prayer logged.",
+    content = Text::key(kLoggedMessageKey,
                         {.font = Font::custom("Poppins-Medium", 14), .color = kWhite.withOpacity(0.3), .lineLimit = 1});
   } else {
     content = PrayerReminderBar(context, kWhite, kWhite.withOpacity(0.1), 196, 10);

@@ -6,6 +6,7 @@
 #include "ios/Shared/Style/day_helpers.h"
 #include "ios/Shared/app_group.h"
 #include "ios/Shared/widget_telemetry.h"
+#include "mirvex/src/rules/day_hop.h"
 #include "platform/crypto.h"
 #include "platform/user_defaults.h"
 
@@ -228,7 +229,9 @@ PrayerTimeEntry PrayerTimelineProvider::getPrayerTimeEntry(const core::DateTime&
   e.currentPrayerTime = at(T, e.currentPrayer);
   e.nextPrayer = next(e.currentPrayer);
   e.nextPrayerTime = at(T, e.nextPrayer);
-  if (e.nextPrayerTime.value_or(core::DateTime::now()) <= d) e.nextPrayerTime = at(M, e.nextPrayer);
+  // Passed (an absent time counts as now): the next day's, after Isha tomorrow's Fajr.
+  e.nextPrayerTime = mirvex::day_hop::nextTime(e.nextPrayerTime, d, core::DateTime::now(),
+                                               [&] { return at(M, e.nextPrayer); });
   e.prayerTimes = listOf(T);
   e.yesterPrayerTimes = listOf(Y);
   e.tmroPrayerTimes = listOf(M);

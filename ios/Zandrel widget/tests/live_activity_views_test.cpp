@@ -127,6 +127,12 @@ TEST_F(LiveActivityViewsTest, TreesGrowWithTheCard) {
   EXPECT_DOUBLE_EQ(half.origin.dx, 230 + (22 - 22) / 2.0);
   EXPECT_DOUBLE_EQ(half.origin.dy, 128 - 22);
   EXPECT_DOUBLE_EQ(treePlacement(400, 128).origin.dx, 230 + (82 - 44) / 2.0);
+  // A logged message reaching past 230 moves the band's start: the trees stand after it, or
+  // give way when no room is left.
+  const auto after = treePlacement(400, 128, 290);
+  EXPECT_DOUBLE_EQ(after.scale, 22 / 44.0);
+  EXPECT_DOUBLE_EQ(after.origin.dx, 290);
+  EXPECT_DOUBLE_EQ(treePlacement(361, 128, 290).scale, 0);
 }
 
 TEST_F(LiveActivityViewsTest, SunArcsAndChecks) {

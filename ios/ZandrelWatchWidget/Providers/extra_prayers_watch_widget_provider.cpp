@@ -9,6 +9,7 @@
 #include "ios/ZandrelWatchWidget/complication_render.h"
 #include "ios/ZandrelWatchWidget/watch_prayer_time_manager.h"
 #include "ios/ZandrelWatchWidget/watch_session.h"
+#include "mirvex/src/rules/day_hop.h"
 
 namespace ios::watch {
 
@@ -60,7 +61,9 @@ PrayerTimeEntry ExtraPrayersWatchWidgetProvider::getPrayerTimeEntry(const core::
   const auto M = manager->getAllPrayerTimes(d + kDay);
   e.currentPrayerTime = at(T, e.currentPrayer);
   e.nextPrayerTime = at(T, e.nextPrayer);
-  if (e.nextPrayerTime.value_or(core::DateTime::now()) <= d) e.nextPrayerTime = at(M, e.nextPrayer);
+  // Passed (an absent time counts as now): the next day's, after Isha tomorrow's Fajr.
+  e.nextPrayerTime = mirvex::day_hop::nextTime(e.nextPrayerTime, d, core::DateTime::now(),
+                                               [&] { return at(M, e.nextPrayer); });
   e.hasData = true;
   e.prayerTimes.assign(T.begin(), T.end());
   e.yesterPrayerTimes.assign(Y.begin(), Y.end());

@@ -3,12 +3,20 @@
 #include <algorithm>
 
 #include "ios/Shared/Style/day_helpers.h"
+#include "mirvex/src/rules/day_hop.h"
 
 namespace ios::watch {
 
 std::optional<core::DateTime> nextOccurrence(const PrayerTimeManager& schedule, Prayer prayer, const core::DateTime& t) {
   auto time = schedule.getAllPrayerTimes(t)[index(prayer)];
-  if (time && *time <= t) time = schedule.getAllPrayerTimes(t + core::Duration::seconds(86400))[index(prayer)];
+  // A time already passed comes tomorrow, on the next calendar day; a missing one stays missing.
+  if (time && mirvex::day_hop::nextFromDayAfter(time, t)) {
+    try {
+      time = schedule.getAllPrayerTimes(addingDays(t, 1))[index(prayer)];
+    } catch (const std::exception&) {
+      time.reset();  // beyond the calendar's reach
+    }
+  }
   return time;
 }
 

@@ -22,6 +22,7 @@
 #include <utility>
 
 #include "mirvex/src/calculation_parameters.h"
+#include "mirvex/src/rules/method_numbers.h"
 
 namespace mirvex {
 
@@ -34,6 +35,11 @@ struct DiyanetSummerRule {
   static constexpr size_t kMaxCachedWindows = 16;
 
   enum class SummerPrayer { fajr, isha };
+
+  // Whether a calculated day takes the rule: method 23 at a latitude from 45 to 60 inclusive.
+  static constexpr bool appliesTo(int64_t methodNumber, double latitude) {
+    return methodNumber == method_number::diyanetEurope && latitude >= kMinLatitude && latitude <= kMaxLatitude;
+  }
 
   // The plain day the rule measures against, UTC microseconds.
   struct BaseTimes {

@@ -1,5 +1,7 @@
 #include "mirvex/src/rules/umm_al_qura_ramadan.h"
 
+#include "mirvex/src/rules/method_numbers.h"
+
 namespace mirvex {
 
 namespace {
@@ -39,6 +41,10 @@ bool UmmAlQuraRamadan::contains(int64_t dayKey) {
     if (dayKey <= r.lastDay) return true;
   }
   return false;
+}
+
+bool UmmAlQuraRamadan::appliesTo(int64_t methodNumber, int64_t dayKey) {
+  return methodNumber == method_number::ummAlQura && contains(dayKey);
 }
 
 }  // namespace mirvex

@@ -25,6 +25,8 @@ struct UmmAlQuraRamadan {
   static std::span<const Range> ranges();
   // Whether the day key (year·10000 + month·100 + day) lies in a Ramadan of the table.
   static bool contains(int64_t dayKey);
+  // Whether a calculated day takes the Ramadan Isha: method 3 on a day of the table.
+  static bool appliesTo(int64_t methodNumber, int64_t dayKey);
 };
 
 }  // namespace mirvex

@@ -5,8 +5,10 @@
 #include "tessarin/app/headless/manager_settings.h"
 #include "tessarin/backend/managers/environment_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
+#include "tessarin/backend/managers/tracker_storage_feature_flag.h"
 #include "tessarin/backend/official_times_store/official_times_store_holder.h"
 #include "tessarin/backend/managers/widget_data_manager.h"
+#include "tessarin/repositories/tracker_repository_provider.h"
 #include "tessarin/utils/zandrel_logger.h"
 
 namespace tessarin {
@@ -14,6 +16,7 @@ namespace tessarin {
 runtime::Future<std::shared_ptr<BackgroundAppCore>> BackgroundAppCore::start() {
   std::shared_ptr<platform::SharedPreferences> prefs = co_await platform::SharedPreferences::open();
   platform::SharedPrefs::setInstance(prefs);
+  TrackerRepositoryProvider::setStorageSwitches(TrackerStorageFeatureFlag::switches());
   connectAppBlocking();
   std::shared_ptr<BackgroundAppCore> core(new BackgroundAppCore());
   AppData record = co_await initializeAppData(AppDataStartupSteps{});

@@ -11,6 +11,7 @@
 #include "tessarin/backend/managers/environment_manager.h"
 #include "tessarin/backend/managers/notifications/notification_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
+#include "tessarin/backend/managers/tracker_storage_feature_flag.h"
 #include "tessarin/backend/official_times_store/official_times_store_holder.h"
 #include "tessarin/l10n/app_localization_loader.h"
 #include "tessarin/repositories/tracker_repository_provider.h"
@@ -39,6 +40,8 @@ bool isNotificationSwitchKey(std::string_view key) {
 }
 
 void installNotificationTapHandling() {
+  // The tracker the taps write to reads the storage switches of the feature flags.
+  TrackerRepositoryProvider::setStorageSwitches(TrackerStorageFeatureFlag::switches());
   NotificationTapRouting::current() = {handleNotificationResponse, notificationTapBackground};
   auto& t = NotificationTapTargets::current();
   t.setPrayerStatus = [](core::DateTime day, PrayerName prayer, int64_t status, PrayerSource source) {

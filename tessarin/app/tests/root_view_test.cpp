@@ -46,7 +46,7 @@
 #include "tessarin/screens/prayers_screen/prayer_screen.h"
 #include "tessarin/screens/qibla_screen/qibla_screen.h"
 #include "tessarin/services/prayer_la_nudge/prayer_la_nudge_service.h"
-#include "tessarin/services/qibla_diagnostics_service.h"
+#include "tessarin/services/qibla/qibla_diagnostics_service.h"
 #include "tessarin/services/support/full_support_diagnostics.h"
 #include "tessarin/services/ramadan_live_activity/ramadan_live_activity_service.h"
 #include "tessarin/screens/ramadan_screen/ramadan_screen.h"

@@ -9,6 +9,7 @@
 #include "core/errors.h"
 #include "core/json.h"
 #include "core/time_zone.h"
+#include "mirvex/src/rules/calculated_day.h"
 #include "mirvex/src/rules/method_numbers.h"
 #include "platform/crash_reporter.h"
 #include "platform/shared_preferences.h"
@@ -19,7 +20,6 @@
 #include "tessarin/backend/official_times_store/official_times_store_holder.h"
 #include "tessarin/backend/prayer/diyanet_summer_rule.h"
 #include "tessarin/backend/prayer/mirvex_engine_options.h"
-#include "tessarin/backend/prayer/umm_al_qura_ramadan.h"
 #include "tessarin/models/ios_widget_data.h"
 #include "tessarin/repositories/tracker_repository_provider.h"
 #include "tessarin/utils/prayer_status_key_parser.h"
@@ -313,8 +313,7 @@ PrayerAdjustments PrayerTimeManager::widgetDefaultAdjustments() const {
 bool PrayerTimeManager::canUseTwilightAngle() const { return params_.ishaAngle || params_.ishaInterval >= 1; }
 
 bool PrayerTimeManager::methodOwnsHighLatitudeRule() const {
-  return paramInt_ == DiyanetSummerRule::kMethodNumber && coordinates_.latitude >= DiyanetSummerRule::kMinLatitude &&
-         coordinates_.latitude <= DiyanetSummerRule::kMaxLatitude;
+  return mirvex::DiyanetSummerRule::appliesTo(paramInt_, coordinates_.latitude);
 }
 
 int64_t PrayerTimeManager::highLatitudeRule() const { return int64_t(params_.highLatitudeRule); }
@@ -600,7 +599,6 @@ CalculationParameters PrayerTimeManager::calculationParametersForPrayerTimes(con
   if (base.highLatitudeRule == HighLatitudeRule::twilight_angle && !base.ishaAngle && base.ishaInterval >= 1) {
     p.ishaAngle = base.fajrAngle;
   }
-  p.ishaInterval = UmmAlQuraRamadan::ishaInterval(base.ishaInterval, date, int(paramInt_));
   MirvexEngineOptions::withZandrelEngineOptions(p);
   return p;
 }
@@ -641,9 +639,9 @@ mirvex::PrayerTimes PrayerTimeManager::trackedPrayerTimes(const Coordinates& c, 
     reportCalculationFailure(std::make_exception_ptr(error), "non_finite_coordinates", date, c, base);
     throw error;
   }
-  CalculationParameters p = calculationParametersForPrayerTimes(base, date);
-  p = DiyanetSummerRule::adjusted(p, c, date, int(paramInt_));
-  if (paramInt_ == mirvex::method_number::ummAlQura) p.rounding = mirvex::Rounding::startsUpSunriseDown;
+  CalculationParameters p = mirvex::withCalculatedDayRules(
+      calculationParametersForPrayerTimes(base, date), paramInt_, c.latitude, date.dayKey(),
+      [&](const CalculationParameters& q) { return DiyanetSummerRule::adjusted(q, c, date, int(paramInt_)); });
   try {
     return mirvex::PrayerTimes(c, date, p);
   } catch (...) {
@@ -758,26 +756,17 @@ int PrayerTimeManager::getCurrentPrayerIndexForTrackerManager() const {
   }
 }
 
-DateTime PrayerTimeManager::getCurrentPrayerTime() const {
-  mirvex::PrayerTimes today = getPrayerTimes();
-  mirvex::Prayer current = today.currentPrayerByDateTime(now());
-  // Before Fajr the current prayer is yesterday's Isha: that day's own time, not today's less
-  // 24 hours, which is off by the day's drift and by an hour across a clock change.
-  if (current == mirvex::Prayer::none) return getPrayerTimes(std::nullopt, Duration::days(-1)).isha();
-  return *today.timeForPrayer(current);
+DaySchedule PrayerTimeManager::daySchedule() const {
+  const DateTime at = now().toLocal();
+  return DaySchedule(at, getPrayerTimes(at),
+                     [this, &at](int days) { return getPrayerTimes(at, Duration::days(days)); });
 }
+
+DateTime PrayerTimeManager::getCurrentPrayerTime() const { return daySchedule().currentPrayerTime(); }
 
 int PrayerTimeManager::getNextPrayerIndex() const { return int(getPrayerTimes().nextPrayerByDateTime(now())); }
 
-DateTime PrayerTimeManager::getNextPrayerTime() const {
-  mirvex::PrayerTimes today = getPrayerTimes();
-  mirvex::Prayer next = today.nextPrayerByDateTime(now());
-  if (next == mirvex::Prayer::none) next = mirvex::Prayer::fajr;
-  if (next == mirvex::Prayer::fajr && now().toLocal().hour() > 12) {
-    return getPrayerTimes(std::nullopt, Duration::days(1)).fajr();
-  }
-  return *today.timeForPrayer(next);
-}
+DateTime PrayerTimeManager::getNextPrayerTime() const { return daySchedule().nextPrayerTime(); }
 
 DateTime PrayerTimeManager::getAsrTimeByMadhab(mirvex::Madhab m, Duration offset) const {
   CalculationParameters base(fajrAngle_);

@@ -47,6 +47,7 @@
 #include "tessarin/backend/official_times_store/official_times_store.h"
 #include "tessarin/backend/prayer/additional_prayers.h"
 #include "tessarin/backend/prayer/calculation_presets.h"
+#include "tessarin/backend/prayer/day_schedule.h"
 
 namespace tessarin {
 
@@ -274,9 +275,12 @@ class PrayerTimeManager : public runtime::ChangeNotifier, public PrayerDayReader
   mirvex::Prayer getCurrentPrayer() const;
   int getCurrentPrayerIndex() const;
   int getCurrentPrayerIndexForTrackerManager() const;
-  // Before Fajr, yesterday's own Isha.
+  // The prayer day now: current and next prayer with their times across midnight.
+  DaySchedule daySchedule() const;
+  // Before Fajr, yesterday's own Isha (the day schedule's).
   core::DateTime getCurrentPrayerTime() const override;
   int getNextPrayerIndex() const;
+  // After Isha, tomorrow's Fajr (the day schedule's).
   core::DateTime getNextPrayerTime() const;
   core::DateTime getAsrTimeByMadhab(mirvex::Madhab m, core::Duration offset = {}) const;
   core::DateTime additionalPrayerDateTime(PrayerTime p, core::Duration offset = {}) const;

@@ -14,10 +14,13 @@ TrackerSqliteSessionHealth& TrackerStorageFeatureFlag::health() const {
   return sessionHealth_ ? *sessionHealth_ : TrackerSqliteSessionHealth::instance();
 }
 
-bool TrackerStorageFeatureFlag::useSqliteReads() const {
-  return FeatureFlagManager::isEnabled(FeatureFlag::trackerSqliteReads) && sqliteContentValidated() &&
-         health().state() == TrackerSqliteSessionHealthState::healthy;
+TrackerStorageSwitches TrackerStorageFeatureFlag::switches() {
+  return {[] { return FeatureFlagManager::isEnabled(FeatureFlag::trackerDualWrites); },
+          [] { return FeatureFlagManager::isEnabled(FeatureFlag::trackerShadowQueries); },
+          [] { return FeatureFlagManager::isEnabled(FeatureFlag::trackerSqliteReads); }};
 }
+
+bool TrackerStorageFeatureFlag::useSqliteReads() const { return sqliteReadsInEffect(switches(), health()); }
 
 bool TrackerStorageFeatureFlag::sqliteContentValidated() const {
   return TrackerSqliteMigrationState::isValidated(platform::SharedPrefs::instance());

@@ -6,6 +6,7 @@
 // Cheap; made wherever needed. Loop-bound.
 
 #include "runtime/future.h"
+#include "tessarin/repositories/tracker_storage_switches.h"
 
 namespace tessarin {
 
@@ -17,6 +18,10 @@ class TrackerStorageFeatureFlag {
 
   // The process-wide session health unless one is given.
   explicit TrackerStorageFeatureFlag(TrackerSqliteSessionHealth* sessionHealth = nullptr);
+
+  // The three switches read from the feature flags (override, else remote value, else the
+  // flag's fallback), as the app's start gives them to TrackerRepositoryProvider.
+  static TrackerStorageSwitches switches();
 
   bool useSqliteReads() const;
   // Fails with "SharedPrefs not initialized" before the store is loaded.

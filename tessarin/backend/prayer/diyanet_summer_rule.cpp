@@ -66,10 +66,7 @@ DiyanetSummerRule::Deltas DiyanetSummerRule::shift(const Coordinates& coordinate
 CalculationParameters DiyanetSummerRule::adjusted(const CalculationParameters& p,
                                                   const Coordinates& coordinates,
                                                   const mirvex::DateComponents& date, int methodNumber) {
-  const double latitude = coordinates.latitude;
-  if (!p.ishaAngle || methodNumber != kMethodNumber ||
-      !(latitude >= kMinLatitude && latitude <= kMaxLatitude))
-    return p;
+  if (!p.ishaAngle || !mirvex::DiyanetSummerRule::appliesTo(methodNumber, coordinates.latitude)) return p;
   const Deltas deltas = shift(coordinates, date, p.fajrAngle, *p.ishaAngle);
   CalculationParameters q = p;
   q.adjustments.fajr += deltas.fajr;

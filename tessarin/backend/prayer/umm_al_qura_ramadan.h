@@ -1,7 +1,8 @@
 #pragma once
 // The Umm al-Qura method (number 3) gives Isha 90 minutes after Maghrib, and 120 in Ramadan,
 // by the library's fixed table of Gregorian ranges (mirvex/src/rules/umm_al_qura_ramadan.h),
-// the same table the extensions read.
+// the same table the extensions read; the calculated day's rules apply it
+// (mirvex/src/rules/calculated_day.h).
 
 #include <span>
 
@@ -20,8 +21,6 @@ struct UmmAlQuraRamadan {
   static bool contains(const mirvex::DateComponents& date) {
     return mirvex::UmmAlQuraRamadan::contains(date.dayKey());
   }
-  // 120 for method 3 on a Ramadan day; otherwise `interval` unchanged.
-  static int ishaInterval(int interval, const mirvex::DateComponents& date, int methodNumber);
 };
 
 }  // namespace tessarin

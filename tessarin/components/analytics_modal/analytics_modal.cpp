@@ -78,10 +78,12 @@ ui::WidgetPtr summaryCard(ui::WidgetPtr content, std::optional<double> height) {
                         .child = std::move(content)});
 }
 
-ui::WidgetPtr summaryTitle(const std::string& text) {
+// One line in the month card, whose height is fixed; the year card grows with its content, so
+// a long heading there wraps instead of losing its end.
+ui::WidgetPtr summaryTitle(const std::string& text, int maxLines = 1) {
   return ui::Align({.alignment = ui::AlignmentDirectional::topStart(),
                     .child = ui::Text(text, {.style = ui::TextStyle{.color = kWhite.withOpacity(0.5), .fontSize = Dimensions::fontSize12()},
-                                             .maxLines = 1})});
+                                             .maxLines = maxLines})});
 }
 
 class AnalyticsModalState final : public ui::State<AnalyticsModal> {
@@ -324,7 +326,7 @@ class AnalyticsModalState final : public ui::State<AnalyticsModal> {
       columns.push_back(ui::Padding({.padding = ui::EdgeInsets::symmetric(2.5 * u, 0),
                                      .child = ui::Column({.children = std::move(dots), .mainAxisSize = ui::MainAxisSize::min})}));
     }
-    return summaryCard(ui::Column({.children = {summaryTitle(l10n.trackerWhiteFastsYear()), ui::SizedBox({.height = 10 * u}),
+    return summaryCard(ui::Column({.children = {summaryTitle(l10n.trackerWhiteFastsYear(), 2), ui::SizedBox({.height = 10 * u}),
                                                 ui::Row({.children = std::move(columns), .mainAxisAlignment = ui::MainAxisAlignment::center,
                                                          .key = ui::Key("analyticsYearTicker")})},
                                    .mainAxisSize = ui::MainAxisSize::min,

@@ -77,9 +77,13 @@ ui::WidgetPtr EventCard::build(ui::BuildContext& context) const {
   ui::WidgetList lines;
   if (args.dateLine) {
     const ui::Color colour = muted ? kFaded : sameDay(event.date, args.today) ? kAccent : kSoft;
-    lines.push_back(ui::Text(*args.dateLine, {.style = style(11, ui::FontWeight::w500, colour),
-                                              .overflow = ui::TextOverflow::ellipsis,
-                                              .maxLines = 1}));
+    // One line that gives way in size rather than losing the relative day at its end
+    // ("(149 days ago)", "(Dentro de 21 días)").
+    lines.push_back(ui::FittedBox({.fit = ui::BoxFit::scaleDown,
+                                   .alignment = ui::AlignmentDirectional::centerStart(),
+                                   .child = ui::Text(*args.dateLine, {.style = style(11, ui::FontWeight::w500, colour),
+                                                                      .softWrap = false,
+                                                                      .maxLines = 1})}));
     lines.push_back(ui::SizedBox({.height = rp(4)}));
   }
   lines.push_back(ui::Text(title, {.style = style(16, ui::FontWeight::w600, muted ? kFaded : kWhite),

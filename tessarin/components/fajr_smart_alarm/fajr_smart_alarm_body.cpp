@@ -137,10 +137,14 @@ ui::WidgetPtr pill(ui::Color background, ui::WidgetPtr lead, const std::string& 
       {.decoration = {.color = background, .borderRadius = ui::BorderRadius::circular(999)},
        .child = ui::Padding({.padding = ui::EdgeInsets::symmetric(s(12), s(6)),
                              .child = ui::Row({.children = {std::move(lead), ui::SizedBox({.width = s(6)}),
-                                                            ui::Flexible({.child = ui::Text(text, {.style = style(textColor, Dimensions::fontSize12(),
-                                                                                                                  ui::FontWeight::w600),
-                                                                                                   .overflow = ui::TextOverflow::ellipsis,
-                                                                                                   .maxLines = 1})})},
+                                                            // Shrinks rather than losing the alarm's time at its end.
+                                                            ui::Flexible({.child = ui::FittedBox(
+                                                                              {.fit = ui::BoxFit::scaleDown,
+                                                                               .alignment = ui::AlignmentDirectional::centerStart(),
+                                                                               .child = ui::Text(text, {.style = style(textColor, Dimensions::fontSize12(),
+                                                                                                                       ui::FontWeight::w600),
+                                                                                                        .softWrap = false,
+                                                                                                        .maxLines = 1})})})},
                                                .mainAxisSize = ui::MainAxisSize::min})})});
 }
 

@@ -208,7 +208,7 @@ SettingsControlCollection<State> prayerTimesSettingsControls() {
                            auto& m = ui::watch<PrayerTimeManager>(c);
                            return summaryRow(c, s, control, adjustmentsValueText(m),
                                              [] { return ui::WidgetPtr(CustomAdjustmentsBottomSheet()); },
-                                             "custom_adjustments");
+                                             "custom_adjustments", 2);
                          }});
   return {{Control{.id = "prayer-times",
                    .title = T(&AppLocalizations::prayerTimes),

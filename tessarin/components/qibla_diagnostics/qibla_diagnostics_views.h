@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "tessarin/services/qibla_diagnostics_presenter.h"
+#include "tessarin/services/qibla/qibla_diagnostics_presenter.h"
 #include "ui/foundation/color.h"
 #include "ui/widgets/framework.h"
 

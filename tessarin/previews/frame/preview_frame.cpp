@@ -6,11 +6,13 @@
 #include "core/time_zone.h"
 #include "platform/shared_preferences.h"
 #include "platform/time_zone_lookup.h"
+#include "tessarin/backend/managers/language_manager.h"
 #include "tessarin/l10n/arabic_digit_localizations.h"
 #include "tessarin/l10n/localizations_delegate.h"
 #include "tessarin/utils/script_typography.h"
 #include "ui/controls/app.h"
 #include "ui/widgets/basic.h"
+#include "ui/widgets/provider.h"
 
 namespace tessarin {
 
@@ -45,6 +47,15 @@ ui::WidgetPtr previewApp(ui::WidgetPtr home, const PreviewAppOptions& options) {
       return std::make_unique<ui::NamedPageRoute>([page, name](ui::BuildContext&) { return page(name); }, settings,
                                                   ui::RouteTransition::fadeIn, core::Duration::milliseconds(300));
     };
+  }
+  // The app's language as its language manager tells it: the views that ask it for the
+  // direction (the tracker's day arrows) read the language drawn.
+  if (options.lang) {
+    if (auto chosen = AppLocales::byCode(*options.lang)) {
+      const std::string code = *options.lang;
+      auto language = std::make_shared<LanguageManager>(chosen, [code] { return std::vector<std::string>{code}; });
+      home = ui::ChangeNotifierProvider<LanguageManager>::value(std::move(language), std::move(home));
+    }
   }
   return ui::App({.home = std::move(home),
                   .onGenerateRoute = routes,

@@ -15,7 +15,7 @@
 #include "tessarin/screens/qibla_screen/qibla_app_bindings.h"
 #include "tessarin/screens/qibla_screen/qibla_screen.h"
 #include "tessarin/screens/qibla_screen/update_location_widget.h"
-#include "tessarin/services/qibla_position_source.h"
+#include "tessarin/services/qibla/qibla_position_source.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/viewmodels/qibla_viewmodel.h"
 #include "ui/painting/asset_bundle.h"

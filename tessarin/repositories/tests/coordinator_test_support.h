@@ -1,7 +1,8 @@
 #pragma once
 // The coordinator's tests: the stores' fixture plus an SQL store that can be made to fail or to
-// answer late, the storage switches as local overrides, and SQL reads made effective (the
-// switch on, the content validated, the session healthy after a real readiness check).
+// answer late, the storage switches as fields of the fixture (the in-app defaults to begin with),
+// and SQL reads made effective (the switch on, the content validated, the session healthy after a
+// real readiness check).
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,10 @@ class CoordinatorTest : public TrackerStoreTest {
   void SetUp() override {
     TrackerStoreTest::SetUp();
     FeatureFlagManager::resetForTesting();
+    switches = {};
+    TrackerRepositoryProvider::setStorageSwitches({[this] { return switches.dualWrites; },
+                                                   [this] { return switches.shadowQueries; },
+                                                   [this] { return switches.sqliteReads; }});
     sql = std::make_shared<FaultySqliteStore>();
     prefsStore = std::make_shared<SharedPrefsTrackerRepository>();
     repo = std::make_shared<DualWriteTrackerRepository>(DualWriteTrackerRepository::Stores{prefsStore, sql});
@@ -61,15 +66,14 @@ class CoordinatorTest : public TrackerStoreTest {
     loop.runUntilIdle();
     repo.reset();
     TrackerRepositoryProvider::setInstanceForTesting(nullptr);
+    TrackerRepositoryProvider::setStorageSwitches({});
     FeatureFlagManager::resetForTesting();
     TrackerStoreTest::TearDown();
   }
 
-  static void setFlag(FeatureFlag flag, bool on) { FeatureFlagManager::setOverride(flag, on); }
-
   // SQL answers reads from here on.
   void makeSqliteReadsEffective() {
-    setFlag(FeatureFlag::trackerSqliteReads, true);
+    switches.sqliteReads = true;
     (void)prefs->setString(TrackerSqliteMigrationState::kStateKey, "validated");
     (void)prefs->setInt(TrackerSqliteMigrationState::kVersionKey, 1);
     (void)prefs->setInt(TrackerSqliteMigrationState::kSchemaVersionKey, 6);
@@ -84,6 +88,9 @@ class CoordinatorTest : public TrackerStoreTest {
 
   int64_t stat(const std::string& key) const { return repo->getReadStatistics()[key].get<int64_t>(); }
 
+  struct {
+    bool dualWrites = true, shadowQueries = true, sqliteReads = false;
+  } switches;
   std::shared_ptr<FaultySqliteStore> sql;
   std::shared_ptr<SharedPrefsTrackerRepository> prefsStore;
   std::shared_ptr<DualWriteTrackerRepository> repo;

@@ -173,7 +173,7 @@ TEST_F(DualWriteTest, DualModeGivesBothStoresOneIdForANewFast) {
 }
 
 TEST_F(DualWriteTest, WithDualWritesOffTheWriteGoesToThePrimaryAloneAndStatusesRecordNothing) {
-  setFlag(FeatureFlag::trackerDualWrites, false);
+  switches.dualWrites = false;
   await(repo->setPrayerStatus(day, PrayerName::fajr, 1));
   await(repo->setBadgeStatus(2, true));
   EXPECT_EQ(prefs->getInt("habit,2024,3,5,Fajr"), 1);
@@ -185,7 +185,7 @@ TEST_F(DualWriteTest, WithDualWritesOffTheWriteGoesToThePrimaryAloneAndStatusesR
 
 TEST_F(DualWriteTest, EffectiveSqlReadsAnswerFromSqlAndWritesOffGoThereAlone) {
   makeSqliteReadsEffective();
-  setFlag(FeatureFlag::trackerDualWrites, false);
+  switches.dualWrites = false;
   await(repo->setPrayerStatus(day, PrayerName::maghrib, 2));
   EXPECT_FALSE(prefs->containsKey("habit,2024,3,5,Maghrib"));
   EXPECT_EQ(await(repo->getPrayerStatus(day, PrayerName::maghrib)), 2);
@@ -196,7 +196,7 @@ TEST_F(DualWriteTest, EffectiveSqlReadsAnswerFromSqlAndWritesOffGoThereAlone) {
 }
 
 TEST_F(DualWriteTest, AValidatedStateAloneIsNotEnoughWhileTheSessionIsUnchecked) {
-  setFlag(FeatureFlag::trackerSqliteReads, true);
+  switches.sqliteReads = true;
   (void)prefs->setString(S::kStateKey, "validated");
   (void)prefs->setInt(S::kVersionKey, 1);
   (void)prefs->setInt(S::kSchemaVersionKey, 6);
@@ -275,7 +275,7 @@ TEST_F(DualWriteTest, AFailingSqlShadowReadTakesSqlOutOfTheSession) {
 }
 
 TEST_F(DualWriteTest, ShadowQueriesOffLeaveEveryShadowCounterAlone) {
-  setFlag(FeatureFlag::trackerShadowQueries, false);
+  switches.shadowQueries = false;
   await(repo->getPrayerStatus(day, PrayerName::fajr));
   settleShadow();
   auto s = repo->getReadStatistics();

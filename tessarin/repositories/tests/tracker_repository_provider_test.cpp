@@ -23,7 +23,7 @@ TEST_F(ProviderTest, InitChecksTheDatabaseOnlyWhenSqlReadsCouldBeUsed) {
   EXPECT_EQ(TrackerSqliteSessionHealth::instance().state(), Health::unchecked);
   EXPECT_FALSE(std::filesystem::exists(dbFile()));
 
-  setFlag(FeatureFlag::trackerSqliteReads, true);
+  switches.sqliteReads = true;
   await(TrackerRepositoryProvider::init());
   EXPECT_EQ(TrackerSqliteSessionHealth::instance().state(), Health::unchecked);  // not validated
   EXPECT_EQ(TrackerRepositoryProvider::sqliteReadsStatusText(),
@@ -51,6 +51,27 @@ TEST_F(ProviderTest, StorageSwitchesAreLocalOverridesThatResetToRemoteValues) {
   EXPECT_TRUE(flags.showInSettings());
   platform::SharedPrefs::reset();
   EXPECT_THROW(flags.sqliteContentValidated(), core::StateError);
+}
+
+TEST_F(ProviderTest, TheStoresReadTheSwitchesTheStartGave) {
+  // None given: the in-app defaults, whatever the flags say.
+  TrackerRepositoryProvider::setStorageSwitches({});
+  FeatureFlagManager::setOverride(FeatureFlag::trackerDualWrites, false);
+  const auto& defaults = TrackerStorageSwitches::current();
+  EXPECT_TRUE(defaults.dualWrites());
+  EXPECT_TRUE(defaults.shadowQueries());
+  EXPECT_FALSE(defaults.sqliteReads());
+  await(repo->setPrayerStatus(DateTime::local(2024, 3, 5), PrayerName::fajr, 1));
+  EXPECT_EQ(await(TrackerDatabase::instance()->getAllPrayerHabits()).size(), 1u);
+
+  // The app's: the feature flags, read at each use, so an override counts from the next write.
+  TrackerRepositoryProvider::setStorageSwitches(TrackerStorageFeatureFlag::switches());
+  await(repo->setPrayerStatus(DateTime::local(2024, 3, 6), PrayerName::fajr, 1));
+  EXPECT_EQ(await(TrackerDatabase::instance()->getAllPrayerHabits()).size(), 1u);
+  EXPECT_EQ(prefs->getInt("habit,2024,3,6,Fajr"), 1);
+  FeatureFlagManager::setOverride(FeatureFlag::trackerDualWrites, std::nullopt);
+  await(repo->setPrayerStatus(DateTime::local(2024, 3, 7), PrayerName::fajr, 1));
+  EXPECT_EQ(await(TrackerDatabase::instance()->getAllPrayerHabits()).size(), 2u);
 }
 
 TEST_F(ProviderTest, TheBackgroundWriterRecordsTheStatusAndHandsTheCompletionOn) {

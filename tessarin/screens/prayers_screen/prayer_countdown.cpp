@@ -41,15 +41,32 @@ namespace {
 
 class PrayerPageCountdownState : public ui::State<PrayerPageCountdown> {
   runtime::Timer timer_;
+  // The prayer day the count reads; made again once the next prayer begins, the local day ends
+  // or the manager's settings change, not at every second's redraw.
+  std::optional<DaySchedule> schedule_;
+  PrayerTimeManager* scheduleManager_ = nullptr;
+  runtime::ChangeNotifier::ListenerId managerListener_ = 0;
+
+  void follow(PrayerTimeManager* manager) {
+    if (manager == scheduleManager_) return;
+    if (scheduleManager_) scheduleManager_->removeListener(managerListener_);
+    schedule_.reset();
+    scheduleManager_ = manager;
+    if (manager) managerListener_ = manager->addListener([this] { schedule_.reset(); });
+  }
 
   std::string countdownText(ui::BuildContext& context) {
     auto* l10n = AppLocalizations::of(context);
     auto* manager = ui::maybeRead<PrayerTimeManager>(context);
+    follow(manager);
     if (!manager) return "";
     try {
-      core::Duration d = manager->getNextPrayerTime() - core::DateTime::now();
-      return prayerCountdownText(*l10n, d, countdownPrayerName(*l10n, manager->getNextPrayerIndex()));
+      const core::DateTime now = core::DateTime::now();
+      if (!schedule_ || !schedule_->holdsAt(now)) schedule_ = manager->daySchedule();
+      core::Duration d = schedule_->nextPrayerTime() - now;
+      return prayerCountdownText(*l10n, d, countdownPrayerName(*l10n, int(schedule_->nextPrayer())));
     } catch (const std::exception&) {
+      schedule_.reset();
       return "";
     }
   }
@@ -60,7 +77,10 @@ class PrayerPageCountdownState : public ui::State<PrayerPageCountdown> {
       if (mounted()) setState([] {});
     });
   }
-  void dispose() override { timer_.cancel(); }
+  void dispose() override {
+    timer_.cancel();
+    follow(nullptr);
+  }
 
   ui::WidgetPtr build(ui::BuildContext& context) override {
     const auto& a = widget().args;

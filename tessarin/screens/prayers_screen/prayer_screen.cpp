@@ -104,18 +104,19 @@ PrayerTime prayerTimeAt(int p) {
 std::unique_ptr<ui::StateBase> PrayerScreen::createState() const { return std::make_unique<PrayerScreenState>(); }
 
 PrayerScreenState::PrayerScreenState()
-    : dayPageIndex_(today()),
-      refreshController_(std::make_shared<ui::RefreshController>()),
-      dayPagerController_(std::make_shared<PrayerDayPagerController>()),
+    : refreshController_(std::make_shared<ui::RefreshController>()),
       scrollOffset_(std::make_shared<runtime::ValueNotifier<double>>(0.0)),
-      scrollController_(std::make_unique<ui::ScrollController>()) {}
+      scrollController_(std::make_unique<ui::ScrollController>()) {
+  pagers_.dayPageIndex = today();
+  pagers_.dayPagerController = std::make_shared<PrayerDayPagerController>();
+}
 
 PrayerScreenState::~PrayerScreenState() = default;
 
 // --- start-up ---
 
 void PrayerScreenState::initState() {
-  dayPageIndex_ = today() + widget().args.initialDayOffset;
+  pagers_.dayPageIndex = today() + widget().args.initialDayOffset;
   services_ = widget().args.services ? widget().args.services : PrayerScreenServices::shared();
   if (!services_) services_ = std::make_shared<PrayerScreenServices>();
   prayerTimeManager_ = &ui::read<PrayerTimeManager>(context());
@@ -125,21 +126,21 @@ void PrayerScreenState::initState() {
   retapListener_ = prayerTabRetapped().addListener([this] { returnToLocationPage(); });           // 1
   initWeather();                                                                                  // 2
   extraPrayersExpanded_ = false;                                                                  // 3
-  isNightNotifier_ = std::make_shared<runtime::ValueNotifier<bool>>(computeIsNight());
-  themeTransitionController_ = ui::AnimationController::create(                                  // 4
+  sky_.isNightNotifier = std::make_shared<runtime::ValueNotifier<bool>>(computeIsNight());
+  sky_.themeTransitionController = ui::AnimationController::create(                                  // 4
       vsync(), {.duration = ThemeTransitionDurations::total()});
-  themeStatusListener_ =
-      themeTransitionController_->addStatusListener([this](ui::AnimationStatus s) { onThemeTransitionStatus(s); });
-  themeValueListener_ = themeTransitionController_->addListener([this] {
+  sky_.themeStatusListener =
+      sky_.themeTransitionController->addStatusListener([this](ui::AnimationStatus s) { onThemeTransitionStatus(s); });
+  sky_.themeValueListener = sky_.themeTransitionController->addListener([this] {
     if (mounted()) syncNavBarColors();
   });
-  moonSlideController_ = ui::AnimationController::create(                                         // 5
+  sky_.moonSlideController = ui::AnimationController::create(                                         // 5
       vsync(), {.duration = core::Duration::milliseconds(300), .value = 1.0});
-  moonFadeController_ = ui::AnimationController::create(vsync(), {.duration = core::Duration::milliseconds(400), .value = 1.0});
-  moonSlideStatusListener_ = moonSlideController_->addStatusListener([this](ui::AnimationStatus s) {
+  sky_.moonFadeController = ui::AnimationController::create(vsync(), {.duration = core::Duration::milliseconds(400), .value = 1.0});
+  sky_.moonSlideStatusListener = sky_.moonSlideController->addStatusListener([this](ui::AnimationStatus s) {
     if (s != ui::AnimationStatus::completed) return;
     scope().add(runtime::Timer::run(core::Duration::milliseconds(100), [this] {
-      if (mounted()) runtime::unawaited(moonFadeController_->forward(0.0));
+      if (mounted()) runtime::unawaited(sky_.moonFadeController->forward(0.0));
     }));
   });
   lifecycleHandler_ = std::make_unique<LifecycleEventHandler>(                                     // 7
@@ -170,7 +171,7 @@ void PrayerScreenState::initState() {
       if (mounted()) onAdditionalTimesNavigationRequested();
     });
   initCatchUpTransition();                                                                         // 12
-  if (!currentTheme_) currentTheme_ = createThemeSnapshot(isNightNotifier_->value());
+  if (!sky_.currentTheme) sky_.currentTheme = createThemeSnapshot(sky_.isNightNotifier->value());
   afterFrame([this] {                                                                             // 13
     if (mounted()) syncNavBarColors();
   });
@@ -178,8 +179,8 @@ void PrayerScreenState::initState() {
 
 void PrayerScreenState::asyncInInit() {
   if (mounted()) setState([&] { isReady_ = true; });
-  tickState_.reset();
-  tick_ = runtime::Timer::periodic(core::Duration::seconds(1), [this](runtime::Timer&) { onTick(); });
+  clock_.tickState.reset();
+  clock_.tick = runtime::Timer::periodic(core::Duration::seconds(1), [this](runtime::Timer&) { onTick(); });
 }
 
 void PrayerScreenState::onTick() {
@@ -191,13 +192,13 @@ void PrayerScreenState::onTick() {
     // No times without a place: nothing is current.
   }
   bool night = computeIsNight();
-  PrayerScreenTickActions a = tickState_.tick({.now = core::DateTime::now(),
+  PrayerScreenTickActions a = clock_.tickState.tick({.now = core::DateTime::now(),
                                                .mosqueAccessActive = isMasjidFeatureEnabled(),
                                                .night = night,
-                                               .shownNight = isNightNotifier_->value(),
+                                               .shownNight = sky_.isNightNotifier->value(),
                                                .current = current});
-  if (a.setShownNight) isNightNotifier_->setValue(night);
-  if (a.askForTheme && !catchUpWaiting_) maybeStartThemeTransition(createThemeSnapshot(night));
+  if (a.setShownNight) sky_.isNightNotifier->setValue(night);
+  if (a.askForTheme && !sky_.catchUpWaiting) maybeStartThemeTransition(createThemeSnapshot(night));
   if (a.pageTheme && themeManager_) themeManager_->updateTheme(*a.pageTheme);
   if (a.rebuild) setState([] {});
 }
@@ -211,10 +212,10 @@ void PrayerScreenState::didChangeDependencies() {
   themeManager_ = ui::maybeRead<ThemeManager>(context());
   notificationManager_ = ui::maybeRead<NotificationManager>(context());
   setupWeatherListener();
-  if (!themeListenerAdded_ && mounted()) {
+  if (!sky_.themeListenerAdded && mounted()) {
     try {
-      themeListener_ = prayerTimeManager_->addListener([this] { onPrayerThemeChanged(); });
-      themeListenerAdded_ = true;
+      sky_.themeListener = prayerTimeManager_->addListener([this] { onPrayerThemeChanged(); });
+      sky_.themeListenerAdded = true;
     } catch (const std::exception& e) {
       ZandrelLogger::debug(std::string("Error setting up theme listener: ") + e.what());
     }
@@ -226,7 +227,7 @@ void PrayerScreenState::onPrayerTimeManagerChanged() {
   auto c = prayerTimeManager_->coordinates();
   if (c.latitude == 0 && c.longitude == 0) return;
   // A burst of changes gives one refresh, a second after the last.
-  weatherDebounceTimer_ = runtime::Timer::run(core::Duration::seconds(1), [this] {
+  sky_.weatherDebounceTimer = runtime::Timer::run(core::Duration::seconds(1), [this] {
     if (mounted()) requestWeatherRefresh();
   });
 }
@@ -234,8 +235,8 @@ void PrayerScreenState::onPrayerTimeManagerChanged() {
 void PrayerScreenState::onPrayerThemeChanged() {
   if (!mounted()) return;
   bool night = computeIsNight();
-  if (night == isNightNotifier_->value()) return;
-  isNightNotifier_->setValue(night);
+  if (night == sky_.isNightNotifier->value()) return;
+  sky_.isNightNotifier->setValue(night);
   maybeStartThemeTransition(createThemeSnapshot(night));
 }
 
@@ -245,7 +246,7 @@ void PrayerScreenState::didChangeAppLifecycleState(ui::AppLifecycleState state) 
   switch (state) {
     case ui::AppLifecycleState::paused:
     case ui::AppLifecycleState::detached:
-      isOnStackWelcome_ = false;
+      pagers_.isOnStackWelcome = false;
       break;
     case ui::AppLifecycleState::resumed: {
       if (!mounted() || !notificationManager_) break;
@@ -299,7 +300,7 @@ runtime::Future<void> PrayerScreenState::checkSystemNotificationPermissions() {
   auto alive = lifetime();
   platform::PermissionStatus status = co_await platform::Permissions::status(platform::Permission::notification);
   if (alive.expired() || !mounted()) co_return;
-  setState([&] { systemNotificationsGranted_ = status == platform::PermissionStatus::granted; });
+  setState([&] { banners_.systemNotificationsGranted = status == platform::PermissionStatus::granted; });
   if (notificationManager_) spawn(notificationManager_->checkAndUpdateSystemNotificationPermission(), "notification permission");
 }
 
@@ -309,7 +310,7 @@ runtime::Future<void> PrayerScreenState::checkBannerVisibility() {
   bool answer = false;
   if (auto* share = ui::maybeRead<ShareManager>(context())) answer = co_await share->shouldShowBanner("prayer");
   if (alive.expired() || !mounted()) co_return;
-  setState([&] { showPartnerBanner_ = flag && answer; });
+  setState([&] { banners_.showPartnerBanner = flag && answer; });
 }
 
 runtime::Future<void> PrayerScreenState::handleLocationPermissions() {
@@ -398,7 +399,7 @@ bool PrayerScreenState::computeIsNight() const {
   return tessarin::computeIsNight(prayerTimeManager_->prayerPageTheme(), core::DateTime::now(), maghrib, sunrise);
 }
 
-bool PrayerScreenState::isNightShown() const { return isNightNotifier_ && isNightNotifier_->value(); }
+bool PrayerScreenState::isNightShown() const { return sky_.isNightNotifier && sky_.isNightNotifier->value(); }
 
 PrayerThemeSnapshot PrayerScreenState::createThemeSnapshot(bool night) const {
   bool fajr = ThemeManager::fajrThemeOverrideEnabled();
@@ -409,62 +410,62 @@ PrayerThemeSnapshot PrayerScreenState::createThemeSnapshot(bool night) const {
     } catch (const std::exception&) {
     }
   }
-  return {.isNight = night, .showFajrTheme = fajr, .conditionCode = std::string(weatherConditionName(weatherCondition_))};
+  return {.isNight = night, .showFajrTheme = fajr, .conditionCode = std::string(weatherConditionName(sky_.weatherCondition))};
 }
 
 void PrayerScreenState::maybeStartThemeTransition(const PrayerThemeSnapshot& s) {
   if (!ThemeTransitionService::themeTransitionsEnabled()) {
     // Without the transitions every new look is an immediate switch.
-    if (currentTheme_ && currentTheme_->matches(s)) return;
+    if (sky_.currentTheme && sky_.currentTheme->matches(s)) return;
     setState([&] {
-      currentTheme_ = s;
-      themeFrom_.reset();
-      themeTo_.reset();
+      sky_.currentTheme = s;
+      sky_.themeFrom.reset();
+      sky_.themeTo.reset();
     });
     syncNavBarColors();
     return;
   }
-  if (!currentTheme_) {
-    setState([&] { currentTheme_ = s; });
+  if (!sky_.currentTheme) {
+    setState([&] { sky_.currentTheme = s; });
     return;
   }
-  if (currentTheme_->sameTheme(s)) {
+  if (sky_.currentTheme->sameTheme(s)) {
     // A weather-only change never animates here.
-    if (!currentTheme_->matches(s)) currentTheme_ = s;
+    if (!sky_.currentTheme->matches(s)) sky_.currentTheme = s;
     return;
   }
-  if (isThemeTransitioning() && themeTo_->sameTheme(s)) return;
-  if (pendingTheme_ && pendingTheme_->matches(s)) return;
-  pendingTheme_ = s;
+  if (isThemeTransitioning() && sky_.themeTo->sameTheme(s)) return;
+  if (sky_.pendingTheme && sky_.pendingTheme->matches(s)) return;
+  sky_.pendingTheme = s;
   afterFrame([this, alive = lifetime()] {
     if (!alive.expired()) startPendingThemeTransition();
   });
 }
 
 void PrayerScreenState::startPendingThemeTransition() {
-  if (!mounted() || !pendingTheme_) return;
-  PrayerThemeSnapshot next = *pendingTheme_;
-  pendingTheme_.reset();
-  if (!currentTheme_ || currentTheme_->sameTheme(next)) {
-    currentTheme_ = next;
+  if (!mounted() || !sky_.pendingTheme) return;
+  PrayerThemeSnapshot next = *sky_.pendingTheme;
+  sky_.pendingTheme.reset();
+  if (!sky_.currentTheme || sky_.currentTheme->sameTheme(next)) {
+    sky_.currentTheme = next;
     return;
   }
-  if (isThemeTransitioning() && themeTo_->sameTheme(next)) return;
+  if (isThemeTransitioning() && sky_.themeTo->sameTheme(next)) return;
   // An interrupted transition starts again from the look shown before it, not from the
   // half-blended picture.
-  if (isThemeTransitioning()) themeTransitionController_->stop();
-  moonSlideController_->setValue(0);
-  moonFadeController_->setValue(0);
+  if (isThemeTransitioning()) sky_.themeTransitionController->stop();
+  sky_.moonSlideController->setValue(0);
+  sky_.moonFadeController->setValue(0);
   setState([&] {
-    themeFrom_ = currentTheme_;
-    themeTo_ = next;
+    sky_.themeFrom = sky_.currentTheme;
+    sky_.themeTo = next;
   });
-  runtime::unawaited(themeTransitionController_->forward(0.0));
+  runtime::unawaited(sky_.themeTransitionController->forward(0.0));
 }
 
 void PrayerScreenState::onThemeTransitionStatus(ui::AnimationStatus status) {
-  if (status != ui::AnimationStatus::completed || !mounted() || !themeTo_) return;
-  PrayerThemeSnapshot to = *themeTo_;
+  if (status != ui::AnimationStatus::completed || !mounted() || !sky_.themeTo) return;
+  PrayerThemeSnapshot to = *sky_.themeTo;
   try {
     ThemeTransitionService::saveLastTheme(to.isNight, to.showFajrTheme);
   } catch (const std::exception& e) {
@@ -472,14 +473,14 @@ void PrayerScreenState::onThemeTransitionStatus(ui::AnimationStatus status) {
   }
   if (themeManager_ && themeManager_->isNight() != to.isNight) themeManager_->updateIsNight(to.isNight);
   setState([&] {
-    currentTheme_ = to;
-    themeTo_.reset();
-    themeFrom_.reset();
+    sky_.currentTheme = to;
+    sky_.themeTo.reset();
+    sky_.themeFrom.reset();
   });
   syncNavBarColors();
   // The date row's moon slides in half a second later, then fades in.
   scope().add(runtime::Timer::run(core::Duration::milliseconds(500), [this] {
-    if (mounted()) runtime::unawaited(moonSlideController_->forward(0.0));
+    if (mounted()) runtime::unawaited(sky_.moonSlideController->forward(0.0));
   }));
 }
 
@@ -505,14 +506,14 @@ void PrayerScreenState::initCatchUpTransition() {
   if (saved->first == night && saved->second == fajr) return;
   // Open on the look last finished, and catch up with the present two seconds after the first
   // frame (the Fajr flag and the weather as they are then).
-  currentTheme_ = PrayerThemeSnapshot{.isNight = saved->first, .showFajrTheme = saved->second,
-                                      .conditionCode = std::string(weatherConditionName(weatherCondition_))};
-  isNightNotifier_->setValue(saved->first);
-  catchUpWaiting_ = true;
+  sky_.currentTheme = PrayerThemeSnapshot{.isNight = saved->first, .showFajrTheme = saved->second,
+                                      .conditionCode = std::string(weatherConditionName(sky_.weatherCondition))};
+  sky_.isNightNotifier->setValue(saved->first);
+  sky_.catchUpWaiting = true;
   afterFrame([this, alive = lifetime(), night] {
     if (alive.expired() || !mounted()) return;
     scope().add(runtime::Timer::run(core::Duration::seconds(2), [this, night] {
-      catchUpWaiting_ = false;
+      sky_.catchUpWaiting = false;
       if (mounted()) maybeStartThemeTransition(createThemeSnapshot(night));
     }));
   });
@@ -520,15 +521,15 @@ void PrayerScreenState::initCatchUpTransition() {
 
 ThemeTransitionValues PrayerScreenState::themeTransitionValues() const {
   if (!isThemeTransitioning()) return {};
-  return ThemeTransitionValues::at(themeTransitionController_->value());
+  return ThemeTransitionValues::at(sky_.themeTransitionController->value());
 }
 
 void PrayerScreenState::syncNavBarColors() {
   NavBarColors c;
   if (isThemeTransitioning()) {
-    c = PrayerThemePalette::navBarDuring(*themeFrom_, *themeTo_, themeTransitionValues().background);
-  } else if (currentTheme_) {
-    c = PrayerThemePalette::navBar(*currentTheme_);
+    c = PrayerThemePalette::navBarDuring(*sky_.themeFrom, *sky_.themeTo, themeTransitionValues().background);
+  } else if (sky_.currentTheme) {
+    c = PrayerThemePalette::navBar(*sky_.currentTheme);
   } else {
     return;
   }
@@ -587,21 +588,21 @@ void PrayerScreenState::endDoNotDisturb() {
 // --- day pages and dates ---
 
 void PrayerScreenState::jumpToDayPage(int page) {
-  if (!dayPagerController_->isAttached()) {
-    setState([&] { dayPageIndex_ = page; });
+  if (!pagers_.dayPagerController->isAttached()) {
+    setState([&] { pagers_.dayPageIndex = page; });
   } else {
-    dayPagerController_->jumpToPage(page);
+    pagers_.dayPagerController->jumpToPage(page);
   }
 }
 
 void PrayerScreenState::shiftDayPage(int delta) {
   ZandrelHaptics::light(context());
-  if (!dayPagerController_->isAttached()) {
-    int p = dayPageIndex_ + delta;
-    if (p >= 0) setState([&] { dayPageIndex_ = p; });
+  if (!pagers_.dayPagerController->isAttached()) {
+    int p = pagers_.dayPageIndex + delta;
+    if (p >= 0) setState([&] { pagers_.dayPageIndex = p; });
     return;
   }
-  runtime::unawaited(dayPagerController_->shift(delta < 0 ? -1 : 1), "day pager");
+  runtime::unawaited(pagers_.dayPagerController->shift(delta < 0 ? -1 : 1), "day pager");
 }
 
 runtime::Future<void> PrayerScreenState::onDatePressed() {
@@ -629,7 +630,7 @@ runtime::Future<void> PrayerScreenState::onDatePressed() {
   DayPages pages{.startIndex = today()};
   CalendarSheetRequest request{.opening = opening,
                                .first = pages.firstDate(opening),
-                               .initial = pages.initialDate(opening, dayPageIndex_),
+                               .initial = pages.initialDate(opening, pagers_.dayPageIndex),
                                .last = DayPages::lastDate(opening),
                                .timeZoneId = tz};
   request.onDaySelected = [this, alive, active, epoch, keptSource](core::DateTime picked) {
@@ -665,7 +666,7 @@ SourcePagerLayout PrayerScreenState::sourceLayout() const {
 bool PrayerScreenState::isOnNearbyPage() const {
   return sourceLayout().nearbyEnabled && services_->mosques->nearbyPageActive;
 }
-bool PrayerScreenState::isOnStackWelcomePage() const { return sourceLayout().welcomeEnabled && isOnStackWelcome_; }
+bool PrayerScreenState::isOnStackWelcomePage() const { return sourceLayout().welcomeEnabled && pagers_.isOnStackWelcome; }
 bool PrayerScreenState::isOnMosquePage() const {
   return isMasjidFeatureEnabled() &&
          (isOnNearbyPage() || isOnStackWelcomePage() || services_->mosques->activeSourceIndex() >= 1);
@@ -674,58 +675,58 @@ bool PrayerScreenState::isOnMosquePage() const {
 void PrayerScreenState::normalizeSources() {
   auto& m = *services_->mosques;
   SourcePagerLayout l = sourceLayout();
-  if ((m.isActive() || sourcePageController_) && !l.nearbyEnabled) m.nearbyPageActive = false;
-  if (!l.welcomeEnabled) isOnStackWelcome_ = false;
+  if ((m.isActive() || pagers_.sourcePageController) && !l.nearbyEnabled) m.nearbyPageActive = false;
+  if (!l.welcomeEnabled) pagers_.isOnStackWelcome = false;
   if (m.isActive()) scheduleSourcePagerSync();
 }
 
 void PrayerScreenState::scheduleSourcePagerSync() {
   afterFrame([this] {
-    if (!mounted() || !sourcePageController_ || !sourcePageController_->hasClients()) return;
+    if (!mounted() || !pagers_.sourcePageController || !pagers_.sourcePageController->hasClients()) return;
     auto& m = *services_->mosques;
     if (isOnNearbyPage()) {
       if (m.sourceSelectionCount() == m.activatedAtSelection) return;
       m.nearbyPageActive = false;
       setState([] {});
     } else if (isOnStackWelcomePage()) {
-      if (m.sourceSelectionCount() == stackWelcomeSelectionMark_) return;
-      setState([&] { isOnStackWelcome_ = false; });
+      if (m.sourceSelectionCount() == pagers_.stackWelcomeSelectionMark) return;
+      setState([&] { pagers_.isOnStackWelcome = false; });
     }
     int target = m.activeSourceIndex() + sourceLayout().nearbyOffset();
-    auto page = sourcePageController_->page();
-    if (page && int(std::lround(*page)) != target) sourcePageController_->jumpToPage(target);
+    auto page = pagers_.sourcePageController->page();
+    if (page && int(std::lround(*page)) != target) pagers_.sourcePageController->jumpToPage(target);
   });
 }
 
 void PrayerScreenState::scheduleNearbyHomeSync() {
   afterFrame([this] {
-    if (!mounted() || !sourcePageController_ || !sourcePageController_->hasClients()) return;
-    auto page = sourcePageController_->page();
+    if (!mounted() || !pagers_.sourcePageController || !pagers_.sourcePageController->hasClients()) return;
+    auto page = pagers_.sourcePageController->page();
     if (isOnNearbyPage() && page && std::lround(*page) != 0) {
-      sourcePageController_->jumpToPage(0);
+      pagers_.sourcePageController->jumpToPage(0);
       setState([] {});
     }
   });
 }
 
 void PrayerScreenState::returnToLocationPage() {
-  if (!mounted() || !isMasjidFeatureEnabled() || !sourcePageController_ || !sourcePageController_->hasClients()) return;
+  if (!mounted() || !isMasjidFeatureEnabled() || !pagers_.sourcePageController || !pagers_.sourcePageController->hasClients()) return;
   int o = sourceLayout().nearbyOffset();
-  auto page = sourcePageController_->page();
+  auto page = pagers_.sourcePageController->page();
   int current = page ? int(std::lround(*page)) : o;
   if (current == o) return;
   ZandrelHaptics::light(context());
-  isProgrammaticSlide_ = true;
+  pagers_.isProgrammaticSlide = true;
   auto slide = [](PrayerScreenState* self, std::weak_ptr<void> alive, int to) -> runtime::Future<void> {
-    co_await self->sourcePageController_->animateToPage(to, core::Duration::milliseconds(350), ui::Curves::easeOutCubic);
-    if (!alive.expired()) self->isProgrammaticSlide_ = false;
+    co_await self->pagers_.sourcePageController->animateToPage(to, core::Duration::milliseconds(350), ui::Curves::easeOutCubic);
+    if (!alive.expired()) self->pagers_.isProgrammaticSlide = false;
   };
   spawn(slide(this, lifetime(), o), "source pager");
 }
 
 bool PrayerScreenState::slidePagerTo(int page) {
-  if (!sourcePageController_ || !sourcePageController_->hasClients()) return false;
-  runtime::unawaited(sourcePageController_->animateToPage(page, core::Duration::milliseconds(350), ui::Curves::easeOutCubic),
+  if (!pagers_.sourcePageController || !pagers_.sourcePageController->hasClients()) return false;
+  runtime::unawaited(pagers_.sourcePageController->animateToPage(page, core::Duration::milliseconds(350), ui::Curves::easeOutCubic),
                      "source pager");
   return true;
 }
@@ -733,11 +734,11 @@ bool PrayerScreenState::slidePagerTo(int page) {
 // --- the swipe glows ---
 
 bool PrayerScreenState::showNearbyGlow() const {
-  return sourceLayout().nearbyEnabled && !isOnNearbyPage() && !isOnStackWelcomePage() && discoveryHints_.showNearbyGlow();
+  return sourceLayout().nearbyEnabled && !isOnNearbyPage() && !isOnStackWelcomePage() && pagers_.discoveryHints.showNearbyGlow();
 }
 
 bool PrayerScreenState::showStackGlow() const {
-  return sourceLayout().welcomeEnabled && !isOnStackWelcomePage() && !isOnNearbyPage() && discoveryHints_.showStackGlow();
+  return sourceLayout().welcomeEnabled && !isOnStackWelcomePage() && !isOnNearbyPage() && pagers_.discoveryHints.showStackGlow();
 }
 
 void PrayerScreenState::syncGlows(const PrayerThemeSnapshot& current) {
@@ -745,8 +746,8 @@ void PrayerScreenState::syncGlows(const PrayerThemeSnapshot& current) {
   double intensity = current.isNight ? 1 : 2;
   auto* route = ui::ModalRoute::of(context());
   bool routeCurrent = !route || route->isCurrent();
-  syncGlow(nearbyGlow_, true, color, showNearbyGlow() && !doNotDisturb_ && routeCurrent, intensity);
-  syncGlow(stackGlow_, false, color, showStackGlow() && !doNotDisturb_ && routeCurrent, intensity);
+  syncGlow(pagers_.nearbyGlow, true, color, showNearbyGlow() && !doNotDisturb_ && routeCurrent, intensity);
+  syncGlow(pagers_.stackGlow, false, color, showStackGlow() && !doNotDisturb_ && routeCurrent, intensity);
 }
 
 void PrayerScreenState::syncGlow(OverlayGlow& glow, bool nearby, ui::Color color, bool due, double intensity) {
@@ -772,17 +773,17 @@ void PrayerScreenState::syncGlow(OverlayGlow& glow, bool nearby, ui::Color color
 }
 
 ui::WidgetPtr PrayerScreenState::buildGlow(bool nearby) {
-  const OverlayGlow& glow = nearby ? nearbyGlow_ : stackGlow_;
+  const OverlayGlow& glow = nearby ? pagers_.nearbyGlow : pagers_.stackGlow;
   auto* l10n = AppLocalizations::of(context());
   std::function<void()> onTap;
   if (nearby) {
     onTap = [this] {
-      if (slidePagerTo(0)) pendingNearbyEntryPoint_ = "glow_tap";
+      if (slidePagerTo(0)) pagers_.pendingNearbyEntryPoint = "glow_tap";
     };
   } else {
     onTap = [this] {
       SourcePagerLayout l = sourceLayout();
-      if (l.welcomeEnabled && slidePagerTo(l.stackWelcomePage())) pendingStackWelcomeEntryPoint_ = "glow_tap";
+      if (l.welcomeEnabled && slidePagerTo(l.stackWelcomePage())) pagers_.pendingStackWelcomeEntryPoint = "glow_tap";
     };
   }
   // The overlay lays its entries out over the whole screen; the glow keeps to its edge.
@@ -806,28 +807,28 @@ ui::WidgetPtr PrayerScreenState::buildGlow(bool nearby) {
 }
 
 void PrayerScreenState::removeGlows() {
-  nearbyGlow_.remove();
-  stackGlow_.remove();
+  pagers_.nearbyGlow.remove();
+  pagers_.stackGlow.remove();
 }
 
 void PrayerScreenState::onSourcePageChanged(int i) {
   auto& m = *services_->mosques;
   SourcePagerLayout l = sourceLayout();
   int o = l.nearbyOffset();
-  int expected = isOnNearbyPage() ? 0 : (l.welcomeEnabled && isOnStackWelcome_) ? l.stackWelcomePage() : m.activeSourceIndex() + o;
-  if (i != expected && !isProgrammaticSlide_) {
+  int expected = isOnNearbyPage() ? 0 : (l.welcomeEnabled && pagers_.isOnStackWelcome) ? l.stackWelcomePage() : m.activeSourceIndex() + o;
+  if (i != expected && !pagers_.isProgrammaticSlide) {
     ZandrelHaptics::medium(context());
     m.launchPageApplied = true;
   }
-  bool wasWelcome = l.welcomeEnabled && isOnStackWelcome_;
-  isOnStackWelcome_ = false;
+  bool wasWelcome = l.welcomeEnabled && pagers_.isOnStackWelcome;
+  pagers_.isOnStackWelcome = false;
   if (l.welcomeEnabled && i == o + 1) {
-    isOnStackWelcome_ = true;
-    stackWelcomeSelectionMark_ = m.sourceSelectionCount();
+    pagers_.isOnStackWelcome = true;
+    pagers_.stackWelcomeSelectionMark = m.sourceSelectionCount();
     m.nearbyPageActive = false;
-    std::string entry = pendingStackWelcomeEntryPoint_.value_or("swipe");
-    pendingStackWelcomeEntryPoint_.reset();
-    discoveryHints_.markStackGlowSeen();
+    std::string entry = pagers_.pendingStackWelcomeEntryPoint.value_or("swipe");
+    pagers_.pendingStackWelcomeEntryPoint.reset();
+    pagers_.discoveryHints.markStackGlowSeen();
     setState([] {});
     runtime::unawaited(AnalyticsService::instance().trackWithMap(AnalyticsEvent::masjidStackWelcomeOpened,
                                                                  core::Json{{"entry_point", entry}}));
@@ -837,9 +838,9 @@ void PrayerScreenState::onSourcePageChanged(int i) {
     if (m.nearbyPageActive) return;
     m.nearbyPageActive = true;
     m.activatedAtSelection = m.sourceSelectionCount();
-    std::string entry = pendingNearbyEntryPoint_.value_or("swipe");
-    pendingNearbyEntryPoint_.reset();
-    discoveryHints_.markNearbyGlowSeen();
+    std::string entry = pagers_.pendingNearbyEntryPoint.value_or("swipe");
+    pagers_.pendingNearbyEntryPoint.reset();
+    pagers_.discoveryHints.markNearbyGlowSeen();
     setState([] {});
     runtime::unawaited(AnalyticsService::instance().trackWithMap(AnalyticsEvent::masjidNearbyPageOpened,
                                                                  core::Json{{"entry_point", entry}}));
@@ -851,7 +852,7 @@ void PrayerScreenState::onSourcePageChanged(int i) {
   int previous = m.activeSourceIndex();
   int k = i - o;
   // The epoch of the build that made the pages: a page of an earlier period of access is refused.
-  if (!sourcePagerEpoch_ || !m.selectSourceIndex(k, *sourcePagerEpoch_) || k == previous) return;
+  if (!pagers_.sourcePagerEpoch || !m.selectSourceIndex(k, *pagers_.sourcePagerEpoch) || k == previous) return;
   core::Json props = k == 0 ? core::Json{{"source", "location"}, {"entry_point", "swipe"}}
                             : core::Json{{"masjid_name", m.savedName(k)}, {"source", "masjid"}, {"entry_point", "swipe"}};
   runtime::unawaited(AnalyticsService::instance().trackWithMap(AnalyticsEvent::masjidSourceSelected, props));
@@ -860,18 +861,18 @@ void PrayerScreenState::onSourcePageChanged(int i) {
 ui::WidgetPtr PrayerScreenState::buildSourcePager(ui::BuildContext& context, ui::WidgetPtr locationPage, ui::Color text) {
   auto& m = *services_->mosques;
   if (!m.activeAccessEpoch()) return ui::SizedBox::shrink();
-  sourcePagerEpoch_ = m.activeAccessEpoch();
+  pagers_.sourcePagerEpoch = m.activeAccessEpoch();
   SourcePagerLayout l = sourceLayout();
   if (!m.launchPageApplied && l.nearbyEnabled) {
     m.launchPageApplied = true;
     if (m.shouldOpenNearbyOnLaunch()) {
       m.nearbyPageActive = true;
       m.activatedAtSelection = m.sourceSelectionCount();
-      if (sourcePageController_) scheduleNearbyHomeSync();
+      if (pagers_.sourcePageController) scheduleNearbyHomeSync();
     }
   }
-  if (!sourcePageController_)
-    sourcePageController_ = std::make_unique<ui::PageController>(l.initialPage(isOnNearbyPage(), m.activeSourceIndex()));
+  if (!pagers_.sourcePageController)
+    pagers_.sourcePageController = std::make_unique<ui::PageController>(l.initialPage(isOnNearbyPage(), m.activeSourceIndex()));
   auto* l10n = AppLocalizations::of(context);
   ui::WidgetList pages;
   for (int i = 0; i < l.pageCount(); ++i) {
@@ -887,7 +888,7 @@ ui::WidgetPtr PrayerScreenState::buildSourcePager(ui::BuildContext& context, ui:
                                                                                 .fontFamily = "Poppins"}}),
                                 .key = ui::Key("masjid_source_page_" + std::to_string(i))}));
   }
-  return ui::PageView({.controller = sourcePageController_.get(),
+  return ui::PageView({.controller = pagers_.sourcePageController.get(),
                        .physics = std::make_shared<ui::ClampingScrollPhysics>(),
                        .onPageChanged = [this](int p) { onSourcePageChanged(p); },
                        .children = std::move(pages),
@@ -938,8 +939,8 @@ std::optional<std::pair<int64_t, bool>> PrayerScreenState::moonBannerDue() const
 
 bool PrayerScreenState::bannerShown() const {
   bool moon = moonBannerDue().has_value();
-  bool setup = showPartnerBanner_ == false && services_->setupBannerDue && services_->setupBannerDue();
-  return moon || showPartnerBanner_.value_or(false) || setup;
+  bool setup = banners_.showPartnerBanner == false && services_->setupBannerDue && services_->setupBannerDue();
+  return moon || banners_.showPartnerBanner.value_or(false) || setup;
 }
 
 double PrayerScreenState::calculateMainContentHeight(ui::BuildContext& context) const {
@@ -999,8 +1000,8 @@ ui::WidgetPtr PrayerScreenState::buildRow(ui::BuildContext& context, int page, i
   PrayerListLayout l = layout();
   const auto& m = *prayerTimeManager_;
   auto* nm = notificationManager_;
-  const PrayerThemeSnapshot& theme = frame_.current;
-  ui::Color color = frame_.text[0];
+  const PrayerThemeSnapshot& theme = sky_.frame.current;
+  ui::Color color = sky_.frame.text[0];
   core::DateTime current = screenCurrentPrayerTime(page);
   core::Duration offset = pageOffset(page);
   bool pageIsToday = page == today();
@@ -1094,14 +1095,14 @@ ui::WidgetPtr PrayerScreenState::buildRow(ui::BuildContext& context, int page, i
 
 ui::WidgetPtr PrayerScreenState::buildToggleRow(ui::BuildContext& context) {
   auto* l10n = AppLocalizations::of(context);
-  const PrayerThemeSnapshot& theme = frame_.current;
+  const PrayerThemeSnapshot& theme = sky_.frame.current;
   bool night = theme.isNight && !theme.showFajrTheme;
   bool fajr = false;
   try {
     fajr = prayerTimeManager_->getCurrentPrayer() == mirvex::Prayer::fajr;
   } catch (const std::exception&) {
   }
-  ui::Color text = frame_.text[0];
+  ui::Color text = sky_.frame.text[0];
   ui::WidgetPtr pill = ZandrelPill({.label = extraPrayersExpanded_ ? l10n->extraPrayersShowLessPill()
                                                                    : l10n->extraPrayersShowMorePill(),
                                     .labelColor = text,
@@ -1148,9 +1149,9 @@ ui::WidgetPtr PrayerScreenState::buildPrayerTimesList(ui::BuildContext& context)
   double height = listSlotCount() * (prayerSlotHeight(context) + 14);
   return ui::SizedBox(
       {.height = height,
-       .child = PrayerDayPager({.controller = dayPagerController_,
-                                .page = dayPageIndex_,
-                                .onPageChanged = [this](int p) { setState([&] { dayPageIndex_ = p; }); },
+       .child = PrayerDayPager({.controller = pagers_.dayPagerController,
+                                .page = pagers_.dayPageIndex,
+                                .onPageChanged = [this](int p) { setState([&] { pagers_.dayPageIndex = p; }); },
                                 .itemBuilder = [this](ui::BuildContext& c, int p) { return buildDayPageContent(c, p); },
                                 .swipeEnabled = !isMasjidFeatureEnabled(),
                                 .key = ui::Key("prayers_day_pager")})});
@@ -1159,12 +1160,12 @@ ui::WidgetPtr PrayerScreenState::buildPrayerTimesList(ui::BuildContext& context)
 // --- the header rows ---
 
 ui::WidgetPtr PrayerScreenState::buildTodayWidget(ui::BuildContext& context) {
-  const PrayerThemeSnapshot& theme = frame_.current;
-  const auto& colors = frame_.text;
+  const PrayerThemeSnapshot& theme = sky_.frame.current;
+  const auto& colors = sky_.frame.text;
   auto* l10n = AppLocalizations::of(context);
   auto& m = *services_->mosques;
   std::optional<std::string> chipName;
-  if (isOnNearbyPage() && discoveryHints_.showNearbyIntro()) {
+  if (isOnNearbyPage() && pagers_.discoveryHints.showNearbyIntro()) {
     chipName = l10n->masjidNearbyIntroChip();
   } else if (isOnStackWelcomePage()) {
     chipName = l10n->masjidStackIntroChip();
@@ -1174,12 +1175,12 @@ ui::WidgetPtr PrayerScreenState::buildTodayWidget(ui::BuildContext& context) {
   std::function<void()> sources;
   if (isMasjidFeatureEnabled()) {
     sources = [this] {
-      if (discoveryHints_.markListDotSeen()) setState([] {});
+      if (pagers_.discoveryHints.markListDotSeen()) setState([] {});
       if (services_->openPrayerTimetables) spawn(services_->openPrayerTimetables(this->context()), "prayer sources");
     };
   }
   return TodayWidget({.borderColor = colors[6],
-                      .pageIndex = dayPageIndex_,
+                      .pageIndex = pagers_.dayPageIndex,
                       .isNightTheme = theme.isNight,
                       .masjidName = chipName,
                       .onTap = [this] { jumpToDayPage(today()); },
@@ -1187,14 +1188,14 @@ ui::WidgetPtr PrayerScreenState::buildTodayWidget(ui::BuildContext& context) {
                       .colorOverride = colors[5],
                       .isLiveMasjid = isOnNearbyPage(),
                       .onTapOnToday = sources,
-                      .showDiscoveryDot = isMasjidFeatureEnabled() && !isOnNearbyPage() && discoveryHints_.showListDot(),
+                      .showDiscoveryDot = isMasjidFeatureEnabled() && !isOnNearbyPage() && pagers_.discoveryHints.showListDot(),
                       .tapTargetAlignment = ui::Alignment::bottomCenter()});
 }
 
 ui::WidgetPtr PrayerScreenState::buildDateToggleWidget(ui::BuildContext& context) {
   auto* l10n = AppLocalizations::of(context);
-  const PrayerThemeSnapshot& theme = frame_.current;
-  const auto& colors = frame_.text;
+  const PrayerThemeSnapshot& theme = sky_.frame.current;
+  const auto& colors = sky_.frame.text;
   bool rtl = ui::Directionality::of(context) == ui::TextDirection::rtl;
   bool tablet = Device::get().isLargeScreen;
   auto arrow = [&](bool previous) {
@@ -1218,7 +1219,7 @@ ui::WidgetPtr PrayerScreenState::buildDateToggleWidget(ui::BuildContext& context
               .key = ui::Key(previous ? "previous_day" : "next_day")})});
   };
   auto choose = [this] {
-    if (discoveryHints_.markCalendarSeen()) setState([] {});
+    if (pagers_.discoveryHints.markCalendarSeen()) setState([] {});
     spawn(onDatePressed(), "calendar");
   };
   std::function<void()> explainer;
@@ -1229,16 +1230,16 @@ ui::WidgetPtr PrayerScreenState::buildDateToggleWidget(ui::BuildContext& context
   ui::WidgetPtr gregorian = ui::ExcludeSemantics(
       {.child = ui::FittedBox(
            {.fit = ui::BoxFit::scaleDown,
-            .child = DiscoveryDotBeside({.shown = discoveryHints_.showCalendarDot(), .color = colors[2],
-                                         .child = CurrentDateWidget({.pageIndex = dayPageIndex_, .isNightTheme = theme.isNight,
+            .child = DiscoveryDotBeside({.shown = pagers_.discoveryHints.showCalendarDot(), .color = colors[2],
+                                         .child = CurrentDateWidget({.pageIndex = pagers_.dayPageIndex, .isNightTheme = theme.isNight,
                                                                      .isTablet = tablet, .followsFajrTheme = true,
                                                                      .colorOverride = colors[2]}),
                                          .size = u(8), .gap = u(6), .key = ui::Key("calendarDiscoveryDot")})})});
   // During a transition the moon waits hidden, in the target's look.
-  bool moonNight = frame_.transitioning ? frame_.to.isNight : theme.isNight;
-  double moonOpacity = frame_.transitioning ? 0.0 : moonFadeController_->value();
-  double moonReveal = frame_.transitioning ? 0.0 : moonSlideController_->value();
-  ui::WidgetPtr hijri = HijriDateWidget({.pageIndex = dayPageIndex_,
+  bool moonNight = sky_.frame.transitioning ? sky_.frame.to.isNight : theme.isNight;
+  double moonOpacity = sky_.frame.transitioning ? 0.0 : sky_.moonFadeController->value();
+  double moonReveal = sky_.frame.transitioning ? 0.0 : sky_.moonSlideController->value();
+  ui::WidgetPtr hijri = HijriDateWidget({.pageIndex = pagers_.dayPageIndex,
                                          .isNightTheme = moonNight,
                                          .isTablet = tablet,
                                          .followsFajrTheme = true,
@@ -1266,7 +1267,7 @@ ui::WidgetPtr PrayerScreenState::buildDateToggleWidget(ui::BuildContext& context
 
 ui::WidgetList PrayerScreenState::mainColumnChildren(ui::BuildContext& context) {
   auto* l10n = AppLocalizations::of(context);
-  const PrayerThemeSnapshot& theme = frame_.current;
+  const PrayerThemeSnapshot& theme = sky_.frame.current;
   ui::WidgetList rows{buildTodayWidget(context), ui::SizedBox({.height = u(20)}), buildDateToggleWidget(context),
                       ui::SizedBox({.height = u(10)})};
   // The partner, set-up and moon banners belong to their campaigns; a plain card stands in.
@@ -1278,15 +1279,15 @@ ui::WidgetList PrayerScreenState::mainColumnChildren(ui::BuildContext& context) 
          .height = u(100) - u(8),
          .margin = ui::EdgeInsets::symmetric(u(20), u(4)),
          .child = ui::Row({.children = {ui::Expanded({.child = ui::Text(text, {.style = ui::TextStyle{
-                                                                                  .color = frame_.text[0],
+                                                                                  .color = sky_.frame.text[0],
                                                                                   .fontSize = Dimensions::fontSize13()}})}),
                                         ui::GestureDetector({.onTap = onClose,
                                                              .child = ui::Text("\u2715", {.style = ui::TextStyle{
-                                                                                            .color = frame_.text[0]}})})}})});
+                                                                                            .color = sky_.frame.text[0]}})})}})});
   };
-  if (showPartnerBanner_.value_or(false))
+  if (banners_.showPartnerBanner.value_or(false))
     rows.push_back(banner(l10n->tODAY(), [this] {
-      setState([&] { showPartnerBanner_ = false; });
+      setState([&] { banners_.showPartnerBanner = false; });
       if (auto* share = ui::maybeRead<ShareManager>(this->context())) share->dismissBanner("prayer");
     }));
   if (services_->moonBanner) {
@@ -1302,13 +1303,13 @@ ui::WidgetList PrayerScreenState::mainColumnChildren(ui::BuildContext& context) 
 }
 
 ui::WidgetPtr PrayerScreenState::buildCountdownWidgets(ui::BuildContext&) {
-  const PrayerThemeSnapshot& theme = frame_.current;
+  const PrayerThemeSnapshot& theme = sky_.frame.current;
   bool tablet = Device::get().isLargeScreen;
   bool weatherOn = this->weatherOn();
   ui::WidgetList row{PrayerPageCountdown({.isNight = theme.isNight && !theme.showFajrTheme,
                                           .fajrTheme = theme.showFajrTheme,
-                                          .textColor = frame_.text[1],
-                                          .containerColor = frame_.countdownTint})};
+                                          .textColor = sky_.frame.text[1],
+                                          .containerColor = sky_.frame.countdownTint})};
   // The birds of the look shown; during a transition the old ones fade out and the new ones in.
   auto birds = [&](const PrayerThemeSnapshot& s, double opacity) -> ui::WidgetPtr {
     if (!birdsShownFor(s, weatherOn) || opacity <= 0) return nullptr;
@@ -1317,9 +1318,9 @@ ui::WidgetPtr PrayerScreenState::buildCountdownWidgets(ui::BuildContext&) {
     return ui::Opacity({.opacity = opacity, .child = image});
   };
   ui::WidgetList flock;
-  if (frame_.transitioning) {
-    if (auto b = birds(frame_.from, frame_.values.exitOpacity)) flock.push_back(b);
-    if (auto b = birds(frame_.to, frame_.values.enterOpacity)) flock.push_back(b);
+  if (sky_.frame.transitioning) {
+    if (auto b = birds(sky_.frame.from, sky_.frame.values.exitOpacity)) flock.push_back(b);
+    if (auto b = birds(sky_.frame.to, sky_.frame.values.enterOpacity)) flock.push_back(b);
   } else if (auto b = birds(theme, 1)) {
     flock.push_back(b);
   }
@@ -1329,7 +1330,7 @@ ui::WidgetPtr PrayerScreenState::buildCountdownWidgets(ui::BuildContext&) {
   return ui::Padding(
       {.padding = ui::EdgeInsetsDirectional::only(u(27), u(isManualLocation() ? 24 : 14)),
        .child = ui::Column({.children = {ui::Padding({.padding = ui::EdgeInsetsDirectional::only(u(7)),
-                                                      .child = CurrentPrayerTextWidget({.isTablet = tablet, .color = frame_.text[0]})}),
+                                                      .child = CurrentPrayerTextWidget({.isTablet = tablet, .color = sky_.frame.text[0]})}),
                                          ui::SizedBox({.height = u(2)}),
                                          ui::Row({.children = std::move(row), .mainAxisSize = ui::MainAxisSize::min,
                                                   .crossAxisAlignment = ui::CrossAxisAlignment::start})},
@@ -1359,20 +1360,20 @@ ui::WidgetPtr PrayerScreenState::buildBody(ui::BuildContext& context, double ava
   ui::WidgetPtr content = ui::Align({.alignment = ui::Alignment::topCenter(), .child = location});
   (void)availableHeight;
   if (isMasjidFeatureEnabled()) {
-    content = buildSourcePager(context, content, frame_.text[0]);
+    content = buildSourcePager(context, content, sky_.frame.text[0]);
   }
   return ui::SizedBox({.height = mainHeight + navReserve, .child = content});
 }
 
 ui::WidgetPtr PrayerScreenState::buildContent(ui::BuildContext& context) {
   auto* l10n = AppLocalizations::of(context);
-  if (notificationManager_) systemNotificationsGranted_ = notificationManager_->systemNotificationsEnabled();
+  if (notificationManager_) banners_.systemNotificationsGranted = notificationManager_->systemNotificationsEnabled();
   normalizeSources();
-  if (!currentTheme_) currentTheme_ = createThemeSnapshot(isNightNotifier_->value());
-  frame_ = PrayerThemeFrame::make(*currentTheme_, themeFrom_, themeTo_, themeTransitionController_->value());
-  const PrayerThemeSnapshot theme = frame_.current;
+  if (!sky_.currentTheme) sky_.currentTheme = createThemeSnapshot(sky_.isNightNotifier->value());
+  sky_.frame = PrayerThemeFrame::make(*sky_.currentTheme, sky_.themeFrom, sky_.themeTo, sky_.themeTransitionController->value());
+  const PrayerThemeSnapshot theme = sky_.frame.current;
   bool night = theme.isNight;
-  ui::Color background = frame_.background;
+  ui::Color background = sky_.frame.background;
   syncGlows(theme);
   if (doNotDisturb_)
     return ui::GestureDetector({.onTap = [this] { endDoNotDisturb(); }, .behavior = ui::HitTestBehavior::opaque,
@@ -1389,9 +1390,9 @@ ui::WidgetPtr PrayerScreenState::buildContent(ui::BuildContext& context) {
     ui::LinearGradient gradient;
     double opacity;
   };
-  std::vector<Layer> gradients{{PrayerThemePalette::gradient(frame_.from, weatherOn),
-                                frame_.transitioning ? 1 - frame_.values.background : 1.0}};
-  if (frame_.transitioning) gradients.push_back({PrayerThemePalette::gradient(frame_.to, weatherOn), frame_.values.background});
+  std::vector<Layer> gradients{{PrayerThemePalette::gradient(sky_.frame.from, weatherOn),
+                                sky_.frame.transitioning ? 1 - sky_.frame.values.background : 1.0}};
+  if (sky_.frame.transitioning) gradients.push_back({PrayerThemePalette::gradient(sky_.frame.to, weatherOn), sky_.frame.values.background});
   layers.push_back(ui::ValueListenableBuilder<double>(
       {.valueListenable = offset.get(),
        .builder = [gradients, size](ui::BuildContext&, const double& v, const ui::WidgetPtr&) -> ui::WidgetPtr {
@@ -1479,16 +1480,16 @@ ui::WidgetPtr PrayerScreenState::build(ui::BuildContext& context) {
                                                  .layout = sourceLayout()});
   std::map<std::string, std::string> labels;
   for (auto& [k, v] : props.items()) labels[k] = v.is_string() ? v.get<std::string>() : v.dump();
-  auto night = isNightNotifier_;
+  auto night = sky_.isNightNotifier;
   return ScreenshotScope({.labels = labels,
                           .active = true,
                           .child = ui::ValueListenableBuilder<bool>(
                               {.valueListenable = night.get(),
                                .builder = [this](ui::BuildContext&, const bool&, const ui::WidgetPtr&) {
                                  return ui::AnimatedBuilder({.listenable = ui::Listenable::merge(
-                                                                 {ui::Listenable(themeTransitionController_),
-                                                                  ui::Listenable(moonSlideController_),
-                                                                  ui::Listenable(moonFadeController_)}),
+                                                                 {ui::Listenable(sky_.themeTransitionController),
+                                                                  ui::Listenable(sky_.moonSlideController),
+                                                                  ui::Listenable(sky_.moonFadeController)}),
                                                              .builder = [this](ui::BuildContext& cc, const ui::WidgetPtr&) {
                                                                return buildContent(cc);
                                                              }});
@@ -1501,41 +1502,41 @@ void PrayerScreenState::deactivate() { removeGlows(); }
 
 void PrayerScreenState::dispose() {
   removeGlows();
-  tick_.cancel();
-  weatherDebounceTimer_.cancel();
+  clock_.tick.cancel();
+  sky_.weatherDebounceTimer.cancel();
   if (services_ && services_->additionalTimes && !services_->additionalTimes->isDisposed())
     services_->additionalTimes->removeListener(additionalTimesListener_);
   ui::Binding::instance().removeObserver(this);
   if (lifecycleHandler_) ui::Binding::instance().removeObserver(lifecycleHandler_.get());
   lifecycleHandler_.reset();
   prayerTabRetapped().removeListener(retapListener_);
-  if (weatherListenerAdded_ && !prayerTimeManager_->isDisposed()) {
+  if (sky_.weatherListenerAdded && !prayerTimeManager_->isDisposed()) {
     try {
-      prayerTimeManager_->removeListener(weatherListener_);
+      prayerTimeManager_->removeListener(sky_.weatherListener);
     } catch (const std::exception& e) {
       ZandrelLogger::debug(std::string("Error removing weather listener: ") + e.what());
     }
   }
-  if (themeListenerAdded_ && !prayerTimeManager_->isDisposed()) {
+  if (sky_.themeListenerAdded && !prayerTimeManager_->isDisposed()) {
     try {
-      prayerTimeManager_->removeListener(themeListener_);
+      prayerTimeManager_->removeListener(sky_.themeListener);
     } catch (const std::exception& e) {
       ZandrelLogger::debug(std::string("Error removing theme listener: ") + e.what());
     }
   }
-  if (moonSlideController_) {
-    moonSlideController_->removeStatusListener(moonSlideStatusListener_);
-    moonSlideController_->dispose();
+  if (sky_.moonSlideController) {
+    sky_.moonSlideController->removeStatusListener(sky_.moonSlideStatusListener);
+    sky_.moonSlideController->dispose();
   }
-  if (moonFadeController_) moonFadeController_->dispose();
-  if (weatherTransitionController_) {
-    weatherTransitionController_->removeStatusListener(weatherStatusListener_);
-    weatherTransitionController_->dispose();
+  if (sky_.moonFadeController) sky_.moonFadeController->dispose();
+  if (sky_.weatherTransitionController) {
+    sky_.weatherTransitionController->removeStatusListener(sky_.weatherStatusListener);
+    sky_.weatherTransitionController->dispose();
   }
-  if (themeTransitionController_) {
-    themeTransitionController_->removeStatusListener(themeStatusListener_);
-    themeTransitionController_->removeListener(themeValueListener_);
-    themeTransitionController_->dispose();
+  if (sky_.themeTransitionController) {
+    sky_.themeTransitionController->removeStatusListener(sky_.themeStatusListener);
+    sky_.themeTransitionController->removeListener(sky_.themeValueListener);
+    sky_.themeTransitionController->dispose();
   }
 }
 

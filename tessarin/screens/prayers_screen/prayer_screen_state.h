@@ -43,6 +43,55 @@ struct OverlayGlow {
   }
 };
 
+// The screen's state by concern; the state class below holds one of each and runs them.
+
+// The one-second tick the countdown, the current prayer and the look follow.
+struct PrayerScreenClock {
+  runtime::Timer tick;
+  PrayerScreenTick tickState;
+};
+
+// The day pager and the source pager (home, nearby mosques, the stack welcome) with their swipe
+// glows and the discovery hints.
+struct PrayerScreenPagers {
+  int dayPageIndex = 0;
+  std::shared_ptr<PrayerDayPagerController> dayPagerController;
+  std::unique_ptr<ui::PageController> sourcePageController;
+  MosqueDiscoveryHints discoveryHints;
+  OverlayGlow nearbyGlow, stackGlow;
+  std::optional<std::string> pendingNearbyEntryPoint, pendingStackWelcomeEntryPoint;
+  bool isOnStackWelcome = false;
+  int64_t stackWelcomeSelectionMark = 0;
+  bool isProgrammaticSlide = false;
+  std::optional<int64_t> sourcePagerEpoch;  // the access epoch the source pager was built with
+};
+
+// What the banners of the main column decide on.
+struct PrayerScreenBanners {
+  bool systemNotificationsGranted = false;
+  std::optional<bool> showPartnerBanner;
+};
+
+// The sky: the day or night look with its transitions and the moon, and the weather over it.
+struct PrayerScreenSky {
+  std::optional<PrayerThemeSnapshot> currentTheme, themeFrom, themeTo, pendingTheme;
+  std::shared_ptr<ui::AnimationController> themeTransitionController;
+  // Between the open and the catch-up's request the tick leaves the look to the catch-up.
+  bool catchUpWaiting = false;
+  // The look of the frame being built (set at the top of each build of the content).
+  PrayerThemeFrame frame{};
+  std::shared_ptr<runtime::ValueNotifier<bool>> isNightNotifier;
+  std::shared_ptr<ui::AnimationController> moonSlideController, moonFadeController;
+  WeatherCondition weatherCondition = WeatherCondition::clear;
+  std::optional<WeatherCondition> displayedWeather, weatherFrom, weatherTo;
+  std::shared_ptr<ui::AnimationController> weatherTransitionController;
+  std::shared_ptr<WeatherRefreshQueue> weatherRefreshQueue = WeatherRefreshQueue::create();
+  runtime::Timer weatherDebounceTimer;
+  bool weatherListenerAdded = false, themeListenerAdded = false;
+  runtime::ChangeNotifier::ListenerId weatherListener = 0, themeListener = 0, moonSlideStatusListener = 0,
+                                      themeStatusListener = 0, themeValueListener = 0, weatherStatusListener = 0;
+};
+
 class PrayerScreenState : public ui::State<PrayerScreen>, public ui::WidgetsBindingObserver {
  public:
   PrayerScreenState();
@@ -56,33 +105,33 @@ class PrayerScreenState : public ui::State<PrayerScreen>, public ui::WidgetsBind
   ui::WidgetPtr build(ui::BuildContext& context) override;
 
   // What tests look at.
-  int dayPageIndex() const { return dayPageIndex_; }
+  int dayPageIndex() const { return pagers_.dayPageIndex; }
   bool isReady() const { return isReady_; }
   bool extraPrayersExpanded() const { return extraPrayersExpanded_; }
   bool doNotDisturb() const { return doNotDisturb_; }
   int mapRefreshToken() const { return mapRefreshToken_; }
-  bool systemNotificationsGranted() const { return systemNotificationsGranted_; }
-  std::optional<bool> showPartnerBanner() const { return showPartnerBanner_; }
-  const std::optional<PrayerThemeSnapshot>& currentTheme() const { return currentTheme_; }
-  const std::optional<PrayerThemeSnapshot>& themeFrom() const { return themeFrom_; }
-  const std::optional<PrayerThemeSnapshot>& themeTo() const { return themeTo_; }
-  const std::optional<PrayerThemeSnapshot>& pendingTheme() const { return pendingTheme_; }
-  bool isThemeTransitioning() const { return themeFrom_ && themeTo_; }
+  bool systemNotificationsGranted() const { return banners_.systemNotificationsGranted; }
+  std::optional<bool> showPartnerBanner() const { return banners_.showPartnerBanner; }
+  const std::optional<PrayerThemeSnapshot>& currentTheme() const { return sky_.currentTheme; }
+  const std::optional<PrayerThemeSnapshot>& themeFrom() const { return sky_.themeFrom; }
+  const std::optional<PrayerThemeSnapshot>& themeTo() const { return sky_.themeTo; }
+  const std::optional<PrayerThemeSnapshot>& pendingTheme() const { return sky_.pendingTheme; }
+  bool isThemeTransitioning() const { return sky_.themeFrom && sky_.themeTo; }
   // The four values of the running transition (the resting values outside one).
   ThemeTransitionValues themeTransitionValues() const;
-  double moonSlide() const { return moonSlideController_->value(); }
-  double moonFade() const { return moonFadeController_->value(); }
+  double moonSlide() const { return sky_.moonSlideController->value(); }
+  double moonFade() const { return sky_.moonFadeController->value(); }
   ui::RefreshController& refreshController() { return *refreshController_; }
   PrayerScreenServices& services() { return *services_; }
   bool isNightShown() const;
-  const OverlayGlow& nearbyGlow() const { return nearbyGlow_; }
-  const OverlayGlow& stackGlow() const { return stackGlow_; }
-  WeatherCondition weatherCondition() const { return weatherCondition_; }
-  const std::optional<WeatherCondition>& displayedWeather() const { return displayedWeather_; }
-  const std::optional<WeatherCondition>& weatherFrom() const { return weatherFrom_; }
-  const std::optional<WeatherCondition>& weatherTo() const { return weatherTo_; }
-  double weatherTransitionValue() const { return weatherTransitionController_->value(); }
-  WeatherRefreshQueue& weatherRefreshQueue() { return *weatherRefreshQueue_; }
+  const OverlayGlow& nearbyGlow() const { return pagers_.nearbyGlow; }
+  const OverlayGlow& stackGlow() const { return pagers_.stackGlow; }
+  WeatherCondition weatherCondition() const { return sky_.weatherCondition; }
+  const std::optional<WeatherCondition>& displayedWeather() const { return sky_.displayedWeather; }
+  const std::optional<WeatherCondition>& weatherFrom() const { return sky_.weatherFrom; }
+  const std::optional<WeatherCondition>& weatherTo() const { return sky_.weatherTo; }
+  double weatherTransitionValue() const { return sky_.weatherTransitionController->value(); }
+  WeatherRefreshQueue& weatherRefreshQueue() { return *sky_.weatherRefreshQueue; }
 
   // The operations the screen's controls run (public for the tests' direct drives).
   runtime::Future<void> onRefresh();
@@ -197,45 +246,19 @@ class PrayerScreenState : public ui::State<PrayerScreen>, public ui::WidgetsBind
   ThemeManager* themeManager_ = nullptr;
   NotificationManager* notificationManager_ = nullptr;
 
-  runtime::Timer tick_;
-  PrayerScreenTick tickState_;
+  PrayerScreenClock clock_;
+  PrayerScreenPagers pagers_;
+  PrayerScreenBanners banners_;
+  PrayerScreenSky sky_;
   bool isReady_ = false;
-  int dayPageIndex_ = 0;
   bool doNotDisturb_ = false;
-  std::shared_ptr<ui::RefreshController> refreshController_;
-  std::shared_ptr<PrayerDayPagerController> dayPagerController_;
-  std::unique_ptr<ui::PageController> sourcePageController_;
-  MosqueDiscoveryHints discoveryHints_;
-  OverlayGlow nearbyGlow_, stackGlow_;
-  std::optional<std::string> pendingNearbyEntryPoint_, pendingStackWelcomeEntryPoint_;
-  bool isOnStackWelcome_ = false;
-  int64_t stackWelcomeSelectionMark_ = 0;
-  bool isProgrammaticSlide_ = false;
-  bool systemNotificationsGranted_ = false;
-  std::optional<bool> showPartnerBanner_;
   bool extraPrayersExpanded_ = false;
-  WeatherCondition weatherCondition_ = WeatherCondition::clear;
-  std::optional<WeatherCondition> displayedWeather_, weatherFrom_, weatherTo_;
-  std::shared_ptr<ui::AnimationController> weatherTransitionController_;
-  std::shared_ptr<WeatherRefreshQueue> weatherRefreshQueue_ = WeatherRefreshQueue::create();
-  std::shared_ptr<runtime::ValueNotifier<bool>> isNightNotifier_;
+  std::shared_ptr<ui::RefreshController> refreshController_;
   std::shared_ptr<runtime::ValueNotifier<double>> scrollOffset_;
   std::unique_ptr<ui::ScrollController> scrollController_;
-  runtime::Timer weatherDebounceTimer_;
-  std::optional<PrayerThemeSnapshot> currentTheme_, themeFrom_, themeTo_, pendingTheme_;
-  std::shared_ptr<ui::AnimationController> themeTransitionController_;
-  // Between the open and the catch-up's request the tick leaves the look to the catch-up.
-  bool catchUpWaiting_ = false;
-  // The look of the frame being built (set at the top of each build of the content).
-  PrayerThemeFrame frame_{};
-  std::shared_ptr<ui::AnimationController> moonSlideController_, moonFadeController_;
   std::unique_ptr<LifecycleEventHandler> lifecycleHandler_;
   int mapRefreshToken_ = 0;
-  std::optional<int64_t> sourcePagerEpoch_;  // the access epoch the source pager was built with
-  bool weatherListenerAdded_ = false, themeListenerAdded_ = false;
-  runtime::ChangeNotifier::ListenerId weatherListener_ = 0, themeListener_ = 0, retapListener_ = 0,
-                                      additionalTimesListener_ = 0, moonSlideStatusListener_ = 0,
-                                      themeStatusListener_ = 0, themeValueListener_ = 0, weatherStatusListener_ = 0;
+  runtime::ChangeNotifier::ListenerId retapListener_ = 0, additionalTimesListener_ = 0;
 };
 
 }  // namespace tessarin

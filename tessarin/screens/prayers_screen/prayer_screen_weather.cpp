@@ -45,22 +45,22 @@ bool PrayerScreenState::weatherOn() const {
 
 void PrayerScreenState::initWeather() {
   if (weather().weatherOverrideEnabled())
-    weatherCondition_ = weather().debugWeatherCondition();
+    sky_.weatherCondition = weather().debugWeatherCondition();
   else
-    weatherCondition_ = cachedWeatherCondition().value_or(WeatherCondition::clear);
-  displayedWeather_ = weatherCondition_;
-  weatherFrom_.reset();
-  weatherTo_.reset();
-  weatherTransitionController_ = ui::AnimationController::create(vsync(), {.duration = core::Duration::milliseconds(800)});
-  weatherStatusListener_ =
-      weatherTransitionController_->addStatusListener([this](ui::AnimationStatus s) { onWeatherTransitionStatus(s); });
+    sky_.weatherCondition = cachedWeatherCondition().value_or(WeatherCondition::clear);
+  sky_.displayedWeather = sky_.weatherCondition;
+  sky_.weatherFrom.reset();
+  sky_.weatherTo.reset();
+  sky_.weatherTransitionController = ui::AnimationController::create(vsync(), {.duration = core::Duration::milliseconds(800)});
+  sky_.weatherStatusListener =
+      sky_.weatherTransitionController->addStatusListener([this](ui::AnimationStatus s) { onWeatherTransitionStatus(s); });
 }
 
 void PrayerScreenState::setupWeatherListener() {
-  if (!weatherOn() || weatherListenerAdded_) return;
+  if (!weatherOn() || sky_.weatherListenerAdded) return;
   try {
-    weatherListener_ = prayerTimeManager_->addListener([this] { onPrayerTimeManagerChanged(); });
-    weatherListenerAdded_ = true;
+    sky_.weatherListener = prayerTimeManager_->addListener([this] { onPrayerTimeManagerChanged(); });
+    sky_.weatherListenerAdded = true;
   } catch (const std::exception& e) {
     // Tried again at the next dependency update.
     ZandrelLogger::debug(std::string("Error setting up weather listener: ") + e.what());
@@ -91,7 +91,7 @@ runtime::Future<void> PrayerScreenState::tryFetchWeatherData() {
   }
   const auto& c = prayerTimeManager_->coordinates();
   auto alive = lifetime();
-  return weatherRefreshQueue_->request(
+  return sky_.weatherRefreshQueue->request(
       [this, alive](WeatherRefreshGeneration g, WeatherRefreshQueue::IsLatest isLatest) -> runtime::Future<void> {
         // The screen may be gone by the time a queued fetch runs.
         if (alive.expired()) return runtime::Future<void>::done();
@@ -121,8 +121,8 @@ runtime::Future<void> PrayerScreenState::fetchWeatherForGeneration(WeatherRefres
       fetchLog("Coords are 0,0 - loading cached/override weather");
       if (g.overrideEnabled) {
         fetchLog("Using override condition: " + name(g.debugCondition));
-        if (current() && g.debugCondition != weatherCondition_) setState([&] { weatherCondition_ = g.debugCondition; });
-      } else if (weatherCondition_ == WeatherCondition::clear) {
+        if (current() && g.debugCondition != sky_.weatherCondition) setState([&] { sky_.weatherCondition = g.debugCondition; });
+      } else if (sky_.weatherCondition == WeatherCondition::clear) {
         fetchLog("Loading cached weather condition");
         loadCachedWeatherCondition();
       }
@@ -155,7 +155,7 @@ runtime::Future<void> PrayerScreenState::fetchWeatherForGeneration(WeatherRefres
     fetchLog("weatherData=" + (data ? "received (condition: " + name(data->conditionCode) + ")" : std::string("null")));
     if (data) {
       if (!current()) co_return;
-      if (data->conditionCode == weatherCondition_) {
+      if (data->conditionCode == sky_.weatherCondition) {
         fetchLog("Condition unchanged, reconciling UI state");
         syncWeatherUi(data->conditionCode, false);
       } else {
@@ -184,49 +184,49 @@ std::optional<WeatherCondition> PrayerScreenState::cachedWeatherCondition() cons
 void PrayerScreenState::loadCachedWeatherCondition() {
   WeatherCondition c = weather().weatherOverrideEnabled() ? weather().debugWeatherCondition()
                                                           : cachedWeatherCondition().value_or(WeatherCondition::clear);
-  syncWeatherUi(c, c != weatherCondition_);
+  syncWeatherUi(c, c != sky_.weatherCondition);
 }
 
 void PrayerScreenState::syncWeatherUi(WeatherCondition c, bool animate) {
   if (!mounted()) return;
-  if (weatherTo_ == c && weatherTransitionController_->isAnimating()) return;
-  bool settled = weatherCondition_ == c && displayedWeather_ == c && !weatherFrom_ && !weatherTo_ &&
-                 (!currentTheme_ || currentTheme_->conditionCode == name(c));
+  if (sky_.weatherTo == c && sky_.weatherTransitionController->isAnimating()) return;
+  bool settled = sky_.weatherCondition == c && sky_.displayedWeather == c && !sky_.weatherFrom && !sky_.weatherTo &&
+                 (!sky_.currentTheme || sky_.currentTheme->conditionCode == name(c));
   if (settled) return;
-  if (!animate || displayedWeather_ == c) {
-    weatherTransitionController_->stop();
+  if (!animate || sky_.displayedWeather == c) {
+    sky_.weatherTransitionController->stop();
     setState([&] {
-      weatherCondition_ = c;
-      displayedWeather_ = c;
-      weatherFrom_.reset();
-      weatherTo_.reset();
-      if (currentTheme_) currentTheme_->conditionCode = name(c);
+      sky_.weatherCondition = c;
+      sky_.displayedWeather = c;
+      sky_.weatherFrom.reset();
+      sky_.weatherTo.reset();
+      if (sky_.currentTheme) sky_.currentTheme->conditionCode = name(c);
     });
     return;
   }
   maybeStartWeatherTransition(c);
-  setState([&] { weatherCondition_ = c; });
+  setState([&] { sky_.weatherCondition = c; });
 }
 
 void PrayerScreenState::maybeStartWeatherTransition(WeatherCondition c) {
-  if (displayedWeather_ == c) return;
-  if (weatherTo_ == c && weatherTransitionController_->isAnimating()) return;
+  if (sky_.displayedWeather == c) return;
+  if (sky_.weatherTo == c && sky_.weatherTransitionController->isAnimating()) return;
   // A new condition starts from the displayed one, not from the half-faded picture.
-  weatherTransitionController_->stop();
+  sky_.weatherTransitionController->stop();
   setState([&] {
-    weatherFrom_ = displayedWeather_;
-    weatherTo_ = c;
+    sky_.weatherFrom = sky_.displayedWeather;
+    sky_.weatherTo = c;
   });
-  runtime::unawaited(weatherTransitionController_->forward(0.0), "weather cross-fade");
+  runtime::unawaited(sky_.weatherTransitionController->forward(0.0), "weather cross-fade");
 }
 
 void PrayerScreenState::onWeatherTransitionStatus(ui::AnimationStatus status) {
-  if (status != ui::AnimationStatus::completed || !mounted() || !weatherTo_) return;
+  if (status != ui::AnimationStatus::completed || !mounted() || !sky_.weatherTo) return;
   setState([&] {
-    displayedWeather_ = weatherTo_;
-    if (currentTheme_) currentTheme_->conditionCode = name(*weatherTo_);
-    weatherFrom_.reset();
-    weatherTo_.reset();
+    sky_.displayedWeather = sky_.weatherTo;
+    if (sky_.currentTheme) sky_.currentTheme->conditionCode = name(*sky_.weatherTo);
+    sky_.weatherFrom.reset();
+    sky_.weatherTo.reset();
   });
 }
 
@@ -240,10 +240,10 @@ ui::WidgetPtr PrayerScreenState::buildWeatherAnimation(WeatherCondition c, bool 
 ui::WidgetPtr PrayerScreenState::buildBackgroundAnimationForTheme(const PrayerThemeSnapshot& s) {
   if (s.showFajrTheme) return Fajr();
   auto snapshotCondition = weatherConditionNamed(s.conditionCode);
-  if (weatherFrom_ && weatherTo_) {
-    auto from = buildWeatherAnimation(*weatherFrom_, s.isNight);
-    auto to = buildWeatherAnimation(*weatherTo_, s.isNight);
-    auto controller = weatherTransitionController_;
+  if (sky_.weatherFrom && sky_.weatherTo) {
+    auto from = buildWeatherAnimation(*sky_.weatherFrom, s.isNight);
+    auto to = buildWeatherAnimation(*sky_.weatherTo, s.isNight);
+    auto controller = sky_.weatherTransitionController;
     return ui::AnimatedBuilder(
         {.listenable = ui::Listenable(controller),
          .builder = [controller, from, to](ui::BuildContext&, const ui::WidgetPtr&) -> ui::WidgetPtr {
@@ -256,12 +256,12 @@ ui::WidgetPtr PrayerScreenState::buildBackgroundAnimationForTheme(const PrayerTh
            return ui::Stack({.children = std::move(skies), .fit = ui::StackFit::expand});
          }});
   }
-  WeatherCondition c = displayedWeather_.value_or(snapshotCondition.value_or(WeatherCondition::clear));
+  WeatherCondition c = sky_.displayedWeather.value_or(snapshotCondition.value_or(WeatherCondition::clear));
   return buildWeatherAnimation(c, s.isNight);
 }
 
 ui::WidgetPtr PrayerScreenState::buildThemeBackground(const PrayerThemeSnapshot& s) {
-  std::optional<WeatherCondition> identity = weatherTo_ ? weatherTo_ : displayedWeather_;
+  std::optional<WeatherCondition> identity = sky_.weatherTo ? sky_.weatherTo : sky_.displayedWeather;
   if (!identity) identity = weatherConditionNamed(s.conditionCode);
   PrayerThemeSnapshot snapshot = s;
   return ThemeBackgroundWidget({.isNight = s.isNight,
@@ -276,19 +276,19 @@ ui::WidgetPtr PrayerScreenState::buildSkyLayer() {
   // The old sky fades out, then (after the backdrop has blended) the new one fades in; each is
   // its own element so that its animations carry on through the screen's rebuilds.
   ui::WidgetList skies;
-  double exit = frame_.transitioning ? frame_.values.exitOpacity : 1.0;
+  double exit = sky_.frame.transitioning ? sky_.frame.values.exitOpacity : 1.0;
   if (exit > 0)
-    skies.push_back(ui::Opacity({.opacity = exit, .child = buildThemeBackground(frame_.from), .key = ui::Key("sky_from")}));
-  if (frame_.transitioning && frame_.values.enterOpacity > 0)
+    skies.push_back(ui::Opacity({.opacity = exit, .child = buildThemeBackground(sky_.frame.from), .key = ui::Key("sky_from")}));
+  if (sky_.frame.transitioning && sky_.frame.values.enterOpacity > 0)
     skies.push_back(
-        ui::Opacity({.opacity = frame_.values.enterOpacity, .child = buildThemeBackground(frame_.to), .key = ui::Key("sky_to")}));
+        ui::Opacity({.opacity = sky_.frame.values.enterOpacity, .child = buildThemeBackground(sky_.frame.to), .key = ui::Key("sky_to")}));
   return ui::IgnorePointer({.child = ui::Stack({.children = std::move(skies), .fit = ui::StackFit::expand})});
 }
 
 ui::WidgetPtr PrayerScreenState::slidingSky(ui::WidgetPtr sky) {
-  if (!isMasjidFeatureEnabled() || !sourcePageController_) return sky;
+  if (!isMasjidFeatureEnabled() || !pagers_.sourcePageController) return sky;
   bool nearby = sourceLayout().nearbyEnabled;
-  ui::ScrollController* pager = sourcePageController_.get();
+  ui::ScrollController* pager = pagers_.sourcePageController.get();
   return ui::AnimatedBuilder({.listenable = ui::Listenable(*pager),
                               .builder = [pager, nearby](ui::BuildContext&, const ui::WidgetPtr& child) -> ui::WidgetPtr {
                                 if (!pager->hasClients() || pager->positions().size() != 1) return child;
@@ -311,9 +311,9 @@ ui::WidgetPtr PrayerScreenState::buildCurveWidgets(ui::BuildContext& context) {
     bool plain = c.empty() || c == "clear" || c == "partlyCloudy" || c == "mostlyCloudy";
     return weather && !plain ? Look::dimmedDay : Look::day;
   };
-  DayCurveColors colors = DayCurveColors::of(lookOf(frame_.to));
-  if (frame_.transitioning)
-    colors = DayCurveColors::lerp(DayCurveColors::of(lookOf(frame_.from)), colors, frame_.values.background);
+  DayCurveColors colors = DayCurveColors::of(lookOf(sky_.frame.to));
+  if (sky_.frame.transitioning)
+    colors = DayCurveColors::lerp(DayCurveColors::of(lookOf(sky_.frame.from)), colors, sky_.frame.values.background);
   auto treesShown = [weather](const PrayerThemeSnapshot& s) {
     if (s.showFajrTheme || s.isNight) return false;
     if (!weather) return true;
@@ -330,23 +330,23 @@ ui::WidgetPtr PrayerScreenState::buildCurveWidgets(ui::BuildContext& context) {
                            .child = opacity >= 1 ? image : ui::WidgetPtr(ui::Opacity({.opacity = opacity, .child = image}))});
   };
   ui::WidgetList layers;
-  double exit = frame_.transitioning ? frame_.values.exitOpacity : 1.0;
-  if (treesShown(frame_.from) && exit > 0) layers.push_back(tree(exit));
-  if (frame_.transitioning && treesShown(frame_.to) && frame_.values.enterOpacity > 0)
-    layers.push_back(tree(frame_.values.enterOpacity));
+  double exit = sky_.frame.transitioning ? sky_.frame.values.exitOpacity : 1.0;
+  if (treesShown(sky_.frame.from) && exit > 0) layers.push_back(tree(exit));
+  if (sky_.frame.transitioning && treesShown(sky_.frame.to) && sky_.frame.values.enterOpacity > 0)
+    layers.push_back(tree(sky_.frame.values.enterOpacity));
   std::optional<std::string> condition;
-  if (!frame_.to.conditionCode.empty()) condition = frame_.to.conditionCode;
-  layers.push_back(CurveWidget({.isNight = frame_.to.isNight,
+  if (!sky_.frame.to.conditionCode.empty()) condition = sky_.frame.to.conditionCode;
+  layers.push_back(CurveWidget({.isNight = sky_.frame.to.isNight,
                                 .weatherCondition = condition,
                                 .color = colors.curve,
                                 .weatherFeatureEnabled = weather,
-                                .fajrTheme = frame_.to.showFajrTheme}));
-  layers.push_back(DotsWidget({.pageIndex = dayPageIndex_,
-                               .isNight = frame_.to.isNight,
+                                .fajrTheme = sky_.frame.to.showFajrTheme}));
+  layers.push_back(DotsWidget({.pageIndex = pagers_.dayPageIndex,
+                               .isNight = sky_.frame.to.isNight,
                                .lineColor = colors.line,
                                .passedDotColor = colors.passed,
                                .upcomingDotColor = colors.upcoming,
-                               .fajrTheme = frame_.to.showFajrTheme}));
+                               .fajrTheme = sky_.frame.to.showFajrTheme}));
   return ui::SafeArea({.bottom = false,
                        .child = ui::Align({.alignment = ui::Alignment::topCenter(),
                                            .child = ui::SizedBox({.width = safeWidth, .height = areaHeight,

@@ -8,7 +8,7 @@
 #include "tessarin/components/qibla_diagnostics/qibla_diagnostics_sheet.h"
 #include "tessarin/screens/prayers_screen/prayer_screen_header.h"
 #include "tessarin/services/location/zandrel_location_manager.h"
-#include "tessarin/services/qibla_diagnostics_service.h"
+#include "tessarin/services/qibla/qibla_diagnostics_service.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/viewmodels/qibla_viewmodel.h"
 #include "ui/widgets/framework.h"

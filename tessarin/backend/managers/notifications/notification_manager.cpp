@@ -85,7 +85,9 @@ NotificationManager::NotificationManager(NotificationManagerSettings s, Notifica
       return std::uniform_int_distribution<size_t>(0, n - 1)(gen);
     };
   }
-  if (const core::TimeZone* zone = core::TimeZone::find(s.currentTimeZone)) core::TimeZone::setDevice(*zone);
+  if (!s.currentTimeZone.empty()) {
+    if (const core::TimeZone* zone = core::TimeZone::find(s.currentTimeZone)) core::TimeZone::setDevice(*zone);
+  }
   notifsAllowed_ = s.notifsAllowed;
   ishaReminder_ = s.ishaReminder;
   fajrAdhan_ = s.fajrAdhan;

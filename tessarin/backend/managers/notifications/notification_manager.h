@@ -42,7 +42,10 @@ class AppLocalizations;
 // The start-up values the manager is made from (the app's start-up reads them: the settings
 // record and two preferences, notificationManagerSettings in app/startup/app_data.h).
 struct NotificationManagerSettings {
-  std::string currentTimeZone = "UTC";
+  // The validated device zone the app's start-up found; the manager makes it the device's zone.
+  // Empty keeps the device's zone as it stands (a manager made without a start-up record must
+  // not move the whole process to UTC).
+  std::string currentTimeZone;
   bool fajrAdhan = false, dhuhrAdhan = false, asrAdhan = false, maghribAdhan = false, ishaAdhan = false;
   bool fajrAllowed = false, sunriseAllowed = false, dhuhrAllowed = false, asrAllowed = false, maghribAllowed = false,
        ishaAllowed = false;

@@ -59,12 +59,5 @@ TEST(UmmAlQuraRamadan, DatesOfThePublishedTable) {
   for (const auto& [date, inRamadan] : cases) EXPECT_EQ(UmmAlQuraRamadan::contains(date), inRamadan) << date;
 }
 
-TEST(UmmAlQuraRamadan, OnlyMethodThreeGetsTheLongerInterval) {
-  EXPECT_EQ(UmmAlQuraRamadan::ishaInterval(90, {2025, 3, 1}, 3), 120);
-  EXPECT_EQ(UmmAlQuraRamadan::ishaInterval(90, {2025, 3, 30}, 3), 90);
-  EXPECT_EQ(UmmAlQuraRamadan::ishaInterval(90, {2025, 3, 1}, 8), 90);
-  EXPECT_EQ(UmmAlQuraRamadan::ishaInterval(0, {2025, 3, 1}, 0), 0);
-}
-
 }  // namespace
 }  // namespace tessarin

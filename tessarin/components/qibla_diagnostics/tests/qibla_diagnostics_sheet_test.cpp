@@ -24,7 +24,7 @@
 #include "tessarin/backend/managers/environment_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/components/qibla_diagnostics/qibla_diagnostics_views.h"
-#include "tessarin/services/qibla_diagnostics_service.h"
+#include "tessarin/services/qibla/qibla_diagnostics_service.h"
 #include "tessarin/services/support/full_support_diagnostics.h"
 #include "tessarin/testing/prayer_manager_test_support.h"
 #include "tessarin/testing/qibla_test_support.h"

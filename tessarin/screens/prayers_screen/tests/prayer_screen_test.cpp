@@ -238,6 +238,22 @@ TEST_F(PrayerScreenTest, CountdownFormsBeforeDhuhr) {
   }
 }
 
+// The count keeps its day schedule between redraws and takes the next one as Dhuhr begins.
+TEST_F(PrayerScreenTest, TheCountCrossesIntoTheNextPrayer) {
+  prepare(DateTime::local(2026, 3, 3, 0, 0));
+  auto dhuhr = fixture->prayers->getPrayerTime(PrayerTime::dhuhr);
+  tester->loop().setWallClock(dhuhr - Duration::seconds(2));
+  show();
+  auto value = [&] {
+    return tester->widget<PrayerCountdownSemantics>(ui::find::byKey(ui::Key("prayer-page-countdown-semantics"))).value;
+  };
+  EXPECT_EQ(value(), "2 secs until Dhuhr");
+  tester->pump(Duration::seconds(1));
+  EXPECT_NE(value().find("until Dhuhr"), std::string::npos) << value();
+  tester->pump(Duration::seconds(2));
+  EXPECT_NE(value().find("until Asr"), std::string::npos) << value();
+}
+
 TEST_F(PrayerScreenTest, TheLabelReadsDuhaFifteenMinutesAfterSunrise) {
   prepare(DateTime::local(2026, 3, 3, 0, 0));
   auto sunrise = fixture->prayers->getPrayerTime(PrayerTime::sunrise);

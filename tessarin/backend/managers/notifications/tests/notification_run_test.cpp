@@ -302,6 +302,16 @@ TEST_F(RunTest, AFreshStoreShowsTheIshaReminderOffAndSchedulesNone) {
   EXPECT_TRUE(notificationManagerSettings(record).ishaReminder);
 }
 
+TEST_F(RunTest, TheStartUpZoneBecomesTheDeviceZoneAndNoZoneKeepsIt) {
+  place(3.139, 101.6869, "Asia/Kuala_Lumpur", DateTime::local(2026, 3, 1, 10));
+  NotificationManager unset{NotificationManagerSettings{}, notificationDeps()};
+  EXPECT_EQ(core::TimeZone::device().name(), "Asia/Kuala_Lumpur");
+  NotificationManagerSettings riyadh;
+  riyadh.currentTimeZone = "Asia/Riyadh";
+  NotificationManager given{riyadh, notificationDeps()};
+  EXPECT_EQ(core::TimeZone::device().name(), "Asia/Riyadh");
+}
+
 // --- settings ---
 
 TEST_F(RunTest, SettersKeepFieldPreferenceAndListenersInStep) {

@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "core/json.h"
-#include "tessarin/services/qibla_diagnostics_presenter.h"
+#include "tessarin/services/qibla/qibla_diagnostics_presenter.h"
 
 namespace tessarin {
 namespace {

@@ -20,12 +20,12 @@
 #include "core/json_fwd.h"
 #include "platform/geolocation.h"
 #include "runtime/future.h"
+#include "tessarin/services/qibla/qibla_diagnostics_source.h"
 #include "tessarin/services/support/support_diagnostics_service.h"
 
 namespace tessarin {
 
 class PrayerTimeManager;
-class QiblaViewModel;
 
 class QiblaDiagnosticsService {
  public:
@@ -45,15 +45,16 @@ class QiblaDiagnosticsService {
   QiblaDiagnosticsService(Sources sources, std::shared_ptr<SupportDiagnosticsService> support);
 
   // The log for `viewModel` with `device` (a map of texts) as its "device".
-  runtime::Future<core::Json> buildQiblaLog(const QiblaViewModel& viewModel, core::Json device);
+  runtime::Future<core::Json> buildQiblaLog(const QiblaDiagnosticsSource& viewModel, core::Json device);
   // The same with the device manager's facts.
-  runtime::Future<core::Json> buildCurrentQiblaLog(const QiblaViewModel& viewModel);
+  runtime::Future<core::Json> buildCurrentQiblaLog(const QiblaDiagnosticsSource& viewModel);
 
   // Stores the full support report (nine sections, this service's Qibla section first) and
   // gives the support form's address ("/report" on the form host) that points at it. Without
   // the form host setting nothing is built and the address is empty (it opens nowhere).
   // `manager` and `viewModel` outlive the call.
-  runtime::Future<std::string> buildQiblaFeedbackUri(const PrayerTimeManager& manager, const QiblaViewModel& viewModel,
+  runtime::Future<std::string> buildQiblaFeedbackUri(const PrayerTimeManager& manager,
+                                                     const QiblaDiagnosticsSource& viewModel,
                                                      bool includePreciseLocation = false);
 
  private:
@@ -66,19 +67,20 @@ class QiblaDiagnosticsService {
 class QiblaDiagnosticsAdapter : public SupportDiagnosticsAdapter {
  public:
   QiblaDiagnosticsAdapter(std::shared_ptr<QiblaDiagnosticsService> service,
-                          std::shared_ptr<const QiblaViewModel> viewModel, bool includePreciseLocation = false);
+                          std::shared_ptr<const QiblaDiagnosticsSource> viewModel,
+                          bool includePreciseLocation = false);
   std::string key() const override { return "qibla"; }
   runtime::Future<core::Json> collect(const SupportDiagnosticsContext& context) override;
 
  private:
   std::shared_ptr<QiblaDiagnosticsService> service_;
-  std::shared_ptr<const QiblaViewModel> viewModel_;
+  std::shared_ptr<const QiblaDiagnosticsSource> viewModel_;
   bool includePreciseLocation_;
 };
 
 // Gives every support report the app builds (SupportSectionRegistry) a Qibla section over the
 // app's view model, with a new service each time; once the view model is gone the section
 // reads {"error": "not built"} again. The app's start calls it once it has made the view model.
-void installQiblaSupportSection(std::weak_ptr<const QiblaViewModel> viewModel);
+void installQiblaSupportSection(std::weak_ptr<const QiblaDiagnosticsSource> viewModel);
 
 }  // namespace tessarin

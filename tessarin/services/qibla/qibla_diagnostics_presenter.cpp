@@ -1,4 +1,4 @@
-#include "tessarin/services/qibla_diagnostics_presenter.h"
+#include "tessarin/services/qibla/qibla_diagnostics_presenter.h"
 
 #include <fmt/format.h>
 
@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "core/json.h"
-#include "tessarin/services/qibla_diagnostics_sections.h"
+#include "tessarin/services/qibla/qibla_diagnostics_sections.h"
 
 namespace tessarin {
 namespace {

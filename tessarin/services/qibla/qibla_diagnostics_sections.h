@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/json_fwd.h"
-#include "tessarin/services/qibla_diagnostics_presenter.h"
+#include "tessarin/services/qibla/qibla_diagnostics_presenter.h"
 
 namespace tessarin::qibla_diagnostics {
 

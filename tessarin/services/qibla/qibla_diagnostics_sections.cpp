@@ -1,7 +1,7 @@
 // The report's rows as data: each row names its label, where its value lies in the log (its
 // source key, which is also the path read), how the value is shown, its tone rule and its texts.
 
-#include "tessarin/services/qibla_diagnostics_sections.h"
+#include "tessarin/services/qibla/qibla_diagnostics_sections.h"
 
 #include <span>
 #include <string_view>

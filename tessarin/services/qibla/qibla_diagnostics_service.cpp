@@ -1,13 +1,13 @@
-#include "tessarin/services/qibla_diagnostics_service.h"
+#include "tessarin/services/qibla/qibla_diagnostics_service.h"
 
 #include "core/json.h"
 #include "platform/shared_preferences.h"
 #include "core/errors.h"
-#include "tessarin/services/qibla_diagnostics_presenter.h"
+#include "tessarin/services/qibla/qibla_diagnostics_presenter.h"
 #include "tessarin/services/support/full_support_diagnostics.h"
 #include "tessarin/utils/device_manager.h"
 #include "tessarin/utils/zandrel_logger.h"
-#include "tessarin/viewmodels/qibla_viewmodel.h"
+#include "tessarin/services/qibla_sensor_service.h"
 
 namespace tessarin {
 namespace {
@@ -89,7 +89,8 @@ QiblaDiagnosticsService::QiblaDiagnosticsService()
 QiblaDiagnosticsService::QiblaDiagnosticsService(Sources sources, std::shared_ptr<SupportDiagnosticsService> support)
     : sources_(std::move(sources)), support_(std::move(support)) {}
 
-runtime::Future<core::Json> QiblaDiagnosticsService::buildQiblaLog(const QiblaViewModel& viewModel, core::Json device) {
+runtime::Future<core::Json> QiblaDiagnosticsService::buildQiblaLog(const QiblaDiagnosticsSource& viewModel,
+                                                                   core::Json device) {
   const core::DateTime generatedAt = sources_.clock ? sources_.clock() : core::DateTime::now();
   const platform::SharedPreferences& prefs = viewModel.preferences();
 
@@ -138,15 +139,15 @@ runtime::Future<core::Json> QiblaDiagnosticsService::buildQiblaLog(const QiblaVi
   co_return log;
 }
 
-runtime::Future<core::Json> QiblaDiagnosticsService::buildCurrentQiblaLog(const QiblaViewModel& viewModel) {
+runtime::Future<core::Json> QiblaDiagnosticsService::buildCurrentQiblaLog(
+    const QiblaDiagnosticsSource& viewModel) {
   std::string query = sources_.deviceQuery ? co_await sources_.deviceQuery() : std::string();
   core::Json device = deviceMap(decodeQueryParameters(query));
   co_return co_await buildQiblaLog(viewModel, std::move(device));
 }
 
-runtime::Future<std::string> QiblaDiagnosticsService::buildQiblaFeedbackUri(const PrayerTimeManager& manager,
-                                                                            const QiblaViewModel& viewModel,
-                                                                            bool includePreciseLocation) {
+runtime::Future<std::string> QiblaDiagnosticsService::buildQiblaFeedbackUri(
+    const PrayerTimeManager& manager, const QiblaDiagnosticsSource& viewModel, bool includePreciseLocation) {
   auto form = supportFormUrl(kSupportReportPath);
   if (!form) {
     ZandrelLogger::warning("The support form's address is not configured", "[SUPPORT]");
@@ -154,7 +155,7 @@ runtime::Future<std::string> QiblaDiagnosticsService::buildQiblaFeedbackUri(cons
   }
   // The adapter borrows both: they outlive this call, and the list ends with it.
   std::shared_ptr<QiblaDiagnosticsService> self(std::shared_ptr<void>(), this);
-  std::shared_ptr<const QiblaViewModel> vm(std::shared_ptr<void>(), &viewModel);
+  std::shared_ptr<const QiblaDiagnosticsSource> vm(std::shared_ptr<void>(), &viewModel);
   auto section = std::make_shared<QiblaDiagnosticsAdapter>(self, vm, includePreciseLocation);
   SupportDiagnosticsAdapters adapters = buildFullSupportDiagnostics(manager, section, includePreciseLocation);
   co_return co_await support_->buildSupportUri(*form, viewModel.preferences(), support_sources::kQibla,
@@ -162,7 +163,7 @@ runtime::Future<std::string> QiblaDiagnosticsService::buildQiblaFeedbackUri(cons
 }
 
 QiblaDiagnosticsAdapter::QiblaDiagnosticsAdapter(std::shared_ptr<QiblaDiagnosticsService> service,
-                                                 std::shared_ptr<const QiblaViewModel> viewModel,
+                                                 std::shared_ptr<const QiblaDiagnosticsSource> viewModel,
                                                  bool includePreciseLocation)
     : service_(std::move(service)), viewModel_(std::move(viewModel)), includePreciseLocation_(includePreciseLocation) {}
 
@@ -175,7 +176,7 @@ runtime::Future<core::Json> QiblaDiagnosticsAdapter::collect(const SupportDiagno
       QiblaDiagnosticsPresenter::redactedDiagnostics(log, includePreciseLocation_));
 }
 
-void installQiblaSupportSection(std::weak_ptr<const QiblaViewModel> viewModel) {
+void installQiblaSupportSection(std::weak_ptr<const QiblaDiagnosticsSource> viewModel) {
   SupportSectionRegistry::setQiblaSection(
       [viewModel](bool includePreciseLocation) -> std::shared_ptr<SupportDiagnosticsAdapter> {
         auto vm = viewModel.lock();

@@ -1,0 +1,37 @@
+#include "tessarin/backend/prayer/day_schedule.h"
+
+#include <algorithm>
+
+#include "mirvex/src/rules/day_hop.h"
+
+namespace tessarin {
+
+using core::DateTime;
+using mirvex::Prayer;
+
+DaySchedule::DaySchedule(const DateTime& at, mirvex::PrayerTimes today, const OtherDay& otherDay)
+    : at_(at), today_(std::move(today)) {
+  current_ = today_.currentPrayerByDateTime(at_);
+  // Before Fajr the slot is Isha's, whose time today lies ahead of the moment.
+  Prayer slot = current_ == Prayer::none ? Prayer::isha : current_;
+  currentTime_ = *mirvex::day_hop::currentTime(today_.timeForPrayer(slot), at_,
+                                                [&] { return otherDay(-1).timeForPrayer(slot); });
+  next_ = today_.nextPrayerByDateTime(at_);
+  Prayer coming = next_ == Prayer::none ? Prayer::fajr : next_;
+  if (coming == Prayer::fajr && mirvex::day_hop::nextFajrFromDayAfterByClock(at_.hour())) {
+    nextTime_ = otherDay(1).fajr();
+  } else {
+    nextTime_ = *today_.timeForPrayer(coming);
+  }
+  const DateTime nextDay = DateTime::local(at_.year(), at_.month(), at_.day() + 1);
+  until_ = next_ == Prayer::none ? nextDay : std::min(*today_.timeForPrayer(next_), nextDay);
+}
+
+bool DaySchedule::holdsAt(const DateTime& t) const {
+  if (t.isBefore(at_) || !t.isBefore(until_)) return false;
+  // The next Fajr's day goes by the clock's side of midday.
+  DateTime local = t.toLocal();
+  return (local.hour() > 12) == (at_.hour() > 12) || (next_ != Prayer::none && next_ != Prayer::fajr);
+}
+
+}  // namespace tessarin

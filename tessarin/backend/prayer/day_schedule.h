@@ -1,0 +1,49 @@
+#pragma once
+// DaySchedule: the prayer day at a moment, as the app shows it: the day's times, the prayer in
+// progress and the next one, each with its time, across midnight by the day hops
+// (mirvex/src/rules/day_hop.h). Before Fajr the current prayer is none and its time the Isha of
+// the evening before (that day's own Isha: today's less 24 hours would be off by the day's drift
+// and by an hour across a clock change); after Isha the next prayer is none, shown as Fajr, and
+// its time is tomorrow's Fajr once the local hour is past 12.
+//
+// A value, made by the prayer-time manager (PrayerTimeManager::daySchedule) with the days a hop
+// needs; it holds while the clock has not reached the next prayer nor left the local day, so a
+// reader that asks every second builds it again only then.
+
+#include <functional>
+
+#include "core/date_time.h"
+#include "mirvex/src/prayer_times.h"
+
+namespace tessarin {
+
+class DaySchedule {
+ public:
+  // The times of the day `days` calendar days from the moment's (-1 or 1); asked only when a
+  // hop needs that day.
+  using OtherDay = std::function<mirvex::PrayerTimes(int days)>;
+
+  // `at` in local time; `today` the times of its day.
+  DaySchedule(const core::DateTime& at, mirvex::PrayerTimes today, const OtherDay& otherDay);
+
+  const core::DateTime& at() const { return at_; }
+  const mirvex::PrayerTimes& today() const { return today_; }
+  // None before Fajr.
+  mirvex::Prayer currentPrayer() const { return current_; }
+  const core::DateTime& currentPrayerTime() const { return currentTime_; }
+  // None after Isha (the next is then Fajr).
+  mirvex::Prayer nextPrayer() const { return next_; }
+  const core::DateTime& nextPrayerTime() const { return nextTime_; }
+
+  // Whether the schedule still answers for `t`: not before the moment it was made at, before
+  // the next prayer begins, on the same local day.
+  bool holdsAt(const core::DateTime& t) const;
+
+ private:
+  core::DateTime at_;
+  mirvex::PrayerTimes today_;
+  mirvex::Prayer current_, next_;
+  core::DateTime currentTime_, nextTime_, until_;
+};
+
+}  // namespace tessarin

@@ -1,0 +1,98 @@
+#include "tessarin/backend/prayer/day_schedule.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/time_zone.h"
+#include "mirvex/src/calculation_parameters.h"
+
+namespace tessarin {
+namespace {
+
+using core::DateTime;
+using core::TimeZone;
+using mirvex::Prayer;
+
+// London, Muslim World League; the device zone is London, where the clocks go forward at 01:00
+// on 29 March 2026.
+class DayScheduleTest : public testing::Test {
+ protected:
+  void SetUp() override { TimeZone::setDevice(TimeZone::get("Europe/London")); }
+  void TearDown() override { TimeZone::setDevice(*saved_); }
+
+  static mirvex::PrayerTimes day(const DateTime& t) {
+    return mirvex::PrayerTimes({51.5074, -0.1278}, mirvex::DateComponents::from(t),
+                               mirvex::getParameters(mirvex::CalculationMethod::muslim_world_league));
+  }
+  // The schedule at t, noting the days the hops asked for.
+  DaySchedule at(const DateTime& t) {
+    asked.clear();
+    return DaySchedule(t, day(t), [this, t](int days) {
+      asked.push_back(days);
+      return day(DateTime::local(t.year(), t.month(), t.day() + days, 12));
+    });
+  }
+
+  std::vector<int> asked;
+
+ private:
+  const TimeZone* saved_ = &TimeZone::device();
+};
+
+TEST_F(DayScheduleTest, TheHopsAcrossMidnight) {
+  const auto march10 = day(DateTime::local(2026, 3, 10)), march9 = day(DateTime::local(2026, 3, 9)),
+             march11 = day(DateTime::local(2026, 3, 11));
+  struct Case {
+    const char* what;
+    DateTime moment;
+    Prayer current;
+    DateTime currentTime;
+    Prayer next;
+    DateTime nextTime;
+    std::vector<int> asked;
+  };
+  const Case cases[] = {
+      {"before Fajr: the Isha of the evening before, at its own time", DateTime::local(2026, 3, 10, 3, 0),
+       Prayer::none, march9.isha(), Prayer::fajr, march10.fajr(), {-1}},
+      {"by day: both today's", DateTime::local(2026, 3, 10, 13, 0), Prayer::dhuhr, march10.dhuhr(), Prayer::asr,
+       march10.asr(), {}},
+      {"after Isha: tomorrow's Fajr", DateTime::local(2026, 3, 10, 22, 0), Prayer::isha, march10.isha(),
+       Prayer::none, march11.fajr(), {1}},
+      {"at Fajr's minute Fajr has begun", march10.fajr(), Prayer::fajr, march10.fajr(), Prayer::sunrise,
+       march10.sunrise(), {}},
+  };
+  for (const auto& c : cases) {
+    auto s = at(c.moment);
+    EXPECT_EQ(s.currentPrayer(), c.current) << c.what;
+    EXPECT_EQ(s.currentPrayerTime(), c.currentTime) << c.what;
+    EXPECT_EQ(s.nextPrayer(), c.next) << c.what;
+    EXPECT_EQ(s.nextPrayerTime(), c.nextTime) << c.what;
+    EXPECT_EQ(asked, c.asked) << c.what;
+  }
+}
+
+TEST_F(DayScheduleTest, BeforeFajrAfterAClockChangeTheIshaIsThatEveningsOwn) {
+  // 29 March, 03:00 BST: the Isha of 28 March (GMT), not 29 March's less 24 hours.
+  auto s = at(DateTime::local(2026, 3, 29, 3, 0));
+  const auto isha28 = day(DateTime::local(2026, 3, 28)).isha();
+  EXPECT_EQ(s.currentPrayerTime(), isha28);
+  EXPECT_NE(s.currentPrayerTime(), day(DateTime::local(2026, 3, 29)).isha() - core::Duration::hours(24));
+}
+
+TEST_F(DayScheduleTest, ItHoldsUntilTheNextPrayerOrTheEndOfTheDay) {
+  const auto today = day(DateTime::local(2026, 3, 10));
+  auto byDay = at(DateTime::local(2026, 3, 10, 13, 0));
+  EXPECT_TRUE(byDay.holdsAt(DateTime::local(2026, 3, 10, 13, 0, 30)));
+  EXPECT_FALSE(byDay.holdsAt(today.asr()));
+  EXPECT_FALSE(byDay.holdsAt(DateTime::local(2026, 3, 10, 12, 59)));  // before it was made
+  auto evening = at(DateTime::local(2026, 3, 10, 22, 0));
+  EXPECT_TRUE(evening.holdsAt(DateTime::local(2026, 3, 10, 23, 59, 59)));
+  EXPECT_FALSE(evening.holdsAt(DateTime::local(2026, 3, 11, 0, 0)));
+  auto night = at(DateTime::local(2026, 3, 10, 3, 0));
+  EXPECT_TRUE(night.holdsAt(today.fajr() - core::Duration::seconds(1)));
+  EXPECT_FALSE(night.holdsAt(today.fajr()));
+}
+
+}  // namespace
+}  // namespace tessarin
