@@ -13,6 +13,7 @@
 #include "tessarin/backend/prayer/solar_day_night.h"
 #include "tessarin/components/date_header/date_header.h"
 #include "tessarin/components/masjid/masjid_map_view.h"
+#include "tessarin/components/masjid/masjid_report_sheet.h"
 #include "tessarin/components/masjid/masjid_timetable_list.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/utils/dimensions.h"
@@ -142,6 +143,7 @@ class MasjidPreviewSheetState : public ui::State<MasjidPreviewSheet> {
                              .accessEpoch = a.epoch,
                              .day = a.dayOf ? a.dayOf(date) : std::nullopt,
                              .prayerNames = names,
+                             .onRowTap = MasjidReportSheet::rowTap(context, a.epoch, m, MasjidReportSurface::preview),
                              .key = ui::Key("masjid_preview_timetable")}),
         ui::SizedBox({.height = u(24)}),
     };

@@ -15,6 +15,7 @@
 #include "platform/vendors.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/backend/managers/masjid/masjid_timetables_service.h"
+#include "tessarin/components/masjid/masjid_report_sheet.h"
 #include "tessarin/components/masjid/masjid_support_form.h"
 #include "tessarin/l10n/arabic_digit_localizations.h"
 #include "tessarin/services/support/support_diagnostics_service.h"
@@ -185,6 +186,30 @@ TEST_F(MasjidPreviewSheetTest, TheMosquesOwnTodayAndNight) {
     EXPECT_EQ(sheetIsNight(t), c.night);
     t.tap(ui::find::byKey(ui::Key("masjid_preview_cancel")));
     settle();
+  }
+}
+
+TEST_F(MasjidPreviewSheetTest, RowTapsOpenAReportSheetOnlyWhileReportsAreOn) {
+  for (bool on : {false, true}) {
+    SCOPED_TRACE(on);
+    remote->setServerValues({{"mosquePlatform", "true"}, {"labs", "true"}, {"masjidReports", on ? "true" : "false"}});
+    FeatureFlagManager::resetForTesting();
+    auto init = FeatureFlagManager::init();
+    t.loop().runUntilIdle();
+    MasjidReportSheet::RowTap tap;
+    std::optional<runtime::Future<void>> shown;
+    app([this, &tap](ui::BuildContext& c) { tap = MasjidReportSheet::rowTap(c, 1, m, MasjidReportSurface::preview); });
+    EXPECT_EQ(static_cast<bool>(tap), on);
+    if (!tap) continue;
+    MasjidReportTarget row{.prayer = MasjidPrayer::asr, .label = "Asr", .day = "2026-03-06"};
+    shown = tap(row);
+    settle();
+    EXPECT_TRUE(t.any(ui::find::text("\u2068Asr\u2069")));
+    EXPECT_EQ(MasjidReportSheet::openSheets(), 1);
+    t.tapAt({10, 10});  // the barrier
+    settle();
+    EXPECT_TRUE(shown->isDone());
+    EXPECT_EQ(MasjidReportSheet::openSheets(), 0);
   }
 }
 
