@@ -13,6 +13,7 @@
 #include "tessarin/backend/prayer/solar_day_night.h"
 #include "tessarin/components/date_header/date_header.h"
 #include "tessarin/components/masjid/masjid_map_view.h"
+#include "tessarin/components/masjid/masjid_page_actions.h"
 #include "tessarin/components/masjid/masjid_report_sheet.h"
 #include "tessarin/components/masjid/masjid_timetable_list.h"
 #include "tessarin/l10n/generated/app_localizations.h"
@@ -145,6 +146,11 @@ class MasjidPreviewSheetState : public ui::State<MasjidPreviewSheet> {
                              .prayerNames = names,
                              .onRowTap = MasjidReportSheet::rowTap(context, a.epoch, m, MasjidReportSurface::preview),
                              .key = ui::Key("masjid_preview_timetable")}),
+        MasjidPageActions({.mosque = m,
+                           .epoch = a.epoch,
+                           .surface = MasjidReportSurface::preview,
+                           .isNight = night,
+                           .active = ownsAccess()}),
         ui::SizedBox({.height = u(24)}),
     };
     ui::WidgetPtr body = ui::SingleChildScrollView(

@@ -12,7 +12,10 @@
 namespace tessarin {
 namespace {
 
-int gOpenSheets = 0;
+runtime::ValueNotifier<int>& openCount() {
+  static runtime::ValueNotifier<int> count(0);
+  return count;
+}
 
 // Counts the sheet open from its first build to its disposal.
 class OpenReportSheet : public ui::StatefulWidget {
@@ -24,8 +27,8 @@ class OpenReportSheet : public ui::StatefulWidget {
 
 class OpenReportSheetState : public ui::State<OpenReportSheet> {
  public:
-  void initState() override { ++gOpenSheets; }
-  void dispose() override { --gOpenSheets; }
+  void initState() override { openCount().setValue(openCount().value() + 1); }
+  void dispose() override { openCount().setValue(openCount().value() - 1); }
   ui::WidgetPtr build(ui::BuildContext&) override { return widget().child; }
 };
 
@@ -33,7 +36,8 @@ std::unique_ptr<ui::StateBase> OpenReportSheet::createState() const { return std
 
 }  // namespace
 
-int MasjidReportSheet::openSheets() { return gOpenSheets; }
+int MasjidReportSheet::openSheets() { return openCount().value(); }
+runtime::ChangeNotifier& MasjidReportSheet::openSheetsChanged() { return openCount(); }
 
 runtime::Future<void> MasjidReportSheet::show(ui::BuildContext& context, int64_t epoch, std::string entry,
                                               const MasjidSummary& mosque, MasjidReportSurface,

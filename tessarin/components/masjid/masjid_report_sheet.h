@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "runtime/change_notifier.h"
 #include "runtime/future.h"
 #include "tessarin/services/masjid/masjid_records.h"
 #include "tessarin/services/masjid/masjid_report.h"
@@ -27,8 +28,10 @@ struct MasjidReportSheet {
   // context must outlive the list it is given to (the surface's own).
   static RowTap rowTap(ui::BuildContext& context, int64_t epoch, const MasjidSummary& mosque,
                        MasjidReportSurface surface);
-  // The report sheets open now.
+  // The report sheets open now, and what notifies when that count changes (while a sheet
+  // mounts or is disposed: listeners that rebuild wait for the frame).
   static int openSheets();
+  static runtime::ChangeNotifier& openSheetsChanged();
 };
 
 }  // namespace tessarin
