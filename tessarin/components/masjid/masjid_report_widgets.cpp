@@ -78,6 +78,37 @@ class GlyphPainter final : public ui::CustomPainter {
         canvas.drawLine(at(0.5, 0.08), at(0.66, 0.24), p);
         break;
       }
+      case PillGlyph::location: {
+        ui::Path arrow;
+        arrow.addPolygon({at(0.88, 0.12), at(0.52, 0.88), at(0.44, 0.56), at(0.12, 0.48)}, true);
+        canvas.drawPath(arrow, dot);
+        break;
+      }
+      case PillGlyph::mosque: {
+        ui::Path dome;
+        dome.moveTo(0.22 * s, 0.56 * s);
+        dome.quadraticBezierTo(0.22 * s, 0.26 * s, 0.5 * s, 0.2 * s);
+        dome.quadraticBezierTo(0.78 * s, 0.26 * s, 0.78 * s, 0.56 * s);
+        dome.close();
+        canvas.drawPath(dome, dot);
+        canvas.drawRect(ui::Rect::fromLTWH(0.2 * s, 0.56 * s, 0.6 * s, 0.34 * s), dot);
+        canvas.drawLine(at(0.5, 0.06), at(0.5, 0.2), p);
+        canvas.drawRect(ui::Rect::fromLTWH(0.04 * s, 0.36 * s, 0.1 * s, 0.54 * s), dot);
+        canvas.drawRect(ui::Rect::fromLTWH(0.86 * s, 0.36 * s, 0.1 * s, 0.54 * s), dot);
+        break;
+      }
+      case PillGlyph::checkCircle:
+        canvas.drawCircle(at(0.5, 0.5), 0.45 * s, dot);
+        p.color = ui::Color(0xFF00193E);
+        canvas.drawLine(at(0.28, 0.52), at(0.44, 0.68), p);
+        canvas.drawLine(at(0.44, 0.68), at(0.74, 0.36), p);
+        break;
+      case PillGlyph::addCircle:
+        p.strokeWidth = s * 0.08;
+        canvas.drawCircle(at(0.5, 0.5), 0.42 * s, p);
+        canvas.drawLine(at(0.5, 0.3), at(0.5, 0.7), p);
+        canvas.drawLine(at(0.3, 0.5), at(0.7, 0.5), p);
+        break;
     }
   }
   bool shouldRepaint(const ui::CustomPainter& old) const override {

@@ -12,6 +12,7 @@
 #include "tessarin/backend/managers/masjid/masjid_report_outbox.h"
 #include "tessarin/components/masjid/masjid_page_actions.h"
 #include "tessarin/components/masjid/masjid_preview_sheet.h"
+#include "tessarin/components/masjid/masjid_source_card.h"
 #include "tessarin/components/masjid/masjid_timetable_list.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/previews/frame/preview_frame.h"
@@ -197,6 +198,13 @@ ui::WidgetPtr actionsView(const ActionsOptions& o) {
       {.lang = o.language.lang.empty() ? std::nullopt : std::optional(o.language.lang), .rtl = o.language.rtl});
 }
 
+// The mosque pages' welcome page over the prayers tab's night.
+ui::WidgetPtr welcomeView(const PreviewLanguage& o) {
+  return previewApp(ui::ColoredBox({.color = ui::Color(0xFF001A3E),
+                                    .child = MosqueStackWelcomePage({.isNight = true, .bottomInset = 120, .onAdd = [] {}})}),
+                    {.lang = o.lang.empty() ? std::nullopt : std::optional(o.lang), .rtl = o.rtl});
+}
+
 }  // namespace
 
 void registerMasjidViews(ui::raster::RenderRegistry& registry) {
@@ -219,6 +227,14 @@ void registerMasjidViews(ui::raster::RenderRegistry& registry) {
   actions.defaults.at = core::DateTime::utc(2026, 3, 6, 13, 0, 5);
   onPhone(actions.defaults);
   registry.add(std::move(actions));
+  ui::raster::RenderableView welcome;
+  welcome.name = "mosque-welcome";
+  welcome.description = "the mosque pages' welcome page while no mosque is saved";
+  welcome.optionsUsage = "      --rtl  --lang CODE\n";
+  welcome.build = [] { return welcomeView(readPreviewOptions({})); };
+  welcome.buildWithOptions = [](const std::vector<std::string>& args) { return welcomeView(readPreviewOptions(args)); };
+  onPhone(welcome.defaults);
+  registry.add(std::move(welcome));
   ui::raster::RenderableView timetable;
   timetable.name = "mosque-timetable";
   timetable.description = "one mosque's day: athan and iqama, the current row, the iqama countdown";
