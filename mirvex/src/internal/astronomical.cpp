@@ -1,6 +1,10 @@
 #include "mirvex/src/internal/astronomical.h"
 
+#include <array>
 #include <cmath>
+#include <limits>
+#include <cstdint>
+#include <cstring>
 
 #include "core/civil.h"
 #include "mirvex/src/internal/solar_time.h"
@@ -11,9 +15,35 @@ namespace {
 
 constexpr double kD2R = DoubleUtil::kDegreesToRadians;
 constexpr double kR2D = DoubleUtil::kRadiansToDegrees;
+// NaN without std::nan, which parses its argument at every call.
+constexpr double kNoHour = std::numeric_limits<double>::quiet_NaN();
 
 double sinDeg(double x) { return std::sin(x * kD2R); }
 double cosDeg(double x) { return std::cos(x * kD2R); }
+
+// The sine and cosine of one angle (radians) from one call where the C library has one; its
+// values are the two functions' own. (The compiler pairs them on its own only in some places.)
+void sinCos(double x, double& sine, double& cosine) {
+#if defined(__GLIBC__)
+  ::sincos(x, &sine, &cosine);
+#else
+  sine = std::sin(x);
+  cosine = std::cos(x);
+#endif
+}
+
+// sin and cos of x + d from those of x, for a small d (|d| < kSmallTurn radians): the series
+// of sin d and cos d to well below a double's last bit at that size.
+constexpr double kSmallTurn = 0.02;
+// |cos H0| below which an hour-angle search is far from grazing.
+constexpr double kSteadyCosine = 0.98;
+void turned(double sinX, double cosX, double d, double& sine, double& cosine) {
+  const double d2 = d * d;
+  const double sinD = d * (1 - d2 / 6 * (1 - d2 / 20 * (1 - d2 / 42)));
+  const double cosD = 1 - d2 / 2 * (1 - d2 / 12 * (1 - d2 / 30 * (1 - d2 / 56)));
+  sine = sinX * cosD + cosX * sinD;
+  cosine = cosX * cosD - sinX * sinD;
+}
 
 }  // namespace
 
@@ -145,7 +175,17 @@ double Astronomical::correctedTransit(double approximateTransit, double longitud
 }
 
 Astronomical::Basis Astronomical::basis(double latitude, double declination) {
-  return {sinDeg(latitude), cosDeg(latitude), sinDeg(declination), cosDeg(declination)};
+  Basis b;
+  // A day asks twice at one place (its own Sun and tomorrow's sunrise), a search many times.
+  thread_local double lastLatitude = kNoHour, sinLast = 0, cosLast = 0;
+  if (!(latitude == lastLatitude)) {
+    sinCos(latitude * kD2R, sinLast, cosLast);
+    lastLatitude = latitude;
+  }
+  b.sinLatitude = sinLast;
+  b.cosLatitude = cosLast;
+  sinCos(declination * kD2R, b.sinDeclination, b.cosDeclination);
+  return b;
 }
 
 double Astronomical::correctedHourAngle(const Coordinates& observer, bool afterTransit,
@@ -167,27 +207,64 @@ double Astronomical::correctedHourAngle(const Basis& b, const Coordinates& obser
                                         double nextDeclination) {
   double m0 = approximateTransit;
   double h0 = angle;
-  double Lw = observer.longitude * -1;
   // Rise and set, three of a day's hour angles, share the horizon's sine.
   static const double kSinHorizon = sinDeg(-50.0 / 60.0);
   double term1 = (h0 == -50.0 / 60.0 ? kSinHorizon : sinDeg(h0)) - b.sinLatitude * b.sinDeclination;
   double term2 = b.cosLatitude * b.cosDeclination;
-  double H0 = std::acos(term1 / term2) * kR2D;
+  double cosH0 = term1 / term2;
+  return searchHourAngle(b, observer, afterTransit, mode, m0, h0, std::acos(cosH0) * kR2D, cosH0, siderealTime,
+                         rightAscension, previousRightAscension, nextRightAscension, declination,
+                         previousDeclination, nextDeclination);
+}
+
+double Astronomical::searchHourAngle(const Basis& b, const Coordinates& observer, bool afterTransit,
+                                     HourAngleCorrection mode, double approximateTransit, double angle,
+                                     double H0, double cosH0, double siderealTime, double rightAscension,
+                                     double previousRightAscension, double nextRightAscension,
+                                     double declination, double previousDeclination, double nextDeclination) {
+  double m0 = approximateTransit;
+  double h0 = angle;
+  double Lw = observer.longitude * -1;
   // The Sun never reaches the altitude; every step below would stay NaN.
   if (std::isnan(H0)) return H0;
   double m = afterTransit ? m0 + H0 / 360 : m0 - H0 / 360;
+  // Each step's hour angle and declination lie close to the last step's (the first: ±H0 and the
+  // day's declination), so their sines and cosines are turned from those rather than computed.
+  // Not where the Sun only grazes the altitude: there the search turns on the last bits, and
+  // the library's own calls keep it where it has always been.
+  const bool steady = std::fabs(cosH0) < kSteadyCosine;
+  double lastH = afterTransit ? H0 : -H0;
+  double sinLastH = std::sqrt((1 - cosH0) * (1 + cosH0)) * (afterTransit ? 1 : -1), cosLastH = cosH0;
   int iterations = mode == HourAngleCorrection::iterative ? 10 : 1;
   for (int i = 0; i < iterations; ++i) {
     double theta = DoubleUtil::unwindAngle(siderealTime + 360.985647 * m);
     double a = DoubleUtil::unwindAngle(
         interpolateAngles(rightAscension, previousRightAscension, nextRightAscension, m));
-    double delta = interpolate(declination, previousDeclination, nextDeclination, m);
+    // interpolate(δ, δ−1, δ+1, m), its step from δ kept.
+    double da = declination - previousDeclination;
+    double db = nextDeclination - declination;
+    double step = (m / 2) * (da + db + m * (db - da));
+    double delta = declination + step;
     double H = theta - Lw - a;
     // altitudeOfCelestialBody(φ, δ, H) with the latitude's sine and cosine at hand.
-    double cosDelta = cosDeg(delta);
-    double h = std::asin(b.sinLatitude * sinDeg(delta) + b.cosLatitude * cosDelta * cosDeg(H)) * kR2D;
-    double denominator = 360 * cosDelta * b.cosLatitude * sinDeg(H);
-    if (denominator == 0) return std::nan("");
+    double sinDelta, cosDelta, sinH, cosH;
+    const double dDelta = step * kD2R;
+    if (steady && std::fabs(dDelta) < kSmallTurn) {
+      turned(b.sinDeclination, b.cosDeclination, dDelta, sinDelta, cosDelta);
+    } else {
+      sinCos(delta * kD2R, sinDelta, cosDelta);
+    }
+    double dH = H - lastH;
+    dH = (dH - 360 * std::round(dH / 360)) * kD2R;
+    if (steady && std::fabs(dH) < kSmallTurn) {
+      turned(sinLastH, cosLastH, dH, sinH, cosH);
+    } else {
+      sinCos(H * kD2R, sinH, cosH);
+    }
+    lastH = H, sinLastH = sinH, cosLastH = cosH;
+    double h = std::asin(b.sinLatitude * sinDelta + b.cosLatitude * cosDelta * cosH) * kR2D;
+    double denominator = 360 * cosDelta * b.cosLatitude * sinH;
+    if (denominator == 0) return kNoHour;
     double dm = (h - h0) / denominator;
     m = m + dm;
     if (dm == 0 || std::fabs(dm) <= 0.01) break;
@@ -215,6 +292,10 @@ double cube(double T) {
   }
 }
 
+// The Astronomical steps written out, so that angles and their multiples share one sine and
+// cosine: sin 2M and sin 3M from M's, the nutation's 2Ω from Ω's, the true obliquity's cosine
+// from the apparent one's (they differ by a few thousandths of a degree). Each differs from
+// its own call in the last bit at most, on terms that are themselves small.
 template <Side S>
 void fillSolarCoordinates(SolarCoordinates& c, double julianDay) {
   double T = (julianDay - 2451545.0) / 36525;
@@ -222,33 +303,96 @@ void fillSolarCoordinates(SolarCoordinates& c, double julianDay) {
   double L0 = Astronomical::meanSolarLongitude(T);
   double Lp = Astronomical::meanLunarLongitude(T);
   double omega = DoubleUtil::unwindAngle(125.04452 - 1934.136261 * T + 0.0020708 * T * T + T3 / 450000.0);
-  double lambda = Astronomical::apparentSolarLongitude(T, L0) * kD2R;
+  double M = Astronomical::meanSolarAnomaly(T);
+  double sinM, cosM;
+  sinCos(M * kD2R, sinM, cosM);
+  const double sin2M = 2 * sinM * cosM;
+  const double sin3M = sinM * (3 - 4 * sinM * sinM);
+  double center = (1.914602 - 0.004817 * T - 0.000014 * T * T) * sinM + (0.019993 - 0.000101 * T) * sin2M +
+                  0.000289 * sin3M;
+  // apparentSolarLongitude and apparentObliquityOfTheEcliptic share this Ω.
+  double sinO, cosO;
+  sinCos((125.04 - 1934.136 * T) * kD2R, sinO, cosO);
+  double lambda = DoubleUtil::unwindAngle(L0 + center - 0.00569 - 0.00478 * sinO) * kD2R;
   double days = S == Side::app ? (T * 36525 + 2451545.0) - 2451545 : T * 36525;
   double theta0 =
       DoubleUtil::unwindAngle(280.46061837 + 360.98564736629 * days + 0.000387933 * T * T - T3 / 38710000.0);
-  double dPsi = Astronomical::nutationInLongitude(L0, Lp, omega);
-  double dEpsilon = Astronomical::nutationInObliquity(L0, Lp, omega);
+  double sinOmega, cosOmega, sin2L0, cos2L0, sin2Lp, cos2Lp;
+  sinCos(omega * kD2R, sinOmega, cosOmega);
+  sinCos(2 * L0 * kD2R, sin2L0, cos2L0);
+  sinCos(2 * Lp * kD2R, sin2Lp, cos2Lp);
+  const double sin2Omega = 2 * sinOmega * cosOmega;
+  const double cos2Omega = (cosOmega - sinOmega) * (cosOmega + sinOmega);
+  double dPsi = (-17.2 / 3600) * sinOmega - (1.32 / 3600) * sin2L0 - (0.23 / 3600) * sin2Lp + (0.21 / 3600) * sin2Omega;
+  double dEpsilon =
+      (9.2 / 3600) * cosOmega + (0.57 / 3600) * cos2L0 + (0.10 / 3600) * cos2Lp - (0.09 / 3600) * cos2Omega;
   // The app's series multiplies the coefficient in first: ((c·T)·T)·T.
   double epsilon0 = S == Side::app ? Astronomical::meanObliquityOfTheEcliptic(T)
                                    : 23.439291 - 0.013004167 * T - 0.0000001639 * T * T + 0.0000005036 * T3;
-  double epsilonApparent = Astronomical::apparentObliquityOfTheEcliptic(T, epsilon0) * kD2R;
-  c.declination = std::asin(std::sin(epsilonApparent) * std::sin(lambda)) * kR2D;
-  c.rightAscension = DoubleUtil::unwindAngle(
-      std::atan2(std::cos(epsilonApparent) * std::sin(lambda), std::cos(lambda)) * kR2D);
+  double epsilonApparent = (epsilon0 + 0.00256 * cosO) * kD2R;
+  double sinEpsilon, cosEpsilon, sinLambda, cosLambda;
+  sinCos(epsilonApparent, sinEpsilon, cosEpsilon);
+  sinCos(lambda, sinLambda, cosLambda);
+  c.declination = std::asin(sinEpsilon * sinLambda) * kR2D;
+  c.rightAscension = DoubleUtil::unwindAngle(std::atan2(cosEpsilon * sinLambda, cosLambda) * kR2D);
   // The true obliquity (mean plus nutation), not the apparent one.
-  c.apparentSiderealTime = theta0 + ((dPsi * 3600) * std::cos((epsilon0 + dEpsilon) * kD2R)) / 3600;
+  double sinTrue, cosTrue;
+  turned(sinEpsilon, cosEpsilon, (dEpsilon - 0.00256 * cosO) * kD2R, sinTrue, cosTrue);
+  c.apparentSiderealTime = theta0 + ((dPsi * 3600) * cosTrue) / 3600;
 }
 
 }  // namespace
 
+// The Sun of the days asked for lately, per thread: its coordinates depend on the day alone,
+// and a process asks for the same few again and again (a day needs the Sun on its neighbours
+// too, and the days around today are asked for at every screen, place and timeline entry).
+// 64 days, by the day number's bits and the face.
+class SunMemo {
+ public:
+  const SolarCoordinates* find(double julianDay, Side side) const {
+    const Slot& s = slots_[index(julianDay, side)];
+    return s.filled && s.julianDay == bitsOf(julianDay) && s.side == side ? &s.sun : nullptr;
+  }
+  void keep(double julianDay, Side side, const SolarCoordinates& sun) {
+    slots_[index(julianDay, side)] = {bitsOf(julianDay), side, true, sun};
+  }
+
+ private:
+  static uint64_t bitsOf(double x) {
+    uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits;
+  }
+  // By the day's number: 64 consecutive days fall apart.
+  static size_t index(double julianDay, Side side) {
+    double day = std::floor(julianDay);
+    uint64_t n = std::fabs(day) < 1e15 ? uint64_t(int64_t(day)) : bitsOf(julianDay);
+    return size_t((n + (side == Side::extension ? kSlots / 2 : 0)) % kSlots);
+  }
+  struct Slot {
+    uint64_t julianDay = 0;
+    Side side = Side::app;
+    bool filled = false;
+    SolarCoordinates sun;
+  };
+  static constexpr size_t kSlots = 64;
+  std::array<Slot, kSlots> slots_{};
+};
+
 // Here rather than beside SolarTime so that the Astronomical steps inline into it and the
 // compiler pairs the sines and cosines of equal angles.
 SolarCoordinates::SolarCoordinates(double julianDay, Side side) {
+  thread_local SunMemo memo;
+  if (const SolarCoordinates* known = memo.find(julianDay, side)) {
+    *this = *known;
+    return;
+  }
   if (side == Side::app) {
     fillSolarCoordinates<Side::app>(*this, julianDay);
   } else {
     fillSolarCoordinates<Side::extension>(*this, julianDay);
   }
+  memo.keep(julianDay, side, *this);
 }
 
 }  // namespace mirvex
