@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tessarin/components/masjid/tests/masjid_ui_test_support.h"
+
 #include "core/json.h"
 #include "platform/settings.h"
 #include "platform/shared_preferences.h"
@@ -39,14 +41,7 @@ struct RecordingShare : platform::ShareSheet {
   std::vector<platform::SharedItem> items;
 };
 
-struct RecordingLauncher : platform::UrlLauncher {
-  runtime::Future<bool> canLaunch(std::string) override { return runtime::Future<bool>::value(true); }
-  runtime::Future<bool> launch(std::string url, platform::LaunchMode mode) override {
-    opened.push_back({url, mode});
-    return runtime::Future<bool>::value(true);
-  }
-  std::vector<platform::LaunchedUrl> opened;
-};
+using testing::RecordingLauncher;
 
 class MasjidPageActionsTest : public ::testing::Test {
  protected:
@@ -72,9 +67,7 @@ class MasjidPageActionsTest : public ::testing::Test {
     platform::Vendors::reset();
     platform::UrlLauncher::setInstance(nullptr);
     platform::ShareSheet::setInstance(nullptr);
-    SupabaseDebugEventStore::resetForTesting();
-    for (const char* k : {"ZANDREL_SUPPORT_FORM_URL", "ZANDREL_SUPPORT_DB_URL", "ZANDREL_SUPPORT_DB_KEY"}) unsetenv(k);
-    platform::Settings::reload();
+    testing::clearSupportForm();
     platform::SharedPrefs::reset();
     ZandrelLogger::resetForTesting();
   }
@@ -236,13 +229,7 @@ TEST_F(MasjidPageActionsTest, ANarrowRowDropsLabels) {
 
 TEST_F(MasjidPageActionsTest, WithReportsOffThePillOpensTheSupportFormForTheMosque) {
   reports(false);
-  setenv("ZANDREL_SUPPORT_FORM_URL", "https://help.test", 1);
-  setenv("ZANDREL_SUPPORT_DB_URL", "https://db.test", 1);
-  setenv("ZANDREL_SUPPORT_DB_KEY", "key", 1);
-  platform::Settings::reload();
-  auto db = std::make_shared<platform::testing::FakeHttpClient>();
-  db->respondWith(200, R"("evt-1")");
-  SupabaseDebugEventStore::resetForTesting(db);
+  auto db = testing::useSupportForm();
   auto launcher = std::make_shared<RecordingLauncher>();
   platform::UrlLauncher::setInstance(launcher);
   show({.mosque = m});

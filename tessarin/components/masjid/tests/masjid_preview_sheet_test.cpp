@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tessarin/components/masjid/tests/masjid_ui_test_support.h"
+
 #include "core/json.h"
 #include "ui/painting/canvas.h"
 #include "platform/hosted_database.h"
@@ -30,14 +32,7 @@
 namespace tessarin {
 namespace {
 
-struct RecordingLauncher : platform::UrlLauncher {
-  runtime::Future<bool> canLaunch(std::string) override { return runtime::Future<bool>::value(true); }
-  runtime::Future<bool> launch(std::string url, platform::LaunchMode mode) override {
-    opened.push_back({url, mode});
-    return runtime::Future<bool>::value(true);
-  }
-  std::vector<platform::LaunchedUrl> opened;
-};
+using testing::RecordingLauncher;
 
 class MasjidPreviewSheetTest : public ::testing::Test {
  protected:
@@ -63,9 +58,7 @@ class MasjidPreviewSheetTest : public ::testing::Test {
     FeatureFlagManager::resetForTesting();
     platform::Vendors::reset();
     platform::UrlLauncher::setInstance(nullptr);
-    SupabaseDebugEventStore::resetForTesting();
-    for (const char* k : {"ZANDREL_SUPPORT_FORM_URL", "ZANDREL_SUPPORT_DB_URL", "ZANDREL_SUPPORT_DB_KEY"}) unsetenv(k);
-    platform::Settings::reload();
+    testing::clearSupportForm();
     platform::SharedPrefs::reset();
     ZandrelLogger::resetForTesting();
   }
@@ -214,13 +207,7 @@ TEST_F(MasjidPreviewSheetTest, RowTapsOpenAReportSheetOnlyWhileReportsAreOn) {
 }
 
 TEST_F(MasjidPreviewSheetTest, TheSupportFormNamesTheMosque) {
-  setenv("ZANDREL_SUPPORT_FORM_URL", "https://help.test", 1);
-  setenv("ZANDREL_SUPPORT_DB_URL", "https://db.test", 1);
-  setenv("ZANDREL_SUPPORT_DB_KEY", "key", 1);
-  platform::Settings::reload();
-  auto http = std::make_shared<platform::testing::FakeHttpClient>();
-  http->respondWith(200, R"("evt-1")");
-  SupabaseDebugEventStore::resetForTesting(http);
+  auto http = testing::useSupportForm();
   auto launcher = std::make_shared<RecordingLauncher>();
   platform::UrlLauncher::setInstance(launcher);
   struct Case {
