@@ -7,6 +7,7 @@
 #include "tessarin/l10n/localized_text.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/distance_units.h"
+#include "tessarin/widgets/shared_components.h"
 #include "tessarin/widgets/zandrel_text_styles.h"
 #include "ui/rendering/semantics.h"
 #include "ui/widgets/basic.h"
@@ -109,13 +110,17 @@ ui::WidgetPtr MasjidSourceCard::build(ui::BuildContext& context) const {
                             .mainAxisSize = ui::MainAxisSize::min,
                             .crossAxisAlignment = ui::CrossAxisAlignment::start})});
   // The night's moon arcs stand in the top end corner (mirrored right to left).
-  ui::WidgetList layers{content};
-  if (night) {
-    bool rtl = ui::Directionality::of(context) == ui::TextDirection::rtl;
-    ui::WidgetPtr arcs = ui::IgnorePointer(
-        {.child = ui::CustomPaint({.painter = std::make_shared<MoonArcsPainter>(rtl), .size = ui::Size(art, art)})});
-    layers.push_back(rtl ? ui::Positioned({.left = 0, .top = 0, .child = arcs}) : ui::Positioned({.top = 0, .right = 0, .child = arcs}));
-  }
+  // The corner art stands in the top end corner, mirrored right to left: the moon's arcs at
+  // night, the sun by day.
+  bool rtl = ui::Directionality::of(context) == ui::TextDirection::rtl;
+  ui::WidgetPtr corner =
+      night ? ui::WidgetPtr(ui::CustomPaint({.painter = std::make_shared<MoonArcsPainter>(rtl), .size = ui::Size(art, art)}))
+            : ui::WidgetPtr(ui::Transform({.transform = ui::Transform2D::scaling(rtl ? -1 : 1, 1),
+                                           .alignment = ui::Alignment::center(),
+                                           .child = ImageAssetWidget({.assetName = "sun_top_right.png", .height = art, .width = art})}));
+  corner = ui::IgnorePointer({.child = ui::ExcludeSemantics({.child = corner})});
+  ui::WidgetList layers{content, rtl ? ui::Positioned({.left = 0, .top = 0, .child = corner})
+                                     : ui::Positioned({.top = 0, .right = 0, .child = corner})};
   ui::WidgetPtr card = ui::Container(
       {.decoration = ui::BoxDecoration{.gradient = ui::LinearGradient{.begin = ui::Alignment::topLeft(),
                                                                       .end = ui::Alignment::bottomRight(),
