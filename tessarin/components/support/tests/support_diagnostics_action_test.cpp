@@ -95,9 +95,12 @@ TEST_F(SupportDiagnosticsActionTest, AControlThatLeftTheScreenIsNotTouched) {
   pending->complete();
   t.loop().runUntilIdle();
   t.pump();
+  // The control's run is bound to its view: once the view is gone it does not resume (nothing is
+  // touched) and its caller hears a broken promise; the action itself ran to its end.
   ASSERT_EQ(results.size(), 1u);
   EXPECT_TRUE(results[0].isDone());
-  EXPECT_EQ(results[0].errorOrNull(), nullptr);
+  ASSERT_NE(results[0].errorOrNull(), nullptr);
+  EXPECT_THROW(std::rethrow_exception(results[0].errorOrNull()), runtime::BrokenPromise);
 }
 
 }  // namespace
