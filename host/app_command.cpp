@@ -43,6 +43,7 @@
 #include "tessarin/app/headless/finished_onboarding.h"
 #include "tessarin/app/startup/startup_task_runner.h"
 #include "tessarin/app/startup/startup_timing_tracker.h"
+#include "tessarin/screens/onboarding/post_onboarding_splash_screen.h"
 #include "tessarin/services/prayer_la_nudge/prayer_la_nudge_service.h"
 #include "tessarin/l10n/localizations_delegate.h"
 #include "tessarin/backend/managers/widget_data_manager.h"
@@ -52,6 +53,8 @@
 #include "ui/raster/renderer.h"
 #include "ui/widgets/binding.h"
 #include "ui/widgets/navigator.h"
+#include "runtime/future_utils.h"
+#include "ui/rendering/semantics.h"
 
 namespace host {
 namespace {
@@ -61,7 +64,8 @@ constexpr const char* kAppUsage =
     "                   [--letter-spacing N] [--install-source appstore|testflight|debug] [--os VERSION]\n"
     "                   [--experiment KEY=VARIANT]... [--link URL] [--launch-notification ID] [--background-fetch]\n"
     "                   [--foldable[=N[:RADIANS]|none]] [--region KIND:ACTIVE:X,Y,W,H]...\n"
-    "                   [--step resume|pause|link URL|screenshot|watch-status KEY=VALUE|quick-action TYPE]...\n"
+    "                   [--step resume|pause|link URL|screenshot|watch-status KEY=VALUE|quick-action TYPE|\n"
+    "                           tap LABEL|long-press LABEL|wait MS|picture FILE|reveal]...\n"
     "                   [--flag KEY=on|off]... [-o PNG] [--json]\n"
     "\n"
     "Starts the app as the phone does, headless, on the data directory (or DIR): the entry point,\n"
@@ -91,7 +95,10 @@ constexpr const char* kAppUsage =
     "  --region R        a reserved region of the screen: division|occlusion, true|false, X,Y,W,H\n"
     "  --step S          after the start, in order: resume, pause, link URL, screenshot,\n"
     "                    watch-status KEY=VALUE (the watch changed a prayer's status: \"prayerStatusChanged\"),\n"
-    "                    quick-action TYPE (the user taps the home screen's quick action TYPE)\n"
+    "                    quick-action TYPE (the user taps the home screen's quick action TYPE),\n"
+    "                    tap LABEL, long-press LABEL (on the screen reader's node so labelled; fails\n"
+    "                    listing the labels shown), wait MS, picture FILE (the screen now, as PNG),\n"
+    "                    reveal (what a finished onboarding does: the splash, then the tabs)\n"
     "  --flag KEY=on|off the host's answer for a remote flag (the mosque flags are on; zandrel mosques --help)\n"
     "  -o PNG            the picture of the screen at the end\n"
     "  --json            the report as JSON\n";
@@ -234,9 +241,23 @@ int appCommand(const std::vector<std::string_view>& args) {
         auto type = value();
         if (!type || type->empty()) return bad("--step quick-action needs the item's type (action_one)");
         s.value = std::string(*type);
-      } else if (s.kind != "resume" && s.kind != "pause" && s.kind != "screenshot") {
+      } else if (s.kind == "tap" || s.kind == "long-press") {
+        auto label = value();
+        if (!label || label->empty()) return bad("--step " + s.kind + " needs the label of what to touch");
+        s.value = std::string(*label);
+      } else if (s.kind == "wait") {
+        auto ms = value();
+        int64_t n = 0;
+        if (!ms || !parseInteger(*ms, n) || n < 0 || n > 600000) return bad("--step wait needs milliseconds (0 to 600000)");
+        s.value = std::string(*ms);
+      } else if (s.kind == "picture") {
+        auto file = value();
+        if (!file || file->empty()) return bad("--step picture needs a file");
+        s.value = std::string(*file);
+      } else if (s.kind != "resume" && s.kind != "pause" && s.kind != "screenshot" && s.kind != "reveal") {
         return bad("unknown step '" + s.kind +
-                   "' (resume, pause, link URL, screenshot, watch-status KEY=VALUE, quick-action TYPE)");
+                   "' (resume, pause, link URL, screenshot, watch-status KEY=VALUE, quick-action TYPE, tap LABEL, "
+                   "long-press LABEL, wait MS, picture FILE, reveal)");
       }
       o.steps.push_back(std::move(s));
     } else if (a == "-o" || a == "--out") {
@@ -384,7 +405,47 @@ int appCommand(const std::vector<std::string_view>& args) {
 
     for (const auto& s : o.steps) {
       core::Json step = {{"step", s.kind}};
-      if (s.kind == "resume") {
+      core::Duration settle = core::Duration::milliseconds(1500);
+      if (s.kind == "tap" || s.kind == "long-press") {
+        auto action = s.kind == "tap" ? ui::SemanticsAction::tap : ui::SemanticsAction::longPress;
+        ui::SemanticsNode tree = binding.semanticsTree();
+        const ui::SemanticsNode* node =
+            tree.find([&](const ui::SemanticsNode& n) { return n.label == s.value && n.hasAction(action); });
+        if (!node || !node->performAction(action)) {
+          std::vector<std::string> shown;
+          for (const auto* n : tree.findAll([](const ui::SemanticsNode& n) { return !n.label.empty(); }))
+            shown.push_back("\"" + n->label + "\"");
+          std::string list;
+          for (const auto& l : shown) list += (list.empty() ? "" : ", ") + l;
+          std::fprintf(stderr, "zandrel app: --step %s: nothing labelled \"%s\" to %s; labels shown: %s\n",
+                       s.kind.c_str(), s.value.c_str(), s.kind == "tap" ? "tap" : "long-press",
+                       list.empty() ? "none" : list.c_str());
+          binding.detachRootWidget();
+          loop.runUntilIdle();
+          return 1;
+        }
+        step["label"] = s.value;
+        settle = core::Duration::milliseconds(800);
+      } else if (s.kind == "wait") {
+        int64_t ms = 0;
+        parseInteger(s.value, ms);
+        settle = core::Duration::milliseconds(ms);
+        step["ms"] = ms;
+      } else if (s.kind == "picture") {
+        auto image = ui::raster::paintRenderView(*binding.renderView(), 3, ui::Color(0xFF000000));
+        image.writePng(s.value);
+        step["picture"] = s.value;
+        settle = core::Duration::zero();
+      } else if (s.kind == "reveal") {
+        auto* navigator = tessarin::appNavigator();
+        if (!navigator) {
+          std::fputs("zandrel app: --step reveal: the app has no navigator yet\n", stderr);
+          return 1;
+        }
+        runtime::unawaited(tessarin::PostOnboardingSplashScreen::navigateToSplash(*navigator), "reveal");
+        // The route's entry, the splash (at most 2 s for the tabs' layout and 3.8 s of animation), its fade.
+        settle = core::Duration::milliseconds(7000);
+      } else if (s.kind == "resume") {
         platform::AppLifecycle::instance().setState(platform::AppLifecycleState::resumed);
       } else if (s.kind == "pause") {
         platform::AppLifecycle::instance().setState(platform::AppLifecycleState::inactive);
@@ -426,7 +487,7 @@ int appCommand(const std::vector<std::string_view>& args) {
           step["answer"] = "ok";
         }
       }
-      runFor(loop, core::Duration::milliseconds(1500));
+      runFor(loop, settle);
       report["steps"].push_back(std::move(step));
     }
     if (o.backgroundFetch) {

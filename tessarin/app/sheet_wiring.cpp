@@ -13,6 +13,7 @@
 #include "tessarin/components/settings/no_permission_bottom_sheet.h"
 #include "tessarin/components/settings/notifications_bottom_sheet.h"
 #include "tessarin/screens/main_scaffold/main_scaffold.h"
+#include "tessarin/screens/onboarding/post_onboarding_splash_screen.h"
 #include "tessarin/screens/prayers_screen/prayer_screen_services.h"
 #include "tessarin/screens/qibla_screen/qibla_screen.h"
 #include "tessarin/widgets/calendar_sheet/calendar_sheet.h"
@@ -27,6 +28,7 @@ void installSettingsSheets() {
 
   auto& hooks = MainScaffoldHooks::shared();
   if (!hooks) hooks = std::make_shared<MainScaffoldHooks>();
+  if (!hooks->waitForReveal) hooks->waitForReveal = PostOnboardingRevealHost::waitForReveal;
   if (!hooks->showMalaysiaZoneSuccessorIfDue) hooks->showMalaysiaZoneSuccessorIfDue = MalaysiaZoneSuccessorDialog::showIfDue;
   if (!hooks->openLiveActivitiesOffSheet) hooks->openLiveActivitiesOffSheet = showLiveActivitiesOffSheet;
   if (!hooks->openRamadanLiveActivitySheet) hooks->openRamadanLiveActivitySheet = showRamadanLiveActivityBottomSheet;

@@ -10,6 +10,7 @@
 #include "runtime/future_utils.h"
 #include "tessarin/backend/managers/app_display_managers.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
+#include "tessarin/backend/managers/manager_theme_source.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/utils/bottom_nav_bar_notifiers.h"
@@ -76,32 +77,6 @@ class StandInTabPage : public ui::StatelessWidget {
                                                                                         .fontFamily = "Poppins"}})})})})});
   }
 };
-
-// The theme's view of the manager: today's Maghrib and sunrise, the current prayer, the page theme.
-class ManagerThemeSource : public ThemePrayerSource {
- public:
-  explicit ManagerThemeSource(const PrayerTimeManager& m) : m_(m) {}
-  core::DateTime maghribToday() const override { return m_.getPrayerTimes().maghrib(); }
-  core::DateTime sunriseToday() const override { return m_.getPrayerTimes().sunrise(); }
-  bool currentPrayerIsFajr() const override { return m_.getCurrentPrayer() == mirvex::Prayer::fajr; }
-  PrayerPageTheme pageTheme() const override { return m_.prayerPageTheme(); }
-
- private:
-  const PrayerTimeManager& m_;
-};
-
-bool isNightFor(const PrayerTimeManager& m) {
-  switch (m.prayerPageTheme()) {
-    case PrayerPageTheme::DAY: return false;
-    case PrayerPageTheme::NIGHT: return true;
-    case PrayerPageTheme::AUTO: break;
-  }
-  try {
-    return ThemeManager::isCurrentlyNight(ManagerThemeSource(m), core::DateTime::now());
-  } catch (const std::exception&) {
-    return false;  // no times yet (no place): the day look
-  }
-}
 
 template <class F>
 void afterFrame(F work) {
