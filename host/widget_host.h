@@ -51,6 +51,10 @@ class WidgetHost {
   static std::optional<std::string> render(const WidgetAsk& ask, const WidgetLook& look, const core::DateTime& at);
 };
 
+// The widgets the user placed (`zandrel widget place|remove`), kept in
+// <data>/Library/Host/placed_widgets.json: [{"kind", "family"}] in the order placed.
+core::Json placedWidgets();
+
 // `zandrel widget <verb> ...`
 int widgetCommand(const std::vector<std::string_view>& args);
 

@@ -12,6 +12,7 @@
 #include "tessarin/previews/log_viewer/log_viewer_views.h"
 #include "tessarin/previews/masjid/masjid_views.h"
 #include "tessarin/previews/onboarding/onboarding_views.h"
+#include "tessarin/previews/post_onboarding/post_onboarding_views.h"
 #include "tessarin/previews/orvessa/orvessa_views.h"
 #include "tessarin/previews/prayer_settings/prayer_settings_views.h"
 #include "tessarin/previews/prayers/prayer_screen_views.h"
@@ -42,6 +43,7 @@ void registerAllViews(ui::raster::RenderRegistry& registry) {
   registerLogViewerViews(registry);
   registerMasjidViews(registry);
   registerOnboardingViews(registry);
+  registerPostOnboardingViews(registry);
   registerOrvessaRenderableViews(registry);
   registerPrayerSettingsRenderableViews(registry);
   registerPrayerScreenRenderableViews(registry);

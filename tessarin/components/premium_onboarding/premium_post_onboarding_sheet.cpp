@@ -252,9 +252,10 @@ std::unique_ptr<ui::StateBase> PremiumPostOnboardingSheet::createState() const {
 void PremiumPostOnboardingSheetState::initState() {
   Flow::isPresenting = true;
   pages_ = widget().args.pages;
+  pageIndex_ = std::clamp(widget().args.initialPage, 0, std::max(0, int(pages_.size()) - 1));
   auto& prefs = platform::SharedPrefs::instance();
   premiumIconSelected_ = prefs.getBool(Flow::kIconSelectedKey).value_or(false);
-  pager_ = std::make_shared<ui::PageController>(0);
+  pager_ = std::make_shared<ui::PageController>(pageIndex_);
   std::vector<std::string> features, setUp;
   for (const auto& p : pages_) {
     features.push_back(premiumOnboardingFeatureKey(p.feature));

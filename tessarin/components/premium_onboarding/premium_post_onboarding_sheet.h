@@ -47,6 +47,7 @@ class PremiumPostOnboardingSheet : public ui::StatefulWidget {
   struct Args {
     std::vector<PremiumOnboardingPage> pages;
     std::string entrySource = "auto";
+    int initialPage = 0;  // previews: the page shown first
     ui::Key key{};
   };
   explicit PremiumPostOnboardingSheet(Args a) : StatefulWidget(a.key), args(std::move(a)) {}

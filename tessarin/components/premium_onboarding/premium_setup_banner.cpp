@@ -106,8 +106,12 @@ class PremiumSetupBannerSlotState : public ui::State<PremiumSetupBannerSlot> {
   }
   void dismiss() {
     runtime::unawaited(AnalyticsService::instance().track(AnalyticsEvent::premiumSetupBannerDismissed), "banner dismissed");
-    if (auto* banners = ui::maybeRead<BannerStateManager>(context()))
-      runtime::unawaited(banners->dismissPremiumSetupBanner(), "banner dismissal");
+    auto* banners = ui::maybeRead<BannerStateManager>(context());
+    if (!banners) return;
+    auto alive = lifetime();
+    banners->dismissPremiumSetupBanner().onComplete([this, alive](const runtime::Future<void>&) {
+      if (!alive.expired() && mounted() && widget().args.recheck) widget().args.recheck();
+    });
   }
   bool reported_ = false, tapping_ = false;
 };

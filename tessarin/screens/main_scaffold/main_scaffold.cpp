@@ -237,10 +237,24 @@ class MainScaffoldState : public ui::State<MainScaffold>, public ui::WidgetsBind
     auto alive = lifetime();
     if (h().waitForReveal) co_await h().waitForReveal(context());
     if (alive.expired() || !mounted()) co_return;
+    if (h().presentFeatureTourIfDue && !tourOpen) {
+      auto still = [this, alive] { return !alive.expired() && mounted() && !tourOpen; };
+      auto closed = [this, alive] {
+        if (alive.expired()) return;
+        tourOpen = false;
+        if (mounted())
+          if (auto* banners = ui::maybeRead<BannerStateManager>(context())) banners->reloadState();
+      };
+      bool shown = co_await h().presentFeatureTourIfDue(context(), still, closed);
+      if (shown && !alive.expired()) tourOpen = true;
+      if (shown || alive.expired() || !mounted()) co_return;
+    }
     if (h().showMalaysiaZoneSuccessorIfDue && co_await h().showMalaysiaZoneSuccessorIfDue(context())) co_return;
     if (alive.expired() || !mounted()) co_return;
     co_await tryShowLiveActivitiesOffSheet();
   }
+
+  bool tourOpen = false;  // the feature tour this scaffold opened
 
   runtime::Future<bool> tryShowLiveActivitiesOffSheet() {
     if (!FeatureFlagManager::isEnabled(FeatureFlag::liveActivitiesOffPrompt) || liveActivitiesOffCheckRunning)
