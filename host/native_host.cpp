@@ -265,17 +265,6 @@ void installNativeHost() {
       auto installed = platform::WatchState::appInstalled();
       return installed ? core::Json(*installed) : core::Json();
     }
-    if (call.method() == "getInstalledWidgets") {
-      // What `zandrel widget place` put on the screens, with the played system's major version.
-      core::Json answer = {{"widgets", placedWidgets()}};
-      // Without --os the version is this machine's kernel release, which is no phone system's.
-      const std::string version = platform::Device::info().systemVersion;
-      if (!version.empty() && std::isdigit(static_cast<unsigned char>(version[0]))) {
-        int major = std::atoi(version.c_str());
-        if (major >= 13 && major < 100) answer["iosMajorVersion"] = major;
-      }
-      return answer;
-    }
     if (call.method() == "getDiagnosticsSnapshot") {
       auto paired = platform::WatchState::paired();
       auto installed = platform::WatchState::appInstalled();

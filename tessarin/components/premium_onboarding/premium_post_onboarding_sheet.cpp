@@ -525,8 +525,6 @@ ui::WidgetPtr PremiumPostOnboardingSheetState::build(ui::BuildContext& context) 
   auto* material = ui::Localizations::of<ui::MaterialLocalizations>(context);
   std::string backLabel = material ? material->backButtonTooltip : ui::MaterialLocalizations{}.backButtonTooltip;
   auto back = [this] { handleBack(); };
-  ui::WidgetList pages;
-  for (int i = 0; i < int(pages_.size()); ++i) pages.push_back(buildPage(context, i));
   double value = pages_.empty() ? 0 : double(pageIndex_ + 1) / double(pages_.size());
   std::string view = pages_.empty() ? "" : premiumOnboardingFeatureKey(pages_[pageIndex_].feature);
   return ScreenshotScope(
@@ -549,7 +547,9 @@ ui::WidgetPtr PremiumPostOnboardingSheetState::build(ui::BuildContext& context) 
                               ui::SizedBox({.height = u(16)}),
                               ui::Expanded({.child = ui::PageView({.controller = pager_.get(),
                                                                    .physics = std::make_shared<ui::NeverScrollableScrollPhysics>(),
-                                                                   .children = std::move(pages)})})}})})});
+                                                                   // Pages are built as they come into view.
+                                                                   .itemBuilder = [this](ui::BuildContext& c, int i) { return buildPage(c, i); },
+                                                                   .itemCount = int(pages_.size())})})}})})});
 }
 
 }  // namespace tessarin

@@ -10,6 +10,7 @@
 #include "tessarin/previews/frame/preview_frame.h"
 #include "tessarin/screens/onboarding/post_onboarding_splash_screen.h"
 #include "ui/raster/render_registry.h"
+#include "ui/raster/vector_animation.h"
 #include "ui/widgets/basic.h"
 
 namespace tessarin {
@@ -21,13 +22,18 @@ PreviewAppOptions appOptions(const PreviewLanguage& language) {
   return options;
 }
 
-ui::WidgetPtr splashView(const std::vector<std::string>& args) {
-  bool night = false;
-  PreviewLanguage language = readPreviewOptions(args, [&](const std::string& option, const auto&) {
+// The language options and --night.
+PreviewLanguage readNight(const std::vector<std::string>& args, bool& night) {
+  return readPreviewOptions(args, [&night](const std::string& option, const auto&) {
     if (option != "--night") return false;
     night = true;
     return true;
   });
+}
+
+ui::WidgetPtr splashView(const std::vector<std::string>& args) {
+  bool night = false;
+  PreviewLanguage language = readNight(args, night);
   usePreviewStore();
   return previewApp(PostOnboardingSplashScreen({.isNight = night}), appOptions(language));
 }
@@ -55,6 +61,8 @@ ui::WidgetPtr tourView(const std::vector<std::string>& args) {
   if (*feature != PremiumOnboardingFeature::welcome) pages.push_back({*feature, setUp});
   pages.push_back({PremiumOnboardingFeature::reminders, false});
   int index = *feature == PremiumOnboardingFeature::welcome ? 0 : 1;
+  // As the tour opens in the app: the shown page's animation is loaded before the sheet.
+  if (auto asset = premiumOnboardingAnimationAsset(pages[index].feature)) ui::raster::VectorAnimationCache::get(*asset);
   return previewApp(ui::ColoredBox({.color = ui::Color(0xFF0B2E55),
                                     .child = ui::ColoredBox({.color = ui::Color(0x8A000000),
                                                              .child = ui::Align({.alignment = ui::Alignment::bottomCenter(),
@@ -65,11 +73,7 @@ ui::WidgetPtr tourView(const std::vector<std::string>& args) {
 
 ui::WidgetPtr bannerView(const std::vector<std::string>& args) {
   bool night = false;
-  PreviewLanguage language = readPreviewOptions(args, [&](const std::string& option, const auto&) {
-    if (option != "--night") return false;
-    night = true;
-    return true;
-  });
+  PreviewLanguage language = readNight(args, night);
   usePreviewStore();
   return previewApp(ui::ColoredBox({.color = night ? ui::Color(0xFF062447) : ui::Color(0xFFDCEBF7),
                                     .child = ui::Padding({.padding = ui::EdgeInsets::all(20),
@@ -80,36 +84,26 @@ ui::WidgetPtr bannerView(const std::vector<std::string>& args) {
 }  // namespace
 
 void registerPostOnboardingViews(ui::raster::RenderRegistry& registry) {
-  ui::raster::RenderableView splash;
-  splash.name = "post-onboarding-splash";
-  splash.description = "the splash after onboarding, before the tabs are revealed (--at-ms: its moment)";
-  splash.optionsUsage = "      --night  --rtl  --lang CODE\n";
-  splash.build = [] { return splashView({}); };
-  splash.buildWithOptions = [](const std::vector<std::string>& args) { return splashView(args); };
-  splash.defaults.advance = core::Duration::milliseconds(1800);
-  onPhone(splash.defaults);
-  registry.add(std::move(splash));
-
-  ui::raster::RenderableView tour;
-  tour.name = "feature-tour";
-  tour.description = "a page of the feature tour after onboarding";
-  tour.optionsUsage = "      --page KEY (welcome, apple_watch, orvessa, smart_alarm, widgets, streaks, reminders, app_icon,\n"
-                      "      weather_themes)  --set-up (the feature is set up)  --rtl  --lang CODE\n";
-  tour.build = [] { return tourView({}); };
-  tour.buildWithOptions = [](const std::vector<std::string>& args) { return tourView(args); };
-  tour.defaults.advance = core::Duration::milliseconds(800);
-  onPhone(tour.defaults);
-  registry.add(std::move(tour));
-
-  ui::raster::RenderableView banner;
-  banner.name = "premium-setup-banner";
-  banner.description = "the prayers screen's banner inviting to finish setting up";
-  banner.optionsUsage = "      --night  --rtl  --lang CODE\n";
-  banner.build = [] { return bannerView({}); };
-  banner.buildWithOptions = [](const std::vector<std::string>& args) { return bannerView(args); };
-  banner.defaults.advance = core::Duration::milliseconds(100);
-  onPhone(banner.defaults);
-  registry.add(std::move(banner));
+  auto add = [&registry](const char* name, const char* description, const char* usage,
+                         ui::WidgetPtr (*build)(const std::vector<std::string>&), int advanceMs) {
+    ui::raster::RenderableView view;
+    view.name = name;
+    view.description = description;
+    view.optionsUsage = usage;
+    view.build = [build] { return build({}); };
+    view.buildWithOptions = build;
+    view.defaults.advance = core::Duration::milliseconds(advanceMs);
+    onPhone(view.defaults);
+    registry.add(std::move(view));
+  };
+  add("post-onboarding-splash", "the splash after onboarding, before the tabs are revealed (--at-ms: its moment)",
+      "      --night  --rtl  --lang CODE\n", splashView, 1800);
+  add("feature-tour", "a page of the feature tour after onboarding",
+      "      --page KEY (welcome, apple_watch, orvessa, smart_alarm, widgets, streaks, reminders, app_icon,\n"
+      "      weather_themes)  --set-up (the feature is set up)  --rtl  --lang CODE\n",
+      tourView, 800);
+  add("premium-setup-banner", "the prayers screen's banner inviting to finish setting up", "      --night  --rtl  --lang CODE\n",
+      bannerView, 100);
 }
 
 }  // namespace tessarin
