@@ -243,6 +243,60 @@ TEST_F(PremiumTourSheetTest, OnDemandOpensOnceAndNotWhenAllIsSetUp) {
   EXPECT_FALSE(prefs->containsKey(Flow::kShownCountKey)) << "nothing counted";
 }
 
+TEST_F(PremiumTourSheetTest, TheAutomaticTourCountsAShowingOnlyWhenItOpens) {
+  open({{F::welcome, false}, {F::widgets, false}});
+  tap("Back");
+  // Everything set up: not shown, nothing counted.
+  widgets = InstalledWidgetsSnapshot{.widgets = {{"Zandrel_Widget", "systemSmall"}}, .iosMajorVersion = 16};
+  granted = true;
+  int closings = 0;
+  auto none = Flow::presentAutomatically(*context, nullptr, [&] { ++closings; });
+  settle();
+  ASSERT_TRUE(none.isDone());
+  EXPECT_FALSE(none.get());
+  EXPECT_FALSE(prefs->containsKey(Flow::kShownCountKey));
+  // Something left: shown at once, counted, closed later.
+  granted = false;
+  run(prefs->setBool(Flow::kCacheNotificationsGranted, false));
+  auto shown = Flow::presentAutomatically(*context, nullptr, [&] { ++closings; });
+  settle();
+  ASSERT_TRUE(shown.isDone());
+  EXPECT_TRUE(shown.get());
+  EXPECT_EQ(prefs->getInt(Flow::kShownCountKey), 1);
+  EXPECT_TRUE(t.any(ui::find::byType<PremiumPostOnboardingSheet>()));
+  EXPECT_EQ(closings, 0);
+  tap("Back");
+  EXPECT_EQ(closings, 1);
+  EXPECT_FALSE(run(Flow::shouldShow())) << "the cool-down";
+}
+
+TEST_F(PremiumTourSheetTest, ABannerTapWhileTheTourIsOpenDoesNothing) {
+  auto banners = std::make_shared<BannerStateManager>();
+  t.pumpWidget(ui::App({.home = ui::ChangeNotifierProvider<BannerStateManager>::value(
+                            banners, ui::Builder([this](ui::BuildContext& c) -> ui::WidgetPtr {
+                              context = &c;
+                              return ui::Align({.alignment = ui::Alignment::topCenter(), .child = PremiumSetupBannerSlot({})});
+                            })),
+                        .localizationsDelegates = {appLocalizationsDelegate()},
+                        .debugShowCheckedModeBanner = false}));
+  std::string title = sheetText([](const AppLocalizations& l) { return l.premiumTourBannerTitle(); });
+  ASSERT_TRUE(t.any(ui::find::textContaining(title)));
+  Flow::isPresenting = true;
+  t.tap(ui::find::textContaining(title));
+  settle();
+  EXPECT_FALSE(t.any(ui::find::byType<PremiumPostOnboardingSheet>()));
+  Flow::isPresenting = false;
+  t.tap(ui::find::textContaining(title));
+  settle();
+  EXPECT_TRUE(t.any(ui::find::byType<PremiumPostOnboardingSheet>()));
+  tap("Back");
+  // The close hides it for good.
+  t.tap(ui::find::bySemanticsLabel("Close"));
+  settle();
+  EXPECT_FALSE(t.any(ui::find::textContaining(title)));
+  EXPECT_TRUE(banners->value(BannerStateManager::Flag::premiumSetupBannerDismissed));
+}
+
 TEST_F(PremiumTourTest, TheBannerPolicy) {
   BannerStateManager banners;
   EXPECT_TRUE(PremiumSetupBannerPolicy::shouldShow(banners)) << "shown before any evaluation";
