@@ -9,7 +9,9 @@
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/backend/managers/orvessa_state_manager.h"
 #include "tessarin/components/fajr_smart_alarm/fajr_smart_alarm_body.h"
+#include "tessarin/components/settings/apple_watch_sheets.h"
 #include "tessarin/components/settings/notifications_bottom_sheet.h"
+#include "tessarin/components/settings/widget_setup_bottom_sheet.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/services/weather/weather_service.h"
 #include "tessarin/utils/dimensions.h"
@@ -192,9 +194,10 @@ ui::WidgetPtr iconBox(const std::string& image, bool standard, const std::string
                                                                                           .maxLines = 1})})}})})})});
 }
 
-runtime::Future<void> openSheet(ui::BuildContext& context, const PremiumTourSheetHooks::Sheet& hook, const char* standIn) {
+runtime::Future<void> openSheet(ui::BuildContext& context, const PremiumTourSheetHooks::Sheet& hook,
+                                runtime::Future<void> (*sheet)(ui::BuildContext&)) {
   if (hook) co_await hook(context);
-  else co_await showFeatureSetupStandIn(context, standIn);
+  else co_await sheet(context);
 }
 
 }  // namespace
@@ -372,17 +375,11 @@ runtime::Future<void> PremiumPostOnboardingSheetState::runCtaAction(F feature) {
   auto& c = context();
   switch (feature) {
     case F::welcome: co_return;
-    case F::appleWatch: co_await openSheet(c, hooks.openAppleWatchSetup, "AppleWatchSetupSheet"); co_return;
-    case F::widgets: co_await openSheet(c, hooks.openWidgetSetup, "WidgetSetupBottomSheet"); co_return;
-    case F::streaks: co_await openSheet(c, hooks.openStreakWidgetSetup, "StreakWidgetSetupBottomSheet"); co_return;
-    case F::smartAlarm:
-      if (hooks.openSmartAlarm) co_await hooks.openSmartAlarm(c);
-      else co_await showFajrSmartAlarmBottomSheet(c);
-      co_return;
-    case F::reminders:
-      if (hooks.openNotifications) co_await hooks.openNotifications(c);
-      else co_await showNotificationsBottomSheet(c);
-      co_return;
+    case F::appleWatch: co_await openSheet(c, hooks.openAppleWatchSetup, showAppleWatchSetupSheet); co_return;
+    case F::widgets: co_await openSheet(c, hooks.openWidgetSetup, showWidgetSetupBottomSheet); co_return;
+    case F::streaks: co_await openSheet(c, hooks.openStreakWidgetSetup, showStreakWidgetSetupBottomSheet); co_return;
+    case F::smartAlarm: co_await openSheet(c, hooks.openSmartAlarm, showFajrSmartAlarmBottomSheet); co_return;
+    case F::reminders: co_await openSheet(c, hooks.openNotifications, showNotificationsBottomSheet); co_return;
     case F::orvessa: {
       if (hooks.openOrvessaSetup) {
         co_await hooks.openOrvessaSetup(c);

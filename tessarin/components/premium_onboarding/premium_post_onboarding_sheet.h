@@ -21,18 +21,17 @@ class PageController;
 
 namespace tessarin {
 
-// The set-up sheets the calls-to-action open, each done when it closes. Unset: the app's own
-// sheet where it exists (the Fajr smart alarm, the notifications), else a stand-in naming the
-// sheet (the Apple Watch, widget and streak widget set-up, the Orvessa set-up, whose button
-// runs the authorization, then the app selection).
+// The set-up sheets the calls-to-action open, each done when it closes (tests replace them).
+// Unset: the app's own sheets (Apple Watch, widget and streak-widget set-up, Fajr smart alarm,
+// notifications); the Orvessa set-up is a stand-in naming the sheet until its own comes, whose
+// button runs the authorization, then the app selection.
 struct PremiumTourSheetHooks {
   using Sheet = std::function<runtime::Future<void>(ui::BuildContext&)>;
   Sheet openAppleWatchSetup, openWidgetSetup, openStreakWidgetSetup, openOrvessaSetup, openSmartAlarm, openNotifications;
   static PremiumTourSheetHooks& shared();
 };
 
-// A stand-in set-up sheet: its name and a close button (the Orvessa one also "Set up", which
-// runs `action` and closes).
+// A stand-in set-up sheet: its name, "Set up" (runs `action`, then closes) and a close button.
 runtime::Future<void> showFeatureSetupStandIn(ui::BuildContext& context, std::string sheetName,
                                               std::function<runtime::Future<void>()> action = nullptr);
 

@@ -18,6 +18,7 @@
 #include "tessarin/widgets/bottom_nav_bar.h"
 #include "tessarin/widgets/navigation_layout.h"
 #include "tessarin/widgets/screenshot_scope.h"
+#include "tessarin/widgets/theme_night_check.h"
 #include "ui/animation/curves.h"
 #include "ui/controls/bottom_sheet.h"
 #include "ui/widgets/basic.h"
@@ -77,6 +78,7 @@ class StandInTabPage : public ui::StatelessWidget {
                                                                                         .fontFamily = "Poppins"}})})})})});
   }
 };
+
 
 template <class F>
 void afterFrame(F work) {
@@ -578,10 +580,6 @@ runtime::StreamSubscription<runtime::Future<void>> rescheduleOnPrayerTimeSourceF
       runtime::unawaited(hooks->resetAndScheduleNotifications(*ctx), "rescheduling notifications");
     if (hooks->scheduleAfterWidgetWrite) hooks->scheduleAfterWidgetWrite(write);
   });
-}
-
-void checkThemeIsNight(ThemeManager& theme, const PrayerTimeManager& manager, core::DateTime now) {
-  theme.checkIsNight(ManagerThemeSource(manager), now);
 }
 
 std::vector<std::string> campaignModalKeys() {
