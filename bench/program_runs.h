@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -39,7 +40,8 @@ inline void dropFromPageCache(const char* program) {
 // program's peak resident memory (KiB) there (-1 without GNU time): a child started from this
 // process would count this process's pages before its exec as its own, a child of GNU time
 // counts only the program's.
-inline bool runProgram(const char* program, std::vector<std::string> args, double& cpuMs, long* rss = nullptr) {
+inline bool runProgram(const char* program, std::vector<std::string> args, double& cpuMs, long* rss = nullptr,
+                       const std::vector<std::string>& extraEnvironment = {}) {
   static const bool timeThere = access("/usr/bin/time", X_OK) == 0;
   static const std::string rssFile =
       (std::filesystem::temp_directory_path() / ("program-bench-rss-" + std::to_string(getpid()))).string();
@@ -55,8 +57,13 @@ inline bool runProgram(const char* program, std::vector<std::string> args, doubl
   posix_spawn_file_actions_init(&files);
   posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> envp;
+  for (char** e = environ; *e; ++e) envp.push_back(*e);
+  std::vector<std::string> extra = extraEnvironment;
+  for (auto& e : extra) envp.push_back(e.data());
+  envp.push_back(nullptr);
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
+  const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&files);
   if (spawned != 0) return false;
   int status = 0;
@@ -108,6 +115,33 @@ inline void runProcesses(benchmark::State& state, const char* program, const std
   }
   if (peak >= 0) state.counters["max_rss_kb"] = double(peak);
   if (state.iterations() > 0) state.counters["cpu_ms"] = cpu / double(state.iterations());
+}
+
+// Runs the program once with ZANDREL_FRAME_TIMES set and gives the milliseconds of the first
+// frame it reports (from the start of its drawing to the painted picture, and the drawing
+// thread's processor time over it in `cpuMs`), or a negative number when it failed or drew
+// nothing.
+inline double firstFrameMs(const char* program, const std::vector<std::string>& args, double* frameCpuMs = nullptr) {
+  static const std::string times =
+      (std::filesystem::temp_directory_path() / ("program-bench-frames-" + std::to_string(getpid()))).string();
+  std::remove(times.c_str());
+  double cpuMs = 0;
+  if (!runProgram(program, args, cpuMs, nullptr, {"ZANDREL_FRAME_TIMES=" + times})) return -1;
+  double ms = -1, cpu = -1;
+  if (FILE* f = std::fopen(times.c_str(), "r")) {
+    if (std::fscanf(f, "%lf %lf", &ms, &cpu) != 2) ms = -1;
+    std::fclose(f);
+  }
+  if (frameCpuMs) *frameCpuMs = cpu;
+  std::remove(times.c_str());
+  return ms;
+}
+
+// The calling thread's processor time, in milliseconds.
+inline double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 }  // namespace bench

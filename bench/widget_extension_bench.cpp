@@ -11,7 +11,7 @@
 #include <string>
 
 #include "core/fixed_clock.h"
-#include "bench/program_runs.h"
+#include "bench/first_frame_pairs.h"
 #include "core/json.h"
 #include "core/time_zone.h"
 #include "ios/Shared/Providers/current_prayer_widget_provider.h"
@@ -26,6 +26,7 @@
 #include "ios/Zandrel widget/widget_render.h"
 #include "platform/settings.h"
 #include "platform/user_defaults.h"
+#include "ui/raster/renderer.h"
 
 namespace {
 
@@ -92,24 +93,30 @@ void BM_WidgetTimelineTracker(benchmark::State& state) {
 }
 BENCHMARK(BM_WidgetTimelineTracker)->Unit(benchmark::kMillisecond);
 
+// The entry of the program's timeline shown now.
+core::Json entryShownNow(const char* kind, ios::WidgetFamily family) {
+  ios::resetSharedPrayerTimeManagerForTesting();
+  ios::WidgetRequest request;
+  request.verb = ios::WidgetRequest::Verb::timeline;
+  request.kind = kind;
+  request.family = family;
+  const auto answer = ios::answerWidgetRequest(request);
+  core::Json entry = answer["entries"][0];
+  for (const auto& e : answer["entries"]) {
+    if (ios::dateFromJson(e["date"]) <= core::DateTime::now()) entry = e;
+  }
+  return entry;
+}
+
 // An entry drawn at 3x as the system shows it, for each kind and family: the entry the
 // program's timeline gives at the moment. The system keeps the pixels; the PNG the host writes
 // of them is timed apart ("png_ms", on average).
 void render(benchmark::State& state, const char* kind, ios::WidgetFamily family, const char* at = kAt) {
   prepare();
   const auto config = *ios::widgetConfiguration(kind, 17);
-  ios::resetSharedPrayerTimeManagerForTesting();
-  ios::WidgetRequest request;
-  request.verb = ios::WidgetRequest::Verb::timeline;
-  request.kind = kind;
-  request.family = family;
   const core::FixedClock clock(core::DateTime::parse(at).microsecondsSinceEpoch());
   core::setClock(&clock);
-  const auto answer = ios::answerWidgetRequest(request);
-  core::Json entry = answer["entries"][0];
-  for (const auto& e : answer["entries"]) {
-    if (ios::dateFromJson(e["date"]) <= core::DateTime::now()) entry = e;
-  }
+  const core::Json entry = entryShownNow(kind, family);
   const auto env = ios::widgetEnvironment(config, family, ios::defaultDisplaySize(family), 17, core::DateTime::now(), {});
   ios::registerWidgetBundle();
   std::chrono::steady_clock::duration encoding{};
@@ -195,5 +202,26 @@ void BM_ProcessWidgetTimelineWave(benchmark::State& state) {
                       nullptr);
 }
 BENCHMARK(BM_ProcessWidgetTimelineWave)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The main widget's first frame in the program the system starts for a medium widget (as the
+// program that draws reports it), beside the same entry drawn again in this process
+// (first_frame_pairs.h).
+void BM_ProcessFirstFrameMainWidget(benchmark::State& state) {
+  prepare();
+  const auto family = ios::WidgetFamily::systemMedium;
+  const auto config = *ios::widgetConfiguration("Zandrel_Widget", 17);
+  const core::Json entry = entryShownNow("Zandrel_Widget", family);
+  const auto env = ios::widgetEnvironment(config, family, ios::defaultDisplaySize(family), 17, core::DateTime::now(), {});
+  ios::registerWidgetBundle();
+  ui::raster::RenderOptions o;  // as renderWidget draws a home-screen family
+  o.view.size = {env.displaySize.width, env.displaySize.height};
+  o.view.devicePixelRatio = 3;
+  o.view.padding = {};
+  o.at = env.now;
+  bench::pairFirstFrames(state, ZANDREL_WIDGET_EXTENSION_PROGRAM, {"render", "Zandrel_Widget", "systemMedium"}, [&] {
+    return bench::drawTimed(ios::view::widgetRoot(ios::widgetContent(config, family, entry), env), o);
+  });
+}
+BENCHMARK(BM_ProcessFirstFrameMainWidget)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

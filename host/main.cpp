@@ -31,6 +31,7 @@
 #include "host/commands.h"
 #include "runtime/loop.h"
 #include "platform/haptics.h"
+#include "tessarin/app/bootstrap.h"
 #include "tessarin/app/headless/haptics_play.h"
 #include "tessarin/app/headless/location_refresh.h"
 #include "tessarin/app/headless/today.h"
@@ -551,6 +552,9 @@ int render(const std::vector<std::string_view>& args) {
     if (!locale && language) locale = *language;
     if (!locale && rtl) locale = "ar";
     if (locale) o.view.locales = {ui::Locale::parse(*locale)};
+    // The app draws every screen after its splash, which prepares the first one's frame.
+    ui::raster::installRasterBackend();
+    tessarin::warmUpFirstScreen(&o.view, language.value_or(locale ? *locale : "en"));
     auto image = ui::raster::renderToImage(root, o);
     image.writePng(out);
     std::printf("%s (%d x %d)\n", out.c_str(), image.width, image.height);

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <thread>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "core/civil.h"
 #include "core/errors.h"
@@ -139,6 +143,35 @@ TEST(Astronomical, SolarCoordinatesAndSiderealTime) {
   double T = (2446895.5 - 2451545.0) / 36525;
   EXPECT_NEAR(Astronomical::meanSiderealTime(T), 197.693195, 1e-5);
   EXPECT_NEAR(SolarCoordinates(2446895.5).apparentSiderealTime, 197.692229, 2e-4);
+}
+
+// The Sun of a day is remembered per thread: asked again, for the other face, for a day
+// that falls on the same place of the memo, or at another hour of the day, it is what a fresh
+// evaluation gives, bit for bit.
+TEST(Astronomical, RememberedSunIsTheComputedOne) {
+  auto same = [](const SolarCoordinates& a, const SolarCoordinates& b) {
+    return std::memcmp(&a.declination, &b.declination, sizeof(double)) == 0 &&
+           std::memcmp(&a.rightAscension, &b.rightAscension, sizeof(double)) == 0 &&
+           std::memcmp(&a.apparentSiderealTime, &b.apparentSiderealTime, sizeof(double)) == 0;
+  };
+  std::vector<std::pair<double, Side>> days;
+  for (double jd : {2460697.5, 2460697.5 + 64, 2460697.5 + 128, 2460697.75, 2460698.5, 2305812.5}) {
+    for (Side side : {Side::app, Side::extension}) days.push_back({jd, side});
+  }
+  std::vector<SolarCoordinates> first;
+  for (auto [jd, side] : days) first.push_back(SolarCoordinates(jd, side));
+  // Another thread starts with nothing remembered, and asks in the other order.
+  std::vector<SolarCoordinates> fresh(days.size());
+  std::thread([&] {
+    for (size_t i = days.size(); i-- > 0;) fresh[i] = SolarCoordinates(days[i].first, days[i].second);
+  }).join();
+  for (size_t i = 0; i < days.size(); ++i) {
+    SolarCoordinates again(days[i].first, days[i].second);
+    EXPECT_TRUE(same(again, first[i])) << days[i].first;
+    EXPECT_TRUE(same(fresh[i], first[i])) << days[i].first;
+  }
+  // The two faces' series differ in the last bits on this day; each keeps its own.
+  EXPECT_FALSE(same(SolarCoordinates(2460697.5, Side::app), SolarCoordinates(2460697.5, Side::extension)));
 }
 
 TEST(Astronomical, ApproximateTransit) {

@@ -34,6 +34,7 @@
 #include "tessarin/utils/onboarding_guard.h"
 #include "tessarin/backend/managers/widget_data_manager.h"
 #include "tessarin/utils/zandrel_logger.h"
+#include "tessarin/screens/prayers_screen/prayer_screen_warm_up.h"
 #include "ui/widgets/binding.h"
 
 namespace tessarin {
@@ -198,8 +199,37 @@ runtime::Future<AppData> splashHold(std::function<runtime::Future<AppData>()> bo
   facts.splashMinMs = minimum;
   facts.bootstrapMs = elapsed;
   facts.splashHoldMs = std::max<int64_t>(0, minimum - elapsed);
-  if (minimum - elapsed > 0) co_await runtime::delay(ms(minimum - elapsed));
+  if (minimum - elapsed > 0) {
+    // The hold is spent preparing the first screen's first frame; the splash stays as long.
+    warmUpFirstScreen();
+    const int64_t spent = (runtime::Loop::current().monotonicMicros() - started) / 1000;
+    if (minimum - spent > 0) co_await runtime::delay(ms(minimum - spent));
+  }
   co_return record;
+}
+
+void warmUpFirstScreen(const ui::ViewConfiguration* view, std::optional<std::string> languageCode) {
+  auto& h = state().hooks;
+  if (h.warmUpFirstScreen) return h.warmUpFirstScreen();
+  ui::ViewConfiguration shown;
+  if (view) {
+    shown = *view;
+  } else if (auto* binding = ui::Binding::maybeInstance()) {
+    shown = binding->view();
+  }
+  if (!languageCode) {
+    try {
+      languageCode = LanguageManager::storedEffective().code;
+    } catch (...) {
+      languageCode = "en";  // no store yet
+    }
+  }
+  ui::warmUpFrame(prayerScreenWarmUp(shown.size, shown.devicePixelRatio, *languageCode));
+  try {
+    warmUpPrayerScreenFormats(core::DateTime::now());
+  } catch (...) {
+    // A format the locale refuses fails the frame's own formatting alike, where it is reported.
+  }
 }
 
 runtime::Future<AppData> bootstrapApp() {

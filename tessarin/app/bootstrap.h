@@ -8,8 +8,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "runtime/future.h"
+#include "ui/widgets/view.h"
 #include "tessarin/app/startup/app_data.h"
 
 namespace tessarin {
@@ -23,6 +26,8 @@ struct BootstrapHooks {
   std::function<runtime::Future<std::shared_ptr<StoreOwner>>()> openOfficialTimesOwner;
   // Runs after the first frame drawn after the bootstrap (none without a view binding: at once).
   std::function<void(std::function<void()>)> afterNextFrame;
+  // Replaces warmUpFirstScreen during the hold (tests count it).
+  std::function<void()> warmUpFirstScreen;
 
   static BootstrapHooks& current();
   static void reset();
@@ -38,8 +43,14 @@ runtime::Future<AppData> bootstrapApp();
 int64_t splashMinimumMs();
 
 // Awaits `bootstrap` (the app's by default), then holds until the splash minimum has passed since
-// it started, and gives the record.
+// it started, and gives the record. A hold first runs warmUpFirstScreen.
 runtime::Future<AppData> splashHold(std::function<runtime::Future<AppData>()> bootstrap = nullptr);
+
+// Prepares the prayers screen's first frame through the view kit's warm-up (its picture
+// memory, faces, sizes, characters and pictures, for the binding's view or `view`, in the app
+// language unless given) and the formats of its times and date; the host's pictures of views
+// run it too, as the app draws every screen after its splash.
+void warmUpFirstScreen(const ui::ViewConfiguration* view = nullptr, std::optional<std::string> languageCode = std::nullopt);
 
 struct StartupDebugOptions {
   static constexpr const char* kSlowSplashKey = "debugSlowStartupSplash";

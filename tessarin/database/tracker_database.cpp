@@ -376,6 +376,15 @@ runtime::Future<std::vector<PrayerHabitEntry>> TrackerDatabaseAccess::getPrayerH
   });
 }
 
+runtime::Future<std::vector<PrayerHabitEntry>> TrackerDatabaseAccess::getPrayerHabitsInRangeWithStatus(
+    int64_t startDayKey, int64_t endDayKey, int64_t status) {
+  return statement([startDayKey, endDayKey, status](SqliteSession& s) {
+    return mapAll(s.query("SELECT * FROM \"prayer_habits\" WHERE \"day_key\" >= ? AND \"day_key\" <= ? AND \"status\" = ?",
+                          {startDayKey, endDayKey, status}),
+                  TrackerSchema::prayerHabits());
+  });
+}
+
 runtime::Future<std::vector<PrayerHabitEntry>> TrackerDatabaseAccess::getAllPrayerHabits() {
   return statement([](SqliteSession& s) {
     return mapAll(s.query("SELECT * FROM \"prayer_habits\""), TrackerSchema::prayerHabits());

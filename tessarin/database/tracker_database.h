@@ -82,6 +82,9 @@ class TrackerDatabaseAccess {
   runtime::Future<std::optional<PrayerHabitEntry>> getPrayerHabit(int64_t dayKey, int64_t prayer);
   // Rows with startDayKey <= day_key <= endDayKey.
   runtime::Future<std::vector<PrayerHabitEntry>> getPrayerHabitsInRange(int64_t startDayKey, int64_t endDayKey);
+  // The rows of the range with that status.
+  runtime::Future<std::vector<PrayerHabitEntry>> getPrayerHabitsInRangeWithStatus(int64_t startDayKey, int64_t endDayKey,
+                                                                                  int64_t status);
   runtime::Future<std::vector<PrayerHabitEntry>> getAllPrayerHabits();
   runtime::Future<int64_t> getPrayerHabitsCount();
   runtime::Future<int64_t> getPrayerHabitsCountByStatus(int64_t status);

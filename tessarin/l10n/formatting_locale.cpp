@@ -1,5 +1,6 @@
 #include "tessarin/l10n/formatting_locale.h"
 
+#include <deque>
 #include <mutex>
 
 #include "tessarin/l10n/arabic_digits.h"
@@ -25,6 +26,39 @@ std::string FormattingLocale::defaultLocale() {
 void FormattingLocale::setDefaultLocale(std::string locale) {
   std::lock_guard lock(mutex);
   current() = std::move(locale);
+}
+
+namespace {
+
+struct KeptFormat {
+  bool skeleton = false;
+  std::string text, locale;
+  platform::Digits digits = platform::Digits::latin;
+  platform::DateFormat format;
+};
+
+const platform::DateFormat& keptFormat(bool skeleton, std::string_view text, std::string_view locale) {
+  thread_local std::deque<KeptFormat> kept;  // a reference stays good while its entry is kept
+  const platform::Digits digits = FormattingLocale::digitsFor(locale);
+  for (const auto& k : kept) {
+    if (k.skeleton == skeleton && k.digits == digits && k.text == text && k.locale == locale) return k.format;
+  }
+  platform::DateFormat made = skeleton ? platform::DateFormat::skeleton(text, locale, digits)
+                                       : platform::DateFormat::pattern(text, locale, digits);
+  constexpr size_t kKept = 8;
+  if (kept.size() >= kKept) kept.pop_front();
+  kept.push_back({skeleton, std::string(text), std::string(locale), digits, std::move(made)});
+  return kept.back().format;
+}
+
+}  // namespace
+
+const platform::DateFormat& FormattingLocale::pattern(std::string_view pattern, std::string_view locale) {
+  return keptFormat(false, pattern, locale);
+}
+
+const platform::DateFormat& FormattingLocale::skeleton(std::string_view skeleton, std::string_view locale) {
+  return keptFormat(true, skeleton, locale);
 }
 
 platform::Digits FormattingLocale::digitsFor(std::string_view locale) {

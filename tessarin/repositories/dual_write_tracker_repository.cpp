@@ -698,6 +698,21 @@ runtime::Future<DayPrayerStatuses> DualWriteTrackerRepository::getPrayerStatuses
       });
 }
 
+runtime::Future<ExcusedPrayersByDay> DualWriteTrackerRepository::getExcusedPrayers(core::DateTime start,
+                                                                               core::DateTime end) {
+  auto ctx = rangeContext(start, end);
+  return Impl::read<ExcusedPrayersByDay>(
+      impl_, "excused_prayers_for_date_range", ctx, [=](TrackerRepository& r) { return r.getExcusedPrayers(start, end); },
+      [ctx](const ExcusedPrayersByDay& p, const ExcusedPrayersByDay& s, bool sqlite) {
+        Verdict v = countsVerdict(p.size(), s.size(), sqlite);
+        v.differs = p != s;
+        v.extra = ctx;
+        v.extra["primary_count"] = p.size();
+        v.extra["secondary_count"] = s.size();
+        return v;
+      });
+}
+
 runtime::Future<DayPrayerStatuses> DualWriteTrackerRepository::getPrayerStatusesWithMenstruationInfo(
     core::DateTime start, core::DateTime end, std::vector<PrayerName> prayers) {
   auto ctx = rangeContext(start, end);

@@ -142,6 +142,17 @@ runtime::Future<DayPrayerStatuses> SqliteTrackerRepository::getPrayerStatusesFor
   co_return out;
 }
 
+runtime::Future<ExcusedPrayersByDay> SqliteTrackerRepository::getExcusedPrayers(core::DateTime start, core::DateTime end) {
+  auto db = this->db();
+  ExcusedPrayersByDay out;
+  if (localMidnightOf(start) > localMidnightOf(end)) co_return out;
+  auto reading =
+      db->getPrayerHabitsInRangeWithStatus(DayKeyHelper::fromDate(start), DayKeyHelper::fromDate(end), 3);
+  auto rows = co_await reading;
+  for (const auto& r : rows) out[DayKeyHelper::toDate(r.dayKey)].insert(prayerNameFromInt(r.prayer));
+  co_return out;
+}
+
 runtime::Future<DayPrayerStatuses> SqliteTrackerRepository::getPrayerStatusesWithMenstruationInfo(
     core::DateTime start, core::DateTime end, std::vector<PrayerName> prayers) {
   auto db = this->db();

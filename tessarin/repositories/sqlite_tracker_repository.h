@@ -35,6 +35,7 @@ class SqliteTrackerRepository : public TrackerRepository {
   runtime::Future<std::vector<PrayerIdentifier>> markPrayersExcusedForMenstruationIfUnmarked(
       std::vector<PrayerIdentifier> slots) override;
   runtime::Future<DayPrayerStatuses> getPrayerStatusesForDateRange(core::DateTime start, core::DateTime end) override;
+  runtime::Future<ExcusedPrayersByDay> getExcusedPrayers(core::DateTime start, core::DateTime end) override;
   runtime::Future<DayPrayerStatuses> getPrayerStatusesWithMenstruationInfo(core::DateTime start, core::DateTime end,
                                                                            std::vector<PrayerName> prayers) override;
   runtime::Future<std::set<core::DateTime>> getCompletedDaysForRange(core::DateTime start, core::DateTime end,

@@ -2,6 +2,18 @@
 
 namespace tessarin {
 
+runtime::Future<ExcusedPrayersByDay> TrackerRepository::getExcusedPrayers(core::DateTime start, core::DateTime end) {
+  auto reading = getPrayerStatusesForDateRange(start, end);
+  DayPrayerStatuses statuses = co_await reading;
+  ExcusedPrayersByDay out;
+  for (const auto& [day, prayers] : statuses) {
+    for (const auto& [prayer, status] : prayers) {
+      if (status == 3) out[day].insert(prayer);
+    }
+  }
+  co_return out;
+}
+
 runtime::Future<std::vector<PrayerIdentifier>> TrackerRepository::markPrayersExcusedForMenstruationIfUnmarked(
     std::vector<PrayerIdentifier> slots) {
   std::vector<PrayerIdentifier> marked;

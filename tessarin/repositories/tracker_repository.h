@@ -60,6 +60,10 @@ class TrackerRepository {
   virtual runtime::Future<DayPrayerStatuses> getPrayerStatusesWithMenstruationInfo(core::DateTime start,
                                                                                    core::DateTime end,
                                                                                    std::vector<PrayerName> prayers) = 0;
+  // The prayers stored with status 3 (excused) from the start's date to the end's date, by day;
+  // days without one are absent. By default from getPrayerStatusesForDateRange; the SQL store
+  // asks for those rows alone.
+  virtual runtime::Future<ExcusedPrayersByDay> getExcusedPrayers(core::DateTime start, core::DateTime end);
   // The days of the range on which each required prayer is in that day's excused set or has
   // status exactly 1. No required prayers: every day.
   virtual runtime::Future<std::set<core::DateTime>> getCompletedDaysForRange(core::DateTime start, core::DateTime end,

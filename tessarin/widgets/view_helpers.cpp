@@ -32,8 +32,7 @@ ui::Rect shareOrigin(ui::BuildContext& context) {
 std::string formatPrayerTimeForDisplay(bool militaryTime, const core::DateTime& time, bool showDayPeriod) {
   bool noon = time.hour() == 12 && time.minute() == 0;
   const char* pattern = militaryTime || noon ? "HH:mm" : showDayPeriod ? "h:mm a" : "h:mm";
-  std::string locale = FormattingLocale::defaultLocale();
-  return platform::DateFormat::pattern(pattern, locale, FormattingLocale::digitsFor(locale)).format(time);
+  return FormattingLocale::pattern(pattern, FormattingLocale::defaultLocale()).format(time);
 }
 
 }  // namespace tessarin

@@ -3,7 +3,11 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <new>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,7 +21,38 @@ namespace ui::raster {
 
 namespace {
 
-// Blocks from 1 MB up are pooled: at most four, 64 MB in all.
+// Blocks from 1 MB up come straight from the system, whose fresh pages read as zero: a picture
+// in one needs no clearing. Blocks of a phone screen's size (12 MB at 3x) ask for huge pages,
+// so that the first drawing takes a few faults rather than one per 4 KB page. Pooled: at most
+// four, 64 MB in all; a pooled block is no longer zero, unless it was prepared ahead.
+constexpr size_t kHugePage = size_t(2) << 20;
+constexpr size_t kHugeFrom = size_t(4) << 20;
+
+size_t mappedLength(size_t bytes) { return bytes >= kHugeFrom ? (bytes + kHugePage - 1) / kHugePage * kHugePage : bytes; }
+
+void* mapBlock(size_t bytes) {
+  const size_t length = mappedLength(bytes);
+  if (length < kHugeFrom) {
+    void* p = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    return p;
+  }
+  // Aligned to a huge page: map one more and give back the ends.
+  void* raw = ::mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) throw std::bad_alloc();
+  const uintptr_t start = reinterpret_cast<uintptr_t>(raw);
+  const uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
+  if (aligned > start) ::munmap(raw, aligned - start);
+  const uintptr_t tail = aligned + length, end = start + length + kHugePage;
+  if (end > tail) ::munmap(reinterpret_cast<void*>(tail), end - tail);
+#ifdef MADV_HUGEPAGE
+  ::madvise(reinterpret_cast<void*>(aligned), length, MADV_HUGEPAGE);
+#endif
+  return reinterpret_cast<void*>(aligned);
+}
+
+void unmapBlock(void* block, size_t bytes) noexcept { ::munmap(block, mappedLength(bytes)); }
+
 class PixelMemoryPool {
  public:
   static constexpr size_t kMinBytes = size_t(1) << 20;
@@ -28,27 +63,39 @@ class PixelMemoryPool {
     {
       std::lock_guard lock(mutex_);
       for (size_t i = 0; i < free_.size(); ++i) {
-        if (free_[i].second != bytes) continue;
-        void* block = free_[i].first;
+        if (free_[i].bytes != bytes) continue;
+        Block b = free_[i];
         held_ -= bytes;
         free_.erase(free_.begin() + std::ptrdiff_t(i));
-        return block;
+        if (b.zero) fresh_.push_back(b.block);
+        return b.block;
       }
     }
-    return ::operator new(bytes);
+    void* block = mapBlock(bytes);
+    std::lock_guard lock(mutex_);
+    fresh_.push_back(block);
+    return block;
   }
-  void give(void* block, size_t bytes) noexcept {
+  bool takeFresh(const void* block) {
+    std::lock_guard lock(mutex_);
+    auto it = std::find(fresh_.begin(), fresh_.end(), block);
+    if (it == fresh_.end()) return false;
+    fresh_.erase(it);
+    return true;
+  }
+  void give(void* block, size_t bytes, bool zero = false) noexcept {
     {
       std::lock_guard lock(mutex_);
+      fresh_.erase(std::remove(fresh_.begin(), fresh_.end(), block), fresh_.end());
       if (bytes <= kMaxBytes) {
         // The oldest make room: the sizes in use now are the ones worth keeping.
         while (!free_.empty() && (free_.size() >= kMaxBlocks || held_ + bytes > kMaxBytes)) {
-          held_ -= free_.front().second;
-          ::operator delete(free_.front().first);
+          held_ -= free_.front().bytes;
+          unmapBlock(free_.front().block, free_.front().bytes);
           free_.erase(free_.begin());
         }
         try {
-          free_.emplace_back(block, bytes);
+          free_.push_back({block, bytes, zero});
           held_ += bytes;
           return;
         } catch (...) {
@@ -56,12 +103,32 @@ class PixelMemoryPool {
         }
       }
     }
-    ::operator delete(block);
+    unmapBlock(block, bytes);
+  }
+  // A pooled block of that size with every page in memory and every byte zero.
+  void prepare(size_t bytes) {
+    {
+      std::lock_guard lock(mutex_);
+      for (const Block& b : free_) {
+        if (b.bytes == bytes) return;
+      }
+    }
+    void* block = mapBlock(bytes);
+    // One write a page brings it in; the system's pages are zero already.
+    volatile unsigned char* p = static_cast<unsigned char*>(block);
+    for (size_t at = 0; at < bytes; at += 4096) p[at] = 0;
+    give(block, bytes, true);
   }
 
  private:
+  struct Block {
+    void* block;
+    size_t bytes;
+    bool zero;  // every byte 0: never handed out, or prepared
+  };
   std::mutex mutex_;
-  std::vector<std::pair<void*, size_t>> free_;
+  std::vector<Block> free_;
+  std::vector<const void*> fresh_;  // handed out all zero and not yet asked about
   size_t held_ = 0;
 };
 
@@ -85,6 +152,12 @@ void givePixelMemory(void* block, size_t bytes) noexcept {
     return;
   }
   pixelMemoryPool().give(block, bytes);
+}
+
+bool takeFreshPixelMemory(const void* block) { return block && pixelMemoryPool().takeFresh(block); }
+
+void preparePixelMemory(size_t bytes) {
+  if (bytes >= PixelMemoryPool::kMinBytes) pixelMemoryPool().prepare(bytes);
 }
 
 Color RasterImage::pixel(int x, int y) const {

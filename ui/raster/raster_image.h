@@ -19,6 +19,12 @@ namespace ui::raster {
 // uninitialised unless a value is given.
 void* takePixelMemory(size_t bytes);
 void givePixelMemory(void* block, size_t bytes) noexcept;
+// True once for a large block that came fresh from the system (every byte zero) and was not
+// written yet: the picture over it is already cleared.
+bool takeFreshPixelMemory(const void* block);
+// Keeps a block of that size ready, in memory and zero (a first frame's picture, prepared while
+// nothing waits: its pages' first touch is what costs on a virtual machine).
+void preparePixelMemory(size_t bytes);
 
 template <class T>
 struct PixelAllocator {

@@ -1,7 +1,11 @@
 #include "ui/raster/renderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <mutex>
 
 #include "core/errors.h"
@@ -11,15 +15,46 @@
 #include "ui/raster/raster_internal.h"
 #include "ui/raster/text_engine.h"
 #include "ui/rendering/render_object.h"
+#include "ui/painting/warm_up.h"
 #include "ui/widgets/binding.h"
 #include "ui/widgets/image_precache.h"
 #include "ui/widgets/text.h"
 
 namespace ui::raster {
 
+namespace {
+
+// Makes the frame's picture memory ready, then draws each style's sample and each image once
+// into a small picture that is thrown away: what stays is what drawing them again costs no
+// more (the faces opened, the runs shaped, the glyphs rasterised at that size, the drawings
+// parsed and their library loaded).
+void warmFrame(const FrameWarmUp& w) {
+  const double dpr = w.devicePixelRatio > 0 && std::isfinite(w.devicePixelRatio) ? w.devicePixelRatio : 1;
+  const double pw = std::ceil(w.pictureSize.width * dpr - 1e-6), ph = std::ceil(w.pictureSize.height * dpr - 1e-6);
+  if (pw > 0 && ph > 0 && pw <= 16384 && ph <= 16384) preparePixelMemory(size_t(pw) * size_t(ph) * sizeof(uint32_t));
+  RasterImage scratch(256, 256);
+  CairoCanvas canvas(scratch, dpr, false);
+  for (const TextStyle& style : w.styles) {
+    if (w.sample.empty()) break;
+    TextPainter painter(std::make_shared<TextSpan>(w.sample, style));
+    painter.layout(0, 4096);
+    painter.paint(canvas, {});
+  }
+  for (const std::string& key : w.images) {
+    const DecodedImage* image = decodedImage(key);
+    if (!image || image->size.isEmpty()) continue;
+    canvas.drawImageRect(ImageRef{key, image->size}, std::nullopt, Rect::fromLTWH(0, 0, image->size.width, image->size.height),
+                         Paint{});
+  }
+  canvas.flush();
+}
+
+}  // namespace
+
 void installRasterBackend() {
   static std::once_flag once;
   std::call_once(once, [] {
+    setFrameWarmer(warmFrame);
     setTextLayoutEngine(std::make_shared<PangoTextEngine>());
     setAssetSizeResolver([](const std::string& key) -> std::optional<Size> {
       const DecodedImage* img = decodedImage(key);
@@ -36,8 +71,10 @@ RasterImage paintRenderView(RenderView& view, double dpr, Color background) {
   int w = int(std::ceil(s.width * dpr - 1e-6)), h = int(std::ceil(s.height * dpr - 1e-6));
   if (w <= 0 || h <= 0 || w > 16384 || h > 16384) throw core::ArgumentError("picture size out of range: " + s.toString());
   // Not cleared here: the background fills it, or the canvas clears what its first drawing
-  // (mostly a screen's opaque backdrop) leaves, which saves most of a pass over 12 MB at 3x.
+  // (mostly a screen's opaque backdrop) leaves, which saves most of a pass over 12 MB at 3x; a
+  // picture in memory fresh from the system is clear already.
   RasterImage img(w, h, RasterImage::Undefined{});
+  const bool clear = takeFreshPixelMemory(img.pixels.data());
   if (background.alpha() > 0) {
     uint32_t a = uint32_t(background.alpha());
     auto pm = [a](int c) { return uint32_t((c * int(a) + 127) / 255); };
@@ -45,7 +82,7 @@ RasterImage paintRenderView(RenderView& view, double dpr, Color background) {
     std::fill(img.pixels.begin(), img.pixels.end(), px);
   }
   {
-    CairoCanvas canvas(img, dpr, background.alpha() == 0);
+    CairoCanvas canvas(img, dpr, background.alpha() == 0 && !clear);
     PaintingContext context(canvas);
     context.paintChild(view, {});
     canvas.flush();
@@ -53,7 +90,42 @@ RasterImage paintRenderView(RenderView& view, double dpr, Color background) {
   return img;
 }
 
+namespace {
+
+// ZANDREL_FRAME_TIMES names a file to which every picture appends a line: its milliseconds
+// from the start of renderToImage to the painted picture, then the drawing thread's processor
+// milliseconds over the same span. How the benchmarks time a program's first frame in a fresh
+// process. Read once.
+const char* frameTimesFile() {
+  static const char* const file = [] {
+    const char* f = std::getenv("ZANDREL_FRAME_TIMES");
+    return f && *f ? f : nullptr;
+  }();
+  return file;
+}
+
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+void recordFrameTime(std::chrono::steady_clock::time_point started, double startedCpuMs) {
+  const char* file = frameTimesFile();
+  if (!file) return;
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  const double cpu = threadCpuMs() - startedCpuMs;
+  if (FILE* out = std::fopen(file, "a")) {
+    std::fprintf(out, "%.3f %.3f\n", ms, cpu);
+    std::fclose(out);
+  }
+}
+
+}  // namespace
+
 RasterImage renderToImage(WidgetPtr root, const RenderOptions& options) {
+  const auto started = std::chrono::steady_clock::now();
+  const double startedCpuMs = frameTimesFile() ? threadCpuMs() : 0;
   installRasterBackend();
   core::DateTime start = options.at.value_or(core::DateTime::now());
   std::vector<std::string> errors;
@@ -89,6 +161,7 @@ RasterImage renderToImage(WidgetPtr root, const RenderOptions& options) {
     if (errors.empty() && binding.renderView()) {
       if (options.inspect) options.inspect(*binding.renderView());
       picture = paintRenderView(*binding.renderView(), options.view.devicePixelRatio, options.background);
+      recordFrameTime(started, startedCpuMs);
       if (options.painted) options.painted();
     }
     binding.detachRootWidget();

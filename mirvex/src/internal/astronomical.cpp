@@ -1,6 +1,10 @@
 #include "mirvex/src/internal/astronomical.h"
 
+#include <array>
 #include <cmath>
+#include <limits>
+#include <cstdint>
+#include <cstring>
 
 #include "core/civil.h"
 #include "mirvex/src/internal/solar_time.h"
@@ -11,9 +15,22 @@ namespace {
 
 constexpr double kD2R = DoubleUtil::kDegreesToRadians;
 constexpr double kR2D = DoubleUtil::kRadiansToDegrees;
+// NaN without std::nan, which parses its argument at every call.
+constexpr double kNoHour = std::numeric_limits<double>::quiet_NaN();
 
 double sinDeg(double x) { return std::sin(x * kD2R); }
 double cosDeg(double x) { return std::cos(x * kD2R); }
+
+// The sine and cosine of one angle (radians) from one call where the C library has one; its
+// values are the two functions' own. (The compiler pairs them on its own only in some places.)
+void sinCos(double x, double& sine, double& cosine) {
+#if defined(__GLIBC__)
+  ::sincos(x, &sine, &cosine);
+#else
+  sine = std::sin(x);
+  cosine = std::cos(x);
+#endif
+}
 
 }  // namespace
 
@@ -145,7 +162,10 @@ double Astronomical::correctedTransit(double approximateTransit, double longitud
 }
 
 Astronomical::Basis Astronomical::basis(double latitude, double declination) {
-  return {sinDeg(latitude), cosDeg(latitude), sinDeg(declination), cosDeg(declination)};
+  Basis b;
+  sinCos(latitude * kD2R, b.sinLatitude, b.cosLatitude);
+  sinCos(declination * kD2R, b.sinDeclination, b.cosDeclination);
+  return b;
 }
 
 double Astronomical::correctedHourAngle(const Coordinates& observer, bool afterTransit,
@@ -184,10 +204,13 @@ double Astronomical::correctedHourAngle(const Basis& b, const Coordinates& obser
     double delta = interpolate(declination, previousDeclination, nextDeclination, m);
     double H = theta - Lw - a;
     // altitudeOfCelestialBody(φ, δ, H) with the latitude's sine and cosine at hand.
-    double cosDelta = cosDeg(delta);
-    double h = std::asin(b.sinLatitude * sinDeg(delta) + b.cosLatitude * cosDelta * cosDeg(H)) * kR2D;
-    double denominator = 360 * cosDelta * b.cosLatitude * sinDeg(H);
-    if (denominator == 0) return std::nan("");
+    const double delta_ = delta * kD2R, H_ = H * kD2R;
+    double sinDelta, cosDelta, sinH, cosH;
+    sinCos(delta_, sinDelta, cosDelta);
+    sinCos(H_, sinH, cosH);
+    double h = std::asin(b.sinLatitude * sinDelta + b.cosLatitude * cosDelta * cosH) * kR2D;
+    double denominator = 360 * cosDelta * b.cosLatitude * sinH;
+    if (denominator == 0) return kNoHour;
     double dm = (h - h0) / denominator;
     m = m + dm;
     if (dm == 0 || std::fabs(dm) <= 0.01) break;
@@ -241,14 +264,56 @@ void fillSolarCoordinates(SolarCoordinates& c, double julianDay) {
 
 }  // namespace
 
+// The Sun of the days asked for lately, per thread: its coordinates depend on the day alone,
+// and a process asks for the same few again and again (a day needs the Sun on its neighbours
+// too, and the days around today are asked for at every screen, place and timeline entry).
+// 64 days, by the day number's bits and the face.
+class SunMemo {
+ public:
+  const SolarCoordinates* find(double julianDay, Side side) const {
+    const Slot& s = slots_[index(julianDay, side)];
+    return s.filled && s.julianDay == bitsOf(julianDay) && s.side == side ? &s.sun : nullptr;
+  }
+  void keep(double julianDay, Side side, const SolarCoordinates& sun) {
+    slots_[index(julianDay, side)] = {bitsOf(julianDay), side, true, sun};
+  }
+
+ private:
+  static uint64_t bitsOf(double x) {
+    uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits;
+  }
+  // By the day's number: 64 consecutive days fall apart.
+  static size_t index(double julianDay, Side side) {
+    double day = std::floor(julianDay);
+    uint64_t n = std::fabs(day) < 1e15 ? uint64_t(int64_t(day)) : bitsOf(julianDay);
+    return size_t((n + (side == Side::extension ? kSlots / 2 : 0)) % kSlots);
+  }
+  struct Slot {
+    uint64_t julianDay = 0;
+    Side side = Side::app;
+    bool filled = false;
+    SolarCoordinates sun;
+  };
+  static constexpr size_t kSlots = 64;
+  std::array<Slot, kSlots> slots_{};
+};
+
 // Here rather than beside SolarTime so that the Astronomical steps inline into it and the
 // compiler pairs the sines and cosines of equal angles.
 SolarCoordinates::SolarCoordinates(double julianDay, Side side) {
+  thread_local SunMemo memo;
+  if (const SolarCoordinates* known = memo.find(julianDay, side)) {
+    *this = *known;
+    return;
+  }
   if (side == Side::app) {
     fillSolarCoordinates<Side::app>(*this, julianDay);
   } else {
     fillSolarCoordinates<Side::extension>(*this, julianDay);
   }
+  memo.keep(julianDay, side, *this);
 }
 
 }  // namespace mirvex

@@ -1,6 +1,7 @@
 #include "mirvex/src/internal/solar_time.h"
 
 #include <cmath>
+#include <limits>
 
 #include "mirvex/src/date_components.h"
 #include "mirvex/src/internal/astronomical.h"
@@ -13,6 +14,8 @@ constexpr double kD2R = DoubleUtil::kDegreesToRadians;
 constexpr double kR2D = DoubleUtil::kRadiansToDegrees;
 constexpr double kHorizon = -50.0 / 60.0;  // refraction and the Sun's radius
 constexpr double kMinimumAsrAltitude = 16.0 / 60.0;
+// NaN without std::nan, which parses its argument at every call.
+constexpr double kNoHour = std::numeric_limits<double>::quiet_NaN();
 
 SolarCoordinates coordinatesOn(const core::DateTime& t) {
   return SolarCoordinates(CalendricalHelper::julianDayByDate(t));
@@ -53,10 +56,10 @@ SolarTime::SolarTime(const Coordinates& observer, HourAngleCorrection correction
       transit(withSunset ? Astronomical::correctedTransit(approximateTransit, observer.longitude,
                                                           solar.apparentSiderealTime, solar.rightAscension,
                                                           prevSolar.rightAscension, nextSolar.rightAscension)
-                         : std::nan("")),
+                         : kNoHour),
       basis_(Astronomical::basis(observer.latitude, solar.declination)) {
   sunrise = hourAngle(kHorizon, false);
-  sunset = withSunset ? hourAngle(kHorizon, true) : std::nan("");
+  sunset = withSunset ? hourAngle(kHorizon, true) : kNoHour;
 }
 
 double SolarTime::hourAngle(double angle, bool afterTransit) const {
@@ -76,12 +79,12 @@ double SolarTime::afternoon(ShadowLength shadowLength) const {
                           basis_.cosLatitude * basis_.cosDeclination * 1.0) *
                 kR2D;
   if (angle <= kMinimumAsrAltitude || angle > noon) {
-    return std::nan("");
+    return kNoHour;
   }
   double t = hourAngle(angle, true);
   // An Asr at or before transit is the hour-angle search landing on the wrong side of noon.
   if (!std::isfinite(t) || !std::isfinite(transit) || wholeSeconds(t) <= wholeSeconds(transit)) {
-    return std::nan("");
+    return kNoHour;
   }
   return t;
 }

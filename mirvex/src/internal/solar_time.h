@@ -18,6 +18,7 @@ struct SolarCoordinates {
   // The app's series: T³ as T·T·T, the sidereal day count (T·36525 + 2451545) − 2451545.
   explicit SolarCoordinates(double julianDay) : SolarCoordinates(julianDay, Side::app) {}
   // The extensions' series differs only there: T³ by std::pow, the day count T·36525.
+  // The last 64 days asked for are remembered per thread (astronomical.cpp).
   SolarCoordinates(double julianDay, Side side);
   SolarCoordinates() = default;  // uninitialised, for arrays that are filled before use
 };

@@ -43,6 +43,7 @@ class BootstrapTest : public testing::AppTest {
   }
 };
 
+// A hold prepares the first screen's frame once, and lasts as long as before.
 TEST_F(BootstrapTest, TheSplashHoldsFromTheBootstrapsStartWithinItsBounds) {
   struct Case {
     std::optional<int64_t> overrideMs, remoteMs;
@@ -64,6 +65,8 @@ TEST_F(BootstrapTest, TheSplashHoldsFromTheBootstrapsStartWithinItsBounds) {
     if (c.remoteMs) prefs->setInt(FeatureFlagManager::kSplashMinDurationKey, *c.remoteMs).onComplete([](auto&) {});
     loop.runUntilIdle();
     int64_t bootstrapMs = c.bootstrapMs;
+    int warmUps = 0;
+    BootstrapHooks::current().warmUpFirstScreen = [&warmUps] { ++warmUps; };
     auto f = splashHold([bootstrapMs]() -> runtime::Future<AppData> {
       co_await runtime::delay(Duration::milliseconds(bootstrapMs));
       co_return AppData{};
@@ -71,6 +74,7 @@ TEST_F(BootstrapTest, TheSplashHoldsFromTheBootstrapsStartWithinItsBounds) {
     int64_t took = timed(f);
     EXPECT_NEAR(double(took), double(c.heldMs), 50.0);
     EXPECT_EQ(BootstrapFacts::current().splashHoldMs, std::max<int64_t>(0, c.heldMs - c.bootstrapMs));
+    EXPECT_EQ(warmUps, c.heldMs > c.bootstrapMs ? 1 : 0);
   }
 }
 

@@ -277,13 +277,18 @@ bool FeatureFlagManager::failureFallback(FeatureFlag flag) {
 }
 
 bool FeatureFlagManager::isEnabled(FeatureFlag flag) {
+  // Read on every frame: the usual absences (no store yet, remote configuration not started)
+  // give the fallback without an exception.
+  if (!platform::SharedPrefs::isInitialized()) return failureFallback(flag);
   try {
     auto stored = platform::SharedPrefs::instance().get(overrideKey(flag));
     if (stored) {
-      if (!std::holds_alternative<bool>(*stored)) throw core::StateError("feature flag override is not a boolean");
+      if (!std::holds_alternative<bool>(*stored)) return failureFallback(flag);
       return std::get<bool>(*stored);
     }
-    return client().getBool(std::string(featureAsString(flag)));
+    const auto* remote = platform::Vendors::remoteConfigIfStarted();
+    if (!remote) return failureFallback(flag);
+    return remote->getBool(std::string(featureAsString(flag)));
   } catch (...) {
     return failureFallback(flag);
   }
@@ -420,8 +425,10 @@ std::string FeatureFlagManager::getRemoteString(const std::string& key, const st
 std::string FeatureFlagManager::mushafFontBaseUrl() { return getRemoteString("mushafFontBaseUrl", mushafFontDefault()); }
 
 std::optional<std::string> FeatureFlagManager::officialTimesPolicyJson() {
+  const auto* remote = platform::Vendors::remoteConfigIfStarted();
+  if (!remote) return std::nullopt;
   try {
-    auto v = client().getValue("official_times");
+    auto v = remote->getValue("official_times");
     if (v.source == platform::RemoteValueSource::remote) return v.text;
   } catch (...) {
   }

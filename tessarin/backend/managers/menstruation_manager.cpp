@@ -90,12 +90,12 @@ runtime::Future<std::optional<std::vector<PrayerIdentifier>>> MenstruationManage
   try {
     core::DateTime end = endDate.value_or(core::DateTime::now());
     core::DateTime start = startDate ? *startDate : subtractCalendarDays(end, defaultWindowDays());
-    auto reading = repo().getPrayerStatusesForDateRange(localMidnightOf(start), localMidnightOf(end));
-    auto statuses = co_await reading;
-    for (const auto& [day, prayers] : statuses) {
+    // Only the excused rows (the SQL store asks for them alone), in day order, Fajr to Isha.
+    auto reading = repo().getExcusedPrayers(localMidnightOf(start), localMidnightOf(end));
+    auto excused = co_await reading;
+    for (const auto& [day, prayers] : excused) {
       for (PrayerName p : kAllPrayerNames) {
-        auto it = prayers.find(p);
-        if (it != prayers.end() && it->second == 3) out.push_back({day, p});
+        if (prayers.count(p)) out.push_back({day, p});
       }
     }
   } catch (...) {
@@ -112,6 +112,22 @@ runtime::Future<std::vector<PrayerIdentifier>> MenstruationManager::getMenstruat
 }
 
 runtime::Future<std::vector<std::string>> MenstruationManager::getMenstruationPrayers() {
+  return excusedKeys(std::nullopt, std::nullopt);
+}
+
+runtime::Future<std::vector<std::string>> MenstruationManager::getMenstruationPrayersBetween(core::DateTime first,
+                                                                                             core::DateTime last) {
+  // The default window, cut to the two days: outside it nothing counts as excused.
+  core::DateTime today = localMidnightOf(core::DateTime::now());
+  core::DateTime windowStart = localMidnightOf(subtractCalendarDays(core::DateTime::now(), defaultWindowDays()));
+  core::DateTime from = std::max(localMidnightOf(first), windowStart);
+  core::DateTime to = std::min(localMidnightOf(last), today);
+  if (to < from) return runtime::Future<std::vector<std::string>>::value({});
+  return excusedKeys(from, to);
+}
+
+runtime::Future<std::vector<std::string>> MenstruationManager::excusedKeys(std::optional<core::DateTime> first,
+                                                                           std::optional<core::DateTime> last) {
   // The manager may go while the read runs: what the rest needs is held here.
   std::shared_ptr<std::optional<KeysMemo>> memo = keysMemo_;
   TrackerRepository* given = repository_;
@@ -120,10 +136,11 @@ runtime::Future<std::vector<std::string>> MenstruationManager::getMenstruationPr
   core::DateTime today = localMidnightOf(core::DateTime::now());
   // Taken before the read: a change while it runs leaves a stamp that the next call does not match.
   std::optional<uint64_t> stamp = store->readStamp();
-  if (stamp && *memo && (*memo)->store == store && (*memo)->stamp == *stamp && (*memo)->today == today) {
+  if (stamp && *memo && (*memo)->store == store && (*memo)->stamp == *stamp && (*memo)->today == today &&
+      (*memo)->first == first && (*memo)->last == last) {
     co_return (*memo)->keys;
   }
-  auto reading = readExcused(std::nullopt, std::nullopt);
+  auto reading = readExcused(first, last);
   auto read = co_await reading;
   std::vector<std::string> keys;
   if (!read) {
@@ -145,7 +162,7 @@ runtime::Future<std::vector<std::string>> MenstruationManager::getMenstruationPr
   }
   // Kept only when the same store answered and nothing changed meanwhile.
   if (stamp && current() == store && store->readStamp() == stamp) {
-    *memo = KeysMemo{.store = store, .stamp = *stamp, .today = today, .keys = keys};
+    *memo = KeysMemo{.store = store, .stamp = *stamp, .today = today, .first = first, .last = last, .keys = keys};
   } else {
     memo->reset();
   }

@@ -58,6 +58,9 @@ class MenstruationManager {
   // window holds thousands of keys. A store without a stamp is read every time.
   runtime::Future<std::vector<std::string>> getMenstruationPrayers();
   runtime::Future<std::vector<std::string>> getMenstruationPrayersWithoutContext();
+  // The same keys of the days from `first` to `last` only (what a screen shows), under the same
+  // rule of memory; days outside the default window have none.
+  runtime::Future<std::vector<std::string>> getMenstruationPrayersBetween(core::DateTime first, core::DateTime last);
 
   // Stores the slot of a habit key ("habit,<y>,<m>,<d>,<Prayer>") as excused. True when stored;
   // a key that is not a habit key of a real date, or a failing write, is logged and answers false.
@@ -69,11 +72,14 @@ class MenstruationManager {
 
  private:
   TrackerRepository& repo() const;
+  runtime::Future<std::vector<std::string>> excusedKeys(std::optional<core::DateTime> first,
+                                                        std::optional<core::DateTime> last);
   TrackerRepository* repository_;
   struct KeysMemo {
     const TrackerRepository* store = nullptr;
     uint64_t stamp = 0;
     core::DateTime today;
+    std::optional<core::DateTime> first, last;  // none: the default window
     std::vector<std::string> keys;
   };
   std::shared_ptr<std::optional<KeysMemo>> keysMemo_ = std::make_shared<std::optional<KeysMemo>>();

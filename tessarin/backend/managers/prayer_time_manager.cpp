@@ -604,9 +604,30 @@ CalculationParameters PrayerTimeManager::calculationParametersForPrayerTimes(con
 }
 
 mirvex::PrayerTimes PrayerTimeManager::prayerTimesOn(const DateComponents& date, const CalculationParameters& base) const {
+  // A frame asks for the same few days many times: the times of a day are kept while
+  // everything they are made from (the gate, the place, the method, the engine's flag) stays.
+  std::shared_ptr<const SourceGate> g;
+  try {
+    g = gate();
+  } catch (...) {
+    // The day below meets the same failure and reports it.
+  }
+  if (!g) return prayerTimesUnder(nullptr, date, base);
+  DayKey key{g, date, base, coordinates_, paramInt_, MirvexEngineOptions::iterativeHourAngle()};
+  for (const auto& kept : keptDays_) {
+    if (kept && kept->first == key) return kept->second;
+  }
+  mirvex::PrayerTimes times = prayerTimesUnder(g.get(), date, base);
+  keptDays_[nextKeptDay_] = std::make_pair(std::move(key), times);
+  nextKeptDay_ = (nextKeptDay_ + 1) % keptDays_.size();
+  return times;
+}
+
+mirvex::PrayerTimes PrayerTimeManager::prayerTimesUnder(const SourceGate* g, const DateComponents& date,
+                                                        const CalculationParameters& base) const {
   std::optional<DayDecision> decision;
   try {
-    decision = dayDecision(date);
+    decision = g ? decideDay(*g, coordinates_, date) : dayDecision(date);
   } catch (...) {
     // A timetable that cannot be read for the day leaves the day calculated.
     reportCalculationFailure(std::current_exception(), reasonOf(std::current_exception()), date, coordinates_, base);
@@ -1082,17 +1103,22 @@ runtime::Future<void> PrayerTimeManager::getLocation() {
 
 mirvex::DateComponents PrayerTimeManager::today() const { return localDay_.today(now()); }
 
-std::optional<OfficialTimesPolicy> PrayerTimeManager::loadedPolicy() const {
-  return OfficialTimesPolicy::read(deps_.officialTimesPolicyJson(),
-                                   deps_.isFeatureEnabled(FeatureFlag::malaysiaOfficialTimetable),
-                                   deps_.isFeatureEnabled(FeatureFlag::malaysiaOfficialTimetableKill));
+const PrayerTimeManager::ParsedPolicy& PrayerTimeManager::parsedPolicy() const {
+  std::optional<std::string> json = deps_.officialTimesPolicyJson();
+  const bool jakim = deps_.isFeatureEnabled(FeatureFlag::malaysiaOfficialTimetable);
+  const bool jakimKill = deps_.isFeatureEnabled(FeatureFlag::malaysiaOfficialTimetableKill);
+  if (!parsedPolicy_ || parsedPolicy_->json != json || parsedPolicy_->jakim != jakim ||
+      parsedPolicy_->jakimKill != jakimKill) {
+    std::optional<OfficialTimesPolicy> loaded = OfficialTimesPolicy::read(json, jakim, jakimKill);
+    OfficialTimesPolicy effective = loaded ? *loaded : OfficialTimesPolicy::parse("{}", jakim, jakimKill);
+    parsedPolicy_ = ParsedPolicy{std::move(json), jakim, jakimKill, std::move(loaded), std::move(effective)};
+  }
+  return *parsedPolicy_;
 }
 
-OfficialTimesPolicy PrayerTimeManager::policy() const {
-  if (auto loaded = loadedPolicy()) return *loaded;
-  return OfficialTimesPolicy::parse("{}", deps_.isFeatureEnabled(FeatureFlag::malaysiaOfficialTimetable),
-                                    deps_.isFeatureEnabled(FeatureFlag::malaysiaOfficialTimetableKill));
-}
+std::optional<OfficialTimesPolicy> PrayerTimeManager::loadedPolicy() const { return parsedPolicy().loaded; }
+
+OfficialTimesPolicy PrayerTimeManager::policy() const { return parsedPolicy().effective; }
 
 SourceInputs PrayerTimeManager::sourceInputs(const OfficialTimesPolicy& policy) const {
   SourceInputs in;
@@ -1109,7 +1135,9 @@ SourceInputs PrayerTimeManager::sourceInputs(const OfficialTimesPolicy& policy) 
   return in;
 }
 
-std::shared_ptr<const SourceGate> PrayerTimeManager::gate() const { return gateCache_.gate(sourceInputs(policy())); }
+std::shared_ptr<const SourceGate> PrayerTimeManager::gate() const {
+  return gateCache_.gate(sourceInputs(parsedPolicy().effective));
+}
 
 std::shared_ptr<const SourceGate> PrayerTimeManager::gateUnder(const OfficialTimesPolicy& policy) const {
   return std::make_shared<const SourceGate>(gateOfficial(sourceInputs(policy)));

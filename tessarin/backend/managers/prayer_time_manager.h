@@ -9,7 +9,8 @@
 // - Each date's times: an official row when the source gate grants one for the day, else the
 //   library's calculation with the app's rules (Umm al-Qura Ramadan Isha, the Turkish summer
 //   rule, method 3's rounding, the engine options, the 65° clamp when a polar day fails).
-//   Nothing is cached but the gate.
+//   The gate, the parsed policy and the last eight days given are kept while what they were
+//   made from stays the same.
 // - The widget export writes the record "widgetData" through the official-times store.
 // - Official times: the reader of the store (or the empty one until an owner is attached later),
 //   the remote policy, the enrollment of new installs, the source-choice events of the sheets.
@@ -364,7 +365,19 @@ class PrayerTimeManager : public runtime::ChangeNotifier, public PrayerDayReader
   void startWidgetExport();
   core::DateTime now() const { return deps_.now(); }
 
-  // The per-date road.
+  // The policy parsed from its text and the Malaysian flags, parsed again when one changes.
+  struct ParsedPolicy {
+    std::optional<std::string> json;
+    bool jakim = false, jakimKill = false;
+    std::optional<OfficialTimesPolicy> loaded;
+    OfficialTimesPolicy effective;
+  };
+  const ParsedPolicy& parsedPolicy() const;
+
+  // The per-date road. prayerTimesUnder is the day under a gate (none: ask for it, and report
+  // what fails); prayerTimesOn keeps the last days it gave.
+  mirvex::PrayerTimes prayerTimesUnder(const SourceGate* gate, const mirvex::DateComponents& date,
+                                       const mirvex::CalculationParameters& base) const;
   mirvex::CalculationParameters calculationParametersForPrayerTimes(const mirvex::CalculationParameters& base,
                                                                     const mirvex::DateComponents& date) const;
   mirvex::PrayerTimes trackedPrayerTimes(const mirvex::Coordinates& c, const mirvex::DateComponents& date,
@@ -426,6 +439,19 @@ class PrayerTimeManager : public runtime::ChangeNotifier, public PrayerDayReader
   OfficialTimesPolicy appliedPolicy_;
   std::unique_ptr<OfficialTimesEnrollment> enrollment_;
   mutable SourceGateCache gateCache_;
+  mutable std::optional<ParsedPolicy> parsedPolicy_;
+  // What a kept day was made from; the gate is held, so it is compared by identity.
+  struct DayKey {
+    std::shared_ptr<const SourceGate> gate;
+    mirvex::DateComponents date;
+    mirvex::CalculationParameters base;
+    mirvex::Coordinates coordinates;
+    int64_t paramInt = 0;
+    bool iterativeHourAngle = false;
+    bool operator==(const DayKey&) const = default;
+  };
+  mutable std::array<std::optional<std::pair<DayKey, mirvex::PrayerTimes>>, 8> keptDays_;
+  mutable size_t nextKeptDay_ = 0;
   mutable std::set<std::string> reportedRowFailures_;  // day and locality of rows that failed
   mutable LocalDay localDay_;
   runtime::StreamController<runtime::Future<void>> sourceChanges_ =

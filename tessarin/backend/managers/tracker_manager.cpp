@@ -109,13 +109,8 @@ runtime::Future<ExcusedPrayersByDay> TrackerManager::excusedPrayers(core::DateTi
                                                                     core::DateTime end) {
   ExcusedPrayersByDay out;
   try {
-    auto reading = repo().getPrayerStatusesForDateRange(localMidnightOf(start), localMidnightOf(end));
-    auto statuses = co_await reading;
-    for (const auto& [day, prayers] : statuses) {
-      for (const auto& [prayer, status] : prayers) {
-        if (status == kStatusExcused) out[day].insert(prayer);
-      }
-    }
+    auto reading = repo().getExcusedPrayers(localMidnightOf(start), localMidnightOf(end));
+    out = co_await reading;
   } catch (...) {
     logFailure("Failed to get menstruation prayer identifiers");
     out.clear();
@@ -229,16 +224,11 @@ runtime::Future<std::vector<int64_t>> TrackerManager::getAllTimeMetricPercentage
 
 runtime::Future<double> TrackerManager::getDayMetricPercentage(core::DateTime date) {
   try {
-    auto now = core::DateTime::now();
-    auto excusing = excusedPrayers(subtractCalendarDays(now, (now.year() - 2021) * 365), now);
-    auto excused = co_await excusing;
+    // A prayer of the excused set (the default window's status-3 prayers) is one whose stored
+    // status is 3, which counts as done anyway: the day's own five statuses decide, with no
+    // read of the years around it.
     double share = 0.0;
-    auto day = excused.find(date);
     for (PrayerName p : fivePrayers()) {
-      if (day != excused.end() && day->second.count(p)) {
-        share += 0.2;
-        continue;
-      }
       auto reading = repo().getPrayerStatus(date, p);
       if (countsAsDone(co_await reading)) share += 0.2;
     }

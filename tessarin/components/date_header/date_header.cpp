@@ -95,10 +95,11 @@ std::string TextFormatter::getDateFormatted(const core::DateTime& date, const st
   std::string language = locale.substr(0, locale.find_first_of("-_"));
   if (language == "en") {
     core::DateTime local = date.toLocal();
-    return platform::DateFormat::pattern("EEEE", "en").format(local) + " " + ordinalAge(local.day()) + " " +
-           platform::DateFormat::pattern("MMMM", "en").format(local);
+    std::string weekday = FormattingLocale::pattern("EEEE", "en").format(local);
+    std::string month = FormattingLocale::pattern("MMMM", "en").format(local);
+    return weekday + " " + ordinalAge(local.day()) + " " + month;
   }
-  return platform::DateFormat::skeleton("MMMMEEEEd", locale, FormattingLocale::digitsFor(locale)).format(date);
+  return FormattingLocale::skeleton("MMMMEEEEd", locale).format(date);
 }
 
 std::string TextFormatter::getDateFormattedWithDuration(const core::DateTime& now, int64_t page,

@@ -40,6 +40,24 @@ TEST_F(SqliteStoreTest, ARowOfAnUnknownPrayerNumberReadsAsFajrInTheRange) {
   EXPECT_EQ(listed.begin()->second.at(PrayerName::fajr), 0);  // only an exact number matches here
 }
 
+// The SQL store asks for the excused rows alone; the answer is what the whole range gives.
+TEST_F(SqliteStoreTest, TheExcusedPrayersOfARangeAreItsStatusThreeRows) {
+  const std::pair<int64_t, int64_t> rows[] = {{20240229, 3}, {20240301, 3}, {20240301, 1}, {20240303, 2},
+                                              {20240304, 3}, {20240305, 3}};
+  int64_t prayer = 0;
+  for (auto [day, status] : rows) await(db()->upsertPrayerHabit(day, prayer++ % 5, status, 0));
+  for (auto [from, to] : {std::pair{DateTime::local(2024, 3, 1), DateTime::local(2024, 3, 4, 23)},
+                          {DateTime::local(2024, 2, 1), DateTime::local(2024, 3, 31)},
+                          {DateTime::local(2024, 3, 2), DateTime::local(2024, 3, 3)},
+                          {DateTime::local(2024, 3, 5), DateTime::local(2024, 3, 1)}}) {
+    ExcusedPrayersByDay whole = await(store.TrackerRepository::getExcusedPrayers(from, to));
+    EXPECT_EQ(await(store.getExcusedPrayers(from, to)), whole) << from.toIso8601String();
+  }
+  auto some = await(store.getExcusedPrayers(DateTime::local(2024, 3, 1), DateTime::local(2024, 3, 4)));
+  EXPECT_EQ(some.size(), 2u);
+  EXPECT_EQ(some.at(DateTime::local(2024, 3, 1)), std::set<PrayerName>{PrayerName::dhuhr});
+}
+
 TEST_F(SqliteStoreTest, MissedFastsMapToTheirRecords) {
   FastingDay f;
   f.id = "given";

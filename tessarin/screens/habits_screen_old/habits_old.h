@@ -146,8 +146,8 @@ class HabitsScreenOldState : public ui::State<HabitsScreenOld> {
   std::vector<int64_t> prayersCompleted_;
   std::shared_ptr<OldTrackerMarking> marking_;
   runtime::ChangeNotifier::ListenerId todayLinkListener_ = 0;
-  // The excused keys of the last load, and whether one arrived yet; the same as a set, made
-  // once per changed list and shared by the day pages (five years are some 9,000 keys).
+  // The shown day's excused keys of the last load, and whether one arrived yet; the same as a
+  // set, made once per changed list and shared by the day pages.
   std::optional<std::vector<std::string>> excused_;
   std::shared_ptr<const std::set<std::string>> excusedSet_;
   int64_t excusedGeneration_ = 0;

@@ -739,11 +739,15 @@ ui::WidgetPtr HabitsScreenOldState::build(ui::BuildContext& context) {
   isMilitaryTime_ = forced ? *forced : (manager ? manager->militaryTime() : true);
   auto* orvessa = ui::maybeWatch<OrvessaStateManager>(context);
   if (prayersCompleted_.empty() || loadedViewDate_ != currentViewDate()) fillPrayerCompletionInts();
-  // The excused prayers are read again at every build; a changed list rebuilds.
+  // The excused prayers are asked for at every build, for the shown day alone (the only keys its
+  // rows look up; the manager answers from memory while the store stands still); a changed list
+  // rebuilds. A store that answers at once gives them to this very build.
   int64_t generation = ++excusedGeneration_;
+  const core::DateTime shownDay = currentViewDate();
   runtime::unawaited(
-      [](HabitsScreenOldState* self, std::weak_ptr<void> alive, int64_t generation) -> runtime::Future<void> {
-        std::vector<std::string> keys = co_await self->menstruationManager_->getMenstruationPrayers();
+      [](HabitsScreenOldState* self, std::weak_ptr<void> alive, int64_t generation,
+         core::DateTime day) -> runtime::Future<void> {
+        std::vector<std::string> keys = co_await self->menstruationManager_->getMenstruationPrayersBetween(day, day);
         if (alive.expired() || !self->mounted() || generation != self->excusedGeneration_) co_return;
         if (self->excused_ == keys) co_return;
         auto set = std::make_shared<const std::set<std::string>>(keys.begin(), keys.end());
@@ -751,7 +755,7 @@ ui::WidgetPtr HabitsScreenOldState::build(ui::BuildContext& context) {
           self->excused_ = std::move(keys);
           self->excusedSet_ = std::move(set);
         });
-      }(this, lifetime(), generation),
+      }(this, lifetime(), generation, shownDay),
       "excused prayers");
   if (!excused_) return PageWidget({.child = ui::Center({.child = ui::CircularProgressIndicator({.color = kAccent})}), .bottom = true});
   ui::WidgetList layers{HabitsOldViews::body(*this, context, rtl, excusedSet_, orvessa), HabitsOldViews::menstruationWidget(*this, context)};

@@ -5,9 +5,11 @@
 #include <librsvg/rsvg.h>
 #include <webp/encode.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "ui/painting/asset_bundle.h"
+#include "ui/painting/warm_up.h"
 #include "ui/raster/raster_internal.h"
 #include "ui/raster/renderer.h"
 #include "ui/samples/sample_app.h"
@@ -187,6 +189,66 @@ TEST(Pictures, ACustomPaintersCanvasIsDrawn) {
   EXPECT_TRUE(near(img.pixel(30, 15), Color(0xFF0000FF)));
   EXPECT_EQ(img.pixel(15, 15).alpha(), 0);
   EXPECT_EQ(img.pixel(55, 30).alpha(), 0);
+}
+
+// Large picture memory: a block fresh from the system is all zero and said so once; given back
+// and taken again it is a picture's, and not said to be; one prepared ahead is in place and zero.
+TEST(PixelMemory, FreshAndPreparedBlocksAreTheOnlyOnesTakenAsClear) {
+  auto allZero = [](const void* p, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    return std::all_of(b, b + n, [](unsigned char c) { return c == 0; });
+  };
+  for (size_t bytes : {(size_t(3) << 20) + 4 * 4097, (size_t(9) << 20) + 4 * 4099}) {  // sizes no other test takes
+    void* a = takePixelMemory(bytes);
+    EXPECT_TRUE(takeFreshPixelMemory(a));
+    EXPECT_FALSE(takeFreshPixelMemory(a));
+    EXPECT_TRUE(allZero(a, bytes));
+    std::memset(a, 0xAB, bytes);
+    givePixelMemory(a, bytes);
+    void* b = takePixelMemory(bytes);
+    EXPECT_EQ(b, a) << "pooled";
+    EXPECT_FALSE(takeFreshPixelMemory(b));
+    givePixelMemory(b, bytes);
+    const size_t other = bytes + 4 * 1024;
+    preparePixelMemory(other);
+    void* c = takePixelMemory(other);
+    EXPECT_TRUE(takeFreshPixelMemory(c));
+    EXPECT_TRUE(allZero(c, other));
+    givePixelMemory(c, other);
+  }
+  EXPECT_FALSE(takeFreshPixelMemory(nullptr));
+}
+
+// A picture is the same whether its memory came fresh from the system, was a picture's before,
+// or was prepared by a warm-up, which changes nothing of what follows it.
+TEST(Pictures, TheSamePictureOverFreshReusedAndPreparedMemoryAndAfterAWarmUp) {
+  registerTestImages();
+  installRasterBackend();
+  auto view = [] {
+    return topLeft(Column({.children = {Text("Fajr 05:12", {.style = TextStyle{.fontSize = 17.0, .fontWeight = FontWeight::w500}}),
+                                        Image::asset("test/disc.svg", {.width = 40.0, .height = 40.0})}}));
+  };
+  RenderOptions o;
+  o.view.size = {421, 643};  // 1263 x 1929 at 3x: a size of its own
+  o.view.devicePixelRatio = 3;
+  const RasterImage fresh = renderToImage(view(), o);
+  const RasterImage reused = renderToImage(view(), o);
+  EXPECT_TRUE(fresh.pixels == reused.pixels);
+  warmUpFrame({.devicePixelRatio = 3,
+               .pictureSize = {421, 644},
+               .styles = {TextStyle{.fontSize = 17.0, .fontWeight = FontWeight::w500}},
+               .sample = "0123456789: Fajr",
+               .images = {"test/disc.svg", "test/missing.svg"}});
+  o.view.size = {421, 644};
+  const RasterImage prepared = renderToImage(view(), o);
+  const RasterImage after = renderToImage(view(), o);
+  EXPECT_TRUE(prepared.pixels == after.pixels);
+  for (int y = 0; y < fresh.height; ++y) {
+    ASSERT_TRUE(std::equal(fresh.pixels.begin() + ptrdiff_t(y) * fresh.width,
+                           fresh.pixels.begin() + ptrdiff_t(y + 1) * fresh.width,
+                           prepared.pixels.begin() + ptrdiff_t(y) * prepared.width))
+        << "row " << y;
+  }
 }
 
 }  // namespace

@@ -214,11 +214,25 @@ TEST_F(MenstruationTest, TheExcusedPrayersOfAWindow) {
   ASSERT_EQ(window.size(), 2u);
   EXPECT_EQ(window[0].date, DateTime::local(2025, 3, 2));
 
+  // The keys of some days only: those of the default window.
+  using List = std::vector<std::string>;
+  await(store->setPrayerExcusedForMenstruation(DateTime::local(2025, 3, 6), PrayerName::asr));  // after today
+  struct Days {
+    DateTime first, last;
+    List keys;
+  } days[] = {{DateTime::local(2025, 3, 2, 23), DateTime::local(2025, 3, 2, 1), {"habit,2025,3,2,Fajr", "habit,2025,3,2,Isha"}},
+              {DateTime::local(2025, 2, 1), DateTime::local(2025, 3, 1), {"habit,2025,3,1,Dhuhr"}},
+              {DateTime::local(2025, 3, 6), DateTime::local(2025, 3, 6), {}},
+              {DateTime::local(2025, 3, 2), DateTime::local(2025, 3, 1), {}}};
+  for (const auto& d : days) EXPECT_EQ(await(manager.getMenstruationPrayersBetween(d.first, d.last)), d.keys);
+
   // In 2021 the default window holds today alone.
   loop.setWallClock(DateTime::local(2021, 6, 1, 12));
   await(store->setPrayerExcusedForMenstruation(DateTime::local(2021, 5, 31), PrayerName::fajr));
   await(store->setPrayerExcusedForMenstruation(DateTime::local(2021, 6, 1), PrayerName::fajr));
   EXPECT_EQ(await(manager.getMenstruationPrayers()), (std::vector<std::string>{"habit,2021,6,1,Fajr"}));
+  EXPECT_EQ(await(manager.getMenstruationPrayersBetween(DateTime::local(2021, 5, 31), DateTime::local(2021, 5, 31))),
+            List{});
 }
 
 // The list kept between calls over the preference store: never older than the last write, the
@@ -229,7 +243,11 @@ TEST_F(MenstruationTest, AKeptExcusedListNeverOutlivesAWriteTheDayOrTheStore) {
   using List = std::vector<std::string>;
   await(keys.setPrayerExcusedForMenstruation(DateTime::local(2025, 3, 2), PrayerName::fajr));
   EXPECT_EQ(await(manager.getMenstruationPrayers()), (List{"habit,2025,3,2,Fajr"}));
+  EXPECT_EQ(await(manager.getMenstruationPrayersBetween(DateTime::local(2025, 3, 2), DateTime::local(2025, 3, 2))),
+            (List{"habit,2025,3,2,Fajr"}));
   await(keys.setPrayerStatus(DateTime::local(2025, 3, 2), PrayerName::fajr, 1));
+  EXPECT_EQ(await(manager.getMenstruationPrayersBetween(DateTime::local(2025, 3, 2), DateTime::local(2025, 3, 2))),
+            List{});
   EXPECT_EQ(await(manager.getMenstruationPrayers()), List{});
   await(keys.setPrayerExcusedForMenstruation(DateTime::local(2025, 3, 3), PrayerName::asr));
   // Tomorrow lies outside today's window, until the day changes.

@@ -150,6 +150,45 @@ TEST_F(ManagerTest, PolarDaysFallBackToSixtyFiveDegreesAndReportOnce) {
   EXPECT_EQ(south.fajr(), southClamped.fajr());
 }
 
+// The days the manager keeps between lookups follow what they are made from: after a change of
+// the place, the method or the madhab asked for, the next lookup gives the changed day's times,
+// and the policy follows its text and the flags.
+TEST_F(ManagerTest, KeptDaysAndThePolicyFollowWhatTheyAreMadeFrom) {
+  zone("UTC");
+  auto& m = make(at(58.0, 12.0, 0));
+  const mirvex::DateComponents day{2026, 5, 1};
+  auto calculated = [&] {
+    mirvex::CalculationParameters p = m.params();
+    MirvexEngineOptions::withZandrelEngineOptions(p);
+    mirvex::PrayerTimes t(m.coordinates(), day, p);
+    return std::vector<DateTime>{t.fajr(), t.sunrise(), t.dhuhr(), t.asr(), t.maghrib(), t.isha()};
+  };
+  auto given = [&] {
+    mirvex::PrayerTimes t = m.prayerTimesOn(day);
+    return std::vector<DateTime>{t.fajr(), t.sunrise(), t.dhuhr(), t.asr(), t.maghrib(), t.isha()};
+  };
+  std::vector<DateTime> first = given();
+  EXPECT_EQ(first, calculated());
+  EXPECT_EQ(given(), first);
+
+  m.setCoordinates({41.0, 29.0});
+  EXPECT_EQ(given(), calculated());
+  m.setParamInt(1);
+  EXPECT_EQ(given(), calculated());
+  EXPECT_GT(m.getAsrTimeByMadhab(mirvex::Madhab::hanafi), m.getAsrTimeByMadhab(mirvex::Madhab::shafi));
+
+  EXPECT_FALSE(m.loadedPolicy());
+  policyJson = R"({"killAll":true})";
+  ASSERT_TRUE(m.loadedPolicy());
+  EXPECT_TRUE(m.policy().killAll);
+  policyJson = R"({"killAll":false})";
+  EXPECT_FALSE(m.policy().killAll);
+  flags[FeatureFlag::malaysiaOfficialTimetable] = true;
+  EXPECT_TRUE(m.policy()["jakim"].enabled);
+  policyJson = std::nullopt;
+  EXPECT_FALSE(m.loadedPolicy());
+}
+
 TEST_F(ManagerTest, NonFiniteCoordinatesAreReportedAndThrown) {
   auto& m = make(at(std::numeric_limits<double>::quiet_NaN(), 10));
   try {

@@ -1,0 +1,61 @@
+// What a user meets at a screen: its first frame in a fresh process, beside the same view drawn
+// again in this warm process, one after the other in every iteration. The fresh process is the
+// host program drawing one picture of the view as the app would (after the splash's warm-up,
+// which the program runs untimed); it reports its frame, from the start of the drawing to the
+// painted picture, through ZANDREL_FRAME_TIMES. The same view, drawn once here before the
+// loop, is drawn again (first_frame_pairs.h has the counters). The benchmark's own time is the
+// whole iteration, the program's start and exit included. Views at their own sizes and
+// moments (the phone's 393 x 852 at 3x). The main widget's pair is in widget_extension_bench.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+#include "bench/first_frame_pairs.h"
+#include "tessarin/previews/register_all_views.h"
+#include "tessarin/utils/zandrel_logger.h"
+#include "ui/painting/asset_bundle.h"
+#include "ui/raster/render_registry.h"
+
+namespace {
+
+const ui::raster::RenderRegistry& views() {
+  static const ui::raster::RenderRegistry registry = [] {
+    ui::raster::RenderRegistry r;
+    tessarin::registerAllViews(r);
+    return r;
+  }();
+  return registry;
+}
+
+void firstFrame(benchmark::State& state, const char* name) {
+  ui::registerAssetDirectory("assets/", ZANDREL_ASSET_DIR);
+  tessarin::ZandrelLogger::setConsole([](std::string_view) {});  // the views' stand-ins' lines
+  const ui::raster::RenderableView* view = views().find(name);
+  if (!view) {
+    state.SkipWithError("no such view");
+    return;
+  }
+  const std::string picture =
+      (std::filesystem::temp_directory_path() / ("first-frame-bench-" + std::to_string(getpid()) + ".png")).string();
+  bench::pairFirstFrames(state, ZANDREL_HOST_PROGRAM, {"render", name, "-o", picture}, [view] {
+    return bench::drawTimed(view->buildWithOptions ? view->buildWithOptions({}) : view->build(), view->defaults);
+  });
+  std::filesystem::remove(picture);
+}
+
+void BM_ProcessFirstFramePrayers(benchmark::State& s) { firstFrame(s, "prayers"); }
+BENCHMARK(BM_ProcessFirstFramePrayers)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_ProcessFirstFrameTracker(benchmark::State& s) { firstFrame(s, "tracker"); }
+BENCHMARK(BM_ProcessFirstFrameTracker)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_ProcessFirstFrameTrackerOld(benchmark::State& s) { firstFrame(s, "tracker.old"); }
+BENCHMARK(BM_ProcessFirstFrameTrackerOld)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_ProcessFirstFrameCalendarSheet(benchmark::State& s) { firstFrame(s, "calendar-sheet"); }
+BENCHMARK(BM_ProcessFirstFrameCalendarSheet)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_ProcessFirstFrameQibla(benchmark::State& s) { firstFrame(s, "qibla"); }
+BENCHMARK(BM_ProcessFirstFrameQibla)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_ProcessFirstFrameRamadan(benchmark::State& s) { firstFrame(s, "ramadan"); }
+BENCHMARK(BM_ProcessFirstFrameRamadan)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

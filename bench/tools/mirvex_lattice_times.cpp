@@ -1,0 +1,213 @@
+// mirvex_lattice_times: every time both faces of the prayer-time library give for the 10,000
+// places of the benchmarks' lattice, on a day of each month, under every method, polar
+// resolution and madhab, and a few variants of the rules (single-pass correction, each
+// high-latitude rule, each rounding). One digest line per group, so that the output of two
+// builds is compared with diff; --list GROUP prints that group's times one day a line, to find
+// where two builds part.
+//
+//   mirvex_lattice_times [--threads N] [--list GROUP]
+
+#include <algorithm>
+#include <array>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/mirvex_bench_fixtures.h"
+#include "mirvex/src/ext/mirvex.h"
+#include "mirvex/src/prayer_times.h"
+
+namespace {
+
+// FNV-1a over 64-bit words.
+struct Digest {
+  uint64_t h = 1469598103934665603ull;
+  void add(uint64_t v) {
+    for (int i = 0; i < 8; ++i) {
+      h ^= (v >> (8 * i)) & 0xff;
+      h *= 1099511628211ull;
+    }
+  }
+};
+
+constexpr uint64_t kNoDay = 0x6e6f646179ull;  // a day that gives nothing (or throws)
+
+// One day's six times as 64-bit words (the app's microseconds, the extensions' doubles bit for
+// bit), or nothing.
+using DayFn = std::function<std::optional<std::array<uint64_t, 6>>(const mirvex::Coordinates&, int month)>;
+
+struct Group {
+  std::string name;
+  DayFn day;
+};
+
+std::optional<std::array<uint64_t, 6>> appDay(const mirvex::Coordinates& at, int month,
+                                             const mirvex::CalculationParameters& p) {
+  try {
+    auto t = mirvex::PrayerTimes::utc(at, {2026, month, 21}, p);
+    auto us = [](const core::DateTime& d) { return uint64_t(d.microsecondsSinceEpoch()); };
+    return std::array<uint64_t, 6>{us(t.fajr()), us(t.sunrise()), us(t.dhuhr()), us(t.asr()), us(t.maghrib()),
+                                   us(t.isha())};
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<std::array<uint64_t, 6>> extDay(const mirvex::Coordinates& at, int month,
+                                             const mirvex::ext::CalculationParameters& p) {
+  auto t = mirvex::ext::PrayerTimes::init(at, {2026, month, 21}, p);
+  if (!t) return std::nullopt;
+  auto bits = [](double d) {
+    uint64_t v;
+    std::memcpy(&v, &d, sizeof v);
+    return v;
+  };
+  return std::array<uint64_t, 6>{bits(t->fajr()),    bits(t->sunrise()), bits(t->dhuhr()),
+                                 bits(t->asr()),     bits(t->maghrib()), bits(t->isha())};
+}
+
+std::vector<Group> groups() {
+  using mirvex::CalculationMethod;
+  std::vector<Group> all;
+  const char* resolutions[] = {"aqrabBalad", "aqrabYaum", "unresolved"};
+  const char* madhabs[] = {"shafi", "hanafi"};
+  for (int m = 0; m <= 14; ++m) {
+    for (int r = 0; r < 3; ++r) {
+      for (int h = 0; h < 2; ++h) {
+        auto p = mirvex::getParameters(static_cast<CalculationMethod>(m));
+        p.polarCircleResolution = static_cast<mirvex::PolarCircleResolution>(r);
+        p.madhab = static_cast<mirvex::Madhab>(h);
+        all.push_back({"app " + std::string(mirvex::name(p.method)) + " " + resolutions[r] + " " + madhabs[h],
+                       [p](const mirvex::Coordinates& at, int month) { return appDay(at, month, p); }});
+      }
+    }
+  }
+  for (auto method : mirvex::ext::allCases<mirvex::ext::CalculationMethod>()) {
+    for (int r = 0; r < 3; ++r) {
+      for (int h = 0; h < 2; ++h) {
+        auto p = mirvex::ext::params(method);
+        p.polarCircleResolution = static_cast<mirvex::PolarCircleResolution>(r);
+        p.madhab = static_cast<mirvex::Madhab>(h);
+        all.push_back({"ext " + std::string(mirvex::ext::rawValue(method)) + " " + resolutions[r] + " " + madhabs[h],
+                       [p](const mirvex::Coordinates& at, int month) { return extDay(at, month, p); }});
+      }
+    }
+  }
+  // The rules' variants, on the Muslim World League's angles.
+  auto mwl = [] { return mirvex::getParameters(CalculationMethod::muslim_world_league); };
+  auto extMwl = [] { return mirvex::ext::params(mirvex::ext::CalculationMethod::muslimWorldLeague); };
+  {
+    auto p = mwl();
+    p.hourAngleCorrection = mirvex::HourAngleCorrection::singlePass;
+    all.push_back({"app singlePass", [p](const mirvex::Coordinates& at, int month) { return appDay(at, month, p); }});
+    auto e = extMwl();
+    e.hourAngleCorrection = mirvex::HourAngleCorrection::singlePass;
+    all.push_back({"ext singlePass", [e](const mirvex::Coordinates& at, int month) { return extDay(at, month, e); }});
+  }
+  const char* rules[] = {"middleOfTheNight", "seventhOfTheNight", "twilightAngle"};
+  for (int k = 0; k < 3; ++k) {
+    auto p = mwl();
+    p.highLatitudeRule = static_cast<mirvex::HighLatitudeRule>(k);
+    all.push_back({std::string("app ") + rules[k],
+                   [p](const mirvex::Coordinates& at, int month) { return appDay(at, month, p); }});
+    auto e = extMwl();
+    e.highLatitudeRule = static_cast<mirvex::ext::HighLatitudeRule>(k);
+    all.push_back({std::string("ext ") + rules[k],
+                   [e](const mirvex::Coordinates& at, int month) { return extDay(at, month, e); }});
+  }
+  const char* roundings[] = {"nearest", "up", "none", "startsUpSunriseDown"};
+  for (int k = 1; k < 4; ++k) {
+    auto p = mwl();
+    p.rounding = static_cast<mirvex::Rounding>(k);
+    all.push_back({std::string("app rounding ") + roundings[k],
+                   [p](const mirvex::Coordinates& at, int month) { return appDay(at, month, p); }});
+    auto e = extMwl();
+    e.rounding = static_cast<mirvex::Rounding>(k);
+    all.push_back({std::string("ext rounding ") + roundings[k],
+                   [e](const mirvex::Coordinates& at, int month) { return extDay(at, month, e); }});
+  }
+  return all;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int threads = 4;
+  std::optional<std::string> list;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--threads" && i + 1 < argc) {
+      threads = std::max(1, std::atoi(argv[++i]));
+    } else if (a == "--list" && i + 1 < argc) {
+      list = argv[++i];
+    } else {
+      std::fprintf(stderr, "usage: mirvex_lattice_times [--threads N] [--list GROUP]\n");
+      return 2;
+    }
+  }
+  const std::vector<mirvex::Coordinates> places = mirvex::bench::globe();
+  const std::vector<Group> all = groups();
+  if (list) {
+    for (const auto& g : all) {
+      if (g.name != *list) continue;
+      for (size_t i = 0; i < places.size(); ++i) {
+        for (int month = 1; month <= 12; ++month) {
+          auto t = g.day(places[i], month);
+          std::printf("%zu %d", i, month);
+          if (!t) {
+            std::printf(" none\n");
+            continue;
+          }
+          for (uint64_t v : *t) std::printf(" %" PRIu64, v);
+          std::printf("\n");
+        }
+      }
+      return 0;
+    }
+    std::fprintf(stderr, "mirvex_lattice_times: no group named '%s'\n", list->c_str());
+    return 2;
+  }
+  for (const auto& g : all) {
+    // The places are digested in runs of 100 (any thread), and the runs' digests in order, so
+    // the digest does not depend on the threads.
+    constexpr size_t kRun = 100;
+    const size_t runs = (places.size() + kRun - 1) / kRun;
+    std::vector<Digest> parts(runs);
+    std::vector<int64_t> failed(runs, 0);
+    std::vector<std::thread> workers;
+    for (int w = 0; w < threads; ++w) {
+      workers.emplace_back([&, w] {
+        for (size_t r = size_t(w); r < runs; r += size_t(threads)) {
+          for (size_t i = r * kRun; i < std::min(places.size(), (r + 1) * kRun); ++i) {
+            for (int month = 1; month <= 12; ++month) {
+              auto t = g.day(places[i], month);
+              if (!t) {
+                parts[r].add(kNoDay);
+                ++failed[r];
+                continue;
+              }
+              for (uint64_t v : *t) parts[r].add(v);
+            }
+          }
+        }
+      });
+    }
+    for (auto& t : workers) t.join();
+    Digest total;
+    int64_t none = 0;
+    for (size_t r = 0; r < runs; ++r) {
+      total.add(parts[r].h);
+      none += failed[r];
+    }
+    std::printf("%-48s %016" PRIx64 " days %zu none %" PRId64 "\n", g.name.c_str(), total.h, places.size() * 12, none);
+    std::fflush(stdout);
+  }
+  return 0;
+}

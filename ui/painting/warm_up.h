@@ -1,0 +1,28 @@
+#pragma once
+// A first frame's cold work done ahead, while nothing waits on it (a splash's hold): the font
+// faces, shaping and glyphs of some text styles, and the decoding and first drawing of some
+// asset images, at the pixel ratio the frame will use. The raster backend does the work
+// (ui::raster::installRasterBackend installs it); without a backend nothing happens. On the
+// thread that draws.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ui/foundation/geometry.h"
+#include "ui/painting/text_style.h"
+
+namespace ui {
+
+struct FrameWarmUp {
+  double devicePixelRatio = 1;
+  Size pictureSize{};               // the frame's size in points: its picture memory made ready
+  std::vector<TextStyle> styles;    // each drawn over `sample`
+  std::string sample;               // the characters the frame shows
+  std::vector<std::string> images;  // asset keys
+};
+
+void warmUpFrame(const FrameWarmUp& warmUp);
+void setFrameWarmer(std::function<void(const FrameWarmUp&)> warmer);
+
+}  // namespace ui
