@@ -49,6 +49,7 @@
 #include "tessarin/utils/zandrel_logger.h"
 #include "ui/foundation/locale.h"
 #include "ui/painting/asset_bundle.h"
+#include "ui/rendering/semantics.h"
 #include "ui/raster/renderer.h"
 #include "ui/widgets/binding.h"
 #include "ui/widgets/navigator.h"
@@ -62,6 +63,7 @@ constexpr const char* kAppUsage =
     "                   [--experiment KEY=VARIANT]... [--link URL] [--launch-notification ID] [--background-fetch]\n"
     "                   [--foldable[=N[:RADIANS]|none]] [--region KIND:ACTIVE:X,Y,W,H]...\n"
     "                   [--step resume|pause|link URL|screenshot|watch-status KEY=VALUE|quick-action TYPE]...\n"
+    "                   [--step tap LABEL|long-press LABEL|wait MS|picture FILE]... [--pref KEY=VALUE]...\n"
     "                   [--flag KEY=on|off]... [-o PNG] [--json]\n"
     "\n"
     "Starts the app as the phone does, headless, on the data directory (or DIR): the entry point,\n"
@@ -91,7 +93,10 @@ constexpr const char* kAppUsage =
     "  --region R        a reserved region of the screen: division|occlusion, true|false, X,Y,W,H\n"
     "  --step S          after the start, in order: resume, pause, link URL, screenshot,\n"
     "                    watch-status KEY=VALUE (the watch changed a prayer's status: \"prayerStatusChanged\"),\n"
-    "                    quick-action TYPE (the user taps the home screen's quick action TYPE)\n"
+    "                    quick-action TYPE (the user taps the home screen's quick action TYPE),\n"
+    "                    tap LABEL / long-press LABEL (the screen reader's action on the node so labelled;\n"
+    "                    without one the step lists the labels shown), wait MS, picture FILE (the screen now)\n"
+    "  --pref KEY=VALUE  a preference written before the start (true/false, an integer, else a text)\n"
     "  --flag KEY=on|off the host's answer for a remote flag (the mosque flags are on; zandrel mosques --help)\n"
     "  -o PNG            the picture of the screen at the end\n"
     "  --json            the report as JSON\n";
@@ -110,8 +115,15 @@ struct Options {
   bool onboarded = false, backgroundFetch = false, json = false;
   std::vector<Step> steps;
   std::map<std::string, bool> flags;
+  std::vector<std::pair<std::string, std::string>> prefs;
   FoldableOptions foldable;
 };
+
+// Every label the screen reader would read, in order.
+void collectLabels(const ui::SemanticsNode& node, std::vector<std::string>& out) {
+  if (!node.label.empty()) out.push_back(node.label);
+  for (const auto& c : node.children) collectLabels(c, out);
+}
 
 // Moves the loop's virtual clock at the pace of the wall clock for `d`, in frames of 16 ms.
 void runFor(runtime::TestLoop& loop, core::Duration d) {
@@ -234,9 +246,19 @@ int appCommand(const std::vector<std::string_view>& args) {
         auto type = value();
         if (!type || type->empty()) return bad("--step quick-action needs the item's type (action_one)");
         s.value = std::string(*type);
+      } else if (s.kind == "tap" || s.kind == "long-press" || s.kind == "picture") {
+        auto v2 = value();
+        if (!v2 || v2->empty()) return bad("--step " + s.kind + (s.kind == "picture" ? " needs a file" : " needs a label"));
+        s.value = std::string(*v2);
+      } else if (s.kind == "wait") {
+        auto ms = value();
+        int64_t n = 0;
+        if (!ms || !parseInteger(*ms, n) || n < 0 || n > 600000) return bad("--step wait needs milliseconds (0 to 600000)");
+        s.value = std::string(*ms);
       } else if (s.kind != "resume" && s.kind != "pause" && s.kind != "screenshot") {
         return bad("unknown step '" + s.kind +
-                   "' (resume, pause, link URL, screenshot, watch-status KEY=VALUE, quick-action TYPE)");
+                   "' (resume, pause, link URL, screenshot, watch-status KEY=VALUE, quick-action TYPE, tap LABEL,"
+                   " long-press LABEL, wait MS, picture FILE)");
       }
       o.steps.push_back(std::move(s));
     } else if (a == "-o" || a == "--out") {
@@ -247,6 +269,11 @@ int appCommand(const std::vector<std::string_view>& args) {
       o.json = true;
     } else if (a == "--flag") {
       if (auto why = readFlagOption(value(), o.flags)) return bad(*why);
+    } else if (a == "--pref") {
+      auto kv = value();
+      size_t eq = kv ? kv->find('=') : std::string_view::npos;
+      if (!kv || eq == std::string_view::npos || eq == 0) return bad("--pref needs KEY=VALUE");
+      o.prefs.emplace_back(std::string(kv->substr(0, eq)), std::string(kv->substr(eq + 1)));
     } else {
       return bad("unknown option '" + std::string(a) + "' (zandrel app --help)");
     }
@@ -330,6 +357,26 @@ int appCommand(const std::vector<std::string_view>& args) {
       written.get();
     }
 
+    if (!o.prefs.empty()) {
+      auto opened = platform::SharedPrefs::init();
+      loop.runUntilIdle();
+      opened.get();
+      auto& prefs = platform::SharedPrefs::instance();
+      for (const auto& [key, text] : o.prefs) {
+        int64_t n = 0;
+        if (text == "true" || text == "false") {
+          (void)prefs.setBool(key, text == "true");
+        } else if (parseInteger(text, n)) {
+          (void)prefs.setInt(key, n);
+        } else {
+          (void)prefs.setString(key, text);
+        }
+      }
+      auto flushing = prefs.flush();
+      loop.runUntilIdle();
+      flushing.get();
+    }
+
     ui::BindingOptions bindingOptions;
     bindingOptions.view.size = {393, 852};
     bindingOptions.view.devicePixelRatio = 3;
@@ -402,6 +449,28 @@ int appCommand(const std::vector<std::string_view>& args) {
         runUntil(loop, [&] { return answer.isDone(); }, core::Duration::seconds(10));
         step["type"] = s.value;
         step["answered"] = answer.isDone() && !answer.errorOrNull();
+      } else if (s.kind == "tap" || s.kind == "long-press") {
+        auto tree = binding.semanticsTree();
+        const auto* node = tree.findByLabel(s.value);
+        step["label"] = s.value;
+        if (node) {
+          step["done"] = node->performAction(s.kind == "tap" ? ui::SemanticsAction::tap : ui::SemanticsAction::longPress);
+        } else {
+          std::vector<std::string> labels;
+          collectLabels(tree, labels);
+          step["done"] = false;
+          step["labels"] = labels;
+        }
+      } else if (s.kind == "wait") {
+        int64_t ms = 0;
+        parseInteger(s.value, ms);
+        runFor(loop, core::Duration::milliseconds(ms));
+        report["steps"].push_back(std::move(step));
+        continue;
+      } else if (s.kind == "picture") {
+        auto image = ui::raster::paintRenderView(*binding.renderView(), 3, ui::Color(0xFF000000));
+        image.writePng(s.value);
+        step["picture"] = s.value;
       } else if (s.kind == "watch-status") {
         size_t eq = s.value.rfind('=');
         int64_t status = 0;

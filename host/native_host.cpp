@@ -7,6 +7,7 @@
 #include "core/json.h"
 #include "ios/Shared/pending_intent_log.h"
 #include "platform/channel_registry.h"
+#include "platform/settings.h"
 #include "platform/json_lines_log.h"
 #include "platform/live_activities.h"
 #include "platform/paths.h"
@@ -189,6 +190,21 @@ void installNativeHost() {
     return nullptr;
   }));
   // The screen kept on or let sleep: each switch journalled in <data>/system/keep-awake.jsonl.
+  // The Quran reader: journalled; ZANDREL_MUSHAF_READER=unsupported answers false (an older
+  // system), =missing registers nothing (a build without the reader).
+  std::string mushaf = platform::Settings::get("ZANDREL_MUSHAF_READER");
+  if (mushaf != "missing") {
+    bool shows = mushaf != "unsupported";
+    registry.setMethodHandler("com.zandrel.zandrel/mushaf_reader", platform::syncHandler([shows](const platform::MethodCall& call) -> core::Json {
+      platform::JsonLinesLog::append("system", "mushaf-reader",
+                                     {{"at", core::DateTime::now().toUtc().toIso8601String()},
+                                      {"method", call.method()},
+                                      {"arguments", call.arguments()}});
+      if (call.method() == "prefetchFonts") return true;
+      if (call.method() == "present") return shows;
+      throw platform::MissingPluginException(call.method(), "com.zandrel.zandrel/mushaf_reader");
+    }));
+  }
   registry.setMethodHandler(platform::KeepAwake::kChannel, platform::syncHandler([](const platform::MethodCall& call) -> core::Json {
     const core::Json& args = call.arguments();
     if (call.method() != "toggle") throw platform::MissingPluginException(call.method(), platform::KeepAwake::kChannel);

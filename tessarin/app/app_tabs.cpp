@@ -18,6 +18,7 @@
 #include "tessarin/screens/prayers_screen/prayer_screen_services.h"
 #include "tessarin/screens/qibla_screen/qibla_app_bindings.h"
 #include "tessarin/screens/ramadan_screen/ramadan_screen.h"
+#include "tessarin/screens/settings_screen/settings_screen.h"
 #include "tessarin/screens/qibla_screen/qibla_screen.h"
 #include "tessarin/services/qibla/qibla_diagnostics_service.h"
 #include "tessarin/services/qibla/qibla_position_source.h"
@@ -64,8 +65,8 @@ ui::WidgetPtr appTabPage(ZandrelTab tab, ui::BuildContext& context) {
     case ZandrelTab::trackerScreen:
       if (FeatureFlagManager::isEnabled(FeatureFlag::useOldTracker)) return HabitsScreenOld();
       return HabitsScreen();
-    case ZandrelTab::settingsScreen:  // the settings screen
-      return nullptr;
+    case ZandrelTab::settingsScreen:
+      return Settings();
   }
   return nullptr;
 }

@@ -1,7 +1,5 @@
 #pragma once
-// The main tabs' screens in the app. The prayers, Qibla and Ramadan tabs are their own screens
-// over the app-wide providers; the tracker and settings tabs keep the scaffold's stand-ins until
-// their screens are built (their issues fill `appTabPage`'s cases).
+// The main tabs' screens in the app, each its own screen over the app-wide providers.
 
 #include <memory>
 
@@ -14,7 +12,7 @@ struct AppData;
 struct MainScaffoldHooks;
 class QiblaViewModel;
 
-// The page of a tab; none: the scaffold's stand-in.
+// The page of a tab; none (a page whose providers are missing): the scaffold's stand-in.
 ui::WidgetPtr appTabPage(ZandrelTab tab, ui::BuildContext& context);
 
 // The scaffold's hooks of the tabs: their pages, the compass check, the Qibla tab's release when

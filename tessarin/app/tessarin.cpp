@@ -41,6 +41,7 @@
 #include "tessarin/screens/main_scaffold/tab_helper.h"
 #include "tessarin/screens/ramadan_screen/ramadan_partner_content.h"
 #include "tessarin/screens/onboarding_loading/onboarding_loading_screen.h"
+#include "tessarin/services/mushaf_reader/mushaf_reader_service.h"
 #include "tessarin/services/prayer_la_nudge/prayer_la_nudge_service.h"
 #include "tessarin/services/ramadan_live_activity/ramadan_live_activity_service.h"
 #include "tessarin/services/telemetry/experiment_variant_fetcher.h"
@@ -243,7 +244,8 @@ void TessarinState::runFlagsReadySteps() {
   if (!mounted()) return;
   launchPayloadsReady_ = true;
   if (!mushafFontsPrefetched_ && FeatureFlagManager::isEnabled(FeatureFlag::quranMushaf)) {
-    mushafFontsPrefetched_ = true;  // the reader's bridge comes with the settings screen
+    mushafFontsPrefetched_ = true;
+    runtime::unawaited(MushafReaderService::prefetchFonts(), "mushaf fonts");
   }
   consumePendingLocalNotificationLaunchPayload();
   runtime::unawaited(MasjidDiscoveryService::instance().handleAppActive(), "mosque discovery");
@@ -389,6 +391,13 @@ ui::WidgetPtr TessarinState::build(ui::BuildContext& context) {
         logDebug(std::string("useOldTracker: ") + (FeatureFlagManager::isEnabled(FeatureFlag::useOldTracker) ? "true" : "false"));
         if (!RootViewHooks::current().routePage) {
           if (auto page = appTabPage(ZandrelTab::trackerScreen, c)) return page;
+        }
+        return routePage(name, c);
+      };
+    } else if (name == "/settings") {
+      r.builder = [name](ui::BuildContext& c) {
+        if (!RootViewHooks::current().routePage) {
+          if (auto page = appTabPage(ZandrelTab::settingsScreen, c)) return page;
         }
         return routePage(name, c);
       };

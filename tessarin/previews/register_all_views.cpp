@@ -19,6 +19,7 @@
 #include "tessarin/previews/qibla_diagnostics/qibla_diagnostics_render.h"
 #include "tessarin/previews/ramadan/ramadan_screen_views.h"
 #include "tessarin/previews/settings/settings_sheet_views.h"
+#include "tessarin/previews/settings_screen/settings_screen_views.h"
 #include "tessarin/previews/shell/main_scaffold_views.h"
 #include "tessarin/previews/support/support_views.h"
 #include "tessarin/previews/tracker/habits_screen_views.h"
@@ -49,6 +50,7 @@ void registerAllViews(ui::raster::RenderRegistry& registry) {
   registerQiblaDiagnosticsViews(registry);
   registerRamadanRenderableViews(registry);
   registerSettingsSheetRenderableViews(registry);
+  registerSettingsScreenViews(registry);
   registerShellRenderableViews(registry);
   registerSupportViews(registry);
   registerTrackerRenderableViews(registry);

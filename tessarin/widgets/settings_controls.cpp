@@ -1,5 +1,7 @@
 #include "tessarin/widgets/settings_controls.h"
 
+#include <algorithm>
+
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/widgets/shared_components.h"
@@ -31,7 +33,9 @@ ui::WidgetPtr SettingsTagBadges::build(ui::BuildContext& context) const {
   ui::WidgetList row;
   for (size_t i = 0; i < tags.size(); ++i) {
     SettingsTag tag = tags[i];
-    if (i > 0) row.push_back(ui::SizedBox({.width = scaled(6)}));
+    // The gap goes by the tag's first place in the list (a repeat of the first tag has none).
+    size_t firstPlace = size_t(std::find(tags.begin(), tags.end(), tag) - tags.begin());
+    if (firstPlace > 0) row.push_back(ui::SizedBox({.width = scaled(6)}));
     ui::WidgetList inside{ui::Text(l10n ? textOf(tag, *l10n) : std::string(),
                                    {.style = ui::TextStyle{.color = ZandrelColor::peach,
                                                            .fontSize = Dimensions::fontSize9(),
@@ -42,17 +46,18 @@ ui::WidgetPtr SettingsTagBadges::build(ui::BuildContext& context) const {
       inside.push_back(ui::ExcludeSemantics(
           {.child = ImageAssetWidget({.assetName = "settings/labs_icon.png", .height = scaled(8), .width = scaled(8)})}));
     }
+    // 17 high, 4 of padding at the sides, a fixed 17-point radius (not scaled).
     row.push_back(ui::ConstrainedBox(
-        {.constraints = ui::BoxConstraints(scaled(minimumWidth(tag)), ui::kInfinity, 0, ui::kInfinity),
+        {.constraints = ui::BoxConstraints(scaled(minimumWidth(tag)), ui::kInfinity, scaled(17), scaled(17)),
          .child = ui::DecoratedBox(
-             {.decoration = {.color = ZandrelColor::peach.withOpacity(0.12),
-                             .borderRadius = ui::BorderRadius::circular(999)},
-              .child = ui::Padding({.padding = ui::EdgeInsets::symmetric(scaled(7), scaled(3)),
+             {.decoration = {.color = ZandrelColor::peach.withOpacity(0.10), .borderRadius = ui::BorderRadius::circular(17)},
+              .child = ui::Padding({.padding = ui::EdgeInsets::symmetric(scaled(4), 0),
                                     .child = ui::Row({.children = std::move(inside),
                                                       .mainAxisAlignment = ui::MainAxisAlignment::center,
                                                       .mainAxisSize = ui::MainAxisSize::min})})})}));
   }
-  return ui::Row({.children = std::move(row), .mainAxisSize = ui::MainAxisSize::min});
+  return ui::Row({.children = std::move(row), .mainAxisSize = ui::MainAxisSize::min,
+                  .crossAxisAlignment = ui::CrossAxisAlignment::center});
 }
 
 }  // namespace tessarin

@@ -1,24 +1,91 @@
 #pragma once
-// SettingsItemWidget: a settings-style row — an icon (an asset whose name holds "svg" is drawn
-// as a vector image, any other as a raster one), the title and a chevron — that runs its action
-// on a tap. One accessible button named by the title.
+// The settings tab's shared pieces:
+// - SettingsItemWidget: the tappable row — a leading vector image, raster image or glyph set on
+//   the title's first line, the title (it may wrap) and the tag chips at the trailing end; one
+//   accessible button named by the title whose activation runs `onTap` once.
+// - SettingsButton: the small filled or outlined button of the information boxes (96 × 31).
+// - ScrollableBottomSheet: the frame of a sheet whose content scrolls as one column, a fraction
+//   of the safe-area height high, sheet blue with fixed 15-point top corners.
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "tessarin/widgets/settings_controls.h"
 #include "ui/widgets/framework.h"
+#include "ui/widgets/text.h"
 
 namespace tessarin {
+
+// The glyphs of the settings rows and cards: symbols of the system's sans font (there is no icon
+// font here), each named for its role.
+namespace settings_icons {
+inline ui::IconData glyph(uint32_t codePoint, bool mirrored = false) {
+  return ui::IconData{.codePoint = codePoint, .fontFamily = "DejaVu Sans", .matchTextDirection = mirrored};
+}
+inline const ui::IconData locationPin = glyph(0x2316);   // ⌖
+inline const ui::IconData campaign = glyph(0x266B);      // ♫
+inline const ui::IconData science = glyph(0x2697);       // ⚗
+inline const ui::IconData openBook = glyph(0x2630);      // ☰
+inline const ui::IconData brush = glyph(0x270E);         // ✎
+inline const ui::IconData translate = glyph(0x2637);     // ☷
+inline const ui::IconData threeDots = glyph(0x22EF);     // ⋯
+inline const ui::IconData storage = glyph(0x26C1);       // ⛁
+inline const ui::IconData bug = glyph(0x2699);           // ⚙
+inline const ui::IconData verifiedUser = glyph(0x26E8);  // ⛨
+inline const ui::IconData email = glyph(0x2709);         // ✉
+inline const ui::IconData questionAnswer = glyph(0x2047);  // ⁇
+inline const ui::IconData handshake = glyph(0x270B);     // ✋
+inline const ui::IconData locationOff = glyph(0x2300);   // ⌀
+inline const ui::IconData logout = glyph(0x238B);        // ⎋
+inline const ui::IconData share = glyph(0x21EA);         // ⇪
+inline const ui::IconData externalLink = glyph(0x2197);  // ↗
+}  // namespace settings_icons
 
 class SettingsItemWidget : public ui::StatelessWidget {
  public:
   struct Args {
-    std::string title;
-    std::string iconAsset;  // relative to "assets/"
     std::function<void()> onTap{};
+    bool isSvg = false;                     // `imageName` is a vector asset
+    std::optional<bool> useImageAsset{};    // with isSvg false: `imageName` is a raster asset
+    std::optional<std::string> imageName{}; // relative to "assets/"
+    std::string title;
+    std::optional<std::vector<SettingsTag>> tags{};
+    std::optional<ui::IconData> icon{};     // the leading glyph when there is no image
     ui::Key key{};
   };
+  // A row that selects an image without `imageName`, or the glyph without `icon`, throws
+  // core::ArgumentError when it is built (the caller's fault).
   explicit SettingsItemWidget(Args a) : StatelessWidget(a.key), args(std::move(a)) {}
+  Args args;
+  // The leading box's height: the line height of the ambient style at screen height / 53.25,
+  // with the system's text scaling.
+  static double titleLineHeight(ui::BuildContext& context);
+  ui::WidgetPtr build(ui::BuildContext& context) const override;
+};
+
+class SettingsButton : public ui::StatelessWidget {
+ public:
+  struct Args {
+    std::string label;
+    std::function<void()> onTap{};
+    bool outlined = false;  // false: coral fill, navy text; true: navy fill, coral border and text
+    ui::Key key{};
+  };
+  explicit SettingsButton(Args a) : StatelessWidget(a.key), args(std::move(a)) {}
+  Args args;
+  ui::WidgetPtr build(ui::BuildContext& context) const override;
+};
+
+class ScrollableBottomSheet : public ui::StatelessWidget {
+ public:
+  struct Args {
+    ui::WidgetPtr child;
+    double heightFactor = 0.95;
+    ui::Key key{};
+  };
+  explicit ScrollableBottomSheet(Args a) : StatelessWidget(a.key), args(std::move(a)) {}
   Args args;
   ui::WidgetPtr build(ui::BuildContext& context) const override;
 };

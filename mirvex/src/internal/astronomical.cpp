@@ -32,6 +32,19 @@ void sinCos(double x, double& sine, double& cosine) {
 #endif
 }
 
+// sin and cos of x + d from those of x, for a small d (|d| < kSmallTurn radians): the series
+// of sin d and cos d to well below a double's last bit at that size.
+constexpr double kSmallTurn = 0.02;
+// |cos H0| below which an hour-angle search is far from grazing.
+constexpr double kSteadyCosine = 0.98;
+void turned(double sinX, double cosX, double d, double& sine, double& cosine) {
+  const double d2 = d * d;
+  const double sinD = d * (1 - d2 / 6 * (1 - d2 / 20 * (1 - d2 / 42)));
+  const double cosD = 1 - d2 / 2 * (1 - d2 / 12 * (1 - d2 / 30 * (1 - d2 / 56)));
+  sine = sinX * cosD + cosX * sinD;
+  cosine = cosX * cosD - sinX * sinD;
+}
+
 }  // namespace
 
 double DoubleUtil::unwindAngle(double x) {
@@ -163,7 +176,14 @@ double Astronomical::correctedTransit(double approximateTransit, double longitud
 
 Astronomical::Basis Astronomical::basis(double latitude, double declination) {
   Basis b;
-  sinCos(latitude * kD2R, b.sinLatitude, b.cosLatitude);
+  // A day asks twice at one place (its own Sun and tomorrow's sunrise), a search many times.
+  thread_local double lastLatitude = kNoHour, sinLast = 0, cosLast = 0;
+  if (!(latitude == lastLatitude)) {
+    sinCos(latitude * kD2R, sinLast, cosLast);
+    lastLatitude = latitude;
+  }
+  b.sinLatitude = sinLast;
+  b.cosLatitude = cosLast;
   sinCos(declination * kD2R, b.sinDeclination, b.cosDeclination);
   return b;
 }
@@ -187,27 +207,61 @@ double Astronomical::correctedHourAngle(const Basis& b, const Coordinates& obser
                                         double nextDeclination) {
   double m0 = approximateTransit;
   double h0 = angle;
-  double Lw = observer.longitude * -1;
   // Rise and set, three of a day's hour angles, share the horizon's sine.
   static const double kSinHorizon = sinDeg(-50.0 / 60.0);
   double term1 = (h0 == -50.0 / 60.0 ? kSinHorizon : sinDeg(h0)) - b.sinLatitude * b.sinDeclination;
   double term2 = b.cosLatitude * b.cosDeclination;
-  double H0 = std::acos(term1 / term2) * kR2D;
+  double cosH0 = term1 / term2;
+  return searchHourAngle(b, observer, afterTransit, mode, m0, h0, std::acos(cosH0) * kR2D, cosH0, siderealTime,
+                         rightAscension, previousRightAscension, nextRightAscension, declination,
+                         previousDeclination, nextDeclination);
+}
+
+double Astronomical::searchHourAngle(const Basis& b, const Coordinates& observer, bool afterTransit,
+                                     HourAngleCorrection mode, double approximateTransit, double angle,
+                                     double H0, double cosH0, double siderealTime, double rightAscension,
+                                     double previousRightAscension, double nextRightAscension,
+                                     double declination, double previousDeclination, double nextDeclination) {
+  double m0 = approximateTransit;
+  double h0 = angle;
+  double Lw = observer.longitude * -1;
   // The Sun never reaches the altitude; every step below would stay NaN.
   if (std::isnan(H0)) return H0;
   double m = afterTransit ? m0 + H0 / 360 : m0 - H0 / 360;
+  // Each step's hour angle and declination lie close to the last step's (the first: ±H0 and the
+  // day's declination), so their sines and cosines are turned from those rather than computed.
+  // Not where the Sun only grazes the altitude: there the search turns on the last bits, and
+  // the library's own calls keep it where it has always been.
+  const bool steady = std::fabs(cosH0) < kSteadyCosine;
+  double lastH = afterTransit ? H0 : -H0;
+  double sinLastH = std::sqrt((1 - cosH0) * (1 + cosH0)) * (afterTransit ? 1 : -1), cosLastH = cosH0;
   int iterations = mode == HourAngleCorrection::iterative ? 10 : 1;
   for (int i = 0; i < iterations; ++i) {
     double theta = DoubleUtil::unwindAngle(siderealTime + 360.985647 * m);
     double a = DoubleUtil::unwindAngle(
         interpolateAngles(rightAscension, previousRightAscension, nextRightAscension, m));
-    double delta = interpolate(declination, previousDeclination, nextDeclination, m);
+    // interpolate(δ, δ−1, δ+1, m), its step from δ kept.
+    double da = declination - previousDeclination;
+    double db = nextDeclination - declination;
+    double step = (m / 2) * (da + db + m * (db - da));
+    double delta = declination + step;
     double H = theta - Lw - a;
     // altitudeOfCelestialBody(φ, δ, H) with the latitude's sine and cosine at hand.
-    const double delta_ = delta * kD2R, H_ = H * kD2R;
     double sinDelta, cosDelta, sinH, cosH;
-    sinCos(delta_, sinDelta, cosDelta);
-    sinCos(H_, sinH, cosH);
+    const double dDelta = step * kD2R;
+    if (steady && std::fabs(dDelta) < kSmallTurn) {
+      turned(b.sinDeclination, b.cosDeclination, dDelta, sinDelta, cosDelta);
+    } else {
+      sinCos(delta * kD2R, sinDelta, cosDelta);
+    }
+    double dH = H - lastH;
+    dH = (dH - 360 * std::round(dH / 360)) * kD2R;
+    if (steady && std::fabs(dH) < kSmallTurn) {
+      turned(sinLastH, cosLastH, dH, sinH, cosH);
+    } else {
+      sinCos(H * kD2R, sinH, cosH);
+    }
+    lastH = H, sinLastH = sinH, cosLastH = cosH;
     double h = std::asin(b.sinLatitude * sinDelta + b.cosLatitude * cosDelta * cosH) * kR2D;
     double denominator = 360 * cosDelta * b.cosLatitude * sinH;
     if (denominator == 0) return kNoHour;
@@ -238,6 +292,10 @@ double cube(double T) {
   }
 }
 
+// The Astronomical steps written out, so that angles and their multiples share one sine and
+// cosine: sin 2M and sin 3M from M's, the nutation's 2Ω from Ω's, the true obliquity's cosine
+// from the apparent one's (they differ by a few thousandths of a degree). Each differs from
+// its own call in the last bit at most, on terms that are themselves small.
 template <Side S>
 void fillSolarCoordinates(SolarCoordinates& c, double julianDay) {
   double T = (julianDay - 2451545.0) / 36525;
@@ -245,21 +303,42 @@ void fillSolarCoordinates(SolarCoordinates& c, double julianDay) {
   double L0 = Astronomical::meanSolarLongitude(T);
   double Lp = Astronomical::meanLunarLongitude(T);
   double omega = DoubleUtil::unwindAngle(125.04452 - 1934.136261 * T + 0.0020708 * T * T + T3 / 450000.0);
-  double lambda = Astronomical::apparentSolarLongitude(T, L0) * kD2R;
+  double M = Astronomical::meanSolarAnomaly(T);
+  double sinM, cosM;
+  sinCos(M * kD2R, sinM, cosM);
+  const double sin2M = 2 * sinM * cosM;
+  const double sin3M = sinM * (3 - 4 * sinM * sinM);
+  double center = (1.914602 - 0.004817 * T - 0.000014 * T * T) * sinM + (0.019993 - 0.000101 * T) * sin2M +
+                  0.000289 * sin3M;
+  // apparentSolarLongitude and apparentObliquityOfTheEcliptic share this Ω.
+  double sinO, cosO;
+  sinCos((125.04 - 1934.136 * T) * kD2R, sinO, cosO);
+  double lambda = DoubleUtil::unwindAngle(L0 + center - 0.00569 - 0.00478 * sinO) * kD2R;
   double days = S == Side::app ? (T * 36525 + 2451545.0) - 2451545 : T * 36525;
   double theta0 =
       DoubleUtil::unwindAngle(280.46061837 + 360.98564736629 * days + 0.000387933 * T * T - T3 / 38710000.0);
-  double dPsi = Astronomical::nutationInLongitude(L0, Lp, omega);
-  double dEpsilon = Astronomical::nutationInObliquity(L0, Lp, omega);
+  double sinOmega, cosOmega, sin2L0, cos2L0, sin2Lp, cos2Lp;
+  sinCos(omega * kD2R, sinOmega, cosOmega);
+  sinCos(2 * L0 * kD2R, sin2L0, cos2L0);
+  sinCos(2 * Lp * kD2R, sin2Lp, cos2Lp);
+  const double sin2Omega = 2 * sinOmega * cosOmega;
+  const double cos2Omega = (cosOmega - sinOmega) * (cosOmega + sinOmega);
+  double dPsi = (-17.2 / 3600) * sinOmega - (1.32 / 3600) * sin2L0 - (0.23 / 3600) * sin2Lp + (0.21 / 3600) * sin2Omega;
+  double dEpsilon =
+      (9.2 / 3600) * cosOmega + (0.57 / 3600) * cos2L0 + (0.10 / 3600) * cos2Lp - (0.09 / 3600) * cos2Omega;
   // The app's series multiplies the coefficient in first: ((c·T)·T)·T.
   double epsilon0 = S == Side::app ? Astronomical::meanObliquityOfTheEcliptic(T)
                                    : 23.439291 - 0.013004167 * T - 0.0000001639 * T * T + 0.0000005036 * T3;
-  double epsilonApparent = Astronomical::apparentObliquityOfTheEcliptic(T, epsilon0) * kD2R;
-  c.declination = std::asin(std::sin(epsilonApparent) * std::sin(lambda)) * kR2D;
-  c.rightAscension = DoubleUtil::unwindAngle(
-      std::atan2(std::cos(epsilonApparent) * std::sin(lambda), std::cos(lambda)) * kR2D);
+  double epsilonApparent = (epsilon0 + 0.00256 * cosO) * kD2R;
+  double sinEpsilon, cosEpsilon, sinLambda, cosLambda;
+  sinCos(epsilonApparent, sinEpsilon, cosEpsilon);
+  sinCos(lambda, sinLambda, cosLambda);
+  c.declination = std::asin(sinEpsilon * sinLambda) * kR2D;
+  c.rightAscension = DoubleUtil::unwindAngle(std::atan2(cosEpsilon * sinLambda, cosLambda) * kR2D);
   // The true obliquity (mean plus nutation), not the apparent one.
-  c.apparentSiderealTime = theta0 + ((dPsi * 3600) * std::cos((epsilon0 + dEpsilon) * kD2R)) / 3600;
+  double sinTrue, cosTrue;
+  turned(sinEpsilon, cosEpsilon, (dEpsilon - 0.00256 * cosO) * kD2R, sinTrue, cosTrue);
+  c.apparentSiderealTime = theta0 + ((dPsi * 3600) * cosTrue) / 3600;
 }
 
 }  // namespace

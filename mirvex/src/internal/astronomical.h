@@ -67,6 +67,13 @@ struct Astronomical {
                                    double siderealTime, double rightAscension, double previousRightAscension,
                                    double nextRightAscension, double declination, double previousDeclination,
                                    double nextDeclination);
+  // correctedHourAngle's search from the hour angle H0 (degrees) at which the Sun would be at
+  // `angle` on the day's declination, and its cosine; for hour angles that share H0.
+  static double searchHourAngle(const Basis& basis, const Coordinates& observer, bool afterTransit,
+                                HourAngleCorrection mode, double approximateTransit, double angle, double H0,
+                                double cosH0, double siderealTime, double rightAscension,
+                                double previousRightAscension, double nextRightAscension, double declination,
+                                double previousDeclination, double nextDeclination);
   // y2 today, y1 yesterday, y3 tomorrow; n the fraction of the day.
   static double interpolate(double y2, double y1, double y3, double n) {
     double a = y2 - y1;

@@ -58,8 +58,19 @@ SolarTime::SolarTime(const Coordinates& observer, HourAngleCorrection correction
                                                           prevSolar.rightAscension, nextSolar.rightAscension)
                          : kNoHour),
       basis_(Astronomical::basis(observer.latitude, solar.declination)) {
-  sunrise = hourAngle(kHorizon, false);
-  sunset = withSunset ? hourAngle(kHorizon, true) : kNoHour;
+  // Rise and set share the horizon's hour angle.
+  static const double kSinHorizon = std::sin(kHorizon * kD2R);
+  const double cosH0 = (kSinHorizon - basis_.sinLatitude * basis_.sinDeclination) /
+                       (basis_.cosLatitude * basis_.cosDeclination);
+  const double H0 = std::acos(cosH0) * kR2D;
+  auto horizon = [&](bool afterTransit) {
+    return Astronomical::searchHourAngle(basis_, observer, afterTransit, hourAngleCorrection, approximateTransit,
+                                         kHorizon, H0, cosH0, solar.apparentSiderealTime, solar.rightAscension,
+                                         prevSolar.rightAscension, nextSolar.rightAscension, solar.declination,
+                                         prevSolar.declination, nextSolar.declination);
+  };
+  sunrise = horizon(false);
+  sunset = withSunset ? horizon(true) : kNoHour;
 }
 
 double SolarTime::hourAngle(double angle, bool afterTransit) const {

@@ -474,7 +474,7 @@ class MainScaffoldState : public ui::State<MainScaffold>, public ui::WidgetsBind
     }
     SizeConfig::init(context);
     if (auto* theme = ui::maybeRead<ThemeManager>(context); theme && prayerTimeManager)
-      theme->checkIsNight(ManagerThemeSource(*prayerTimeManager), core::DateTime::now());
+      checkThemeIsNight(*theme, *prayerTimeManager, core::DateTime::now());
 
     auto geometry = NavigationLayoutScope::of(context);
     std::optional<NavigationRegions> regions;
@@ -589,6 +589,10 @@ runtime::StreamSubscription<runtime::Future<void>> rescheduleOnPrayerTimeSourceF
       runtime::unawaited(hooks->resetAndScheduleNotifications(*ctx), "rescheduling notifications");
     if (hooks->scheduleAfterWidgetWrite) hooks->scheduleAfterWidgetWrite(write);
   });
+}
+
+void checkThemeIsNight(ThemeManager& theme, const PrayerTimeManager& manager, core::DateTime now) {
+  theme.checkIsNight(ManagerThemeSource(manager), now);
 }
 
 std::vector<std::string> campaignModalKeys() {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "core/date_time.h"
 #include "runtime/change_notifier.h"
 #include "runtime/future.h"
 #include "runtime/stream.h"
@@ -28,6 +29,7 @@ class PageController;
 namespace tessarin {
 
 class PrayerTimeManager;
+class ThemeManager;
 
 // The scaffold writes the tab on screen, its pager and the compass calibration answer into the
 // navigation state handed down to it (tessarin/widgets/navigation_state.h).
@@ -128,6 +130,10 @@ void didTapWatchSettingsRow(ui::BuildContext& context);
 // source flags, while the context is mounted. The caller owns the subscription.
 runtime::StreamSubscription<runtime::Future<void>> rescheduleOnPrayerTimeSourceFlagChange(
     ui::BuildContext& context, PrayerTimeManager& manager, std::shared_ptr<MainScaffoldHooks> hooks);
+
+// The theme's night check after the next frame over the manager's day (today's Maghrib and
+// sunrise, the current prayer, the page theme): the scaffold's start and the theme sheet's choice.
+void checkThemeIsNight(ThemeManager& theme, const PrayerTimeManager& manager, core::DateTime now);
 
 // The campaign keys tried at start and on resume ("nzfPopup2026" too for a stored "gb").
 std::vector<std::string> campaignModalKeys();

@@ -3,6 +3,7 @@
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
 #include "tessarin/analytics/analytics_service.h"
+#include "tessarin/analytics/settings_toggle_analytics.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/qibla_screen/compass.h"
 #include "tessarin/screens/qibla_screen/qibla_screen.h"
@@ -136,18 +137,23 @@ class AutoPilotQiblaState : public ui::State<AutoPilotQiblaWidget> {
                                                    [this, alive] { return !alive.expired() && mounted(); }),
                          "auto-pilot switch");
     };
-    return ui::Container(
-        {.alignment = ui::Alignment::center(),
-         .decoration = ui::BoxDecoration{.color = kQiblaNavy, .borderRadius = ui::BorderRadius::circular(d(30))},
-         .width = d(100),
-         .height = d(50) + d(3),
-         .child = ui::SizedBox({.width = d(50), .height = d(35),
-                                .child = ui::Center({.child = ui::Switch({.value = value, .onChanged = onChanged,
-                                                                          .activeColor = ui::Color(0xFFFF8F6E)})})})});
+    return AutoPilotSwitch({.value = value, .onChanged = onChanged});
   }
 };
 
 }  // namespace
+
+ui::WidgetPtr AutoPilotSwitch::build(ui::BuildContext&) const {
+  auto onChanged = args.name.empty() || !args.onChanged ? args.onChanged : SettingsToggleAnalytics::wrap(args.name, args.onChanged);
+  return ui::Container(
+      {.alignment = ui::Alignment::center(),
+       .decoration = ui::BoxDecoration{.color = kQiblaNavy, .borderRadius = ui::BorderRadius::circular(d(30))},
+       .width = d(100),
+       .height = d(50) + d(3),
+       .child = ui::SizedBox({.width = d(50), .height = d(35),
+                              .child = ui::Center({.child = ui::Switch({.value = args.value, .onChanged = onChanged,
+                                                                        .activeColor = ui::Color(0xFFFF8F6E)})})})});
+}
 
 std::unique_ptr<ui::StateBase> AutoPilotQiblaWidget::createState() const { return std::make_unique<AutoPilotQiblaState>(); }
 

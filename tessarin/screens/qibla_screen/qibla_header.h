@@ -45,7 +45,22 @@ class AutoPilotText : public ui::StatelessWidget {
   ui::WidgetPtr build(ui::BuildContext& context) const override;
 };
 
-// The auto-pilot switch in its navy pill; the switch's value and handler come from the hooks.
+// The auto-pilot switch in its navy pill, the Qibla header's and the settings tab's auto-pilot
+// card's. With a name every change is reported as a settings toggle of that name first.
+class AutoPilotSwitch : public ui::StatelessWidget {
+ public:
+  struct Args {
+    std::string name;  // empty: no toggle event
+    bool value = false;
+    std::function<void(bool)> onChanged{};
+    ui::Key key{};
+  };
+  explicit AutoPilotSwitch(Args a) : StatelessWidget(a.key), args(std::move(a)) {}
+  Args args;
+  ui::WidgetPtr build(ui::BuildContext& context) const override;
+};
+
+// The Qibla header's auto-pilot switch; its value and handler come from the hooks.
 class AutoPilotQiblaWidget : public ui::StatefulWidget {
  public:
   std::unique_ptr<ui::StateBase> createState() const override;

@@ -135,20 +135,29 @@ class RamadanScreenState final : public ui::State<RamadanScreen> {
         ui::SizedBox({.height = Dimensions::dynamicSizeOf(12)}),
         dailyFastPrayers(context, l10n),
         sectionHeading(l10n.ramadanTrackHeading()),
-        SettingsItemWidget({.title = l10n.trackPrayers(), .iconAsset = "prayer_rug.svg", .onTap = [this] {
+        SettingsItemWidget({.onTap = [this] {
                               runtime::unawaited(AnalyticsService::instance().track(AnalyticsEvent::ramadanTrackPrayersTapped));
                               openMainTabs(this->context(), kTrackerTab);
-                            }}),
+                            },
+                            .isSvg = true,
+                            .imageName = "prayer_rug.svg",
+                            .title = l10n.trackPrayers()}),
         ui::SizedBox({.height = Dimensions::dynamicSizeOf(8)}),
-        SettingsItemWidget({.title = l10n.trackMissingFasts(), .iconAsset = "Fasting_icon.png", .onTap = [this] {
+        SettingsItemWidget({.onTap = [this] {
                               runtime::unawaited(AnalyticsService::instance().track(AnalyticsEvent::ramadanTrackFastsTapped));
                               fastingTrackerRedirect();
-                            }}),
+                            },
+                            .useImageAsset = true,
+                            .imageName = "Fasting_icon.png",
+                            .title = l10n.trackMissingFasts()}),
         sectionHeading(l10n.ramadanDuaHeading()),
-        SettingsItemWidget({.title = l10n.ramadanDuasTitle(), .iconAsset = "duah_icon.png", .onTap = [this] {
+        SettingsItemWidget({.onTap = [this] {
                               runtime::unawaited(AnalyticsService::instance().track(AnalyticsEvent::ramadanDuahsTapped));
                               showBottomSheet([](ui::BuildContext&) -> ui::WidgetPtr { return DuahListModal(); });
-                            }}),
+                            },
+                            .useImageAsset = true,
+                            .imageName = "duah_icon.png",
+                            .title = l10n.ramadanDuasTitle()}),
         ui::SizedBox({.height = Dimensions::dynamicSizeOf(12)}),
         trendsWidget(l10n),
         ui::SizedBox({.height = Dimensions::dynamicSizeOf(10)}),

@@ -1,0 +1,187 @@
+#include "tessarin/screens/settings_screen/about_cards.h"
+
+#include <cmath>
+#include <optional>
+
+#include "platform/device.h"
+#include "runtime/future_utils.h"
+#include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/screens/settings_screen/maker_links.h"
+#include "tessarin/screens/settings_screen/settings_screen.h"
+#include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
+#include "tessarin/widgets/settings_glyphs.h"
+#include "tessarin/widgets/zandrel_text_styles.h"
+#include "ui/animation/animation.h"
+#include "ui/widgets/basic.h"
+#include "ui/widgets/gesture_detector.h"
+#include "ui/widgets/implicit_animations.h"
+#include "ui/widgets/text.h"
+#include "ui/widgets/transitions.h"
+
+namespace tessarin {
+namespace {
+
+double d(double v) { return Dimensions::dynamicSizeOf(v); }
+const ui::Color kWhite{0xFFFFFFFF};
+
+// The two cards' state: the controller, its turn (0 → 0.25) and whether the body is hidden.
+template <class W>
+class ExpandableCardState : public ui::State<W> {
+ public:
+  bool collapsed = true;
+
+  void initState() override { controller_ = ui::AnimationController::create(this->vsync(), {.duration = core::Duration::milliseconds(300)}); }
+  void dispose() override { controller_->dispose(); }
+
+  void toggle() {
+    this->setState([&] {
+      if (collapsed) {
+        runtime::unawaited(controller_->forward(), "card arrow");
+      } else {
+        runtime::unawaited(controller_->reverse(), "card arrow");
+      }
+      collapsed = !collapsed;
+    });
+  }
+  double turns() const { return controller_->value() * 0.25; }
+
+  ui::WidgetPtr card(const std::string& title, ui::WidgetPtr body) {
+    auto controller = controller_;
+    auto arrow = ui::AnimatedBuilder({.listenable = ui::Listenable(controller_),
+                                      .builder = [controller](ui::BuildContext&, const ui::WidgetPtr& child) -> ui::WidgetPtr {
+                                        return ui::Transform({.transform = ui::Transform2D::rotation(controller->value() * 0.25 * 2 * M_PI),
+                                                              .alignment = ui::Alignment::center(),
+                                                              .child = child});
+                                      },
+                                      .child = SettingsGlyphIcon(SettingsGlyph::chevron, d(20), kWhite)});
+    auto heading = ui::Semantics(
+        {.label = title,
+         .button = true,
+         .onTap = [this] { toggle(); },
+         .excludeSemantics = true,
+         .child = ui::GestureDetector(
+             {.onTap = [this] { toggle(); },
+              .behavior = ui::HitTestBehavior::opaque,
+              .child = ui::SizedBox(
+                  {.height = d(43),
+                   .child = ui::Stack({.children = {ui::Center({.child = ui::Text(title, {.style = ui::TextStyle{.color = kWhite,
+                                                                                                              .fontSize = d(16),
+                                                                                                              .letterSpacing = 0.5,
+                                                                                                              .fontFamily = "Poppins"},
+                                                                                          .textAlign = ui::TextAlign::center,
+                                                                                          .maxLines = 1})}),
+                                                    ui::Align({.alignment = ui::AlignmentDirectional::centerStart(),
+                                                               .child = ui::SizedBox({.width = d(40), .height = d(40),
+                                                                                      .child = ui::Center({.child = arrow})})})}})})})});
+    ui::WidgetList children{heading};
+    if (!collapsed) {
+      children.push_back(ui::Padding({.padding = ui::EdgeInsets::symmetric(d(20), d(10)), .child = std::move(body)}));
+    }
+    return ui::Padding(
+        {.padding = ui::EdgeInsets::symmetric(d(24), 0),
+         .child = ui::Container(
+             {.decoration = AppTheme().navyCardDecoration,
+              .child = ui::AnimatedSize({.duration = core::Duration::milliseconds(240),
+                                         .alignment = ui::Alignment::topCenter(),
+                                         .child = ui::Column({.children = std::move(children),
+                                                              .mainAxisSize = ui::MainAxisSize::min,
+                                                              .crossAxisAlignment = ui::CrossAxisAlignment::stretch})})})});
+  }
+
+ private:
+  std::shared_ptr<ui::AnimationController> controller_;
+};
+
+ui::TextStyle bodyStyle() {
+  return ui::TextStyle{.color = kWhite.withOpacity(0.9), .fontSize = Dimensions::fontSize12(), .fontFamily = "Poppins"};
+}
+
+class OurMissionState final : public ExpandableCardState<OurMission> {
+ public:
+  ui::WidgetPtr build(ui::BuildContext& context) override {
+    const auto& l10n = *AppLocalizations::of(context);
+    return card(l10n.ourMission(), ui::Text(l10n.missionStatement(), {.style = bodyStyle()}));
+  }
+};
+
+class PrivacyPolicyState final : public ExpandableCardState<PrivacyPolicy> {
+ public:
+  ui::WidgetPtr build(ui::BuildContext& context) override {
+    const auto& l10n = *AppLocalizations::of(context);
+    auto link = std::make_shared<ui::TextSpan>();
+    link->text = l10n.readFullPrivacyPolicy();
+    link->style = bodyStyle().merge(ui::TextStyle{.color = ZandrelColor::peach});
+    link->onTap = [] { runtime::unawaited(openMakerAddress(MakerAddress::website, "/privacy"), "privacy policy"); };
+    auto text = ui::textSpan("", bodyStyle(), {ui::textSpan(l10n.privacyPolicyText() + " "), link});
+    return card(l10n.privacyPolicy(), ui::RichText({.text = text}));
+  }
+};
+
+class VersionTextState final : public ui::State<VersionText> {
+ public:
+  void initState() override {
+    auto alive = lifetime();
+    runtime::unawaited(
+        [](VersionTextState* self, std::weak_ptr<void> alive) -> runtime::Future<void> {
+          // The platform answers on a later turn of the loop, as a plug-in would.
+          co_await runtime::delay(core::Duration::zero());
+          if (alive.expired() || !self->mounted()) co_return;
+          const auto& info = platform::Device::info();
+          self->setState([&] { self->package_ = std::make_pair(info.appVersion, info.buildNumber); });
+        }(this, alive),
+        "package information");
+  }
+
+  ui::WidgetPtr build(ui::BuildContext& context) override {
+    const auto& l10n = *AppLocalizations::of(context);
+    std::string text = VersionText::line(package_ ? package_->first : "", package_ ? package_->second : "");
+    auto tap = [this] {
+      auto view = widget().args.whatsNew;
+      ui::BuildContext* c = &this->context();
+      runtime::unawaited(showSettingsSheet(this->context(),
+                                           [view, c] { return view ? view(*c) : settingsStandInSheet("WhatsNewModal"); },
+                                           "WhatsNewModal"),
+                         "what's new");
+    };
+    auto press = [this] {
+      if (widget().args.developerTools) {
+        widget().args.developerTools(this->context());
+      } else {
+        runtime::unawaited(showSettingsSheet(this->context(), [] { return settingsStandInSheet("DebugMenu"); }, "DebugMenu"),
+                           "developer menu");
+      }
+    };
+    return ui::Semantics(
+        {.label = l10n.whatsNewAppVersion(),
+         .value = text,
+         .button = true,
+         .onTap = tap,
+         .onLongPress = press,
+         .identifier = "settings.version",
+         .excludeSemantics = true,
+         .child = ui::GestureDetector({.onTap = tap,
+                                       .onLongPress = press,
+                                       .longPressDuration = core::Duration::seconds(3),
+                                       .behavior = ui::HitTestBehavior::opaque,
+                                       .child = ui::Center({.child = ui::Text(text, {.style = ui::TextStyle{
+                                                                                         .color = kWhite.withOpacity(0.36),
+                                                                                         .fontSize = Dimensions::fontSize12(),
+                                                                                         .fontFamily = "Poppins"}})})})});
+  }
+
+ private:
+  std::optional<std::pair<std::string, std::string>> package_;
+};
+
+}  // namespace
+
+std::unique_ptr<ui::StateBase> OurMission::createState() const { return std::make_unique<OurMissionState>(); }
+std::unique_ptr<ui::StateBase> PrivacyPolicy::createState() const { return std::make_unique<PrivacyPolicyState>(); }
+std::unique_ptr<ui::StateBase> VersionText::createState() const { return std::make_unique<VersionTextState>(); }
+
+std::string VersionText::line(const std::string& version, const std::string& build) {
+  return "Zandrel v" + version + " [" + build + "]";
+}
+
+}  // namespace tessarin
