@@ -1,13 +1,18 @@
 // Reading the mosque-times service's replies as the app does: a nearby reply of 40 mosques and
-// a week of one mosque's timetable (each under 1 ms).
+// a week of one mosque's timetable (each under 1 ms); the preview sheet's first frame.
 
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "bench/phone_render_options.h"
 #include "core/json.h"
 #include "masjid_service/masjid_directory.h"
+#include "tessarin/previews/masjid/masjid_views.h"
 #include "tessarin/services/masjid/masjid_times_client.h"
+#include "ui/painting/asset_bundle.h"
+#include "ui/raster/render_registry.h"
+#include "ui/raster/renderer.h"
 
 namespace {
 
@@ -55,5 +60,18 @@ void BM_MasjidWeekTimetable(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(body.size()));
 }
 BENCHMARK(BM_MasjidWeekTimetable)->Unit(benchmark::kMicrosecond);
+
+// The preview sheet's first frame on a phone (393 x 852 at 3x): build, layout and the software
+// paint of the sheet over a dimmed page, its days from the local directory (under 16 ms).
+void BM_MasjidPreviewSheetFirstFrame(benchmark::State& state) {
+  ui::registerAssetDirectory("assets/", ZANDREL_ASSET_DIR);
+  ui::raster::RenderRegistry registry;
+  tessarin::registerMasjidViews(registry);
+  const auto* view = registry.find("mosque-preview");
+  auto options = phoneRenderOptions();
+  options.at = view->defaults.at;
+  for (auto _ : state) benchmark::DoNotOptimize(ui::raster::renderToImage(view->build(), options));
+}
+BENCHMARK(BM_MasjidPreviewSheetFirstFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

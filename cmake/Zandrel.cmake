@@ -11,12 +11,22 @@ function(zandrel_apply_options target)
   target_compile_features(${target} PUBLIC cxx_std_20)
 endfunction()
 
+if(ZANDREL_SANITIZE OR ZANDREL_TSAN)
+  find_program(ZANDREL_SYMBOLIZER NAMES llvm-symbolizer-19 llvm-symbolizer)
+endif()
 # The instrumentation every file is compiled with (also what compiles a precompiled header's code).
 set(ZANDREL_INSTRUMENT_FLAGS "")
 if(ZANDREL_SANITIZE)
-  find_program(ZANDREL_SYMBOLIZER NAMES llvm-symbolizer-19 llvm-symbolizer)
   set(ZANDREL_INSTRUMENT_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(ZANDREL_TSAN)
+  if(ZANDREL_SANITIZE)
+    message(FATAL_ERROR "ZANDREL_TSAN and ZANDREL_SANITIZE cannot be combined")
+  endif()
+  set(ZANDREL_INSTRUMENT_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
 endif()
 
 # Fuzz builds instrument every library for libFuzzer's coverage; the targets add the driver.
@@ -31,7 +41,7 @@ add_compile_options(${ZANDREL_INSTRUMENT_FLAGS})
 # hundreds of megabytes, which the default linker took a third of the build to write. The
 # release build keeps the system's linker, which its start-up figures were measured with.
 find_program(ZANDREL_LLD NAMES ld.lld-19 ld.lld)
-if(ZANDREL_LLD AND (ZANDREL_SANITIZE OR ZANDREL_FUZZ OR CMAKE_BUILD_TYPE STREQUAL "Debug"))
+if(ZANDREL_LLD AND (ZANDREL_SANITIZE OR ZANDREL_TSAN OR ZANDREL_FUZZ OR CMAKE_BUILD_TYPE STREQUAL "Debug"))
   add_link_options(-fuse-ld=lld)
 endif()
 
@@ -57,7 +67,7 @@ function(zandrel_extension_program name)
   target_link_options(${name} PRIVATE -Wl,--as-needed)
   # ICU from its archives (platform/CMakeLists.txt): a smaller start for a short-lived process.
   set_target_properties(${name} PROPERTIES ZANDREL_STATIC_ICU ON)
-  if(ARG_STANDALONE AND NOT ZANDREL_SANITIZE AND NOT ZANDREL_FUZZ)
+  if(ARG_STANDALONE AND NOT ZANDREL_SANITIZE AND NOT ZANDREL_TSAN AND NOT ZANDREL_FUZZ)
     # The layers below take their archives for a program with this set (fmt: core; nettle,
     # and no curl or OpenSSL: platform).
     set_target_properties(${name} PROPERTIES ZANDREL_STATIC_LINK ON)
@@ -82,6 +92,10 @@ function(zandrel_test name)
     # Sanitizer reports name the functions and lines, not bare addresses.
     set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
                  "ASAN_SYMBOLIZER_PATH=${ZANDREL_SYMBOLIZER}" "UBSAN_OPTIONS=print_stacktrace=1")
+  endif()
+  if(ZANDREL_TSAN AND ZANDREL_SYMBOLIZER)
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
+                 "TSAN_OPTIONS=external_symbolizer_path=${ZANDREL_SYMBOLIZER}:halt_on_error=1")
   endif()
 endfunction()
 

@@ -213,10 +213,16 @@ std::optional<DateTime> DateTime::tryParse(std::string_view text) {
       if (!c.number(2, oh)) return std::nullopt;
       c.eat(':');
       if (c.digit() && !c.number(2, om)) return std::nullopt;
+      if (oh > 23 || om > 59) return std::nullopt;
       isUtc = true;
       offsetSeconds = sign * (oh * 3600 + om * 60);
     }
     if (!c.done()) return std::nullopt;
+  }
+  // A field out of its range is no date: 2026-13-01 or 25:61 would otherwise roll over silently.
+  if (month < 1 || month > 12 || day < 1 || day > civil::daysInMonth(year, int(month)) || hour > 23 ||
+      minute > 59 || second > 59) {
+    return std::nullopt;
   }
   int64_t wall = 0;
   try {

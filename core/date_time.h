@@ -64,8 +64,9 @@ class DateTime {
 
   // ISO-8601 and the forms toString writes: "2026-03-01", "2026-03-01T18:04", "20260301",
   // "2026-03-01 18:04:00.000", optional fraction (up to microseconds, more digits ignored),
-  // optional "Z" or "+hh[:mm]" / "-hhmm" (then the result is UTC). Out-of-range fields
-  // roll over. parse throws FormatError("Invalid date format", text); tryParse gives nullopt.
+  // optional "Z" or "+hh[:mm]" / "-hhmm" (then the result is UTC). A field out of its range
+  // (month 13, 30 February, 24:00, minute 60, an offset of 24 hours) is refused, not rolled
+  // over. parse throws FormatError("Invalid date format", text); tryParse gives nullopt.
   static DateTime parse(std::string_view text);
   static std::optional<DateTime> tryParse(std::string_view text);
 

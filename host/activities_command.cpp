@@ -34,8 +34,8 @@ constexpr const char* kUsage =
     "                  the Ramadan Live Activity started by the app, as its sheet does (at TIME:\n"
     "                  the device's clock then, ISO 8601 with its offset)\n"
     "  start-reminder --prayer P --day YYYY-MM-DD --window-end E [--window-start S] [--activity-end A]\n"
-    "                  the push-registry service's push that starts a prayer reminder (times\n"
-    "                  as seconds since 1970 or ISO 8601)\n"
+    "                  the push-registry service's push that starts a prayer reminder (P: Fajr,\n"
+    "                  Dhuhr, Asr, Maghrib, Isha; times as seconds since 1970 or ISO 8601)\n"
     "  update ID [--logged true|false] [--window-end E]\n"
     "                  a push that replaces the reminder's content state\n"
     "  render ID lock|expanded|compact|minimal -o FILE.png [--at TIME] [--scale S]\n"
@@ -159,10 +159,10 @@ runtime::Future<int> wake(std::string task) {
   co_return 0;
 }
 
-// Seconds since 1970, or an ISO 8601 time.
+// Seconds since 1970 (not before it), or an ISO 8601 time.
 std::optional<int64_t> epochOf(std::string_view text) {
   int64_t v = 0;
-  if (parseInteger(text, v)) return v;
+  if (parseInteger(text, v)) return v >= 0 ? std::optional<int64_t>(v) : std::nullopt;
   if (auto t = core::DateTime::tryParse(std::string(text))) return t->microsecondsSinceEpoch() / 1'000'000;
   return std::nullopt;
 }
@@ -178,8 +178,10 @@ int startReminder(const std::vector<std::string_view>& args) {
     if (i + 1 >= args.size()) return bad(std::string(a) + " needs a value");
     const auto v = args[++i];
     if (a == "--prayer") {
-      prayer = std::string(v);
+      prayer = readPrayer(v, true);
+      if (!prayer) return bad("--prayer needs Fajr, Dhuhr, Asr, Maghrib or Isha");
     } else if (a == "--day") {
+      if (!parseDay(v)) return bad("--day needs a day of the calendar, YYYY-MM-DD");
       day = std::string(v);
     } else if (a == "--window-end" || a == "--window-start" || a == "--activity-end") {
       auto t = epochOf(v);
@@ -190,6 +192,7 @@ int startReminder(const std::vector<std::string_view>& args) {
     }
   }
   if (!prayer || !day || !end) return bad("start-reminder needs --prayer, --day and --window-end");
+  if (start && *start >= *end) return bad("--window-start must come before --window-end");
   // The push's JSON, key for key as the service sends it.
   core::Json attributes{{"prayer", *prayer}, {"day", *day}};
   if (start) attributes["windowStartEpoch"] = *start;
@@ -219,7 +222,7 @@ int updateReminder(const std::vector<std::string_view>& args) {
     const auto v = args[++i];
     if (a == "--logged" && (v == "true" || v == "false")) {
       content["logged"] = v == "true";
-    } else if (a == "--window-end" && epochOf(v)) {
+    } else if (a == "--window-end" && epochOf(v) && *epochOf(v) > 0) {
       content["windowEndEpoch"] = *epochOf(v);
     } else {
       return bad("unknown option or value '" + std::string(a) + " " + std::string(v) + "'");
@@ -299,7 +302,7 @@ int tapActivity(const std::vector<std::string_view>& args) {
 
 int activitiesCommand(const std::vector<std::string_view>& args) {
   auto bad = [](const std::string& message) { return refuse("activities", message); };
-  if (auto done = usageOrHelp(args, kUsage)) return *done;
+  if (auto done = usageOrHelp("activities", args, kUsage)) return *done;
   std::string_view verb = args[0];
   tessarin::ZandrelLogger::setConsole([](std::string_view) {});
   if (verb == "list") {

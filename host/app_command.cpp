@@ -62,7 +62,8 @@ constexpr const char* kAppUsage =
     "                   [--letter-spacing N] [--install-source appstore|testflight|debug] [--os VERSION]\n"
     "                   [--experiment KEY=VARIANT]... [--link URL] [--launch-notification ID] [--background-fetch]\n"
     "                   [--foldable[=N[:RADIANS]|none]] [--region KIND:ACTIVE:X,Y,W,H]...\n"
-    "                   [--step resume|pause|link URL|screenshot|watch-status KEY=VALUE|quick-action TYPE]...\n"
+    "                   [--step resume|pause|link URL|screenshot|watch-status KEY=VALUE|watch-event NAME|\n"
+    "                          quick-action TYPE]...\n"
     "                   [--step tap LABEL|long-press LABEL|wait MS|picture FILE]... [--pref KEY=VALUE]...\n"
     "                   [--flag KEY=on|off]... [-o PNG] [--json]\n"
     "\n"
@@ -93,6 +94,8 @@ constexpr const char* kAppUsage =
     "  --region R        a reserved region of the screen: division|occlusion, true|false, X,Y,W,H\n"
     "  --step S          after the start, in order: resume, pause, link URL, screenshot,\n"
     "                    watch-status KEY=VALUE (the watch changed a prayer's status: \"prayerStatusChanged\"),\n"
+    "                    watch-event NAME (the watch's companion sends NAME on \"com.tessarin.tessarin/watch\":\n"
+    "                    watchUninstalled, watchClosed, watchOpened, syncing, failed, success, end),\n"
     "                    quick-action TYPE (the user taps the home screen's quick action TYPE),\n"
     "                    tap LABEL / long-press LABEL (the screen reader's action on the node so labelled;\n"
     "                    without one the step lists the labels shown), wait MS, picture FILE (the screen now)\n"
@@ -229,7 +232,7 @@ int appCommand(const std::vector<std::string_view>& args) {
       o.backgroundFetch = true;
     } else if (a == "--step") {
       auto v = value();
-      if (!v) return bad("--step needs resume, pause, link URL, screenshot, watch-status KEY=VALUE or quick-action TYPE");
+      if (!v) return bad("--step needs resume, pause, link URL, screenshot, watch-status KEY=VALUE, watch-event NAME or quick-action TYPE");
       Step s{std::string(*v), ""};
       if (s.kind == "link") {
         auto url = value();
@@ -242,6 +245,10 @@ int appCommand(const std::vector<std::string_view>& args) {
         if (!kv || eq == std::string_view::npos || eq == 0 || !parseInteger(kv->substr(eq + 1), status))
           return bad("--step watch-status needs KEY=VALUE (habit,2026,3,3,Asr=1)");
         s.value = std::string(*kv);
+      } else if (s.kind == "watch-event") {
+        auto name = value();
+        if (!name || name->empty()) return bad("--step watch-event needs the event's name (syncing)");
+        s.value = std::string(*name);
       } else if (s.kind == "quick-action") {
         auto type = value();
         if (!type || type->empty()) return bad("--step quick-action needs the item's type (action_one)");
@@ -257,8 +264,8 @@ int appCommand(const std::vector<std::string_view>& args) {
         s.value = std::string(*ms);
       } else if (s.kind != "resume" && s.kind != "pause" && s.kind != "screenshot") {
         return bad("unknown step '" + s.kind +
-                   "' (resume, pause, link URL, screenshot, watch-status KEY=VALUE, quick-action TYPE, tap LABEL,"
-                   " long-press LABEL, wait MS, picture FILE)");
+                   "' (resume, pause, link URL, screenshot, watch-status KEY=VALUE, watch-event NAME, quick-action TYPE,"
+                   " tap LABEL, long-press LABEL, wait MS, picture FILE)");
       }
       o.steps.push_back(std::move(s));
     } else if (a == "-o" || a == "--out") {
@@ -447,6 +454,11 @@ int appCommand(const std::vector<std::string_view>& args) {
         auto answer = platform::ChannelRegistry::instance().invokeOnApp("com.zandrel.zandrel/screenshots",
                                                                          "screenshotTaken", core::Json::object());
         runFor(loop, core::Duration::milliseconds(100));
+        step["answered"] = answer.isDone() && !answer.errorOrNull();
+      } else if (s.kind == "watch-event") {
+        auto answer = platform::ChannelRegistry::instance().invokeOnApp("com.tessarin.tessarin/watch", s.value);
+        runFor(loop, core::Duration::milliseconds(100));
+        step["event"] = s.value;
         step["answered"] = answer.isDone() && !answer.errorOrNull();
       } else if (s.kind == "quick-action") {
         auto answer = tapQuickAction(s.value);

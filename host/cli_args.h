@@ -12,12 +12,24 @@
 
 namespace host {
 
-// A whole decimal number (strtod), nothing after it.
+// A plain decimal number, "-12.5" or "40": an optional sign, digits, an optional fraction.
+// Nothing else (no blanks, no "0x10", no exponent, no "inf"), so what is read is what was written.
 inline bool parseNumber(std::string_view text, double& out) {
-  std::string s(text);
-  char* end = nullptr;
-  out = std::strtod(s.c_str(), &end);
-  return !s.empty() && end && *end == '\0';
+  size_t i = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+  size_t digits = 0, dot = std::string_view::npos;
+  for (size_t k = i; k < text.size(); ++k) {
+    if (text[k] >= '0' && text[k] <= '9') {
+      ++digits;
+    } else if (text[k] == '.' && dot == std::string_view::npos && k > i && k + 1 < text.size()) {
+      dot = k;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0 || digits > 30) return false;
+  std::string s(text.substr(text[0] == '+' ? 1 : 0));
+  out = std::strtod(s.c_str(), nullptr);
+  return std::isfinite(out);
 }
 
 // A whole decimal integer with an optional sign, at most 18 digits.
@@ -47,19 +59,55 @@ inline std::optional<std::string> readCoordinate(std::string_view option, std::o
   return std::nullopt;
 }
 
+// "YYYY-MM-DD" of a day the calendar has (2026-02-31 is none).
+struct Day {
+  int year = 0, month = 0, day = 0;
+};
+inline std::optional<Day> parseDay(std::string_view text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+  for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+  }
+  auto number = [&](size_t at, size_t n) {
+    int v = 0;
+    for (size_t k = at; k < at + n; ++k) v = v * 10 + (text[k] - '0');
+    return v;
+  };
+  Day d{number(0, 4), number(5, 2), number(8, 2)};
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (d.year < 1 || d.month < 1 || d.month > 12 || d.day < 1) return std::nullopt;
+  const bool leap = (d.year % 4 == 0 && d.year % 100 != 0) || d.year % 400 == 0;
+  if (d.day > kDays[d.month - 1] + (d.month == 2 && leap ? 1 : 0)) return std::nullopt;
+  return d;
+}
+
+// A prayer as the app's stored keys spell it ("Fajr", "Dhuhr", "Asr", "Maghrib", "Isha");
+// `lowerCaseToo` also takes "fajr" ... for the commands whose texts document that spelling.
+inline std::optional<std::string> readPrayer(std::string_view text, bool lowerCaseToo = false) {
+  for (const char* p : {"Fajr", "Dhuhr", "Asr", "Maghrib", "Isha"}) {
+    std::string_view key(p);
+    if (text == key) return std::string(key);
+    if (lowerCaseToo && text.size() == key.size() && text[0] == key[0] + ('a' - 'A') && text.substr(1) == key.substr(1))
+      return std::string(key);
+  }
+  return std::nullopt;
+}
+
 // One line "zandrel <command>: <message>" on stderr; the exit code of bad input.
 inline int refuse(std::string_view command, const std::string& message) {
-  std::fprintf(stderr, "zandrel %.*s: %s\n", int(command.size()), command.data(), message.c_str());
+  if (command.empty()) {
+    std::fprintf(stderr, "zandrel: %s\n", message.c_str());
+  } else {
+    std::fprintf(stderr, "zandrel %.*s: %s\n", int(command.size()), command.data(), message.c_str());
+  }
   return 2;
 }
 
-// The front of a subcommand with verbs: no words prints the usage on stderr (exit code 2);
-// --help, -h or help prints it on stdout (0); otherwise nothing, and the command goes on.
-inline std::optional<int> usageOrHelp(const std::vector<std::string_view>& args, const char* usage) {
-  if (args.empty()) {
-    std::fputs(usage, stderr);
-    return 2;
-  }
+// The front of a subcommand with verbs: no words is refused in one line (exit code 2);
+// --help, -h or help prints the usage on stdout (0); otherwise nothing, and the command goes on.
+inline std::optional<int> usageOrHelp(std::string_view command, const std::vector<std::string_view>& args,
+                                      const char* usage) {
+  if (args.empty()) return refuse(command, "give a verb (zandrel " + std::string(command) + " --help)");
   if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
     std::fputs(usage, stdout);
     return 0;

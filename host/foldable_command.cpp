@@ -48,7 +48,7 @@ struct Step {
 }  // namespace
 
 int foldableCommand(const std::vector<std::string_view>& args) {
-  if (auto done = usageOrHelp(args, kFoldableUsage)) return *done;
+  if (auto done = usageOrHelp("foldable", args, kFoldableUsage)) return *done;
   auto bad = [](const std::string& message) { return refuse("foldable", message); };
   std::string_view action = args[0];
   if (action != "snapshot" && action != "dump" && action != "listen")

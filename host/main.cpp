@@ -24,6 +24,7 @@
 #include "core/json.h"
 #include "core/time_zone.h"
 #include "platform/device.h"
+#include "platform/intl.h"
 #include "platform/location_host.h"
 #include "host/cli_args.h"
 #include "host/device_clock.h"
@@ -367,8 +368,7 @@ int renderAll(const std::vector<std::string_view>& args) {
         return 2;
       }
     } else {
-      std::fprintf(stderr, "zandrel render: unknown option '%.*s'\n\n%s", int(args[i].size()), args[i].data(), kRenderUsage);
-      return 2;
+      return host::refuse("render", "unknown option '" + std::string(args[i]) + "' (zandrel render --help)");
     }
   }
   if (!tessarin::isSupportedLocale(ui::Locale(code))) {
@@ -431,17 +431,20 @@ int render(const std::vector<std::string_view>& args) {
   // The views' own debug lines would mix with the listing.
   tessarin::ZandrelLogger::setConsole([](std::string_view) {});
   // Views that ask the mosque-times service find ours; a view is drawn without it all the same.
+  // Started only for a view that is drawn: a refused command writes nothing (the service keeps
+  // its keys in the data directory).
   std::unique_ptr<host::LocalMasjidTimes> masjidTimes;
-  try {
-    masjidTimes = host::LocalMasjidTimes::startUnlessConfigured();
-  } catch (const std::exception&) {
+  auto startMasjidTimes = [&] {
+    try {
+      masjidTimes = host::LocalMasjidTimes::startUnlessConfigured();
+    } catch (const std::exception&) {
+    }
+  };
+  if (!args.empty() && args[0] == "--all") {
+    startMasjidTimes();
+    return renderAll(args);
   }
-  if (!args.empty() && args[0] == "--all") return renderAll(args);
-  if (args.empty()) {
-    std::fputs(kRenderUsage, stderr);
-    listViews(stderr);
-    return 2;
-  }
+  if (args.empty()) return host::refuse("render", "give a view (zandrel render --help lists them)");
   if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
     std::fputs(kRenderUsage, stdout);
     listViews(stdout);
@@ -454,9 +457,7 @@ int render(const std::vector<std::string_view>& args) {
   }
   const ui::raster::RenderableView* view = registry().find(name);
   if (!view) {
-    std::fprintf(stderr, "zandrel render: no view named '%s'\n", name.c_str());
-    listViews(stderr);
-    return 2;
+    return host::refuse("render", "no view named '" + name + "' (zandrel render --help lists them)");
   }
   ui::raster::RenderOptions options = view->defaults;
   std::string out = std::string(args[0]) + ".png";
@@ -528,12 +529,12 @@ int render(const std::vector<std::string_view>& args) {
     } else if (view->buildWithOptions) {
       viewOptions.emplace_back(a);
     } else {
-      std::fprintf(stderr, "zandrel render: unknown option '%.*s'\n\n%s", int(a.size()), a.data(), kRenderUsage);
-      return 2;
+      return host::refuse("render", "unknown option '" + std::string(a) + "' (zandrel render --help)");
     }
   }
   // Right to left is drawn in Arabic unless a language is named.
   if (rtl && !language) language = "ar";
+  startMasjidTimes();
   registerAppAssets();
   ui::WidgetPtr root;
   try {
@@ -572,16 +573,6 @@ int render(const std::vector<std::string_view>& args) {
   }
 }
 
-// "YYYY-MM-DD" of a day that exists.
-std::optional<mirvex::DateComponents> parseDay(std::string_view text) {
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-  int64_t y = 0, m = 0, d = 0;
-  if (!parseInteger(text.substr(0, 4), y) || !parseInteger(text.substr(5, 2), m) || !parseInteger(text.substr(8, 2), d))
-    return std::nullopt;
-  if (y < 1 || m < 1 || m > 12 || d < 1 || d > core::civil::daysInMonth(y, int(m))) return std::nullopt;
-  return mirvex::DateComponents{int(y), int(m), int(d)};
-}
-
 // Bad input gets one line and exit code 2, before anything is opened or written.
 int today(const std::vector<std::string_view>& args) {
   tessarin::TodayRequest request;
@@ -612,8 +603,12 @@ int today(const std::vector<std::string_view>& args) {
     } else if (a == "--date") {
       auto v = value();
       if (!v) return bad("--date needs a day, YYYY-MM-DD");
-      request.date = parseDay(*v);
-      if (!request.date) return bad("'" + std::string(*v) + "' is not a day of the calendar (YYYY-MM-DD)");
+      auto day = host::parseDay(*v);
+      if (!day) return bad("'" + std::string(*v) + "' is not a day of the calendar (YYYY-MM-DD)");
+      if (!platform::UmmAlQura::coversGregorian(core::civil::daysFromCivil(day->year, day->month, day->day)))
+        return bad(std::string(*v) + " is outside the days the Hijri calendar covers, " +
+                   platform::UmmAlQura::gregorianRangeText());
+      request.date = mirvex::DateComponents{day->year, day->month, day->day};
     } else if (a == "--tz") {
       auto v = value();
       if (!v) return bad("--tz needs a time-zone name");
@@ -782,7 +777,7 @@ std::optional<E> enumValue(std::string_view name) {
 // Bad input gets one line and exit code 2, before anything is opened or written.
 int haptics(const std::vector<std::string_view>& args) {
   auto bad = [](const std::string& message) { return host::refuse("haptics", message); };
-  if (auto done = host::usageOrHelp(args, kHapticsUsage)) return *done;
+  if (auto done = host::usageOrHelp("haptics", args, kHapticsUsage)) return *done;
   if (args[0] != "play") return bad("unknown command '" + std::string(args[0]) + "' (zandrel haptics --help)");
   if (args.size() < 2) return bad("play needs a pattern (zandrel haptics --help)");
   tessarin::HapticsPlayRequest request;
@@ -808,7 +803,7 @@ int haptics(const std::vector<std::string_view>& args) {
     } else if (a == "--count") {
       auto v = value();
       int64_t n = 0;
-      if (!v || !parseInteger(*v, n) || n < -1000 || n > 1000) return bad("--count needs a whole number");
+      if (!v || !parseInteger(*v, n) || n < 0 || n > 5) return bad("--count needs the day's completed prayers, 0 to 5");
       request.count = n;
     } else if (a == "--mode") {
       auto v = value();
@@ -867,11 +862,10 @@ int haptics(const std::vector<std::string_view>& args) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
+namespace {
+
+int dispatch(int argc, char** argv) {
+  if (argc < 2) return host::refuse("", "give a command (zandrel --help)");
   std::string_view cmd = argv[1];
   if (cmd == "--help" || cmd == "-h" || cmd == "help") {
     std::fputs(kUsage, stdout);
@@ -981,6 +975,20 @@ int main(int argc, char** argv) {
     std::vector<std::string_view> args(argv + 2, argv + argc);
     return host::screenTimeCommand(args);
   }
-  std::fprintf(stderr, "zandrel: unknown command '%s'\n\n%s", argv[1], kUsage);
-  return 2;
+  return host::refuse("", "unknown command '" + std::string(cmd) + "' (zandrel --help)");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Whatever a command lets through is reported in one line, never an abort.
+  try {
+    return dispatch(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zandrel %s: %s\n", argc > 1 ? argv[1] : "", e.what());
+    return 1;
+  } catch (...) {
+    std::fprintf(stderr, "zandrel %s: failed\n", argc > 1 ? argv[1] : "");
+    return 1;
+  }
 }

@@ -621,7 +621,7 @@ int discovery(const Options& o) {
 }  // namespace
 
 int mosquesCommand(const std::vector<std::string_view>& args) {
-  if (auto done = usageOrHelp(args, kUsage)) return *done;
+  if (auto done = usageOrHelp("mosques", args, kUsage)) return *done;
   Options o;
   if (auto why = parse(args, o)) return bad(*why);
   if (o.words.empty()) return bad("which verb? (zandrel mosques --help)");

@@ -7,6 +7,9 @@
 #include "core/json.h"
 #include "ios/Shared/pending_intent_log.h"
 #include "platform/channel_registry.h"
+#include "platform/shared_preferences.h"
+#include "runtime/future_utils.h"
+#include "runtime/timer.h"
 #include "platform/settings.h"
 #include "platform/json_lines_log.h"
 #include "platform/live_activities.h"
@@ -185,8 +188,18 @@ void installNativeHost() {
   registry.setMethodHandler("com.tessarin.tessarin/watchsetupsheet", platform::syncHandler([](const platform::MethodCall& call) -> core::Json {
     if (call.method() != "didTapWatchSettingsRow")
       throw platform::MissingPluginException(call.method(), "com.tessarin.tessarin/watchsetupsheet");
+    // The phone answers as the watch's companion does: the set-up sheet until the watch is set
+    // up, then the settings sheet.
+    bool configured = platform::SharedPrefs::isInitialized() &&
+                      platform::SharedPrefs::instance().getBool("isWatchSetupComplete").value_or(false);
+    std::string answer = configured ? "watchConfigured" : "showWatchSetupSheet";
     platform::JsonLinesLog::append("watch", "settings-row", {{"at", core::DateTime::now().toUtc().toIso8601String()},
-                                                             {"method", call.method()}});
+                                                             {"method", call.method()},
+                                                             {"answer", answer}});
+    runtime::Timer::run(core::Duration(), [answer] {
+      runtime::unawaited(platform::ChannelRegistry::instance().invokeOnApp("com.tessarin.tessarin/watchsetupsheet", answer),
+                         "watch answer");
+    }).detach();
     return nullptr;
   }));
   // The screen kept on or let sleep: each switch journalled in <data>/system/keep-awake.jsonl.
@@ -262,6 +275,21 @@ void installNativeHost() {
       syncWatchRecord();
       return nullptr;
     }
+    if (call.method() == "watchInstallationState") {
+      // Answered as the companion does, by an event after the call: not installed, closed or open.
+      auto installed = platform::WatchState::appInstalled();
+      std::string event = !installed.value_or(false)                       ? "watchUninstalled"
+                          : platform::WatchState::reachable().value_or(false) ? "watchOpened"
+                                                                              : "watchClosed";
+      platform::JsonLinesLog::append("watch", "installation-state",
+                                     {{"at", core::DateTime::now().toUtc().toIso8601String()}, {"answer", event}});
+      runtime::Timer::run(core::Duration(), [event] {
+        runtime::unawaited(platform::ChannelRegistry::instance().invokeOnApp("com.tessarin.tessarin/watch", event),
+                           "watch installation state");
+      }).detach();
+      return nullptr;
+    }
+    if (call.method() == "watchSetupModalDismissed") return nullptr;
     if (call.method() == "isWatchAppInstalled") {
       auto installed = platform::WatchState::appInstalled();
       return installed ? core::Json(*installed) : core::Json();

@@ -1,5 +1,6 @@
 #include "host/notification_commands.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -225,6 +226,8 @@ int deliver(const std::vector<std::string_view>& args) {
   if (background && !action) return bad("notifications", "--background needs an --action: a plain tap opens the app");
   runtime::Loop loop;
   platform::NotificationCentre centre;
+  // An id the centre does not hold is refused before the app starts and writes anything.
+  if (!centre.find(id)) return bad("notifications", "the centre holds no notification " + std::to_string(id) + " (zandrel notifications list)");
   centre.install();
   try {
     if (background) {
@@ -246,10 +249,7 @@ int deliver(const std::vector<std::string_view>& args) {
 }  // namespace
 
 int notificationsCommand(const std::vector<std::string_view>& args) {
-  if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-    std::fputs(kNotificationsUsage, args.empty() ? stderr : stdout);
-    return args.empty() ? 2 : 0;
-  }
+  if (auto done = usageOrHelp("notifications", args, kNotificationsUsage)) return *done;
   tessarin::ZandrelLogger::setConsole([](std::string_view) {});
   if (args[0] == "schedule") return schedule(args);
   if (args[0] == "list") {
@@ -264,10 +264,7 @@ int notificationsCommand(const std::vector<std::string_view>& args) {
 }
 
 int alarmsCommand(const std::vector<std::string_view>& args) {
-  if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-    std::fputs(kAlarmsUsage, args.empty() ? stderr : stdout);
-    return args.empty() ? 2 : 0;
-  }
+  if (auto done = usageOrHelp("alarms", args, kAlarmsUsage)) return *done;
   platform::AlarmCentre alarms;
   if (args[0] == "list") {
     bool json = args.size() > 1 && args[1] == "--json";
@@ -299,11 +296,21 @@ int alarmsCommand(const std::vector<std::string_view>& args) {
     return 0;
   }
   if (args[0] == "ring") {
-    if (args.size() < 2) return bad("alarms", "ring needs a kind (fajr, dhuhr, asr, maghrib, isha, fajr_smart_alarm)");
+    constexpr const char* kKinds = "fajr, dhuhr, asr, maghrib, isha, fajr_smart_alarm";
+    if (args.size() < 2) return bad("alarms", std::string("ring needs a kind (") + kKinds + ")");
+    // The kinds as the alarm service keeps them; a prayer also in the spelling of the app's keys.
     std::string kind(args[1]);
+    if (auto prayer = readPrayer(kind)) {
+      kind = *prayer;
+      for (auto& c : kind) c = char(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (kind != "fajr" && kind != "dhuhr" && kind != "asr" && kind != "maghrib" && kind != "isha" &&
+        kind != "fajr_smart_alarm")
+      return bad("alarms", "unknown kind '" + std::string(args[1]) + "' (" + kKinds + ")");
     int64_t at = core::nowMicros() / 1000000;
     for (size_t i = 2; i < args.size(); ++i) {
-      if (args[i] == "--at" && i + 1 < args.size()) {
+      if (args[i] == "--at") {
+        if (i + 1 >= args.size()) return bad("alarms", "--at needs a time (ISO 8601)");
         auto t = core::DateTime::tryParse(args[++i]);
         if (!t) return bad("alarms", "'" + std::string(args[i]) + "' is not a time (ISO 8601)");
         at = t->microsecondsSinceEpoch() / 1000000;

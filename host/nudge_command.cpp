@@ -2,6 +2,7 @@
 // opt in or out, a foreground pass, a new push-to-start token from the system, a prayer logged
 // from the activity, and what each side holds.
 
+#include <cctype>
 #include <cstdio>
 #include <string>
 
@@ -37,8 +38,8 @@ constexpr const char* kUsage =
     "  foreground   the pass the app runs on every return to the foreground\n"
     "  windows      the prayer windows a schedule upload would send\n"
     "  token TOKEN  the system hands out a new push-to-start token\n"
-    "  log PRAYER DAY  the activity's log-prayer button (fajr..isha, YYYY-MM-DD): the widget\n"
-    "               extension records it, the host announces it, the app drains it\n";
+    "  log PRAYER DAY  the activity's log-prayer button (Fajr..Isha or fajr..isha, YYYY-MM-DD): the\n"
+    "               widget extension records it, the host announces it, the app drains it\n";
 
 struct Run {
   std::string verb;
@@ -106,7 +107,7 @@ runtime::Future<int> runNudge(Run run) {
 
 int nudgeCommand(const std::vector<std::string_view>& args) {
   auto bad = [](const std::string& message) { return refuse("nudge", message); };
-  if (auto done = usageOrHelp(args, kUsage)) return *done;
+  if (auto done = usageOrHelp("nudge", args, kUsage)) return *done;
   std::string verb(args[0]);
   Run run{verb, "", ""};
   if (verb == "status" || verb == "opt-in" || verb == "opt-out" || verb == "foreground" || verb == "windows") {
@@ -118,9 +119,11 @@ int nudgeCommand(const std::vector<std::string_view>& args) {
     if (args.size() != 3) return bad("log needs a prayer and a day");
     run.a = std::string(args[1]);
     run.b = std::string(args[2]);
-    bool known = false;
-    for (const char* p : {"fajr", "dhuhr", "asr", "maghrib", "isha"}) known = known || run.a == p;
-    if (!known) return bad("prayer '" + run.a + "' is not one of fajr, dhuhr, asr, maghrib, isha");
+    // The activity's own texts are lower case; the app's keys' spelling is taken too.
+    auto prayer = readPrayer(run.a, true);
+    if (!prayer) return bad("prayer '" + run.a + "' is not one of Fajr, Dhuhr, Asr, Maghrib, Isha");
+    run.a = *prayer;
+    for (auto& c : run.a) c = char(std::tolower(static_cast<unsigned char>(c)));
     if (!tessarin::parseDayString(run.b)) return bad("'" + run.b + "' is not a day (YYYY-MM-DD)");
   } else {
     return bad("unknown verb '" + verb + "' (zandrel nudge --help)");

@@ -208,7 +208,7 @@ int decide(const std::vector<std::string_view>& args) {
 }  // namespace
 
 int onboardingCommand(const std::vector<std::string_view>& args) {
-  if (auto code = usageOrHelp(args, kOnboardingUsage)) return *code;
+  if (auto code = usageOrHelp("onboarding", args, kOnboardingUsage)) return *code;
   if (args[0] == "decide") return decide(args);
   return refuse("onboarding", "unknown verb '" + std::string(args[0]) + "' (decide)");
 }

@@ -227,7 +227,7 @@ runtime::Future<int> runPush(Run run) {
 
 int pushCommand(const std::vector<std::string_view>& args) {
   auto bad = [](const std::string& message) { return refuse("push", message); };
-  if (auto done = usageOrHelp(args, kUsage)) return *done;
+  if (auto done = usageOrHelp("push", args, kUsage)) return *done;
   Run run;
   if (args[0] == "token") {
     if (args.size() != 2 || args[1].empty()) return bad("token needs one token");

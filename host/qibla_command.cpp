@@ -131,7 +131,7 @@ int run(const Options& o) {
 }  // namespace
 
 int qiblaCommand(const std::vector<std::string_view>& args) {
-  if (auto done = usageOrHelp(args, kUsage)) return *done;
+  if (auto done = usageOrHelp("qibla", args, kUsage)) return *done;
   std::string verb(args[0]);
   if (verb != "diagnostics") return bad("unknown subcommand '" + verb + "' (qibla --help)");
   Options o;
@@ -164,7 +164,10 @@ int qiblaCommand(const std::vector<std::string_view>& args) {
       if (!number(i, v)) return bad(std::string(a) + " needs a number");
       if (a == "--heading") o.heading = v;
       if (a == "--magnetic-heading") o.magnetic = v;
-      if (a == "--accuracy") o.accuracy = *v;
+      if (a == "--accuracy") {
+        if (*v < 0 || *v > 180) return bad("--accuracy needs degrees, 0 to 180");
+        o.accuracy = *v;
+      }
     } else if (a == "--motion") {
       if (i + 1 >= args.size()) return bad("--motion needs a JSON object");
       try {

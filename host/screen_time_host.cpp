@@ -373,6 +373,15 @@ std::vector<std::string> ScreenTimeHost::tick(const core::DateTime& at) {
   return lines;
 }
 
+bool ScreenTimeHost::knowsToken(const std::string& token) {
+  const auto shield = platform::ManagedSettingsStore().shield();
+  if ((shield.webDomains && shield.webDomains->count(token)) || (shield.applications && shield.applications->count(token)) ||
+      (shield.applicationCategories && shield.applicationCategories->categories.count(token)))
+    return true;
+  auto sel = storedSelection();
+  return sel && (sel->applicationTokens.count(token) || sel->categoryTokens.count(token) || sel->webDomainTokens.count(token));
+}
+
 std::string ScreenTimeHost::tap(bool secondary, const std::string& token, const core::DateTime& at) {
   const auto shield = platform::ManagedSettingsStore().shield();
   std::string kind = "application";
@@ -443,7 +452,7 @@ core::Json ScreenTimeHost::status() {
 #include "runtime/loop.h"
 #include "tessarin/backend/managers/orvessa_state_manager.h"
 #include "tessarin/models/prayer_tracking.h"
-#include "tessarin/repositories/shared_prefs_tracker_repository.h"
+#include "tessarin/repositories/tracker_repository_provider.h"
 #include "tessarin/utils/zandrel_logger.h"
 
 namespace host {
@@ -470,6 +479,13 @@ constexpr const char* kUsage =
     "  shield [--web]                  the shield configuration's answer, as JSON\n"
     "\n"
     "every verb: --at TIME, the moment the phone's clock reads (ISO 8601; default: now)\n";
+
+// A token as the system's picker names an app, a category or a website: letters, digits and
+// ".-_", not starting with a dot (no path, no blank, no control character).
+bool isToken(std::string_view t) {
+  if (t.empty() || t.size() > 255 || t[0] == '.') return false;
+  return t.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-_") == std::string_view::npos;
+}
 
 std::set<std::string> listOf(std::string_view text) {
   std::set<std::string> out;
@@ -499,7 +515,7 @@ runtime::Future<void> openPreferences() { co_await platform::SharedPrefs::init()
 
 int screenTimeCommand(const std::vector<std::string_view>& all) {
   auto bad = [](const std::string& message) { return refuse("screentime", message); };
-  if (auto done = usageOrHelp(all, kUsage)) return *done;
+  if (auto done = usageOrHelp("screentime", all, kUsage)) return *done;
   const std::string verb(all[0]);
   std::vector<std::string> positional;
   std::optional<core::DateTime> at;
@@ -521,6 +537,9 @@ int screenTimeCommand(const std::vector<std::string_view>& all) {
     } else if (a == "--apps" || a == "--categories" || a == "--domains") {
       auto v = value();
       if (!v || listOf(*v).empty()) return bad(std::string(a) + " needs a comma-separated list");
+      for (const auto& t : listOf(*v)) {
+        if (!isToken(t)) return bad("'" + t + "' is not a token (letters, digits, '.', '-', '_')");
+      }
       (a == "--apps" ? choice.applicationTokens : a == "--categories" ? choice.categoryTokens : choice.webDomainTokens) =
           listOf(*v);
     } else if (a == "--json") {
@@ -550,17 +569,14 @@ int screenTimeCommand(const std::vector<std::string_view>& all) {
   if (verb == "tick" && !at) return bad("tick needs --at TIME");
   if (verb == "tap" && (positional.size() != 2 || (positional[0] != "primary" && positional[0] != "secondary")))
     return bad("tap primary|secondary TOKEN");
-  static constexpr const char* kPrayers[] = {"Fajr", "Dhuhr", "Asr", "Maghrib", "Isha"};
-  if (verb == "log") {
-    if (positional.size() != 1 || std::find(std::begin(kPrayers), std::end(kPrayers), positional[0]) == std::end(kPrayers))
-      return bad("log needs a prayer: Fajr, Dhuhr, Asr, Maghrib or Isha");
-  }
+  if (verb == "tap" && !isToken(positional[1])) return bad("'" + positional[1] + "' is not a token (letters, digits, '.', '-', '_')");
+  if (verb == "log" && (positional.size() != 1 || !readPrayer(positional[0])))
+    return bad("log needs a prayer: Fajr, Dhuhr, Asr, Maghrib or Isha");
   std::optional<core::DateTime> day;
   if (date) {
-    if (date->size() != 10 || (*date)[4] != '-' || (*date)[7] != '-') return bad("'" + *date + "' is not a day (YYYY-MM-DD)");
-    auto parsed = core::DateTime::tryParse(*date);
-    if (!parsed || parsed->toIso8601String().substr(0, 10) != *date) return bad("'" + *date + "' is not a day of the calendar");
-    day = core::DateTime::local(parsed->year(), parsed->month(), parsed->day());
+    auto parsed = parseDay(*date);
+    if (!parsed) return bad("'" + *date + "' is not a day of the calendar (YYYY-MM-DD)");
+    day = core::DateTime::local(parsed->year, parsed->month, parsed->day);
   }
   static const char* kVerbs[] = {"status", "enable", "select", "disable", "schedule", "tick", "tap", "log", "shield"};
   if (std::find_if(std::begin(kVerbs), std::end(kVerbs), [&](const char* v) { return verb == v; }) == std::end(kVerbs))
@@ -611,6 +627,7 @@ int screenTimeCommand(const std::vector<std::string_view>& all) {
     return 0;
   }
   if (verb == "tap") {
+    if (!ScreenTimeHost::knowsToken(positional[1])) return bad("no shield or chosen app has the token '" + positional[1] + "'");
     std::printf("%s\n", host.tap(positional[0] == "secondary", positional[1], now).c_str());
     return 0;
   }
@@ -650,8 +667,9 @@ int screenTimeCommand(const std::vector<std::string_view>& all) {
       runApp(loop, manager.schedulePrayerActivities());
     } else if (verb == "log") {
       const auto prayerDay = day ? *day : core::DateTime::local(now.year(), now.month(), now.day());
-      tessarin::SharedPrefsTrackerRepository tracker;
-      runApp(loop, tracker.setPrayerStatus(prayerDay, tessarin::prayerNameFromKeyString(positional[0]), status));
+      // As every writer of the tracker: through the app's one store, both halves.
+      runApp(loop, tessarin::TrackerRepositoryProvider::instance().setPrayerStatus(
+                       prayerDay, tessarin::prayerNameFromKeyString(positional[0]), status));
       if (!manager.enabled()) runApp(loop, manager.refreshState());
       runApp(loop, manager.syncPrayerCompletion(positional[0], status, prayerDay));
     }

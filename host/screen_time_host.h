@@ -40,6 +40,8 @@ class ScreenTimeHost {
   // The system: every schedule start and end due by `at` that has not been delivered yet, in
   // time order, each a run of the monitor at its own moment. The lines say what ran.
   std::vector<std::string> tick(const core::DateTime& at);
+  // Whether the shield or the chosen apps hold the token.
+  static bool knowsToken(const std::string& token);
   // The shield action for a tap on the token's shield; its answer ("close", "defer").
   std::string tap(bool secondary, const std::string& token, const core::DateTime& at);
   // The shield configuration's answer for an app or a website shield.

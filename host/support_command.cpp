@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/json.h"
+#include "host/cli_args.h"
 #include "host/commands.h"
 #include "host/native_host.h"
 #include "host/screen_time_host.h"
@@ -71,10 +72,7 @@ int runReport(tessarin::SupportReportRequest request, bool json) {
 }  // namespace
 
 int supportCommand(const std::vector<std::string_view>& args) {
-  if (args.empty()) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
+  if (args.empty()) return refuse("support", "give a verb (zandrel support --help)");
   std::string verb(args[0]);
   if (verb == "--help" || verb == "-h" || verb == "help") {
     std::fputs(kUsage, stdout);
@@ -134,10 +132,7 @@ int nativeLogCommand(const std::vector<std::string_view>& args) {
       "Leaves a log record for the app as the native side does: appended to \"nativeLogs\" of the\n"
       "app group under its file lock (the app's logger imports it; the log viewer shows it).\n"
       "The category defaults to \"[NATIVE] [Host]\", the level to info.\n";
-  if (args.empty()) {
-    std::fputs(kNativeLogUsage, stderr);
-    return 2;
-  }
+  if (args.empty()) return refuse("native-log", "give the message (zandrel native-log --help)");
   if (args[0] == "--help" || args[0] == "-h") {
     std::fputs(kNativeLogUsage, stdout);
     return 0;
@@ -147,6 +142,7 @@ int nativeLogCommand(const std::vector<std::string_view>& args) {
     return 2;
   };
   std::string message(args[0]), level = "info", category = "[NATIVE] [Host]";
+  if (message.empty()) return fail("the message is empty");
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--level" && i + 1 < args.size()) {
       level = std::string(args[++i]);

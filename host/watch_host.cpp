@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/json.h"
+#include "platform/watch_connectivity.h"
 #include "host/cli_args.h"
 #include "host/extension_runner.h"
 #include "ios/Shared/Providers/widget_kit.h"
@@ -21,6 +22,7 @@ constexpr const char* kUsage =
     "       zandrel watch placeholder|snapshot|timeline <kind> <family> [options]\n"
     "       zandrel watch render <kind> <family> -o FILE.png [options] [look]\n"
     "       zandrel watch sync\n"
+    "       zandrel watch set paired|reachable|supported|installed on|off|unknown\n"
     "       zandrel watch diagnostics [--json]\n"
     "\n"
     "The watch is a device of its own (<data>/Watch). sync plays the watch app: it copies the\n"
@@ -125,8 +127,29 @@ bool syncWatchRecord() {
 
 int watchCommand(const std::vector<std::string_view>& all) {
   auto bad = [](const std::string& message) { return refuse("watch", message); };
-  if (auto done = usageOrHelp(all, kUsage)) return *done;
+  if (auto done = usageOrHelp("watch", all, kUsage)) return *done;
   const std::string verb(all[0]);
+  if (verb == "set") {
+    if (all.size() != 3) return bad("set needs paired|reachable|supported|installed and on|off|unknown");
+    const std::string what(all[1]), to(all[2]);
+    if (what != "paired" && what != "reachable" && what != "supported" && what != "installed")
+      return bad("set knows paired, reachable, supported and installed, not '" + what + "'");
+    std::optional<bool> value;
+    if (to == "on") {
+      value = true;
+    } else if (to == "off") {
+      value = false;
+    } else if (to != "unknown") {
+      return bad("set needs on, off or unknown, not '" + to + "'");
+    }
+    bool stored = what == "paired"      ? platform::WatchState::setPaired(value)
+                  : what == "reachable" ? platform::WatchState::setReachable(value)
+                  : what == "supported" ? platform::WatchState::setSupported(value)
+                                        : platform::WatchState::setAppInstalled(value);
+    if (!stored) return 1;
+    std::printf("watch %s: %s\n", what.c_str(), to.c_str());
+    return 0;
+  }
   const bool request = verb == "list" || verb == "placeholder" || verb == "snapshot" || verb == "timeline" ||
                        verb == "render";
   if (!request && verb != "sync" && verb != "diagnostics") return bad("unknown verb '" + verb + "' (zandrel watch --help)");

@@ -8,6 +8,7 @@
 
 #include "core/errors.h"
 #include "host/commands.h"
+#include "host/cli_args.h"
 #include "platform/weather_host.h"
 #include "tessarin/services/weather/weather_condition.h"
 
@@ -51,10 +52,7 @@ std::optional<tessarin::WeatherCondition> conditionOf(std::string_view text) {
 }  // namespace
 
 int weatherCommand(const std::vector<std::string_view>& args) {
-  if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-    std::fputs(kUsage, args.empty() ? stderr : stdout);
-    return args.empty() ? 2 : 0;
-  }
+  if (auto done = usageOrHelp("weather", args, kUsage)) return *done;
   platform::WeatherHost host;
   std::string_view verb = args[0];
   if (verb == "show" && args.size() == 1) {
@@ -76,8 +74,7 @@ int weatherCommand(const std::vector<std::string_view>& args) {
   if (verb == "set" && args.size() >= 2) {
     auto c = conditionOf(args[1]);
     if (!c) {
-      std::fprintf(stderr, "zandrel weather: unknown condition '%.*s'\n\n%s", int(args[1].size()), args[1].data(), kUsage);
-      return 2;
+      return refuse("weather", "unknown condition '" + std::string(args[1]) + "' (zandrel weather --help)");
     }
     std::optional<std::string> failure;
     for (size_t i = 2; i < args.size(); ++i) {
@@ -85,16 +82,14 @@ int weatherCommand(const std::vector<std::string_view>& args) {
         failure = std::string(args[++i]);
         continue;
       }
-      std::fprintf(stderr, "zandrel weather: bad option '%.*s'\n\n%s", int(args[i].size()), args[i].data(), kUsage);
-      return 2;
+      return refuse("weather", "bad option '" + std::string(args[i]) + "' (zandrel weather --help)");
     }
     std::string code = serviceCode(tessarin::weatherConditionName(*c));
     host.set(code, failure);
     std::printf("weather: %s%s\n", code.c_str(), failure ? (", failing with " + *failure).c_str() : "");
     return 0;
   }
-  std::fputs(kUsage, stderr);
-  return 2;
+  return refuse("weather", "unknown verb or options '" + std::string(verb) + "' (zandrel weather --help)");
 }
 
 }  // namespace host

@@ -10,6 +10,7 @@
 #include "host/cli_args.h"
 #include "host/extension_runner.h"
 #include "ios/Shared/Providers/widget_kit.h"
+#include "platform/host_state_file.h"
 #include "platform/paths.h"
 #include "platform/widget_center.h"
 
@@ -51,29 +52,23 @@ std::filesystem::path keptPath(const WidgetAsk& ask) {
   return platform::Paths::dataDirectory() / "Library" / "Host" / "widgets" / (ask.kind + "." + ask.family + ".json");
 }
 
+// Kept as the host's other state files are: several widget requests may run at once.
 std::optional<core::Json> readKept(const WidgetAsk& ask) {
-  std::ifstream in(keptPath(ask));
-  if (!in) return std::nullopt;
   try {
-    auto j = core::Json::parse(in);
+    auto j = platform::readHostStateFile(keptPath(ask));
     if (j.is_object() && j.contains("timeline") && j.contains("madeAt")) return j;
   } catch (const std::exception&) {
   }
-  return std::nullopt;  // unreadable: asked anew
+  return std::nullopt;  // missing or unreadable: asked anew
 }
 
 bool writeKept(const WidgetAsk& ask, const core::Json& kept) {
-  const auto path = keptPath(ask);
-  if (!platform::Paths::ensureDirectory(path.parent_path())) return false;
-  const auto tmp = path.string() + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::trunc);
-    out << kept.dump(2) << "\n";
-    if (!out) return false;
+  try {
+    platform::writeHostStateFile(keptPath(ask), kept);
+    return true;
+  } catch (const std::exception&) {
+    return false;
   }
-  std::error_code ec;
-  std::filesystem::rename(tmp, path, ec);
-  return !ec;
 }
 
 // Reference seconds as the local wall clock.
@@ -119,6 +114,13 @@ std::string policyText(const core::Json& p) {
 
 }  // namespace
 
+static bool& refused() {
+  static bool r = false;
+  return r;
+}
+
+bool WidgetHost::lastRefused() { return refused(); }
+
 std::optional<core::Json> WidgetHost::request(const std::string& verb, const WidgetAsk& ask, const core::DateTime& at) {
   std::vector<std::string> args{verb};
   if (verb != "list") {
@@ -130,6 +132,7 @@ std::optional<core::Json> WidgetHost::request(const std::string& verb, const Wid
   args.insert(args.end(), {"--os", std::to_string(ask.osVersion), "--data-dir",
                            platform::Paths::dataDirectory().string()});
   const auto run = runExtension(extensionPath(), args, at);
+  refused() = run.code == 2;
   try {
     auto answer = core::Json::parse(run.out);
     if (run.code == 0 && !answer.contains("error")) return answer;
@@ -206,6 +209,7 @@ std::optional<std::string> WidgetHost::render(const WidgetAsk& ask, const Widget
   args.insert(args.end(), {"--scale", scale, "--os", std::to_string(ask.osVersion), "--data-dir",
                            platform::Paths::dataDirectory().string()});
   const auto run = runExtension(extensionPath(), args, at);
+  refused() = run.code == 2;
   static constexpr std::string_view kPngSignature("\x89PNG\r\n\x1a\n", 8);
   if (run.code == 0 && run.out.starts_with(kPngSignature)) return run.out;
   try {
@@ -219,7 +223,7 @@ std::optional<std::string> WidgetHost::render(const WidgetAsk& ask, const Widget
 
 int widgetCommand(const std::vector<std::string_view>& all) {
   auto bad = [](const std::string& message) { return refuse("widget", message); };
-  if (auto done = usageOrHelp(all, kUsage)) return *done;
+  if (auto done = usageOrHelp("widget", all, kUsage)) return *done;
   const std::string verb(all[0]);
   if (verb != "list" && verb != "placeholder" && verb != "snapshot" && verb != "timeline" && verb != "show" &&
       verb != "render") {
@@ -249,7 +253,11 @@ int widgetCommand(const std::vector<std::string_view>& all) {
       ask.osVersion = std::stoi(*v);
     } else if (a == "--size") {
       auto v = value();
-      if (!v) return bad("--size needs WxH");
+      const size_t x = v ? v->find('x') : std::string::npos;
+      double w = 0, h = 0;
+      if (x == std::string::npos || !parseNumber(std::string_view(*v).substr(0, x), w) ||
+          !parseNumber(std::string_view(*v).substr(x + 1), h) || w <= 0 || h <= 0 || w > 2000 || h > 2000)
+        return bad("--size needs WxH in points, each above 0 and at most 2000");
       ask.size = *v;
     } else if (a == "--preview") {
       ask.preview = true;
@@ -271,9 +279,8 @@ int widgetCommand(const std::vector<std::string_view>& all) {
       look.placeholder = true;
     } else if (verb == "render" && a == "--scale") {
       auto v = value();
-      char* end = nullptr;
-      const double scale = v ? std::strtod(v->c_str(), &end) : 0;
-      if (!v || v->empty() || *end || !(scale >= 0.5 && scale <= 4)) return bad("--scale needs 0.5 to 4");
+      double scale = 0;
+      if (!v || !parseNumber(*v, scale) || !(scale >= 0.5 && scale <= 4)) return bad("--scale needs 0.5 to 4");
       look.scale = scale;
     } else if (a.starts_with("-")) {
       return bad("unknown option '" + std::string(a) + "' (zandrel widget --help)");
@@ -293,7 +300,7 @@ int widgetCommand(const std::vector<std::string_view>& all) {
   if (verb == "render") {
     if (!output) return bad("render needs -o FILE.png");
     const auto png = WidgetHost::render(ask, look, when);
-    if (!png) return 1;
+    if (!png) return WidgetHost::lastRefused() ? 2 : 1;
     const std::filesystem::path path(*output);
     const auto tmp = path.string() + ".tmp";
     {
@@ -322,7 +329,7 @@ int widgetCommand(const std::vector<std::string_view>& all) {
   } else {
     answer = WidgetHost::request(verb, ask, when);
   }
-  if (!answer) return 1;
+  if (!answer) return WidgetHost::lastRefused() ? 2 : 1;
   if (json) {
     std::printf("%s\n", answer->dump(2).c_str());
     return 0;

@@ -49,6 +49,9 @@ class WidgetHost {
   // The PNG of the widget at `at`: the entry it shows then (the placeholder, or in the gallery
   // the snapshot) drawn by the extension; none (reported on stderr) when that failed.
   static std::optional<std::string> render(const WidgetAsk& ask, const WidgetLook& look, const core::DateTime& at);
+  // Whether the extension's last failure was a refusal of the request (an unknown kind, a
+  // size it cannot draw): bad input, exit code 2.
+  static bool lastRefused();
 };
 
 // `zandrel widget <verb> ...`

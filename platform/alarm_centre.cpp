@@ -70,8 +70,25 @@ void AlarmCentre::install(ChannelRegistry* registry) {
                               }));
 }
 
-core::Json AlarmCentre::load() {
-  core::Json doc = readHostStateFile(file_);
+namespace {
+std::optional<std::string> textOf(const core::Json& j, const char* key) {
+  auto it = j.find(key);
+  if (it == j.end() || !it->is_string()) return std::nullopt;
+  return it->get<std::string>();
+}
+std::optional<int64_t> integerOf(const core::Json& j, const char* key) {
+  auto it = j.find(key);
+  if (it == j.end() || !it->is_number_integer()) return std::nullopt;
+  return it->get<int64_t>();
+}
+std::optional<bool> flagOf(const core::Json& j, const char* key) {
+  auto it = j.find(key);
+  if (it == j.end() || !it->is_boolean()) return std::nullopt;
+  return it->get<bool>();
+}
+}  // namespace
+
+core::Json AlarmCentre::normalised(core::Json doc) const {
   if (!doc.is_object()) doc = core::Json::object();
   // Alarms whose time has come have rung and gone.
   auto list = alarmsOf(doc);
@@ -81,34 +98,42 @@ core::Json AlarmCentre::load() {
   return doc;
 }
 
-void AlarmCentre::save(const core::Json& doc) {
-  core::Json out = doc;
-  out["format"] = kFormat;
-  writeHostStateFile(file_, out);
+core::Json AlarmCentre::load() { return normalised(readHostStateFile(file_)); }
+
+void AlarmCentre::modify(const std::function<bool(core::Json& doc)>& edit) {
+  updateHostStateFile(file_, [&](core::Json& stored) {
+    core::Json doc = normalised(stored);
+    if (!edit(doc)) return false;
+    doc["format"] = kFormat;
+    stored = std::move(doc);
+    return true;
+  });
 }
 
 void AlarmCentre::setAvailable(bool available) {
-  core::Json doc = load();
-  doc["available"] = available;
-  save(doc);
+  modify([&](core::Json& doc) {
+    doc["available"] = available;
+    return true;
+  });
 }
 
 void AlarmCentre::setAuthorization(std::string status) {
-  core::Json doc = load();
-  doc["authorization"] = std::move(status);
-  save(doc);
+  modify([&](core::Json& doc) {
+    doc["authorization"] = status;
+    return true;
+  });
 }
 
-bool AlarmCentre::available() {
-  core::Json doc = load();
-  return doc.value("available", true);
-}
+bool AlarmCentre::available() { return flagOf(load(), "available").value_or(true); }
 
-std::string AlarmCentre::authorization() {
-  core::Json doc = load();
+namespace {
+std::string authorizationOf(const core::Json& doc) {
   auto it = doc.find("authorization");
   return it != doc.end() && it->is_string() ? it->get<std::string>() : std::string("notDetermined");
 }
+}  // namespace
+
+std::string AlarmCentre::authorization() { return authorizationOf(load()); }
 
 std::vector<AlarmCentre::Alarm> AlarmCentre::alarms() { return alarmsOf(load()); }
 
@@ -124,44 +149,57 @@ std::vector<AlarmCentre::Interaction> AlarmCentre::interactions() {
   std::vector<Interaction> out;
   auto it = doc.find("interactions");
   if (it == doc.end() || !it->is_array()) return out;
+  // The file is the host's own, but any value may be found there: what is not of its kind reads
+  // as absent.
   for (const auto& i : *it) {
-    out.push_back({i.value("kind", "unknown"), i.value("scheduledFireDate", int64_t(0)), i.value("interactedAt", int64_t(0))});
+    if (!i.is_object()) continue;
+    out.push_back({textOf(i, "kind").value_or("unknown"), integerOf(i, "scheduledFireDate").value_or(0),
+                   integerOf(i, "interactedAt").value_or(0)});
   }
   return out;
 }
 
-std::string AlarmCentre::stopLabel() { return load().value("stopLabel", ""); }
-std::string AlarmCentre::openLabel() { return load().value("openLabel", ""); }
+std::string AlarmCentre::stopLabel() { return textOf(load(), "stopLabel").value_or(""); }
+std::string AlarmCentre::openLabel() { return textOf(load(), "openLabel").value_or(""); }
 
 std::optional<AlarmCentre::Alarm> AlarmCentre::ring(const std::string& kind, int64_t interactedSeconds) {
-  core::Json doc = load();
-  auto list = alarmsOf(doc);
-  auto it = std::find_if(list.begin(), list.end(), [&](const Alarm& a) { return a.kind == kind; });
-  if (it == list.end()) return std::nullopt;
-  Alarm rung = *it;
-  list.erase(it);
-  doc["alarms"] = alarmsJson(list);
-  if (!doc.contains("interactions") || !doc["interactions"].is_array()) doc["interactions"] = core::Json::array();
-  doc["interactions"].push_back(
-      {{"kind", rung.kind}, {"scheduledFireDate", rung.fireSeconds}, {"interactedAt", interactedSeconds}});
-  doc["navigateToHome"] = true;
-  save(doc);
+  std::optional<Alarm> rung;
+  modify([&](core::Json& doc) {
+    auto list = alarmsOf(doc);
+    auto it = std::find_if(list.begin(), list.end(), [&](const Alarm& a) { return a.kind == kind; });
+    if (it == list.end()) return false;
+    rung = *it;
+    list.erase(it);
+    doc["alarms"] = alarmsJson(list);
+    if (!doc.contains("interactions") || !doc["interactions"].is_array()) doc["interactions"] = core::Json::array();
+    doc["interactions"].push_back(
+        {{"kind", rung->kind}, {"scheduledFireDate", rung->fireSeconds}, {"interactedAt", interactedSeconds}});
+    doc["navigateToHome"] = true;
+    return true;
+  });
   return rung;
 }
 
 core::Json AlarmCentre::handle(const std::string& method, const core::Json& args) {
-  core::Json doc = load();
-  if (method == "isAvailable") return doc.value("available", true);
+  if (method == "isAvailable") return flagOf(load(), "available").value_or(true);
   if (method == "authorizationStatus") return authorization();
+  if (method == "currentAlarms") return alarmsJson(alarmsOf(load()));
+  if (method == "lastBatchResult") {
+    core::Json doc = load();
+    auto it = doc.find("lastBatch");
+    return it != doc.end() ? *it : core::Json(nullptr);
+  }
+  core::Json result;
   if (method == "requestAuthorization") {
-    // The system's prompt: a user who has not decided yet allows it.
-    std::string status = authorization();
-    if (status == "notDetermined") {
-      status = "authorized";
-      doc["authorization"] = status;
-      save(doc);
-    }
-    return status;
+    modify([&](core::Json& doc) {
+      // The system's prompt: a user who has not decided yet allows it.
+      std::string status = authorizationOf(doc);
+      result = status == "notDetermined" ? "authorized" : status;
+      if (status != "notDetermined") return false;
+      doc["authorization"] = result;
+      return true;
+    });
+    return result;
   }
   if (method == "scheduleBatch") {
     if (!args.is_object() || !args.contains("alarms") || !args["alarms"].is_array()) {
@@ -184,37 +222,40 @@ core::Json AlarmCentre::handle(const std::string& method, const core::Json& args
       set.push_back(std::move(alarm));
     }
     std::stable_sort(set.begin(), set.end(), [](const auto& x, const auto& y) { return x.fireSeconds < y.fireSeconds; });
-    doc["alarms"] = alarmsJson(set);
-    doc["stopLabel"] = args.value("stopLabel", "");
-    doc["openLabel"] = args.value("openLabel", "");
-    core::Json result{{"requested", requested}, {"scheduled", int64_t(set.size())}, {"failed", failed}};
-    doc["lastBatch"] = result;
-    save(doc);
+    result = core::Json{{"requested", requested}, {"scheduled", int64_t(set.size())}, {"failed", failed}};
+    modify([&](core::Json& doc) {
+      doc["alarms"] = alarmsJson(set);
+      doc["stopLabel"] = args.value("stopLabel", "");
+      doc["openLabel"] = args.value("openLabel", "");
+      doc["lastBatch"] = result;
+      return true;
+    });
     return result;
   }
   if (method == "cancelAll") {
-    int64_t count = int64_t(alarmsOf(doc).size());
-    doc["alarms"] = core::Json::array();
-    save(doc);
-    return core::Json{{"attempted", count}, {"cancelled", count}, {"failed", 0}, {"remaining", 0}, {"verified", true}};
-  }
-  if (method == "currentAlarms") return alarmsJson(alarmsOf(doc));
-  if (method == "lastBatchResult") {
-    auto it = doc.find("lastBatch");
-    return it != doc.end() ? *it : core::Json(nullptr);
+    modify([&](core::Json& doc) {
+      int64_t count = int64_t(alarmsOf(doc).size());
+      doc["alarms"] = core::Json::array();
+      result = core::Json{{"attempted", count}, {"cancelled", count}, {"failed", 0}, {"remaining", 0}, {"verified", true}};
+      return true;
+    });
+    return result;
   }
   if (method == "consumeAlarmInteractions") {
-    core::Json out = doc.contains("interactions") && doc["interactions"].is_array() ? doc["interactions"] : core::Json::array();
-    doc["interactions"] = core::Json::array();
-    save(doc);
-    return out;
+    modify([&](core::Json& doc) {
+      result = doc.contains("interactions") && doc["interactions"].is_array() ? doc["interactions"] : core::Json::array();
+      doc["interactions"] = core::Json::array();
+      return true;
+    });
+    return result;
   }
   if (method == "checkNavigateToHome") {
-    bool go = doc.value("navigateToHome", false);
-    if (go) {
-      doc["navigateToHome"] = false;
-      save(doc);
-    }
+    bool go = false;
+    modify([&](core::Json& doc) {
+      go = flagOf(doc, "navigateToHome").value_or(false);
+      if (go) doc["navigateToHome"] = false;
+      return go;
+    });
     return go;
   }
   throw MissingPluginException(method, kChannel);

@@ -11,7 +11,8 @@
 // (true once after an alarm's open button). What the system answers (availability, the
 // authorization) is set by the host's flags.
 //
-// Loop-bound; file I/O on the loop (the host's own process).
+// Several host processes may share the file: each change is one locked read-modify-write
+// (host_state_file.h). Loop-bound; file I/O on the loop (the host's own process).
 
 #include <cstdint>
 #include <filesystem>
@@ -73,8 +74,11 @@ class AlarmCentre {
   void setClock(std::function<int64_t()> nowSeconds) { nowSeconds_ = std::move(nowSeconds); }
 
  private:
+  // The stored document with the alarms that have rung taken out.
+  core::Json normalised(core::Json doc) const;
   core::Json load();
-  void save(const core::Json& doc);
+  // One change of the document under the file's lock; `edit` returns whether it changed it.
+  void modify(const std::function<bool(core::Json& doc)>& edit);
   core::Json handle(const std::string& method, const core::Json& args);
 
   std::filesystem::path file_;

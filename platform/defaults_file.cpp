@@ -1,10 +1,5 @@
 #include "platform/defaults_file.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -16,7 +11,6 @@
 #include <mutex>
 #include <optional>
 #include <system_error>
-#include <thread>
 
 #include "core/errors.h"
 #include "core/json.h"
@@ -29,87 +23,6 @@ namespace platform {
 namespace {
 
 constexpr std::string_view kFormat = "zandrel-defaults";
-
-std::mutex& hookMutex() {
-  static std::mutex m;
-  return m;
-}
-
-DefaultsFile::FaultHook& hook() {
-  static DefaultsFile::FaultHook h;
-  return h;
-}
-
-void fault(std::string_view stage) {
-  DefaultsFile::FaultHook h;
-  {
-    std::lock_guard lock(hookMutex());
-    h = hook();
-  }
-  if (h) h(stage);
-}
-
-[[noreturn]] void fail(const std::string& what, const std::filesystem::path& file, int err = errno) {
-  throw std::system_error(err, std::generic_category(), what + " " + file.string());
-}
-
-FileStamp stampOf(const struct stat& st) {
-  FileStamp s;
-  s.exists = true;
-  s.device = uint64_t(st.st_dev);
-  s.inode = uint64_t(st.st_ino);
-  s.size = int64_t(st.st_size);
-  s.modifiedNanos = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-  return s;
-}
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
-
-// An exclusive advisory lock on "<file>.lock", across processes (and across threads, since
-// each holder opens its own descriptor). Released by the kernel if the holder dies.
-class FileLock {
- public:
-  explicit FileLock(const std::filesystem::path& file) {
-    auto lockPath = file.string() + ".lock";
-    fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd_ < 0) fail("Cannot open lock", lockPath);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(DefaultsFile::kLockTimeoutMs);
-    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-      if (errno != EWOULDBLOCK && errno != EINTR) {
-        int err = errno;
-        ::close(fd_);
-        fail("Cannot lock", lockPath, err);
-      }
-      if (std::chrono::steady_clock::now() > deadline) {
-        ::close(fd_);
-        fail("Timed out waiting for the lock of", file, ETIMEDOUT);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  }
-  FileLock(const FileLock&) = delete;
-  FileLock& operator=(const FileLock&) = delete;
-  ~FileLock() {
-    ::flock(fd_, LOCK_UN);
-    ::close(fd_);
-  }
-
- private:
-  int fd_ = -1;
-};
 
 enum class ReadOutcome { ok, missing, corrupt };
 
@@ -150,34 +63,20 @@ class DecodedFiles {
 
 RawRead readRaw(const std::filesystem::path& file) {
   RawRead r;
-  Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) {
-    if (errno == ENOENT) return r;
-    fail("Cannot open", file);
-  }
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) fail("Cannot stat", file);
-  r.stamp = stampOf(st);
-  if (auto known = DecodedFiles::shared().find(file, r.stamp)) {
-    r.values = std::move(*known);
+  std::optional<DefaultsValue::Dictionary> decoded;
+  auto whole = readWholeFile(file, [&](const FileStamp& stamp) {
+    decoded = DecodedFiles::shared().find(file, stamp);
+    return decoded.has_value();
+  });
+  if (!whole) return r;
+  r.stamp = whole->stamp;
+  if (whole->skipped) {
+    r.values = std::move(*decoded);
     r.outcome = ReadOutcome::ok;
     return r;
   }
-  std::string text;
-  text.resize(size_t(st.st_size));
-  size_t got = 0;
-  while (got < text.size()) {
-    ssize_t n = ::read(fd.get(), text.data() + got, text.size() - got);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      fail("Cannot read", file);
-    }
-    if (n == 0) break;
-    got += size_t(n);
-  }
-  text.resize(got);
   try {
-    r.values = DefaultsFile::decode(text);
+    r.values = DefaultsFile::decode(whole->text);
     r.outcome = ReadOutcome::ok;
     DecodedFiles::shared().keep(file, r.stamp, r.values);
   } catch (const core::FormatError& e) {
@@ -187,55 +86,8 @@ RawRead readRaw(const std::filesystem::path& file) {
   return r;
 }
 
-std::filesystem::path setAsideName(const std::filesystem::path& file) {
-  auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm tm{};
-  gmtime_r(&now, &tm);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &tm);
-  std::filesystem::path base = file.string() + ".corrupt-" + stamp;
-  auto candidate = base;
-  for (int n = 2; std::filesystem::exists(candidate); ++n) candidate = base.string() + "-" + std::to_string(n);
-  return candidate;
-}
-
-// Called with the lock held.
 std::filesystem::path setAside(const std::filesystem::path& file, const std::string& problem) {
-  auto target = setAsideName(file);
-  if (::rename(file.c_str(), target.c_str()) != 0) fail("Cannot set aside", file);
-  log(LogLevel::error, "platform.defaults",
-      "Unreadable store " + file.filename().string() + " (" + problem + "); set aside as " + target.filename().string() +
-          ", starting empty");
-  return target;
-}
-
-// Returns the stamp of what it wrote, taken from its own descriptor: a stat after the rename
-// could already see another process's newer file and hide that change from us.
-FileStamp writeAtomically(const std::filesystem::path& file, const std::string& text) {
-  auto tmp = std::filesystem::path(file.string() + ".tmp");
-  Fd fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-  if (fd.get() < 0) fail("Cannot create", tmp);
-  fault("write");
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd.get(), text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      fail("Cannot write", tmp);
-    }
-    done += size_t(n);
-  }
-  fault("sync");
-  if (::fsync(fd.get()) != 0) fail("Cannot flush", tmp);
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) fail("Cannot stat", tmp);
-  if (::close(fd.release()) != 0) fail("Cannot close", tmp);
-  fault("rename");
-  // The rename is atomic; it reaches the disk with the filesystem's next commit. Flushing the
-  // directory too would make every write wait for two flushes, and after a power cut the old
-  // content is as acceptable as it is during the write.
-  if (::rename(tmp.c_str(), file.c_str()) != 0) fail("Cannot replace", file);
-  return stampOf(st);
+  return setAsideUnreadable(file, problem, "platform.defaults", "store");
 }
 
 // --- encoding ---
@@ -878,22 +730,15 @@ void DefaultsFile::check(const std::string& key, const DefaultsValue& value) {
 
 DefaultsValue::Dictionary DefaultsFile::decode(std::string_view text) { return Reader(text).document(); }
 
-void DefaultsFile::setFaultHook(FaultHook h) {
-  std::lock_guard lock(hookMutex());
-  hook() = std::move(h);
-}
+void DefaultsFile::setFaultHook(FaultHook h) { setFileFaultHook(std::move(h)); }
 
-FileStamp DefaultsFile::stamp() const {
-  struct stat st {};
-  if (::stat(file_.c_str(), &st) != 0) return {};
-  return stampOf(st);
-}
+FileStamp DefaultsFile::stamp() const { return stampOfFile(file_); }
 
 DefaultsFile::Contents DefaultsFile::read() const {
   auto r = readRaw(file_);
   if (r.outcome != ReadOutcome::corrupt) return {std::move(r.values), r.stamp, std::nullopt};
   // Set aside under the lock, after a second look: a writer may have just replaced it.
-  FileLock lock(file_);
+  FileLock lock(file_, kLockTimeoutMs);
   r = readRaw(file_);
   if (r.outcome != ReadOutcome::corrupt) return {std::move(r.values), r.stamp, std::nullopt};
   auto moved = setAside(file_, r.problem);
@@ -901,12 +746,7 @@ DefaultsFile::Contents DefaultsFile::read() const {
 }
 
 DefaultsFile::Contents DefaultsFile::update(const std::function<void(DefaultsValue::Dictionary&)>& edit) const {
-  if (auto dir = file_.parent_path(); !dir.empty()) {
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (ec) throw std::system_error(ec, "Cannot create " + dir.string());
-  }
-  FileLock lock(file_);
+  FileLock lock(file_, kLockTimeoutMs);
   auto r = readRaw(file_);
   Contents out;
   if (r.outcome == ReadOutcome::corrupt) {
@@ -915,7 +755,7 @@ DefaultsFile::Contents DefaultsFile::update(const std::function<void(DefaultsVal
   }
   edit(r.values);
   auto text = encode(r.values);
-  out.stamp = writeAtomically(file_, text);
+  out.stamp = writeFileAtomically(file_, text);
   DecodedFiles::shared().keep(file_, out.stamp, r.values);
   out.values = std::move(r.values);
   return out;

@@ -8,12 +8,11 @@
 // tagged: {"$data": "<base64>"}, {"$date": <microseconds since the epoch>}, {"$dict": {...}}
 // and {"$real": "nan" | "inf" | "-inf"} for the reals JSON cannot write.
 //
-// A change is a read-modify-write under an exclusive lock on "<file>.lock", so two processes
-// writing different keys lose neither. The new content goes to "<file>.tmp", is flushed and
-// renamed over the file, so a crash at any point leaves the old or the new content, never a
-// torn file (the directory is not flushed: after a power cut the old content may be back). Readers take no lock: the rename is atomic. A file that cannot be parsed is set
-// aside as "<file>.corrupt-<UTC time>" (reported through the log), and the store starts empty
-// rather than overwrite what may still be recovered by hand.
+// A change is a read-modify-write under the file's lock and an atomic replace (atomic_file.h), so
+// two processes writing different keys lose neither, and a crash or a power cut at any point
+// leaves the old or the new content, never a torn file. Readers take no lock. A file that cannot
+// be parsed is set aside as "<file>.corrupt-<UTC time>" (reported through the log), and the
+// store starts empty rather than overwrite what may still be recovered by hand.
 //
 // Blocking file I/O: call it from a worker, or from an extension process that has no loop.
 
@@ -26,20 +25,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/atomic_file.h"
 #include "platform/defaults_value.h"
 
 namespace platform {
-
-// Identifies one version of the file: a rename gives a new inode, so a change by another
-// process is always seen.
-struct FileStamp {
-  bool exists = false;
-  uint64_t device = 0;
-  uint64_t inode = 0;
-  int64_t size = 0;
-  int64_t modifiedNanos = 0;
-  bool operator==(const FileStamp&) const = default;
-};
 
 class DefaultsFile {
  public:
@@ -70,13 +59,13 @@ class DefaultsFile {
   // Throws core::FormatError.
   static DefaultsValue::Dictionary decode(std::string_view text);
 
-  // Test seam: called at each step of a write ("write", "sync", "rename"); what it throws
-  // fails the write there.
+  // Test seam: called at each step of a write ("write", "sync", "rename", "sync directory");
+  // what it throws fails the write there.
   using FaultHook = std::function<void(std::string_view stage)>;
   static void setFaultHook(FaultHook hook);
 
   // How long a writer waits for another process's lock before it gives up.
-  static constexpr int kLockTimeoutMs = 5000;
+  static constexpr int kLockTimeoutMs = FileLock::kTimeoutMs;
 
  private:
   std::filesystem::path file_;

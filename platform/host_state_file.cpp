@@ -1,53 +1,68 @@
 #include "platform/host_state_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <fstream>
-#include <sstream>
-#include <system_error>
+#include <optional>
+#include <string>
 
 #include "core/json.h"
-#include "platform/log.h"
+#include "platform/atomic_file.h"
 
 namespace platform {
 
-core::Json readHostStateFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return nullptr;
-  std::stringstream text;
-  text << in.rdbuf();
+namespace {
+
+constexpr const char* kLogTag = "host";
+
+struct Parsed {
+  bool present = false;
+  core::Json document;
+  std::string problem;  // set when present and unreadable
+};
+
+Parsed parse(const std::filesystem::path& file) {
+  Parsed p;
+  auto whole = readWholeFile(file);
+  if (!whole) return p;
+  p.present = true;
   try {
-    return core::Json::parse(text.str());
+    p.document = core::Json::parse(whole->text);
   } catch (const std::exception& e) {
-    log(LogLevel::error, "host", "Unreadable state file " + file.string() + ": " + e.what());
+    p.problem = e.what();
+    if (p.problem.empty()) p.problem = "not JSON";
+  }
+  return p;
+}
+
+}  // namespace
+
+core::Json readHostStateFile(const std::filesystem::path& file) {
+  Parsed p = parse(file);
+  if (!p.present || p.problem.empty()) return std::move(p.document);
+  // Set aside under the lock, after a second look: a writer may have just replaced it.
+  FileLock lock(file);
+  p = parse(file);
+  if (p.present && !p.problem.empty()) {
+    setAsideUnreadable(file, p.problem, kLogTag, "state file");
     return nullptr;
   }
+  return std::move(p.document);
+}
+
+void updateHostStateFile(const std::filesystem::path& file, const std::function<bool(core::Json& document)>& edit) {
+  FileLock lock(file);
+  Parsed p = parse(file);
+  if (p.present && !p.problem.empty()) {
+    setAsideUnreadable(file, p.problem, kLogTag, "state file");
+    p.document = nullptr;
+  }
+  if (!edit(p.document)) return;
+  writeFileAtomically(file, p.document.dump(2) + "\n", 0644);
 }
 
 void writeHostStateFile(const std::filesystem::path& file, const core::Json& document) {
-  std::filesystem::create_directories(file.parent_path());
-  std::filesystem::path tmp = file;
-  tmp += ".tmp";
-  std::string text = document.dump(2);
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) throw std::system_error(errno, std::generic_category(), "Cannot write " + tmp.string());
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int e = errno;
-      ::close(fd);
-      throw std::system_error(e, std::generic_category(), "Cannot write " + tmp.string());
-    }
-    done += size_t(n);
-  }
-  ::close(fd);
-  if (::rename(tmp.c_str(), file.c_str()) != 0) {
-    throw std::system_error(errno, std::generic_category(), "Cannot replace " + file.string());
-  }
+  updateHostStateFile(file, [&](core::Json& doc) {
+    doc = document;
+    return true;
+  });
 }
 
 }  // namespace platform

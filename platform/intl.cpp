@@ -15,6 +15,7 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <array>
 #include <atomic>
 #include <cctype>
@@ -543,6 +544,20 @@ size_t characterCount(std::string_view text) {
   return n;
 }
 
+std::vector<std::string> splitCharacters(std::string_view text) {
+  std::vector<std::string> out;
+  const icu::UnicodeString u = ustr(text);
+  auto it = characterBreaks(u);
+  if (!it) {
+    for (int32_t i = 0; i < u.length(); i = u.moveIndex32(i, 1)) out.push_back(utf8(u.tempSubString(i, u.moveIndex32(i, 1) - i)));
+    return out;
+  }
+  int32_t start = it->first();
+  for (int32_t end = it->next(); end != icu::BreakIterator::DONE; start = end, end = it->next())
+    out.push_back(utf8(u.tempSubString(start, end - start)));
+  return out;
+}
+
 // --- Umm al-Qura ---
 
 namespace {
@@ -567,16 +582,6 @@ void checkYear(int year) {
 }
 
 // ICU's own answers, which the table below is filled from.
-HijriDate icuFromGregorian(int64_t days) {
-  auto& cal = ummAlQura();
-  UErrorCode status = U_ZERO_ERROR;
-  // Noon, so that no rounding of the instant can reach another day.
-  cal.setTime(UDate(days * kMillisPerDay + kMillisPerDay / 2), status);
-  HijriDate h{cal.get(UCAL_YEAR, status), cal.get(UCAL_MONTH, status) + 1, cal.get(UCAL_DATE, status)};
-  check(status, "Umm al-Qura conversion failed", "date");
-  return h;
-}
-
 int icuDaysInMonth(int year, int month) {
   auto& cal = ummAlQura();
   UErrorCode status = U_ZERO_ERROR;
@@ -644,17 +649,13 @@ HijriDate UmmAlQura::fromGregorian(int64_t year, int month, int day) {
     throw core::ArgumentError("Not a Gregorian date", "date",
                               std::to_string(year) + "-" + std::to_string(month) + "-" + std::to_string(day));
   }
-  // The table spans Gregorian 1882 to 2174; years far beyond would overflow the instant.
-  if (year < 1882 || year > 2174) {
-    throw core::ArgumentError("Gregorian date outside the Umm al-Qura table", "year", std::to_string(year));
+  // The table spans Gregorian 1882 to 2174; years far beyond would overflow the day count.
+  if (year < 1882 || year > 2174 || !coversGregorian(core::civil::daysFromCivil(year, month, day))) {
+    throw core::ArgumentError("Gregorian date outside the Umm al-Qura table (" + gregorianRangeText() + ")", "year",
+                              std::to_string(year));
   }
   const int64_t days = core::civil::daysFromCivil(year, month, day);
   auto& t = table();
-  if (days < t.yearStart(kFirstYear) || days >= t.yearEnd(kLastYear)) {
-    HijriDate h = icuFromGregorian(days);
-    checkYear(h.year);  // outside the table: fails with the year ICU gives
-    return h;
-  }
   // A mean Hijri year is 354.367 days; the guess is off by at most one year.
   int y = kFirstYear + int(double(days - t.yearStart(kFirstYear)) / 354.367);
   y = std::clamp(y, kFirstYear, kLastYear);
@@ -664,6 +665,20 @@ HijriDate UmmAlQura::fromGregorian(int64_t year, int month, int day) {
   int m = 11;
   while (m > 0 && days < months.start[m]) --m;
   return HijriDate{y, m + 1, int(days - months.start[m]) + 1};
+}
+
+bool UmmAlQura::coversGregorian(int64_t days) {
+  return days >= table().yearStart(kFirstYear) && days < table().yearEnd(kLastYear);
+}
+
+std::string UmmAlQura::gregorianRangeText() {
+  auto text = [](int64_t days) {
+    auto d = core::civil::civilFromDays(days);
+    char b[16];
+    std::snprintf(b, sizeof b, "%04d-%02d-%02d", int(d.year), d.month, d.day);
+    return std::string(b);
+  };
+  return text(table().yearStart(kFirstYear)) + " to " + text(table().yearEnd(kLastYear) - 1);
 }
 
 int UmmAlQura::daysInMonth(int year, int month) {

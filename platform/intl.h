@@ -118,6 +118,8 @@ std::string normalizedNfc(std::string_view text);
 // such characters the text has.
 std::string prefixOfCharacters(std::string_view text, size_t count);
 size_t characterCount(std::string_view text);
+// The user-perceived characters of UTF-8 text, in order.
+std::vector<std::string> splitCharacters(std::string_view text);
 
 struct HijriDate {
   int year = 0;
@@ -139,6 +141,10 @@ class UmmAlQura {
   static core::civil::Ymd toGregorian(int year, int month, int day);
   static core::civil::Ymd toGregorian(const HijriDate& date) { return toGregorian(date.year, date.month, date.day); }
   static int daysInMonth(int year, int month);  // 29 or 30
+  // Whether the table holds a Gregorian day (days since 1970-01-01), and its span as
+  // "1882-11-12 to 2174-11-25" for messages.
+  static bool coversGregorian(int64_t days);
+  static std::string gregorianRangeText();
 };
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/location_host.h"
 
+#include "platform/host_state_file.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -189,23 +191,16 @@ std::optional<SimulatedPosition> SimulatedPosition::load() {
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   core::Json json = core::Json::parse(text, nullptr, false);
   if (json.is_discarded()) throw core::FormatError("simulated position: " + file().string() + " is not JSON");
-  return fromJson(json);
+  try {
+    return fromJson(json);
+  } catch (const core::FormatError& e) {
+    // The file is named, so that the one to mend or clear is known.
+    throw core::FormatError(e.message() + " in " + file().string());
+  }
 }
 
 void SimulatedPosition::store(const SimulatedPosition& position) {
-  std::filesystem::path target = file();
-  if (!Paths::ensureDirectory(target.parent_path())) {
-    throw std::system_error(std::make_error_code(std::errc::io_error), "cannot create " + target.parent_path().string());
-  }
-  std::filesystem::path tmp = target;
-  tmp += ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << position.toJson().dump(2) << '\n';
-    out.flush();
-    if (!out) throw std::system_error(std::make_error_code(std::errc::io_error), "cannot write " + tmp.string());
-  }
-  std::filesystem::rename(tmp, target);
+  writeHostStateFile(file(), position.toJson());
 }
 
 bool SimulatedPosition::clear() {

@@ -41,10 +41,42 @@ bool NativeLogRecords::append(const std::vector<core::Json>& records, const std:
   }
 }
 
+std::string NativeLogRecords::printable(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == 0x1B) {
+      // An escape sequence goes whole: CSI ("ESC [" ... a final byte), OSC ("ESC ]" ... BEL or
+      // "ESC \\"), or ESC and one character.
+      if (i + 1 < text.size() && text[i + 1] == '[') {
+        i += 2;
+        while (i < text.size() && !(text[i] >= 0x40 && text[i] <= 0x7E)) ++i;
+      } else if (i + 1 < text.size() && text[i + 1] == ']') {
+        i += 2;
+        while (i < text.size() && text[i] != '\a' && !(text[i] == 0x1B && i + 1 < text.size() && text[i + 1] == '\\')) ++i;
+        if (i < text.size() && text[i] == 0x1B) ++i;
+      } else {
+        ++i;
+      }
+      continue;
+    }
+    if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7F) continue;
+    // The C1 controls, U+0080 to U+009F, are two bytes in UTF-8.
+    if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F &&
+        static_cast<unsigned char>(text[i + 1]) >= 0x80) {
+      ++i;
+      continue;
+    }
+    out += char(c);
+  }
+  return out;
+}
+
 core::Json NativeLogRecords::record(std::string message, std::string category, std::string level) {
   core::Json r = core::Json::object();
-  r["message"] = std::move(message);
-  r["category"] = std::move(category);
+  r["message"] = printable(message);
+  r["category"] = printable(category);
   r["level"] = std::move(level);
   r["timestamp"] = core::DateTime::now().toUtc().toIso8601String();
   return r;

@@ -114,9 +114,9 @@ void NotificationCentre::install(ChannelRegistry* registry) {
                               }));
 }
 
-NotificationCentre::State NotificationCentre::load() {
+NotificationCentre::State NotificationCentre::stateOf(const core::Json& doc, bool& moved) const {
   State s;
-  core::Json doc = readHostStateFile(file_);
+  moved = false;
   if (!doc.is_object()) return s;
   s.pending = readList(doc, "pending");
   s.delivered = readList(doc, "delivered");
@@ -127,6 +127,7 @@ NotificationCentre::State NotificationCentre::load() {
   // What fell due meanwhile has been delivered.
   int64_t now = now_();
   auto due = std::stable_partition(s.pending.begin(), s.pending.end(), [&](const Request& r) { return r.fireMicros <= now; });
+  moved = due != s.pending.begin();
   for (auto it = s.pending.begin(); it != due; ++it) keepDelivered(s.delivered, *it);
   s.pending.erase(s.pending.begin(), due);
   std::stable_sort(s.pending.begin(), s.pending.end(),
@@ -134,24 +135,40 @@ NotificationCentre::State NotificationCentre::load() {
   return s;
 }
 
-void NotificationCentre::save(const State& s) {
-  core::Json doc{{"format", kFormat},
-                 {"pending", requestList(s.pending)},
-                 {"delivered", requestList(s.delivered)},
-                 {"settings", s.settings ? s.settings->toJson() : core::Json()},
-                 {"launch", s.launch ? s.launch->toJson() : core::Json()}};
-  writeHostStateFile(file_, doc);
+core::Json NotificationCentre::documentOf(const State& s) {
+  return core::Json{{"format", kFormat},
+                    {"pending", requestList(s.pending)},
+                    {"delivered", requestList(s.delivered)},
+                    {"settings", s.settings ? s.settings->toJson() : core::Json()},
+                    {"launch", s.launch ? s.launch->toJson() : core::Json()}};
+}
+
+NotificationCentre::State NotificationCentre::load() {
+  bool moved = false;
+  return stateOf(readHostStateFile(file_), moved);
+}
+
+void NotificationCentre::modify(const std::function<bool(State& state)>& edit) {
+  updateHostStateFile(file_, [&](core::Json& doc) {
+    bool moved = false;
+    State s = stateOf(doc, moved);
+    if (!edit(s) && !moved) return false;
+    doc = documentOf(s);
+    return true;
+  });
 }
 
 core::Json NotificationCentre::handle(const std::string& method, const core::Json& args) {
-  State s = load();
+  core::Json result;
   if (method == "initialize") {
-    auto it = args.find("settings");
-    auto previous = std::move(s.settings);
-    s.settings = NotificationInitializationSettings::fromJson(it != args.end() ? *it : core::Json());
-    // As the phone's centre: an initialisation without categories keeps the registered ones.
-    if (s.settings->categories.empty() && previous) s.settings->categories = std::move(previous->categories);
-    save(s);
+    modify([&](State& s) {
+      auto it = args.find("settings");
+      auto previous = std::move(s.settings);
+      s.settings = NotificationInitializationSettings::fromJson(it != args.end() ? *it : core::Json());
+      // As the phone's centre: an initialisation without categories keeps the registered ones.
+      if (s.settings->categories.empty() && previous) s.settings->categories = std::move(previous->categories);
+      return true;
+    });
     return true;
   }
   if (method == "zonedSchedule" || method == "show") {
@@ -163,56 +180,65 @@ core::Json NotificationCentre::handle(const std::string& method, const core::Jso
     auto details = args.find("details");
     if (details != args.end()) r.details = NotificationDetails::fromJson(*details);
     r.payload = stringArg(args, "payload");
-    std::erase_if(s.pending, [&](const Request& p) { return p.id == r.id; });
-    if (method == "show") {
-      keepDelivered(s.delivered, std::move(r));
-      save(s);
-      return nullptr;
+    if (method == "zonedSchedule") {
+      r.fireMicros = integerArg(args, "fireDate");
+      r.zone = stringArg(args, "zone");
+      if (r.fireMicros <= now_()) throw invalid("the fire time is not in the future");
     }
-    r.fireMicros = integerArg(args, "fireDate");
-    r.zone = stringArg(args, "zone");
-    if (r.fireMicros <= now_()) throw invalid("the fire time is not in the future");
-    auto at = std::upper_bound(s.pending.begin(), s.pending.end(), r.fireMicros,
-                               [](int64_t t, const Request& p) { return t < p.fireMicros; });
-    s.pending.insert(at, std::move(r));
-    if (s.pending.size() > kMaxPending) s.pending.resize(kMaxPending);  // the latest beyond the budget
-    save(s);
+    modify([&](State& s) {
+      std::erase_if(s.pending, [&](const Request& p) { return p.id == r.id; });
+      if (method == "show") {
+        keepDelivered(s.delivered, r);
+        return true;
+      }
+      auto at = std::upper_bound(s.pending.begin(), s.pending.end(), r.fireMicros,
+                                 [](int64_t t, const Request& p) { return t < p.fireMicros; });
+      s.pending.insert(at, r);
+      if (s.pending.size() > kMaxPending) s.pending.resize(kMaxPending);  // the latest beyond the budget
+      return true;
+    });
     return nullptr;
   }
   if (method == "cancel") {
     int64_t id = integerArg(args, "id");
-    std::erase_if(s.pending, [&](const Request& p) { return p.id == id; });
-    save(s);
+    modify([&](State& s) { return std::erase_if(s.pending, [&](const Request& p) { return p.id == id; }) > 0; });
     return nullptr;
   }
   if (method == "cancelAll") {
-    s.pending.clear();
-    save(s);
+    modify([&](State& s) {
+      bool any = !s.pending.empty();
+      s.pending.clear();
+      return any;
+    });
     return nullptr;
   }
   if (method == "pendingNotificationRequests") {
     core::Json out = core::Json::array();
-    for (const auto& r : s.pending) {
+    for (const auto& r : load().pending) {
       out.push_back({{"id", r.id}, {"title", r.title}, {"body", r.body}, {"payload", r.payload}});
     }
     return out;
   }
   if (method == "getNotificationAppLaunchDetails") {
-    core::Json out{{"didNotificationLaunchApp", s.launch.has_value()},
-                   {"response", s.launch ? s.launch->toJson() : core::Json()}};
-    if (s.launch) {
+    modify([&](State& s) {
+      result = core::Json{{"didNotificationLaunchApp", s.launch.has_value()},
+                          {"response", s.launch ? s.launch->toJson() : core::Json()}};
+      if (!s.launch) return false;
       s.launch.reset();
-      save(s);
-    }
-    return out;
+      return true;
+    });
+    return result;
   }
   throw MissingPluginException(method, LocalNotifications::kChannel);
 }
 
 std::vector<NotificationCentre::Request> NotificationCentre::pending() {
-  State s = load();
-  save(s);
-  return s.pending;
+  std::vector<Request> out;
+  modify([&](State& s) {
+    out = s.pending;
+    return false;
+  });
+  return out;
 }
 
 std::vector<NotificationCentre::Request> NotificationCentre::delivered() { return load().delivered; }
@@ -231,36 +257,36 @@ std::optional<NotificationCentre::Request> NotificationCentre::find(int64_t id) 
 std::optional<NotificationInitializationSettings> NotificationCentre::settings() { return load().settings; }
 
 NotificationResponse NotificationCentre::responseFor(int64_t id, std::optional<std::string> actionId) {
-  State s = load();
   std::optional<Request> found;
-  auto it = std::find_if(s.pending.begin(), s.pending.end(), [&](const Request& r) { return r.id == id; });
-  if (it != s.pending.end()) {
-    found = *it;
-  } else {
-    for (auto d = s.delivered.rbegin(); d != s.delivered.rend(); ++d) {
-      if (d->id == id) {
-        found = *d;
-        break;
+  modify([&](State& s) {
+    auto it = std::find_if(s.pending.begin(), s.pending.end(), [&](const Request& r) { return r.id == id; });
+    if (it != s.pending.end()) {
+      found = *it;
+    } else {
+      for (auto d = s.delivered.rbegin(); d != s.delivered.rend(); ++d) {
+        if (d->id == id) {
+          found = *d;
+          break;
+        }
       }
     }
-  }
-  if (!found) throw core::StateError("no notification with id " + std::to_string(id));
-  if (actionId) {
-    bool known = false;
-    if (s.settings && found->details.categoryIdentifier) {
-      for (const auto& c : s.settings->categories) {
-        if (c.identifier != *found->details.categoryIdentifier) continue;
-        for (const auto& a : c.actions) known = known || a.identifier == *actionId;
+    if (!found) throw core::StateError("no notification with id " + std::to_string(id));
+    if (actionId) {
+      bool known = false;
+      if (s.settings && found->details.categoryIdentifier) {
+        for (const auto& c : s.settings->categories) {
+          if (c.identifier != *found->details.categoryIdentifier) continue;
+          for (const auto& a : c.actions) known = known || a.identifier == *actionId;
+        }
       }
+      if (!known) throw core::StateError("notification " + std::to_string(id) + " has no action '" + *actionId + "'");
     }
-    if (!known) throw core::StateError("notification " + std::to_string(id) + " has no action '" + *actionId + "'");
-  }
-  // It fires: no longer pending.
-  if (it != s.pending.end()) {
+    // It fires: no longer pending.
+    if (it == s.pending.end()) return false;
     keepDelivered(s.delivered, *it);
     s.pending.erase(it);
-    save(s);
-  }
+    return true;
+  });
   return NotificationResponse{id, std::move(actionId),
                               found->payload.empty() ? std::nullopt : std::optional<std::string>(found->payload)};
 }
@@ -273,9 +299,10 @@ runtime::Future<void> NotificationCentre::respond(int64_t id, std::optional<std:
 }
 
 void NotificationCentre::setLaunchResponse(std::optional<NotificationResponse> response) {
-  State s = load();
-  s.launch = std::move(response);
-  save(s);
+  modify([&](State& s) {
+    s.launch = response;
+    return true;
+  });
 }
 
 }  // namespace platform

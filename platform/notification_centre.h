@@ -9,8 +9,9 @@
 // counts a request whose fire time has come as delivered, no longer pending. It refuses an id
 // outside the 32-bit range and a fire time that is not in the future ("invalid_arguments").
 //
-// The file is written whole and renamed into place, so a crash leaves the old or the new state.
-// Loop-bound; file I/O on the loop (the host's own process).
+// Several host processes may share the file: each change is one locked read-modify-write,
+// replaced atomically (host_state_file.h), so none loses another's requests and a crash leaves
+// the old or the new state. Loop-bound; file I/O on the loop (the host's own process).
 
 #include <cstdint>
 #include <filesystem>
@@ -80,8 +81,13 @@ class NotificationCentre {
 
  private:
   struct State;
+  // The stored document as a state, with what fell due moved to delivered (`moved` says so).
+  State stateOf(const core::Json& document, bool& moved) const;
+  static core::Json documentOf(const State& state);
   State load();
-  void save(const State& state);
+  // One change under the file's lock; `edit` returns whether it changed the state (what fell
+  // due is written either way).
+  void modify(const std::function<bool(State& state)>& edit);
   core::Json handle(const std::string& method, const core::Json& args);
 
   std::filesystem::path file_;

@@ -37,7 +37,14 @@ std::map<std::string, std::string, std::less<>> readConfig() {
   if (!in) return out;
   std::stringstream text;
   text << in.rdbuf();
-  auto json = core::Json::parse(text.str(), nullptr, false);
+  return Settings::parseConfig(text.str());
+}
+
+}  // namespace
+
+std::map<std::string, std::string, std::less<>> Settings::parseConfig(std::string_view text) {
+  std::map<std::string, std::string, std::less<>> out;
+  auto json = core::Json::parse(text, nullptr, false);
   if (json.is_discarded() || !json.is_object()) {
     log(LogLevel::warning, "platform.settings", "config.json is not a JSON object; no settings read from it");
     return out;
@@ -51,8 +58,6 @@ std::map<std::string, std::string, std::less<>> readConfig() {
   }
   return out;
 }
-
-}  // namespace
 
 std::string Settings::get(std::string_view name) {
   std::string key(name);

@@ -5,6 +5,8 @@
 // never logged; a missing or malformed config file counts as empty (a malformed one is
 // reported by name only).
 
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -16,6 +18,9 @@ class Settings {
   static bool isSet(std::string_view name) { return !get(name).empty(); }
   // The config file is read once per process; this reads it again.
   static void reload();
+  // The settings of a config.json text: its members whose values are texts (the others are
+  // named in the log, never their values); none for a text that is no JSON object.
+  static std::map<std::string, std::string, std::less<>> parseConfig(std::string_view text);
 };
 
 }  // namespace platform

@@ -21,12 +21,13 @@ WeatherHost::~WeatherHost() {
   if (registry_) registry_->setMethodHandler(kChannel, nullptr);
 }
 
-WeatherHost::State WeatherHost::state() const {
-  core::Json doc = readHostStateFile(file_);
-  State s;
+namespace {
+
+WeatherHost::State stateOf(const core::Json& doc) {
+  WeatherHost::State s;
   if (!doc.is_object()) return s;
   if (auto it = doc.find("condition"); it != doc.end() && it->is_string()) s.condition = it->get<std::string>();
-  if (auto it = doc.find("failure"); it != doc.end() && it->is_string() && isFailure(it->get<std::string>()))
+  if (auto it = doc.find("failure"); it != doc.end() && it->is_string() && WeatherHost::isFailure(it->get<std::string>()))
     s.failure = it->get<std::string>();
   if (auto it = doc.find("calls"); it != doc.end() && it->is_number_integer()) s.calls = it->get<int64_t>();
   if (auto it = doc.find("lastLatitude"); it != doc.end() && it->is_number()) s.lastLatitude = it->get<double>();
@@ -34,14 +35,19 @@ WeatherHost::State WeatherHost::state() const {
   return s;
 }
 
-void WeatherHost::save(const State& s) const {
+core::Json documentOf(const WeatherHost::State& s) {
   core::Json doc{{"format", 1}, {"condition", s.condition}, {"failure", s.failure ? core::Json(*s.failure) : core::Json()},
                  {"calls", s.calls}};
   if (s.lastLatitude) doc["lastLatitude"] = *s.lastLatitude;
   if (s.lastLongitude) doc["lastLongitude"] = *s.lastLongitude;
-  std::filesystem::create_directories(file_.parent_path());
-  writeHostStateFile(file_, doc);
+  return doc;
 }
+
+}  // namespace
+
+WeatherHost::State WeatherHost::state() const { return stateOf(readHostStateFile(file_)); }
+
+void WeatherHost::save(const State& s) const { writeHostStateFile(file_, documentOf(s)); }
 
 void WeatherHost::set(std::string condition, std::optional<std::string> failure) {
   if (failure && !isFailure(*failure)) throw core::ArgumentError("unknown weather failure '" + *failure + "'");
@@ -67,14 +73,19 @@ void WeatherHost::install(ChannelRegistry* registry) {
   registry_->setMethodHandler(kChannel, syncHandler([this](const MethodCall& call) -> core::Json {
                                 if (call.method() != "getCurrentWeather")
                                   throw MissingPluginException(call.method(), kChannel);
-                                State s = state();
-                                ++s.calls;
-                                const core::Json& a = call.arguments();
-                                if (a.is_object()) {
-                                  if (auto it = a.find("lat"); it != a.end() && it->is_number()) s.lastLatitude = it->get<double>();
-                                  if (auto it = a.find("lon"); it != a.end() && it->is_number()) s.lastLongitude = it->get<double>();
-                                }
-                                save(s);
+                                State s;
+                                // Counted in one locked change: two processes asking at once count twice.
+                                updateHostStateFile(file_, [&](core::Json& doc) {
+                                  s = stateOf(doc);
+                                  ++s.calls;
+                                  const core::Json& a = call.arguments();
+                                  if (a.is_object()) {
+                                    if (auto it = a.find("lat"); it != a.end() && it->is_number()) s.lastLatitude = it->get<double>();
+                                    if (auto it = a.find("lon"); it != a.end() && it->is_number()) s.lastLongitude = it->get<double>();
+                                  }
+                                  doc = documentOf(s);
+                                  return true;
+                                });
                                 if (s.failure == "auth")
                                   throw PlatformException("WEATHER_AUTH_ERROR",
                                                           "WeatherDaemon: WDSJWTAuthenticatorServiceListener error 2",

@@ -14,6 +14,7 @@
 // results back through Loop::post (see worker.h). A future kept past the end of its loop
 // cannot be awaited or completed any more: both fail with core::StateError.
 
+#include <concepts>
 #include <coroutine>
 #include <exception>
 #include <memory>
@@ -233,6 +234,18 @@ inline void leaving(StateCore* self, const StateCore* awaited) {
   self->outer = nullptr;
 }
 
+// Resumes a coroutine bound to an owner's scope only while that scope lasts; after it, the
+// frame is destroyed instead (its own future breaks).
+struct BoundResume {
+  ResumeHandle handle;
+  std::weak_ptr<void> scope;
+  template <class S>
+  void operator()(S&) {
+    if (scope.expired()) return;  // dropped with this listener: the frame is destroyed
+    handle.resume();
+  }
+};
+
 template <class T>
 struct Awaiter {
   std::shared_ptr<State<T>> state;
@@ -243,6 +256,12 @@ struct Awaiter {
     state->checkLoop();
     StateCore* self = ownState(h);
     leaving(self, state.get());
+    if constexpr (requires { h.promise().boundScope; }) {
+      if (h.promise().boundScope) {
+        state->listen(BoundResume{ResumeHandle(h, self), *h.promise().boundScope});
+        return;
+      }
+    }
     state->listen(ResumeHandle(h, self));
   }
   T await_resume() {
@@ -254,9 +273,25 @@ struct Awaiter {
   }
 };
 
+// An owner whose member coroutines are bound to its scope: a view's State, whose coroutines must
+// never resume into it once it is disposed.
+template <class O>
+concept BindsCoroutines = requires(O& owner) {
+  { owner.coroutineToken() } -> std::same_as<std::weak_ptr<void>>;
+};
+
 template <class T>
 struct PromiseBase {
   std::shared_ptr<State<T>> state = std::make_shared<State<T>>(Loop::handleOf(Loop::currentOrNull()));
+  // Set for a member coroutine of a BindsCoroutines owner: its awaits resume only while the
+  // owner's scope lasts.
+  std::optional<std::weak_ptr<void>> boundScope;
+
+  PromiseBase() = default;
+  // The compiler hands a coroutine's promise its arguments, the object first for a member.
+  template <class Owner, class... Args>
+    requires BindsCoroutines<Owner>
+  explicit PromiseBase(Owner& owner, Args&...) : boundScope(owner.coroutineToken()) {}
 
   // The coroutine runs at once, inside the run of whoever called it.
   struct Enter {
@@ -291,6 +326,7 @@ struct PromiseBase {
 
 template <class T>
 struct Promise : PromiseBase<T> {
+  using PromiseBase<T>::PromiseBase;
   template <class U = T>
   void return_value(U&& v) {
     this->state->setValue(T(std::forward<U>(v)));
@@ -299,6 +335,7 @@ struct Promise : PromiseBase<T> {
 
 template <>
 struct Promise<void> : PromiseBase<void> {
+  using PromiseBase<void>::PromiseBase;
   void return_void() { this->state->setValue(Unit{}); }
 };
 

@@ -93,11 +93,11 @@ void Loop::scheduleMicrotask(Task task) {
   microtasks_.push_back(std::move(task));
 }
 
+// The wake-up is signalled under the lock: the moment it is released the loop's destructor may
+// see its last job done and free the condition variable.
 void Loop::post(Task task) {
-  {
-    std::lock_guard lock(mutex_);
-    posted_.push_back(std::move(task));
-  }
+  std::lock_guard lock(mutex_);
+  posted_.push_back(std::move(task));
   wake_.notify_one();
 }
 
@@ -129,10 +129,8 @@ void Loop::beginExternal() {
 }
 
 void Loop::endExternal() {
-  {
-    std::lock_guard lock(mutex_);
-    --external_;
-  }
+  std::lock_guard lock(mutex_);
+  --external_;
   wake_.notify_one();
 }
 

@@ -161,7 +161,7 @@ TEST(DateTime, Parse) {
       {"2026-03-01T18:04:00.000Z", DateTime::utc(2026, 3, 1, 18, 4)},
       {"2026-03-01T18:04:00+01:00", DateTime::utc(2026, 3, 1, 17, 4)},
       {"2026-03-01T18:04:00-0130", DateTime::utc(2026, 3, 1, 19, 34)},
-      {"2026-02-30", DateTime::local(2026, 3, 2)},
+      {"2024-02-29T23:59:59", DateTime::local(2024, 2, 29, 23, 59, 59)},
   };
   for (const auto& c : cases) {
     auto parsed = DateTime::tryParse(c.text);
@@ -169,7 +169,11 @@ TEST(DateTime, Parse) {
     EXPECT_EQ(*parsed, c.expected) << c.text;
   }
   for (const char* bad : {"", "2026", "2026-3-1", "2026-03-01X", "2026-03-01T", "26-03-01", "2026-03-01T18:0",
-                          "not a date", "2026-03-01T18:04:00.", "2026-03-01T18:04:00+1"}) {
+                          "not a date", "2026-03-01T18:04:00.", "2026-03-01T18:04:00+1",
+                          // Fields out of range are refused, not rolled over into another day.
+                          "2026-13-01", "2026-00-10", "2026-02-29", "2026-02-30", "2026-04-31", "2026-01-00",
+                          "2026-03-01T24:00", "2026-03-01T25:61", "2026-03-01T18:60", "2026-03-01T18:04:60",
+                          "2026-03-01T18:04:00+24:00", "2026-03-01T18:04:00+01:60", "20261301"}) {
     EXPECT_FALSE(DateTime::tryParse(bad).has_value()) << bad;
   }
   EXPECT_THROW(DateTime::parse("nope"), FormatError);

@@ -65,8 +65,9 @@ TEST_F(WidgetHostTest, WithoutARecordTheWidgetIsDrawnEmpty) {
   }
   EXPECT_EQ(zandrel("widget render Zandrel_Widget systemMedium").code, 2) << "no file named";
   EXPECT_EQ(zandrel("widget render Zandrel_Widget systemMedium -o x.png --mode sepia").code, 2);
+  // A family the widget does not offer is bad input too.
   const auto r = zandrel("widget render Zandrel_Widget systemLarge -o '" + dir + "/x.png'");
-  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.out.find("not offered"), std::string::npos) << r.out;
   EXPECT_FALSE(std::filesystem::exists(dir + "/x.png"));
 }

@@ -10,11 +10,9 @@
 
 #include "core/json.h"
 #include "core/utf8.h"
-#include "ios/Shared/app_group.h"
 #include "ios/Shared/json_values.h"
 #include "ios/Shared/text.h"
 #include "platform/intl.h"
-#include "platform/user_defaults.h"
 
 namespace ios {
 
@@ -299,19 +297,6 @@ HostDataLoadResult decodeHostData(const std::optional<std::string>& stored) {
   return h;
 }
 
-HostDataLoadResult loadHostData() {
-  auto suite = openSuite();
-  if (!suite) return HostDataLoadFailure::missingWidgetData();
-  return decodeHostData(suite->getString("widgetData"));
-}
-
-bool hasStoredLocation() {
-  auto suite = sharedSuite();
-  if (!suite) return false;
-  return suite->getBool("LocationStored").value_or(false) && suite->getDouble("Latitude").value_or(0) != 0 &&
-         suite->getDouble("Longitude").value_or(0) != 0;
-}
-
 std::map<std::string, bool> decodeFeatureToggles(std::string_view text) {
   std::map<std::string, bool> out;
   try {
@@ -369,31 +354,6 @@ std::string malformedDetail(const std::exception& error, std::string_view bytes)
   } catch (const std::exception&) {
   }
   return platform::prefixOfCharacters(detail, kDetailCharacters);
-}
-
-// --- the location manager ---
-
-LocationManagerInstance& LocationManagerInstance::shared() {
-  // Never released: the system's callbacks may come until the process ends.
-  static LocationManagerInstance* instance = new LocationManagerInstance();
-  return *instance;
-}
-
-LocationManagerInstance::LocationManagerInstance() {
-  manager.setDelegate(this);
-  manager.setDesiredAccuracy(platform::LocationManager::kAccuracyThreeKilometers);
-  manager.setPausesLocationUpdatesAutomatically(false);
-}
-
-void LocationManagerInstance::locationManagerDidChangeAuthorization(platform::LocationManager& m) {
-  const auto status = m.authorizationStatus();
-  if (status == platform::LocationAuthorization::authorizedAlways ||
-      status == platform::LocationAuthorization::authorizedWhenInUse) {
-    manager.setDesiredAccuracy(platform::LocationManager::kAccuracyThreeKilometers);
-    manager.startUpdatingLocation();
-  } else {
-    manager.stopUpdatingLocation();
-  }
 }
 
 }  // namespace ios

@@ -275,6 +275,12 @@ Prayer PrayerTimeManager::getPrayer(const core::DateTime& t) const {
   return Prayer::lastThirdOfNight;
 }
 
+std::optional<core::DateTime> PrayerTimeManager::startOfCurrent(Prayer prayer, const core::DateTime& t) const {
+  auto today = getAllPrayerTimes(t)[index(prayer)];
+  if (today && *today > t) return getAllPrayerTimes(t - core::Duration::seconds(86400))[index(prayer)];
+  return today;
+}
+
 std::optional<core::DateTime> PrayerTimeManager::getDateTime(Prayer prayer, const core::DateTime& on) const {
   return getAllPrayerTimes(startOfDay(on))[index(prayer)];
 }

@@ -63,6 +63,9 @@ class PrayerTimeManager {
   NineTimes getAllPrayerTimes(const core::DateTime& at) const;
   // The slot the moment falls in; Dhuhr when a time is missing.
   Prayer getPrayer(const core::DateTime& at) const;
+  // When `prayer`, current at `at`, began: that day's time, or the day before's when today's is
+  // still ahead (before Fajr, Isha is last night's, not this evening's).
+  std::optional<core::DateTime> startOfCurrent(Prayer prayer, const core::DateTime& at) const;
   // The prayer's time among the nine of the start of the date's day.
   std::optional<core::DateTime> getDateTime(Prayer prayer, const core::DateTime& on) const;
 

@@ -142,6 +142,9 @@ WidgetRequest parseWidgetRequest(const std::vector<std::string_view>& args) {
   const auto family = widgetFamilyFromRawValue(positional[1]);
   if (!family) throw core::ArgumentError("unknown family '" + std::string(positional[1]) + "'");
   r.family = *family;
+  // The system asks only for what the bundle offers: a request for anything else is refused
+  // before the extension starts (and records a launch).
+  offeredConfiguration(r);
   return r;
 }
 

@@ -7,6 +7,10 @@
 //   platform_test_helper native-log-writer <count>
 //     prints "ready", waits for a line on stdin, appends the native log records "native <i>"
 //     for i < count one at a time, prints "done <failed appends>".
+//   platform_test_helper centre-writer <first id> <count>
+//     prints "ready", waits for a line on stdin, schedules the notifications <first id> ... a
+//     day ahead through the host's notification centre, reading the pending list after each,
+//     prints "done <failed requests>".
 //   platform_test_helper prefs-writer <payload bytes>
 //     writes "payload" (the round number, a colon, then one letter repeated) and "round" to
 //     the preference store, one round after another, printing each round once it is on disk.
@@ -17,6 +21,9 @@
 #include <string>
 
 #include "core/json.h"
+#include "platform/channels.h"
+#include "platform/local_notifications.h"
+#include "platform/notification_centre.h"
 #include "platform/native_log_records.h"
 #include "platform/shared_preferences.h"
 #include "platform/user_defaults.h"
@@ -55,6 +62,33 @@ int nativeLogWriter(int count) {
   return 0;
 }
 
+int centreWriter(int64_t first, int count) {
+  runtime::TestLoop loop(core::DateTime::now());
+  platform::NotificationCentre centre;
+  centre.install();
+  std::printf("ready\n");
+  std::fflush(stdout);
+  std::string go;
+  std::getline(std::cin, go);
+  int failed = 0;
+  const int64_t day = core::nowMicros() + int64_t(86400) * 1000000;
+  for (int64_t id = first; id < first + count; ++id) {
+    auto f = platform::MethodChannel(platform::LocalNotifications::kChannel)
+                 .invokeMethod("zonedSchedule", core::Json{{"id", id}, {"title", "t"}, {"fireDate", day + id * 60000000}, {"zone", "UTC"}});
+    loop.runUntilIdle();
+    try {
+      f.get();
+      (void)centre.pending();
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s\n", e.what());
+      ++failed;
+    }
+  }
+  std::printf("done %d\n", failed);
+  std::fflush(stdout);
+  return 0;
+}
+
 runtime::Future<void> writeForever(size_t payloadBytes) {
   std::shared_ptr<platform::SharedPreferences> prefs;
   try {
@@ -80,12 +114,13 @@ int main(int argc, char** argv) {
   std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "suite-writer" && argc == 5) return suiteWriter(argv[2], argv[3], std::atoi(argv[4]));
   if (mode == "native-log-writer" && argc == 3) return nativeLogWriter(std::atoi(argv[2]));
+  if (mode == "centre-writer" && argc == 4) return centreWriter(std::atoll(argv[2]), std::atoi(argv[3]));
   if (mode == "prefs-writer" && argc == 3) {
     runtime::Loop loop;
     runtime::unawaited(writeForever(size_t(std::atol(argv[2]))));
     loop.run();
     return 0;
   }
-  std::fprintf(stderr, "usage: platform_test_helper suite-writer <suite> <prefix> <count> | native-log-writer <count> | prefs-writer <bytes>\n");
+  std::fprintf(stderr, "usage: platform_test_helper suite-writer <suite> <prefix> <count> | native-log-writer <count> | centre-writer <first> <count> | prefs-writer <bytes>\n");
   return 2;
 }

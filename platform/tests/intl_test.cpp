@@ -302,6 +302,8 @@ TEST(Text, NfcAndUserPerceivedCharacters) {
   EXPECT_EQ(prefixOfCharacters(family + family + "a", 1), family);
   EXPECT_EQ(characterCount(family + "e\xcc\x81" + "ab"), 4u);
   EXPECT_EQ(characterCount(""), 0u);
+  EXPECT_EQ(splitCharacters(family + "e\xcc\x81" + "9"), (std::vector<std::string>{family, "e\xcc\x81", "9"}));
+  EXPECT_TRUE(splitCharacters("").empty());
 }
 
 }  // namespace

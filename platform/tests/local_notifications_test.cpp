@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+
 #include "core/errors.h"
 #include "core/json.h"
 #include "core/time_zone.h"
@@ -141,6 +146,45 @@ TEST_F(LocalNotificationsTest, AnswersReachTheForegroundHandlerWithTheCategorysA
   run(centre->respond(8, std::nullopt));
   EXPECT_EQ(seen.back().payload, std::nullopt);  // an empty payload is none
   EXPECT_TRUE(centre->pending().empty());
+}
+
+// Host processes that schedule and list at the same time lose no request: each change is one
+// locked read-modify-write.
+TEST_F(LocalNotificationsTest, ProcessesSchedulingAtOnceLoseNoRequest) {
+  constexpr int kWriters = 4, kEach = 15;
+  std::vector<std::unique_ptr<test::Child>> writers;
+  for (int w = 0; w < kWriters; ++w) {
+    writers.push_back(std::make_unique<test::Child>(
+        std::vector<std::string>{"centre-writer", std::to_string(w * kEach), std::to_string(kEach)}));
+    ASSERT_EQ(writers.back()->readLine(), "ready");
+  }
+  for (auto& w : writers) w->writeLine("go");
+  for (auto& w : writers) {
+    EXPECT_EQ(w->readLine(), "done 0");
+    EXPECT_EQ(w->wait(), 0);
+  }
+  std::set<int64_t> ids;
+  for (const auto& r : centre->pending()) ids.insert(r.id);
+  EXPECT_EQ(ids.size(), size_t(kWriters * kEach));
+}
+
+// A centre file that cannot be read is set aside, not taken for an empty centre and written over.
+TEST_F(LocalNotificationsTest, AnUnreadableCentreIsSetAsideNotOverwritten) {
+  run(schedule(1, 10));
+  const auto file = NotificationCentre::defaultFile();
+  { std::ofstream(file, std::ios::trunc) << R"({"format": "zandrel-notification-centre", "pending": [{"id": 1,)"; }
+  test::LogCatcher logs;
+  run(schedule(2, 20));
+  std::vector<std::filesystem::path> aside;
+  for (const auto& e : std::filesystem::directory_iterator(file.parent_path())) {
+    if (e.path().filename().string().starts_with("centre.json.corrupt-")) aside.push_back(e.path());
+  }
+  ASSERT_EQ(aside.size(), 1u);
+  std::ifstream in(aside[0]);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), R"({"format": "zandrel-notification-centre", "pending": [{"id": 1,)");
+  EXPECT_TRUE(logs.contains(LogLevel::error, "Unreadable state file centre.json"));
+  ASSERT_EQ(centre->pending().size(), 1u);
+  EXPECT_EQ(centre->pending()[0].id, 2);
 }
 
 TEST_F(LocalNotificationsTest, LaunchDetailsAreAnsweredOnce) {

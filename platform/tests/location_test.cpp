@@ -293,7 +293,13 @@ TEST_F(LocationHostTest, TheStoredDescriptionRoundTripsAndABadOneIsRefusedWhole)
   for (const char* bad : {R"({"latitude": 1})", R"({"latitude": 91, "longitude": 0})", R"({"latitude": "1", "longitude": 0})",
                           R"({"authorization": "sometimes"})", R"({"accuracy": -1})", R"({"servicesEnabled": 1})", "[]", "{"}) {
     std::ofstream(SimulatedPosition::file()) << bad;
-    EXPECT_THROW(SimulatedPosition::load(), core::FormatError) << bad;
+    // Refused whole, naming the file to mend or clear.
+    try {
+      SimulatedPosition::load();
+      ADD_FAILURE() << "accepted " << bad;
+    } catch (const core::FormatError& e) {
+      EXPECT_NE(std::string(e.what()).find(SimulatedPosition::file().string()), std::string::npos) << e.what();
+    }
   }
   EXPECT_TRUE(SimulatedPosition::clear());
   EXPECT_FALSE(SimulatedPosition::clear());

@@ -82,5 +82,19 @@ TEST(Worker, LoopTeardownWaitsForOutstandingJobs) {
   EXPECT_TRUE(job->load());
 }
 
+// A worker's last signal races the loop's teardown: the loop may be freed the moment its count
+// of outside jobs reaches zero (ThreadSanitizer sees the signal on a destroyed condition
+// variable if it comes after the lock is released).
+TEST(Worker, ATeardownRightAfterTheLastJobUsesNoFreedLoop) {
+  std::atomic<int> ran{0};
+  for (int i = 0; i < 200; ++i) {
+    auto loop = std::make_unique<TestLoop>();
+    auto f = runOnWorker([&ran] { ran.fetch_add(1); });
+    (void)f;
+    loop.reset();
+  }
+  EXPECT_EQ(ran.load(), 200);
+}
+
 }  // namespace
 }  // namespace runtime

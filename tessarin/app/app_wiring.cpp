@@ -9,6 +9,7 @@
 #include "tessarin/app/app_blocking/app_blocking_wiring.h"
 #include "tessarin/app/app_fasting_wiring.h"
 #include "tessarin/app/app_masjid_wiring.h"
+#include "tessarin/app/app_settings_wiring.h"
 #include "tessarin/app/app_tabs.h"
 #include "tessarin/app/headless/notifications.h"
 #include "tessarin/app/startup/startup_hooks.h"
@@ -17,6 +18,7 @@
 #include "tessarin/backend/managers/notifications/notification_manager.h"
 #include "tessarin/backend/managers/orvessa_state_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
+#include "tessarin/backend/managers/shortcuts_manager.h"
 #include "tessarin/backend/managers/tracker_manager.h"
 #include "tessarin/backend/managers/tracker_metrics_notifier.h"
 #include "tessarin/backend/managers/tracker_storage_feature_flag.h"
@@ -25,6 +27,7 @@
 #include "tessarin/app/sheet_wiring.h"
 #include "tessarin/components/moon_sighting/ramadan_moon_sighting_modal.h"
 #include "tessarin/components/support/support_report_launcher.h"
+#include "tessarin/components/settings/settings_sheet_hooks.h"
 #include "tessarin/repositories/tracker_repository_provider.h"
 #include "tessarin/screens/habits_screen/habits_screen_services.h"
 #include "tessarin/screens/habits_screen/share_app_modal.h"
@@ -161,6 +164,7 @@ std::shared_ptr<MainScaffoldHooks> appMainScaffoldHooks() {
     WidgetDataManager widgets(appWidgetTrackerSource());
     co_await widgets.saveWidgets(context);
   };
+  SettingsSheetHooks::shared().saveWidgets = h->saveWidgets;
   // Resume: back to the prayers tab after an alarm asked for it.
   h->checkNavigateToHome = []() -> runtime::Future<bool> {
     PrayerAlarmService alarms;  // in the frame while the host answers
@@ -255,6 +259,7 @@ void installAppCollaborators() {
     return std::function<void()>([token] { ScreenshotContext::instance().endPresentation(token); });
   });
   MainScaffoldHooks::shared() = appMainScaffoldHooks();
+  installSettingsFeatureSheets(*MainScaffoldHooks::shared());
   RamadanMoonSightingModal::setWidgetRefresh([](ui::BuildContext& c) -> runtime::Future<void> {
     auto hooks = MainScaffoldHooks::shared();
     return hooks && hooks->saveWidgets ? hooks->saveWidgets(c) : runtime::Future<void>::done();
@@ -263,6 +268,14 @@ void installAppCollaborators() {
   auto& prayerServices = PrayerScreenServices::shared();
   if (!prayerServices) prayerServices = std::make_shared<PrayerScreenServices>();
   installMoonSightingBanner(*prayerServices);
+  if (!prayerServices->forceRefreshShortcuts)
+    prayerServices->forceRefreshShortcuts = []() -> runtime::Future<void> {
+      try {
+        co_await ShortcutsManager::forceRefresh();
+      } catch (...) {
+        // Logged by the manager; the pull to refresh goes on with the rest.
+      }
+    };
   // The scaffold's compass answer and the one mark of a location set by hand, which leaving the
   // app clears from the prayers tab and either tracker.
   auto& tracker = HabitsScreenServices::shared();

@@ -25,6 +25,7 @@
 #include "tessarin/l10n/app_localization_loader.h"
 #include "tessarin/migrations/migration_handler.h"
 #include "tessarin/migrations/tracker_sqlite_content_validator.h"
+#include "tessarin/migrations/tracker_store_recovery.h"
 #include "tessarin/utils/prefs_store_gate.h"
 #include "tessarin/services/push_registry/push_registry_service.h"
 #include "tessarin/services/telemetry/install_classification_service.h"
@@ -73,8 +74,13 @@ platform::SharedPreferences& prefs() { return platform::SharedPrefs::instance();
 
 runtime::Future<void> loadPreferencesAndAppLanguage() {
   co_await platform::SharedPrefs::init();
+  // A tracker store found damaged is rebuilt from the other before anything reads it: the
+  // preference store before the gate (which would take it, emptied, for one not yet readable),
+  // the database only over a trusted store (its rebuild writes the migration sentinels).
+  co_await TrackerStoreRecovery::restorePreferencesAfterSetAside(prefs());
   auto waiting = PrefsStoreGate::waitForStore(prefs());
   PrefsStoreGateResult gate = co_await waiting;
+  if (PrefsStoreGate::isStoreTrusted()) co_await TrackerStoreRecovery::replaceCorruptDatabase(prefs());
   StartupTimingTracker::instance().setPrefsStoreGateResult(gate);
   co_await LanguageManager::applyStoredFormattingLocale();
   runtime::unawaited(LanguageManager::registerStoredLanguageAnalytics(), "stored language analytics");

@@ -20,6 +20,7 @@
 #include "tessarin/app/deep_links.h"
 #include "tessarin/app/startup/launch_notification_store.h"
 #include "tessarin/app/startup/startup_timing_tracker.h"
+#include "tessarin/backend/managers/shortcuts_manager.h"
 #include "tessarin/backend/managers/app_locale.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/backend/managers/language_manager.h"
@@ -201,6 +202,7 @@ void TessarinState::initState() {
     FeatureFlagManager::init().onComplete([this, alive](const runtime::Future<void>&) {
       if (!alive.expired()) runFlagsReadySteps();
     });
+    runtime::unawaited(ShortcutsManager::init(), "shortcuts");
     showQaConfigAppliedToast();
   });
   runtime::unawaited(initUniLinks(), "initUniLinks");

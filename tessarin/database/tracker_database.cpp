@@ -254,12 +254,41 @@ void upgradeSchema(SqliteSession& s, int64_t from) {
 
 int64_t storedVersion(SqliteSession& s) { return s.queryInt("pragma user_version;").value_or(0); }
 
+// A damaged page can leave a file that still opens and answers: SQLite's own check of every page
+// (without the slower index cross-checks) finds it at the opening, not at a read months later.
+void checkPages(SqliteSession& s) {
+  std::string verdict;
+  try {
+    auto rows = s.query("PRAGMA quick_check(8);");
+    for (const auto& row : rows.rows) {
+      for (const auto& cell : row) {
+        if (const auto* text = std::get_if<std::string>(&cell)) verdict += (verdict.empty() ? "" : "; ") + *text;
+      }
+    }
+  } catch (const SqliteException& e) {
+    if (e.primaryResultCode() == SQLITE_CORRUPT || e.primaryResultCode() == SQLITE_NOTADB) {
+      throw TrackerDatabaseCorruptException(e.sqliteMessage());
+    }
+    throw;
+  }
+  if (verdict != "ok") throw TrackerDatabaseCorruptException(verdict.empty() ? "no answer" : verdict);
+}
+
 // The opening protocol, on the worker.
 void openTrackerFile(SqliteSession& s, int busyTimeoutMs) {
   // The version is read before any pragma: a file of a newer app is left exactly as it is. The
   // busy handler (not a statement) lets the read wait for a writer like every other statement.
   sqlite3_busy_timeout(s.handle(), busyTimeoutMs);
-  int64_t stored = storedVersion(s);
+  int64_t stored = 0;
+  try {
+    stored = storedVersion(s);
+  } catch (const SqliteException& e) {
+    if (e.primaryResultCode() == SQLITE_CORRUPT || e.primaryResultCode() == SQLITE_NOTADB) {
+      throw TrackerDatabaseCorruptException(e.sqliteMessage());
+    }
+    throw;
+  }
+  if (stored > 0) checkPages(s);
   if (stored > kVersion) throw TrackerDatabaseReadinessException("schema_version_mismatch", stored);
   // The per-connection set-up; the versioning's before-open step is the same two pragmas, so they
   // run once, here, before the schema work.
@@ -307,6 +336,9 @@ std::string levelName(int depth) { return "tracker_level_" + std::to_string(dept
 }  // namespace
 
 // --- errors ---
+
+TrackerDatabaseCorruptException::TrackerDatabaseCorruptException(std::string detail)
+    : std::runtime_error("TrackerDatabaseCorruptException: " + detail), detail_(std::move(detail)) {}
 
 TrackerDatabaseReadinessException::TrackerDatabaseReadinessException(std::string reason,
                                                                      std::optional<int64_t> userVersion,

@@ -4,7 +4,9 @@
 //
 // Opening (on the connection's worker, with the first statement): the stored user_version is
 // read before anything else; a file written by a newer app (above 6) is refused untouched with
-// TrackerDatabaseReadinessException("schema_version_mismatch", user version). Then the busy
+// TrackerDatabaseReadinessException("schema_version_mismatch", user version). An existing file's
+// pages are checked (PRAGMA quick_check); a damaged one fails the opening with
+// TrackerDatabaseCorruptException. Then the busy
 // time-out and write-ahead logging are set (a busy answer to the WAL pragma is ignored), and a
 // file below 6 is created or upgraded in one transaction that also writes user_version 6: a
 // failure rolls all of it back, so the next opening starts again from the same version. An
@@ -62,6 +64,18 @@ class TrackerDatabaseReadinessException : public std::runtime_error {
   std::string reason_;
   int64_t expected_;
   std::optional<int64_t> userVersion_;
+};
+
+// The file is damaged: SQLite refuses it as a database, or its check of the pages at the opening
+// found faults (`detail` is what it said). The opening fails with it; the file is left as it is
+// for the caller to set aside (tessarin/migrations/tracker_store_recovery.h).
+class TrackerDatabaseCorruptException : public std::runtime_error {
+ public:
+  explicit TrackerDatabaseCorruptException(std::string detail);
+  const std::string& detail() const { return detail_; }
+
+ private:
+  std::string detail_;
 };
 
 namespace detail {

@@ -8,10 +8,12 @@
 #include "tessarin/previews/city_search/city_search_views.h"
 #include "tessarin/previews/components/component_views.h"
 #include "tessarin/previews/fajr_smart_alarm/fajr_smart_alarm_views.h"
+#include "tessarin/previews/feature_sheets/feature_sheet_views.h"
 #include "tessarin/previews/hijri_explainer/hijri_explainer_views.h"
 #include "tessarin/previews/log_viewer/log_viewer_views.h"
 #include "tessarin/previews/masjid/masjid_views.h"
 #include "tessarin/previews/onboarding/onboarding_views.h"
+#include "tessarin/previews/onboarding_v9/onboarding_v9_views.h"
 #include "tessarin/previews/orvessa/orvessa_views.h"
 #include "tessarin/previews/prayer_settings/prayer_settings_views.h"
 #include "tessarin/previews/prayers/prayer_screen_views.h"
@@ -43,6 +45,7 @@ void registerAllViews(ui::raster::RenderRegistry& registry) {
   registerLogViewerViews(registry);
   registerMasjidViews(registry);
   registerOnboardingViews(registry);
+  registerOnboardingV9Views(registry);
   registerOrvessaRenderableViews(registry);
   registerPrayerSettingsRenderableViews(registry);
   registerPrayerScreenRenderableViews(registry);
@@ -50,6 +53,7 @@ void registerAllViews(ui::raster::RenderRegistry& registry) {
   registerQiblaDiagnosticsViews(registry);
   registerRamadanRenderableViews(registry);
   registerSettingsSheetRenderableViews(registry);
+  registerFeatureSheetViews(registry);
   registerSettingsScreenViews(registry);
   registerShellRenderableViews(registry);
   registerSupportViews(registry);

@@ -1,5 +1,6 @@
 #include "tessarin/repositories/dual_write_tracker_repository.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <unordered_set>
@@ -13,6 +14,7 @@
 #include "tessarin/repositories/sqlite_tracker_repository.h"
 #include "tessarin/repositories/tracker_discrepancy_logger.h"
 #include "tessarin/repositories/tracker_sqlite_session_health.h"
+#include "tessarin/utils/prayer_status_key_parser.h"
 #include "tessarin/repositories/tracker_storage_switches.h"
 #include "tessarin/utils/zandrel_logger.h"
 
@@ -288,6 +290,8 @@ struct DualWriteTrackerRepository::Impl : std::enable_shared_from_this<Impl> {
   std::optional<runtime::Future<void>> shadowTask;
   uint64_t shadowSeq = 0;
   bool sqliteSessionFallback = false;
+  // The status writes in flight ("habit,...=status"), as kept under kStatusWritesInFlightKey.
+  std::vector<std::string> statusWritesInFlight;
 
   explicit Impl(TrackerSqliteSessionHealth* h) : health(h) {}
 
@@ -556,15 +560,57 @@ struct DualWriteTrackerRepository::Impl : std::enable_shared_from_this<Impl> {
     }
   }
 
+  // Before the two halves of a status write start, the write is noted in the preference store,
+  // on disk: a crash between the halves leaves the note, and the next start brings the two stores
+  // together (reconcileInterruptedStatusWrites).
+  static runtime::Future<void> noteInFlight(std::shared_ptr<Impl> self, std::vector<std::string> entries) {
+    if (entries.empty()) co_return;
+    self->statusWritesInFlight.insert(self->statusWritesInFlight.end(), entries.begin(), entries.end());
+    try {
+      auto noting = platform::SharedPrefs::instance().setStringList(DualWriteTrackerRepository::kStatusWritesInFlightKey,
+                                                                     self->statusWritesInFlight);
+      if (!co_await noting) ZandrelLogger::warning("Could not note the status writes in flight", kCategory);
+    } catch (...) {
+      // No store: the preference half fails on its own.
+    }
+  }
+  static void clearInFlight(const std::shared_ptr<Impl>& self, const std::vector<std::string>& entries) {
+    if (entries.empty()) return;
+    for (const auto& e : entries) {
+      auto it = std::find(self->statusWritesInFlight.begin(), self->statusWritesInFlight.end(), e);
+      if (it != self->statusWritesInFlight.end()) self->statusWritesInFlight.erase(it);
+    }
+    try {
+      auto& store = platform::SharedPrefs::instance();
+      // Not waited for: a note left by a crash now only makes the next start compare two equal stores.
+      runtime::unawaited(self->statusWritesInFlight.empty()
+                             ? store.remove(DualWriteTrackerRepository::kStatusWritesInFlightKey)
+                             : store.setStringList(DualWriteTrackerRepository::kStatusWritesInFlightKey,
+                                                   self->statusWritesInFlight),
+                         "status writes in flight");
+    } catch (...) {
+    }
+  }
+
   // A write of one label: dual, else the primary store alone; then the record and the hook.
+  // `inFlight` names the statuses a dual write sets, noted until both halves are done.
   template <class T>
   static runtime::Future<T> write(std::shared_ptr<Impl> self, std::string label, core::Json context, StoreOp<T> op,
-                                  std::function<std::optional<core::Json>(bool dual)> details) {
+                                  std::function<std::optional<core::Json>(bool dual)> details,
+                                  std::vector<std::string> inFlight = {}) {
     bool dual = dualWritesOn();
     std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
     if (dual) {
-      auto writing = dualWrite<T>(self, label, std::move(context), op);
-      result = (co_await writing).value;
+      auto noting = noteInFlight(self, inFlight);
+      co_await noting;
+      try {
+        auto writing = dualWrite<T>(self, label, std::move(context), op);
+        result = (co_await writing).value;
+      } catch (...) {
+        clearInFlight(self, inFlight);
+        throw;
+      }
+      clearInFlight(self, inFlight);
     } else {
       auto writing = op(self->primary());
       if constexpr (std::is_void_v<T>) {
@@ -845,6 +891,58 @@ runtime::Future<bool> DualWriteTrackerRepository::getFeedbackModalShown() {
 
 // --- writes ---
 
+runtime::Future<int64_t> DualWriteTrackerRepository::reconcileInterruptedStatusWrites() {
+  auto impl = impl_;
+  auto& store = platform::SharedPrefs::instance();
+  auto noted = store.getStringList(kStatusWritesInFlightKey);
+  if (!noted || noted->empty()) co_return 0;
+  int64_t mended = 0;
+  bool done = true;
+  for (const auto& entry : *noted) {
+    const size_t eq = entry.rfind('=');
+    const std::string key = entry.substr(0, eq);
+    std::optional<HabitKeySlot> slot;
+    int64_t intended = 0;
+    try {
+      if (eq != std::string::npos && parseInt64(entry.substr(eq + 1), intended)) slot = readHabitKeySlot(key);
+    } catch (...) {
+    }
+    if (!slot) continue;  // not a note of ours: dropped with the rest
+    try {
+      auto fromPrefs = impl->prefs->getPrayerStatus(slot->date, slot->prayer);
+      int64_t inPrefs = co_await fromPrefs;
+      auto fromSql = impl->sql->getPrayerStatus(slot->date, slot->prayer);
+      int64_t inSql = co_await fromSql;
+      if (inPrefs == inSql) continue;
+      // The write that was cut off wins where it landed in either store; otherwise the
+      // preference store, which answered the reads, does.
+      int64_t status = inPrefs == intended || inSql == intended ? intended : inPrefs;
+      if (inPrefs != status) {
+        auto writing = impl->prefs->setPrayerStatus(slot->date, slot->prayer, status, PrayerSource::ui);
+        co_await writing;
+      }
+      if (inSql != status) {
+        auto writing = impl->sql->setPrayerStatus(slot->date, slot->prayer, status, PrayerSource::ui);
+        co_await writing;
+      }
+      ++mended;
+      ZandrelLogger::warning("A status write cut off between its halves was completed: " + key + " = " +
+                                 std::to_string(status) + " in both stores",
+                             kCategory);
+    } catch (...) {
+      done = false;  // tried again at the next start
+      ZandrelLogger::error("Could not bring " + key + " together in both stores: " +
+                               describeError(std::current_exception()),
+                           kCategory);
+    }
+  }
+  if (done && impl->statusWritesInFlight.empty()) {
+    auto clearing = store.remove(kStatusWritesInFlightKey);
+    co_await clearing;
+  }
+  co_return mended;
+}
+
 runtime::Future<void> DualWriteTrackerRepository::setPrayerStatus(core::DateTime date, PrayerName prayer,
                                                                   int64_t status, PrayerSource source) {
   if (!isValidPrayerStatus(status)) {
@@ -869,7 +967,8 @@ runtime::Future<void> DualWriteTrackerRepository::setPrayerStatus(core::DateTime
       [details](bool dual) -> std::optional<core::Json> {
         if (!dual) return std::nullopt;
         return details;
-      });
+      },
+      {habitKey(date, prayer) + "=" + std::to_string(status)});
   co_await writing;
   PrayerStatusWriteHooks::notify(date, prayer, status);
 }
@@ -882,7 +981,8 @@ runtime::Future<void> DualWriteTrackerRepository::setPrayerExcusedForMenstruatio
   auto writing = Impl::write<void>(
       impl_, "prayer_excused_for_menstruation", ctx,
       [=](TrackerRepository& r) { return r.setPrayerExcusedForMenstruation(date, prayer); },
-      [ctx](bool) -> std::optional<core::Json> { return ctx; });
+      [ctx](bool) -> std::optional<core::Json> { return ctx; },
+      {habitKey(date, prayer) + "=" + std::to_string(kStatusExcused)});
   co_await writing;
   PrayerStatusWriteHooks::notify(date, prayer, kStatusExcused);
 }
@@ -896,10 +996,12 @@ runtime::Future<std::vector<PrayerIdentifier>> DualWriteTrackerRepository::markP
   ctx["prayer"] = std::string(name(slots.front().prayerName));
   ctx["slot_count"] = slots.size();
   auto impl = impl_;
+  std::vector<std::string> inFlight;
+  for (const auto& slot : slots) inFlight.push_back(habitKey(slot.date, slot.prayerName) + "=" + std::to_string(kStatusExcused));
   auto writing = Impl::write<std::vector<PrayerIdentifier>>(
       impl, "prayer_excused_for_menstruation", ctx,
       [slots](TrackerRepository& r) { return r.markPrayersExcusedForMenstruationIfUnmarked(slots); },
-      [](bool) -> std::optional<core::Json> { return std::nullopt; });
+      [](bool) -> std::optional<core::Json> { return std::nullopt; }, std::move(inFlight));
   auto marked = co_await writing;
   for (const auto& slot : marked) {
     core::Json details = object();

@@ -13,6 +13,9 @@
 //   stands in the preference store, which now answers every read, so the caller sees success
 //   and the hooks run (a logged prayer lifts the app-blocking shield while SQL is broken).
 // - A status outside 0-3 is refused before either half starts (logged, nothing stored).
+// - A dual status write is noted in the preference store (on disk) before its halves start and
+//   the note dropped after them, so that a crash between the halves is mended at the next start
+//   (reconcileInterruptedStatusWrites).
 // - After each read, with the shadow-queries switch on, the other store is read in the background
 //   (one at a time, on a later loop turn) and a difference not explained by a concurrent dual
 //   write is logged and reported; the counters are getReadStatistics().
@@ -90,6 +93,15 @@ class DualWriteTrackerRepository : public TrackerRepository {
   runtime::Future<void> setFeedbackPrayerDayStreak(int64_t value) override;
   runtime::Future<bool> getFeedbackModalShown() override;
   runtime::Future<void> setFeedbackModalShown(bool shown) override;
+
+  // Status writes whose two halves have not both finished, noted in the preference store before
+  // they start: a list of "habit,<y>,<m>,<d>,<Prayer>=<status>".
+  static constexpr const char* kStatusWritesInFlightKey = "tracker_status_writes_in_flight";
+  // At start-up: a status write cut off between its halves (the app killed) left the stores
+  // apart; each noted slot whose stores differ gets the cut-off status in both where either
+  // holds it, else the preference store's. Gives how many slots were mended; the note is cleared
+  // once every slot could be read and written (else tried again at the next start).
+  runtime::Future<int64_t> reconcileInterruptedStatusWrites();
 
   // The counters, keys in a fixed order ("shared_prefs_reads" ... "sqlite_writes"), with
   // "discrepancy_rate" as "12.50%".

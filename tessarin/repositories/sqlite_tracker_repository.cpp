@@ -34,15 +34,6 @@ const std::vector<const PrayerHabitEntry*>& rowsOf(const RowsByDay& index, const
   return it == index.end() ? none : it->second;
 }
 
-FastingDay toFastingDay(const RamadanMissedFastEntry& row) {
-  FastingDay f;
-  f.id = row.id;
-  f.date = DayKeyHelper::toDate(row.missedDayKey);
-  f.reason = row.reason.value_or("");
-  f.isMadeUp = row.madeUpDayKey.has_value();
-  if (row.madeUpDayKey) f.dateTimeMadeUp = DayKeyHelper::toDate(*row.madeUpDayKey);
-  return f;
-}
 
 SunnahFastingDay toSunnahFastingDay(const SunnahFastDayEntry& row, const char* sunnahFast) {
   return SunnahFastingDay{row.id, std::to_string(row.hijriMonth), std::to_string(row.hijriDay),
@@ -64,6 +55,16 @@ int64_t intOrZero(const std::string& text) {
 int64_t kindOf(const SunnahFastingDay& day) { return day.sunnahFast == "Shawwal" ? kShawwalKind : kWhiteDaysKind; }
 
 }  // namespace
+
+FastingDay SqliteTrackerRepository::toFastingDay(const RamadanMissedFastEntry& row) {
+  FastingDay f;
+  f.id = row.id;
+  f.date = DayKeyHelper::toDate(row.missedDayKey);
+  f.reason = row.reason.value_or("");
+  f.isMadeUp = row.madeUpDayKey.has_value();
+  if (row.madeUpDayKey) f.dateTimeMadeUp = DayKeyHelper::toDate(*row.madeUpDayKey);
+  return f;
+}
 
 SqliteTrackerRepository::SqliteTrackerRepository(std::shared_ptr<TrackerDatabase> database)
     : database_(std::move(database)) {}

@@ -27,6 +27,8 @@ class SqliteTrackerRepository : public TrackerRepository {
   // The Gregorian day key of an Umm al-Qura date, or nothing (a part below 1, or a date the
   // calendar does not hold).
   static std::optional<int64_t> hijriToGregorianDayKey(int64_t year, int64_t month, int64_t day);
+  // A missed-fast row as the tracker's fasting day.
+  static FastingDay toFastingDay(const RamadanMissedFastEntry& row);
 
   runtime::Future<int64_t> getPrayerStatus(core::DateTime date, PrayerName prayer) override;
   runtime::Future<void> setPrayerStatus(core::DateTime date, PrayerName prayer, int64_t status,

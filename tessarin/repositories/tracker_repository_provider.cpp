@@ -43,6 +43,14 @@ void TrackerRepositoryProvider::setStorageSwitches(TrackerStorageSwitches switch
 }
 
 runtime::Future<void> TrackerRepositoryProvider::init(const TrackerStorageFeatureFlag*) {
+  // A status write the last run was killed in the middle of is finished in both stores first.
+  try {
+    auto reconciling = shared()->reconcileInterruptedStatusWrites();
+    co_await reconciling;
+  } catch (...) {
+    ZandrelLogger::error("Could not reconcile the tracker's interrupted writes: " + describeError(std::current_exception()),
+                         DualWriteTrackerRepository::kCategory);
+  }
   auto& health = TrackerSqliteSessionHealth::instance();
   if (TrackerStorageSwitches::current().sqliteReads() &&
       TrackerSqliteMigrationState::isValidated(platform::SharedPrefs::instance())) {

@@ -1,10 +1,10 @@
 #pragma once
 // TrackerRepositoryProvider: the one process-wide tracker store, always the dual-write
 // coordinator. instance() makes it on first use; init() (started by the root view once the
-// feature flags are up, not awaited) first runs the SQL readiness check when SQL reads are
-// switched on and the SQL content is validated, so SQL can answer from the first read. The
-// stores read the storage switches the start gave (setStorageSwitches; the in-app defaults
-// until then).
+// feature flags are up, not awaited) first finishes in both stores the status writes a killed
+// run left half done, then runs the SQL readiness check when SQL reads are switched on and the
+// SQL content is validated, so SQL can answer from the first read. The stores read the storage
+// switches the start gave (setStorageSwitches; the in-app defaults until then).
 //
 // HabitTrackingService: the writer of a prayer answered from a notification in the background.
 // It writes through the provider, then hands the completion to the app-blocking side through

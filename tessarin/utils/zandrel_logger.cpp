@@ -1,5 +1,7 @@
 #include "tessarin/utils/zandrel_logger.h"
 
+#include "platform/native_log_records.h"
+
 #include "tessarin/utils/native_log_import.h"
 
 #include <algorithm>
@@ -93,14 +95,16 @@ LogLevel levelOf(const std::optional<std::string>& text) {
 
 LogEntry entryOf(const core::Json& record, core::DateTime importTime) {
   LogEntry e;
-  e.message = textOf(record, "message").value_or("");
-  e.category = textOf(record, "category").value_or(ZandrelLogger::kNativeCategory);
+  // Another writer's records may carry control characters; none reaches the kept entries.
+  e.message = platform::NativeLogRecords::printable(textOf(record, "message").value_or(""));
+  e.category = platform::NativeLogRecords::printable(textOf(record, "category").value_or(ZandrelLogger::kNativeCategory));
   if (e.category.find(ZandrelLogger::kNativeCategory) != std::string::npos) e.category = ZandrelLogger::kNativeCategory;
   e.level = levelOf(textOf(record, "level"));
   auto stamp = textOf(record, "timestamp");
   std::optional<core::DateTime> parsed = stamp ? core::DateTime::tryParse(*stamp) : std::nullopt;
   e.timestamp = parsed.value_or(importTime);
   e.stackTrace = textOf(record, "stackTrace");
+  if (e.stackTrace) e.stackTrace = platform::NativeLogRecords::printable(*e.stackTrace);
   return e;
 }
 

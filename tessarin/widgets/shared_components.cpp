@@ -111,6 +111,9 @@ ui::WidgetPtr ZandrelPill::build(ui::BuildContext& context) const {
   if (args.leading) {
     row.push_back(args.leading);
     lead = true;
+  } else if (args.iconWidget) {
+    row.push_back(args.iconWidget);
+    lead = true;
   } else if (args.icon) {
     row.push_back(ui::Icon(*args.icon, {.size = 16.0, .color = args.iconColor}));
     lead = true;

@@ -107,6 +107,7 @@ class ZandrelPill : public ui::StatelessWidget {
     std::optional<std::string> label{};
     std::optional<ui::IconData> icon{};
     ui::WidgetPtr leading{};
+    ui::WidgetPtr iconWidget{};  // a drawn icon, laid out as `icon`
     ui::Color iconColor{0xFF9E9E9E};
     ui::Color labelColor{0xFF9E9E9E};
     std::optional<ui::FontWeight> labelWeight{};

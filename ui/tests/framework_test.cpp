@@ -8,6 +8,7 @@
 
 #include "core/errors.h"
 #include "runtime/change_notifier.h"
+#include "runtime/future_utils.h"
 #include "runtime/scope.h"
 #include "runtime/timer.h"
 #include "ui/testing/widget_tester.h"
@@ -113,6 +114,52 @@ TEST(Framework, AStatesScopeEndsAtDispose) {
   t.pumpWidget(ltr(SizedBox::shrink()));
   t.pump(core::Duration::seconds(5));  // no tick reaches the disposed state (the pump would throw)
   EXPECT_EQ(ticks, 2);
+}
+
+// A State whose member coroutine waits on something outside it (a sheet, a store) and then
+// uses the State: written with no check, as the view code of a modal often is.
+class Waiter : public StatefulWidget {
+ public:
+  Waiter(runtime::Completer<int>* gate, Log* log) : gate(gate), log(log) {}
+  runtime::Completer<int>* gate;
+  Log* log;
+  std::unique_ptr<StateBase> createState() const override;
+};
+
+class WaiterState : public State<Waiter> {
+ public:
+  void initState() override { runtime::unawaited(waitThenUse(widget().gate->future()), "waiter"); }
+  runtime::Future<void> waitThenUse(runtime::Future<int> gate) {
+    int value = co_await gate;
+    widget().log->push_back("resumed with " + std::to_string(value) + ", seen " + std::to_string(++seen_));
+  }
+  WidgetPtr build(BuildContext&) override { return SizedBox::shrink(); }
+
+ private:
+  int seen_ = 0;
+};
+
+std::unique_ptr<StateBase> Waiter::createState() const { return std::make_unique<WaiterState>(); }
+
+TEST(Framework, AStatesCoroutinesNeverResumeAfterItsDisposal) {
+  Log log;
+  {
+    runtime::Completer<int> gate;
+    WidgetTester t;
+    t.pumpWidget(ltr(Waiter(&gate, &log)));
+    gate.complete(1);
+    t.pump();
+    EXPECT_EQ(log, Log{"resumed with 1, seen 1"});
+  }
+  log.clear();
+  runtime::Completer<int> gate;
+  WidgetTester t;
+  t.pumpWidget(ltr(Waiter(&gate, &log)));
+  t.pumpWidget(ltr(SizedBox::shrink()));  // the state is disposed and freed with this frame
+  t.pump();
+  gate.complete(2);  // resuming now would write through a freed State
+  t.pump();
+  EXPECT_TRUE(log.empty()) << log[0];
 }
 
 // A state that calls setState from its own dispose, or on a state that went before it.

@@ -2,6 +2,7 @@
 
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
+#include "ui/widgets/dismissible.h"
 #include "ui/widgets/gesture_detector.h"
 #include "ui/widgets/text.h"
 
@@ -131,6 +132,45 @@ TEST(Gestures, ListenersSeeRawPointersAndDisposedDetectorsStayQuiet) {
   t.pump(core::Duration::seconds(1));
   g.up();
   EXPECT_EQ(log, (Log{"down", "move", "up"})) << "no long press from a disposed detector";
+}
+
+TEST(DismissibleTest, ASwipeTowardTheLeadingEdgePastTheThresholdRemovesTheRow) {
+  struct Case {
+    const char* name;
+    TextDirection direction;
+    double dx;      // the drag, in points, on a 300-wide row
+    double speed;   // 0: a drag, else a fling
+    bool removed;
+  };
+  for (const Case& c : std::vector<Case>{{"short drag springs back", TextDirection::ltr, -80, 0, false},
+                                         {"long drag", TextDirection::ltr, -150, 0, true},
+                                         {"toward the trailing edge", TextDirection::ltr, 200, 0, false},
+                                         {"quick short fling", TextDirection::ltr, -60, 1500, true},
+                                         {"right to left: rightwards", TextDirection::rtl, 150, 0, true},
+                                         {"right to left: leftwards", TextDirection::rtl, -150, 0, false}}) {
+    SCOPED_TRACE(c.name);
+    WidgetTester t;
+    int removed = 0;
+    t.pumpWidget(Directionality(
+        {.textDirection = c.direction,
+         .child = Align({.alignment = Alignment::topLeft(),
+                         .child = SizedBox({.width = 300,
+                                            .child = Dismissible({.child = SizedBox({.height = 60, .child = Text("row")}),
+                                                                  .background = ColoredBox({.color = Color(0xFFFF3B30)}),
+                                                                  .onDismissed = [&] { ++removed; },
+                                                                  .key = Key("row")})})})}));
+    double left = t.getRect(find::text("row")).left;
+    if (c.speed > 0) {
+      t.fling(find::byKey(Key("row")), {c.dx, 0}, c.speed);
+    } else {
+      t.drag(find::byKey(Key("row")), {c.dx, 0});
+    }
+    for (int i = 0; i < 20; ++i) t.pump(core::Duration::milliseconds(50));
+    EXPECT_EQ(removed, c.removed ? 1 : 0);
+    // Removed, the row has collapsed; else it stands back in its place.
+    EXPECT_EQ(t.getSize(find::byKey(Key("row"))).height, c.removed ? 0 : 60);
+    if (!c.removed) EXPECT_EQ(t.getRect(find::text("row")).left, left);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "runtime/future_utils.h"
@@ -115,6 +116,45 @@ TEST(Scrolling, ALazyListBuildsOnlyWhatIsInView) {
   EXPECT_TRUE(t.any(find::text("item 500")));
   EXPECT_FALSE(t.any(find::text("item 0")));
   EXPECT_DOUBLE_EQ(controller.position().maxScrollExtent(), 1000 * 100 - 852);
+}
+
+// An endless horizontal centred list (a looping carousel): only the items in view are built,
+// far out either way, and item 0 starts at the leading edge, mirrored right to left.
+TEST(Scrolling, AnEndlessHorizontalCentredListBuildsWhatIsInViewBothWays) {
+  for (TextDirection direction : {TextDirection::ltr, TextDirection::rtl}) {
+    WidgetTester t;
+    t.setSurfaceSize({390, 200});
+    std::set<int> built;
+    ScrollController controller(-24);
+    t.pumpWidget(Directionality(
+        {.textDirection = direction,
+         .child = CenteredListView({.scrollDirection = Axis::horizontal,
+                                    .controller = &controller,
+                                    .leadingCount = std::nullopt,
+                                    .trailingCount = std::nullopt,
+                                    .itemExtent = 100.0,
+                                    .itemBuilder = [&](BuildContext&, int i) -> WidgetPtr {
+                                      built.insert(i);
+                                      return Text("item " + std::to_string(i));
+                                    },
+                                    .cacheExtent = 0})}));
+    EXPECT_EQ(built, (std::set<int>{-1, 0, 1, 2, 3}));
+    Rect first = t.getRect(find::text("item 0"));
+    if (direction == TextDirection::ltr) {
+      EXPECT_DOUBLE_EQ(first.left, 24);
+    } else {
+      EXPECT_DOUBLE_EQ(first.right, 390 - 24);
+    }
+    for (double to : {100000.0 - 24, -100000.0 - 24}) {
+      controller.jumpTo(to);
+      t.pump();
+      int at = int(std::floor(to / 100));
+      EXPECT_TRUE(t.any(find::text("item " + std::to_string(at))));
+      EXPECT_TRUE(t.any(find::text("item " + std::to_string(at + 4))));
+      EXPECT_FALSE(t.any(find::text("item 0")));
+      EXPECT_DOUBLE_EQ(controller.position().pixels(), to);
+    }
+  }
 }
 
 // Rows of their own heights that note when their state lives and when it is disposed.

@@ -126,6 +126,8 @@ class StateTickerProvider final : public TickerProvider {
 StateBase::StateBase() = default;
 StateBase::~StateBase() = default;
 
+std::weak_ptr<void> StateBase::coroutineToken() { return scope().token(); }
+
 runtime::Scope& StateBase::scope() {
   if (!scope_) {
     scope_ = std::make_unique<runtime::Scope>();

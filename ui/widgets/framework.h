@@ -137,6 +137,9 @@ class StateBase {
   // The state's timers, stream subscriptions and bound coroutines (runtime/scope.h): they end
   // right after dispose(), so none calls back into a disposed state.
   runtime::Scope& scope();
+  // Every coroutine that is a member of a State is bound to scope() (runtime/future.h): after
+  // dispose() none resumes; its frame is destroyed at its next wake-up and its future breaks.
+  std::weak_ptr<void> coroutineToken();
 
  private:
   friend class StatefulElement;

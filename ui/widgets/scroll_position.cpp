@@ -11,7 +11,7 @@ namespace ui {
 
 namespace {
 
-bool nearEqual(double a, double b, double eps) { return std::abs(a - b) <= eps; }
+bool nearEqual(double a, double b, double eps) { return a == b || std::abs(a - b) <= eps; }  // endless lists: infinities
 bool reversed(AxisDirection d) { return d == AxisDirection::up || d == AxisDirection::left; }
 
 class IdleActivity final : public ScrollActivity {

@@ -166,10 +166,11 @@ struct LazyConfig {
   std::optional<int> itemCount;
   double cacheExtent = 0;
   Clip clip = Clip::hardEdge;
-  // A centred list: items -leadingCount ... -1 lie before offset 0, upwards from item 0; every
-  // item's extent is known by index.
+  // A centred list: items -leadingCount ... -1 lie before offset 0, backwards from item 0; every
+  // item's extent is known by index, or fixed (itemExtent). No count: that side is endless.
+  bool centred = false;
   std::function<double(int)> extentOf{};
-  int leadingCount = 0;
+  std::optional<int> leadingCount = 0;
 };
 
 // What builds and drops a lazy viewport's children: its element.
@@ -270,7 +271,9 @@ class RenderLazyViewport final : public RenderObject {
     }
     std::optional<double> fixed = config_.itemExtent;
     if (!fixed && config_.extentFraction > 0) fixed = viewport * config_.extentFraction;
-    if (config_.extentOf) {
+    if (config_.centred && fixed) {
+      layoutCentredFixed(viewport, *fixed);
+    } else if (config_.centred) {
       layoutCentred(viewport);
     } else if (fixed) {
       layoutFixed(viewport, *fixed);
@@ -302,7 +305,7 @@ class RenderLazyViewport final : public RenderObject {
   // Lays the child at `index` out (building it when needed); null past the end.
   RenderObject* layoutChild(int index, const BoxConstraints& cc) {
     if (config_.itemCount && index >= *config_.itemCount) return nullptr;
-    if (index < -std::max(0, config_.leadingCount)) return nullptr;
+    if (config_.leadingCount && index < -std::max(0, *config_.leadingCount)) return nullptr;
     RenderObject* child = childOrNull(index);
     if (!child && manager) child = manager->childAt(index);
     if (!child) return nullptr;
@@ -341,7 +344,14 @@ class RenderLazyViewport final : public RenderObject {
   // Items of known extents on both sides of offset 0: what overlaps the view and the cache
   // extent is built and laid out, nothing else.
   void layoutCentred(double viewport) {
-    const int lead = std::max(0, config_.leadingCount), count = std::max(0, config_.itemCount.value_or(0));
+    if (!config_.extentOf || !config_.leadingCount || !config_.itemCount) {
+      reportError(std::make_exception_ptr(core::StateError(
+                      "A centred list needs its items' extents, and a fixed extent for an endless side")),
+                  "laying out a scroll view");
+      position_->applyContentDimensions(0, 0);
+      return;
+    }
+    const int lead = std::max(0, *config_.leadingCount), count = std::max(0, *config_.itemCount);
     double before = 0, after = 0;
     for (int i = -lead; i < 0; ++i) before += config_.extentOf(i);
     for (int i = 0; i < count; ++i) after += config_.extentOf(i);
@@ -361,6 +371,32 @@ class RenderLazyViewport final : public RenderObject {
         continue;
       }
       children_[i].offset = offset;
+    }
+  }
+
+  // A centred list of one item extent: the range in view follows from the offset, so an
+  // endless side costs no more than a bounded one.
+  void layoutCentredFixed(double viewport, double e) {
+    const std::optional<int> lead = config_.leadingCount, count = config_.itemCount;
+    double mn = lead ? -std::max(0, *lead) * e : -kInfinity;
+    double mx = count ? std::max(0.0, std::max(0, *count) * e - viewport) : kInfinity;
+    position_->applyContentDimensions(mn, mx);
+    const double px = position_->pixels();
+    int first = 0, last = -1;
+    if (e > 0 && std::isfinite(px)) {
+      first = int(std::floor((px - config_.cacheExtent) / e));
+      last = int(std::ceil((px + viewport + config_.cacheExtent) / e)) - 1;
+      if (lead) first = std::max(first, -std::max(0, *lead));
+      if (count) last = std::min(last, std::max(0, *count) - 1);
+    }
+    removeWhere([&](int i, const Slot&) { return i < first || i > last; });
+    BoxConstraints cc = childConstraints(e);
+    for (int i = first; i <= last; ++i) {
+      if (!layoutChild(i, cc)) {
+        removeWhere([i](int j, const Slot&) { return j == i; });
+        continue;
+      }
+      children_[i].offset = i * e;
     }
   }
 
@@ -760,12 +796,17 @@ WidgetPtr ListView::build(BuildContext& context) const {
 
 WidgetPtr CenteredListView::build(BuildContext& context) const {
   LazyConfig cfg;
+  cfg.axis = args.scrollDirection;
+  cfg.centred = true;
   cfg.itemCount = args.trailingCount;
   cfg.leadingCount = args.leadingCount;
   cfg.extentOf = args.itemExtentOf;
+  cfg.itemExtent = args.itemExtent;
   cfg.cacheExtent = args.cacheExtent;
   IndexedWidgetBuilder builder = args.itemBuilder;
-  return Scrollable({.axisDirection = directionFor(Axis::vertical, false, Directionality::of(context)),
+  const AxisDirection dir = directionFor(args.scrollDirection, false, Directionality::of(context));
+  cfg.reverse = dir == AxisDirection::left;  // right to left: item 0 at the right edge
+  return Scrollable({.axisDirection = dir,
                      .controller = args.controller,
                      .physics = args.physics,
                      .viewportBuilder = [cfg, builder](BuildContext&, ScrollPosition& p) -> WidgetPtr {

@@ -133,18 +133,21 @@ class ListView : public StatelessWidget {
   WidgetPtr build(BuildContext& context) const override;
 };
 
-// A vertical list that grows both ways from a centre item: items 0, 1 … from offset 0
-// downwards, items -1, -2 … upwards from it, so offset 0 shows item 0 at the top and the items
-// before it lie at negative offsets. Every item's extent is known by index (`itemExtentOf`);
-// only the items within `cacheExtent` of the view are built.
+// A list that grows both ways from a centre item: items 0, 1 … from offset 0 onwards, items
+// -1, -2 … backwards from it, so offset 0 shows item 0 at the leading edge and the items before
+// it lie at negative offsets. Every item's extent is known by index (`itemExtentOf`) or is one
+// fixed `itemExtent`; with a fixed extent either side may be endless (its count none). Only the
+// items within `cacheExtent` of the view are built.
 class CenteredListView : public StatelessWidget {
  public:
   struct Args {
+    Axis scrollDirection = Axis::vertical;
     ScrollController* controller = nullptr;
     ScrollPhysicsPtr physics{};
-    int leadingCount = 0;   // items -leadingCount … -1
-    int trailingCount = 0;  // items 0 … trailingCount - 1
+    std::optional<int> leadingCount = 0;   // items -leadingCount … -1; none: endless
+    std::optional<int> trailingCount = 0;  // items 0 … trailingCount - 1; none: endless
     std::function<double(int index)> itemExtentOf{};
+    std::optional<double> itemExtent{};  // used when set; needed for an endless side
     IndexedWidgetBuilder itemBuilder{};
     double cacheExtent = 250.0;
     Key key{};

@@ -5,15 +5,13 @@
 
 #include "ios/Shared/View/environment.h"
 #include "ui/painting/path_metrics.h"
+#include "ui/painting/path_ops.h"
 #include "ui/rendering/custom_painter.h"
 #include "ui/widgets/basic.h"
 
 namespace ios::view {
 
 namespace {
-
-// How far along each side a continuous corner reaches, in radii.
-constexpr double kReach = 1.52866483;
 
 struct ShapeConfig {
   Shape shape;
@@ -100,43 +98,9 @@ Shape rectangle() {
   };
 }
 
-ui::Path continuousRoundedRect(const ui::Rect& rect, double radius) {
-  ui::Path p;
-  const double w = rect.width(), h = rect.height();
-  double k = std::max(0.0, radius);
-  if (k * kReach > std::min(w, h) / 2) {
-    p.addRRect(ui::RRect::fromRectAndRadius(rect, ui::Radius::circular(std::min(k, std::min(w, h) / 2))));
-    return p;
-  }
-  const double L = rect.left, T = rect.top, R = rect.right, B = rect.bottom;
-  p.moveTo(L + kReach * k, T);
-  p.lineTo(R - kReach * k, T);
-  p.cubicTo(R - 1.08849323 * k, T, R - 0.86840689 * k, T + 0.02250472 * k, R - 0.66993427 * k, T + 0.06549600 * k);
-  p.cubicTo(R - 0.37631559 * k, T + 0.17065287 * k, R - 0.17065287 * k, T + 0.37631559 * k, R - 0.06549600 * k,
-            T + 0.66993427 * k);
-  p.cubicTo(R - 0.02250472 * k, T + 0.86840689 * k, R, T + 1.08849323 * k, R, T + kReach * k);
-  p.lineTo(R, B - kReach * k);
-  p.cubicTo(R, B - 1.08849323 * k, R - 0.02250472 * k, B - 0.86840689 * k, R - 0.06549600 * k, B - 0.66993427 * k);
-  p.cubicTo(R - 0.17065287 * k, B - 0.37631559 * k, R - 0.37631559 * k, B - 0.17065287 * k, R - 0.66993427 * k,
-            B - 0.06549600 * k);
-  p.cubicTo(R - 0.86840689 * k, B - 0.02250472 * k, R - 1.08849323 * k, B, R - kReach * k, B);
-  p.lineTo(L + kReach * k, B);
-  p.cubicTo(L + 1.08849323 * k, B, L + 0.86840689 * k, B - 0.02250472 * k, L + 0.66993427 * k, B - 0.06549600 * k);
-  p.cubicTo(L + 0.37631559 * k, B - 0.17065287 * k, L + 0.17065287 * k, B - 0.37631559 * k, L + 0.06549600 * k,
-            B - 0.66993427 * k);
-  p.cubicTo(L + 0.02250472 * k, B - 0.86840689 * k, L, B - 1.08849323 * k, L, B - kReach * k);
-  p.lineTo(L, T + kReach * k);
-  p.cubicTo(L, T + 1.08849323 * k, L + 0.02250472 * k, T + 0.86840689 * k, L + 0.06549600 * k, T + 0.66993427 * k);
-  p.cubicTo(L + 0.17065287 * k, T + 0.37631559 * k, L + 0.37631559 * k, T + 0.17065287 * k, L + 0.66993427 * k,
-            T + 0.06549600 * k);
-  p.cubicTo(L + 0.86840689 * k, T + 0.02250472 * k, L + 1.08849323 * k, T, L + kReach * k, T);
-  p.close();
-  return p;
-}
-
 Shape roundedRectangle(double radius, CornerStyle style) {
   return [radius, style](const ui::Rect& r) {
-    if (style == CornerStyle::continuous) return continuousRoundedRect(r, radius);
+    if (style == CornerStyle::continuous) return ui::continuousRoundedRect(r, radius);
     ui::Path p;
     p.addRRect(ui::RRect::fromRectAndRadius(r, ui::Radius::circular(std::min(radius, std::min(r.width(), r.height()) / 2))));
     return p;

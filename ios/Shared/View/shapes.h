@@ -19,15 +19,11 @@ using Shape = std::function<ui::Path(const ui::Rect&)>;
 
 Shape rectangle();
 enum class CornerStyle { circular, continuous };
+// Continuous corners are ui::continuousRoundedRect's (ui/painting/path_ops.h).
 Shape roundedRectangle(double radius, CornerStyle style = CornerStyle::continuous);
 Shape circle();  // the largest circle centred in the rectangle
 Shape ellipse();
 Shape capsule(CornerStyle style = CornerStyle::continuous);
-
-// The rounded rectangle with corners that ease into the sides (the platform's continuous
-// corners): each corner spans 1.528 radii of its sides; where the sides are too short for
-// that, the corners are circular.
-ui::Path continuousRoundedRect(const ui::Rect& rect, double radius);
 
 struct StrokeStyle {
   double lineWidth = 1;

@@ -226,7 +226,7 @@ PrayerTimeEntry PrayerTimelineProvider::getPrayerTimeEntry(const core::DateTime&
   const auto T = manager->getAllPrayerTimes(d);
   const auto Y = manager->getAllPrayerTimes(d - kDay);
   const auto M = manager->getAllPrayerTimes(d + kDay);
-  e.currentPrayerTime = at(T, e.currentPrayer);
+  e.currentPrayerTime = manager->startOfCurrent(e.currentPrayer, d);
   e.nextPrayer = next(e.currentPrayer);
   e.nextPrayerTime = at(T, e.nextPrayer);
   // Passed (an absent time counts as now): the next day's, after Isha tomorrow's Fajr.

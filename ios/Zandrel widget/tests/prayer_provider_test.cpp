@@ -33,16 +33,18 @@ TEST_F(PrayerProviderTest, TheTimelineHoldsNowAndTheSixTimesOfTwoDaysAndReloadsA
     const char* name;
     core::DateTime now;
     Prayer current, next;
-    core::DateTime nextTime, reload;
+    core::DateTime currentTime, nextTime, reload;
   };
   const auto fajr = at(Prayer::fajr), dhuhr = at(Prayer::dhuhr);
   const auto tomorrowFajr = timeOf(Prayer::fajr, day + kDay);
   const Case cases[] = {
-      {"23:00 after Isha", local(2026, 6, 10, 23, 0), Prayer::isha, Prayer::fajr, tomorrowFajr,
+      {"23:00 after Isha", local(2026, 6, 10, 23, 0), Prayer::isha, Prayer::fajr, at(Prayer::isha), tomorrowFajr,
        local(2026, 6, 11, 0, 0)},
-      {"03:00 before Fajr", local(2026, 6, 10, 3, 0), Prayer::isha, Prayer::fajr, fajr,
+      // Before Fajr the current Isha is last night's, not this evening's.
+      {"03:00 before Fajr", local(2026, 6, 10, 3, 0), Prayer::isha, Prayer::fajr, timeOf(Prayer::isha, day - kDay), fajr,
        std::min(fajr, local(2026, 6, 10, 4, 0))},
-      {"ten minutes before Dhuhr", dhuhr - core::Duration::seconds(600), Prayer::sunrise, Prayer::dhuhr, dhuhr, dhuhr},
+      {"ten minutes before Dhuhr", dhuhr - core::Duration::seconds(600), Prayer::sunrise, Prayer::dhuhr,
+       at(Prayer::sunrise), dhuhr, dhuhr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -53,6 +55,7 @@ TEST_F(PrayerProviderTest, TheTimelineHoldsNowAndTheSixTimesOfTwoDaysAndReloadsA
     const auto e0 = std::find_if(t.entries.begin(), t.entries.end(), [&](const auto& e) { return e.date == c.now; });
     ASSERT_NE(e0, t.entries.end());
     EXPECT_EQ(e0->currentPrayer, c.current);
+    EXPECT_EQ(e0->currentPrayerTime, c.currentTime);
     EXPECT_EQ(e0->nextPrayer, c.next);
     EXPECT_EQ(e0->nextPrayerTime, c.nextTime);
     EXPECT_TRUE(e0->hasData);
@@ -60,11 +63,6 @@ TEST_F(PrayerProviderTest, TheTimelineHoldsNowAndTheSixTimesOfTwoDaysAndReloadsA
     EXPECT_TRUE(e0->hasLocationPermissions);
     EXPECT_EQ(t.policy, TimelineReloadPolicy::after(c.reload));
   }
-  // Before Fajr the current prayer's time is the coming evening's Isha.
-  setNow(local(2026, 6, 10, 3, 0));
-  const auto e0 = main.getTimeline(context).entries;
-  const auto early = std::find_if(e0.begin(), e0.end(), [&](const auto& e) { return e.date == now(); });
-  EXPECT_EQ(early->currentPrayerTime, at(Prayer::isha));
   EXPECT_TRUE(widgetErrors().empty());
 }
 

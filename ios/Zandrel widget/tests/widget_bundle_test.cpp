@@ -61,10 +61,10 @@ TEST(WidgetRequestTest, BadRequestsAreRefused) {
                    {"timeline", "Zandrel_Widget", "systemHuge"},
                    {"timeline", "Zandrel_Widget", "systemMedium", "--size", "0x10"},
                    {"timeline", "Zandrel_Widget", "systemMedium", "--at", "yesterday"},
-                   {"list", "--os", "14"}};
+                   {"list", "--os", "14"},
+                   {"timeline", "Nope", "systemMedium"},
+                   {"timeline", "ZandrelWaveWidget", "accessoryInline"}};  // not one of its families
   for (const auto& args : bad) EXPECT_THROW(parseWidgetRequest(args), core::ArgumentError);
-  WidgetRequest r = parseWidgetRequest(V{"timeline", "ZandrelWaveWidget", "accessoryInline"});
-  EXPECT_THROW(answerWidgetRequest(r), core::ArgumentError);  // not one of its families
 }
 
 class WidgetProgramTest : public test::WidgetTest {

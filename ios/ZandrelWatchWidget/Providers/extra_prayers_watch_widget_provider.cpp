@@ -59,7 +59,7 @@ PrayerTimeEntry ExtraPrayersWatchWidgetProvider::getPrayerTimeEntry(const core::
   const auto T = manager->getAllPrayerTimes(d);
   const auto Y = manager->getAllPrayerTimes(d - kDay);
   const auto M = manager->getAllPrayerTimes(d + kDay);
-  e.currentPrayerTime = at(T, e.currentPrayer);
+  e.currentPrayerTime = manager->startOfCurrent(e.currentPrayer, d);
   e.nextPrayerTime = at(T, e.nextPrayer);
   // Passed (an absent time counts as now): the next day's, after Isha tomorrow's Fajr.
   e.nextPrayerTime = mirvex::day_hop::nextTime(e.nextPrayerTime, d, core::DateTime::now(),

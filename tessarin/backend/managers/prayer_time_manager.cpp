@@ -755,8 +755,12 @@ const core::TimeZone& PrayerTimeManager::coordinatesTimeZone() const {
 
 core::ZonedDateTime PrayerTimeManager::getPrayerTimeWithExtra(int index, Duration offset) const {
   if (index < 1 || index > 6) throw core::ArgumentError("Invalid prayer index", "index", std::to_string(index));
-  DateTime t = *getPrayerTimes(std::nullopt, offset).timeForPrayer(mirvex::Prayer(index));
-  return core::ZonedDateTime(t, coordinatesTimeZone());
+  return getPrayerTimeWithExtra(index, getPrayerTimes(std::nullopt, offset));
+}
+
+core::ZonedDateTime PrayerTimeManager::getPrayerTimeWithExtra(int index, const mirvex::PrayerTimes& day) const {
+  if (index < 1 || index > 6) throw core::ArgumentError("Invalid prayer index", "index", std::to_string(index));
+  return core::ZonedDateTime(*day.timeForPrayer(mirvex::Prayer(index)), coordinatesTimeZone());
 }
 
 mirvex::Prayer PrayerTimeManager::getCurrentPrayer() const {
@@ -798,16 +802,17 @@ DateTime PrayerTimeManager::getAsrTimeByMadhab(mirvex::Madhab m, Duration offset
 }
 
 DateTime PrayerTimeManager::additionalPrayerDateTime(PrayerTime p, Duration offset) const {
+  return additionalPrayerDateTime(p, getPrayerTimes(std::nullopt, offset));
+}
+
+DateTime PrayerTimeManager::additionalPrayerDateTime(PrayerTime p, const mirvex::PrayerTimes& day) {
   switch (p) {
     // The prayers screen's night, from Maghrib: `today`, the reminder and the widgets agree.
-    case PrayerTime::middleOfTheNight:
-      return AdditionalPrayersService::middleOfTheNightFromTimes(getPrayerTime(PrayerTime::maghrib, offset),
-                                                                 getPrayerTime(PrayerTime::fajr, offset));
+    case PrayerTime::middleOfTheNight: return AdditionalPrayersService::middleOfTheNightFromTimes(day.maghrib(), day.fajr());
     case PrayerTime::lastThirdOfTheNight:
-      return AdditionalPrayersService::lastThirdOfTheNightFromTimes(getPrayerTime(PrayerTime::maghrib, offset),
-                                                                    getPrayerTime(PrayerTime::fajr, offset));
-    case PrayerTime::duha: return PrayerTimesExtras::duha(getPrayerTimes(std::nullopt, offset));
-    default: return getPrayerTime(p, offset);
+      return AdditionalPrayersService::lastThirdOfTheNightFromTimes(day.maghrib(), day.fajr());
+    case PrayerTime::duha: return PrayerTimesExtras::duha(day);
+    default: return *day.timeForPrayer(getPrayer(p));
   }
 }
 

@@ -273,6 +273,8 @@ class PrayerTimeManager : public runtime::ChangeNotifier, public PrayerDayReader
   runtime::Future<bool> updatePrayerStatusFromKey(std::string key, int64_t status,
                                                   TrackerRepository* repository = nullptr);
   core::ZonedDateTime getPrayerTimeWithExtra(int index, core::Duration offset) const override;
+  // The same read of a day already asked for.
+  core::ZonedDateTime getPrayerTimeWithExtra(int index, const mirvex::PrayerTimes& day) const;
   mirvex::Prayer getCurrentPrayer() const;
   int getCurrentPrayerIndex() const;
   int getCurrentPrayerIndexForTrackerManager() const;
@@ -285,6 +287,8 @@ class PrayerTimeManager : public runtime::ChangeNotifier, public PrayerDayReader
   core::DateTime getNextPrayerTime() const;
   core::DateTime getAsrTimeByMadhab(mirvex::Madhab m, core::Duration offset = {}) const;
   core::DateTime additionalPrayerDateTime(PrayerTime p, core::Duration offset = {}) const;
+  // The same of a day already asked for (the obligatory ones and the extra times of that day).
+  static core::DateTime additionalPrayerDateTime(PrayerTime p, const mirvex::PrayerTimes& day);
   bool additionalPrayerTimeFinished(PrayerTime p, core::Duration offset = {}) const;
   // The zone of the coordinates (the offline lookup; the device's when there is none).
   const core::TimeZone& coordinatesTimeZone() const;

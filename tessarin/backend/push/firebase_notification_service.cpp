@@ -1,5 +1,7 @@
 #include "tessarin/backend/push/firebase_notification_service.h"
 
+#include "tessarin/backend/push/push_payload.h"
+
 #include <algorithm>
 
 #include "core/errors.h"
@@ -107,12 +109,6 @@ runtime::Future<void> clearFromQueue(const char* listKey, const char* legacyKey,
   return writeQueue(listKey, legacyKey, std::move(q));
 }
 
-std::map<std::string, std::string> stringMap(const Json& j) {
-  std::map<std::string, std::string> out;
-  for (const auto& [k, v] : j.items()) out[k] = v.is_string() ? v.get<std::string>() : v.dump();
-  return out;
-}
-
 }  // namespace
 
 NotificationLinkKind classifyNotificationLink(std::string_view text) {
@@ -173,9 +169,7 @@ FirebaseNotificationService::FirebaseNotificationService(Dependencies d) : deps_
 FirebaseNotificationService::~FirebaseNotificationService() = default;
 
 std::string FirebaseNotificationService::payloadFor(const PushMessage& message) {
-  Json data = Json::object();
-  for (const auto& [k, v] : message.data) data[k] = v;
-  return Json{{"type", "fcm"}, {"message", data}}.dump();
+  return pushNotificationPayload(message.data);
 }
 
 // --- start-up ---
@@ -338,16 +332,16 @@ runtime::Future<void> FirebaseNotificationService::handleNotificationResponse(st
   if (!payload) co_return;
   try {
     if (payload->find("fcm") != std::string::npos) {
-      Json j = Json::parse(*payload);
-      if (!j.is_object() || j.value("type", Json()) != "fcm" || !j.contains("message") || !j["message"].is_object()) co_return;
-      const Json& message = j["message"];
-      if (message.contains("url") && message["url"].is_string() && !message["url"].get<std::string>().empty()) {
+      auto message = readPushNotificationPayload(*payload);
+      if (!message) co_return;
+      auto url = message->find("url");
+      if (url != message->end() && !url->second.empty()) {
         console("foreground notif tapped with URL");
-        co_await handleLink(message["url"].get<std::string>());
+        co_await handleLink(url->second);
         co_return;
       }
       console("FCM foreground notification tap");
-      if (onForegroundTap_) onForegroundTap_(PushMessage{std::nullopt, stringMap(message), std::nullopt});
+      if (onForegroundTap_) onForegroundTap_(PushMessage{std::nullopt, *message, std::nullopt});
       co_return;
     }
     co_await deps_.prayerTapHandler(*payload);

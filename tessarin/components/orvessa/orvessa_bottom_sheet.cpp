@@ -358,7 +358,7 @@ runtime::Future<void> OrvessaBottomSheetState::switchFeature(bool on) {
   co_await guarded([this, orvessa, prayers](std::weak_ptr<void> alive) -> runtime::Future<void> {
     lightHaptic();
     if (!orvessa->authorized()) {
-      co_await orvessa->requestAuthorization();
+      co_await orvessa->requestAuthorization();  // awaits: no state (the manager only, until the check below)
       if (!orvessa->authorized()) co_return;
     }
     co_await orvessa->setEnabled(true);

@@ -19,8 +19,8 @@
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/backend/prayer/additional_prayers.h"
 #include "tessarin/components/date_header/date_header.h"
+#include "tessarin/components/settings/settings_sheet_hooks.h"
 #include "tessarin/l10n/generated/app_localizations.h"
-#include "tessarin/screens/main_scaffold/main_scaffold.h"
 #include "tessarin/services/moon_sighting/ramadan_moon_sighting_service.h"
 #include "tessarin/services/prayer_la_nudge/prayer_la_nudge_service.h"
 #include "tessarin/services/ramadan_live_activity/ramadan_live_activity_service.h"
@@ -28,6 +28,7 @@
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/widgets/calculation_method_option.h"
+#include "tessarin/widgets/theme_night_check.h"
 #include "tessarin/widgets/frames.h"
 #include "tessarin/widgets/screenshot_scope.h"
 #include "tessarin/widgets/settings_item_widget.h"
@@ -59,10 +60,10 @@ bool flag(FeatureFlag f) { return FeatureFlagManager::isEnabled(f); }
 // The app's direction (the language manager's language sets the ambient one).
 bool isRtl(ui::BuildContext& context) { return ui::Directionality::maybeOf(context) == ui::TextDirection::rtl; }
 
-// The widgets rewritten after a change, through the scaffold's writer.
+// The widgets rewritten after a change, through the app's writer.
 runtime::Future<void> saveWidgets(ui::BuildContext& context) {
-  auto hooks = MainScaffoldHooks::shared();
-  if (hooks && hooks->saveWidgets) co_await hooks->saveWidgets(context);
+  auto write = SettingsSheetHooks::shared().saveWidgets;
+  if (write) co_await write(context);
 }
 
 // A language's label: its flag held to the text's height (a colour-emoji font draws at its own

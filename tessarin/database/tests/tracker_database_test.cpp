@@ -335,14 +335,10 @@ TEST_F(TrackerDatabaseOpsTest, AFailedOpeningStaysFailedUntilDiscarded) {
     garbage << std::string(4096, 'x');
   }
   auto broken = db();
+  // Not a database: a damaged store, which the start-up sets aside.
   auto first = failureOf(broken->getPrayerHabitsCount());
-  ASSERT_TRUE(failsWith<SqliteException>(first));
-  try {
-    std::rethrow_exception(first);
-  } catch (const SqliteException& e) {
-    EXPECT_EQ(e.primaryResultCode(), 26);  // not a database
-  }
-  EXPECT_TRUE(failsWith<SqliteException>(failureOf(broken->setTrackerStatInt("k", 1))));
+  ASSERT_TRUE(failsWith<TrackerDatabaseCorruptException>(first));
+  EXPECT_TRUE(failsWith<TrackerDatabaseCorruptException>(failureOf(broken->setTrackerStatInt("k", 1))));
   EXPECT_EQ(db(), broken);
   await(TrackerDatabase::discardBrokenInstance());
   EXPECT_NE(db(), broken);

@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "core/json.h"
 #include "runtime/future_utils.h"
+#include "platform/paths.h"
 #include "tessarin/migrations/migrate_tracker_data_to_sqlite.h"
+#include "tessarin/migrations/migration_handler.h"
 #include "tessarin/migrations/tests/tracker_migration_test_support.h"
 #include "tessarin/migrations/tracker_sqlite_migration_state.h"
 #include "tessarin/migrations/tracker_sqlite_migrations.h"
+#include "tessarin/migrations/tracker_store_recovery.h"
 #include "tessarin/services/tracker_migration_telemetry.h"
 
 namespace tessarin {
@@ -81,6 +87,87 @@ TEST_F(ContentValidationTest, AFaithfulCopyIsValidatedOnceAndThenServesReads) {
   };
   EXPECT_TRUE(runPending(options));
   EXPECT_FALSE(opened);
+}
+
+// The preference file could not be read: it was set aside and the store starts empty. The tracker's
+// content comes back from the SQL copy in the keys' own formats, the copy runs again over it at
+// start-up and validates, rather than hiding the history and failing for good.
+TEST_F(ContentValidationTest, AStoreSetAsideIsRestoredFromTheCopyAndValidatesAgain) {
+  copyStore({{"menstruationDates",
+              std::string("habit,2025,3,3,Dhuhr|habit,2025,3,4,Asr|habit,2025,3,20,Isha|habit,2025,3,22,Fajr")},
+             {"14469-white_fasting_days",
+              std::vector<std::string>{R"({"day":"13","month":"9","year":"1446","sunnahFast":"White"})"}},
+             {"missed_fasting_days",
+              std::vector<std::string>{
+                  R"({"date":"2025-03-05 00:00:00.000","reason":"Travel","isMadeUp":"false"})",
+                  R"({"date":"2025-03-06 00:00:00.000","reason":"Health","isMadeUp":"true","dateTimeMadeUp":"2025-05-01 00:00:00.000"})"}},
+             {"badge_modal_shown_2", true},
+             {"feedbackModalShown", true},
+             {"isMenstruating", true}});
+  std::map<std::string, std::vector<std::string>> before;
+  for (const auto& d : TrackerSqliteContentValidator::domains()) before[d] = TrackerSqliteContentValidator::localSnapshot(d, *prefs);
+  // The two statuses and the excused slots the backfill derived from the periods.
+  ASSERT_GT(before["prayer_habits"].size(), 2u);
+
+  useStore({});
+  auto out = await(TrackerStoreRecovery::restore(*db(), *prefs));
+  EXPECT_TRUE(out.restored);
+  EXPECT_EQ(out.statuses, int64_t(before["prayer_habits"].size()));
+  EXPECT_EQ(out.missedFasts, 2);
+  EXPECT_EQ(out.sunnahFasts, 2);
+  EXPECT_EQ(out.menstruationPeriods, 2);
+  for (const auto& d : TrackerSqliteContentValidator::domains()) {
+    EXPECT_EQ(TrackerSqliteContentValidator::localSnapshot(d, *prefs), before[d]) << d;
+  }
+  EXPECT_EQ(prefs->getInt("habit,2025,3,1,Isha"), 3);
+
+  // The next steps of this launch: the migrations run again over the restored store.
+  await(MigrateTrackerDataToSqlite().up());
+  await(MigrateMenstruationExcusedBackfill().up());
+  await(ValidateTrackerSqliteData().up());
+  EXPECT_TRUE(runPending());
+  EXPECT_EQ(S::state(*prefs), V::validated);
+}
+
+// A database with a damaged page still opens and answers; its check at the opening finds it. The
+// file is set aside and this launch's migrations copy the preference store into a fresh one.
+TEST_F(ContentValidationTest, ADamagedDatabaseIsSetAsideAndRebuiltFromThePreferenceStore) {
+  copyStore();
+  for (int day = 1; day <= 28; ++day) {
+    for (const char* p : {"Fajr", "Dhuhr", "Asr", "Maghrib", "Isha"}) {
+      (void)prefs->setInt("habit,2025,4," + std::to_string(day) + "," + p, 1);
+    }
+  }
+  const auto statuses = int64_t(TrackerSqliteContentValidator::localSnapshot("prayer_habits", *prefs).size());
+  ASSERT_GT(statuses, 140);
+  await(MigrationHandler::resetTrackerMigrationSentinels(*prefs));
+  await(MigrateTrackerDataToSqlite().up());
+  EXPECT_TRUE(runPending());
+  ASSERT_EQ(await(db()->getPrayerHabitsCount()), statuses);
+  await(TrackerDatabase::discardBrokenInstance());
+  const auto file = platform::Paths::documentsDirectory() / std::string(TrackerDatabase::kFileName);
+  {
+    // The last page (a table's rows) overwritten; the schema on the first page stays whole.
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(-4096, std::ios::end);
+    std::string junk(4096, '\xA5');
+    f.write(junk.data(), std::streamsize(junk.size()));
+  }
+  EXPECT_TRUE(await(TrackerStoreRecovery::replaceCorruptDatabase(*prefs)));
+  bool asideFound = false;
+  for (const auto& e : std::filesystem::directory_iterator(file.parent_path())) {
+    asideFound = asideFound || e.path().filename().string().starts_with("tracker_database.sqlite.corrupt-");
+  }
+  EXPECT_TRUE(asideFound);
+  EXPECT_NE(S::state(*prefs), V::validated);  // SQL serves no read until the copy is validated again
+  await(MigrateTrackerDataToSqlite().up());
+  await(MigrateMenstruationExcusedBackfill().up());
+  await(ValidateTrackerSqliteData().up());
+  EXPECT_EQ(await(db()->getPrayerHabitsCount()), statuses);
+  EXPECT_TRUE(runPending()) << ::testing::PrintToString(prefs->getStringList(S::kFailureDomainsKey));
+  EXPECT_EQ(S::state(*prefs), V::validated);
+  // A whole file is left alone.
+  EXPECT_FALSE(await(TrackerStoreRecovery::replaceCorruptDatabase(*prefs)));
 }
 
 TEST_F(ContentValidationTest, AnInterruptedCopyFailsWithoutReadingAndStaysFailed) {

@@ -5,11 +5,20 @@
 #include "core/errors.h"
 #include "core/json.h"
 #include "masjid_service/masjid_directory.h"
+#include "platform/shared_preferences.h"
+#include "runtime/future_utils.h"
+#include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/backend/managers/masjid/masjid_manager.h"
+#include "tessarin/backend/managers/masjid/masjid_report_outbox.h"
+#include "tessarin/components/masjid/masjid_page_actions.h"
 #include "tessarin/components/masjid/masjid_preview_sheet.h"
+#include "tessarin/components/masjid/masjid_source_card.h"
 #include "tessarin/components/masjid/masjid_timetable_list.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/previews/frame/preview_frame.h"
+#include "tessarin/services/masjid/masjid_report_day.h"
+#include "tessarin/services/masjid/masjid_times_client.h"
+#include "ui/widgets/provider.h"
 #include "ui/raster/render_registry.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/text.h"
@@ -29,6 +38,10 @@ MasjidSummary summaryOf(const masjid_service::Masjid& m) { return *MasjidSummary
 
 int64_t daysOf(const core::DateTime& d) {
   return core::DateTime::utc(d.year(), d.month(), d.day()).microsecondsSinceEpoch() / 86'400'000'000LL;
+}
+
+std::optional<MasjidDay> directoryDay(const masjid_service::Masjid& mosque, const core::DateTime& date) {
+  return MasjidDay::fromJson(masjid_service::MasjidDirectory::builtIn().day(mosque, daysOf(date)));
 }
 
 std::array<std::string, 6> prayerNames(const AppLocalizations& l10n) {
@@ -68,7 +81,7 @@ ui::WidgetPtr timetableView(const TimetableOptions& o) {
         const auto& l10n = *AppLocalizations::of(context);
         core::DateTime now = MasjidLocalClock::localNow(summary);
         core::DateTime date = o.date.value_or(MasjidLocalClock::dateAtOffset(summary, 0));
-        auto day = MasjidDay::fromJson(masjid_service::MasjidDirectory::builtIn().day(mosque, daysOf(date)));
+        auto day = directoryDay(mosque, date);
         return ui::ColoredBox(
             {.color = ui::Color(0xFF001A3E),
              .child = ui::SafeArea({.child = ui::Column(
@@ -93,19 +106,135 @@ ui::WidgetPtr timetableView(const TimetableOptions& o) {
       {.lang = o.language.lang.empty() ? std::nullopt : std::optional(o.language.lang), .rtl = o.language.rtl});
 }
 
+// The sheet over a dimmed page, its days read from the local directory.
+ui::WidgetPtr previewView(const TimetableOptions& o) {
+  const auto& mosque = directoryMosque(o.mosque);
+  return previewApp(
+      ui::ColoredBox({.color = ui::Color(0xFF000B1C),
+                      .child = ui::Align({.alignment = ui::Alignment::bottomCenter(),
+                                          .child = MasjidPreviewSheet({.mosque = summaryOf(mosque),
+                                                                       .epoch = 1,
+                                                                       .onChoice = [](bool) {},
+                                                                       .dayOf = [&mosque](const core::DateTime& date) {
+                                                                         return directoryDay(mosque, date);
+                                                                       }})})}),
+      {.lang = o.language.lang.empty() ? std::nullopt : std::optional(o.language.lang), .rtl = o.language.rtl});
+}
+
+struct ActionsOptions {
+  PreviewLanguage language;
+  std::string mosque = kDefaultMosque;
+  std::optional<int> held;  // seconds left of a report held back
+  bool narrow = false;
+  bool reports = true;
+};
+
+ActionsOptions parseActions(const std::vector<std::string>& args) {
+  ActionsOptions o;
+  o.language = readPreviewOptions(args, [&o](const std::string& option, const std::function<std::string()>& value) {
+    if (option == "--mosque") {
+      o.mosque = value();
+    } else if (option == "--held") {
+      std::string v = value();
+      int s = 0;
+      char rest = 0;
+      if (std::sscanf(v.c_str(), "%d%c", &s, &rest) != 1 || s < 1 || s > 5)
+        throw core::ArgumentError("--held wants the seconds left, 1 to 5, not \"" + v + "\"");
+      o.held = s;
+    } else if (option == "--narrow") {
+      o.narrow = true;
+    } else if (option == "--reports-off") {
+      o.reports = false;
+    } else {
+      return false;
+    }
+    return true;
+  });
+  return o;
+}
+
+// The pills at night and by day. A held report is submitted to an outbox of the view's own
+// (nothing is sent: the view ends before its hold), queued as if `held` seconds were left.
+ui::WidgetPtr actionsView(const ActionsOptions& o) {
+  usePreviewStore();
+  FeatureFlagManager::setOverride(FeatureFlag::masjidReports, o.reports);
+  MasjidSummary summary = summaryOf(directoryMosque(o.mosque));
+  auto shift = std::make_shared<int64_t>(o.held ? (5 - *o.held) * 1000 : 0);
+  auto outbox = std::make_shared<MasjidReportOutbox>(
+      std::make_shared<MasjidTimesClient>("https://masjid.invalid", "", std::nullopt),
+      platform::SharedPreferences::inMemory({}),
+      MasjidReportOutboxOptions{.nowMs = [shift] { return core::DateTime::now().millisecondsSinceEpoch() - *shift; }});
+  // Submitted at the first build, once the view's clock stands at its moment.
+  auto started = std::make_shared<bool>(!o.held);
+  auto submit = [](std::shared_ptr<MasjidReportOutbox> outbox, std::shared_ptr<int64_t> shift,
+                   MasjidSummary mosque) -> runtime::Future<void> {
+    auto report = MasjidReport(IqamahReport::confirm(MasjidPrayer::asr, "15:30", "15:12"), mosque.id,
+                               isoDay(MasjidLocalClock::dateAtOffset(mosque, 0)));
+    (void)co_await outbox->submit(std::move(report));
+    *shift = 0;
+  };
+  double width = o.narrow ? 150 : 393;
+  auto row = [summary, width, started, submit, outbox, shift](bool night) -> ui::WidgetPtr {
+    return ui::Container({.padding = ui::EdgeInsets::symmetric(0, 24),
+                          .color = night ? ui::Color(0xFF062447) : ui::Color(0xFFC5DFF1),
+                          .child = ui::Center({.heightFactor = 1.0,
+                                               .child = ui::SizedBox({.width = width,
+                                                                      .child = ui::Builder([=](ui::BuildContext&) {
+                                                                        if (!*started) {
+                                                                          *started = true;
+                                                                          runtime::unawaited(submit(outbox, shift, summary),
+                                                                                             "mosque-actions view");
+                                                                        }
+                                                                        return MasjidPageActions(
+                                                                            {.mosque = summary, .epoch = 1, .isNight = night});
+                                                                      })})})});
+  };
+  return previewApp(
+      ui::ChangeNotifierProvider<MasjidReportOutbox>::value(
+          outbox, ui::ColoredBox({.color = ui::Color(0xFF000B1C),
+                                  .child = ui::SafeArea({.child = ui::Column({.children = {row(true), row(false)},
+                                                                              .crossAxisAlignment =
+                                                                                  ui::CrossAxisAlignment::stretch})})})),
+      {.lang = o.language.lang.empty() ? std::nullopt : std::optional(o.language.lang), .rtl = o.language.rtl});
+}
+
+// The mosque pages' welcome page over the prayers tab's night.
+ui::WidgetPtr welcomeView(const PreviewLanguage& o) {
+  return previewApp(ui::ColoredBox({.color = ui::Color(0xFF001A3E),
+                                    .child = MosqueStackWelcomePage({.isNight = true, .bottomInset = 120, .onAdd = [] {}})}),
+                    {.lang = o.lang.empty() ? std::nullopt : std::optional(o.lang), .rtl = o.rtl});
+}
+
 }  // namespace
 
 void registerMasjidViews(ui::raster::RenderRegistry& registry) {
-  registry.add({.name = "masjid-preview",
-                .description = "the mosque preview sheet",
-                .build = [] {
-                  return previewApp(ui::ColoredBox(
-                      {.color = ui::Color(0xFF00193E),
-                       .child = ui::Align({.alignment = ui::Alignment::bottomCenter(),
-                                           .child = MasjidPreviewSheet({.mosque = summaryOf(directoryMosque(kDefaultMosque)),
-                                                                        .epoch = 1,
-                                                                        .onChoice = [](bool) {}})})}));
-                }});
+  ui::raster::RenderableView preview;
+  preview.name = "mosque-preview";
+  preview.description = "the preview sheet of a mosque not saved: map, the day's times, day arrows, Cancel and add";
+  preview.optionsUsage = "      --mosque ID (of the local directory)  --rtl  --lang CODE\n";
+  preview.build = [] { return previewView(parseTimetable({})); };
+  preview.buildWithOptions = [](const std::vector<std::string>& args) { return previewView(parseTimetable(args)); };
+  preview.defaults.at = core::DateTime::utc(2026, 3, 6, 13, 0, 5);
+  onPhone(preview.defaults);
+  registry.add(std::move(preview));
+  ui::raster::RenderableView actions;
+  actions.name = "mosque-actions";
+  actions.description = "the pills under a mosque page, at night and by day: report (or undo a held report), share";
+  actions.optionsUsage = "      --held S (a report held back, S seconds left, 1-5)  --narrow (a 150-point row)\n"
+                         "      --reports-off (the support form's pill)  --mosque ID  --rtl  --lang CODE\n";
+  actions.build = [] { return actionsView(parseActions({})); };
+  actions.buildWithOptions = [](const std::vector<std::string>& args) { return actionsView(parseActions(args)); };
+  actions.defaults.at = core::DateTime::utc(2026, 3, 6, 13, 0, 5);
+  onPhone(actions.defaults);
+  registry.add(std::move(actions));
+  ui::raster::RenderableView welcome;
+  welcome.name = "mosque-welcome";
+  welcome.description = "the mosque pages' welcome page while no mosque is saved";
+  welcome.optionsUsage = "      --rtl  --lang CODE\n";
+  welcome.build = [] { return welcomeView(readPreviewOptions({})); };
+  welcome.buildWithOptions = [](const std::vector<std::string>& args) { return welcomeView(readPreviewOptions(args)); };
+  onPhone(welcome.defaults);
+  registry.add(std::move(welcome));
   ui::raster::RenderableView timetable;
   timetable.name = "mosque-timetable";
   timetable.description = "one mosque's day: athan and iqama, the current row, the iqama countdown";

@@ -1,5 +1,5 @@
 #pragma once
-// The mosque views over the local service's built-in directory: "masjid-preview" (the preview
+// The mosque views over the local service's built-in directory: "mosque-preview" (the preview
 // sheet) and "mosque-timetable" (one mosque's day).
 
 namespace ui::raster {

@@ -17,6 +17,7 @@
 #include "tessarin/widgets/bottom_nav_bar.h"
 #include "tessarin/widgets/navigation_layout.h"
 #include "tessarin/widgets/screenshot_scope.h"
+#include "tessarin/widgets/theme_night_check.h"
 #include "ui/animation/curves.h"
 #include "ui/controls/bottom_sheet.h"
 #include "ui/widgets/basic.h"
@@ -77,31 +78,6 @@ class StandInTabPage : public ui::StatelessWidget {
   }
 };
 
-// The theme's view of the manager: today's Maghrib and sunrise, the current prayer, the page theme.
-class ManagerThemeSource : public ThemePrayerSource {
- public:
-  explicit ManagerThemeSource(const PrayerTimeManager& m) : m_(m) {}
-  core::DateTime maghribToday() const override { return m_.getPrayerTimes().maghrib(); }
-  core::DateTime sunriseToday() const override { return m_.getPrayerTimes().sunrise(); }
-  bool currentPrayerIsFajr() const override { return m_.getCurrentPrayer() == mirvex::Prayer::fajr; }
-  PrayerPageTheme pageTheme() const override { return m_.prayerPageTheme(); }
-
- private:
-  const PrayerTimeManager& m_;
-};
-
-bool isNightFor(const PrayerTimeManager& m) {
-  switch (m.prayerPageTheme()) {
-    case PrayerPageTheme::DAY: return false;
-    case PrayerPageTheme::NIGHT: return true;
-    case PrayerPageTheme::AUTO: break;
-  }
-  try {
-    return ThemeManager::isCurrentlyNight(ManagerThemeSource(m), core::DateTime::now());
-  } catch (const std::exception&) {
-    return false;  // no times yet (no place): the day look
-  }
-}
 
 template <class F>
 void afterFrame(F work) {
@@ -589,10 +565,6 @@ runtime::StreamSubscription<runtime::Future<void>> rescheduleOnPrayerTimeSourceF
       runtime::unawaited(hooks->resetAndScheduleNotifications(*ctx), "rescheduling notifications");
     if (hooks->scheduleAfterWidgetWrite) hooks->scheduleAfterWidgetWrite(write);
   });
-}
-
-void checkThemeIsNight(ThemeManager& theme, const PrayerTimeManager& manager, core::DateTime now) {
-  theme.checkIsNight(ManagerThemeSource(manager), now);
 }
 
 std::vector<std::string> campaignModalKeys() {

@@ -131,9 +131,6 @@ void didTapWatchSettingsRow(ui::BuildContext& context);
 runtime::StreamSubscription<runtime::Future<void>> rescheduleOnPrayerTimeSourceFlagChange(
     ui::BuildContext& context, PrayerTimeManager& manager, std::shared_ptr<MainScaffoldHooks> hooks);
 
-// The theme's night check after the next frame over the manager's day (today's Maghrib and
-// sunrise, the current prayer, the page theme): the scaffold's start and the theme sheet's choice.
-void checkThemeIsNight(ThemeManager& theme, const PrayerTimeManager& manager, core::DateTime now);
 
 // The campaign keys tried at start and on resume ("nzfPopup2026" too for a stored "gb").
 std::vector<std::string> campaignModalKeys();

@@ -24,6 +24,7 @@
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/main_scaffold/main_scaffold.h"  // SizeConfig
 #include "tessarin/screens/prayers_screen/prayer_countdown.h"
+#include "tessarin/screens/prayers_screen/prayer_frame_days.h"
 #include "tessarin/screens/prayers_screen/prayer_screen_header.h"
 #include "tessarin/screens/prayers_screen/prayer_screen_state.h"
 #include "tessarin/screens/prayers_screen/prayer_time_slot.h"
@@ -929,7 +930,7 @@ std::optional<std::pair<int64_t, bool>> PrayerScreenState::moonBannerDue() const
   if (auto* dates = ui::maybeRead<DateTimeManager>(const_cast<PrayerScreenState*>(this)->context())) offset = dates->hijriOffset();
   mirvex::Prayer p = mirvex::Prayer::none;
   try {
-    p = prayerTimeManager_->getCurrentPrayer();
+    p = frameDays()->getCurrentPrayer();
   } catch (const std::exception&) {
   }
   bool evening = p == mirvex::Prayer::maghrib || p == mirvex::Prayer::isha;
@@ -955,9 +956,21 @@ double PrayerScreenState::calculateMainContentHeight(ui::BuildContext& context) 
 
 core::Duration PrayerScreenState::pageOffset(int page) const { return core::Duration::days(page - today()); }
 
+std::shared_ptr<const PrayerFrameDays> PrayerScreenState::frameDays() const {
+  auto* binding = ui::Binding::maybeInstance();
+  bool building = binding && binding->schedulerPhase() == ui::SchedulerPhase::persistentCallbacks;
+  int frame = binding ? binding->frameCount() : -1;
+  if (!frameDays_ || !building || frameDaysFrame_ != frame || &frameDays_->manager() != prayerTimeManager_) {
+    frameDays_ = std::make_shared<const PrayerFrameDays>(*prayerTimeManager_);
+    frameDaysFrame_ = frame;
+  }
+  return frameDays_;
+}
+
 core::DateTime PrayerScreenState::screenCurrentPrayerTime(int page) const {
   AdditionalPrayersService extra;
-  const auto& m = *prayerTimeManager_;
+  auto days = frameDays();
+  const PrayerFrameDays& m = *days;
   CurrentTimeInputs in{.currentPrayerIndex = m.getCurrentPrayerIndex(),
                        .managerTime = m.getCurrentPrayerTime(),
                        .now = core::DateTime::now(),
@@ -971,7 +984,8 @@ core::DateTime PrayerScreenState::screenCurrentPrayerTime(int page) const {
 }
 
 bool PrayerScreenState::isPrayerTimeFinished(int i, int p, int page) const {
-  const auto& m = *prayerTimeManager_;
+  auto days = frameDays();
+  const PrayerFrameDays& m = *days;
   PrayerListLayout l = layout();
   core::DateTime now = core::DateTime::now();
   core::Duration offset = pageOffset(page);
@@ -999,6 +1013,8 @@ ui::WidgetPtr PrayerScreenState::buildRow(ui::BuildContext& context, int page, i
   auto* l10n = AppLocalizations::of(context);
   PrayerListLayout l = layout();
   const auto& m = *prayerTimeManager_;
+  auto days = frameDays();
+  const PrayerFrameDays& d = *days;
   auto* nm = notificationManager_;
   const PrayerThemeSnapshot& theme = sky_.frame.current;
   ui::Color color = sky_.frame.text[0];
@@ -1015,24 +1031,24 @@ ui::WidgetPtr PrayerScreenState::buildRow(ui::BuildContext& context, int page, i
     AdditionalPrayersService extra;
     if (i == l.ishaListIndex()) {
       name = l10n->isha();
-      time = m.getPrayerTime(PrayerTime::isha, offset);
+      time = d.getPrayerTime(PrayerTime::isha, offset);
     } else {
       int n = l.extraPrayerNumber(i);
       name = n == 6 ? l10n->duha() : n == 8 ? l10n->middleOfTheNight() : l10n->lastThirdOfNight();
-      time = extra.getExtraPrayerTime(m, page, n).toLocal();
+      time = extra.getExtraPrayerTime(d, page, n).toLocal();
       additional = true;
     }
     finished = time.isBefore(current);
   } else {
     name = prayerNameAt(*l10n, p);
     if (l.showBothAsr && i == l.firstAsrListIndex()) {
-      time = m.getAsrTimeByMadhab(mirvex::Madhab::shafi, offset);
+      time = d.getAsrTimeByMadhab(mirvex::Madhab::shafi, offset);
       suffix = l10n->onboardingOneMithl();
     } else if (l.showBothAsr && i == l.secondAsrListIndex()) {
-      time = m.getAsrTimeByMadhab(mirvex::Madhab::hanafi, offset);
+      time = d.getAsrTimeByMadhab(mirvex::Madhab::hanafi, offset);
       suffix = l10n->onboardingTwoMithl();
     } else {
-      time = m.getPrayerTime(prayerTimeAt(p), offset);
+      time = d.getPrayerTime(prayerTimeAt(p), offset);
     }
     finished = isPrayerTimeFinished(i, p, page);
   }
@@ -1047,12 +1063,12 @@ ui::WidgetPtr PrayerScreenState::buildRow(ui::BuildContext& context, int page, i
                       .isDuhaRow = l.isDuhaRow(i),
                       .pageIsToday = pageIsToday,
                       .rowIsCurrent = rowIsCurrent,
-                      .currentPrayerIndex = m.getCurrentPrayerIndex(),
+                      .currentPrayerIndex = d.getCurrentPrayerIndex(),
                       .now = core::DateTime::now(),
                       .screenCurrentTime = current,
-                      .managerTime = m.getCurrentPrayerTime(),
-                      .asrShafiToday = m.getAsrTimeByMadhab(mirvex::Madhab::shafi),
-                      .asrHanafiToday = m.getAsrTimeByMadhab(mirvex::Madhab::hanafi)};
+                      .managerTime = d.getCurrentPrayerTime(),
+                      .asrShafiToday = d.getAsrTimeByMadhab(mirvex::Madhab::shafi),
+                      .asrHanafiToday = d.getAsrTimeByMadhab(mirvex::Madhab::hanafi)};
   bool military = PrayerTimeManager::militaryTimeDebugOverride().value_or(m.militaryTime());
   ui::WidgetPtr slot = PrayerTimeSlot({.prayerTime = time,
                                        .currentPrayerTime = current,
@@ -1099,7 +1115,7 @@ ui::WidgetPtr PrayerScreenState::buildToggleRow(ui::BuildContext& context) {
   bool night = theme.isNight && !theme.showFajrTheme;
   bool fajr = false;
   try {
-    fajr = prayerTimeManager_->getCurrentPrayer() == mirvex::Prayer::fajr;
+    fajr = frameDays()->getCurrentPrayer() == mirvex::Prayer::fajr;
   } catch (const std::exception&) {
   }
   ui::Color text = sky_.frame.text[0];

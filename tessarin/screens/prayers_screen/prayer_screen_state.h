@@ -28,6 +28,7 @@
 namespace tessarin {
 
 class PrayerTimeManager;
+class PrayerFrameDays;
 class NotificationManager;
 class ThemeManager;
 
@@ -234,6 +235,9 @@ class PrayerScreenState : public ui::State<PrayerScreen>, public ui::WidgetsBind
   int listSlotCount() const;
   double prayerSlotHeight(ui::BuildContext& context) const;
   double calculateMainContentHeight(ui::BuildContext& context) const;
+  // The prayer days of the frame being built (the manager asked once per day); outside a
+  // frame's build, new ones at each call.
+  std::shared_ptr<const PrayerFrameDays> frameDays() const;
   core::DateTime screenCurrentPrayerTime(int page) const;
   bool isPrayerTimeFinished(int listIndex, int prayerIndex, int page) const;
   core::Duration pageOffset(int page) const;
@@ -245,6 +249,8 @@ class PrayerScreenState : public ui::State<PrayerScreen>, public ui::WidgetsBind
   PrayerTimeManager* prayerTimeManager_ = nullptr;
   ThemeManager* themeManager_ = nullptr;
   NotificationManager* notificationManager_ = nullptr;
+  mutable std::shared_ptr<const PrayerFrameDays> frameDays_;
+  mutable int frameDaysFrame_ = -1;
 
   PrayerScreenClock clock_;
   PrayerScreenPagers pagers_;

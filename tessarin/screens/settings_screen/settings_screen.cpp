@@ -341,9 +341,14 @@ class SettingsStateImpl final : public ui::State<Settings> {
       };
       ui::WidgetList inside{ui::Icon(settings_icons::share, {.size = d(14), .color = ZandrelColor::peach}),
                             ui::SizedBox({.width = d(6)}),
-                            ui::Flexible({.child = ui::Text(label, {.style = poppins(Dimensions::fontSize12(), ZandrelColor::peach,
-                                                                                     ui::FontWeight::w500),
-                                                                    .maxLines = 1})})};
+                            // One line that shrinks: a long language's label would wrap and lose its end.
+                            ui::Flexible({.child = ui::FittedBox(
+                                              {.fit = ui::BoxFit::scaleDown,
+                                               .child = ui::Text(label, {.style = poppins(Dimensions::fontSize12(),
+                                                                                          ZandrelColor::peach,
+                                                                                          ui::FontWeight::w500),
+                                                                         .softWrap = false,
+                                                                         .maxLines = 1})})})};
       return ui::Semantics(
           {.label = label,
            .button = true,

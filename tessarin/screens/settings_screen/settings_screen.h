@@ -14,12 +14,10 @@
 #include <string>
 
 #include "runtime/future.h"
+#include "tessarin/services/settings_setup_carousel_experiment.h"
 #include "ui/widgets/framework.h"
 
 namespace tessarin {
-
-// The set-up carousel experiment's arms.
-enum class SettingsSetupCarouselVariant { test, control };
 
 struct SettingsScreenHooks {
   using View = std::function<ui::WidgetPtr(ui::BuildContext&)>;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tessarin/components/masjid/tests/masjid_ui_test_support.h"
+
 #include "core/json.h"
 #include "platform/channel_registry.h"
 #include "platform/url_launcher.h"
@@ -16,14 +18,7 @@
 namespace tessarin {
 namespace {
 
-struct RecordingLauncher : platform::UrlLauncher {
-  runtime::Future<bool> canLaunch(std::string) override { return runtime::Future<bool>::value(true); }
-  runtime::Future<bool> launch(std::string url, platform::LaunchMode mode) override {
-    opened.push_back({url, mode});
-    return runtime::Future<bool>::value(true);
-  }
-  std::vector<platform::LaunchedUrl> opened;
-};
+using testing::RecordingLauncher;
 
 struct NothingDrawn : ui::PlatformViewInstance {
   void paint(ui::Canvas&, ui::Size) override {}

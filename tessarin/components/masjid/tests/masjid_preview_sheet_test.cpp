@@ -1,10 +1,13 @@
-// The preview sheet's stand-in and the mosque support form on the headless tester.
+// The preview sheet and the mosque support form on the headless tester.
 
 #include "tessarin/components/masjid/masjid_preview_sheet.h"
 
 #include <gtest/gtest.h>
 
+#include "tessarin/components/masjid/tests/masjid_ui_test_support.h"
+
 #include "core/json.h"
+#include "ui/painting/canvas.h"
 #include "platform/hosted_database.h"
 #include "platform/settings.h"
 #include "platform/shared_preferences.h"
@@ -14,6 +17,7 @@
 #include "platform/vendors.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/backend/managers/masjid/masjid_timetables_service.h"
+#include "tessarin/components/masjid/masjid_report_sheet.h"
 #include "tessarin/components/masjid/masjid_support_form.h"
 #include "tessarin/l10n/arabic_digit_localizations.h"
 #include "tessarin/services/support/support_diagnostics_service.h"
@@ -28,14 +32,7 @@
 namespace tessarin {
 namespace {
 
-struct RecordingLauncher : platform::UrlLauncher {
-  runtime::Future<bool> canLaunch(std::string) override { return runtime::Future<bool>::value(true); }
-  runtime::Future<bool> launch(std::string url, platform::LaunchMode mode) override {
-    opened.push_back({url, mode});
-    return runtime::Future<bool>::value(true);
-  }
-  std::vector<platform::LaunchedUrl> opened;
-};
+using testing::RecordingLauncher;
 
 class MasjidPreviewSheetTest : public ::testing::Test {
  protected:
@@ -61,9 +58,7 @@ class MasjidPreviewSheetTest : public ::testing::Test {
     FeatureFlagManager::resetForTesting();
     platform::Vendors::reset();
     platform::UrlLauncher::setInstance(nullptr);
-    SupabaseDebugEventStore::resetForTesting();
-    for (const char* k : {"ZANDREL_SUPPORT_FORM_URL", "ZANDREL_SUPPORT_DB_URL", "ZANDREL_SUPPORT_DB_KEY"}) unsetenv(k);
-    platform::Settings::reload();
+    testing::clearSupportForm();
     platform::SharedPrefs::reset();
     ZandrelLogger::resetForTesting();
   }
@@ -77,9 +72,13 @@ class MasjidPreviewSheetTest : public ::testing::Test {
                          .supportedLocales = {ui::Locale("en")},
                          .localizationsDelegates = {ArabicDigitLocalizations::delegate()},
                          .debugShowCheckedModeBanner = false})));
-    t.pumpAndSettle();
+    settle();
     t.tap(ui::find::text("Open"));
-    t.pumpAndSettle();
+    settle();
+  }
+  // The timetable's loading spinner never settles: a second is past every sheet's transition.
+  void settle() {
+    for (int i = 0; i < 10; ++i) t.pump(core::Duration::milliseconds(100));
   }
 
   ui::WidgetTester t;
@@ -90,45 +89,125 @@ class MasjidPreviewSheetTest : public ::testing::Test {
   std::optional<runtime::Future<bool>> result;
 };
 
-TEST_F(MasjidPreviewSheetTest, AddAndCancel) {
+bool sheetIsNight(ui::WidgetTester& t) {
+  const auto& box = t.widget<ui::Container>(ui::find::byKey(ui::Key("masjid_preview_sheet")));
+  const auto& gradient = std::get<ui::LinearGradient>(*box.args.decoration->gradient);
+  return gradient.colors == MasjidPreviewSheet::gradientColors(true);
+}
+
+TEST_F(MasjidPreviewSheetTest, AddCancelOrSwipeAway) {
   ASSERT_EQ(access->activeAccessEpoch(), 1);
-  app([this](ui::BuildContext& c) { result = MasjidPreviewSheet::show(c, m, 1); });
-  EXPECT_TRUE(t.any(ui::find::text("\u2068Al-Furqan Masjid\u2069")));
-  EXPECT_TRUE(t.any(ui::find::text("\u206841 Varden Row, London\u2069")));
-  t.tap(ui::find::bySemanticsLabel("Add Mosque"));
-  t.pumpAndSettle();
-  ASSERT_TRUE(result->isDone());
-  EXPECT_TRUE(result->get());
-  t.tap(ui::find::text("Open"));
-  t.pumpAndSettle();
-  t.tap(ui::find::bySemanticsLabel("Cancel"));
-  t.pumpAndSettle();
-  EXPECT_FALSE(result->get());
-  EXPECT_FALSE(t.any(ui::find::byKey(ui::Key("masjid_preview_sheet"))));
+  struct Case {
+    const char* how;
+    std::function<void(ui::WidgetTester&)> act;
+    bool answer;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"add", [](ui::WidgetTester& t) { t.tap(ui::find::byKey(ui::Key("masjid_preview_add"))); }, true},
+           {"cancel", [](ui::WidgetTester& t) { t.tap(ui::find::byKey(ui::Key("masjid_preview_cancel"))); }, false},
+           {"swipe", [](ui::WidgetTester& t) { t.fling(ui::find::byKey(ui::Key("masjid_preview_today")), {0, 500}, 2000); },
+            false}}) {
+    SCOPED_TRACE(c.how);
+    app([this](ui::BuildContext& ctx) { result = MasjidPreviewSheet::show(ctx, m, 1); });
+    ASSERT_TRUE(t.any(ui::find::byKey(ui::Key("masjid_map_lon-al-furqan"))));
+    c.act(t);
+    settle();
+    ASSERT_TRUE(result->isDone());
+    EXPECT_EQ(result->get(), c.answer);
+    EXPECT_FALSE(t.any(ui::find::byKey(ui::Key("masjid_preview_sheet"))));
+  }
 }
 
 TEST_F(MasjidPreviewSheetTest, TheSheetClosesWhenItsEpochEnds) {
   app([this](ui::BuildContext& c) { result = MasjidPreviewSheet::show(c, m, 1); });
   ASSERT_TRUE(t.any(ui::find::byKey(ui::Key("masjid_preview_sheet"))));
   auto off = access->setEnabledByUser(false);
-  t.pumpAndSettle();
+  t.loop().runUntilIdle();
+  // Over, the sheet takes no more choices and leaves after the frame.
+  t.tap(ui::find::byKey(ui::Key("masjid_preview_add")));
+  settle();
   EXPECT_FALSE(t.any(ui::find::byKey(ui::Key("masjid_preview_sheet"))));
   ASSERT_TRUE(result->isDone());
   EXPECT_FALSE(result->get());
-  // An epoch already over opens nothing.
+  // An epoch already over opens nothing and answers at once.
   app([this](ui::BuildContext& c) { result = MasjidPreviewSheet::show(c, m, 1); });
   EXPECT_FALSE(t.any(ui::find::byKey(ui::Key("masjid_preview_sheet"))));
+  ASSERT_TRUE(result->isDone());
   EXPECT_FALSE(result->get());
 }
 
+TEST_F(MasjidPreviewSheetTest, TheDayArrowsAndTheTodayChip) {
+  t.loop().setWallClock(core::DateTime::utc(2026, 3, 6, 12));
+  app([this](ui::BuildContext& c) { result = MasjidPreviewSheet::show(c, m, 1); });
+  EXPECT_TRUE(t.any(ui::find::text("Friday 6 March")));
+  t.tap(ui::find::bySemanticsLabel("Next day"));
+  settle();
+  EXPECT_TRUE(t.any(ui::find::text("Saturday 7 March")));
+  t.tap(ui::find::bySemanticsLabel("Next day"));
+  t.tap(ui::find::bySemanticsLabel("Previous day"));
+  settle();
+  EXPECT_TRUE(t.any(ui::find::text("Saturday 7 March")));
+  // Away from today the chip returns to it.
+  t.tap(ui::find::byKey(ui::Key("masjid_preview_today")));
+  settle();
+  EXPECT_TRUE(t.any(ui::find::text("Friday 6 March")));
+  t.tap(ui::find::bySemanticsLabel("Previous day"));
+  settle();
+  EXPECT_TRUE(t.any(ui::find::text("Thursday 5 March")));
+}
+
+TEST_F(MasjidPreviewSheetTest, TheMosquesOwnTodayAndNight) {
+  MasjidSummary tokyo{.id = "tyo-1", .name = "Tokyo Camii", .lat = 35.668, .lng = 139.677, .timezone = "Asia/Tokyo"};
+  struct Case {
+    MasjidSummary mosque;
+    core::DateTime deviceNow;
+    bool alwaysNight;
+    const char* date;
+    bool night;
+  };
+  for (const Case& c : std::vector<Case>{
+           {m, core::DateTime::utc(2026, 3, 6, 12), false, "Friday 6 March", false},
+           {m, core::DateTime::utc(2026, 3, 6, 12), true, "Friday 6 March", true},
+           // 21:00 in Tokyo at noon in London: the mosque's night.
+           {tokyo, core::DateTime::utc(2026, 3, 6, 12), false, "Friday 6 March", true},
+           // 08:00 the next morning in Tokyo.
+           {tokyo, core::DateTime::utc(2026, 3, 6, 23), false, "Saturday 7 March", false}}) {
+    SCOPED_TRACE(c.mosque.id + " " + c.date);
+    t.loop().setWallClock(c.deviceNow);
+    app([this, c](ui::BuildContext& ctx) { result = MasjidPreviewSheet::show(ctx, c.mosque, 1, c.alwaysNight); });
+    EXPECT_TRUE(t.any(ui::find::text(c.date)));
+    EXPECT_EQ(sheetIsNight(t), c.night);
+    t.tap(ui::find::byKey(ui::Key("masjid_preview_cancel")));
+    settle();
+  }
+}
+
+TEST_F(MasjidPreviewSheetTest, RowTapsOpenAReportSheetOnlyWhileReportsAreOn) {
+  for (bool on : {false, true}) {
+    SCOPED_TRACE(on);
+    remote->setServerValues({{"mosquePlatform", "true"}, {"labs", "true"}, {"masjidReports", on ? "true" : "false"}});
+    FeatureFlagManager::resetForTesting();
+    auto init = FeatureFlagManager::init();
+    t.loop().runUntilIdle();
+    MasjidReportSheet::RowTap tap;
+    std::optional<runtime::Future<void>> shown;
+    app([this, &tap](ui::BuildContext& c) { tap = MasjidReportSheet::rowTap(c, 1, m, MasjidReportSurface::preview); });
+    EXPECT_EQ(static_cast<bool>(tap), on);
+    if (!tap) continue;
+    MasjidReportTarget row{.prayer = MasjidPrayer::asr, .label = "Asr", .day = "2026-03-06"};
+    shown = tap(row);
+    settle();
+    EXPECT_TRUE(t.any(ui::find::text("\u2068Asr\u2069")));
+    EXPECT_EQ(MasjidReportSheet::openSheets(), 1);
+    t.tapAt({10, 10});  // the barrier
+    settle();
+    EXPECT_TRUE(shown->isDone());
+    EXPECT_EQ(MasjidReportSheet::openSheets(), 0);
+  }
+}
+
 TEST_F(MasjidPreviewSheetTest, TheSupportFormNamesTheMosque) {
-  setenv("ZANDREL_SUPPORT_FORM_URL", "https://help.test", 1);
-  setenv("ZANDREL_SUPPORT_DB_URL", "https://db.test", 1);
-  setenv("ZANDREL_SUPPORT_DB_KEY", "key", 1);
-  platform::Settings::reload();
-  auto http = std::make_shared<platform::testing::FakeHttpClient>();
-  http->respondWith(200, R"("evt-1")");
-  SupabaseDebugEventStore::resetForTesting(http);
+  auto http = testing::useSupportForm();
   auto launcher = std::make_shared<RecordingLauncher>();
   platform::UrlLauncher::setInstance(launcher);
   struct Case {

@@ -184,6 +184,19 @@ TEST_F(PrayerScreenTest, RowSemanticsOfTheCurrentPrayer) {
   EXPECT_EQ(opened, 2);
 }
 
+// Each frame reads the days anew: the frame after Dhuhr begins marks Dhuhr's row.
+TEST_F(PrayerScreenTest, TheCurrentRowMovesOnceTheNextPrayerBegins) {
+  prepare(DateTime::local(2026, 3, 3, 0, 0));
+  auto dhuhr = fixture->prayers->getPrayerTime(PrayerTime::dhuhr);
+  tester->loop().setWallClock(dhuhr - Duration::seconds(2));
+  show();
+  EXPECT_TRUE(row(*tester, 1).args.isCurrentPrayer);
+  EXPECT_FALSE(row(*tester, 2).args.isCurrentPrayer);
+  tester->pump(Duration::seconds(3));
+  EXPECT_FALSE(row(*tester, 1).args.isCurrentPrayer);
+  EXPECT_TRUE(row(*tester, 2).args.isCurrentPrayer);
+}
+
 TEST_F(PrayerScreenTest, SystemNotificationsOffMuteEveryRow) {
   prepare(DateTime::local(2026, 3, 3, 10, 0));
   platform::ChannelRegistry::instance().setMethodHandler(

@@ -1,0 +1,122 @@
+// Bad input to the host, each its own process: one line on standard error, exit code 2, and
+// nothing written to the data directory.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "core/json.h"
+#include "host/tests/host_program.h"
+#include "platform/settings.h"
+#include "platform/user_defaults.h"
+
+namespace {
+
+using host::testing::zandrel;
+
+class RefusalsTest : public host::testing::FreshHomeTest {
+ protected:
+  RefusalsTest() : FreshHomeTest("refusals") {}
+  void SetUp() override {
+    FreshHomeTest::SetUp();
+    setenv("TZ", "Asia/Riyadh", 1);
+    platform::Settings::reload();
+  }
+  void TearDown() override {
+    FreshHomeTest::TearDown();
+    platform::Settings::reload();
+  }
+  // Every file of the data directory with its size and time of change.
+  std::map<std::string, std::string> files() const {
+    std::map<std::string, std::string> out;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+      std::error_code ec;
+      auto stamp = std::filesystem::last_write_time(e.path(), ec).time_since_epoch().count();
+      out[e.path().string()] = std::to_string(e.is_regular_file() ? e.file_size() : 0) + "@" + std::to_string(stamp);
+    }
+    return out;
+  }
+};
+
+TEST_F(RefusalsTest, BadInputGetsOneLineAndExitCodeTwoAndWritesNothing) {
+  // A place and a used store first, so that a command that went on would have something to change.
+  ASSERT_EQ(zandrel("location set --lat 21.4225 --lon 39.8262").code, 0);
+  ASSERT_EQ(zandrel("notifications schedule --lat 21.4225 --lon 39.8262 --tz Asia/Riyadh").code, 0);
+  const char* cases[] = {
+      "",
+      "nope",
+      "notifications",
+      "notifications deliver -1",
+      "notifications deliver 12abc",
+      "alarms ring tea",
+      "alarms ring fajr --at 2026-02-30T04:00:00Z",
+      "widget timeline Nope systemMedium",
+      "widget timeline Zandrel_Widget systemMedium --size 0x0",
+      "render nope",
+      "render shield --size 0x0",
+      "render shield --at 2026-13-01T00:00:00Z",
+      "today --date 9999-12-31 --lat 21.4 --lon 39.8",
+      "today --date 2026-02-31 --lat 21.4 --lon 39.8",
+      "today --lat 0x10 --lon 39.8",
+      "today --lat ' 5' --lon 39.8",
+      "today --lat 1e-400 --lon 39.8",
+      "location set --lat 21 --lon 39 --accuracy -1",
+      "activities start-reminder --prayer Fajr --day 2026-02-31 --window-end 1772336700",
+      "activities start-reminder --prayer tea --day 2026-03-01 --window-end 1772336700",
+      "activities start-reminder --prayer Fajr --day 2026-03-01 --window-end -1",
+      "haptics play progress --count -1",
+      "qibla diagnostics --accuracy -1",
+      "screentime tap primary ../../x",
+      "screentime log Fajr --date 2026-02-31",
+      "screentime log tea",
+      "nudge log tea 2026-03-01",
+      "nudge log Fajr 2026-02-31",
+      "native-log ''",
+      "app --at 2026-13-01T00:00:00Z",
+      "app --at 2026-03-01T25:61:00Z",
+      "weather set nope",
+  };
+  for (const char* args : cases) {
+    const auto before = files();
+    SCOPED_TRACE(args);
+    auto r = zandrel(args);
+    EXPECT_EQ(r.code, 2) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+    EXPECT_TRUE(r.out.starts_with("zandrel")) << r.out;
+    std::string changed;
+    for (const auto& [path, stamp] : files()) {
+      auto was = before.find(path);
+      if (was == before.end() || was->second != stamp) changed += " " + path.substr(dir.string().size());
+    }
+    EXPECT_EQ(changed, "");
+  }
+}
+
+// The whole usage only when asked for.
+TEST_F(RefusalsTest, HelpPrintsTheUsageOnStandardOutput) {
+  for (const char* args : {"--help", "render --help", "notifications --help", "today --help"}) {
+    auto r = zandrel(args);
+    EXPECT_EQ(r.code, 0) << args;
+    EXPECT_GT(std::count(r.out.begin(), r.out.end(), '\n'), 5) << args;
+  }
+}
+
+// A stored log line cannot carry a terminal's escape sequences or other control characters.
+TEST_F(RefusalsTest, ControlCharactersDoNotReachTheStoredLog) {
+  ASSERT_EQ(zandrel("native-log \"$(printf 'red \\033[31mtext\\033[0m\\a\\177 end')\"").code, 0);
+  auto suite = platform::UserDefaults::suite("group.com.zandrel");
+  ASSERT_TRUE(suite);
+  suite->synchronize();
+  auto stored = suite->getString("nativeLogs");
+  ASSERT_TRUE(stored);
+  auto records = core::Json::parse(*stored);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0]["message"], "red text end");
+}
+
+}  // namespace

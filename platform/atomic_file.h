@@ -1,0 +1,80 @@
+#pragma once
+// Whole files that several processes read and change (the user-defaults files, the host's state
+// files): the one way they are locked, replaced and set aside.
+//
+// - A change is a read-modify-write under FileLock, an exclusive advisory lock on "<file>.lock"
+//   (released by the kernel if the holder dies), so two processes lose neither's change.
+// - writeFileAtomically puts the new content in a temporary file of its own beside the file,
+//   flushes it, renames it over the file and flushes the directory: a crash or a power cut at any
+//   point leaves the old or the new content, never a torn file, and once it returns the new
+//   content survives a power cut. Readers take no lock: the rename is atomic.
+// - setAsideUnreadable moves a file that cannot be parsed to "<file>.corrupt-<UTC time>" (logged),
+//   so what may still be recovered by hand is never overwritten.
+//
+// Blocking file I/O.
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Identifies one version of a file: a rename gives a new inode, so a change by another process
+// is always seen.
+struct FileStamp {
+  bool exists = false;
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t size = 0;
+  int64_t modifiedNanos = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of `file` now; not `exists` when there is none.
+FileStamp stampOfFile(const std::filesystem::path& file);
+
+class FileLock {
+ public:
+  // How long a writer waits for another process's lock before it gives up.
+  static constexpr int kTimeoutMs = 5000;
+  // Throws std::system_error when the lock cannot be taken in time.
+  explicit FileLock(const std::filesystem::path& file, int timeoutMs = kTimeoutMs);
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  ~FileLock();
+
+ private:
+  int fd_ = -1;
+};
+
+// The whole content of `file`, and its stamp; none when it does not exist. When `known` says
+// the stamp is one the caller has already read, the text is not read (`skipped`). Throws
+// std::system_error when it exists but cannot be read.
+struct FileText {
+  std::string text;
+  FileStamp stamp;
+  bool skipped = false;
+};
+std::optional<FileText> readWholeFile(const std::filesystem::path& file,
+                                      const std::function<bool(const FileStamp&)>& known = nullptr);
+
+// Replaces `file` with `text` as above (creating its directory); gives the stamp of what it
+// wrote. Throws std::system_error; the file then keeps its previous content.
+FileStamp writeFileAtomically(const std::filesystem::path& file, std::string_view text, mode_t mode = 0600);
+
+// Call with the file's lock held. Gives where the file went; the log line names it as
+// `what` ("store", "state file"). Throws std::system_error.
+std::filesystem::path setAsideUnreadable(const std::filesystem::path& file, const std::string& problem,
+                                         std::string_view logTag, std::string_view what);
+
+// Test seam: called at each step of writeFileAtomically ("write", "sync", "rename", "sync
+// directory"); what it throws fails the write there.
+using FileFaultHook = std::function<void(std::string_view stage)>;
+void setFileFaultHook(FileFaultHook hook);
+
+}  // namespace platform

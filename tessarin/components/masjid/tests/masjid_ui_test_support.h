@@ -1,0 +1,44 @@
+#pragma once
+// What the mosque screens' tests share: a launcher that records what it opens, and the support
+// form's settings pointed at test addresses (its event store answering "evt-1").
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/settings.h"
+#include "platform/testing/fake_http_client.h"
+#include "platform/url_launcher.h"
+#include "tessarin/services/support/support_diagnostics_service.h"
+
+namespace tessarin::testing {
+
+struct RecordingLauncher : platform::UrlLauncher {
+  runtime::Future<bool> canLaunch(std::string) override { return runtime::Future<bool>::value(true); }
+  runtime::Future<bool> launch(std::string url, platform::LaunchMode mode) override {
+    opened.push_back({url, mode});
+    return runtime::Future<bool>::value(true);
+  }
+  std::vector<platform::LaunchedUrl> opened;
+};
+
+// The support form's settings and event store; undone by clearSupportForm().
+inline std::shared_ptr<platform::testing::FakeHttpClient> useSupportForm() {
+  setenv("ZANDREL_SUPPORT_FORM_URL", "https://help.test", 1);
+  setenv("ZANDREL_SUPPORT_DB_URL", "https://db.test", 1);
+  setenv("ZANDREL_SUPPORT_DB_KEY", "key", 1);
+  platform::Settings::reload();
+  auto http = std::make_shared<platform::testing::FakeHttpClient>();
+  http->respondWith(200, R"("evt-1")");
+  SupabaseDebugEventStore::resetForTesting(http);
+  return http;
+}
+
+inline void clearSupportForm() {
+  SupabaseDebugEventStore::resetForTesting();
+  for (const char* k : {"ZANDREL_SUPPORT_FORM_URL", "ZANDREL_SUPPORT_DB_URL", "ZANDREL_SUPPORT_DB_KEY"}) unsetenv(k);
+  platform::Settings::reload();
+}
+
+}  // namespace tessarin::testing

@@ -1,0 +1,64 @@
+#pragma once
+// The one view through which the v9 onboarding shows a glyph: a square of `size` with the glyph
+// in one colour (white without one), mirrored in right-to-left text when the glyph asks for it.
+// ZandrelIconLandingV9 tells the icons of a page whether the page has landed.
+//
+// So far the icon is drawn at rest from its first frame, whatever its entrance and activation
+// flag: the draw-on and the motion come with the glyphs' own drawings.
+
+#include <optional>
+
+#include "tessarin/screens/onboarding_v9/icons/zandrel_glyph_v9.h"
+#include "ui/foundation/color.h"
+#include "ui/rendering/custom_painter.h"
+#include "ui/widgets/framework.h"
+
+namespace tessarin {
+
+enum class ZandrelIconEntranceV9 {
+  none,       // drawn in full from the first frame
+  onLanding,  // hidden until its page has landed, then drawn on and moved once
+};
+
+// Whether the page around has landed (the stage puts one around every page).
+class ZandrelIconLandingV9 : public ui::InheritedWidget {
+ public:
+  ZandrelIconLandingV9(bool landed, ui::WidgetPtr child, ui::Key key = {})
+      : InheritedWidget(std::move(child), std::move(key)), landed(landed) {}
+  bool landed;
+  bool updateShouldNotify(const ui::InheritedWidget& old) const override {
+    return static_cast<const ZandrelIconLandingV9&>(old).landed != landed;
+  }
+  // The nearest flag above, with a dependency; true without one.
+  static bool of(ui::BuildContext& context);
+};
+
+// One frame of a glyph: its marks at `phase`, drawn on up to `progress`.
+class ZandrelIconPainterV9 : public ui::CustomPainter {
+ public:
+  ZandrelIconPainterV9(ZandrelGlyphV9 glyph, ui::Color color, double progress, double phase, bool mirrored)
+      : glyph(glyph), color(color), progress(progress), phase(phase), mirrored(mirrored) {}
+  ZandrelGlyphV9 glyph;
+  ui::Color color;
+  double progress, phase;
+  bool mirrored;
+  void paint(ui::Canvas& canvas, ui::Size size) const override;
+  bool shouldRepaint(const ui::CustomPainter& old) const override;
+};
+
+class ZandrelIconV9 : public ui::StatelessWidget {
+ public:
+  struct Args {
+    ZandrelGlyphV9 glyph = ZandrelGlyphV9::check;
+    double size = 24;  // the box's side, already scaled
+    std::optional<ui::Color> color{};
+    ZandrelIconEntranceV9 entrance = ZandrelIconEntranceV9::none;
+    bool active = false;  // a change to true plays the glyph's motion once
+    ui::Key key{};
+  };
+  explicit ZandrelIconV9(Args a) : StatelessWidget(a.key), args(std::move(a)) {}
+  Args args;
+  ui::WidgetPtr build(ui::BuildContext& context) const override;
+};
+
+}  // namespace tessarin

@@ -1,0 +1,43 @@
+#include "tessarin/widgets/theme_night_check.h"
+
+#include <exception>
+
+#include "tessarin/backend/managers/app_display_managers.h"
+#include "tessarin/backend/managers/prayer_time_manager.h"
+
+namespace tessarin {
+namespace {
+
+// The theme's view of the manager: today's Maghrib and sunrise, the current prayer, the page theme.
+class ManagerThemeSource : public ThemePrayerSource {
+ public:
+  explicit ManagerThemeSource(const PrayerTimeManager& m) : m_(m) {}
+  core::DateTime maghribToday() const override { return m_.getPrayerTimes().maghrib(); }
+  core::DateTime sunriseToday() const override { return m_.getPrayerTimes().sunrise(); }
+  bool currentPrayerIsFajr() const override { return m_.getCurrentPrayer() == mirvex::Prayer::fajr; }
+  PrayerPageTheme pageTheme() const override { return m_.prayerPageTheme(); }
+
+ private:
+  const PrayerTimeManager& m_;
+};
+
+}  // namespace
+
+bool isNightFor(const PrayerTimeManager& m) {
+  switch (m.prayerPageTheme()) {
+    case PrayerPageTheme::DAY: return false;
+    case PrayerPageTheme::NIGHT: return true;
+    case PrayerPageTheme::AUTO: break;
+  }
+  try {
+    return ThemeManager::isCurrentlyNight(ManagerThemeSource(m), core::DateTime::now());
+  } catch (const std::exception&) {
+    return false;  // no times yet (no place): the day look
+  }
+}
+
+void checkThemeIsNight(ThemeManager& theme, const PrayerTimeManager& manager, core::DateTime now) {
+  theme.checkIsNight(ManagerThemeSource(manager), now);
+}
+
+}  // namespace tessarin
