@@ -337,6 +337,9 @@ int appCommand(const std::vector<std::string_view>& args) {
     } else if (auto stored = platform::SimulatedPosition::load()) {
       location.apply(*stored);
     }
+    // The phone's clock is its region's ($LANG, as the extensions read it), whatever language
+    // the app is put in.
+    const bool use24HourTime = platform::Device::uses24HourTime();
     if (o.lang || o.os) {
       auto info = platform::Device::info();
       if (o.lang) info.preferredLocales = {*o.lang};
@@ -393,6 +396,7 @@ int appCommand(const std::vector<std::string_view>& args) {
     bindingOptions.view.padding = bindingOptions.view.viewPadding = ui::EdgeInsets::only(0, 59, 0, 34);
     if (o.lang) bindingOptions.view.locales = {ui::Locale(*o.lang)};
     bindingOptions.view.letterSpacing = o.letterSpacing;
+    bindingOptions.view.alwaysUse24HourFormat = use24HourTime;
     ui::Binding binding(bindingOptions);
     // The native host registers its plug-ins before the app's runtime starts.
     PlayedFoldable foldableDevice(o.foldable, binding.view().size.width, binding.view().size.height);

@@ -219,7 +219,10 @@ void TessarinState::initState() {
   runtime::unawaited(initPlatformState(), "initPlatformState");
   afterFirstFrame([this] {
     if (prayerTimeManager) {
-      if (auto* media = ui::MediaQuery::maybeOf(context())) prayerTimeManager->setMilitaryTime(media->alwaysUse24HourFormat);
+      // The app's own MediaQuery stands below this widget: the phone's switch is the view's.
+      const auto* media = ui::MediaQuery::maybeOf(context());
+      prayerTimeManager->setMilitaryTime(media ? media->alwaysUse24HourFormat
+                                               : ui::Binding::instance().view().alwaysUse24HourFormat);
     }
     reconcileOrvessaShield();
   });
