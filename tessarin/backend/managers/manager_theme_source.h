@@ -2,6 +2,8 @@
 // The theme's view of the prayer-time manager (today's Maghrib and sunrise, the current prayer,
 // the page theme), and the night look it gives now.
 
+#include <exception>
+
 #include "core/date_time.h"
 #include "tessarin/backend/managers/app_display_managers.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
@@ -32,6 +34,12 @@ inline bool isNightFor(const PrayerTimeManager& m) {
   } catch (const std::exception&) {
     return false;
   }
+}
+
+// The theme's night check after the next frame over the manager's day: the scaffold's start and
+// the theme sheet's choice.
+inline void checkThemeIsNight(ThemeManager& theme, const PrayerTimeManager& manager, core::DateTime now) {
+  theme.checkIsNight(ManagerThemeSource(manager), now);
 }
 
 }  // namespace tessarin

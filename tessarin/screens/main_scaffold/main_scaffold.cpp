@@ -18,7 +18,6 @@
 #include "tessarin/widgets/bottom_nav_bar.h"
 #include "tessarin/widgets/navigation_layout.h"
 #include "tessarin/widgets/screenshot_scope.h"
-#include "tessarin/widgets/theme_night_check.h"
 #include "ui/animation/curves.h"
 #include "ui/controls/bottom_sheet.h"
 #include "ui/widgets/basic.h"
