@@ -57,6 +57,8 @@ void BM_ProcessFirstFrameQibla(benchmark::State& s) { firstFrame(s, "qibla"); }
 BENCHMARK(BM_ProcessFirstFrameQibla)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_ProcessFirstFrameRamadan(benchmark::State& s) { firstFrame(s, "ramadan"); }
 BENCHMARK(BM_ProcessFirstFrameRamadan)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_ProcessFirstFrameFeatureTour(benchmark::State& s) { firstFrame(s, "feature-tour"); }
+BENCHMARK(BM_ProcessFirstFrameFeatureTour)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_ProcessFirstFrameOnboardingV9Controls(benchmark::State& s) { firstFrame(s, "onboarding-v9-controls"); }
 BENCHMARK(BM_ProcessFirstFrameOnboardingV9Controls)->Unit(benchmark::kMillisecond)->UseRealTime();
 

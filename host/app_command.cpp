@@ -2,6 +2,7 @@
 // with its tasks, the splash hold, the root view; then the host's steps (resume, pause, a live
 // link, a screenshot, a background fetch) and a picture of the screen.
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <cmath>
@@ -34,8 +35,11 @@
 #include "platform/location_host.h"
 #include "platform/location_manager.h"
 #include "platform/notification_centre.h"
+#include "platform/remote_config.h"
 #include "platform/settings.h"
 #include "platform/shared_preferences.h"
+#include "runtime/future_utils.h"
+#include "platform/vendors.h"
 #include "runtime/loop.h"
 #include "tessarin/app/app_main.h"
 #include "tessarin/app/app_wiring.h"
@@ -43,6 +47,7 @@
 #include "tessarin/app/headless/finished_onboarding.h"
 #include "tessarin/app/startup/startup_task_runner.h"
 #include "tessarin/app/startup/startup_timing_tracker.h"
+#include "tessarin/screens/onboarding/post_onboarding_splash_screen.h"
 #include "tessarin/services/prayer_la_nudge/prayer_la_nudge_service.h"
 #include "tessarin/l10n/localizations_delegate.h"
 #include "tessarin/backend/managers/widget_data_manager.h"
@@ -63,9 +68,9 @@ constexpr const char* kAppUsage =
     "                   [--experiment KEY=VARIANT]... [--link URL] [--launch-notification ID] [--background-fetch]\n"
     "                   [--foldable[=N[:RADIANS]|none]] [--region KIND:ACTIVE:X,Y,W,H]...\n"
     "                   [--step resume|pause|link URL|screenshot|watch-status KEY=VALUE|watch-event NAME|\n"
-    "                          quick-action TYPE]...\n"
-    "                   [--step tap LABEL|long-press LABEL|wait MS|picture FILE]... [--pref KEY=VALUE]...\n"
-    "                   [--flag KEY=on|off]... [-o PNG] [--json]\n"
+    "                          quick-action TYPE|remote KEY=VALUE]...\n"
+    "                   [--step tap LABEL|long-press LABEL|wait MS|picture FILE|reveal]... [--pref KEY=VALUE]...\n"
+    "                   [--flag KEY=on|off]... [--remote KEY=VALUE]... [-o PNG] [--json]\n"
     "\n"
     "Starts the app as the phone does, headless, on the data directory (or DIR): the entry point,\n"
     "the bootstrap's tasks (each with its phase, elapsed time against its budget and late results),\n"
@@ -97,10 +102,16 @@ constexpr const char* kAppUsage =
     "                    watch-event NAME (the watch's companion sends NAME on \"com.tessarin.tessarin/watch\":\n"
     "                    watchUninstalled, watchClosed, watchOpened, syncing, failed, success, end),\n"
     "                    quick-action TYPE (the user taps the home screen's quick action TYPE),\n"
-    "                    tap LABEL / long-press LABEL (the screen reader's action on the node so labelled;\n"
-    "                    without one the step lists the labels shown), wait MS, picture FILE (the screen now)\n"
+    "                    remote KEY=VALUE (the remote configuration's server now answers VALUE for KEY\n"
+    "                    and tells the app, as a live update does),\n"
+    "                    tap LABEL / long-press LABEL (the screen reader's action on the node so\n"
+    "                    labelled that takes it; without one the step lists the labels shown), wait MS,\n"
+    "                    picture FILE (the screen now), reveal (what a finished onboarding does: the\n"
+    "                    splash, then the tabs revealed)\n"
     "  --pref KEY=VALUE  a preference written before the start (true/false, an integer, else a text)\n"
     "  --flag KEY=on|off the host's answer for a remote flag (the mosque flags are on; zandrel mosques --help)\n"
+    "  --remote KEY=VALUE the remote configuration's answer for any key from the start (repeatable;\n"
+    "                    shortcuts='[...]'); the report gives each such key as the app reads it\n"
     "  -o PNG            the picture of the screen at the end\n"
     "  --json            the report as JSON\n";
 
@@ -118,6 +129,7 @@ struct Options {
   bool onboarded = false, backgroundFetch = false, json = false;
   std::vector<Step> steps;
   std::map<std::string, bool> flags;
+  std::vector<std::pair<std::string, std::string>> remote;
   std::vector<std::pair<std::string, std::string>> prefs;
   FoldableOptions foldable;
 };
@@ -232,7 +244,7 @@ int appCommand(const std::vector<std::string_view>& args) {
       o.backgroundFetch = true;
     } else if (a == "--step") {
       auto v = value();
-      if (!v) return bad("--step needs resume, pause, link URL, screenshot, watch-status KEY=VALUE, watch-event NAME or quick-action TYPE");
+      if (!v) return bad("--step needs resume, pause, link URL, screenshot, watch-status KEY=VALUE, watch-event NAME, quick-action TYPE, remote KEY=VALUE, tap LABEL, long-press LABEL, wait MS or picture FILE");
       Step s{std::string(*v), ""};
       if (s.kind == "link") {
         auto url = value();
@@ -245,6 +257,10 @@ int appCommand(const std::vector<std::string_view>& args) {
         if (!kv || eq == std::string_view::npos || eq == 0 || !parseInteger(kv->substr(eq + 1), status))
           return bad("--step watch-status needs KEY=VALUE (habit,2026,3,3,Asr=1)");
         s.value = std::string(*kv);
+      } else if (s.kind == "remote") {
+        std::vector<std::pair<std::string, std::string>> kv;
+        if (readRemoteValue(value(), kv)) return bad("--step remote needs KEY=VALUE (shortcuts=[...])");
+        s.value = kv[0].first + "=" + kv[0].second;
       } else if (s.kind == "watch-event") {
         auto name = value();
         if (!name || name->empty()) return bad("--step watch-event needs the event's name (syncing)");
@@ -262,10 +278,10 @@ int appCommand(const std::vector<std::string_view>& args) {
         int64_t n = 0;
         if (!ms || !parseInteger(*ms, n) || n < 0 || n > 600000) return bad("--step wait needs milliseconds (0 to 600000)");
         s.value = std::string(*ms);
-      } else if (s.kind != "resume" && s.kind != "pause" && s.kind != "screenshot") {
+      } else if (s.kind != "resume" && s.kind != "pause" && s.kind != "screenshot" && s.kind != "reveal") {
         return bad("unknown step '" + s.kind +
-                   "' (resume, pause, link URL, screenshot, watch-status KEY=VALUE, watch-event NAME, quick-action TYPE,"
-                   " tap LABEL, long-press LABEL, wait MS, picture FILE)");
+                   "' (resume, pause, link URL, screenshot, watch-status KEY=VALUE, remote KEY=VALUE, watch-event NAME, quick-action TYPE,"
+                   " tap LABEL, long-press LABEL, wait MS, picture FILE, reveal)");
       }
       o.steps.push_back(std::move(s));
     } else if (a == "-o" || a == "--out") {
@@ -274,6 +290,8 @@ int appCommand(const std::vector<std::string_view>& args) {
       o.out = std::string(*v);
     } else if (a == "--json") {
       o.json = true;
+    } else if (a == "--remote") {
+      if (auto why = readRemoteValue(value(), o.remote)) return bad(*why);
     } else if (a == "--flag") {
       if (auto why = readFlagOption(value(), o.flags)) return bad(*why);
     } else if (a == "--pref") {
@@ -303,7 +321,7 @@ int appCommand(const std::vector<std::string_view>& args) {
     std::fprintf(stderr, "zandrel app: %s\n", e.what());
     return 1;
   }
-  installHostFlagAnswers(o.flags);
+  installHostFlagAnswers(o.flags, o.remote);
   const char* assets = std::getenv("ZANDREL_ASSET_DIR");
   ui::registerAssetDirectory("assets/", assets && *assets ? assets : ZANDREL_ASSET_DIR);
   ui::raster::installRasterBackend();
@@ -334,6 +352,9 @@ int appCommand(const std::vector<std::string_view>& args) {
     } else if (auto stored = platform::SimulatedPosition::load()) {
       location.apply(*stored);
     }
+    // The phone's clock is its region's ($LANG, as the extensions read it), whatever language
+    // the app is put in.
+    const bool use24HourTime = platform::Device::uses24HourTime();
     if (o.lang || o.os) {
       auto info = platform::Device::info();
       if (o.lang) info.preferredLocales = {*o.lang};
@@ -390,6 +411,7 @@ int appCommand(const std::vector<std::string_view>& args) {
     bindingOptions.view.padding = bindingOptions.view.viewPadding = ui::EdgeInsets::only(0, 59, 0, 34);
     if (o.lang) bindingOptions.view.locales = {ui::Locale(*o.lang)};
     bindingOptions.view.letterSpacing = o.letterSpacing;
+    bindingOptions.view.alwaysUse24HourFormat = use24HourTime;
     ui::Binding binding(bindingOptions);
     // The native host registers its plug-ins before the app's runtime starts.
     PlayedFoldable foldableDevice(o.foldable, binding.view().size.width, binding.view().size.height);
@@ -451,6 +473,11 @@ int appCommand(const std::vector<std::string_view>& args) {
                                                                          "screenshotTaken", core::Json::object());
         runFor(loop, core::Duration::milliseconds(100));
         step["answered"] = answer.isDone() && !answer.errorOrNull();
+      } else if (s.kind == "remote") {
+        size_t eq = s.value.find('=');
+        step["key"] = s.value.substr(0, eq);
+        step["value"] = s.value.substr(eq + 1);
+        step["sent"] = pushHostRemoteUpdate(s.value.substr(0, eq), s.value.substr(eq + 1));
       } else if (s.kind == "watch-event") {
         auto answer = platform::ChannelRegistry::instance().invokeOnApp("com.tessarin.tessarin/watch", s.value);
         runFor(loop, core::Duration::milliseconds(100));
@@ -461,12 +488,23 @@ int appCommand(const std::vector<std::string_view>& args) {
         runUntil(loop, [&] { return answer.isDone(); }, core::Duration::seconds(10));
         step["type"] = s.value;
         step["answered"] = answer.isDone() && !answer.errorOrNull();
+      } else if (s.kind == "reveal") {
+        auto* navigator = tessarin::appNavigator();
+        step["done"] = navigator != nullptr;
+        if (navigator) {
+          runtime::unawaited(tessarin::PostOnboardingSplashScreen::navigateToSplash(*navigator), "reveal");
+          // The route's entry, the splash (at most 2 s for the tabs' layout, 3.8 s of animation) and its fade.
+          runFor(loop, core::Duration::milliseconds(6000));
+        }
       } else if (s.kind == "tap" || s.kind == "long-press") {
         auto tree = binding.semanticsTree();
-        const auto* node = tree.findByLabel(s.value);
+        // The node that takes the action: a label can also stand on a header or a text (the
+        // settings page's title reads "Settings" before the tab bar's button does).
+        const auto action = s.kind == "tap" ? ui::SemanticsAction::tap : ui::SemanticsAction::longPress;
+        const auto* node = tree.find([&](const ui::SemanticsNode& n) { return n.label == s.value && n.hasAction(action); });
         step["label"] = s.value;
         if (node) {
-          step["done"] = node->performAction(s.kind == "tap" ? ui::SemanticsAction::tap : ui::SemanticsAction::longPress);
+          step["done"] = node->performAction(action);
         } else {
           std::vector<std::string> labels;
           collectLabels(tree, labels);
@@ -536,6 +574,18 @@ int appCommand(const std::vector<std::string_view>& args) {
         {"held_out", platform::SharedPrefs::isInitialized() &&
                          platform::SharedPrefs::instance().getBool(foldable::FoldableDevice::kHeldOutKey) == true}};
     report["orientations"] = orientationRecord();
+    // What the app reads for each key the run set, after its start and live updates.
+    if (!o.remote.empty() || std::any_of(o.steps.begin(), o.steps.end(), [](const Step& s) { return s.kind == "remote"; })) {
+      core::Json remote = core::Json::object();
+      auto read = [&](const std::string& key) {
+        auto v = platform::Vendors::remoteConfig().getValue(key);
+        remote[key] = {{"value", v.text}, {"source", std::string(platform::toString(v.source))}};
+      };
+      for (const auto& [key, text] : o.remote) read(key);
+      for (const auto& s : o.steps)
+        if (s.kind == "remote") read(s.value.substr(0, s.value.find('=')));
+      report["remote"] = std::move(remote);
+    }
 
     if (o.out) {
       auto image = ui::raster::paintRenderView(*binding.renderView(), 3, ui::Color(0xFF000000));

@@ -44,6 +44,17 @@ std::optional<std::string> takeTimeZoneOption(std::vector<std::string_view>& arg
   return std::nullopt;
 }
 
+std::optional<std::string> takeHoursOption(std::vector<std::string_view>& args) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] != "--hours") continue;
+    if (i + 1 >= args.size() || (args[i + 1] != "12" && args[i + 1] != "24")) return "--hours needs 12 or 24";
+    setenv("ZANDREL_HOURS", std::string(args[i + 1]).c_str(), 1);
+    args.erase(args.begin() + i, args.begin() + i + 2);
+    --i;
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> environmentZone() {
   const char* tz = std::getenv("TZ");
   if (!tz || !*tz) return std::nullopt;

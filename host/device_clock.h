@@ -19,6 +19,11 @@ struct Place {
 // missing or names no zone the database knows.
 std::optional<std::string> takeTimeZoneOption(std::vector<std::string_view>& args, std::optional<std::string>& zone);
 
+// Takes "--hours 12|24" (the phone's 24-hour switch) out of the arguments into $ZANDREL_HOURS,
+// which this run and the extension programs it starts read; unset, the locale's clock holds.
+// The refusal's text for another value.
+std::optional<std::string> takeHoursOption(std::vector<std::string_view>& args);
+
 // $TZ when it names a zone the database knows.
 std::optional<std::string> environmentZone();
 

@@ -23,6 +23,7 @@
 #include "core/errors.h"
 #include "core/json.h"
 #include "core/time_zone.h"
+#include "platform/device.h"
 #include "platform/intl.h"
 #include "platform/location_host.h"
 #include "host/cli_args.h"
@@ -80,7 +81,10 @@ constexpr const char* kUsage =
     "  foldable    the foldable plug-in's answers and events on a played phone (foldable --help)\n"
     "  native-log  leave a log record for the app as the native side does (native-log --help)\n"
     "  version     print the version\n"
-    "  help        print this text (also --help, -h)\n";
+    "  help        print this text (also --help, -h)\n"
+    "\n"
+    "app, render, widget, watch, activities, screentime, notifications, alarms and nudge play one\n"
+    "phone: --tz ZONE is its time zone, --hours 12|24 its 24-hour switch (default: the locale's clock).\n";
 
 constexpr const char* kRenderUsage =
     "usage: zandrel render <view> [options]\n"
@@ -268,6 +272,7 @@ DrawnView drawView(const ui::raster::RenderableView& view, const std::vector<std
   DrawnView d;
   ui::raster::RenderOptions o = view.defaults;
   o.view.locales = {ui::Locale(code)};
+  o.view.alwaysUse24HourFormat = platform::Device::uses24HourTime(code);
   if (at && !o.at) o.at = at;
   o.inspect = [&d](ui::RenderObject& root) { collectCut(root, d.cut, d.missing); };
   try {
@@ -553,6 +558,8 @@ int render(const std::vector<std::string_view>& args) {
     if (!locale && language) locale = *language;
     if (!locale && rtl) locale = "ar";
     if (locale) o.view.locales = {ui::Locale::parse(*locale)};
+    o.view.alwaysUse24HourFormat =
+        locale ? platform::Device::uses24HourTime(*locale) : platform::Device::uses24HourTime();
     // The app draws every screen after its splash, which prepares the first one's frame.
     ui::raster::installRasterBackend();
     tessarin::warmUpFirstScreen(&o.view, language.value_or(locale ? *locale : "en"));
@@ -878,6 +885,7 @@ int dispatch(int argc, char** argv) {
       if (auto why = host::takeTimeZoneOption(args, zone)) return host::refuse(std::string(cmd), *why);
     }
     if (zone) setenv("TZ", zone->c_str(), 1);
+    if (auto why = host::takeHoursOption(args)) return host::refuse(std::string(cmd), *why);
     // app applies the clock itself once its data directory and place are known; a view drawn
     // at a place of its own takes that place's zone unless TZ names one.
     if (cmd != "app" && cmd != "render") host::applyDeviceClock(std::nullopt);

@@ -2,6 +2,8 @@
 
 #include <stdlib.h>
 
+#include <set>
+
 #include "masjid_service/masjid_service.h"
 #include "masjid_service/service_identity.h"
 #include "platform/paths.h"
@@ -16,10 +18,20 @@ namespace {
 
 using tessarin::MasjidTimesClient;
 
-// A remote configuration whose server answers the host's flags.
+// A remote configuration whose server answers the host's flags and values.
 class HostRemoteConfig : public platform::LocalRemoteConfig {
  public:
   explicit HostRemoteConfig(std::map<std::string, std::string> values) : values_(std::move(values)) {}
+
+  // The server's values change and the client is told, as its live updates are: the new values are
+  // fetched already, so the listener's activate() takes them.
+  void pushUpdate(const std::string& key, const std::string& value) {
+    values_[key] = value;
+    fetched_ = values_;
+    hasFetched_ = true;
+    onConfigUpdated();  // makes the stream if nobody listens yet
+    updates_->add(std::set<std::string>{key});
+  }
 
  protected:
   runtime::Future<std::map<std::string, std::string>> fetchFromServer() override {
@@ -29,6 +41,11 @@ class HostRemoteConfig : public platform::LocalRemoteConfig {
  private:
   std::map<std::string, std::string> values_;
 };
+
+std::weak_ptr<HostRemoteConfig>& installedConfig() {
+  static std::weak_ptr<HostRemoteConfig> config;
+  return config;
+}
 
 }  // namespace
 
@@ -78,11 +95,31 @@ std::optional<std::string> readFlagOption(std::optional<std::string_view> text, 
   return std::nullopt;
 }
 
-void installHostFlagAnswers(const std::map<std::string, bool>& flags) {
+std::optional<std::string> readRemoteValue(std::optional<std::string_view> text,
+                                           std::vector<std::pair<std::string, std::string>>& values) {
+  size_t eq = text ? text->find('=') : std::string_view::npos;
+  if (!text || eq == std::string_view::npos || eq == 0)
+    return std::string("--remote needs KEY=VALUE (shortcuts=[...])");
+  values.emplace_back(std::string(text->substr(0, eq)), std::string(text->substr(eq + 1)));
+  return std::nullopt;
+}
+
+void installHostFlagAnswers(const std::map<std::string, bool>& flags,
+                            const std::vector<std::pair<std::string, std::string>>& remote) {
   std::map<std::string, std::string> values = {
       {"mosquePlatform", "true"}, {"labs", "true"}, {"nearbyMosqueSearch", "true"}, {"masjidReports", "true"}};
   for (const auto& [k, on] : flags) values[k] = on ? "true" : "false";
-  platform::Vendors::setRemoteConfig(std::make_shared<HostRemoteConfig>(std::move(values)));
+  for (const auto& [k, v] : remote) values[k] = v;
+  auto config = std::make_shared<HostRemoteConfig>(std::move(values));
+  installedConfig() = config;
+  platform::Vendors::setRemoteConfig(std::move(config));
+}
+
+bool pushHostRemoteUpdate(const std::string& key, const std::string& value) {
+  auto config = installedConfig().lock();
+  if (!config) return false;
+  config->pushUpdate(key, value);
+  return true;
 }
 
 }  // namespace host

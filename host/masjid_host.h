@@ -5,13 +5,16 @@
 // address, the secret and the CA through its settings; the secret is never printed.
 //
 // The host's remote-configuration answers: the mosque flags on (`mosquePlatform`, `labs`,
-// `nearbyMosqueSearch`, `masjidReports`), changed by `--flag KEY=on|off`.
+// `nearbyMosqueSearch`, `masjidReports`), changed by `--flag KEY=on|off`;
+// any value by `--remote KEY=VALUE`, and live by `--step remote KEY=VALUE`.
 
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace masjid_service {
 class MasjidService;
@@ -44,7 +47,15 @@ std::string masjidServiceDirectory();
 
 // "KEY=on" / "KEY=off" into `flags`; the reason when it is not that.
 std::optional<std::string> readFlagOption(std::optional<std::string_view> text, std::map<std::string, bool>& flags);
-// Installs the host's remote configuration with the mosque flags on and `flags` over them.
-void installHostFlagAnswers(const std::map<std::string, bool>& flags);
+// "KEY=VALUE" appended to `values`; the reason when it is not that.
+std::optional<std::string> readRemoteValue(std::optional<std::string_view> text,
+                                           std::vector<std::pair<std::string, std::string>>& values);
+// Installs the host's remote configuration with the mosque flags on, `flags` over them and the
+// values of `remote` (in order, a later one winning) over those.
+void installHostFlagAnswers(const std::map<std::string, bool>& flags,
+                            const std::vector<std::pair<std::string, std::string>>& remote = {});
+// A live update of the installed configuration's server: `key` now answers `value`, and the app's
+// listeners hear of it. False when the host installed none.
+bool pushHostRemoteUpdate(const std::string& key, const std::string& value);
 
 }  // namespace host

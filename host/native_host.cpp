@@ -1,12 +1,16 @@
 #include "host/native_host.h"
-#include "host/quick_actions_host.h"
-#include "host/watch_host.h"
 
+#include <cctype>
+#include <cstdlib>
 #include <set>
 
 #include "core/json.h"
+#include "host/quick_actions_host.h"
+#include "host/watch_host.h"
+#include "host/widget_host.h"
 #include "ios/Shared/pending_intent_log.h"
 #include "platform/channel_registry.h"
+#include "platform/device.h"
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
 #include "runtime/timer.h"
@@ -173,6 +177,17 @@ void installNativeHost() {
     if (call.method() == "requestWidgetReload") {
       platform::WidgetCenter::reloadAllTimelines();
       return nullptr;
+    }
+    if (call.method() == "getInstalledWidgets") {
+      // What `zandrel widget place` put on the screens, with the played system's major version.
+      core::Json answer = {{"widgets", placedWidgets()}};
+      // Without --os the version is this machine's kernel release, which is no phone system's.
+      const std::string version = platform::Device::info().systemVersion;
+      if (!version.empty() && std::isdigit(static_cast<unsigned char>(version[0]))) {
+        int major = std::atoi(version.c_str());
+        if (major >= 13 && major < 100) answer["iosMajorVersion"] = major;
+      }
+      return answer;
     }
     if (call.method() == "getDiagnosticsSnapshot") {
       // What the host's widget centre knows: how often the timelines were reloaded, and when.

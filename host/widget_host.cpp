@@ -1,5 +1,6 @@
 #include "host/widget_host.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,13 +24,15 @@ constexpr const char* kUsage =
     "       zandrel widget placeholder|snapshot|timeline <kind> <family> [options]\n"
     "       zandrel widget show <kind> <family> [options]\n"
     "       zandrel widget render <kind> <family> -o FILE.png [options] [look]\n"
+    "       zandrel widget place|remove <kind> <family>\n"
     "\n"
     "The widget extension answers one request per run, as the phone starts it. timeline asks for\n"
     "a new timeline and keeps it; show prints the entry the placed widget shows at --at: the\n"
     "latest one whose date has passed, asking again when the reload date has come or the app\n"
     "asked for a reload since; render draws that entry as the phone shows it. Families:\n"
     "systemSmall, systemMedium, systemLarge,\n"
-    "accessoryCircular, accessoryRectangular, accessoryInline.\n"
+    "accessoryCircular, accessoryRectangular, accessoryInline. place and remove keep what the user\n"
+    "put on the home and lock screens, which the app asks for (\"getInstalledWidgets\").\n"
     "\n"
     "options:\n"
     "  --at TIME     the system's time, ISO 8601 (default: now)\n"
@@ -69,6 +72,44 @@ bool writeKept(const WidgetAsk& ask, const core::Json& kept) {
   } catch (const std::exception&) {
     return false;
   }
+}
+
+std::filesystem::path placedPath() { return platform::Paths::dataDirectory() / "Library" / "Host" / "placed_widgets.json"; }
+
+bool writePlaced(const core::Json& list) {
+  const auto path = placedPath();
+  if (!platform::Paths::ensureDirectory(path.parent_path())) return false;
+  const auto tmp = path.string() + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::trunc);
+    out << list.dump(2) << "\n";
+    if (!out) return false;
+  }
+  std::error_code ec;
+  std::filesystem::rename(tmp, path, ec);
+  return !ec;
+}
+
+int placeOrRemove(const std::string& verb, const std::vector<std::string_view>& all) {
+  auto bad = [](const std::string& message) { return refuse("widget", message); };
+  if (all.size() != 3) return bad(verb + " needs a kind and a family");
+  const std::string kind(all[1]), family(all[2]);
+  if (kind.empty() || kind.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos)
+    return bad("a kind is letters, digits and '_' (Zandrel_Widget)");
+  if (!ios::widgetFamilyFromRawValue(family)) return bad("unknown family '" + family + "'");
+  core::Json list = placedWidgets();
+  core::Json entry = {{"kind", kind}, {"family", family}};
+  auto it = std::find(list.begin(), list.end(), entry);
+  if (verb == "place") {
+    list.push_back(entry);
+  } else if (it == list.end()) {
+    return bad("no " + kind + " " + family + " is placed");
+  } else {
+    list.erase(it);
+  }
+  if (!writePlaced(list)) return bad("cannot write " + placedPath().string());
+  std::printf("%zu placed\n", list.size());
+  return 0;
 }
 
 // Reference seconds as the local wall clock.
@@ -221,10 +262,22 @@ std::optional<std::string> WidgetHost::render(const WidgetAsk& ask, const Widget
   return std::nullopt;
 }
 
+core::Json placedWidgets() {
+  std::ifstream in(placedPath());
+  if (!in) return core::Json::array();
+  try {
+    auto j = core::Json::parse(in);
+    if (j.is_array()) return j;
+  } catch (const std::exception&) {
+  }
+  return core::Json::array();
+}
+
 int widgetCommand(const std::vector<std::string_view>& all) {
   auto bad = [](const std::string& message) { return refuse("widget", message); };
   if (auto done = usageOrHelp("widget", all, kUsage)) return *done;
   const std::string verb(all[0]);
+  if (verb == "place" || verb == "remove") return placeOrRemove(verb, all);
   if (verb != "list" && verb != "placeholder" && verb != "snapshot" && verb != "timeline" && verb != "show" &&
       verb != "render") {
     return bad("unknown verb '" + verb + "' (zandrel widget --help)");

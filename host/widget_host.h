@@ -54,6 +54,10 @@ class WidgetHost {
   static bool lastRefused();
 };
 
+// The widgets the user placed (`zandrel widget place|remove`), kept in
+// <data>/Library/Host/placed_widgets.json: [{"kind", "family"}] in the order placed.
+core::Json placedWidgets();
+
 // `zandrel widget <verb> ...`
 int widgetCommand(const std::vector<std::string_view>& args);
 

@@ -8,9 +8,12 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
 #include <optional>
 #include <string_view>
+
+#include "platform/intl.h"
 
 #ifndef ZANDREL_VERSION
 #define ZANDREL_VERSION "0.0.0"
@@ -101,6 +104,10 @@ DeviceInfo Device::hostDefaults() {
   info.appVersion = ZANDREL_VERSION;
   info.buildNumber = ZANDREL_BUILD_NUMBER;
   info.preferredLocales = localesFromEnvironment();
+  if (const char* hours = std::getenv("ZANDREL_HOURS")) {
+    if (std::string_view(hours) == "24") info.use24HourTime = true;
+    if (std::string_view(hours) == "12") info.use24HourTime = false;
+  }
   return info;
 }
 
@@ -120,6 +127,18 @@ bool Device::systemVersionAtLeast(int major) {
     if (version > 1000) break;
   }
   return version >= major;
+}
+
+bool Device::uses24HourTime() { return uses24HourTime(info().preferredLocales.front()); }
+
+bool Device::uses24HourTime(std::string_view locale) {
+  if (const auto set = info().use24HourTime) return *set;
+  try {
+    const auto cycle = hourCycleOf(locale);
+    return cycle == "h23" || cycle == "h24";
+  } catch (const std::exception&) {
+    return false;  // no locale to speak of: the system's own default, 12 hours
+  }
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -19,6 +20,9 @@ struct DeviceInfo {
   std::string buildNumber;  // "142"
   // BCP 47 tags, most preferred first ("ar-EG", "en-US"); never empty.
   std::vector<std::string> preferredLocales;
+  // The phone's "24-Hour Time" switch when the user set it; unset, the clock follows the locale.
+  // The host reads it from $ZANDREL_HOURS ("12" or "24"), so the extensions it starts agree.
+  std::optional<bool> use24HourTime;
 
   bool operator==(const DeviceInfo&) const = default;
 };
@@ -30,6 +34,11 @@ class Device {
   // Whether the system is at least that major version of the phone's (or the watch's)
   // system: "16.4" is 16. Any other system (the host's own machine) plays the newest.
   static bool systemVersionAtLeast(int major);
+  // Whether the phone writes times in 24 hours: the switch when set, else the clock of the
+  // locale (the first preferred one unless named). The app's MediaQuery and the extensions'
+  // hour pattern both take it, so one lock screen shows one kind of time.
+  static bool uses24HourTime();
+  static bool uses24HourTime(std::string_view locale);
   // The bytes this process may still allocate before it reaches its limit: under a process
   // limit (an extension's), that limit beyond the process's own resident memory; else what its
   // control group allows beyond what it uses, else the memory the machine has available; 0 when

@@ -123,11 +123,20 @@ std::optional<std::string> languagePiece(std::string_view text) {
 }
 
 std::string currentLocaleIdentifier() {
+  std::string tag;
   if (auto standard = platform::UserDefaults::standard()) {
-    if (auto apple = standard->getString("AppleLocale"); apple && !apple->empty()) return *apple;
+    if (auto apple = standard->getString("AppleLocale"); apple && !apple->empty()) tag = *apple;
   }
-  std::string tag = platform::Device::info().preferredLocales.front();
-  std::replace(tag.begin(), tag.end(), '-', '_');
+  if (tag.empty()) {
+    tag = platform::Device::info().preferredLocales.front();
+    std::replace(tag.begin(), tag.end(), '-', '_');
+  }
+  // The phone's 24-hour switch is part of its current locale, as the system hands it out.
+  if (const auto set = platform::Device::info().use24HourTime) {
+    auto p = LocaleParts::of(tag);
+    p.keywords["hours"] = *set ? "h23" : "h12";
+    tag = p.identifier();
+  }
   return tag;
 }
 

@@ -179,7 +179,7 @@ TEST(Device, HostSetsWhatTheAppReads) {
   auto defaults = Device::hostDefaults();
   EXPECT_FALSE(defaults.appVersion.empty());
   EXPECT_FALSE(defaults.preferredLocales.empty());
-  DeviceInfo phone{"iPhone15,2", "iOS", "17.4", false, "1.4.0", "142", {}};
+  DeviceInfo phone{"iPhone15,2", "iOS", "17.4", false, "1.4.0", "142", {}, {}};
   Device::setInfo(phone);
   EXPECT_EQ(Device::info().model, "iPhone15,2");
   EXPECT_FALSE(Device::info().isPhysicalDevice);
@@ -201,6 +201,38 @@ TEST(Device, UnderAProcessLimitTheProcesssOwnMemoryCounts) {
   Device::setProcessMemoryLimit(1);
   EXPECT_EQ(Device::availableMemoryBytes(), 0);
   Device::setProcessMemoryLimit(std::nullopt);
+}
+
+TEST(Device, TheTwentyFourHourSwitchHoldsElseTheLocalesClock) {
+  auto saved = Device::info();
+  struct Case {
+    const char* locale;
+    std::optional<bool> set;
+    bool expected;
+  };
+  const Case cases[] = {{"de-DE", std::nullopt, true}, {"en-US", std::nullopt, false}, {"ar-SA", std::nullopt, false},
+                        {"en-GB", std::nullopt, true}, {"de-DE", false, false},       {"en-US", true, true}};
+  for (const auto& c : cases) {
+    DeviceInfo i = saved;
+    i.preferredLocales = {c.locale};
+    i.use24HourTime = c.set;
+    Device::setInfo(i);
+    EXPECT_EQ(Device::uses24HourTime(), c.expected) << c.locale;
+    EXPECT_EQ(Device::uses24HourTime("fr-FR"), c.set.value_or(true)) << c.locale;
+  }
+  // The host hands the switch to the extension programs through the environment.
+  const char* before = std::getenv("ZANDREL_HOURS");
+  const std::optional<std::string> kept = before ? std::optional<std::string>(before) : std::nullopt;
+  for (auto [value, expected] : {std::pair<const char*, std::optional<bool>>{"12", false}, {"24", true}, {"13", std::nullopt}}) {
+    setenv("ZANDREL_HOURS", value, 1);
+    EXPECT_EQ(Device::hostDefaults().use24HourTime, expected) << value;
+  }
+  if (kept) {
+    setenv("ZANDREL_HOURS", kept->c_str(), 1);
+  } else {
+    unsetenv("ZANDREL_HOURS");
+  }
+  Device::setInfo(saved);
 }
 
 TEST(Device, SystemVersionOfThePhoneOrTheNewest) {

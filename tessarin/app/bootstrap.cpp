@@ -27,6 +27,7 @@
 #include "tessarin/migrations/tracker_sqlite_content_validator.h"
 #include "tessarin/migrations/tracker_store_recovery.h"
 #include "tessarin/utils/prefs_store_gate.h"
+#include "tessarin/services/post_onboarding/post_onboarding_experience_gate.h"
 #include "tessarin/services/push_registry/push_registry_service.h"
 #include "tessarin/services/telemetry/install_classification_service.h"
 #include "tessarin/services/tracker_migration_telemetry.h"
@@ -245,7 +246,7 @@ runtime::Future<AppData> bootstrapApp() {
   installAppCollaborators();
   const bool trusted = PrefsStoreGate::isStoreTrusted();
   facts.storeTrusted = trusted;
-  if (trusted) co_await startup_steps::recordAppLaunch();
+  if (trusted) co_await PostOnboardingExperienceGate::recordAppLaunch();
   if (StartupDebugOptions::shouldSlowStartupSplash()) co_await runtime::delay(StartupDebugOptions::kSlowSplashWait);
   if (trusted) co_await startup_steps::initializeHijriExplainer();
 
@@ -341,13 +342,6 @@ runtime::Future<AppData> bootstrapApp() {
 }
 
 namespace startup_steps {
-
-runtime::Future<int64_t> recordAppLaunch() {
-  constexpr const char* key = "post_onboarding_experience_app_launch_count";
-  int64_t count = prefs().getInt(key).value_or(0) + 1;
-  co_await prefs().setInt(key, count);
-  co_return count;
-}
 
 runtime::Future<void> initializeHijriExplainer() {
   constexpr const char* key = "hijri_explainer_first_open_timestamp";

@@ -77,8 +77,6 @@ void resetBootstrapForTesting();
 
 // Small start-up steps of services whose screens come later.
 namespace startup_steps {
-// "post_onboarding_experience_app_launch_count" + 1; the new count.
-runtime::Future<int64_t> recordAppLaunch();
 // "hijri_explainer_first_open_timestamp" once.
 runtime::Future<void> initializeHijriExplainer();
 }  // namespace startup_steps

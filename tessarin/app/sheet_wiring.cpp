@@ -2,17 +2,22 @@
 
 #include <memory>
 
+#include "platform/shared_preferences.h"
+#include "tessarin/backend/managers/app_display_managers.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/components/fajr_smart_alarm/fajr_smart_alarm_body.h"
 #include "tessarin/components/hijri_explainer/hijri_calendar_explainer.h"
 #include "tessarin/components/notification_modal/notification_modal.h"
 #include "tessarin/components/prayer_settings/auto_pilot.h"
+#include "tessarin/components/premium_onboarding/premium_post_onboarding_flow.h"
+#include "tessarin/components/premium_onboarding/premium_setup_banner.h"
 #include "tessarin/components/prayer_settings/malaysia_zone_sheet.h"
 #include "tessarin/components/settings/always_on_location_info_modal.h"
 #include "tessarin/components/settings/live_activity_sheets.h"
 #include "tessarin/components/settings/no_permission_bottom_sheet.h"
 #include "tessarin/components/settings/notifications_bottom_sheet.h"
 #include "tessarin/screens/main_scaffold/main_scaffold.h"
+#include "tessarin/screens/onboarding/post_onboarding_splash_screen.h"
 #include "tessarin/screens/prayers_screen/prayer_screen_services.h"
 #include "tessarin/screens/qibla_screen/qibla_screen.h"
 #include "tessarin/widgets/calendar_sheet/calendar_sheet.h"
@@ -24,9 +29,20 @@ void installSettingsSheets() {
   auto& services = PrayerScreenServices::shared();
   if (!services) services = std::make_shared<PrayerScreenServices>();
   if (!services->openNoPermissionSheet) services->openNoPermissionSheet = openNoPermissionBottomSheet;
+  if (!services->setupBannerDue)
+    services->setupBannerDue = [] {
+      // Read fresh from the store: the screen asks while it lays out, outside any context.
+      return platform::SharedPrefs::isInitialized() && PremiumSetupBannerPolicy::shouldShow(BannerStateManager());
+    };
+  if (!services->setupBanner)
+    services->setupBanner = [](ui::BuildContext&, bool isNight, std::function<void()> recheck) -> ui::WidgetPtr {
+      return PremiumSetupBannerSlot({.isNight = isNight, .recheck = std::move(recheck)});
+    };
 
   auto& hooks = MainScaffoldHooks::shared();
   if (!hooks) hooks = std::make_shared<MainScaffoldHooks>();
+  if (!hooks->waitForReveal) hooks->waitForReveal = PostOnboardingRevealHost::waitForReveal;
+  if (!hooks->presentFeatureTourIfDue) hooks->presentFeatureTourIfDue = PremiumPostOnboardingFlow::presentAutomatically;
   if (!hooks->showMalaysiaZoneSuccessorIfDue) hooks->showMalaysiaZoneSuccessorIfDue = MalaysiaZoneSuccessorDialog::showIfDue;
   if (!hooks->openLiveActivitiesOffSheet) hooks->openLiveActivitiesOffSheet = showLiveActivitiesOffSheet;
   if (!hooks->openRamadanLiveActivitySheet) hooks->openRamadanLiveActivitySheet = showRamadanLiveActivityBottomSheet;

@@ -40,6 +40,7 @@
 #include "tessarin/repositories/tracker_repository_provider.h"
 #include "tessarin/screens/main_scaffold/main_scaffold.h"
 #include "tessarin/screens/main_scaffold/tab_helper.h"
+#include "tessarin/screens/onboarding/post_onboarding_splash_screen.h"
 #include "tessarin/screens/ramadan_screen/ramadan_partner_content.h"
 #include "tessarin/screens/onboarding_loading/onboarding_loading_screen.h"
 #include "tessarin/services/mushaf_reader/mushaf_reader_service.h"
@@ -218,7 +219,10 @@ void TessarinState::initState() {
   runtime::unawaited(initPlatformState(), "initPlatformState");
   afterFirstFrame([this] {
     if (prayerTimeManager) {
-      if (auto* media = ui::MediaQuery::maybeOf(context())) prayerTimeManager->setMilitaryTime(media->alwaysUse24HourFormat);
+      // The app's own MediaQuery stands below this widget: the phone's switch is the view's.
+      const auto* media = ui::MediaQuery::maybeOf(context());
+      prayerTimeManager->setMilitaryTime(media ? media->alwaysUse24HourFormat
+                                               : ui::Binding::instance().view().alwaysUse24HourFormat);
     }
     reconcileOrvessaShield();
   });
@@ -354,12 +358,13 @@ ui::WidgetPtr TessarinState::rootRoute(ui::BuildContext& context) {
   auto* route = ui::ModalRoute::of(context);
   if (route) {
     if (const auto* args = std::any_cast<std::map<std::string, std::any>>(&route->settings().arguments)) {
-      auto it = args->find("postOnboardingReveal");
-      if (it != args->end()) {
-        if (const bool* reveal = std::any_cast<bool>(&it->second); reveal && *reveal) {
-          // The post-onboarding reveal comes with the onboarding screens; the scaffold shows as is.
-          return scaffold;
-        }
+      auto it = args->find(PostOnboardingSplashScreen::kRevealArgument);
+      const bool* reveal = it != args->end() ? std::any_cast<bool>(&it->second) : nullptr;
+      if (reveal && *reveal) {
+        std::optional<bool> night;
+        auto n = args->find(PostOnboardingSplashScreen::kNightArgument);
+        if (const bool* b = n != args->end() ? std::any_cast<bool>(&n->second) : nullptr) night = *b;
+        return PostOnboardingRevealHost({.child = scaffold, .isNightOverride = night});
       }
     }
   }

@@ -14,6 +14,7 @@
 #include "tessarin/previews/masjid/masjid_views.h"
 #include "tessarin/previews/onboarding/onboarding_views.h"
 #include "tessarin/previews/onboarding_v9/onboarding_v9_views.h"
+#include "tessarin/previews/post_onboarding/post_onboarding_views.h"
 #include "tessarin/previews/orvessa/orvessa_views.h"
 #include "tessarin/previews/prayer_settings/prayer_settings_views.h"
 #include "tessarin/previews/prayers/prayer_screen_views.h"
@@ -46,6 +47,7 @@ void registerAllViews(ui::raster::RenderRegistry& registry) {
   registerMasjidViews(registry);
   registerOnboardingViews(registry);
   registerOnboardingV9Views(registry);
+  registerPostOnboardingViews(registry);
   registerOrvessaRenderableViews(registry);
   registerPrayerSettingsRenderableViews(registry);
   registerPrayerScreenRenderableViews(registry);

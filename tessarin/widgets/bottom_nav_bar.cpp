@@ -136,6 +136,7 @@ class SideTabBar : public ui::StatelessWidget {
           {.label = items[i].label,
            .button = true,
            .selected = on,
+           .onTap = [tap, index] { if (tap) tap(index); },  // the detector's own node is excluded
            .excludeSemantics = true,
            .child = ui::GestureDetector(
                {.onTap = [tap, index] { if (tap) tap(index); },

@@ -130,15 +130,18 @@ WidgetPtr BottomNavigationBar::build(BuildContext& context) const {
     WidgetList col{SizedBox({.height = args.iconSize, .child = Center({.child = icon})})};
     if (showLabel) col.push_back(Text(item.label, {.style = ls, .maxLines = 1, .semanticsLabel = std::string()}));
     auto onTap = args.onTap;
+    // The tile's own node takes the tap: the detector's is excluded with the label's text.
+    auto tapTile = onTap ? std::function<void()>([onTap, i] { onTap(i); }) : nullptr;
     tiles.push_back(Expanded(
         {.child = Semantics(
              {.label = item.label,
               .button = true,
               .selected = isSelected,
+              .onTap = tapTile,
               .container = true,
               .excludeSemantics = true,
               .child = GestureDetector(
-                  {.onTap = onTap ? std::function<void()>([onTap, i] { onTap(i); }) : nullptr,
+                  {.onTap = tapTile,
                    .behavior = HitTestBehavior::opaque,
                    .child = Column({.children = col, .mainAxisAlignment = MainAxisAlignment::center})})})}));
   }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "platform/log.h"
 #include "ui/painting/asset_bundle.h"
@@ -43,6 +44,25 @@ std::shared_ptr<const VectorAnimation> VectorAnimation::load(const std::string& 
   if (!v) platform::log(platform::LogLevel::warning, "ui.raster", "cannot load vector animation " + asset);
   return v;
 }
+
+namespace {
+std::map<std::string, std::shared_ptr<const VectorAnimation>>& animationCache() {
+  static std::map<std::string, std::shared_ptr<const VectorAnimation>> cache;
+  return cache;
+}
+}  // namespace
+
+std::shared_ptr<const VectorAnimation> VectorAnimationCache::get(const std::string& asset) {
+  auto& cache = animationCache();
+  if (auto it = cache.find(asset); it != cache.end()) return it->second;
+  auto v = VectorAnimation::load(asset);
+  if (v) cache.emplace(asset, v);
+  return v;
+}
+
+bool VectorAnimationCache::contains(const std::string& asset) { return animationCache().count(asset) > 0; }
+
+void VectorAnimationCache::clear() { animationCache().clear(); }
 
 size_t VectorAnimation::frameCount() const { return impl_->frames; }
 double VectorAnimation::frameRate() const { return impl_->rate; }
@@ -162,7 +182,7 @@ class VectorAnimationViewState final : public State<VectorAnimationView> {
 
  private:
   void load() {
-    anim_ = VectorAnimation::load(widget().args.asset);
+    anim_ = VectorAnimationCache::get(widget().args.asset);
     // The owner hears of it after this frame, when it may rebuild.
     auto alive = lifetime();
     Binding::instance().addPostFrameCallback([this, alive](core::Duration) {

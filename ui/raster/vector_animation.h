@@ -38,7 +38,18 @@ class VectorAnimation {
   std::unique_ptr<Impl> impl_;
 };
 
-// Shows an animation at the progress of `progress` (the first frame without one), fitted into
+// The animations loaded so far, by asset: each file is read and parsed once per process and
+// shared by every view and by pre-loading. A file that cannot be loaded is not remembered (it
+// may be registered later).
+class VectorAnimationCache {
+ public:
+  // The cached animation, loaded now when it is not cached yet; null when it cannot be loaded.
+  static std::shared_ptr<const VectorAnimation> get(const std::string& asset);
+  static bool contains(const std::string& asset);
+  static void clear();
+};
+
+// Shows an animation (through the cache) at the progress of `progress` (the first frame without one), fitted into
 // its box. `onLoaded` hears the duration after the first frame, `onError` that it could not
 // be loaded (the view then draws nothing; the caller shows its fallback).
 class VectorAnimationView : public StatefulWidget {

@@ -305,6 +305,9 @@ TEST(Controls, TheBottomBarSitsAboveTheHomeIndicatorAndReportsTaps) {
   ASSERT_NE(tree.findByLabel("Qibla"), nullptr);
   EXPECT_EQ(tree.findByLabel("Qibla")->flags.isSelected, std::optional<bool>(true));
   EXPECT_EQ(tree.findByLabel("Times")->flags.isSelected, std::optional<bool>(false));
+  // The screen reader's tap on a tile's node switches, as a finger's does.
+  EXPECT_TRUE(tree.findByLabel("Settings")->performAction(SemanticsAction::tap));
+  EXPECT_EQ(index, 2);
 }
 
 TEST(Controls, AnIndeterminateRingNeverSettlesAndADeterminateOneDoes) {

@@ -32,6 +32,7 @@ ui::TextStyle Font::textStyle() const {
   s.fontFamily = name.empty() ? std::string(kSystemFontFamily) : name;
   s.fontSize = size;
   if (weight) s.fontWeight = weight;
+  s.height = lineHeight;
   return s;
 }
 

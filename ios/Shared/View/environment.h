@@ -30,11 +30,15 @@ struct Font {
   std::string name;  // empty: the system font
   double size = 17;
   std::optional<ui::FontWeight> weight{};
+  // The line's height as a multiple of the size; none: the font's own (Noto's lines are taller
+  // than the system font's on the phone).
+  std::optional<double> lineHeight{};
   static Font custom(std::string name, double size) { return {std::move(name), size, std::nullopt}; }
   static Font system(double size, ui::FontWeight weight = ui::FontWeight::w400) { return {{}, size, weight}; }
   static Font body() { return system(17); }
   static Font headline() { return system(17, ui::FontWeight::w600); }
-  Font weighted(ui::FontWeight w) const { return {name, size, w}; }
+  Font weighted(ui::FontWeight w) const { return {name, size, w, lineHeight}; }
+  Font withLineHeight(double h) const { return {name, size, weight, h}; }
   ui::TextStyle textStyle() const;
   bool operator==(const Font&) const = default;
 };

@@ -211,14 +211,18 @@ ui::WidgetPtr WaveWidgetSmallView::build(ui::BuildContext& context) const {
   const auto target = entry.nextPrayerTime.value_or(entry.date);
   TextPart timePart = dimmed ? TextPart::formatted(target, timeFormatPattern(env.locale), env.locale)
                              : TextPart::timer(target).monospaced();
-  ui::WidgetPtr time = padding(Insets::horizontal(6),
+  // The circle narrows towards its bottom, where the time line sits: the line keeps 10 points
+  // from the sides, the two lines keep to the height of their glyphs and their group to two
+  // fifths of the circle, so the countdown's ends stay inside it in every length ("3:46:51").
+  ui::WidgetPtr time = padding(Insets::horizontal(10),
                                FlexFrame({.minHeight = 10,
                                           .child = Text(std::vector<TextPart>{timePart},
                                                         {.lineLimit = 1, .alignment = TextAlignment::center})}));
   ui::WidgetPtr texts = drawingGroup(minimumScaleFactor(
-      0.7, VStack({.spacing = 0, .children = {Text(prayerDisplayText(dimmed ? entry.nextPrayer : entry.currentPrayer)),
-                                              std::move(time)}})));
-  ui::WidgetPtr column = font(Font::system(14, ui::FontWeight::w500),
+      0.5, VStack({.spacing = 0, .children = {Text(prayerDisplayText(dimmed ? entry.nextPrayer : entry.currentPrayer)),
+                                               std::move(time)}})));
+  texts = FlexFrame({.maxHeight = 0.4 * env.displaySize.height, .child = std::move(texts)});
+  ui::WidgetPtr column = font(Font::system(14, ui::FontWeight::w500).withLineHeight(1),
                               VStack({.spacing = 3, .children = {std::move(picture), std::move(texts)}}));
   ui::WidgetPtr body = FlexFrame({.maxWidth = kInfinity, .maxHeight = kInfinity, .child = std::move(column)});
   body = containerBackground(ColorView(tertiarySystemFill(env.colorScheme)), std::move(body));

@@ -4,6 +4,7 @@
 
 #include "ios/Shared/tests/test_support.h"
 #include "platform/device.h"
+#include "platform/intl.h"
 #include "platform/user_defaults.h"
 
 namespace ios {
@@ -116,6 +117,28 @@ TEST_F(AppLanguageTest, CurrentReadsTheRecordAndTheDevice) {
   phone.preferredLocales = {"de-DE"};
   platform::Device::setInfo(phone);
   EXPECT_EQ(AppLanguage::current().localizedAppString("Sunrise"), "Sonnenaufgang");
+  platform::Device::setInfo(saved);
+}
+
+TEST_F(AppLanguageTest, TheExtensionsClockFollowsThePhonesSwitch) {
+  writeRecord(withChoice(R"("de")"));
+  auto saved = platform::Device::info();
+  struct Case {
+    const char* device;
+    std::optional<bool> set;
+    const char* hours;
+  };
+  const Case cases[] = {{"de-DE", std::nullopt, "h23"}, {"de-DE", false, "h12"}, {"en-US", std::nullopt, "h12"},
+                        {"en-US", true, "h23"}};
+  for (const auto& c : cases) {
+    auto phone = saved;
+    phone.preferredLocales = {c.device};
+    phone.use24HourTime = c.set;
+    platform::Device::setInfo(phone);
+    const auto language = AppLanguage::current();
+    // The clock the widgets' "j" hour pattern resolves to.
+    EXPECT_EQ(platform::hourCycleOf(language.formattingLocale), c.hours) << c.device << " " << language.formattingLocale;
+  }
   platform::Device::setInfo(saved);
 }
 

@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "ios/Shared/View/widget_root.h"
+#include "ios/Shared/WidgetViews/wave_widget_views.h"
 #include "ios/Zandrel widget/widget_render.h"
 #include "ios/ZandrelWatchWidget/Providers/next_prayer_widget_provider.h"
 #include "ios/ZandrelWatchWidget/Providers/watch_widget_provider.h"
 #include "ios/ZandrelWatchWidget/View/watch_colors.h"
 #include "ios/ZandrelWatchWidget/View/watch_views.h"
 #include "ios/ZandrelWatchWidget/tests/watch_test_support.h"
+#include "ui/rendering/paragraph.h"
 #include "ui/testing/widget_tester.h"
 
 namespace ios::watch {
@@ -28,8 +32,8 @@ class WatchViewsTest : public test::WatchTest {
     setProgramColors({});
     WatchTest::TearDown();
   }
-  std::vector<std::string> pump(ui::WidgetPtr content, WidgetFamily family, const core::DateTime& now,
-                                const std::string& locale = "en_US", bool dimmed = false) {
+  static view::ViewEnvironment environment(WidgetFamily family, const core::DateTime& now, const std::string& locale,
+                                           bool dimmed = false) {
     view::ViewEnvironment e;
     e.family = family;
     e.displaySize = family == WidgetFamily::accessoryCircular ? DisplaySize{50, 50} : DisplaySize{170, 74};
@@ -39,6 +43,11 @@ class WatchViewsTest : public test::WatchTest {
     e.layoutDirection = e.localization == "ar" ? LayoutDirection::rightToLeft : LayoutDirection::leftToRight;
     e.isLuminanceReduced = dimmed;
     e.osVersion = 26;
+    return e;
+  }
+  std::vector<std::string> pump(ui::WidgetPtr content, WidgetFamily family, const core::DateTime& now,
+                                const std::string& locale = "en_US", bool dimmed = false) {
+    const auto e = environment(family, now, locale, dimmed);
     ui::ViewConfiguration v;
     v.size = {e.displaySize.width, e.displaySize.height};
     tester = std::make_unique<ui::WidgetTester>(v);
@@ -141,6 +150,50 @@ TEST_F(WatchViewsTest, TheNextPrayerShowsItsCodeAndTimeByLocale) {
   };
   walk(tester->semantics());
   EXPECT_EQ(link, "zandrel://");
+}
+
+// The circular wave complication's countdown stays inside its circle at every length the
+// timer takes, the hours case too ("3:46:5" was cut at the circle's edge).
+TEST_F(WatchViewsTest, TheCircularWaveCountdownFitsItsCircle) {
+  const auto now = local(2026, 6, 10, 9, 0);
+  startAt(now);
+  struct Case {
+    int seconds;
+    std::string locale, text;
+  } cases[] = {{3 * 3600 + 46 * 60 + 51, "en_US", "3:46:51"},
+               {12 * 3600 + 8 * 60 + 8, "de_DE", "12:08:08"},
+               {46 * 60 + 51, "en_US", "46:51"},
+               {3 * 3600 + 46 * 60 + 51, "ar", "\u0663:\u0664\u0666:\u0665\u0661"}};
+  for (const auto& c : cases) {
+    PrayerTimeEntry e;
+    e.date = now;
+    e.hasData = true;
+    e.currentPrayer = Prayer::duha;
+    e.nextPrayer = Prayer::dhuhr;
+    e.nextPrayerTime = now + core::Duration::seconds(c.seconds);
+    e.displaySize = {50, 50};
+    pump(WaveWidgetSmallView(e), WidgetFamily::accessoryCircular, now, c.locale);
+    tester->renderToImage();  // the raster backend's text metrics (Noto's lines are tall)
+    tester->pumpWidget(view::widgetRoot(WaveWidgetSmallView(e), environment(WidgetFamily::accessoryCircular, now, c.locale)));
+    ASSERT_TRUE(tester->any(ui::find::text(c.text))) << c.text;
+    auto& paragraph = dynamic_cast<ui::RenderParagraph&>(tester->renderObject(ui::find::text(c.text)));
+    EXPECT_FALSE(paragraph.textPainter().didExceedMaxLines()) << c.text;
+    EXPECT_LE(paragraph.textPainter().width(), paragraph.size().width + 0.01) << c.text;
+    // Where the line is drawn: its ends at the baseline lie inside the circle.
+    bool drawn = false;
+    for (const auto& d : tester->paint().draws(ui::DrawOp::paragraph)) {
+      if (d.text != c.text) continue;
+      drawn = true;
+      const double inset = (d.paragraph->width - paragraph.textPainter().maxIntrinsicWidth()) / 2;
+      const double left = d.matrix.e + (d.p1.dx + inset) * d.matrix.a;
+      const double right = left + paragraph.textPainter().maxIntrinsicWidth() * d.matrix.a;
+      const double baseline = d.matrix.f + (d.p1.dy + d.paragraph->alphabeticBaseline) * d.matrix.d;
+      for (double x : {left, right}) {
+        EXPECT_LE(std::hypot(x - 25, baseline - 25), 25) << c.text << " at " << x << "," << baseline;
+      }
+    }
+    EXPECT_TRUE(drawn) << c.text;
+  }
 }
 
 }  // namespace

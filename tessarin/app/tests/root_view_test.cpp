@@ -23,6 +23,8 @@
 #include "tessarin/app/app_providers.h"
 #include "tessarin/app/app_tabs.h"
 #include "tessarin/app/app_wiring.h"
+#include "runtime/future_utils.h"
+#include "tessarin/app/app_wiring.h"
 #include "tessarin/app/bootstrap.h"
 #include "tessarin/app/deep_links.h"
 #include "tessarin/app/startup/launch_notification_store.h"
@@ -39,6 +41,7 @@
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/backend/push/firebase_notification_service.h"
 #include "tessarin/repositories/tracker_repository_provider.h"
+#include "tessarin/screens/onboarding/post_onboarding_splash_screen.h"
 #include "tessarin/screens/habits_screen/habits_screen.h"
 #include "tessarin/screens/habits_screen_old/habits_old.h"
 #include "tessarin/screens/main_scaffold/main_scaffold.h"
@@ -396,6 +399,25 @@ TEST_F(RootViewTest, ScopesLabelTheScreenForScreenshots) {
   EXPECT_EQ(ScreenshotContext::instance().snapshot(true)["view"], "app_selection");
   ScreenshotContext::instance().endPresentation(token);
   EXPECT_EQ(ScreenshotContext::instance().snapshot(true)["screen"], "prayers");
+}
+
+// A completion's reveal: "/" again, alone, its scaffold behind the splash; the scaffold's
+// start-up sheets wait for the reveal's end.
+TEST_F(RootViewTest, NavigateToSplashRevealsTheTabsBehindTheSplash) {
+  onboard();
+  start(true);
+  auto* navigator = appNavigator();
+  ASSERT_TRUE(navigator);
+  runtime::unawaited(PostOnboardingSplashScreen::navigateToSplash(*navigator), "reveal");
+  tester->pump();
+  tester->pump(Duration::milliseconds(16));
+  EXPECT_EQ(routeNames(), std::vector<std::string>{"/"});
+  EXPECT_TRUE(tester->any(ui::find::byType<PostOnboardingRevealHost>()));
+  for (int i = 0; i < 600 && tester->any(ui::find::byType<PostOnboardingSplashScreen>()); ++i)
+    tester->pump(Duration::milliseconds(16));
+  EXPECT_FALSE(tester->any(ui::find::byType<PostOnboardingSplashScreen>()));
+  EXPECT_TRUE(tester->state<PostOnboardingRevealHostState>(ui::find::byType<PostOnboardingRevealHost>()).revealed());
+  EXPECT_TRUE(tester->any(ui::find::byType<MainScaffold>()));
 }
 
 // What the record gives the app-wide managers: no place without coordinates (nor a Qibla

@@ -10,6 +10,7 @@
 #include "runtime/future_utils.h"
 #include "tessarin/backend/managers/app_display_managers.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
+#include "tessarin/backend/managers/manager_theme_source.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/utils/bottom_nav_bar_notifiers.h"
@@ -17,7 +18,6 @@
 #include "tessarin/widgets/bottom_nav_bar.h"
 #include "tessarin/widgets/navigation_layout.h"
 #include "tessarin/widgets/screenshot_scope.h"
-#include "tessarin/widgets/theme_night_check.h"
 #include "ui/animation/curves.h"
 #include "ui/controls/bottom_sheet.h"
 #include "ui/widgets/basic.h"
@@ -238,10 +238,24 @@ class MainScaffoldState : public ui::State<MainScaffold>, public ui::WidgetsBind
     auto alive = lifetime();
     if (h().waitForReveal) co_await h().waitForReveal(context());
     if (alive.expired() || !mounted()) co_return;
+    if (h().presentFeatureTourIfDue && !tourOpen) {
+      auto still = [this, alive] { return !alive.expired() && mounted() && !tourOpen; };
+      auto closed = [this, alive] {
+        if (alive.expired()) return;
+        tourOpen = false;
+        if (mounted())
+          if (auto* banners = ui::maybeRead<BannerStateManager>(context())) banners->reloadState();
+      };
+      bool shown = co_await h().presentFeatureTourIfDue(context(), still, closed);
+      if (shown && !alive.expired()) tourOpen = true;
+      if (shown || alive.expired() || !mounted()) co_return;
+    }
     if (h().showMalaysiaZoneSuccessorIfDue && co_await h().showMalaysiaZoneSuccessorIfDue(context())) co_return;
     if (alive.expired() || !mounted()) co_return;
     co_await tryShowLiveActivitiesOffSheet();
   }
+
+  bool tourOpen = false;  // the feature tour this scaffold opened
 
   runtime::Future<bool> tryShowLiveActivitiesOffSheet() {
     if (!FeatureFlagManager::isEnabled(FeatureFlag::liveActivitiesOffPrompt) || liveActivitiesOffCheckRunning)

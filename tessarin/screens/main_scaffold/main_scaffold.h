@@ -70,6 +70,11 @@ struct MainScaffoldHooks {
   Step saveWidgets;
   // Sheets of later parts, each "not due" until plugged in.
   Step waitForReveal;
+  // The feature tour's automatic presentation, first after the reveal: true when it opened (no
+  // other start-up sheet follows); `stillWanted` is asked before each of its steps, `onClosed`
+  // runs when the tour closes.
+  std::function<runtime::Future<bool>(ui::BuildContext&, std::function<bool()> stillWanted, std::function<void()> onClosed)>
+      presentFeatureTourIfDue;
   Check showMalaysiaZoneSuccessorIfDue;
   std::function<runtime::Future<bool>()> shouldPromptLiveActivitiesOff;
   std::function<void()> markLiveActivitiesOffPromptShown;

@@ -1306,6 +1306,15 @@ ui::WidgetList PrayerScreenState::mainColumnChildren(ui::BuildContext& context) 
       setState([&] { banners_.showPartnerBanner = false; });
       if (auto* share = ui::maybeRead<ShareManager>(this->context())) share->dismissBanner("prayer");
     }));
+  if (banners_.showPartnerBanner == false && services_->setupBanner && services_->setupBannerDue &&
+      services_->setupBannerDue()) {
+    auto alive = lifetime();
+    auto recheck = [this, alive] {
+      if (!alive.expired() && mounted()) setState([] {});
+    };
+    if (auto card = services_->setupBanner(context, theme.isNight, recheck))
+      rows.push_back(ui::Padding({.padding = ui::EdgeInsets::symmetric(u(20), u(5)), .child = card}));
+  }
   if (services_->moonBanner) {
     if (auto due = moonBannerDue()) {
       auto alive = lifetime();

@@ -120,8 +120,10 @@ struct PrayerScreenServices {
   // redraws the screen (while it is shown) after the banner's sheet or close.
   std::function<ui::WidgetPtr(ui::BuildContext&, int64_t hijriOffset, bool maghribOrIsha, std::function<void()> redraw)>
       moonBanner;
-  // The feature set-up banner's policy (default: not shown).
+  // The feature set-up banner's policy (default: not shown) and the banner itself, given the
+  // night look and a re-check of the screen's banners for after the tour (default: none drawn).
   std::function<bool()> setupBannerDue;
+  std::function<ui::WidgetPtr(ui::BuildContext&, bool isNight, std::function<void()> recheck)> setupBanner;
   // The shortcuts refresh after a pull (default: done at once).
   std::function<runtime::Future<void>()> forceRefreshShortcuts;
   // The weather: whether the feature is on, and a refresh request (defaults: the weather

@@ -40,6 +40,25 @@ TEST(VectorAnimation, LoadsFramesAndDurationAndDrawsTheFrameAsked) {
   EXPECT_EQ(VectorAnimation::fromJson("{\"not\": \"an animation\"}", "bad"), nullptr);
 }
 
+TEST(VectorAnimation, TheCacheLoadsEachFileOnceAndForgetsNoneItCouldNotLoad) {
+  VectorAnimationCache::clear();
+  registerAssetDirectory("assets/late/", "/nonexistent");
+  EXPECT_EQ(VectorAnimationCache::get("assets/late/orvessa_demo.json"), nullptr);
+  EXPECT_FALSE(VectorAnimationCache::contains("assets/late/orvessa_demo.json"));
+  registerAppAssets();
+  auto first = VectorAnimationCache::get(kDemo);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(VectorAnimationCache::get(kDemo), first);
+  // A view draws the cached animation.
+  WidgetTester t;
+  t.pumpWidget(VectorAnimationView({.asset = kDemo, .width = 50.0, .height = 50.0}));
+  EXPECT_EQ(VectorAnimationCache::get(kDemo), first);
+  EXPECT_TRUE(VectorAnimationCache::contains(kDemo));
+  registerAssetDirectory("assets/late/", std::string(ZANDREL_SOURCE_DIR) + "/tessarin/assets/onboarding");
+  EXPECT_NE(VectorAnimationCache::get("assets/late/orvessa_demo.json"), nullptr);
+  VectorAnimationCache::clear();
+}
+
 TEST(VectorAnimation, AViewFollowsItsControllerAndHoldsTheLastFrame) {
   registerAppAssets();
   WidgetTester t;

@@ -37,14 +37,7 @@ using testing::RecordingLauncher;
 class MasjidPreviewSheetTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::SharedPrefs::setInstance(prefs);
-    ZandrelLogger::resetForTesting();
-    ZandrelLogger::setConsole([](std::string_view) {});
-    remote->setServerValues({{"mosquePlatform", "true"}, {"labs", "true"}});
-    platform::Vendors::setRemoteConfig(remote);
-    auto starting = platform::Vendors::startRemoteServices();
-    auto init = FeatureFlagManager::init();
-    t.loop().runUntilIdle();
+    testing::mosqueFlagsOn(t, prefs, remote);
     access = std::make_shared<MasjidTimetablesService>();
     m.id = "lon-al-furqan";
     m.name = "AL-FURQAN MASJID";
@@ -55,12 +48,9 @@ class MasjidPreviewSheetTest : public ::testing::Test {
     t.pumpWidget(ui::SizedBox({}));
     t.loop().runUntilIdle();
     access->dispose();
-    FeatureFlagManager::resetForTesting();
-    platform::Vendors::reset();
     platform::UrlLauncher::setInstance(nullptr);
     testing::clearSupportForm();
-    platform::SharedPrefs::reset();
-    ZandrelLogger::resetForTesting();
+    testing::mosqueFlagsOff();
   }
   // A button that opens `open` with the button's context, under the access service.
   void app(std::function<void(ui::BuildContext&)> open) {

@@ -1,6 +1,7 @@
 #pragma once
 // What the mosque screens' tests share: a launcher that records what it opens, and the support
-// form's settings pointed at test addresses (its event store answering "evt-1").
+// form's settings pointed at test addresses (its event store answering "evt-1"), and the
+// remote flags of mosque access on.
 
 #include <cstdlib>
 #include <memory>
@@ -8,6 +9,12 @@
 #include <vector>
 
 #include "platform/settings.h"
+#include "platform/shared_preferences.h"
+#include "platform/testing/recording_vendors.h"
+#include "platform/vendors.h"
+#include "tessarin/backend/managers/feature_flag_manager.h"
+#include "tessarin/utils/zandrel_logger.h"
+#include "ui/testing/widget_tester.h"
 #include "platform/testing/fake_http_client.h"
 #include "platform/url_launcher.h"
 #include "tessarin/services/support/support_diagnostics_service.h"
@@ -39,6 +46,27 @@ inline void clearSupportForm() {
   SupabaseDebugEventStore::resetForTesting();
   for (const char* k : {"ZANDREL_SUPPORT_FORM_URL", "ZANDREL_SUPPORT_DB_URL", "ZANDREL_SUPPORT_DB_KEY"}) unsetenv(k);
   platform::Settings::reload();
+}
+
+// The preferences, a quiet logger and the flags "mosquePlatform" and "labs" on, read; undone by
+// mosqueFlagsOff().
+inline void mosqueFlagsOn(ui::WidgetTester& t, std::shared_ptr<platform::SharedPreferences> prefs,
+                          std::shared_ptr<platform::testing::FakeRemoteConfig> remote) {
+  platform::SharedPrefs::setInstance(std::move(prefs));
+  ZandrelLogger::resetForTesting();
+  ZandrelLogger::setConsole([](std::string_view) {});
+  remote->setServerValues({{"mosquePlatform", "true"}, {"labs", "true"}});
+  platform::Vendors::setRemoteConfig(remote);
+  auto starting = platform::Vendors::startRemoteServices();
+  auto init = FeatureFlagManager::init();
+  t.loop().runUntilIdle();
+}
+
+inline void mosqueFlagsOff() {
+  FeatureFlagManager::resetForTesting();
+  platform::Vendors::reset();
+  platform::SharedPrefs::reset();
+  ZandrelLogger::resetForTesting();
 }
 
 }  // namespace tessarin::testing

@@ -1,14 +1,15 @@
-#include "tessarin/widgets/theme_night_check.h"
+#pragma once
+// The theme's view of the prayer-time manager (today's Maghrib and sunrise, the current prayer,
+// the page theme), and the night look it gives now.
 
 #include <exception>
 
+#include "core/date_time.h"
 #include "tessarin/backend/managers/app_display_managers.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 
 namespace tessarin {
-namespace {
 
-// The theme's view of the manager: today's Maghrib and sunrise, the current prayer, the page theme.
 class ManagerThemeSource : public ThemePrayerSource {
  public:
   explicit ManagerThemeSource(const PrayerTimeManager& m) : m_(m) {}
@@ -21,9 +22,8 @@ class ManagerThemeSource : public ThemePrayerSource {
   const PrayerTimeManager& m_;
 };
 
-}  // namespace
-
-bool isNightFor(const PrayerTimeManager& m) {
+// NIGHT and DAY as set; AUTO after Maghrib or before sunrise (the day look without times yet).
+inline bool isNightFor(const PrayerTimeManager& m) {
   switch (m.prayerPageTheme()) {
     case PrayerPageTheme::DAY: return false;
     case PrayerPageTheme::NIGHT: return true;
@@ -32,11 +32,13 @@ bool isNightFor(const PrayerTimeManager& m) {
   try {
     return ThemeManager::isCurrentlyNight(ManagerThemeSource(m), core::DateTime::now());
   } catch (const std::exception&) {
-    return false;  // no times yet (no place): the day look
+    return false;
   }
 }
 
-void checkThemeIsNight(ThemeManager& theme, const PrayerTimeManager& manager, core::DateTime now) {
+// The theme's night check after the next frame over the manager's day: the scaffold's start and
+// the theme sheet's choice.
+inline void checkThemeIsNight(ThemeManager& theme, const PrayerTimeManager& manager, core::DateTime now) {
   theme.checkIsNight(ManagerThemeSource(manager), now);
 }
 
