@@ -154,7 +154,8 @@ void PrayerScreenState::initState() {
   spawn(checkBannerVisibility(), "banner check");
   runtime::unawaited(AnalyticsService::instance().track(AnalyticsEvent::prayerScreenViewed));     // 9
   if (weatherOn()) {                                                                              // 10
-    afterFrame([this] {
+    afterFrame([this, alive = lifetime()] {
+    if (alive.expired()) return;  // the screen went before the frame
       if (!mounted()) return;
       loadCachedWeatherCondition();
       requestWeatherRefresh();
@@ -168,13 +169,13 @@ void PrayerScreenState::initState() {
   }
   auto& additional = *services_->additionalTimes;                                                 // 11
   additionalTimesListener_ = additional.addListener([this] { onAdditionalTimesNavigationRequested(); });
-  if (additional.shouldExpandAdditionalTimes()) afterFrame([this] {
-      if (mounted()) onAdditionalTimesNavigationRequested();
-    });
+  if (additional.shouldExpandAdditionalTimes()) afterFrame([this, alive = lifetime()] {
+    if (!alive.expired() && mounted()) onAdditionalTimesNavigationRequested();
+  });
   initCatchUpTransition();                                                                         // 12
   if (!sky_.currentTheme) sky_.currentTheme = createThemeSnapshot(sky_.isNightNotifier->value());
-  afterFrame([this] {                                                                             // 13
-    if (mounted()) syncNavBarColors();
+  afterFrame([this, alive = lifetime()] {                                                          // 13
+    if (!alive.expired() && mounted()) syncNavBarColors();
   });
 }
 
@@ -682,7 +683,8 @@ void PrayerScreenState::normalizeSources() {
 }
 
 void PrayerScreenState::scheduleSourcePagerSync() {
-  afterFrame([this] {
+  afterFrame([this, alive = lifetime()] {
+    if (alive.expired()) return;  // the screen went before the frame
     if (!mounted() || !pagers_.sourcePageController || !pagers_.sourcePageController->hasClients()) return;
     auto& m = *services_->mosques;
     if (isOnNearbyPage()) {
@@ -700,7 +702,8 @@ void PrayerScreenState::scheduleSourcePagerSync() {
 }
 
 void PrayerScreenState::scheduleNearbyHomeSync() {
-  afterFrame([this] {
+  afterFrame([this, alive = lifetime()] {
+    if (alive.expired()) return;  // the screen went before the frame
     if (!mounted() || !pagers_.sourcePageController || !pagers_.sourcePageController->hasClients()) return;
     auto page = pagers_.sourcePageController->page();
     if (isOnNearbyPage() && page && std::lround(*page) != 0) {
