@@ -76,20 +76,6 @@ bool writeKept(const WidgetAsk& ask, const core::Json& kept) {
 
 std::filesystem::path placedPath() { return platform::Paths::dataDirectory() / "Library" / "Host" / "placed_widgets.json"; }
 
-bool writePlaced(const core::Json& list) {
-  const auto path = placedPath();
-  if (!platform::Paths::ensureDirectory(path.parent_path())) return false;
-  const auto tmp = path.string() + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::trunc);
-    out << list.dump(2) << "\n";
-    if (!out) return false;
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, path, ec);
-  return !ec;
-}
-
 int placeOrRemove(const std::string& verb, const std::vector<std::string_view>& all) {
   auto bad = [](const std::string& message) { return refuse("widget", message); };
   if (all.size() != 3) return bad(verb + " needs a kind and a family");
@@ -97,18 +83,30 @@ int placeOrRemove(const std::string& verb, const std::vector<std::string_view>& 
   if (kind.empty() || kind.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos)
     return bad("a kind is letters, digits and '_' (Zandrel_Widget)");
   if (!ios::widgetFamilyFromRawValue(family)) return bad("unknown family '" + family + "'");
-  core::Json list = placedWidgets();
-  core::Json entry = {{"kind", kind}, {"family", family}};
-  auto it = std::find(list.begin(), list.end(), entry);
-  if (verb == "place") {
-    list.push_back(entry);
-  } else if (it == list.end()) {
-    return bad("no " + kind + " " + family + " is placed");
-  } else {
-    list.erase(it);
+  const core::Json entry = {{"kind", kind}, {"family", family}};
+  // Under the file's lock: two hosts placing at once both keep theirs.
+  bool missing = false;
+  size_t count = 0;
+  try {
+    platform::updateHostStateFile(placedPath(), [&](core::Json& list) {
+      if (!list.is_array()) list = core::Json::array();
+      auto it = std::find(list.begin(), list.end(), entry);
+      if (verb == "place") {
+        list.push_back(entry);
+      } else if (it == list.end()) {
+        missing = true;
+        return false;
+      } else {
+        list.erase(it);
+      }
+      count = list.size();
+      return true;
+    });
+  } catch (const std::exception&) {
+    return bad("cannot write " + placedPath().string());
   }
-  if (!writePlaced(list)) return bad("cannot write " + placedPath().string());
-  std::printf("%zu placed\n", list.size());
+  if (missing) return bad("no " + kind + " " + family + " is placed");
+  std::printf("%zu placed\n", count);
   return 0;
 }
 
@@ -263,14 +261,12 @@ std::optional<std::string> WidgetHost::render(const WidgetAsk& ask, const Widget
 }
 
 core::Json placedWidgets() {
-  std::ifstream in(placedPath());
-  if (!in) return core::Json::array();
   try {
-    auto j = core::Json::parse(in);
+    auto j = platform::readHostStateFile(placedPath());
     if (j.is_array()) return j;
   } catch (const std::exception&) {
   }
-  return core::Json::array();
+  return core::Json::array();  // none placed, or unreadable (set aside)
 }
 
 int widgetCommand(const std::vector<std::string_view>& all) {
