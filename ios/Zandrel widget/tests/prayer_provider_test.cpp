@@ -66,6 +66,23 @@ TEST_F(PrayerProviderTest, TheTimelineHoldsNowAndTheSixTimesOfTwoDaysAndReloadsA
   EXPECT_TRUE(widgetErrors().empty());
 }
 
+// New York, 1 November 2026, clocks back at 02:00: at 00:30 the day that holds now + 24 h is
+// this same 25-hour day, and its start lay behind, so each timeline asked to reload at once.
+TEST_F(PrayerProviderTest, OnTheLongDayTheReloadIsTheNextMidnight) {
+  setDeviceZone("America/New_York");
+  writeRecord(R"({"latitude": 40.7128, "longitude": -74.006, "paramNum": 2, "cityName": "New York"})");
+  for (const auto& now : {local(2026, 11, 1, 0, 30), local(2026, 3, 7, 23, 30), local(2026, 6, 10, 23, 30)}) {
+    SCOPED_TRACE(now.toIso8601String());
+    setNow(now);
+    const auto t = main.getTimeline(context);
+    ASSERT_EQ(t.policy.kind, TimelineReloadPolicy::Kind::after);
+    EXPECT_GT(t.policy.date, now);
+    EXPECT_LE(t.policy.date, startOfTomorrow(now));
+  }
+  setNow(local(2026, 11, 1, 0, 30));
+  EXPECT_EQ(startOfDayAfter(now()), local(2026, 11, 2, 0, 0));
+}
+
 TEST_F(PrayerProviderTest, ARecordThatCannotBeReadGivesOneEntryWithoutDataAndARetryInFiveMinutes) {
   struct Case {
     const char* name;
