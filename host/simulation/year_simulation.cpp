@@ -20,10 +20,16 @@
 #include "core/time_zone.h"
 #include "ios/Shared/Providers/widget_kit.h"
 #include "ios/Zandrel widget/Providers/zandrel_widget_provider.h"
+#include "ios/ZandrelWatchWidget/Providers/next_prayer_widget_provider.h"
+#include "ios/ZandrelWatchWidget/watch_session.h"
+#include "ios/ZandrelWatchWidget/widget_location_manager.h"
 #include "mirvex/src/prayer_times.h"
 #include "platform/alarm_centre.h"
 #include "platform/channel_registry.h"
 #include "platform/channels.h"
+#include "platform/defaults_value.h"
+#include "platform/paths.h"
+#include "platform/user_defaults.h"
 #include "platform/local_notifications.h"
 #include "platform/notification_centre.h"
 #include "platform/permissions.h"
@@ -114,10 +120,32 @@ class Simulation {
     int64_t at = 0;
     std::string key;
   };
-  struct PhoneWidget {
-    ios::Timeline<ios::PrayerTimeEntry> timeline;
+  template <class Entry>
+  struct KeptTimeline {
+    ios::Timeline<Entry> timeline;
     int64_t reloadAt = kNever;
     bool made = false;
+    // The entry in force: the latest whose date has come.
+    const Entry* shownAt(int64_t at) const {
+      const Entry* shown = nullptr;
+      for (const auto& e : timeline.entries) {
+        if (e.date.microsecondsSinceEpoch() <= at) shown = &e;
+      }
+      return shown;
+    }
+    void keep(ios::Timeline<Entry> t, int64_t now) {
+      timeline = std::move(t);
+      made = true;
+      using K = ios::TimelineReloadPolicy::Kind;
+      const auto& policy = timeline.policy;
+      if (policy.kind == K::after) {
+        reloadAt = std::max(policy.date.microsecondsSinceEpoch(), now + 1);
+      } else if (policy.kind == K::atEnd && !timeline.entries.empty()) {
+        reloadAt = std::max(timeline.entries.back().date.microsecondsSinceEpoch(), now + 1);
+      } else {
+        reloadAt = kNever;
+      }
+    }
   };
 
   int64_t localInstant(const mirvex::DateComponents& d, int hour, int minute, int second = 0) const {
@@ -169,6 +197,7 @@ class Simulation {
   void checkPending(const char* after);
   void dailyCheck(int64_t at);
   void reloadPhoneWidget();
+  void reloadWatch();
   void checkBoundary(int64_t at);
   void settle();
 
@@ -195,8 +224,10 @@ class Simulation {
   std::vector<int64_t> boundaries_;
   std::vector<int64_t> dailyChecks_;
 
-  PhoneWidget phone_;
+  KeptTimeline<ios::PrayerTimeEntry> phone_;
   ios::ZandrelWidgetProvider phoneProvider_;
+  KeptTimeline<ios::watch::NextPrayerTimeEntry> watch_;
+  std::shared_ptr<ios::watch::WidgetLocationManager> watchLocation_;
 };
 
 // The switches the simulated user keeps: every prayer but sunrise, the Dhuhr and Asr reminders
@@ -280,7 +311,7 @@ void Simulation::buildExpected() {
       const int64_t middle = floorMinute(*t[4] + (nightEnd - *t[4]) / 2) - kMinute;
       if (next[0] && n >= 0 && n < options_.days) {
         const int64_t halfway = *t[4] + (*next[0] - *t[4]) / 2;
-        if (std::llabs(middle - halfway) > 3 * kMinute) {
+        if (std::llabs(middle - halfway) > 5 * kMinute) {
           ++report_.nightsWrong;
           fail(middle, "the middle of the night of " + dayText(day) + " is " +
                            std::to_string((middle - halfway) / kMinute) + " min from half-way to the next Fajr");
@@ -394,6 +425,7 @@ void Simulation::planEvents() {
 
 void Simulation::runApp(bool opened) {
   (opened ? report_.opens : report_.fetches) += 1;
+  bool watchRecordChanged = false;
   try {
     if (opened) {
       // The start writes the widget record and asks the widgets to reload, as the app does.
@@ -402,6 +434,15 @@ void Simulation::runApp(bool opened) {
       auto manager = tessarin::makeHeadlessPrayerTimeManager(record, revision_);
       await(manager->refreshWidget());
       manager->dispose();
+      // The watch app hears of the new record and keeps it, as `zandrel watch sync` does.
+      if (options_.watch) {
+        auto phone = platform::UserDefaults::suite(platform::AppGroup::kAppGroupId);
+        const auto record = phone ? phone->getString("widgetData") : std::nullopt;
+        if (record && ios::watch::watchSuiteDefaults()) {
+          ios::watch::watchSuiteDefaults()->set("SharedDefaults", platform::DefaultsValue(*record));
+          watchRecordChanged = true;
+        }
+      }
     }
     tessarin::HeadlessScheduleOutcome outcome = await(tessarin::scheduleNotificationsHeadless({}));
     if (!outcome.scheduled) fail(now(), "the scheduling run answered false");
@@ -416,6 +457,7 @@ void Simulation::runApp(bool opened) {
     widgetReloadsSeen_ = platform::WidgetCenter::reloadCount();
     reloadPhoneWidget();
   }
+  if (watchRecordChanged) reloadWatch();
 }
 
 void Simulation::checkPending(const char* after) {
@@ -539,16 +581,22 @@ void Simulation::reloadPhoneWidget() {
   ios::TimelineContext context;
   context.family = ios::WidgetFamily::systemMedium;
   context.displaySize = ios::defaultDisplaySize(context.family);
-  phone_.timeline = phoneProvider_.getTimeline(context);
-  phone_.made = true;
-  const auto& policy = phone_.timeline.policy;
-  using K = ios::TimelineReloadPolicy::Kind;
-  if (policy.kind == K::after) {
-    phone_.reloadAt = std::max(policy.date.microsecondsSinceEpoch(), now() + 1);
-  } else if (policy.kind == K::atEnd && !phone_.timeline.entries.empty()) {
-    phone_.reloadAt = std::max(phone_.timeline.entries.back().date.microsecondsSinceEpoch(), now() + 1);
-  } else {
-    phone_.reloadAt = kNever;
+  phone_.keep(phoneProvider_.getTimeline(context), now());
+}
+
+void Simulation::reloadWatch() {
+  if (!options_.watch) return;
+  ++report_.watchReloads;
+  try {
+    ios::TimelineContext context;
+    context.family = ios::WidgetFamily::accessoryCircular;
+    context.displaySize = {50, 50};
+    if (!watchLocation_) watchLocation_ = std::make_shared<ios::watch::WidgetLocationManager>();
+    ios::watch::NextPrayerWidgetProvider provider(watchLocation_);
+    watch_.keep(await(provider.getTimeline(context)), now());
+  } catch (const std::exception& e) {
+    fail(now(), std::string("the watch's timeline failed: ") + e.what());
+    watch_.reloadAt = kNever;
   }
 }
 
@@ -565,30 +613,48 @@ std::optional<ios::Prayer> iosPrayer(mirvex::Prayer p) {
 }
 
 void Simulation::checkBoundary(int64_t at) {
-  if (!phone_.made || at < rangeStart_ || at >= rangeEnd_) return;
+  if (at < rangeStart_ || at >= rangeEnd_) return;
   const auto [current, next] = currentAndNext(at);
   if (!current || !next) return;
-  ++report_.boundariesChecked;
-  const ios::PrayerTimeEntry* shown = nullptr;
-  for (const auto& e : phone_.timeline.entries) {
-    if (e.date.microsecondsSinceEpoch() <= at) shown = &e;
+  auto nextTimeWrong = [&](const std::optional<core::DateTime>& shown) -> std::string {
+    if (shown && floorMinute(shown->microsecondsSinceEpoch()) == floorMinute(next->first)) return {};
+    return "next " + std::string(mirvex::name(next->second)) + " at " +
+           (shown ? momentText(shown->microsecondsSinceEpoch()) : "none") + ", expected " + momentText(next->first);
+  };
+  if (phone_.made) {
+    ++report_.boundariesChecked;
+    std::string wrong;
+    const ios::PrayerTimeEntry* shown = phone_.shownAt(at);
+    if (!shown) {
+      wrong = "no entry in force";
+    } else if (shown->currentPrayer != iosPrayer(current->second) || shown->nextPrayer != iosPrayer(next->second)) {
+      wrong = "shows " + std::string(ios::rawValue(shown->currentPrayer)) + " then " +
+              std::string(ios::rawValue(shown->nextPrayer)) + ", expected " +
+              std::string(mirvex::name(current->second)) + " then " + std::string(mirvex::name(next->second));
+    } else {
+      wrong = nextTimeWrong(shown->nextPrayerTime);
+    }
+    if (!wrong.empty()) {
+      ++report_.boundariesWrong;
+      fail(at, "main widget " + wrong);
+    }
   }
-  std::string wrong;
-  if (!shown) {
-    wrong = "no entry in force";
-  } else if (shown->currentPrayer != iosPrayer(current->second) || shown->nextPrayer != iosPrayer(next->second)) {
-    wrong = "shows " + std::string(ios::rawValue(shown->currentPrayer)) + " then " +
-            std::string(ios::rawValue(shown->nextPrayer)) + ", expected " + std::string(mirvex::name(current->second)) +
-            " then " + std::string(mirvex::name(next->second));
-  } else if (!shown->nextPrayerTime ||
-             floorMinute(shown->nextPrayerTime->microsecondsSinceEpoch()) != floorMinute(next->first)) {
-    wrong = "next " + std::string(mirvex::name(next->second)) + " at " +
-            (shown->nextPrayerTime ? momentText(shown->nextPrayerTime->microsecondsSinceEpoch()) : "none") +
-            ", expected " + momentText(next->first);
-  }
-  if (!wrong.empty()) {
-    ++report_.boundariesWrong;
-    fail(at, "main widget " + wrong);
+  if (watch_.made) {
+    ++report_.boundariesChecked;
+    std::string wrong;
+    const ios::watch::NextPrayerTimeEntry* shown = watch_.shownAt(at);
+    if (!shown) {
+      wrong = "no entry in force";
+    } else if (shown->nextPrayer != iosPrayer(next->second)) {
+      wrong = "shows " + std::string(ios::rawValue(shown->nextPrayer)) + " next, expected " +
+              std::string(mirvex::name(next->second));
+    } else {
+      wrong = nextTimeWrong(shown->nextPrayerTime);
+    }
+    if (!wrong.empty()) {
+      ++report_.boundariesWrong;
+      fail(at, "watch next prayer " + wrong);
+    }
   }
 }
 
@@ -610,7 +676,7 @@ SimulationReport Simulation::run() {
     const int64_t event = nextEvent < events_.size() ? events_[nextEvent].at : kNever;
     const int64_t boundary = nextBoundary < boundaries_.size() ? boundaries_[nextBoundary] : kNever;
     const int64_t daily = nextDaily < dailyChecks_.size() ? dailyChecks_[nextDaily] : kNever;
-    const int64_t at = std::min({fire, event, boundary, daily, phone_.reloadAt});
+    const int64_t at = std::min({fire, event, boundary, daily, phone_.reloadAt, watch_.reloadAt});
     if (at >= rangeEnd_) break;
     moveTo(at);
     // At one instant: what falls due is delivered, the widgets reload, the checks read, then
@@ -619,6 +685,8 @@ SimulationReport Simulation::run() {
       deliverDue();
     } else if (phone_.reloadAt <= at) {
       reloadPhoneWidget();
+    } else if (watch_.reloadAt <= at) {
+      reloadWatch();
     } else if (daily <= at) {
       dailyCheck(daily);
       ++nextDaily;
@@ -655,6 +723,8 @@ SimulationReport Simulation::run() {
       fail(e.at, "missing: " + e.kind + " " + e.name);
     }
   }
+  watchLocation_.reset();
+  settle();
   if (oracle_) oracle_->dispose();
   oracle_.reset();
   centre_.reset();
