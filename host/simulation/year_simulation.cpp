@@ -380,7 +380,7 @@ void Simulation::planEvents() {
     } else {
       const int opens = 1 + int(unit(rng_) * 3);
       for (int i = 0; i < opens; ++i) events_.push_back({AppEvent::Kind::open, at(day, 6.5, 23.5), {}});
-      const int fetches = 1 + int(unit(rng_) * 3);
+      const int fetches = 1 + int(unit(rng_) * 2);
       for (int i = 0; i < fetches; ++i) events_.push_back({AppEvent::Kind::fetch, at(day, 0, 24), {}});
       // Now and then the phone lies unopened for up to three days.
       if (unit(rng_) < 0.08) gapLeft = 1 + int(unit(rng_) * 3);
@@ -444,7 +444,9 @@ void Simulation::runApp(bool opened) {
         }
       }
     }
-    tessarin::HeadlessScheduleOutcome outcome = await(tessarin::scheduleNotificationsHeadless({}));
+    tessarin::HeadlessNotificationOptions run;
+    run.appRunning = true;  // the process as it stands; after a restart nothing is open
+    tessarin::HeadlessScheduleOutcome outcome = await(tessarin::scheduleNotificationsHeadless(run));
     if (!outcome.scheduled) fail(now(), "the scheduling run answered false");
   } catch (const std::exception& e) {
     fail(now(), std::string("the app failed: ") + e.what());
@@ -703,6 +705,7 @@ SimulationReport Simulation::run() {
         case AppEvent::Kind::switchOn: {
           ++report_.settingsChanges;
           tessarin::HeadlessNotificationOptions change;
+          change.appRunning = true;
           change.switches[e.key] = e.kind == AppEvent::Kind::switchOn;
           try {
             await(tessarin::scheduleNotificationsHeadless(change));
