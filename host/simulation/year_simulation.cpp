@@ -736,32 +736,57 @@ SimulationReport Simulation::run() {
   return report_;
 }
 
-// Points $ZANDREL_HOME at a fresh directory for the run and puts everything back after.
-class ScopedHome {
+// The process's one simulation directory: the extensions keep their suites' paths for the life
+// of the process (as a program the system starts once), so every run of the process uses the
+// same directory, emptied before and after. Removed when the process ends.
+class SimulationDirectory {
  public:
-  ScopedHome() {
+  static const std::filesystem::path& path() {
+    static SimulationDirectory directory;
+    return directory.dir_;
+  }
+  static void empty() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(path(), ec)) std::filesystem::remove_all(entry, ec);
+  }
+
+ private:
+  SimulationDirectory() {
     // In memory where the machine has it: the phone's files are many small rewrites.
     std::error_code ec;
     const std::filesystem::path shm("/dev/shm");
-    const std::filesystem::path root =
-        std::filesystem::is_directory(shm, ec) && ::access(shm.c_str(), W_OK) == 0 ? shm : std::filesystem::temp_directory_path();
+    const std::filesystem::path root = std::filesystem::is_directory(shm, ec) && ::access(shm.c_str(), W_OK) == 0
+                                           ? shm
+                                           : std::filesystem::temp_directory_path();
     std::string pattern = (root / "zandrel-simulation-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw core::StateError("cannot make the simulation's data directory");
     dir_ = pattern;
+  }
+  ~SimulationDirectory() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  std::filesystem::path dir_;
+};
+
+// Points $ZANDREL_HOME at the emptied simulation directory for the run and puts everything back
+// after.
+class ScopedHome {
+ public:
+  ScopedHome() {
+    SimulationDirectory::empty();
     if (const char* old = std::getenv("ZANDREL_HOME")) saved_ = old;
-    setenv("ZANDREL_HOME", dir_.c_str(), 1);
+    setenv("ZANDREL_HOME", SimulationDirectory::path().c_str(), 1);
     platform::Settings::reload();
   }
   ~ScopedHome() {
     if (saved_) setenv("ZANDREL_HOME", saved_->c_str(), 1);
     else unsetenv("ZANDREL_HOME");
     platform::Settings::reload();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    SimulationDirectory::empty();
   }
 
  private:
-  std::filesystem::path dir_;
   std::optional<std::string> saved_;
 };
 
