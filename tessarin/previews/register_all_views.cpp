@@ -14,6 +14,7 @@
 #include "tessarin/previews/masjid/masjid_views.h"
 #include "tessarin/previews/onboarding/onboarding_views.h"
 #include "tessarin/previews/onboarding_v9/onboarding_v9_views.h"
+#include "tessarin/previews/onboarding_v9_visuals/onboarding_v9_visuals_views.h"
 #include "tessarin/previews/post_onboarding/post_onboarding_views.h"
 #include "tessarin/previews/orvessa/orvessa_views.h"
 #include "tessarin/previews/prayer_settings/prayer_settings_views.h"
@@ -47,6 +48,7 @@ void registerAllViews(ui::raster::RenderRegistry& registry) {
   registerMasjidViews(registry);
   registerOnboardingViews(registry);
   registerOnboardingV9Views(registry);
+  registerOnboardingV9VisualsViews(registry);
   registerPostOnboardingViews(registry);
   registerOrvessaRenderableViews(registry);
   registerPrayerSettingsRenderableViews(registry);
