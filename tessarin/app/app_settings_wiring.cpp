@@ -10,6 +10,7 @@
 #include "tessarin/components/settings/settings_setup_carousel.h"
 #include "tessarin/components/settings/shortcuts_bottom_sheet.h"
 #include "tessarin/screens/main_scaffold/main_scaffold.h"
+#include "tessarin/screens/settings_screen/debug_menu/debug_menu.h"
 #include "tessarin/screens/settings_screen/settings_screen.h"
 #include "tessarin/services/settings_setup_carousel_experiment.h"
 
@@ -35,6 +36,7 @@ void installSettingsFeatureSheets(MainScaffoldHooks& scaffold) {
       co_return co_await SettingsSetupCarouselExperiment::decide();
     };
   if (!h.labsSheet) h.labsSheet = [](ui::BuildContext&) { return ui::WidgetPtr(LabsBottomSheet()); };
+  if (!h.debugMenu) h.debugMenu = [](ui::BuildContext&) { return ui::WidgetPtr(DebugMenu()); };
   if (!h.shortcutsSheet) h.shortcutsSheet = [](ui::BuildContext&) { return ui::WidgetPtr(ShortcutsBottomSheet()); };
   if (!h.trackerMigrationModal)
     h.trackerMigrationModal = [](ui::BuildContext&) { return ui::WidgetPtr(TrackerMigrationModal()); };
