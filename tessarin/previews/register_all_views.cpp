@@ -6,6 +6,7 @@
 #include "tessarin/previews/calendar_sheet/calendar_sheet_views.h"
 #include "tessarin/previews/debug_menu/debug_menu_views.h"
 #include "tessarin/previews/campaign_overlay/campaign_overlay_views.h"
+#include "tessarin/previews/campaigns/campaign_views.h"
 #include "tessarin/previews/city_search/city_search_views.h"
 #include "tessarin/previews/components/component_views.h"
 #include "tessarin/previews/fajr_smart_alarm/fajr_smart_alarm_views.h"
@@ -42,6 +43,7 @@ void registerAllViews(ui::raster::RenderRegistry& registry) {
   registerCalendarSheetViews(registry);
   registerDebugMenuViews(registry);
   registerCampaignOverlayViews(registry);
+  registerCampaignViews(registry);
   registerCitySearchViews(registry);
   registerComponentViews(registry);
   registerFajrSmartAlarmRenderableViews(registry);
