@@ -174,8 +174,8 @@ TEST_F(LiveActivityViewsTest, IslandRegionsFollowTheState) {
   EXPECT_TRUE(contains(texts(PrayerIslandExpandedBottom(c), {371, 64}, at), "Alhamdulillah! Prayer logged."));
 }
 
-// The Arabic title's lines are taller than the Latin ones: the expanded island's bar moves down
-// by as much, so it keeps its distance below the title.
+// The expanded island's bar moves down by as much as a script's title line is taller than the
+// Latin one; Arabic's face has the Latin line's height, so its bar stays where the Latin one is.
 TEST_F(LiveActivityViewsTest, TheExpandedBarKeepsItsDistanceBelowATallerTitle) {
   const auto at = local(2026, 6, 10, 14, 10);
   const auto c = reminder("fajr", epoch(local(2026, 6, 10, 14, 0)), epoch(local(2026, 6, 10, 14, 30)));
@@ -196,8 +196,9 @@ TEST_F(LiveActivityViewsTest, TheExpandedBarKeepsItsDistanceBelowATallerTitle) {
     tester->pumpWidget(view::widgetRoot(PrayerIslandExpandedBottom(c), e));
     return tester->getRect(ui::find::byType<view::ProgressView>()).top;
   };
+  barTop("en");  // the raster backend's text metrics from the first build on
   const double latin = barTop("en"), arabic = barTop("ar");
-  EXPECT_GT(arabic, latin + 5);
+  EXPECT_NEAR(arabic, latin, 1.0);
   EXPECT_LE(arabic + 10, 64) << "still inside the region";
 }
 
