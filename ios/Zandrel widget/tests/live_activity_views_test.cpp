@@ -20,6 +20,7 @@
 #include "ios/Zandrel widget/widget_render.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
+#include "ui/widgets/text.h"
 
 namespace ios {
 namespace {
@@ -277,6 +278,42 @@ TEST_F(RamadanActivityTest, PhasesThroughTheDay) {
   EXPECT_TRUE(contains(texts(RamadanLockScreenView(e), {361, 160}, night), "Suhoor ends in"));
   EXPECT_TRUE(contains(texts(RamadanCompactLeading(e), {87, 37}, night), "Fajr"));
   EXPECT_FALSE(ramadanCardURL(e));
+}
+
+// The card's texts stand clear of its bar in every language, with the raster backend's fonts
+// (the Arabic countdown once lay over the bar).
+TEST_F(RamadanActivityTest, TheCardsTextsStandClearOfItsBar) {
+  writeDay();
+  const auto noon = local(2026, 3, 2, 12, 0);
+  for (const std::string language : {"en", "de", "ar"}) {
+    SCOPED_TRACE(language);
+    ViewEnvironment e;
+    e.displaySize = {361, 160};
+    e.contentMarginsDisabled = true;
+    e.now = noon;
+    e.localization = language;
+    e.locale = language;
+    e.layoutDirection = language == "ar" ? LayoutDirection::rightToLeft : LayoutDirection::leftToRight;
+    ui::ViewConfiguration v;
+    v.size = {361, 160};
+    tester.reset();
+    tester = std::make_unique<ui::WidgetTester>(v);
+    tester->pumpWidget(view::widgetRoot(RamadanLockScreenView(entryAt(noon)), e));
+    tester->renderToImage();  // the raster backend's text metrics
+    tester.reset();
+    tester = std::make_unique<ui::WidgetTester>(v);
+    tester->pumpWidget(view::widgetRoot(RamadanLockScreenView(entryAt(noon)), e));
+    const ui::Rect bar = tester->getRect(ui::find::byType<view::ProgressView>());
+    const auto paragraphs = ui::find::byType<ui::RichText>();
+    const size_t n = tester->count(paragraphs);
+    ASSERT_GE(n, 3u);
+    for (size_t i = 0; i < n; ++i) {
+      const ui::Rect r = tester->getRect(paragraphs.at(int(i)));
+      EXPECT_TRUE(r.bottom <= bar.top + 0.5 || r.top >= bar.bottom - 0.5)
+          << "a text from " << r.top << " to " << r.bottom << " over the bar from " << bar.top << " to " << bar.bottom;
+      EXPECT_LE(r.bottom, 160.5) << "inside the card";
+    }
+  }
 }
 
 TEST_F(RamadanActivityTest, OutOfSyncAndMissingTimes) {
