@@ -181,7 +181,7 @@ class RouteEngine : public runtime::ChangeNotifier {
   // The screen's back control: only while Resting.
   void back();
   // A new live scope for the visit.
-  std::unique_ptr<StepScope<Flow>> scopeFor(VisitPtr<Flow> visit);
+  std::unique_ptr<FullStepScope<Flow>> scopeFor(VisitPtr<Flow> visit);
   // The incoming page had its first frame / the slide finished.
   void mounted();
   void settled();

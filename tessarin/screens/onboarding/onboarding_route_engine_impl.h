@@ -169,7 +169,7 @@ bool RouteEngine<Flow>::preparingOn(const VisitPtr<Flow>& visit) const {
 }
 
 template <class Flow>
-std::unique_ptr<StepScope<Flow>> RouteEngine<Flow>::scopeFor(VisitPtr<Flow> visit) {
+std::unique_ptr<FullStepScope<Flow>> RouteEngine<Flow>::scopeFor(VisitPtr<Flow> visit) {
   return std::make_unique<LiveScope>(*this, std::move(visit));
 }
 

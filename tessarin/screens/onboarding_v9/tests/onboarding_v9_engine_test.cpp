@@ -13,6 +13,7 @@
 
 #include "runtime/future.h"
 #include "runtime/loop.h"
+#include "tessarin/screens/onboarding_v9/tests/onboarding_v9_fake_effects.h"
 
 namespace tessarin::onboarding_v9 {
 namespace {
@@ -26,56 +27,6 @@ using onboarding_route::Moving;
 using onboarding_route::Preparing;
 using onboarding_route::Resting;
 using onboarding_route::WarmAsset;
-
-// Records what the engine does to the world; the test decides when the environment, a warm-up
-// and the completion finish.
-class FakeEffects : public Effects {
- public:
-  runtime::Completer<SessionFacts> environmentDone;
-  RouteFacts answers{};  // the answer facts captured at each decision
-  std::optional<std::string> stored;
-  std::vector<std::string> log;
-  std::optional<runtime::Completer<void>> warming;  // a warm-up that waits for the test
-  int completions = 0;
-  std::optional<runtime::Completer<void>> completing;
-  int earlyRequests = 0;
-
-  runtime::Future<SessionFacts> environment() override { return environmentDone.future(); }
-  RouteFacts captureFacts(const SessionFacts& session) override {
-    auto f = answers;
-    f.session = session;
-    return f;
-  }
-  void markFlowStarted() override { log.push_back("started"); }
-  std::optional<std::string> readLastStepId() override { return stored; }
-  void saveLastStepId(StepId step) override { stored = wire(step); }
-  void trackStarted(const std::optional<std::string>& s) override { log.push_back("track started " + s.value_or("-")); }
-  void trackStepViewed(StepId step, Position p) override {
-    log.push_back("viewed " + wire(step) + " " + std::to_string(p.first) + "/" + std::to_string(p.second));
-  }
-  void trackStepPageViewed(StepId step, int index, int count) override {
-    log.push_back("page " + wire(step) + " " + std::to_string(index) + "/" + std::to_string(count));
-  }
-  void trackBack(StepId from, StepId to) override { log.push_back("back " + wire(from) + " > " + wire(to)); }
-  void announceStep(Position) override {}
-  runtime::Future<void> warm(std::vector<WarmAsset>) override {
-    if (warming) return warming->future();
-    return done();
-  }
-  bool scheduleEarlyNotifications() override {
-    ++earlyRequests;
-    return true;
-  }
-  void crossed(Crossing) override { log.push_back("crossed"); }
-  runtime::Future<void> complete() override {
-    ++completions;
-    completing.emplace();
-    return completing->future();
-  }
-
- private:
-  static runtime::Future<void> done() { co_return; }
-};
 
 SessionFacts session() { return {.watchPaired = false, .liveActivity = true, .mosquePlatform = true}; }
 
