@@ -53,10 +53,15 @@ runtime::Future<bool> watchPairedWithin(std::function<runtime::Future<bool>()> c
   }
 }
 
-void trackOnboardingStarted(const std::optional<std::string>& storedStep) {
+core::Json onboardingStartedProperties(const std::optional<std::string>& storedStep) {
   core::Json properties = {{"resumed", storedStep.has_value()}};
   if (storedStep) properties["resumed_step_id"] = *storedStep;
-  runtime::unawaited(AnalyticsService::instance().trackWithMap(AnalyticsEvent::onboardingV4Started, std::move(properties)),
+  return properties;
+}
+
+void trackOnboardingStarted(const std::optional<std::string>& storedStep) {
+  runtime::unawaited(AnalyticsService::instance().trackWithMap(AnalyticsEvent::onboardingV4Started,
+                                                               onboardingStartedProperties(storedStep)),
                      "onboarding started");
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/duration.h"
+#include "core/json_fwd.h"
 #include "runtime/future.h"
 #include "tessarin/screens/onboarding/onboarding_route_engine.h"
 
@@ -31,6 +32,7 @@ runtime::Future<bool> watchPairedWithin(std::function<runtime::Future<bool>()> c
 
 // "onboarding_v4_started" with "resumed" and, when stored, "resumed_step_id".
 void trackOnboardingStarted(const std::optional<std::string>& storedStep);
+core::Json onboardingStartedProperties(const std::optional<std::string>& storedStep);
 // "onboarding_v4_step_viewed" with the step's wire text and its (position, total).
 void trackOnboardingStepViewed(const std::string& stepWire, std::pair<int, int> position);
 

@@ -179,13 +179,11 @@ ui::WidgetPtr OnboardingV9StageState::chrome(ui::BuildContext& context, const Vi
     children.push_back(ui::Positioned::fill(ui::Padding({.padding = ui::EdgeInsets::symmetric(70, 0), .child = ui::Center({.child = bar})})));
   }
   if (FlowRoute(visit->facts).previousStop(visit->step)) {
-    children.push_back(ui::Align(
-        {.alignment = ui::AlignmentDirectional::centerStart(),
-         .child = OnboardingBackButtonV9({.onPressed = [this] { engine().back(); },
-                                          .onLongPress = [this] {
-                                            // A testers' shortcut: only the internal build rewinds.
-                                            if (currentEnvironment() == Environment::staging) engine().debugRewindToStart();
-                                          }})}));
+    children.push_back(OnboardingBackButtonV9({.onPressed = [this] { engine().back(); },
+                                               .onLongPress = [this] {
+                                                 // A testers' shortcut: only the internal build rewinds.
+                                                 if (currentEnvironment() == Environment::staging) engine().debugRewindToStart();
+                                               }}));
   }
   (void)context;
   return ui::Positioned({.left = 0.0,
