@@ -14,6 +14,7 @@
 #include "core/json_fwd.h"
 #include "runtime/future.h"
 #include "tessarin/screens/onboarding/onboarding_route_engine.h"
+#include "tessarin/screens/onboarding_v3/components/onboarding_accessibility.h"
 
 namespace tessarin::onboarding_route {
 
@@ -61,6 +62,36 @@ class EarlyNotificationsGate {
     Start start;
   };
   std::shared_ptr<State> state_;
+};
+
+// The effects both flows have alike, over the screen's context (none once it is gone) and
+// the flow's early-notifications start.
+template <class Flow>
+class CommonFlowEffects : public RouteEffects<Flow> {
+ public:
+  using Step = typename Flow::Step;
+  using Position = std::pair<int, int>;
+  CommonFlowEffects(std::function<ui::BuildContext*()> context, EarlyNotificationsGate::Start startEarly)
+      : context_(std::move(context)), early_([c = context_] { return c() != nullptr; }, std::move(startEarly)) {}
+
+  void markFlowStarted() override { markOnboardingFlowStarted(); }
+  void trackStarted(const std::optional<std::string>& storedStep) override { trackOnboardingStarted(storedStep); }
+  void trackStepViewed(Step step, Position position) override { trackOnboardingStepViewed(Flow::wire(step), position); }
+  void announceStep(Position position) override {
+    if (auto* context = context_()) announceOnboardingStepChange(*context, position.first, position.second);
+  }
+  runtime::Future<void> warm(std::vector<WarmAsset> assets) override {
+    return warmAssets(std::move(assets), context_() != nullptr);
+  }
+  bool scheduleEarlyNotifications() override { return early_.request(); }
+  bool earlyNotificationsPending() const { return early_.pending(); }
+
+ protected:
+  ui::BuildContext* context() const { return context_(); }
+
+ private:
+  std::function<ui::BuildContext*()> context_;
+  EarlyNotificationsGate early_;
 };
 
 }  // namespace tessarin::onboarding_route

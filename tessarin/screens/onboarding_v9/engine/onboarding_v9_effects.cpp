@@ -9,7 +9,6 @@
 #include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/backend/managers/widget_data_manager.h"
 #include "tessarin/screens/onboarding/post_onboarding_splash_screen.h"
-#include "tessarin/screens/onboarding_v3/components/onboarding_accessibility.h"
 #include "tessarin/screens/onboarding_v9/onboarding_v9_page_rules.h"
 #include "tessarin/services/onboarding/onboarding_v4_experiments.h"
 #include "tessarin/services/onboarding/onboarding_v4_supporter_flow.h"
@@ -74,9 +73,8 @@ runtime::Future<void> completeOnboardingV9StandIn(ui::NavigatorState* navigator)
 }
 
 OnboardingV9Effects::OnboardingV9Effects(std::function<ui::BuildContext*()> context, OnboardingV9EffectsOptions options)
-    : context_(std::move(context)),
-      options_(withDefaults(std::move(options))),
-      early_([context = context_] { return context() != nullptr; }, options_.startEarlyNotifications) {}
+    : CommonFlowEffects(std::move(context), withDefaults(options).startEarlyNotifications),
+      options_(withDefaults(std::move(options))) {}
 
 runtime::Future<SessionFacts> OnboardingV9Effects::environment() { return gatherSessionFacts(options_); }
 
@@ -86,22 +84,12 @@ RouteFacts OnboardingV9Effects::captureFacts(const SessionFacts& session) {
           .dateOfBirthGiven = savedDateOfBirthV9().has_value()};
 }
 
-void OnboardingV9Effects::markFlowStarted() { onboarding_route::markOnboardingFlowStarted(); }
-
 std::optional<std::string> OnboardingV9Effects::readLastStepId() {
   return platform::SharedPrefs::instance().getString(kLastStepKey);
 }
 
 void OnboardingV9Effects::saveLastStepId(StepId step) {
   runtime::unawaited(platform::SharedPrefs::instance().setString(kLastStepKey, wire(step)), "onboarding resume point");
-}
-
-void OnboardingV9Effects::trackStarted(const std::optional<std::string>& storedStep) {
-  onboarding_route::trackOnboardingStarted(storedStep);
-}
-
-void OnboardingV9Effects::trackStepViewed(StepId step, Position position) {
-  onboarding_route::trackOnboardingStepViewed(wire(step), position);
 }
 
 void OnboardingV9Effects::trackStepPageViewed(StepId step, int pageIndex, int pageCount) {
@@ -117,20 +105,10 @@ void OnboardingV9Effects::trackBack(StepId from, StepId to) {
                      "onboarding back");
 }
 
-void OnboardingV9Effects::announceStep(Position position) {
-  if (auto* context = context_()) announceOnboardingStepChange(*context, position.first, position.second);
-}
-
-runtime::Future<void> OnboardingV9Effects::warm(std::vector<onboarding_route::WarmAsset> assets) {
-  return onboarding_route::warmAssets(std::move(assets), context_() != nullptr);
-}
-
-bool OnboardingV9Effects::scheduleEarlyNotifications() { return early_.request(); }
-
 void OnboardingV9Effects::crossed(Crossing) { scheduleEarlyNotifications(); }
 
 runtime::Future<void> OnboardingV9Effects::complete() {
-  auto* context = context_();
+  auto* context = this->context();
   return options_.complete(context ? ui::Navigator::maybeOf(*context, true) : nullptr);
 }
 

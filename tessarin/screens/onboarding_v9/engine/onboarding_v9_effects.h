@@ -41,7 +41,7 @@ struct OnboardingV9EffectsOptions {
 // post-onboarding bookkeeping, then the splash.
 runtime::Future<void> completeOnboardingV9StandIn(ui::NavigatorState* navigator);
 
-class OnboardingV9Effects final : public onboarding_v9::Effects {
+class OnboardingV9Effects final : public onboarding_route::CommonFlowEffects<onboarding_v9::Flow> {
  public:
   static constexpr const char* kLastStepKey = "onboardingV9LastStepId";
 
@@ -49,25 +49,15 @@ class OnboardingV9Effects final : public onboarding_v9::Effects {
 
   runtime::Future<onboarding_v9::SessionFacts> environment() override;
   onboarding_v9::RouteFacts captureFacts(const onboarding_v9::SessionFacts& session) override;
-  void markFlowStarted() override;
   std::optional<std::string> readLastStepId() override;
   void saveLastStepId(onboarding_v9::StepId step) override;
-  void trackStarted(const std::optional<std::string>& storedStep) override;
-  void trackStepViewed(onboarding_v9::StepId step, Position position) override;
   void trackStepPageViewed(onboarding_v9::StepId step, int pageIndex, int pageCount) override;
   void trackBack(onboarding_v9::StepId from, onboarding_v9::StepId to) override;
-  void announceStep(Position position) override;
-  runtime::Future<void> warm(std::vector<onboarding_route::WarmAsset> assets) override;
-  bool scheduleEarlyNotifications() override;
   void crossed(onboarding_v9::Crossing crossing) override;
   runtime::Future<void> complete() override;
 
-  bool earlyNotificationsPending() const { return early_.pending(); }
-
  private:
-  std::function<ui::BuildContext*()> context_;
   OnboardingV9EffectsOptions options_;
-  onboarding_route::EarlyNotificationsGate early_;
 };
 
 }  // namespace tessarin
