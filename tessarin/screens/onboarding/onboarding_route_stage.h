@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <string>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "tessarin/screens/onboarding/onboarding_route_engine.h"
 #include "ui/animation/animation.h"
 #include "ui/animation/curves.h"
+#include "ui/foundation/color.h"
 #include "ui/foundation/listenable.h"
 #include "ui/painting/text_style.h"
 #include "ui/widgets/binding.h"
@@ -24,6 +26,17 @@
 namespace tessarin::onboarding_route {
 
 enum class SlotRole { resting, outgoing, incoming };
+
+// One slot's frame around its page: named for screenshots (screen "onboarding_v4", the step's
+// wire text, page index), its animations running only at rest, its own layer, moved across by
+// the slide (`offset` in screen widths, read on every tick), keyed by its visit.
+ui::WidgetPtr slotFrame(ui::WidgetPtr page, const std::string& stepWire, int pageIndex, SlotRole role, int visitId,
+                        ui::Listenable slide, std::function<double()> offset);
+
+// A thin rounded bar filled from the start edge to `value()` (clamped to 0..1), redrawn when
+// `listenable` changes.
+ui::WidgetPtr progressBar(ui::Listenable listenable, std::function<double()> value, double height, ui::Color track,
+                          ui::Color fill);
 
 // Forwards to the visit's live scope and remembers whether the page read `isSettled`.
 template <class Flow>
@@ -47,6 +60,28 @@ class RecordingScope final : public FullStepScope<Flow> {
   std::unique_ptr<FullStepScope<Flow>> inner_;
   mutable bool readSettled_ = false;
 };
+
+// The busy overlay over the stage: after 250 ms while a step waits for the session facts, after
+// 300 ms while the flow completes; none otherwise.
+ui::WidgetPtr delayedSpinner(int delayMs);
+template <class Flow>
+ui::WidgetPtr waitingSpinner(const StageState<Flow>& state) {
+  if (auto* p = std::get_if<Preparing<Flow>>(&state); p && p->needsEnvironment) return delayedSpinner(250);
+  if (std::holds_alternative<Completing<Flow>>(state)) return delayedSpinner(300);
+  return nullptr;
+}
+// Nothing shown yet: the dark surface with a ring in the middle.
+ui::WidgetPtr bootingView(ui::Color background, ui::Color ring);
+
+// Whether a new step table parameter is the old one (a plain function compares by address,
+// another callable by its kind).
+template <class Flow>
+bool sameStepTable(const StepTable<Flow>& a, const StepTable<Flow>& b) {
+  if (a.target_type() != b.target_type()) return false;
+  using Plain = StepSpec<Flow> (*)(typename Flow::Step);
+  if (auto* pa = a.template target<Plain>()) return *pa == *b.template target<Plain>();
+  return true;
+}
 
 template <class Flow>
 class RouteStageCore {

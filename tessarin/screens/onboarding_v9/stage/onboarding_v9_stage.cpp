@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "tessarin/l10n/generated/app_localizations.h"
-#include "tessarin/screens/onboarding_loading/delayed_spinner.h"
 #include "tessarin/screens/onboarding_v3/providers/onboarding_provider_v3.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_button_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_chrome_v9.h"
@@ -13,14 +12,12 @@
 #include "tessarin/screens/onboarding_v9/engine/onboarding_v9_effects.h"
 #include "tessarin/screens/onboarding_v9/icons/zandrel_icon_v9.h"
 #include "tessarin/utils/environment.h"
-#include "tessarin/widgets/screenshot_scope.h"
 #include "ui/controls/controls.h"
 #include "ui/rendering/custom_painter.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/media_query.h"
 #include "ui/widgets/provider.h"
 #include "ui/widgets/text.h"
-#include "ui/widgets/ticker_mode.h"
 #include "ui/widgets/transitions.h"
 
 namespace tessarin {
@@ -98,14 +95,7 @@ void OnboardingV9StageState::initState() {
 
 void OnboardingV9StageState::didUpdateWidget(const OnboardingV9Stage& old) {
   // A new step table: no page of the old one stays.
-  const auto& before = old.args.specFor;
-  const auto& now = widget().args.specFor;
-  bool same = before.target_type() == now.target_type();
-  if (same) {
-    using Plain = StepSpec (*)(StepId);
-    if (auto* a = before.target<Plain>()) same = *a == *now.target<Plain>();
-  }
-  if (!same) core_->setTable(now);
+  if (!onboarding_route::sameStepTable<Flow>(old.args.specFor, widget().args.specFor)) core_->setTable(widget().args.specFor);
 }
 
 void OnboardingV9StageState::dispose() {
@@ -162,17 +152,8 @@ void OnboardingV9StageState::syncProgress() {
 ui::WidgetPtr OnboardingV9StageState::chrome(ui::BuildContext& context, const VisitPtr& visit) {
   ui::WidgetList children;
   if (animator_) {
-    ui::WidgetPtr bar = ui::AnimatedBuilder({.listenable = animator_->listenable(), .builder = [this](ui::BuildContext&, const ui::WidgetPtr&) {
-      return ui::Container(
-          {.decoration = ui::BoxDecoration{.color = ui::Color(0x33FFFFFF), .borderRadius = ui::BorderRadius::circular(3)},
-           .width = ui::kInfinity,
-           .height = onboardingV9Size(5),
-           .child = ui::FractionallySizedBox(
-               {.widthFactor = std::clamp(progressValue(), 0.0, 1.0),
-                .alignment = ui::AlignmentDirectional::centerStart(),
-                .child = ui::DecoratedBox({.decoration = {.color = OnboardingV9Colors::coral,
-                                                          .borderRadius = ui::BorderRadius::circular(3)}})})});
-    }});
+    ui::WidgetPtr bar = onboarding_route::progressBar(animator_->listenable(), [this] { return progressValue(); },
+                                                      onboardingV9Size(5), ui::Color(0x33FFFFFF), OnboardingV9Colors::coral);
     if (auto position = engine().position()) {
       bar = OnboardingStepProgressSemanticsV9({.step = position->first, .count = position->second, .progressBar = bar});
     }
@@ -193,7 +174,7 @@ ui::WidgetPtr OnboardingV9StageState::chrome(ui::BuildContext& context, const Vi
                          .child = ui::Stack({.children = std::move(children), .alignment = ui::AlignmentDirectional::centerStart()})});
 }
 
-ui::WidgetPtr OnboardingV9StageState::slot(ui::BuildContext& context, const Core::Slot& s, bool showsMosque) {
+ui::WidgetPtr OnboardingV9StageState::slot(ui::BuildContext& context, const Core::Slot& s) {
   const StepId step = s.visit->step;
   const auto& media = ui::MediaQuery::of(context);
   ui::WidgetPtr page = core_->page(s.visit);
@@ -206,35 +187,23 @@ ui::WidgetPtr OnboardingV9StageState::slot(ui::BuildContext& context, const Core
     page = ui::Padding({.padding = ui::EdgeInsets::only(0, onboardingV9ChromeHeight(), 0, 0), .child = page});
   }
   const int index = engine().position() ? engine().position()->first - 1 : 0;
-  page = ScreenshotScope({.labels = {{"screen", "onboarding_v4"}, {"view", wire(step)}, {"page_index", std::to_string(index)}},
-                          .active = s.role != SlotRole::outgoing,
-                          .child = page});
-  page = ui::TickerMode({.enabled = s.role == SlotRole::resting, .child = ui::RepaintBoundary(page)});
-  (void)showsMosque;
   const auto role = s.role;
   const auto direction = ui::Directionality::of(context);
-  return ui::KeyedSubtree(
-      ui::AnimatedBuilder({.listenable = core_->slide(),
-                                     .builder = [this, role, direction](ui::BuildContext&, const ui::WidgetPtr& child) {
-                                       return ui::FractionalTranslation(
-                                           {.translation = ui::Offset(core_->offset(role, direction), 0), .child = child});
-                                     },
-                                     .child = page}),
-      ui::Key("onboarding-visit-" + std::to_string(s.visit->id)));
+  return onboarding_route::slotFrame(std::move(page), wire(step), index, role, s.visit->id, core_->slide(),
+                                     [this, role, direction] { return core_->offset(role, direction); });
 }
 
 ui::WidgetPtr OnboardingV9StageState::build(ui::BuildContext& context) {
   const auto& state = engine().state();
   if (std::holds_alternative<onboarding_route::Booting>(state)) {
-    return ui::ColoredBox({.color = OnboardingV9Colors::navy,
-                           .child = ui::Center({.child = ui::CircularProgressIndicator({.color = OnboardingV9Colors::coral})})});
+    return onboarding_route::bootingView(OnboardingV9Colors::navy, OnboardingV9Colors::coral);
   }
   const auto visit = engine().currentVisit();
   const auto slots = core_->slots();
   bool showsMosque = false;
   for (const auto& s : slots) showsMosque = showsMosque || OnboardingV9Stage::isEdgeToEdge(s.visit->step);
   ui::WidgetList slotViews;
-  for (const auto& s : slots) slotViews.push_back(slot(context, s, showsMosque));
+  for (const auto& s : slots) slotViews.push_back(slot(context, s));
   const auto& media = ui::MediaQuery::of(context);
   const double bottomInset = media.padding.bottom;
   ui::WidgetList layers{ui::ClipPath(
@@ -244,11 +213,7 @@ ui::WidgetPtr OnboardingV9StageState::build(ui::BuildContext& context) {
                                    .child = ui::Stack({.children = std::move(slotViews), .fit = ui::StackFit::expand,
                                                        .clipBehavior = ui::Clip::none})})})};
   if (visit && OnboardingV9Stage::hasChrome(visit->step)) layers.push_back(chrome(context, visit));
-  if (auto* p = std::get_if<onboarding_route::Preparing<Flow>>(&state); p && p->needsEnvironment) {
-    layers.push_back(DelayedSpinner(core::Duration::milliseconds(250)));
-  } else if (std::holds_alternative<onboarding_route::Completing<Flow>>(state)) {
-    layers.push_back(DelayedSpinner(core::Duration::milliseconds(300)));
-  }
+  if (auto spinner = onboarding_route::waitingSpinner<Flow>(state)) layers.push_back(std::move(spinner));
   const double bottomMargin = std::max(bottomInset - 18, onboardingV9Size(12));
   ui::WidgetPtr body = ui::ColoredBox(
       {.color = OnboardingV9Colors::navy,

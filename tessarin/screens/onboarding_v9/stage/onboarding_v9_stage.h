@@ -60,7 +60,7 @@ class OnboardingV9StageState : public ui::State<OnboardingV9Stage> {
   using Core = onboarding_route::RouteStageCore<onboarding_v9::Flow>;
   void syncProgress();
   ui::WidgetPtr chrome(ui::BuildContext& context, const onboarding_v9::VisitPtr& visit);
-  ui::WidgetPtr slot(ui::BuildContext& context, const Core::Slot& slot, bool showsMosque);
+  ui::WidgetPtr slot(ui::BuildContext& context, const Core::Slot& slot);
 
   std::unique_ptr<Core> core_;
   std::shared_ptr<OnboardingProviderV3> answers_;
