@@ -6,6 +6,7 @@
 #include "runtime/future_utils.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/previews/frame/preview_frame.h"
+#include "tessarin/screens/onboarding_v9/components/onboarding_nav_bar_phone_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_prayer_screen_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_prayer_timelapse_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
@@ -121,6 +122,13 @@ ui::WidgetPtr timelapse(double sweep) {
                                                                  .weather = std::make_shared<ui::AlwaysStoppedAnimation<double>>(0.0)})}));
 }
 
+// The tab page's phone at the foot of a navy page.
+ui::WidgetPtr navBarPhone(const OnboardingTabBarChoiceV9& choice) {
+  return page(ui::Align({.alignment = ui::Alignment::bottomCenter(),
+                         .child = ui::Padding({.padding = ui::EdgeInsets::symmetric(24, 0),
+                                               .child = OnboardingNavBarPhoneV9(choice, core::Duration::milliseconds(360))})}));
+}
+
 }  // namespace
 
 void registerOnboardingV9VisualsViews(ui::raster::RenderRegistry& registry) {
@@ -183,6 +191,36 @@ void registerOnboardingV9VisualsViews(ui::raster::RenderRegistry& registry) {
   lapse.buildWithOptions = buildLapse;
   onPhone(lapse.defaults);
   registry.add(std::move(lapse));
+
+  ui::raster::RenderableView bar;
+  bar.name = "onboarding-nav-bar-phone";
+  bar.description = "the v9 tab page's phone with a chosen tab bar (--tabs T,... of prayer, qibla, ramadan, tracker, quran_reader, "
+                    "quran_habit_builder, tasbih, settings; default the initial choice)";
+  bar.optionsUsage = "      --tabs T,...  --rtl  --lang CODE\n";
+  auto buildBar = [](const std::vector<std::string>& args) {
+    OnboardingTabBarChoiceV9 choice = OnboardingTabBarChoiceV9::initial();
+    auto lang = readPreviewOptions(args, [&](const std::string& o, const std::function<std::string()>& value) {
+      if (o != "--tabs") return false;
+      const std::string v = value();
+      std::vector<OnboardingTabV9> tabs;
+      for (size_t at = 0; at <= v.size();) {
+        const size_t comma = std::min(v.find(',', at), v.size());
+        const std::string name = v.substr(at, comma - at);
+        auto tab = parseOnboardingTabV9(name);
+        if (!tab) throw core::ArgumentError("--tabs: no tab named \"" + name + "\"");
+        tabs.push_back(*tab);
+        at = comma + 1;
+      }
+      choice = OnboardingTabBarChoiceV9(tabs, true);
+      if (choice.tabs().size() > OnboardingTabBarChoiceV9::kMaxTabs) throw core::ArgumentError("--tabs: at most five tabs, the fixed ones included");
+      return true;
+    });
+    return previewApp(navBarPhone(choice), appOptions(lang));
+  };
+  bar.build = [buildBar] { return buildBar({}); };
+  bar.buildWithOptions = buildBar;
+  onPhone(bar.defaults);
+  registry.add(std::move(bar));
 }
 
 }  // namespace tessarin

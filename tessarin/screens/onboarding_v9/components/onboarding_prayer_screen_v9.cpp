@@ -144,7 +144,8 @@ ui::WidgetPtr header(const Look& k) {
        .child = ui::Container({.padding = ui::EdgeInsets::symmetric(u(12), 0),
                                .decoration = ui::BoxDecoration{.color = k.palette.countdownPill,
                                                                .borderRadius = ui::BorderRadius::circular(pillHeight / 2)},
-                               .height = pillHeight,
+                               // At least the pill's height: a taller script grows it rather than being cut.
+                               .constraints = ui::BoxConstraints{.minHeight = pillHeight},
                                .child = countdownText})});
   ui::WidgetPtr row = risen(k.reveal ? k.reveal->countdown : nullptr,
                             ui::Row({.children = {pill, ui::SizedBox({.width = u(10)})}, .mainAxisSize = ui::MainAxisSize::min}));
