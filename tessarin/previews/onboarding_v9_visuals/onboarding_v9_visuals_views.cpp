@@ -6,6 +6,8 @@
 #include "runtime/future_utils.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/previews/frame/preview_frame.h"
+#include "platform/gazetteer.h"
+#include "tessarin/screens/onboarding_v9/components/onboarding_makkah_globe_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_nav_bar_phone_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_prayer_screen_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_prayer_timelapse_v9.h"
@@ -122,6 +124,44 @@ ui::WidgetPtr timelapse(double sweep) {
                                                                  .weather = std::make_shared<ui::AlwaysStoppedAnimation<double>>(0.0)})}));
 }
 
+// The location page's globe, 400 design units high, its idle cycle running: without a place it
+// sways; with one, the reveal held at `moment` (the city's name from the gazetteer).
+class GlobePreview : public ui::StatefulWidget {
+ public:
+  GlobePreview(std::optional<MakkahRouteV9> route, double moment) : route(std::move(route)), moment(moment) {}
+  std::optional<MakkahRouteV9> route;
+  double moment;
+  std::unique_ptr<ui::StateBase> createState() const override;
+};
+
+class GlobePreviewState final : public ui::State<GlobePreview> {
+ public:
+  void initState() override {
+    idle_ = ui::AnimationController::create(vsync(), {.duration = core::Duration::milliseconds(21600)});
+    runtime::unawaited(idle_->repeat(), "globe preview");
+  }
+  void dispose() override { idle_->dispose(); }
+  ui::WidgetPtr build(ui::BuildContext& context) override {
+    const auto& l10n = *AppLocalizations::of(context);
+    std::optional<std::string> place;
+    if (widget().route)
+      if (auto near = platform::Gazetteer::nearest(widget().route->lat, widget().route->lng)) place = std::string(near->name);
+    return page(ui::Column(
+        {.children = {ui::SizedBox({.height = onboardingV9Size(400),
+                                    .child = OnboardingMakkahGlobeV9({.idle = idle_,
+                                                                      .moment = std::make_shared<ui::AlwaysStoppedAnimation<double>>(widget().moment),
+                                                                      .spin = std::make_shared<ui::AlwaysStoppedAnimation<double>>(0.0),
+                                                                      .makkahLabel = l10n.makkah(),
+                                                                      .placeLabel = place,
+                                                                      .route = widget().route})})}}));
+  }
+
+ private:
+  ui::AnimationControllerPtr idle_;
+};
+
+std::unique_ptr<ui::StateBase> GlobePreview::createState() const { return std::make_unique<GlobePreviewState>(); }
+
 // The tab page's phone at the foot of a navy page.
 ui::WidgetPtr navBarPhone(const OnboardingTabBarChoiceV9& choice) {
   return page(ui::Align({.alignment = ui::Alignment::bottomCenter(),
@@ -191,6 +231,30 @@ void registerOnboardingV9VisualsViews(ui::raster::RenderRegistry& registry) {
   lapse.buildWithOptions = buildLapse;
   onPhone(lapse.defaults);
   registry.add(std::move(lapse));
+
+  ui::raster::RenderableView globe;
+  globe.name = "makkah-globe";
+  globe.description = "the location page's globe: swaying, or with --lat and --lon the flight to Makkah held at --moment M (0 to 1, default 1)";
+  globe.optionsUsage = "      --lat D  --lon D  --moment M  --rtl  --lang CODE\n";
+  auto buildGlobe = [](const std::vector<std::string>& args) {
+    std::optional<double> lat, lon;
+    double moment = 1;
+    auto lang = readPreviewOptions(args, [&](const std::string& o, const std::function<std::string()>& value) {
+      if (o == "--lat") lat = numberOption(o, value(), -90, 90);
+      else if (o == "--lon") lon = numberOption(o, value(), -180, 180);
+      else if (o == "--moment") moment = numberOption(o, value(), 0, 1);
+      else return false;
+      return true;
+    });
+    if (lat.has_value() != lon.has_value()) throw core::ArgumentError("--lat and --lon go together");
+    std::optional<MakkahRouteV9> route;
+    if (lat) route = MakkahRouteV9(*lat, *lon);
+    return previewApp(GlobePreview(route, moment), appOptions(lang));
+  };
+  globe.build = [buildGlobe] { return buildGlobe({}); };
+  globe.buildWithOptions = buildGlobe;
+  onPhone(globe.defaults);
+  registry.add(std::move(globe));
 
   ui::raster::RenderableView bar;
   bar.name = "onboarding-nav-bar-phone";
