@@ -1,6 +1,7 @@
 #include "ui/controls/bar_chart.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -67,11 +68,8 @@ class BarChartPainter final : public CustomPainter {
 
 std::string BarChart::shortestDecimal(double v) {
   char buf[64];
-  for (int precision = 1; precision <= 17; ++precision) {
-    std::snprintf(buf, sizeof buf, "%.*g", precision, v);
-    if (std::strtod(buf, nullptr) == v) break;
-  }
-  std::string s = buf;
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  std::string s(buf, ec == std::errc() ? end : buf);
   if (s.find_first_of(".en") == std::string::npos) s += ".0";
   return s;
 }
