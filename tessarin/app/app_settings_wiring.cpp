@@ -4,6 +4,7 @@
 
 #include "runtime/future_utils.h"
 #include "tessarin/backend/managers/premium_features_setup_status.h"
+#include "tessarin/components/developer_tools/tracker_migration_panel.h"
 #include "tessarin/components/settings/apple_watch_sheets.h"
 #include "tessarin/components/settings/labs_bottom_sheet.h"
 #include "tessarin/components/settings/settings_setup_carousel.h"
@@ -37,6 +38,8 @@ void installSettingsFeatureSheets(MainScaffoldHooks& scaffold) {
   if (!h.labsSheet) h.labsSheet = [](ui::BuildContext&) { return ui::WidgetPtr(LabsBottomSheet()); };
   if (!h.debugMenu) h.debugMenu = [](ui::BuildContext&) { return ui::WidgetPtr(DebugMenu()); };
   if (!h.shortcutsSheet) h.shortcutsSheet = [](ui::BuildContext&) { return ui::WidgetPtr(ShortcutsBottomSheet()); };
+  if (!h.trackerMigrationModal)
+    h.trackerMigrationModal = [](ui::BuildContext&) { return ui::WidgetPtr(TrackerMigrationModal()); };
 
   if (!scaffold.openWatchSetupSheet) scaffold.openWatchSetupSheet = showAppleWatchSetupSheet;
   if (!scaffold.openWatchSettingsSheet) scaffold.openWatchSettingsSheet = showAppleWatchSettingsSheet;

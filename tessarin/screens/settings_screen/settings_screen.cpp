@@ -565,6 +565,7 @@ class SettingsStateImpl final : public ui::State<Settings> {
                                                        return view ? view(*c) : settingsStandInSheet("TrackerMigrationModal");
                                                      },
                                                      .backgroundColor = ui::Color(0x00000000),
+                                                     .isScrollControlled = true,
                                                      .routeSettings = {.name = "TrackerMigrationModal"}}),
                            "tracker migration");
       }));
