@@ -8,6 +8,7 @@
 #include "platform/vendors.h"
 #include "runtime/future_utils.h"
 #include "tessarin/backend/managers/app_display_managers.h"
+#include "tessarin/components/developer_tools/tracker_migration_panel.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/services/weather/weather_service.h"
@@ -95,7 +96,7 @@ ui::WidgetPtr note(std::string text) {
                       .child = ui::Text(std::move(text), {.style = ui::TextStyle{.color = kGrey, .fontSize = 12}})});
 }
 
-ui::WidgetPtr divider() { return ui::Divider({.color = ui::Color(0x33FFFFFF)}); }
+ui::WidgetPtr divider() { return dev_tools::divider(); }
 
 std::string onOff(bool value) { return value ? "On" : "Off"; }
 
@@ -126,6 +127,8 @@ void DebugMenuState::initState() {
   loadNotificationData();
   expectedPending_ = true;  // the calculator reads the providers: after the first dependencies
   runtime::unawaited(loadTestFlightNotes(), "test notes");
+  trackerMigration_ = TrackerMigrationPanelModel::create();
+  runtime::unawaited(trackerMigration_->loadTrackerMigrationStats(), "tracker migration");
   runtime::unawaited(loadWatchStatus(), "watch status");
   runtime::unawaited(loadScreenTimeData(), "screen time");
 }
@@ -246,7 +249,8 @@ ui::WidgetList DebugMenuState::sectionChildren(const std::string& id) {
   return {note("Loading...")};
 }
 
-ui::WidgetList DebugMenuState::trackerMigrationSection() { return {note("Loading...")};
+ui::WidgetList DebugMenuState::trackerMigrationSection() {
+  return {TrackerMigrationPanel({.model = trackerMigration_, .inDeveloperMenu = true, .onChanged = [this] { setState([] {}); }})};
 }
 
 }  // namespace tessarin

@@ -10,21 +10,25 @@
 
 #include "core/date_time.h"
 #include "runtime/future.h"
+#include "tessarin/components/developer_tools/dev_tools_kit.h"
 #include "tessarin/screens/settings_screen/debug_menu/debug_menu.h"
 #include "ui/foundation/color.h"
 #include "ui/widgets/framework.h"
 
 namespace tessarin {
 
+class TrackerMigrationPanelModel;
+
 namespace debug_menu {
-inline const ui::Color kAccent{0xFFF9A68E};
-inline const ui::Color kAction{0xFFFBBC91};
-inline const ui::Color kNavy{0xFF00193E};
-inline const ui::Color kGrey{0xFF9E9E9E};
-inline const ui::Color kGreen{0xFF4CAF50};
-inline const ui::Color kRed{0xFFF44336};
-inline const ui::Color kOrange{0xFFFF9800};
-inline const ui::Color kWhite{0xFFFFFFFF};
+// The developer tools' colours (accent, action, navy and the plain ones).
+using dev_tools::kAccent;
+using dev_tools::kAction;
+using dev_tools::kGreen;
+using dev_tools::kGrey;
+using dev_tools::kNavy;
+using dev_tools::kOrange;
+using dev_tools::kRed;
+using dev_tools::kWhite;
 
 // The menu's glyphs (the system's sans font has no icon set): one symbol per role.
 enum class Glyph { copy, check, refresh, document, openInNew, play, restore, remove, logout, toggleOn, toggleOff, clear, block, moon };
@@ -161,6 +165,7 @@ class DebugMenuState : public ui::State<DebugMenu> {
   bool expectedPending_ = false;
   bool scrolled_ = false;
 
+  std::shared_ptr<TrackerMigrationPanelModel> trackerMigration_;
   std::optional<std::string> installSource_;
   std::optional<std::string> currentNotes_, generatedNotes_;
   bool deviceIdCopied_ = false;
