@@ -12,6 +12,7 @@
 #include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/services/weather/weather_service.h"
+#include "tessarin/screens/settings_screen/debug_menu/debug_menu_panels.h"
 #include "tessarin/screens/settings_screen/debug_menu/debug_menu_state.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/frames.h"
@@ -163,8 +164,6 @@ ui::WidgetPtr DebugMenuState::buildScreenshotContent(ui::BuildContext& context) 
 }
 
 ui::WidgetPtr DebugMenuState::buildCollapsibleSection(const std::string& id, const std::string& title) {
-  auto it = sectionExpanded.find(id);
-  bool open = it != sectionExpanded.end() && it->second;
   if (id == widget().args.scrollTo) {
     // One jump, after the first frame that laid the section out.
     return ui::Builder([this, id, title](ui::BuildContext& c) -> ui::WidgetPtr {
@@ -231,6 +230,10 @@ ui::WidgetList DebugMenuState::sectionChildren(const std::string& id) {
   if (id == "onboarding_version_override") return onboardingVersionOverrideSection();
   if (id == "menstruation_diagnostics") return menstruationSection();
   if (id == "feature_flags") return featureFlagsSection();
+  if (id == "push_registry") return {PushRegistryDebugSection()};
+  if (id == "tracker_live_activity_nudge") return {PrayerLaNudgeDebugSection()};
+  if (id == "masjid_discovery") return {MasjidDiscoveryDebugSection()};
+  if (id == "mushaf_typeface") return {MushafTypefaceDebugSection()};
   if (id == "qibla") return qiblaSection();
   if (id == "weather") return weatherSection();
   if (id == "diagnostics") return diagnosticsSection();
