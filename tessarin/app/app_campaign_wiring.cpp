@@ -5,8 +5,11 @@
 #include "runtime/future_utils.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/backend/managers/remote_modal_display_manager.h"
+#include "tessarin/components/campaigns/partner_banners.h"
 #include "tessarin/components/campaigns/partner_campaign_modals.h"
+#include "tessarin/components/mtn/mtn_banners.h"
 #include "tessarin/screens/main_scaffold/main_scaffold.h"
+#include "tessarin/screens/settings_screen/settings_screen.h"
 
 namespace tessarin {
 namespace {
@@ -35,6 +38,16 @@ void installCampaignScaffoldHooks(MainScaffoldHooks& h) {
   h.nextCampaignModal = [](const std::string& key) { return ModalDisplayManager::getNextModalToShow(key); };
   h.openCampaignModal = [](ui::BuildContext& c, const std::string& name) { return showCampaignPopup(c, name); };
   h.campaignShown = [](const std::string& key) { ModalDisplayManager::updateModalShown(key); };
+}
+
+void installCampaignSettingsHooks() {
+  auto& shared = SettingsScreenHooks::shared();
+  if (!shared) shared = std::make_shared<SettingsScreenHooks>();
+  auto& h = *shared;
+  if (!h.remoteConfigBanner) h.remoteConfigBanner = [](ui::BuildContext&) { return ui::WidgetPtr(RemoteConfigBanner()); };
+  if (!h.partnerBanners) h.partnerBanners = [](ui::BuildContext&) { return ui::WidgetPtr(PartnerBanners()); };
+  if (!h.mtnBannerLaylatulQadr)
+    h.mtnBannerLaylatulQadr = [](ui::BuildContext&) { return ui::WidgetPtr(MtnBannerLaylatulQadr({.placement = "settings"})); };
 }
 
 }  // namespace tessarin

@@ -7,12 +7,6 @@
 
 namespace tessarin {
 
-bool RamadanBannerGroup::hasBanners(std::string_view) { return false; }
-
-ui::WidgetPtr RamadanBannerGroup::build(ui::BuildContext&) const {
-  return ui::Column({.children = {}, .mainAxisSize = ui::MainAxisSize::min});
-}
-
 ui::WidgetPtr DuahListModal::build(ui::BuildContext& context) const {
   const auto& l10n = *AppLocalizations::of(context);
   ui::BuildContext* c = &context;
