@@ -6,10 +6,14 @@
 #include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/backend/managers/remote_modal_display_manager.h"
 #include "tessarin/components/campaigns/partner_banners.h"
+#include "tessarin/components/campaigns/iftar_modal.h"
 #include "tessarin/components/campaigns/partner_campaign_modals.h"
 #include "tessarin/components/mtn/mtn_banners.h"
 #include "tessarin/screens/main_scaffold/main_scaffold.h"
+#include "tessarin/screens/main_scaffold/tab_helper.h"
 #include "tessarin/screens/settings_screen/settings_screen.h"
+#include "tessarin/utils/notifications/iftar_navigation.h"
+#include "ui/widgets/navigator.h"
 
 namespace tessarin {
 namespace {
@@ -48,6 +52,21 @@ void installCampaignSettingsHooks() {
   if (!h.partnerBanners) h.partnerBanners = [](ui::BuildContext&) { return ui::WidgetPtr(PartnerBanners()); };
   if (!h.mtnBannerLaylatulQadr)
     h.mtnBannerLaylatulQadr = [](ui::BuildContext&) { return ui::WidgetPtr(MtnBannerLaylatulQadr({.placement = "settings"})); };
+}
+
+void installCampaignSheets() {
+  iftarSheet() = [](std::string source) -> ui::WidgetPtr { return IftarModal(std::move(source)); };
+  // The tracker tab wherever it stands: index 3 only while the Qibla and Ramadan tabs are both
+  // shown (without one of them 3 is settings, without both it is past the end).
+  IftarModal::openTrackerTab() = [](ui::BuildContext& context, std::function<void(ui::BuildContext&)> onStart) {
+    auto* nav = ui::Navigator::maybeOf(context);
+    if (!nav) return;
+    const int index = TabHelper::indexOf(ZandrelTab::trackerScreen);
+    auto route = std::make_unique<ui::MaterialPageRoute>([index, onStart](ui::BuildContext&) -> ui::WidgetPtr {
+      return MainScaffold({.initialIndex = index, .onStart = onStart});
+    });
+    runtime::unawaited(nav->pushAndRemoveUntil(std::move(route), [](const ui::Route&) { return false; }), "main tabs");
+  };
 }
 
 }  // namespace tessarin

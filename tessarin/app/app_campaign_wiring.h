@@ -10,5 +10,7 @@ struct MainScaffoldHooks;
 void installCampaignScaffoldHooks(MainScaffoldHooks& hooks);
 // Into SettingsScreenHooks::shared() (made when absent); hooks already set stay.
 void installCampaignSettingsHooks();
+// The Iftar sheet of a Maghrib tap and its way to the tracker tab.
+void installCampaignSheets();
 
 }  // namespace tessarin

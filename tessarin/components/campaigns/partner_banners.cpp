@@ -202,12 +202,12 @@ ui::WidgetPtr PartnerBanner::build(ui::BuildContext& context) const {
   };
   ui::WidgetPtr column = ui::Column(
       {.children = {ui::Text(shown.title, {.style = poppins(rp(16), ui::FontWeight::w600, ui::Color(0xFFFFFFFF)),
-                                           .maxLines = 2,
-                                           .overflow = ui::TextOverflow::ellipsis}),
+                                           .overflow = ui::TextOverflow::ellipsis,
+                                           .maxLines = 2}),
                     ui::SizedBox({.height = rp(4)}),
                     ui::Text(shown.bodyText, {.style = poppins(rp(13), ui::FontWeight::w400, style.bodyColor),
-                                              .maxLines = 3,
-                                              .overflow = ui::TextOverflow::ellipsis}),
+                                              .overflow = ui::TextOverflow::ellipsis,
+                                              .maxLines = 3}),
                     ui::SizedBox({.height = rp(8)}),
                     ui::Align({.alignment = ui::AlignmentDirectional::centerStart(),
                                .child = ui::Container(
@@ -215,8 +215,8 @@ ui::WidgetPtr PartnerBanner::build(ui::BuildContext& context) const {
                                     .decoration = ui::BoxDecoration{.color = style.tagBackgroundColor,
                                                                     .borderRadius = ui::BorderRadius::circular(rp(6))},
                                     .child = ui::Text(shown.tagText, {.style = poppins(rp(11), ui::FontWeight::w500, ui::Color(0xFFA9BFB2)),
-                                                                      .maxLines = 1,
-                                                                      .overflow = ui::TextOverflow::ellipsis})})})},
+                                                                      .overflow = ui::TextOverflow::ellipsis,
+                                                                      .maxLines = 1})})})},
        .mainAxisSize = ui::MainAxisSize::min,
        .crossAxisAlignment = ui::CrossAxisAlignment::start});
   ui::WidgetPtr card = ui::Container(

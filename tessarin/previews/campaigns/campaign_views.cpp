@@ -7,6 +7,9 @@
 #include "tessarin/backend/managers/feature_flag_manager.h"
 #include "platform/shared_preferences.h"
 #include "tessarin/backend/managers/banner_config_service.h"
+#include "core/errors.h"
+#include "tessarin/components/campaigns/duah_modals.h"
+#include "tessarin/components/campaigns/iftar_modal.h"
 #include "tessarin/components/campaigns/partner_banners.h"
 #include "tessarin/components/campaigns/partner_campaign_modals.h"
 #include "tessarin/components/campaigns/ramadan_partner_banner.h"
@@ -14,6 +17,7 @@
 #include "tessarin/previews/frame/preview_frame.h"
 #include "ui/raster/render_registry.h"
 #include "ui/widgets/basic.h"
+#include "ui/controls/bottom_sheet.h"
 #include "ui/widgets/binding.h"
 #include "ui/widgets/scroll_view.h"
 #include "core/json.h"
@@ -122,6 +126,57 @@ ui::WidgetPtr partnerBannersView(const std::vector<std::string>& args) {
                     lang);
 }
 
+// A sheet opened over the app's navy after the first frame.
+ui::WidgetPtr sheetView(const PreviewLanguage& lang, std::function<void(ui::BuildContext&)> open) {
+  auto opened = std::make_shared<bool>(false);
+  auto home = ui::Builder([open, opened](ui::BuildContext& c) -> ui::WidgetPtr {
+    if (!*opened) {
+      *opened = true;
+      ui::BuildContext* context = &c;
+      ui::Binding::instance().addPostFrameCallback([context, open](core::Duration) { open(*context); });
+    }
+    return ui::ColoredBox({.color = ui::Color(0xFF002449)});
+  });
+  return previewApp(home, {.lang = lang.lang.empty() ? std::nullopt : std::optional<std::string>(lang.lang), .rtl = lang.rtl});
+}
+
+ui::WidgetPtr iftarView(const std::vector<std::string>& args) {
+  std::string country = "gb";
+  PreviewLanguage lang = readPreviewOptions(args, [&](const std::string& option, const std::function<std::string()>& value) {
+    if (option != "--country") return false;
+    country = value();
+    return true;
+  });
+  usePreviewStore();
+  runtime::unawaited(platform::SharedPrefs::instance().setString("countryCode", country), "view");
+  useRemoteDefaults();
+  return sheetView(lang, [](ui::BuildContext& c) { runtime::unawaited(showIftarModal(c, "debug_menu"), "iftar"); });
+}
+
+ui::WidgetPtr duahView(const std::vector<std::string>& args, bool details) {
+  int index = 0;
+  PreviewLanguage lang = readPreviewOptions(args, [&](const std::string& option, const std::function<std::string()>& value) {
+    if (!details || option != "--index") return false;
+    const std::string v = value();
+    if (v.size() != 1 || v[0] < '1' || v[0] > '9') throw core::ArgumentError("--index needs 1 to 9");
+    index = v[0] - '1';
+    return true;
+  });
+  usePreviewStore();
+  return sheetView(lang, [details, index](ui::BuildContext& c) {
+    if (!details) {
+      runtime::unawaited(showDuahListModal(c), "duas");
+      return;
+    }
+    runtime::unawaited(ui::showModalBottomSheet(c, {.builder = [index](ui::BuildContext&) -> ui::WidgetPtr {
+                                                      return DuahDetailsModal(duahCatalogue()[size_t(index)]);
+                                                    },
+                                                    .backgroundColor = ui::Colors::transparent,
+                                                    .isScrollControlled = true}),
+                       "dua");
+  });
+}
+
 }  // namespace
 
 void registerCampaignViews(ui::raster::RenderRegistry& registry) {
@@ -168,6 +223,28 @@ void registerCampaignViews(ui::raster::RenderRegistry& registry) {
     view.buildWithOptions = [](const std::vector<std::string>& args) { return ramadanBannersView(args); };
     onPhone(view.defaults);
     view.defaults.advance = core::Duration::milliseconds(50);
+    registry.add(std::move(view));
+  }
+  {
+    ui::raster::RenderableView view;
+    view.name = "iftar";
+    view.description = "the Iftar sheet: the athan button, the two duas, the tracker row and the partner banners (UK)";
+    view.optionsUsage = "      --country CODE (default gb)  --rtl  --lang CODE\n";
+    view.build = [] { return iftarView({}); };
+    view.buildWithOptions = [](const std::vector<std::string>& args) { return iftarView(args); };
+    onPhone(view.defaults);
+    view.defaults.advance = core::Duration::milliseconds(400);
+    registry.add(std::move(view));
+  }
+  for (bool details : {false, true}) {
+    ui::raster::RenderableView view;
+    view.name = details ? "duah-detail" : "duah-list";
+    view.description = details ? "one Ramadan dua: its title, the Arabic card and its source" : "the list of the nine Ramadan duas";
+    view.optionsUsage = details ? "      --index 1..9  --rtl  --lang CODE\n" : "      --rtl  --lang CODE\n";
+    view.build = [details] { return duahView({}, details); };
+    view.buildWithOptions = [details](const std::vector<std::string>& args) { return duahView(args, details); };
+    onPhone(view.defaults);
+    view.defaults.advance = core::Duration::milliseconds(400);
     registry.add(std::move(view));
   }
   {
