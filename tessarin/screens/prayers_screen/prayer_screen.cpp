@@ -18,6 +18,7 @@
 #include "tessarin/backend/managers/orvessa_state_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/backend/prayer/additional_prayers.h"
+#include "tessarin/components/mtn/mtn_banners.h"
 #include "tessarin/components/date_header/date_header.h"
 #include "tessarin/components/swipe_glow/swipe_glow.h"
 #include "tessarin/components/notification_modal/notification_modal.h"
@@ -1285,30 +1286,18 @@ ui::WidgetPtr PrayerScreenState::buildDateToggleWidget(ui::BuildContext& context
 }
 
 ui::WidgetList PrayerScreenState::mainColumnChildren(ui::BuildContext& context) {
-  auto* l10n = AppLocalizations::of(context);
   const PrayerThemeSnapshot& theme = sky_.frame.current;
   ui::WidgetList rows{buildTodayWidget(context), ui::SizedBox({.height = u(20)}), buildDateToggleWidget(context),
                       ui::SizedBox({.height = u(10)})};
-  // The partner, set-up and moon banners belong to their campaigns; a plain card stands in.
-  auto banner = [&](std::string text, std::function<void()> onClose) {
-    return ui::Container(
-        {.padding = ui::EdgeInsets::all(u(10)),
-         .decoration = ui::BoxDecoration{.color = theme.isNight ? ui::Color(0x1FFFFFFF) : ui::Color(0x0F062447),
-                                         .borderRadius = ui::BorderRadius::circular(10)},
-         .height = u(100) - u(8),
-         .margin = ui::EdgeInsets::symmetric(u(20), u(4)),
-         .child = ui::Row({.children = {ui::Expanded({.child = ui::Text(text, {.style = ui::TextStyle{
-                                                                                  .color = sky_.frame.text[0],
-                                                                                  .fontSize = Dimensions::fontSize13()}})}),
-                                        ui::GestureDetector({.onTap = onClose,
-                                                             .child = ui::Text("\u2715", {.style = ui::TextStyle{
-                                                                                            .color = sky_.frame.text[0]}})})}})});
-  };
-  if (banners_.showPartnerBanner.value_or(false))
-    rows.push_back(banner(l10n->tODAY(), [this] {
-      setState([&] { banners_.showPartnerBanner = false; });
-      if (auto* share = ui::maybeRead<ShareManager>(this->context())) share->dismissBanner("prayer");
-    }));
+  if (banners_.showPartnerBanner.value_or(false)) {
+    rows.push_back(ui::Padding(
+        {.padding = ui::EdgeInsets::symmetric(u(20), u(4)),
+         .child = MtnBannerAlt({.showCloseButton = true, .placement = "prayer", .onClose = [this] {
+                                  setState([&] { banners_.showPartnerBanner = false; });
+                                  // The banner recorded its dismissal; the screen records it again.
+                                  if (auto* share = ui::maybeRead<ShareManager>(this->context())) share->dismissBanner("prayer");
+                                }})}));
+  }
   if (banners_.showPartnerBanner == false && services_->setupBanner && services_->setupBannerDue &&
       services_->setupBannerDue()) {
     auto alive = lifetime();
