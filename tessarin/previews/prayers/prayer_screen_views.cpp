@@ -223,8 +223,11 @@ void registerPrayerScreenRenderableViews(ui::raster::RenderRegistry& registry) {
     view.description = v.description;
     view.optionsUsage =
         "      --rtl  --lang CODE  --weather CONDITION (rain, partlyCloudy, …)  --animated-clouds\n"
-        "      --from day|night|fajr (the look last shown; with --advance, the catch-up mid-way)\n"
-        "      --mosque ID (mosque access on, that mosque of the local directory saved and chosen, at its city)\n";
+        "      --from day|night|fajr (the look last shown; with --advance, the catch-up mid-way)\n";
+    // The tab itself also on a saved mosque's page (mosque access on, the mosque of the local
+    // directory saved and chosen, the phone at its city).
+    if (std::string(v.name) == "prayers")
+      view.optionsUsage += "      --mosque lon-al-furqan|lon-tawhid-brixton (or another ID of the local directory)\n";
     auto apply = v.apply;
     view.build = [apply] {
       PrayersViewOptions o;
