@@ -1497,7 +1497,7 @@ ui::WidgetPtr PrayerScreenState::buildCountdownWidgets(ui::BuildContext&) {
     row.push_back(ui::Padding({.padding = ui::EdgeInsetsDirectional::only(u(8), 5),
                                .child = flock.size() == 1 ? flock[0] : ui::Stack({.children = std::move(flock)})}));
   return ui::Padding(
-      {.padding = ui::EdgeInsetsDirectional::only(u(27), u(isManualLocation() ? 24 : 14)),
+      {.padding = ui::EdgeInsetsDirectional::only(u(27), u(14)),
        .child = ui::Column({.children = {ui::Padding({.padding = ui::EdgeInsetsDirectional::only(u(7)),
                                                       .child = CurrentPrayerTextWidget({.isTablet = tablet, .color = sky_.frame.text[0]})}),
                                          ui::SizedBox({.height = u(2)}),
@@ -1526,6 +1526,10 @@ ui::WidgetPtr PrayerScreenState::buildBody(ui::BuildContext& context, double ava
                                                                                                     .mainAxisAlignment = ui::MainAxisAlignment::end,
                                                                                                     .mainAxisSize = ui::MainAxisSize::min})})})})}})});
   double navReserve = std::max(0.0, bottomNavBarHeight() - pad.bottom - 11);
+  // The no-location notice stands over the top of the page, one or two lines tall by language:
+  // the content starts below it (a fixed 24-unit inset for the title left the title under it).
+  double notice = isManualLocation() ? NoLocationPermissionHeaderWidget::footprint(context) : 0;
+  if (notice > 0) location = ui::Padding({.padding = ui::EdgeInsets::only(0, notice), .child = location});
   ui::WidgetPtr content = ui::Align({.alignment = ui::Alignment::topCenter(), .child = location});
   if (isMasjidFeatureEnabled()) {
     double extra = u(extraPrayersExpanded_ ? 15 : 10);
@@ -1536,7 +1540,7 @@ ui::WidgetPtr PrayerScreenState::buildBody(ui::BuildContext& context, double ava
                                {.mainHeight = mainHeight, .navReserve = navReserve, .bottomPadding = extra + navReserve,
                                 .mapHeight = mapHeight});
   }
-  return ui::SizedBox({.height = mainHeight + navReserve, .child = content});
+  return ui::SizedBox({.height = mainHeight + notice + navReserve, .child = content});
 }
 
 ui::WidgetPtr PrayerScreenState::buildContent(ui::BuildContext& context) {
