@@ -300,12 +300,12 @@ runtime::Future<void> DebugMenuState::showCitySearchDialog() {
 
 ui::WidgetList DebugMenuState::ramadanSection() {
   // Opened on the app's root context, not the menu's; until the campaign sheets land each is a
-  // sheet naming it, and the Iftar sheet is the Iftar stand-in.
+  // sheet naming it, and the Iftar sheet is the one the app set.
   auto open = [this](std::string name) {
     auto* root = ui::Navigator::maybeOf(context(), true);
     if (!root) return;
     runtime::unawaited(showSettingsSheet(root->context(), [name]() -> ui::WidgetPtr {
-                         if (name == "IftarModal") return IftarSheetStandIn("debug_menu");
+                         if (name == "IftarModal" && iftarSheet()) return iftarSheet()("debug_menu");
                          return settingsStandInSheet(name);
                        }, name),
                        "ramadan launcher");
