@@ -148,6 +148,12 @@ bool NotificationCentre::deliverDue(State& s) const {
 }
 
 NotificationCentre::State NotificationCentre::load() {
+  // Readers take no lock; the version this centre keeps is not parsed again.
+  if (cache_ && stampOfFile(file_) == cache_->stamp) {
+    State s = cache_->state;
+    deliverDue(s);
+    return s;
+  }
   State s = stateOf(readHostStateFile(file_));
   deliverDue(s);
   return s;

@@ -378,7 +378,7 @@ void Simulation::planEvents() {
     if (gapLeft > 0) {
       --gapLeft;
     } else {
-      const int opens = 1 + int(unit(rng_) * 3);
+      const int opens = 1 + int(unit(rng_) * 2);
       for (int i = 0; i < opens; ++i) events_.push_back({AppEvent::Kind::open, at(day, 6.5, 23.5), {}});
       const int fetches = 1 + int(unit(rng_) * 2);
       for (int i = 0; i < fetches; ++i) events_.push_back({AppEvent::Kind::fetch, at(day, 0, 24), {}});
