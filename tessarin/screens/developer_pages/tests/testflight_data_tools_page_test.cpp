@@ -9,7 +9,7 @@
 #include "platform/base64.h"
 #include "platform/channels.h"
 #include "platform/sharing.h"
-#include "tessarin/screens/developer_pages/tests/page_test_support.h"
+#include "tessarin/testing/developer_page_test_support.h"
 #include "tessarin/services/shared_prefs_backup_service.h"
 
 namespace tessarin {
