@@ -84,6 +84,31 @@ TEST_F(DataToolsTest, ASavedBackupSaysSoAndACancelledOneSaysNothing) {
   EXPECT_TRUE(t.semantics().dump().find("\"Import Backup\" flags: [button, enabled]") != std::string::npos);
 }
 
+TEST_F(DataToolsTest, WhileOneOperationRunsEveryActionWaits) {
+  auto saving = std::make_shared<runtime::Completer<core::Json>>();
+  platform::ChannelRegistry::instance().setMethodHandler(
+      SharedPrefsBackupService::kChannel,
+      [saving](const platform::MethodCall&) -> runtime::Future<core::Json> { return saving->future(); });
+  show(TestFlightDataToolsPage());
+  t.tap(ui::find::bySemanticsLabel("Export Backup"));
+  for (int i = 0; i < 3; ++i) {
+    t.loop().runUntilIdle();
+    t.pump(core::Duration::milliseconds(50));
+  }
+  auto tree = t.semantics().dump();
+  for (const char* label : {"Export Backup", "Import Backup", "Clear Tracker Data", "Restore Default"}) {
+    EXPECT_NE(tree.find("\"" + std::string(label) + "\" flags: [button, not enabled]"), std::string::npos) << label;
+  }
+  auto at = tree.find("label: \"Use old tracker page\" flags:");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_NE(tree.substr(at, tree.find('\n', at) - at).find("not enabled"), std::string::npos);
+  saving->complete(core::Json());
+  settle();
+  EXPECT_TRUE(shows("Backup saved."));
+  tree = t.semantics().dump();
+  EXPECT_NE(tree.find("\"Import Backup\" flags: [button, enabled]"), std::string::npos);
+}
+
 TEST_F(DataToolsTest, AnImportOfAFileThatIsNotJsonChangesNothing) {
   (void)prefs->setInt("paramInt", 3);
   answer([](const platform::MethodCall&) {
