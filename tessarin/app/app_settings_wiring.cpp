@@ -12,6 +12,7 @@
 #include "tessarin/screens/developer_pages/background_location_pages.h"
 #include "tessarin/screens/developer_pages/testflight_data_tools_page.h"
 #include "tessarin/screens/main_scaffold/main_scaffold.h"
+#include "tessarin/screens/settings_screen/debug_menu/debug_menu.h"
 #include "tessarin/screens/settings_screen/settings_screen.h"
 #include "tessarin/services/settings_setup_carousel_experiment.h"
 
@@ -37,6 +38,7 @@ void installSettingsFeatureSheets(MainScaffoldHooks& scaffold) {
       co_return co_await SettingsSetupCarouselExperiment::decide();
     };
   if (!h.labsSheet) h.labsSheet = [](ui::BuildContext&) { return ui::WidgetPtr(LabsBottomSheet()); };
+  if (!h.debugMenu) h.debugMenu = [](ui::BuildContext&) { return ui::WidgetPtr(DebugMenu()); };
   if (!h.shortcutsSheet) h.shortcutsSheet = [](ui::BuildContext&) { return ui::WidgetPtr(ShortcutsBottomSheet()); };
   if (!h.backgroundLocationPage)
     h.backgroundLocationPage = [](ui::BuildContext&) { return ui::WidgetPtr(BackgroundLocationSettingsPage()); };
