@@ -6,6 +6,7 @@
 
 #include "core/json.h"
 #include "host/files_host.h"
+#include "host/masjid_discovery_host.h"
 #include "host/quick_actions_host.h"
 #include "host/watch_host.h"
 #include "host/widget_host.h"
@@ -192,6 +193,7 @@ void installNativeHost() {
       }
       return answer;
     }
+    if (call.method() == "getDailyWidgetReloadCount") return watchComplicationRendersToday();
     if (call.method() == "getDiagnosticsSnapshot") {
       // What the host's widget centre knows: how often the timelines were reloaded, and when.
       auto last = platform::WidgetCenter::lastReload();
@@ -202,6 +204,7 @@ void installNativeHost() {
   }));
   registry.setMethodHandler(kNudgeChannel, platform::syncHandler(answerNudge));
   installQuickActionsHost(registry);
+  installMasjidDiscoveryHost(registry);
   // The settings tab's watch row: each tap journalled in <data>/watch/settings-row.jsonl.
   registry.setMethodHandler("com.tessarin.tessarin/watchsetupsheet", platform::syncHandler([](const platform::MethodCall& call) -> core::Json {
     if (call.method() != "didTapWatchSettingsRow")

@@ -16,6 +16,7 @@
 #include "tessarin/previews/log_viewer/log_viewer_views.h"
 #include "tessarin/previews/masjid/masjid_views.h"
 #include "tessarin/previews/onboarding/onboarding_views.h"
+#include "tessarin/previews/onboarding_flows/onboarding_flow_views.h"
 #include "tessarin/previews/onboarding_v9/onboarding_v9_views.h"
 #include "tessarin/previews/onboarding_v9_visuals/onboarding_v9_visuals_views.h"
 #include "tessarin/previews/post_onboarding/post_onboarding_views.h"
@@ -53,6 +54,7 @@ void registerAllViews(ui::raster::RenderRegistry& registry) {
   registerLogViewerViews(registry);
   registerMasjidViews(registry);
   registerOnboardingViews(registry);
+  registerOnboardingFlowViews(registry);
   registerOnboardingV9Views(registry);
   registerOnboardingV9VisualsViews(registry);
   registerPostOnboardingViews(registry);
