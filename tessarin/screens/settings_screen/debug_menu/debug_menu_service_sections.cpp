@@ -61,16 +61,6 @@ ui::WidgetPtr trailingRow(ui::WidgetList children) {
   return ui::Row({.children = std::move(children), .mainAxisSize = ui::MainAxisSize::min});
 }
 
-// A spinner the barrier does not close, named for the screenshots; opened without waiting.
-void showProgressDialog(ui::BuildContext& context, const std::string& view) {
-  runtime::unawaited(ui::showGeneralDialog(context, {.pageBuilder = [](ui::BuildContext&, ui::AnimationPtr<double>, ui::AnimationPtr<double>) -> ui::WidgetPtr {
-                                                       return ui::Center({.child = ui::CircularProgressIndicator()});
-                                                     },
-                                                     .barrierDismissible = false,
-                                                     .routeSettings = screenshotRouteSettings(view, {{"view", view}})}),
-                     "progress dialog");
-}
-
 // A row of the breakdown: the label dimmed over the free width, the count at the end.
 ui::WidgetPtr countRow(const std::string& label, int64_t count) {
   return ui::Padding({.padding = ui::EdgeInsets::symmetric(24, 2),
@@ -159,31 +149,42 @@ ui::WidgetList DebugMenuState::notificationsSection() {
   };
 }
 
-runtime::Future<void> DebugMenuState::rescheduleNotifications() {
+runtime::Future<void> DebugMenuState::runWithProgress(std::string view, std::function<runtime::Future<void>()> work,
+                                                     std::function<std::string()> done, std::string failure) {
   auto token = lifetime();
-  showProgressDialog(context(), "reschedule_notifications");
+  showProgressDialog(context(), view);
   std::string error;
   try {
-    auto notifications = ui::maybeRead<NotificationManager>(context());
-    auto prayers = ui::maybeRead<PrayerTimeManager>(context());
-    if (!notifications || !prayers) throw std::runtime_error("the notification managers are not provided");
-    co_await notifications->resetAndScheduleNotifications(*prayers);
-    if (alive(token)) {
-      loadNotificationData();
-      updateExpectedNotificationData();
-    }
+    co_await work();
   } catch (const std::exception& e) {
     error = e.what();
   }
-  if (!error.empty()) ZandrelLogger::error("Error rescheduling notifications: " + error, kCat);
+  if (!error.empty()) ZandrelLogger::error(failure + ": " + error, kCat);
   if (!alive(token)) co_return;
   ui::Navigator::pop(context());
   if (error.empty()) {
-    snack(context(), "Notifications rescheduled: " + std::to_string(scheduled_.total) + " total", kGreen, 2000);
+    snack(context(), done(), kGreen, 2000);
     setState([] {});
   } else {
-    snack(context(), "Error rescheduling notifications: " + error, kRed);
+    snack(context(), failure + ": " + error, kRed);
   }
+}
+
+runtime::Future<void> DebugMenuState::rescheduleNotifications() {
+  auto token = lifetime();
+  co_await runWithProgress(
+      "reschedule_notifications",
+      [this, token]() -> runtime::Future<void> {
+        auto notifications = ui::maybeRead<NotificationManager>(context());
+        auto prayers = ui::maybeRead<PrayerTimeManager>(context());
+        if (!notifications || !prayers) throw std::runtime_error("the notification managers are not provided");
+        co_await notifications->resetAndScheduleNotifications(*prayers);
+        if (alive(token)) {
+          loadNotificationData();
+          updateExpectedNotificationData();
+        }
+      },
+      [this] { return "Notifications rescheduled: " + std::to_string(scheduled_.total) + " total"; }, "Error rescheduling notifications");
 }
 
 ui::WidgetList DebugMenuState::shortcutsSection() {
@@ -203,24 +204,13 @@ ui::WidgetList DebugMenuState::shortcutsSection() {
 }
 
 runtime::Future<void> DebugMenuState::refreshShortcuts() {
-  auto token = lifetime();
-  showProgressDialog(context(), "refresh_shortcuts");
-  std::string error;
-  try {
-    co_await ShortcutsManager::forceRefresh();
-    loadShortcutsData();
-  } catch (const std::exception& e) {
-    error = e.what();
-  }
-  if (!error.empty()) ZandrelLogger::error("Error refreshing shortcuts: " + error, kCat);
-  if (!alive(token)) co_return;
-  ui::Navigator::pop(context());
-  if (error.empty()) {
-    snack(context(), "Shortcuts refreshed: " + std::to_string(shortcutsCount_) + " active", kGreen, 2000);
-    setState([] {});
-  } else {
-    snack(context(), "Error refreshing shortcuts: " + error, kRed);
-  }
+  co_await runWithProgress(
+      "refresh_shortcuts",
+      [this]() -> runtime::Future<void> {
+        co_await ShortcutsManager::forceRefresh();
+        loadShortcutsData();
+      },
+      [this] { return "Shortcuts refreshed: " + std::to_string(shortcutsCount_) + " active"; }, "Error refreshing shortcuts");
 }
 
 void DebugMenuState::showShortcutsRawJson() {
@@ -230,32 +220,7 @@ void DebugMenuState::showShortcutsRawJson() {
   } catch (const std::exception&) {
   }
   if (text.empty()) text = ShortcutsManager::kNoData;
-  runtime::unawaited(
-      ui::showDialog(context(),
-                     {.builder = [text](ui::BuildContext& c) -> ui::WidgetPtr {
-                        ui::BuildContext* at = &c;
-                        auto size = ui::MediaQuery::of(c).size;
-                        return ui::Dialog({.child = ui::ConstrainedBox(
-                                               {.constraints = ui::BoxConstraints{0, size.width * 0.9, 0, size.height * 0.8},
-                                                .child = ui::Container(
-                                                    {.padding = ui::EdgeInsets::all(16),
-                                                     .color = kNavy,
-                                                     .child = ui::Column(
-                                                         {.children = {ui::Row({.children = {ui::Expanded({.child = ui::Text("Shortcuts Raw JSON", {.style = white(16)})}),
-                                                                                             iconButton(Glyph::clear, [at] { ui::Navigator::pop(*at); }, kWhite)}}),
-                                                                       ui::SizedBox({.height = 16}),
-                                                                       ui::Flexible({.child = ui::SingleChildScrollView(
-                                                                                         {.child = ui::SelectableText(text, {.style = ui::TextStyle{.color = kWhite, .fontSize = 12, .fontFamily = "DejaVu Sans Mono"}})})}),
-                                                                       ui::SizedBox({.height = 16}),
-                                                                       actionButton("Copy to Clipboard",
-                                                                                    [at, text] {
-                                                                                      runtime::unawaited(platform::Clipboard::instance().setText(text), "copy");
-                                                                                      snack(*at, "JSON copied to clipboard", std::nullopt, 1000);
-                                                                                    })},
-                                                          .mainAxisSize = ui::MainAxisSize::min})})})});
-                      },
-                      .routeSettings = screenshotRouteSettings("shortcuts_raw_json", {{"view", "shortcuts_raw_json"}})}),
-      "raw json");
+  showTextDialog(context(), "Shortcuts Raw JSON", text, "shortcuts_raw_json", "JSON copied to clipboard");
 }
 
 // --- the watch and the widget crash tests ---

@@ -23,6 +23,7 @@
 #include "tessarin/services/screen_time/screen_time_service.h"
 #include "tessarin/services/weather/weather_service.h"
 #include "ui/controls/app.h"
+#include "ui/painting/asset_bundle.h"
 #include "ui/testing/finders.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/navigator.h"
@@ -93,6 +94,21 @@ class DebugMenuSectionsTest : public sheet_testing::SheetTest {
  private:
   std::vector<std::shared_ptr<void>> keep_;
 };
+
+TEST_F(DebugMenuSectionsTest, TheNotesAreReadAsUtf8WithBadBytesReplacedAndTheBetaNotesArePacked) {
+  static const unsigned char kBad[] = {'o', 'k', ' ', 0xC3, 0x28, 0};
+  ui::registerEmbeddedAsset("assets/testflight/WhatToTest.txt", kBad, 5);
+  showSection("testflight_notes");
+  tapTrailing("Current PR WhatToTest.txt");
+  EXPECT_TRUE(shows("ok \uFFFD("));
+  tester->tap(ui::find::text("Copy to Clipboard"));
+  settle();
+  EXPECT_TRUE(shows("Content copied to clipboard"));
+  tester->tapAt({10, 10});
+  settle();
+  tapTrailing("Generated Beta WhatToTest.txt");
+  EXPECT_TRUE(tester->any(ui::find::textContaining("Latest changes")));
+}
 
 TEST_F(DebugMenuSectionsTest, AnOddMenstruationListIsCorruptUntilTheInactiveRepairTrimsIt) {
   runtime::unawaited(prefs().setString("menstruationDates", "a|b|c"), "test");
