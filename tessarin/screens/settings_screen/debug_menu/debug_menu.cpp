@@ -41,7 +41,7 @@ namespace debug_menu {
 ui::WidgetPtr glyph(Glyph g, ui::Color color, double size) {
   const char* text = "";
   switch (g) {
-    case Glyph::copy: text = "\u2398"; break;       // ⎘
+    case Glyph::copy: text = "\u2750"; break;       // ❐
     case Glyph::check: text = "\u2713"; break;      // ✓
     case Glyph::refresh: text = "\u21BB"; break;    // ↻
     case Glyph::document: text = "\u25A4"; break;   // ▤
@@ -56,7 +56,7 @@ ui::WidgetPtr glyph(Glyph g, ui::Color color, double size) {
     case Glyph::block: text = "\u29B8"; break;      // ⦸
     case Glyph::moon: text = "\u263E"; break;       // ☾
   }
-  return ui::Text(text, {.style = ui::TextStyle{.color = color, .fontSize = size, .fontFamily = "DejaVu Sans"}});
+  return ui::Text(text, {.style = ui::TextStyle{.color = color, .fontSize = size, .height = 1.0, .fontFamily = "DejaVu Sans"}});
 }
 
 ui::WidgetPtr tile(TileArgs a) {
