@@ -92,7 +92,7 @@ runtime::Future<void> DebugMenuState::loadTestFlightNotes() {
     }
     // The assets are read on a later turn, as the platform's bundle answers.
     co_await runtime::delay(core::Duration::zero());
-    if (alive(token)) {
+    if (alive(this, token)) {
       setState([&] {
         currentNotes_ = current;
         generatedNotes_ = generated;
@@ -134,7 +134,7 @@ runtime::Future<void> DebugMenuState::loadInstallSource() {
   auto token = lifetime();
   try {
     std::string label = co_await getReferrer();
-    if (alive(token)) setState([&] { installSource_ = label; });
+    if (alive(this, token)) setState([&] { installSource_ = label; });
   } catch (const std::exception& e) {
     ZandrelLogger::error(std::string("Error reading the install source: ") + e.what(), kCat);
   }
@@ -152,7 +152,7 @@ ui::WidgetList DebugMenuState::deviceInfoSection() {
                         runtime::unawaited(
                             [](DebugMenuState* self, std::weak_ptr<void> token) -> runtime::Future<void> {
                               co_await runtime::delay(core::Duration::seconds(1));
-                              if (self->alive(token)) self->setState([&] { self->deviceIdCopied_ = false; });
+                              if (alive(self, token)) self->setState([&] { self->deviceIdCopied_ = false; });
                             }(this, token),
                             "copied mark");
                       })}));
@@ -166,7 +166,7 @@ ui::WidgetList DebugMenuState::deviceInfoSection() {
     runtime::unawaited(
         [](DebugMenuState* self, std::weak_ptr<void> token) -> runtime::Future<void> {
           co_await FeatureFlagManager::init();
-          if (self->alive(token)) self->setState([] {});
+          if (alive(self, token)) self->setState([] {});
         }(this, token),
         "remote configuration");
   };
@@ -203,7 +203,7 @@ runtime::Future<void> DebugMenuState::showFCMTokenDialog() {
   } catch (const std::exception& e) {
     ZandrelLogger::error(std::string("Error fetching the push token: ") + e.what(), kCat);
   }
-  if (!alive(token)) co_return;
+  if (!alive(this, token)) co_return;
   co_await ui::showDialog(
       context(),
       {.builder = [fcm](ui::BuildContext& c) -> ui::WidgetPtr {
@@ -264,7 +264,7 @@ ui::WidgetList DebugMenuState::debugTogglesSection() {
                         runtime::unawaited(
                             [](DebugMenuState* self, std::weak_ptr<void> token, bool v) -> runtime::Future<void> {
                               co_await StartupDebugOptions::setSlowStartupSplash(v);
-                              if (self->alive(token)) self->setState([] {});
+                              if (alive(self, token)) self->setState([] {});
                             }(this, token, v),
                             "slow splash");
                       })}));
@@ -283,7 +283,7 @@ ui::WidgetList DebugMenuState::debugTogglesSection() {
                                  runtime::unawaited(
                                      [](DebugMenuState* self, std::weak_ptr<void> token, std::optional<int64_t> v) -> runtime::Future<void> {
                                        co_await FeatureFlagManager::setSplashMinDurationOverride(v);
-                                       if (self->alive(token)) self->setState([] {});
+                                       if (alive(self, token)) self->setState([] {});
                                      }(this, token, splashValues[i]),
                                      "splash override");
                                },
@@ -405,7 +405,7 @@ runtime::Future<void> DebugMenuState::applyOverride(std::string version) {
     co_await prefs().setString("onboardingVersionDecision", version);
   }
   co_await prefs().setString("debug_onboarding_version_override_choice", version);
-  if (!alive(token)) co_return;
+  if (!alive(this, token)) co_return;
   setState([] {});
   snack(context(), "Completed onboarding set to " + version + " — restart the app to apply everywhere");
 }
@@ -434,7 +434,7 @@ ui::WidgetList DebugMenuState::menstruationSection() {
           } else {
             co_await MigrateMenstruationParity().up();
           }
-          if (!self->alive(token)) co_return;
+          if (!alive(self, token)) co_return;
           self->setState([] {});
           snack(self->context(), active ? "Active period parity repair ran. Check entries above." : "Parity repair ran. Check entries above.", kAction);
         }(this, token, active),

@@ -217,7 +217,7 @@ ui::WidgetList DebugMenuState::weatherSection() {
                                                       WeatherService::kDailyDateKey}) {
                                 co_await prefs().remove(key);
                               }
-                              if (!self->alive(token)) co_return;
+                              if (!alive(self, token)) co_return;
                               self->setState([] {});
                               snack(self->context(), "Weather rate limits reset");
                               refreshWidget(self->context());
@@ -269,7 +269,7 @@ runtime::Future<void> DebugMenuState::showCitySearchDialog() {
   std::any chosen = co_await ui::showDialog(context(), {.builder = [](ui::BuildContext&) -> ui::WidgetPtr { return CitySearchDialog(); },
                                                         .routeSettings = {.name = "city_search_dialog"}});
   const auto* city = std::any_cast<CityData>(&chosen);
-  if (!city || !alive(token)) co_return;
+  if (!city || !alive(this, token)) co_return;
   CityData c = *city;
   try {
     auto prayers = ui::maybeRead<PrayerTimeManager>(context());
@@ -277,7 +277,7 @@ runtime::Future<void> DebugMenuState::showCitySearchDialog() {
     auto manager = std::make_shared<ZandrelLocationManager>();
     std::weak_ptr<void> t = token;
     DebugMenuState* self = this;
-    auto update = manager->updateLocationFromCoordinates({.manager = prayers, .mounted = [self, t] { return self->alive(t); }}, c.name, c.country,
+    auto update = manager->updateLocationFromCoordinates({.manager = prayers, .mounted = [self, t] { return alive(self, t); }}, c.name, c.country,
                                                          c.latitude, c.longitude);
     // The update keeps running past the limit; the menu stops waiting for it.
     bool timedOut = false;
@@ -287,11 +287,11 @@ runtime::Future<void> DebugMenuState::showCitySearchDialog() {
       timedOut = true;
     }
     if (timedOut) throw std::runtime_error("Location update timed out. Please try again.");
-    if (!alive(token)) co_return;
+    if (!alive(this, token)) co_return;
     runtime::unawaited(prayers->refreshWidget(), "widget data");
     prayers->notifyListeners();
     ui::Binding::instance().addPostFrameCallback([self, t](core::Duration) {
-      if (self->alive(t)) self->setState([] {});
+      if (alive(self, t)) self->setState([] {});
     });
   } catch (const std::exception& e) {
     ZandrelLogger::error(std::string("Error updating location: ") + e.what(), kCat);

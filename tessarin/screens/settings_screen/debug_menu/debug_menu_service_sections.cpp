@@ -160,7 +160,7 @@ runtime::Future<void> DebugMenuState::runWithProgress(std::string view, std::fun
     error = e.what();
   }
   if (!error.empty()) ZandrelLogger::error(failure + ": " + error, kCat);
-  if (!alive(token)) co_return;
+  if (!alive(this, token)) co_return;
   ui::Navigator::pop(context());
   if (error.empty()) {
     snack(context(), done(), kGreen, 2000);
@@ -179,7 +179,7 @@ runtime::Future<void> DebugMenuState::rescheduleNotifications() {
         auto prayers = ui::maybeRead<PrayerTimeManager>(context());
         if (!notifications || !prayers) throw std::runtime_error("the notification managers are not provided");
         co_await notifications->resetAndScheduleNotifications(*prayers);
-        if (alive(token)) {
+        if (alive(this, token)) {
           loadNotificationData();
           updateExpectedNotificationData();
         }
@@ -242,7 +242,7 @@ runtime::Future<void> DebugMenuState::loadWatchStatus() {
     bool supported = (co_await watch.isSupported()).value_or(false);
     bool paired = (co_await watch.isPaired()).value_or(false);
     bool reachable = (co_await watch.isReachable()).value_or(false);
-    if (!alive(token)) co_return;
+    if (!alive(this, token)) co_return;
     setState([&] {
       watchSupported_ = supported;
       watchPaired_ = paired;
@@ -264,7 +264,7 @@ runtime::Future<void> DebugMenuState::queryWatchAppInstalled() {
     answer = std::nullopt;
   }
   int64_t elapsed = (core::DateTime::now() - started).inMilliseconds();
-  if (!alive(token)) co_return;
+  if (!alive(this, token)) co_return;
   setState([&] {
     watchAppInstalled_ = answer;
     watchAppInstalledQueried_ = true;
@@ -364,7 +364,7 @@ ui::WidgetList DebugMenuState::widgetTestingSection() {
                                   ZandrelLogger::error(std::string("Widget crash test failed: ") + e.what(), kCat);
                                   co_return;
                                 }
-                                if (self->alive(token)) snack(self->context(), message);
+                                if (alive(self, token)) snack(self->context(), message);
                               }(this, token, run, message),
                               "widget crash test");
                         }, t.color)}));
@@ -383,7 +383,7 @@ runtime::Future<void> DebugMenuState::loadScreenTimeData() {
     bool blocking = co_await st.isBlocking();
     bool selected = co_await st.hasSelectedApps();
     int64_t count = co_await st.getSelectedAppsCount();
-    if (!alive(token)) co_return;
+    if (!alive(this, token)) co_return;
     setState([&] {
       stAuthorized_ = authorized;
       stFeatureEnabled_ = enabled;
@@ -415,7 +415,7 @@ ui::WidgetList DebugMenuState::screenTimeSection() {
           } catch (const std::exception& e) {
             ZandrelLogger::error(std::string("Screen Time request failed: ") + e.what(), kCat);
           }
-          if (!self->alive(token)) co_return;
+          if (!alive(self, token)) co_return;
           if (!ok) {
             snack(self->context(), "Screen Time request failed", kRed);
           } else if (done) {
@@ -450,7 +450,7 @@ ui::WidgetList DebugMenuState::screenTimeSection() {
           } catch (const std::exception& e) {
             ZandrelLogger::error(std::string("Screen Time request failed: ") + e.what(), kCat);
           }
-          if (!self->alive(token)) co_return;
+          if (!alive(self, token)) co_return;
           snack(self->context(), request ? (ok ? "Authorization granted!" : "Authorization denied or failed") : (ok ? "Authorization revoked!" : "Revoke failed"));
           self->refreshScreenTime();
         }(this, token, request),
@@ -474,7 +474,7 @@ ui::WidgetList DebugMenuState::screenTimeSection() {
                               } catch (const std::exception& e) {
                                 ZandrelLogger::error(std::string("Screen Time request failed: ") + e.what(), kCat);
                               }
-                              if (self->alive(token)) self->refreshScreenTime();
+                              if (alive(self, token)) self->refreshScreenTime();
                             }(this, token, std::move(cancel)),
                             "app picker");
                       })}));
@@ -494,7 +494,7 @@ ui::WidgetList DebugMenuState::screenTimeSection() {
                               } catch (const std::exception& e) {
                                 ZandrelLogger::error(std::string("Screen Time request failed: ") + e.what(), kCat);
                               }
-                              if (!self->alive(token)) co_return;
+                              if (!alive(self, token)) co_return;
                               if (!has) {
                                 snack(self->context(), "No apps selected to block", kOrange);
                                 co_return;
@@ -546,7 +546,7 @@ ui::WidgetList DebugMenuState::screenTimeSection() {
                                                             runtime::unawaited(
                                                                 [](DebugMenuState* self, std::weak_ptr<void> token) -> runtime::Future<void> {
                                                                   co_await ScreenTimeService::instance().setCurrentPrayer("");
-                                                                  if (self->alive(token)) snack(self->context(), "Prayer override cleared - will use calculated times");
+                                                                  if (alive(self, token)) snack(self->context(), "Prayer override cleared - will use calculated times");
                                                                 }(this, token),
                                                                 "prayer override");
                                                           },
@@ -570,7 +570,7 @@ ui::WidgetList DebugMenuState::screenTimeSection() {
                         } catch (const std::exception& e) {
                           ZandrelLogger::error(std::string("Screen Time request failed: ") + e.what(), kCat);
                         }
-                        if (!self->alive(token)) co_return;
+                        if (!alive(self, token)) co_return;
                         ui::BuildContext* menu = &self->context();
                         co_await ui::showDialog(
                             self->context(),
@@ -625,7 +625,7 @@ ui::WidgetList DebugMenuState::liveActivityModalSection() {
               runtime::unawaited(
                   [](DebugMenuState* self, std::weak_ptr<void> token) -> runtime::Future<void> {
                     co_await runtime::delay(core::Duration::seconds(2));
-                    if (self->alive(token)) self->setState([&] { self->liveActivityModalJustReset_ = false; });
+                    if (alive(self, token)) self->setState([&] { self->liveActivityModalJustReset_ = false; });
                   }(this, token),
                   "reset mark");
             })}),
@@ -662,7 +662,7 @@ ui::WidgetList DebugMenuState::moonSightingSection() {
                       ZandrelLogger::error(std::string("Error resetting the moon sighting: ") + e.what(), kCat);
                       co_return;
                     }
-                    if (!self->alive(token)) co_return;
+                    if (!alive(self, token)) co_return;
                     self->setState([] {});
                     snack(self->context(), "Moon sighting state & Hijri offset reset");
                   }(this, token),

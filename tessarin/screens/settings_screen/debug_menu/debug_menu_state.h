@@ -95,7 +95,8 @@ class DebugMenuState : public ui::State<DebugMenu> {
   // The children of section `id`, built while it is open.
   ui::WidgetList sectionChildren(const std::string& id);
   ui::WidgetPtr section(const std::string& id, const std::string& title);
-  bool alive(const std::weak_ptr<void>& token) const { return !token.expired() && mounted(); }
+  // Whether `self` is still shown: its lifetime token first, so a freed state is never touched.
+  static bool alive(const DebugMenuState* self, const std::weak_ptr<void>& token) { return !token.expired() && self->mounted(); }
 
   // Build, device and debug toggles.
   ui::WidgetList testFlightNotesSection();

@@ -247,6 +247,8 @@ TEST_F(DebugMenuSectionsTest, AWatchThatNeverAnswersIsUnknownAfterThreeSeconds) 
   settle();
   EXPECT_TRUE(shows("Watch App Installed: Unknown (null)"));
   EXPECT_TRUE(tester->any(ui::find::textContaining("answered in 3")));
+  never->complete(Json(true));  // the late answer goes nowhere
+  settle();
 }
 
 TEST_F(DebugMenuSectionsTest, ThePushRegistrySummaryTellsAnOverriddenEnvironment) {
