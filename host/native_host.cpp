@@ -5,6 +5,7 @@
 #include <set>
 
 #include "core/json.h"
+#include "host/files_host.h"
 #include "host/masjid_discovery_host.h"
 #include "host/quick_actions_host.h"
 #include "host/watch_host.h"
@@ -155,6 +156,8 @@ std::optional<core::DateTime> scheduledLiveActivityTask() {
 
 void installNativeHost() {
   auto& registry = platform::ChannelRegistry::instance();
+  // The save dialog and document picker of the preferences backup, over the Files folder.
+  FilesHost::install();
   // The weather service's stand-in answers for the life of the process.
   static platform::WeatherHost weather;
   weather.install(&registry);
