@@ -15,7 +15,9 @@
 #include "tessarin/screens/settings_screen/settings_screen.h"
 #include "tessarin/services/location/zandrel_location_manager.h"
 #include "tessarin/services/weather/weather_service.h"
-#include "tessarin/utils/notifications/iftar_navigation.h"
+#include "tessarin/components/campaigns/iftar_modal.h"
+#include "tessarin/components/campaigns/partner_campaign_modals.h"
+#include "tessarin/components/mtn/mtn_popups.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/viewmodels/qibla_viewmodel.h"
 #include "ui/controls/bottom_sheet.h"
@@ -299,42 +301,39 @@ runtime::Future<void> DebugMenuState::showCitySearchDialog() {
 }
 
 ui::WidgetList DebugMenuState::ramadanSection() {
-  // Opened on the app's root context, not the menu's; until the campaign sheets land each is a
-  // sheet naming it, and the Iftar sheet is the Iftar stand-in.
-  auto open = [this](std::string name) {
+  // Opened on the app's root context, not the menu's, past the campaigns' rules.
+  auto open = [this](std::string name, std::function<ui::WidgetPtr()> sheet) {
     auto* root = ui::Navigator::maybeOf(context(), true);
     if (!root) return;
-    runtime::unawaited(showSettingsSheet(root->context(), [name]() -> ui::WidgetPtr {
-                         if (name == "IftarModal") return IftarSheetStandIn("debug_menu");
-                         return settingsStandInSheet(name);
-                       }, name),
-                       "ramadan launcher");
+    runtime::unawaited(showSettingsSheet(root->context(), std::move(sheet), std::move(name)), "ramadan launcher");
   };
-  auto launcher = [open](std::string title, std::string slogan, std::string sheet, bool icon = true, bool dim = false) {
+  auto launcher = [open](std::string title, std::string slogan, std::string name, std::function<ui::WidgetPtr()> sheet, bool icon = true,
+                         bool dim = false) {
     return tile({.title = std::move(title),
                  .subtitle = std::move(slogan),
                  .rawSubtitle = dim,
                  .subtitleColor = dim ? std::optional<ui::Color>(kGrey.withOpacity(0.7)) : std::nullopt,
                  .trailing = icon ? glyph(Glyph::openInNew) : ui::WidgetPtr(),
-                 .onTap = [open, sheet] { open(sheet); }});
+                 .onTap = [open, name, sheet] { open(name, sheet); }});
   };
+  auto make = [](auto widget) { return std::function<ui::WidgetPtr()>([widget] { return ui::WidgetPtr(widget); }); };
   return {
-      launcher("Show Iftar Modal", "Opens the Iftar modal with duas and athan", "IftarModal"),
+      launcher("Show Iftar Modal", "Opens the Iftar modal with duas and athan", "IftarModal", [] { return ui::WidgetPtr(IftarModal("debug_menu")); }),
       divider(),
       heading("MTN (My Ten Nights)"),
-      launcher("MTN: Gaza Popup", "\"Emergency Medical Aid for Gaza\"", "MtnGazaPopUpBottomSheet"),
-      launcher("MTN: Ramadan Done Right", "\"Ramadan done right, every night\"", "MtnRamadanDoneRightPopUpBottomSheet"),
-      launcher("MTN: Laylatul Qadr", "\"Never Miss Laylatul Qadr\"", "MtnLaylatulQadrPopupMain"),
+      launcher("MTN: Gaza Popup", "\"Emergency Medical Aid for Gaza\"", "MtnGazaPopUpBottomSheet", make(MtnGazaPopUpBottomSheet())),
+      launcher("MTN: Ramadan Done Right", "\"Ramadan done right, every night\"", "MtnRamadanDoneRightPopUpBottomSheet", make(MtnRamadanDoneRightPopUpBottomSheet())),
+      launcher("MTN: Laylatul Qadr", "\"Never Miss Laylatul Qadr\"", "MtnLaylatulQadrPopupMain", make(MtnLaylatulQadrPopupMain())),
       divider(),
       heading("LaunchGood"),
-      launcher("LaunchGood: 30 Days", "\"30 Days. 30 Causes. Endless Rewards.\"", "LaunchGood30DaysModal"),
-      launcher("LaunchGood: Ramadan Challenge", "\"Join the Ramadan Challenge\"", "LaunchGoodRamadanChallengeModal"),
-      launcher("LaunchGood: Finding Crescent", "\"Donate Across the Last 10 Nights\"", "LaunchGoodDonateLast10Modal"),
-      launcher("LaunchGood: Crescent Dua", "\"Get Rewarded Every Night\"", "LaunchGoodRewardedEveryNightModal"),
+      launcher("LaunchGood: 30 Days", "\"30 Days. 30 Causes. Endless Rewards.\"", "LaunchGood30DaysModal", make(LaunchGood30DaysModal())),
+      launcher("LaunchGood: Ramadan Challenge", "\"Join the Ramadan Challenge\"", "LaunchGoodRamadanChallengeModal", make(LaunchGoodRamadanChallengeModal())),
+      launcher("LaunchGood: Finding Crescent", "\"Donate Across the Last 10 Nights\"", "LaunchGoodDonateLast10Modal", make(LaunchGoodDonateLast10Modal())),
+      launcher("LaunchGood: Crescent Dua", "\"Get Rewarded Every Night\"", "LaunchGoodRewardedEveryNightModal", make(LaunchGoodRewardedEveryNightModal())),
       divider(),
       heading("Charity Right"),
-      launcher("Charity Right: Feed Children", "\"Purify your wealth. Feed Children.\"", "NZFGiveLocallyModal", false, true),
-      launcher("Charity Right: Give Locally", "\"Support Your Neighbours. Give Zakat Locally\"", "NZFSupportNeighboursModal", false, true),
+      launcher("Charity Right: Feed Children", "\"Purify your wealth. Feed Children.\"", "NZFGiveLocallyModal", make(NZFGiveLocallyModal()), false, true),
+      launcher("Charity Right: Give Locally", "\"Support Your Neighbours. Give Zakat Locally\"", "NZFSupportNeighboursModal", make(NZFSupportNeighboursModal()), false, true),
   };
 }
 

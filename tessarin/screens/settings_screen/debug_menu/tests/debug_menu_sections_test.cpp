@@ -10,6 +10,7 @@
 #include "platform/channel_registry.h"
 #include "platform/channels.h"
 #include "platform/shared_preferences.h"
+#include "platform/vendors.h"
 #include "runtime/future_utils.h"
 #include "tessarin/backend/managers/environment_manager.h"
 #include "tessarin/database/tracker_database.h"
@@ -275,6 +276,23 @@ TEST_F(DebugMenuSectionsTest, TheNudgeSummaryAsksForTheNativeStateUntilFetched) 
   tester->tap(ui::find::text("Native state"));
   settle();
   EXPECT_TRUE(tester->any(ui::find::textContaining(" · native p2s token: " + std::string(12, 'f') + "…")));
+}
+
+TEST_F(DebugMenuSectionsTest, TheRamadanLaunchersOpenTheCampaignSheetsWhateverTheirFlags) {
+  showSection("ramadan");
+  runtime::unawaited(platform::Vendors::startRemoteServices(), "test");  // as after the start-up
+  settle();
+  std::vector<std::string> names;
+  for (const char* tileTitle : {"MTN: Gaza Popup", "LaunchGood: 30 Days"}) {
+    tester->tap(ui::find::text(tileTitle));
+    settle();
+    names.push_back(tester->routes().back().name);
+    ui::Navigator::pop(*fixture->home);  // the sheet, on the root navigator
+    settle();
+  }
+  EXPECT_NE(std::find(names.begin(), names.end(), "MtnGazaPopUpBottomSheet"), names.end());
+  EXPECT_NE(std::find(names.begin(), names.end(), "LaunchGood30DaysModal"), names.end());
+  platform::Vendors::reset();
 }
 
 TEST_F(DebugMenuSectionsTest, MosqueDiscoveryWithoutTheHostChannelStaysLoadingAndSaysWhy) {
