@@ -9,15 +9,15 @@
 #include "runtime/future_utils.h"
 #include "tessarin/backend/managers/app_display_managers.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
+#include "tessarin/components/campaigns/iftar_modal.h"
+#include "tessarin/components/campaigns/partner_campaign_modals.h"
 #include "tessarin/components/city_search/city_search_dialog.h"
 #include "tessarin/components/log_viewer/log_viewer_modal.h"
+#include "tessarin/components/mtn/mtn_popups.h"
 #include "tessarin/screens/settings_screen/debug_menu/debug_menu_state.h"
 #include "tessarin/screens/settings_screen/settings_screen.h"
 #include "tessarin/services/location/zandrel_location_manager.h"
 #include "tessarin/services/weather/weather_service.h"
-#include "tessarin/components/campaigns/iftar_modal.h"
-#include "tessarin/components/campaigns/partner_campaign_modals.h"
-#include "tessarin/components/mtn/mtn_popups.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/viewmodels/qibla_viewmodel.h"
 #include "ui/controls/bottom_sheet.h"
@@ -305,6 +305,10 @@ ui::WidgetList DebugMenuState::ramadanSection() {
   auto open = [this](std::string name, std::function<ui::WidgetPtr()> sheet) {
     auto* root = ui::Navigator::maybeOf(context(), true);
     if (!root) return;
+    if (name == "IftarModal") {
+      runtime::unawaited(showIftarModal(root->context(), "debug_menu"), "ramadan launcher");
+      return;
+    }
     runtime::unawaited(showSettingsSheet(root->context(), std::move(sheet), std::move(name)), "ramadan launcher");
   };
   auto launcher = [open](std::string title, std::string slogan, std::string name, std::function<ui::WidgetPtr()> sheet, bool icon = true,
