@@ -47,6 +47,7 @@
 #include "tessarin/services/prayer_la_nudge/prayer_la_nudge_service.h"
 #include "tessarin/services/ramadan_live_activity/ramadan_live_activity_service.h"
 #include "tessarin/services/telemetry/experiment_variant_fetcher.h"
+#include "tessarin/utils/mtn_url_helper.h"
 #include "tessarin/utils/notifications/iftar_navigation.h"
 #include "tessarin/utils/notifications/notification_payload.h"
 #include "tessarin/utils/notifications/notification_service.h"
@@ -574,8 +575,8 @@ runtime::Future<bool> TessarinState::handleDeepLink(std::string url) {
   if (segment == "my-ten-nights") {
     openScaffold(ramadan, false, [](ui::BuildContext&) {
       runtime::unawaited(platform::InAppBrowser::instance().open(
-                             "https://mytennights.com/partner/zandrel?utm_source=zandrel&utm_medium=referral&utm_campaign="
-                             "mtn-2024&utm_content=apple-events-deeplink"),
+                             MtnUrlHelper::partnerBaseUrl() +
+                             "?utm_source=zandrel&utm_medium=referral&utm_campaign=mtn-2024&utm_content=apple-events-deeplink"),
                          "partner page");
     });
   } else if (segment == "mtn-popup-1") {

@@ -4,7 +4,9 @@
 #include "tessarin/previews/calendar_events/calendar_events_views.h"
 #include "tessarin/previews/calendar_picker/calendar_picker_views.h"
 #include "tessarin/previews/calendar_sheet/calendar_sheet_views.h"
+#include "tessarin/previews/debug_menu/debug_menu_views.h"
 #include "tessarin/previews/campaign_overlay/campaign_overlay_views.h"
+#include "tessarin/previews/campaigns/campaign_views.h"
 #include "tessarin/previews/city_search/city_search_views.h"
 #include "tessarin/previews/components/component_views.h"
 #include "tessarin/previews/fajr_smart_alarm/fajr_smart_alarm_views.h"
@@ -39,7 +41,9 @@ void registerAllViews(ui::raster::RenderRegistry& registry) {
   registerCalendarEventsViews(registry);
   registerCalendarPickerViews(registry);
   registerCalendarSheetViews(registry);
+  registerDebugMenuViews(registry);
   registerCampaignOverlayViews(registry);
+  registerCampaignViews(registry);
   registerCitySearchViews(registry);
   registerComponentViews(registry);
   registerFajrSmartAlarmRenderableViews(registry);
