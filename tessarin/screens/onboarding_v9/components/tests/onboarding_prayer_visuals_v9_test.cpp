@@ -8,6 +8,7 @@
 #include "tessarin/screens/onboarding_v9/components/onboarding_prayer_sky_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_prayer_timelapse_v9.h"
 #include "tessarin/screens/onboarding_v9/components/tests/onboarding_v9_test_support.h"
+#include "tessarin/widgets/session_replay_mask.h"
 #include "ui/animation/animation.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/text.h"
@@ -185,6 +186,12 @@ TEST_F(OnboardingPrayerScreenV9Test, TimesAreTwentyFourHourInStaticModeAndFollow
                                   .city = "London",
                                   .use24h = false};
   const auto twelve = shown(reveal);
+  {
+    ui::WidgetTester t;
+    t.pumpWidget(inV9App(OnboardingPrayerScreenV9({.frame = {.day = noon, .minute = 800, .dayWeight = 1}, .reveal = reveal})));
+    // The headline, with the user's city, is kept out of screen replays.
+    EXPECT_EQ(t.count(ui::find::descendant(ui::find::byType<SessionReplayMask>(), ui::find::byType<onboarding_v9::TypedHeadline>())), 1u);
+  }
   EXPECT_TRUE(has(twelve, "12:00"));
   EXPECT_TRUE(has(twelve, "12:30 PM")) << ::testing::PrintToString(twelve);
 }
