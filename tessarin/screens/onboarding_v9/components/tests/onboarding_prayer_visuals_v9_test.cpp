@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_prayer_screen_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_prayer_sky_v9.h"
@@ -116,6 +118,30 @@ TEST(OnboardingPrayerSkyV9Test, RainSnowAndLightning) {
   EXPECT_NEAR(onboarding_v9::flashAt({W::thunderstorms, W::snow, 0, 1.6 + 0.04}), 0.5, 1e-9);
   EXPECT_NEAR(onboarding_v9::flashAt({W::rain, W::thunderstorms, 0.5, 0.08 + 0.11}), 0.25, 1e-9);
   EXPECT_EQ(onboarding_v9::flashAt({W::thunderstorms, W::snow, 0, 0.5}), 0);
+}
+
+TEST(OnboardingPrayerSkyV9Test, OnlyTheLayersThatShowAreBuilt) {
+  struct Case {
+    const char* name;
+    TimelapseFrame frame;
+    std::set<std::string> layers;
+  };
+  const Case cases[] = {
+      {"clear day", {.dayWeight = 1}, {"clear"}},
+      {"night", {}, {"night"}},
+      {"fajr", {.fajrWeight = 1}, {"fajr"}},
+      {"cloudy to rain", {.weather = {W::cloudy, W::rain, 0.5, 1}, .dayWeight = 1}, {"cloudy", "rain"}},
+      {"dawn into day", {.fajrWeight = 1, .dayWeight = 0.995}, {"clear"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::WidgetTester t;
+    t.pumpWidget(inV9App(ui::SizedBox({.width = 366, .height = 345, .child = OnboardingPrayerSkyV9(c.frame)})));
+    std::set<std::string> keys;
+    for (const std::string k : {"clear", "night", "fajr", "cloudy", "rain"})
+      if (t.any(ui::find::byKey(ui::Key(k)))) keys.insert(k);
+    EXPECT_EQ(keys, c.layers);
+  }
 }
 
 class OnboardingPrayerScreenV9Test : public testing::V9Test {};
