@@ -11,6 +11,7 @@
 #include "tessarin/screens/onboarding_v9/components/onboarding_prayer_timelapse_v9.h"
 #include "tessarin/screens/onboarding_v9/components/tests/onboarding_v9_test_support.h"
 #include "tessarin/widgets/session_replay_mask.h"
+#include "tessarin/widgets/shared_components.h"
 #include "ui/animation/animation.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/text.h"
@@ -173,6 +174,30 @@ TEST_F(OnboardingPrayerScreenV9Test, TheHeaderNameAndCountdown) {
     EXPECT_TRUE(hasText(t, c.name));
     EXPECT_TRUE(hasText(t, c.countdown)) << ::testing::PrintToString(textsOf(t));
   }
+}
+
+TEST_F(OnboardingPrayerScreenV9Test, ArrowsTradePlacesInRightToLeftAndTheNightClockIsWhite) {
+  for (bool rtl : {false, true}) {
+    ui::WidgetTester t;
+    t.pumpWidget(inV9App(OnboardingPrayerScreenV9({.frame = at(1300), .screenSize = {366, 800}}), rtl));
+    auto x = [&](const std::string& asset) {
+      return t.getRect(ui::find::byElementPredicate([asset](ui::Element& e) {
+                         const auto* w = dynamic_cast<const SVGImage*>(&e.widget());
+                         return w && w->args.assetName == asset;
+                       }))
+          .left;
+    };
+    // The row reads from the right in right-to-left text; the arrows trade places in it, so the
+    // left-pointing one stays on the left.
+    EXPECT_LT(x("left_arrow.svg"), x("right_arrow.svg"));
+  }
+  // At night (after Isha, no day weight) the status bar's clock is white.
+  TimelapseFrame night = at(1300);
+  night.dayWeight = 0;
+  ui::WidgetTester t;
+  t.pumpWidget(inV9App(OnboardingPrayerScreenV9({.frame = night, .screenSize = {366, 800}})));
+  const auto& clock = t.widget<ui::Text>(ui::find::text("21:40"));
+  EXPECT_EQ(clock.args.style->color, ui::Color(0xFFFFFFFF));
 }
 
 TEST_F(OnboardingPrayerScreenV9Test, RowsHighlightedAndDimmed) {
