@@ -13,6 +13,7 @@
 //   static const SessionFacts& session(const RouteFacts&);
 //   static std::optional<Step> neverBackTo();              // a stop back never returns
 //   static std::optional<Step> unrankedResume();           // what a step without a rank resumes at
+//   (and for the engine: kFullScope, firstStep(), placeholder(), parse(text), wire(step))
 // Routes are cheap and rebuilt from the facts at every decision; nothing caches one.
 
 #include <algorithm>
