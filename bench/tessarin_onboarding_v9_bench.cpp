@@ -14,31 +14,12 @@
 
 namespace {
 
-// A value the bench sets; the timelapse rebuilds on each change.
-class Dial final : public ui::Animation<double> {
- public:
-  double value() const override { return v_; }
-  ui::AnimationStatus status() const override { return ui::AnimationStatus::forward; }
-  ui::ListenerId addListener(std::function<void()> l) override { return listeners_.add(std::move(l)); }
-  void removeListener(ui::ListenerId id) override { listeners_.remove(id); }
-  ui::ListenerId addStatusListener(std::function<void(ui::AnimationStatus)>) override { return 0; }
-  void removeStatusListener(ui::ListenerId) override {}
-  void set(double v) {
-    v_ = v;
-    listeners_.notify("bench dial");
-  }
-
- private:
-  double v_ = 0;
-  ui::ListenerList listeners_;
-};
-
 void BM_OnboardingTimelapseFrame(benchmark::State& state) {
   ui::ViewConfiguration view;
   view.padding = view.viewPadding = ui::EdgeInsets::only(0, 59, 0, 34);
   ui::WidgetTester t(view);
-  auto sweep = std::make_shared<Dial>();
-  auto weather = std::make_shared<Dial>();
+  auto sweep = std::make_shared<ui::ProxyAnimation>();
+  auto weather = std::make_shared<ui::ProxyAnimation>();
   t.pumpWidget(ui::App({.home = ui::Padding({.padding = ui::EdgeInsets::all(12),
                                              .child = tessarin::OnboardingPrayerTimelapseV9({.sweep = sweep, .weather = weather})}),
                         .localizationsDelegates = {tessarin::ArabicDigitLocalizations::delegate()},
@@ -46,7 +27,7 @@ void BM_OnboardingTimelapseFrame(benchmark::State& state) {
   t.renderToImage(3);
   int step = 0;
   for (auto _ : state) {
-    sweep->set((step++ % 100) / 100.0);
+    sweep->setParent(std::make_shared<ui::AlwaysStoppedAnimation<double>>((step++ % 100) / 100.0));
     t.pump();
     benchmark::DoNotOptimize(t.renderToImage(3).pixels.data());
   }

@@ -285,6 +285,22 @@ TEST(TypedHeadlineV9Test, TypesByGraphemesWithTheRestTransparent) {
   EXPECT_EQ(onboarding_v9::typedSpans(spans, 5)[1].text, "\n\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD");
 }
 
+TEST(TypedHeadlineV9Test, RebuildsOnlyWhenTheCountChanges) {
+  // Set through its parent; listeners hear each change.
+  auto dial = std::make_shared<ui::ProxyAnimation>();
+  ui::WidgetTester t;
+  t.pumpWidget(inV9App(onboarding_v9::TypedHeadline(dial, {}, {{"0123456789"}})));
+  auto shown = [&] { return &t.widget<ui::RichText>(ui::find::byType<ui::RichText>()); };
+  const auto* before = shown();
+  dial->setParent(std::make_shared<ui::AlwaysStoppedAnimation<double>>(0.04));  // still 0 of 10 shown
+  t.pump();
+  EXPECT_EQ(shown(), before);
+  dial->setParent(std::make_shared<ui::AlwaysStoppedAnimation<double>>(0.1));
+  t.pump();
+  EXPECT_NE(shown(), before);
+  EXPECT_EQ(ui::plainTextOf(*shown()->text), "0123456789");  // laid out whole from the start
+}
+
 TEST(RevealCurveV9Test, TheLineReachesTheSunriseDotAtFajr) {
   const std::array<double, 6> mins{291, 363, 731, 927, 1094, 1170};
   const ui::Size size{402, 282.9};
