@@ -22,25 +22,10 @@ namespace {
 using namespace tessarin::onboarding_v9;
 
 // A session that knows its facts at once and touches nothing.
-class QuietEffects final : public Effects {
+class QuietEffects final : public tessarin::onboarding_route::SilentEffects<Flow> {
  public:
-  runtime::Future<SessionFacts> environment() override { return facts(); }
+  QuietEffects() : SilentEffects({.liveActivity = true}, "customization_start") {}
   RouteFacts captureFacts(const SessionFacts& session) override { return {.session = session, .dateOfBirthGiven = true}; }
-  void markFlowStarted() override {}
-  std::optional<std::string> readLastStepId() override { return "customization_start"; }
-  void saveLastStepId(StepId) override {}
-  void trackStarted(const std::optional<std::string>&) override {}
-  void trackStepViewed(StepId, Position) override {}
-  void trackStepPageViewed(StepId, int, int) override {}
-  void trackBack(StepId, StepId) override {}
-  void announceStep(Position) override {}
-  runtime::Future<void> warm(std::vector<tessarin::onboarding_route::WarmAsset>) override { co_return; }
-  bool scheduleEarlyNotifications() override { return true; }
-  void crossed(Crossing) override {}
-  runtime::Future<void> complete() override { co_return; }
-
- private:
-  static runtime::Future<SessionFacts> facts() { co_return SessionFacts{.liveActivity = true}; }
 };
 
 void BM_OnboardingV9SlideFrame(benchmark::State& state) {
