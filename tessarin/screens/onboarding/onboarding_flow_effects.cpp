@@ -18,7 +18,6 @@
 
 namespace tessarin::onboarding_route {
 
-
 void markOnboardingFlowStarted() {
   auto& prefs = platform::SharedPrefs::instance();
   if (OnboardingGuard::markFlowStarted(prefs, !PrefsStoreGate::isStoreTrusted())) {
