@@ -5,8 +5,15 @@
 #include "runtime/future_utils.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/backend/managers/remote_modal_display_manager.h"
+#include "tessarin/components/campaigns/partner_banners.h"
+#include "tessarin/components/campaigns/iftar_modal.h"
 #include "tessarin/components/campaigns/partner_campaign_modals.h"
+#include "tessarin/components/mtn/mtn_banners.h"
 #include "tessarin/screens/main_scaffold/main_scaffold.h"
+#include "tessarin/screens/main_scaffold/tab_helper.h"
+#include "tessarin/screens/settings_screen/settings_screen.h"
+#include "tessarin/utils/notifications/iftar_navigation.h"
+#include "ui/widgets/navigator.h"
 
 namespace tessarin {
 namespace {
@@ -35,6 +42,31 @@ void installCampaignScaffoldHooks(MainScaffoldHooks& h) {
   h.nextCampaignModal = [](const std::string& key) { return ModalDisplayManager::getNextModalToShow(key); };
   h.openCampaignModal = [](ui::BuildContext& c, const std::string& name) { return showCampaignPopup(c, name); };
   h.campaignShown = [](const std::string& key) { ModalDisplayManager::updateModalShown(key); };
+}
+
+void installCampaignSettingsHooks() {
+  auto& shared = SettingsScreenHooks::shared();
+  if (!shared) shared = std::make_shared<SettingsScreenHooks>();
+  auto& h = *shared;
+  if (!h.remoteConfigBanner) h.remoteConfigBanner = [](ui::BuildContext&) { return ui::WidgetPtr(RemoteConfigBanner()); };
+  if (!h.partnerBanners) h.partnerBanners = [](ui::BuildContext&) { return ui::WidgetPtr(PartnerBanners()); };
+  if (!h.mtnBannerLaylatulQadr)
+    h.mtnBannerLaylatulQadr = [](ui::BuildContext&) { return ui::WidgetPtr(MtnBannerLaylatulQadr({.placement = "settings"})); };
+}
+
+void installCampaignSheets() {
+  iftarSheet() = [](std::string source) -> ui::WidgetPtr { return IftarModal(std::move(source)); };
+  // The tracker tab wherever it stands: index 3 only while the Qibla and Ramadan tabs are both
+  // shown (without one of them 3 is settings, without both it is past the end).
+  IftarModal::openTrackerTab() = [](ui::BuildContext& context, std::function<void(ui::BuildContext&)> onStart) {
+    auto* nav = ui::Navigator::maybeOf(context);
+    if (!nav) return;
+    const int index = TabHelper::indexOf(ZandrelTab::trackerScreen);
+    auto route = std::make_unique<ui::MaterialPageRoute>([index, onStart](ui::BuildContext&) -> ui::WidgetPtr {
+      return MainScaffold({.initialIndex = index, .onStart = onStart});
+    });
+    runtime::unawaited(nav->pushAndRemoveUntil(std::move(route), [](const ui::Route&) { return false; }), "main tabs");
+  };
 }
 
 }  // namespace tessarin

@@ -262,6 +262,8 @@ void installAppCollaborators() {
   });
   MainScaffoldHooks::shared() = appMainScaffoldHooks();
   installSettingsFeatureSheets(*MainScaffoldHooks::shared());
+  installCampaignSettingsHooks();
+  installCampaignSheets();
   RamadanMoonSightingModal::setWidgetRefresh([](ui::BuildContext& c) -> runtime::Future<void> {
     auto hooks = MainScaffoldHooks::shared();
     return hooks && hooks->saveWidgets ? hooks->saveWidgets(c) : runtime::Future<void>::done();
@@ -295,6 +297,7 @@ void installAppCollaborators() {
   connectAppBlocking();
   // A mosque-discovery tap opens the main tabs and then the mosque's preview.
   installMasjidDiscoveryRouting();
+  installPrayerSourcesSheet();
 }
 
 std::shared_ptr<SessionReplayFacilities> localSessionReplayFacilities() {

@@ -9,6 +9,7 @@
 #include "tessarin/previews/campaigns/campaign_views.h"
 #include "tessarin/previews/city_search/city_search_views.h"
 #include "tessarin/previews/components/component_views.h"
+#include "tessarin/previews/developer_tools/developer_tools_views.h"
 #include "tessarin/previews/fajr_smart_alarm/fajr_smart_alarm_views.h"
 #include "tessarin/previews/feature_sheets/feature_sheet_views.h"
 #include "tessarin/previews/hijri_explainer/hijri_explainer_views.h"
@@ -47,6 +48,7 @@ void registerAllViews(ui::raster::RenderRegistry& registry) {
   registerCampaignViews(registry);
   registerCitySearchViews(registry);
   registerComponentViews(registry);
+  registerDeveloperToolsViews(registry);
   registerFajrSmartAlarmRenderableViews(registry);
   registerHijriExplainerViews(registry);
   registerLogViewerViews(registry);

@@ -1,8 +1,14 @@
 #include "tessarin/components/developer_tools/dev_tools_kit.h"
 
+#include <any>
+
 #include "ui/controls/controls.h"
 #include "ui/controls/snack_bar.h"
+#include "runtime/future_utils.h"
+#include "ui/controls/bottom_sheet.h"
 #include "ui/widgets/basic.h"
+#include "ui/widgets/navigator.h"
+#include "ui/widgets/scroll_view.h"
 
 namespace tessarin::dev_tools {
 
@@ -113,6 +119,74 @@ ui::WidgetPtr filledButton(const std::string& label, std::function<void()> onPre
                                                       .backgroundColor = background,
                                                       .borderRadius = ui::BorderRadius::circular(8)},
                              .child = ui::Text(label, {.style = style(14, foreground, ui::FontWeight::w600)})});
+}
+
+namespace {
+runtime::Future<void> pickEntry(ui::BuildContext& context, std::vector<std::string> entries,
+                                std::function<void(size_t)> onSelected) {
+  auto showing = ui::showDialog(context, {.builder = [entries](ui::BuildContext& c) -> ui::WidgetPtr {
+    ui::BuildContext* ctx = &c;
+    ui::WidgetList rows;
+    for (size_t i = 0; i < entries.size(); ++i) {
+      rows.push_back(ui::Semantics({.label = entries[i],
+                                    .button = true,
+                                    .onTap = [ctx, i] { ui::Navigator::pop(*ctx, std::any(i)); },
+                                    .excludeSemantics = true,
+                                    .child = ui::InkWell({.onTap = [ctx, i] { ui::Navigator::pop(*ctx, std::any(i)); },
+                                                          .child = ui::Padding({.padding = ui::EdgeInsets::symmetric(16, 10),
+                                                                                .child = ui::Text(entries[i], {.style = style(14)})})})}));
+    }
+    return ui::Dialog({.child = ui::SingleChildScrollView({.child = ui::Column({.children = std::move(rows),
+                                                                                .mainAxisSize = ui::MainAxisSize::min,
+                                                                                .crossAxisAlignment = ui::CrossAxisAlignment::stretch})}),
+                       .backgroundColor = kNavy,
+                       .borderRadius = ui::BorderRadius::circular(12)});
+  }});
+  std::any chosen = co_await showing;
+  if (const size_t* i = std::any_cast<size_t>(&chosen)) onSelected(*i);
+}
+}  // namespace
+
+ui::WidgetPtr dropdown(const std::string& label, const std::string& current, std::vector<std::string> entries,
+                       std::function<void(size_t)> onSelected, bool enabled) {
+  return ui::Builder([=](ui::BuildContext& context) -> ui::WidgetPtr {
+    ui::BuildContext* ctx = &context;
+    std::function<void()> open;
+    if (enabled) open = [ctx, entries, onSelected] { runtime::unawaited(pickEntry(*ctx, entries, onSelected), "drop-down"); };
+    return ui::Semantics(
+        {.label = label + ": " + current,
+         .button = true,
+         .enabled = enabled,
+         .onTap = open,
+         .excludeSemantics = true,
+         .child = ui::InkWell(
+             {.onTap = open,
+              .child = ui::Container(
+                  {.padding = ui::EdgeInsets::symmetric(12, 8),
+                   .decoration = ui::BoxDecoration{.color = kNavy, .borderRadius = ui::BorderRadius::circular(8)},
+                   .child = ui::Row({.children = {ui::Expanded({.child = ui::Text(current, {.style = style(14)})}),
+                                                  icon(glyphs::expand, kGrey, 14)}})})})});
+  });
+}
+
+ui::WidgetPtr page(const std::string& title, ui::WidgetPtr body, ui::WidgetPtr bottom) {
+  auto bar = ui::Builder([title](ui::BuildContext& context) -> ui::WidgetPtr {
+    ui::BuildContext* ctx = &context;
+    return ui::Container(
+        {.padding = ui::EdgeInsets::only(4, 4, 16, 4),
+         .color = kPage,
+         .child = ui::Row({.children = {iconButton(glyphs::back, kWhite, "Back", [ctx] { ui::Navigator::maybePop(*ctx); }),
+                                        ui::Expanded({.child = ui::Semantics({.label = title,
+                                                                              .header = true,
+                                                                              .excludeSemantics = true,
+                                                                              .child = ui::Text(title, {.style = style(18, kWhite, ui::FontWeight::w700),
+                                                                                                        .maxLines = 2})})})}})});
+  });
+  bool hasBottom = bool(bottom);
+  return ui::Scaffold({.body = ui::SafeArea({.bottom = !hasBottom,
+                                             .child = ui::Column({.children = {bar, ui::Expanded({.child = std::move(body)})}})}),
+                       .backgroundColor = kPage,
+                       .bottomNavigationBar = std::move(bottom)});
 }
 
 void showSnackBar(ui::BuildContext& context, const std::string& text, std::optional<ui::Color> background, int seconds) {

@@ -144,8 +144,13 @@ class CalculatorState : public ui::State<MtnLaylatulQadrPopupCalculator> {
                           {.child = ui::Align({.alignment = ui::AlignmentDirectional::centerStart(),
                                                .child = ui::AnimatedOpacity({.opacity = hintShown ? 1.0 : 0.0,
                                                                              .duration = core::Duration::milliseconds(200),
-                                                                             .child = ui::Text(l10n.campaignDonationExample(),
-                                                                                               {.style = hintStyle, .maxLines = 1})})})})),
+                                                                             // Scaled down to the narrow field
+                                                                             // rather than cut.
+                                                                             .child = ui::FittedBox(
+                                                                                 {.fit = ui::BoxFit::scaleDown,
+                                                                                  .alignment = ui::AlignmentDirectional::centerStart(),
+                                                                                  .child = ui::Text(l10n.campaignDonationExample(),
+                                                                                                    {.style = hintStyle, .maxLines = 1})})})})})),
                       ui::TextField({.decoration = {.contentPadding = ui::EdgeInsets::symmetric(0, rp(12))},
                                      .style = fieldStyle,
                                      .keyboardType = ui::TextInputType::number,

@@ -12,6 +12,7 @@
 #include "tessarin/backend/managers/masjid/masjid_report_outbox.h"
 #include "tessarin/components/masjid/masjid_page_actions.h"
 #include "tessarin/components/masjid/masjid_preview_sheet.h"
+#include "tessarin/components/masjid/masjid_report_widgets.h"
 #include "tessarin/components/masjid/masjid_source_card.h"
 #include "tessarin/components/masjid/masjid_timetable_list.h"
 #include "tessarin/components/masjid/prayer_timetables_bottom_sheet.h"
@@ -252,6 +253,34 @@ ui::WidgetPtr sourcesView(const SourcesOptions& o) {
       {.lang = o.language.lang.empty() ? std::nullopt : std::optional(o.language.lang), .rtl = o.language.rtl});
 }
 
+// The report wizard's drawings on its navy: the star through its run, for a confirmation and a
+// correction; the thanks pill's ring and the action pills' hold ring as their holds drain; the
+// place page's map.
+ui::WidgetPtr reportPaintersView(const PreviewLanguage& o) {
+  auto paint = [](std::shared_ptr<ui::CustomPainter> painter, double w, double h) {
+    return ui::CustomPaint({.painter = std::move(painter), .size = ui::Size(w, h)});
+  };
+  auto row = [](ui::WidgetList cells) {
+    return ui::Padding({.padding = ui::EdgeInsets::symmetric(0, 10),
+                        .child = ui::Row({.children = std::move(cells), .mainAxisAlignment = ui::MainAxisAlignment::spaceEvenly})});
+  };
+  ui::WidgetList stars[2];
+  for (int k = 0; k < 2; ++k)
+    for (double t : {0.0, 0.2, 0.45, 0.7, 1.0})
+      stars[k].push_back(paint(std::make_shared<MasjidReportStarPainter>(t, k == 0), 64, 64));
+  ui::WidgetList thanks, holds;
+  for (double v : {1.0, 0.6, 0.2, 0.0}) thanks.push_back(paint(std::make_shared<ReportThanksRingPainter>(v), 24, 24));
+  for (int left : {5, 3, 1, 0}) holds.push_back(HoldRing({.remaining = core::Duration::seconds(left)}));
+  holds.push_back(HoldRing({.remaining = core::Duration::seconds(1), .reducesMotion = true}));  // full, still
+  ui::WidgetPtr body = ui::Column({.children = {row(std::move(stars[0])), row(std::move(stars[1])), row(std::move(thanks)),
+                                                row(std::move(holds)),
+                                                ui::Padding({.padding = ui::EdgeInsets::all(24),
+                                                             .child = paint(std::make_shared<ReportMapPainter>(), 340, 104)})},
+                                   .mainAxisAlignment = ui::MainAxisAlignment::center});
+  return previewApp(ui::ColoredBox({.color = ui::Color(0xFF062447), .child = ui::SafeArea({.child = body})}),
+                    {.lang = o.lang.empty() ? std::nullopt : std::optional(o.lang), .rtl = o.rtl});
+}
+
 }  // namespace
 
 void registerMasjidViews(ui::raster::RenderRegistry& registry) {
@@ -282,6 +311,14 @@ void registerMasjidViews(ui::raster::RenderRegistry& registry) {
   welcome.buildWithOptions = [](const std::vector<std::string>& args) { return welcomeView(readPreviewOptions(args)); };
   onPhone(welcome.defaults);
   registry.add(std::move(welcome));
+  ui::raster::RenderableView painters;
+  painters.name = "report-painters";
+  painters.description = "the report wizard's drawings: the thanks star through its run, the two rings, the place map";
+  painters.optionsUsage = "      --rtl  --lang CODE\n";
+  painters.build = [] { return reportPaintersView(readPreviewOptions({})); };
+  painters.buildWithOptions = [](const std::vector<std::string>& args) { return reportPaintersView(readPreviewOptions(args)); };
+  onPhone(painters.defaults);
+  registry.add(std::move(painters));
   ui::raster::RenderableView sources;
   sources.name = "prayer-sources";
   sources.description = "the prayer sources sheet: the location, the saved mosques, add, the tab's first page; or its search";

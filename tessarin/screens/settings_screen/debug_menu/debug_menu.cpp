@@ -7,7 +7,12 @@
 #include "platform/shared_preferences.h"
 #include "platform/vendors.h"
 #include "runtime/future_utils.h"
+#include "tessarin/backend/managers/app_display_managers.h"
+#include "tessarin/components/developer_tools/tracker_migration_panel.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
+#include "tessarin/backend/managers/prayer_time_manager.h"
+#include "tessarin/services/weather/weather_service.h"
+#include "tessarin/screens/settings_screen/debug_menu/debug_menu_panels.h"
 #include "tessarin/screens/settings_screen/debug_menu/debug_menu_state.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/frames.h"
@@ -17,6 +22,9 @@
 #include "ui/controls/list_tile.h"
 #include "ui/controls/snack_bar.h"
 #include "ui/widgets/basic.h"
+#include "ui/widgets/binding.h"
+#include "ui/widgets/scroll_view.h"
+#include "ui/rendering/render_object.h"
 #include "ui/widgets/media_query.h"
 #include "ui/widgets/text.h"
 
@@ -89,7 +97,7 @@ ui::WidgetPtr note(std::string text) {
                       .child = ui::Text(std::move(text), {.style = ui::TextStyle{.color = kGrey, .fontSize = 12}})});
 }
 
-ui::WidgetPtr divider() { return ui::Divider({.color = ui::Color(0x33FFFFFF)}); }
+ui::WidgetPtr divider() { return dev_tools::divider(); }
 
 std::string onOff(bool value) { return value ? "On" : "Off"; }
 
@@ -112,13 +120,32 @@ void DebugMenuState::initState() {
   analyticsEnabled_ = FeatureFlagManager::isEnabled(FeatureFlag::featureAnalytics) &&
                       platform::SharedPrefs::instance().getBool("isAnalyticsEnabled").value_or(false);
   loadSectionExpansionStates();
+  WeatherService::initializeOverrideState();
+  ThemeManager::initializeFajrThemeOverrideState();
+  PrayerTimeManager::initializeMilitaryTimeDebugOverride();
   runtime::unawaited(loadInstallSource(), "install source");
+  loadShortcutsData();
+  loadNotificationData();
+  expectedPending_ = true;  // the calculator reads the providers: after the first dependencies
   runtime::unawaited(loadTestFlightNotes(), "test notes");
+  trackerMigration_ = TrackerMigrationPanelModel::create();
+  runtime::unawaited(trackerMigration_->loadTrackerMigrationStats(), "tracker migration");
+  runtime::unawaited(loadWatchStatus(), "watch status");
+  runtime::unawaited(loadScreenTimeData(), "screen time");
+}
+
+void DebugMenuState::didChangeDependencies() {
+  if (!expectedPending_) return;
+  expectedPending_ = false;
+  updateExpectedNotificationData(true);
 }
 
 void DebugMenuState::dispose() {}
 
 ui::WidgetPtr DebugMenuState::build(ui::BuildContext& context) {
+  // Asked again at every build of the menu, the watch section open or not.
+  reloadCount_ = getWatchWidgetReloadCount();
+  ++reloadRequest_;
   return ScreenshotScope({.labels = {{"sheet", "debug_menu"}}, .active = true, .child = buildScreenshotContent(context)});
 }
 
@@ -137,6 +164,30 @@ ui::WidgetPtr DebugMenuState::buildScreenshotContent(ui::BuildContext& context) 
 }
 
 ui::WidgetPtr DebugMenuState::buildCollapsibleSection(const std::string& id, const std::string& title) {
+  if (id == widget().args.scrollTo) {
+    // One jump, after the first frame that laid the section out.
+    return ui::Builder([this, id, title](ui::BuildContext& c) -> ui::WidgetPtr {
+      if (scrolled_) return section(id, title);
+      scrolled_ = true;
+      ui::BuildContext* at = &c;
+      auto alive = lifetime();
+      ui::Binding::instance().addPostFrameCallback([this, at, alive](core::Duration) {
+        if (alive.expired() || !mounted() || !at->mounted()) return;
+        auto* scrollable = ui::Scrollable::of(*at);
+        auto* box = at->findRenderObject();
+        auto* view = scrollable ? scrollable->context().findRenderObject() : nullptr;
+        if (!box || !view) return;
+        double dy = box->localToGlobal({0, 0}).dy - view->localToGlobal({0, 0}).dy;
+        auto& position = scrollable->position();
+        position.jumpTo(std::min(position.pixels() + dy, position.maxScrollExtent()));
+      });
+      return section(id, title);
+    });
+  }
+  return section(id, title);
+}
+
+ui::WidgetPtr DebugMenuState::section(const std::string& id, const std::string& title) {
   auto it = sectionExpanded.find(id);
   bool open = it != sectionExpanded.end() && it->second;
   return ui::ExpansionTile({.title = ui::Text(title, {.style = ui::TextStyle{.color = kWhite,
@@ -179,8 +230,30 @@ ui::WidgetList DebugMenuState::sectionChildren(const std::string& id) {
   if (id == "onboarding_version_override") return onboardingVersionOverrideSection();
   if (id == "menstruation_diagnostics") return menstruationSection();
   if (id == "feature_flags") return featureFlagsSection();
+  if (id == "push_registry") return {PushRegistryDebugSection()};
+  if (id == "tracker_live_activity_nudge") return {PrayerLaNudgeDebugSection()};
+  if (id == "masjid_discovery") return {MasjidDiscoveryDebugSection()};
+  if (id == "mushaf_typeface") return {MushafTypefaceDebugSection()};
+  if (id == "qibla") return qiblaSection();
+  if (id == "weather") return weatherSection();
+  if (id == "diagnostics") return diagnosticsSection();
+  if (id == "location") return locationSection();
+  if (id == "ramadan") return ramadanSection();
+  if (id == "tracker_migration") return trackerMigrationSection();
+  if (id == "banners") return {bannersSection()};
+  if (id == "notifications") return notificationsSection();
+  if (id == "shortcuts") return shortcutsSection();
+  if (id == "watch") return watchSection();
+  if (id == "screen_time") return screenTimeSection();
+  if (id == "widget_testing") return widgetTestingSection();
+  if (id == "live_activity_modal") return liveActivityModalSection();
+  if (id == "moon_sighting") return moonSightingSection();
   if (id == "reset") return resetSection();
   return {note("Loading...")};
+}
+
+ui::WidgetList DebugMenuState::trackerMigrationSection() {
+  return {TrackerMigrationPanel({.model = trackerMigration_, .inDeveloperMenu = true, .onChanged = [this] { setState([] {}); }})};
 }
 
 }  // namespace tessarin

@@ -5,7 +5,7 @@
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
 #include "tessarin/backend/managers/widget_data_manager.h"
-#include "tessarin/database/tracker_database.h"
+#include "tessarin/services/shared_prefs_backup_service.h"
 #include "tessarin/screens/settings_screen/debug_menu/debug_menu_state.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/screenshot_context.h"
@@ -45,14 +45,6 @@ runtime::Future<void> resetOnboardingSelections() {
   }
   co_await WidgetDataManager::syncOnboardingState(false);
   co_await prefs().setBool("isAnalyticsEnabled", true);
-}
-
-// Every table of the tracker database emptied, then every preference removed and the store
-// read again.
-runtime::Future<void> clearAllAppData() {
-  co_await TrackerDatabase::instance()->clearAllTables();
-  co_await prefs().clear();
-  co_await prefs().reload();
 }
 
 }  // namespace
@@ -122,7 +114,8 @@ runtime::Future<void> DebugMenuState::performCompleteReset(bool experimentLoadin
                      "reset progress");
   try {
     co_await resetOnboardingSelections();
-    co_await clearAllAppData();
+    // Every table of the tracker database emptied, then every preference removed.
+    co_await SharedPrefsBackupService().clearAllPrefsData();
     co_await prefs().setBool("onboardingComplete", false);
     co_await WidgetDataManager::syncOnboardingState(false);
     co_await prefs().setBool("isAnalyticsEnabled", true);
