@@ -75,7 +75,7 @@ constexpr const char* kUsage =
     "  watch       the watch: its complications, the phone's record, render records (watch --help)\n"
     "  haptics     play one of the tracker's haptic patterns and print its timeline (haptics --help)\n"
     "  weather     what the weather service's stand-in answers the app: set, show, clear (weather --help)\n"
-    "  onboarding  the onboarding decision a new user's start makes (onboarding --help)\n"
+    "  onboarding  the onboarding decision a new user's start makes, the v9 and v8 routes (onboarding --help)\n"
     "  support     the support report a user would send and the form it opens (support --help)\n"
     "  qibla       the Qibla diagnostics support receives (qibla --help)\n"
     "  mosques     the mosque-times service of ours and the app's saved mosques and reports (mosques --help)\n"
