@@ -24,6 +24,7 @@
 #include "platform/weather_host.h"
 #include "platform/watch_connectivity.h"
 #include "platform/widget_center.h"
+#include "host/masjid_map_host.h"
 
 namespace host {
 
@@ -153,6 +154,8 @@ std::optional<core::DateTime> scheduledLiveActivityTask() {
 }
 
 void installNativeHost() {
+  // The mosque pages' map, each call journalled in <data>/system/masjid-map.jsonl.
+  installMasjidMapHost();
   auto& registry = platform::ChannelRegistry::instance();
   // The weather service's stand-in answers for the life of the process.
   static platform::WeatherHost weather;
