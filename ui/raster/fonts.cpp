@@ -90,11 +90,14 @@ FcConfig* systemFontFolders() {
   return config;
 }
 
-// The fallback families: the text faces (needed), then the symbols and the colour emoji the
-// texts and the views use (arrows, the close cross, chips' marks, emoji), taken when installed.
+// The fallback families: the text faces (needed), then, taken when installed, the UI cut of the
+// Arabic face and the symbols and the colour emoji the texts and the views use (arrows, the close
+// cross, chips' marks, emoji). The UI cut keeps Arabic within the Latin faces' line (1.36 em
+// against the text cut's 2.11 em, made for stacked marks), as a phone's Arabic system face
+// does: a screen laid out for a Latin line then holds its Arabic texts.
 constexpr const char* kNeededFallbackFamilies[] = {"Noto Sans", "Noto Sans Arabic"};
-constexpr const char* kSymbolFallbackFamilies[] = {"Noto Sans Symbols", "Noto Sans Symbols2", "Noto Sans Math",
-                                                   "Noto Color Emoji"};
+constexpr const char* kOptionalFallbackFamilies[] = {kArabicUiFamily, "Noto Sans Symbols", "Noto Sans Symbols2",
+                                                     "Noto Sans Math", "Noto Color Emoji"};
 
 // The system's upright files of the fallback families; empty when a needed family is missing.
 // The system's caches first, its whole configuration when they do not have them.
@@ -121,7 +124,7 @@ std::vector<std::string> systemFallbackFiles() {
     }
     out.insert(out.end(), files.begin(), files.end());
   }
-  for (const char* family : kSymbolFallbackFamilies) {
+  for (const char* family : kOptionalFallbackFamilies) {
     if (!system) break;
     for (auto& file : systemFiles(system, family)) out.push_back(std::move(file));
   }
@@ -440,6 +443,7 @@ std::string familyList(const std::vector<std::string>& requested) {
   for (const auto& r : requested) add(r);
   add(kDesignFontFamily);
   add("Noto Sans");
+  add(kArabicUiFamily);
   add("Noto Sans Arabic");
   return out;
 }

@@ -21,6 +21,7 @@
 #include "tessarin/backend/managers/masjid/masjid_manager.h"
 #include "tessarin/backend/prayer/additional_prayers.h"
 #include "tessarin/backend/prayer/solar_day_night.h"
+#include "tessarin/components/mtn/mtn_banners.h"
 #include "tessarin/components/date_header/date_header.h"
 #include "tessarin/components/masjid/masjid_map_view.h"
 #include "tessarin/components/masjid/masjid_page_actions.h"
@@ -1437,30 +1438,18 @@ ui::WidgetPtr PrayerScreenState::buildDateToggleWidget(ui::BuildContext& context
 }
 
 ui::WidgetList PrayerScreenState::mainColumnChildren(ui::BuildContext& context) {
-  auto* l10n = AppLocalizations::of(context);
   const PrayerThemeSnapshot& theme = sky_.frame.current;
   ui::WidgetList rows{buildTodayWidget(context), ui::SizedBox({.height = u(20)}), buildDateToggleWidget(context),
                       ui::SizedBox({.height = u(10)})};
-  // The partner, set-up and moon banners belong to their campaigns; a plain card stands in.
-  auto banner = [&](std::string text, std::function<void()> onClose) {
-    return ui::Container(
-        {.padding = ui::EdgeInsets::all(u(10)),
-         .decoration = ui::BoxDecoration{.color = theme.isNight ? ui::Color(0x1FFFFFFF) : ui::Color(0x0F062447),
-                                         .borderRadius = ui::BorderRadius::circular(10)},
-         .height = u(100) - u(8),
-         .margin = ui::EdgeInsets::symmetric(u(20), u(4)),
-         .child = ui::Row({.children = {ui::Expanded({.child = ui::Text(text, {.style = ui::TextStyle{
-                                                                                  .color = sky_.frame.text[0],
-                                                                                  .fontSize = Dimensions::fontSize13()}})}),
-                                        ui::GestureDetector({.onTap = onClose,
-                                                             .child = ui::Text("\u2715", {.style = ui::TextStyle{
-                                                                                            .color = sky_.frame.text[0]}})})}})});
-  };
-  if (banners_.showPartnerBanner.value_or(false))
-    rows.push_back(banner(l10n->tODAY(), [this] {
-      setState([&] { banners_.showPartnerBanner = false; });
-      if (auto* share = ui::maybeRead<ShareManager>(this->context())) share->dismissBanner("prayer");
-    }));
+  if (banners_.showPartnerBanner.value_or(false)) {
+    rows.push_back(ui::Padding(
+        {.padding = ui::EdgeInsets::symmetric(u(20), u(4)),
+         .child = MtnBannerAlt({.showCloseButton = true, .placement = "prayer", .onClose = [this] {
+                                  setState([&] { banners_.showPartnerBanner = false; });
+                                  // The banner recorded its dismissal; the screen records it again.
+                                  if (auto* share = ui::maybeRead<ShareManager>(this->context())) share->dismissBanner("prayer");
+                                }})}));
+  }
   if (banners_.showPartnerBanner == false && services_->setupBanner && services_->setupBannerDue &&
       services_->setupBannerDue()) {
     auto alive = lifetime();
@@ -1508,7 +1497,7 @@ ui::WidgetPtr PrayerScreenState::buildCountdownWidgets(ui::BuildContext&) {
     row.push_back(ui::Padding({.padding = ui::EdgeInsetsDirectional::only(u(8), 5),
                                .child = flock.size() == 1 ? flock[0] : ui::Stack({.children = std::move(flock)})}));
   return ui::Padding(
-      {.padding = ui::EdgeInsetsDirectional::only(u(27), u(isManualLocation() ? 24 : 14)),
+      {.padding = ui::EdgeInsetsDirectional::only(u(27), u(14)),
        .child = ui::Column({.children = {ui::Padding({.padding = ui::EdgeInsetsDirectional::only(u(7)),
                                                       .child = CurrentPrayerTextWidget({.isTablet = tablet, .color = sky_.frame.text[0]})}),
                                          ui::SizedBox({.height = u(2)}),
@@ -1537,6 +1526,10 @@ ui::WidgetPtr PrayerScreenState::buildBody(ui::BuildContext& context, double ava
                                                                                                     .mainAxisAlignment = ui::MainAxisAlignment::end,
                                                                                                     .mainAxisSize = ui::MainAxisSize::min})})})})}})});
   double navReserve = std::max(0.0, bottomNavBarHeight() - pad.bottom - 11);
+  // The no-location notice stands over the top of the page, one or two lines tall by language:
+  // the content starts below it (a fixed 24-unit inset for the title left the title under it).
+  double notice = isManualLocation() ? NoLocationPermissionHeaderWidget::footprint(context) : 0;
+  if (notice > 0) location = ui::Padding({.padding = ui::EdgeInsets::only(0, notice), .child = location});
   ui::WidgetPtr content = ui::Align({.alignment = ui::Alignment::topCenter(), .child = location});
   if (isMasjidFeatureEnabled()) {
     double extra = u(extraPrayersExpanded_ ? 15 : 10);
@@ -1547,7 +1540,7 @@ ui::WidgetPtr PrayerScreenState::buildBody(ui::BuildContext& context, double ava
                                {.mainHeight = mainHeight, .navReserve = navReserve, .bottomPadding = extra + navReserve,
                                 .mapHeight = mapHeight});
   }
-  return ui::SizedBox({.height = mainHeight + navReserve, .child = content});
+  return ui::SizedBox({.height = mainHeight + notice + navReserve, .child = content});
 }
 
 ui::WidgetPtr PrayerScreenState::buildContent(ui::BuildContext& context) {

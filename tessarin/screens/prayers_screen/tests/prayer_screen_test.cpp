@@ -542,6 +542,21 @@ TEST_F(PrayerScreenTest, TheNoLocationNoticeNamesTheDefaultPlace) {
   EXPECT_FALSE(NoLocationPermissionHeaderWidget::isDefaultLocation(std::nullopt));
 }
 
+// The notice stands over the page's top; the current prayer's title starts below it, one line
+// of notice (English) or two (German, at 393 points).
+class NoLocationNoticeTest : public PrayerScreenTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(NoLocationNoticeTest, TheTitleStartsBelowTheNotice) {
+  mount(DateTime::local(2026, 3, 3, 10, 0), {.lang = GetParam(), .manualLocation = true});
+  auto l10n = lookupAppLocalizations(GetParam());
+  const ui::Rect notice = tester->getRect(ui::find::textContaining(l10n->settingsDefaultLocationNotice()));
+  const ui::Rect title = tester->getRect(ui::find::byType<CurrentPrayerTextWidget>());
+  EXPECT_GE(title.top, notice.bottom + Dimensions::dynamicSizeOf(8) + Dimensions::dynamicSizeOf(14) - 0.5)
+      << "below the card and the block's inset";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, NoLocationNoticeTest, ::testing::Values("en", "de"));
+
 // --- mosque sources ---
 
 class MosqueDouble : public PrayerScreenMosques {
