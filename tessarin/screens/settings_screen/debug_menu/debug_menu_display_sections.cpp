@@ -305,7 +305,7 @@ ui::WidgetList DebugMenuState::ramadanSection() {
     auto* root = ui::Navigator::maybeOf(context(), true);
     if (!root) return;
     runtime::unawaited(showSettingsSheet(root->context(), [name]() -> ui::WidgetPtr {
-                         if (name == "IftarModal") return IftarSheetStandIn("debug_menu");
+                         if (name == "IftarModal" && iftarSheet()) return iftarSheet()("debug_menu");
                          return settingsStandInSheet(name);
                        }, name),
                        "ramadan launcher");
