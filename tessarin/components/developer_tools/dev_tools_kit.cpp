@@ -1,14 +1,13 @@
 #include "tessarin/components/developer_tools/dev_tools_kit.h"
 
-#include <any>
+#include <algorithm>
 
 #include "ui/controls/controls.h"
+#include "ui/controls/dropdown.h"
+#include "ui/controls/list_tile.h"
 #include "ui/controls/snack_bar.h"
-#include "runtime/future_utils.h"
-#include "ui/controls/bottom_sheet.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/navigator.h"
-#include "ui/widgets/scroll_view.h"
 
 namespace tessarin::dev_tools {
 
@@ -31,9 +30,7 @@ ui::WidgetPtr caption(const std::string& text) {
                                                                                              .letterSpacing = 0.5}})})});
 }
 
-ui::WidgetPtr divider() {
-  return ui::Container({.height = 1, .color = kWhite.withOpacity(0.12), .margin = ui::EdgeInsets::symmetric(0, 4)});
-}
+ui::WidgetPtr divider() { return ui::Divider({.height = 9, .color = kWhite.withOpacity(0.12)}); }
 
 ui::WidgetPtr icon(const ui::IconData& glyph, ui::Color color, double size) {
   return ui::Icon(glyph, {.size = size, .color = color});
@@ -64,18 +61,14 @@ ui::WidgetPtr tile(TileArgs a) {
     lines.push_back(ui::Text(*a.subtitleText, {.style = style(a.dense ? 11 : 13, kGrey)}));
   }
   // The texts read as one node, the trailing control as its own.
-  ui::WidgetList row{ui::Expanded({.child = ui::Semantics({.container = true,
-                                                           .child = ui::Column({.children = std::move(lines),
-                                                                                .mainAxisSize = ui::MainAxisSize::min,
-                                                                                .crossAxisAlignment = ui::CrossAxisAlignment::start})})})};
-  if (a.trailing) {
-    row.push_back(ui::SizedBox({.width = 8}));
-    row.push_back(ui::Semantics({.container = true, .child = a.trailing}));
-  }
-  return ui::Padding(
-      {.padding = ui::EdgeInsets::symmetric(16, a.dense ? 4 : 8),
-       .child = ui::Row({.children = std::move(row)}),
-       .key = a.key});
+  return ui::ListTile({.title = ui::Semantics({.container = true,
+                                               .child = ui::Column({.children = std::move(lines),
+                                                                    .mainAxisSize = ui::MainAxisSize::min,
+                                                                    .crossAxisAlignment = ui::CrossAxisAlignment::start})}),
+                       .trailing = a.trailing ? ui::WidgetPtr(ui::Semantics({.container = true, .child = a.trailing})) : nullptr,
+                       .dense = a.dense,
+                       .contentPadding = ui::EdgeInsets::symmetric(16, a.dense ? 2 : 6),
+                       .key = a.key});
 }
 
 ui::WidgetPtr switchTile(const std::string& title, const std::string& subtitle, bool value,
@@ -121,52 +114,28 @@ ui::WidgetPtr filledButton(const std::string& label, std::function<void()> onPre
                              .child = ui::Text(label, {.style = style(14, foreground, ui::FontWeight::w600)})});
 }
 
-namespace {
-runtime::Future<void> pickEntry(ui::BuildContext& context, std::vector<std::string> entries,
-                                std::function<void(size_t)> onSelected) {
-  auto showing = ui::showDialog(context, {.builder = [entries](ui::BuildContext& c) -> ui::WidgetPtr {
-    ui::BuildContext* ctx = &c;
-    ui::WidgetList rows;
-    for (size_t i = 0; i < entries.size(); ++i) {
-      rows.push_back(ui::Semantics({.label = entries[i],
-                                    .button = true,
-                                    .onTap = [ctx, i] { ui::Navigator::pop(*ctx, std::any(i)); },
-                                    .excludeSemantics = true,
-                                    .child = ui::InkWell({.onTap = [ctx, i] { ui::Navigator::pop(*ctx, std::any(i)); },
-                                                          .child = ui::Padding({.padding = ui::EdgeInsets::symmetric(16, 10),
-                                                                                .child = ui::Text(entries[i], {.style = style(14)})})})}));
-    }
-    return ui::Dialog({.child = ui::SingleChildScrollView({.child = ui::Column({.children = std::move(rows),
-                                                                                .mainAxisSize = ui::MainAxisSize::min,
-                                                                                .crossAxisAlignment = ui::CrossAxisAlignment::stretch})}),
-                       .backgroundColor = kNavy,
-                       .borderRadius = ui::BorderRadius::circular(12)});
-  }});
-  std::any chosen = co_await showing;
-  if (const size_t* i = std::any_cast<size_t>(&chosen)) onSelected(*i);
-}
-}  // namespace
-
 ui::WidgetPtr dropdown(const std::string& label, const std::string& current, std::vector<std::string> entries,
                        std::function<void(size_t)> onSelected, bool enabled) {
-  return ui::Builder([=](ui::BuildContext& context) -> ui::WidgetPtr {
-    ui::BuildContext* ctx = &context;
-    std::function<void()> open;
-    if (enabled) open = [ctx, entries, onSelected] { runtime::unawaited(pickEntry(*ctx, entries, onSelected), "drop-down"); };
-    return ui::Semantics(
-        {.label = label + ": " + current,
-         .button = true,
-         .enabled = enabled,
-         .onTap = open,
-         .excludeSemantics = true,
-         .child = ui::InkWell(
-             {.onTap = open,
-              .child = ui::Container(
-                  {.padding = ui::EdgeInsets::symmetric(12, 8),
-                   .decoration = ui::BoxDecoration{.color = kNavy, .borderRadius = ui::BorderRadius::circular(8)},
-                   .child = ui::Row({.children = {ui::Expanded({.child = ui::Text(current, {.style = style(14)})}),
-                                                  icon(glyphs::expand, kGrey, 14)}})})})});
-  });
+  auto at = std::find(entries.begin(), entries.end(), current);
+  std::optional<int> value = at == entries.end() ? std::nullopt : std::optional<int>(int(at - entries.begin()));
+  std::function<void(int)> changed;
+  if (enabled) changed = [onSelected](int i) { onSelected(size_t(i)); };
+  return ui::Semantics(
+      {.label = label + ": " + current,
+       .button = true,
+       .enabled = enabled,
+       .excludeSemantics = true,
+       .child = ui::Container({.padding = ui::EdgeInsets::symmetric(8, 4),
+                               .decoration = ui::BoxDecoration{.color = kNavy, .borderRadius = ui::BorderRadius::circular(8)},
+                               // Wide: the whole box takes the tap.
+                               .child = ui::SizedBox({.width = ui::kInfinity,
+                                                   .child = ui::DropdownButton({.items = std::move(entries),
+                                                                                .value = value,
+                                                                                .hint = current,
+                                                                                .onChanged = changed,
+                                                                                .dropdownColor = kNavy,
+                                                                                .style = style(14),
+                                                                                .iconColor = kGrey})})})});
 }
 
 ui::WidgetPtr page(const std::string& title, ui::WidgetPtr body, ui::WidgetPtr bottom) {

@@ -4,7 +4,7 @@
 #include "tessarin/screens/developer_pages/background_location_pages.h"
 
 #include "platform/sharing.h"
-#include "tessarin/screens/developer_pages/tests/page_test_support.h"
+#include "tessarin/testing/developer_page_test_support.h"
 
 namespace tessarin {
 namespace {

@@ -9,7 +9,7 @@
 #include "platform/base64.h"
 #include "platform/channels.h"
 #include "platform/sharing.h"
-#include "tessarin/screens/developer_pages/tests/page_test_support.h"
+#include "tessarin/testing/developer_page_test_support.h"
 #include "tessarin/services/shared_prefs_backup_service.h"
 
 namespace tessarin {
@@ -82,6 +82,31 @@ TEST_F(DataToolsTest, ASavedBackupSaysSoAndACancelledOneSaysNothing) {
   EXPECT_FALSE(shows("Backup saved."));
   // Every button works again.
   EXPECT_TRUE(t.semantics().dump().find("\"Import Backup\" flags: [button, enabled]") != std::string::npos);
+}
+
+TEST_F(DataToolsTest, WhileOneOperationRunsEveryActionWaits) {
+  auto saving = std::make_shared<runtime::Completer<core::Json>>();
+  platform::ChannelRegistry::instance().setMethodHandler(
+      SharedPrefsBackupService::kChannel,
+      [saving](const platform::MethodCall&) -> runtime::Future<core::Json> { return saving->future(); });
+  show(TestFlightDataToolsPage());
+  t.tap(ui::find::bySemanticsLabel("Export Backup"));
+  for (int i = 0; i < 3; ++i) {
+    t.loop().runUntilIdle();
+    t.pump(core::Duration::milliseconds(50));
+  }
+  auto tree = t.semantics().dump();
+  for (const char* label : {"Export Backup", "Import Backup", "Clear Tracker Data", "Restore Default"}) {
+    EXPECT_NE(tree.find("\"" + std::string(label) + "\" flags: [button, not enabled]"), std::string::npos) << label;
+  }
+  auto at = tree.find("label: \"Use old tracker page\" flags:");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_NE(tree.substr(at, tree.find('\n', at) - at).find("not enabled"), std::string::npos);
+  saving->complete(core::Json());
+  settle();
+  EXPECT_TRUE(shows("Backup saved."));
+  tree = t.semantics().dump();
+  EXPECT_NE(tree.find("\"Import Backup\" flags: [button, enabled]"), std::string::npos);
 }
 
 TEST_F(DataToolsTest, AnImportOfAFileThatIsNotJsonChangesNothing) {

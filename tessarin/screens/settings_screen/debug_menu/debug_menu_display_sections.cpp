@@ -9,6 +9,7 @@
 #include "runtime/future_utils.h"
 #include "tessarin/backend/managers/app_display_managers.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
+#include "tessarin/components/campaigns/iftar_modal.h"
 #include "tessarin/components/city_search/city_search_dialog.h"
 #include "tessarin/components/log_viewer/log_viewer_modal.h"
 #include "tessarin/screens/settings_screen/debug_menu/debug_menu_state.h"
@@ -299,15 +300,16 @@ runtime::Future<void> DebugMenuState::showCitySearchDialog() {
 }
 
 ui::WidgetList DebugMenuState::ramadanSection() {
-  // Opened on the app's root context, not the menu's; until the campaign sheets land each is a
-  // sheet naming it, and the Iftar sheet is the Iftar stand-in.
+  // Opened on the app's root context, not the menu's; the Iftar sheet is the real one, the
+  // campaign sheets not yet built are each a sheet naming it.
   auto open = [this](std::string name) {
     auto* root = ui::Navigator::maybeOf(context(), true);
     if (!root) return;
-    runtime::unawaited(showSettingsSheet(root->context(), [name]() -> ui::WidgetPtr {
-                         if (name == "IftarModal" && iftarSheet()) return iftarSheet()("debug_menu");
-                         return settingsStandInSheet(name);
-                       }, name),
+    if (name == "IftarModal") {
+      runtime::unawaited(showIftarModal(root->context(), "debug_menu"), "ramadan launcher");
+      return;
+    }
+    runtime::unawaited(showSettingsSheet(root->context(), [name]() -> ui::WidgetPtr { return settingsStandInSheet(name); }, name),
                        "ramadan launcher");
   };
   auto launcher = [open](std::string title, std::string slogan, std::string sheet, bool icon = true, bool dim = false) {

@@ -240,12 +240,11 @@ class PrayerLaNudgeDebugSectionState final : public ui::State<PrayerLaNudgeDebug
                      run("Native state", [this]() -> runtime::Future<std::optional<std::string>> {
                        auto token = lifetime();
                        core::Json state = co_await PrayerLaNudgeService::instance().fetchNativeState();
-                       bool none = state.is_null();
                        if (!token.expired() && mounted()) setState([&] {
                          nativeFetched_ = true;
-                         nativeState_ = none ? std::nullopt : std::optional<core::Json>(state);
+                         nativeState_ = state.is_null() ? std::nullopt : std::optional<core::Json>(state);
                        });
-                       if (!none) co_return std::nullopt;
+                       if (!state.is_null()) co_return std::nullopt;
                        co_return std::string("No native state (needs iOS 17.2+ build with the channel)");
                      });
                    })),

@@ -1,12 +1,14 @@
 #pragma once
-// The developer pages' fixture: a fresh data directory, an in-memory preference store and the
-// headless tester; each page is pushed over a home page as the settings tab pushes it.
+// The developer pages' fixture: a fresh data directory, an in-memory preference store, recording
+// analytics and remote configuration, fresh flags, tracker database and SQL health, the process
+// end recorded instead of taken, and the headless tester.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/app_exit.h"
 #include "platform/channel_registry.h"
 #include "platform/settings.h"
 #include "platform/shared_preferences.h"
@@ -16,6 +18,8 @@
 #include "tessarin/backend/managers/environment_manager.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/database/tracker_database.h"
+#include "tessarin/repositories/tracker_repository_provider.h"
+#include "tessarin/repositories/tracker_sqlite_session_health.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "ui/controls/app.h"
 #include "ui/testing/widget_tester.h"
@@ -46,11 +50,17 @@ class DeveloperPageTest : public ::testing::Test {
     AnalyticsService::resetForTesting();
     FeatureFlagManager::resetForTesting();
     TrackerDatabase::resetForTesting();
+    TrackerSqliteSessionHealth::resetForTesting();
+    TrackerRepositoryProvider::setInstanceForTesting(nullptr);
+    platform::AppExit::setHook([this](int status) { exits.push_back(status); });
     t.setSurfaceSize({430, 1400});
   }
   void TearDown() override {
     t.pumpWidget(ui::SizedBox({}));
     t.loop().runUntilIdle();
+    platform::AppExit::setHook(nullptr);
+    TrackerRepositoryProvider::setInstanceForTesting(nullptr);
+    TrackerSqliteSessionHealth::resetForTesting();
     TrackerDatabase::resetForTesting();
     FeatureFlagManager::resetForTesting();
     AnalyticsService::resetForTesting();
@@ -87,6 +97,7 @@ class DeveloperPageTest : public ::testing::Test {
   std::shared_ptr<platform::SharedPreferences> prefs;
   std::shared_ptr<platform::testing::RecordingAnalyticsClient> analytics;
   std::shared_ptr<platform::testing::FakeRemoteConfig> remote;
+  std::vector<int> exits;  // the statuses the app asked to end with
   std::filesystem::path dir_;
 };
 
