@@ -29,6 +29,7 @@
 #include "platform/alarm_centre.h"
 #include "platform/app_lifecycle.h"
 #include "platform/app_links.h"
+#include "platform/audio_player.h"
 #include "platform/channel_registry.h"
 #include "platform/device.h"
 #include "platform/heading_host.h"
@@ -48,6 +49,7 @@
 #include "tessarin/app/startup/startup_task_runner.h"
 #include "tessarin/app/startup/startup_timing_tracker.h"
 #include "tessarin/screens/onboarding/post_onboarding_splash_screen.h"
+#include "tessarin/screens/onboarding_v9/stage/onboarding_v9_stage.h"
 #include "tessarin/services/prayer_la_nudge/prayer_la_nudge_service.h"
 #include "tessarin/l10n/localizations_delegate.h"
 #include "tessarin/backend/managers/widget_data_manager.h"
@@ -70,7 +72,7 @@ constexpr const char* kAppUsage =
     "                   [--step resume|pause|link URL|screenshot|watch-status KEY=VALUE|watch-event NAME|\n"
     "                          quick-action TYPE|remote KEY=VALUE]...\n"
     "                   [--step tap LABEL|long-press LABEL|wait MS|picture FILE|reveal]... [--pref KEY=VALUE]...\n"
-    "                   [--flag KEY=on|off]... [--remote KEY=VALUE]... [-o PNG] [--json]\n"
+    "                   [--flag KEY=on|off]... [--remote KEY=VALUE]... [--audio-ms MS|fail] [-o PNG] [--json]\n"
     "\n"
     "Starts the app as the phone does, headless, on the data directory (or DIR): the entry point,\n"
     "the bootstrap's tasks (each with its phase, elapsed time against its budget and late results),\n"
@@ -112,6 +114,8 @@ constexpr const char* kAppUsage =
     "  --flag KEY=on|off the host's answer for a remote flag (the mosque flags are on; zandrel mosques --help)\n"
     "  --remote KEY=VALUE the remote configuration's answer for any key from the start (repeatable;\n"
     "                    shortcuts='[...]'); the report gives each such key as the app reads it\n"
+    "  --audio-ms MS|fail a sound the app plays ends after MS (default 3 minutes); fail: playing fails\n"
+    "                    (the plays are recorded in <data>/system/audio.jsonl)\n"
     "  -o PNG            the picture of the screen at the end\n"
     "  --json            the report as JSON\n";
 
@@ -213,6 +217,16 @@ int appCommand(const std::vector<std::string_view>& args) {
       if (!v || !tessarin::isSupportedLocale(ui::Locale(std::string(*v))))
         return bad("--lang needs one of ar, de, en, es, fr, it, nl, tr");
       o.lang = std::string(*v);
+    } else if (a == "--audio-ms") {
+      auto v = value();
+      double ms = 0;
+      if (v && *v == "fail") {
+        platform::AudioPlayer::setFailing(true);
+      } else if (v && parseNumber(*v, ms) && ms >= 0) {
+        platform::AudioPlayer::setPlaybackLength(core::Duration::milliseconds(int64_t(ms)));
+      } else {
+        return bad("--audio-ms needs milliseconds or fail");
+      }
     } else if (a == "--letter-spacing") {
       auto v = value();
       double d = 0;
@@ -458,6 +472,13 @@ int appCommand(const std::vector<std::string_view>& args) {
       runFor(loop, core::Duration::milliseconds(400));  // the route's fade
     }
 
+    // After each step: the route on top and, on an onboarding stage, its step and engine state.
+    auto reportRoute = [&](core::Json& step) {
+      step["route"] = currentRoute();
+      if (auto stage = tessarin::onboarding_v9::currentStageReport()) {
+        step["stage"] = {{"step", stage->step}, {"state", stage->state}};
+      }
+    };
     for (const auto& s : o.steps) {
       core::Json step = {{"step", s.kind}};
       if (s.kind == "resume") {
@@ -515,6 +536,7 @@ int appCommand(const std::vector<std::string_view>& args) {
         int64_t ms = 0;
         parseInteger(s.value, ms);
         runFor(loop, core::Duration::milliseconds(ms));
+        reportRoute(step);
         report["steps"].push_back(std::move(step));
         continue;
       } else if (s.kind == "picture") {
@@ -546,6 +568,7 @@ int appCommand(const std::vector<std::string_view>& args) {
         }
       }
       runFor(loop, core::Duration::milliseconds(1500));
+      reportRoute(step);
       report["steps"].push_back(std::move(step));
     }
     if (o.backgroundFetch) {

@@ -31,6 +31,7 @@
 #include "host/masjid_host.h"
 #include "host/notification_commands.h"
 #include "host/commands.h"
+#include "host/files_host.h"
 #include "runtime/loop.h"
 #include "platform/haptics.h"
 #include "tessarin/app/bootstrap.h"
@@ -79,7 +80,9 @@ constexpr const char* kUsage =
     "  qibla       the Qibla diagnostics support receives (qibla --help)\n"
     "  mosques     the mosque-times service of ours and the app's saved mosques and reports (mosques --help)\n"
     "  foldable    the foldable plug-in's answers and events on a played phone (foldable --help)\n"
+    "  simulate    the phone over virtual days: every alert, widget and watch entry checked (simulate --help)\n"
     "  native-log  leave a log record for the app as the native side does (native-log --help)\n"
+    "  files       the phone's Files folder: the backups saved and the file the next pick answers (files --help)\n"
     "  version     print the version\n"
     "  help        print this text (also --help, -h)\n"
     "\n"
@@ -935,6 +938,10 @@ int dispatch(int argc, char** argv) {
     std::vector<std::string_view> args(argv + 2, argv + argc);
     return host::supportCommand(args);
   }
+  if (cmd == "simulate") {
+    std::vector<std::string_view> args(argv + 2, argv + argc);
+    return host::simulateCommand(args);
+  }
   if (cmd == "foldable") {
     std::vector<std::string_view> args(argv + 2, argv + argc);
     return host::foldableCommand(args);
@@ -942,6 +949,10 @@ int dispatch(int argc, char** argv) {
   if (cmd == "qibla") {
     std::vector<std::string_view> args(argv + 2, argv + argc);
     return host::qiblaCommand(args);
+  }
+  if (cmd == "files") {
+    std::vector<std::string_view> args(argv + 2, argv + argc);
+    return host::filesCommand(args);
   }
   if (cmd == "native-log") {
     std::vector<std::string_view> args(argv + 2, argv + argc);

@@ -101,6 +101,46 @@ runtime::Future<void> RecordingInAppBrowser::open(std::string url) {
   return runtime::Future<void>::done();
 }
 
+runtime::Future<void> RecordingInAppBrowser::open(std::string url, InAppBrowserOptions o) {
+  auto f = browserFile();
+  if (f) {
+    DefaultsValue::Dictionary m;
+    m.emplace("readerMode", DefaultsValue(o.readerMode));
+    m.emplace("barCollapsing", DefaultsValue(o.barCollapsing));
+    m.emplace("barTintColor", DefaultsValue(int64_t(o.barTintColor)));
+    m.emplace("controlsStatusBar", DefaultsValue(o.controlsStatusBar));
+    m.emplace("dismissButtonStyle", DefaultsValue(int64_t(o.dismissButtonStyle)));
+    m.emplace("modalPresentationStyle", DefaultsValue(int64_t(o.modalPresentationStyle)));
+    m.emplace("transitionStyle", DefaultsValue(int64_t(o.transitionStyle)));
+    m.emplace("fullScreen", DefaultsValue(o.fullScreen));
+    f->set("lastOptions", DefaultsValue(std::move(m)));
+  }
+  return open(std::move(url));
+}
+
+std::optional<InAppBrowserOptions> InAppBrowser::lastOptions() {
+  auto f = browserFile();
+  if (!f) return std::nullopt;
+  auto m = f->getDictionary("lastOptions");
+  if (!m) return std::nullopt;
+  auto b = [&](const char* k) {
+    auto it = m->find(k);
+    return it != m->end() && it->second.asBool().value_or(false);
+  };
+  auto i = [&](const char* k) -> int64_t {
+    auto it = m->find(k);
+    return it == m->end() ? 0 : it->second.asInt().value_or(0);
+  };
+  return InAppBrowserOptions{.readerMode = b("readerMode"),
+                             .barCollapsing = b("barCollapsing"),
+                             .barTintColor = uint32_t(i("barTintColor")),
+                             .controlsStatusBar = b("controlsStatusBar"),
+                             .dismissButtonStyle = int(i("dismissButtonStyle")),
+                             .modalPresentationStyle = int(i("modalPresentationStyle")),
+                             .transitionStyle = int(i("transitionStyle")),
+                             .fullScreen = b("fullScreen")};
+}
+
 // --- watch ---
 
 namespace {

@@ -7,6 +7,7 @@
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
 #include "tessarin/app/app_blocking/app_blocking_wiring.h"
+#include "tessarin/app/app_campaign_wiring.h"
 #include "tessarin/app/app_fasting_wiring.h"
 #include "tessarin/app/app_masjid_wiring.h"
 #include "tessarin/app/app_settings_wiring.h"
@@ -127,6 +128,7 @@ std::shared_ptr<MainScaffoldHooks> appMainScaffoldHooks() {
   auto h = std::make_shared<MainScaffoldHooks>();
   installAppTabPages(*h);
   installFastingScaffoldHooks(*h);
+  installCampaignScaffoldHooks(*h);
   h->notificationsEnabled = [] {
     return platform::SharedPrefs::instance().getBool("allNotifications").value_or(true);
   };
@@ -260,6 +262,8 @@ void installAppCollaborators() {
   });
   MainScaffoldHooks::shared() = appMainScaffoldHooks();
   installSettingsFeatureSheets(*MainScaffoldHooks::shared());
+  installCampaignSettingsHooks();
+  installCampaignSheets();
   RamadanMoonSightingModal::setWidgetRefresh([](ui::BuildContext& c) -> runtime::Future<void> {
     auto hooks = MainScaffoldHooks::shared();
     return hooks && hooks->saveWidgets ? hooks->saveWidgets(c) : runtime::Future<void>::done();
@@ -293,6 +297,7 @@ void installAppCollaborators() {
   connectAppBlocking();
   // A mosque-discovery tap opens the main tabs and then the mosque's preview.
   installMasjidDiscoveryRouting();
+  installPrayerSourcesSheet();
 }
 
 std::shared_ptr<SessionReplayFacilities> localSessionReplayFacilities() {

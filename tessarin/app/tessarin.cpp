@@ -30,6 +30,8 @@
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/backend/prayer/additional_prayers.h"
 #include "tessarin/backend/prayer/effective_prayer_window.h"
+#include "tessarin/components/campaigns/duah_modals.h"
+#include "tessarin/components/campaigns/ramadan_partner_banner.h"
 #include "tessarin/components/fasting_tracker_modal/fasting_tracker_modal.h"
 #include "tessarin/components/campaign_overlay/campaign_overlay_sheet.h"
 #include "tessarin/components/fasting_tracker_whats_new_modal.h"
@@ -41,12 +43,13 @@
 #include "tessarin/screens/main_scaffold/main_scaffold.h"
 #include "tessarin/screens/main_scaffold/tab_helper.h"
 #include "tessarin/screens/onboarding/post_onboarding_splash_screen.h"
-#include "tessarin/screens/ramadan_screen/ramadan_partner_content.h"
 #include "tessarin/screens/onboarding_loading/onboarding_loading_screen.h"
+#include "tessarin/screens/onboarding_v9/stage/onboarding_v9_stage.h"
 #include "tessarin/services/mushaf_reader/mushaf_reader_service.h"
 #include "tessarin/services/prayer_la_nudge/prayer_la_nudge_service.h"
 #include "tessarin/services/ramadan_live_activity/ramadan_live_activity_service.h"
 #include "tessarin/services/telemetry/experiment_variant_fetcher.h"
+#include "tessarin/utils/mtn_url_helper.h"
 #include "tessarin/utils/notifications/iftar_navigation.h"
 #include "tessarin/utils/notifications/notification_payload.h"
 #include "tessarin/utils/notifications/notification_service.h"
@@ -408,6 +411,11 @@ ui::WidgetPtr TessarinState::build(ui::BuildContext& context) {
         }
         return routePage(name, c);
       };
+    } else if (name == "/onboarding_v9") {
+      r.builder = [name](ui::BuildContext& c) -> ui::WidgetPtr {
+        if (RootViewHooks::current().routePage) return routePage(name, c);
+        return onboarding_v9::productionStage();
+      };
     } else if (name == "/onboarding_loading") {
       r.builder = [name](ui::BuildContext& c) -> ui::WidgetPtr {
         if (RootViewHooks::current().routePage) return routePage(name, c);
@@ -574,8 +582,8 @@ runtime::Future<bool> TessarinState::handleDeepLink(std::string url) {
   if (segment == "my-ten-nights") {
     openScaffold(ramadan, false, [](ui::BuildContext&) {
       runtime::unawaited(platform::InAppBrowser::instance().open(
-                             "https://mytennights.com/partner/zandrel?utm_source=zandrel&utm_medium=referral&utm_campaign="
-                             "mtn-2024&utm_content=apple-events-deeplink"),
+                             MtnUrlHelper::partnerBaseUrl() +
+                             "?utm_source=zandrel&utm_medium=referral&utm_campaign=mtn-2024&utm_content=apple-events-deeplink"),
                          "partner page");
     });
   } else if (segment == "mtn-popup-1") {

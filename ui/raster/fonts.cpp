@@ -178,6 +178,24 @@ FcConfig* folderConfig(const std::vector<std::string>& dirs, const std::string& 
   return config;
 }
 
+// Faces drawn from fixed-size strikes (the colour emoji's 109-pixel bitmaps) come out at the
+// strike's size unless scaled to the size asked: fontconfig's own rule for it, which the
+// configurations here (no rule files) would otherwise lack.
+void scaleFixedSizeFaces(FcConfig* config) {
+  static const char* kRule =
+      "<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\"><fontconfig>"
+      "<match target=\"font\"><test name=\"color\" compare=\"eq\"><bool>true</bool></test>"
+      "<edit name=\"pixelsizefixupfactor\" mode=\"assign\"><divide><name target=\"pattern\">pixelsize</name>"
+      "<name target=\"font\">pixelsize</name></divide></edit></match>"
+      "<match target=\"font\"><test name=\"color\" compare=\"eq\"><bool>true</bool></test>"
+      "<test name=\"pixelsizefixupfactor\" compare=\"not_eq\"><double>1.0</double></test>"
+      "<edit name=\"matrix\" mode=\"assign\"><times><name>matrix</name><matrix><name>pixelsizefixupfactor</name>"
+      "<double>0</double><double>0</double><name>pixelsizefixupfactor</name></matrix></times></edit>"
+      "<edit name=\"size\" mode=\"assign\"><divide><name>size</name><name>pixelsizefixupfactor</name></divide></edit>"
+      "</match></fontconfig>";
+  if (config) FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kRule), FcFalse);
+}
+
 // The fallback folder is used only when it has links and every one still leads to a file.
 bool fallbackFolderUsable(const std::string& dir) {
   std::error_code ec;
@@ -264,6 +282,7 @@ void configure(std::optional<std::string> designDir) {
   } else if (!f.status.fallbackInstalled) {
     platform::log(platform::LogLevel::warning, "ui.raster", "the Noto fallback fonts were not found (fonts-noto-core)");
   }
+  scaleFixedSizeFaces(f.config);
   // Ours is also the process's configuration: Pango's first font map otherwise loads the
   // system's whole configuration on a thread of its own, which a short run pays for and never
   // uses.

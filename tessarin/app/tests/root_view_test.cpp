@@ -33,6 +33,7 @@
 #include "tessarin/backend/managers/fasting_tracker_manager.h"
 #include "tessarin/backend/prayer/additional_prayers.h"
 #include "tessarin/components/campaign_overlay/campaign_overlay_sheet.h"
+#include "tessarin/components/campaigns/iftar_modal.h"
 #include "tessarin/components/fasting_tracker_modal/fasting_tracker_modal.h"
 #include "tessarin/components/fasting_tracker_whats_new_modal.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
@@ -329,10 +330,10 @@ TEST_F(RootViewTest, AMaghribLaunchPayloadOpensTheRamadanTabWithTheIftarSheetAnd
     tester->pump(Duration::milliseconds(500));
     tester->pump(Duration::milliseconds(500));
     EXPECT_TRUE(root.launchPayloadsReady());
-    bool sheet = tester->any(ui::find::byKey(IftarSheetStandIn::kKey));
+    bool sheet = tester->any(ui::find::byType<IftarModal>());
     EXPECT_EQ(sheet, c.opens);
     if (c.opens) {
-      EXPECT_EQ(tester->widget<IftarSheetStandIn>(ui::find::byKey(IftarSheetStandIn::kKey)).source, "notification");
+      EXPECT_EQ(tester->widget<IftarModal>(ui::find::byType<IftarModal>()).source, "notification");
       EXPECT_EQ(NavigationState::app().currentTabIndex, TabHelper::indexOf(ZandrelTab::ramadanScreen));
       EXPECT_EQ(NavigationState::app().currentTabIndex, 2);
       EXPECT_TRUE(logged("Found Isha notification, showing Iftar modal"));

@@ -10,6 +10,7 @@
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/backend/managers/tracker_manager.h"
 #include "tessarin/backend/managers/tracker_metrics_notifier.h"
+#include "tessarin/components/mtn/mtn_banners.h"
 #include "tessarin/repositories/tracker_repository_provider.h"
 #include "tessarin/screens/habits_screen/badges.h"
 #include "tessarin/screens/habits_screen/habits_feedback_screen.h"
@@ -133,6 +134,7 @@ ui::WidgetPtr HabitsScreenState::buildTrendCarousel(ui::BuildContext& context) {
       .openFromCard = [this](const std::string& cardId) { activityCentreHandoff_->openFromTrend(cardId); },
       .openFromStreakBanner = [this] { activityCentreHandoff_->openFromStreakBanner(); },
       .fastingTallySeen = [this] { handleIconVisibility("fasting_tally"); },
+      .mtnBanner = [] { return ui::WidgetPtr(MtnBannerLaylatulQadr({.showCloseButton = true, .placement = "tracker"})); },
       .duaaCard = [this, &context] { return duaaReminderWidget(*this, context); }};
   return TrendCarousel({.selection = trendSelection_.get(),
                         .items = buildTrendItems(in),

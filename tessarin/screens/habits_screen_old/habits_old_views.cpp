@@ -23,6 +23,7 @@
 #include "tessarin/components/fasting_tracker_icon_widget.h"
 #include "tessarin/components/fasting_tracker_modal/fasting_tracker_modal.h"
 #include "tessarin/components/menstruation_info_modal.h"
+#include "tessarin/components/mtn/mtn_banners.h"
 #include "tessarin/components/orvessa/orvessa_bottom_sheet.h"
 #include "tessarin/components/tracker_info_widget.h"
 #include "tessarin/l10n/formatting_locale.h"
@@ -564,20 +565,13 @@ struct HabitsOldViews {
                                                                                  .height = unit(15)})})}});
   }
 
-  // The partner banner's stand-in card.
-  static ui::WidgetPtr plainCard(const std::string& title) {
-    return ui::Container({.alignment = ui::Alignment::center(),
-                          .decoration = ui::BoxDecoration{.color = kCard, .borderRadius = ui::BorderRadius::circular(unit(16))},
-                          .margin = ui::EdgeInsets::symmetric(unit(24), 0),
-                          .child = ui::Text(title, {.style = ui::TextStyle{.color = ui::Color(0x4DFFFFFF),
-                                                              .fontSize = Dimensions::fontSize11(),
-                                                              .fontFamily = "Poppins"}})});
-  }
-
   static ui::WidgetPtr trendsWidget(HabitsScreenOldState& s, ui::BuildContext& context) {
     const auto& l10n = *AppLocalizations::of(context);
     ui::WidgetList cards;
-    if (s.showMtnBanner()) cards.push_back(plainCard(""));
+    if (s.showMtnBanner()) {
+      cards.push_back(ui::Padding({.padding = ui::EdgeInsets::symmetric(unit(24), 0),
+                                   .child = MtnBannerLaylatulQadr({.showCloseButton = true, .placement = "tracker"})}));
+    }
     ui::WidgetPtr week = DayViewMetricOld({});
     if (s.showNewFeatureIndicator()) {
       week = ui::Stack({.children = {week, ui::Positioned({.top = unit(6),

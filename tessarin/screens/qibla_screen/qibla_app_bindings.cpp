@@ -5,6 +5,7 @@
 #include "runtime/future_utils.h"
 #include "tessarin/backend/managers/app_display_managers.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
+#include "tessarin/components/mtn/mtn_banners.h"
 #include "tessarin/components/qibla_diagnostics/qibla_diagnostics_sheet.h"
 #include "tessarin/screens/prayers_screen/prayer_screen_header.h"
 #include "tessarin/services/location/zandrel_location_manager.h"
@@ -92,6 +93,9 @@ std::shared_ptr<QiblaScreenHooks> makeQiblaScreenHooks(PrayerTimeManager& manage
   if (share) {
     hooks->shouldShowBanner = [share](std::string id) { return share->shouldShowBanner(std::move(id)); };
   }
+  hooks->partnerBanner = [](std::function<void()> onClose) -> ui::WidgetPtr {
+    return MtnBannerLaylatulQadr({.showCloseButton = true, .placement = "qibla", .onClose = std::move(onClose)});
+  };
   hooks->updateLocation = [m]() { return m->getLocation(); };
   hooks->setInAppAutomaticLocation = [m](bool v) { ZandrelLocationManager().toggleInAppLocationPermission(*m, v); };
   hooks->autoPilot = [m] { return m->autoPilot(); };

@@ -29,12 +29,9 @@ class MainScaffoldStandInState : public ui::State<MainScaffoldStandIn> {
 
 std::unique_ptr<ui::StateBase> MainScaffoldStandIn::createState() const { return std::make_unique<MainScaffoldStandInState>(); }
 
-ui::WidgetPtr IftarSheetStandIn::build(ui::BuildContext& context) const {
-  const AppLocalizations* l10n = AppLocalizations::of(context);
-  std::string text = l10n ? l10n->notificationIftarBody() : std::string();
-  return ui::ColoredBox({.color = ui::Color(0xFF002449),
-                         .child = ui::Padding({.padding = ui::EdgeInsets::all(24),
-                                               .child = ui::Text(text, {.style = ui::TextStyle{.color = ui::Color(0xFFFFFFFF)}})})});
+IftarSheetBuilder& iftarSheet() {
+  static IftarSheetBuilder sheet;
+  return sheet;
 }
 
 void openIftarOverMainTabs(ui::NavigatorState& navigator, int initialIndex, MainScaffoldBuilder scaffold,
@@ -44,8 +41,9 @@ void openIftarOverMainTabs(ui::NavigatorState& navigator, int initialIndex, Main
       return MainScaffoldStandIn(index, std::move(onStart));
     };
   }
-  if (!sheet) sheet = [](std::string source) -> ui::WidgetPtr { return IftarSheetStandIn(std::move(source)); };
+  if (!sheet) sheet = iftarSheet();
   auto onStart = [sheet](ui::BuildContext& context) {
+    if (!sheet) return;
     runtime::unawaited(ui::showModalBottomSheet(
         context, {.builder = [sheet](ui::BuildContext&) { return sheet("notification"); },
                   .backgroundColor = ui::Color(0x00000000),

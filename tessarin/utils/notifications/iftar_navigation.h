@@ -3,9 +3,9 @@
 // the main tabs at a tab index, whose start opens the Iftar sheet (source "notification") as a
 // modal bottom sheet with a transparent background and no elevation.
 //
-// The main tab scaffold (App shell) and the Iftar sheet (partner campaigns) are built elsewhere;
-// until they are, the stand-ins here take their place: a scaffold that records its tab index
-// and runs its start callback once after its first frame, and a sheet with the Iftar text.
+// The main tab scaffold (App shell) and the Iftar sheet (partner campaigns) live above this
+// room: the caller passes the scaffold (else a stand-in that records its tab index and runs its
+// start callback once after its first frame), and the app sets the sheet (`iftarSheet()`).
 
 #include <functional>
 #include <string>
@@ -28,13 +28,8 @@ class MainScaffoldStandIn : public ui::StatefulWidget {
   std::unique_ptr<ui::StateBase> createState() const override;
 };
 
-class IftarSheetStandIn : public ui::StatelessWidget {
- public:
-  static inline const ui::Key kKey{"iftarSheetStandIn"};
-  explicit IftarSheetStandIn(std::string source) : StatelessWidget(kKey), source(std::move(source)) {}
-  std::string source;
-  ui::WidgetPtr build(ui::BuildContext& context) const override;
-};
+// The sheet the main tabs open ("notification"); the app sets IftarModal here. Empty: no sheet.
+IftarSheetBuilder& iftarSheet();
 
 // Replaces every route of `navigator` with the main tabs at `initialIndex` whose start opens the
 // Iftar sheet with the source "notification".

@@ -77,6 +77,15 @@ TEST_F(RasterText, ArabicIndicDigitsHaveGlyphs) {
   EXPECT_EQ(g[0].family, kArabicUiFamily);
 }
 
+TEST_F(RasterText, ColourEmojiTakeTheSizeOfTheText) {
+  auto g = glyphs(pango(lay("\U0001F1EC\U0001F1E7")));
+  if (g.empty() || g[0].family != "Noto Color Emoji") GTEST_SKIP() << "the colour emoji font is not installed";
+  // Its strikes are 109 pixels; a flag at 20 points is about as wide as it is high.
+  auto flag = lay("\U0001F1EC\U0001F1E7");
+  EXPECT_LT(flag->lines[0].width, 40);
+  EXPECT_LT(flag->height, 40);
+}
+
 TEST_F(RasterText, ARightToLeftParagraphStartsAtTheRightEdge) {
   RenderOptions o;
   o.view.size = {200, 40};

@@ -6,6 +6,8 @@
 
 #include "platform/live_activities.h"
 #include "platform/testing/fake_host.h"
+#include "tessarin/components/campaigns/duah_modals.h"
+#include "tessarin/components/campaigns/ramadan_partner_banner.h"
 #include "tessarin/widgets/shared_components.h"
 #include "tessarin/components/fasting_tracker_modal/fasting_tracker_modal.h"
 #include "tessarin/components/tests/fasting_view_test_support.h"
@@ -13,7 +15,6 @@
 #include "tessarin/screens/main_scaffold/main_scaffold.h"
 #include "tessarin/screens/ramadan_screen/ramadan_countdown.h"
 #include "tessarin/screens/ramadan_screen/ramadan_live_activity_banner.h"
-#include "tessarin/screens/ramadan_screen/ramadan_partner_content.h"
 #include "tessarin/screens/ramadan_screen/ramadan_screen.h"
 #include "tessarin/services/ramadan_live_activity/ramadan_live_activity_service.h"
 #include "tessarin/widgets/screenshot_scope.h"

@@ -32,7 +32,7 @@ class IftarNavigationTest : public ::testing::Test {
     t.openIftarOverMainTabs = [this](int index) {
       ui::NavigatorState* nav = navigator.currentState();
       if (!nav) return false;
-      openIftarOverMainTabs(*nav, index);
+      openIftarOverMainTabs(*nav, index, {}, [](std::string source) -> ui::WidgetPtr { return ui::Text("sheet " + source); });
       return true;
     };
     tester.pumpWidget(ui::App({.home = ui::Text("Home page"),
@@ -67,8 +67,7 @@ TEST_F(IftarNavigationTest, AMaghribTapInTheWindowOpensTheSheetOverTheMainTabsAt
   EXPECT_EQ(routes[1].kind, "sheet");
   EXPECT_FALSE(tester.any(ui::find::text("Home page", false))) << "the stack is replaced";
   EXPECT_EQ(tester.widget<MainScaffoldStandIn>(ui::find::byKey(MainScaffoldStandIn::kKey, false)).initialIndex, 2);
-  EXPECT_EQ(tester.widget<IftarSheetStandIn>(ui::find::byKey(IftarSheetStandIn::kKey)).source, "notification");
-  EXPECT_TRUE(tester.any(ui::find::text("Tap to read the duah for breaking your fast.")));
+  EXPECT_TRUE(tester.any(ui::find::text("sheet notification")));
   const auto* route = dynamic_cast<const ui::ModalBottomSheetRoute*>(routes[1].route);
   ASSERT_NE(route, nullptr);
   EXPECT_EQ(route->args().backgroundColor, ui::Color(0x00000000));

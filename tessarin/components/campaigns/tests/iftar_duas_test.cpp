@@ -1,0 +1,160 @@
+// The Iftar sheet (the athan button with the player's events, the dua carousels, the way to the
+// tracker) and the duas list and details.
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/audio_player.h"
+#include "platform/crypto.h"
+#include "platform/json_lines_log.h"
+#include "tessarin/components/campaigns/duah_modals.h"
+#include "tessarin/components/campaigns/iftar_modal.h"
+#include "tessarin/components/campaigns/tests/campaign_test_support.h"
+#include "tessarin/widgets/screenshot_scope.h"
+
+namespace tessarin {
+namespace {
+
+using testing::CampaignTest;
+using core::Duration;
+
+class IftarTest : public CampaignTest {
+ protected:
+  void SetUp() override {
+    CampaignTest::SetUp();
+    platform::AudioPlayer::setPlaybackLength(Duration::seconds(30));
+  }
+  void TearDown() override {
+    platform::AudioPlayer::setPlaybackLength(std::nullopt);
+    platform::AudioPlayer::setFailing(false);
+    IftarModal::openTrackerTab() = nullptr;
+    CampaignTest::TearDown();
+  }
+  void openIftar() {
+    mount();
+    runtime::unawaited(showIftarModal(*home, "debug_menu"));
+    settle();
+  }
+  void settle() { tester->pumpAndSettle(Duration::milliseconds(50), Duration::seconds(5)); }
+  std::optional<ui::SemanticsNode> node(const std::string& label) {
+    std::optional<ui::SemanticsNode> found;
+    std::function<void(const ui::SemanticsNode&)> walk = [&](const ui::SemanticsNode& n) {
+      if (!found && n.label == label) found = n;
+      for (const auto& c : n.children) walk(c);
+    };
+    walk(tester->semantics());
+    return found;
+  }
+  std::string audioJournal() {
+    runtime::unawaited(platform::JsonLinesLog::flush());
+    tester->loop().runUntilIdle();
+    std::ifstream in(dataDir.path() / "system" / "audio.jsonl");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+};
+
+TEST_F(IftarTest, TheAthanButtonFollowsThePlayerAndClosingReleasesIt) {
+  recordAnalytics();
+  openIftar();
+  ASSERT_EQ(captured("iftar_modal_opened").size(), 1u);
+  EXPECT_EQ(captured("iftar_modal_opened")[0]["source"], "debug_menu");
+  tester->tap(ui::find::bySemanticsLabel("Iftar Full Athan preview"));
+  tester->pump();
+  EXPECT_EQ(captured("iftar_athan_played").size(), 1u);
+  EXPECT_TRUE(tester->any(ui::find::text("Stop Full Athan")));
+  EXPECT_EQ(node("Iftar Full Athan preview")->value, "Playing");
+  // The sound ends by itself.
+  tester->pump(Duration::seconds(31));
+  EXPECT_TRUE(tester->any(ui::find::text("Play Full Athan")));
+  EXPECT_EQ(node("Iftar Full Athan preview")->value, "Stopped");
+  // Played again, then stopped by a second tap: no event for the stop.
+  tester->tap(ui::find::bySemanticsLabel("Iftar Full Athan preview"));
+  tester->pump();
+  tester->tap(ui::find::bySemanticsLabel("Iftar Full Athan preview"));
+  tester->pump();
+  EXPECT_EQ(captured("iftar_athan_played").size(), 2u);
+  EXPECT_TRUE(tester->any(ui::find::text("Play Full Athan")));
+  tester->tap(ui::find::bySemanticsLabel("Iftar Full Athan preview"));
+  tester->pump();
+  ui::Navigator::of(*home).pop();
+  settle();
+  const std::string journal = audioJournal();
+  EXPECT_NE(journal.find("\"event\":\"dispose\""), std::string::npos) << journal;
+  EXPECT_NE(journal.find("athan_long.mp3"), std::string::npos);
+}
+
+TEST_F(IftarTest, APlayerThatFailsShowsTheErrorUntilTheNextTap) {
+  platform::AudioPlayer::setFailing(true);
+  openIftar();
+  tester->tap(ui::find::bySemanticsLabel("Iftar Full Athan preview"));
+  tester->pump();
+  EXPECT_TRUE(tester->any(ui::find::text("Full Athan preview could not be played.")));
+  EXPECT_TRUE(tester->any(ui::find::text("Play Full Athan")));
+  platform::AudioPlayer::setFailing(false);
+  tester->tap(ui::find::bySemanticsLabel("Iftar Full Athan preview"));
+  tester->pump();
+  EXPECT_FALSE(tester->any(ui::find::text("Full Athan preview could not be played.")));
+}
+
+TEST_F(IftarTest, SwipingTheSecondDuaAndTheWayToTheTracker) {
+  recordAnalytics();
+  openIftar();
+  for (int i = 0; i < 2; ++i) {
+    tester->drag(ui::find::text(i == 0 ? duahCatalogue()[1].arabic : duahCatalogue()[1].transliteration), {-300, 0});
+    settle();
+  }
+  auto swiped = captured("iftar_duah_swiped");
+  ASSERT_EQ(swiped.size(), 2u);
+  EXPECT_EQ(swiped[1]["duah_index"], 1);
+  EXPECT_EQ(swiped[1]["page"], 2);
+  auto& scope = tester->state<ScreenshotScopeState>(ui::find::byWidgetPredicate([](const ui::Widget& w) {
+        auto* s = dynamic_cast<const ScreenshotScope*>(&w);
+        return s && s->args.labels.count("sheet") && s->args.labels.at("sheet") == "iftar";
+      }));
+  EXPECT_EQ(scope.labels().at("second_page_index"), "2");
+  EXPECT_EQ(scope.labels().at("page_index"), "0");
+
+  int opened = 0;
+  IftarModal::openTrackerTab() = [&](ui::BuildContext&, std::function<void(ui::BuildContext&)> onStart) {
+    ++opened;
+    EXPECT_TRUE(bool(onStart));
+  };
+  tester->drag(ui::find::text("Iftar"), {0, -600});
+  settle();
+  tester->tap(ui::find::text("Track Missed Fasts"));
+  EXPECT_EQ(opened, 1);
+}
+
+TEST_F(CampaignTest, DuasAreTheNineTextsExactlyAndTheDetailsFitThem) {
+  const auto& duas = duahCatalogue();
+  ASSERT_EQ(duas.size(), 9u);
+  std::string all;
+  for (const auto& d : duas) {
+    for (const auto* t : {&d.title, &d.meaning, &d.arabic, &d.transliteration}) all += *t + "\n";
+    all += d.source.value_or("") + "\n";
+  }
+  all.pop_back();
+  // An editor that normalises Unicode would change the Arabic marks' order: the digest notices.
+  EXPECT_EQ(platform::sha256Hex(all), "91fd36d143bd8b7ce0e7bcfc29cc10043072c0a888ad10d3e4559cbd5f38e3f2");
+  EXPECT_FALSE(duas[2].source);
+  for (const auto& d : duas) {
+    const bool tall = d.title == "For Witr prayers after Isha" || d.title == "Dhikr to repeat";
+    EXPECT_EQ(DuahDetailsModal::carouselDesignHeight(d.title), tall ? 210 : 120) << d.title;
+  }
+  EXPECT_EQ(DuahDetailsModal::carouselDesignHeight("Dhikr to repeat "), 120);
+
+  recordAnalytics();
+  mount();
+  runtime::unawaited(showDuahListModal(*home));
+  tester->pumpAndSettle(Duration::milliseconds(50), Duration::seconds(5));
+  EXPECT_EQ(captured("duah_list_modal_opened").size(), 1u);
+  tester->tap(ui::find::bySemanticsLabel("When frustrated or angry while fasting"));
+  tester->pumpAndSettle(Duration::milliseconds(50), Duration::seconds(5));
+  ASSERT_EQ(captured("duah_detail_viewed").size(), 1u);
+  EXPECT_EQ(captured("duah_detail_viewed")[0]["duah_name"], "When frustrated or angry while fasting");
+  EXPECT_TRUE(tester->any(ui::find::text(duas[2].arabic)));
+  EXPECT_EQ(tester->openSheets().size(), 2u);
+}
+
+}  // namespace
+}  // namespace tessarin
