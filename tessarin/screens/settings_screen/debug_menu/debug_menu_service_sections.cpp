@@ -179,10 +179,9 @@ runtime::Future<void> DebugMenuState::rescheduleNotifications() {
         auto prayers = ui::maybeRead<PrayerTimeManager>(context());
         if (!notifications || !prayers) throw std::runtime_error("the notification managers are not provided");
         co_await notifications->resetAndScheduleNotifications(*prayers);
-        if (alive(this, token)) {
-          loadNotificationData();
-          updateExpectedNotificationData();
-        }
+        if (token.expired()) co_return;
+        loadNotificationData();
+        updateExpectedNotificationData();
       },
       [this] { return "Notifications rescheduled: " + std::to_string(scheduled_.total) + " total"; }, "Error rescheduling notifications");
 }
@@ -204,10 +203,12 @@ ui::WidgetList DebugMenuState::shortcutsSection() {
 }
 
 runtime::Future<void> DebugMenuState::refreshShortcuts() {
+  auto token = lifetime();
   co_await runWithProgress(
       "refresh_shortcuts",
-      [this]() -> runtime::Future<void> {
+      [this, token]() -> runtime::Future<void> {
         co_await ShortcutsManager::forceRefresh();
+        if (token.expired()) co_return;
         loadShortcutsData();
       },
       [this] { return "Shortcuts refreshed: " + std::to_string(shortcutsCount_) + " active"; }, "Error refreshing shortcuts");
