@@ -79,6 +79,7 @@ constexpr const char* kUsage =
     "  qibla       the Qibla diagnostics support receives (qibla --help)\n"
     "  mosques     the mosque-times service of ours and the app's saved mosques and reports (mosques --help)\n"
     "  foldable    the foldable plug-in's answers and events on a played phone (foldable --help)\n"
+    "  simulate    the phone over virtual days: every alert, widget and watch entry checked (simulate --help)\n"
     "  native-log  leave a log record for the app as the native side does (native-log --help)\n"
     "  version     print the version\n"
     "  help        print this text (also --help, -h)\n"
@@ -934,6 +935,10 @@ int dispatch(int argc, char** argv) {
   if (cmd == "support") {
     std::vector<std::string_view> args(argv + 2, argv + argc);
     return host::supportCommand(args);
+  }
+  if (cmd == "simulate") {
+    std::vector<std::string_view> args(argv + 2, argv + argc);
+    return host::simulateCommand(args);
   }
   if (cmd == "foldable") {
     std::vector<std::string_view> args(argv + 2, argv + argc);

@@ -1,3 +1,5 @@
+// zandrel onboarding route: what the v9 or v8 route answers (next, back, resume, position) for
+// a step under given facts.
 // zandrel onboarding decide: the onboarding decision a new user's start would make, on virtual
 // time, over the data directory: the generation, the route, what it stored, the exposures it
 // recorded and its log lines. The host plays the store's install source, the foldable plug-in
@@ -25,6 +27,8 @@
 #include "runtime/loop.h"
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/backend/managers/environment_manager.h"
+#include "tessarin/screens/onboarding_v8/route/onboarding_v8_route.h"
+#include "tessarin/screens/onboarding_v9/route/onboarding_v9_route.h"
 #include "tessarin/services/onboarding/onboarding_rollouts.h"
 #include "tessarin/services/onboarding/onboarding_version_decider.h"
 #include "tessarin/utils/environment.h"
@@ -33,8 +37,11 @@
 namespace host {
 namespace {
 
+namespace onboarding_route = tessarin::onboarding_route;
+
 constexpr const char* kOnboardingUsage =
-    "usage: zandrel onboarding decide [--home DIR] [--install-source appstore|testflight|debug]\n"
+    "usage: zandrel onboarding route v9|v8 [--fact NAME=true|false]... next|back|resume|position STEP\n"
+    "       zandrel onboarding decide [--home DIR] [--install-source appstore|testflight|debug]\n"
     "                                 [--experiment KEY=VARIANT]... [--foldable[=...]] [--json]\n"
     "\n"
     "The onboarding a user who has not finished it gets, decided as the loading screen decides it,\n"
@@ -47,7 +54,110 @@ constexpr const char* kOnboardingUsage =
     "                         flags count as loaded, so a flag not given resolves at once as absent\n"
     "  --foldable[=...]       a foldable phone, as in zandrel app --help; the detection sees it fold once its\n"
     "                         first hinge update (=N, sent 250 ms after the detection starts) arrives\n"
-    "  --json                 the report as JSON\n";
+    "  --json                 the report as JSON\n"
+    "\n"
+    "route: the flow's route resolved from the facts (each starts as on a fresh start's first page;\n"
+    "--fact changes one), then what it answers for STEP (its wire text, e.g. customization_start):\n"
+    "the next stop with the crossings passed, the previous stop, where a stored STEP resumes, or its\n"
+    "progress position. v9 facts: watchPaired liveActivity mosquePlatform fajrSmartAlarm alarmAvailable\n"
+    "notificationPermissionPending dateOfBirthGiven; v8: heroPagesExcluded watchSteps\n"
+    "smartAlarmTreatment alarmAvailable female ageEligible athanDeclined laNudgeOptIn.\n";
+
+// A flow's route questions over the named fact fields.
+template <class Flow>
+struct RouteCli {
+  std::map<std::string, bool Flow::RouteFacts::*> answerFacts;
+  std::map<std::string, bool Flow::SessionFacts::*> sessionFacts;
+  typename Flow::RouteFacts facts;
+};
+
+template <class Flow, class WireOf, class Parse, class CrossingWire>
+int answerRoute(RouteCli<Flow> cli, const std::vector<std::string_view>& args, std::size_t from, WireOf wireOf,
+                Parse parse, CrossingWire crossingWire) {
+  auto bad = [](const std::string& message) { return refuse("onboarding", message); };
+  std::vector<std::string_view> rest;
+  for (std::size_t i = from; i < args.size(); ++i) {
+    if (args[i] != "--fact") {
+      rest.push_back(args[i]);
+      continue;
+    }
+    if (++i == args.size()) return bad("--fact wants NAME=true|false");
+    const std::string_view text = args[i];
+    const auto eq = text.find('=');
+    const std::string name(text.substr(0, eq));
+    const std::string_view value = eq == std::string_view::npos ? std::string_view() : text.substr(eq + 1);
+    if (value != "true" && value != "false") return bad("--fact wants NAME=true|false, not '" + std::string(text) + "'");
+    const bool on = value == "true";
+    if (auto it = cli.answerFacts.find(name); it != cli.answerFacts.end()) {
+      cli.facts.*(it->second) = on;
+    } else if (auto st = cli.sessionFacts.find(name); st != cli.sessionFacts.end()) {
+      cli.facts.session.*(st->second) = on;
+    } else {
+      return bad("unknown fact '" + name + "' (zandrel onboarding --help lists them)");
+    }
+  }
+  if (rest.size() != 2) return bad("give one question (next, back, resume or position) and a step");
+  const std::string_view question = rest[0];
+  const auto step = parse(rest[1]);
+  const onboarding_route::FlowRoute<Flow> route(cli.facts);
+  if (question == "resume") {
+    // A stored text the flow does not know starts the flow at its first step.
+    const auto at = step ? route.resumeAt(*step) : route.stops().front();
+    std::printf("resume %s: %s\n", std::string(rest[1]).c_str(), wireOf(at).c_str());
+    return 0;
+  }
+  if (!step) return bad("unknown step '" + std::string(rest[1]) + "'");
+  if (!onboarding_route::FlowRoute<Flow>::rank(*step))
+    return bad("the step '" + std::string(rest[1]) + "' is not on the route");
+  if (question == "next") {
+    const auto next = route.advanceFrom(*step);
+    std::string crossings;
+    for (auto c : next.crossings) crossings += (crossings.empty() ? " [" : ", ") + std::string(crossingWire(c));
+    if (!crossings.empty()) crossings += "]";
+    std::printf("next from %s: %s%s\n", wireOf(*step).c_str(),
+                next.destination.isStop() ? wireOf(next.destination.stop()).c_str() : "exit (complete)", crossings.c_str());
+  } else if (question == "back") {
+    const auto back = route.previousStop(*step);
+    std::printf("back from %s: %s\n", wireOf(*step).c_str(), back ? wireOf(*back).c_str() : "none");
+  } else if (question == "position") {
+    const auto [position, total] = route.legacyPosition(*step);
+    std::printf("position of %s: %d of %d\n", wireOf(*step).c_str(), position, total);
+  } else {
+    return bad("unknown question '" + std::string(question) + "' (next, back, resume, position)");
+  }
+  return 0;
+}
+
+int route(const std::vector<std::string_view>& args) {
+  using namespace tessarin;
+  if (args.size() < 2) return refuse("onboarding", "route wants v9 or v8");
+  if (args[1] == "v9") {
+    using F = onboarding_v9::RouteFacts;
+    using S = onboarding_v9::SessionFacts;
+    RouteCli<onboarding_v9::Flow> cli{
+        {{"notificationPermissionPending", &F::notificationPermissionPending}, {"dateOfBirthGiven", &F::dateOfBirthGiven}},
+        {{"watchPaired", &S::watchPaired}, {"liveActivity", &S::liveActivity}, {"mosquePlatform", &S::mosquePlatform},
+         {"fajrSmartAlarm", &S::fajrSmartAlarm}, {"alarmAvailable", &S::alarmAvailable}},
+        onboarding_v9::placeholderFacts()};
+    return answerRoute(std::move(cli), args, 2, [](onboarding_v9::StepId s) { return onboarding_v9::wire(s); },
+                       [](std::string_view t) { return onboarding_v9::parse(t); },
+                       [](onboarding_v9::Crossing c) { return onboarding_v9::wire(c); });
+  }
+  if (args[1] == "v8") {
+    using F = onboarding_v8::RouteFacts;
+    using S = onboarding_v8::SessionFacts;
+    RouteCli<onboarding_v8::Flow> cli{
+        {{"female", &F::female}, {"ageEligible", &F::ageEligible}, {"athanDeclined", &F::athanDeclined},
+         {"laNudgeOptIn", &F::laNudgeOptIn}},
+        {{"heroPagesExcluded", &S::heroPagesExcluded}, {"watchSteps", &S::watchSteps},
+         {"smartAlarmTreatment", &S::smartAlarmTreatment}, {"alarmAvailable", &S::alarmAvailable}},
+        onboarding_v8::placeholderFacts()};
+    return answerRoute(std::move(cli), args, 2, [](onboarding_v8::StepId s) { return onboarding_v8::wire(s); },
+                       [](std::string_view t) { return onboarding_v8::parse(t); },
+                       [](onboarding_v8::Crossing c) { return onboarding_v8::wire(c); });
+  }
+  return refuse("onboarding", "route wants v9 or v8, not '" + std::string(args[1]) + "'");
+}
 
 core::Json valueOf(const platform::PrefValue& v) {
   return std::visit([](const auto& x) { return core::Json(x); }, v);
@@ -210,7 +320,8 @@ int decide(const std::vector<std::string_view>& args) {
 int onboardingCommand(const std::vector<std::string_view>& args) {
   if (auto code = usageOrHelp("onboarding", args, kOnboardingUsage)) return *code;
   if (args[0] == "decide") return decide(args);
-  return refuse("onboarding", "unknown verb '" + std::string(args[0]) + "' (decide)");
+  if (args[0] == "route") return route(args);
+  return refuse("onboarding", "unknown verb '" + std::string(args[0]) + "' (decide, route)");
 }
 
 }  // namespace host

@@ -1,11 +1,13 @@
 #include "platform/notification_centre.h"
 
 #include <algorithm>
+#include <map>
 #include <limits>
 
 #include "core/date_time.h"
 #include "core/errors.h"
 #include "core/json.h"
+#include "platform/atomic_file.h"
 #include "platform/channel_registry.h"
 #include "platform/host_state_file.h"
 #include "platform/paths.h"
@@ -19,15 +21,17 @@ struct NotificationCentre::State {
   std::optional<NotificationResponse> launch;
 };
 
+struct NotificationCentre::Cache {
+  FileStamp stamp;
+  State state;
+  // Each request's JSON text by (id, fire time), with the request it was made of: a change
+  // rewrites the whole document, mostly of requests written before.
+  std::map<std::pair<int64_t, int64_t>, std::pair<Request, std::string>> texts;
+};
+
 namespace {
 
 constexpr const char* kFormat = "zandrel-notification-centre";
-
-core::Json requestList(const std::vector<NotificationCentre::Request>& list) {
-  core::Json out = core::Json::array();
-  for (const auto& r : list) out.push_back(r.toJson());
-  return out;
-}
 
 std::vector<NotificationCentre::Request> readList(const core::Json& doc, const char* key) {
   std::vector<NotificationCentre::Request> out;
@@ -65,6 +69,11 @@ void keepDelivered(std::vector<NotificationCentre::Request>& delivered, Notifica
   if (delivered.size() > NotificationCentre::kMaxDelivered) {
     delivered.erase(delivered.begin(), delivered.begin() + long(delivered.size() - NotificationCentre::kMaxDelivered));
   }
+}
+
+bool sameRequest(const NotificationCentre::Request& a, const NotificationCentre::Request& b) {
+  return a.id == b.id && a.fireMicros == b.fireMicros && a.title == b.title && a.body == b.body && a.zone == b.zone &&
+         a.payload == b.payload && a.details == b.details;
 }
 
 }  // namespace
@@ -114,9 +123,8 @@ void NotificationCentre::install(ChannelRegistry* registry) {
                               }));
 }
 
-NotificationCentre::State NotificationCentre::stateOf(const core::Json& doc, bool& moved) const {
+NotificationCentre::State NotificationCentre::stateOf(const core::Json& doc) {
   State s;
-  moved = false;
   if (!doc.is_object()) return s;
   s.pending = readList(doc, "pending");
   s.delivered = readList(doc, "delivered");
@@ -124,38 +132,80 @@ NotificationCentre::State NotificationCentre::stateOf(const core::Json& doc, boo
   if (set != doc.end() && set->is_object()) s.settings = NotificationInitializationSettings::fromJson(*set);
   auto launch = doc.find("launch");
   if (launch != doc.end() && launch->is_object()) s.launch = NotificationResponse::fromJson(*launch);
-  // What fell due meanwhile has been delivered.
-  int64_t now = now_();
-  auto due = std::stable_partition(s.pending.begin(), s.pending.end(), [&](const Request& r) { return r.fireMicros <= now; });
-  moved = due != s.pending.begin();
-  for (auto it = s.pending.begin(); it != due; ++it) keepDelivered(s.delivered, *it);
-  s.pending.erase(s.pending.begin(), due);
   std::stable_sort(s.pending.begin(), s.pending.end(),
                    [](const Request& a, const Request& b) { return a.fireMicros < b.fireMicros; });
   return s;
 }
 
-core::Json NotificationCentre::documentOf(const State& s) {
-  return core::Json{{"format", kFormat},
-                    {"pending", requestList(s.pending)},
-                    {"delivered", requestList(s.delivered)},
-                    {"settings", s.settings ? s.settings->toJson() : core::Json()},
-                    {"launch", s.launch ? s.launch->toJson() : core::Json()}};
+bool NotificationCentre::deliverDue(State& s) const {
+  // What fell due meanwhile has been delivered.
+  const int64_t now = now_();
+  auto due = std::stable_partition(s.pending.begin(), s.pending.end(), [&](const Request& r) { return r.fireMicros <= now; });
+  const bool moved = due != s.pending.begin();
+  for (auto it = s.pending.begin(); it != due; ++it) keepDelivered(s.delivered, *it);
+  s.pending.erase(s.pending.begin(), due);
+  return moved;
 }
 
 NotificationCentre::State NotificationCentre::load() {
-  bool moved = false;
-  return stateOf(readHostStateFile(file_), moved);
+  State s = stateOf(readHostStateFile(file_));
+  deliverDue(s);
+  return s;
 }
 
 void NotificationCentre::modify(const std::function<bool(State& state)>& edit) {
-  updateHostStateFile(file_, [&](core::Json& doc) {
-    bool moved = false;
-    State s = stateOf(doc, moved);
-    if (!edit(s) && !moved) return false;
-    doc = documentOf(s);
-    return true;
-  });
+  // As updateHostStateFile does, with one saving: the version of the file this centre wrote or
+  // read last is not read and parsed again (a run's requests are many changes in a row).
+  FileLock lock(file_);
+  State s;
+  auto whole = readWholeFile(file_, [&](const FileStamp& stamp) { return cache_ && cache_->stamp == stamp; });
+  if (whole && whole->skipped) {
+    s = cache_->state;
+  } else if (whole) {
+    core::Json doc;
+    try {
+      doc = core::Json::parse(whole->text);
+    } catch (const std::exception& e) {
+      setAsideUnreadable(file_, *e.what() ? e.what() : "not JSON", "host", "state file");
+      doc = nullptr;
+      whole.reset();
+    }
+    s = stateOf(doc);
+  }
+  const bool moved = deliverDue(s);
+  if (!edit(s) && !moved) {
+    if (whole) {
+      auto texts = cache_ ? std::move(cache_->texts) : decltype(Cache::texts){};
+      cache_ = std::make_unique<Cache>(Cache{whole->stamp, std::move(s), std::move(texts)});
+    }
+    return;
+  }
+  auto texts = cache_ ? std::move(cache_->texts) : decltype(Cache::texts){};
+  const FileStamp written = writeFileAtomically(file_, documentText(s, texts), 0644);
+  cache_ = std::make_unique<Cache>(Cache{written, std::move(s), std::move(texts)});
+}
+
+std::string NotificationCentre::documentText(const State& s, std::map<std::pair<int64_t, int64_t>, std::pair<Request, std::string>>& texts) {
+  std::map<std::pair<int64_t, int64_t>, std::pair<Request, std::string>> used;
+  auto list = [&](const std::vector<Request>& requests) {
+    std::string out = "[";
+    for (const auto& r : requests) {
+      const auto key = std::make_pair(r.id, r.fireMicros);
+      auto it = texts.find(key);
+      std::string text = it != texts.end() && sameRequest(it->second.first, r) ? it->second.second : r.toJson().dump();
+      if (out.size() > 1) out += ",";
+      out += text;
+      used.insert_or_assign(key, std::make_pair(r, std::move(text)));
+    }
+    return out + "]";
+  };
+  std::string out = "{\"format\":" + core::Json(kFormat).dump();
+  out += ",\"pending\":" + list(s.pending);
+  out += ",\"delivered\":" + list(s.delivered);
+  out += ",\"settings\":" + (s.settings ? s.settings->toJson() : core::Json()).dump();
+  out += ",\"launch\":" + (s.launch ? s.launch->toJson() : core::Json()).dump() + "}\n";
+  texts = std::move(used);
+  return out;
 }
 
 core::Json NotificationCentre::handle(const std::string& method, const core::Json& args) {

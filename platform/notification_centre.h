@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -81,9 +83,14 @@ class NotificationCentre {
 
  private:
   struct State;
-  // The stored document as a state, with what fell due moved to delivered (`moved` says so).
-  State stateOf(const core::Json& document, bool& moved) const;
-  static core::Json documentOf(const State& state);
+  // The stored document as a state.
+  static State stateOf(const core::Json& document);
+  // Moves what fell due to delivered; whether there was any.
+  bool deliverDue(State& state) const;
+  // The stored document's text, each request's text taken from `texts` when it is there (and
+  // `texts` left holding those of this document).
+  static std::string documentText(const State& state,
+                                  std::map<std::pair<int64_t, int64_t>, std::pair<Request, std::string>>& texts);
   State load();
   // One change under the file's lock; `edit` returns whether it changed the state (what fell
   // due is written either way).
@@ -93,6 +100,9 @@ class NotificationCentre {
   std::filesystem::path file_;
   ChannelRegistry* registry_ = nullptr;
   std::function<int64_t()> now_;
+  // The version of the file last read or written here, as a state.
+  struct Cache;
+  std::unique_ptr<Cache> cache_;
 };
 
 }  // namespace platform

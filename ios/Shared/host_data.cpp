@@ -298,18 +298,29 @@ HostDataLoadResult decodeHostData(const std::optional<std::string>& stored) {
 }
 
 std::map<std::string, bool> decodeFeatureToggles(std::string_view text) {
+  // A timeline asks for every entry with the same record text: decoded once.
+  thread_local std::string lastText;
+  thread_local std::map<std::string, bool> last;
+  thread_local bool any = false;
+  if (any && text == lastText) return last;
   std::map<std::string, bool> out;
+  auto remember = [&](std::map<std::string, bool> value) {
+    lastText = std::string(text);
+    last = value;
+    any = true;
+    return value;
+  };
   try {
     const auto json = core::Json::parse(text);
-    if (!json.is_object()) return {};
+    if (!json.is_object()) return remember({});
     for (const auto& [name, value] : json.items()) {
-      if (!value.is_boolean()) return {};
+      if (!value.is_boolean()) return remember({});
       out[name] = value.get<bool>();
     }
   } catch (const std::exception&) {
-    return {};
+    return remember({});
   }
-  return out;
+  return remember(std::move(out));
 }
 
 bool featureEnabled(const std::map<std::string, bool>& toggles, const std::string& name) {

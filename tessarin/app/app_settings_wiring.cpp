@@ -4,11 +4,13 @@
 
 #include "runtime/future_utils.h"
 #include "tessarin/backend/managers/premium_features_setup_status.h"
+#include "tessarin/components/developer_tools/tracker_migration_panel.h"
 #include "tessarin/components/settings/apple_watch_sheets.h"
 #include "tessarin/components/settings/labs_bottom_sheet.h"
 #include "tessarin/components/settings/settings_setup_carousel.h"
 #include "tessarin/components/settings/shortcuts_bottom_sheet.h"
 #include "tessarin/screens/main_scaffold/main_scaffold.h"
+#include "tessarin/screens/settings_screen/debug_menu/debug_menu.h"
 #include "tessarin/screens/settings_screen/settings_screen.h"
 #include "tessarin/services/settings_setup_carousel_experiment.h"
 
@@ -34,7 +36,10 @@ void installSettingsFeatureSheets(MainScaffoldHooks& scaffold) {
       co_return co_await SettingsSetupCarouselExperiment::decide();
     };
   if (!h.labsSheet) h.labsSheet = [](ui::BuildContext&) { return ui::WidgetPtr(LabsBottomSheet()); };
+  if (!h.debugMenu) h.debugMenu = [](ui::BuildContext&) { return ui::WidgetPtr(DebugMenu()); };
   if (!h.shortcutsSheet) h.shortcutsSheet = [](ui::BuildContext&) { return ui::WidgetPtr(ShortcutsBottomSheet()); };
+  if (!h.trackerMigrationModal)
+    h.trackerMigrationModal = [](ui::BuildContext&) { return ui::WidgetPtr(TrackerMigrationModal()); };
 
   if (!scaffold.openWatchSetupSheet) scaffold.openWatchSetupSheet = showAppleWatchSetupSheet;
   if (!scaffold.openWatchSettingsSheet) scaffold.openWatchSettingsSheet = showAppleWatchSettingsSheet;

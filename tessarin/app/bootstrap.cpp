@@ -189,8 +189,6 @@ void resetBootstrapForTesting() {
   WeatherService::resetForTesting();
 }
 
-bool StartupDebugOptions::shouldSlowStartupSplash() { return prefs().getBool(kSlowSplashKey).value_or(false); }
-runtime::Future<bool> StartupDebugOptions::setSlowStartupSplash(bool on) { return prefs().setBool(kSlowSplashKey, on); }
 
 int64_t splashMinimumMs() { return FeatureFlagManager::splashMinDuration().inMilliseconds(); }
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "tessarin/utils/startup_debug_options.h"
 #include "runtime/future.h"
 #include "ui/widgets/view.h"
 #include "tessarin/app/startup/app_data.h"
@@ -52,12 +53,6 @@ runtime::Future<AppData> splashHold(std::function<runtime::Future<AppData>()> bo
 // run it too, as the app draws every screen after its splash.
 void warmUpFirstScreen(const ui::ViewConfiguration* view = nullptr, std::optional<std::string> languageCode = std::nullopt);
 
-struct StartupDebugOptions {
-  static constexpr const char* kSlowSplashKey = "debugSlowStartupSplash";
-  static constexpr core::Duration kSlowSplashWait = core::Duration::seconds(6);
-  static bool shouldSlowStartupSplash();
-  static runtime::Future<bool> setSlowStartupSplash(bool on);
-};
 
 // What the bootstrap did, for the host and the tests.
 struct BootstrapFacts {

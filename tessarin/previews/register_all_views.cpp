@@ -4,6 +4,7 @@
 #include "tessarin/previews/calendar_events/calendar_events_views.h"
 #include "tessarin/previews/calendar_picker/calendar_picker_views.h"
 #include "tessarin/previews/calendar_sheet/calendar_sheet_views.h"
+#include "tessarin/previews/debug_menu/debug_menu_views.h"
 #include "tessarin/previews/campaign_overlay/campaign_overlay_views.h"
 #include "tessarin/previews/campaigns/campaign_views.h"
 #include "tessarin/previews/city_search/city_search_views.h"
@@ -15,6 +16,7 @@
 #include "tessarin/previews/masjid/masjid_views.h"
 #include "tessarin/previews/onboarding/onboarding_views.h"
 #include "tessarin/previews/onboarding_v9/onboarding_v9_views.h"
+#include "tessarin/previews/onboarding_v9_visuals/onboarding_v9_visuals_views.h"
 #include "tessarin/previews/post_onboarding/post_onboarding_views.h"
 #include "tessarin/previews/orvessa/orvessa_views.h"
 #include "tessarin/previews/prayer_settings/prayer_settings_views.h"
@@ -39,6 +41,7 @@ void registerAllViews(ui::raster::RenderRegistry& registry) {
   registerCalendarEventsViews(registry);
   registerCalendarPickerViews(registry);
   registerCalendarSheetViews(registry);
+  registerDebugMenuViews(registry);
   registerCampaignOverlayViews(registry);
   registerCampaignViews(registry);
   registerCitySearchViews(registry);
@@ -49,6 +52,7 @@ void registerAllViews(ui::raster::RenderRegistry& registry) {
   registerMasjidViews(registry);
   registerOnboardingViews(registry);
   registerOnboardingV9Views(registry);
+  registerOnboardingV9VisualsViews(registry);
   registerPostOnboardingViews(registry);
   registerOrvessaRenderableViews(registry);
   registerPrayerSettingsRenderableViews(registry);

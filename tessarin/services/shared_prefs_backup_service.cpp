@@ -1,15 +1,20 @@
 #include "tessarin/services/shared_prefs_backup_service.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
+#include "core/errors.h"
 #include "core/json.h"
 #include "core/utf8.h"
 #include "platform/base64.h"
+#include "platform/atomic_file.h"
 #include "platform/channels.h"
+#include "platform/paths.h"
 #include "platform/shared_preferences.h"
 #include "tessarin/database/tracker_database.h"
 #include "tessarin/migrations/migration_handler.h"
+#include "runtime/worker.h"
 
 namespace tessarin {
 
@@ -62,6 +67,22 @@ Entries parseAndValidate(const std::string& text) {
     }
   }
   return out;
+}
+
+core::Json jsonOf(const platform::PrefValue& v) {
+  return std::visit([](const auto& x) { return core::Json(x); }, v);
+}
+
+std::string jsonTypeName(const core::Json& v) {
+  if (v.is_array()) return "List<dynamic>";
+  if (v.is_object()) return "Map<String, dynamic>";
+  if (v.is_null()) return "Null";
+  return v.type_name();
+}
+
+bool storable(const core::Json& v) {
+  if (v.is_boolean() || v.is_number_integer() || v.is_number_float() || v.is_string()) return true;
+  return v.is_array() && std::all_of(v.begin(), v.end(), [](const core::Json& e) { return e.is_string(); });
 }
 
 runtime::Future<void> writeEntry(platform::SharedPreferences& prefs, const std::string& key,
@@ -164,6 +185,84 @@ bool SharedPrefsBackupService::isHabitsRelatedKey(const std::string& key) {
   return std::any_of(std::begin(exact), std::end(exact), [&](const char* k) { return key == k; });
 }
 
+std::string SharedPrefsBackupService::backupJsonOf(const std::vector<std::pair<std::string, core::Json>>& entries,
+                                                   core::DateTime exportedAt) {
+  core::Json data = core::Json::object();
+  for (const auto& [key, value] : entries) {
+    if (!storable(value)) {
+      throw SharedPrefsBackupException(
+          "SharedPreferences value for key \"" + key + "\" has unsupported type " + jsonTypeName(value) + ".",
+          "unsupported_type");
+    }
+    // The encoder would write null for these; the file then no longer reads back.
+    if (value.is_number_float() && !std::isfinite(value.get<double>())) {
+      throw core::FormatError("Converting object to an encodable object failed: " +
+                              std::to_string(value.get<double>()));
+    }
+    data[key] = value;
+  }
+  core::Json root = core::Json::object();
+  root["schemaVersion"] = 1;
+  root["platform"] = "ios";
+  root["app"] = "tessarin";
+  root["exportedAt"] = exportedAt.toLocal().toIso8601String();
+  root["data"] = std::move(data);
+  return root.dump(2);
+}
+
+std::string SharedPrefsBackupService::exportBackupJson() const {
+  auto& prefs = platform::SharedPrefs::instance();
+  std::vector<std::pair<std::string, core::Json>> entries;
+  for (const auto& key : prefs.getKeys()) {
+    if (auto v = prefs.get(key)) entries.emplace_back(key, jsonOf(*v));
+  }
+  return backupJsonOf(entries, core::DateTime::now());
+}
+
+runtime::Future<std::filesystem::path> SharedPrefsBackupService::exportBackupFile() const {
+  std::string text = exportBackupJson();
+  auto file = platform::Paths::temporaryDirectory() / kFileName;
+  auto writing = runtime::runOnWorker([file, text = std::move(text)] {
+    platform::Paths::ensureDirectory(file.parent_path());
+    platform::writeFileAtomically(file, text, 0644);
+    return file;
+  });
+  co_return co_await writing;
+}
+
+runtime::Future<void> SharedPrefsBackupService::saveBackupFileOnIOS() const {
+  std::string text = exportBackupJson();
+  core::Json args = {{"fileName", kFileName},
+                     {"base64Content", platform::base64Encode(reinterpret_cast<const uint8_t*>(text.data()),
+                                                              text.size())}};
+  try {
+    auto saving = platform::MethodChannel(kChannel).invokeMethod("savePrefsBackupFile", std::move(args));
+    co_await saving;
+  } catch (const platform::PlatformException& e) {
+    if (e.code() == "PICKER_CANCELLED") {
+      throw SharedPrefsBackupException("Backup file save was cancelled.", "picker_cancelled");
+    }
+    throw SharedPrefsBackupException(e.message().value_or("Failed to save backup file on iOS."), e.code());
+  } catch (const platform::MissingPluginException&) {
+    throw SharedPrefsBackupException(
+        "Native save flow is unavailable in this app build. Please install an updated iOS build and fully "
+        "relaunch the app.",
+        "missing_plugin");
+  }
+}
+
+runtime::Future<void> SharedPrefsBackupService::clearAllPrefsData() {
+  // Checked first: clearing the tables and then failing on the store would leave the two tracker
+  // stores apart (statuses in the preferences, none in SQL).
+  auto& prefs = platform::SharedPrefs::instance();
+  auto clearing = clearTrackerDatabase_();
+  co_await clearing;
+  auto removing = prefs.clear();
+  if (!co_await removing) throw SharedPrefsBackupException("Failed to clear preferences.", "persist_failed");
+  auto reloading = prefs.reload();
+  co_await reloading;
+}
+
 runtime::Future<PickedPrefsBackupFile> SharedPrefsBackupService::pickBackupFileForImport() {
   core::Json reply;
   try {
@@ -208,6 +307,10 @@ runtime::Future<void> SharedPrefsBackupService::importBackupFromBase64(std::stri
 runtime::Future<void> SharedPrefsBackupService::importBackupFromJson(std::string json) {
   auto& prefs = platform::SharedPrefs::instance();
   Entries entries = parseAndValidate(json);
+  // An access right never comes from a file: the device's own value stays (absent stays absent).
+  const std::string guarded = kDebugMenuAuthenticatedKey;
+  std::erase_if(entries, [&](const auto& e) { return e.first == guarded; });
+  if (auto own = prefs.get(guarded)) entries.emplace_back(guarded, *own);
   auto replacing = replacePrefsData(prefs, std::move(entries));
   co_await replacing;
   std::exception_ptr clearFailure;

@@ -170,6 +170,14 @@ void Path::close() {
   current_ = start_;
 }
 
+namespace {
+// Whether the arc's oval is a circle and the transform a rotation with an even scale (no mirror).
+bool circularArcKept(const Rect& oval, const Transform2D& t) {
+  return std::abs(oval.width() - oval.height()) <= 1e-12 * std::max(1.0, oval.width()) && t.a == t.d && t.b == -t.c &&
+         (t.a != 0 || t.b != 0);
+}
+}  // namespace
+
 Path Path::transform(const Transform2D& t) const {
   Path out;
   out.fillType = fillType;
@@ -183,6 +191,11 @@ Path Path::transform(const Transform2D& t) const {
     if (v.kind == Verb::Kind::arcTo) {
       if (translationOnly) {
         w.oval = v.oval.shift({t.e, t.f});
+      } else if (circularArcKept(v.oval, t)) {
+        // A turn with an even scale keeps a circle a circle: only its centre, radius and angles move.
+        const double k = std::hypot(t.a, t.b);
+        w.oval = Rect::fromCircle(t.apply(v.oval.center()), v.oval.width() / 2 * k);
+        w.start = v.start + std::atan2(t.b, t.a);
       } else {
         for (int i = 1; i <= 16; ++i) {
           Offset p = t.apply(onOval(v.oval, v.start + v.sweep * i / 16));

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "core/errors.h"
+#include "clipper.hpp"
 
 namespace ui {
 
@@ -93,7 +94,49 @@ Polygon clipToConvex(const Polygon& subject, const Polygon& clip, int orientatio
   return out;
 }
 
+// The clipper works on whole numbers: coordinates are kept to a ten-thousandth.
+constexpr double kClipScale = 1e4;
+
+ClipperLib::Paths clipperPaths(const Path& path) {
+  ClipperLib::Paths out;
+  for (auto& poly : path.flatten(48)) {
+    ClipperLib::Path p;
+    p.reserve(poly.size());
+    for (const Offset& q : poly)
+      p.push_back({ClipperLib::cInt(std::llround(q.dx * kClipScale)), ClipperLib::cInt(std::llround(q.dy * kClipScale))});
+    if (p.size() >= 3) out.push_back(std::move(p));
+  }
+  return out;
+}
+
+ClipperLib::PolyFillType clipperFill(const Path& path) {
+  return path.fillType == PathFillType::evenOdd ? ClipperLib::pftEvenOdd : ClipperLib::pftNonZero;
+}
+
 }  // namespace
+
+Path combinePaths(PathOperation op, const Path& a, const Path& b) {
+  ClipperLib::Clipper clipper;
+  clipper.AddPaths(clipperPaths(a), ClipperLib::ptSubject, true);
+  clipper.AddPaths(clipperPaths(b), ClipperLib::ptClip, true);
+  const ClipperLib::ClipType type = op == PathOperation::union_       ? ClipperLib::ctUnion
+                                    : op == PathOperation::difference ? ClipperLib::ctDifference
+                                                                      : ClipperLib::ctIntersection;
+  ClipperLib::Paths result;
+  clipper.Execute(type, result, clipperFill(a), clipperFill(b));
+  Path out;
+  out.fillType = PathFillType::nonZero;
+  for (const auto& poly : result) {
+    if (poly.size() < 3) continue;
+    for (size_t i = 0; i < poly.size(); ++i) {
+      const double x = double(poly[i].X) / kClipScale, y = double(poly[i].Y) / kClipScale;
+      if (i == 0) out.moveTo(x, y);
+      else out.lineTo(x, y);
+    }
+    out.close();
+  }
+  return out;
+}
 
 Path continuousRoundedRect(const Rect& rect, double radius) {
   Path p;

@@ -90,11 +90,14 @@ FcConfig* systemFontFolders() {
   return config;
 }
 
-// The fallback families: the text faces (needed), then the symbols and the colour emoji the
-// texts and the views use (arrows, the close cross, chips' marks, emoji), taken when installed.
+// The fallback families: the text faces (needed), then, taken when installed, the UI cut of the
+// Arabic face and the symbols and the colour emoji the texts and the views use (arrows, the close
+// cross, chips' marks, emoji). The UI cut keeps Arabic within the Latin faces' line (1.36 em
+// against the text cut's 2.11 em, made for stacked marks), as a phone's Arabic system face
+// does: a screen laid out for a Latin line then holds its Arabic texts.
 constexpr const char* kNeededFallbackFamilies[] = {"Noto Sans", "Noto Sans Arabic"};
-constexpr const char* kSymbolFallbackFamilies[] = {"Noto Sans Symbols", "Noto Sans Symbols2", "Noto Sans Math",
-                                                   "Noto Color Emoji"};
+constexpr const char* kOptionalFallbackFamilies[] = {kArabicUiFamily, "Noto Sans Symbols", "Noto Sans Symbols2",
+                                                     "Noto Sans Math", "Noto Color Emoji"};
 
 // The system's upright files of the fallback families; empty when a needed family is missing.
 // The system's caches first, its whole configuration when they do not have them.
@@ -121,7 +124,7 @@ std::vector<std::string> systemFallbackFiles() {
     }
     out.insert(out.end(), files.begin(), files.end());
   }
-  for (const char* family : kSymbolFallbackFamilies) {
+  for (const char* family : kOptionalFallbackFamilies) {
     if (!system) break;
     for (auto& file : systemFiles(system, family)) out.push_back(std::move(file));
   }
@@ -173,6 +176,24 @@ FcConfig* folderConfig(const std::vector<std::string>& dirs, const std::string& 
     return nullptr;
   }
   return config;
+}
+
+// Faces drawn from fixed-size strikes (the colour emoji's 109-pixel bitmaps) come out at the
+// strike's size unless scaled to the size asked: fontconfig's own rule for it, which the
+// configurations here (no rule files) would otherwise lack.
+void scaleFixedSizeFaces(FcConfig* config) {
+  static const char* kRule =
+      "<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\"><fontconfig>"
+      "<match target=\"font\"><test name=\"color\" compare=\"eq\"><bool>true</bool></test>"
+      "<edit name=\"pixelsizefixupfactor\" mode=\"assign\"><divide><name target=\"pattern\">pixelsize</name>"
+      "<name target=\"font\">pixelsize</name></divide></edit></match>"
+      "<match target=\"font\"><test name=\"color\" compare=\"eq\"><bool>true</bool></test>"
+      "<test name=\"pixelsizefixupfactor\" compare=\"not_eq\"><double>1.0</double></test>"
+      "<edit name=\"matrix\" mode=\"assign\"><times><name>matrix</name><matrix><name>pixelsizefixupfactor</name>"
+      "<double>0</double><double>0</double><name>pixelsizefixupfactor</name></matrix></times></edit>"
+      "<edit name=\"size\" mode=\"assign\"><divide><name>size</name><name>pixelsizefixupfactor</name></divide></edit>"
+      "</match></fontconfig>";
+  if (config) FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kRule), FcFalse);
 }
 
 // The fallback folder is used only when it has links and every one still leads to a file.
@@ -261,6 +282,7 @@ void configure(std::optional<std::string> designDir) {
   } else if (!f.status.fallbackInstalled) {
     platform::log(platform::LogLevel::warning, "ui.raster", "the Noto fallback fonts were not found (fonts-noto-core)");
   }
+  scaleFixedSizeFaces(f.config);
   // Ours is also the process's configuration: Pango's first font map otherwise loads the
   // system's whole configuration on a thread of its own, which a short run pays for and never
   // uses.
@@ -421,6 +443,7 @@ std::string familyList(const std::vector<std::string>& requested) {
   for (const auto& r : requested) add(r);
   add(kDesignFontFamily);
   add("Noto Sans");
+  add(kArabicUiFamily);
   add("Noto Sans Arabic");
   return out;
 }

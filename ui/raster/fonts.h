@@ -61,5 +61,7 @@ std::optional<FontAlias> fontAlias(const std::string& name);
 
 // The design font's family name.
 inline constexpr const char* kDesignFontFamily = "Poppins";
+// The Arabic fallback drawn when installed (fonts-noto-ui-core), before Noto Sans Arabic.
+inline constexpr const char* kArabicUiFamily = "Noto Sans Arabic UI";
 
 }  // namespace ui::raster

@@ -102,6 +102,21 @@ std::pair<double, double> fontExtents(PangoContext* ctx, const TextStyle& s, con
   return r;
 }
 
+// The line height every text run asks (Pango units), when they all ask the same one and no
+// inline view shares the lines.
+std::optional<int> commonLineHeight(const std::vector<TextRun>& runs, const TextScaler& scaler, bool noPlaceholders) {
+  if (!noPlaceholders) return std::nullopt;
+  std::optional<int> common;
+  for (const TextRun& run : runs) {
+    if (run.placeholder >= 0) return std::nullopt;
+    if (!run.style.height || *run.style.height <= 0) return std::nullopt;
+    const int h = pu(scaler.scale(run.style.fontSize.value_or(TextStyle::kDefaultFontSize)) * *run.style.height);
+    if (common && *common != h) return std::nullopt;
+    common = h;
+  }
+  return common;
+}
+
 // Pango takes only valid UTF-8; anything else goes through the kit's own lenient decoding, so
 // both engines show the same characters.
 std::string validUtf8(const std::string& s) {
@@ -218,6 +233,7 @@ std::shared_ptr<const Paragraph> pangoLayout(const std::vector<TextRun>& runs, c
   std::string text;
   std::vector<std::pair<int, int>> ranges;
   double spacing = 0;
+  const std::optional<int> fixedLine = commonLineHeight(runs, style.textScaler, placeholders.empty());
   std::vector<int> placeholderIndex(placeholders.size(), -1);
   PangoAttrList* attrs = pango_attr_list_new();
   for (const TextRun& run : runs) {
@@ -292,6 +308,30 @@ std::shared_ptr<const Paragraph> pangoLayout(const std::vector<TextRun>& runs, c
     lines.push_back(d);
   } while (pango_layout_iter_next_line(it));
   pango_layout_iter_free(it);
+  if (fixedLine) {
+    // Pango gives each run the asked height about its own font's line, so a line that mixes a
+    // fallback face (Arabic digits in a Latin style, an emoji) grows past it. The text's own
+    // height holds, as it does on the phone: the line is that height, and a line of several
+    // fonts sits on the baseline the style's own font takes in it.
+    const TextStyle& base = runs.front().style;
+    auto [ascent, descent] = fontExtents(ctx, base, style.textScaler);
+    const int mixedBaseline = pu(ascent) + (*fixedLine - pu(ascent) - pu(descent)) / 2;
+    int top = 0;
+    for (LineData& d : lines) {
+      PangoFont* font = nullptr;
+      bool mixed = false;
+      for (GSList* r = d.line->runs; r; r = r->next) {
+        PangoFont* f = static_cast<PangoGlyphItem*>(r->data)->item->analysis.font;
+        mixed = mixed || (font && f != font);
+        font = f;
+      }
+      const int baseline = mixed ? mixedBaseline : d.baseline - d.logical.y;
+      d.logical.y = top;
+      d.logical.height = *fixedLine;
+      d.baseline = top + baseline;
+      top += *fixedLine;
+    }
+  }
 
   size_t visible = lines.size();
   if (style.maxLines && int(visible) > std::max(0, *style.maxLines)) {

@@ -1,4 +1,5 @@
-// Paths made and combined: continuous corners and the difference of two areas.
+// Paths made and combined: continuous corners, the difference of two areas, and outlines
+// combined.
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,55 @@ TEST(PathOpsTest, ConvexContours) {
   EXPECT_FALSE(isConvexContour(star));
   EXPECT_FALSE(isConvexContour(twoSquares));
   EXPECT_FALSE(isConvexContour(Path()));
+}
+
+TEST(PathOpsTest, CombinedOutlinesCanBeStroked) {
+  struct Case {
+    const char* name;
+    PathOperation op;
+    Path a, b;
+    size_t contours;
+    std::vector<Offset> in, out;
+  };
+  const Case cases[] = {
+      {"crescent", PathOperation::difference, circle(12, 12, 9), circle(15.6, 9.3, 8), 1, {{4, 14}}, {{15, 10}, {30, 30}}},
+      {"ring", PathOperation::difference, circle(0, 0, 10), circle(0, 0, 5), 2, {{7, 0}}, {{0, 0}, {11, 0}}},
+      {"overlapping", PathOperation::union_, circle(0, 0, 5), circle(6, 0, 5), 1, {{-4, 0}, {10, 0}, {3, 0}}, {{3, 6}}},
+      {"apart", PathOperation::union_, rect(0, 0, 1, 1), rect(5, 0, 6, 1), 2, {{0.5, 0.5}, {5.5, 0.5}}, {{3, 0.5}}},
+      {"intersect", PathOperation::intersect, rect(0, 0, 4, 4), rect(2, 2, 6, 6), 1, {{3, 3}}, {{1, 1}, {5, 5}}},
+      {"nothing left", PathOperation::difference, rect(1, 1, 2, 2), rect(0, 0, 4, 4), 0, {}, {{1.5, 1.5}}},
+      {"empty operand", PathOperation::union_, rect(0, 0, 1, 1), Path(), 1, {{0.5, 0.5}}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Path p = combinePaths(c.op, c.a, c.b);
+    EXPECT_EQ(p.flatten().size(), c.contours);
+    for (Offset q : c.in) EXPECT_TRUE(p.contains(q)) << q.dx << "," << q.dy;
+    for (Offset q : c.out) EXPECT_FALSE(p.contains(q)) << q.dx << "," << q.dy;
+    // Every contour is closed: stroking it draws the outline and nothing inside.
+    int closes = 0;
+    for (const auto& v : p.verbs()) closes += v.kind == Path::Verb::Kind::close;
+    EXPECT_EQ(size_t(closes), c.contours);
+  }
+}
+
+TEST(PathOpsTest, ACircleTurnedAndEvenlyScaledStaysAnArc) {
+  const Path c = circle(2, 0, 1);
+  const Path turned = c.transform(Transform2D{0, 2, -2, 0, 1, 1});  // a quarter turn, twice as large
+  auto arcs = [](const Path& p) {
+    std::vector<Path::Verb> out;
+    for (const auto& v : p.verbs())
+      if (v.kind == Path::Verb::Kind::arcTo) out.push_back(v);
+    return out;
+  };
+  ASSERT_EQ(arcs(turned).size(), 1u);
+  const auto arc = arcs(turned).front();
+  EXPECT_NEAR(arc.oval.center().dx, 1, 1e-12);
+  EXPECT_NEAR(arc.oval.center().dy, 5, 1e-12);
+  EXPECT_NEAR(arc.oval.width(), 4, 1e-12);
+  // Mirrored or stretched, it is flattened.
+  EXPECT_TRUE(arcs(c.transform(Transform2D{-1, 0, 0, 1, 0, 0})).empty());
+  EXPECT_TRUE(arcs(c.transform(Transform2D{2, 0, 0, 1, 0, 0})).empty());
 }
 
 }  // namespace

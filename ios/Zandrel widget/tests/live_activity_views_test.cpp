@@ -20,6 +20,7 @@
 #include "ios/Zandrel widget/widget_render.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
+#include "ui/widgets/text.h"
 
 namespace ios {
 namespace {
@@ -174,8 +175,8 @@ TEST_F(LiveActivityViewsTest, IslandRegionsFollowTheState) {
   EXPECT_TRUE(contains(texts(PrayerIslandExpandedBottom(c), {371, 64}, at), "Alhamdulillah! Prayer logged."));
 }
 
-// The Arabic title's lines are taller than the Latin ones: the expanded island's bar moves down
-// by as much, so it keeps its distance below the title.
+// The expanded island's bar moves down by as much as a script's title line is taller than the
+// Latin one; Arabic's face has the Latin line's height, so its bar stays where the Latin one is.
 TEST_F(LiveActivityViewsTest, TheExpandedBarKeepsItsDistanceBelowATallerTitle) {
   const auto at = local(2026, 6, 10, 14, 10);
   const auto c = reminder("fajr", epoch(local(2026, 6, 10, 14, 0)), epoch(local(2026, 6, 10, 14, 30)));
@@ -196,8 +197,9 @@ TEST_F(LiveActivityViewsTest, TheExpandedBarKeepsItsDistanceBelowATallerTitle) {
     tester->pumpWidget(view::widgetRoot(PrayerIslandExpandedBottom(c), e));
     return tester->getRect(ui::find::byType<view::ProgressView>()).top;
   };
+  barTop("en");  // the raster backend's text metrics from the first build on
   const double latin = barTop("en"), arabic = barTop("ar");
-  EXPECT_GT(arabic, latin + 5);
+  EXPECT_NEAR(arabic, latin, 1.0);
   EXPECT_LE(arabic + 10, 64) << "still inside the region";
 }
 
@@ -276,6 +278,42 @@ TEST_F(RamadanActivityTest, PhasesThroughTheDay) {
   EXPECT_TRUE(contains(texts(RamadanLockScreenView(e), {361, 160}, night), "Suhoor ends in"));
   EXPECT_TRUE(contains(texts(RamadanCompactLeading(e), {87, 37}, night), "Fajr"));
   EXPECT_FALSE(ramadanCardURL(e));
+}
+
+// The card's texts stand clear of its bar in every language, with the raster backend's fonts
+// (the Arabic countdown once lay over the bar).
+TEST_F(RamadanActivityTest, TheCardsTextsStandClearOfItsBar) {
+  writeDay();
+  const auto noon = local(2026, 3, 2, 12, 0);
+  for (const std::string language : {"en", "de", "ar"}) {
+    SCOPED_TRACE(language);
+    ViewEnvironment e;
+    e.displaySize = {361, 160};
+    e.contentMarginsDisabled = true;
+    e.now = noon;
+    e.localization = language;
+    e.locale = language;
+    e.layoutDirection = language == "ar" ? LayoutDirection::rightToLeft : LayoutDirection::leftToRight;
+    ui::ViewConfiguration v;
+    v.size = {361, 160};
+    tester.reset();
+    tester = std::make_unique<ui::WidgetTester>(v);
+    tester->pumpWidget(view::widgetRoot(RamadanLockScreenView(entryAt(noon)), e));
+    tester->renderToImage();  // the raster backend's text metrics
+    tester.reset();
+    tester = std::make_unique<ui::WidgetTester>(v);
+    tester->pumpWidget(view::widgetRoot(RamadanLockScreenView(entryAt(noon)), e));
+    const ui::Rect bar = tester->getRect(ui::find::byType<view::ProgressView>());
+    const auto paragraphs = ui::find::byType<ui::RichText>();
+    const size_t n = tester->count(paragraphs);
+    ASSERT_GE(n, 3u);
+    for (size_t i = 0; i < n; ++i) {
+      const ui::Rect r = tester->getRect(paragraphs.at(int(i)));
+      EXPECT_TRUE(r.bottom <= bar.top + 0.5 || r.top >= bar.bottom - 0.5)
+          << "a text from " << r.top << " to " << r.bottom << " over the bar from " << bar.top << " to " << bar.bottom;
+      EXPECT_LE(r.bottom, 160.5) << "inside the card";
+    }
+  }
 }
 
 TEST_F(RamadanActivityTest, OutOfSyncAndMissingTimes) {

@@ -13,31 +13,28 @@ int64_t floorMod(int64_t a, int64_t b) {
   return r < 0 ? r + b : r;
 }
 
-// The same clock time on the next calendar day of `zone`; 24 hours would be an hour off on
-// the days the clocks change.
-int64_t sameClockNextDay(int64_t us, const core::TimeZone& zone) {
-  return zone.instantOfWall(wallOf(us, zone) + kMicrosPerDay);
-}
-
 // Drops the seconds and fractions of the clock in `zone`. Stepping back from the instant keeps
 // the offset in force, so a time in the repeated hour of an autumn change stays in it.
 int64_t floorToMinute(int64_t us, const core::TimeZone& zone) {
   return us - floorMod(wallOf(us, zone), kMicrosPerMinute);
 }
 
-int64_t atFraction(int64_t numerator, int64_t denominator, int64_t maghrib, int64_t fajr, const core::TimeZone& zone) {
-  const int64_t nextFajr = fajr > maghrib ? fajr : sameClockNextDay(fajr, zone);
+int64_t atFraction(int64_t numerator, int64_t denominator, int64_t maghrib, int64_t fajr) {
+  // A day's own Fajr stands for the next one 24 hours on, as the sun keeps it: on the night the
+  // clocks change the next Fajr reads an hour later or earlier on the clock, not at the same
+  // clock time.
+  const int64_t nextFajr = fajr > maghrib ? fajr : fajr + kMicrosPerDay;
   return maghrib + numerator * (nextFajr - maghrib) / denominator;
 }
 
 }  // namespace
 
 int64_t middleOfTheNight(int64_t maghrib, int64_t fajr, const core::TimeZone& zone) {
-  return floorToMinute(atFraction(1, 2, maghrib, fajr, zone), zone) - kMicrosPerMinute;
+  return floorToMinute(atFraction(1, 2, maghrib, fajr), zone) - kMicrosPerMinute;
 }
 
 int64_t lastThirdOfTheNight(int64_t maghrib, int64_t fajr, const core::TimeZone& zone) {
-  return floorToMinute(atFraction(2, 3, maghrib, fajr, zone), zone) + kMicrosPerMinute;
+  return floorToMinute(atFraction(2, 3, maghrib, fajr), zone) + kMicrosPerMinute;
 }
 
 }  // namespace mirvex

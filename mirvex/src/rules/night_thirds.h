@@ -1,9 +1,10 @@
 #pragma once
 // The middle and the last third of the night, one rule for every surface (the prayers screen,
 // the host's `today`, the Isha reminder, the widgets): the night runs from Maghrib to the day's
-// Fajr at the same clock time on the next calendar day of the zone (an earlier Fajr is moved
-// there, so a day's own Fajr stands for the next one); the middle is the half-way instant
-// floored to the minute less one minute, the last third the two-thirds instant floored plus one.
+// Fajr 24 hours on (an earlier Fajr is moved there, so a day's own Fajr stands for the next one;
+// on the night the clocks change that reads an hour off on the clock, as the sun does); the
+// middle is the half-way instant floored to the minute less one minute, the last third the
+// two-thirds instant floored plus one.
 // Instants are microseconds since the epoch.
 
 #include <cstdint>

@@ -109,6 +109,17 @@ class GlyphPainter final : public ui::CustomPainter {
         canvas.drawLine(at(0.5, 0.3), at(0.5, 0.7), p);
         canvas.drawLine(at(0.3, 0.5), at(0.7, 0.5), p);
         break;
+      case PillGlyph::trash: {
+        p.strokeWidth = s * 0.08;
+        canvas.drawLine(at(0.16, 0.26), at(0.84, 0.26), p);
+        canvas.drawLine(at(0.4, 0.14), at(0.6, 0.14), p);
+        ui::Path bin;
+        bin.addPolygon({at(0.24, 0.3), at(0.3, 0.88), at(0.7, 0.88), at(0.76, 0.3)}, true);
+        canvas.drawPath(bin, p);
+        canvas.drawLine(at(0.43, 0.42), at(0.45, 0.76), p);
+        canvas.drawLine(at(0.57, 0.42), at(0.55, 0.76), p);
+        break;
+      }
     }
   }
   bool shouldRepaint(const ui::CustomPainter& old) const override {
@@ -191,9 +202,9 @@ ui::WidgetPtr HoldRing::build(ui::BuildContext&) const {
 
 ui::WidgetPtr EntryDisc::build(ui::BuildContext&) const {
   ui::WidgetPtr disc = ui::Container(
-      {.width = 20,
+      {.decoration = ui::BoxDecoration{.color = args.fill, .shape = ui::BoxShape::circle},
+       .width = 20,
        .height = 20,
-       .decoration = ui::BoxDecoration{.color = args.fill, .shape = ui::BoxShape::circle},
        .child = ui::Center({.child = pillGlyph(args.icon, 13, args.iconColor)})});
   if (!args.ring) return disc;
   return ui::SizedBox({.width = 20,

@@ -21,7 +21,7 @@ bool reportReducesMotion(ui::BuildContext& context);
 core::Duration reportMotion(ui::BuildContext& context, int milliseconds);
 
 // The mosque screens' glyphs, drawn (the app ships no icon font).
-enum class PillGlyph { undo, chatRead, warning, add, check, share, location, mosque, checkCircle, addCircle };
+enum class PillGlyph { undo, chatRead, warning, add, check, share, location, mosque, checkCircle, addCircle, trash };
 ui::WidgetPtr pillGlyph(PillGlyph glyph, double size, ui::Color color);
 
 // The 26 × 26 ring round a 20-wide disc: the share of the hold left, drained over each second

@@ -56,6 +56,13 @@ class MasjidSearchBodyState final : public ui::State<MasjidSearchBody> {
   void initState() override {
     controller_ = std::make_unique<ui::TextEditingController>();
     manager_ = ui::maybeRead<MasjidManager>(context());
+    std::string query = trimmed(widget().args.initialQuery);
+    if (codePoints(query) >= 2) {
+      controller_->setText(widget().args.initialQuery);
+      showingNearby_ = false;
+      if (ownsAccess()) apply(manager_->searchMasjids(query, widget().args.epoch), ++generation_);
+      return;
+    }
     // The state starts as a nearby load; the first answer lands after this frame.
     if (ownsAccess()) apply(manager_->nearbyMasjids(widget().args.epoch), ++generation_);
   }
@@ -72,9 +79,12 @@ class MasjidSearchBodyState final : public ui::State<MasjidSearchBody> {
         {.controller = controller_.get(),
          .decoration = {.hintText = l10n.masjidSearchHint(),
                         .hintStyle = ui::TextStyle{.color = ui::Color(0x99FFFFFF), .fontSize = u(16), .fontFamily = "Poppins"},
-                        .prefixIcon = ui::ExcludeSemantics({.child = ui::CustomPaint(
-                                                                {.painter = std::make_shared<SearchGlyph>(),
-                                                                 .size = ui::Size(u(20), u(20))})}),
+                        .prefixIcon = ui::ExcludeSemantics({.child = ui::Padding(
+                                                                {.padding = ui::EdgeInsetsDirectional{0, 0, u(8), 0}.resolve(
+                                                                     ui::Directionality::of(context)),
+                                                                 .child = ui::CustomPaint(
+                                                                     {.painter = std::make_shared<SearchGlyph>(),
+                                                                      .size = ui::Size(u(20), u(20))})})}),
                         .filled = true,
                         .fillColor = ui::Color(0x1AFFFFFF),
                         .borderRadius = ui::BorderRadius::circular(u(12)),
@@ -96,7 +106,7 @@ class MasjidSearchBodyState final : public ui::State<MasjidSearchBody> {
     children.push_back(ui::Expanded({.child = results(l10n)}));
     return ScreenshotScope(
         {.labels = {{"view", "mosque_search"}, {"source_type", showingNearby_ ? "nearby" : "search"}},
-         .child = ui::Padding({.padding = ui::EdgeInsets::symmetric(0, Dimensions::dynamicSizeOf(20)),
+         .child = ui::Padding({.padding = ui::EdgeInsets::symmetric(u(20), 0),
                                .child = ui::Column({.children = std::move(children),
                                                     .crossAxisAlignment = ui::CrossAxisAlignment::stretch})})});
   }

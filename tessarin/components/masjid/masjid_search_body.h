@@ -19,6 +19,8 @@ class MasjidSearchBody : public ui::StatefulWidget {
   struct Args {
     int64_t epoch = 0;
     std::function<void()> onAdded{};
+    // Searched at once, with no wait (the views).
+    std::string initialQuery{};
     ui::Key key{};
   };
   explicit MasjidSearchBody(Args a) : ui::StatefulWidget(a.key), args(std::move(a)) {}

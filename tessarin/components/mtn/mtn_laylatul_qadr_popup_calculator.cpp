@@ -144,13 +144,11 @@ class CalculatorState : public ui::State<MtnLaylatulQadrPopupCalculator> {
                           {.child = ui::Align({.alignment = ui::AlignmentDirectional::centerStart(),
                                                .child = ui::AnimatedOpacity({.opacity = hintShown ? 1.0 : 0.0,
                                                                              .duration = core::Duration::milliseconds(200),
-                                                                             // Scaled down to the narrow field
-                                                                             // rather than cut.
-                                                                             .child = ui::FittedBox(
-                                                                                 {.fit = ui::BoxFit::scaleDown,
-                                                                                  .alignment = ui::AlignmentDirectional::centerStart(),
-                                                                                  .child = ui::Text(l10n.campaignDonationExample(),
-                                                                                                    {.style = hintStyle, .maxLines = 1})})})})})),
+                                                                             // A narrow field (a long label) shrinks the example rather than cutting it.
+                                                                             .child = ui::FittedBox({.fit = ui::BoxFit::scaleDown,
+                                                                                                     .alignment = ui::AlignmentDirectional::centerStart(),
+                                                                                                     .child = ui::Text(l10n.campaignDonationExample(),
+                                                                                                                       {.style = hintStyle, .maxLines = 1})})})})})),
                       ui::TextField({.decoration = {.contentPadding = ui::EdgeInsets::symmetric(0, rp(12))},
                                      .style = fieldStyle,
                                      .keyboardType = ui::TextInputType::number,

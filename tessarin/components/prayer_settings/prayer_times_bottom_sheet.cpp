@@ -191,9 +191,10 @@ SettingsControlCollection<State> prayerTimesSettingsControls() {
                            T(&AppLocalizations::twilightAngle), T(&AppLocalizations::highLatitudeSetByDiyanet)},
       .builder = [](ui::BuildContext& c, State& s, const Control& control) {
         auto& m = ui::watch<PrayerTimeManager>(c);
-        // Two of the rules' names are written over two lines.
+        // Two of the rules' names are written over two lines; beside a long title (Dutch) the
+        // method's own rule needs a third.
         return summaryRow(c, s, control, control.extraSearchTextOf(c, size_t(highLatitudeValueIndex(m))),
-                          [] { return ui::WidgetPtr(HighLatRuleBottomSheet()); }, "high_lat_rule", 2);
+                          [] { return ui::WidgetPtr(HighLatRuleBottomSheet()); }, "high_lat_rule", 3);
       }});
   rows.push_back(Control{.id = "custom-angles",
                          .title = T(&AppLocalizations::customAngles),

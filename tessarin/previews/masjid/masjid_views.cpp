@@ -14,8 +14,10 @@
 #include "tessarin/components/masjid/masjid_preview_sheet.h"
 #include "tessarin/components/masjid/masjid_source_card.h"
 #include "tessarin/components/masjid/masjid_timetable_list.h"
+#include "tessarin/components/masjid/prayer_timetables_bottom_sheet.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/previews/frame/preview_frame.h"
+#include "tessarin/previews/masjid/masjid_view_fixture.h"
 #include "tessarin/services/masjid/masjid_report_day.h"
 #include "tessarin/services/masjid/masjid_times_client.h"
 #include "ui/widgets/provider.h"
@@ -205,6 +207,51 @@ ui::WidgetPtr welcomeView(const PreviewLanguage& o) {
                     {.lang = o.lang.empty() ? std::nullopt : std::optional(o.lang), .rtl = o.rtl});
 }
 
+struct SourcesOptions {
+  PreviewLanguage language;
+  bool search = false;
+  std::string query;
+  bool empty = false;
+};
+
+SourcesOptions parseSources(const std::vector<std::string>& args) {
+  SourcesOptions o;
+  o.language = readPreviewOptions(args, [&o](const std::string& option, const std::function<std::string()>& value) {
+    if (option == "--search") {
+      o.search = true;
+    } else if (option == "--query") {
+      o.query = value();
+      o.search = true;
+    } else if (option == "--empty") {
+      o.empty = true;
+    } else {
+      return false;
+    }
+    return true;
+  });
+  return o;
+}
+
+// The sources sheet over a dimmed page: the user in London, two mosques saved (the first one
+// the source), or none; or its search view, with the nearby list or a query's answers.
+ui::WidgetPtr sourcesView(const SourcesOptions& o) {
+  std::vector<std::string> saved;
+  if (!o.empty) saved = {"lon-al-furqan", "lon-tawhid-brixton"};
+  std::string query = o.query;
+  bool search = o.search;
+  return previewApp(
+      ui::ColoredBox(
+          {.color = ui::Color(0xFF000B1C),
+           .child = MasjidViewFixture({.saved = saved,
+                                       .selected = o.empty ? 0 : 1,
+                                       .builder = [search, query](ui::BuildContext&, int64_t epoch) -> ui::WidgetPtr {
+                                         return ui::Align({.alignment = ui::Alignment::bottomCenter(),
+                                                           .child = PrayerTimetablesBottomSheet(
+                                                               {.epoch = epoch, .startInSearch = search, .initialQuery = query})});
+                                       }})}),
+      {.lang = o.language.lang.empty() ? std::nullopt : std::optional(o.language.lang), .rtl = o.language.rtl});
+}
+
 }  // namespace
 
 void registerMasjidViews(ui::raster::RenderRegistry& registry) {
@@ -235,6 +282,17 @@ void registerMasjidViews(ui::raster::RenderRegistry& registry) {
   welcome.buildWithOptions = [](const std::vector<std::string>& args) { return welcomeView(readPreviewOptions(args)); };
   onPhone(welcome.defaults);
   registry.add(std::move(welcome));
+  ui::raster::RenderableView sources;
+  sources.name = "prayer-sources";
+  sources.description = "the prayer sources sheet: the location, the saved mosques, add, the tab's first page; or its search";
+  sources.optionsUsage = "      --search (its search view, the nearby list)  --query Q (the search view's answers for Q)\n"
+                         "      --empty (no mosque saved)  --rtl  --lang CODE\n";
+  sources.build = [] { return sourcesView(parseSources({})); };
+  sources.buildWithOptions = [](const std::vector<std::string>& args) { return sourcesView(parseSources(args)); };
+  sources.defaults.at = core::DateTime::utc(2026, 3, 6, 13, 0, 5);
+  sources.defaults.advance = core::Duration::milliseconds(100);
+  onPhone(sources.defaults);
+  registry.add(std::move(sources));
   ui::raster::RenderableView timetable;
   timetable.name = "mosque-timetable";
   timetable.description = "one mosque's day: athan and iqama, the current row, the iqama countdown";

@@ -6,13 +6,20 @@
 #include "platform/device.h"
 #include "runtime/future_utils.h"
 #include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/screens/settings_screen/debug_menu/debug_menu.h"
 #include "tessarin/screens/settings_screen/maker_links.h"
 #include "tessarin/screens/settings_screen/settings_screen.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/zandrel_colors.h"
+#include "tessarin/widgets/screenshot_context.h"
 #include "tessarin/widgets/settings_glyphs.h"
 #include "tessarin/widgets/zandrel_text_styles.h"
 #include "ui/animation/animation.h"
+#include "ui/controls/bottom_sheet.h"
+#include "ui/controls/controls.h"
+#include "ui/controls/snack_bar.h"
+#include "ui/controls/text_field.h"
+#include "ui/widgets/navigator.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"
 #include "ui/widgets/implicit_animations.h"
@@ -145,11 +152,15 @@ class VersionTextState final : public ui::State<VersionText> {
                          "what's new");
     };
     auto press = [this] {
-      if (widget().args.developerTools) {
-        widget().args.developerTools(this->context());
+      if (DebugMenu::isAuthenticated()) {
+        showDebugMenu();
       } else {
-        runtime::unawaited(showSettingsSheet(this->context(), [] { return settingsStandInSheet("DebugMenu"); }, "DebugMenu"),
-                           "developer menu");
+        auto alive = lifetime();
+        runtime::unawaited(showDebugPasswordDialog(this->context(), password_,
+                                                   [this, alive] {
+                                                     if (!alive.expired() && mounted()) showDebugMenu();
+                                                   }),
+                           "developer password");
       }
     };
     return ui::Semantics(
@@ -171,7 +182,17 @@ class VersionTextState final : public ui::State<VersionText> {
   }
 
  private:
+  void showDebugMenu() {
+    auto view = widget().args.debugMenu;
+    ui::BuildContext* c = &context();
+    runtime::unawaited(showSettingsSheet(context(), [view, c] { return view ? view(*c) : settingsStandInSheet("DebugMenu"); },
+                                         "DebugMenu"),
+                       "developer menu");
+  }
+
   std::optional<std::pair<std::string, std::string>> package_;
+  // Lives with the line: text typed and not cleared is there when the dialog opens again.
+  std::shared_ptr<ui::TextEditingController> password_ = std::make_shared<ui::TextEditingController>();
 };
 
 }  // namespace
@@ -179,6 +200,41 @@ class VersionTextState final : public ui::State<VersionText> {
 std::unique_ptr<ui::StateBase> OurMission::createState() const { return std::make_unique<OurMissionState>(); }
 std::unique_ptr<ui::StateBase> PrivacyPolicy::createState() const { return std::make_unique<PrivacyPolicyState>(); }
 std::unique_ptr<ui::StateBase> VersionText::createState() const { return std::make_unique<VersionTextState>(); }
+
+runtime::Future<void> showDebugPasswordDialog(ui::BuildContext& context, std::shared_ptr<ui::TextEditingController> field,
+                                             std::function<void()> onAccepted) {
+  co_await ui::showDialog(
+      context,
+      {.builder = [field, onAccepted](ui::BuildContext& c) -> ui::WidgetPtr {
+         ui::BuildContext* at = &c;
+         auto submit = [field, onAccepted, at] {
+           if (DebugMenu::passwordMatches(field->text())) {
+             ui::Navigator::pop(*at);
+             field->clear();
+             DebugMenu::setAuthenticated(true);
+             if (onAccepted) onAccepted();
+           } else if (auto* messenger = ui::ScaffoldMessenger::maybeOf(*at)) {
+             messenger->showSnackBar(ui::SnackBar(
+                 {.content = ui::Text("Incorrect password"), .duration = core::Duration::seconds(4)}));
+           }
+         };
+         return ui::AlertDialog(
+             {.title = ui::Text("Enter Debug Password"),
+              .content = ui::TextField({.controller = field.get(),
+                                        .decoration = {.hintText = "Password"},
+                                        .obscureText = true,
+                                        .maxLines = 1,
+                                        .autofocus = false}),
+              .actions = {ui::TextButton({.onPressed =
+                                              [field, at] {
+                                                ui::Navigator::pop(*at);
+                                                field->clear();
+                                              },
+                                          .child = ui::Text("Cancel")}),
+                          ui::TextButton({.onPressed = submit, .child = ui::Text("Submit")})}});
+       },
+       .routeSettings = screenshotRouteSettings("password_dialog", {{"view", "password_dialog"}})});
+}
 
 std::string VersionText::line(const std::string& version, const std::string& build) {
   return "Zandrel v" + version + " [" + build + "]";

@@ -246,7 +246,7 @@ class SettingsStateImpl final : public ui::State<Settings> {
       column.push_back(std::move(item));
     }
     column.push_back(ui::SizedBox({.height = d(19)}));
-    column.push_back(VersionText({.whatsNew = hooks()->whatsNewModal, .developerTools = hooks()->openDeveloperTools}));
+    column.push_back(VersionText({.whatsNew = hooks()->whatsNewModal, .debugMenu = hooks()->debugMenu}));
     column.push_back(ui::SizedBox({.height = d(42)}));
 
     ui::WidgetPtr scroll = ui::SingleChildScrollView(
@@ -565,6 +565,7 @@ class SettingsStateImpl final : public ui::State<Settings> {
                                                        return view ? view(*c) : settingsStandInSheet("TrackerMigrationModal");
                                                      },
                                                      .backgroundColor = ui::Color(0x00000000),
+                                                     .isScrollControlled = true,
                                                      .routeSettings = {.name = "TrackerMigrationModal"}}),
                            "tracker migration");
       }));

@@ -40,10 +40,9 @@ struct SettingsScreenHooks {
   View labsSheet, shortcutsSheet;
   View backgroundLocationPage, testFlightDataToolsPage;
   View trackerMigrationModal;
-  // The version line: its tap's what's-new sheet, its 3-second press (the developer menu when
-  // authenticated, else its password prompt).
-  View whatsNewModal;
-  Open openDeveloperTools;
+  // The version line: its tap's what's-new sheet, and the developer menu its 3-second press
+  // opens behind the password gate.
+  View whatsNewModal, debugMenu;
 
   // The campaign pieces: the remote banner, the partner banners, the Laylatul Qadr banner
   // (placement "settings"). Empty: nothing.

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "core/json.h"
 #include "platform/base64.h"
 #include "platform/channel_registry.h"
 #include "platform/channels.h"
 #include "platform/defaults_file.h"
+#include "platform/paths.h"
+#include "core/errors.h"
 #include "tessarin/database/tracker_database.h"
 #include "tessarin/migrations/migration_handler.h"
 #include "tessarin/migrations/preference_migrations.h"
@@ -177,6 +182,153 @@ TEST_F(BackupImportTest, ThePickerAnswersWithAFileOrACancellation) {
                             }));
   EXPECT_EQ(errorCode(failureOf(service.pickBackupFileForImport())),
             "invalid_picker_response: Invalid backup file payload from iOS.");
+}
+
+TEST_F(BackupImportTest, TheExportKeepsEveryTypeAndReadsBack) {
+  openStore({{"b", true},
+             {"d", 2.0},
+             {"f", 0.1},
+             {"i", int64_t(2)},
+             {"l", std::vector<std::string>{"x", "y"}},
+             {"e", std::vector<std::string>{}},
+             {"s", std::string("t")}});
+  auto text = service.exportBackupJson();
+  auto root = core::Json::parse(text);
+  std::vector<std::string> members;
+  for (auto it = root.begin(); it != root.end(); ++it) members.push_back(it.key());
+  EXPECT_EQ(members, (std::vector<std::string>{"schemaVersion", "platform", "app", "exportedAt", "data"}));
+  EXPECT_EQ(root["platform"], "ios");
+  EXPECT_EQ(root["app"], "tessarin");
+  EXPECT_NE(text.find("\"d\": 2.0,"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"i\": 2,"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n  \"data\": {\n    \"b\": true"), std::string::npos) << text;
+  auto before = contents();
+  await(prefs->clear());
+  await(service.importBackupFromJson(text));
+  auto after = contents();
+  after.erase("migration_state");
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(prefs->get("d")->index(), 2u);  // a double still
+}
+
+TEST_F(BackupImportTest, AnEmptyStoreExportsAnEmptyDataObjectThatImportsBack) {
+  openStore({});
+  auto text = service.exportBackupJson();
+  EXPECT_TRUE(core::Json::parse(text)["data"].empty());
+  await(prefs->setInt("stale", 1));
+  await(service.importBackupFromJson(text));
+  EXPECT_EQ(prefs->getKeys(), std::set<std::string>{"migration_state"});
+}
+
+TEST_F(BackupImportTest, ExportedAtIsLocalWithMicrosecondsOnlyWhenThereAreSome) {
+  auto at = core::DateTime::local(2025, 3, 1, 14, 5, 9, 120);
+  EXPECT_EQ(core::Json::parse(SharedPrefsBackupService::backupJsonOf({}, at))["exportedAt"], "2025-03-01T14:05:09.120");
+  auto withMicros = core::DateTime::local(2025, 3, 1, 14, 5, 9, 120, 7);
+  EXPECT_EQ(core::Json::parse(SharedPrefsBackupService::backupJsonOf({}, withMicros))["exportedAt"],
+            "2025-03-01T14:05:09.120007");
+}
+
+TEST_F(BackupImportTest, AValueTheFileCannotCarryStopsTheExport) {
+  auto at = core::DateTime::now();
+  struct Case {
+    core::Json value;
+    std::string code;
+  } cases[] = {{core::Json::array({"a", 1}), "unsupported_type"},
+               {core::Json(nullptr), "unsupported_type"},
+               {core::Json::object({{"x", 1}}), "unsupported_type"}};
+  for (const auto& c : cases) {
+    try {
+      SharedPrefsBackupService::backupJsonOf({{"ok", true}, {"k", c.value}}, at);
+      ADD_FAILURE() << c.value.dump();
+    } catch (const SharedPrefsBackupException& e) {
+      EXPECT_EQ(e.code(), c.code);
+      EXPECT_NE(e.message().find("\"k\""), std::string::npos) << e.message();
+    }
+  }
+  EXPECT_THROW(SharedPrefsBackupService::backupJsonOf({{"nan", std::nan("")}}, at), core::FormatError);
+}
+
+TEST_F(BackupImportTest, TheSaveHandsTheFileToTheHostAndReportsItsFailures) {
+  openStore({{"paramInt", int64_t(3)}, {"fajrAngle", 18.0}});
+  auto& registry = platform::ChannelRegistry::instance();
+  EXPECT_EQ(errorCode(failureOf(service.saveBackupFileOnIOS())).substr(0, 14), "missing_plugin");
+  core::Json received;
+  registry.setMethodHandler(SharedPrefsBackupService::kChannel,
+                            platform::syncHandler([&](const platform::MethodCall& call) {
+                              EXPECT_EQ(call.method(), "savePrefsBackupFile");
+                              received = call.arguments();
+                              return core::Json();
+                            }));
+  await(service.saveBackupFileOnIOS());
+  EXPECT_EQ(received["fileName"], "user.zandrel");
+  auto bytes = platform::base64Decode(received["base64Content"].get<std::string>());
+  ASSERT_TRUE(bytes);
+  await(prefs->clear());
+  await(service.importBackupFromBase64(received["base64Content"].get<std::string>()));
+  EXPECT_EQ(prefs->getDouble("fajrAngle"), 18.0);
+  EXPECT_EQ(prefs->getInt("paramInt"), 3);
+
+  struct Case {
+    platform::PlatformException error;
+    std::string expected;
+    bool cancelled;
+  } cases[] = {
+      {platform::PlatformException("PICKER_CANCELLED"), "picker_cancelled: Backup file save was cancelled.", true},
+      {platform::PlatformException("IO", std::string("Disk full")), "IO: Disk full", false},
+      {platform::PlatformException("IO"), "IO: Failed to save backup file on iOS.", false},
+  };
+  for (const auto& c : cases) {
+    registry.setMethodHandler(SharedPrefsBackupService::kChannel,
+                              platform::syncHandler([&](const platform::MethodCall&) -> core::Json { throw c.error; }));
+    auto error = failureOf(service.saveBackupFileOnIOS());
+    EXPECT_EQ(errorCode(error), c.expected);
+    try {
+      std::rethrow_exception(error);
+    } catch (const SharedPrefsBackupException& e) {
+      EXPECT_EQ(e.isCancelled(), c.cancelled);
+    }
+  }
+}
+
+TEST_F(BackupImportTest, TheFileGoesToTheTemporaryDirectory) {
+  openStore({{"paramInt", int64_t(3)}});
+  auto file = await(service.exportBackupFile());
+  EXPECT_EQ(file, platform::Paths::temporaryDirectory() / "user.zandrel");
+  std::ifstream in(file);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(core::Json::parse(text)["data"]["paramInt"], 3);
+}
+
+TEST_F(BackupImportTest, AFileNeverGrantsTheDeveloperMenu) {
+  const std::string file = R"({"schemaVersion": 1, "data": {"debugMenuAuthenticated": true, "a": 1}})";
+  openStore({});
+  await(service.importBackupFromJson(file));
+  EXPECT_FALSE(prefs->containsKey("debugMenuAuthenticated"));
+  EXPECT_EQ(prefs->getInt("a"), 1);
+  await(prefs->setBool("debugMenuAuthenticated", false));
+  await(service.importBackupFromJson(file));
+  EXPECT_EQ(prefs->getBool("debugMenuAuthenticated"), false);
+  // A device that was let in stays in.
+  await(prefs->setBool("debugMenuAuthenticated", true));
+  await(service.importBackupFromJson(R"({"schemaVersion": 1, "data": {}})"));
+  EXPECT_EQ(prefs->getBool("debugMenuAuthenticated"), true);
+}
+
+TEST_F(BackupImportTest, TheCompleteClearChecksTheStoreBeforeTheDatabase) {
+  await(TrackerDatabase::instance()->upsertPrayerHabit(20250301, 0, 1, 0));
+  platform::SharedPrefs::reset();
+  auto error = failureOf(service.clearAllPrefsData());
+  try {
+    std::rethrow_exception(error);
+  } catch (const core::StateError& e) {
+    EXPECT_STREQ(e.what(), "SharedPrefs not initialized");
+  }
+  EXPECT_EQ(await(TrackerDatabase::instance()->getPrayerHabitsCount()), 1);
+
+  openStore({{"habit,2025,3,1,Fajr", int64_t(1)}, {"paramInt", int64_t(3)}});
+  await(service.clearAllPrefsData());
+  EXPECT_TRUE(prefs->getKeys().empty());
+  EXPECT_EQ(await(TrackerDatabase::instance()->getPrayerHabitsCount()), 0);
 }
 
 }  // namespace

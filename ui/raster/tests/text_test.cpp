@@ -59,7 +59,7 @@ TEST_F(RasterText, ArabicIsShapedIntoJoiningFormsAndRunsRightToLeft) {
   ASSERT_EQ(alone.size(), 1u);
   ASSERT_EQ(three.size(), 3u);
   EXPECT_NE(alone[0].id, three[1].id);
-  EXPECT_EQ(three[1].family, "Noto Sans Arabic");
+  EXPECT_EQ(three[1].family, kArabicUiFamily) << "the UI cut, installed by scripts/setup";
   for (const auto& g : three) EXPECT_EQ(g.id & PANGO_GLYPH_UNKNOWN_FLAG, 0u) << "every letter has a glyph";
 
   // The first letter of a right-to-left paragraph sits at the right.
@@ -74,7 +74,16 @@ TEST_F(RasterText, ArabicIndicDigitsHaveGlyphs) {
   auto g = glyphs(pango(lay("\u0661\u0662\u0663:\u0664\u0665")));
   ASSERT_EQ(g.size(), 6u);
   for (const auto& x : g) EXPECT_EQ(x.id & PANGO_GLYPH_UNKNOWN_FLAG, 0u);
-  EXPECT_EQ(g[0].family, "Noto Sans Arabic");
+  EXPECT_EQ(g[0].family, kArabicUiFamily);
+}
+
+TEST_F(RasterText, ColourEmojiTakeTheSizeOfTheText) {
+  auto g = glyphs(pango(lay("\U0001F1EC\U0001F1E7")));
+  if (g.empty() || g[0].family != "Noto Color Emoji") GTEST_SKIP() << "the colour emoji font is not installed";
+  // Its strikes are 109 pixels; a flag at 20 points is about as wide as it is high.
+  auto flag = lay("\U0001F1EC\U0001F1E7");
+  EXPECT_LT(flag->lines[0].width, 40);
+  EXPECT_LT(flag->height, 40);
 }
 
 TEST_F(RasterText, ARightToLeftParagraphStartsAtTheRightEdge) {
@@ -179,6 +188,38 @@ TEST_F(RasterText, StyleHeightLetterSpacingAndSizeChangeTheMetrics) {
   EXPECT_LT(base->alphabeticBaseline, base->height);
 }
 
+TEST_F(RasterText, AnArabicLineIsAsTallAsALatinOneAndAStyleHeightHoldsOverMixedFonts) {
+  // The Arabic fallback's line is no taller than the design font's, so a screen laid out in
+  // Latin holds its Arabic (the tracker's header once pushed its last rows out).
+  const TextStyle poppins{.fontSize = 17.0, .fontWeight = FontWeight::w600, .fontFamily = "Poppins"};
+  EXPECT_LE(lay("\u064a\u0646\u0627\u064a\u0631", poppins)->height, lay("January", poppins)->height + 0.5);
+  // A month heading mixes the Arabic face and the design font's digits: with a height of its
+  // own its line is that height, one line or three, its glyphs inside.
+  TextStyle fixed = poppins;
+  fixed.height = 24.0 / 17.0;
+  const double latinBaseline = lay("January 2026", fixed)->alphabeticBaseline;
+  EXPECT_GT(latinBaseline, 12);
+  EXPECT_LT(latinBaseline, 24);
+  for (const std::string text : {"January 2026", "\u064a\u0646\u0627\u064a\u0631 2026", "Fajr \U0001F600 05:27"}) {
+    auto one = lay(text, fixed, kInfinity, TextDirection::rtl);
+    EXPECT_NEAR(one->height, 24, 0.01) << text;
+    ASSERT_EQ(one->lines.size(), 1u);
+    EXPECT_NEAR(one->alphabeticBaseline, latinBaseline, 0.01) << text << ": on the style's own font's baseline";
+    auto three = lay(text + "\n" + text + "\n" + text, fixed);
+    ASSERT_EQ(three->lines.size(), 3u);
+    EXPECT_NEAR(three->height, 72, 0.01) << text;
+    EXPECT_NEAR(three->lines[2].top, 48, 0.01) << text;
+    EXPECT_NEAR(three->lines[2].baseline - three->lines[0].baseline, 48, 0.01) << text;
+  }
+  // One font alone keeps Pango's own placing.
+  auto latin = lay("Asr", fixed);
+  auto latinWithRuns = pangoLayout({TextRun{"As", {.fontSize = 17.0, .height = 24.0 / 17.0, .fontFamily = "Poppins"}},
+                                    TextRun{"r", {.fontSize = 17.0, .height = 1.0, .fontFamily = "Poppins"}}},
+                                   {}, {}, kInfinity);
+  EXPECT_NEAR(latin->height, 24, 0.01);
+  EXPECT_GE(latinWithRuns->height, 23.5) << "runs of different heights are Pango's";
+}
+
 TEST_F(RasterText, RichSpansKeepTheirRunsAndBoxes) {
   ParagraphStyle ps;
   std::vector<TextRun> runs{{"18:", TextStyle{.color = Color(0xFF000000), .fontSize = 20.0}},
@@ -277,7 +318,7 @@ TEST_F(FontFolderFiles, APreparedFolderIsReadFromItsCachesAndDrawsArabic) {
   EXPECT_TRUE(filesUnder((root / "fonts" / "noto").string()));
   auto g = glyphs(pango(lay("\u0644\u0644\u0644", {}, kInfinity, TextDirection::rtl)));
   ASSERT_EQ(g.size(), 3u);
-  EXPECT_EQ(g[1].family, "Noto Sans Arabic");
+  EXPECT_EQ(g[1].family, kArabicUiFamily);
   EXPECT_EQ(g[1].id & PANGO_GLYPH_UNKNOWN_FLAG, 0u);
 }
 

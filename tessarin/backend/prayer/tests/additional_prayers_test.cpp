@@ -51,12 +51,16 @@ TEST_F(NightTimesTest, MiddleAndLastThirdOfTheNight) {
        at(2026, 6, 22, 0, 9), at(2026, 6, 22, 1, 8)},
       {"tomorrow's Fajr is taken as it is", at(2026, 6, 21, 21, 21), at(2026, 6, 22, 3, 0), at(2026, 6, 22, 0, 9),
        at(2026, 6, 22, 1, 8)},
-      // Clocks go forward at 01:00 on 29 March: the night is 9 h 20, not 10 h 20.
-      {"spring change", at(2026, 3, 28, 18, 30), at(2026, 3, 28, 4, 50), at(2026, 3, 28, 23, 9),
-       at(2026, 3, 29, 0, 44)},
-      // Clocks go back at 02:00 on 25 October: the night is 12 h 40, and the last third falls in
-      // the repeated hour, at its second 01:27 (GMT).
-      {"autumn change", at(2026, 10, 24, 18, 0), at(2026, 10, 24, 5, 40), at(2026, 10, 25, 0, 19),
+      // Clocks go forward at 01:00 on 29 March: the next Fajr is 24 hours on, as the sun keeps
+      // it (05:50 on the new clock), so the night is 10 h 20, not the 9 h 20 to 04:50.
+      {"spring change", at(2026, 3, 28, 18, 30), at(2026, 3, 28, 4, 50), at(2026, 3, 28, 23, 39),
+       at(2026, 3, 29, 2, 24)},
+      // Clocks go back at 02:00 on 25 October: the next Fajr is 04:40 on the new clock, the night
+      // 11 h 40; the last third falls before the change, at 01:47 summer time.
+      {"autumn change", at(2026, 10, 24, 18, 0), at(2026, 10, 24, 5, 40), at(2026, 10, 24, 23, 49),
+       ZonedDateTime(DateTime::utc(2026, 10, 25, 0, 47), london())},
+      // The last third in the repeated hour: it is its second 01:27 (GMT).
+      {"autumn change, repeated hour", at(2026, 10, 24, 18, 0), at(2026, 10, 24, 6, 39), at(2026, 10, 25, 0, 18),
        ZonedDateTime(DateTime::utc(2026, 10, 25, 1, 27), london())},
   };
   for (const auto& c : cases) {

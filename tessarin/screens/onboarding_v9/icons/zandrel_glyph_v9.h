@@ -1,10 +1,12 @@
 #pragma once
 // The v9 onboarding's line icons, drawn in code on a 24 × 24 grid (origin top left, y down):
 // each glyph gives its marks at a motion phase t (1 is its resting picture). Stroked marks are
-// drawn 1.75 units wide with round caps and joins, in the icon's one colour.
-//
-// So far only the resting pictures of `chevronBack` and `shield` are drawn; every other glyph
-// has no marks yet (the icon shows nothing), and no glyph moves.
+// drawn 1.75 units wide with round caps and joins, in the icon's one colour. Most motions vanish
+// at both ends (terms in sin πt, or damped oscillations); `sunrise`, `crescent` and
+// `liveActivity` end in another pose, and `clock`, `watch`, `sun` and `hourglass` turn by whole
+// steps (the clock's hour hand ends a twelfth of a turn on). Only ZandrelIconPainterV9 reads marks.
+
+#include <array>
 
 #include <vector>
 
@@ -18,6 +20,10 @@ enum class ZandrelGlyphV9 {
   flame, drop, hourglass, heart, bolt, shield, chevronBack
 };
 
+// Every glyph, in declaration order.
+inline constexpr int kZandrelGlyphCountV9 = 34;
+std::array<ZandrelGlyphV9, kZandrelGlyphCountV9> allZandrelGlyphsV9();
+
 // One drawable piece of a glyph, in grid units.
 struct GlyphMarkV9 {
   ui::Path path;
@@ -28,7 +34,8 @@ struct GlyphMarkV9 {
 inline constexpr double kGlyphGridV9 = 24;
 inline constexpr double kGlyphStrokeWidthV9 = 1.75;
 
-// The glyph's marks at phase t, in painting order.
+// The glyph's marks at phase t (0 to 1), in painting order (also the order they are drawn on);
+// new marks on every call.
 std::vector<GlyphMarkV9> glyphMarksV9(ZandrelGlyphV9 glyph, double t);
 // Whether the glyph is drawn flipped (x becomes 24 − x) in right-to-left text: only the back chevron.
 bool glyphMirrorsV9(ZandrelGlyphV9 glyph);

@@ -3,7 +3,12 @@
 #include <algorithm>
 
 #include "ui/painting/path_metrics.h"
+#include "runtime/future_utils.h"
+#include "ui/animation/animation.h"
+#include "ui/animation/curves.h"
 #include "ui/widgets/basic.h"
+#include "ui/widgets/media_query.h"
+#include "ui/widgets/transitions.h"
 
 namespace tessarin {
 
@@ -58,13 +63,95 @@ bool ZandrelIconPainterV9::shouldRepaint(const ui::CustomPainter& old) const {
          o->mirrored != mirrored;
 }
 
-ui::WidgetPtr ZandrelIconV9::build(ui::BuildContext& context) const {
-  const ui::Color color = args.color.value_or(ui::Colors::white);
-  const auto direction = ui::Directionality::maybeOf(context);
-  const bool mirrored = glyphMirrorsV9(args.glyph) && direction == ui::TextDirection::rtl;
-  return ui::SizedBox({.width = args.size,
-                       .height = args.size,
-                       .child = ui::CustomPaint({.painter = std::make_shared<ZandrelIconPainterV9>(args.glyph, color, 1.0, 1.0, mirrored)})});
-}
+namespace {
+
+class ZandrelIconV9State final : public ui::State<ZandrelIconV9> {
+ public:
+  void didChangeDependencies() override {
+    reduceMotion_ = ui::MediaQuery::disableAnimationsOf(context());
+    landed_ = ZandrelIconLandingV9::of(context());
+    sync();
+  }
+
+  void didUpdateWidget(const ZandrelIconV9& old) override {
+    sync();
+    if (widget().args.active && !old.args.active && !reduceMotion_) {
+      // Fully drawn at once; a draw-on in progress never reaches its own start of the motion.
+      motionAfterDraw_ = false;
+      drawController().setValue(1);
+      runtime::unawaited(motionController().forward(0.0), "icon motion");
+    }
+  }
+
+  void dispose() override {
+    motionAfterDraw_ = false;
+    if (draw_) draw_->dispose();
+    if (motion_) motion_->dispose();
+  }
+
+  ui::WidgetPtr build(ui::BuildContext& context) override {
+    const auto& a = widget().args;
+    const ui::Color color = a.color.value_or(ui::Colors::white);
+    const bool mirrored = glyphMirrorsV9(a.glyph) && ui::Directionality::maybeOf(context) == ui::TextDirection::rtl;
+    auto boxed = [glyph = a.glyph, size = a.size, color, mirrored](double progress, double phase) {
+      return ui::SizedBox({.width = size,
+                           .height = size,
+                           .child = ui::CustomPaint({.painter = std::make_shared<ZandrelIconPainterV9>(glyph, color, progress,
+                                                                                                       phase, mirrored)})});
+    };
+    if (reduceMotion_ || !draw_) return boxed(1, 1);
+    std::vector<ui::Listenable> parts{ui::Listenable(draw_)};
+    if (motion_) parts.push_back(ui::Listenable(motion_));
+    return ui::AnimatedBuilder({.listenable = ui::Listenable::merge(std::move(parts)),
+                                .builder = [this, boxed](ui::BuildContext&, const ui::WidgetPtr&) -> ui::WidgetPtr {
+                                  return boxed(ui::Curves::fastOutSlowIn->transform(draw_->value()),
+                                               motion_ ? motion_->value() : 1.0);
+                                }});
+  }
+
+ private:
+  ui::AnimationController& drawController() {
+    if (!draw_) {
+      const bool none = widget().args.entrance == ZandrelIconEntranceV9::none;
+      draw_ = ui::AnimationController::create(vsync(), {.duration = ZandrelIconV9::kDrawOn, .value = none ? 1.0 : 0.0});
+      draw_->addStatusListener([this](ui::AnimationStatus status) {
+        if (status != ui::AnimationStatus::completed || !motionAfterDraw_) return;
+        motionAfterDraw_ = false;
+        runtime::unawaited(motionController().forward(0.0), "icon motion");
+      });
+    }
+    return *draw_;
+  }
+
+  ui::AnimationController& motionController() {
+    if (!motion_) {
+      motion_ = ui::AnimationController::create(vsync(), {.duration = ZandrelIconV9::kMotion, .value = 1.0});
+      if (mounted()) setState();  // the builder listens to the new controller from the next build
+    }
+    return *motion_;
+  }
+
+  void sync() {
+    if (reduceMotion_ || widget().args.entrance != ZandrelIconEntranceV9::onLanding || started_) return;
+    if (!landed_) {
+      drawController().setValue(0);  // hidden until the page lands
+      return;
+    }
+    started_ = true;
+    motionController().setValue(0);
+    motionAfterDraw_ = true;
+    runtime::unawaited(drawController().forward(0.0), "icon draw-on");
+  }
+
+  ui::AnimationControllerPtr draw_, motion_;
+  bool started_ = false;
+  bool reduceMotion_ = false;
+  bool landed_ = true;
+  bool motionAfterDraw_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<ui::StateBase> ZandrelIconV9::createState() const { return std::make_unique<ZandrelIconV9State>(); }
 
 }  // namespace tessarin

@@ -3,12 +3,16 @@
 // in one colour (white without one), mirrored in right-to-left text when the glyph asks for it.
 // ZandrelIconLandingV9 tells the icons of a page whether the page has landed.
 //
-// So far the icon is drawn at rest from its first frame, whatever its entrance and activation
-// flag: the draw-on and the motion come with the glyphs' own drawings.
+// An `onLanding` icon stays hidden until its page lands, then draws its marks on one after
+// another (650 ms, fast-out-slow-in) and plays its motion once (950 ms); it does so once per
+// state. A change of `active` from false to true plays the motion again with the glyph drawn.
+// Under reduced motion the icon is still, drawn, at rest. An icon that never moves (entrance
+// `none` and never activated, or reduced motion) makes no animation controller.
 
 #include <optional>
 
 #include "tessarin/screens/onboarding_v9/icons/zandrel_glyph_v9.h"
+#include "core/duration.h"
 #include "ui/foundation/color.h"
 #include "ui/rendering/custom_painter.h"
 #include "ui/widgets/framework.h"
@@ -46,7 +50,7 @@ class ZandrelIconPainterV9 : public ui::CustomPainter {
   bool shouldRepaint(const ui::CustomPainter& old) const override;
 };
 
-class ZandrelIconV9 : public ui::StatelessWidget {
+class ZandrelIconV9 : public ui::StatefulWidget {
  public:
   struct Args {
     ZandrelGlyphV9 glyph = ZandrelGlyphV9::check;
@@ -56,9 +60,11 @@ class ZandrelIconV9 : public ui::StatelessWidget {
     bool active = false;  // a change to true plays the glyph's motion once
     ui::Key key{};
   };
-  explicit ZandrelIconV9(Args a) : StatelessWidget(a.key), args(std::move(a)) {}
+  explicit ZandrelIconV9(Args a) : StatefulWidget(a.key), args(std::move(a)) {}
   Args args;
-  ui::WidgetPtr build(ui::BuildContext& context) const override;
+  static constexpr core::Duration kDrawOn = core::Duration::milliseconds(650);
+  static constexpr core::Duration kMotion = core::Duration::milliseconds(950);
+  std::unique_ptr<ui::StateBase> createState() const override;
 };
 
 }  // namespace tessarin
