@@ -7,8 +7,10 @@
 #include "tessarin/backend/managers/remote_modal_display_manager.h"
 #include "tessarin/components/campaigns/partner_banners.h"
 #include "tessarin/components/campaigns/iftar_modal.h"
+#include "tessarin/components/campaigns/introducing_badges_modal.h"
 #include "tessarin/components/campaigns/partner_campaign_modals.h"
 #include "tessarin/components/mtn/mtn_banners.h"
+#include "tessarin/screens/habits_screen/habits_screen_services.h"
 #include "tessarin/screens/main_scaffold/main_scaffold.h"
 #include "tessarin/screens/main_scaffold/tab_helper.h"
 #include "tessarin/screens/settings_screen/settings_screen.h"
@@ -55,6 +57,9 @@ void installCampaignSettingsHooks() {
 }
 
 void installCampaignSheets() {
+  auto& tracker = HabitsScreenServices::shared();
+  if (!tracker) tracker = std::make_shared<HabitsScreenServices>();
+  if (!tracker->openIntroducingBadges) tracker->openIntroducingBadges = showIntroducingBadgesModal;
   iftarSheet() = [](std::string source) -> ui::WidgetPtr { return IftarModal(std::move(source)); };
   // The tracker tab wherever it stands: index 3 only while the Qibla and Ramadan tabs are both
   // shown (without one of them 3 is settings, without both it is past the end).

@@ -10,6 +10,7 @@
 #include "core/errors.h"
 #include "tessarin/components/campaigns/duah_modals.h"
 #include "tessarin/components/campaigns/iftar_modal.h"
+#include "tessarin/components/campaigns/introducing_badges_modal.h"
 #include "tessarin/components/campaigns/partner_banners.h"
 #include "tessarin/components/campaigns/partner_campaign_modals.h"
 #include "tessarin/components/campaigns/ramadan_partner_banner.h"
@@ -243,6 +244,22 @@ void registerCampaignViews(ui::raster::RenderRegistry& registry) {
     view.optionsUsage = details ? "      --index 1..9  --rtl  --lang CODE\n" : "      --rtl  --lang CODE\n";
     view.build = [details] { return duahView({}, details); };
     view.buildWithOptions = [details](const std::vector<std::string>& args) { return duahView(args, details); };
+    onPhone(view.defaults);
+    view.defaults.advance = core::Duration::milliseconds(400);
+    registry.add(std::move(view));
+  }
+  {
+    ui::raster::RenderableView view;
+    view.name = "introducing-badges";
+    view.description = "the streak badges' introduction sheet";
+    view.optionsUsage = "      --rtl  --lang CODE\n";
+    auto build = [](const std::vector<std::string>& args) {
+      PreviewLanguage lang = readPreviewOptions(args);
+      usePreviewStore();
+      return sheetView(lang, [](ui::BuildContext& c) { runtime::unawaited(showIntroducingBadgesModal(c), "badges"); });
+    };
+    view.build = [build] { return build({}); };
+    view.buildWithOptions = build;
     onPhone(view.defaults);
     view.defaults.advance = core::Duration::milliseconds(400);
     registry.add(std::move(view));
