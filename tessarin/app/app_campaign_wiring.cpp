@@ -9,6 +9,7 @@
 #include "tessarin/components/campaigns/iftar_modal.h"
 #include "tessarin/components/campaigns/introducing_badges_modal.h"
 #include "tessarin/components/campaigns/partner_campaign_modals.h"
+#include "tessarin/components/campaigns/welcome_new_country_modal.h"
 #include "tessarin/components/mtn/mtn_banners.h"
 #include "tessarin/screens/habits_screen/habits_screen_services.h"
 #include "tessarin/screens/main_scaffold/main_scaffold.h"
@@ -44,6 +45,9 @@ void installCampaignScaffoldHooks(MainScaffoldHooks& h) {
   h.nextCampaignModal = [](const std::string& key) { return ModalDisplayManager::getNextModalToShow(key); };
   h.openCampaignModal = [](ui::BuildContext& c, const std::string& name) { return showCampaignPopup(c, name); };
   h.campaignShown = [](const std::string& key) { ModalDisplayManager::updateModalShown(key); };
+  h.openNewCountryModal = [](ui::BuildContext& c, const std::string& code, const std::string& name) {
+    return showWelcomeNewCountryModal(c, name, code.empty() ? std::nullopt : std::optional<std::string>(code));
+  };
 }
 
 void installCampaignSettingsHooks() {
