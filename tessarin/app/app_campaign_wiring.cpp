@@ -10,6 +10,7 @@
 #include "tessarin/components/campaigns/introducing_badges_modal.h"
 #include "tessarin/components/campaigns/partner_campaign_modals.h"
 #include "tessarin/components/campaigns/welcome_new_country_modal.h"
+#include "tessarin/components/campaigns/whats_new_modal.h"
 #include "tessarin/components/mtn/mtn_banners.h"
 #include "tessarin/screens/habits_screen/habits_screen_services.h"
 #include "tessarin/screens/main_scaffold/main_scaffold.h"
@@ -56,6 +57,7 @@ void installCampaignSettingsHooks() {
   auto& h = *shared;
   if (!h.remoteConfigBanner) h.remoteConfigBanner = [](ui::BuildContext&) { return ui::WidgetPtr(RemoteConfigBanner()); };
   if (!h.partnerBanners) h.partnerBanners = [](ui::BuildContext&) { return ui::WidgetPtr(PartnerBanners()); };
+  if (!h.whatsNewModal) h.whatsNewModal = [](ui::BuildContext&) { return ui::WidgetPtr(WhatsNewModal()); };
   if (!h.mtnBannerLaylatulQadr)
     h.mtnBannerLaylatulQadr = [](ui::BuildContext&) { return ui::WidgetPtr(MtnBannerLaylatulQadr({.placement = "settings"})); };
 }

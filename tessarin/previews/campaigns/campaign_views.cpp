@@ -12,6 +12,7 @@
 #include "tessarin/components/campaigns/iftar_modal.h"
 #include "tessarin/components/campaigns/introducing_badges_modal.h"
 #include "tessarin/components/campaigns/welcome_new_country_modal.h"
+#include "tessarin/components/campaigns/whats_new_modal.h"
 #include "tessarin/previews/prayers/prayer_screen_views.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "ui/widgets/provider.h"
@@ -281,6 +282,30 @@ void registerCampaignViews(ui::raster::RenderRegistry& registry) {
     view.buildWithOptions = build;
     onPhone(view.defaults);
     view.defaults.advance = core::Duration::milliseconds(400);
+    registry.add(std::move(view));
+  }
+  {
+    ui::raster::RenderableView view;
+    view.name = "whats-new";
+    view.description = "the what's-new sheet (drawn in its first frame, at the bottom of the screen)";
+    view.optionsUsage = "      --rtl  --lang CODE\n";
+    auto build = [](const std::vector<std::string>& args) {
+      PreviewLanguage lang = readPreviewOptions(args);
+      usePreviewStore();
+      auto fixture = std::make_shared<PrayerScreenFixture>(
+          PrayersViewOptions{.lang = lang.lang.empty() ? std::string("en") : lang.lang, .rtl = lang.rtl});
+      // The fixture lives with the view (its manager is disposed with it).
+      auto home = ui::Builder([fixture](ui::BuildContext&) -> ui::WidgetPtr {
+        return ui::ColoredBox({.color = ui::Color(0xFF002449),
+                               .child = ui::Align({.alignment = ui::Alignment::bottomCenter(), .child = WhatsNewModal()})});
+      });
+      return ui::ChangeNotifierProvider<PrayerTimeManager>::value(
+          fixture->prayers,
+          previewApp(home, {.lang = lang.lang.empty() ? std::nullopt : std::optional<std::string>(lang.lang), .rtl = lang.rtl}));
+    };
+    view.build = [build] { return build({}); };
+    view.buildWithOptions = build;
+    onPhone(view.defaults);
     registry.add(std::move(view));
   }
   {
