@@ -4,7 +4,8 @@
 // and the stored v4 resume point), the route facts from the stored answers (gender, age, athan)
 // and the Live Activity nudge experiment, the resume point is the v4 flow's, the crossings mark
 // the hero-flow exposure and the nudge fork, and the flow ends in the v4 completion. The v4
-// configuration, progress storage, early notifications and completion come in as parts.
+// configuration and progress storage are the v4 flow's own; early notifications and the
+// completion come in as parts.
 
 #include <functional>
 #include <optional>
@@ -20,6 +21,8 @@ class NavigatorState;
 
 namespace tessarin {
 
+class OnboardingV4FlowConfig;
+
 // What the v4 flow configuration says about the route.
 struct OnboardingV8Configuration {
   bool heroPagesExcluded = false;  // every hero page id excluded
@@ -27,6 +30,8 @@ struct OnboardingV8Configuration {
   bool smartAlarmTreatment = false;
   bool operator==(const OnboardingV8Configuration&) const = default;
 };
+
+OnboardingV8Configuration onboardingV8Configuration(const OnboardingV4FlowConfig& config);
 
 struct OnboardingV8EffectsOptions {
   std::function<runtime::Future<bool>()> watchPaired{};
@@ -47,9 +52,6 @@ struct OnboardingV8EffectsOptions {
 
 class OnboardingV8Effects final : public onboarding_route::CommonFlowEffects<onboarding_v8::Flow> {
  public:
-  // The v4 flow's resume point, shared with the v8 flow.
-  static constexpr const char* kResumeKey = "onboardingV4LastStepId";
-
   OnboardingV8Effects(std::function<ui::BuildContext*()> context, OnboardingV8EffectsOptions options = {});
 
   runtime::Future<onboarding_v8::SessionFacts> environment() override;
