@@ -7,6 +7,7 @@
 #include "runtime/future_utils.h"
 #include "tessarin/backend/managers/widget_data_manager.h"
 #include "tessarin/screens/onboarding_v3/models/onboarding_question_key.h"
+#include "tessarin/screens/onboarding_v4/onboarding_v4_exits.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_flow_config.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_progress_storage.h"
 #include "tessarin/services/onboarding/onboarding_v4_experiments.h"
@@ -18,11 +19,6 @@ namespace tessarin {
 using namespace onboarding_v8;
 
 namespace {
-
-runtime::Future<void> notBuiltYet(ui::NavigatorState*) {
-  throw core::StateError("The v4 completion is not available to the v8 flow");
-  co_return;
-}
 
 runtime::Future<OnboardingV8Configuration> v4Configuration(bool watchPaired, std::optional<std::string> storedStep) {
   auto config = co_await OnboardingV4FlowConfig::resolve({.isWatchPaired = watchPaired, .resumedStepId = storedStep});
@@ -55,8 +51,8 @@ OnboardingV8EffectsOptions withDefaults(OnboardingV8EffectsOptions o) {
       }
     };
   }
-  if (!o.startEarlyNotifications) o.startEarlyNotifications = [] { return std::optional<runtime::Future<void>>(); };
-  if (!o.complete) o.complete = notBuiltYet;
+  if (!o.startEarlyNotifications) o.startEarlyNotifications = startOnboardingV4EarlyNotifications;
+  if (!o.complete) o.complete = completeOnboardingV4;
   return o;
 }
 
@@ -104,9 +100,6 @@ void OnboardingV8Effects::saveLastStepId(StepId step) { options_.saveResumePoint
 
 void OnboardingV8Effects::crossed(Crossing crossing) { options_.cross(crossing); }
 
-runtime::Future<void> OnboardingV8Effects::complete() {
-  auto* context = this->context();
-  return options_.complete(context ? ui::Navigator::maybeOf(*context, true) : nullptr);
-}
+runtime::Future<void> OnboardingV8Effects::complete() { return options_.complete(contextGetter()); }
 
 }  // namespace tessarin

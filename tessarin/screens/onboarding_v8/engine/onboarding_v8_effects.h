@@ -4,8 +4,8 @@
 // and the stored v4 resume point), the route facts from the stored answers (gender, age, athan)
 // and the Live Activity nudge experiment, the resume point is the v4 flow's, the crossings mark
 // the hero-flow exposure and the nudge fork, and the flow ends in the v4 completion. The v4
-// configuration and progress storage are the v4 flow's own; early notifications and the
-// completion come in as parts.
+// configuration, progress storage, early notifications and completion are the v4 flow's own
+// (each replaceable through the options).
 
 #include <functional>
 #include <optional>
@@ -47,7 +47,8 @@ struct OnboardingV8EffectsOptions {
   std::function<bool()> laNudgeOptIn{};  // eligible, and the opt-in variant active
   std::function<void(onboarding_v8::Crossing)> cross{};
   std::function<std::optional<runtime::Future<void>>()> startEarlyNotifications{};
-  std::function<runtime::Future<void>(ui::NavigatorState*)> complete{};
+  // The v4 completion, given the flow's screen (none once it is gone).
+  std::function<runtime::Future<void>(std::function<ui::BuildContext*()> screen)> complete{};
 };
 
 class OnboardingV8Effects final : public onboarding_route::CommonFlowEffects<onboarding_v8::Flow> {

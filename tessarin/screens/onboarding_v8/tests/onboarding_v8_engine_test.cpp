@@ -42,7 +42,7 @@ class OnboardingV8EngineTest : public ::testing::Test {
     o.ageEligible = [supporterDevice] { return supporterDevice; };
     o.laNudgeOptIn = [] { return false; };
     o.cross = [this](Crossing c) { crossings.push_back(c); };
-    o.complete = [this](ui::NavigatorState*) {
+    o.complete = [this](std::function<ui::BuildContext*()>) {
       ++completions;
       return finished();
     };
