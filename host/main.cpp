@@ -29,6 +29,7 @@
 #include "host/cli_args.h"
 #include "host/device_clock.h"
 #include "host/masjid_host.h"
+#include "host/masjid_map_host.h"
 #include "host/notification_commands.h"
 #include "host/commands.h"
 #include "host/files_host.h"
@@ -433,6 +434,8 @@ int renderAll(const std::vector<std::string_view>& args) {
 int render(const std::vector<std::string_view>& args) {
   // The views' own debug lines would mix with the listing.
   tessarin::ZandrelLogger::setConsole([](std::string_view) {});
+  // The mosque map as the phone draws it; a drawing journals nothing.
+  host::installMasjidMapHost({.journal = false});
   // Views that ask the mosque-times service find ours; a view is drawn without it all the same.
   // Started only for a view that is drawn: a refused command writes nothing (the service keeps
   // its keys in the data directory).
