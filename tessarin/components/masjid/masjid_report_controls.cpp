@@ -216,6 +216,24 @@ ui::WidgetPtr ReportOptionRow(ReportOptionRowArgs a) {
                 std::nullopt, a.key);
 }
 
+ui::WidgetPtr ReportTextField(ReportTextFieldArgs a) {
+  return ui::TextField({.controller = a.controller,
+                        .decoration = {.hintText = a.hint,
+                                       .hintStyle = reportStyle(14.5, white(0.36), ui::FontWeight::w400),
+                                       .contentPadding = ui::EdgeInsets::symmetric(14, 12),
+                                       .filled = true,
+                                       .fillColor = navy,
+                                       .borderRadius = ui::BorderRadius::circular(12),
+                                       .borderColor = white(0.14)},
+                        .style = reportStyle(14.5, kWhite, ui::FontWeight::w400),
+                        .keyboardType = a.maxLines == 1 ? ui::TextInputType::text : ui::TextInputType::multiline,
+                        .maxLines = a.maxLines,
+                        .inputFormatters = {std::make_shared<CodePointLimit>()},
+                        .autofocus = a.autofocus,
+                        .onChanged = a.onChanged,
+                        .key = a.key});
+}
+
 ui::WidgetPtr MasjidReportMark(ReportStance stance, bool onDark) {
   bool dispute = stance == ReportStance::dispute;
   double size = dispute ? 9 : 15;

@@ -109,6 +109,17 @@ struct ReportOptionRowArgs {
 };
 ui::WidgetPtr ReportOptionRow(ReportOptionRowArgs a);
 
+// A navy field whose every edit passes through CodePointLimit (280).
+struct ReportTextFieldArgs {
+  ui::TextEditingController* controller = nullptr;  // the page's
+  std::string hint;
+  int maxLines = 1;
+  bool autofocus = false;
+  std::function<void(const std::string&)> onChanged{};
+  ui::Key key{};
+};
+ui::WidgetPtr ReportTextField(ReportTextFieldArgs a);
+
 // The small round mark of an answer: an amber dot for a dispute, a green dot with a check
 // otherwise; pops in over 240 ms. Hidden from screen readers (the text beside it tells).
 ui::WidgetPtr MasjidReportMark(ReportStance stance, bool onDark);

@@ -11,6 +11,7 @@
 #include "ui/widgets/media_query.h"
 #include "ui/widgets/scroll_view.h"
 #include "ui/widgets/text.h"
+#include "ui/controls/text_field.h"
 
 namespace tessarin {
 namespace {
@@ -183,6 +184,99 @@ ui::WidgetPtr MasjidReportRouterView::build(ui::BuildContext&) const {
        .onBack = args.onClose,
        .backSemanticsLabel = l10n.campaignClose(),
        .bodyFillsRemaining = true});
+}
+
+namespace {
+
+ui::WidgetPtr framed(ui::BuildContext& context, const MasjidReportText& text, const std::string& name, std::string title,
+                     std::string description, double ratio, ui::WidgetList body, std::function<void()> onBack,
+                     ui::WidgetPtr footer = {}) {
+  const auto& l10n = text.l10n();
+  return BottomSheetWidget(
+      {.body = ui::SingleChildScrollView({.child = ui::Column({.children = std::move(body),
+                                                               .crossAxisAlignment = ui::CrossAxisAlignment::stretch})}),
+       .title = std::move(title),
+       .description = std::move(description),
+       .navigationTitle = text.nav(reportTitleName(name), isoDay(text.now())),
+       .heightRatio = ratio,
+       .onBack = std::move(onBack),
+       .backIcon = reportBackArrow(context),
+       .backSemanticsLabel = l10n.back(),
+       .footer = std::move(footer),
+       .bodyFillsRemaining = true});
+}
+
+class NoteViewState final : public ui::State<MasjidReportNoteView> {
+ public:
+  ui::WidgetPtr build(ui::BuildContext& context) override {
+    const auto& a = widget().args;
+    const auto& l10n = a.text.l10n();
+    std::string trimmed = trimmedText(controller_.text());
+    bool rtl = ui::Directionality::of(context) == ui::TextDirection::rtl;
+    // The count reads left to right inside Arabic text.
+    std::string counter = l10n.masjidReportNoteCounter(int64_t(codePointCount(controller_.text())));
+    if (rtl) counter = "\u2066" + counter + "\u2069";
+    ui::WidgetList body{
+        ReportLabel(context, {.text = l10n.masjidReportNoteLabel(), .top = 4}),
+        ui::Padding({.padding = ui::EdgeInsets::symmetric(24, 0),
+                     .child = ReportTextField({.controller = &controller_,
+                                               .hint = l10n.masjidReportNoteHint(),
+                                               .maxLines = 5,
+                                               .autofocus = true,
+                                               .onChanged = [this](const std::string&) {
+                                                 if (mounted()) setState([] {});
+                                               },
+                                               .key = ui::Key("masjidReportNoteField")})}),
+        ui::Padding({.padding = ui::EdgeInsets::fromLTRB(24, 6, 24, 0),
+                     .child = ui::Align({.alignment = ui::AlignmentDirectional::centerEnd(),
+                                         .child = ui::Text(counter, {.style = reportStyle(11, kWhite.withOpacity(0.4)),
+                                                                     .key = ui::Key("masjidReportNoteCounter")})})}),
+        ui::Padding({.padding = ui::EdgeInsets::fromLTRB(24, 10, 24, 0),
+                     .child = ui::Text(l10n.masjidReportNotesPrivate(), {.style = reportStyle(12, kWhite.withOpacity(0.5))})})};
+    auto send = [this, trimmed] { widget().args.onSend(trimmed); };
+    return framed(context, a.text, a.displayName, l10n.masjidReportNoteTitle(), l10n.masjidReportNoteSub(),
+                  MasjidReportNoteView::kHeightRatio, std::move(body), a.onBack,
+                  ReportFooterButton({.label = l10n.masjidReportSend(),
+                                      .onTap = send,
+                                      .enabled = !trimmed.empty(),
+                                      .key = ui::Key("masjidReportNoteSend")}));
+  }
+
+ private:
+  ui::TextEditingController controller_;
+};
+
+}  // namespace
+
+std::unique_ptr<ui::StateBase> MasjidReportNoteView::createState() const { return std::make_unique<NoteViewState>(); }
+
+ui::WidgetPtr MasjidReportStatusView::build(ui::BuildContext& context) const {
+  const auto& l10n = args.text.l10n();
+  auto row = [this](ReportIcon icon, std::string title, std::optional<std::string> sub, std::optional<ClosureStatus> status,
+                    const char* key, bool highlighted = false) {
+    auto send = [f = args.onSend, status] { f(std::make_shared<StatusReport>(status)); };
+    return ui::Padding({.padding = ui::EdgeInsets::fromLTRB(24, 0, 24, 10),
+                        .child = ReportOptionRow({.icon = icon,
+                                                  .title = std::move(title),
+                                                  .subtitle = std::move(sub),
+                                                  .onTap = send,
+                                                  .highlighted = highlighted,
+                                                  .key = ui::Key(key)})});
+  };
+  ui::WidgetList body{
+      ui::SizedBox({.height = 4}),
+      row(ReportIcon::check, l10n.masjidReportItsOpen(), l10n.masjidReportItsOpenSub(), std::nullopt, "masjidReportOpen", true),
+      ReportLabel(context, {.text = l10n.masjidReportOr(), .top = 6}),
+      row(ReportIcon::lock, l10n.masjidReportClosedForNow(), l10n.masjidReportClosedForNowSub(), ClosureStatus::closedTemporarily,
+          "masjidReportClosedForNow"),
+      row(ReportIcon::lock, l10n.masjidReportClosedForGood(), std::nullopt, ClosureStatus::closedPermanently,
+          "masjidReportClosedForGood"),
+      row(ReportIcon::location, l10n.masjidReportMoved(), l10n.masjidReportMovedSub(), ClosureStatus::moved, "masjidReportMoved"),
+      row(ReportIcon::warning, l10n.masjidReportNotHere(), std::nullopt, ClosureStatus::notHere, "masjidReportNotHere"),
+      row(ReportIcon::mosque, l10n.masjidReportNotPublic(), l10n.masjidReportNotPublicSub(), ClosureStatus::notPublic,
+          "masjidReportNotPublic")};
+  return framed(context, args.text, args.displayName, l10n.masjidReportStatusTitle(reportTitleName(args.displayName)),
+                l10n.masjidReportStatusSub(), kHeightRatio, std::move(body), args.onBack);
 }
 
 }  // namespace tessarin

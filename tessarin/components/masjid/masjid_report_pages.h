@@ -74,6 +74,36 @@ class MasjidReportRouterView : public ui::StatelessWidget {
   ui::WidgetPtr build(ui::BuildContext& context) const override;
 };
 
+// "Is … open?": open, or closed for now, for good, moved, not here, not public; one tap sends.
+class MasjidReportStatusView : public ui::StatelessWidget {
+ public:
+  static constexpr double kHeightRatio = 0.8;
+  struct Args {
+    std::string displayName;
+    MasjidReportText text;
+    std::function<void(std::shared_ptr<const StatusReport>)> onSend;
+    std::function<void()> onBack;
+  };
+  explicit MasjidReportStatusView(Args a) : StatelessWidget(ui::Key("masjid_report_status")), args(std::move(a)) {}
+  Args args;
+  ui::WidgetPtr build(ui::BuildContext& context) const override;
+};
+
+// A note to the team, up to 280 characters; Send stays off while it is blank.
+class MasjidReportNoteView : public ui::StatefulWidget {
+ public:
+  static constexpr double kHeightRatio = 0.76;
+  struct Args {
+    std::string displayName;
+    MasjidReportText text;
+    std::function<void(const std::string&)> onSend;  // the trimmed text
+    std::function<void()> onBack;
+  };
+  explicit MasjidReportNoteView(Args a) : StatefulWidget(ui::Key("masjid_report_note")), args(std::move(a)) {}
+  Args args;
+  std::unique_ptr<ui::StateBase> createState() const override;
+};
+
 // The back arrow of a page opened from another one (mirrored right to left).
 ui::IconData reportBackArrow(ui::BuildContext& context);
 

@@ -15,6 +15,7 @@
 #include "tessarin/components/masjid/masjid_report_controls.h"
 #include "tessarin/components/masjid/masjid_report_pages.h"
 #include "tessarin/components/masjid/masjid_report_text.h"
+#include "tessarin/components/masjid/masjid_report_thanks_view.h"
 #include "tessarin/components/masjid/masjid_report_time_view.h"
 #include "tessarin/components/masjid/masjid_report_widgets.h"
 #include "tessarin/components/masjid/masjid_support_form.h"
@@ -370,6 +371,23 @@ class MasjidReportSheetState final : public ui::State<MasjidReportSheet> {
              .onDhuhrToo = [this, target] { open({.kind = PageKind::time, .target = target, .dhuhrToo = true}); },
              .onClose = [this] { close(); }});
       }
+      case PageKind::thanks:
+        return MasjidReportThanksView({.thanks = page_.thanks,
+                                       .displayName = m.displayName(),
+                                       .text = text,
+                                       .outbox = outbox(context),
+                                       .onDone = [this] { close(); },
+                                       .onRefined = [this] { trackRefined(); }});
+      case PageKind::status:
+        return MasjidReportStatusView({.displayName = m.displayName(),
+                                       .text = text,
+                                       .onSend = [this](std::shared_ptr<const StatusReport> body) { sendStatus(std::move(body)); },
+                                       .onBack = [this] { back(); }});
+      case PageKind::note:
+        return MasjidReportNoteView({.displayName = m.displayName(),
+                                     .text = text,
+                                     .onSend = [this](const std::string& note) { sendNote(note); },
+                                     .onBack = [this] { back(); }});
       case PageKind::time: {
         std::optional<MasjidReportDay> d;
         if (page_.withSwitcher || !page_.target) d = day(context);
@@ -420,6 +438,43 @@ class MasjidReportSheetState final : public ui::State<MasjidReportSheet> {
                        "mosque report");
   }
 
+  // A report of today about the mosque itself, thanked by its fact's sentence.
+  void sendFact(MasjidReportBodyPtr body, std::set<MasjidReportRefine> refinements = {},
+                std::optional<std::string> attached = std::nullopt, std::optional<MasjidReportHelp> help = std::nullopt) {
+    std::string name = widget().args.mosque.displayName();
+    std::string day = today();
+    runtime::unawaited(submit(body, day,
+                              [=](const PendingReport& pending, const MasjidReportText& text) {
+                                return MasjidReportThanks::forFact(body, name, day, pending, text, attached, help, refinements);
+                              }),
+                       "mosque report");
+  }
+
+  void trackSubmitted(const MasjidReportBody& body, bool refined) {
+    core::Json props = widget().args.mosque.analyticsProps();
+    props["fact_kind"] = body.kind();
+    props["stance"] = std::string(name(body.stance()));
+    props["entry"] = enumName(entry_);
+    props["surface"] = enumName(widget().args.surface);
+    props["refined"] = refined;
+    track(AnalyticsEvent::masjidReportSubmitted, std::move(props));
+  }
+  void trackRefined() {
+    if (page_.thanks) trackSubmitted(*page_.thanks->body, true);
+  }
+
+  void sendStatus(std::shared_ptr<const StatusReport> body) {
+    std::set<MasjidReportRefine> refine;
+    if (body->status() == ClosureStatus::closedTemporarily) refine.insert(MasjidReportRefine::reopening);
+    sendFact(std::move(body), std::move(refine));
+  }
+
+  void sendNote(const std::string& text) {
+    std::string note = trimmedText(text);
+    if (note.empty()) return;
+    sendFact(std::make_shared<NoteReport>(note));
+  }
+
   using ThanksBuilder = std::function<MasjidReportThanks(const PendingReport&, const MasjidReportText&)>;
 
   // One submission per sheet: a second tap while the first is queued does nothing; a failure
@@ -442,13 +497,7 @@ class MasjidReportSheetState final : public ui::State<MasjidReportSheet> {
       throw;
     }
     if (!*alive) co_return;
-    core::Json props = m.analyticsProps();
-    props["fact_kind"] = body->kind();
-    props["stance"] = std::string(name(body->stance()));
-    props["entry"] = enumName(entry_);
-    props["surface"] = enumName(widget().args.surface);
-    props["refined"] = false;
-    track(AnalyticsEvent::masjidReportSubmitted, std::move(props));
+    trackSubmitted(*body, false);
     if (!mounted()) co_return;
     auto record = std::make_shared<const MasjidReportThanks>(thanks(pending, MasjidReportText::of(context(), now_)));
     setState([&] {
@@ -471,14 +520,12 @@ class MasjidReportSheetState final : public ui::State<MasjidReportSheet> {
       case PageKind::place: title = l10n.masjidReportPlaceTitle(m.displayName()); break;
       case PageKind::facilities: title = l10n.masjidReportFacilitiesTitle(m.displayName()); break;
       case PageKind::note: title = l10n.masjidReportNoteTitle(); break;
-      case PageKind::thanks: title = l10n.masjidReportThanks(); break;  // the saved line below
       default: break;
     }
     bool hasBack = !back_.empty();
-    std::string description = page_.thanks ? page_.thanks->headline + " " + page_.thanks->subLine : std::string();
     return BottomSheetWidget({.body = ui::SizedBox({}),
                               .title = title,
-                              .description = description,
+                              .description = {},
                               .navigationTitle = text.nav(reportTitleName(m.displayName()),
                                                           page_.target ? page_.target->day : today()),
                               .heightRatio = 0.46,

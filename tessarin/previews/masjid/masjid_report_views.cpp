@@ -3,6 +3,7 @@
 #include <map>
 
 #include "core/errors.h"
+#include "core/json.h"
 #include "masjid_service/masjid_directory.h"
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
