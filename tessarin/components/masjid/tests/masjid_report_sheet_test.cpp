@@ -14,6 +14,7 @@
 #include "tessarin/backend/managers/masjid/masjid_report_outbox.h"
 #include "tessarin/backend/managers/masjid/masjid_timetables_service.h"
 #include "tessarin/components/masjid/masjid_report_pages.h"
+#include "tessarin/components/masjid/masjid_report_thanks_view.h"
 #include "tessarin/components/masjid/masjid_report_time_view.h"
 #include "tessarin/components/masjid/tests/masjid_ui_test_support.h"
 #include "tessarin/l10n/arabic_digit_localizations.h"
@@ -351,6 +352,103 @@ TEST_F(MasjidReportSheetTest, TheTimePagesModesAndTheirReports) {
   settle();
   ASSERT_EQ(outbox->queue().size(), 1u);
   EXPECT_EQ((*outbox->queue()[0].wire)["claim"], (Json{{"change", "additional"}, {"time", "16:00"}, {"scope", "unsure"}}));
+}
+
+TEST_F(MasjidReportSheetTest, StatusAnswersSendTheirClaims) {
+  struct Case {
+    const char* key;
+    Json claim;
+    const char* headline;
+  } cases[] = {
+      {"masjidReportClosedForNow", {{"status", "closed_temporarily"}, {"until", nullptr}}, "Saved: Al-Furqan Masjid is closed for now."},
+      {"masjidReportClosedForGood", {{"status", "closed_permanently"}}, "Saved: Al-Furqan Masjid has closed for good."},
+      {"masjidReportOpen", nullptr, "Saved: Al-Furqan Masjid is open."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    size_t before = outbox->queue().size();
+    open();
+    t.tap(ui::find::byKey(ui::Key("masjidReportTileStatus")));
+    settle();
+    t.tap(ui::find::byKey(ui::Key(c.key)));
+    t.loop().runUntilIdle();
+    settle();
+    ASSERT_EQ(outbox->queue().size(), before + 1);
+    EXPECT_EQ((*outbox->queue().back().wire)["claim"], c.claim);
+    EXPECT_TRUE(t.any(ui::find::text(c.headline)));
+    // Only a closure for now asks when it opens again.
+    EXPECT_EQ(t.any(ui::find::byKey(ui::Key("masjidReportReopening"))), std::string(c.key) == "masjidReportClosedForNow");
+    t.tap(ui::find::byKey(ui::Key("masjidReportDone")));
+    settle();
+  }
+}
+
+TEST_F(MasjidReportSheetTest, ANoteIsSentTrimmedAndBlanksKeepSendOff) {
+  open();
+  t.tap(ui::find::byKey(ui::Key("masjidReportTileNote")));
+  settle();
+  t.enterText(ui::find::byKey(ui::Key("masjidReportNoteField")), "   ");
+  settle();
+  t.tap(ui::find::byKey(ui::Key("masjidReportNoteSend")));
+  t.loop().runUntilIdle();
+  settle();
+  EXPECT_TRUE(outbox->queue().empty());
+  std::string emoji;
+  for (int i = 0; i < 300; ++i) emoji += "😀";
+  t.enterText(ui::find::byKey(ui::Key("masjidReportNoteField")), emoji);
+  settle();
+  EXPECT_TRUE(t.any(ui::find::text("280 / 280")));
+  t.enterText(ui::find::byKey(ui::Key("masjidReportNoteField")), "  Fajr is upstairs  ");
+  settle();
+  t.tap(ui::find::byKey(ui::Key("masjidReportNoteSend")));
+  t.loop().runUntilIdle();
+  settle();
+  ASSERT_EQ(outbox->queue().size(), 1u);
+  EXPECT_EQ((*outbox->queue()[0].wire)["note"], "Fajr is upstairs");
+  EXPECT_TRUE(t.any(ui::find::text("Saved: your note to the Zandrel team.")));
+}
+
+TEST_F(MasjidReportSheetTest, TheThanksPageHoldsUndoesAndRefinesOnce) {
+  open(asr(isoDay(today)), MasjidReportEntry::row);
+  t.tap(ui::find::byKey(ui::Key("masjidReportChip15:50")));
+  t.loop().runUntilIdle();
+  settle();
+  ASSERT_TRUE(onPage("thanks"));
+  EXPECT_TRUE(t.any(ui::find::textContaining("Undo · ")));
+  auto amendments = [this] { return events("masjid_report_submitted").size() - 1; };
+  t.tap(ui::find::byKey(ui::Key("masjidReportScopeUnsure")));  // none chosen counts as not sure
+  t.loop().runUntilIdle();
+  settle();
+  EXPECT_EQ(amendments(), 0u);
+  t.tap(ui::find::byKey(ui::Key("masjidReportScopeOngoing")));
+  t.loop().runUntilIdle();
+  settle();
+  EXPECT_EQ(amendments(), 1u);
+  EXPECT_EQ((*outbox->queue()[0].wire)["claim"]["scope"], "ongoing");
+  t.tap(ui::find::byKey(ui::Key("masjidReportScopeOngoing")));
+  t.loop().runUntilIdle();
+  settle();
+  EXPECT_EQ(amendments(), 1u);
+  // Undone within the hold: nothing is sent.
+  t.tap(ui::find::byKey(ui::Key("masjidReportUndo")));
+  t.loop().runUntilIdle();
+  settle();
+  EXPECT_TRUE(t.any(ui::find::byKey(ui::Key("masjidReportUndone"))));
+  EXPECT_TRUE(outbox->queue().empty());
+}
+
+TEST_F(MasjidReportSheetTest, TheThanksPagesHoldEndsSent) {
+  open(asr(isoDay(today)), MasjidReportEntry::row);
+  t.tap(ui::find::byKey(ui::Key("masjidReportConfirm")));
+  t.loop().runUntilIdle();
+  for (int i = 0; i < 60; ++i) t.pump(core::Duration::milliseconds(100));
+  EXPECT_TRUE(t.any(ui::find::byKey(ui::Key("masjidReportSent"))));
+  EXPECT_FALSE(t.any(ui::find::byKey(ui::Key("masjidReportScopeToday"))));  // a confirmation asks no scope
+  EXPECT_TRUE(t.any(ui::find::byKey(ui::Key("masjidReportBasisPrayed"))));
+  EXPECT_EQ(MasjidReportThanksView::secondsLeft(1.0), 5);
+  EXPECT_EQ(MasjidReportThanksView::secondsLeft(0.81), 5);
+  EXPECT_EQ(MasjidReportThanksView::secondsLeft(0.8), 4);
+  EXPECT_EQ(MasjidReportThanksView::secondsLeft(0.0), 1);
 }
 
 TEST(MasjidReportTimeStrip, ChipsAndWhatTheySend) {
