@@ -32,14 +32,15 @@ ui::WidgetPtr tile(const ReportTileSpec& t, double width, double textScale) {
   ui::WidgetPtr face = ui::SizedBox(
       {.width = width,
        .child = ui::Column({.children = {well, ui::SizedBox({.height = 8}),
-                                         ui::Text(t.title, {.style = reportStyle(13, kWhite, ui::FontWeight::w600),
-                                                            .textAlign = ui::TextAlign::center,
-                                                            .overflow = ui::TextOverflow::ellipsis,
-                                                            .maxLines = 2}),
-                                         ui::Text(t.subLine, {.style = reportStyle(11, kWhite.withOpacity(0.5)),
-                                                              .textAlign = ui::TextAlign::center,
-                                                              .overflow = ui::TextOverflow::ellipsis,
-                                                              .maxLines = 2})},
+                                         // Long languages shrink a little rather than lose words.
+                                         ui::MinimumScaleFactor(0.7, ui::Text(t.title, {.style = reportStyle(13, kWhite, ui::FontWeight::w600),
+                                                                                        .textAlign = ui::TextAlign::center,
+                                                                                        .overflow = ui::TextOverflow::ellipsis,
+                                                                                        .maxLines = 2})),
+                                         ui::MinimumScaleFactor(0.7, ui::Text(t.subLine, {.style = reportStyle(11, kWhite.withOpacity(0.5)),
+                                                                                          .textAlign = ui::TextAlign::center,
+                                                                                          .overflow = ui::TextOverflow::ellipsis,
+                                                                                          .maxLines = 2}))},
                             .mainAxisSize = ui::MainAxisSize::min})});
   return ui::Semantics({.label = t.title + ". " + t.subLine,
                         .button = true,

@@ -92,7 +92,8 @@ ui::WidgetPtr reportView(const ReportOptions& o) {
   MasjidSummary mosque = *MasjidSummary::fromJson(found->summaryJson());
   auto outbox = std::make_shared<MasjidReportOutbox>(std::make_shared<MasjidTimesClient>("https://masjid.invalid", "", std::nullopt),
                                                      platform::SharedPreferences::inMemory({}));
-  if (o.answers) runtime::unawaited(giveAnswers(outbox, mosque), "mosque-report view");
+  // Given at the first build, once the view's clock and loop stand.
+  auto pending = std::make_shared<bool>(o.answers);
   std::optional<std::string> targetName = o.target;
   if (!targetName && o.page == Page::router) targetName = "dhuhr";
   Page page = o.page;
@@ -104,7 +105,12 @@ ui::WidgetPtr reportView(const ReportOptions& o) {
                .child = MasjidViewFixture(
                    {.saved = {mosque.id},
                     .selected = 1,
-                    .builder = [mosque, targetName, page](ui::BuildContext& context, int64_t epoch) -> ui::WidgetPtr {
+                    .builder = [mosque, targetName, page, pending, outbox](ui::BuildContext& context,
+                                                                           int64_t epoch) -> ui::WidgetPtr {
+                      if (*pending) {
+                        *pending = false;
+                        runtime::unawaited(giveAnswers(outbox, mosque), "mosque-report view");
+                      }
                       std::optional<MasjidReportTarget> target;
                       if (targetName) target = targetOf(*AppLocalizations::of(context), mosque, *targetName);
                       return ui::Align({.alignment = ui::Alignment::bottomCenter(),
@@ -125,12 +131,13 @@ void registerMasjidReportViews(ui::raster::RenderRegistry& registry) {
   report.description = "the mosque report wizard on one of its pages: the grid, the Friday router, a time page, ...";
   report.optionsUsage =
       "      --page grid|router|time|access|status|place|facilities|note  --mosque ID (of the local directory)\n"
-      "      --target PRAYER|jumuah:N (the row the sheet opens on)  --answers (three answers given today)\n"
+      "      --target asr|jumuah:1 (the row the sheet opens on: a prayer or a Friday session of the day)\n"
+      "      --answers (three answers given today)\n"
       "      --rtl  --lang CODE\n";
   report.build = [] { return reportView(parseReport({})); };
   report.buildWithOptions = [](const std::vector<std::string>& args) { return reportView(parseReport(args)); };
   report.defaults.at = core::DateTime::utc(2026, 3, 6, 13, 0, 5);  // a Friday, before Jumuah
-  report.defaults.advance = core::Duration::milliseconds(100);
+  report.defaults.advance = core::Duration::milliseconds(600);  // past the height animation
   onPhone(report.defaults);
   registry.add(std::move(report));
 }
