@@ -1,0 +1,10 @@
+#pragma once
+// The v9 set-up pages drawn by name, each in a state of its own (--state): "onboarding-v9.notification-permission".
+
+#include "ui/raster/render_registry.h"
+
+namespace tessarin {
+
+void registerOnboardingV9PagesViews(ui::raster::RenderRegistry& registry);
+
+}  // namespace tessarin
