@@ -83,6 +83,15 @@ void registerOnboardingV9PagesViews(ui::raster::RenderRegistry& registry) {
           set(p, "hasNotificationsPermission", false);
         }}},
       "ask", [] { return OnboardingNotificationPermissionPageV9([] {}); });
+
+  auto chosen = [](const char* type) {
+    return [type](platform::SharedPreferences& p) {
+      runtime::unawaited(p.setString(kOnboardingV9ReminderTypeKey, type), "preview store");
+    };
+  };
+  add(registry, "onboarding-v9.reminder-type", "the v9 reminder-type page with a type chosen",
+      {{"notification", chosen("notification")}, {"partial-athan", chosen("partialAthan")}, {"full-athan", chosen("fullAthan")}},
+      "notification", [] { return OnboardingNotificationsSetupPageV9([] {}, true); });
 }
 
 }  // namespace tessarin

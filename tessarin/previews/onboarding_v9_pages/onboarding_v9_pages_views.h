@@ -1,5 +1,6 @@
 #pragma once
-// The v9 set-up pages drawn by name, each in a state of its own (--state): "onboarding-v9.notification-permission".
+// The v9 set-up pages drawn by name, each in a state of its own (--state):
+// "onboarding-v9.notification-permission", "onboarding-v9.reminder-type".
 
 #include "ui/raster/render_registry.h"
 

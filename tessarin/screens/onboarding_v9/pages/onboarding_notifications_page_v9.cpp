@@ -53,8 +53,6 @@ std::string prayerName(PrayerTime p, const AppLocalizations& l10n) {
   }
 }
 
-std::string notificationsKey(PrayerTime p) { return std::string(name(p)) + "Notifications"; }
-
 bool wasDenied() {
   return prefs().getBool("hasNotificationsPermission") != true &&
          prefs().getBool(kOnboardingV9NotificationPermissionAskedKey).value_or(false);
@@ -76,7 +74,7 @@ runtime::Future<void> savePermission(NotificationManager* manager, bool granted)
   co_await prefs().setBool("allNotifications", granted);
   if (granted) co_return;
   for (PrayerTime p : kAllPrayerTimes) {
-    co_await prefs().setBool(notificationsKey(p), false);
+    co_await prefs().setBool(onboardingV9NotificationsKey(p), false);
     if (manager) manager->togglePrayerAllowed(p, false);
   }
 }
@@ -388,7 +386,7 @@ class NotificationPermissionState final : public ui::State<OnboardingNotificatio
     for (PrayerTime p : kPrayersAndSunrise) {
       const bool on = !prefs().getBool(onboardingV9MutedKey(p)).value_or(false);
       if (manager) manager->togglePrayerAllowed(p, on);
-      co_await prefs().setBool(notificationsKey(p), on);
+      co_await prefs().setBool(onboardingV9NotificationsKey(p), on);
     }
     if (alive.expired() || !mounted()) co_return;
     if (prefs().getBool("onboardingComplete") != true && manager) co_await manager->scheduleOnboardingReminder();
@@ -407,7 +405,7 @@ class NotificationPermissionState final : public ui::State<OnboardingNotificatio
     runtime::unawaited(
         [](PrayerTime p, bool enabled) -> runtime::Future<void> {
           co_await prefs().setBool(onboardingV9MutedKey(p), !enabled);
-          co_await prefs().setBool(notificationsKey(p), enabled);
+          co_await prefs().setBool(onboardingV9NotificationsKey(p), enabled);
         }(p, enabled),
         "prayer reminder");
   }
@@ -422,6 +420,7 @@ class NotificationPermissionState final : public ui::State<OnboardingNotificatio
 
 }  // namespace
 
+std::string onboardingV9NotificationsKey(PrayerTime prayer) { return std::string(name(prayer)) + "Notifications"; }
 std::string onboardingV9MutedKey(PrayerTime prayer) { return "onboardingV9Muted_" + std::string(name(prayer)); }
 
 const std::array<PrayerTime, 5>& onboardingV9ReminderPrayers() {
