@@ -12,6 +12,7 @@
 #include "tessarin/previews/frame/preview_frame.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
 #include "tessarin/screens/onboarding_v9/onboarding_v9_page_rules.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_location_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_notifications_page_v9.h"
 #include "ui/widgets/basic.h"
 
@@ -92,6 +93,25 @@ void registerOnboardingV9PagesViews(ui::raster::RenderRegistry& registry) {
   add(registry, "onboarding-v9.reminder-type", "the v9 reminder-type page with a type chosen",
       {{"notification", chosen("notification")}, {"partial-athan", chosen("partialAthan")}, {"full-athan", chosen("fullAthan")}},
       "notification", [] { return OnboardingNotificationsSetupPageV9([] {}, true); });
+
+  auto storedAt = [](const char* city, const char* country, double lat, double lng) {
+    return [=](platform::SharedPreferences& p) {
+      runtime::unawaited(p.setString("cityName", city), "preview store");
+      runtime::unawaited(p.setString("countryName", country), "preview store");
+      runtime::unawaited(p.setDouble("latitude", lat), "preview store");
+      runtime::unawaited(p.setDouble("longitude", lng), "preview store");
+    };
+  };
+  add(registry, "onboarding-v9.location", "the v9 location page: before sharing, found (London) or the default's off state",
+      {{"find", [](platform::SharedPreferences&) {}},
+       {"found", storedAt("London", "United Kingdom", 51.509865, -0.118092)},
+       {"off", storedAt(kOnboardingV9DefaultCityName, kOnboardingV9DefaultCountryName, kOnboardingV9DefaultLatitude,
+                        kOnboardingV9DefaultLongitude)}},
+      "find", [] {
+        // The host answers no permission here: a stored default reads as unpermitted.
+        OnboardingLocationPageV9::locationPermissionGranted() = [] { return runtime::Future<bool>::value(false); };
+        return OnboardingLocationPageV9([] {});
+      });
 }
 
 }  // namespace tessarin
