@@ -17,31 +17,14 @@ using namespace onboarding_v9;
 
 // Resumes on the given step at once and touches nothing: the session of a fresh phone with a
 // Live Activity, no watch.
-class PreviewEffects final : public Effects {
+class PreviewEffects final : public onboarding_route::SilentEffects<Flow> {
  public:
-  explicit PreviewEffects(StepId step) : step_(step) {}
-  runtime::Future<SessionFacts> environment() override { return facts(); }
+  explicit PreviewEffects(StepId step)
+      : SilentEffects({.liveActivity = true, .mosquePlatform = true, .fajrSmartAlarm = true, .alarmAvailable = true},
+                      wire(step)) {}
   RouteFacts captureFacts(const SessionFacts& session) override {
     return {.session = session, .notificationPermissionPending = false, .dateOfBirthGiven = true};
   }
-  void markFlowStarted() override {}
-  std::optional<std::string> readLastStepId() override { return wire(step_); }
-  void saveLastStepId(StepId) override {}
-  void trackStarted(const std::optional<std::string>&) override {}
-  void trackStepViewed(StepId, Position) override {}
-  void trackStepPageViewed(StepId, int, int) override {}
-  void trackBack(StepId, StepId) override {}
-  void announceStep(Position) override {}
-  runtime::Future<void> warm(std::vector<onboarding_route::WarmAsset>) override { co_return; }
-  bool scheduleEarlyNotifications() override { return true; }
-  void crossed(Crossing) override {}
-  runtime::Future<void> complete() override { co_return; }
-
- private:
-  static runtime::Future<SessionFacts> facts() {
-    co_return SessionFacts{.liveActivity = true, .mosquePlatform = true, .fajrSmartAlarm = true, .alarmAvailable = true};
-  }
-  StepId step_;
 };
 
 }  // namespace

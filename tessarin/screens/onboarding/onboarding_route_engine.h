@@ -166,6 +166,35 @@ class RouteEffects {
   virtual runtime::Future<void> complete() = 0;
 };
 
+// Effects that touch nothing (views, benchmarks): a session known at once, nothing stored or
+// sent; a subclass gives the facts and the stored step.
+template <class Flow>
+class SilentEffects : public RouteEffects<Flow> {
+ public:
+  using Step = typename Flow::Step;
+  using Position = std::pair<int, int>;
+  explicit SilentEffects(typename Flow::SessionFacts session, std::optional<std::string> storedStep = std::nullopt)
+      : session_(session), stored_(std::move(storedStep)) {}
+  runtime::Future<typename Flow::SessionFacts> environment() override { return ready(session_); }
+  std::optional<std::string> readLastStepId() override { return stored_; }
+  void markFlowStarted() override {}
+  void saveLastStepId(Step) override {}
+  void trackStarted(const std::optional<std::string>&) override {}
+  void trackStepViewed(Step, Position) override {}
+  void trackStepPageViewed(Step, int, int) override {}
+  void trackBack(Step, Step) override {}
+  void announceStep(Position) override {}
+  runtime::Future<void> warm(std::vector<WarmAsset>) override { co_return; }
+  bool scheduleEarlyNotifications() override { return true; }
+  void crossed(typename Flow::Crossing) override {}
+  runtime::Future<void> complete() override { co_return; }
+
+ private:
+  static runtime::Future<typename Flow::SessionFacts> ready(typename Flow::SessionFacts s) { co_return s; }
+  typename Flow::SessionFacts session_;
+  std::optional<std::string> stored_;
+};
+
 template <class Flow>
 class RouteEngine : public runtime::ChangeNotifier {
  public:
