@@ -24,6 +24,7 @@
 #include "tessarin/services/location/zandrel_location_manager.h"
 #include "tessarin/utils/country_helpers.h"
 #include "tessarin/utils/zandrel_logger.h"
+#include "tessarin/widgets/session_replay_mask.h"
 #include "tessarin/widgets/shared_components.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/localizations.h"
@@ -74,12 +75,12 @@ ui::WidgetPtr cityChip(const std::string& text) {
   return ui::Row(
       {.children = {SVGImage({.assetName = "auto_location_on.svg", .color = kAccent, .height = u(12), .width = u(12)}),
                     ui::SizedBox({.width = u(8)}),
-                    ui::Flexible({.child = ui::Text(text, {.style = ui::TextStyle{.color = kAccent,
+                    ui::Flexible({.child = SessionReplayMask(ui::Text(text, {.style = ui::TextStyle{.color = kAccent,
                                                                                   .fontSize = u(14),
                                                                                   .fontWeight = ui::FontWeight::w600,
                                                                                   .fontFamily = kOnboardingV9Font},
                                                            .overflow = ui::TextOverflow::ellipsis,
-                                                           .maxLines = 1})})},
+                                                           .maxLines = 1}))})},
        .mainAxisSize = ui::MainAxisSize::min});
 }
 
@@ -132,7 +133,7 @@ class LocationPageState final : public ui::State<OnboardingLocationPageV9> {
       globe = ui::Semantics({.label = l10n.onboardingLocationV9DirectionLabel(std::to_string(resolved_->route.bearingDegrees())),
                              .liveRegion = true,
                              .excludeSemantics = true,
-                             .child = globe});
+                             .child = SessionReplayMask(globe)});
     } else {
       globe = ui::ExcludeSemantics({.child = globe});
     }
@@ -227,7 +228,8 @@ class LocationPageState final : public ui::State<OnboardingLocationPageV9> {
                                  l10n.onboardingLocationV9FoundHighlight(), m, 2600, 3400, width));
     children.push_back(ui::SizedBox({.height = u(14)}));
     children.push_back(OnboardingRiseInV9(
-        m, 3200, ui::Text(l10n.onboardingLocationV9FoundBody(bearing, distance), {.style = onboardingSupportingStyleV9()})));
+        m, 3200,
+        SessionReplayMask(ui::Text(l10n.onboardingLocationV9FoundBody(bearing, distance), {.style = onboardingSupportingStyleV9()}))));
     children.push_back(ui::SizedBox({.height = u(32)}));
     return ui::Column({.children = std::move(children),
                        .mainAxisSize = ui::MainAxisSize::min,
