@@ -12,6 +12,7 @@
 #include "tessarin/previews/frame/preview_frame.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
 #include "tessarin/screens/onboarding_v9/onboarding_v9_page_rules.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_always_location_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_location_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_notifications_page_v9.h"
 #include "ui/widgets/basic.h"
@@ -112,6 +113,9 @@ void registerOnboardingV9PagesViews(ui::raster::RenderRegistry& registry) {
         OnboardingLocationPageV9::locationPermissionGranted() = [] { return runtime::Future<bool>::value(false); };
         return OnboardingLocationPageV9([] {});
       });
+
+  add(registry, "onboarding-v9.always-location", "the v9 always-location page with its mock upgrade alert",
+      {{"ask", [](platform::SharedPreferences&) {}}}, "ask", [] { return OnboardingAlwaysLocationPageV9([] {}); });
 }
 
 }  // namespace tessarin
