@@ -11,6 +11,7 @@
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
 #include "tessarin/screens/onboarding_v9/engine/onboarding_v9_effects.h"
 #include "tessarin/screens/onboarding_v9/icons/zandrel_icon_v9.h"
+#include "tessarin/screens/onboarding_v9/steps/onboarding_v9_steps.h"
 #include "tessarin/utils/environment.h"
 #include "ui/controls/controls.h"
 #include "ui/rendering/custom_painter.h"
@@ -249,7 +250,7 @@ StepSpec standInSpec(StepId step) {
   return spec;
 }
 
-ui::WidgetPtr productionStage() { return OnboardingV9Stage({.specFor = standInSpec}); }
+ui::WidgetPtr productionStage() { return OnboardingV9Stage({.specFor = specFor}); }
 
 std::optional<StageReport> currentStageReport() {
   if (!shownStage) return std::nullopt;
