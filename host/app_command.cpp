@@ -49,6 +49,7 @@
 #include "tessarin/app/startup/startup_task_runner.h"
 #include "tessarin/app/startup/startup_timing_tracker.h"
 #include "tessarin/screens/onboarding/post_onboarding_splash_screen.h"
+#include "tessarin/screens/onboarding_v4/onboarding_v4_coordinator.h"
 #include "tessarin/screens/onboarding_v8/stage/onboarding_v8_stage.h"
 #include "tessarin/screens/onboarding_v9/stage/onboarding_v9_stage.h"
 #include "tessarin/services/prayer_la_nudge/prayer_la_nudge_service.h"
@@ -480,6 +481,9 @@ int appCommand(const std::vector<std::string_view>& args) {
       auto stage = tessarin::onboarding_v9::currentStageReport();
       if (!stage) stage = tessarin::onboarding_v8::currentStageReport();
       if (stage) step["stage"] = {{"step", stage->step}, {"state", stage->state}};
+      if (auto pager = tessarin::currentOnboardingV4Pager()) {
+        step["pager"] = {{"step", pager->step}, {"index", pager->index}, {"count", pager->count}};
+      }
     };
     for (const auto& s : o.steps) {
       core::Json step = {{"step", s.kind}};

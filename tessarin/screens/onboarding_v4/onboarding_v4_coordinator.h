@@ -1,0 +1,43 @@
+#pragma once
+// The screen of "/onboarding_v4": the v4 pager. It builds the flow definition, resumes at the
+// stored step, shows one page at a time under the progress bar with the back button, carries
+// out the pages' navigation requests (a jump over several pages hidden by a short fade and
+// shift, during which requests are dropped) and records each page view once per 500 ms.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/duration.h"
+#include "tessarin/screens/onboarding_v4/onboarding_v4_flow_definition.h"
+#include "ui/widgets/framework.h"
+
+namespace tessarin {
+
+class OnboardingV4Coordinator : public ui::StatefulWidget {
+ public:
+  struct Args {
+    OnboardingV4DefinitionOptions definition{};  // none: production
+    ui::Key key{};
+  };
+  OnboardingV4Coordinator() : OnboardingV4Coordinator(Args{}) {}
+  explicit OnboardingV4Coordinator(Args a) : StatefulWidget(a.key), args(std::move(a)) {}
+  Args args;
+  std::unique_ptr<ui::StateBase> createState() const override;
+
+  static constexpr core::Duration kFadeOut = core::Duration::milliseconds(90);
+  static constexpr core::Duration kFrame = core::Duration::milliseconds(16);
+  static constexpr core::Duration kFadeIn = core::Duration::milliseconds(140);
+  static constexpr core::Duration kViewDedup = core::Duration::milliseconds(500);
+};
+
+// What the host and the tests read of the pager on screen.
+struct OnboardingV4PagerReport {
+  std::string step;
+  int index = 0;
+  int count = 0;
+  bool transitioning = false;
+};
+std::optional<OnboardingV4PagerReport> currentOnboardingV4Pager();
+
+}  // namespace tessarin

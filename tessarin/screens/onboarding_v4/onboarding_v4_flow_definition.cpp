@@ -1,0 +1,274 @@
+#include "tessarin/screens/onboarding_v4/onboarding_v4_flow_definition.h"
+
+#include <algorithm>
+#include <set>
+
+#include "core/errors.h"
+#include "platform/shared_preferences.h"
+#include "runtime/future_utils.h"
+#include "tessarin/backend/managers/widget_data_manager.h"
+#include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/screens/onboarding_v3/models/onboarding_question_key.h"
+#include "tessarin/screens/onboarding_v4/onboarding_v4_progress_storage.h"
+#include "tessarin/screens/onboarding_v4/onboarding_v4_questions.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_v4_stand_in_page.h"
+#include "tessarin/services/onboarding/onboarding_v4_experiments.h"
+#include "tessarin/services/onboarding/onboarding_v4_supporter_flow.h"
+#include "tessarin/utils/zandrel_logger.h"
+#include "ui/widgets/framework.h"
+
+namespace tessarin {
+
+namespace {
+
+using Nav = OnboardingNavigation;
+using Continue = std::function<void(const Nav&)>;
+
+std::string joined(const std::vector<std::string>& ids, const char* open, const char* close) {
+  std::string out = open;
+  for (std::size_t i = 0; i < ids.size(); ++i) out += (i ? ", " : "") + ids[i];
+  return out + close;
+}
+
+void writeBool(const std::string& key, bool value) {
+  runtime::unawaited(platform::SharedPrefs::instance().setBool(key, value), "onboarding answer action");
+}
+
+bool storedYes(OnboardingQuestionKey key) {
+  return platform::SharedPrefs::instance().getString(fullStorageKey(key)) == "Yes";
+}
+
+// A step over the stand-in page; `onContinue` gets the navigation the pager hands in.
+OnboardingStep step(const std::string& id, Continue onContinue, std::function<void(const std::string&)> onSelect = {}) {
+  return {.id = id, .builder = [id, onContinue, onSelect](const Nav& nav) -> ui::WidgetPtr {
+            return OnboardingV4StandInPage({.stepId = id,
+                                            .question = onboardingV4Question(id),
+                                            .onContinue = [nav, onContinue] { onContinue(nav); },
+                                            .onSelect = onSelect});
+          }};
+}
+
+const Continue kNext = [](const Nav& nav) { nav.next(); };
+
+}  // namespace
+
+std::optional<int> OnboardingFlowDefinition::indexOf(const std::string& id) const {
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    if (steps[i].id == id) return int(i);
+  }
+  return std::nullopt;
+}
+
+void OnboardingV4StepRegistry::jumpToStep(const Nav& navigation, const std::string& id) {
+  if (!navigation.animateToStep(id)) navigation.next();
+}
+
+bool OnboardingV4StepRegistry::isFemaleGenderSelected() {
+  return platform::SharedPrefs::instance().getString(fullStorageKey(OnboardingQuestionKey::genderQuestion)) == "Female";
+}
+
+bool OnboardingV4StepRegistry::laNudgeStepActive() {
+  return OnboardingV4LaNudgeExperiment::isEligible() &&
+         OnboardingV4LaNudgeExperiment::activeVariant() == OnboardingV4LaNudgeVariant::optIn;
+}
+
+std::map<std::string, OnboardingStep> OnboardingV4StepRegistry::buildSteps(const OnboardingV4FlowContext& c) {
+  std::map<std::string, OnboardingStep> steps;
+  auto add = [&](OnboardingStep s) { steps[s.id] = std::move(s); };
+  const std::string fajrEntry = c.includesFajrWakeFrequencyQuestion ? "fajr_wake_frequency_question" : "fajr_section_start";
+  const std::string trackerExit = c.includesTrackerStreakWidget ? "tracker_streak_widget" : "orvessa_setup_question";
+
+  // Men leave the tracker pages for the nudge or the Fajr section; women go on to menstruation.
+  const Continue leaveMaleTrackerExitStep = [fajrEntry](const Nav& nav) {
+    if (isFemaleGenderSelected()) return nav.next();
+    OnboardingV4LaNudgeExperiment::crossFork();
+    jumpToStep(nav, laNudgeStepActive() ? "la_nudge_upsell" : fajrEntry);
+  };
+  // Back from the Fajr pages to the last page this user saw before them.
+  auto fajrBack = [trackerExit]() -> std::optional<std::string> {
+    if (laNudgeStepActive()) return std::nullopt;
+    if (isFemaleGenderSelected()) return std::string("tracker_menstruation_mode");
+    return trackerExit;
+  };
+
+  for (const char* id :
+       {"rating", "customization_start", "location", "always_location", "madhab", "notifications", "priority_page",
+        "reframe_salah", "prayer_section_start", "pick_reminder", "athan_upsell", "athan_permission", "tahajjud_intro",
+        "tahajjud_time", "allah_priority_page", "motivational_notifications_upsell",
+        "motivational_notifications_question", "phone_usage_question", "phone_usage_result_hours",
+        "phone_usage_result_break_cycle", "orvessa_intro", "orvessa_app_picker_demo", "tracker_intro",
+        "fajr_alarm_upsell", "global_users_upsell", "apple_watch_upsell", "supporter_watch_upsell",
+        "fajr_smart_alarm_demo", "fajr_easier_question", "prayer_habit_outcome", "privacy_upsell", "ad_free_upsell",
+        "built_by_muslims_upsell", "beautiful_design_upsell", "accurate_prayer_times_upsell", "quiz_factors",
+        "gender_question", "age_question", "top_goal_question", "stopping_you_question", "prayer_routine_question",
+        "qada_help_question", "missed_prayers_question", "apple_watch_question", "fajr_wake_frequency_question",
+        "prayer_outcome_question", "tahajjud_intro"}) {
+    add(step(id, kNext));
+  }
+  add(step("where_hear_about_us", c.continueOrCompleteOnboarding));
+  add(step("answered_dua_notification",
+           [](const Nav& nav) {
+             const bool yes = storedYes(OnboardingQuestionKey::answeredDuaNotification);
+             writeBool("istijabahNotifications", yes);
+             writeBool("istijabahOn", yes);
+             nav.next();
+           }));
+  add(step("tracker_menstruation_mode", [fajrEntry](const Nav& nav) {
+    OnboardingV4LaNudgeExperiment::crossFork();
+    if (laNudgeStepActive()) return nav.next();
+    jumpToStep(nav, fajrEntry);
+  }));
+  add(step("la_nudge_question", [](const Nav& nav) {
+    writeBool(OnboardingV4LaNudgeExperiment::kOptInKey, storedYes(OnboardingQuestionKey::laNudgeQuestion));
+    nav.next();
+  }));
+  add(step("supporter_watch_question", [](const Nav& nav) { jumpToStep(nav, "final"); }));
+  add(step("salaam", [](const Nav& nav) {
+    OnboardingV4HeroFlowExperiment::trackExposureAtFork();
+    nav.next();
+  }));
+  // The goals page is chosen when it is built: the supporter intro leads into the custom block.
+  const bool athan = c.includesAthanUpsellStep;
+  add({.id = "goals_start", .builder = [athan](const Nav& nav) -> ui::WidgetPtr {
+         const bool supporter = athan && OnboardingV4SupporterFlow::isEligible();
+         return OnboardingV4StandInPage({.stepId = supporter ? "supporter_intro" : "goals_start",
+                                         .onContinue = [nav, supporter, athan] {
+                                           if (supporter || !athan) return nav.next();
+                                           jumpToStep(nav, "motivation_question");
+                                         }});
+       }});
+  auto motivation = step("motivation_question", kNext);
+  motivation.onEnter = c.trySchedulePrayerNotificationsEarly;
+  if (athan) motivation.backTargetStepId = [] { return std::optional<std::string>("goals_start"); };
+  add(motivation);
+  auto widget = step("widget_upsell", kNext);
+  if (!c.includesMotivationQuestion) widget.onEnter = c.trySchedulePrayerNotificationsEarly;
+  add(widget);
+  const bool watch = c.includesWatchSteps;
+  add(step("supporter_pick_reminder", [watch](const Nav& nav) {
+    if (watch) return nav.next();
+    jumpToStep(nav, "final");
+  }));
+  add({.id = "athan_prayer_picker", .builder = [](const Nav& nav) -> ui::WidgetPtr {
+         return OnboardingV4StandInPage(
+             {.stepId = "athan_prayer_picker",
+              .onContinue = [nav] { nav.next(); },
+              .secondary = std::pair<OnboardingText, std::function<void()>>{
+                  [](const AppLocalizations& l) { return l.onboardingNo(); },
+                  [nav] {
+                    runtime::unawaited(platform::SharedPrefs::instance().setString("onboarding_v4_athan_upsell", "No"),
+                                       "athan answer");
+                    jumpToStep(nav, "dua_section_start");
+                  }}});
+       }});
+  auto dua = step("dua_section_start", kNext);
+  dua.backTargetStepId = [athan]() -> std::optional<std::string> {
+    if (athan && platform::SharedPrefs::instance().getString("onboarding_v4_athan_upsell") == "No") {
+      return std::string("athan_prayer_picker");
+    }
+    return std::nullopt;
+  };
+  add(dua);
+  const bool streak = c.includesTrackerStreakWidget;
+  add(step("orvessa_setup_question", [streak, leaveMaleTrackerExitStep](const Nav& nav) {
+    if (streak) return nav.next();
+    leaveMaleTrackerExitStep(nav);
+  }));
+  add(step("tracker_streak_widget", leaveMaleTrackerExitStep));
+  auto nudge = step("la_nudge_upsell", kNext);
+  nudge.backTargetStepId = [trackerExit]() -> std::optional<std::string> {
+    if (isFemaleGenderSelected()) return std::nullopt;
+    return trackerExit;
+  };
+  add(nudge);
+  steps["fajr_wake_frequency_question"].backTargetStepId = fajrBack;
+  auto fajr = step("fajr_section_start", kNext);
+  const bool treatment = c.usesFajrSmartAlarmTreatment;
+  fajr.backTargetStepId = [treatment, fajrBack]() -> std::optional<std::string> {
+    if (treatment) return std::nullopt;
+    return fajrBack();
+  };
+  add(fajr);
+  auto final = step("final", kNext);
+  final.backTargetStepId = [athan, watch]() -> std::optional<std::string> {
+    if (athan && OnboardingV4SupporterFlow::isEligible()) {
+      return std::string(watch ? "supporter_watch_question" : "supporter_pick_reminder");
+    }
+    return std::nullopt;
+  };
+  add(final);
+  return steps;
+}
+
+void OnboardingV4FlowDefinition::check(const std::vector<std::string>& ids,
+                                       const std::map<std::string, OnboardingStep>& registry) {
+  std::vector<std::string> missing;
+  for (const auto& id : ids) {
+    if (!registry.count(id)) missing.push_back(id);
+  }
+  if (!missing.empty()) {
+    throw core::ArgumentError("Onboarding v4 flow config references unregistered steps: " + joined(missing, "[", "]"));
+  }
+  std::set<std::string> seen(ids.begin(), ids.end());
+  if (seen.size() != ids.size()) {
+    throw core::ArgumentError("Onboarding v4 flow config contains duplicate step ids: " + joined(ids, "[", "]"));
+  }
+}
+
+runtime::Future<OnboardingFlowDefinition> OnboardingV4FlowDefinition::create(
+    OnboardingContextGetter screen, std::function<bool(const std::string&)> isCurrentStep,
+    std::function<OnboardingV4NavigationDirection()> direction, std::function<std::optional<std::string>()> lastSource,
+    OnboardingV4DefinitionOptions o) {
+  bool paired = false;
+  try {
+    paired = co_await (o.watchPaired ? o.watchPaired() : ProductionWatchConnectivityChecker().isPaired());
+  } catch (const std::exception& e) {
+    ZandrelLogger::error(std::string("Failed to check watch pairing status: ") + e.what());
+  }
+  const auto resumed = OnboardingV4ProgressStorage::readLastStepId();
+  auto config = co_await (o.resolveConfiguration ? o.resolveConfiguration(paired, resumed)
+                                                  : OnboardingV4FlowConfig::resolve(
+                                                        {.isWatchPaired = paired, .resumedStepId = resumed}));
+  auto* context = screen ? screen() : nullptr;
+  if (!context || !context->mounted()) throw core::StateError("Onboarding v4 flow context is no longer mounted");
+
+  const auto ids = config.effectiveStepIds();
+  // Early scheduling at most once per definition: the flag is set before the wait, and kept
+  // only when scheduling started.
+  auto started = std::make_shared<bool>(false);
+  auto start = o.startEarlyNotifications ? o.startEarlyNotifications : startOnboardingV4EarlyNotifications;
+  auto guard = std::make_shared<OnboardingV4CompletionGuard>(
+      [screen, complete = o.complete]() { return complete ? complete(screen) : completeOnboardingV4(screen); });
+  auto has = [&](const char* id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
+  OnboardingV4FlowContext flow{
+      .continueOrCompleteOnboarding =
+          [guard](const Nav&) { runtime::unawaited(guard->run(), "onboarding v4 completion"); },
+      .trySchedulePrayerNotificationsEarly = [started, start]() -> runtime::Future<void> {
+        if (*started) co_return;
+        *started = true;
+        auto work = start();
+        if (!work) {
+          *started = false;
+          co_return;
+        }
+        co_await *work;
+      },
+      .usesFajrSmartAlarmTreatment = config.usesFajrSmartAlarmTreatment(),
+      .includesFajrWakeFrequencyQuestion = config.includesFajrWakeFrequencyQuestion(),
+      .includesAthanUpsellStep = config.includesAthanUpsellStep(),
+      .includesWatchSteps = has("apple_watch_question"),
+      .includesMotivationQuestion = has("motivation_question"),
+      .includesTrackerStreakWidget = has("tracker_streak_widget"),
+      .isCurrentStep = std::move(isCurrentStep),
+      .navigationDirection = std::move(direction),
+      .lastTransitionSourceStepId = std::move(lastSource)};
+  auto registry = OnboardingV4StepRegistry::buildSteps(flow);
+  check(ids, registry);
+  ZandrelLogger::debug("Onboarding v4 flow: " + std::to_string(ids.size()) + " steps (excluded: " +
+                       joined(config.excludedStepIds(), "{", "}") + ")");
+  OnboardingFlowDefinition definition;
+  for (const auto& id : ids) definition.steps.push_back(registry.at(id));
+  co_return definition;
+}
+
+}  // namespace tessarin
