@@ -5,6 +5,8 @@
 #include <set>
 
 #include "core/json.h"
+#include "host/files_host.h"
+#include "host/masjid_discovery_host.h"
 #include "host/quick_actions_host.h"
 #include "host/watch_host.h"
 #include "host/widget_host.h"
@@ -24,6 +26,7 @@
 #include "platform/weather_host.h"
 #include "platform/watch_connectivity.h"
 #include "platform/widget_center.h"
+#include "host/masjid_map_host.h"
 
 namespace host {
 
@@ -153,7 +156,11 @@ std::optional<core::DateTime> scheduledLiveActivityTask() {
 }
 
 void installNativeHost() {
+  // The mosque pages' map, each call journalled in <data>/system/masjid-map.jsonl.
+  installMasjidMapHost();
   auto& registry = platform::ChannelRegistry::instance();
+  // The save dialog and document picker of the preferences backup, over the Files folder.
+  FilesHost::install();
   // The weather service's stand-in answers for the life of the process.
   static platform::WeatherHost weather;
   weather.install(&registry);
@@ -189,6 +196,7 @@ void installNativeHost() {
       }
       return answer;
     }
+    if (call.method() == "getDailyWidgetReloadCount") return watchComplicationRendersToday();
     if (call.method() == "getDiagnosticsSnapshot") {
       // What the host's widget centre knows: how often the timelines were reloaded, and when.
       auto last = platform::WidgetCenter::lastReload();
@@ -199,6 +207,7 @@ void installNativeHost() {
   }));
   registry.setMethodHandler(kNudgeChannel, platform::syncHandler(answerNudge));
   installQuickActionsHost(registry);
+  installMasjidDiscoveryHost(registry);
   // The settings tab's watch row: each tap journalled in <data>/watch/settings-row.jsonl.
   registry.setMethodHandler("com.tessarin.tessarin/watchsetupsheet", platform::syncHandler([](const platform::MethodCall& call) -> core::Json {
     if (call.method() != "didTapWatchSettingsRow")

@@ -265,4 +265,21 @@ int watchCommand(const std::vector<std::string_view>& all) {
   return 0;
 }
 
+int64_t watchComplicationRendersToday() {
+  auto suite = watchSuite(platform::AppGroup::kWatchGroupId);
+  if (!suite) return 0;
+  const auto today = core::DateTime::now().toLocal().fields();
+  int64_t count = 0;
+  for (const auto& key : suite->keys()) {
+    if (!key.starts_with("watchDiagnostics.render.")) continue;
+    auto record = suite->getDictionary(key);
+    if (!record) continue;
+    auto at = record->find("at");
+    if (at == record->end() || !at->second.asReal()) continue;
+    auto f = core::DateTime::fromMicrosecondsSinceEpoch(int64_t(*at->second.asReal() * 1e6), true).toLocal().fields();
+    count += f.year == today.year && f.month == today.month && f.day == today.day;
+  }
+  return count;
+}
+
 }  // namespace host

@@ -5,6 +5,7 @@
 // system that starts ZandrelWatchWidgetExtension for each complication request. `zandrel watch
 // ...` drives it.
 
+#include <cstdint>
 #include <filesystem>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,10 @@ std::filesystem::path watchDataDirectory();
 // into the watch suite's "SharedDefaults"; a phone without a record removes the watch's copy.
 // False when the watch suite could not be written.
 bool syncWatchRecord();
+
+// The complications the watch drew today (local day): the render records whose last draw was
+// today, one per complication kind and phase. The phone's "getDailyWidgetReloadCount".
+int64_t watchComplicationRendersToday();
 
 // `zandrel watch <verb> ...`
 int watchCommand(const std::vector<std::string_view>& args);

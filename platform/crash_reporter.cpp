@@ -99,6 +99,15 @@ void LoggingCrashReporter::addBreadcrumb(Breadcrumb b) {
   record("addBreadcrumb", {{"message", b.message}, {"category", b.category}, {"level", toString(b.level)}, {"data", b.data}});
 }
 
+runtime::Future<void> LoggingCrashReporter::captureFeedback(UserFeedback f) {
+  // The text is the user's own: the call log keeps only its sizes.
+  record("captureFeedback", {{"taken", enabled_},
+                             {"hasName", !f.name.empty()},
+                             {"hasEmail", !f.email.empty()},
+                             {"messageLength", f.message.size()}});
+  return runtime::Future<void>::done();
+}
+
 runtime::Future<std::string> LoggingCrashReporter::captureEvent(CrashEvent e, CrashScope scope) {
   std::string id = enabled_ ? (e.eventId ? *e.eventId : newEventId()) : std::string(kEmptyEventId);
   core::Json args = {{"eventId", id},

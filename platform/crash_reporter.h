@@ -56,6 +56,14 @@ struct Breadcrumb {
   std::map<std::string, std::string> data{};
 };
 
+// What the user-feedback form sends: a name and an e-mail address (both optional) and the
+// required description.
+struct UserFeedback {
+  std::string name{};
+  std::string email{};
+  std::string message{};
+};
+
 class CrashReporter {
  public:
   static constexpr std::string_view kEmptyEventId = "00000000000000000000000000000000";
@@ -72,6 +80,8 @@ class CrashReporter {
   virtual void addBreadcrumb(Breadcrumb breadcrumb) = 0;
   // The id the event was taken under, or kEmptyEventId when the reporter is off. Never fails.
   virtual runtime::Future<std::string> captureEvent(CrashEvent event, CrashScope scope) = 0;
+  // The user-feedback form's report; dropped while the reporter is off. Never fails.
+  virtual runtime::Future<void> captureFeedback(UserFeedback feedback) = 0;
 
   runtime::Future<std::string> captureMessage(std::string message, CrashLevel level, CrashScope scope = {});
   runtime::Future<std::string> captureException(std::string type, std::string message, std::string stackTrace,
@@ -89,6 +99,7 @@ class LoggingCrashReporter : public CrashReporter {
   void setContext(const std::string& name, core::Json value) override;
   void addBreadcrumb(Breadcrumb breadcrumb) override;
   runtime::Future<std::string> captureEvent(CrashEvent event, CrashScope scope) override;
+  runtime::Future<void> captureFeedback(UserFeedback feedback) override;
 
  protected:
   virtual void record(const std::string& call, core::Json args);

@@ -119,13 +119,15 @@ runtime::Future<void> ShareSheet::shareFiles(SharedFiles files) {
     if (!std::filesystem::is_regular_file(p, ec)) return failed("A shared file is missing");
     paths.push_back(p);
   }
-  JsonLinesLog::append("", "shares",
-                       core::Json{{"at", core::DateTime::now().toIso8601String()},
-                                  {"files", paths},
-                                  {"x", files.x},
-                                  {"y", files.y},
-                                  {"width", files.width},
-                                  {"height", files.height}});
+  core::Json record{{"at", core::DateTime::now().toIso8601String()},
+                    {"files", paths},
+                    {"x", files.x},
+                    {"y", files.y},
+                    {"width", files.width},
+                    {"height", files.height}};
+  if (!files.subject.empty()) record["subject"] = files.subject;
+  if (!files.text.empty()) record["text"] = files.text;
+  JsonLinesLog::append("", "shares", record);
   return runtime::Future<void>::done();
 }
 

@@ -33,9 +33,12 @@ struct SharedItem {
   bool operator==(const SharedItem&) const = default;
 };
 
-// Files for the share sheet (a picture), with the rectangle it points at.
+// Files for the share sheet (a picture, a backup file), with the rectangle it points at and
+// an optional subject and text that go with them.
 struct SharedFiles {
   std::vector<std::string> paths;
+  std::string subject{};
+  std::string text{};
   double x = 0, y = 0, width = 0, height = 0;
   bool operator==(const SharedFiles&) const = default;
 };
@@ -49,7 +52,7 @@ class ShareSheet {
   // Completes once the sheet was shown; fails when it cannot be.
   virtual runtime::Future<void> share(SharedItem item) = 0;
   // The same for files. By default appended to <data>/shares.jsonl ({"at", "files", "x", "y",
-  // "width", "height"}); fails when a file is missing.
+  // "width", "height", and "subject" and "text" when given}); fails when a file is missing.
   virtual runtime::Future<void> shareFiles(SharedFiles files);
 
   // What the default has shared, oldest first.

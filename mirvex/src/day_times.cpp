@@ -25,10 +25,12 @@ std::optional<DayTimes> DayTimes::compute(const Coordinates& coordinates, const 
       return computeDayWith<AppClock>(coordinates, date, dayRulesOf(parameters));
     }
     const DateTime tomorrow = date.add(Duration::hours(24));
-    const SolarCoordinates yesterdaySun(CalendricalHelper::julianDayByDate(date.subtract(Duration::hours(24))));
+    const SolarCoordinates yesterdaySun(CalendricalHelper::julianDayByDate(date.subtract(Duration::hours(24))), Side::app,
+                                        SunPart::position);
     const SolarCoordinates todaySun(CalendricalHelper::julianDayByDate(date));
     const SolarCoordinates tomorrowSun(CalendricalHelper::julianDayByDate(tomorrow));
-    const SolarCoordinates afterSun(CalendricalHelper::julianDayByDate(tomorrow.add(Duration::hours(24))));
+    const SolarCoordinates afterSun(CalendricalHelper::julianDayByDate(tomorrow.add(Duration::hours(24))), Side::app,
+                                    SunPart::position);
     return computeDayWith<AppClock>(coordinates, date, dayRulesOf(parameters),
                                     {yesterdaySun, todaySun, tomorrowSun, afterSun});
   }();

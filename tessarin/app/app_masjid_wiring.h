@@ -1,59 +1,18 @@
 #pragma once
-// The mosque features wired into the app: the prayers screen's view of them answered by the
-// app-wide mosque managers, and the discovery tap's way into the main tabs and the preview.
+// The mosque features wired into the app: the discovery tap's way into the main tabs and the
+// preview, and the prayers screen's sources sheet (its view of the managers:
+// prayer_screen_mosques.h).
 
-#include <functional>
-#include <memory>
-
-#include "tessarin/screens/prayers_screen/prayer_screen_services.h"
-
-namespace ui {
-class BuildContext;
-}
+#include "tessarin/screens/prayers_screen/prayer_screen_mosques.h"
 
 namespace tessarin {
-
-class MasjidManager;
-class MasjidTimetablesService;
-class NearbyMasjidSession;
-
-// The prayers screen's mosques over the providers' access service, manager and nearby session,
-// found through `providers` (the context of the provider that made it, while it is mounted)
-// the first time the screen asks, so none of them is made before a screen needs it.
-class AppPrayerScreenMosques : public PrayerScreenMosques {
- public:
-  using ContextRef = std::function<ui::BuildContext*()>;
-  explicit AppPrayerScreenMosques(ContextRef providers);
-  ~AppPrayerScreenMosques() override;
-
-  bool isActive() const override;
-  std::optional<int64_t> activeAccessEpoch() const override;
-  bool isCurrentAccessEpoch(int64_t epoch) const override;
-  int savedCount() const override;
-  std::string savedName(int k) const override;
-  int activeSourceIndex() const override;
-  bool selectSourceIndex(int k, int64_t epoch) override;
-  int64_t sourceSelectionCount() const override;
-  bool nearbyOffered() const override;
-  bool shouldOpenNearbyOnLaunch() const override;
-  runtime::Future<void> searchNearby(int64_t epoch) override;
-
- protected:
-  std::string debugName() const override { return "AppPrayerScreenMosques"; }
-
- private:
-  bool resolve() const;
-
-  ContextRef providers_;
-  mutable MasjidTimetablesService* access_ = nullptr;
-  mutable MasjidManager* manager_ = nullptr;
-  mutable NearbyMasjidSession* session_ = nullptr;
-  mutable std::vector<std::pair<runtime::ChangeNotifier*, runtime::ChangeNotifier::ListenerId>> following_;
-  mutable std::vector<std::weak_ptr<void>> alive_;
-};
 
 // The discovery service's hooks: a tap replaces the navigation by the main tabs on the
 // prayers tab, which then open the preview sheet.
 void installMasjidDiscoveryRouting();
+
+// The prayers screen's sources sheet: the today chip's, and the welcome page's straight in its
+// search.
+void installPrayerSourcesSheet();
 
 }  // namespace tessarin

@@ -9,6 +9,8 @@
 #include "tessarin/components/settings/labs_bottom_sheet.h"
 #include "tessarin/components/settings/settings_setup_carousel.h"
 #include "tessarin/components/settings/shortcuts_bottom_sheet.h"
+#include "tessarin/screens/developer_pages/background_location_pages.h"
+#include "tessarin/screens/developer_pages/testflight_data_tools_page.h"
 #include "tessarin/screens/main_scaffold/main_scaffold.h"
 #include "tessarin/screens/settings_screen/debug_menu/debug_menu.h"
 #include "tessarin/screens/settings_screen/settings_screen.h"
@@ -38,6 +40,10 @@ void installSettingsFeatureSheets(MainScaffoldHooks& scaffold) {
   if (!h.labsSheet) h.labsSheet = [](ui::BuildContext&) { return ui::WidgetPtr(LabsBottomSheet()); };
   if (!h.debugMenu) h.debugMenu = [](ui::BuildContext&) { return ui::WidgetPtr(DebugMenu()); };
   if (!h.shortcutsSheet) h.shortcutsSheet = [](ui::BuildContext&) { return ui::WidgetPtr(ShortcutsBottomSheet()); };
+  if (!h.backgroundLocationPage)
+    h.backgroundLocationPage = [](ui::BuildContext&) { return ui::WidgetPtr(BackgroundLocationSettingsPage()); };
+  if (!h.testFlightDataToolsPage)
+    h.testFlightDataToolsPage = [](ui::BuildContext&) { return ui::WidgetPtr(TestFlightDataToolsPage()); };
   if (!h.trackerMigrationModal)
     h.trackerMigrationModal = [](ui::BuildContext&) { return ui::WidgetPtr(TrackerMigrationModal()); };
 

@@ -297,6 +297,7 @@ void installAppCollaborators() {
   connectAppBlocking();
   // A mosque-discovery tap opens the main tabs and then the mosque's preview.
   installMasjidDiscoveryRouting();
+  installPrayerSourcesSheet();
 }
 
 std::shared_ptr<SessionReplayFacilities> localSessionReplayFacilities() {

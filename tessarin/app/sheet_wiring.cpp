@@ -75,6 +75,7 @@ void installCalendarSheet() {
                                        .firstDate = request.first,
                                        .lastDate = request.last,
                                        .openedAt = request.opening.toLocal(),
+                                       .clock = request.clock,
                                        .timeZoneId = request.timeZoneId,
                                        .onDateSelected = [pick = request.onDaySelected](const core::DateTime& d) {
                                          if (pick) pick(d);

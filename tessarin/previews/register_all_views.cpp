@@ -9,12 +9,14 @@
 #include "tessarin/previews/campaigns/campaign_views.h"
 #include "tessarin/previews/city_search/city_search_views.h"
 #include "tessarin/previews/components/component_views.h"
+#include "tessarin/previews/developer_tools/developer_tools_views.h"
 #include "tessarin/previews/fajr_smart_alarm/fajr_smart_alarm_views.h"
 #include "tessarin/previews/feature_sheets/feature_sheet_views.h"
 #include "tessarin/previews/hijri_explainer/hijri_explainer_views.h"
 #include "tessarin/previews/log_viewer/log_viewer_views.h"
 #include "tessarin/previews/masjid/masjid_views.h"
 #include "tessarin/previews/onboarding/onboarding_views.h"
+#include "tessarin/previews/onboarding_flows/onboarding_flow_views.h"
 #include "tessarin/previews/onboarding_v9/onboarding_v9_views.h"
 #include "tessarin/previews/onboarding_v9_visuals/onboarding_v9_visuals_views.h"
 #include "tessarin/previews/post_onboarding/post_onboarding_views.h"
@@ -46,11 +48,13 @@ void registerAllViews(ui::raster::RenderRegistry& registry) {
   registerCampaignViews(registry);
   registerCitySearchViews(registry);
   registerComponentViews(registry);
+  registerDeveloperToolsViews(registry);
   registerFajrSmartAlarmRenderableViews(registry);
   registerHijriExplainerViews(registry);
   registerLogViewerViews(registry);
   registerMasjidViews(registry);
   registerOnboardingViews(registry);
+  registerOnboardingFlowViews(registry);
   registerOnboardingV9Views(registry);
   registerOnboardingV9VisualsViews(registry);
   registerPostOnboardingViews(registry);

@@ -7,6 +7,7 @@
 #include "core/time_zone.h"
 #include "platform/sharing.h"
 #include "ui/controls/app.h"
+#include "ui/controls/bar_chart.h"
 #include "ui/controls/calendar_date_picker.h"
 #include "ui/controls/controls.h"
 #include "ui/controls/expansion_tile.h"
@@ -670,3 +671,17 @@ TEST(Controls, APulledListReboundsOnTheConfiguredSpringWithoutOvershoot) {
 
 }  // namespace
 }  // namespace ui
+
+TEST(Controls, ABarChartLabelsInTheShortestDecimalFormAndAxesStartAtZero) {
+  struct Case {
+    double v;
+    const char* text;
+  } cases[] = {{50, "50.0"}, {2.5, "2.5"}, {3000, "3000.0"}, {0, "0.0"}, {0.1, "0.1"}, {1e21, "1e+21"}};
+  for (const auto& c : cases) EXPECT_EQ(ui::BarChart::shortestDecimal(c.v), c.text);
+  EXPECT_EQ(ui::BarChart::axisValues(0), std::vector<double>{0});
+  EXPECT_EQ(ui::BarChart::axisValues(3), (std::vector<double>{0, 1, 2, 3}));
+  auto big = ui::BarChart::axisValues(37);
+  EXPECT_EQ(big.front(), 0);
+  EXPECT_GE(big.back(), 37);
+  EXPECT_LE(big.size(), 12u);
+}

@@ -296,13 +296,11 @@ double cube(double T) {
 // cosine: sin 2M and sin 3M from M's, the nutation's 2Ω from Ω's, the true obliquity's cosine
 // from the apparent one's (they differ by a few thousandths of a degree). Each differs from
 // its own call in the last bit at most, on terms that are themselves small.
-template <Side S>
+template <Side S, bool kWhole>
 void fillSolarCoordinates(SolarCoordinates& c, double julianDay) {
   double T = (julianDay - 2451545.0) / 36525;
   double T3 = cube<S>(T);
   double L0 = Astronomical::meanSolarLongitude(T);
-  double Lp = Astronomical::meanLunarLongitude(T);
-  double omega = DoubleUtil::unwindAngle(125.04452 - 1934.136261 * T + 0.0020708 * T * T + T3 / 450000.0);
   double M = Astronomical::meanSolarAnomaly(T);
   double sinM, cosM;
   sinCos(M * kD2R, sinM, cosM);
@@ -314,6 +312,21 @@ void fillSolarCoordinates(SolarCoordinates& c, double julianDay) {
   double sinO, cosO;
   sinCos((125.04 - 1934.136 * T) * kD2R, sinO, cosO);
   double lambda = DoubleUtil::unwindAngle(L0 + center - 0.00569 - 0.00478 * sinO) * kD2R;
+  // The app's series multiplies the coefficient in first: ((c·T)·T)·T.
+  double epsilon0 = S == Side::app ? Astronomical::meanObliquityOfTheEcliptic(T)
+                                   : 23.439291 - 0.013004167 * T - 0.0000001639 * T * T + 0.0000005036 * T3;
+  double epsilonApparent = (epsilon0 + 0.00256 * cosO) * kD2R;
+  double sinEpsilon, cosEpsilon, sinLambda, cosLambda;
+  sinCos(epsilonApparent, sinEpsilon, cosEpsilon);
+  sinCos(lambda, sinLambda, cosLambda);
+  c.declination = std::asin(sinEpsilon * sinLambda) * kR2D;
+  c.rightAscension = DoubleUtil::unwindAngle(std::atan2(cosEpsilon * sinLambda, cosLambda) * kR2D);
+  if constexpr (!kWhole) {
+    c.apparentSiderealTime = kNoHour;
+    return;
+  }
+  double Lp = Astronomical::meanLunarLongitude(T);
+  double omega = DoubleUtil::unwindAngle(125.04452 - 1934.136261 * T + 0.0020708 * T * T + T3 / 450000.0);
   double days = S == Side::app ? (T * 36525 + 2451545.0) - 2451545 : T * 36525;
   double theta0 =
       DoubleUtil::unwindAngle(280.46061837 + 360.98564736629 * days + 0.000387933 * T * T - T3 / 38710000.0);
@@ -326,15 +339,6 @@ void fillSolarCoordinates(SolarCoordinates& c, double julianDay) {
   double dPsi = (-17.2 / 3600) * sinOmega - (1.32 / 3600) * sin2L0 - (0.23 / 3600) * sin2Lp + (0.21 / 3600) * sin2Omega;
   double dEpsilon =
       (9.2 / 3600) * cosOmega + (0.57 / 3600) * cos2L0 + (0.10 / 3600) * cos2Lp - (0.09 / 3600) * cos2Omega;
-  // The app's series multiplies the coefficient in first: ((c·T)·T)·T.
-  double epsilon0 = S == Side::app ? Astronomical::meanObliquityOfTheEcliptic(T)
-                                   : 23.439291 - 0.013004167 * T - 0.0000001639 * T * T + 0.0000005036 * T3;
-  double epsilonApparent = (epsilon0 + 0.00256 * cosO) * kD2R;
-  double sinEpsilon, cosEpsilon, sinLambda, cosLambda;
-  sinCos(epsilonApparent, sinEpsilon, cosEpsilon);
-  sinCos(lambda, sinLambda, cosLambda);
-  c.declination = std::asin(sinEpsilon * sinLambda) * kR2D;
-  c.rightAscension = DoubleUtil::unwindAngle(std::atan2(cosEpsilon * sinLambda, cosLambda) * kR2D);
   // The true obliquity (mean plus nutation), not the apparent one.
   double sinTrue, cosTrue;
   turned(sinEpsilon, cosEpsilon, (dEpsilon - 0.00256 * cosO) * kD2R, sinTrue, cosTrue);
@@ -347,14 +351,20 @@ void fillSolarCoordinates(SolarCoordinates& c, double julianDay) {
 // and a process asks for the same few again and again (a day needs the Sun on its neighbours
 // too, and the days around today are asked for at every screen, place and timeline entry).
 // 64 days, by the day number's bits and the face.
+// A Sun kept without its sidereal time answers only for its position.
 class SunMemo {
  public:
-  const SolarCoordinates* find(double julianDay, Side side) const {
+  const SolarCoordinates* find(double julianDay, Side side, SunPart part) const {
     const Slot& s = slots_[index(julianDay, side)];
-    return s.filled && s.julianDay == bitsOf(julianDay) && s.side == side ? &s.sun : nullptr;
+    return s.filled && s.julianDay == bitsOf(julianDay) && s.side == side && (s.whole || part == SunPart::position)
+               ? &s.sun
+               : nullptr;
   }
-  void keep(double julianDay, Side side, const SolarCoordinates& sun) {
-    slots_[index(julianDay, side)] = {bitsOf(julianDay), side, true, sun};
+  void keep(double julianDay, Side side, SunPart part, const SolarCoordinates& sun) {
+    Slot& s = slots_[index(julianDay, side)];
+    // A whole Sun is not given up for the position of the same day.
+    if (part == SunPart::position && s.filled && s.whole && s.julianDay == bitsOf(julianDay) && s.side == side) return;
+    s = {bitsOf(julianDay), side, true, part == SunPart::whole, sun};
   }
 
  private:
@@ -373,6 +383,7 @@ class SunMemo {
     uint64_t julianDay = 0;
     Side side = Side::app;
     bool filled = false;
+    bool whole = false;
     SolarCoordinates sun;
   };
   static constexpr size_t kSlots = 64;
@@ -381,18 +392,20 @@ class SunMemo {
 
 // Here rather than beside SolarTime so that the Astronomical steps inline into it and the
 // compiler pairs the sines and cosines of equal angles.
-SolarCoordinates::SolarCoordinates(double julianDay, Side side) {
+SolarCoordinates::SolarCoordinates(double julianDay, Side side, SunPart part) {
   thread_local SunMemo memo;
-  if (const SolarCoordinates* known = memo.find(julianDay, side)) {
+  if (const SolarCoordinates* known = memo.find(julianDay, side, part)) {
     *this = *known;
     return;
   }
+  const bool whole = part == SunPart::whole;
   if (side == Side::app) {
-    fillSolarCoordinates<Side::app>(*this, julianDay);
+    whole ? fillSolarCoordinates<Side::app, true>(*this, julianDay) : fillSolarCoordinates<Side::app, false>(*this, julianDay);
   } else {
-    fillSolarCoordinates<Side::extension>(*this, julianDay);
+    whole ? fillSolarCoordinates<Side::extension, true>(*this, julianDay)
+          : fillSolarCoordinates<Side::extension, false>(*this, julianDay);
   }
-  memo.keep(julianDay, side, *this);
+  memo.keep(julianDay, side, part, *this);
 }
 
 }  // namespace mirvex

@@ -40,8 +40,9 @@
 
 namespace mirvex {
 
-// The Sun on the day before `date`, on `date`, and the two days after. The Sun's coordinates
-// depend on the day only, so searches over latitudes or neighbouring days evaluate each day once.
+// The Sun on the day before `date`, on `date`, and the two days after (the first and the last
+// only where it stands: SunPart::position). The Sun's coordinates depend on the day only, so
+// searches over latitudes or neighbouring days evaluate each day once.
 struct SunAround {
   const SolarCoordinates& yesterday;
   const SolarCoordinates& today;
@@ -192,8 +193,8 @@ std::optional<SixTimes<typename Clock::Instant>> computeDayWith(const Coordinate
                                                                 const typename Clock::Instant& date,
                                                                 const DayRules& rules) {
   const double jd = Clock::julianDay(date);
-  const SolarCoordinates yesterday(jd - 1, Clock::kSide), today(jd, Clock::kSide), tomorrow(jd + 1, Clock::kSide),
-      after(jd + 2, Clock::kSide);
+  const SolarCoordinates yesterday(jd - 1, Clock::kSide, SunPart::position), today(jd, Clock::kSide),
+      tomorrow(jd + 1, Clock::kSide), after(jd + 2, Clock::kSide, SunPart::position);
   return computeDayWith<Clock>(coordinates, date, rules, {yesterday, today, tomorrow, after});
 }
 
@@ -217,8 +218,8 @@ std::optional<SixTimes<typename Clock::Instant>> nearestLatitude(const Coordinat
     return x < 0 ? -step : step;
   };
   const double jd = Clock::julianDay(date);
-  const SolarCoordinates yesterday(jd - 1, Clock::kSide), today(jd, Clock::kSide), tomorrow(jd + 1, Clock::kSide),
-      after(jd + 2, Clock::kSide);
+  const SolarCoordinates yesterday(jd - 1, Clock::kSide, SunPart::position), today(jd, Clock::kSide),
+      tomorrow(jd + 1, Clock::kSide), after(jd + 2, Clock::kSide, SunPart::position);
   const SunAround sun{yesterday, today, tomorrow, after};
   double latitude = towardEquator(coordinates.latitude);
   while (true) {
@@ -258,12 +259,13 @@ std::optional<SixTimes<typename Clock::Instant>> nearestDay(const Coordinates& c
   constexpr size_t kDays = 2 * kReach + 4;
   const double jd = Clock::julianDay(date);
   std::array<SolarCoordinates, kDays> suns;
-  std::bitset<kDays> known;
-  auto sunAt = [&](int offset) -> const SolarCoordinates& {
+  std::bitset<kDays> known, whole;
+  auto sunAt = [&](int offset, SunPart part = SunPart::position) -> const SolarCoordinates& {
     size_t i = static_cast<size_t>(offset - kFirst);
-    if (!known[i]) {
-      suns[i] = SolarCoordinates(jd + offset, Clock::kSide);
+    if (!known[i] || (part == SunPart::whole && !whole[i])) {
+      suns[i] = SolarCoordinates(jd + offset, Clock::kSide, part);
       known[i] = true;
+      whole[i] = part == SunPart::whole;
     }
     return suns[i];
   };
@@ -280,7 +282,7 @@ std::optional<SixTimes<typename Clock::Instant>> nearestDay(const Coordinates& c
           continue;
         }
       }
-      SunAround sun{sunAt(offset - 1), sunAt(offset), sunAt(offset + 1), sunAt(offset + 2)};
+      SunAround sun{sunAt(offset - 1), sunAt(offset, SunPart::whole), sunAt(offset + 1, SunPart::whole), sunAt(offset + 2)};
       if (auto times = computeDayWith<Clock>(coordinates, Clock::plusDays(date, offset), rules, sun)) {
         return shiftedDays<Clock>(*times, -offset);
       }

@@ -10,16 +10,21 @@
 
 namespace mirvex {
 
+// A day's Sun whole, or only where it stands: the days around the one computed lend their
+// declination and right ascension to its interpolations, never their sidereal time, whose
+// nutation is half a Sun's sines and cosines.
+enum class SunPart { whole, position };
+
 struct SolarCoordinates {
   double declination;           // degrees
   double rightAscension;        // degrees, [0, 360)
-  double apparentSiderealTime;  // degrees
+  double apparentSiderealTime;  // degrees; NaN for a position
 
   // The app's series: T³ as T·T·T, the sidereal day count (T·36525 + 2451545) − 2451545.
   explicit SolarCoordinates(double julianDay) : SolarCoordinates(julianDay, Side::app) {}
   // The extensions' series differs only there: T³ by std::pow, the day count T·36525.
   // The last 64 days asked for are remembered per thread (astronomical.cpp).
-  SolarCoordinates(double julianDay, Side side);
+  SolarCoordinates(double julianDay, Side side, SunPart part = SunPart::whole);
   SolarCoordinates() = default;  // uninitialised, for arrays that are filled before use
 };
 

@@ -184,14 +184,13 @@ ui::WidgetPtr TodayWidget::build(ui::BuildContext& context) const {
   }
   label.push_back(ui::Text(l10n->tODAY() + " | ", {.style = bold}));
   if (args.isSearchingMasjid && !args.masjidName) {
-    label.push_back(ui::SizedBox({.width = u(10), .height = u(10),
-                                  .child = ui::CircularProgressIndicator({.color = color, .strokeWidth = 1.5})}));
+    label.push_back(PixelActivityIndicator(color, u(10)));
     label.push_back(ui::SizedBox({.width = u(4)}));
     label.push_back(ui::Text(l10n->masjidNearbySearching(), {.style = bold}));
   } else if (!args.masjidName) {
     label.push_back(CityNameTextWidget({.isNight = args.isNightTheme, .color = args.colorOverride}));
   } else {
-    label.push_back(glyph(args.isLiveMasjid ? "\u25C9" : "\u25B2", color, args.isLiveMasjid ? u(12) : u(10)));
+    label.push_back(args.isLiveMasjid ? ui::WidgetPtr(RadarIcon(color, u(12))) : pillGlyph(PillGlyph::mosque, u(10), color));
     label.push_back(ui::SizedBox({.width = u(4)}));
     label.push_back(WholeWordText(ampersandForAnd(*args.masjidName), args.maxLabelWidth, bold));
   }
@@ -400,15 +399,6 @@ ui::WidgetPtr HijriDateWidget::build(ui::BuildContext& context) const {
                     .mainAxisSize = ui::MainAxisSize::min});
   }
   return ui::FittedBox({.fit = ui::BoxFit::scaleDown, .child = line});
-}
-
-ui::WidgetPtr DiscoveryDotBeside::build(ui::BuildContext&) const {
-  if (!args.shown) return args.child;
-  ui::WidgetPtr dot = ui::Container({.decoration = ui::BoxDecoration{.color = args.color, .shape = ui::BoxShape::circle},
-                                     .width = args.size,
-                                     .height = args.size});
-  return ui::Row({.children = {args.child, ui::SizedBox({.width = args.gap}), ui::KeyedSubtree(dot, args.key)},
-                  .mainAxisSize = ui::MainAxisSize::min});
 }
 
 }  // namespace tessarin

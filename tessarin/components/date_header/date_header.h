@@ -13,6 +13,7 @@
 #include "ui/foundation/color.h"
 #include "ui/painting/text_style.h"
 #include "ui/widgets/basic.h"
+#include "tessarin/components/masjid/masjid_visuals.h"  // DiscoveryDotBeside
 #include "ui/widgets/framework.h"
 
 namespace tessarin {
@@ -128,22 +129,6 @@ struct HijriDateInfo {
   std::optional<std::string> tomorrow, second, suffix;
   HijriDateInfo mapText(const std::function<std::string(const std::string&)>& f) const;
   bool operator==(const HijriDateInfo&) const = default;
-};
-
-// A small dot beside a child while shown (the mosque discovery hints).
-class DiscoveryDotBeside : public ui::StatelessWidget {
- public:
-  struct Args {
-    bool shown = false;
-    ui::Color color{};
-    ui::WidgetPtr child{};
-    double size = 8;
-    double gap = 6;
-    ui::Key key{};
-  };
-  explicit DiscoveryDotBeside(Args a) : args(std::move(a)) {}
-  Args args;
-  ui::WidgetPtr build(ui::BuildContext& context) const override;
 };
 
 bool shouldHideMoonIndicator(mirvex::Prayer currentPrayer, bool isNightTheme, bool followsFajrTheme);

@@ -1,8 +1,13 @@
 #include "tessarin/components/developer_tools/dev_tools_kit.h"
 
+#include <algorithm>
+
 #include "ui/controls/controls.h"
+#include "ui/controls/dropdown.h"
+#include "ui/controls/list_tile.h"
 #include "ui/controls/snack_bar.h"
 #include "ui/widgets/basic.h"
+#include "ui/widgets/navigator.h"
 
 namespace tessarin::dev_tools {
 
@@ -25,9 +30,7 @@ ui::WidgetPtr caption(const std::string& text) {
                                                                                              .letterSpacing = 0.5}})})});
 }
 
-ui::WidgetPtr divider() {
-  return ui::Container({.height = 1, .color = kWhite.withOpacity(0.12), .margin = ui::EdgeInsets::symmetric(0, 4)});
-}
+ui::WidgetPtr divider() { return ui::Divider({.height = 9, .color = kWhite.withOpacity(0.12)}); }
 
 ui::WidgetPtr icon(const ui::IconData& glyph, ui::Color color, double size) {
   return ui::Icon(glyph, {.size = size, .color = color});
@@ -58,18 +61,14 @@ ui::WidgetPtr tile(TileArgs a) {
     lines.push_back(ui::Text(*a.subtitleText, {.style = style(a.dense ? 11 : 13, kGrey)}));
   }
   // The texts read as one node, the trailing control as its own.
-  ui::WidgetList row{ui::Expanded({.child = ui::Semantics({.container = true,
-                                                           .child = ui::Column({.children = std::move(lines),
-                                                                                .mainAxisSize = ui::MainAxisSize::min,
-                                                                                .crossAxisAlignment = ui::CrossAxisAlignment::start})})})};
-  if (a.trailing) {
-    row.push_back(ui::SizedBox({.width = 8}));
-    row.push_back(ui::Semantics({.container = true, .child = a.trailing}));
-  }
-  return ui::Padding(
-      {.padding = ui::EdgeInsets::symmetric(16, a.dense ? 4 : 8),
-       .child = ui::Row({.children = std::move(row)}),
-       .key = a.key});
+  return ui::ListTile({.title = ui::Semantics({.container = true,
+                                               .child = ui::Column({.children = std::move(lines),
+                                                                    .mainAxisSize = ui::MainAxisSize::min,
+                                                                    .crossAxisAlignment = ui::CrossAxisAlignment::start})}),
+                       .trailing = a.trailing ? ui::WidgetPtr(ui::Semantics({.container = true, .child = a.trailing})) : nullptr,
+                       .dense = a.dense,
+                       .contentPadding = ui::EdgeInsets::symmetric(16, a.dense ? 2 : 6),
+                       .key = a.key});
 }
 
 ui::WidgetPtr switchTile(const std::string& title, const std::string& subtitle, bool value,
@@ -113,6 +112,50 @@ ui::WidgetPtr filledButton(const std::string& label, std::function<void()> onPre
                                                       .backgroundColor = background,
                                                       .borderRadius = ui::BorderRadius::circular(8)},
                              .child = ui::Text(label, {.style = style(14, foreground, ui::FontWeight::w600)})});
+}
+
+ui::WidgetPtr dropdown(const std::string& label, const std::string& current, std::vector<std::string> entries,
+                       std::function<void(size_t)> onSelected, bool enabled) {
+  auto at = std::find(entries.begin(), entries.end(), current);
+  std::optional<int> value = at == entries.end() ? std::nullopt : std::optional<int>(int(at - entries.begin()));
+  std::function<void(int)> changed;
+  if (enabled) changed = [onSelected](int i) { onSelected(size_t(i)); };
+  return ui::Semantics(
+      {.label = label + ": " + current,
+       .button = true,
+       .enabled = enabled,
+       .excludeSemantics = true,
+       .child = ui::Container({.padding = ui::EdgeInsets::symmetric(8, 4),
+                               .decoration = ui::BoxDecoration{.color = kNavy, .borderRadius = ui::BorderRadius::circular(8)},
+                               // Wide: the whole box takes the tap.
+                               .child = ui::SizedBox({.width = ui::kInfinity,
+                                                   .child = ui::DropdownButton({.items = std::move(entries),
+                                                                                .value = value,
+                                                                                .hint = current,
+                                                                                .onChanged = changed,
+                                                                                .dropdownColor = kNavy,
+                                                                                .style = style(14),
+                                                                                .iconColor = kGrey})})})});
+}
+
+ui::WidgetPtr page(const std::string& title, ui::WidgetPtr body, ui::WidgetPtr bottom) {
+  auto bar = ui::Builder([title](ui::BuildContext& context) -> ui::WidgetPtr {
+    ui::BuildContext* ctx = &context;
+    return ui::Container(
+        {.padding = ui::EdgeInsets::only(4, 4, 16, 4),
+         .color = kPage,
+         .child = ui::Row({.children = {iconButton(glyphs::back, kWhite, "Back", [ctx] { ui::Navigator::maybePop(*ctx); }),
+                                        ui::Expanded({.child = ui::Semantics({.label = title,
+                                                                              .header = true,
+                                                                              .excludeSemantics = true,
+                                                                              .child = ui::Text(title, {.style = style(18, kWhite, ui::FontWeight::w700),
+                                                                                                        .maxLines = 2})})})}})});
+  });
+  bool hasBottom = bool(bottom);
+  return ui::Scaffold({.body = ui::SafeArea({.bottom = !hasBottom,
+                                             .child = ui::Column({.children = {bar, ui::Expanded({.child = std::move(body)})}})}),
+                       .backgroundColor = kPage,
+                       .bottomNavigationBar = std::move(bottom)});
 }
 
 void showSnackBar(ui::BuildContext& context, const std::string& text, std::optional<ui::Color> background, int seconds) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ui/foundation/color.h"
 #include "ui/painting/text_style.h"
@@ -93,6 +94,15 @@ ui::WidgetPtr dialogButton(const std::string& label, std::function<void()> onPre
 // A filled dialog button: `foreground` on `background`.
 ui::WidgetPtr filledButton(const std::string& label, std::function<void()> onPressed, ui::Color background,
                            ui::Color foreground = kWhite);
+
+// A drop-down showing `current`: a tap lists `entries` in a navy dialog and gives the chosen
+// index to `onSelected` (nothing when dismissed). Read as `label` and the current entry.
+ui::WidgetPtr dropdown(const std::string& label, const std::string& current, std::vector<std::string> entries,
+                       std::function<void(size_t)> onSelected, bool enabled = true);
+
+// A full-screen developer page: the title bar (a back button that pops the page, the title),
+// the body, an optional bottom bar, on the page navy; inside the safe area.
+ui::WidgetPtr page(const std::string& title, ui::WidgetPtr body, ui::WidgetPtr bottom = nullptr);
 
 // A snack bar of one line on `background` (the action colour unless told; dark text on light
 // backgrounds) through the nearest messenger; nothing without one.

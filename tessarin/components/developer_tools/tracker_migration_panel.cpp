@@ -343,8 +343,28 @@ class TrackerMigrationPanelState final : public ui::State<TrackerMigrationPanel>
     showSnackBar(context(), "Statistics reset");
   }
 
-  runtime::Future<void> runReset(std::any answer, bool full) {
+  runtime::Future<void> confirmRerunMigration() { return confirmReset(false); }
+  runtime::Future<void> confirmFullReset() { return confirmReset(true); }
+
+  // The re-run (`full` false) or the clean slate: confirmed, run, reported, then the restart
+  // prompt after a success.
+  runtime::Future<void> confirmReset(bool full) {
     auto alive = lifetime();
+    auto asking =
+        full ? confirm(context(), "confirm_full_reset", "⚠️ Full Clean Slate?", kRed,
+                       "⚠️ WARNING: This will DELETE ALL tracker data!\n\nThis will:\n• Clear the SQLite database "
+                       "tables\n• Delete ALL tracker LocalStore\n• Reset feature flags to defaults\n• Reset migration "
+                       "completion flag\n\nAfter this reset:\n• App will start completely fresh\n• ALL prayer tracking "
+                       "data will be lost\n• ALL fasting data will be lost\n• ALL badge progress will be lost\n\nOnly "
+                       "use this for testing fresh installs!",
+                       kRed, "DELETE EVERYTHING", kRed)
+             : confirm(context(), "confirm_rerun_migration", "🔄 Re-run Migration?", kBlue,
+                       "This will:\n• Clear the SQLite database tables\n• Reset the migration completion flag\n• "
+                       "Preserve your SharedPrefs (legacy) data\n\nOn next app launch:\n• Migration will run again "
+                       "from SharedPrefs → SQLite\n• Your prayer data will NOT be lost\n\nUse this to re-test migration "
+                       "without losing data.",
+                       kWhite, "Re-run Migration", kBlue);
+    auto answer = co_await asking;
     if (!answeredYes(answer) || alive.expired() || !mounted()) co_return;
     auto resetting = full ? TrackerMigrationReset::fullReset() : TrackerMigrationReset::rerunMigration();
     bool ok = co_await resetting;
@@ -353,35 +373,6 @@ class TrackerMigrationPanelState final : public ui::State<TrackerMigrationPanel>
                             : (ok ? "✓ Migration reset complete!" : "✗ Failed to reset migration. Check logs.");
     showSnackBar(context(), text, ok ? kGreen : kRed, 3);
     if (ok) runtime::unawaited(askToRestart(), "restart prompt");
-  }
-
-  runtime::Future<void> confirmRerunMigration() {
-    auto alive = lifetime();
-    auto asking = confirm(context(), "confirm_rerun_migration", "🔄 Re-run Migration?", kBlue,
-                          "This will:\n• Clear the SQLite database tables\n• Reset the migration completion flag\n• "
-                          "Preserve your SharedPrefs (legacy) data\n\nOn next app launch:\n• Migration will run again "
-                          "from SharedPrefs → SQLite\n• Your prayer data will NOT be lost\n\nUse this to re-test migration "
-                          "without losing data.",
-                          kWhite, "Re-run Migration", kBlue);
-    auto answer = co_await asking;
-    if (alive.expired()) co_return;
-    auto running = runReset(answer, false);
-    co_await running;
-  }
-
-  runtime::Future<void> confirmFullReset() {
-    auto alive = lifetime();
-    auto asking = confirm(context(), "confirm_full_reset", "⚠️ Full Clean Slate?", kRed,
-                          "⚠️ WARNING: This will DELETE ALL tracker data!\n\nThis will:\n• Clear the SQLite database "
-                          "tables\n• Delete ALL tracker LocalStore\n• Reset feature flags to defaults\n• Reset migration "
-                          "completion flag\n\nAfter this reset:\n• App will start completely fresh\n• ALL prayer tracking "
-                          "data will be lost\n• ALL fasting data will be lost\n• ALL badge progress will be lost\n\nOnly "
-                          "use this for testing fresh installs!",
-                          kRed, "DELETE EVERYTHING", kRed);
-    auto answer = co_await asking;
-    if (alive.expired()) co_return;
-    auto running = runReset(answer, true);
-    co_await running;
   }
 
   runtime::Future<void> askToRestart() {

@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "runtime/future.h"
 #include "tessarin/components/developer_tools/tracker_migration_model.h"
@@ -49,5 +50,8 @@ class TrackerMigrationModal : public ui::StatefulWidget {
 // The viewers' dialogs over `context`, drawn from `model` (they return at once).
 void showSharedPrefsModal(ui::BuildContext& context, std::shared_ptr<TrackerMigrationPanelModel> model);
 void showDatabaseViewer(ui::BuildContext& context, std::shared_ptr<TrackerMigrationPanelModel> model);
+// The database viewer's second dialog: the rows of `name` as the model holds them now.
+void showTableDataModal(ui::BuildContext& context, const std::shared_ptr<TrackerMigrationPanelModel>& model,
+                        const std::string& name);
 
 }  // namespace tessarin

@@ -92,6 +92,8 @@ const ui::IconData& groupGlyph(const std::string& key) {
   return glyphs::checkCircle;
 }
 
+}  // namespace
+
 // The second dialog: the rows the entry had when it opened.
 void showTableDataModal(ui::BuildContext& context, const std::shared_ptr<Model>& model, const std::string& name) {
   std::vector<TrackerTableRow> rows;
@@ -135,6 +137,8 @@ void showTableDataModal(ui::BuildContext& context, const std::shared_ptr<Model>&
            .routeSettings = {.name = "table_data_modal"}}),
       "table data");
 }
+
+namespace {
 
 // A viewer's dialog body: redrawn whenever the model changes; its loads report a failure in a
 // red snack bar while the dialog is still there.

@@ -5,6 +5,8 @@
 #include <numbers>
 
 #include "ui/animation/animation.h"
+#include "ui/animation/curves.h"
+#include "ui/painting/path_metrics.h"
 #include "ui/painting/canvas.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/implicit_animations.h"
@@ -14,123 +16,6 @@ namespace tessarin {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-
-class GlyphPainter final : public ui::CustomPainter {
- public:
-  GlyphPainter(PillGlyph glyph, ui::Color color) : glyph_(glyph), color_(color) {}
-  void paint(ui::Canvas& canvas, ui::Size size) const override {
-    double s = std::min(size.width, size.height);
-    auto at = [s](double x, double y) { return ui::Offset(x * s, y * s); };
-    ui::Paint p{.color = color_, .style = ui::PaintingStyle::stroke, .strokeWidth = s * 0.11,
-                .strokeCap = ui::StrokeCap::round};
-    ui::Paint dot{.color = color_};
-    switch (glyph_) {
-      case PillGlyph::undo: {
-        ui::Path arc;
-        arc.addArc(ui::Rect::fromLTWH(0.22 * s, 0.28 * s, 0.6 * s, 0.56 * s), kPi, kPi * 1.2);
-        canvas.drawPath(arc, p);
-        canvas.drawLine(at(0.22, 0.58), at(0.1, 0.42), p);
-        canvas.drawLine(at(0.22, 0.58), at(0.38, 0.48), p);
-        break;
-      }
-      case PillGlyph::chatRead: {
-        ui::Path bubble;
-        bubble.moveTo(0.26 * s, 0.72 * s);
-        bubble.lineTo(0.16 * s, 0.88 * s);
-        bubble.lineTo(0.42 * s, 0.74 * s);
-        canvas.drawPath(bubble, p);
-        canvas.drawRRect(ui::RRect::fromRectAndRadius(ui::Rect::fromLTWH(0.08 * s, 0.14 * s, 0.84 * s, 0.6 * s),
-                                                      ui::Radius::circular(0.18 * s)),
-                         p);
-        canvas.drawLine(at(0.32, 0.44), at(0.45, 0.56), p);
-        canvas.drawLine(at(0.45, 0.56), at(0.68, 0.32), p);
-        break;
-      }
-      case PillGlyph::warning: {
-        ui::Path tri;
-        tri.addPolygon({at(0.5, 0.1), at(0.92, 0.86), at(0.08, 0.86)}, true);
-        ui::Paint edge = p;
-        edge.strokeJoin = ui::StrokeJoin::round;
-        canvas.drawPath(tri, edge);
-        canvas.drawLine(at(0.5, 0.38), at(0.5, 0.58), p);
-        canvas.drawCircle(at(0.5, 0.72), 0.06 * s, dot);
-        break;
-      }
-      case PillGlyph::add:
-        canvas.drawLine(at(0.5, 0.15), at(0.5, 0.85), p);
-        canvas.drawLine(at(0.15, 0.5), at(0.85, 0.5), p);
-        break;
-      case PillGlyph::check:
-        canvas.drawLine(at(0.15, 0.52), at(0.4, 0.76), p);
-        canvas.drawLine(at(0.4, 0.76), at(0.86, 0.26), p);
-        break;
-      case PillGlyph::share: {
-        ui::Path box;
-        box.moveTo(0.32 * s, 0.4 * s);
-        box.lineTo(0.16 * s, 0.4 * s);
-        box.lineTo(0.16 * s, 0.9 * s);
-        box.lineTo(0.84 * s, 0.9 * s);
-        box.lineTo(0.84 * s, 0.4 * s);
-        box.lineTo(0.68 * s, 0.4 * s);
-        canvas.drawPath(box, p);
-        canvas.drawLine(at(0.5, 0.08), at(0.5, 0.6), p);
-        canvas.drawLine(at(0.5, 0.08), at(0.34, 0.24), p);
-        canvas.drawLine(at(0.5, 0.08), at(0.66, 0.24), p);
-        break;
-      }
-      case PillGlyph::location: {
-        ui::Path arrow;
-        arrow.addPolygon({at(0.88, 0.12), at(0.52, 0.88), at(0.44, 0.56), at(0.12, 0.48)}, true);
-        canvas.drawPath(arrow, dot);
-        break;
-      }
-      case PillGlyph::mosque: {
-        ui::Path dome;
-        dome.moveTo(0.22 * s, 0.56 * s);
-        dome.quadraticBezierTo(0.22 * s, 0.26 * s, 0.5 * s, 0.2 * s);
-        dome.quadraticBezierTo(0.78 * s, 0.26 * s, 0.78 * s, 0.56 * s);
-        dome.close();
-        canvas.drawPath(dome, dot);
-        canvas.drawRect(ui::Rect::fromLTWH(0.2 * s, 0.56 * s, 0.6 * s, 0.34 * s), dot);
-        canvas.drawLine(at(0.5, 0.06), at(0.5, 0.2), p);
-        canvas.drawRect(ui::Rect::fromLTWH(0.04 * s, 0.36 * s, 0.1 * s, 0.54 * s), dot);
-        canvas.drawRect(ui::Rect::fromLTWH(0.86 * s, 0.36 * s, 0.1 * s, 0.54 * s), dot);
-        break;
-      }
-      case PillGlyph::checkCircle:
-        canvas.drawCircle(at(0.5, 0.5), 0.45 * s, dot);
-        p.color = ui::Color(0xFF00193E);
-        canvas.drawLine(at(0.28, 0.52), at(0.44, 0.68), p);
-        canvas.drawLine(at(0.44, 0.68), at(0.74, 0.36), p);
-        break;
-      case PillGlyph::addCircle:
-        p.strokeWidth = s * 0.08;
-        canvas.drawCircle(at(0.5, 0.5), 0.42 * s, p);
-        canvas.drawLine(at(0.5, 0.3), at(0.5, 0.7), p);
-        canvas.drawLine(at(0.3, 0.5), at(0.7, 0.5), p);
-        break;
-      case PillGlyph::trash: {
-        p.strokeWidth = s * 0.08;
-        canvas.drawLine(at(0.16, 0.26), at(0.84, 0.26), p);
-        canvas.drawLine(at(0.4, 0.14), at(0.6, 0.14), p);
-        ui::Path bin;
-        bin.addPolygon({at(0.24, 0.3), at(0.3, 0.88), at(0.7, 0.88), at(0.76, 0.3)}, true);
-        canvas.drawPath(bin, p);
-        canvas.drawLine(at(0.43, 0.42), at(0.45, 0.76), p);
-        canvas.drawLine(at(0.57, 0.42), at(0.55, 0.76), p);
-        break;
-      }
-    }
-  }
-  bool shouldRepaint(const ui::CustomPainter& old) const override {
-    const auto& o = static_cast<const GlyphPainter&>(old);
-    return o.glyph_ != glyph_ || o.color_ != color_;
-  }
-
- private:
-  PillGlyph glyph_;
-  ui::Color color_;
-};
 
 // An arc of diameter 24 from twelve o'clock, clockwise over the value's share of a turn.
 class RingPainter final : public ui::CustomPainter {
@@ -177,11 +62,6 @@ core::Duration reportMotion(ui::BuildContext& context, int milliseconds) {
   return reportReducesMotion(context) ? core::Duration{} : core::Duration::milliseconds(milliseconds);
 }
 
-ui::WidgetPtr pillGlyph(PillGlyph glyph, double size, ui::Color color) {
-  return ui::ExcludeSemantics(
-      {.child = ui::CustomPaint({.painter = std::make_shared<GlyphPainter>(glyph, color), .size = ui::Size(size, size)})});
-}
-
 double HoldRing::fraction(core::Duration left, core::Duration total) {
   if (total.inMicroseconds() <= 0) return 0;
   return std::clamp(double(left.inMilliseconds()) / double(total.inMilliseconds()), 0.0, 1.0);
@@ -212,6 +92,105 @@ ui::WidgetPtr EntryDisc::build(ui::BuildContext&) const {
                        .child = ui::Stack({.children = {disc, ui::Positioned({.left = -3, .top = -3,
                                                                                .child = HoldRing(*args.ring)})},
                                            .clipBehavior = ui::Clip::none})});
+}
+
+// --- the wizard's drawings ---
+
+namespace {
+
+constexpr ui::Color kReportCoral{0xFFFBBC91};
+constexpr ui::Color kReportGreen{0xFF63D39E};
+constexpr ui::Color kReportNavy{0xFF00193E};
+
+}  // namespace
+
+void ReportThanksRingPainter::paint(ui::Canvas& canvas, ui::Size size) const {
+  ui::Offset c(size.width / 2, size.height / 2);
+  double r = size.width * 9 / 24;
+  canvas.drawCircle(c, r, ui::Paint{.color = ui::Color(0xFFFFFFFF).withOpacity(0.14), .style = ui::PaintingStyle::stroke,
+                                    .strokeWidth = 2.6});
+  double v = std::clamp(value, 0.0, 1.0);
+  if (v <= 0) return;
+  ui::Path arc;
+  arc.addArc(ui::Rect::fromCircle(c, r), -kPi / 2, v * 2 * kPi);
+  canvas.drawPath(arc, ui::Paint{.color = kReportCoral, .style = ui::PaintingStyle::stroke, .strokeWidth = 2.6,
+                                 .strokeCap = ui::StrokeCap::round});
+}
+
+bool ReportThanksRingPainter::shouldRepaint(const ui::CustomPainter& old) const {
+  const auto* o = dynamic_cast<const ReportThanksRingPainter*>(&old);
+  return !o || o->value != value;
+}
+
+void ReportMapPainter::paint(ui::Canvas& canvas, ui::Size size) const {
+  double sx = size.width / 340, sy = size.height / 104;
+  auto rect = [&](double x, double y, double w, double h) { return ui::Rect::fromLTWH(x * sx, y * sy, w * sx, h * sy); };
+  ui::Paint block{.color = ui::Color(0xFF10284A)};
+  for (const ui::Rect& r : {rect(8, 8, 120, 36), rect(146, 8, 90, 36), rect(254, 8, 80, 88), rect(8, 60, 228, 36)})
+    canvas.drawRRect(ui::RRect::fromRectAndRadius(r, ui::Radius::circular(4)), block);
+  ui::Paint road{.color = ui::Color(0xFF1B3A60), .style = ui::PaintingStyle::stroke, .strokeWidth = 8 * sy};
+  canvas.drawLine({0, 52 * sy}, {size.width, 52 * sy}, road);
+  canvas.drawLine({137 * sx, 0}, {137 * sx, size.height}, road);
+  canvas.drawLine({245 * sx, 0}, {245 * sx, size.height}, road);
+  ui::Offset pin(190 * sx, 34 * sy);
+  canvas.drawCircle(pin, 11, ui::Paint{.color = ui::Color(0xFFFFFFFF)});
+  canvas.drawCircle(pin, 4, ui::Paint{.color = kReportNavy});
+}
+
+void MasjidReportStarPainter::paint(ui::Canvas& canvas, ui::Size size) const {
+  double ms = std::clamp(t, 0.0, 1.0) * kMilliseconds;
+  auto span = [ms](double a, double b, const ui::CurvePtr& curve) {
+    return curve->transform(std::clamp((ms - a) / (b - a), 0.0, 1.0));
+  };
+  ui::Color accent = confirmation ? kReportGreen : kReportCoral;
+  canvas.save();
+  canvas.translate(size.width / 2, size.height / 2);
+  canvas.scale(size.width / 132, size.width / 132);
+
+  if (double s = span(0, 760, ui::Curves::easeOutCubic); s > 0) {
+    canvas.save();
+    canvas.rotate(-(1 - s) * kPi / 3);
+    canvas.scale(0.4 + 0.6 * s, 0.4 + 0.6 * s);
+    ui::Paint edge{.color = kReportCoral.withOpacity(std::clamp(s, 0.0, 1.0)), .style = ui::PaintingStyle::stroke,
+                   .strokeWidth = 2.2, .strokeJoin = ui::StrokeJoin::round};
+    ui::RRect square = ui::RRect::fromRectAndRadius(ui::Rect::fromLTRB(-38, -38, 38, 38), ui::Radius::circular(3));
+    canvas.drawRRect(square, edge);
+    canvas.rotate(kPi / 4);
+    canvas.drawRRect(square, edge);
+    canvas.restore();
+  }
+
+  double disc = span(120, 540, ui::Curves::easeOutBack);
+  canvas.drawCircle({0, 0}, (0.2 + 0.8 * disc) * 27, ui::Paint{.color = accent});
+
+  if (double s = span(360, 720, ui::Curves::easeOut); s > 0) {
+    ui::Path check;
+    check.moveTo(-11, 1);
+    check.lineTo(-3, 9);
+    check.lineTo(12, -8);
+    ui::Path drawn = check;
+    if (s < 1) {
+      auto metrics = ui::computePathMetrics(check);
+      if (!metrics.empty()) drawn = metrics.front().extractPath(0, metrics.front().length() * s);
+    }
+    canvas.drawPath(drawn, ui::Paint{.color = kReportNavy, .style = ui::PaintingStyle::stroke, .strokeWidth = 5,
+                                     .strokeCap = ui::StrokeCap::round, .strokeJoin = ui::StrokeJoin::round});
+  }
+
+  if (double s = span(260, 1160, ui::Curves::easeOut); s > 0 && s < 1) {
+    for (int i = 0; i < 10; ++i) {
+      double angle = i * kPi / 5;  // clockwise from twelve o'clock
+      double d = 26 + 44 * s;
+      ui::Color c = (i % 2 == 0 ? kReportCoral : kReportGreen).withOpacity(1 - s);
+      canvas.drawCircle({d * std::sin(angle), -d * std::cos(angle)}, (0.6 + 0.4 * s) * 3, ui::Paint{.color = c});
+    }
+  }
+  canvas.restore();
+}
+
+bool MasjidReportStarPainter::shouldRepaint(const ui::CustomPainter& old) const {
+  const auto* o = dynamic_cast<const MasjidReportStarPainter*>(&old);
+  return !o || o->t != t || o->confirmation != confirmation;
 }
 
 }  // namespace tessarin

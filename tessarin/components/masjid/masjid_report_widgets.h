@@ -7,6 +7,8 @@
 #include "core/duration.h"
 #include "ui/foundation/color.h"
 #include "ui/painting/text_style.h"
+#include "ui/rendering/custom_painter.h"
+#include "tessarin/components/masjid/masjid_visuals.h"
 #include "ui/widgets/framework.h"
 
 namespace tessarin {
@@ -20,9 +22,6 @@ bool reportReducesMotion(ui::BuildContext& context);
 // The duration, or zero while motion is reduced.
 core::Duration reportMotion(ui::BuildContext& context, int milliseconds);
 
-// The mosque screens' glyphs, drawn (the app ships no icon font).
-enum class PillGlyph { undo, chatRead, warning, add, check, share, location, mosque, checkCircle, addCircle, trash };
-ui::WidgetPtr pillGlyph(PillGlyph glyph, double size, ui::Color color);
 
 // The 26 × 26 ring round a 20-wide disc: the share of the hold left, drained over each second
 // toward the share one second later; full and still while motion is reduced.
@@ -55,6 +54,39 @@ class EntryDisc : public ui::StatelessWidget {
   explicit EntryDisc(Args a) : StatelessWidget(a.key), args(std::move(a)) {}
   Args args;
   ui::WidgetPtr build(ui::BuildContext&) const override;
+};
+
+// The report wizard's drawings.
+
+// The thanks page's hold pill, in a 24 × 24 box: a faint full circle and a coral arc from
+// twelve o'clock clockwise over the share of the hold still left.
+class ReportThanksRingPainter final : public ui::CustomPainter {
+ public:
+  explicit ReportThanksRingPainter(double value) : value(value) {}
+  double value;
+  void paint(ui::Canvas& canvas, ui::Size size) const override;
+  bool shouldRepaint(const ui::CustomPainter& old) const override;
+};
+
+// The place page's street map: four blocks, three roads and the pin, on a 340 × 104 grid
+// scaled to the box.
+class ReportMapPainter final : public ui::CustomPainter {
+ public:
+  void paint(ui::Canvas& canvas, ui::Size size) const override;
+  bool shouldRepaint(const ui::CustomPainter&) const override { return false; }
+};
+
+// The thanks page's star over 1,160 ms (t from 0 to 1): the eight-pointed frame turning in,
+// the disc (green for a confirmation, else coral) with its overshoot, the check drawn along
+// its length, and ten sparks flying out and fading.
+class MasjidReportStarPainter final : public ui::CustomPainter {
+ public:
+  static constexpr double kMilliseconds = 1160;
+  MasjidReportStarPainter(double t, bool confirmation) : t(t), confirmation(confirmation) {}
+  double t;
+  bool confirmation;
+  void paint(ui::Canvas& canvas, ui::Size size) const override;
+  bool shouldRepaint(const ui::CustomPainter& old) const override;
 };
 
 }  // namespace tessarin

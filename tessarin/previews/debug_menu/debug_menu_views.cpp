@@ -4,6 +4,7 @@
 
 #include "core/errors.h"
 #include "platform/shared_preferences.h"
+#include "platform/vendors.h"
 #include "runtime/future_utils.h"
 #include "tessarin/previews/prayer_settings/prayer_settings_views.h"
 #include "tessarin/previews/settings_screen/settings_screen_views.h"
@@ -51,22 +52,26 @@ std::unique_ptr<ui::StateBase> PasswordPromptOpener::createState() const { retur
 }  // namespace
 
 void registerDebugMenuViews(ui::raster::RenderRegistry& registry) {
-  addSettingsSheetView(registry, "debug-menu", "the developer menu (--open ID: that section open; repeatable)",
-                       "      --rtl  --lang CODE  --open ID...\n", [](const std::vector<std::string>& args) {
+  addSettingsSheetView(registry, "debug-menu", "the developer menu (--open ID: that section open, repeatable; --scroll-to ID: scrolled to it)",
+                       "      --rtl  --lang CODE  --open ID...  --scroll-to ID\n", [](const std::vector<std::string>& args) {
                          std::vector<std::string> open;
+                         std::string scrollTo;
                          SettingsViewOptions o =
                              SettingsViewOptions::parse(args, [&](const std::string& a, const std::function<std::string()>& value) {
-                               if (a != "--open") return false;
+                               if (a != "--open" && a != "--scroll-to") return false;
                                std::string id = value();
-                               if (!knownSection(id)) throw core::ArgumentError("--open takes a section id: " + id);
-                               open.push_back(id);
+                               if (!knownSection(id)) throw core::ArgumentError(a + " takes a section id: " + id);
+                               if (a == "--open") open.push_back(id);
+                               else scrollTo = id;
                                return true;
                              });
                          auto fixture = std::make_shared<SettingsSheetFixture>(o);
+                         // As after the app's start-up: the flag tiles read the remote values.
+                         runtime::unawaited(platform::Vendors::startRemoteServices(), "view");
                          for (const auto& id : open) {
                            runtime::unawaited(platform::SharedPrefs::instance().setBool(DebugMenu::kSectionKeyPrefix + id, true), "view");
                          }
-                         return settingsSheetScene(fixture, [] { return settingsTabProviders(DebugMenu()); });
+                         return settingsSheetScene(fixture, [scrollTo] { return settingsTabProviders(DebugMenu({.scrollTo = scrollTo})); });
                        });
   addSettingsSheetView(registry, "debug-menu.password", "the developer menu's password prompt", "      --rtl  --lang CODE\n",
                        [](const std::vector<std::string>& args) {

@@ -123,6 +123,8 @@ class MasjidViewFixtureState final : public ui::State<MasjidViewFixture> {
     runtime::unawaited(prefs.setString("countryCode", a.countryCode), "mosque view");
     FeatureFlagManager::setOverride(FeatureFlag::mosquePlatform, true);
     FeatureFlagManager::setOverride(FeatureFlag::labs, true);
+    runtime::unawaited(start(), "mosque view");
+    if (!a.ownPrayerManagers) return;
     PrayerTimeManagerSettings s;
     s.latitude = a.latitude;
     s.longitude = a.longitude;
@@ -135,7 +137,6 @@ class MasjidViewFixtureState final : public ui::State<MasjidViewFixture> {
     d.countryTopicSync = [](std::optional<std::string>) { return runtime::Future<void>::done(); };
     prayers_ = std::make_shared<PrayerTimeManager>(s, d);
     theme_ = std::make_shared<ThemeManager>(PrayerPageTheme::AUTO);
-    runtime::unawaited(start(), "mosque view");
   }
   void dispose() override {
     if (manager_) manager_->dispose();
@@ -148,11 +149,12 @@ class MasjidViewFixtureState final : public ui::State<MasjidViewFixture> {
     auto builder = widget().args.builder;
     int64_t epoch = *access_->activeAccessEpoch();
     ui::WidgetPtr child = ui::Builder([builder, epoch](ui::BuildContext& c) { return builder(c, epoch); });
+    ui::WidgetPtr mosques = ui::ChangeNotifierProvider<MasjidTimetablesService>::value(
+        access_, ui::ChangeNotifierProvider<MasjidManager>::value(manager_, child));
+    if (!prayers_) return mosques;
     return ui::ChangeNotifierProvider<PrayerTimeManager>::value(
         prayers_,
-        ui::ChangeNotifierProvider<ThemeManager>::value(
-            theme_, ui::ChangeNotifierProvider<MasjidTimetablesService>::value(
-                        access_, ui::ChangeNotifierProvider<MasjidManager>::value(manager_, child))));
+        ui::ChangeNotifierProvider<ThemeManager>::value(theme_, mosques));
   }
 
  private:

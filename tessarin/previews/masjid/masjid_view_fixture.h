@@ -20,6 +20,8 @@ class MasjidViewFixture : public ui::StatefulWidget {
     int selected = 0;                  // the source: 0 the location, k the k-th saved mosque
     double latitude = 51.5074, longitude = -0.1278;
     std::string city = "London", countryCode = "gb";
+    // Its own prayer-time and theme managers for the child; false where the view has them.
+    bool ownPrayerManagers = true;
     std::function<ui::WidgetPtr(ui::BuildContext&, int64_t epoch)> builder{};
   };
   explicit MasjidViewFixture(Args a) : args(std::move(a)) {}

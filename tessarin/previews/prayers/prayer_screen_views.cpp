@@ -14,7 +14,10 @@
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/components/notification_modal/notification_modal.h"
 #include "tessarin/components/notification_modal/reminder_cards.h"
+#include "masjid_service/masjid_directory.h"
+#include "tessarin/screens/prayers_screen/prayer_screen_mosques.h"
 #include "tessarin/previews/frame/preview_frame.h"
+#include "tessarin/previews/masjid/masjid_view_fixture.h"
 #include "tessarin/screens/prayers_screen/prayer_screen.h"
 #include "tessarin/screens/prayers_screen/prayer_screen_header.h"
 #include "tessarin/screens/prayers_screen/prayer_screen_services.h"
@@ -42,6 +45,10 @@ PrayersViewOptions PrayersViewOptions::parse(const std::vector<std::string>& opt
       o.inAppOff = true;
     } else if (a == "--alarms") {
       o.alarms = true;
+    } else if (a == "--mosque") {
+      o.mosque = value();
+      if (!masjid_service::MasjidDirectory::builtIn().find(*o.mosque))
+        throw core::ArgumentError("no mosque \"" + *o.mosque + "\" in the local directory");
     } else {
       return false;
     }
@@ -64,6 +71,13 @@ PrayerScreenFixture::PrayerScreenFixture(const PrayersViewOptions& o) : options(
   s.latitude = 21.4225;
   s.longitude = 39.8262;
   s.cityName = o.manualLocation ? "Makkah - default" : "Makkah";
+  if (o.mosque) {
+    // At the mosque's city.
+    const auto* m = masjid_service::MasjidDirectory::builtIn().find(*o.mosque);
+    s.latitude = m->lat - 0.006;
+    s.longitude = m->lng - 0.012;
+    s.cityName = m->city.value_or(m->name);
+  }
   s.paramInt = 4;
   s.inAppAutomaticLocationPermission = !o.manualLocation;
   PrayerTimeManagerDependencies d;
@@ -127,14 +141,33 @@ ui::WidgetPtr PrayerScreenFixture::app() {
                                               })})},
                       .fit = ui::StackFit::expand});
   }
+  ui::WidgetPtr shown = ui::ChangeNotifierProvider<DateTimeManager>(
+      {.create = [](ui::BuildContext&) { return std::make_shared<DateTimeManager>(); },
+       .child = previewApp(home, {.lang = options.lang, .rtl = rtl})});
+  if (options.mosque) {
+    // The screen's view of the mosques is the app's, over the fixture's managers.
+    auto screenMosques = std::make_shared<std::shared_ptr<AppPrayerScreenMosques>>();
+    auto services = this->services;
+    const auto* m = masjid_service::MasjidDirectory::builtIn().find(*options.mosque);
+    shown = MasjidViewFixture({.saved = {*options.mosque},
+                               .selected = 1,
+                               // The phone a short walk from the mosque.
+                               .latitude = m->lat - 0.006,
+                               .longitude = m->lng - 0.012,
+                               .ownPrayerManagers = false,
+                               .builder = [shown, screenMosques, services](ui::BuildContext& c, int64_t) -> ui::WidgetPtr {
+                                 if (!*screenMosques) {
+                                   ui::BuildContext* at = &c;
+                                   *screenMosques = std::make_shared<AppPrayerScreenMosques>(
+                                       [at]() -> ui::BuildContext* { return at->mounted() ? at : nullptr; });
+                                   services->mosques = *screenMosques;
+                                 }
+                                 return shown;
+                               }});
+  }
   return ui::ChangeNotifierProvider<PrayerTimeManager>::value(
-      prayers,
-      ui::ChangeNotifierProvider<NotificationManager>::value(
-          notifications,
-          ui::ChangeNotifierProvider<ThemeManager>::value(
-              theme, ui::ChangeNotifierProvider<DateTimeManager>(
-                         {.create = [](ui::BuildContext&) { return std::make_shared<DateTimeManager>(); },
-                          .child = previewApp(home, {.lang = options.lang, .rtl = rtl})}))));
+      prayers, ui::ChangeNotifierProvider<NotificationManager>::value(
+                   notifications, ui::ChangeNotifierProvider<ThemeManager>::value(theme, shown)));
 }
 
 namespace {
@@ -192,6 +225,10 @@ void registerPrayerScreenRenderableViews(ui::raster::RenderRegistry& registry) {
     view.optionsUsage =
         "      --rtl  --lang CODE  --weather CONDITION (rain, partlyCloudy, …)  --animated-clouds\n"
         "      --from day|night|fajr (the look last shown; with --advance, the catch-up mid-way)\n";
+    // The tab itself also on a saved mosque's page (mosque access on, the mosque of the local
+    // directory saved and chosen, the phone at its city).
+    if (std::string(v.name) == "prayers")
+      view.optionsUsage += "      --mosque lon-al-furqan|lon-tawhid-brixton (or another ID of the local directory)\n";
     auto apply = v.apply;
     view.build = [apply] {
       PrayersViewOptions o;

@@ -37,7 +37,10 @@ struct PrayersViewOptions {
   // permission or the app's switch off, and the alarm facility.
   std::optional<int> modalPrayer{};
   bool systemOff = false, inAppOff = false, alarms = false;
-  // "--lang CODE", "--rtl", "--weather CONDITION", "--animated-clouds", "--from LOOK", and for the
+  // Mosque access on with this mosque of the local directory saved and chosen: the place is
+  // the mosque's city and the screen opens on its page ("--mosque ID").
+  std::optional<std::string> mosque{};
+  // "--lang CODE", "--rtl", "--weather CONDITION", "--animated-clouds", "--from LOOK", "--mosque ID", and for the
   // modal "--system-off", "--in-app-off", "--alarms"; anything else throws core::ArgumentError.
   static PrayersViewOptions parse(const std::vector<std::string>& options);
 };

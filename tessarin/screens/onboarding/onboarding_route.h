@@ -13,6 +13,7 @@
 //   static const SessionFacts& session(const RouteFacts&);
 //   static std::optional<Step> neverBackTo();              // a stop back never returns
 //   static std::optional<Step> unrankedResume();           // what a step without a rank resumes at
+//   (and for the engine: kFullScope, firstStep(), placeholder(), parse(text), wire(step))
 // Routes are cheap and rebuilt from the facts at every decision; nothing caches one.
 
 #include <algorithm>
@@ -65,6 +66,12 @@ class StepCatalogue {
     return it->second;
   }
   Step at(std::size_t i) const { return static_cast<Step>(i); }
+  // Every step in declaration order.
+  std::vector<Step> all() const {
+    std::vector<Step> out;
+    for (std::size_t i = 0; i < N; ++i) out.push_back(static_cast<Step>(i));
+    return out;
+  }
 
  private:
   std::array<std::string_view, N> names_;

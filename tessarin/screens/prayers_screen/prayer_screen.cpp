@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/json.h"
+#include "core/time_zone.h"
 #include "platform/device_time_zone.h"
 #include "platform/permissions.h"
 #include "platform/shared_preferences.h"
@@ -17,9 +18,16 @@
 #include "tessarin/backend/managers/notifications/notification_manager.h"
 #include "tessarin/backend/managers/orvessa_state_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
+#include "tessarin/backend/managers/masjid/masjid_manager.h"
 #include "tessarin/backend/prayer/additional_prayers.h"
+#include "tessarin/backend/prayer/solar_day_night.h"
 #include "tessarin/components/mtn/mtn_banners.h"
 #include "tessarin/components/date_header/date_header.h"
+#include "tessarin/components/masjid/masjid_map_view.h"
+#include "tessarin/components/masjid/masjid_page_actions.h"
+#include "tessarin/components/masjid/masjid_report_sheet.h"
+#include "tessarin/components/masjid/masjid_source_card.h"
+#include "tessarin/components/masjid/masjid_timetable_list.h"
 #include "tessarin/components/swipe_glow/swipe_glow.h"
 #include "tessarin/components/notification_modal/notification_modal.h"
 #include "tessarin/l10n/generated/app_localizations.h"
@@ -33,6 +41,7 @@
 #include "tessarin/utils/bottom_nav_bar_notifiers.h"
 #include "tessarin/utils/day_key_helper.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/bottom_nav_bar.h"
 #include "tessarin/widgets/screenshot_scope.h"
@@ -627,21 +636,28 @@ runtime::Future<void> PrayerScreenState::onDatePressed() {
   if (alive.expired() || !mounted()) co_return;
   auto& mosques = *services_->mosques;
   bool active = mosques.isActive();
+  std::optional<MasjidSummary> mosque = active ? mosques.activeMasjid() : std::nullopt;
   std::optional<int64_t> epoch = active ? mosques.activeAccessEpoch() : std::nullopt;
-  int keptSource = active ? mosques.activeSourceIndex() : 0;
-  core::DateTime opening = core::DateTime::now();
+  std::optional<std::string> keptId = mosque ? std::optional(mosque->id) : std::nullopt;
+  // With a mosque as the source, "today" is the mosque's.
+  core::DateTime opening = mosque ? MasjidLocalClock::localNow(*mosque) : core::DateTime::now();
   DayPages pages{.startIndex = today()};
   CalendarSheetRequest request{.opening = opening,
                                .first = pages.firstDate(opening),
                                .initial = pages.initialDate(opening, pagers_.dayPageIndex),
                                .last = DayPages::lastDate(opening),
                                .timeZoneId = tz};
-  request.onDaySelected = [this, alive, active, epoch, keptSource](core::DateTime picked) {
+  if (mosque) request.clock = [m = *mosque]() -> std::optional<core::DateTime> { return MasjidLocalClock::localNow(m); };
+  request.onDaySelected = [this, alive, active, epoch, keptId, mosque](core::DateTime picked) {
     if (alive.expired() || !mounted()) return;
     auto& m = *services_->mosques;
     // A source changed while the sheet was open drops the pick.
-    if (active && (!epoch || !m.isCurrentAccessEpoch(*epoch) || m.activeSourceIndex() != keptSource)) return;
-    jumpToSelectedDate(picked, std::nullopt);
+    if (active) {
+      auto now = m.activeMasjid();
+      std::optional<std::string> id = now ? std::optional(now->id) : std::nullopt;
+      if (!epoch || !m.isCurrentAccessEpoch(*epoch) || id != keptId) return;
+    }
+    jumpToSelectedDate(picked, mosque ? std::optional(MasjidLocalClock::dateAtOffset(*mosque, 0)) : std::nullopt);
   };
   if (!services_->openCalendarSheet) co_return;
   co_await services_->openCalendarSheet(context(), std::move(request));
@@ -858,15 +874,22 @@ void PrayerScreenState::onSourcePageChanged(int i) {
   int k = i - o;
   // The epoch of the build that made the pages: a page of an earlier period of access is refused.
   if (!pagers_.sourcePagerEpoch || !m.selectSourceIndex(k, *pagers_.sourcePagerEpoch) || k == previous) return;
-  core::Json props = k == 0 ? core::Json{{"source", "location"}, {"entry_point", "swipe"}}
-                            : core::Json{{"masjid_name", m.savedName(k)}, {"source", "masjid"}, {"entry_point", "swipe"}};
+  core::Json props = core::Json{{"source", "location"}, {"entry_point", "swipe"}};
+  if (k > 0) {
+    auto mosque = m.savedMosque(k);
+    props = mosque ? mosque->analyticsProps() : core::Json{{"masjid_name", m.savedName(k)}};
+    props["source"] = "masjid";
+    props["entry_point"] = "swipe";
+  }
   runtime::unawaited(AnalyticsService::instance().trackWithMap(AnalyticsEvent::masjidSourceSelected, props));
 }
 
-ui::WidgetPtr PrayerScreenState::buildSourcePager(ui::BuildContext& context, ui::WidgetPtr locationPage, ui::Color text) {
+ui::WidgetPtr PrayerScreenState::buildSourcePager(ui::BuildContext& context, ui::WidgetPtr locationPage, ui::Color text,
+                                                  const MosquePageGeometry& geometry) {
   auto& m = *services_->mosques;
   if (!m.activeAccessEpoch()) return ui::SizedBox::shrink();
   pagers_.sourcePagerEpoch = m.activeAccessEpoch();
+  int64_t epoch = *pagers_.sourcePagerEpoch;
   SourcePagerLayout l = sourceLayout();
   if (!m.launchPageApplied && l.nearbyEnabled) {
     m.launchPageApplied = true;
@@ -879,19 +902,67 @@ ui::WidgetPtr PrayerScreenState::buildSourcePager(ui::BuildContext& context, ui:
   if (!pagers_.sourcePageController)
     pagers_.sourcePageController = std::make_unique<ui::PageController>(l.initialPage(isOnNearbyPage(), m.activeSourceIndex()));
   auto* l10n = AppLocalizations::of(context);
+  const PrayerThemeSnapshot& theme = sky_.frame.current;
+  bool nightNotFajr = theme.isNight && !theme.showFajrTheme;
+  bool tablet = Device::get().isLargeScreen;
+  bool military = PrayerTimeManager::militaryTimeDebugOverride().value_or(prayerTimeManager_->militaryTime());
+  std::array<std::string, 6> names{l10n->fajr(), l10n->sunrise(), l10n->dhuhr(), l10n->asr(), l10n->maghrib(), l10n->isha()};
+  core::DateTime now = core::DateTime::now();
+  int offset = int(pagers_.dayPageIndex - today());
   ui::WidgetList pages;
   for (int i = 0; i < l.pageCount(); ++i) {
     if (i == l.locationPage()) {
       pages.push_back(locationPage);
       continue;
     }
-    // The mosque pages belong to the mosque screens; until they exist each page names itself.
-    std::string name = (l.nearbyEnabled && i == 0)           ? l10n->masjidNearbyIntroChip()
-                       : (l.welcomeEnabled && i == l.locationPage() + 1) ? l10n->masjidStackIntroChip()
-                                                                         : m.savedName(l.savedMosqueOf(i));
-    pages.push_back(ui::Center({.child = ui::Text(name, {.style = ui::TextStyle{.color = text, .fontSize = u(18),
-                                                                                .fontFamily = "Poppins"}}),
-                                .key = ui::Key("masjid_source_page_" + std::to_string(i))}));
+    if (l.welcomeEnabled && i == l.locationPage() + 1) {
+      ui::WidgetPtr welcome = MosqueStackWelcomePage({.isNight = nightNotFajr,
+                                                      .color = text,
+                                                      .bottomInset = geometry.mapHeight,
+                                                      .onAdd = [this] { addMosqueFromWelcome(); }});
+      pages.push_back(buildMosquePageBody(context, welcome, std::nullopt, false, geometry));
+      continue;
+    }
+    if (l.nearbyEnabled && i == 0) {
+      // The nearby page comes with the nearby search's screens; until then it names itself.
+      pages.push_back(ui::Center({.child = ui::Text(l10n->masjidNearbyIntroChip(),
+                                                    {.style = ui::TextStyle{.color = text, .fontSize = u(18), .fontFamily = "Poppins"}}),
+                                  .key = ui::Key("masjid_nearby_page")}));
+      continue;
+    }
+    std::optional<MasjidSummary> mosque = m.savedMosque(l.savedMosqueOf(i));
+    if (!mosque) {
+      pages.push_back(ui::SizedBox::shrink());
+      continue;
+    }
+    core::DateTime date = MasjidLocalClock::dateAtOffset(*mosque, offset, now);
+    // A Friday's sessions can outgrow the list's box: the page scrolls rather than cut them.
+    ui::WidgetPtr list = ui::SingleChildScrollView(
+        {.padding = ui::EdgeInsets::symmetric(u(20), 0),
+         .child = ui::Column(
+             {.children = {MasjidTimetableList({.masjid = *mosque,
+                                                .date = date,
+                                                .isToday = offset == 0,
+                                                .isNight = nightNotFajr,
+                                                .isLargeScreen = tablet,
+                                                .militaryTime = military,
+                                                .ink = text,
+                                                .now = MasjidLocalClock::localNow(*mosque, now),
+                                                .accessEpoch = epoch,
+                                                .prayerNames = names,
+                                                .onRowTap = MasjidReportSheet::rowTap(context, epoch, *mosque,
+                                                                                      MasjidReportSurface::saved),
+                                                .key = ui::Key("masjid_timetable_" + mosque->id)}),
+                           MasjidPageActions({.mosque = *mosque,
+                                              .epoch = epoch,
+                                              .surface = MasjidReportSurface::saved,
+                                              .isNight = nightNotFajr,
+                                              .isSaved = true})},
+              .mainAxisSize = ui::MainAxisSize::min,
+              .crossAxisAlignment = ui::CrossAxisAlignment::stretch}),
+         .key = ui::Key("masjid_page_scroll_" + mosque->id)});
+    pages.push_back(ui::KeyedSubtree(buildMosquePageBody(context, list, mosque, true, geometry),
+                                     ui::Key("masjid_source_page_" + mosque->id)));
   }
   return ui::PageView({.controller = pagers_.sourcePageController.get(),
                        .physics = std::make_shared<ui::ClampingScrollPhysics>(),
@@ -899,6 +970,72 @@ ui::WidgetPtr PrayerScreenState::buildSourcePager(ui::BuildContext& context, ui:
                        .children = std::move(pages),
                        .clipBehavior = ui::Clip::none,
                        .key = ui::Key("prayers_source_pager")});
+}
+
+namespace {
+
+// The page's backdrop at height y: the look's gradient there, else its plain colour.
+ui::Color mapFadeColor(const PrayerThemeSnapshot& s, bool weatherOn, double y, double screenHeight) {
+  ui::LinearGradient g = PrayerThemePalette::gradient(s, weatherOn);
+  if (!g.colors.empty()) {
+    std::optional<std::vector<double>> stops;
+    if (!g.stops.empty()) stops = g.stops;
+    return gradientColorAt(g.colors, stops, screenHeight > 0 ? std::clamp(y / screenHeight, 0.0, 1.0) : 0.0);
+  }
+  return s.isNight ? ui::Color(0xFF062447) : ui::Color(0xFFFFFFFF);
+}
+
+}  // namespace
+
+ui::WidgetPtr PrayerScreenState::buildMosquePageBody(ui::BuildContext& context, ui::WidgetPtr list,
+                                                     std::optional<MasjidSummary> masjid, bool showRoute,
+                                                     const MosquePageGeometry& geometry) {
+  const auto& frame = sky_.frame;
+  double progress = frame.transitioning ? frame.values.background : 1.0;
+  const PrayerThemeSnapshot& from = frame.transitioning ? frame.from : frame.current;
+  const PrayerThemeSnapshot& to = frame.transitioning ? frame.to : frame.current;
+  const PrayerThemeSnapshot& shown = progress < 0.5 ? from : to;
+  bool night = shown.isNight && !shown.showFajrTheme;
+  bool weather = weatherOn();
+  double screenHeight = ui::MediaQuery::sizeOf(context).height;
+  auto position = services_->mosques->userPosition();
+  int token = mapRefreshToken_;
+  ui::WidgetPtr header = ui::LayoutBuilder(
+      [masjid, night, from, to, progress, weather, screenHeight, position, showRoute, token](
+          ui::BuildContext&, const ui::BoxConstraints& box) -> ui::WidgetPtr {
+        double y = (std::isfinite(box.maxHeight) ? box.maxHeight : 0) + 36;
+        ui::Color fade = ui::Color::lerp(mapFadeColor(from, weather, y, screenHeight), mapFadeColor(to, weather, y, screenHeight),
+                                         progress);
+        return MasjidMapHeader({.masjid = masjid,
+                                .isNight = night,
+                                .fadeTo = fade,
+                                .userPosition = position,
+                                .showRoute = showRoute,
+                                .resetToken = token});
+      });
+  ui::WidgetList rows = mainColumnChildren(context);
+  double listHeight = listSlotCount() * (prayerSlotHeight(context) + 14);
+  rows.push_back(ui::SizedBox({.height = listHeight, .child = list}));
+  return ui::SizedBox(
+      {.height = geometry.mainHeight + geometry.navReserve,
+       .child = ui::Column(
+           {.children = {ui::Expanded({.child = header}),
+                         ui::MediaQuery::removePadding(
+                             context, {.removeTop = true,
+                                       .child = ui::SafeArea({.child = ui::Padding(
+                                                                  {.padding = ui::EdgeInsets::only(0, 0, 0, geometry.bottomPadding),
+                                                                   .child = ui::Column({.children = std::move(rows),
+                                                                                        .mainAxisSize = ui::MainAxisSize::min})})})})}})});
+}
+
+std::optional<MasjidSummary> PrayerScreenState::displayedMasjid() const {
+  if (isOnNearbyPage() || !isMasjidFeatureEnabled()) return std::nullopt;
+  return services_->mosques->activeMasjid();
+}
+
+void PrayerScreenState::addMosqueFromWelcome() {
+  ZandrelHaptics::medium(context());
+  if (services_->openPrayerTimetables) spawn(services_->openPrayerTimetables(context(), true), "prayer sources");
 }
 
 // --- the list ---
@@ -1189,6 +1326,8 @@ ui::WidgetPtr PrayerScreenState::buildTodayWidget(ui::BuildContext& context) {
     chipName = l10n->masjidNearbyIntroChip();
   } else if (isOnStackWelcomePage()) {
     chipName = l10n->masjidStackIntroChip();
+  } else if (auto shown = displayedMasjid()) {
+    chipName = shown->displayName();
   } else if (isMasjidFeatureEnabled() && m.activeSourceIndex() >= 1) {
     chipName = m.savedName(m.activeSourceIndex());
   }
@@ -1196,7 +1335,7 @@ ui::WidgetPtr PrayerScreenState::buildTodayWidget(ui::BuildContext& context) {
   if (isMasjidFeatureEnabled()) {
     sources = [this] {
       if (pagers_.discoveryHints.markListDotSeen()) setState([] {});
-      if (services_->openPrayerTimetables) spawn(services_->openPrayerTimetables(this->context()), "prayer sources");
+      if (services_->openPrayerTimetables) spawn(services_->openPrayerTimetables(this->context(), false), "prayer sources");
     };
   }
   return TodayWidget({.borderColor = colors[6],
@@ -1247,16 +1386,27 @@ ui::WidgetPtr PrayerScreenState::buildDateToggleWidget(ui::BuildContext& context
     explainer = [this] { spawn(services_->openHijriExplainer(this->context()), "Hijri explainer"); };
   else
     explainer = [] {};
+  // A displayed mosque dates the row by its own calendar, its moon by its own sunset.
+  std::optional<MasjidSummary> mosque = displayedMasjid();
+  std::optional<core::DateTime> mosqueDate;
+  std::optional<bool> mosqueAfterSunset;
+  std::optional<bool> mosqueNight;
+  if (mosque) {
+    mosqueDate = MasjidLocalClock::dateAtOffset(*mosque, int(pagers_.dayPageIndex - today()));
+    std::string zone = MasjidLocalClock::zoneOf(*mosque).name();
+    mosqueAfterSunset = SolarDayNight::isAfterSunsetAt(zone, mosque->lat, mosque->lng);
+    mosqueNight = SolarDayNight::isNightAt(theme.isNight, mosque->lat, mosque->lng, std::nullopt, zone);
+  }
   ui::WidgetPtr gregorian = ui::ExcludeSemantics(
       {.child = ui::FittedBox(
            {.fit = ui::BoxFit::scaleDown,
             .child = DiscoveryDotBeside({.shown = pagers_.discoveryHints.showCalendarDot(), .color = colors[2],
                                          .child = CurrentDateWidget({.pageIndex = pagers_.dayPageIndex, .isNightTheme = theme.isNight,
                                                                      .isTablet = tablet, .followsFajrTheme = true,
-                                                                     .colorOverride = colors[2]}),
+                                                                     .colorOverride = colors[2], .date = mosqueDate}),
                                          .size = u(8), .gap = u(6), .key = ui::Key("calendarDiscoveryDot")})})});
   // During a transition the moon waits hidden, in the target's look.
-  bool moonNight = sky_.frame.transitioning ? sky_.frame.to.isNight : theme.isNight;
+  bool moonNight = sky_.frame.transitioning ? sky_.frame.to.isNight : mosqueNight.value_or(theme.isNight);
   double moonOpacity = sky_.frame.transitioning ? 0.0 : sky_.moonFadeController->value();
   double moonReveal = sky_.frame.transitioning ? 0.0 : sky_.moonSlideController->value();
   ui::WidgetPtr hijri = HijriDateWidget({.pageIndex = pagers_.dayPageIndex,
@@ -1268,6 +1418,8 @@ ui::WidgetPtr PrayerScreenState::buildDateToggleWidget(ui::BuildContext& context
                                          .showDayPair = true,
                                          .onIndicatorTap = explainer,
                                          .textColor = colors[3],
+                                         .date = mosqueDate,
+                                         .isIslamicNight = mosqueAfterSunset,
                                          .indicatorOpacity = moonOpacity,
                                          .indicatorReveal = moonReveal});
   ui::WidgetPtr dates = ui::Semantics(
@@ -1345,7 +1497,7 @@ ui::WidgetPtr PrayerScreenState::buildCountdownWidgets(ui::BuildContext&) {
     row.push_back(ui::Padding({.padding = ui::EdgeInsetsDirectional::only(u(8), 5),
                                .child = flock.size() == 1 ? flock[0] : ui::Stack({.children = std::move(flock)})}));
   return ui::Padding(
-      {.padding = ui::EdgeInsetsDirectional::only(u(27), u(isManualLocation() ? 24 : 14)),
+      {.padding = ui::EdgeInsetsDirectional::only(u(27), u(14)),
        .child = ui::Column({.children = {ui::Padding({.padding = ui::EdgeInsetsDirectional::only(u(7)),
                                                       .child = CurrentPrayerTextWidget({.isTablet = tablet, .color = sky_.frame.text[0]})}),
                                          ui::SizedBox({.height = u(2)}),
@@ -1374,12 +1526,21 @@ ui::WidgetPtr PrayerScreenState::buildBody(ui::BuildContext& context, double ava
                                                                                                     .mainAxisAlignment = ui::MainAxisAlignment::end,
                                                                                                     .mainAxisSize = ui::MainAxisSize::min})})})})}})});
   double navReserve = std::max(0.0, bottomNavBarHeight() - pad.bottom - 11);
+  // The no-location notice stands over the top of the page, one or two lines tall by language:
+  // the content starts below it (a fixed 24-unit inset for the title left the title under it).
+  double notice = isManualLocation() ? NoLocationPermissionHeaderWidget::footprint(context) : 0;
+  if (notice > 0) location = ui::Padding({.padding = ui::EdgeInsets::only(0, notice), .child = location});
   ui::WidgetPtr content = ui::Align({.alignment = ui::Alignment::topCenter(), .child = location});
-  (void)availableHeight;
   if (isMasjidFeatureEnabled()) {
-    content = buildSourcePager(context, content, sky_.frame.text[0]);
+    double extra = u(extraPrayersExpanded_ ? 15 : 10);
+    double mapHeight = std::isfinite(availableHeight)
+                           ? std::max(0.0, mainHeight - extra - pad.bottom - (availableHeight - bottomNavBarHeight()))
+                           : 0.0;
+    content = buildSourcePager(context, content, sky_.frame.text[0],
+                               {.mainHeight = mainHeight, .navReserve = navReserve, .bottomPadding = extra + navReserve,
+                                .mapHeight = mapHeight});
   }
-  return ui::SizedBox({.height = mainHeight + navReserve, .child = content});
+  return ui::SizedBox({.height = mainHeight + notice + navReserve, .child = content});
 }
 
 ui::WidgetPtr PrayerScreenState::buildContent(ui::BuildContext& context) {

@@ -1,5 +1,7 @@
 #include "tessarin/screens/prayers_screen/prayer_screen_header.h"
 
+#include <algorithm>
+
 #include "platform/shared_preferences.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/utils/dimensions.h"
@@ -7,6 +9,7 @@
 #include "tessarin/widgets/blurry_container.h"
 #include "tessarin/widgets/shared_components.h"
 #include "ui/controls/controls.h"
+#include "ui/painting/text_layout.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"
 #include "ui/widgets/media_query.h"
@@ -96,37 +99,53 @@ bool NoLocationPermissionHeaderWidget::isDefaultLocation(const std::optional<std
 
 namespace {
 
+// The notice's texts and their looks, for the card and for its measure.
+struct NoticeTexts {
+  std::string notice, fix;
+  ui::TextStyle style, link;
+};
+NoticeTexts noticeTexts(ui::BuildContext& context, bool night) {
+  auto* l10n = AppLocalizations::of(context);
+  std::optional<std::string> city;
+  if (platform::SharedPrefs::isInitialized()) city = platform::SharedPrefs::instance().getString("cityName");
+  bool isDefault = NoLocationPermissionHeaderWidget::isDefaultLocation(city);
+  ui::Color text = night ? kNavy : kWhite;
+  NoticeTexts t{.notice = isDefault ? " " + l10n->settingsDefaultLocationNotice() : l10n->settingsLocationOffNotice(),
+                .fix = l10n->settingsFixLocation(),
+                .style = ui::TextStyle{.color = text, .fontSize = Dimensions::fontSize14() - 1, .fontWeight = ui::FontWeight::w600,
+                                       .fontFamily = "Poppins"}};
+  t.link = t.style;
+  t.link.decoration = ui::TextDecoration::underline;
+  t.link.decorationColor = text;
+  return t;
+}
+double noticeTop() { return u(30) + u(10); }
+double noticeSideInset() { return u(16); }
+double cardPaddingX() { return u(10); }
+double cardPaddingY() { return u(8); }
+double cautionSize() { return u(12); }
+double noticeGap() { return u(6); }
+
 class NoLocationPermissionHeaderState : public ui::State<NoLocationPermissionHeaderWidget> {
  public:
   ui::WidgetPtr build(ui::BuildContext& context) override {
-    auto* l10n = AppLocalizations::of(context);
     bool night = widget().args.isNight;
-    std::optional<std::string> city;
-    if (platform::SharedPrefs::isInitialized()) city = platform::SharedPrefs::instance().getString("cityName");
-    bool isDefault = NoLocationPermissionHeaderWidget::isDefaultLocation(city);
-    ui::Color text = night ? kNavy : kWhite;
-    ui::TextStyle style{.color = text, .fontSize = Dimensions::fontSize14() - 1, .fontWeight = ui::FontWeight::w600,
-                        .fontFamily = "Poppins"};
-    ui::TextStyle link = style;
-    link.decoration = ui::TextDecoration::underline;
-    link.decorationColor = text;
+    NoticeTexts t = noticeTexts(context, night);
+    auto* l10n = AppLocalizations::of(context);
     auto tap = widget().args.onTap;
     ui::WidgetPtr card = ui::Container(
-        {.padding = ui::EdgeInsets::symmetric(u(10), u(8)),
+        {.padding = ui::EdgeInsets::symmetric(cardPaddingX(), cardPaddingY()),
          .decoration = ui::BoxDecoration{.color = night ? ZandrelColor::coral : ZandrelColor::navy,
                                          .borderRadius = ui::BorderRadius::circular(u(5) + 2)},
-         .child = ui::Row({.children = {ImageAssetWidget({.assetName = "caution.png", .height = u(12), .width = u(12),
+         .child = ui::Row({.children = {ImageAssetWidget({.assetName = "caution.png", .height = cautionSize(), .width = cautionSize(),
                                                           .color = night ? ZandrelColor::navy : ZandrelColor::peach}),
-                                        ui::SizedBox({.width = u(6)}),
-                                        ui::Flexible({.child = ui::Text(
-                                                          isDefault ? " " + l10n->settingsDefaultLocationNotice()
-                                                                    : l10n->settingsLocationOffNotice(),
-                                                          {.style = style, .maxLines = 2})}),
-                                        ui::SizedBox({.width = u(6)}),
-                                        ui::Text(l10n->settingsFixLocation(), {.style = link, .maxLines = 1})},
+                                        ui::SizedBox({.width = noticeGap()}),
+                                        ui::Flexible({.child = ui::Text(t.notice, {.style = t.style, .maxLines = 2})}),
+                                        ui::SizedBox({.width = noticeGap()}),
+                                        ui::Text(t.fix, {.style = t.link, .maxLines = 1})},
                            .mainAxisSize = ui::MainAxisSize::min})});
     return ui::Padding(
-        {.padding = ui::EdgeInsets::only(u(16), u(30) + u(10), u(16)),
+        {.padding = ui::EdgeInsets::only(noticeSideInset(), noticeTop(), noticeSideInset()),
          .child = ui::Semantics({.label = l10n->settingsFixLocationPermissions(), .button = true,
                                  .onTap = tap, .excludeSemantics = true,
                                  .child = ui::GestureDetector({.onTap = tap, .behavior = ui::HitTestBehavior::opaque,
@@ -135,6 +154,26 @@ class NoLocationPermissionHeaderState : public ui::State<NoLocationPermissionHea
 };
 
 }  // namespace
+
+double NoLocationPermissionHeaderWidget::footprint(ui::BuildContext& context) {
+  NoticeTexts t = noticeTexts(context, false);
+  const auto& media = ui::MediaQuery::of(context);
+  const ui::TextScaler scaler = ui::MediaQuery::textScalerOf(context);
+  const ui::TextDirection direction = ui::Directionality::of(context);
+  auto lay = [&](const std::string& text, const ui::TextStyle& style, int lines, double width) {
+    ui::TextPainter p(ui::textSpan(text, style), direction);
+    p.setTextScaler(scaler);
+    p.setMaxLines(lines);
+    p.layout(0, std::max(0.0, width));
+    return p;
+  };
+  const ui::TextPainter fix = lay(t.fix, t.link, 1, ui::kInfinity);
+  // The row's fixed parts first; the notice wraps in what is left.
+  const double free = media.size.width - media.padding.left - media.padding.right - 2 * noticeSideInset() -
+                      2 * cardPaddingX() - cautionSize() - 2 * noticeGap() - fix.width();
+  const ui::TextPainter notice = lay(t.notice, t.style, 2, free);
+  return noticeTop() + 2 * cardPaddingY() + std::max({cautionSize(), notice.height(), fix.height()});
+}
 
 std::unique_ptr<ui::StateBase> NoLocationPermissionHeaderWidget::createState() const {
   return std::make_unique<NoLocationPermissionHeaderState>();

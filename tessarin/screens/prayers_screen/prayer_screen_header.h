@@ -69,6 +69,9 @@ class NoLocationPermissionHeaderWidget : public ui::StatefulWidget {
   std::unique_ptr<ui::StateBase> createState() const override;
   // The stored city name marks the default location when it contains "default" (case-sensitive).
   static bool isDefaultLocation(const std::optional<std::string>& cityName);
+  // How far the notice reaches below the safe area's top (its inset and its card, one or two
+  // lines by language): the screen starts its content below it.
+  static double footprint(ui::BuildContext& context);
 };
 
 class DoNotDisturb : public ui::StatelessWidget {

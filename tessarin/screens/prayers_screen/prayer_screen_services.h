@@ -10,10 +10,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "core/date_time.h"
 #include "runtime/change_notifier.h"
 #include "runtime/future.h"
+#include "tessarin/services/masjid/masjid_records.h"
 #include "ui/widgets/framework.h"
 
 namespace ui {
@@ -45,7 +47,7 @@ class SharedField {
 
 // Mosque timetables as the prayers screen sees them: access, the access epoch, the saved
 // mosques, the selected source and the nearby page's session. The default is inactive access
-// with nothing saved; the app answers it with its mosque managers (app_masjid_wiring.h).
+// with nothing saved; the app answers it with its mosque managers (prayer_screen_mosques.h).
 class PrayerScreenMosques : public runtime::ChangeNotifier {
  public:
   virtual bool isActive() const { return false; }
@@ -53,6 +55,12 @@ class PrayerScreenMosques : public runtime::ChangeNotifier {
   virtual bool isCurrentAccessEpoch(int64_t epoch) const { return isActive() && activeAccessEpoch() == epoch; }
   virtual int savedCount() const { return 0; }
   virtual std::string savedName(int /*k, 1-based*/) const { return {}; }
+  // The k-th saved mosque (1-based), none past the list.
+  virtual std::optional<MasjidSummary> savedMosque(int /*k*/) const { return std::nullopt; }
+  // The selected mosque, none while the location is the source or access is inactive.
+  virtual std::optional<MasjidSummary> activeMasjid() const { return std::nullopt; }
+  // The stored position (latitude, longitude), none without one.
+  virtual std::optional<std::pair<double, double>> userPosition() const { return std::nullopt; }
   // 0 the location, k the k-th saved mosque.
   virtual int activeSourceIndex() const { return 0; }
   // False without effect for a stale epoch; else counts the selection and stores it.
@@ -96,6 +104,8 @@ class AdditionalTimesNavigationNotifier : public runtime::ChangeNotifier {
 struct CalendarSheetRequest {
   core::DateTime opening{}, first{}, initial{}, last{};
   std::optional<std::string> timeZoneId;
+  // The selected mosque's clock while one is the source; none: the device's.
+  std::function<std::optional<core::DateTime>()> clock{};
   std::function<void(core::DateTime)> onDaySelected{};
 };
 
@@ -112,8 +122,9 @@ struct PrayerScreenServices {
   std::function<runtime::Future<std::optional<std::string>>()> readCalendarTimeZoneId;
   // The Hijri calendar explainer (default: nothing).
   Sheet openHijriExplainer;
-  // The sources sheet of the today chip (default: nothing).
-  Sheet openPrayerTimetables;
+  // The sources sheet of the today chip, or of the welcome page straight in its search
+  // (default: nothing).
+  std::function<runtime::Future<void>(ui::BuildContext&, bool startInSearch)> openPrayerTimetables;
   // The Ramadan moon-sighting banner: due for the Hijri offset and Maghrib-or-Isha (default no).
   std::function<bool(int64_t hijriOffset, bool maghribOrIsha)> moonBannerDue;
   // The banner itself, the main column's last card while it is due (default: none). `redraw`

@@ -217,7 +217,18 @@ class PrayerScreenState : public ui::State<PrayerScreen>, public ui::WidgetsBind
   void syncGlow(OverlayGlow& glow, bool nearby, ui::Color color, bool due, double intensity);
   ui::WidgetPtr buildGlow(bool nearby);
   void removeGlows();
-  ui::WidgetPtr buildSourcePager(ui::BuildContext& context, ui::WidgetPtr locationPage, ui::Color textColor);
+  // What every mosque page's frame is built with (the body's heights).
+  struct MosquePageGeometry {
+    double mainHeight = 0, navReserve = 0, bottomPadding = 0, mapHeight = 0;
+  };
+  ui::WidgetPtr buildSourcePager(ui::BuildContext& context, ui::WidgetPtr locationPage, ui::Color textColor,
+                                 const MosquePageGeometry& geometry);
+  // A mosque page in its frame: the map header over the main column's rows and the page.
+  ui::WidgetPtr buildMosquePageBody(ui::BuildContext& context, ui::WidgetPtr list, std::optional<MasjidSummary> masjid,
+                                    bool showRoute, const MosquePageGeometry& geometry);
+  // The mosque shown: the selected one (the nearby page's comes with the nearby page).
+  std::optional<MasjidSummary> displayedMasjid() const;
+  void addMosqueFromWelcome();
 
   // Building.
   ui::WidgetPtr buildContent(ui::BuildContext& context);

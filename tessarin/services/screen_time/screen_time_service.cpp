@@ -152,9 +152,8 @@ runtime::Future<int64_t> ScreenTimeService::getSelectedAppsCount() {
   co_return 0;
 }
 
-runtime::Future<void> ScreenTimeService::clearSelectedApps() {
-  return tellVoid("clearSelectedApps", "clear selected apps");
-}
+runtime::Future<void> ScreenTimeService::clearSelectedApps() { co_await clearSelectedAppsOutcome(); }
+runtime::Future<bool> ScreenTimeService::clearSelectedAppsOutcome() { return tell("clearSelectedApps", "clear selected apps"); }
 
 runtime::Future<void> ScreenTimeService::startBlocking(std::optional<std::string> prayerName) {
   co_await startBlockingOutcome(std::move(prayerName));

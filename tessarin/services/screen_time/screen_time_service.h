@@ -90,6 +90,7 @@ class ScreenTimeService {
   runtime::Future<bool> startBlockingOutcome(std::optional<std::string> prayerName);
   runtime::Future<bool> stopBlockingOutcome();
   runtime::Future<bool> clearBypassOutcome();
+  runtime::Future<bool> clearSelectedAppsOutcome();
 
   // The JSON-safe copy of a host value: maps keyed by the text of their keys, lists copied,
   // everything else kept.

@@ -4,14 +4,13 @@
 #include "tessarin/components/developer_tools/tracker_migration_panel.h"
 
 #include <gtest/gtest.h>
-#include <iostream>
 
 #include "platform/app_exit.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/database/tracker_database.h"
 #include "tessarin/repositories/tracker_repository_provider.h"
 #include "tessarin/repositories/tracker_sqlite_session_health.h"
-#include "tessarin/testing/telemetry_test_support.h"
+#include "tessarin/testing/developer_page_test_support.h"
 #include "ui/controls/app.h"
 #include "ui/controls/controls.h"
 #include "ui/testing/widget_tester.h"
@@ -21,47 +20,11 @@
 namespace tessarin {
 namespace {
 
-class TrackerPanelTest : public ::testing::Test {
+class TrackerPanelTest : public testing::DeveloperPageTest {
  protected:
   void SetUp() override {
-    const char* base = std::getenv("ZANDREL_TEST_TMP");
-    std::filesystem::path root = base ? std::filesystem::path(base) : std::filesystem::temp_directory_path();
-    std::filesystem::create_directories(root);
-    std::string pattern = (root / "tracker-panel-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    setenv("ZANDREL_HOME", dir_.c_str(), 1);
-    platform::Settings::reload();
-    prefs = platform::SharedPreferences::inMemory();
-    platform::SharedPrefs::setInstance(prefs);
-    ZandrelLogger::resetForTesting();
-    ZandrelLogger::setConsole([](std::string_view) {});
-    FeatureFlagManager::resetForTesting();
-    TrackerDatabase::resetForTesting();
-    TrackerSqliteSessionHealth::resetForTesting();
-    TrackerRepositoryProvider::setInstanceForTesting(nullptr);
-    platform::AppExit::setHook([this](int status) { exits.push_back(status); });
+    DeveloperPageTest::SetUp();
     t.setSurfaceSize({430, 3000});
-  }
-  void TearDown() override {
-    t.pumpWidget(ui::SizedBox({}));
-    t.loop().runUntilIdle();
-    platform::AppExit::setHook(nullptr);
-    TrackerRepositoryProvider::setInstanceForTesting(nullptr);
-    TrackerDatabase::resetForTesting();
-    TrackerSqliteSessionHealth::resetForTesting();
-    FeatureFlagManager::resetForTesting();
-    ZandrelLogger::resetForTesting();
-    platform::SharedPrefs::reset();
-    unsetenv("ZANDREL_HOME");
-    platform::Settings::reload();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  void settle() {
-    t.loop().runUntilIdle();
-    t.pump();
-    t.pumpAndSettle();
   }
   void openSheet() {
     t.pumpWidget(ui::App({.home = ui::Builder([](ui::BuildContext&) -> ui::WidgetPtr { return TrackerMigrationModal(); }),
@@ -73,24 +36,12 @@ class TrackerPanelTest : public ::testing::Test {
                           .debugShowCheckedModeBanner = false}));
     settle();
   }
-  void tap(const std::string& label) {
-    t.tap(ui::find::bySemanticsLabel(label));
-    settle();
-  }
-  void tapText(const std::string& text) {
-    t.tap(ui::find::text(text));
-    settle();
-  }
   std::string firstRowText() {
     auto texts = t.texts();
     return texts.empty() ? "" : texts.front();
   }
 
-  ui::WidgetTester t;
-  std::shared_ptr<platform::SharedPreferences> prefs;
   std::shared_ptr<TrackerMigrationPanelModel> model = TrackerMigrationPanelModel::create();
-  std::vector<int> exits;
-  std::filesystem::path dir_;
 };
 
 TEST_F(TrackerPanelTest, TheSheetLoadsOnceAndStartsWithItsHeader) {

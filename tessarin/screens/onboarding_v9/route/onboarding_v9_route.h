@@ -68,6 +68,11 @@ struct Flow {
   static bool value(Fact fact, const RouteFacts& facts);
   static std::optional<bool> sessionVerdict(Fact fact, const SessionFacts& session);
   static const SessionFacts& session(const RouteFacts& facts) { return facts.session; }
+  static constexpr bool kFullScope = true;  // pages also skip, claim back and report inner pages
+  static StepId firstStep() { return StepId::salaam; }
+  static RouteFacts placeholder() { return placeholderFacts(); }
+  static std::optional<StepId> parse(std::optional<std::string_view> text) { return onboarding_v9::parse(text); }
+  static const std::string& wire(StepId step) { return onboarding_v9::wire(step); }
   static std::optional<StepId> neverBackTo() { return StepId::joiningLoader; }
   static std::optional<StepId> unrankedResume() { return StepId::salaam; }
 };

@@ -27,7 +27,9 @@
 #include "tessarin/screens/prayers_screen/prayer_screen_header.h"
 #include "tessarin/screens/prayers_screen/prayer_time_slot.h"
 #include "tessarin/components/date_header/date_header.h"
+#include "tessarin/components/masjid/masjid_map_view.h"
 #include "tessarin/components/swipe_glow/swipe_glow.h"
+#include "tessarin/components/date_header/date_header.h"
 #include "ui/controls/bottom_sheet.h"
 #include "ui/widgets/navigator.h"
 #include "platform/permissions.h"
@@ -540,6 +542,21 @@ TEST_F(PrayerScreenTest, TheNoLocationNoticeNamesTheDefaultPlace) {
   EXPECT_FALSE(NoLocationPermissionHeaderWidget::isDefaultLocation(std::nullopt));
 }
 
+// The notice stands over the page's top; the current prayer's title starts below it, one line
+// of notice (English) or two (German, at 393 points).
+class NoLocationNoticeTest : public PrayerScreenTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(NoLocationNoticeTest, TheTitleStartsBelowTheNotice) {
+  mount(DateTime::local(2026, 3, 3, 10, 0), {.lang = GetParam(), .manualLocation = true});
+  auto l10n = lookupAppLocalizations(GetParam());
+  const ui::Rect notice = tester->getRect(ui::find::textContaining(l10n->settingsDefaultLocationNotice()));
+  const ui::Rect title = tester->getRect(ui::find::byType<CurrentPrayerTextWidget>());
+  EXPECT_GE(title.top, notice.bottom + Dimensions::dynamicSizeOf(8) + Dimensions::dynamicSizeOf(14) - 0.5)
+      << "below the card and the block's inset";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, NoLocationNoticeTest, ::testing::Values("en", "de"));
+
 // --- mosque sources ---
 
 class MosqueDouble : public PrayerScreenMosques {
@@ -565,7 +582,24 @@ class MosqueDouble : public PrayerScreenMosques {
   }
   int64_t sourceSelectionCount() const override { return selections; }
   bool nearbyOffered() const override { return nearby; }
+  // Mosques of their own where the test gives them.
+  std::vector<MasjidSummary> mosques;
+  std::optional<MasjidSummary> savedMosque(int k) const override {
+    if (k >= 1 && k <= int(mosques.size())) return mosques[size_t(k - 1)];
+    return std::nullopt;
+  }
+  std::optional<MasjidSummary> activeMasjid() const override { return active ? savedMosque(selected) : std::nullopt; }
 };
+
+MasjidSummary mosqueAt(std::string id, std::string zone, double lat, double lng) {
+  MasjidSummary m;
+  m.id = std::move(id);
+  m.name = "Masjid " + m.id;
+  m.lat = lat;
+  m.lng = lng;
+  m.timezone = std::move(zone);
+  return m;
+}
 
 TEST_F(PrayerScreenTest, SourcePagesWithMosqueAccess) {
   struct Case {
@@ -691,6 +725,84 @@ TEST_F(PrayerScreenTest, AStaleEpochIsRefused) {
   EXPECT_EQ(mosques->selections, 0);
 }
 
+TEST_F(PrayerScreenTest, SavedMosquePagesAndTheWelcomePageOpenTheSourcesSheet) {
+  prepare(DateTime::local(2026, 3, 3, 10, 0));
+  auto mosques = std::make_shared<MosqueDouble>();
+  mosques->saved = 1;
+  mosques->selected = 1;
+  mosques->mosques = {mosqueAt("ldn-1", "Europe/London", 51.5, -0.1)};
+  fixture->services->mosques = mosques;
+  std::vector<bool> opened;
+  fixture->services->openPrayerTimetables = [&](ui::BuildContext&, bool search) {
+    opened.push_back(search);
+    return runtime::Future<void>::done();
+  };
+  show();
+  settle();
+  // The chosen mosque's page: its timetable and pills, in its frame with the map header.
+  EXPECT_TRUE(tester->any(ui::find::byKey(ui::Key("masjid_source_page_ldn-1"))));
+  EXPECT_TRUE(tester->any(ui::find::byKey(ui::Key("masjid_timetable_ldn-1"))));
+  EXPECT_TRUE(tester->any(ui::find::byType<MasjidMapHeader>()));
+  EXPECT_TRUE(tester->any(ui::find::textContaining("Masjid ldn-1")));
+  // The today chip on today opens the sources.
+  tester->tap(ui::find::byType<TodayWidget>());
+  tester->pump();
+  EXPECT_EQ(opened, std::vector<bool>{false});
+  TearDown();
+  SetUp();
+
+  // Nothing saved: the welcome page's add opens them straight in their search.
+  prepare(DateTime::local(2026, 3, 3, 10, 0));
+  mosques = std::make_shared<MosqueDouble>();
+  fixture->services->mosques = mosques;
+  opened.clear();
+  fixture->services->openPrayerTimetables = [&](ui::BuildContext&, bool search) {
+    opened.push_back(search);
+    return runtime::Future<void>::done();
+  };
+  show();
+  tester->drag(ui::find::byKey(ui::Key("prayers_source_pager")), {-300, 0});
+  settle();
+  ASSERT_TRUE(tester->any(ui::find::byKey(ui::Key("mosqueStackWelcomeAddMosque"))));
+  tester->tap(ui::find::byKey(ui::Key("mosqueStackWelcomeAddMosque")));
+  tester->pump();
+  EXPECT_EQ(opened, std::vector<bool>{true});
+}
+
+// A mosque in a zone ahead as the source: the calendar opens on the mosque's today with its
+// clock, and a pick after the source changed is dropped.
+TEST_F(PrayerScreenTest, TheCalendarKeepsTheMosquesClock) {
+  prepare(DateTime::local(2026, 3, 3, 23, 0));  // 09:00 on the 4th in Auckland
+  auto mosques = std::make_shared<MosqueDouble>();
+  mosques->saved = 2;
+  mosques->selected = 1;
+  mosques->mosques = {mosqueAt("akl-1", "Pacific/Auckland", -36.85, 174.76), mosqueAt("akl-2", "Pacific/Auckland", -36.9, 174.8)};
+  fixture->services->mosques = mosques;
+  std::optional<CalendarSheetRequest> opened;
+  fixture->services->readCalendarTimeZoneId = [] { return runtime::Future<std::optional<std::string>>::value(std::nullopt); };
+  fixture->services->openCalendarSheet = [&](ui::BuildContext&, CalendarSheetRequest r) {
+    opened = std::move(r);
+    return runtime::Future<void>::done();
+  };
+  show();
+  // The date row reads the mosque's day.
+  EXPECT_TRUE(tester->any(ui::find::textContaining("Wednesday 4 March")));
+  tester->tap(ui::find::byKey(ui::Key("choose_date")));
+  tester->pump();
+  ASSERT_TRUE(opened.has_value());
+  EXPECT_EQ(opened->opening.day(), 4);
+  ASSERT_TRUE(opened->clock);
+  EXPECT_EQ(opened->clock()->day(), 4);
+  // Its today is the 4th: a pick of the 5th is one day ahead.
+  opened->onDaySelected(DateTime::local(2026, 3, 5));
+  tester->pump();
+  EXPECT_EQ(state().dayPageIndex(), AdditionalPrayersService::calendarStartIndex() + 1);
+  // Another mosque chosen meanwhile: the pick is dropped.
+  ASSERT_TRUE(mosques->selectSourceIndex(2, 7));
+  opened->onDaySelected(DateTime::local(2026, 3, 10));
+  tester->pump();
+  EXPECT_EQ(state().dayPageIndex(), AdditionalPrayersService::calendarStartIndex() + 1);
+}
 
 // The page frame's typography: with the system's letter spacing at 2, every Arabic text is laid
 // out without it and every German one with it.

@@ -7,16 +7,30 @@
 #include "platform/shared_preferences.h"
 #include "platform/vendors.h"
 #include "runtime/future_utils.h"
+#include "tessarin/backend/managers/app_display_managers.h"
+#include "tessarin/components/developer_tools/tracker_migration_panel.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
+#include "tessarin/backend/managers/prayer_time_manager.h"
+#include "tessarin/services/weather/weather_service.h"
+#include "tessarin/screens/settings_screen/debug_menu/debug_menu_panels.h"
 #include "tessarin/screens/settings_screen/debug_menu/debug_menu_state.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/frames.h"
 #include "tessarin/widgets/screenshot_scope.h"
+#include "platform/sharing.h"
+#include "tessarin/widgets/screenshot_context.h"
+#include "ui/controls/bottom_sheet.h"
 #include "ui/controls/controls.h"
+#include "ui/controls/selectable_text.h"
+#include "ui/widgets/navigator.h"
+#include "ui/widgets/scroll_view.h"
 #include "ui/controls/expansion_tile.h"
 #include "ui/controls/list_tile.h"
 #include "ui/controls/snack_bar.h"
 #include "ui/widgets/basic.h"
+#include "ui/widgets/binding.h"
+#include "ui/widgets/scroll_view.h"
+#include "ui/rendering/render_object.h"
 #include "ui/widgets/media_query.h"
 #include "ui/widgets/text.h"
 
@@ -27,7 +41,7 @@ namespace debug_menu {
 ui::WidgetPtr glyph(Glyph g, ui::Color color, double size) {
   const char* text = "";
   switch (g) {
-    case Glyph::copy: text = "\u2398"; break;       // ⎘
+    case Glyph::copy: text = "\u2750"; break;       // ❐
     case Glyph::check: text = "\u2713"; break;      // ✓
     case Glyph::refresh: text = "\u21BB"; break;    // ↻
     case Glyph::document: text = "\u25A4"; break;   // ▤
@@ -42,7 +56,7 @@ ui::WidgetPtr glyph(Glyph g, ui::Color color, double size) {
     case Glyph::block: text = "\u29B8"; break;      // ⦸
     case Glyph::moon: text = "\u263E"; break;       // ☾
   }
-  return ui::Text(text, {.style = ui::TextStyle{.color = color, .fontSize = size, .fontFamily = "DejaVu Sans"}});
+  return ui::Text(text, {.style = ui::TextStyle{.color = color, .fontSize = size, .height = 1.0, .fontFamily = "DejaVu Sans"}});
 }
 
 ui::WidgetPtr tile(TileArgs a) {
@@ -89,7 +103,7 @@ ui::WidgetPtr note(std::string text) {
                       .child = ui::Text(std::move(text), {.style = ui::TextStyle{.color = kGrey, .fontSize = 12}})});
 }
 
-ui::WidgetPtr divider() { return ui::Divider({.color = ui::Color(0x33FFFFFF)}); }
+ui::WidgetPtr divider() { return dev_tools::divider(); }
 
 std::string onOff(bool value) { return value ? "On" : "Off"; }
 
@@ -99,6 +113,47 @@ void snack(ui::BuildContext& context, std::string text, std::optional<ui::Color>
   messenger->showSnackBar(ui::SnackBar({.content = ui::Text(std::move(text)),
                                         .backgroundColor = background,
                                         .duration = core::Duration::milliseconds(milliseconds)}));
+}
+
+void showTextDialog(ui::BuildContext& context, const std::string& title, const std::string& text, const std::string& view,
+                    const std::string& copied) {
+  runtime::unawaited(
+      ui::showDialog(
+          context,
+          {.builder = [title, text, copied](ui::BuildContext& c) -> ui::WidgetPtr {
+             ui::BuildContext* at = &c;
+             auto size = ui::MediaQuery::of(c).size;
+             return ui::Dialog(
+                 {.child = ui::ConstrainedBox(
+                      {.constraints = ui::BoxConstraints{0, size.width * 0.9, 0, size.height * 0.8},
+                       .child = ui::Container(
+                           {.padding = ui::EdgeInsets::all(16),
+                            .color = kNavy,
+                            .child = ui::Column(
+                                {.children = {ui::Row({.children = {ui::Expanded({.child = ui::Text(title, {.style = ui::TextStyle{.color = kWhite, .fontWeight = ui::FontWeights::bold}})}),
+                                                                    iconButton(Glyph::clear, [at] { ui::Navigator::pop(*at); }, kWhite)}}),
+                                              ui::SizedBox({.height = 16}),
+                                              ui::Flexible({.child = ui::SingleChildScrollView(
+                                                                {.child = ui::SelectableText(text, {.style = ui::TextStyle{.color = kWhite, .fontSize = 12, .fontFamily = "DejaVu Sans Mono"}})})}),
+                                              ui::SizedBox({.height = 16}),
+                                              actionButton("Copy to Clipboard",
+                                                           [at, text, copied] {
+                                                             runtime::unawaited(platform::Clipboard::instance().setText(text), "copy");
+                                                             snack(*at, copied, std::nullopt, 1000);
+                                                           })},
+                                 .mainAxisSize = ui::MainAxisSize::min})})})});
+           },
+           .routeSettings = screenshotRouteSettings(view, {{"view", view}})}),
+      "text dialog");
+}
+
+void showProgressDialog(ui::BuildContext& context, const std::string& view) {
+  runtime::unawaited(ui::showGeneralDialog(context, {.pageBuilder = [](ui::BuildContext&, ui::AnimationPtr<double>, ui::AnimationPtr<double>) -> ui::WidgetPtr {
+                                                       return ui::Center({.child = ui::CircularProgressIndicator()});
+                                                     },
+                                                     .barrierDismissible = false,
+                                                     .routeSettings = screenshotRouteSettings(view, {{"view", view}})}),
+                     "progress dialog");
 }
 
 }  // namespace debug_menu
@@ -112,13 +167,32 @@ void DebugMenuState::initState() {
   analyticsEnabled_ = FeatureFlagManager::isEnabled(FeatureFlag::featureAnalytics) &&
                       platform::SharedPrefs::instance().getBool("isAnalyticsEnabled").value_or(false);
   loadSectionExpansionStates();
+  WeatherService::initializeOverrideState();
+  ThemeManager::initializeFajrThemeOverrideState();
+  PrayerTimeManager::initializeMilitaryTimeDebugOverride();
   runtime::unawaited(loadInstallSource(), "install source");
+  loadShortcutsData();
+  loadNotificationData();
+  expectedPending_ = true;  // the calculator reads the providers: after the first dependencies
   runtime::unawaited(loadTestFlightNotes(), "test notes");
+  trackerMigration_ = TrackerMigrationPanelModel::create();
+  runtime::unawaited(trackerMigration_->loadTrackerMigrationStats(), "tracker migration");
+  runtime::unawaited(loadWatchStatus(), "watch status");
+  runtime::unawaited(loadScreenTimeData(), "screen time");
+}
+
+void DebugMenuState::didChangeDependencies() {
+  if (!expectedPending_) return;
+  expectedPending_ = false;
+  updateExpectedNotificationData(true);
 }
 
 void DebugMenuState::dispose() {}
 
 ui::WidgetPtr DebugMenuState::build(ui::BuildContext& context) {
+  // Asked again at every build of the menu, the watch section open or not.
+  reloadCount_ = getWatchWidgetReloadCount();
+  ++reloadRequest_;
   return ScreenshotScope({.labels = {{"sheet", "debug_menu"}}, .active = true, .child = buildScreenshotContent(context)});
 }
 
@@ -137,6 +211,30 @@ ui::WidgetPtr DebugMenuState::buildScreenshotContent(ui::BuildContext& context) 
 }
 
 ui::WidgetPtr DebugMenuState::buildCollapsibleSection(const std::string& id, const std::string& title) {
+  if (id == widget().args.scrollTo) {
+    // One jump, after the first frame that laid the section out.
+    return ui::Builder([this, id, title](ui::BuildContext& c) -> ui::WidgetPtr {
+      if (scrolled_) return section(id, title);
+      scrolled_ = true;
+      ui::BuildContext* at = &c;
+      auto alive = lifetime();
+      ui::Binding::instance().addPostFrameCallback([this, at, alive](core::Duration) {
+        if (alive.expired() || !mounted() || !at->mounted()) return;
+        auto* scrollable = ui::Scrollable::of(*at);
+        auto* box = at->findRenderObject();
+        auto* view = scrollable ? scrollable->context().findRenderObject() : nullptr;
+        if (!box || !view) return;
+        double dy = box->localToGlobal({0, 0}).dy - view->localToGlobal({0, 0}).dy;
+        auto& position = scrollable->position();
+        position.jumpTo(std::min(position.pixels() + dy, position.maxScrollExtent()));
+      });
+      return section(id, title);
+    });
+  }
+  return section(id, title);
+}
+
+ui::WidgetPtr DebugMenuState::section(const std::string& id, const std::string& title) {
   auto it = sectionExpanded.find(id);
   bool open = it != sectionExpanded.end() && it->second;
   return ui::ExpansionTile({.title = ui::Text(title, {.style = ui::TextStyle{.color = kWhite,
@@ -179,8 +277,30 @@ ui::WidgetList DebugMenuState::sectionChildren(const std::string& id) {
   if (id == "onboarding_version_override") return onboardingVersionOverrideSection();
   if (id == "menstruation_diagnostics") return menstruationSection();
   if (id == "feature_flags") return featureFlagsSection();
+  if (id == "push_registry") return {PushRegistryDebugSection()};
+  if (id == "tracker_live_activity_nudge") return {PrayerLaNudgeDebugSection()};
+  if (id == "masjid_discovery") return {MasjidDiscoveryDebugSection()};
+  if (id == "mushaf_typeface") return {MushafTypefaceDebugSection()};
+  if (id == "qibla") return qiblaSection();
+  if (id == "weather") return weatherSection();
+  if (id == "diagnostics") return diagnosticsSection();
+  if (id == "location") return locationSection();
+  if (id == "ramadan") return ramadanSection();
+  if (id == "tracker_migration") return trackerMigrationSection();
+  if (id == "banners") return {bannersSection()};
+  if (id == "notifications") return notificationsSection();
+  if (id == "shortcuts") return shortcutsSection();
+  if (id == "watch") return watchSection();
+  if (id == "screen_time") return screenTimeSection();
+  if (id == "widget_testing") return widgetTestingSection();
+  if (id == "live_activity_modal") return liveActivityModalSection();
+  if (id == "moon_sighting") return moonSightingSection();
   if (id == "reset") return resetSection();
   return {note("Loading...")};
+}
+
+ui::WidgetList DebugMenuState::trackerMigrationSection() {
+  return {TrackerMigrationPanel({.model = trackerMigration_, .inDeveloperMenu = true, .onChanged = [this] { setState([] {}); }})};
 }
 
 }  // namespace tessarin

@@ -26,7 +26,14 @@ struct DebugMenuSection {
 
 class DebugMenu : public ui::StatefulWidget {
  public:
-  explicit DebugMenu(ui::Key key = {}) : StatefulWidget(std::move(key)) {}
+  struct Args {
+    // The pictures' "--scroll-to": the sheet starts scrolled to this section's heading.
+    std::string scrollTo{};
+    ui::Key key{};
+  };
+  DebugMenu() : DebugMenu(Args{}) {}
+  explicit DebugMenu(Args a) : StatefulWidget(a.key), args(std::move(a)) {}
+  Args args;
 
   static constexpr const char* kAuthenticatedKey = "debugMenuAuthenticated";
   static constexpr const char* kSectionKeyPrefix = "debug_section_";

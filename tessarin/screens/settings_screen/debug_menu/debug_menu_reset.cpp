@@ -5,7 +5,7 @@
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
 #include "tessarin/backend/managers/widget_data_manager.h"
-#include "tessarin/database/tracker_database.h"
+#include "tessarin/services/shared_prefs_backup_service.h"
 #include "tessarin/screens/settings_screen/debug_menu/debug_menu_state.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/screenshot_context.h"
@@ -45,14 +45,6 @@ runtime::Future<void> resetOnboardingSelections() {
   }
   co_await WidgetDataManager::syncOnboardingState(false);
   co_await prefs().setBool("isAnalyticsEnabled", true);
-}
-
-// Every table of the tracker database emptied, then every preference removed and the store
-// read again.
-runtime::Future<void> clearAllAppData() {
-  co_await TrackerDatabase::instance()->clearAllTables();
-  co_await prefs().clear();
-  co_await prefs().reload();
 }
 
 }  // namespace
@@ -107,7 +99,7 @@ runtime::Future<void> DebugMenuState::showResetConfirmationDialog(bool experimen
        },
        .barrierDismissible = false,
        .routeSettings = screenshotRouteSettings("reset_confirmation_dialog", {{"view", "reset_confirmation_dialog"}})});
-  if (*confirmed && alive(token)) co_await performCompleteReset(experimentLoading);
+  if (*confirmed && alive(this, token)) co_await performCompleteReset(experimentLoading);
 }
 
 runtime::Future<void> DebugMenuState::performCompleteReset(bool experimentLoading) {
@@ -122,7 +114,8 @@ runtime::Future<void> DebugMenuState::performCompleteReset(bool experimentLoadin
                      "reset progress");
   try {
     co_await resetOnboardingSelections();
-    co_await clearAllAppData();
+    // Every table of the tracker database emptied, then every preference removed.
+    co_await SharedPrefsBackupService().clearAllPrefsData();
     co_await prefs().setBool("onboardingComplete", false);
     co_await WidgetDataManager::syncOnboardingState(false);
     co_await prefs().setBool("isAnalyticsEnabled", true);
@@ -136,7 +129,7 @@ runtime::Future<void> DebugMenuState::performCompleteReset(bool experimentLoadin
     }
   } catch (const std::exception& e) {
     ZandrelLogger::error(std::string("Error resetting app: ") + e.what(), "🔍 [DEBUG]");
-    if (!alive(token)) co_return;
+    if (!alive(this, token)) co_return;
     ui::Navigator::pop(context());
     snack(context(), std::string("Error resetting app: ") + e.what(), kRed);
   }

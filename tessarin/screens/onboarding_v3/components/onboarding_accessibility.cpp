@@ -1,0 +1,17 @@
+#include "tessarin/screens/onboarding_v3/components/onboarding_accessibility.h"
+
+#include "tessarin/l10n/generated/app_localizations.h"
+#include "ui/rendering/semantics.h"
+#include "ui/widgets/basic.h"
+#include "ui/widgets/media_query.h"
+
+namespace tessarin {
+
+void announceOnboardingStepChange(ui::BuildContext& context, int step, int count) {
+  if (!ui::MediaQuery::accessibleNavigationOf(context)) return;
+  const auto* l10n = AppLocalizations::of(context);
+  if (!l10n) return;
+  ui::SemanticsService::announce(l10n->onboardingProgressStep(step, count), ui::Directionality::of(context));
+}
+
+}  // namespace tessarin

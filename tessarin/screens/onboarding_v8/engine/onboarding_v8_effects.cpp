@@ -1,0 +1,105 @@
+#include "tessarin/screens/onboarding_v8/engine/onboarding_v8_effects.h"
+
+#include <stdexcept>
+
+#include "core/errors.h"
+#include "platform/shared_preferences.h"
+#include "runtime/future_utils.h"
+#include "tessarin/backend/managers/widget_data_manager.h"
+#include "tessarin/screens/onboarding_v3/models/onboarding_question_key.h"
+#include "tessarin/services/onboarding/onboarding_v4_experiments.h"
+#include "tessarin/services/onboarding/onboarding_v4_supporter_flow.h"
+#include "ui/widgets/navigator.h"
+
+namespace tessarin {
+
+using namespace onboarding_v8;
+
+namespace {
+
+runtime::Future<void> notBuiltYet(ui::NavigatorState*) {
+  throw core::StateError("The v4 completion is not available to the v8 flow");
+  co_return;
+}
+
+runtime::Future<OnboardingV8Configuration> plainConfiguration(bool watchPaired, std::optional<std::string>) {
+  co_return OnboardingV8Configuration{.watchSteps = watchPaired};
+}
+
+OnboardingV8EffectsOptions withDefaults(OnboardingV8EffectsOptions o) {
+  if (!o.watchPaired) o.watchPaired = [] { return ProductionWatchConnectivityChecker().isPaired(); };
+  // Until the v4 flow configuration lands: every page kept, the watch steps for a paired watch.
+  if (!o.resolveConfiguration) o.resolveConfiguration = plainConfiguration;
+  if (!o.readResumePoint) {
+    o.readResumePoint = [] { return platform::SharedPrefs::instance().getString(OnboardingV8Effects::kResumeKey); };
+  }
+  if (!o.saveResumePoint) {
+    o.saveResumePoint = [](const std::string& wire) {
+      runtime::unawaited(platform::SharedPrefs::instance().setString(OnboardingV8Effects::kResumeKey, wire),
+                         "onboarding resume point");
+    };
+  }
+  if (!o.alarmAvailable) o.alarmAvailable = [] { return OnboardingV4SupporterFlow::isAlarmAvailable(); };
+  if (!o.ageEligible) o.ageEligible = [] { return OnboardingV4SupporterFlow::isAgeEligible(); };
+  if (!o.laNudgeOptIn) {
+    o.laNudgeOptIn = [] {
+      return OnboardingV4LaNudgeExperiment::isEligible() &&
+             OnboardingV4LaNudgeExperiment::activeVariant() == OnboardingV4LaNudgeVariant::optIn;
+    };
+  }
+  if (!o.cross) {
+    o.cross = [](Crossing c) {
+      if (c == Crossing::heroExposure) {
+        OnboardingV4HeroFlowExperiment::trackExposureAtFork();
+      } else {
+        OnboardingV4LaNudgeExperiment::crossFork();
+      }
+    };
+  }
+  if (!o.startEarlyNotifications) o.startEarlyNotifications = [] { return std::optional<runtime::Future<void>>(); };
+  if (!o.complete) o.complete = notBuiltYet;
+  return o;
+}
+
+}  // namespace
+
+OnboardingV8Effects::OnboardingV8Effects(std::function<ui::BuildContext*()> context, OnboardingV8EffectsOptions options)
+    : CommonFlowEffects(std::move(context), withDefaults(options).startEarlyNotifications),
+      options_(withDefaults(std::move(options))) {}
+
+runtime::Future<SessionFacts> OnboardingV8Effects::environment() {
+  // Copies only: the effects may be gone before the watch answers.
+  auto o = options_;
+  auto state = state_;
+  const bool paired = co_await onboarding_route::watchPairedWithin(o.watchPaired);
+  auto configuration = co_await o.resolveConfiguration(paired, o.readResumePoint());
+  if (state->configuration) throw core::StateError("The v8 flow configuration was resolved twice");
+  state->configuration = configuration;
+  state->watchPaired = paired;
+  co_return SessionFacts{.heroPagesExcluded = configuration.heroPagesExcluded,
+                         .watchSteps = configuration.watchSteps,
+                         .smartAlarmTreatment = configuration.smartAlarmTreatment,
+                         .alarmAvailable = o.alarmAvailable()};
+}
+
+RouteFacts OnboardingV8Effects::captureFacts(const SessionFacts& session) {
+  auto& prefs = platform::SharedPrefs::instance();
+  return {.session = session,
+          .female = prefs.getString(fullStorageKey(OnboardingQuestionKey::genderQuestion)) == "Female",
+          .ageEligible = options_.ageEligible(),
+          .athanDeclined = prefs.getString("onboarding_v4_athan_upsell") == "No",
+          .laNudgeOptIn = options_.laNudgeOptIn()};
+}
+
+std::optional<std::string> OnboardingV8Effects::readLastStepId() { return options_.readResumePoint(); }
+
+void OnboardingV8Effects::saveLastStepId(StepId step) { options_.saveResumePoint(wire(step)); }
+
+void OnboardingV8Effects::crossed(Crossing crossing) { options_.cross(crossing); }
+
+runtime::Future<void> OnboardingV8Effects::complete() {
+  auto* context = this->context();
+  return options_.complete(context ? ui::Navigator::maybeOf(*context, true) : nullptr);
+}
+
+}  // namespace tessarin

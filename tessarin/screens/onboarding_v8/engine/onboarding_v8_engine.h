@@ -1,0 +1,24 @@
+#pragma once
+// The v8 flow's engine, scopes and step specs: the shared route engine over the v8 route.
+
+#include "tessarin/screens/onboarding/onboarding_route_engine.h"
+#include "tessarin/screens/onboarding_v8/route/onboarding_v8_route.h"
+
+namespace tessarin {
+
+namespace onboarding_v8 {
+using StepScope = onboarding_route::StepScope<Flow>;
+using ArrivalScope = onboarding_route::ArrivalScope<Flow>;
+using StepSpec = onboarding_route::StepSpec<Flow>;
+using StepTable = onboarding_route::StepTable<Flow>;
+using Visit = onboarding_route::Visit<Flow>;
+using VisitPtr = onboarding_route::VisitPtr<Flow>;
+using StageState = onboarding_route::StageState<Flow>;
+using Effects = onboarding_route::RouteEffects<Flow>;
+}  // namespace onboarding_v8
+
+using OnboardingV8Engine = onboarding_route::RouteEngine<onboarding_v8::Flow>;
+
+}  // namespace tessarin
+
+extern template class tessarin::onboarding_route::RouteEngine<tessarin::onboarding_v8::Flow>;

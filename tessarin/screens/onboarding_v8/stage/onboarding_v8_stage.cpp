@@ -1,0 +1,145 @@
+#include "tessarin/screens/onboarding_v8/stage/onboarding_v8_stage.h"
+
+#include "tessarin/screens/onboarding_v3/providers/onboarding_provider_v3.h"
+#include "tessarin/screens/onboarding_v8/engine/onboarding_v8_effects.h"
+#include "tessarin/screens/onboarding_v9/components/onboarding_chrome_v9.h"
+#include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
+#include "ui/animation/animation.h"
+#include "ui/widgets/basic.h"
+#include "ui/widgets/provider.h"
+
+namespace tessarin {
+
+using namespace onboarding_v8;
+using onboarding_route::SlotRole;
+
+namespace {
+
+// Until the earlier flows' animator lands: 800 ms, ease-out, from the last target.
+class PlainProgressAnimation final : public OnboardingV8ProgressAnimation {
+ public:
+  PlainProgressAnimation(ui::TickerProvider& vsync, double initial)
+      : controller_(ui::AnimationController::create(vsync, {.duration = core::Duration::milliseconds(800)})) {
+    controller_->setValue(initial);
+  }
+  void onPageChanged(int index, int count) override {
+    runtime::unawaited(controller_->animateTo(count > 0 ? (index + 1.0) / count : 0.0, std::nullopt, ui::Curves::easeOut),
+                       "onboarding progress");
+  }
+  double value() const override { return controller_->value(); }
+  ui::Listenable listenable() const override { return controller_; }
+  void dispose() override { controller_->dispose(); }
+
+ private:
+  ui::AnimationControllerPtr controller_;
+};
+
+OnboardingV8StageParts withStandIns(OnboardingV8StageParts p) {
+  if (!p.backButton) {
+    p.backButton = [](std::function<void()> onPressed, std::function<void()> onLongPress) -> ui::WidgetPtr {
+      return OnboardingBackButtonV9({.onPressed = std::move(onPressed), .onLongPress = std::move(onLongPress)});
+    };
+  }
+  if (!p.progressSemantics) {
+    p.progressSemantics = [](int step, int total, ui::WidgetPtr bar) -> ui::WidgetPtr {
+      return OnboardingStepProgressSemanticsV9({.step = step, .count = total, .progressBar = std::move(bar)});
+    };
+  }
+  if (!p.progressAnimator) {
+    p.progressAnimator = [](ui::TickerProvider& vsync, double initial) -> std::unique_ptr<OnboardingV8ProgressAnimation> {
+      return std::make_unique<PlainProgressAnimation>(vsync, initial);
+    };
+  }
+  if (!p.rewindShortcutEnabled) p.rewindShortcutEnabled = [] { return false; };
+  return p;
+}
+
+}  // namespace
+
+std::unique_ptr<ui::StateBase> OnboardingV8Stage::createState() const { return std::make_unique<OnboardingV8StageState>(); }
+
+void OnboardingV8StageState::initState() {
+  parts_ = withStandIns(widget().args.parts);
+  std::function<ui::BuildContext*()> contextOf = [this, alive = std::weak_ptr<char>(alive_)]() -> ui::BuildContext* {
+    return !alive.expired() && mounted() ? &context() : nullptr;
+  };
+  auto factory = widget().args.effects;
+  auto effects = factory ? factory(contextOf) : std::make_shared<OnboardingV8Effects>(contextOf);
+  answers_ = std::make_shared<OnboardingProviderV3>("v4");
+  core_ = std::make_unique<Core>(vsync(), Core::Args{.effects = std::move(effects),
+                                                     .table = widget().args.specFor,
+                                                     .changed = [this, alive = std::weak_ptr<char>(alive_)] {
+                                                       if (alive.expired() || !mounted()) return;
+                                                       syncProgress();
+                                                       setState([] {});
+                                                     }});
+  syncProgress();
+}
+
+void OnboardingV8StageState::didUpdateWidget(const OnboardingV8Stage& old) {
+  if (!onboarding_route::sameStepTable<Flow>(old.args.specFor, widget().args.specFor)) core_->setTable(widget().args.specFor);
+}
+
+void OnboardingV8StageState::dispose() {
+  alive_.reset();
+  core_->dispose();
+  if (animator_) animator_->dispose();
+  answers_->dispose();
+}
+
+void OnboardingV8StageState::syncProgress() {
+  if (core_->sliding()) return;
+  const auto position = engine().position();
+  if (!position || position == shownPosition_) return;
+  shownPosition_ = position;
+  if (!animator_) {
+    animator_ = parts_.progressAnimator(vsync(), position->second > 0 ? double(position->first) / position->second : 0);
+  } else {
+    animator_->onPageChanged(position->first - 1, position->second);
+  }
+}
+
+ui::WidgetPtr OnboardingV8StageState::build(ui::BuildContext& context) {
+  const auto& state = engine().state();
+  if (std::holds_alternative<onboarding_route::Booting>(state)) {
+    return onboarding_route::bootingView(OnboardingV9Colors::navy, OnboardingV9Colors::coral);
+  }
+  const auto visit = engine().currentVisit();
+  const double inset = onboardingV9Size(52);
+  ui::WidgetList slotViews;
+  for (const auto& s : core_->slots()) {
+    const auto role = s.role;
+    const auto direction = ui::Directionality::of(context);
+    const int index = engine().position() ? engine().position()->first - 1 : 0;
+    slotViews.push_back(onboarding_route::slotFrame(
+        ui::Padding({.padding = ui::EdgeInsets::only(0, inset, 0, 0), .child = core_->page(s.visit)}), wire(s.visit->step),
+        index, role, s.visit->id, core_->slide(), [this, role, direction] { return core_->offset(role, direction); }));
+  }
+  ui::WidgetList layers{ui::ClipRect(
+      {.child = ui::IgnorePointer({.ignoring = !std::holds_alternative<onboarding_route::Resting<Flow>>(state),
+                                   .child = ui::Stack({.children = std::move(slotViews), .fit = ui::StackFit::expand,
+                                                       .clipBehavior = ui::Clip::none})})})};
+  ui::WidgetList chrome;
+  if (animator_) {
+    ui::WidgetPtr bar = onboarding_route::progressBar(animator_->listenable(), [this] { return progressValue(); },
+                                                      onboardingV9Size(10), ui::Color(0x33FFFFFF), OnboardingV9Colors::coral);
+    if (auto position = engine().position()) bar = parts_.progressSemantics(position->first, position->second, bar);
+    chrome.push_back(ui::Positioned::fill(
+        ui::Padding({.padding = ui::EdgeInsets::symmetric(70, 0), .child = ui::Center({.child = bar})})));
+  }
+  if (visit && FlowRoute(visit->facts).previousStop(visit->step)) {
+    chrome.push_back(parts_.backButton([this] { engine().back(); },
+                                       [this] {
+                                         if (parts_.rewindShortcutEnabled()) engine().debugRewindToStart();
+                                       }));
+  }
+  layers.push_back(ui::Positioned({.left = 0.0, .top = 0.0, .right = 0.0, .height = inset,
+                                   .child = ui::Stack({.children = std::move(chrome)})}));
+  if (auto spinner = onboarding_route::waitingSpinner<Flow>(state)) layers.push_back(std::move(spinner));
+  ui::WidgetPtr body = ui::ColoredBox(
+      {.color = OnboardingV9Colors::navy,
+       .child = ui::SafeArea({.child = ui::Stack({.children = std::move(layers), .fit = ui::StackFit::expand})})});
+  return ui::ChangeNotifierProvider<OnboardingProviderV3>::value(answers_, body);
+}
+
+}  // namespace tessarin
