@@ -32,11 +32,16 @@ runtime::Future<void> failure(const char* what) {
 
 std::string_view toString(PlayerState state) {
   switch (state) {
-    case PlayerState::stopped: return "stopped";
-    case PlayerState::playing: return "playing";
-    case PlayerState::paused: return "paused";
-    case PlayerState::completed: return "completed";
-    case PlayerState::disposed: return "disposed";
+    case PlayerState::stopped:
+      return "stopped";
+    case PlayerState::playing:
+      return "playing";
+    case PlayerState::paused:
+      return "paused";
+    case PlayerState::completed:
+      return "completed";
+    case PlayerState::disposed:
+      return "disposed";
   }
   return "stopped";
 }
@@ -67,7 +72,8 @@ bool AudioPlayer::failing() {
 
 void AudioPlayer::record(const std::string& event, const std::string& detail) {
   if (Paths::dataDirectory().empty()) return;
-  core::Json entry{{"at", core::DateTime::now().toUtc().toIso8601String()}, {"player", id_}, {"event", event}};
+  core::Json entry{
+      {"at", core::DateTime::now().toUtc().toIso8601String()}, {"player", id_}, {"event", event}};
   if (!detail.empty()) entry["detail"] = detail;
   JsonLinesLog::append("system", "audio", entry);
 }

@@ -65,7 +65,8 @@ class AudioPlayer {
   AudioCategory category_ = AudioCategory::ambient;
   std::optional<std::string> asset_;
   std::shared_ptr<void> ending_;  // the running sound's end timer
-  runtime::StreamController<PlayerState> states_ = runtime::StreamController<PlayerState>::broadcastController();
+  runtime::StreamController<PlayerState> states_ =
+      runtime::StreamController<PlayerState>::broadcastController();
   runtime::StreamController<bool> completions_ = runtime::StreamController<bool>::broadcastController();
 };
 

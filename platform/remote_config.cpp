@@ -5,6 +5,9 @@
 #include <charconv>
 
 #include "core/json.h"
+#include "core/errors.h"
+#include "platform/atomic_file.h"
+#include "platform/paths.h"
 #include "platform/vendor_log.h"
 
 namespace platform {
@@ -70,8 +73,23 @@ void LocalRemoteConfig::record(const std::string& call, core::Json args) {
 }
 
 runtime::Future<std::map<std::string, std::string>> LocalRemoteConfig::fetchFromServer() {
-  return runtime::Future<std::map<std::string, std::string>>::error(
-      std::make_exception_ptr(NotConfiguredError("remote configuration")));
+  using Result = runtime::Future<std::map<std::string, std::string>>;
+  const auto data = Paths::dataDirectory();
+  const auto file = data.empty() ? std::filesystem::path() : data / "vendors" / "remote-config.json";
+  std::optional<FileText> text;
+  try {
+    if (!file.empty()) text = readWholeFile(file);
+  } catch (...) {
+    return Result::error(std::current_exception());
+  }
+  if (!text) return Result::error(std::make_exception_ptr(NotConfiguredError("remote configuration")));
+  core::Json j = core::Json::parse(text->text, nullptr, false);
+  if (!j.is_object()) {
+    return Result::error(std::make_exception_ptr(core::FormatError("vendors/remote-config.json is not a JSON object")));
+  }
+  std::map<std::string, std::string> values;
+  for (const auto& [k, v] : j.items()) values[k] = textOf(v);
+  return Result::value(std::move(values));
 }
 
 runtime::Future<void> LocalRemoteConfig::ensureInitialized() {

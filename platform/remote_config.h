@@ -4,8 +4,10 @@
 // fetch's time and status, and live updates.
 //
 // The embedded default holds the defaults and activated values in memory and writes each
-// call to the vendor call log. It has no server: fetching fails with NotConfiguredError and
-// leaves the status "failure", so reads give the in-app defaults.
+// call to the vendor call log. Its server is the data directory's vendors/remote-config.json (a
+// JSON object; each value's text, a bool as "true"/"false", a number as written): without that
+// file fetching fails with NotConfiguredError and leaves the status "failure", so reads give
+// the in-app defaults; a file that is no JSON object fails the fetch too.
 
 #include <map>
 #include <set>

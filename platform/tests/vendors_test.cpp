@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "core/json.h"
+#include "core/errors.h"
 #include "platform/app_store.h"
+#include "platform/remote_config.h"
 #include "platform/tests/test_support.h"
 #include "platform/testing/recording_vendors.h"
 #include "platform/vendor_log.h"
@@ -138,6 +141,24 @@ TEST_F(VendorsTest, RemoteConfigReadsDefaultsThenServerValuesWithTheirSource) {
   EXPECT_EQ(updates[0], std::set<std::string>{"prayerAlarm"});
   EXPECT_TRUE(await(client.activate()));
   EXPECT_TRUE(client.getBool("prayerAlarm"));
+}
+
+TEST_F(VendorsTest, TheEmbeddedServerIsTheDataDirectorysFile) {
+  std::filesystem::create_directories(dataDir() / "vendors");
+  auto write = [&](const std::string& text) { std::ofstream(dataDir() / "vendors" / "remote-config.json") << text; };
+  write(R"({"launchGood30dayPopup2026": true, "partnerBanner": "{\"banners\": []}", "priority": 3})");
+  LocalRemoteConfig rc;
+  EXPECT_TRUE(await(rc.fetchAndActivate()));
+  EXPECT_TRUE(rc.getBool("launchGood30dayPopup2026"));
+  EXPECT_EQ(rc.getString("partnerBanner"), R"({"banners": []})");
+  EXPECT_EQ(rc.getInt("priority"), 3);
+  EXPECT_EQ(rc.lastFetchStatus(), RemoteFetchStatus::success);
+  write("[1, 2]");
+  auto bad = rc.fetchAndActivate();
+  loop.runUntilIdle();
+  EXPECT_THROW(bad.get(), core::FormatError);
+  EXPECT_EQ(rc.lastFetchStatus(), RemoteFetchStatus::failure);
+  EXPECT_TRUE(rc.getBool("launchGood30dayPopup2026"));  // the activated values stay
 }
 
 TEST(RemoteConfigValue, ReadsTextTheClientsWay) {

@@ -5,9 +5,9 @@
 #include "runtime/future_utils.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/backend/managers/remote_modal_display_manager.h"
-#include "tessarin/components/campaigns/partner_banners.h"
 #include "tessarin/components/campaigns/iftar_modal.h"
 #include "tessarin/components/campaigns/introducing_badges_modal.h"
+#include "tessarin/components/campaigns/partner_banners.h"
 #include "tessarin/components/campaigns/partner_campaign_modals.h"
 #include "tessarin/components/campaigns/welcome_new_country_modal.h"
 #include "tessarin/components/campaigns/whats_new_modal.h"
@@ -26,7 +26,8 @@ namespace {
 // next; here they arrive with the process's first fetch, which the start runs after the first
 // frame. The start's campaign check waits for that fetch (at most its timeout and a little).
 runtime::Future<void> remoteValuesFetched() {
-  const auto deadline = core::DateTime::now() + FeatureFlagManager::kFetchTimeout + core::Duration::seconds(2);
+  const auto deadline =
+      core::DateTime::now() + FeatureFlagManager::kFetchTimeout + core::Duration::seconds(2);
   while (core::DateTime::now() < deadline) {
     const auto* remote = platform::Vendors::remoteConfigIfStarted();
     if (remote && remote->lastFetchStatus() != platform::RemoteFetchStatus::noFetchYet) co_return;
@@ -44,10 +45,13 @@ void installCampaignScaffoldHooks(MainScaffoldHooks& h) {
     }(key);
   };
   h.nextCampaignModal = [](const std::string& key) { return ModalDisplayManager::getNextModalToShow(key); };
-  h.openCampaignModal = [](ui::BuildContext& c, const std::string& name) { return showCampaignPopup(c, name); };
+  h.openCampaignModal = [](ui::BuildContext& c, const std::string& name) {
+    return showCampaignPopup(c, name);
+  };
   h.campaignShown = [](const std::string& key) { ModalDisplayManager::updateModalShown(key); };
   h.openNewCountryModal = [](ui::BuildContext& c, const std::string& code, const std::string& name) {
-    return showWelcomeNewCountryModal(c, name, code.empty() ? std::nullopt : std::optional<std::string>(code));
+    return showWelcomeNewCountryModal(c, name,
+                                      code.empty() ? std::nullopt : std::optional<std::string>(code));
   };
 }
 
@@ -55,11 +59,14 @@ void installCampaignSettingsHooks() {
   auto& shared = SettingsScreenHooks::shared();
   if (!shared) shared = std::make_shared<SettingsScreenHooks>();
   auto& h = *shared;
-  if (!h.remoteConfigBanner) h.remoteConfigBanner = [](ui::BuildContext&) { return ui::WidgetPtr(RemoteConfigBanner()); };
+  if (!h.remoteConfigBanner)
+    h.remoteConfigBanner = [](ui::BuildContext&) { return ui::WidgetPtr(RemoteConfigBanner()); };
   if (!h.partnerBanners) h.partnerBanners = [](ui::BuildContext&) { return ui::WidgetPtr(PartnerBanners()); };
   if (!h.whatsNewModal) h.whatsNewModal = [](ui::BuildContext&) { return ui::WidgetPtr(WhatsNewModal()); };
   if (!h.mtnBannerLaylatulQadr)
-    h.mtnBannerLaylatulQadr = [](ui::BuildContext&) { return ui::WidgetPtr(MtnBannerLaylatulQadr({.placement = "settings"})); };
+    h.mtnBannerLaylatulQadr = [](ui::BuildContext&) {
+      return ui::WidgetPtr(MtnBannerLaylatulQadr({.placement = "settings"}));
+    };
 }
 
 void installCampaignSheets() {
@@ -69,14 +76,17 @@ void installCampaignSheets() {
   iftarSheet() = [](std::string source) -> ui::WidgetPtr { return IftarModal(std::move(source)); };
   // The tracker tab wherever it stands: index 3 only while the Qibla and Ramadan tabs are both
   // shown (without one of them 3 is settings, without both it is past the end).
-  IftarModal::openTrackerTab() = [](ui::BuildContext& context, std::function<void(ui::BuildContext&)> onStart) {
+  IftarModal::openTrackerTab() = [](ui::BuildContext& context,
+                                    std::function<void(ui::BuildContext&)> onStart) {
     auto* nav = ui::Navigator::maybeOf(context);
     if (!nav) return;
     const int index = TabHelper::indexOf(ZandrelTab::trackerScreen);
-    auto route = std::make_unique<ui::MaterialPageRoute>([index, onStart](ui::BuildContext&) -> ui::WidgetPtr {
-      return MainScaffold({.initialIndex = index, .onStart = onStart});
-    });
-    runtime::unawaited(nav->pushAndRemoveUntil(std::move(route), [](const ui::Route&) { return false; }), "main tabs");
+    auto route =
+        std::make_unique<ui::MaterialPageRoute>([index, onStart](ui::BuildContext&) -> ui::WidgetPtr {
+          return MainScaffold({.initialIndex = index, .onStart = onStart});
+        });
+    runtime::unawaited(nav->pushAndRemoveUntil(std::move(route), [](const ui::Route&) { return false; }),
+                       "main tabs");
   };
 }
 

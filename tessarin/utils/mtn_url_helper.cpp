@@ -14,12 +14,15 @@ std::string MtnUrlHelper::partnerBaseUrl() {
   return host + "/partner/zandrel";
 }
 
-int MtnUrlHelper::campaignYear() { return int(std::max<int64_t>(core::DateTime::now().toLocal().year(), 2025)); }
+int MtnUrlHelper::campaignYear() {
+  return int(std::max<int64_t>(core::DateTime::now().toLocal().year(), 2025));
+}
 
 std::string MtnUrlHelper::utmCampaign() { return "mtn-" + std::to_string(campaignYear()); }
 
 std::string MtnUrlHelper::getMtnUrl(const std::string& content) {
-  return partnerBaseUrl() + "?utm_source=zandrel&utm_medium=app&utm_campaign=" + utmCampaign() + "&utm_content=" + content;
+  return partnerBaseUrl() + "?utm_source=zandrel&utm_medium=app&utm_campaign=" + utmCampaign() +
+         "&utm_content=" + content;
 }
 
 std::string MtnUrlHelper::getPageBannerUrl(const std::string& placement) {

@@ -5,8 +5,10 @@
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/utils/country_helpers.h"
 #include "ui/rendering/render_object.h"
+#include "ui/widgets/basic.h"
 #include "ui/widgets/binding.h"
 #include "ui/widgets/framework.h"
+#include "ui/widgets/gesture_detector.h"
 #include "ui/widgets/media_query.h"
 
 namespace tessarin {
@@ -33,6 +35,16 @@ std::string formatPrayerTimeForDisplay(bool militaryTime, const core::DateTime& 
   bool noon = time.hour() == 12 && time.minute() == 0;
   const char* pattern = militaryTime || noon ? "HH:mm" : showDayPeriod ? "h:mm a" : "h:mm";
   return FormattingLocale::pattern(pattern, FormattingLocale::defaultLocale()).format(time);
+}
+
+ui::WidgetPtr labelledTapTarget(const std::string& label, std::function<void()> onTap, ui::WidgetPtr child) {
+  return ui::Semantics(
+      {.label = label,
+       .button = true,
+       .onTap = onTap,
+       .excludeSemantics = true,
+       .child = ui::GestureDetector(
+           {.onTap = onTap, .behavior = ui::HitTestBehavior::opaque, .child = std::move(child)})});
 }
 
 }  // namespace tessarin

@@ -1,15 +1,14 @@
 #pragma once
 // Small view helpers: the country name to show (Palestine by the catalogue's name), the
-// rectangle the share sheet is presented from, and a prayer time as the app shows it.
+// rectangle the share sheet is presented from, a prayer time as the app shows it, and a tap
+// area read as one labelled button.
 
+#include <functional>
 #include <string>
 
 #include "core/date_time.h"
 #include "ui/foundation/geometry.h"
-
-namespace ui {
-class BuildContext;
-}
+#include "ui/widgets/framework.h"
 
 namespace tessarin {
 
@@ -26,7 +25,10 @@ ui::Rect shareOrigin(ui::BuildContext& context);
 
 // "HH:mm" in 24-hour form and at exactly 12:00, else "h:mm a" ("h:mm" without the day period),
 // in the app's date-formatting locale and its digits.
-std::string formatPrayerTimeForDisplay(bool militaryTime, const core::DateTime& time, bool showDayPeriod = true);
+std::string formatPrayerTimeForDisplay(bool militaryTime, const core::DateTime& time,
+                                       bool showDayPeriod = true);
 
+// `child` as one button for screen readers (its label, the tap), the whole area taking taps.
+ui::WidgetPtr labelledTapTarget(const std::string& label, std::function<void()> onTap, ui::WidgetPtr child);
 
 }  // namespace tessarin

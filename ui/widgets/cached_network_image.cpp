@@ -137,9 +137,13 @@ class CachedNetworkImageState : public State<CachedNetworkImage> {
 
 }  // namespace
 
-std::unique_ptr<StateBase> CachedNetworkImage::createState() const { return std::make_unique<CachedNetworkImageState>(); }
+std::unique_ptr<StateBase> CachedNetworkImage::createState() const {
+  return std::make_unique<CachedNetworkImageState>();
+}
 
-void CachedNetworkImage::setHttpClient(std::shared_ptr<platform::HttpClient> c) { clientSlot() = std::move(c); }
+void CachedNetworkImage::setHttpClient(std::shared_ptr<platform::HttpClient> c) {
+  clientSlot() = std::move(c);
+}
 
 void CachedNetworkImage::resetForTesting() { entries().clear(); }
 

@@ -23,7 +23,8 @@ const std::vector<std::string>* modalsOf(const std::string& key) {
 runtime::Future<bool> ModalDisplayManager::shouldShowModal(const std::string& key) {
   auto& prefs = platform::SharedPrefs::instance();
   auto flag = FeatureFlagManager::featureFlagFromString(key);
-  console("Feature flag: " + (flag ? "FeatureFlag." + std::string(FeatureFlagManager::featureAsString(*flag)) : "null"));
+  console("Feature flag: " +
+          (flag ? "FeatureFlag." + std::string(FeatureFlagManager::featureAsString(*flag)) : "null"));
   const bool enabled = flag && FeatureFlagManager::isEnabled(*flag);
   console(std::string("isEnabled: ") + (enabled ? "true" : "false"));
   if (!enabled) co_return false;
@@ -52,7 +53,8 @@ std::string ModalDisplayManager::getNextModalToShow(const std::string& key) {
 
 void ModalDisplayManager::updateModalShown(const std::string& key) {
   auto& prefs = platform::SharedPrefs::instance();
-  runtime::unawaited(prefs.setInt(key + "_lastShown", core::DateTime::now().millisecondsSinceEpoch()), "campaign shown");
+  runtime::unawaited(prefs.setInt(key + "_lastShown", core::DateTime::now().millisecondsSinceEpoch()),
+                     "campaign shown");
 }
 
 void ModalDisplayManager::setDonationClicked(const std::string& key) {

@@ -11,8 +11,7 @@ const std::vector<Duah>& duahCatalogue() {
        "The thirst is gone, the veins are moistened, and the reward has been earned if Allah "
        "wills.",
        "ذَهَبَ الظَّمَأُ، وَابْتَلَّتِ العُرُوقُ، وَثَبَتَ الأَجْرُ إِنْ شَاءَ اللّهُ تَعَالَى",
-       "Dhahaba al-zama wa’btalat al-‘uruq wa thabata al-ajr inshaAllah ta’ala",
-       "Abu Dawud"},
+       "Dhahaba al-zama wa’btalat al-‘uruq wa thabata al-ajr inshaAllah ta’ala", "Abu Dawud"},
       {"Breaking fast with a group of people",
        "May the fasting people break fast at your place, and may the pious eat from your food, "
        "and may the angels pray for you.",
@@ -21,11 +20,8 @@ const std::vector<Duah>& duahCatalogue() {
        "Aftara indakum as-saa’imoon, wa akala ta’aamakum al-abraar, wa sallat alaikum "
        "al-malaa’ikah.",
        "Abu Dawud"},
-      {"When frustrated or angry while fasting",
-       "I’m fasting; I’m fasting.",
-       "إِنِّي صَائِمٌ، إِنِّي صَائِمٌ",
-       "Innee saa’im, innee saa’im",
-       std::nullopt},
+      {"When frustrated or angry while fasting", "I’m fasting; I’m fasting.", "إِنِّي صَائِمٌ، إِنِّي صَائِمٌ",
+       "Innee saa’im, innee saa’im", std::nullopt},
       {"For Witr prayers after Isha",
        "O Allah, guide me among those whom You have guided. Grant me safety among those whom You "
        "have granted safety. Take me into Your charge among those whom You have taken into Your "
@@ -41,10 +37,8 @@ const std::vector<Duah>& duahCatalogue() {
        "yuqda ‘alayk, wa inna-hu laa yadhillu man waalayt, wa laa ya’izzu man ‘aadayt, tabaarakta "
        "Rabbana wa ta’aalayt",
        "Sunan Abi Dawud"},
-      {"For Laylatul Qadr",
-       "O Allah, You are the Most Forgiving and You love to Forgive, so forgive me.",
-       "اللَّهُمَّ إِنَّكَ عُفُوٌّ (كَرِيْمٌ) تُحِبُّ الْعَفْوَ فَاعْفُ عَنِّي",
-       "Allahumma innaka `afuwwun tuhibbul `afwa fa`fu `annee",
+      {"For Laylatul Qadr", "O Allah, You are the Most Forgiving and You love to Forgive, so forgive me.",
+       "اللَّهُمَّ إِنَّكَ عُفُوٌّ (كَرِيْمٌ) تُحِبُّ الْعَفْوَ فَاعْفُ عَنِّي", "Allahumma innaka `afuwwun tuhibbul `afwa fa`fu `annee",
        "Tirmidhi"},
       {"Dhikr to repeat",
        "O, Allah! You are my Lord! None has the right to be worshipped but You. You created me, "
@@ -65,8 +59,7 @@ const std::vector<Duah>& duahCatalogue() {
        "will be accepted",
        "اَللَّهُمَّ إِنِّي أَسْأَلُكَ عِلْمًا نَافِعًا , وَ رِزْقًا طَيِّبًا , وَ عَمَلاً "
        "مُتَقَبَّلاً",
-       "Allahumma inni as’aluka ‘Ilman naafi’an, wa rizqan tayyiban, wa ‘amalan mutaqabbalan",
-       "Ibn Majah"},
+       "Allahumma inni as’aluka ‘Ilman naafi’an, wa rizqan tayyiban, wa ‘amalan mutaqabbalan", "Ibn Majah"},
       {"For good in this life and the next",
        "Our Lord! Grant us good in this world and good in the life to come and keep us safe from "
        "the punishment of Hellfire.",
@@ -76,8 +69,7 @@ const std::vector<Duah>& duahCatalogue() {
       {"Saying SubhanAllah (Tasbeeh)",
        "Glory be to Allah and His is the praise, (and) Allah, the Greatest is free from "
        "imperfection.",
-       "سُبْحَانَ اللَّهِ وَبِحَمْدِهِ، سُبْحَانَ اللَّهِ العَظِيْمِ",
-       "SubhaanAllahi wa bihamdih, subhanAllaahil-'adheem",
+       "سُبْحَانَ اللَّهِ وَبِحَمْدِهِ، سُبْحَانَ اللَّهِ العَظِيْمِ", "SubhaanAllahi wa bihamdih, subhanAllaahil-'adheem",
        "Saheeh al-Bukhari"},
   };
   return duas;

@@ -8,6 +8,7 @@
 #include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/widgets/screenshot_scope.h"
 #include "tessarin/widgets/shared_components.h"
+#include "tessarin/widgets/view_helpers.h"
 #include "ui/controls/bottom_sheet.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"
@@ -31,11 +32,13 @@ double safeHeight(ui::BuildContext& context) {
 
 ui::WidgetPtr panel(double height, ui::WidgetPtr child) {
   const double r = rp(15);
-  return ui::Container({.decoration = ui::BoxDecoration{.color = kPanel,
-                                                        .borderRadius = ui::BorderRadius::only(ui::Radius::circular(r), ui::Radius::circular(r))},
-                        .width = ui::kInfinity,
-                        .height = height,
-                        .child = std::move(child)});
+  return ui::Container(
+      {.decoration = ui::BoxDecoration{.color = kPanel,
+                                       .borderRadius = ui::BorderRadius::only(ui::Radius::circular(r),
+                                                                              ui::Radius::circular(r))},
+       .width = ui::kInfinity,
+       .height = height,
+       .child = std::move(child)});
 }
 
 std::string asciiUpper(std::string s) {
@@ -51,38 +54,45 @@ class DuahListState : public ui::State<DuahListModal> {
 
   void initState() override {
     duas = duahCatalogue();
-    runtime::unawaited(AnalyticsService::instance().track(AnalyticsEvent::duahListModalOpened), "duas opened");
+    runtime::unawaited(AnalyticsService::instance().track(AnalyticsEvent::duahListModalOpened),
+                       "duas opened");
   }
 
   void showDuahDetailsModal(ui::BuildContext& context, const Duah& duah) {
     runtime::unawaited(AnalyticsService::instance().trackWithMap(AnalyticsEvent::duahDetailViewed,
                                                                  core::Json{{"duah_name", duah.title}}),
                        "dua viewed");
-    runtime::unawaited(ui::showModalBottomSheet(context, {.builder = [duah](ui::BuildContext&) -> ui::WidgetPtr {
-                                                            return DuahDetailsModal(duah);
-                                                          },
-                                                          .backgroundColor = ui::Colors::transparent,
-                                                          .isScrollControlled = true}),
-                       "dua details");
+    runtime::unawaited(
+        ui::showModalBottomSheet(context, {.builder = [duah](ui::BuildContext&) -> ui::WidgetPtr {
+                                             return DuahDetailsModal(duah);
+                                           },
+                                           .backgroundColor = ui::Colors::transparent,
+                                           .isScrollControlled = true}),
+        "dua details");
   }
 
   ui::WidgetPtr build(ui::BuildContext& context) override {
     const auto& l10n = *AppLocalizations::of(context);
-    ui::WidgetList rows{ui::Padding({.padding = ui::EdgeInsets::symmetric(rp(30), rp(24)),
-                                     .child = ui::Text(l10n.ramadanDuasTitle(),
-                                                       {.style = ui::TextStyle{.color = ui::Color(0xFFFFFFFF),
-                                                                               .fontSize = rp(25),
-                                                                               .fontWeight = ui::FontWeight::w600,
-                                                                               .fontFamily = "Poppins"}})})};
+    ui::WidgetList rows{
+        ui::Padding({.padding = ui::EdgeInsets::symmetric(rp(30), rp(24)),
+                     .child = ui::Text(l10n.ramadanDuasTitle(),
+                                       {.style = ui::TextStyle{.color = ui::Color(0xFFFFFFFF),
+                                                               .fontSize = rp(25),
+                                                               .fontWeight = ui::FontWeight::w600,
+                                                               .fontFamily = "Poppins"}})})};
     ui::BuildContext* c = &context;
     for (const auto& d : duas) {
-      rows.push_back(ui::Padding({.padding = ui::EdgeInsets::only(rp(27), 0, rp(27), rp(16)),
-                                  .child = DuahListItemWidget([this, c, d] { showDuahDetailsModal(*c, d); }, d.title)}));
+      rows.push_back(
+          ui::Padding({.padding = ui::EdgeInsets::only(rp(27), 0, rp(27), rp(16)),
+                       .child = DuahListItemWidget([this, c, d] { showDuahDetailsModal(*c, d); }, d.title)}));
     }
-    return ScreenshotScope({.labels = {{"screen", "ramadan"}, {"sheet", "duah_list"}},
-                            .child = panel(0.9 * safeHeight(context),
-                                           ui::SingleChildScrollView({.child = ui::Column({.children = std::move(rows),
-                                                                                           .crossAxisAlignment = ui::CrossAxisAlignment::stretch})}))});
+    return ScreenshotScope(
+        {.labels = {{"screen", "ramadan"}, {"sheet", "duah_list"}},
+         .child =
+             panel(0.9 * safeHeight(context),
+                   ui::SingleChildScrollView(
+                       {.child = ui::Column({.children = std::move(rows),
+                                             .crossAxisAlignment = ui::CrossAxisAlignment::stretch})}))});
   }
 };
 
@@ -98,7 +108,9 @@ class DuahDetailsState : public ui::State<DuahDetailsModal> {
         {.padding = ui::EdgeInsets::only(rp(40), rp(40), rp(20), 0),
          .child = ui::Column(
              {.children = {ui::Text(asciiUpper(l10n.ramadanDuasTitle()),
-                                    {.style = ui::TextStyle{.color = ZandrelColor::peach, .fontSize = rp(10), .fontFamily = "Poppins"}}),
+                                    {.style = ui::TextStyle{.color = ZandrelColor::peach,
+                                                            .fontSize = rp(10),
+                                                            .fontFamily = "Poppins"}}),
                            ui::SizedBox({.height = rp(3)}),
                            ui::Text(d.title, {.style = ui::TextStyle{.color = ui::Color(0xFFFFFFFF),
                                                                      .fontSize = rp(22),
@@ -114,18 +126,21 @@ class DuahDetailsState : public ui::State<DuahDetailsModal> {
                                              duaContainerWidget(d.meaning, false, rp(16))}})});
     ui::WidgetPtr content = ui::SingleChildScrollView(
         {.padding = ui::EdgeInsets::only(0, 0, 0, rp(10)),
-         .child = ui::Column({.children = {header, ui::SizedBox({.height = rp(20)}), pager, ui::SizedBox({.height = rp(10)}),
-                                           carouselDotWidget(currentPage)},
+         .child = ui::Column({.children = {header, ui::SizedBox({.height = rp(20)}), pager,
+                                           ui::SizedBox({.height = rp(10)}), carouselDotWidget(currentPage)},
                               .crossAxisAlignment = ui::CrossAxisAlignment::stretch})});
-    ui::WidgetPtr source = ui::Positioned({.left = rp(40),
-                                           .bottom = rp(50),
-                                           .child = ui::Text(d.source.value_or(""), {.style = ui::TextStyle{.color = kGreyBlue,
-                                                                                                           .fontSize = rp(12),
-                                                                                                           .fontFamily = "Poppins"}})});
-    return ScreenshotScope({.labels = {{"screen", "ramadan"}, {"sheet", "duah_detail"}},
-                            .child = panel(0.6 * safeHeight(context),
-                                           ui::Directionality({.textDirection = ui::TextDirection::ltr,
-                                                               .child = ui::Stack({.children = {ui::Positioned::fill(content), source}})}))});
+    ui::WidgetPtr source = ui::Positioned(
+        {.left = rp(40),
+         .bottom = rp(50),
+         .child = ui::Text(
+             d.source.value_or(""),
+             {.style = ui::TextStyle{.color = kGreyBlue, .fontSize = rp(12), .fontFamily = "Poppins"}})});
+    return ScreenshotScope(
+        {.labels = {{"screen", "ramadan"}, {"sheet", "duah_detail"}},
+         .child = panel(0.6 * safeHeight(context),
+                        ui::Directionality(
+                            {.textDirection = ui::TextDirection::ltr,
+                             .child = ui::Stack({.children = {ui::Positioned::fill(content), source}})}))});
   }
 };
 
@@ -139,59 +154,67 @@ ui::WidgetPtr duaContainerWidget(const std::string& text, bool arabic, double fo
   return ui::Container(
       {.decoration = ui::BoxDecoration{.color = kCard, .borderRadius = ui::BorderRadius::circular(rp(10))},
        .margin = ui::EdgeInsets::symmetric(rp(24), 0),
-       .child = ui::Center({.child = ui::SingleChildScrollView(
-                                {.padding = ui::EdgeInsets::all(rp(14)),
-                                 .child = ui::Text(text, {.style = ui::TextStyle{.color = ZandrelColor::coral,
-                                                                                 .fontSize = fontSize,
-                                                                                 .height = arabic ? std::optional<double>(1.8) : std::nullopt,
-                                                                                 .fontFamily = arabic ? "Amiri" : "Poppins"},
-                                                          .textAlign = ui::TextAlign::center,
-                                                          .textDirection = arabic ? ui::TextDirection::rtl : ui::TextDirection::ltr})})})});
+       .child = ui::Center(
+           {.child = ui::SingleChildScrollView(
+                {.padding = ui::EdgeInsets::all(rp(14)),
+                 .child = ui::Text(
+                     text,
+                     {.style = ui::TextStyle{.color = ZandrelColor::coral,
+                                             .fontSize = fontSize,
+                                             .height = arabic ? std::optional<double>(1.8) : std::nullopt,
+                                             .fontFamily = arabic ? "Amiri" : "Poppins"},
+                      .textAlign = ui::TextAlign::center,
+                      .textDirection = arabic ? ui::TextDirection::rtl : ui::TextDirection::ltr})})})});
 }
 
 ui::WidgetPtr carouselDotWidget(int currentPage) {
   ui::WidgetList dots;
   for (int i = 0; i < 3; ++i) {
-    dots.push_back(ui::Container({.decoration = ui::BoxDecoration{.color = i == currentPage ? ui::Color(0xFFFFFFFF) : ui::Color(0x80FFFFFF),
-                                                                  .shape = ui::BoxShape::circle},
-                                  .width = rp(5),
-                                  .height = rp(5),
-                                  .margin = ui::EdgeInsets::all(rp(4))}));
+    dots.push_back(ui::Container(
+        {.decoration =
+             ui::BoxDecoration{.color = i == currentPage ? ui::Color(0xFFFFFFFF) : ui::Color(0x80FFFFFF),
+                               .shape = ui::BoxShape::circle},
+         .width = rp(5),
+         .height = rp(5),
+         .margin = ui::EdgeInsets::all(rp(4))}));
   }
   return ui::Row({.children = std::move(dots), .mainAxisAlignment = ui::MainAxisAlignment::center});
 }
 
 ui::WidgetPtr DuahListItemWidget::build(ui::BuildContext&) const {
   auto tap = onTap;
-  return ui::Semantics(
-      {.label = title,
-       .button = true,
-       .onTap = tap,
-       .excludeSemantics = true,
-       .child = ui::GestureDetector(
-           {.onTap = tap,
-            .behavior = ui::HitTestBehavior::opaque,
-            .child = ui::Container(
-                {.padding = ui::EdgeInsets::symmetric(rp(16), rp(14)),
-                 .decoration = ui::BoxDecoration{.color = kCard, .borderRadius = ui::BorderRadius::circular(rp(12))},
-                 .child = ui::Row({.children = {ImageAssetWidget({.assetName = "duah_icon.png", .height = rp(24)}),
-                                                ui::SizedBox({.width = rp(14)}),
-                                                ui::Expanded({.child = ui::Text(title, {.style = ui::TextStyle{.color = ui::Color(0xFFFFFFFF),
-                                                                                                               .fontSize = rp(15),
-                                                                                                               .fontWeight = ui::FontWeight::w500,
-                                                                                                               .fontFamily = "Poppins"},
-                                                                                        .overflow = ui::TextOverflow::ellipsis,
-                                                                                        .maxLines = 2})})}})})})});
+  return labelledTapTarget(
+      title, tap,
+      ui::Container(
+          {.padding = ui::EdgeInsets::symmetric(rp(16), rp(14)),
+           .decoration =
+               ui::BoxDecoration{.color = kCard, .borderRadius = ui::BorderRadius::circular(rp(12))},
+           .child = ui::Row(
+               {.children = {
+                    ImageAssetWidget({.assetName = "duah_icon.png", .height = rp(24)}),
+                    ui::SizedBox({.width = rp(14)}),
+                    ui::Expanded({.child = ui::Text(
+                                      title, {.style = ui::TextStyle{.color = ui::Color(0xFFFFFFFF),
+                                                                     .fontSize = rp(15),
+                                                                     .fontWeight = ui::FontWeight::w500,
+                                                                     .fontFamily = "Poppins"},
+                                              .overflow = ui::TextOverflow::ellipsis,
+                                              .maxLines = 2})})}})}));
 }
 
-std::unique_ptr<ui::StateBase> DuahListModal::createState() const { return std::make_unique<DuahListState>(); }
-std::unique_ptr<ui::StateBase> DuahDetailsModal::createState() const { return std::make_unique<DuahDetailsState>(); }
+std::unique_ptr<ui::StateBase> DuahListModal::createState() const {
+  return std::make_unique<DuahListState>();
+}
+std::unique_ptr<ui::StateBase> DuahDetailsModal::createState() const {
+  return std::make_unique<DuahDetailsState>();
+}
 
 runtime::Future<void> showDuahListModal(ui::BuildContext& context) {
-  co_await ui::showModalBottomSheet(context, {.builder = [](ui::BuildContext&) -> ui::WidgetPtr { return DuahListModal(); },
-                                              .backgroundColor = ui::Colors::transparent,
-                                              .isScrollControlled = true,
-                                              .routeSettings = {.name = "duah_list"}});
+  co_await ui::showModalBottomSheet(
+      context, {.builder = [](ui::BuildContext&) -> ui::WidgetPtr { return DuahListModal(); },
+                .backgroundColor = ui::Colors::transparent,
+                .isScrollControlled = true,
+                .routeSettings = {.name = "duah_list"}});
 }
 
 }  // namespace tessarin

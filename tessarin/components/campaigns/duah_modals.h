@@ -28,7 +28,8 @@ ui::WidgetPtr carouselDotWidget(int currentPage);
 
 class DuahListItemWidget : public ui::StatelessWidget {
  public:
-  DuahListItemWidget(std::function<void()> onTap, std::string title) : onTap(std::move(onTap)), title(std::move(title)) {}
+  DuahListItemWidget(std::function<void()> onTap, std::string title)
+      : onTap(std::move(onTap)), title(std::move(title)) {}
   std::function<void()> onTap;
   std::string title;
   ui::WidgetPtr build(ui::BuildContext& context) const override;

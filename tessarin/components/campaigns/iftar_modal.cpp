@@ -39,8 +39,10 @@ class IftarModalState : public ui::State<IftarModal> {
   std::optional<runtime::StreamSubscription<platform::PlayerState>> playerStateSubscription;
   bool athanPlaying = false;
   bool athanFailed = false;
-  std::unique_ptr<ui::PageController> firstDuaPageController = std::make_unique<ui::PageController>(0, true, 1.0);
-  std::unique_ptr<ui::PageController> secondDuaPageController = std::make_unique<ui::PageController>(0, true, 1.0);
+  std::unique_ptr<ui::PageController> firstDuaPageController =
+      std::make_unique<ui::PageController>(0, true, 1.0);
+  std::unique_ptr<ui::PageController> secondDuaPageController =
+      std::make_unique<ui::PageController>(0, true, 1.0);
   int firstDuaPage = 0;
   int secondDuaPage = 0;
 
@@ -74,7 +76,8 @@ class IftarModalState : public ui::State<IftarModal> {
       if (!athanPlaying) {
         co_await audioPlayer->stop();
       } else {
-        runtime::unawaited(AnalyticsService::instance().track(AnalyticsEvent::iftarAthanPlayed), "athan played");
+        runtime::unawaited(AnalyticsService::instance().track(AnalyticsEvent::iftarAthanPlayed),
+                           "athan played");
         co_await audioPlayer->stop();
         co_await audioPlayer->setVolume(1.0);
         co_await audioPlayer->playAsset("athan_long.mp3");
@@ -96,39 +99,44 @@ class IftarModalState : public ui::State<IftarModal> {
     open(context, [](ui::BuildContext& c) {
       ui::BuildContext* cc = &c;
       ui::Binding::instance().addPostFrameCallback([cc](core::Duration) {
-        runtime::unawaited(showFastingTrackerModal(*cc, AdditionalPrayersService::calendarStartIndex()), "fasting tracker");
+        runtime::unawaited(showFastingTrackerModal(*cc, AdditionalPrayersService::calendarStartIndex()),
+                           "fasting tracker");
       });
     });
   }
 
   ui::WidgetPtr subHeading(const std::string& text) {
-    return ui::Padding({.padding = ui::EdgeInsetsDirectional::only(rp(45), 0, rp(20), 0),
-                        .child = ui::Text(text, {.style = ui::TextStyle{.color = kGreyBlue, .fontSize = rp(10), .fontFamily = "Poppins"}})});
+    return ui::Padding(
+        {.padding = ui::EdgeInsetsDirectional::only(rp(45), 0, rp(20), 0),
+         .child = ui::Text(text, {.style = ui::TextStyle{
+                                      .color = kGreyBlue, .fontSize = rp(10), .fontFamily = "Poppins"}})});
   }
 
   ui::WidgetPtr carousel(const Duah& d, int index) {
-    ui::PageController* controller = index == 0 ? firstDuaPageController.get() : secondDuaPageController.get();
-    return ui::SizedBox({.height = rp(120),
-                         .child = ui::PageView({.controller = controller,
-                                                .onPageChanged =
-                                                    [this, index](int p) {
-                                                      setState([&] { (index == 0 ? firstDuaPage : secondDuaPage) = p; });
-                                                      runtime::unawaited(AnalyticsService::instance().trackWithMap(
-                                                                             AnalyticsEvent::iftarDuahSwiped,
-                                                                             core::Json{{"duah_index", index}, {"page", p}}),
-                                                                         "dua swiped");
-                                                    },
-                                                .children = {duaContainerWidget(d.arabic, true, rp(20)),
-                                                             duaContainerWidget(d.transliteration, false, rp(16)),
-                                                             duaContainerWidget(d.meaning, false, rp(16))}})});
+    ui::PageController* controller =
+        index == 0 ? firstDuaPageController.get() : secondDuaPageController.get();
+    return ui::SizedBox(
+        {.height = rp(120),
+         .child = ui::PageView({.controller = controller,
+                                .onPageChanged =
+                                    [this, index](int p) {
+                                      setState([&] { (index == 0 ? firstDuaPage : secondDuaPage) = p; });
+                                      runtime::unawaited(AnalyticsService::instance().trackWithMap(
+                                                             AnalyticsEvent::iftarDuahSwiped,
+                                                             core::Json{{"duah_index", index}, {"page", p}}),
+                                                         "dua swiped");
+                                    },
+                                .children = {duaContainerWidget(d.arabic, true, rp(20)),
+                                             duaContainerWidget(d.transliteration, false, rp(16)),
+                                             duaContainerWidget(d.meaning, false, rp(16))}})});
   }
 
   std::vector<Duah> duas(const AppLocalizations& l10n) {
     const auto& all = duahCatalogue();
-    return {{l10n.ramadanDuaBreakingFastIftarTitle(), l10n.ramadanDuaBreakingFastMeaning(), all[0].arabic, all[0].transliteration,
-             all[0].source},
-            {l10n.ramadanDuaBreakingFastGroupIftarTitle(), l10n.ramadanDuaBreakingFastGroupMeaning(), all[1].arabic,
-             all[1].transliteration, all[1].source}};
+    return {{l10n.ramadanDuaBreakingFastIftarTitle(), l10n.ramadanDuaBreakingFastMeaning(), all[0].arabic,
+             all[0].transliteration, all[0].source},
+            {l10n.ramadanDuaBreakingFastGroupIftarTitle(), l10n.ramadanDuaBreakingFastGroupMeaning(),
+             all[1].arabic, all[1].transliteration, all[1].source}};
   }
 
   ui::WidgetPtr athanButton(const AppLocalizations& l10n) {
@@ -146,49 +154,71 @@ class IftarModalState : public ui::State<IftarModal> {
               .behavior = ui::HitTestBehavior::opaque,
               .child = ui::Container(
                   {.padding = ui::EdgeInsets::symmetric(rp(10), rp(6)),
-                   .decoration = ui::BoxDecoration{.color = ZandrelColor::coral, .borderRadius = ui::BorderRadius::circular(5)},
-                   .child = ui::Row({.children = {ImageAssetWidget({.assetName = "athan_icon.png", .height = rp(20)}),
-                                                  ui::SizedBox({.width = 10}),
-                                                  ui::Text(label, {.style = ui::TextStyle{.color = ZandrelColor::navy,
-                                                                                          .fontSize = rp(12),
-                                                                                          .fontWeight = ui::FontWeight::w600,
-                                                                                          .fontFamily = "Poppins"}})},
-                                     .mainAxisSize = ui::MainAxisSize::min})})})});
+                   .decoration = ui::BoxDecoration{.color = ZandrelColor::coral,
+                                                   .borderRadius = ui::BorderRadius::circular(5)},
+                   .child = ui::Row(
+                       {.children = {ImageAssetWidget({.assetName = "athan_icon.png", .height = rp(20)}),
+                                     ui::SizedBox({.width = 10}),
+                                     ui::Text(label,
+                                              {.style = ui::TextStyle{.color = ZandrelColor::navy,
+                                                                      .fontSize = rp(12),
+                                                                      .fontWeight = ui::FontWeight::w600,
+                                                                      .fontFamily = "Poppins"}})},
+                        .mainAxisSize = ui::MainAxisSize::min})})})});
   }
 
   ui::WidgetPtr build(ui::BuildContext& context) override {
     const auto& l10n = *AppLocalizations::of(context);
     const auto list = duas(l10n);
     ui::WidgetList header{
-        ui::Text(localeUpperCase(hijriMonthName(l10n, 9), l10n.localeName),
-                 {.style = ui::TextStyle{.color = ZandrelColor::peach, .fontSize = rp(10), .fontFamily = "Poppins"}}),
+        ui::Text(
+            localeUpperCase(hijriMonthName(l10n, 9), l10n.localeName),
+            {.style =
+                 ui::TextStyle{.color = ZandrelColor::peach, .fontSize = rp(10), .fontFamily = "Poppins"}}),
         ui::SizedBox({.height = rp(3)}),
-        ui::Row({.children = {ui::Expanded({.child = ui::Text(l10n.iftarTitle(), {.style = ui::TextStyle{.color = ui::Color(0xFFFFFFFF),
-                                                                                                      .fontSize = rp(30),
-                                                                                                      .fontWeight = ui::FontWeight::w500,
-                                                                                                      .fontFamily = "Poppins"}})}),
+        ui::Row({.children = {ui::Expanded({.child = ui::Text(
+                                                l10n.iftarTitle(),
+                                                {.style = ui::TextStyle{.color = ui::Color(0xFFFFFFFF),
+                                                                        .fontSize = rp(30),
+                                                                        .fontWeight = ui::FontWeight::w500,
+                                                                        .fontFamily = "Poppins"}})}),
                               athanButton(l10n)}})};
     if (athanFailed) {
-      header.push_back(ui::Semantics({.liveRegion = true,
-                                      .child = ui::Text(l10n.iftarFullMirvexError(),
-                                                        {.style = ui::TextStyle{.color = ui::Color(0xFFFFFFFF), .fontSize = rp(12)}})}));
+      header.push_back(ui::Semantics(
+          {.liveRegion = true,
+           .child = ui::Text(l10n.iftarFullMirvexError(),
+                             {.style = ui::TextStyle{.color = ui::Color(0xFFFFFFFF), .fontSize = rp(12)}})}));
     }
     ui::BuildContext* c = &context;
     ui::WidgetList column{
         ui::Padding({.padding = ui::EdgeInsetsDirectional::only(rp(40), 20, 20, 0),
-                     .child = ui::Column({.children = std::move(header), .crossAxisAlignment = ui::CrossAxisAlignment::start})}),
-        ui::SizedBox({.height = 20}), subHeading(list[0].title), ui::SizedBox({.height = 10}), carousel(list[0], 0),
-        ui::SizedBox({.height = 10}), carouselDotWidget(firstDuaPage),
-        ui::SizedBox({.height = 20}), subHeading(list[1].title), ui::SizedBox({.height = 10}), carousel(list[1], 1),
-        ui::SizedBox({.height = 10}), carouselDotWidget(secondDuaPage),
-        ui::SizedBox({.height = 20}), subHeading(l10n.ramadanTrackHeading()), ui::SizedBox({.height = 10}),
+                     .child = ui::Column({.children = std::move(header),
+                                          .crossAxisAlignment = ui::CrossAxisAlignment::start})}),
+        ui::SizedBox({.height = 20}),
+        subHeading(list[0].title),
+        ui::SizedBox({.height = 10}),
+        carousel(list[0], 0),
+        ui::SizedBox({.height = 10}),
+        carouselDotWidget(firstDuaPage),
+        ui::SizedBox({.height = 20}),
+        subHeading(list[1].title),
+        ui::SizedBox({.height = 10}),
+        carousel(list[1], 1),
+        ui::SizedBox({.height = 10}),
+        carouselDotWidget(secondDuaPage),
+        ui::SizedBox({.height = 20}),
+        subHeading(l10n.ramadanTrackHeading()),
+        ui::SizedBox({.height = 10}),
         ui::Padding({.padding = ui::EdgeInsets::symmetric(rp(24), 0),
                      .child = SettingsItemWidget({.onTap = [this, c] { fastingTrackerRedirect(*c); },
                                                   .useImageAsset = true,
                                                   .imageName = "Fasting_icon.png",
                                                   .title = l10n.trackMissingFasts()})}),
-        ui::SizedBox({.height = 20}), subHeading(l10n.ramadanDonationHeading()), ui::SizedBox({.height = 10}),
-        ui::Padding({.padding = ui::EdgeInsets::symmetric(rp(24), 0), .child = RamadanBannerGroup("iftar_modal")}),
+        ui::SizedBox({.height = 20}),
+        subHeading(l10n.ramadanDonationHeading()),
+        ui::SizedBox({.height = 10}),
+        ui::Padding(
+            {.padding = ui::EdgeInsets::symmetric(rp(24), 0), .child = RamadanBannerGroup("iftar_modal")}),
         ui::SizedBox({.height = 30})};
     const auto& mq = ui::MediaQuery::of(context);
     const double r = rp(15);
@@ -199,12 +229,14 @@ class IftarModalState : public ui::State<IftarModal> {
                     {"second_page_index", std::to_string(secondDuaPage)}},
          .child = ui::Container(
              {.decoration = ui::BoxDecoration{.color = kPanel,
-                                              .borderRadius = ui::BorderRadius::only(ui::Radius::circular(r), ui::Radius::circular(r))},
+                                              .borderRadius = ui::BorderRadius::only(
+                                                  ui::Radius::circular(r), ui::Radius::circular(r))},
               .width = ui::kInfinity,
               .height = 0.9 * (mq.size.height - mq.padding.top - mq.padding.bottom),
               .child = ui::SingleChildScrollView(
                   {.padding = ui::EdgeInsets::only(0, 0, 0, rp(10)),
-                   .child = ui::Column({.children = std::move(column), .crossAxisAlignment = ui::CrossAxisAlignment::stretch})})})});
+                   .child = ui::Column({.children = std::move(column),
+                                        .crossAxisAlignment = ui::CrossAxisAlignment::stretch})})})});
   }
 };
 

@@ -14,13 +14,15 @@ namespace tessarin {
 
 class IftarModal : public ui::StatefulWidget {
  public:
-  explicit IftarModal(std::string source, ui::Key key = {}) : StatefulWidget(std::move(key)), source(std::move(source)) {}
+  explicit IftarModal(std::string source, ui::Key key = {})
+      : StatefulWidget(std::move(key)), source(std::move(source)) {}
   std::string source;
   std::unique_ptr<ui::StateBase> createState() const override;
 
   // "Track Missed Fasts": the app replaces the navigation with the main tabs on the tracker tab
   // and runs `onStart` after their first frame (set by the app; empty: nothing happens).
-  using OpenTrackerTab = std::function<void(ui::BuildContext&, std::function<void(ui::BuildContext&)> onStart)>;
+  using OpenTrackerTab =
+      std::function<void(ui::BuildContext&, std::function<void(ui::BuildContext&)> onStart)>;
   static OpenTrackerTab& openTrackerTab();
 };
 

@@ -26,26 +26,30 @@ ui::WidgetPtr IntroducingBadgesModal::build(ui::BuildContext& context) const {
   const double cell = (width - 2 * d(12)) / 3;
   ui::WidgetList grid;
   for (const auto& name : badgeImages) {
-    grid.push_back(ui::SizedBox({.width = cell,
-                                 .height = cell,
-                                 .child = ui::ClipRRect({.borderRadius = ui::BorderRadius::circular(d(10)),
-                                                         .child = ui::Image("assets/" + name, {.width = cell, .height = cell,
-                                                                                                .fit = ui::BoxFit::cover})})}));
+    grid.push_back(
+        ui::SizedBox({.width = cell,
+                      .height = cell,
+                      .child = ui::ClipRRect(
+                          {.borderRadius = ui::BorderRadius::circular(d(10)),
+                           .child = ui::Image("assets/" + name,
+                                              {.width = cell, .height = cell, .fit = ui::BoxFit::cover})})}));
   }
   ui::BuildContext* c = &context;
   ui::WidgetPtr content = ui::SingleChildScrollView(
       {.child = ui::Column(
            {.children = {ui::SizedBox({.height = d(28)}),
-                         ui::Text(l10n.introducingBadges(), {.style = ui::TextStyle{.color = ui::Color(0xFFFFFFFF),
-                                                                                     .fontSize = d(26),
-                                                                                     .fontWeight = ui::FontWeight::w600,
-                                                                                     .fontFamily = "Poppins"},
-                                                              .textAlign = ui::TextAlign::center}),
+                         ui::Text(l10n.introducingBadges(),
+                                  {.style = ui::TextStyle{.color = ui::Color(0xFFFFFFFF),
+                                                          .fontSize = d(26),
+                                                          .fontWeight = ui::FontWeight::w600,
+                                                          .fontFamily = "Poppins"},
+                                   .textAlign = ui::TextAlign::center}),
                          ui::SizedBox({.height = d(8)}),
-                         ui::Text(l10n.collectBadges(), {.style = ui::TextStyle{.color = ui::Color(0x99FFFFFF),
-                                                                                 .fontSize = d(15),
-                                                                                 .fontFamily = "Poppins"},
-                                                          .textAlign = ui::TextAlign::center}),
+                         ui::Text(l10n.collectBadges(),
+                                  {.style = ui::TextStyle{.color = ui::Color(0x99FFFFFF),
+                                                          .fontSize = d(15),
+                                                          .fontFamily = "Poppins"},
+                                   .textAlign = ui::TextAlign::center}),
                          ui::SizedBox({.height = d(24)}),
                          ui::Wrap({.children = std::move(grid), .spacing = d(12), .runSpacing = d(12)})},
             .crossAxisAlignment = ui::CrossAxisAlignment::stretch})});
@@ -55,12 +59,14 @@ ui::WidgetPtr IntroducingBadgesModal::build(ui::BuildContext& context) const {
        .child = ui::Container(
            {.padding = ui::EdgeInsets::only(d(24), 0, d(24), std::max(d(20), mq.padding.bottom)),
             .decoration = ui::BoxDecoration{.color = ZandrelColor::sheetNavy,
-                                            .borderRadius = ui::BorderRadius::vertical(ui::Radius::circular(d(15)), ui::Radius())},
+                                            .borderRadius = ui::BorderRadius::vertical(
+                                                ui::Radius::circular(d(15)), ui::Radius())},
             .width = ui::kInfinity,
             .height = 0.65 * (mq.size.height - mq.padding.top - mq.padding.bottom),
-            .child = ui::Column({.children = {ui::Expanded({.child = content}), ui::SizedBox({.height = d(12)}),
-                                              ZandrelModalButton(l10n.buildMyStreak(), [c] { ui::Navigator::of(*c).pop(); })},
-                                 .crossAxisAlignment = ui::CrossAxisAlignment::stretch})})});
+            .child = ui::Column(
+                {.children = {ui::Expanded({.child = content}), ui::SizedBox({.height = d(12)}),
+                              ZandrelModalButton(l10n.buildMyStreak(), [c] { ui::Navigator::of(*c).pop(); })},
+                 .crossAxisAlignment = ui::CrossAxisAlignment::stretch})})});
 }
 
 runtime::Future<void> showIntroducingBadgesModal(ui::BuildContext& context) {

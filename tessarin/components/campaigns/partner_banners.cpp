@@ -17,6 +17,7 @@
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/shared_components.h"
+#include "tessarin/widgets/view_helpers.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/binding.h"
 #include "ui/widgets/gesture_detector.h"
@@ -32,7 +33,8 @@ double rp(double v) { return Dimensions::dynamicSizeOf(v); }
 bool boolField(const core::Json& j, const char* key) {
   auto it = j.find(key);
   if (it == j.end() || it->is_null()) return false;
-  if (!it->is_boolean()) throw core::FormatError(std::string("partner banner: \"") + key + "\" is not a bool");
+  if (!it->is_boolean())
+    throw core::FormatError(std::string("partner banner: \"") + key + "\" is not a bool");
   return it->get<bool>();
 }
 
@@ -76,16 +78,10 @@ std::string languageOf(ui::BuildContext& context) {
 }
 
 ui::WidgetPtr closeSymbol(std::function<void()> onTap, const std::string& label) {
-  return ui::Semantics({.label = label,
-                        .button = true,
-                        .onTap = onTap,
-                        .excludeSemantics = true,
-                        .child = ui::GestureDetector({.onTap = onTap,
-                                                      .behavior = ui::HitTestBehavior::opaque,
-                                                      .child = ui::Padding({.padding = ui::EdgeInsets::all(6),
-                                                                            .child = ImageAssetWidget({.assetName = "Close_symbol.png",
-                                                                                                       .height = 20,
-                                                                                                       .width = 20})})})});
+  return labelledTapTarget(
+      label, onTap,
+      ui::Padding({.padding = ui::EdgeInsets::all(6),
+                   .child = ImageAssetWidget({.assetName = "Close_symbol.png", .height = 20, .width = 20})}));
 }
 
 }  // namespace
@@ -126,12 +122,14 @@ PartnerBannerConfig PartnerBannerConfig::forLanguage(std::string_view languageCo
 
 PartnerStyles PartnerStyles::forPartner(std::string_view partnerName) {
   std::string key(partnerName);
-  std::transform(key.begin(), key.end(), key.begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
+  std::transform(key.begin(), key.end(), key.begin(),
+                 [](unsigned char ch) { return char(std::tolower(ch)); });
   if (key == "jibreel") {
-    return {ui::Color(0xFF29603E), "assets/jibreel_logo.png", ui::Color(0xFFFFFFFF), ui::Color(0x99FFFFFF),
-            ui::Color(0x0DFFFFFF), ui::Color(0xFFA9BFB2)};
+    return {ui::Color(0xFF29603E), "assets/jibreel_logo.png", ui::Color(0xFFFFFFFF),
+            ui::Color(0x99FFFFFF), ui::Color(0x0DFFFFFF),     ui::Color(0xFFA9BFB2)};
   }
-  return {ui::Color(0xFF29603E), "assets/placeholder_partner_icon.svg", ui::Color(0xFFFFFFFF), ui::Color(0xFFFFFFFF),
+  return {ui::Color(0xFF29603E), "assets/placeholder_partner_icon.svg",
+          ui::Color(0xFFFFFFFF), ui::Color(0xFFFFFFFF),
           ui::Color(0x33FFFFFF), ui::Color(0xFFA9BFB2)};
 }
 
@@ -149,7 +147,8 @@ runtime::Future<std::vector<PartnerBannerConfig>> PartnerBannerService::getPartn
     const std::string text = remote ? remote->getString(kRemoteKey) : "";
     if (text.empty()) co_return std::vector<PartnerBannerConfig>{};
     core::Json j = core::Json::parse(text);
-    if (!j.is_object() || !j.contains("banners") || !j["banners"].is_array()) co_return std::vector<PartnerBannerConfig>{};
+    if (!j.is_object() || !j.contains("banners") || !j["banners"].is_array())
+      co_return std::vector<PartnerBannerConfig>{};
     for (const auto& e : j["banners"]) parsed.push_back(PartnerBannerConfig::fromJson(e));
   } catch (...) {
     co_return std::vector<PartnerBannerConfig>{};
@@ -187,7 +186,8 @@ ui::WidgetPtr PartnerBanner::build(ui::BuildContext& context) const {
   const std::string& path = style.iconPath;
   const double side = rp(44);
   auto endsWith = [&](std::string_view suffix) {
-    return path.size() >= suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return path.size() >= suffix.size() &&
+           path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
   };
   if (endsWith(".svg")) {
     icon = ui::Image(path, {.width = side, .height = side});
@@ -201,9 +201,10 @@ ui::WidgetPtr PartnerBanner::build(ui::BuildContext& context) const {
     return ui::TextStyle{.color = c, .fontSize = size, .fontWeight = w, .fontFamily = "Poppins"};
   };
   ui::WidgetPtr column = ui::Column(
-      {.children = {ui::Text(shown.title, {.style = poppins(rp(16), ui::FontWeight::w600, ui::Color(0xFFFFFFFF)),
-                                           .overflow = ui::TextOverflow::ellipsis,
-                                           .maxLines = 2}),
+      {.children = {ui::Text(shown.title,
+                             {.style = poppins(rp(16), ui::FontWeight::w600, ui::Color(0xFFFFFFFF)),
+                              .overflow = ui::TextOverflow::ellipsis,
+                              .maxLines = 2}),
                     ui::SizedBox({.height = rp(4)}),
                     ui::Text(shown.bodyText, {.style = poppins(rp(13), ui::FontWeight::w400, style.bodyColor),
                                               .overflow = ui::TextOverflow::ellipsis,
@@ -212,16 +213,21 @@ ui::WidgetPtr PartnerBanner::build(ui::BuildContext& context) const {
                     ui::Align({.alignment = ui::AlignmentDirectional::centerStart(),
                                .child = ui::Container(
                                    {.padding = ui::EdgeInsets::symmetric(rp(8), rp(3)),
-                                    .decoration = ui::BoxDecoration{.color = style.tagBackgroundColor,
-                                                                    .borderRadius = ui::BorderRadius::circular(rp(6))},
-                                    .child = ui::Text(shown.tagText, {.style = poppins(rp(11), ui::FontWeight::w500, ui::Color(0xFFA9BFB2)),
+                                    .decoration =
+                                        ui::BoxDecoration{.color = style.tagBackgroundColor,
+                                                          .borderRadius = ui::BorderRadius::circular(rp(6))},
+                                    .child = ui::Text(shown.tagText, {.style = poppins(
+                                                                          rp(11),
+                                                                          ui::FontWeight::w500, ui::Color(0xFFA9BFB2)),
                                                                       .overflow = ui::TextOverflow::ellipsis,
                                                                       .maxLines = 1})})})},
        .mainAxisSize = ui::MainAxisSize::min,
        .crossAxisAlignment = ui::CrossAxisAlignment::start});
   ui::WidgetPtr card = ui::Container(
-      {.padding = ui::EdgeInsetsDirectional::only(rp(16), rp(16), config.isDismissable ? rp(36) : rp(16), rp(16)),
-       .decoration = ui::BoxDecoration{.color = ui::Color(0xFF29603E), .borderRadius = ui::BorderRadius::circular(rp(14))},
+      {.padding =
+           ui::EdgeInsetsDirectional::only(rp(16), rp(16), config.isDismissable ? rp(36) : rp(16), rp(16)),
+       .decoration = ui::BoxDecoration{.color = ui::Color(0xFF29603E),
+                                       .borderRadius = ui::BorderRadius::circular(rp(14))},
        .width = ui::kInfinity,
        .child = ui::Row({.children = {icon, ui::SizedBox({.width = rp(12)}), ui::Expanded({.child = column})},
                          .crossAxisAlignment = ui::CrossAxisAlignment::start})});
@@ -242,14 +248,20 @@ ui::WidgetPtr PartnerBanner::build(ui::BuildContext& context) const {
         }(base.url),
         "partner link");
   };
-  ui::WidgetList layers{ui::Semantics({.label = shown.title, .button = true, .onTap = onTap,
-                                       .child = ui::GestureDetector({.onTap = onTap, .behavior = ui::HitTestBehavior::opaque, .child = card})})};
+  ui::WidgetList layers{ui::Semantics(
+      {.label = shown.title,
+       .button = true,
+       .onTap = onTap,
+       .child =
+           ui::GestureDetector({.onTap = onTap, .behavior = ui::HitTestBehavior::opaque, .child = card})})};
   if (config.isDismissable) {
     auto dismiss = [cb = onDismiss, name = config.partnerName] {
       if (cb) cb(name);
     };
-    layers.push_back(ui::Positioned::directional(
-        {.textDirection = ui::Directionality::of(context), .top = 0, .end = 0, .child = closeSymbol(dismiss, l10n.campaignClose())}));
+    layers.push_back(ui::Positioned::directional({.textDirection = ui::Directionality::of(context),
+                                                  .top = 0,
+                                                  .end = 0,
+                                                  .child = closeSymbol(dismiss, l10n.campaignClose())}));
   }
   return ui::Stack({.children = std::move(layers)});
 }
@@ -270,11 +282,12 @@ class CarouselDots : public ui::StatelessWidget {
           {.tween = ui::Tween<double>(target, target),
            .duration = core::Duration::milliseconds(200),
            .builder = [](ui::BuildContext&, const double& t, const ui::WidgetPtr&) -> ui::WidgetPtr {
-             return ui::Container({.decoration = ui::BoxDecoration{.color = ui::Color(0xFFFFFFFF).withOpacity(0.3 + 0.7 * t),
-                                                                   .borderRadius = ui::BorderRadius::circular(4)},
-                                   .width = 8 + 12 * t,
-                                   .height = 8,
-                                   .margin = ui::EdgeInsets::symmetric(3, 0)});
+             return ui::Container(
+                 {.decoration = ui::BoxDecoration{.color = ui::Color(0xFFFFFFFF).withOpacity(0.3 + 0.7 * t),
+                                                  .borderRadius = ui::BorderRadius::circular(4)},
+                  .width = 8 + 12 * t,
+                  .height = 8,
+                  .margin = ui::EdgeInsets::symmetric(3, 0)});
            }}));
     }
     return ui::Row({.children = std::move(dots), .mainAxisAlignment = ui::MainAxisAlignment::center});
@@ -316,13 +329,15 @@ class PartnerBannersState : public ui::State<PartnerBanners> {
       if (!c) return;
       if (auto size = c->size()) setState([&] { measuredHeight = size->height; });
     });
-    for (size_t i = 0; i < banners.size(); ++i) track(AnalyticsEvent::partnerBannerViewed, eventProperties(banners[i], int(i)));
+    for (size_t i = 0; i < banners.size(); ++i)
+      track(AnalyticsEvent::partnerBannerViewed, eventProperties(banners[i], int(i)));
     runtime::unawaited(AnalyticsService::instance().flush(), "banner flush");
   }
 
   runtime::Future<void> dismissBanner(std::string name) {
     auto alive = lifetime();
-    auto it = std::find_if(banners.begin(), banners.end(), [&](const auto& b) { return b.partnerName == name; });
+    auto it =
+        std::find_if(banners.begin(), banners.end(), [&](const auto& b) { return b.partnerName == name; });
     const PartnerBannerConfig banner = it == banners.end() ? PartnerBannerConfig::empty() : *it;
     if (!banner.partnerName.empty()) {
       track(AnalyticsEvent::partnerBannerDismissed, eventProperties(banner, int(it - banners.begin())));
@@ -342,28 +357,33 @@ class PartnerBannersState : public ui::State<PartnerBanners> {
   }
 
   ui::WidgetPtr card(size_t i) {
-    return PartnerBanner(banners[i], [this](const std::string& name) { runtime::unawaited(dismissBanner(name), "dismiss"); },
-                         int(i));
+    return PartnerBanner(
+        banners[i], [this](const std::string& name) { runtime::unawaited(dismissBanner(name), "dismiss"); },
+        int(i));
   }
 
   ui::WidgetPtr build(ui::BuildContext&) override {
     if (isLoading || banners.empty()) return ui::SizedBox({});
     if (banners.size() == 1) {
-      return ui::Column({.children = {ui::SizedBox({.height = 20}), card(0)}, .mainAxisSize = ui::MainAxisSize::min});
+      return ui::Column(
+          {.children = {ui::SizedBox({.height = 20}), card(0)}, .mainAxisSize = ui::MainAxisSize::min});
     }
     if (!measuredHeight) {
-      return ui::Column({.children = {ui::SizedBox({.height = 20}),
-                                      ui::KeyedSubtree(ui::Opacity({.opacity = 0, .child = card(0)}), measureKey)},
-                         .mainAxisSize = ui::MainAxisSize::min});
+      return ui::Column(
+          {.children = {ui::SizedBox({.height = 20}),
+                        ui::KeyedSubtree(ui::Opacity({.opacity = 0, .child = card(0)}), measureKey)},
+           .mainAxisSize = ui::MainAxisSize::min});
     }
     ui::WidgetList pages;
     for (size_t i = 0; i < banners.size(); ++i) pages.push_back(card(i));
     return ui::Column(
         {.children = {ui::SizedBox({.height = 20}),
-                      ui::SizedBox({.height = *measuredHeight,
-                                    .child = ui::PageView({.controller = pageController.get(),
-                                                           .onPageChanged = [this](int page) { setState([&] { currentIndex = page; }); },
-                                                           .children = std::move(pages)})}),
+                      ui::SizedBox(
+                          {.height = *measuredHeight,
+                           .child = ui::PageView(
+                               {.controller = pageController.get(),
+                                .onPageChanged = [this](int page) { setState([&] { currentIndex = page; }); },
+                                .children = std::move(pages)})}),
                       ui::SizedBox({.height = rp(8)}), CarouselDots(int(banners.size()), currentIndex)},
          .mainAxisSize = ui::MainAxisSize::min});
   }
@@ -396,7 +416,8 @@ class RemoteConfigBannerState : public ui::State<RemoteConfigBanner> {
   }
 
   core::Json properties() const {
-    return core::Json{{"surface", "settings"}, {"title", banner ? banner->title : ""}, {"url", banner ? banner->url : ""}};
+    return core::Json{
+        {"surface", "settings"}, {"title", banner ? banner->title : ""}, {"url", banner ? banner->url : ""}};
   }
 
   void trackViewedOnce() {
@@ -406,12 +427,14 @@ class RemoteConfigBannerState : public ui::State<RemoteConfigBanner> {
   }
 
   runtime::Future<void> openUrl() {
-    co_await AnalyticsService::instance().trackWithMap(AnalyticsEvent::remoteConfigBannerTapped, properties());
+    co_await AnalyticsService::instance().trackWithMap(AnalyticsEvent::remoteConfigBannerTapped,
+                                                       properties());
     co_await AnalyticsService::instance().flush();
     const std::string url = banner ? banner->url : "";
     if (url.empty()) co_return;
     auto& launcher = platform::UrlLauncher::instance();
-    if (co_await launcher.canLaunch(url)) co_await launcher.launch(url, platform::LaunchMode::externalApplication);
+    if (co_await launcher.canLaunch(url))
+      co_await launcher.launch(url, platform::LaunchMode::externalApplication);
   }
 
   runtime::Future<void> dismiss() {
@@ -431,27 +454,39 @@ class RemoteConfigBannerState : public ui::State<RemoteConfigBanner> {
       return ui::TextStyle{.color = c, .fontSize = size, .fontWeight = w, .fontFamily = "Poppins"};
     };
     ui::WidgetPtr card = ui::Container(
-        {.padding = ui::EdgeInsetsDirectional::only(rp(16), rp(14), banner->isDismissable ? rp(36) : rp(16), rp(14)),
-         .decoration = ui::BoxDecoration{.color = ui::Color(0xFFFBBC91), .borderRadius = ui::BorderRadius::circular(rp(14))},
+        {.padding =
+             ui::EdgeInsetsDirectional::only(rp(16), rp(14), banner->isDismissable ? rp(36) : rp(16), rp(14)),
+         .decoration = ui::BoxDecoration{.color = ui::Color(0xFFFBBC91),
+                                         .borderRadius = ui::BorderRadius::circular(rp(14))},
          .width = ui::kInfinity,
          .child = ui::Column(
-             {.children = {ui::Row({.children = {ui::Image("assets/warning_symbol_blue.png", {.height = rp(20)}),
-                                                 ui::SizedBox({.width = rp(10)}),
-                                                 ui::Expanded({.child = ui::Text(shown.title, {.style = style(rp(15), ui::FontWeight::w600,
-                                                                                                             ui::Color(0xFF062447))})})}}),
-                           ui::SizedBox({.height = rp(6)}),
-                           ui::Text(shown.bodyText, {.style = style(rp(13), ui::FontWeight::w400, ui::Color(0xCC062447))})},
+             {.children =
+                  {ui::Row(
+                       {.children = {ui::Image("assets/warning_symbol_blue.png", {.height = rp(20)}),
+                                     ui::SizedBox({.width = rp(10)}),
+                                     ui::Expanded({.child = ui::Text(
+                                                       shown.title,
+                                                       {.style = style(rp(15), ui::FontWeight::w600,
+                                                                       ui::Color(0xFF062447))})})}}),
+                   ui::SizedBox({.height = rp(6)}),
+                   ui::Text(shown.bodyText,
+                            {.style = style(rp(13), ui::FontWeight::w400, ui::Color(0xCC062447))})},
               .mainAxisSize = ui::MainAxisSize::min,
               .crossAxisAlignment = ui::CrossAxisAlignment::start})});
     auto onTap = [this] { runtime::unawaited(openUrl(), "remote banner tap"); };
-    ui::WidgetList layers{ui::Semantics({.label = shown.title, .button = true, .onTap = onTap,
-                                         .child = ui::GestureDetector({.onTap = onTap, .behavior = ui::HitTestBehavior::opaque, .child = card})})};
+    ui::WidgetList layers{ui::Semantics(
+        {.label = shown.title,
+         .button = true,
+         .onTap = onTap,
+         .child =
+             ui::GestureDetector({.onTap = onTap, .behavior = ui::HitTestBehavior::opaque, .child = card})})};
     if (banner->isDismissable) {
       layers.push_back(ui::Positioned::directional(
           {.textDirection = ui::Directionality::of(context),
            .top = 0,
            .end = 0,
-           .child = closeSymbol([this] { runtime::unawaited(dismiss(), "remote banner dismissal"); }, l10n.campaignClose())}));
+           .child = closeSymbol([this] { runtime::unawaited(dismiss(), "remote banner dismissal"); },
+                                l10n.campaignClose())}));
     }
     return ui::Stack({.children = std::move(layers)});
   }
@@ -459,7 +494,11 @@ class RemoteConfigBannerState : public ui::State<RemoteConfigBanner> {
 
 }  // namespace
 
-std::unique_ptr<ui::StateBase> PartnerBanners::createState() const { return std::make_unique<PartnerBannersState>(); }
-std::unique_ptr<ui::StateBase> RemoteConfigBanner::createState() const { return std::make_unique<RemoteConfigBannerState>(); }
+std::unique_ptr<ui::StateBase> PartnerBanners::createState() const {
+  return std::make_unique<PartnerBannersState>();
+}
+std::unique_ptr<ui::StateBase> RemoteConfigBanner::createState() const {
+  return std::make_unique<RemoteConfigBannerState>();
+}
 
 }  // namespace tessarin

@@ -65,7 +65,8 @@ class PartnerBannerService {
 
 class PartnerBanner : public ui::StatelessWidget {
  public:
-  PartnerBanner(PartnerBannerConfig config, std::function<void(const std::string&)> onDismiss, int bannerIndex)
+  PartnerBanner(PartnerBannerConfig config, std::function<void(const std::string&)> onDismiss,
+                int bannerIndex)
       : config(std::move(config)), onDismiss(std::move(onDismiss)), bannerIndex(bannerIndex) {}
   PartnerBannerConfig config;
   std::function<void(const std::string&)> onDismiss;

@@ -45,8 +45,10 @@ const Partner& launchGood() {
 }
 
 const Partner& nzf() {
-  static const Partner p{AnalyticsEvent::nzfModalViewed, AnalyticsEvent::nzfModalCtaTapped,
-                         AnalyticsEvent::nzfModalDismissed,  "ramadan_2026/charity_right.png",
+  static const Partner p{AnalyticsEvent::nzfModalViewed,
+                         AnalyticsEvent::nzfModalCtaTapped,
+                         AnalyticsEvent::nzfModalDismissed,
+                         "ramadan_2026/charity_right.png",
                          28,
                          "ramadan2026NZFURL",
                          "ZANDREL_NZF_CAMPAIGN_URL",
@@ -55,7 +57,8 @@ const Partner& nzf() {
 }
 
 void track(AnalyticsEvent event, const std::string& modalType) {
-  runtime::unawaited(AnalyticsService::instance().trackWithMap(event, core::Json{{"modal_type", modalType}}), "campaign event");
+  runtime::unawaited(AnalyticsService::instance().trackWithMap(event, core::Json{{"modal_type", modalType}}),
+                     "campaign event");
 }
 
 std::string partnerUrl(const Partner& p) {
@@ -81,33 +84,43 @@ class CampaignSheetState {
     runDonationCallToAction(context, p.campaigns, std::move(url), large, true);
   }
 
-  ui::WidgetPtr build(ui::BuildContext& context, const Partner& p, const std::string& title, const std::string& body,
-                      ui::WidgetPtr image, const std::string& label, const std::string& modalType) {
+  ui::WidgetPtr build(ui::BuildContext& context, const Partner& p, const std::string& title,
+                      const std::string& body, ui::WidgetPtr image, const std::string& label,
+                      const std::string& modalType) {
     const auto& l10n = *AppLocalizations::of(context);
     ui::BuildContext* c = &context;
     ui::WidgetList column{
         ui::SizedBox({.height = rp(30)}),
         ui::ExcludeSemantics({.child = ImageAssetWidget({.assetName = p.logo, .height = rp(p.logoHeight)})}),
         ui::SizedBox({.height = 20}),
-        ui::Text(title, {.style = ui::TextStyle{.color = ui::Color(0xF2FFFFFF), .fontSize = 32, .fontWeight = ui::FontWeight::w600,
-                                                .height = 1.2, .fontFamily = "Poppins"},
+        ui::Text(title, {.style = ui::TextStyle{.color = ui::Color(0xF2FFFFFF),
+                                                .fontSize = 32,
+                                                .fontWeight = ui::FontWeight::w600,
+                                                .height = 1.2,
+                                                .fontFamily = "Poppins"},
                          .textAlign = ui::TextAlign::center}),
         ui::SizedBox({.height = 20}),
-        ui::Text(body, {.style = poppinsStyle(rp(20), ui::FontWeight::w500, ui::Color(0x99FFFFFF)), .textAlign = ui::TextAlign::center}),
+        ui::Text(body, {.style = poppinsStyle(rp(20), ui::FontWeight::w500, ui::Color(0x99FFFFFF)),
+                        .textAlign = ui::TextAlign::center}),
         ui::SizedBox({.height = 10}),
-        ui::Center({.child = ui::ExcludeSemantics({.child = image ? image : ui::WidgetPtr(ui::SizedBox({}))})}),
+        ui::Center(
+            {.child = ui::ExcludeSemantics({.child = image ? image : ui::WidgetPtr(ui::SizedBox({}))})}),
         ui::SizedBox({.height = 10}),
-        coralDonateButton(label, rp(50), rp(20), ui::FontWeight::w600, [this, c, &p, modalType] { openUrl(*c, p, modalType); }),
+        coralDonateButton(label, rp(50), rp(20), ui::FontWeight::w600,
+                          [this, c, &p, modalType] { openUrl(*c, p, modalType); }),
         ui::SizedBox({.height = 12}),
-        ui::Text(l10n.campaignPaidPartnership(),
-                 {.style = ui::TextStyle{.color = ui::Color(0x66FFFFFF), .fontSize = rp(10), .fontWeight = ui::FontWeight::w500,
-                                         .letterSpacing = 1, .fontFamily = "Poppins"},
-                  .textAlign = ui::TextAlign::center}),
+        ui::Text(l10n.campaignPaidPartnership(), {.style = ui::TextStyle{.color = ui::Color(0x66FFFFFF),
+                                                                         .fontSize = rp(10),
+                                                                         .fontWeight = ui::FontWeight::w500,
+                                                                         .letterSpacing = 1,
+                                                                         .fontFamily = "Poppins"},
+                                                  .textAlign = ui::TextAlign::center}),
         ui::SizedBox({.height = 20})};
     const double r = rp(15);
     return ui::Container(
         {.decoration = ui::BoxDecoration{.color = kMtnNavy,
-                                         .borderRadius = ui::BorderRadius::only(ui::Radius::circular(r), ui::Radius::circular(r))},
+                                         .borderRadius = ui::BorderRadius::only(ui::Radius::circular(r),
+                                                                                ui::Radius::circular(r))},
          .width = ui::kInfinity,
          .height = 0.77 * safeScreenHeight(context),
          .child = ui::SingleChildScrollView(
@@ -123,11 +136,13 @@ class LaunchGoodModalState : public ui::State<LaunchGoodModal>, CampaignSheetSta
   ui::WidgetPtr build(ui::BuildContext& context) override {
     const auto& a = widget().args;
     const auto& l10n = *AppLocalizations::of(context);
-    static const std::set<std::string> kViews{"30_days", "donate_last_10", "ramadan_challenge", "rewarded_every_night"};
+    static const std::set<std::string> kViews{"30_days", "donate_last_10", "ramadan_challenge",
+                                              "rewarded_every_night"};
     const std::string view = kViews.count(a.modalType) ? a.modalType : "campaign";
     return ScreenshotScope({.labels = {{"sheet", "launchgood"}, {"view", view}},
-                            .child = CampaignSheetState::build(context, launchGood(), a.title, a.body, a.image,
-                                                               a.ctaLabel.value_or(l10n.campaignScheduleGiving()), a.modalType)});
+                            .child = CampaignSheetState::build(
+                                context, launchGood(), a.title, a.body, a.image,
+                                a.ctaLabel.value_or(l10n.campaignScheduleGiving()), a.modalType)});
   }
 };
 
@@ -139,8 +154,8 @@ class NZFModalState : public ui::State<NZFModal>, CampaignSheetState {
     const auto& a = widget().args;
     const auto& l10n = *AppLocalizations::of(context);
     return ScreenshotScope({.labels = {{"sheet", "nzf"}, {"view", a.modalType}},
-                            .child = CampaignSheetState::build(context, nzf(), a.title, a.body, a.image, l10n.campaignGiveZakat(),
-                                                               a.modalType)});
+                            .child = CampaignSheetState::build(context, nzf(), a.title, a.body, a.image,
+                                                               l10n.campaignGiveZakat(), a.modalType)});
   }
 };
 
@@ -153,7 +168,9 @@ ui::WidgetPtr picture(const char* asset, double height) { return ui::Image(asset
 
 }  // namespace
 
-std::unique_ptr<ui::StateBase> LaunchGoodModal::createState() const { return std::make_unique<LaunchGoodModalState>(); }
+std::unique_ptr<ui::StateBase> LaunchGoodModal::createState() const {
+  return std::make_unique<LaunchGoodModalState>();
+}
 std::unique_ptr<ui::StateBase> NZFModal::createState() const { return std::make_unique<NZFModalState>(); }
 
 ui::WidgetPtr LaunchGood30DaysModal::build(ui::BuildContext& context) const {
@@ -166,28 +183,31 @@ ui::WidgetPtr LaunchGood30DaysModal::build(ui::BuildContext& context) const {
 
 ui::WidgetPtr LaunchGoodRamadanChallengeModal::build(ui::BuildContext& context) const {
   const auto& l = *AppLocalizations::of(context);
-  return LaunchGoodModal({.title = remoteOr("ramadan2026LaunchGoodChallengeTitle", l.campaignChallengeTitle()),
-                          .body = remoteOr("ramadan2026LaunchGoodChallengeBody", l.campaignChallengeBody()),
-                          .image = picture("assets/share_the_app_heart.png", 180),
-                          .modalType = "ramadan_challenge"});
+  return LaunchGoodModal(
+      {.title = remoteOr("ramadan2026LaunchGoodChallengeTitle", l.campaignChallengeTitle()),
+       .body = remoteOr("ramadan2026LaunchGoodChallengeBody", l.campaignChallengeBody()),
+       .image = picture("assets/share_the_app_heart.png", 180),
+       .modalType = "ramadan_challenge"});
 }
 
 ui::WidgetPtr LaunchGoodDonateLast10Modal::build(ui::BuildContext& context) const {
   const auto& l = *AppLocalizations::of(context);
-  return LaunchGoodModal({.title = remoteOr("ramadan2026LaunchGoodLast10Title", l.campaignLastTenTitle()),
-                          .body = remoteOr("ramadan2026LaunchGoodLast10Body", l.campaignBlessedNightsBody()),
-                          .image = picture("assets/ramadan_2026/finding_crescent.png", 200),
-                          .ctaLabel = remoteOr("ramadan2026LaunchGoodLast10CTA", l.campaignScheduleDonations()),
-                          .modalType = "donate_last_10"});
+  return LaunchGoodModal(
+      {.title = remoteOr("ramadan2026LaunchGoodLast10Title", l.campaignLastTenTitle()),
+       .body = remoteOr("ramadan2026LaunchGoodLast10Body", l.campaignBlessedNightsBody()),
+       .image = picture("assets/ramadan_2026/finding_crescent.png", 200),
+       .ctaLabel = remoteOr("ramadan2026LaunchGoodLast10CTA", l.campaignScheduleDonations()),
+       .modalType = "donate_last_10"});
 }
 
 ui::WidgetPtr LaunchGoodRewardedEveryNightModal::build(ui::BuildContext& context) const {
   const auto& l = *AppLocalizations::of(context);
-  return LaunchGoodModal({.title = remoteOr("ramadan2026LaunchGoodRewardedTitle", l.campaignRewardedTitle()),
-                          .body = remoteOr("ramadan2026LaunchGoodRewardedBody", l.campaignBlessedNightsBody()),
-                          .image = picture("assets/ramadan_2026/crescent_dua.webp", 200),
-                          .ctaLabel = remoteOr("ramadan2026LaunchGoodRewardedCTA", l.campaignScheduleDonations()),
-                          .modalType = "rewarded_every_night"});
+  return LaunchGoodModal(
+      {.title = remoteOr("ramadan2026LaunchGoodRewardedTitle", l.campaignRewardedTitle()),
+       .body = remoteOr("ramadan2026LaunchGoodRewardedBody", l.campaignBlessedNightsBody()),
+       .image = picture("assets/ramadan_2026/crescent_dua.webp", 200),
+       .ctaLabel = remoteOr("ramadan2026LaunchGoodRewardedCTA", l.campaignScheduleDonations()),
+       .modalType = "rewarded_every_night"});
 }
 
 ui::WidgetPtr NZFGiveLocallyModal::build(ui::BuildContext& context) const {
@@ -200,10 +220,11 @@ ui::WidgetPtr NZFGiveLocallyModal::build(ui::BuildContext& context) const {
 
 ui::WidgetPtr NZFSupportNeighboursModal::build(ui::BuildContext& context) const {
   const auto& l = *AppLocalizations::of(context);
-  return NZFModal({.title = remoteOr("ramadan2026NZFSupportNeighboursTitle", l.campaignSupportNeighboursTitle()),
-                   .body = remoteOr("ramadan2026NZFSupportNeighboursBody", l.campaignSupportNeighboursBody()),
-                   .image = picture("assets/share_the_app_heart.png", 180),
-                   .modalType = "nzf_support_neighbours"});
+  return NZFModal(
+      {.title = remoteOr("ramadan2026NZFSupportNeighboursTitle", l.campaignSupportNeighboursTitle()),
+       .body = remoteOr("ramadan2026NZFSupportNeighboursBody", l.campaignSupportNeighboursBody()),
+       .image = picture("assets/share_the_app_heart.png", 180),
+       .modalType = "nzf_support_neighbours"});
 }
 
 ui::WidgetPtr campaignPopupNamed(const std::string& name) {
@@ -221,10 +242,11 @@ ui::WidgetPtr campaignPopupNamed(const std::string& name) {
 }
 
 runtime::Future<void> showCampaignPopup(ui::BuildContext& context, const std::string& name) {
-  co_await ui::showModalBottomSheet(context, {.builder = [name](ui::BuildContext&) -> ui::WidgetPtr { return campaignPopupNamed(name); },
-                                              .backgroundColor = ui::Colors::transparent,
-                                              .elevation = 0.0,
-                                              .routeSettings = {.name = name}});
+  co_await ui::showModalBottomSheet(
+      context, {.builder = [name](ui::BuildContext&) -> ui::WidgetPtr { return campaignPopupNamed(name); },
+                .backgroundColor = ui::Colors::transparent,
+                .elevation = 0.0,
+                .routeSettings = {.name = name}});
 }
 
 }  // namespace tessarin

@@ -40,7 +40,8 @@ class RamadanPartnerBannerState : public ui::State<RamadanPartnerBanner> {
   void track(AnalyticsEvent event) {
     const std::string& screen = widget().screen;
     runtime::unawaited(AnalyticsService::instance().trackWithMap(
-                           event, core::Json{{"screen", screen.empty() ? "unknown" : screen}, {"partner", widget().config.partner}}),
+                           event, core::Json{{"screen", screen.empty() ? "unknown" : screen},
+                                             {"partner", widget().config.partner}}),
                        "Ramadan banner event");
   }
 
@@ -59,27 +60,33 @@ class RamadanPartnerBannerState : public ui::State<RamadanPartnerBanner> {
     const auto direction = ui::Directionality::of(context);
 
     auto poppins = [](double size, ui::FontWeight w, ui::Color colour) {
-      return ui::TextStyle{.color = colour, .fontSize = size, .fontWeight = w, .height = 1.2, .fontFamily = "Poppins"};
+      return ui::TextStyle{
+          .color = colour, .fontSize = size, .fontWeight = w, .height = 1.2, .fontFamily = "Poppins"};
     };
     ui::WidgetPtr upper = ui::Padding(
         {.padding = ui::EdgeInsets::only(rp(18), rp(18), decoration ? rp(90) : rp(18), 0),
-         .child = ui::Column({.children = {ui::Align({.alignment = ui::AlignmentDirectional::centerStart(),
-                                                      .child = ui::Image(c.logoAsset, {.height = rp(c.logoHeight.value_or(12))})}),
-                                           ui::SizedBox({.height = rp(18)}),
-                                           ui::Text(heading, {.style = poppins(rp(20), ui::FontWeight::w600, ui::Color(0xFFFFFFFF))})},
-                              .mainAxisSize = ui::MainAxisSize::min,
-                              .crossAxisAlignment = ui::CrossAxisAlignment::stretch})});
+         .child = ui::Column(
+             {.children = {ui::Align(
+                               {.alignment = ui::AlignmentDirectional::centerStart(),
+                                .child = ui::Image(c.logoAsset, {.height = rp(c.logoHeight.value_or(12))})}),
+                           ui::SizedBox({.height = rp(18)}),
+                           ui::Text(heading,
+                                    {.style = poppins(rp(20), ui::FontWeight::w600, ui::Color(0xFFFFFFFF))})},
+              .mainAxisSize = ui::MainAxisSize::min,
+              .crossAxisAlignment = ui::CrossAxisAlignment::stretch})});
     ui::WidgetPtr column = ui::Column(
         {.children = {upper, ui::SizedBox({.height = rp(8)}),
                       ui::Padding({.padding = ui::EdgeInsets::symmetric(rp(18), 0),
-                                   .child = ui::Text(body, {.style = poppins(rp(14), ui::FontWeight::w500, ui::Color(0xFF9FB3C8))})}),
+                                   .child = ui::Text(body, {.style = poppins(rp(14), ui::FontWeight::w500,
+                                                                             ui::Color(0xFF9FB3C8))})}),
                       ui::SizedBox({.height = rp(16)}),
-                      ui::Container({.alignment = ui::Alignment::center(),
-                                     .padding = ui::EdgeInsets::symmetric(rp(12), rp(12)),
-                                     .color = ZandrelColor::coral,
-                                     .width = ui::kInfinity,
-                                     .child = ui::Text(cta, {.style = poppins(rp(15), ui::FontWeight::w600, kMtnNavy),
-                                                             .textAlign = ui::TextAlign::center})})},
+                      ui::Container(
+                          {.alignment = ui::Alignment::center(),
+                           .padding = ui::EdgeInsets::symmetric(rp(12), rp(12)),
+                           .color = ZandrelColor::coral,
+                           .width = ui::kInfinity,
+                           .child = ui::Text(cta, {.style = poppins(rp(15), ui::FontWeight::w600, kMtnNavy),
+                                                   .textAlign = ui::TextAlign::center})})},
          .mainAxisSize = ui::MainAxisSize::min,
          .crossAxisAlignment = ui::CrossAxisAlignment::stretch});
     ui::WidgetList layers{column};
@@ -88,7 +95,8 @@ class RamadanPartnerBannerState : public ui::State<RamadanPartnerBanner> {
           {.textDirection = direction,
            .top = rp(c.decorationTop),
            .end = rp(12),
-           .child = ui::ExcludeSemantics({.child = ui::Image(c.decorationAsset, {.height = rp(c.decorationHeight.value_or(70))})})}));
+           .child = ui::ExcludeSemantics(
+               {.child = ui::Image(c.decorationAsset, {.height = rp(c.decorationHeight.value_or(70))})})}));
     }
     auto onTap = [this, url, large] {
       track(widget().config.tappedEvent);
@@ -100,9 +108,10 @@ class RamadanPartnerBannerState : public ui::State<RamadanPartnerBanner> {
          .child = ui::GestureDetector(
              {.onTap = onTap,
               .behavior = ui::HitTestBehavior::opaque,
-              .child = ui::ClipRRect({.borderRadius = ui::BorderRadius::circular(rp(15)),
-                                      .child = ui::ColoredBox({.color = ZandrelColor::sheetNavy,
-                                                               .child = ui::Stack({.children = std::move(layers)})})})})});
+              .child = ui::ClipRRect(
+                  {.borderRadius = ui::BorderRadius::circular(rp(15)),
+                   .child = ui::ColoredBox({.color = ZandrelColor::sheetNavy,
+                                            .child = ui::Stack({.children = std::move(layers)})})})})});
   }
 };
 
@@ -146,10 +155,14 @@ std::unique_ptr<ui::StateBase> RamadanPartnerBanner::createState() const {
 std::vector<RamadanPartnerBannerConfig> RamadanBannerGroup::shownEntries() {
   auto& prefs = platform::SharedPrefs::instance();
   std::optional<std::string> country = prefs.getString("countryCode");
-  if (country) std::transform(country->begin(), country->end(), country->begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
+  if (country)
+    std::transform(country->begin(), country->end(), country->begin(),
+                   [](unsigned char ch) { return char(std::tolower(ch)); });
   std::vector<RamadanPartnerBannerConfig> kept;
   for (const auto& e : RamadanPartnerBannerConfig::catalogue()) {
-    if (e.countries && (!country || std::find(e.countries->begin(), e.countries->end(), *country) == e.countries->end())) continue;
+    if (e.countries &&
+        (!country || std::find(e.countries->begin(), e.countries->end(), *country) == e.countries->end()))
+      continue;
     if (!remoteBool(e.visibilityKey())) continue;
     kept.push_back(e);
   }

@@ -52,7 +52,8 @@ class RamadanPartnerBanner : public ui::StatefulWidget {
 
 class RamadanBannerGroup : public ui::StatelessWidget {
  public:
-  explicit RamadanBannerGroup(std::string screen, ui::Key key = {}) : StatelessWidget(std::move(key)), screen(std::move(screen)) {}
+  explicit RamadanBannerGroup(std::string screen, ui::Key key = {})
+      : StatelessWidget(std::move(key)), screen(std::move(screen)) {}
   std::string screen;
   ui::WidgetPtr build(ui::BuildContext& context) const override;
 

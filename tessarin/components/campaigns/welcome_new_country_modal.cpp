@@ -90,28 +90,32 @@ class WelcomeNewCountryState : public ui::State<WelcomeNewCountryModal> {
       co_return;
     }
     if (alive.expired() || !mounted()) co_return;
-    co_await ui::showModalBottomSheet(this->context(),
-                                      {.builder = [](ui::BuildContext&) -> ui::WidgetPtr { return AlwaysOnLocationInfoModal(); },
-                                       .backgroundColor = ui::Colors::transparent,
-                                       .elevation = 0.0,
-                                       .isScrollControlled = true});
+    co_await ui::showModalBottomSheet(this->context(), {.builder = [](ui::BuildContext&) -> ui::WidgetPtr {
+                                                          return AlwaysOnLocationInfoModal();
+                                                        },
+                                                        .backgroundColor = ui::Colors::transparent,
+                                                        .elevation = 0.0,
+                                                        .isScrollControlled = true});
     auto again = co_await platform::Permissions::status(platform::Permission::locationAlways);
     if (again == platform::PermissionStatus::granted) handlePermissionGranted(m);
   }
 
   ui::WidgetPtr title(const AppLocalizations& l10n, const std::string& name, bool article) {
-    const std::string prefix = WelcomeNewCountryModal::titlePrefix(l10n.welcomeToNewCountry(name), name, article);
+    const std::string prefix =
+        WelcomeNewCountryModal::titlePrefix(l10n.welcomeToNewCountry(name), name, article);
     const ui::TextStyle style = poppins(rp(24), ui::FontWeight::w600, kWhite);
     std::vector<ui::InlineSpanPtr> spans{ui::textSpan(prefix, style), ui::textSpan(name, style)};
     if (auto code = displayCode()) {
       spans.push_back(ui::textSpan(" ", style));
       if (auto url = WelcomeNewCountryModal::flagUrl(code)) {
-        spans.push_back(ui::widgetSpan(ui::Padding({.padding = ui::EdgeInsets::only(4, 0, 0, 0),
-                                                    .child = ui::CachedNetworkImage({.url = *url, .width = rp(32), .height = rp(24)})}),
-                                       ui::PlaceholderAlignment::middle));
+        spans.push_back(ui::widgetSpan(
+            ui::Padding({.padding = ui::EdgeInsets::only(4, 0, 0, 0),
+                         .child = ui::CachedNetworkImage({.url = *url, .width = rp(32), .height = rp(24)})}),
+            ui::PlaceholderAlignment::middle));
       }
     }
-    return ui::Semantics({.header = true, .child = ui::Text::rich(ui::textSpan("", style, std::move(spans)))});
+    return ui::Semantics(
+        {.header = true, .child = ui::Text::rich(ui::textSpan("", style, std::move(spans)))});
   }
 
   ui::WidgetPtr methodCard(ui::BuildContext& context, const AppLocalizations& l10n, PrayerTimeManager* m) {
@@ -121,35 +125,40 @@ class WelcomeNewCountryState : public ui::State<WelcomeNewCountryModal> {
       method = m->getParamAsString(names, l10n.localeName).value_or("");
     }
     const bool on = m && m->autoPilot();
-    ui::WidgetPtr toggle = ZandrelSwitch({.value = on, .onChanged = [this, m](bool v) {
-                                            if (!m) return;
-                                            m->setAutoPilot(v);
-                                            runtime::unawaited(platform::SharedPrefs::instance().setBool("autoPilot", v), "autopilot");
-                                            if (mounted()) setState();
-                                          }});
+    ui::WidgetPtr toggle = ZandrelSwitch(
+        {.value = on, .onChanged = [this, m](bool v) {
+           if (!m) return;
+           m->setAutoPilot(v);
+           runtime::unawaited(platform::SharedPrefs::instance().setBool("autoPilot", v), "autopilot");
+           if (mounted()) setState();
+         }});
     return ui::Container(
         {.padding = ui::EdgeInsetsDirectional::only(rp(16), rp(10), rp(12), rp(10)),
          .decoration = ui::BoxDecoration{.color = kCard, .borderRadius = ui::BorderRadius::circular(rp(12))},
          .height = rp(67),
          .child = ui::Row(
-             {.children = {ui::Expanded({.child = ui::Column(
-                                             {.children = {ui::Text(localeUpperCase(l10n.calculationMethod(), l10n.localeName),
-                                                                    {.style = ui::TextStyle{.color = kWhite.withOpacity(0.5),
-                                                                                            .fontSize = rp(10),
-                                                                                            .letterSpacing = 1,
-                                                                                            .fontFamily = "Poppins"},
-                                                                     .overflow = ui::TextOverflow::ellipsis,
-                                                                     .maxLines = 1}),
-                                                           ui::SizedBox({.height = rp(4)}),
-                                                           ui::Text(method, {.style = poppins(rp(14), ui::FontWeight::w500, kWhite),
-                                                                             .overflow = ui::TextOverflow::ellipsis,
-                                                                             .maxLines = 1})},
-                                              .mainAxisAlignment = ui::MainAxisAlignment::center,
-                                              .crossAxisAlignment = ui::CrossAxisAlignment::start})}),
-                           ui::Column({.children = {ui::Text(l10n.autopilotBadge(), {.style = poppins(rp(9), ui::FontWeight::w600,
-                                                                                                       ZandrelColor::peach)}),
-                                                    ui::SizedBox({.height = rp(4)}), toggle},
-                                       .mainAxisAlignment = ui::MainAxisAlignment::center})}})});
+             {.children = {
+                  ui::Expanded(
+                      {.child = ui::Column(
+                           {.children = {ui::Text(localeUpperCase(l10n.calculationMethod(), l10n.localeName),
+                                                  {.style = ui::TextStyle{.color = kWhite.withOpacity(0.5),
+                                                                          .fontSize = rp(10),
+                                                                          .letterSpacing = 1,
+                                                                          .fontFamily = "Poppins"},
+                                                   .overflow = ui::TextOverflow::ellipsis,
+                                                   .maxLines = 1}),
+                                         ui::SizedBox({.height = rp(4)}),
+                                         ui::Text(method,
+                                                  {.style = poppins(rp(14), ui::FontWeight::w500, kWhite),
+                                                   .overflow = ui::TextOverflow::ellipsis,
+                                                   .maxLines = 1})},
+                            .mainAxisAlignment = ui::MainAxisAlignment::center,
+                            .crossAxisAlignment = ui::CrossAxisAlignment::start})}),
+                  ui::Column({.children = {ui::Text(l10n.autopilotBadge(),
+                                                    {.style = poppins(rp(9), ui::FontWeight::w600,
+                                                                      ZandrelColor::peach)}),
+                                           ui::SizedBox({.height = rp(4)}), toggle},
+                              .mainAxisAlignment = ui::MainAxisAlignment::center})}})});
   }
 
   ui::WidgetPtr madhabCard(const AppLocalizations& l10n, PrayerTimeManager* m) {
@@ -158,31 +167,28 @@ class WelcomeNewCountryState : public ui::State<WelcomeNewCountryModal> {
         {.padding = ui::EdgeInsets::symmetric(rp(16), rp(12)),
          .decoration = ui::BoxDecoration{.color = kCard, .borderRadius = ui::BorderRadius::circular(rp(12))},
          .constraints = ui::BoxConstraints{0, ui::kInfinity, rp(67), ui::kInfinity},
-         .child = ui::Row({.children = {ui::Expanded({.child = ui::Text(l10n.madhabAsrTime(),
-                                                                        {.style = poppins(rp(14), ui::FontWeight::w500, kWhite)})}),
-                                        ui::SizedBox({.width = rp(8)}),
-                                        ui::Text(shafi ? l10n.earlierAsr() : l10n.laterAsr(),
-                                                 {.style = poppins(rp(14), ui::FontWeight::w500, kWhite.withOpacity(0.6))})}})});
+         .child = ui::Row(
+             {.children = {
+                  ui::Expanded({.child = ui::Text(l10n.madhabAsrTime(),
+                                                  {.style = poppins(rp(14), ui::FontWeight::w500, kWhite)})}),
+                  ui::SizedBox({.width = rp(8)}),
+                  ui::Text(shafi ? l10n.earlierAsr() : l10n.laterAsr(),
+                           {.style = poppins(rp(14), ui::FontWeight::w500, kWhite.withOpacity(0.6))})}})});
   }
 
   ui::WidgetPtr enableButton(ui::BuildContext& context, const AppLocalizations& l10n) {
     ui::BuildContext* c = &context;
     auto tap = [this, c] { runtime::unawaited(enableAutopilot(*c), "autopilot"); };
-    return ui::Semantics(
-        {.label = l10n.enableAutopilot(),
-         .button = true,
-         .onTap = tap,
-         .excludeSemantics = true,
-         .child = ui::GestureDetector(
-             {.onTap = tap,
-              .behavior = ui::HitTestBehavior::opaque,
-              .child = ui::Container({.alignment = ui::Alignment::center(),
-                                      .decoration = ui::BoxDecoration{.color = ZandrelColor::coral,
-                                                                      .borderRadius = ui::BorderRadius::circular(rp(12))},
-                                      .width = ui::kInfinity,
-                                      .height = rp(56),
-                                      .child = ui::Text(l10n.enableAutopilot(),
-                                                        {.style = poppins(rp(17), ui::FontWeight::w600, ZandrelColor::navy)})})})});
+    return labelledTapTarget(
+        l10n.enableAutopilot(), tap,
+        ui::Container(
+            {.alignment = ui::Alignment::center(),
+             .decoration = ui::BoxDecoration{.color = ZandrelColor::coral,
+                                             .borderRadius = ui::BorderRadius::circular(rp(12))},
+             .width = ui::kInfinity,
+             .height = rp(56),
+             .child = ui::Text(l10n.enableAutopilot(),
+                               {.style = poppins(rp(17), ui::FontWeight::w600, ZandrelColor::navy)})}));
   }
 
   ui::WidgetPtr build(ui::BuildContext& context) override {
@@ -194,26 +200,33 @@ class WelcomeNewCountryState : public ui::State<WelcomeNewCountryModal> {
     std::string description = autoPilot ? l10n.welcomeToNewCountryDescription(name)
                                         : l10n.welcomeToNewCountryDescriptionWithAutopilot(name);
     if (article) description = replaceFirst(description, name, "the " + name);
-    ui::WidgetList column{title(l10n, name, article), ui::SizedBox({.height = rp(12)}),
-                          ui::Text(description, {.style = poppins(rp(14), ui::FontWeight::w400, kWhite.withOpacity(0.5))}),
-                          ui::SizedBox({.height = rp(20)}), methodCard(context, l10n, m), ui::SizedBox({.height = rp(12)}),
-                          madhabCard(l10n, m)};
+    ui::WidgetList column{
+        title(l10n, name, article),
+        ui::SizedBox({.height = rp(12)}),
+        ui::Text(description, {.style = poppins(rp(14), ui::FontWeight::w400, kWhite.withOpacity(0.5))}),
+        ui::SizedBox({.height = rp(20)}),
+        methodCard(context, l10n, m),
+        ui::SizedBox({.height = rp(12)}),
+        madhabCard(l10n, m)};
     if (!autoPilot) {
       column.push_back(ui::SizedBox({.height = rp(24)}));
       column.push_back(enableButton(context, l10n));
     }
     const auto& mq = ui::MediaQuery::of(context);
-    const double height = WelcomeNewCountryModal::heightFraction(autoPilot, article) * (mq.size.height - mq.padding.top - mq.padding.bottom);
+    const double height = WelcomeNewCountryModal::heightFraction(autoPilot, article) *
+                          (mq.size.height - mq.padding.top - mq.padding.bottom);
     return ScreenshotScope(
         {.labels = {{"sheet", "welcome_new_country"}},
          .child = ui::Container(
              {.decoration = ui::BoxDecoration{.color = ZandrelColor::sheetNavy,
-                                              .borderRadius = ui::BorderRadius::vertical(ui::Radius::circular(rp(15)), ui::Radius())},
+                                              .borderRadius = ui::BorderRadius::vertical(
+                                                  ui::Radius::circular(rp(15)), ui::Radius())},
               .width = ui::kInfinity,
               .height = height,
               .child = ui::SingleChildScrollView(
                   {.padding = ui::EdgeInsets::only(rp(24), rp(28), rp(24), rp(24)),
-                   .child = ui::Column({.children = std::move(column), .crossAxisAlignment = ui::CrossAxisAlignment::stretch})})})});
+                   .child = ui::Column({.children = std::move(column),
+                                        .crossAxisAlignment = ui::CrossAxisAlignment::stretch})})})});
   }
 };
 
@@ -232,7 +245,8 @@ std::optional<std::string> WelcomeNewCountryModal::flagUrl(const std::optional<s
   return base + "/32x24/" + c + ".png";
 }
 
-bool WelcomeNewCountryModal::usesEnglishArticle(const std::string& languageCode, const std::string& displayName) {
+bool WelcomeNewCountryModal::usesEnglishArticle(const std::string& languageCode,
+                                                const std::string& displayName) {
   static const char* const kNames[] = {"Bahamas",
                                        "Gambia",
                                        "Netherlands",
@@ -249,7 +263,8 @@ bool WelcomeNewCountryModal::usesEnglishArticle(const std::string& languageCode,
   return std::any_of(std::begin(kNames), std::end(kNames), [&](const char* n) { return displayName == n; });
 }
 
-std::string WelcomeNewCountryModal::titlePrefix(const std::string& welcome, const std::string& name, bool article) {
+std::string WelcomeNewCountryModal::titlePrefix(const std::string& welcome, const std::string& name,
+                                                bool article) {
   const bool blank = name.find(' ') != std::string::npos;
   const std::string with = article ? (blank ? "the\n" : "the ") : (blank ? "\n" : "");
   return replaceFirst(welcome, name, with);
@@ -260,17 +275,20 @@ double WelcomeNewCountryModal::heightFraction(bool autoPilot, bool article) {
   return article ? 0.52 : 0.515;
 }
 
-std::unique_ptr<ui::StateBase> WelcomeNewCountryModal::createState() const { return std::make_unique<WelcomeNewCountryState>(); }
+std::unique_ptr<ui::StateBase> WelcomeNewCountryModal::createState() const {
+  return std::make_unique<WelcomeNewCountryState>();
+}
 
 runtime::Future<void> showWelcomeNewCountryModal(ui::BuildContext& context, std::string countryName,
                                                  std::optional<std::string> countryCode) {
-  co_await ui::showModalBottomSheet(context, {.builder = [countryName, countryCode](ui::BuildContext&) -> ui::WidgetPtr {
-                                                return WelcomeNewCountryModal(countryName, countryCode);
-                                              },
-                                              .backgroundColor = ui::Colors::transparent,
-                                              .elevation = 0.0,
-                                              .isScrollControlled = true,
-                                              .routeSettings = {.name = "WelcomeNewCountryModal"}});
+  co_await ui::showModalBottomSheet(
+      context, {.builder = [countryName, countryCode](ui::BuildContext&) -> ui::WidgetPtr {
+                  return WelcomeNewCountryModal(countryName, countryCode);
+                },
+                .backgroundColor = ui::Colors::transparent,
+                .elevation = 0.0,
+                .isScrollControlled = true,
+                .routeSettings = {.name = "WelcomeNewCountryModal"}});
 }
 
 }  // namespace tessarin

@@ -17,7 +17,9 @@ class WelcomeNewCountryModal : public ui::StatefulWidget {
  public:
   static constexpr const char* kFlagServiceSetting = "ZANDREL_FLAG_IMAGES_URL";
   WelcomeNewCountryModal(std::string countryName, std::optional<std::string> countryCode, ui::Key key = {})
-      : StatefulWidget(std::move(key)), countryName(std::move(countryName)), countryCode(std::move(countryCode)) {}
+      : StatefulWidget(std::move(key)),
+        countryName(std::move(countryName)),
+        countryCode(std::move(countryCode)) {}
   std::string countryName;
   std::optional<std::string> countryCode;
   std::unique_ptr<ui::StateBase> createState() const override;

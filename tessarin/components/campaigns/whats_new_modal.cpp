@@ -20,6 +20,7 @@
 #include "tessarin/widgets/frames.h"
 #include "tessarin/widgets/screenshot_scope.h"
 #include "tessarin/widgets/shared_components.h"
+#include "tessarin/widgets/view_helpers.h"
 #include "ui/controls/bottom_sheet.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"
@@ -54,60 +55,91 @@ const std::vector<Entry>& entries() {
   static const std::vector<Entry> e{
       {"v3.1.7", Icon::assetTinted, "Icon_stars.png", &L::whatsNewNewThemesTitle, &L::whatsNewNewThemesBody},
       {"v3.1.7", Icon::asset, kWidgets, &L::whatsNewStreakWidgetTitle, &L::whatsNewStreakWidgetBody},
-      {"v3.1.7", Icon::asset, "whatsnew/ramadan.webp", &L::whatsNewRamadanSurpriseTitle, &L::whatsNewRamadanSurpriseBody},
-      {"v3.1.6", Icon::asset, kWidgets, &L::whatsNewWidgetOptimisationsTitle, &L::whatsNewBlankWidgetsFixBody},
-      {"v3.1.5", Icon::assetTinted, "Icon_stars.png", &L::whatsNewPrayerPageDesignTitle, &L::whatsNewPrayerPageDesignBody},
-      {"v3.1.5", Icon::assetTinted, "whatsnew/calendar.webp", &L::whatsNewHijriDesignTitle, &L::whatsNewHijriDesignBody},
+      {"v3.1.7", Icon::asset, "whatsnew/ramadan.webp", &L::whatsNewRamadanSurpriseTitle,
+       &L::whatsNewRamadanSurpriseBody},
+      {"v3.1.6", Icon::asset, kWidgets, &L::whatsNewWidgetOptimisationsTitle,
+       &L::whatsNewBlankWidgetsFixBody},
+      {"v3.1.5", Icon::assetTinted, "Icon_stars.png", &L::whatsNewPrayerPageDesignTitle,
+       &L::whatsNewPrayerPageDesignBody},
+      {"v3.1.5", Icon::assetTinted, "whatsnew/calendar.webp", &L::whatsNewHijriDesignTitle,
+       &L::whatsNewHijriDesignBody},
       {"v3.1.5", Icon::asset, kWidgets, &L::whatsNewWidgetOptimisationsTitle, &L::whatsNewWidgetLoadingBody},
-      {"v3.1.5", Icon::svg, "widget_icon.svg", &L::whatsNewOnboardingImprovementsTitle, &L::whatsNewOnboardingEnhancementsBody},
+      {"v3.1.5", Icon::svg, "widget_icon.svg", &L::whatsNewOnboardingImprovementsTitle,
+       &L::whatsNewOnboardingEnhancementsBody},
       {"v3.1.5", Icon::glyph, nullptr, &L::whatsNewPerformanceTitle, &L::whatsNewPerformanceBody},
-      {"v3.1.3", Icon::asset, kWidgets, &L::whatsNewWidgetOptimisationsTitle, &L::whatsNewWidgetStateUpdatesBody},
-      {"v3.1.2", Icon::asset, "qibla_icon.png", &L::whatsNewQiblaImprovementsTitle, &L::whatsNewQiblaPerformanceBody},
-      {"v3.1.2", Icon::svg, "widget_icon.svg", &L::whatsNewOnboardingOptimisationsTitle, &L::whatsNewOnboardingEnhancementsBody},
-      {"v3.1.1", Icon::assetTinted, "applewatch_icon.png", &L::whatsNewWatchOptimisationsTitle, &L::whatsNewWatchOptimisationsBody},
+      {"v3.1.3", Icon::asset, kWidgets, &L::whatsNewWidgetOptimisationsTitle,
+       &L::whatsNewWidgetStateUpdatesBody},
+      {"v3.1.2", Icon::asset, "qibla_icon.png", &L::whatsNewQiblaImprovementsTitle,
+       &L::whatsNewQiblaPerformanceBody},
+      {"v3.1.2", Icon::svg, "widget_icon.svg", &L::whatsNewOnboardingOptimisationsTitle,
+       &L::whatsNewOnboardingEnhancementsBody},
+      {"v3.1.1", Icon::assetTinted, "applewatch_icon.png", &L::whatsNewWatchOptimisationsTitle,
+       &L::whatsNewWatchOptimisationsBody},
       {"v3.1.1", Icon::glyph, nullptr, &L::whatsNewPerformanceTitle, &L::whatsNewPerformanceBody},
-      {"v3.1.0", Icon::svg, "widget_icon.svg", &L::whatsNewOnboardingImprovementsTitle, &L::whatsNewOnboardingCustomisationBody},
+      {"v3.1.0", Icon::svg, "widget_icon.svg", &L::whatsNewOnboardingImprovementsTitle,
+       &L::whatsNewOnboardingCustomisationBody},
       {"v3.1.0", Icon::assetTinted, "applewatch_icon.png", nullptr, &L::whatsNewWatchFeaturesBody},
       {"v3.1.0", Icon::asset, kWidgets, &L::whatsNewNewWidgetsTitle, &L::whatsNewNewWidgetsBody},
       {"v3.1.0", Icon::assetTinted, "whatsnew/additional_prayer_times.webp", &L::whatsNewAdditionalTimesTitle,
        &L::whatsNewAdditionalTimesBody},
-      {"v3.1.0", Icon::assetTinted, "whatsnew/bell.webp", &L::onboardingPrayerReminders, &L::whatsNewPrayerRemindersBody},
-      {"v3.1.0", Icon::assetTinted, "whatsnew/shortcuts.webp", &L::onboardingShortcuts, &L::whatsNewShortcutsBody},
+      {"v3.1.0", Icon::assetTinted, "whatsnew/bell.webp", &L::onboardingPrayerReminders,
+       &L::whatsNewPrayerRemindersBody},
+      {"v3.1.0", Icon::assetTinted, "whatsnew/shortcuts.webp", &L::onboardingShortcuts,
+       &L::whatsNewShortcutsBody},
       {"v3.0.5", Icon::glyph, nullptr, &L::whatsNewPerformanceTitle, &L::whatsNewPerformanceBody},
-      {"v3.0.5", Icon::svg, "widget_icon.svg", &L::whatsNewOnboardingImprovementsTitle, &L::whatsNewOnboardingGeneralBody},
-      {"v3.0.4", Icon::asset, "qibla_icon.png", &L::whatsNewQiblaOptimisationsTitle, &L::whatsNewQiblaFunctionalityBody},
-      {"v3.0.4", Icon::assetTinted, "whatsnew/additional_prayer_times.webp", &L::whatsNewPrayerTimeOptimisationsTitle,
-       &L::whatsNewPrayerTimeOptimisationsBody},
-      {"v3.0.4", Icon::glyph, nullptr, &L::whatsNewPerformanceTitle, &L::whatsNewNotificationsWidgetsDependenciesBody},
-      {"v3.0.1", Icon::glyph, nullptr, &L::whatsNewFastingOptimisationsTitle, &L::whatsNewFastingOptimisationsBody},
-      {"v3.0.0", Icon::assetTinted, "whatsnew/calendar.webp", &L::whatsNewDynamicHijriTitle, &L::whatsNewDynamicHijriBody},
-      {"v3.0.0", Icon::assetTinted, "whatsnew/calendar.webp", &L::whatsNewHijriOffsetTitle, &L::whatsNewHijriOffsetBody},
-      {"v3.0.0", Icon::asset, "whatsnew/ramadan.webp", &L::whatsNewRamadanPageTitle, &L::whatsNewRamadanPageBody},
-      {"v2.3.7", Icon::svg, "widget_icon.svg", &L::whatsNewFastingWidgetsTitle, &L::whatsNewFastingWidgetsBody},
+      {"v3.0.5", Icon::svg, "widget_icon.svg", &L::whatsNewOnboardingImprovementsTitle,
+       &L::whatsNewOnboardingGeneralBody},
+      {"v3.0.4", Icon::asset, "qibla_icon.png", &L::whatsNewQiblaOptimisationsTitle,
+       &L::whatsNewQiblaFunctionalityBody},
+      {"v3.0.4", Icon::assetTinted, "whatsnew/additional_prayer_times.webp",
+       &L::whatsNewPrayerTimeOptimisationsTitle, &L::whatsNewPrayerTimeOptimisationsBody},
+      {"v3.0.4", Icon::glyph, nullptr, &L::whatsNewPerformanceTitle,
+       &L::whatsNewNotificationsWidgetsDependenciesBody},
+      {"v3.0.1", Icon::glyph, nullptr, &L::whatsNewFastingOptimisationsTitle,
+       &L::whatsNewFastingOptimisationsBody},
+      {"v3.0.0", Icon::assetTinted, "whatsnew/calendar.webp", &L::whatsNewDynamicHijriTitle,
+       &L::whatsNewDynamicHijriBody},
+      {"v3.0.0", Icon::assetTinted, "whatsnew/calendar.webp", &L::whatsNewHijriOffsetTitle,
+       &L::whatsNewHijriOffsetBody},
+      {"v3.0.0", Icon::asset, "whatsnew/ramadan.webp", &L::whatsNewRamadanPageTitle,
+       &L::whatsNewRamadanPageBody},
+      {"v2.3.7", Icon::svg, "widget_icon.svg", &L::whatsNewFastingWidgetsTitle,
+       &L::whatsNewFastingWidgetsBody},
       {"v2.3.6", Icon::asset, "Icon_stars.png", &L::whatsNewStreakBadgesTitle, &L::whatsNewStreakBadgesBody},
       {"v2.3.0", Icon::glyphOutlined, nullptr, &L::whatsNewBugFixesTitle, &L::whatsNewBugFixesBody},
-      {"v2.2.17", Icon::asset, "qibla_icon.png", &L::whatsNewQiblaCalibrationTitle, &L::whatsNewQiblaCalibrationBody},
-      {"v2.2.17", Icon::assetTinted, "Icon_map.png", &L::whatsNewImprovedAutoDetectTitle, &L::whatsNewImprovedAutoDetectBody,
-       Control::autoDetect},
-      {"v2.2.17", Icon::assetTinted, "icon_settings.png", &L::whatsNewAngleRuleTitle, &L::whatsNewAngleRuleBody},
-      {"v2.2.17", Icon::assetTinted, "Icon_stars.png", &L::whatsNewTrackerTutorialsTitle, &L::whatsNewTrackerTutorialsBody},
+      {"v2.2.17", Icon::asset, "qibla_icon.png", &L::whatsNewQiblaCalibrationTitle,
+       &L::whatsNewQiblaCalibrationBody},
+      {"v2.2.17", Icon::assetTinted, "Icon_map.png", &L::whatsNewImprovedAutoDetectTitle,
+       &L::whatsNewImprovedAutoDetectBody, Control::autoDetect},
+      {"v2.2.17", Icon::assetTinted, "icon_settings.png", &L::whatsNewAngleRuleTitle,
+       &L::whatsNewAngleRuleBody},
+      {"v2.2.17", Icon::assetTinted, "Icon_stars.png", &L::whatsNewTrackerTutorialsTitle,
+       &L::whatsNewTrackerTutorialsBody},
       {"v2.2.14", Icon::assetTinted, "icon_settings.png", &L::whatsNewNotificationOptimisationsTitle,
        &L::whatsNewNotificationOptimisationsBody},
-      {"v2.2.13", Icon::assetTinted, "Icon_stars.png", &L::whatsNewDesignOtherTweaksTitle, &L::whatsNewDesignSpacingBody},
-      {"v2.2.13", Icon::assetTinted, "icon_settings.png", &L::whatsNewAppOptimisationsTitle, &L::whatsNewTestNotificationsAdhanBody},
-      {"v2.2.13", Icon::assetTinted, "Icon_map.png", &L::whatsNewAutoDetectImprovementsTitle, &L::whatsNewAutoDetectImprovementsBody},
-      {"v2.2.13", Icon::assetTinted, "smartphone.png", &L::whatsNewCustomNotificationsTitle, &L::whatsNewCustomNotificationsBody,
-       Control::setMessage},
-      {"v2.2.13", Icon::assetTinted, "sunrise.png", &L::whatsNewSunriseThemeTitle, &L::whatsNewSunriseThemeBody},
-      {"v2.2.13", Icon::assetTinted, "moon_icon.png", &L::whatsNewWhiteDaysNotificationsTitle, &L::whatsNewWhiteDaysNotificationsBody,
-       Control::enableNotification},
-      {"v2.2.13", Icon::assetTinted, "Fasting_icon.png", &L::onboardingSunnahFasts, &L::whatsNewSunnahFastsBody, Control::shawwal},
-      {"v2.2.11", Icon::assetTinted, "smartphone.png", &L::whatsNewLockScreenWidgetTitle, &L::whatsNewLockScreenWidgetBody},
+      {"v2.2.13", Icon::assetTinted, "Icon_stars.png", &L::whatsNewDesignOtherTweaksTitle,
+       &L::whatsNewDesignSpacingBody},
+      {"v2.2.13", Icon::assetTinted, "icon_settings.png", &L::whatsNewAppOptimisationsTitle,
+       &L::whatsNewTestNotificationsAdhanBody},
+      {"v2.2.13", Icon::assetTinted, "Icon_map.png", &L::whatsNewAutoDetectImprovementsTitle,
+       &L::whatsNewAutoDetectImprovementsBody},
+      {"v2.2.13", Icon::assetTinted, "smartphone.png", &L::whatsNewCustomNotificationsTitle,
+       &L::whatsNewCustomNotificationsBody, Control::setMessage},
+      {"v2.2.13", Icon::assetTinted, "sunrise.png", &L::whatsNewSunriseThemeTitle,
+       &L::whatsNewSunriseThemeBody},
+      {"v2.2.13", Icon::assetTinted, "moon_icon.png", &L::whatsNewWhiteDaysNotificationsTitle,
+       &L::whatsNewWhiteDaysNotificationsBody, Control::enableNotification},
+      {"v2.2.13", Icon::assetTinted, "Fasting_icon.png", &L::onboardingSunnahFasts,
+       &L::whatsNewSunnahFastsBody, Control::shawwal},
+      {"v2.2.11", Icon::assetTinted, "smartphone.png", &L::whatsNewLockScreenWidgetTitle,
+       &L::whatsNewLockScreenWidgetBody},
       {"v2.2.11", Icon::assetTinted, "donate.png", &L::whatsNewMyTenNightsTitle, &L::whatsNewMyTenNightsBody},
-      {"v2.2.11", Icon::assetTinted, "Fasting_icon.png", &L::whatsNewFastingTrackerTitle, &L::whatsNewFastingTrackerBody,
-       Control::reasons},
-      {"v2.2.11", Icon::assetTinted, "christmas-stars.png", &L::whatsNewDesignTweaksTitle, &L::whatsNewDesignTweaksBody},
-      {"v2.2.11", Icon::glyphOutlined, nullptr, &L::whatsNewAppOptimisationsTitle, &L::whatsNewRegularUpdatesBody},
+      {"v2.2.11", Icon::assetTinted, "Fasting_icon.png", &L::whatsNewFastingTrackerTitle,
+       &L::whatsNewFastingTrackerBody, Control::reasons},
+      {"v2.2.11", Icon::assetTinted, "christmas-stars.png", &L::whatsNewDesignTweaksTitle,
+       &L::whatsNewDesignTweaksBody},
+      {"v2.2.11", Icon::glyphOutlined, nullptr, &L::whatsNewAppOptimisationsTitle,
+       &L::whatsNewRegularUpdatesBody},
   };
   return e;
 }
@@ -141,11 +173,13 @@ class WhatsNewModalState : public ui::State<WhatsNewModal> {
   }
 
   ui::WidgetPtr updateBanner(ui::WidgetPtr column, bool large) {
-    return ui::Container({.padding = ui::EdgeInsets::only(large ? 23 : rp(16), rp(12), large ? 23 : rp(16), rp(15)),
-                          .decoration = ui::BoxDecoration{.color = kCardFill, .borderRadius = ui::BorderRadius::circular(rp(10))},
-                          .width = ui::kInfinity,
-                          .margin = ui::EdgeInsets::symmetric(rp(25), 0),
-                          .child = std::move(column)});
+    return ui::Container(
+        {.padding = ui::EdgeInsets::only(large ? 23 : rp(16), rp(12), large ? 23 : rp(16), rp(15)),
+         .decoration =
+             ui::BoxDecoration{.color = kCardFill, .borderRadius = ui::BorderRadius::circular(rp(10))},
+         .width = ui::kInfinity,
+         .margin = ui::EdgeInsets::symmetric(rp(25), 0),
+         .child = std::move(column)});
   }
   ui::WidgetPtr updateSubHeading(const std::string& text, bool large) {
     return ui::Expanded({.child = ui::Text(text, {.style = ui::TextStyle{.color = kAccent,
@@ -154,7 +188,8 @@ class WhatsNewModalState : public ui::State<WhatsNewModal> {
                                                                          .fontFamily = "Poppins"}})});
   }
   ui::WidgetPtr updateMessage(const std::string& text) {
-    return ui::Text(text, {.style = ui::TextStyle{.color = ui::Color(0xFFFFFFFF).withOpacity(0.45), .fontSize = rp(12),
+    return ui::Text(text, {.style = ui::TextStyle{.color = ui::Color(0xFFFFFFFF).withOpacity(0.45),
+                                                  .fontSize = rp(12),
                                                   .fontFamily = "Poppins"}});
   }
   ui::WidgetPtr missedPrayerOption(const std::string& label, const std::string& image) {
@@ -166,23 +201,30 @@ class WhatsNewModalState : public ui::State<WhatsNewModal> {
                                               .border = ui::Border::all(ZandrelColor::coral, 1),
                                               .borderRadius = ui::BorderRadius::circular(rp(8))},
               .height = rp(30 + 10 / 1.4),
-              .child = ui::Row({.children = {ui::Text(label, {.style = ui::TextStyle{.color = ZandrelColor::coral, .fontSize = rp(12),
-                                                                                      .fontFamily = "Poppins"}}),
-                                             ui::SizedBox({.width = rp(6)}),
-                                             ImageAssetWidget({.assetName = image, .height = rp(14), .color = ZandrelColor::coral})},
-                                .mainAxisSize = ui::MainAxisSize::min})})});
+              .child = ui::Row(
+                  {.children = {ui::Text(label, {.style = ui::TextStyle{.color = ZandrelColor::coral,
+                                                                        .fontSize = rp(12),
+                                                                        .fontFamily = "Poppins"}}),
+                                ui::SizedBox({.width = rp(6)}),
+                                ImageAssetWidget(
+                                    {.assetName = image, .height = rp(14), .color = ZandrelColor::coral})},
+                   .mainAxisSize = ui::MainAxisSize::min})})});
   }
 
   ui::WidgetPtr icon(const Entry& e) {
     const double s = rp(15);
     switch (e.icon) {
-      case Icon::asset: return ImageAssetWidget({.assetName = e.asset, .height = s, .width = s});
-      case Icon::assetTinted: return ImageAssetWidget({.assetName = e.asset, .height = s, .width = s, .color = kAccent});
-      case Icon::svg: return SVGImage({.assetName = e.asset, .height = s, .width = s});
+      case Icon::asset:
+        return ImageAssetWidget({.assetName = e.asset, .height = s, .width = s});
+      case Icon::assetTinted:
+        return ImageAssetWidget({.assetName = e.asset, .height = s, .width = s, .color = kAccent});
+      case Icon::svg:
+        return SVGImage({.assetName = e.asset, .height = s, .width = s});
       case Icon::glyph:
       case Icon::glyphOutlined:
-        return ui::Icon(ui::IconData{.codePoint = e.icon == Icon::glyph ? 0x2699u : 0x26ADu, .fontFamily = "DejaVu Sans"},
-                        {.size = s, .color = kAccent});
+        return ui::Icon(
+            ui::IconData{.codePoint = e.icon == Icon::glyph ? 0x2699u : 0x26ADu, .fontFamily = "DejaVu Sans"},
+            {.size = s, .color = kAccent});
     }
     return ui::SizedBox({});
   }
@@ -190,59 +232,64 @@ class WhatsNewModalState : public ui::State<WhatsNewModal> {
   ui::WidgetPtr button(const std::string& label, bool bold, std::function<void()> onTap) {
     return ui::Padding(
         {.padding = ui::EdgeInsets::only(0, rp(10), 0, 0),
-         .child = ui::Semantics(
-             {.label = label,
-              .button = true,
-              .onTap = onTap,
-              .excludeSemantics = true,
-              .child = ui::GestureDetector(
-                  {.onTap = onTap,
-                   .behavior = ui::HitTestBehavior::opaque,
-                   .child = ui::Container({.alignment = ui::Alignment::center(),
-                                           .decoration = ui::BoxDecoration{.color = ZandrelColor::coral,
-                                                                           .borderRadius = ui::BorderRadius::circular(rp(8))},
-                                           .width = 310,
-                                           .height = rp(30),
-                                           .child = ui::Text(label, {.style = ui::TextStyle{.color = ZandrelColor::navy,
-                                                                                            .fontSize = rp(12),
-                                                                                            .fontWeight = bold ? ui::FontWeight::w700
-                                                                                                               : ui::FontWeight::w600,
-                                                                                            .fontFamily = "Poppins"}})})})})});
+         .child = labelledTapTarget(
+             label, onTap,
+             ui::Container(
+                 {.alignment = ui::Alignment::center(),
+                  .decoration = ui::BoxDecoration{.color = ZandrelColor::coral,
+                                                  .borderRadius = ui::BorderRadius::circular(rp(8))},
+                  .width = 310,
+                  .height = rp(30),
+                  .child = ui::Text(label, {.style = ui::TextStyle{.color = ZandrelColor::navy,
+                                                                   .fontSize = rp(12),
+                                                                   .fontWeight = bold ? ui::FontWeight::w700
+                                                                                      : ui::FontWeight::w600,
+                                                                   .fontFamily = "Poppins"}})}))});
   }
 
   ui::WidgetPtr entry(const Entry& e, const AppLocalizations& l10n, bool large, PrayerTimeManager* m) {
-    ui::WidgetList row{icon(e), ui::SizedBox({.width = rp(10)}), updateSubHeading(e.title ? (l10n.*e.title)() : "Apple Watch", large)};
+    ui::WidgetList row{icon(e), ui::SizedBox({.width = rp(10)}),
+                       updateSubHeading(e.title ? (l10n.*e.title)() : "Apple Watch", large)};
     if (e.control == Control::autoDetect && m && !m->autoMethodChange()) {
       row.push_back(ui::SizedBox({.width = rp(45)}));
-      row.push_back(ZandrelSwitch({.value = m->autoMethodChange(), .onChanged = [m](bool v) { m->setAutoMethodChange(v); }}));
+      row.push_back(ZandrelSwitch(
+          {.value = m->autoMethodChange(), .onChanged = [m](bool v) { m->setAutoMethodChange(v); }}));
     }
-    ui::WidgetList column{ui::Row({.children = std::move(row)}), ui::SizedBox({.height = rp(5)}), updateMessage((l10n.*e.body)())};
+    ui::WidgetList column{ui::Row({.children = std::move(row)}), ui::SizedBox({.height = rp(5)}),
+                          updateMessage((l10n.*e.body)())};
     switch (e.control) {
       case Control::setMessage:
       case Control::enableNotification:
-        column.push_back(button(e.control == Control::setMessage ? l10n.whatsNewSetMessage() : l10n.whatsNewEnableNotification(),
-                                e.control == Control::setMessage, [this] {
-                                  showBottomSheet([](ui::BuildContext&) -> ui::WidgetPtr { return NotificationsBottomSheet(); });
-                                }));
+        column.push_back(button(
+            e.control == Control::setMessage ? l10n.whatsNewSetMessage() : l10n.whatsNewEnableNotification(),
+            e.control == Control::setMessage, [this] {
+              showBottomSheet([](ui::BuildContext&) -> ui::WidgetPtr { return NotificationsBottomSheet(); });
+            }));
         break;
       case Control::shawwal:
         column.push_back(button(l10n.whatsNewOpenShawwalDay(), false, [this] {
-          runtime::unawaited(showFastingTrackerModal(context(), WhatsNewModal::shawwalFastPage(core::DateTime::now())),
-                             "fasting tracker");
+          runtime::unawaited(
+              showFastingTrackerModal(context(), WhatsNewModal::shawwalFastPage(core::DateTime::now())),
+              "fasting tracker");
         }));
         break;
       case Control::reasons:
         column.push_back(ui::SizedBox({.height = rp(8)}));
-        column.push_back(ui::Row({.children = {missedPrayerOption(l10n.fastingReasonTravel(), "plane.png"),
-                                               missedPrayerOption(l10n.fastingReasonHealth(), "health-care.png"),
-                                               missedPrayerOption(l10n.fastingReasonOther(), "cloud.png")}}));
+        column.push_back(
+            ui::Row({.children = {missedPrayerOption(l10n.fastingReasonTravel(), "plane.png"),
+                                  missedPrayerOption(l10n.fastingReasonHealth(), "health-care.png"),
+                                  missedPrayerOption(l10n.fastingReasonOther(), "cloud.png")}}));
         column.push_back(ui::SizedBox({.height = rp(5)}));
-        column.push_back(ui::Row({.children = {missedPrayerOption(l10n.fastingReasonMenstruation(), "menstrual-cycle.png"),
-                                               missedPrayerOption(l10n.fastingReasonPregnancy(), "feeding-bottle.png")}}));
+        column.push_back(
+            ui::Row({.children = {missedPrayerOption(l10n.fastingReasonMenstruation(), "menstrual-cycle.png"),
+                                  missedPrayerOption(l10n.fastingReasonPregnancy(), "feeding-bottle.png")}}));
         break;
-      default: break;
+      default:
+        break;
     }
-    return updateBanner(ui::Column({.children = std::move(column), .crossAxisAlignment = ui::CrossAxisAlignment::start}), large);
+    return updateBanner(
+        ui::Column({.children = std::move(column), .crossAxisAlignment = ui::CrossAxisAlignment::start}),
+        large);
   }
 
   ui::WidgetPtr build(ui::BuildContext& context) override {
@@ -258,15 +305,20 @@ class WhatsNewModalState : public ui::State<WhatsNewModal> {
     ui::WidgetList column{
         ui::SizedBox({.height = rp(24)}),
         ui::Padding({.padding = ui::EdgeInsets::symmetric(rp(25), 0),
-                     .child = ui::Text("v" + v, {.style = text(large ? 15 : rp(13), ui::FontWeight::w500, kAccent)})}),
+                     .child = ui::Text("v" + v,
+                                       {.style = text(large ? 15 : rp(13), ui::FontWeight::w500, kAccent)})}),
         ui::Padding({.padding = ui::EdgeInsets::symmetric(rp(25), 0),
-                     .child = ui::Text(l10n.whatsNew(), {.style = text(large ? 30 : rp(28), ui::FontWeight::w600, ui::Color(0xFFFFFFFF))})}),
+                     .child = ui::Text(
+                         l10n.whatsNew(),
+                         {.style = text(large ? 30 : rp(28), ui::FontWeight::w600, ui::Color(0xFFFFFFFF))})}),
         ui::SizedBox({.height = rp(8)}),
         ui::Padding({.padding = ui::EdgeInsets::symmetric(rp(25), 0),
-                     .child = ui::Text(l10n.atZandrelWereConstantly() + " v" + v + ":",
-                                       {.style = text(large ? 17 : rp(14), ui::FontWeight::w400, ui::Color(0x99FFFFFF))})}),
+                     .child = ui::Text(
+                         l10n.atZandrelWereConstantly() + " v" + v + ":",
+                         {.style = text(large ? 17 : rp(14), ui::FontWeight::w400, ui::Color(0x99FFFFFF))})}),
         ui::SizedBox({.height = rp(16)}),
-        ui::Center({.child = ui::ExcludeSemantics({.child = ui::Image("assets/whatsnew.png", {.height = 0.3 * safe})})}),
+        ui::Center({.child = ui::ExcludeSemantics(
+                        {.child = ui::Image("assets/whatsnew.png", {.height = 0.3 * safe})})}),
     };
     if (FeatureFlagManager::isEnabled(FeatureFlag::widgetIssueWarningBanner)) {
       column.push_back(ui::Padding({.padding = ui::EdgeInsets::symmetric(rp(25), 0),
@@ -276,9 +328,10 @@ class WhatsNewModalState : public ui::State<WhatsNewModal> {
     column.push_back(ui::SizedBox({.height = rp(30)}));
     if (showAnalyticsWarning) {
       column.push_back(ui::SizedBox({.height = rp(10)}));
-      column.push_back(ui::Padding({.padding = ui::EdgeInsets::symmetric(rp(25), 0),
-                                    .child = WarningBanner({.helpText = l10n.whatsNewAnalyticsWarningBody(),
-                                                            .title = l10n.whatsNewAnalyticsWarningTitle()})}));
+      column.push_back(
+          ui::Padding({.padding = ui::EdgeInsets::symmetric(rp(25), 0),
+                       .child = WarningBanner({.helpText = l10n.whatsNewAnalyticsWarningBody(),
+                                               .title = l10n.whatsNewAnalyticsWarningTitle()})}));
     }
     column.push_back(ui::SizedBox({.height = rp(20)}));
     const auto& all = entries();
@@ -286,11 +339,15 @@ class WhatsNewModalState : public ui::State<WhatsNewModal> {
       const Entry& e = all[i];
       const bool newSection = i == 0 || std::string_view(all[i - 1].version) != e.version;
       if (newSection) {
-        if (i) column.push_back(ui::SizedBox({.height = std::string_view(e.version) == "v2.2.11" ? rp(25) : rp(60)}));
+        if (i)
+          column.push_back(
+              ui::SizedBox({.height = std::string_view(e.version) == "v2.2.11" ? rp(25) : rp(60)}));
         column.push_back(ui::Padding(
             {.padding = ui::EdgeInsets::symmetric(rp(25), 0),
-             .child = ui::Text(e.version, {.style = text(large ? 15 : rp(std::string_view(e.version) == "v2.2.13" ? 10 : 11),
-                                                         ui::FontWeight::w600, kAccent)})}));
+             .child =
+                 ui::Text(e.version,
+                          {.style = text(large ? 15 : rp(std::string_view(e.version) == "v2.2.13" ? 10 : 11),
+                                         ui::FontWeight::w600, kAccent)})}));
         column.push_back(ui::SizedBox({.height = rp(10)}));
       } else {
         // v2.2.13's four entries with controls follow the others after 75.
@@ -305,16 +362,18 @@ class WhatsNewModalState : public ui::State<WhatsNewModal> {
         {.labels = {{"sheet", "whats_new"}},
          .child = ui::Container(
              {.decoration = ui::BoxDecoration{.color = ZandrelColor::sheetNavy,
-                                              .borderRadius = ui::BorderRadius::only(ui::Radius::circular(r), ui::Radius::circular(r))},
+                                              .borderRadius = ui::BorderRadius::only(
+                                                  ui::Radius::circular(r), ui::Radius::circular(r))},
               .width = ui::kInfinity,
               .height = 0.95 * safe,
               // Rows are built as they scroll into view: the first frame lays out the header and
               // the first entries, not all 49.
-              .child = ui::ListView({.itemBuilder = [rows = std::make_shared<const ui::WidgetList>(std::move(column))](
-                                                        ui::BuildContext&, int i) -> ui::WidgetPtr {
-                                       return i >= 0 && size_t(i) < rows->size() ? (*rows)[size_t(i)] : nullptr;
-                                     },
-                                     .itemCount = rowCount})})});
+              .child = ui::ListView(
+                  {.itemBuilder = [rows = std::make_shared<const ui::WidgetList>(std::move(column))](
+                                      ui::BuildContext&, int i) -> ui::WidgetPtr {
+                     return i >= 0 && size_t(i) < rows->size() ? (*rows)[size_t(i)] : nullptr;
+                   },
+                   .itemCount = rowCount})})});
   }
 };
 
@@ -327,14 +386,17 @@ int64_t WhatsNewModal::shawwalFastPage(core::DateTime now) {
   return AdditionalPrayersService::calendarStartIndex() - (today - fourthOfMay);
 }
 
-std::unique_ptr<ui::StateBase> WhatsNewModal::createState() const { return std::make_unique<WhatsNewModalState>(); }
+std::unique_ptr<ui::StateBase> WhatsNewModal::createState() const {
+  return std::make_unique<WhatsNewModalState>();
+}
 
 runtime::Future<void> showWhatsNewModal(ui::BuildContext& context) {
-  co_await ui::showModalBottomSheet(context, {.builder = [](ui::BuildContext&) -> ui::WidgetPtr { return WhatsNewModal(); },
-                                              .backgroundColor = ui::Colors::transparent,
-                                              .elevation = 0.0,
-                                              .isScrollControlled = true,
-                                              .routeSettings = {.name = "WhatsNewModal"}});
+  co_await ui::showModalBottomSheet(
+      context, {.builder = [](ui::BuildContext&) -> ui::WidgetPtr { return WhatsNewModal(); },
+                .backgroundColor = ui::Colors::transparent,
+                .elevation = 0.0,
+                .isScrollControlled = true,
+                .routeSettings = {.name = "WhatsNewModal"}});
 }
 
 }  // namespace tessarin

@@ -30,7 +30,8 @@ void tapBanner(ui::BuildContext& context, const std::string& id, bool large) {
   openPartnerPage(MtnUrlHelper::getPageBannerUrl(id), large, true);
 }
 
-ui::WidgetPtr closeButton(ui::BuildContext& context, const std::string& id, std::function<void()> onClose, bool log) {
+ui::WidgetPtr closeButton(ui::BuildContext& context, const std::string& id, std::function<void()> onClose,
+                          bool log) {
   const auto& l10n = *AppLocalizations::of(context);
   ui::BuildContext* c = &context;
   auto close = [c, id, onClose, log] {
@@ -38,26 +39,22 @@ ui::WidgetPtr closeButton(ui::BuildContext& context, const std::string& id, std:
     if (auto* share = ui::maybeRead<ShareManager>(*c)) share->dismissBanner(id);
     if (onClose) onClose();
   };
-  return ui::Semantics({.label = l10n.campaignClose(),
-                        .button = true,
-                        .onTap = close,
-                        .excludeSemantics = true,
-                        .child = ui::GestureDetector(
-                            {.onTap = close,
-                             .behavior = ui::HitTestBehavior::opaque,
-                             .child = ui::Padding(
-                                 {.padding = ui::EdgeInsets::all(rp(8)),
-                                  .child = ui::Container({.alignment = ui::Alignment::center(),
-                                                          .decoration = ui::BoxDecoration{.color = ui::Color(0xFF000A1C),
-                                                                                          .shape = ui::BoxShape::circle},
-                                                          .width = rp(20),
-                                                          .height = rp(20),
-                                                          .child = ui::Icon(ui::IconData{.codePoint = 0x2715, .fontFamily = "DejaVu Sans"}, {.size = rp(16),
-                                                                                               .color = ui::Color(0xFF9E9E9E)})})})})});
+  return labelledTapTarget(
+      l10n.campaignClose(), close,
+      ui::Padding({.padding = ui::EdgeInsets::all(rp(8)),
+                   .child = ui::Container(
+                       {.alignment = ui::Alignment::center(),
+                        .decoration =
+                            ui::BoxDecoration{.color = ui::Color(0xFF000A1C), .shape = ui::BoxShape::circle},
+                        .width = rp(20),
+                        .height = rp(20),
+                        .child = ui::Icon(ui::IconData{.codePoint = 0x2715, .fontFamily = "DejaVu Sans"},
+                                          {.size = rp(16), .color = ui::Color(0xFF9E9E9E)})})}));
 }
 
 ui::WidgetPtr tappable(ui::WidgetPtr child, std::function<void()> onTap) {
-  return ui::GestureDetector({.onTap = std::move(onTap), .behavior = ui::HitTestBehavior::opaque, .child = std::move(child)});
+  return ui::GestureDetector(
+      {.onTap = std::move(onTap), .behavior = ui::HitTestBehavior::opaque, .child = std::move(child)});
 }
 
 }  // namespace
@@ -69,14 +66,16 @@ ui::WidgetPtr MtnBannerAlt::build(ui::BuildContext& context) const {
   ui::BuildContext* c = &context;
   const std::string id = "prayer";
 
-  ui::TextStyle muted = poppinsStyle(Dimensions::fontSize15(), ui::FontWeight::w400, kWhite.withOpacity(0.38));
+  ui::TextStyle muted =
+      poppinsStyle(Dimensions::fontSize15(), ui::FontWeight::w400, kWhite.withOpacity(0.38));
   ui::TextStyle donate = muted;
   donate.color = ZandrelColor::coral;
   std::vector<ui::InlineSpanPtr> spans;
   for (auto& s : emphasisSpans(l10n.campaignAutomateDonate(), donate, muted)) spans.push_back(s);
   spans.push_back(ui::textSpan(" "));
   spans.push_back(ui::widgetSpan(
-      ui::Transform({.transform = direction == ui::TextDirection::rtl ? ui::Transform2D::scaling(-1, 1) : ui::Transform2D{},
+      ui::Transform({.transform = direction == ui::TextDirection::rtl ? ui::Transform2D::scaling(-1, 1)
+                                                                      : ui::Transform2D{},
                      .alignment = ui::Alignment::center(),
                      .child = ui::Image("assets/Arrow.png", {.width = rp(12), .height = rp(12)})}),
       ui::PlaceholderAlignment::middle));
@@ -84,7 +83,8 @@ ui::WidgetPtr MtnBannerAlt::build(ui::BuildContext& context) const {
       {.fit = ui::BoxFit::scaleDown,
        .alignment = ui::AlignmentDirectional::centerStart(),
        .child = ui::Column({.children = {underlinedEmphasisText(l10n.campaignNeverMissEmphasis(),
-                                                                poppinsStyle(Dimensions::fontSize15(), ui::FontWeight::w600, kWhite)),
+                                                                poppinsStyle(Dimensions::fontSize15(),
+                                                                             ui::FontWeight::w600, kWhite)),
                                          ui::Text::rich(ui::textSpan("", muted, std::move(spans)))},
                             .mainAxisSize = ui::MainAxisSize::min,
                             .crossAxisAlignment = ui::CrossAxisAlignment::start})});
@@ -95,20 +95,24 @@ ui::WidgetPtr MtnBannerAlt::build(ui::BuildContext& context) const {
             .height = rp(90),
             .child = ui::Stack(
                 {.children = {ui::Positioned::fill(ui::ColoredBox({.color = kMtnNavy})),
-                              ui::Positioned::fill(ui::Image("assets/Stars_background.svg", {.fit = ui::BoxFit::cover})),
-                              ui::Positioned::directional({.textDirection = direction,
-                                                           .end = rp(10),
-                                                           .bottom = rp(11),
-                                                           .child = ImageAssetWidget({.assetName = "mtn_midnight_nobackground.png",
-                                                                                      .height = rp(7)})}),
-                              ui::Positioned::fill(ui::Padding({.padding = ui::EdgeInsetsDirectional::only(rp(18), rp(10), rp(48), rp(8)),
-                                                                .child = text})),
-                              ui::Positioned::directional({.textDirection = direction,
-                                                           .top = 0,
-                                                           .end = 0,
-                                                           .child = closeButton(context, id, args.onClose, true)})}})})});
-  return ui::Semantics({.button = true,
-                        .child = tappable(card, [c, id, large] { tapBanner(*c, id, large); })});
+                              ui::Positioned::fill(
+                                  ui::Image("assets/Stars_background.svg", {.fit = ui::BoxFit::cover})),
+                              ui::Positioned::directional(
+                                  {.textDirection = direction,
+                                   .end = rp(10),
+                                   .bottom = rp(11),
+                                   .child = ImageAssetWidget(
+                                       {.assetName = "mtn_midnight_nobackground.png", .height = rp(7)})}),
+                              ui::Positioned::fill(ui::Padding(
+                                  {.padding = ui::EdgeInsetsDirectional::only(rp(18), rp(10), rp(48), rp(8)),
+                                   .child = text})),
+                              ui::Positioned::directional(
+                                  {.textDirection = direction,
+                                   .top = 0,
+                                   .end = 0,
+                                   .child = closeButton(context, id, args.onClose, true)})}})})});
+  return ui::Semantics(
+      {.button = true, .child = tappable(card, [c, id, large] { tapBanner(*c, id, large); })});
 }
 
 ui::WidgetPtr MtnBannerLaylatulQadr::build(ui::BuildContext& context) const {
@@ -122,9 +126,10 @@ ui::WidgetPtr MtnBannerLaylatulQadr::build(ui::BuildContext& context) const {
   const double height = rp(tracker ? 100 : 150);
   const double radius = rp(tracker ? 16 : 15);
   const double moonTop = rp(tracker ? -20 : -9), moonEnd = rp(tracker ? -9 : -4);
-  const ui::EdgeInsetsDirectional margins = tracker ? ui::EdgeInsetsDirectional::only(rp(24), rp(12), rp(6), 0)
-                                            : qibla ? ui::EdgeInsetsDirectional::only(rp(14), rp(5), rp(6), rp(5))
-                                                    : ui::EdgeInsetsDirectional::only(rp(14), rp(12), rp(6), 0);
+  const ui::EdgeInsetsDirectional margins =
+      tracker ? ui::EdgeInsetsDirectional::only(rp(24), rp(12), rp(6), 0)
+      : qibla ? ui::EdgeInsetsDirectional::only(rp(14), rp(5), rp(6), rp(5))
+              : ui::EdgeInsetsDirectional::only(rp(14), rp(12), rp(6), 0);
 
   ui::TextStyle headingStyle = poppinsStyle(Dimensions::fontSize20(), ui::FontWeight::w600, kWhite);
   ui::WidgetPtr heading = ui::Padding(
@@ -138,18 +143,23 @@ ui::WidgetPtr MtnBannerLaylatulQadr::build(ui::BuildContext& context) const {
     return ui::Container(
         {.alignment = ui::Alignment::center(),
          .padding = ui::EdgeInsets::symmetric(8, 0),
-         .decoration = ui::BoxDecoration{.color = ZandrelColor::coral, .borderRadius = ui::BorderRadius::circular(rp(5))},
+         .decoration = ui::BoxDecoration{.color = ZandrelColor::coral,
+                                         .borderRadius = ui::BorderRadius::circular(rp(5))},
          .height = rp(32),
-         .constraints = wide ? std::optional<ui::BoxConstraints>(ui::BoxConstraints{rp(200), ui::kInfinity, rp(32), ui::kInfinity})
+         .constraints = wide ? std::optional<ui::BoxConstraints>(
+                                   ui::BoxConstraints{rp(200), ui::kInfinity, rp(32), ui::kInfinity})
                              : std::nullopt,
-         .child = ui::Text(label, {.style = poppinsStyle(wide ? Dimensions::fontSize13() : rp(12),
-                                                         wide ? ui::FontWeight::w600 : ui::FontWeight::w500, kMtnNavy),
-                                   .maxLines = 1})});
+         .child = ui::Text(
+             label, {.style = poppinsStyle(wide ? Dimensions::fontSize13() : rp(12),
+                                           wide ? ui::FontWeight::w600 : ui::FontWeight::w500, kMtnNavy),
+                     .maxLines = 1})});
   };
   auto shareButton = [&] {
     auto share = [c] {
       const auto& l = *AppLocalizations::of(*c);
-      runtime::unawaited(AnalyticsService::instance().trackShareTapped("campaign", "mtn_banner_laylatul_qadr"), "share event");
+      runtime::unawaited(
+          AnalyticsService::instance().trackShareTapped("campaign", "mtn_banner_laylatul_qadr"),
+          "share event");
       const ui::Rect origin = shareOrigin(*c);
       runtime::unawaited(platform::ShareSheet::instance().share({.text = l.mtnShareModalMessage2024(),
                                                                  .subject = l.mtnShareSubject(),
@@ -159,28 +169,24 @@ ui::WidgetPtr MtnBannerLaylatulQadr::build(ui::BuildContext& context) const {
                                                                  .height = origin.height()}),
                          "share sheet");
     };
-    return ui::Semantics(
-        {.label = l10n.campaignShare(),
-         .button = true,
-         .onTap = share,
-         .excludeSemantics = true,
-         .child = ui::GestureDetector(
-             {.onTap = share,
-              .behavior = ui::HitTestBehavior::opaque,
-              .child = ui::Container({.alignment = ui::Alignment::center(),
-                                      .padding = ui::EdgeInsets::symmetric(rp(14), 0),
-                                      .decoration = ui::BoxDecoration{.border = ui::Border::all(ZandrelColor::coral, 1.5),
-                                                                      .borderRadius = ui::BorderRadius::circular(rp(5))},
-                                      .height = rp(32),
-                                      .child = ui::Text(l10n.campaignShare(),
-                                                        {.style = poppinsStyle(Dimensions::fontSize13(), ui::FontWeight::w600,
-                                                                               ZandrelColor::coral)})})})});
+    return labelledTapTarget(
+        l10n.campaignShare(), share,
+        ui::Container(
+            {.alignment = ui::Alignment::center(),
+             .padding = ui::EdgeInsets::symmetric(rp(14), 0),
+             .decoration = ui::BoxDecoration{.border = ui::Border::all(ZandrelColor::coral, 1.5),
+                                             .borderRadius = ui::BorderRadius::circular(rp(5))},
+             .height = rp(32),
+             .child = ui::Text(l10n.campaignShare(),
+                               {.style = poppinsStyle(Dimensions::fontSize13(), ui::FontWeight::w600,
+                                                      ZandrelColor::coral)})}));
   };
 
   ui::WidgetList column{heading};
   if (!tracker) {
-    column.push_back(ui::Text(l10n.campaignSpreadDonations(),
-                              {.style = poppinsStyle(Dimensions::fontSize14(), ui::FontWeight::w500, kWhite.withOpacity(0.45))}));
+    column.push_back(ui::Text(
+        l10n.campaignSpreadDonations(),
+        {.style = poppinsStyle(Dimensions::fontSize14(), ui::FontWeight::w500, kWhite.withOpacity(0.45))}));
   }
   if (tracker) {
     column.push_back(ui::Row({.children = {donateBox(false), ui::SizedBox({.width = rp(20)}), logo},
@@ -194,33 +200,41 @@ ui::WidgetPtr MtnBannerLaylatulQadr::build(ui::BuildContext& context) const {
   }
   ui::WidgetPtr content = ui::Padding(
       {.padding = margins,
-       .child = ui::LayoutBuilder([column](ui::BuildContext&, const ui::BoxConstraints& box) -> ui::WidgetPtr {
-         return ui::FittedBox({.fit = ui::BoxFit::scaleDown,
-                               .alignment = ui::AlignmentDirectional::topStart(),
-                               .child = ui::SizedBox({.width = box.maxWidth,
-                                                      .height = box.maxHeight,
-                                                      .child = ui::Column({.children = column,
-                                                                           .mainAxisAlignment = ui::MainAxisAlignment::spaceEvenly,
-                                                                           .crossAxisAlignment = ui::CrossAxisAlignment::start})})});
-       })});
+       .child =
+           ui::LayoutBuilder([column](ui::BuildContext&, const ui::BoxConstraints& box) -> ui::WidgetPtr {
+             return ui::FittedBox(
+                 {.fit = ui::BoxFit::scaleDown,
+                  .alignment = ui::AlignmentDirectional::topStart(),
+                  .child = ui::SizedBox(
+                      {.width = box.maxWidth,
+                       .height = box.maxHeight,
+                       .child = ui::Column({.children = column,
+                                            .mainAxisAlignment = ui::MainAxisAlignment::spaceEvenly,
+                                            .crossAxisAlignment = ui::CrossAxisAlignment::start})})});
+           })});
 
-  ui::WidgetList layers{ui::Positioned::fill(ui::ColoredBox({.color = kMtnNavy})),
-                        ui::Positioned::directional({.textDirection = direction,
-                                                     .top = moonTop,
-                                                     .end = moonEnd,
-                                                     .child = ui::ExcludeSemantics({.child = SVGImage({.assetName = "Moon.svg",
-                                                                                                       .height = rp(60)})})}),
-                        ui::Positioned::fill(content)};
+  ui::WidgetList layers{
+      ui::Positioned::fill(ui::ColoredBox({.color = kMtnNavy})),
+      ui::Positioned::directional(
+          {.textDirection = direction,
+           .top = moonTop,
+           .end = moonEnd,
+           .child = ui::ExcludeSemantics({.child = SVGImage({.assetName = "Moon.svg", .height = rp(60)})})}),
+      ui::Positioned::fill(content)};
   if (!tracker && !qibla) {
     layers.push_back(ui::Positioned::directional(
         {.textDirection = direction, .end = rp(10), .bottom = rp(10), .child = logo}));
   }
   if (args.showCloseButton) {
-    layers.push_back(ui::Positioned::directional(
-        {.textDirection = direction, .top = 0, .end = 0, .child = closeButton(context, id, args.onClose, false)}));
+    layers.push_back(ui::Positioned::directional({.textDirection = direction,
+                                                  .top = 0,
+                                                  .end = 0,
+                                                  .child = closeButton(context, id, args.onClose, false)}));
   }
-  ui::WidgetPtr card = ui::ClipRRect({.borderRadius = ui::BorderRadius::circular(radius),
-                                      .child = ui::SizedBox({.width = ui::kInfinity, .height = height, .child = ui::Stack({.children = layers})})});
+  ui::WidgetPtr card = ui::ClipRRect(
+      {.borderRadius = ui::BorderRadius::circular(radius),
+       .child = ui::SizedBox(
+           {.width = ui::kInfinity, .height = height, .child = ui::Stack({.children = layers})})});
   return tappable(card, [c, id, large] { tapBanner(*c, id, large); });
 }
 

@@ -26,35 +26,43 @@ ui::WidgetPtr ramadanPopup(ui::BuildContext& context, Variant v) {
   const bool large = Device::get().isLargeScreen;
   const auto direction = ui::Directionality::of(context);
   ui::BuildContext* c = &context;
-  const std::string tag =
-      std::string(v.gaza ? "gaza_popup_" : "ramadan_done_right_popup_") + std::to_string(MtnUrlHelper::campaignYear());
+  const std::string tag = std::string(v.gaza ? "gaza_popup_" : "ramadan_done_right_popup_") +
+                          std::to_string(MtnUrlHelper::campaignYear());
   const bool collapsing = !v.gaza;
   auto onDonate = [c, large, tag, collapsing] {
-    runDonationCallToAction(*c, {MtnGazaPopUpBottomSheet::kCampaign}, MtnUrlHelper::getMtnUrl(tag), large, collapsing);
+    runDonationCallToAction(*c, {MtnGazaPopUpBottomSheet::kCampaign}, MtnUrlHelper::getMtnUrl(tag), large,
+                            collapsing);
   };
-  ui::WidgetPtr lower = ui::Center({.child = ui::FittedBox(
-                                        {.fit = ui::BoxFit::scaleDown,
-                                         .child = ui::SizedBox(
-                                             {.width = ui::MediaQuery::sizeOf(context).width - rp(44),
-                                              .child = ui::Column(
-                                                  {.children = {coralDonateButton(l10n.campaignAutomateDonations(), rp(50),
-                                                                                  Dimensions::fontSize20(), ui::FontWeight::w600, onDonate),
-                                                                ui::SizedBox({.height = rp(20)}),
-                                                                ui::Text(l10n.campaignZakatPolicy(),
-                                                                         {.style = poppinsStyle(rp(12), ui::FontWeight::w500, ZandrelColor::coral),
-                                                                          .textAlign = ui::TextAlign::center})},
-                                                   .mainAxisSize = ui::MainAxisSize::min})})})});
+  ui::WidgetPtr lower =
+      ui::Center({.child = ui::FittedBox(
+                      {.fit = ui::BoxFit::scaleDown,
+                       .child = ui::SizedBox(
+                           {.width = ui::MediaQuery::sizeOf(context).width - rp(44),
+                            .child = ui::Column(
+                                {.children = {coralDonateButton(l10n.campaignAutomateDonations(), rp(50),
+                                                                Dimensions::fontSize20(),
+                                                                ui::FontWeight::w600, onDonate),
+                                              ui::SizedBox({.height = rp(20)}),
+                                              ui::Text(l10n.campaignZakatPolicy(),
+                                                       {.style = poppinsStyle(rp(12), ui::FontWeight::w500,
+                                                                              ZandrelColor::coral),
+                                                        .textAlign = ui::TextAlign::center})},
+                                 .mainAxisSize = ui::MainAxisSize::min})})})});
   ui::WidgetPtr content = ui::Padding(
       {.padding = ui::EdgeInsetsDirectional::only(rp(22), rp(45), rp(22), 0),
        .child = ui::Column(
-           {.children = {underlinedEmphasisText(v.gaza ? l10n.campaignGazaTitle() : l10n.campaignRamadanRight(),
-                                                poppinsStyle(Dimensions::fontSize30() + Dimensions::fontSize10() / 5,
-                                                             ui::FontWeight::w600, ui::Color(0xFFFFFFFF))),
+           {.children = {underlinedEmphasisText(
+                             v.gaza ? l10n.campaignGazaTitle() : l10n.campaignRamadanRight(),
+                             poppinsStyle(Dimensions::fontSize30() + Dimensions::fontSize10() / 5,
+                                          ui::FontWeight::w600, ui::Color(0xFFFFFFFF))),
                          ui::SizedBox({.height = rp(10)}),
                          ui::Text(l10n.campaignGazaBody(),
-                                  {.style = poppinsStyle(Dimensions::fontSize20(), ui::FontWeight::w500, ui::Color(0x99FFFFFF))}),
+                                  {.style = poppinsStyle(Dimensions::fontSize20(), ui::FontWeight::w500,
+                                                         ui::Color(0x99FFFFFF))}),
                          ui::SizedBox({.height = rp(30)}),
-                         ui::Center({.child = ui::ExcludeSemantics({.child = ui::Image("assets/share_the_app_heart.png", {.height = rp(180)})})}),
+                         ui::Center({.child = ui::ExcludeSemantics(
+                                         {.child = ui::Image("assets/share_the_app_heart.png",
+                                                             {.height = rp(180)})})}),
                          ui::Expanded({.child = lower})},
             .crossAxisAlignment = ui::CrossAxisAlignment::start})});
   return ScreenshotScope(
@@ -70,7 +78,9 @@ ui::WidgetPtr ramadanPopup(ui::BuildContext& context, Variant v) {
 
 }  // namespace
 
-ui::WidgetPtr MtnGazaPopUpBottomSheet::build(ui::BuildContext& context) const { return ramadanPopup(context, {true}); }
+ui::WidgetPtr MtnGazaPopUpBottomSheet::build(ui::BuildContext& context) const {
+  return ramadanPopup(context, {true});
+}
 
 ui::WidgetPtr MtnRamadanDoneRightPopUpBottomSheet::build(ui::BuildContext& context) const {
   return ramadanPopup(context, {false});

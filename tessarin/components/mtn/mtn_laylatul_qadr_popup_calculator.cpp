@@ -85,7 +85,8 @@ class CalculatorState : public ui::State<MtnLaylatulQadrPopupCalculator> {
     setState([&] {
       isGiftAidEligible = !isGiftAidEligible;
       if (donationAmount) {
-        if (auto amount = laylatulQadrAmount(*donationAmount)) potentialReward = laylatulQadrReward(*amount, isGiftAidEligible);
+        if (auto amount = laylatulQadrAmount(*donationAmount))
+          potentialReward = laylatulQadrReward(*amount, isGiftAidEligible);
       }
     });
   }
@@ -94,8 +95,8 @@ class CalculatorState : public ui::State<MtnLaylatulQadrPopupCalculator> {
     const bool large = Device::get().isLargeScreen;
     ui::BuildContext* c = &context;
     const std::string tag = "laylatulqadr_popup_calculator_" + std::to_string(MtnUrlHelper::campaignYear());
-    return coralDonateButton(l10n.campaignAutomateDonations(), rp(51), Dimensions::fontSize20(), ui::FontWeight::w500,
-                             [c, large, tag] {
+    return coralDonateButton(l10n.campaignAutomateDonations(), rp(51), Dimensions::fontSize20(),
+                             ui::FontWeight::w500, [c, large, tag] {
                                runDonationCallToAction(*c, {MtnLaylatulQadrPopupMain::kCampaign},
                                                        MtnUrlHelper::getMtnUrl(tag), large, false);
                              });
@@ -113,8 +114,10 @@ class CalculatorState : public ui::State<MtnLaylatulQadrPopupCalculator> {
               .behavior = ui::HitTestBehavior::opaque,
               .child = ui::Container(
                   {.alignment = ui::Alignment::center(),
-                   .decoration = ui::BoxDecoration{.border = ui::Border::all(on ? ZandrelColor::peach : ui::Color(0xFF9E9E9E), rp(2.5)),
-                                                   .shape = ui::BoxShape::circle},
+                   .decoration =
+                       ui::BoxDecoration{.border = ui::Border::all(
+                                             on ? ZandrelColor::peach : ui::Color(0xFF9E9E9E), rp(2.5)),
+                                         .shape = ui::BoxShape::circle},
                    .width = 23,
                    .height = 23,
                    .child = SVGImage({.assetName = "check_navbar.svg",
@@ -131,7 +134,8 @@ class CalculatorState : public ui::State<MtnLaylatulQadrPopupCalculator> {
     const double safe = safeScreenHeight(context);
 
     const auto amount = donationAmount ? laylatulQadrAmount(*donationAmount) : std::nullopt;
-    const ui::TextStyle fieldStyle{.color = ZandrelColor::peach, .fontSize = rp(16.5), .fontWeight = ui::FontWeight::w500};
+    const ui::TextStyle fieldStyle{
+        .color = ZandrelColor::peach, .fontSize = rp(16.5), .fontWeight = ui::FontWeight::w500};
     ui::TextStyle hintStyle = fieldStyle;
     hintStyle.color = kHalfWhite;
     hintStyle.fontStyle = ui::FontStyle::italic;
@@ -140,27 +144,30 @@ class CalculatorState : public ui::State<MtnLaylatulQadrPopupCalculator> {
     // The box, its "$" and the example behind the digits are drawn here, so the example
     // lines up with what is typed.
     ui::WidgetPtr input = ui::Stack(
-        {.children = {ui::Positioned::fill(ui::IgnorePointer(
-                          {.child = ui::Align({.alignment = ui::AlignmentDirectional::centerStart(),
-                                               .child = ui::AnimatedOpacity({.opacity = hintShown ? 1.0 : 0.0,
-                                                                             .duration = core::Duration::milliseconds(200),
-                                                                             // Scaled down to the narrow field
-                                                                             // rather than cut.
-                                                                             .child = ui::FittedBox(
-                                                                                 {.fit = ui::BoxFit::scaleDown,
-                                                                                  .alignment = ui::AlignmentDirectional::centerStart(),
-                                                                                  .child = ui::Text(l10n.campaignDonationExample(),
-                                                                                                    {.style = hintStyle, .maxLines = 1})})})})})),
-                      ui::TextField({.decoration = {.contentPadding = ui::EdgeInsets::symmetric(0, rp(12))},
-                                     .style = fieldStyle,
-                                     .keyboardType = ui::TextInputType::number,
-                                     .inputFormatters = {ui::FilteringTextInputFormatter::allow("[0-9]")},
-                                     .onChanged = [this](const std::string& t) { onChanged(t); },
-                                     .onEditingComplete = [this] { setState([this] { isEditing = false; }); },
-                                     .onTap = [this] { setState([this] { isEditing = true; }); }})}});
+        {.children = {
+             ui::Positioned::fill(ui::IgnorePointer(
+                 {.child = ui::Align(
+                      {.alignment = ui::AlignmentDirectional::centerStart(),
+                       .child = ui::AnimatedOpacity(
+                           {.opacity = hintShown ? 1.0 : 0.0,
+                            .duration = core::Duration::milliseconds(200),
+                            // A narrow field (a long label) shrinks the example rather than cutting it.
+                            .child = ui::FittedBox(
+                                {.fit = ui::BoxFit::scaleDown,
+                                 .alignment = ui::AlignmentDirectional::centerStart(),
+                                 .child = ui::Text(l10n.campaignDonationExample(),
+                                                   {.style = hintStyle, .maxLines = 1})})})})})),
+             ui::TextField({.decoration = {.contentPadding = ui::EdgeInsets::symmetric(0, rp(12))},
+                            .style = fieldStyle,
+                            .keyboardType = ui::TextInputType::number,
+                            .inputFormatters = {ui::FilteringTextInputFormatter::allow("[0-9]")},
+                            .onChanged = [this](const std::string& t) { onChanged(t); },
+                            .onEditingComplete = [this] { setState([this] { isEditing = false; }); },
+                            .onTap = [this] { setState([this] { isEditing = true; }); }})}});
     ui::WidgetPtr field = ui::Container(
         {.padding = ui::EdgeInsetsDirectional::only(rp(12), 0, rp(8), 0),
-         .decoration = ui::BoxDecoration{.color = ui::Color(0x0DFFFFFF), .borderRadius = ui::BorderRadius::circular(10)},
+         .decoration = ui::BoxDecoration{.color = ui::Color(0x0DFFFFFF),
+                                         .borderRadius = ui::BorderRadius::circular(10)},
          .child = ui::Row({.children = {ui::Text("$", {.style = fieldStyle}), ui::SizedBox({.width = rp(4)}),
                                         ui::Expanded({.child = input})}})});
 
@@ -169,46 +176,60 @@ class CalculatorState : public ui::State<MtnLaylatulQadrPopupCalculator> {
                      .child = underlinedEmphasisText(l10n.campaignMaximiseBlessings(),
                                                      poppinsStyle(rp(32), ui::FontWeight::w600, kWhite))}),
         ui::SizedBox({.height = rp(20)}),
-        ui::LayoutBuilder([label = l10n.campaignSuggestDonation(), field](ui::BuildContext&, const ui::BoxConstraints& box) -> ui::WidgetPtr {
-          return ui::Row({.children = {ui::ConstrainedBox({.constraints = ui::BoxConstraints{0, std::max(0.0, box.maxWidth - rp(115)), 0, ui::kInfinity},
-                                                           .child = ui::Text(label, {.style = poppinsStyle(rp(18), ui::FontWeight::w500, kHalfWhite)})}),
-                                       ui::SizedBox({.width = rp(20)}),
-                                       ui::Expanded({.child = ui::Padding({.padding = ui::EdgeInsetsDirectional::only(0, 0, rp(30), 0),
-                                                                           .child = field})})}});
+        ui::LayoutBuilder([label = l10n.campaignSuggestDonation(), field](
+                              ui::BuildContext&, const ui::BoxConstraints& box) -> ui::WidgetPtr {
+          return ui::Row(
+              {.children = {
+                   ui::ConstrainedBox(
+                       {.constraints =
+                            ui::BoxConstraints{0, std::max(0.0, box.maxWidth - rp(115)), 0, ui::kInfinity},
+                        .child = ui::Text(
+                            label, {.style = poppinsStyle(rp(18), ui::FontWeight::w500, kHalfWhite)})}),
+                   ui::SizedBox({.width = rp(20)}),
+                   ui::Expanded(
+                       {.child = ui::Padding({.padding = ui::EdgeInsetsDirectional::only(0, 0, rp(30), 0),
+                                              .child = field})})}});
         })};
     if (country && *country == "United Kingdom") {
       column.push_back(ui::SizedBox({.height = rp(15)}));
-      column.push_back(ui::Row({.children = {ui::Flexible({.child = ui::Text(l10n.campaignGiftAidEligible(),
-                                                                             {.style = poppinsStyle(rp(18), ui::FontWeight::w500, kHalfWhite)})}),
-                                             ui::SizedBox({.width = rp(12)}), tickBox(l10n.campaignGiftAidEligible())}}));
+      column.push_back(ui::Row(
+          {.children = {ui::Flexible({.child = ui::Text(l10n.campaignGiftAidEligible(),
+                                                        {.style = poppinsStyle(rp(18), ui::FontWeight::w500,
+                                                                               kHalfWhite)})}),
+                        ui::SizedBox({.width = rp(12)}), tickBox(l10n.campaignGiftAidEligible())}}));
     }
     column.push_back(ui::SizedBox({.height = rp(20)}));
     ui::WidgetPtr result;
     if (!amount) {
-      result = ui::Text(l10n.campaignRewardPrompt(),
-                        {.style = poppinsStyle(rp(16.5), ui::FontWeight::w400, kHalfWhite, ui::FontStyle::italic)});
+      result = ui::Text(
+          l10n.campaignRewardPrompt(),
+          {.style = poppinsStyle(rp(16.5), ui::FontWeight::w400, kHalfWhite, ui::FontStyle::italic)});
     } else {
-      ui::TextStyle sentence = poppinsStyle(rp(16.5), ui::FontWeight::w400, ZandrelColor::peach.withOpacity(0.5));
+      ui::TextStyle sentence =
+          poppinsStyle(rp(16.5), ui::FontWeight::w400, ZandrelColor::peach.withOpacity(0.5));
       ui::TextStyle strong = sentence;
       strong.color = ZandrelColor::peach;
       std::vector<ui::InlineSpanPtr> spans;
-      for (auto& s : emphasisSpans(l10n.campaignRewardSentence(formatUsd(double(*amount)), formatUsd(potentialReward.value_or(0))),
+      for (auto& s : emphasisSpans(l10n.campaignRewardSentence(formatUsd(double(*amount)),
+                                                               formatUsd(potentialReward.value_or(0))),
                                    strong, sentence))
         spans.push_back(s);
       result = ui::Text::rich(ui::textSpan("", sentence, std::move(spans)));
     }
-    column.push_back(ui::Container({.padding = ui::EdgeInsets::only(18, 9, 5, 12),
-                                    .decoration = ui::BoxDecoration{.color = ui::Color(0x08FFFFFF),
-                                                                    .borderRadius = ui::BorderRadius::circular(10)},
-                                    .width = ui::kInfinity,
-                                    .child = result}));
+    column.push_back(
+        ui::Container({.padding = ui::EdgeInsets::only(18, 9, 5, 12),
+                       .decoration = ui::BoxDecoration{.color = ui::Color(0x08FFFFFF),
+                                                       .borderRadius = ui::BorderRadius::circular(10)},
+                       .width = ui::kInfinity,
+                       .child = result}));
     column.push_back(ui::SizedBox({.height = rp(25)}));
     column.push_back(donateButton(context, l10n));
 
-    ui::WidgetPtr content = ui::Padding({.padding = ui::EdgeInsets::only(32, rp(43), 33, 0),
-                                         .child = ui::Column({.children = std::move(column),
-                                                              .mainAxisSize = ui::MainAxisSize::min,
-                                                              .crossAxisAlignment = ui::CrossAxisAlignment::start})});
+    ui::WidgetPtr content =
+        ui::Padding({.padding = ui::EdgeInsets::only(32, rp(43), 33, 0),
+                     .child = ui::Column({.children = std::move(column),
+                                          .mainAxisSize = ui::MainAxisSize::min,
+                                          .crossAxisAlignment = ui::CrossAxisAlignment::start})});
     ui::BuildContext* c = &context;
     const double target = (isEditing ? 0.90 : 0.65) * safe;
     return ScreenshotScope(
@@ -220,13 +241,14 @@ class CalculatorState : public ui::State<MtnLaylatulQadrPopupCalculator> {
                     setState([this] { isEditing = false; });
                   },
               .behavior = ui::HitTestBehavior::translucent,
-              .child = ui::SingleChildScrollView({.child = ui::TweenAnimationBuilder<double>(
-                                                      {.tween = ui::Tween<double>(target, target),
-                                                       .duration = core::Duration::milliseconds(300),
-                                                       .builder = [direction, content](ui::BuildContext&, const double& h,
-                                                                                       const ui::WidgetPtr&) -> ui::WidgetPtr {
-                                                         return mtnNightPanel({.height = h, .direction = direction, .child = content});
-                                                       }})})})});
+              .child = ui::SingleChildScrollView(
+                  {.child = ui::TweenAnimationBuilder<double>(
+                       {.tween = ui::Tween<double>(target, target),
+                        .duration = core::Duration::milliseconds(300),
+                        .builder = [direction, content](ui::BuildContext&, const double& h,
+                                                        const ui::WidgetPtr&) -> ui::WidgetPtr {
+                          return mtnNightPanel({.height = h, .direction = direction, .child = content});
+                        }})})})});
   }
 };
 

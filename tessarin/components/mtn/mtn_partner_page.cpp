@@ -7,6 +7,7 @@
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/widgets/shared_components.h"
+#include "tessarin/widgets/view_helpers.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/binding.h"
 #include "ui/widgets/gesture_detector.h"
@@ -17,7 +18,8 @@
 namespace tessarin {
 
 void openPartnerPage(const std::string& url, bool largeScreen, bool barCollapsing) {
-  platform::InAppBrowserOptions options{.readerMode = false, .barTintColor = 0xFF01112C, .dismissButtonStyle = 0};
+  platform::InAppBrowserOptions options{
+      .readerMode = false, .barTintColor = 0xFF01112C, .dismissButtonStyle = 0};
   if (largeScreen) {
     options.barCollapsing = true;
     options.controlsStatusBar = true;
@@ -30,16 +32,23 @@ void openPartnerPage(const std::string& url, bool largeScreen, bool barCollapsin
   runtime::unawaited(platform::InAppBrowser::instance().open(url, options), "partner page");
 }
 
-void runDonationCallToAction(ui::BuildContext& context, const std::vector<std::string>& campaignKeys, std::string url,
-                             bool largeScreen, bool barCollapsing) {
+void runDonationCallToAction(ui::BuildContext& context, const std::vector<std::string>& campaignKeys,
+                             std::string url, bool largeScreen, bool barCollapsing) {
   for (const auto& key : campaignKeys) ModalDisplayManager::setDonationClicked(key);
   ui::Binding::instance().addPostFrameCallback(
-      [url = std::move(url), largeScreen, barCollapsing](core::Duration) { openPartnerPage(url, largeScreen, barCollapsing); });
+      [url = std::move(url), largeScreen, barCollapsing](core::Duration) {
+        openPartnerPage(url, largeScreen, barCollapsing);
+      });
   ui::Navigator::of(context).pop();
 }
 
-ui::TextStyle poppinsStyle(double size, ui::FontWeight weight, ui::Color colour, std::optional<ui::FontStyle> fontStyle) {
-  return ui::TextStyle{.color = colour, .fontSize = size, .fontWeight = weight, .fontStyle = fontStyle, .fontFamily = "Poppins"};
+ui::TextStyle poppinsStyle(double size, ui::FontWeight weight, ui::Color colour,
+                           std::optional<ui::FontStyle> fontStyle) {
+  return ui::TextStyle{.color = colour,
+                       .fontSize = size,
+                       .fontWeight = weight,
+                       .fontStyle = fontStyle,
+                       .fontFamily = "Poppins"};
 }
 
 ui::WidgetPtr underlinedEmphasisText(const std::string& text, const ui::TextStyle& style) {
@@ -61,39 +70,36 @@ ui::WidgetPtr mtnNightPanel(NightPanelArgs a) {
             .child = ui::Stack(
                 {.children = {ui::Positioned::fill(ui::ColoredBox({.color = kMtnNavy})),
                               ui::Positioned::fill(ui::Image("assets/Stars.png", {.fit = ui::BoxFit::cover})),
-                              ui::Positioned::directional({.textDirection = a.direction,
-                                                           .start = a.logoStart,
-                                                           .top = a.logoTop,
-                                                           .child = ImageAssetWidget({.assetName = "mtn_midnight_nobackground.png",
-                                                                                      .height = Dimensions::dynamicSizeOf(a.logoHeight)})}),
+                              ui::Positioned::directional(
+                                  {.textDirection = a.direction,
+                                   .start = a.logoStart,
+                                   .top = a.logoTop,
+                                   .child = ImageAssetWidget(
+                                       {.assetName = "mtn_midnight_nobackground.png",
+                                        .height = Dimensions::dynamicSizeOf(a.logoHeight)})}),
                               ui::Positioned::fill(a.child),
                               ui::Positioned::directional(
                                   {.textDirection = a.direction,
                                    .top = a.moonTop,
                                    .end = a.moonEnd,
-                                   .child = ui::ExcludeSemantics({.child = SVGImage(
-                                       {.assetName = "Moon.svg", .height = Dimensions::dynamicSizeOf(125)})})})},
+                                   .child = ui::ExcludeSemantics(
+                                       {.child = SVGImage({.assetName = "Moon.svg",
+                                                           .height = Dimensions::dynamicSizeOf(125)})})})},
                  .clipBehavior = ui::Clip::none})})});
 }
 
-ui::WidgetPtr coralDonateButton(const std::string& label, double height, double fontSize, ui::FontWeight weight,
-                                std::function<void()> onTap) {
-  return ui::Semantics(
-      {.label = label,
-       .button = true,
-       .onTap = onTap,
-       .excludeSemantics = true,
-       .child = ui::GestureDetector(
-           {.onTap = onTap,
-            .behavior = ui::HitTestBehavior::opaque,
-            .child = ui::Container({.alignment = ui::Alignment::center(),
-                                    .decoration = ui::BoxDecoration{.color = ZandrelColor::coral,
-                                                                    .borderRadius = ui::BorderRadius::circular(10)},
-                                    .width = ui::kInfinity,
-                                    .height = height,
-                                    .child = ui::Text(label, {.style = poppinsStyle(fontSize, weight, kMtnNavy),
-                                                              .textAlign = ui::TextAlign::center,
-                                                              .maxLines = 1})})})});
+ui::WidgetPtr coralDonateButton(const std::string& label, double height, double fontSize,
+                                ui::FontWeight weight, std::function<void()> onTap) {
+  return labelledTapTarget(
+      label, onTap,
+      ui::Container({.alignment = ui::Alignment::center(),
+                     .decoration = ui::BoxDecoration{.color = ZandrelColor::coral,
+                                                     .borderRadius = ui::BorderRadius::circular(10)},
+                     .width = ui::kInfinity,
+                     .height = height,
+                     .child = ui::Text(label, {.style = poppinsStyle(fontSize, weight, kMtnNavy),
+                                               .textAlign = ui::TextAlign::center,
+                                               .maxLines = 1})}));
 }
 
 double safeScreenHeight(ui::BuildContext& context) {

@@ -23,8 +23,8 @@ void openPartnerPage(const std::string& url, bool largeScreen, bool barCollapsin
 
 // setDonationClicked for each key, then the page after the next frame, then the sheet of
 // `context` popped.
-void runDonationCallToAction(ui::BuildContext& context, const std::vector<std::string>& campaignKeys, std::string url,
-                             bool largeScreen, bool barCollapsing);
+void runDonationCallToAction(ui::BuildContext& context, const std::vector<std::string>& campaignKeys,
+                             std::string url, bool largeScreen, bool barCollapsing);
 
 ui::TextStyle poppinsStyle(double size, ui::FontWeight weight, ui::Color colour,
                            std::optional<ui::FontStyle> fontStyle = std::nullopt);
@@ -43,8 +43,8 @@ struct NightPanelArgs {
 ui::WidgetPtr mtnNightPanel(NightPanelArgs args);
 
 // The coral bar with its navy label; one button for screen readers.
-ui::WidgetPtr coralDonateButton(const std::string& label, double height, double fontSize, ui::FontWeight weight,
-                                std::function<void()> onTap);
+ui::WidgetPtr coralDonateButton(const std::string& label, double height, double fontSize,
+                                ui::FontWeight weight, std::function<void()> onTap);
 
 // The safe screen height: the screen less its top and bottom insets.
 double safeScreenHeight(ui::BuildContext& context);

@@ -2,20 +2,21 @@
 
 #include "platform/permissions.h"
 #include "runtime/future_utils.h"
-#include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
-#include "tessarin/utils/permission_gate.h"
-#include "tessarin/utils/zandrel_logger.h"
+#include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/permission_gate.h"
 #include "tessarin/utils/zandrel_colors.h"
+#include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/screenshot_scope.h"
+#include "tessarin/widgets/view_helpers.h"
 #include "ui/controls/bottom_sheet.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"
-#include "ui/widgets/provider.h"
-#include "ui/widgets/scroll_view.h"
 #include "ui/widgets/media_query.h"
 #include "ui/widgets/navigator.h"
+#include "ui/widgets/provider.h"
+#include "ui/widgets/scroll_view.h"
 #include "ui/widgets/text.h"
 
 namespace tessarin {
@@ -35,60 +36,63 @@ class AlwaysOnLocationInfoModalState : public ui::State<AlwaysOnLocationInfoModa
          .child = ui::Column(
              {.children = {ui::SizedBox({.height = size(15) + size(20)}),
                            ui::Padding({.padding = ui::EdgeInsets::symmetric(size(26), 0),
-                                        .child = ui::Semantics({.header = true,
-                                                                .child = ui::Text(l10n.turnOnLocationPermissionsAlways(),
-                                                                                  {.style = ui::TextStyle{.color = kWhite,
-                                                                                                          .fontSize = size(26),
-                                                                                                          .fontWeight = ui::FontWeight::w600,
-                                                                                                          .fontFamily = "Poppins"},
-                                                                                   .textAlign = ui::TextAlign::center})})}),
+                                        .child = ui::Semantics(
+                                            {.header = true,
+                                             .child = ui::Text(
+                                                 l10n.turnOnLocationPermissionsAlways(),
+                                                 {.style = ui::TextStyle{.color = kWhite,
+                                                                         .fontSize = size(26),
+                                                                         .fontWeight = ui::FontWeight::w600,
+                                                                         .fontFamily = "Poppins"},
+                                                  .textAlign = ui::TextAlign::center})})}),
                            ui::SizedBox({.height = size(50)}),
-                           ui::Center({.child = ui::Image("assets/location_graphic.png", {.height = size(155)})}),
+                           ui::Center(
+                               {.child = ui::Image("assets/location_graphic.png", {.height = size(155)})}),
                            ui::SizedBox({.height = size(50)}),
                            ui::Padding({.padding = ui::EdgeInsets::only(size(40), 0, size(20), 0),
                                         .child = ui::Text(l10n.turnOnLocationPermissionsAlwaysDescription(),
-                                                          {.style = ui::TextStyle{.color = kWhite.withOpacity(0.5),
+                                                          {.style = ui::TextStyle{.color =
+                                                                                      kWhite.withOpacity(0.5),
                                                                                   .fontSize = size(16),
                                                                                   .fontFamily = "Poppins"},
                                                            .textAlign = ui::TextAlign::left})})},
               .crossAxisAlignment = ui::CrossAxisAlignment::stretch})});
     const std::string label = l10n.settingsChangeToAlways();
     auto tap = [this] { runtime::unawaited(onButton(), "always permission"); };
-    ui::WidgetPtr button = ui::Semantics(
-        {.label = label,
-         .button = true,
-         .onTap = tap,
-         .excludeSemantics = true,
-         .child = ui::GestureDetector(
-             {.onTap = tap,
-              .behavior = ui::HitTestBehavior::opaque,
-              .child = ui::Container({.alignment = ui::Alignment::center(),
-                                      .decoration = ui::BoxDecoration{.color = ZandrelColor::coral,
-                                                                      .borderRadius = ui::BorderRadius::circular(10)},
-                                      .width = std::min(size(349), media.size.width - 2 * size(16)),
-                                      .height = size(51),
-                                      .child = ui::Text(label, {.style = ui::TextStyle{.color = ZandrelColor::navy,
-                                                                                       .fontSize = size(18),
-                                                                                       .fontWeight = ui::FontWeight::w600,
-                                                                                       .fontFamily = "Poppins"},
-                                                                .textAlign = ui::TextAlign::center,
-                                                                .maxLines = 1})})})});
+    ui::WidgetPtr button = labelledTapTarget(
+        label, tap,
+        ui::Container({.alignment = ui::Alignment::center(),
+                       .decoration = ui::BoxDecoration{.color = ZandrelColor::coral,
+                                                       .borderRadius = ui::BorderRadius::circular(10)},
+                       .width = std::min(size(349), media.size.width - 2 * size(16)),
+                       .height = size(51),
+                       .child = ui::Text(label, {.style = ui::TextStyle{.color = ZandrelColor::navy,
+                                                                        .fontSize = size(18),
+                                                                        .fontWeight = ui::FontWeight::w600,
+                                                                        .fontFamily = "Poppins"},
+                                                 .textAlign = ui::TextAlign::center,
+                                                 .maxLines = 1})}));
     return ScreenshotScope(
         {.labels = {{"sheet", "always_on_location_info"}},
          .active = true,
-         .child = ui::Container(
-             {.decoration = ui::BoxDecoration{.color = ZandrelColor::sheetNavy,
-                                              .borderRadius = ui::BorderRadius::vertical(ui::Radius::circular(size(15)), {})},
-              .width = ui::kInfinity,
-              .height = media.size.height / 1.4,
-              .child = ui::Stack({.children = {ui::Positioned::fill(column),
-                                               ui::Positioned({.left = 0, .right = 0, .bottom = size(60),
-                                                               .child = ui::Center({.child = button})})}})})});
+         .child =
+             ui::Container({.decoration = ui::BoxDecoration{.color = ZandrelColor::sheetNavy,
+                                                            .borderRadius = ui::BorderRadius::vertical(
+                                                                ui::Radius::circular(size(15)), {})},
+                            .width = ui::kInfinity,
+                            .height = media.size.height / 1.4,
+                            .child = ui::Stack(
+                                {.children = {ui::Positioned::fill(column),
+                                              ui::Positioned({.left = 0,
+                                                              .right = 0,
+                                                              .bottom = size(60),
+                                                              .child = ui::Center({.child = button})})}})})});
   }
 
  private:
   void setFlag() {
-    if (auto* prayers = ui::maybeRead<PrayerTimeManager>(context())) prayers->setLocationPermissionAlwaysOn(true);
+    if (auto* prayers = ui::maybeRead<PrayerTimeManager>(context()))
+      prayers->setLocationPermissionAlwaysOn(true);
   }
   void close() {
     if (mounted()) ui::Navigator::maybePop(context());
@@ -139,7 +143,8 @@ class AlwaysOnLocationInfoModalState : public ui::State<AlwaysOnLocationInfoModa
         setFlag();
         close();
       } else if (again == PermissionStatus::permanentlyDenied) {
-        platform::Permissions::openAppSettings().onComplete([](const runtime::Future<bool>&) { ZandrelLogger::debug("done"); });
+        platform::Permissions::openAppSettings().onComplete(
+            [](const runtime::Future<bool>&) { ZandrelLogger::debug("done"); });
         close();
       }
     } else {
@@ -156,11 +161,12 @@ std::unique_ptr<ui::StateBase> AlwaysOnLocationInfoModal::createState() const {
 }
 
 runtime::Future<void> showAlwaysOnLocationInfoModal(ui::BuildContext& context) {
-  co_await ui::showModalBottomSheet(context, {.builder = [](ui::BuildContext&) { return ui::WidgetPtr(AlwaysOnLocationInfoModal()); },
-                                              .backgroundColor = ui::Color(0x00000000),
-                                              .elevation = 0.0,
-                                              .isScrollControlled = true,
-                                              .routeSettings = {.name = "always_on_location_info"}});
+  co_await ui::showModalBottomSheet(
+      context, {.builder = [](ui::BuildContext&) { return ui::WidgetPtr(AlwaysOnLocationInfoModal()); },
+                .backgroundColor = ui::Color(0x00000000),
+                .elevation = 0.0,
+                .isScrollControlled = true,
+                .routeSettings = {.name = "always_on_location_info"}});
 }
 
 }  // namespace tessarin

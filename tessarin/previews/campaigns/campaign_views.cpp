@@ -2,32 +2,32 @@
 
 #include <memory>
 
+#include "core/errors.h"
+#include "core/json.h"
+#include "platform/remote_config.h"
+#include "platform/shared_preferences.h"
 #include "platform/vendors.h"
 #include "runtime/future_utils.h"
-#include "tessarin/backend/managers/feature_flag_manager.h"
-#include "platform/shared_preferences.h"
 #include "tessarin/backend/managers/banner_config_service.h"
-#include "core/errors.h"
+#include "tessarin/backend/managers/feature_flag_manager.h"
+#include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/components/campaigns/duah_modals.h"
 #include "tessarin/components/campaigns/iftar_modal.h"
 #include "tessarin/components/campaigns/introducing_badges_modal.h"
-#include "tessarin/components/campaigns/welcome_new_country_modal.h"
-#include "tessarin/components/campaigns/whats_new_modal.h"
-#include "tessarin/previews/prayers/prayer_screen_views.h"
-#include "tessarin/backend/managers/prayer_time_manager.h"
-#include "ui/widgets/provider.h"
 #include "tessarin/components/campaigns/partner_banners.h"
 #include "tessarin/components/campaigns/partner_campaign_modals.h"
 #include "tessarin/components/campaigns/ramadan_partner_banner.h"
+#include "tessarin/components/campaigns/welcome_new_country_modal.h"
+#include "tessarin/components/campaigns/whats_new_modal.h"
 #include "tessarin/components/mtn/mtn_banners.h"
 #include "tessarin/previews/frame/preview_frame.h"
+#include "tessarin/previews/prayers/prayer_screen_views.h"
+#include "ui/controls/bottom_sheet.h"
 #include "ui/raster/render_registry.h"
 #include "ui/widgets/basic.h"
-#include "ui/controls/bottom_sheet.h"
 #include "ui/widgets/binding.h"
+#include "ui/widgets/provider.h"
 #include "ui/widgets/scroll_view.h"
-#include "core/json.h"
-#include "platform/remote_config.h"
 
 namespace tessarin {
 namespace {
@@ -39,14 +39,19 @@ struct Popup {
 };
 
 constexpr Popup kPopups[] = {
-    {"mtn-laylatul-qadr-main", "MtnLaylatulQadrPopupMain", "My Ten Nights: never miss Laylatul Qadr, the three steps"},
-    {"mtn-laylatul-qadr-calculator", "MtnLaylatulQadrPopupCalculator", "My Ten Nights: the reward calculator"},
+    {"mtn-laylatul-qadr-main", "MtnLaylatulQadrPopupMain",
+     "My Ten Nights: never miss Laylatul Qadr, the three steps"},
+    {"mtn-laylatul-qadr-calculator", "MtnLaylatulQadrPopupCalculator",
+     "My Ten Nights: the reward calculator"},
     {"mtn-gaza", "MtnGazaPopUpBottomSheet", "My Ten Nights: emergency medical aid for Gaza"},
-    {"mtn-ramadan-done-right", "MtnRamadanDoneRightPopUpBottomSheet", "My Ten Nights: Ramadan done right, every night"},
+    {"mtn-ramadan-done-right", "MtnRamadanDoneRightPopUpBottomSheet",
+     "My Ten Nights: Ramadan done right, every night"},
     {"launchgood-30-days", "LaunchGood30DaysModal", "LaunchGood: 30 days, 30 causes"},
     {"launchgood-ramadan-challenge", "LaunchGoodRamadanChallengeModal", "LaunchGood: the Ramadan challenge"},
-    {"launchgood-donate-last-10", "LaunchGoodDonateLast10Modal", "LaunchGood: donate across the last 10 nights"},
-    {"launchgood-rewarded-every-night", "LaunchGoodRewardedEveryNightModal", "LaunchGood: rewarded every night"},
+    {"launchgood-donate-last-10", "LaunchGoodDonateLast10Modal",
+     "LaunchGood: donate across the last 10 nights"},
+    {"launchgood-rewarded-every-night", "LaunchGoodRewardedEveryNightModal",
+     "LaunchGood: rewarded every night"},
     {"nzf-give-locally", "NZFGiveLocallyModal", "NZF (Charity Right): purify your wealth, feed children"},
     {"nzf-support-neighbours", "NZFSupportNeighboursModal", "NZF (Charity Right): support your neighbours"},
 };
@@ -59,7 +64,8 @@ void useRemoteDefaults(std::map<std::string, core::Json> extra = {}) {
         co_await platform::Vendors::startRemoteServices();
         auto defaults = FeatureFlagManager::inAppDefaults(false);
         for (auto& [k, v] : extra) defaults[k] = v;
-        if (auto* remote = platform::Vendors::remoteConfigIfStarted()) co_await remote->setDefaults(std::move(defaults));
+        if (auto* remote = platform::Vendors::remoteConfigIfStarted())
+          co_await remote->setDefaults(std::move(defaults));
       }(std::move(extra)),
       "remote defaults");
 }
@@ -73,21 +79,24 @@ ui::WidgetPtr popupView(const std::string& name, const std::vector<std::string>&
     if (!*opened) {
       *opened = true;
       ui::BuildContext* context = &c;
-      ui::Binding::instance().addPostFrameCallback(
-          [context, name](core::Duration) { runtime::unawaited(showCampaignPopup(*context, name), "campaign popup"); });
+      ui::Binding::instance().addPostFrameCallback([context, name](core::Duration) {
+        runtime::unawaited(showCampaignPopup(*context, name), "campaign popup");
+      });
     }
     return ui::ColoredBox({.color = ui::Color(0xFF002449)});
   });
-  return previewApp(home, {.lang = lang.lang.empty() ? std::nullopt : std::optional<std::string>(lang.lang), .rtl = lang.rtl});
+  return previewApp(home, {.lang = lang.lang.empty() ? std::nullopt : std::optional<std::string>(lang.lang),
+                           .rtl = lang.rtl});
 }
 
 // A banner on the app's navy, 20 points in from the sides, in the upper part of the screen.
 ui::WidgetPtr bannerPage(ui::WidgetPtr banner, const PreviewLanguage& lang, double side = 20) {
-  auto home = ui::ColoredBox(
-      {.color = ui::Color(0xFF002449),
-       .child = ui::SafeArea({.child = ui::SingleChildScrollView(
-                                  {.padding = ui::EdgeInsets::only(side, 40, side, 40), .child = std::move(banner)})})});
-  return previewApp(home, {.lang = lang.lang.empty() ? std::nullopt : std::optional<std::string>(lang.lang), .rtl = lang.rtl});
+  auto home = ui::ColoredBox({.color = ui::Color(0xFF002449),
+                              .child = ui::SafeArea({.child = ui::SingleChildScrollView(
+                                                         {.padding = ui::EdgeInsets::only(side, 40, side, 40),
+                                                          .child = std::move(banner)})})});
+  return previewApp(home, {.lang = lang.lang.empty() ? std::nullopt : std::optional<std::string>(lang.lang),
+                           .rtl = lang.rtl});
 }
 
 const char* kSampleBanners = R"({"banners": [
@@ -100,17 +109,19 @@ ui::WidgetPtr mtnBannerView(const std::string& placement, const std::vector<std:
   usePreviewStore();
   ui::WidgetPtr banner = placement == "prayer"
                              ? ui::WidgetPtr(MtnBannerAlt({.showCloseButton = true, .placement = "prayer"}))
-                             : ui::WidgetPtr(MtnBannerLaylatulQadr({.showCloseButton = placement != "settings", .placement = placement}));
+                             : ui::WidgetPtr(MtnBannerLaylatulQadr(
+                                   {.showCloseButton = placement != "settings", .placement = placement}));
   return bannerPage(banner, lang, placement == "prayer" ? 20 : 24);
 }
 
 ui::WidgetPtr ramadanBannersView(const std::vector<std::string>& args) {
   std::string country = "gb";
-  PreviewLanguage lang = readPreviewOptions(args, [&](const std::string& option, const std::function<std::string()>& value) {
-    if (option != "--country") return false;
-    country = value();
-    return true;
-  });
+  PreviewLanguage lang =
+      readPreviewOptions(args, [&](const std::string& option, const std::function<std::string()>& value) {
+        if (option != "--country") return false;
+        country = value();
+        return true;
+      });
   usePreviewStore();
   runtime::unawaited(platform::SharedPrefs::instance().setString("countryCode", country), "view");
   useRemoteDefaults();
@@ -120,15 +131,18 @@ ui::WidgetPtr ramadanBannersView(const std::vector<std::string>& args) {
 ui::WidgetPtr partnerBannersView(const std::vector<std::string>& args) {
   PreviewLanguage lang = readPreviewOptions(args);
   usePreviewStore();
-  useRemoteDefaults({{"partnerBanner", kSampleBanners},
-                     {"remoteBanner", R"({"isVisible": true, "title": "Ramadan times are ready", "bodyText": "Check the fasting times for your city before the first night.", "isDismissable": true, "url": "https://news.test"})"}});
+  useRemoteDefaults(
+      {{"partnerBanner", kSampleBanners},
+       {"remoteBanner",
+        R"({"isVisible": true, "title": "Ramadan times are ready", "bodyText": "Check the fasting times for your city before the first night.", "isDismissable": true, "url": "https://news.test"})"}});
   runtime::unawaited(
       []() -> runtime::Future<void> {
         co_await platform::Vendors::startRemoteServices();
         BannerConfigService::loadStartupBanner();
       }(),
       "remote banner");
-  return bannerPage(ui::Column({.children = {RemoteConfigBanner(), PartnerBanners()}, .mainAxisSize = ui::MainAxisSize::min}),
+  return bannerPage(ui::Column({.children = {RemoteConfigBanner(), PartnerBanners()},
+                                .mainAxisSize = ui::MainAxisSize::min}),
                     lang);
 }
 
@@ -143,31 +157,35 @@ ui::WidgetPtr sheetView(const PreviewLanguage& lang, std::function<void(ui::Buil
     }
     return ui::ColoredBox({.color = ui::Color(0xFF002449)});
   });
-  return previewApp(home, {.lang = lang.lang.empty() ? std::nullopt : std::optional<std::string>(lang.lang), .rtl = lang.rtl});
+  return previewApp(home, {.lang = lang.lang.empty() ? std::nullopt : std::optional<std::string>(lang.lang),
+                           .rtl = lang.rtl});
 }
 
 ui::WidgetPtr iftarView(const std::vector<std::string>& args) {
   std::string country = "gb";
-  PreviewLanguage lang = readPreviewOptions(args, [&](const std::string& option, const std::function<std::string()>& value) {
-    if (option != "--country") return false;
-    country = value();
-    return true;
-  });
+  PreviewLanguage lang =
+      readPreviewOptions(args, [&](const std::string& option, const std::function<std::string()>& value) {
+        if (option != "--country") return false;
+        country = value();
+        return true;
+      });
   usePreviewStore();
   runtime::unawaited(platform::SharedPrefs::instance().setString("countryCode", country), "view");
   useRemoteDefaults();
-  return sheetView(lang, [](ui::BuildContext& c) { runtime::unawaited(showIftarModal(c, "debug_menu"), "iftar"); });
+  return sheetView(lang,
+                   [](ui::BuildContext& c) { runtime::unawaited(showIftarModal(c, "debug_menu"), "iftar"); });
 }
 
 ui::WidgetPtr duahView(const std::vector<std::string>& args, bool details) {
   int index = 0;
-  PreviewLanguage lang = readPreviewOptions(args, [&](const std::string& option, const std::function<std::string()>& value) {
-    if (!details || option != "--index") return false;
-    const std::string v = value();
-    if (v.size() != 1 || v[0] < '1' || v[0] > '9') throw core::ArgumentError("--index needs 1 to 9");
-    index = v[0] - '1';
-    return true;
-  });
+  PreviewLanguage lang =
+      readPreviewOptions(args, [&](const std::string& option, const std::function<std::string()>& value) {
+        if (!details || option != "--index") return false;
+        const std::string v = value();
+        if (v.size() != 1 || v[0] < '1' || v[0] > '9') throw core::ArgumentError("--index needs 1 to 9");
+        index = v[0] - '1';
+        return true;
+      });
   usePreviewStore();
   return sheetView(lang, [details, index](ui::BuildContext& c) {
     if (!details) {
@@ -216,14 +234,18 @@ void registerCampaignViews(ui::raster::RenderRegistry& registry) {
     view.optionsUsage = "      --rtl  --lang CODE\n";
     const std::string placement = b.placement;
     view.build = [placement] { return mtnBannerView(placement, {}); };
-    view.buildWithOptions = [placement](const std::vector<std::string>& args) { return mtnBannerView(placement, args); };
+    view.buildWithOptions = [placement](const std::vector<std::string>& args) {
+      return mtnBannerView(placement, args);
+    };
     onPhone(view.defaults);
     registry.add(std::move(view));
   }
   {
     ui::raster::RenderableView view;
     view.name = "ramadan-partner-banners";
-    view.description = "the Ramadan tab's partner banners with the in-app remote defaults (Charity Right, then LaunchGood, in the UK)";
+    view.description =
+        "the Ramadan tab's partner banners with the in-app remote defaults (Charity Right, then LaunchGood, "
+        "in the UK)";
     view.optionsUsage = "      --country CODE (default gb)  --rtl  --lang CODE\n";
     view.build = [] { return ramadanBannersView({}); };
     view.buildWithOptions = [](const std::vector<std::string>& args) { return ramadanBannersView(args); };
@@ -234,7 +256,8 @@ void registerCampaignViews(ui::raster::RenderRegistry& registry) {
   {
     ui::raster::RenderableView view;
     view.name = "iftar";
-    view.description = "the Iftar sheet: the athan button, the two duas, the tracker row and the partner banners (UK)";
+    view.description =
+        "the Iftar sheet: the athan button, the two duas, the tracker row and the partner banners (UK)";
     view.optionsUsage = "      --country CODE (default gb)  --rtl  --lang CODE\n";
     view.build = [] { return iftarView({}); };
     view.buildWithOptions = [](const std::vector<std::string>& args) { return iftarView(args); };
@@ -245,10 +268,13 @@ void registerCampaignViews(ui::raster::RenderRegistry& registry) {
   for (bool details : {false, true}) {
     ui::raster::RenderableView view;
     view.name = details ? "duah-detail" : "duah-list";
-    view.description = details ? "one Ramadan dua: its title, the Arabic card and its source" : "the list of the nine Ramadan duas";
+    view.description = details ? "one Ramadan dua: its title, the Arabic card and its source"
+                               : "the list of the nine Ramadan duas";
     view.optionsUsage = details ? "      --index 1..9  --rtl  --lang CODE\n" : "      --rtl  --lang CODE\n";
     view.build = [details] { return duahView({}, details); };
-    view.buildWithOptions = [details](const std::vector<std::string>& args) { return duahView(args, details); };
+    view.buildWithOptions = [details](const std::vector<std::string>& args) {
+      return duahView(args, details);
+    };
     onPhone(view.defaults);
     view.defaults.advance = core::Duration::milliseconds(400);
     registry.add(std::move(view));
@@ -257,25 +283,34 @@ void registerCampaignViews(ui::raster::RenderRegistry& registry) {
     ui::raster::RenderableView view;
     view.name = "welcome-new-country";
     view.description = "the welcome after a country change (no flag service set: no flag)";
-    view.optionsUsage = "      --country NAME (default United Kingdom)  --code CODE (default gb)  --autopilot  --rtl  --lang CODE\n";
+    view.optionsUsage =
+        "      --country NAME (default United Kingdom)  --code CODE (default gb)  --autopilot  --rtl  --lang "
+        "CODE\n";
     auto build = [](const std::vector<std::string>& args) {
       std::string country = "United Kingdom", code = "gb";
       bool autopilot = false;
-      PreviewLanguage lang = readPreviewOptions(args, [&](const std::string& option, const std::function<std::string()>& value) {
-        if (option == "--country") country = value();
-        else if (option == "--code") code = value();
-        else if (option == "--autopilot") autopilot = true;
-        else return false;
-        return true;
-      });
+      PreviewLanguage lang =
+          readPreviewOptions(args, [&](const std::string& option, const std::function<std::string()>& value) {
+            if (option == "--country")
+              country = value();
+            else if (option == "--code")
+              code = value();
+            else if (option == "--autopilot")
+              autopilot = true;
+            else
+              return false;
+            return true;
+          });
       usePreviewStore();
       auto fixture = std::make_shared<PrayerScreenFixture>(
           PrayersViewOptions{.lang = lang.lang.empty() ? std::string("en") : lang.lang, .rtl = lang.rtl});
       fixture->prayers->setAutoPilot(autopilot);
       return ui::ChangeNotifierProvider<PrayerTimeManager>::value(
           fixture->prayers, sheetView(lang, [fixture, country, code](ui::BuildContext& c) {
-            runtime::unawaited(showWelcomeNewCountryModal(c, country, code.empty() ? std::nullopt : std::optional<std::string>(code)),
-                               "welcome");
+            runtime::unawaited(
+                showWelcomeNewCountryModal(c, country,
+                                           code.empty() ? std::nullopt : std::optional<std::string>(code)),
+                "welcome");
           }));
     };
     view.build = [build] { return build({}); };
@@ -296,12 +331,14 @@ void registerCampaignViews(ui::raster::RenderRegistry& registry) {
           PrayersViewOptions{.lang = lang.lang.empty() ? std::string("en") : lang.lang, .rtl = lang.rtl});
       // The fixture lives with the view (its manager is disposed with it).
       auto home = ui::Builder([fixture](ui::BuildContext&) -> ui::WidgetPtr {
-        return ui::ColoredBox({.color = ui::Color(0xFF002449),
-                               .child = ui::Align({.alignment = ui::Alignment::bottomCenter(), .child = WhatsNewModal()})});
+        return ui::ColoredBox(
+            {.color = ui::Color(0xFF002449),
+             .child = ui::Align({.alignment = ui::Alignment::bottomCenter(), .child = WhatsNewModal()})});
       });
       return ui::ChangeNotifierProvider<PrayerTimeManager>::value(
           fixture->prayers,
-          previewApp(home, {.lang = lang.lang.empty() ? std::nullopt : std::optional<std::string>(lang.lang), .rtl = lang.rtl}));
+          previewApp(home, {.lang = lang.lang.empty() ? std::nullopt : std::optional<std::string>(lang.lang),
+                            .rtl = lang.rtl}));
     };
     view.build = [build] { return build({}); };
     view.buildWithOptions = build;
@@ -316,7 +353,8 @@ void registerCampaignViews(ui::raster::RenderRegistry& registry) {
     auto build = [](const std::vector<std::string>& args) {
       PreviewLanguage lang = readPreviewOptions(args);
       usePreviewStore();
-      return sheetView(lang, [](ui::BuildContext& c) { runtime::unawaited(showIntroducingBadgesModal(c), "badges"); });
+      return sheetView(
+          lang, [](ui::BuildContext& c) { runtime::unawaited(showIntroducingBadgesModal(c), "badges"); });
     };
     view.build = [build] { return build({}); };
     view.buildWithOptions = build;
