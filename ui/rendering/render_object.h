@@ -34,6 +34,7 @@ struct ParentData {
   int flex = 0;
   FlexFit fit = FlexFit::tight;
   std::optional<double> left{}, top{}, right{}, bottom{}, width{}, height{};
+  std::optional<int> layoutId{};  // a custom multi-child layout's id of the child
   bool isPositioned() const { return left || top || right || bottom || width || height; }
 };
 

@@ -141,6 +141,20 @@ void IndexedStack::updateRenderObject(BuildContext& c, RenderObject& ro) const {
   r.setIndex(index);
 }
 
+std::unique_ptr<RenderObject> CustomMultiChildLayout::createRenderObject(BuildContext&) const {
+  return std::make_unique<RenderCustomMultiChildLayoutBox>(delegate);
+}
+void CustomMultiChildLayout::updateRenderObject(BuildContext&, RenderObject& ro) const {
+  as<RenderCustomMultiChildLayoutBox>(ro).setDelegate(delegate);
+}
+
+void LayoutId::applyParentData(RenderObject& ro) const {
+  if (ro.parentData().layoutId != id) {
+    ro.parentData().layoutId = id;
+    ro.markNeedsLayout();
+  }
+}
+
 void Positioned::applyParentData(RenderObject& ro) const {
   ParentData& pd = ro.parentData();
   pd.left = left;

@@ -18,6 +18,7 @@
 #include "ui/painting/box_fit.h"
 #include "ui/painting/canvas.h"
 #include "ui/painting/decoration.h"
+#include "ui/rendering/custom_layout.h"
 #include "ui/rendering/custom_painter.h"
 #include "ui/rendering/flex.h"
 #include "ui/rendering/proxy_box.h"
@@ -244,6 +245,29 @@ class Stack : public MultiChildRenderObjectWidget {
   std::optional<TextDirection> textDirection;
   std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override;
   void updateRenderObject(BuildContext&, RenderObject& ro) const override;
+};
+
+// Children sized and placed by a delegate, each found by the id of its LayoutId.
+class CustomMultiChildLayout : public MultiChildRenderObjectWidget {
+ public:
+  struct Args {
+    MultiChildLayoutDelegatePtr delegate;
+    WidgetList children{};
+    Key key{};
+  };
+  explicit CustomMultiChildLayout(Args a)
+      : MultiChildRenderObjectWidget(std::move(a.children), std::move(a.key)), delegate(std::move(a.delegate)) {}
+  MultiChildLayoutDelegatePtr delegate;
+  std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override;
+  void updateRenderObject(BuildContext&, RenderObject& ro) const override;
+};
+
+// A child's id in a CustomMultiChildLayout.
+class LayoutId : public ParentDataWidget {
+ public:
+  LayoutId(int id, WidgetPtr child) : ParentDataWidget(std::move(child), Key(std::to_string(id))), id(id) {}
+  int id;
+  void applyParentData(RenderObject& ro) const override;
 };
 
 class IndexedStack : public MultiChildRenderObjectWidget {

@@ -4,6 +4,8 @@
 #include "runtime/future_utils.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_v3/models/onboarding_question_key.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_final_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_salaam_page_v9.h"
 #include "tessarin/screens/onboarding_v9/steps/onboarding_v9_step_stand_in.h"
 
 namespace tessarin::onboarding_v9 {
@@ -39,6 +41,13 @@ StepSpec standIn(StepId step, Members m, Clock clock, std::function<void(StepSco
   return spec;
 }
 
+// A built page's row.
+StepSpec page(std::function<ui::WidgetPtr(StepScope&)> build) {
+  StepSpec spec;
+  spec.build = std::move(build);
+  return spec;
+}
+
 void scheduleEarly(ArrivalScope& arrival) { arrival.scheduleEarlyNotifications(); }
 
 constexpr Members kNext{};
@@ -46,7 +55,7 @@ constexpr Members kSettled{.settled = true};
 
 StepSpec row(StepId step, const Clock& clock) {
   switch (step) {
-    case salaam: return standIn(step, kNext, clock);
+    case salaam: return page([](StepScope& scope) { return OnboardingSalaamPageV9({.onContinue = [&scope] { scope.next(); }}); });
     case whyZandrel: {
       auto spec = standIn(step, kNext, clock, [](StepScope& scope, Args& a) { a.openAtEnd = arrivedBackward(scope); });
       spec.pageCount = 3;
@@ -96,7 +105,11 @@ StepSpec row(StepId step, const Clock& clock) {
       spec.warm = {onboarding_route::LottieWarm("assets/onboarding/outcomes_prayer_habit_graph_v9.json")};
       return spec;
     }
-    case finalStep: return standIn(step, kNext, clock);
+    case finalStep:
+      return page([](StepScope& scope) {
+        return OnboardingFinalPageV9({.onContinue = [&scope] { scope.next(); },
+                                      .claimBack = [&scope](onboarding_route::BackHandler h) { return scope.claimBack(std::move(h)); }});
+      });
     case moreThanPrayerApp:
     case genderQuestion:
     case hijriAgeReveal:
