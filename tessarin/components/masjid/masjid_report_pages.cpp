@@ -6,6 +6,7 @@
 #include "tessarin/components/masjid/masjid_report_widgets.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/widgets/frames.h"
+#include "tessarin/widgets/zandrel_text_styles.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"
 #include "ui/widgets/media_query.h"
@@ -247,7 +248,88 @@ class NoteViewState final : public ui::State<MasjidReportNoteView> {
   ui::TextEditingController controller_;
 };
 
+class AccessViewState final : public ui::State<MasjidReportAccessView> {
+ public:
+  ui::WidgetPtr build(ui::BuildContext& context) override {
+    const auto& a = widget().args;
+    const auto& l10n = a.text.l10n();
+    MasjidReportFactText facts(l10n);
+    auto chips = [](ui::WidgetList list) {
+      return ui::Padding({.padding = ui::EdgeInsets::symmetric(24, 0),
+                          .child = ui::Wrap({.children = std::move(list), .spacing = 8, .runSpacing = 8})});
+    };
+    auto line = [](std::string text, const char* key) {
+      return ui::Padding({.padding = ui::EdgeInsets::fromLTRB(24, 10, 24, 0),
+                          .child = ui::Text(std::move(text), {.style = reportStyle(13, kWhite.withOpacity(0.6)), .key = ui::Key(key)})});
+    };
+    ui::WidgetList body{ReportLabel(context, {.text = l10n.masjidReportWhenThere(), .top = 4}),
+                        chips({ReportChip({.label = l10n.masjidReportJustNow(),
+                                           .onTap = [this] { setWhen(false); },
+                                           .selected = !earlier_,
+                                           .key = ui::Key("masjidReportJustNow")}),
+                               ReportChip({.label = l10n.masjidReportEarlierToday(),
+                                           .onTap = [this] { setWhen(true); },
+                                           .selected = earlier_,
+                                           .key = ui::Key("masjidReportEarlierToday")})})};
+    if (!earlier_) {
+      body.push_back(line(a.present == AccessWindow::between ? l10n.masjidReportBetweenHint()
+                                                             : l10n.masjidReportAroundPrayer(facts.window(a.present)),
+                          "masjidReportWindowLine"));
+    } else {
+      body.push_back(ReportLabel(context, {.text = l10n.masjidReportWhichPrayer()}));
+      ui::WidgetList list;
+      for (AccessWindow w : a.passed)
+        list.push_back(ReportChip({.label = facts.window(w),
+                                   .onTap = [this, w] { choose(w); },
+                                   .selected = window_ == w,
+                                   .key = ui::Key("masjidReportWindow" + std::string(wire(w)))}));
+      body.push_back(chips(std::move(list)));
+    }
+    body.push_back(ReportLabel(context, {.text = l10n.masjidReportWhatFound()}));
+    bool waiting = earlier_ && !window_;
+    if (waiting) body.push_back(line(l10n.masjidReportPickPrayerFirst(), "masjidReportPickPrayerFirst"));
+    body.push_back(ui::SizedBox({.height = 8}));
+    for (auto [finding, icon, title, key] :
+         {std::tuple{AccessFinding::locked, ReportIcon::lock, l10n.masjidReportFoundLocked(), "masjidReportFoundLocked"},
+          std::tuple{AccessFinding::closedSign, ReportIcon::warning, l10n.masjidReportFoundSign(), "masjidReportFoundSign"},
+          std::tuple{AccessFinding::boardedUp, ReportIcon::lock, l10n.masjidReportFoundBoarded(), "masjidReportFoundBoarded"},
+          std::tuple{AccessFinding::differentOrg, ReportIcon::mosque, l10n.masjidReportFoundOtherOrg(), "masjidReportFoundOtherOrg"}})
+      body.push_back(ui::Padding({.padding = ui::EdgeInsets::fromLTRB(24, 0, 24, 10),
+                                  .child = ReportOptionRow({.icon = icon,
+                                                            .title = title,
+                                                            .onTap = [this, f = finding] { found(f); },
+                                                            .enabled = !waiting,
+                                                            .key = ui::Key(key)})}));
+    return framed(context, a.text, a.displayName, l10n.masjidReportAccessTitle(), l10n.masjidReportAccessSub(),
+                  MasjidReportAccessView::kHeightRatio, std::move(body), a.onBack);
+  }
+
+ private:
+  void setWhen(bool earlier) {
+    if (!mounted()) return;
+    ZandrelHaptics::light(context());
+    setState([&] {
+      earlier_ = earlier;
+      window_.reset();
+    });
+  }
+  void choose(AccessWindow w) {
+    if (!mounted()) return;
+    ZandrelHaptics::light(context());
+    setState([&] { window_ = w; });
+  }
+  void found(AccessFinding f) {
+    std::optional<AccessWindow> w = earlier_ ? window_ : std::optional(widget().args.present);
+    if (w) widget().args.onSend(*w, f);
+  }
+
+  bool earlier_ = false;
+  std::optional<AccessWindow> window_;
+};
+
 }  // namespace
+
+std::unique_ptr<ui::StateBase> MasjidReportAccessView::createState() const { return std::make_unique<AccessViewState>(); }
 
 std::unique_ptr<ui::StateBase> MasjidReportNoteView::createState() const { return std::make_unique<NoteViewState>(); }
 

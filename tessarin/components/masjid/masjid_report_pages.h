@@ -104,6 +104,24 @@ class MasjidReportNoteView : public ui::StatefulWidget {
   std::unique_ptr<ui::StateBase> createState() const override;
 };
 
+// "Couldn't get in": when (just now, or earlier today around which prayer), then what was
+// found; the finding sends.
+class MasjidReportAccessView : public ui::StatefulWidget {
+ public:
+  static constexpr double kHeightRatio = 0.84;
+  struct Args {
+    std::string displayName;
+    MasjidReportText text;
+    AccessWindow present = AccessWindow::between;
+    std::vector<AccessWindow> passed{AccessWindow::between};
+    std::function<void(AccessWindow, AccessFinding)> onSend;
+    std::function<void()> onBack;
+  };
+  explicit MasjidReportAccessView(Args a) : StatefulWidget(ui::Key("masjid_report_access")), args(std::move(a)) {}
+  Args args;
+  std::unique_ptr<ui::StateBase> createState() const override;
+};
+
 // The back arrow of a page opened from another one (mirrored right to left).
 ui::IconData reportBackArrow(ui::BuildContext& context);
 

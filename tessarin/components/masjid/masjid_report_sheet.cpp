@@ -378,6 +378,17 @@ class MasjidReportSheetState final : public ui::State<MasjidReportSheet> {
                                        .outbox = outbox(context),
                                        .onDone = [this] { close(); },
                                        .onRefined = [this] { trackRefined(); }});
+      case PageKind::access: {
+        auto d = day(context);
+        (void)day(context, 1);  // its week is fetched for the help after the report
+        return MasjidReportAccessView(
+            {.displayName = m.displayName(),
+             .text = text,
+             .present = d ? d->nowWindow(minuteNow()) : AccessWindow::between,
+             .passed = d ? d->passedWindows(minuteNow()) : std::vector<AccessWindow>{AccessWindow::between},
+             .onSend = [this](AccessWindow w, AccessFinding f) { sendAccess(w, f); },
+             .onBack = [this] { back(); }});
+      }
       case PageKind::status:
         return MasjidReportStatusView({.displayName = m.displayName(),
                                        .text = text,
@@ -461,6 +472,24 @@ class MasjidReportSheetState final : public ui::State<MasjidReportSheet> {
   }
   void trackRefined() {
     if (page_.thanks) trackSubmitted(*page_.thanks->body, true);
+  }
+
+  // The next listed congregation, today or else tomorrow's Fajr, for a user who could not get in.
+  MasjidReportHelp help() {
+    MasjidReportText text = MasjidReportText::of(context(), now_);
+    if (auto d = day(context())) {
+      if (auto next = d->nextIqama(minuteNow()); next && next->iqamah) return {next->label, text.time(*next->iqamah), false};
+    }
+    if (auto tomorrow = day(context(), 1); tomorrow && !tomorrow->prayers.empty()) {
+      const auto& fajr = tomorrow->prayers.front();
+      if (fajr.iqamah) return {fajr.label, text.time(*fajr.iqamah), true};
+    }
+    return {};
+  }
+
+  void sendAccess(AccessWindow w, AccessFinding f) {
+    if (!mounted()) return;
+    sendFact(std::make_shared<AccessReport>(w, f), {}, std::nullopt, help());
   }
 
   void sendStatus(std::shared_ptr<const StatusReport> body) {

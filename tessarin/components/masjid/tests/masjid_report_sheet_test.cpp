@@ -18,6 +18,7 @@
 #include "tessarin/components/masjid/masjid_report_time_view.h"
 #include "tessarin/components/masjid/tests/masjid_ui_test_support.h"
 #include "tessarin/l10n/arabic_digit_localizations.h"
+#include "tessarin/l10n/localizations_delegate.h"
 #include "tessarin/services/masjid/masjid_times_client.h"
 #include "tessarin/utils/distance_units.h"
 #include "ui/controls/app.h"
@@ -449,6 +450,49 @@ TEST_F(MasjidReportSheetTest, TheThanksPagesHoldEndsSent) {
   EXPECT_EQ(MasjidReportThanksView::secondsLeft(0.81), 5);
   EXPECT_EQ(MasjidReportThanksView::secondsLeft(0.8), 4);
   EXPECT_EQ(MasjidReportThanksView::secondsLeft(0.0), 1);
+}
+
+TEST_F(MasjidReportSheetTest, AccessNeedsAWindowBeforeItsFindings) {
+  open();  // no day: the present is between prayers, the only passed window too
+  t.tap(ui::find::byKey(ui::Key("masjidReportTileAccess")));
+  settle();
+  EXPECT_TRUE(t.any(ui::find::text("That's between prayers.")));
+  t.tap(ui::find::byKey(ui::Key("masjidReportEarlierToday")));
+  settle();
+  EXPECT_TRUE(t.any(ui::find::text("Pick a prayer first.")));
+  t.tap(ui::find::byKey(ui::Key("masjidReportFoundLocked")));
+  t.loop().runUntilIdle();
+  settle();
+  EXPECT_TRUE(outbox->queue().empty());
+  t.tap(ui::find::byKey(ui::Key("masjidReportWindowbetween")));
+  settle();
+  t.tap(ui::find::byKey(ui::Key("masjidReportFoundLocked")));
+  t.loop().runUntilIdle();
+  settle();
+  ASSERT_EQ(outbox->queue().size(), 1u);
+  EXPECT_EQ((*outbox->queue()[0].wire)["fact"], "access:between");
+  EXPECT_TRUE(t.any(ui::find::text("Saved: the doors were locked, between prayers.")));
+  EXPECT_TRUE(t.any(ui::find::textContaining("Pray where you are.")));
+}
+
+TEST_F(MasjidReportSheetTest, AccessJustNowNamesThePresentPrayer) {
+  auto en = lookupAppLocalizations("en");
+  MasjidReportText text(*en, false, today);
+  std::vector<std::pair<AccessWindow, AccessFinding>> sent;
+  t.pumpWidget(ui::App({.home = MasjidReportAccessView({.displayName = "Al-Furqan",
+                                                        .text = text,
+                                                        .present = AccessWindow::isha,
+                                                        .passed = {AccessWindow::fajr, AccessWindow::isha, AccessWindow::between},
+                                                        .onSend = [&](AccessWindow w, AccessFinding f) { sent.push_back({w, f}); },
+                                                        .onBack = [] {}}),
+                        .supportedLocales = {ui::Locale("en")},
+                        .localizationsDelegates = {ArabicDigitLocalizations::delegate()}}));
+  settle();
+  EXPECT_TRUE(t.any(ui::find::text("That's around Isha.")));
+  t.tap(ui::find::byKey(ui::Key("masjidReportFoundSign")));
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].first, AccessWindow::isha);
+  EXPECT_EQ(sent[0].second, AccessFinding::closedSign);
 }
 
 TEST(MasjidReportTimeStrip, ChipsAndWhatTheySend) {
