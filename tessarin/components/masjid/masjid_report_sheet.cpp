@@ -389,6 +389,14 @@ class MasjidReportSheetState final : public ui::State<MasjidReportSheet> {
              .onSend = [this](AccessWindow w, AccessFinding f) { sendAccess(w, f); },
              .onBack = [this] { back(); }});
       }
+      case PageKind::facilities:
+        return MasjidReportFacilitiesView(
+            {.displayName = m.displayName(),
+             .text = text,
+             .outbox = outbox(context),
+             .onSend = [this](MasjidReportBodyPtr body) { return sendAmenity(std::move(body)); },
+             .onClose = [this] { close(); },
+             .onBack = [this] { back(); }});
       case PageKind::status:
         return MasjidReportStatusView({.displayName = m.displayName(),
                                        .text = text,
@@ -490,6 +498,24 @@ class MasjidReportSheetState final : public ui::State<MasjidReportSheet> {
   void sendAccess(AccessWindow w, AccessFinding f) {
     if (!mounted()) return;
     sendFact(std::make_shared<AccessReport>(w, f), {}, std::nullopt, help());
+  }
+
+  // Not held by the one-submission rule: each facility sends on its own and the page stays.
+  runtime::Future<std::optional<PendingReport>> sendAmenity(MasjidReportBodyPtr body) {
+    if (!mounted()) co_return std::nullopt;
+    auto* o = outbox(context());
+    if (!o) co_return std::nullopt;
+    ZandrelHaptics::medium(context());
+    std::shared_ptr<bool> alive = alive_;
+    std::optional<PendingReport> pending;
+    try {
+      auto submitting = o->submit(MasjidReport(body, widget().args.mosque.id, today()));
+      pending = co_await submitting;
+    } catch (...) {
+      co_return std::nullopt;
+    }
+    if (*alive) trackSubmitted(*body, false);
+    co_return pending;
   }
 
   void sendStatus(std::shared_ptr<const StatusReport> body) {

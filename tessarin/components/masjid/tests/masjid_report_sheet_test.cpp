@@ -495,6 +495,48 @@ TEST_F(MasjidReportSheetTest, AccessJustNowNamesThePresentPrayer) {
   EXPECT_EQ(sent[0].second, AccessFinding::closedSign);
 }
 
+TEST_F(MasjidReportSheetTest, FacilitiesSendEachAnswerAndCountDownApart) {
+  open();
+  t.tap(ui::find::byKey(ui::Key("masjidReportTileFacilities")));
+  settle();
+  t.tap(ui::find::byKey(ui::Key("masjidReportFacWuduYes")));
+  t.loop().runUntilIdle();
+  t.pump(core::Duration::milliseconds(10));
+  t.pump(core::Duration::seconds(2));
+  t.tap(ui::find::byKey(ui::Key("masjidReportFacParkingNo")));
+  t.loop().runUntilIdle();
+  t.pump(core::Duration::milliseconds(10));
+  ASSERT_EQ(outbox->queue().size(), 2u);
+  EXPECT_TRUE(t.any(ui::find::text("Undo · 3s")));
+  EXPECT_TRUE(t.any(ui::find::text("Undo · 5s")));
+  EXPECT_TRUE(onPage("facilities"));  // the page stays
+  // The sisters' area not found.
+  t.tap(ui::find::byKey(ui::Key("masjidReportFacSistersNotFound")));
+  t.loop().runUntilIdle();
+  t.pump(core::Duration::milliseconds(10));
+  ASSERT_EQ(outbox->queue().size(), 3u);
+  EXPECT_EQ((*outbox->queue().back().wire)["claim"]["present"], "not_found");
+  for (int i = 0; i < 8; ++i) t.pump(core::Duration::seconds(1));
+  EXPECT_FALSE(t.any(ui::find::textContaining("Undo · ")));
+  EXPECT_EQ(events("masjid_report_submitted").size(), 3u);
+  // The ticker stopped with the last countdown: closing the page cancels no timer of its own.
+  size_t timers = t.loop().pendingTimers();
+  t.tap(ui::find::byKey(ui::Key("masjidReportDone")));
+  settle();
+  EXPECT_TRUE(shown->isDone());
+  EXPECT_EQ(t.loop().pendingTimers(), timers);
+}
+
+TEST_F(MasjidReportSheetTest, IDidntUseItClosesSendingNothing) {
+  open();
+  t.tap(ui::find::byKey(ui::Key("masjidReportTileFacilities")));
+  settle();
+  t.tap(ui::find::byKey(ui::Key("masjidReportFacSistersDidntUse")));
+  settle();
+  EXPECT_TRUE(shown->isDone());
+  EXPECT_TRUE(outbox->queue().empty());
+}
+
 TEST(MasjidReportTimeStrip, ChipsAndWhatTheySend) {
   using Mode = MasjidReportTimeView::Mode;
   using Kind = MasjidReportTimeView::Chip::Kind;
