@@ -19,6 +19,7 @@
 #include "tessarin/previews/onboarding/onboarding_views.h"
 #include "tessarin/previews/onboarding_flows/onboarding_flow_views.h"
 #include "tessarin/previews/onboarding_v9/onboarding_v9_views.h"
+#include "tessarin/previews/onboarding_v9_pages/onboarding_v9_pages_views.h"
 #include "tessarin/previews/onboarding_v9_visuals/onboarding_v9_visuals_views.h"
 #include "tessarin/previews/post_onboarding/post_onboarding_views.h"
 #include "tessarin/previews/orvessa/orvessa_views.h"
@@ -58,6 +59,7 @@ void registerAllViews(ui::raster::RenderRegistry& registry) {
   registerOnboardingViews(registry);
   registerOnboardingFlowViews(registry);
   registerOnboardingV9Views(registry);
+  registerOnboardingV9PagesViews(registry);
   registerOnboardingV9VisualsViews(registry);
   registerPostOnboardingViews(registry);
   registerOrvessaRenderableViews(registry);
