@@ -1,11 +1,19 @@
 #include "tessarin/components/masjid/masjid_report_pages.h"
 
+#include <map>
+#include <set>
+
+#include "runtime/future_utils.h"
+#include "runtime/timer.h"
+#include "tessarin/backend/managers/masjid/masjid_report_outbox.h"
+
 #include <algorithm>
 
 #include "tessarin/components/masjid/masjid_report_controls.h"
 #include "tessarin/components/masjid/masjid_report_widgets.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/widgets/frames.h"
+#include "tessarin/widgets/zandrel_text_styles.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"
 #include "ui/widgets/media_query.h"
@@ -247,7 +255,246 @@ class NoteViewState final : public ui::State<MasjidReportNoteView> {
   ui::TextEditingController controller_;
 };
 
+class AccessViewState final : public ui::State<MasjidReportAccessView> {
+ public:
+  ui::WidgetPtr build(ui::BuildContext& context) override {
+    const auto& a = widget().args;
+    const auto& l10n = a.text.l10n();
+    MasjidReportFactText facts(l10n);
+    auto chips = [](ui::WidgetList list) {
+      return ui::Padding({.padding = ui::EdgeInsets::symmetric(24, 0),
+                          .child = ui::Wrap({.children = std::move(list), .spacing = 8, .runSpacing = 8})});
+    };
+    auto line = [](std::string text, const char* key) {
+      return ui::Padding({.padding = ui::EdgeInsets::fromLTRB(24, 10, 24, 0),
+                          .child = ui::Text(std::move(text), {.style = reportStyle(13, kWhite.withOpacity(0.6)), .key = ui::Key(key)})});
+    };
+    ui::WidgetList body{ReportLabel(context, {.text = l10n.masjidReportWhenThere(), .top = 4}),
+                        chips({ReportChip({.label = l10n.masjidReportJustNow(),
+                                           .onTap = [this] { setWhen(false); },
+                                           .selected = !earlier_,
+                                           .key = ui::Key("masjidReportJustNow")}),
+                               ReportChip({.label = l10n.masjidReportEarlierToday(),
+                                           .onTap = [this] { setWhen(true); },
+                                           .selected = earlier_,
+                                           .key = ui::Key("masjidReportEarlierToday")})})};
+    if (!earlier_) {
+      body.push_back(line(a.present == AccessWindow::between ? l10n.masjidReportBetweenHint()
+                                                             : l10n.masjidReportAroundPrayer(facts.window(a.present)),
+                          "masjidReportWindowLine"));
+    } else {
+      body.push_back(ReportLabel(context, {.text = l10n.masjidReportWhichPrayer()}));
+      ui::WidgetList list;
+      for (AccessWindow w : a.passed)
+        list.push_back(ReportChip({.label = facts.window(w),
+                                   .onTap = [this, w] { choose(w); },
+                                   .selected = window_ == w,
+                                   .key = ui::Key("masjidReportWindow" + std::string(wire(w)))}));
+      body.push_back(chips(std::move(list)));
+    }
+    body.push_back(ReportLabel(context, {.text = l10n.masjidReportWhatFound()}));
+    bool waiting = earlier_ && !window_;
+    if (waiting) body.push_back(line(l10n.masjidReportPickPrayerFirst(), "masjidReportPickPrayerFirst"));
+    body.push_back(ui::SizedBox({.height = 8}));
+    for (auto [finding, icon, title, key] :
+         {std::tuple{AccessFinding::locked, ReportIcon::lock, l10n.masjidReportFoundLocked(), "masjidReportFoundLocked"},
+          std::tuple{AccessFinding::closedSign, ReportIcon::warning, l10n.masjidReportFoundSign(), "masjidReportFoundSign"},
+          std::tuple{AccessFinding::boardedUp, ReportIcon::lock, l10n.masjidReportFoundBoarded(), "masjidReportFoundBoarded"},
+          std::tuple{AccessFinding::differentOrg, ReportIcon::mosque, l10n.masjidReportFoundOtherOrg(), "masjidReportFoundOtherOrg"}})
+      body.push_back(ui::Padding({.padding = ui::EdgeInsets::fromLTRB(24, 0, 24, 10),
+                                  .child = ReportOptionRow({.icon = icon,
+                                                            .title = title,
+                                                            .onTap = [this, f = finding] { found(f); },
+                                                            .enabled = !waiting,
+                                                            .key = ui::Key(key)})}));
+    return framed(context, a.text, a.displayName, l10n.masjidReportAccessTitle(), l10n.masjidReportAccessSub(),
+                  MasjidReportAccessView::kHeightRatio, std::move(body), a.onBack);
+  }
+
+ private:
+  void setWhen(bool earlier) {
+    if (!mounted()) return;
+    ZandrelHaptics::light(context());
+    setState([&] {
+      earlier_ = earlier;
+      window_.reset();
+    });
+  }
+  void choose(AccessWindow w) {
+    if (!mounted()) return;
+    ZandrelHaptics::light(context());
+    setState([&] { window_ = w; });
+  }
+  void found(AccessFinding f) {
+    std::optional<AccessWindow> w = earlier_ ? window_ : std::optional(widget().args.present);
+    if (w) widget().args.onSend(*w, f);
+  }
+
+  bool earlier_ = false;
+  std::optional<AccessWindow> window_;
+};
+
+class FacilitiesViewState final : public ui::State<MasjidReportFacilitiesView> {
+ public:
+  enum class Facility { wudu, sistersArea, parking, stepFree };
+  struct Answer {
+    AmenityPresence presence;
+    PendingReport pending;
+    int secondsLeft = 5;
+  };
+
+  void dispose() override {
+    *alive_ = false;
+    ticker_.cancel();
+  }
+
+  ui::WidgetPtr build(ui::BuildContext& context) override {
+    const auto& a = widget().args;
+    const auto& l10n = a.text.l10n();
+    ui::WidgetList body;
+    struct Row {
+      Facility f;
+      const char* picture;
+      std::string name, question;
+      const char* key;
+    } rows[] = {{Facility::wudu, "facility_wudu", l10n.masjidReportFacWudu(), l10n.masjidReportFacWuduQ(), "Wudu"},
+                {Facility::sistersArea, "facility_sisters_area", l10n.masjidReportFacSisters(), l10n.masjidReportSistersQuestion(), "Sisters"},
+                {Facility::parking, "facility_parking", l10n.masjidReportFacParking(), l10n.masjidReportFacParkingQ(), "Parking"},
+                {Facility::stepFree, "facility_step_free", l10n.masjidReportFacStepFree(), l10n.masjidReportFacStepFreeQ(), "StepFree"}};
+    for (size_t i = 0; i < std::size(rows); ++i) {
+      const auto& r = rows[i];
+      if (i > 0) body.push_back(ui::Container({.margin = ui::EdgeInsets::symmetric(24, 12), .height = 1, .color = kWhite.withOpacity(0.08)}));
+      auto it = answers_.find(r.f);
+      const Answer* answer = it == answers_.end() ? nullptr : &it->second;
+      auto chip = [&](std::string label, std::optional<AmenityPresence> presence, std::string key) {
+        bool selected = answer && presence && answer->presence == *presence;
+        std::function<void()> tap;
+        Facility f = r.f;
+        if (!presence) {
+          tap = [this] { didntUse(); };
+        } else {
+          AmenityPresence p = *presence;
+          tap = [this, f, p] { runtime::unawaited(answerWith(f, p), "amenity answer"); };
+        }
+        ui::WidgetPtr c = ReportChip({.label = std::move(label), .onTap = answer ? std::function<void()>() : tap, .selected = selected,
+                                      .enabled = !answer, .key = ui::Key(std::move(key))});
+        return answer ? ui::WidgetPtr(ui::Opacity({.opacity = 0.55, .child = ui::IgnorePointer({.child = c})})) : c;
+      };
+      std::string k = std::string("masjidReportFac") + r.key;
+      ui::WidgetList chips;
+      if (r.f == Facility::sistersArea) {
+        chips = {chip(l10n.masjidReportSistersUsed(), AmenityPresence::yes, k + "Yes"),
+                 chip(l10n.masjidReportSistersNotFound(), AmenityPresence::notFound, k + "NotFound"),
+                 chip(l10n.masjidReportSistersDidntUse(), std::nullopt, k + "DidntUse")};
+      } else {
+        chips = {chip(l10n.onboardingYes(), AmenityPresence::yes, k + "Yes"), chip(l10n.onboardingNo(), AmenityPresence::no, k + "No")};
+      }
+      ui::WidgetList col{ui::Text(r.name, {.style = reportStyle(14.5, kWhite, ui::FontWeight::w600)}),
+                         ui::Text(r.question, {.style = reportStyle(12.5, kWhite.withOpacity(0.6))}), ui::SizedBox({.height = 8}),
+                         ui::Wrap({.children = std::move(chips), .spacing = 8, .runSpacing = 8})};
+      if (answer) col.push_back(sentLine(l10n, r.f, *answer, k));
+      body.push_back(ui::Padding(
+          {.padding = ui::EdgeInsets::symmetric(24, 0),
+           .child = ui::Row({.children = {ui::Image::asset(std::string("assets/masjid_report/") + r.picture + ".webp",
+                                                           {.width = 40, .height = 40, .excludeFromSemantics = true}),
+                                          ui::SizedBox({.width = 12}),
+                                          ui::Expanded({.child = ui::Column({.children = std::move(col),
+                                                                             .crossAxisAlignment = ui::CrossAxisAlignment::start})})},
+                             .crossAxisAlignment = ui::CrossAxisAlignment::start})}));
+    }
+    body.push_back(ui::Padding({.padding = ui::EdgeInsets::fromLTRB(24, 18, 24, 0),
+                                .child = ui::Text(l10n.masjidReportNeverAskWho(), {.style = reportStyle(12, kWhite.withOpacity(0.5))})}));
+    return framed(context, a.text, a.displayName, l10n.masjidReportFacilitiesTitle(reportTitleName(a.displayName)),
+                  l10n.masjidReportFacilitiesSub(), MasjidReportFacilitiesView::kHeightRatio, std::move(body), a.onBack,
+                  ReportFooterButton({.label = l10n.masjidReportDone(), .onTap = a.onClose, .key = ui::Key("masjidReportDone")}));
+  }
+
+  // For tests: whether the one-second ticker runs.
+  bool ticking() const { return ticker_.isActive(); }
+
+ private:
+  ui::WidgetPtr sentLine(const AppLocalizations& l10n, Facility f, const Answer& answer, const std::string& key) {
+    bool counting = answer.secondsLeft > 0;
+    ui::Color ink = counting ? report_colors::coral : report_colors::green;
+    ui::WidgetList row;
+    if (!counting) {
+      row.push_back(pillGlyph(PillGlyph::check, 14, ink));
+      row.push_back(ui::SizedBox({.width = 4}));
+    }
+    row.push_back(ui::Flexible({.child = ui::Text(l10n.masjidReportSentInline(), {.style = reportStyle(12.5, ink)})}));
+    if (counting) {
+      row.push_back(ui::SizedBox({.width = 8}));
+      row.push_back(ReportLinkButton(l10n.masjidReportUndoSeconds(answer.secondsLeft), [this, f] { runtime::unawaited(undo(f), "amenity undo"); },
+                                     ui::Key(key + "Undo")));
+    }
+    return ui::Semantics({.liveRegion = true,
+                          .child = ui::Padding({.padding = ui::EdgeInsets::only(0, 6, 0, 0), .child = ui::Row({.children = std::move(row)})}),
+                          .key = ui::Key(key + "Sent")});
+  }
+
+  void didntUse() {
+    if (!mounted()) return;
+    ZandrelHaptics::light(context());
+    widget().args.onClose();
+  }
+
+  runtime::Future<void> answerWith(Facility f, AmenityPresence presence) {
+    if (answers_.count(f) || sending_.count(f)) co_return;
+    sending_.insert(f);
+    static const std::map<Facility, std::string> names = {
+        {Facility::wudu, "wudu"}, {Facility::sistersArea, "sisters_area"}, {Facility::parking, "parking"}, {Facility::stepFree, "step_free"}};
+    if (f == Facility::sistersArea && presence != AmenityPresence::yes) presence = AmenityPresence::notFound;
+    std::shared_ptr<bool> alive = alive_;
+    auto sending = widget().args.onSend(std::make_shared<AmenityReport>(names.at(f), presence));
+    std::optional<PendingReport> pending = co_await sending;
+    if (!*alive) co_return;
+    sending_.erase(f);
+    if (!pending || !mounted()) co_return;
+    setState([&] { answers_[f] = Answer{presence, *pending, 5}; });
+    if (!ticker_.isActive()) ticker_ = runtime::Timer::periodic(core::Duration::seconds(1), [this](runtime::Timer& t) { tick(t); });
+  }
+
+  void tick(runtime::Timer& t) {
+    if (!mounted()) return;
+    bool left = false;
+    setState([&] {
+      for (auto& [f, a] : answers_) {
+        if (a.secondsLeft > 0) --a.secondsLeft;
+        left = left || a.secondsLeft > 0;
+      }
+    });
+    if (!left) t.cancel();
+  }
+
+  runtime::Future<void> undo(Facility f) {
+    auto it = answers_.find(f);
+    auto* outbox = widget().args.outbox;
+    if (it == answers_.end() || !outbox || !mounted()) co_return;
+    ZandrelHaptics::light(context());
+    std::string id = it->second.pending.reportId;
+    std::shared_ptr<bool> alive = alive_;
+    bool withdrawn = co_await outbox->undo(id);
+    if (!*alive || !mounted()) co_return;
+    setState([&] {
+      if (withdrawn) {
+        answers_.erase(f);
+      } else if (auto a = answers_.find(f); a != answers_.end()) {
+        a->second.secondsLeft = 0;
+      }
+    });
+  }
+
+  std::map<Facility, Answer> answers_;
+  std::set<Facility> sending_;
+  runtime::Timer ticker_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
 }  // namespace
+
+std::unique_ptr<ui::StateBase> MasjidReportFacilitiesView::createState() const { return std::make_unique<FacilitiesViewState>(); }
+
+std::unique_ptr<ui::StateBase> MasjidReportAccessView::createState() const { return std::make_unique<AccessViewState>(); }
 
 std::unique_ptr<ui::StateBase> MasjidReportNoteView::createState() const { return std::make_unique<NoteViewState>(); }
 

@@ -11,6 +11,7 @@
 
 #include "tessarin/components/masjid/masjid_report_text.h"
 #include "tessarin/services/masjid/masjid_report_day.h"
+#include "runtime/future.h"
 #include "ui/widgets/framework.h"
 #include "ui/widgets/text.h"
 
@@ -100,6 +101,45 @@ class MasjidReportNoteView : public ui::StatefulWidget {
     std::function<void()> onBack;
   };
   explicit MasjidReportNoteView(Args a) : StatefulWidget(ui::Key("masjid_report_note")), args(std::move(a)) {}
+  Args args;
+  std::unique_ptr<ui::StateBase> createState() const override;
+};
+
+// "Couldn't get in": when (just now, or earlier today around which prayer), then what was
+// found; the finding sends.
+class MasjidReportAccessView : public ui::StatefulWidget {
+ public:
+  static constexpr double kHeightRatio = 0.84;
+  struct Args {
+    std::string displayName;
+    MasjidReportText text;
+    AccessWindow present = AccessWindow::between;
+    std::vector<AccessWindow> passed{AccessWindow::between};
+    std::function<void(AccessWindow, AccessFinding)> onSend;
+    std::function<void()> onBack;
+  };
+  explicit MasjidReportAccessView(Args a) : StatefulWidget(ui::Key("masjid_report_access")), args(std::move(a)) {}
+  Args args;
+  std::unique_ptr<ui::StateBase> createState() const override;
+};
+
+class MasjidReportOutbox;
+
+// "What's at …?": wudu, sisters' area, parking, step-free access; each answer sends on its own
+// and counts down its own 5 s undo on one ticker, which stops when none is left.
+class MasjidReportFacilitiesView : public ui::StatefulWidget {
+ public:
+  static constexpr double kHeightRatio = 0.9;
+  struct Args {
+    std::string displayName;
+    MasjidReportText text;
+    MasjidReportOutbox* outbox = nullptr;
+    // Queues the answer; none when it failed.
+    std::function<runtime::Future<std::optional<PendingReport>>(MasjidReportBodyPtr)> onSend;
+    std::function<void()> onClose;
+    std::function<void()> onBack;
+  };
+  explicit MasjidReportFacilitiesView(Args a) : StatefulWidget(ui::Key("masjid_report_facilities")), args(std::move(a)) {}
   Args args;
   std::unique_ptr<ui::StateBase> createState() const override;
 };

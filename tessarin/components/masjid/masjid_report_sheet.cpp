@@ -378,6 +378,25 @@ class MasjidReportSheetState final : public ui::State<MasjidReportSheet> {
                                        .outbox = outbox(context),
                                        .onDone = [this] { close(); },
                                        .onRefined = [this] { trackRefined(); }});
+      case PageKind::access: {
+        auto d = day(context);
+        (void)day(context, 1);  // its week is fetched for the help after the report
+        return MasjidReportAccessView(
+            {.displayName = m.displayName(),
+             .text = text,
+             .present = d ? d->nowWindow(minuteNow()) : AccessWindow::between,
+             .passed = d ? d->passedWindows(minuteNow()) : std::vector<AccessWindow>{AccessWindow::between},
+             .onSend = [this](AccessWindow w, AccessFinding f) { sendAccess(w, f); },
+             .onBack = [this] { back(); }});
+      }
+      case PageKind::facilities:
+        return MasjidReportFacilitiesView(
+            {.displayName = m.displayName(),
+             .text = text,
+             .outbox = outbox(context),
+             .onSend = [this](MasjidReportBodyPtr body) { return sendAmenity(std::move(body)); },
+             .onClose = [this] { close(); },
+             .onBack = [this] { back(); }});
       case PageKind::status:
         return MasjidReportStatusView({.displayName = m.displayName(),
                                        .text = text,
@@ -461,6 +480,42 @@ class MasjidReportSheetState final : public ui::State<MasjidReportSheet> {
   }
   void trackRefined() {
     if (page_.thanks) trackSubmitted(*page_.thanks->body, true);
+  }
+
+  // The next listed congregation, today or else tomorrow's Fajr, for a user who could not get in.
+  MasjidReportHelp help() {
+    MasjidReportText text = MasjidReportText::of(context(), now_);
+    if (auto d = day(context())) {
+      if (auto next = d->nextIqama(minuteNow()); next && next->iqamah) return {next->label, text.time(*next->iqamah), false};
+    }
+    if (auto tomorrow = day(context(), 1); tomorrow && !tomorrow->prayers.empty()) {
+      const auto& fajr = tomorrow->prayers.front();
+      if (fajr.iqamah) return {fajr.label, text.time(*fajr.iqamah), true};
+    }
+    return {};
+  }
+
+  void sendAccess(AccessWindow w, AccessFinding f) {
+    if (!mounted()) return;
+    sendFact(std::make_shared<AccessReport>(w, f), {}, std::nullopt, help());
+  }
+
+  // Not held by the one-submission rule: each facility sends on its own and the page stays.
+  runtime::Future<std::optional<PendingReport>> sendAmenity(MasjidReportBodyPtr body) {
+    if (!mounted()) co_return std::nullopt;
+    auto* o = outbox(context());
+    if (!o) co_return std::nullopt;
+    ZandrelHaptics::medium(context());
+    std::shared_ptr<bool> alive = alive_;
+    std::optional<PendingReport> pending;
+    try {
+      auto submitting = o->submit(MasjidReport(body, widget().args.mosque.id, today()));
+      pending = co_await submitting;
+    } catch (...) {
+      co_return std::nullopt;
+    }
+    if (*alive) trackSubmitted(*body, false);
+    co_return pending;
   }
 
   void sendStatus(std::shared_ptr<const StatusReport> body) {

@@ -96,11 +96,14 @@ class ThanksState final : public ui::State<MasjidReportThanksView> {
       body = ui::Center({.child = holdLine(context, l10n)});
     } else {
       bool arabic = l10n.localeName == "ar";
-      ui::WidgetList col{ui::Center({.child = MasjidReportStar(t.body->stance() == ReportStance::confirm, ui::Key("masjidReportStar"))}),
+      ui::WidgetList col;
+      if (t.help) col.push_back(helpCard(l10n, *t.help));
+      ui::WidgetList head{ui::Center({.child = MasjidReportStar(t.body->stance() == ReportStance::confirm, ui::Key("masjidReportStar"))}),
                          ui::SizedBox({.height = 8}),
                          ui::Semantics({.header = true,
                                         .child = ui::Text(l10n.masjidReportThanks(), {.style = reportStyle(25, kWhite, ui::FontWeight::w600),
                                                                                       .textAlign = ui::TextAlign::center})})};
+      for (auto& w : head) col.push_back(std::move(w));
       if (!arabic)
         col.push_back(ui::Text("جزاك الله خيرًا", {.style = reportStyle(24, coral),
                                                    .textAlign = ui::TextAlign::center,
@@ -138,6 +141,21 @@ class ThanksState final : public ui::State<MasjidReportThanksView> {
 
  private:
   using Hold = MasjidReportThanksView::Hold;
+
+  ui::WidgetPtr helpCard(const AppLocalizations& l10n, const MasjidReportHelp& h) {
+    std::string text = !h.label || !h.time ? l10n.masjidReportHelpHere()
+                       : h.tomorrow        ? l10n.masjidReportHelpTomorrow(*h.label, *h.time)
+                                           : l10n.masjidReportHelpBody(*h.label, *h.time);
+    return ui::Container(
+        {.padding = ui::EdgeInsets::all(14),
+         .margin = ui::EdgeInsets::only(0, 8, 0, 8),
+         .decoration = ui::BoxDecoration{.color = navy, .borderRadius = ui::BorderRadius::circular(14)},
+         .child = ui::Column({.children = {ui::Text(l10n.masjidReportHelpTitle(), {.style = reportStyle(14, kWhite, ui::FontWeight::w600)}),
+                                           ui::SizedBox({.height = 4}),
+                                           ui::Text(text, {.style = reportStyle(13.5, kWhite.withOpacity(0.8)),
+                                                           .key = ui::Key("masjidReportHelp")})},
+                              .crossAxisAlignment = ui::CrossAxisAlignment::start})});
+  }
 
   ui::WidgetPtr holdLine(ui::BuildContext& context, const AppLocalizations& l10n) {
     ui::WidgetPtr line;

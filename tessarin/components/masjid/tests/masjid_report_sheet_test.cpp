@@ -18,6 +18,7 @@
 #include "tessarin/components/masjid/masjid_report_time_view.h"
 #include "tessarin/components/masjid/tests/masjid_ui_test_support.h"
 #include "tessarin/l10n/arabic_digit_localizations.h"
+#include "tessarin/l10n/localizations_delegate.h"
 #include "tessarin/services/masjid/masjid_times_client.h"
 #include "tessarin/utils/distance_units.h"
 #include "ui/controls/app.h"
@@ -449,6 +450,91 @@ TEST_F(MasjidReportSheetTest, TheThanksPagesHoldEndsSent) {
   EXPECT_EQ(MasjidReportThanksView::secondsLeft(0.81), 5);
   EXPECT_EQ(MasjidReportThanksView::secondsLeft(0.8), 4);
   EXPECT_EQ(MasjidReportThanksView::secondsLeft(0.0), 1);
+}
+
+TEST_F(MasjidReportSheetTest, AccessNeedsAWindowBeforeItsFindings) {
+  open();  // no day: the present is between prayers, the only passed window too
+  t.tap(ui::find::byKey(ui::Key("masjidReportTileAccess")));
+  settle();
+  EXPECT_TRUE(t.any(ui::find::text("That's between prayers.")));
+  t.tap(ui::find::byKey(ui::Key("masjidReportEarlierToday")));
+  settle();
+  EXPECT_TRUE(t.any(ui::find::text("Pick a prayer first.")));
+  t.tap(ui::find::byKey(ui::Key("masjidReportFoundLocked")));
+  t.loop().runUntilIdle();
+  settle();
+  EXPECT_TRUE(outbox->queue().empty());
+  t.tap(ui::find::byKey(ui::Key("masjidReportWindowbetween")));
+  settle();
+  t.tap(ui::find::byKey(ui::Key("masjidReportFoundLocked")));
+  t.loop().runUntilIdle();
+  settle();
+  ASSERT_EQ(outbox->queue().size(), 1u);
+  EXPECT_EQ((*outbox->queue()[0].wire)["fact"], "access:between");
+  EXPECT_TRUE(t.any(ui::find::text("Saved: the doors were locked, between prayers.")));
+  EXPECT_TRUE(t.any(ui::find::textContaining("Pray where you are.")));
+}
+
+TEST_F(MasjidReportSheetTest, AccessJustNowNamesThePresentPrayer) {
+  auto en = lookupAppLocalizations("en");
+  MasjidReportText text(*en, false, today);
+  std::vector<std::pair<AccessWindow, AccessFinding>> sent;
+  t.pumpWidget(ui::App({.home = MasjidReportAccessView({.displayName = "Al-Furqan",
+                                                        .text = text,
+                                                        .present = AccessWindow::isha,
+                                                        .passed = {AccessWindow::fajr, AccessWindow::isha, AccessWindow::between},
+                                                        .onSend = [&](AccessWindow w, AccessFinding f) { sent.push_back({w, f}); },
+                                                        .onBack = [] {}}),
+                        .supportedLocales = {ui::Locale("en")},
+                        .localizationsDelegates = {ArabicDigitLocalizations::delegate()}}));
+  settle();
+  EXPECT_TRUE(t.any(ui::find::text("That's around Isha.")));
+  t.tap(ui::find::byKey(ui::Key("masjidReportFoundSign")));
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].first, AccessWindow::isha);
+  EXPECT_EQ(sent[0].second, AccessFinding::closedSign);
+}
+
+TEST_F(MasjidReportSheetTest, FacilitiesSendEachAnswerAndCountDownApart) {
+  open();
+  t.tap(ui::find::byKey(ui::Key("masjidReportTileFacilities")));
+  settle();
+  t.tap(ui::find::byKey(ui::Key("masjidReportFacWuduYes")));
+  t.loop().runUntilIdle();
+  t.pump(core::Duration::milliseconds(10));
+  t.pump(core::Duration::seconds(2));
+  t.tap(ui::find::byKey(ui::Key("masjidReportFacParkingNo")));
+  t.loop().runUntilIdle();
+  t.pump(core::Duration::milliseconds(10));
+  ASSERT_EQ(outbox->queue().size(), 2u);
+  EXPECT_TRUE(t.any(ui::find::text("Undo · 3s")));
+  EXPECT_TRUE(t.any(ui::find::text("Undo · 5s")));
+  EXPECT_TRUE(onPage("facilities"));  // the page stays
+  // The sisters' area not found.
+  t.tap(ui::find::byKey(ui::Key("masjidReportFacSistersNotFound")));
+  t.loop().runUntilIdle();
+  t.pump(core::Duration::milliseconds(10));
+  ASSERT_EQ(outbox->queue().size(), 3u);
+  EXPECT_EQ((*outbox->queue().back().wire)["claim"]["present"], "not_found");
+  for (int i = 0; i < 8; ++i) t.pump(core::Duration::seconds(1));
+  EXPECT_FALSE(t.any(ui::find::textContaining("Undo · ")));
+  EXPECT_EQ(events("masjid_report_submitted").size(), 3u);
+  // The ticker stopped with the last countdown: closing the page cancels no timer of its own.
+  size_t timers = t.loop().pendingTimers();
+  t.tap(ui::find::byKey(ui::Key("masjidReportDone")));
+  settle();
+  EXPECT_TRUE(shown->isDone());
+  EXPECT_EQ(t.loop().pendingTimers(), timers);
+}
+
+TEST_F(MasjidReportSheetTest, IDidntUseItClosesSendingNothing) {
+  open();
+  t.tap(ui::find::byKey(ui::Key("masjidReportTileFacilities")));
+  settle();
+  t.tap(ui::find::byKey(ui::Key("masjidReportFacSistersDidntUse")));
+  settle();
+  EXPECT_TRUE(shown->isDone());
+  EXPECT_TRUE(outbox->queue().empty());
 }
 
 TEST(MasjidReportTimeStrip, ChipsAndWhatTheySend) {
