@@ -14,6 +14,7 @@
 #include "tessarin/previews/feature_sheets/feature_sheet_views.h"
 #include "tessarin/previews/hijri_explainer/hijri_explainer_views.h"
 #include "tessarin/previews/log_viewer/log_viewer_views.h"
+#include "tessarin/previews/masjid/masjid_report_views.h"
 #include "tessarin/previews/masjid/masjid_views.h"
 #include "tessarin/previews/onboarding/onboarding_views.h"
 #include "tessarin/previews/onboarding_flows/onboarding_flow_views.h"
@@ -53,6 +54,7 @@ void registerAllViews(ui::raster::RenderRegistry& registry) {
   registerFajrSmartAlarmRenderableViews(registry);
   registerHijriExplainerViews(registry);
   registerLogViewerViews(registry);
+  registerMasjidReportViews(registry);
   registerMasjidViews(registry);
   registerOnboardingViews(registry);
   registerOnboardingFlowViews(registry);
