@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tessarin/screens/onboarding_v9/pages/tests/onboarding_location_pages_v9_test_support.h"
+
 #include "platform/app_lifecycle.h"
 #include "platform/channel_registry.h"
 #include "platform/location_host.h"
@@ -30,61 +32,9 @@ namespace {
 using core::Duration;
 using platform::LocationAuthorization;
 
-class AlwaysLocationPageV9 : public ::testing::Test {
+class AlwaysLocationPageV9 : public testing::LocationPagesV9Test {
  protected:
-  platform::testing::ScopedDataDir dataDir;
-  std::unique_ptr<ui::WidgetTester> tester;
-  std::unique_ptr<platform::LocationHost> host;
-  runtime::ValueNotifier<int64_t> revision{0};
-  std::shared_ptr<PrayerTimeManager> prayers;
-  int continued = 0;
-
-  void SetUp() override {
-    platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory());
-    AnalyticsService::resetForTesting();
-    Dimensions::resetForTesting();
-    platform::LocationManager::resetForTesting();
-    ZandrelLocationManager::resetForTesting();
-    onboarding_v9::resetAutopilotSetupForTesting();
-    tester = std::make_unique<ui::WidgetTester>();
-    tester->setSurfaceSize({393, 852});
-    host = std::make_unique<platform::LocationHost>();
-    PrayerTimeManagerSettings s;
-    s.inAppAutomaticLocationPermission = true;
-    prayers = std::make_shared<PrayerTimeManager>(s, testing::quietPrayerTimeDependencies(&revision));
-    platform::AppLifecycle::instance().setState(platform::AppLifecycleState::resumed);
-  }
-  void TearDown() override {
-    tester->pumpWidget(ui::SizedBox({}));
-    host.reset();
-    tester->loop().runUntilIdle();
-    tester.reset();
-    prayers.reset();
-    onboarding_v9::resetAutopilotSetupForTesting();
-    ZandrelLocationManager::resetForTesting();
-    platform::LocationManager::resetForTesting();
-    platform::AppLifecycle::instance().reset();
-    platform::ChannelRegistry::instance().reset();
-    AnalyticsService::resetForTesting();
-    platform::SharedPrefs::reset();
-  }
-
-  platform::SharedPreferences& prefs() { return platform::SharedPrefs::instance(); }
-  void show() {
-    tester->pumpWidget(ui::ChangeNotifierProvider<PrayerTimeManager>::value(
-        prayers, ui::App({.home = ui::MediaQuery({.data = ui::MediaQueryData{.size = {393, 852}},
-                                                  .child = OnboardingAlwaysLocationPageV9([this] { ++continued; })}),
-                          .locale = ui::Locale("en"),
-                          .localizationsDelegates = {appLocalizationsDelegate()},
-                          .debugShowCheckedModeBanner = false})));
-    pumpFor(Duration::milliseconds(100));
-  }
-  void pumpFor(Duration d) {
-    for (Duration t; t < d; t = t + Duration::milliseconds(50)) {
-      tester->loop().runUntilIdle();
-      tester->pump(Duration::milliseconds(50));
-    }
-  }
+  void show() { showPage(OnboardingAlwaysLocationPageV9([this] { ++continued; })); }
   void tapNext() {
     tester->tap(ui::find::text("Next").last());
     pumpFor(Duration::milliseconds(100));

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tessarin/screens/onboarding_v9/pages/tests/onboarding_location_pages_v9_test_support.h"
+
 #include "platform/channel_registry.h"
 #include "platform/location_host.h"
 #include "platform/location_manager.h"
@@ -28,62 +30,10 @@ namespace {
 using core::Duration;
 using platform::LocationAuthorization;
 
-class LocationPageV9 : public ::testing::Test {
+class LocationPageV9 : public testing::LocationPagesV9Test {
  protected:
-  platform::testing::ScopedDataDir dataDir;
-  std::unique_ptr<ui::WidgetTester> tester;
-  std::unique_ptr<platform::LocationHost> host;
-  runtime::ValueNotifier<int64_t> revision{0};
-  std::shared_ptr<PrayerTimeManager> prayers;
-  int continued = 0;
-
-  void SetUp() override {
-    platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory());
-    AnalyticsService::resetForTesting();
-    Dimensions::resetForTesting();
-    platform::LocationManager::resetForTesting();
-    ZandrelLocationManager::resetForTesting();
-    tester = std::make_unique<ui::WidgetTester>();
-    tester->setSurfaceSize({393, 852});
-    tester->loop().setWallClock(core::DateTime::local(2026, 3, 10, 9, 0));
-    host = std::make_unique<platform::LocationHost>();
-    LocationManagerHooks h;
-    h.recordVisitedCountry = [](std::optional<std::string>, std::string) { return runtime::Future<void>::done(); };
-    h.forceWeatherRefreshForLocationChange = [] { return false; };
-    ZandrelLocationManager::setHooks(h);
-    PrayerTimeManagerSettings s;
-    prayers = std::make_shared<PrayerTimeManager>(s, testing::quietPrayerTimeDependencies(&revision));
-  }
-  void TearDown() override {
-    tester->pumpWidget(ui::SizedBox({}));
-    host.reset();  // a request still waiting for a fix ends here, on the tester's loop
-    tester->loop().runUntilIdle();
-    tester.reset();
-    prayers.reset();
-    ZandrelLocationManager::resetForTesting();
-    platform::LocationManager::resetForTesting();
-    platform::ChannelRegistry::instance().reset();
-    AnalyticsService::resetForTesting();
-    platform::SharedPrefs::reset();
-  }
-
-  platform::SharedPreferences& prefs() { return platform::SharedPrefs::instance(); }
-
   void show(bool withManager = true) {
-    ui::WidgetPtr app = ui::App({.home = OnboardingLocationPageV9([this] { ++continued; }),
-                                 .locale = ui::Locale("en"),
-                                 .localizationsDelegates = {appLocalizationsDelegate()},
-                                 .debugShowCheckedModeBanner = false});
-    if (withManager) app = ui::ChangeNotifierProvider<PrayerTimeManager>::value(prayers, app);
-    tester->pumpWidget(app);
-    pumpFor(Duration::milliseconds(100));
-  }
-  // The globe idles for good: time is pumped, never settled.
-  void pumpFor(Duration d) {
-    for (Duration t; t < d; t = t + Duration::milliseconds(100)) {
-      tester->loop().runUntilIdle();
-      tester->pump(Duration::milliseconds(100));
-    }
+    showPage(OnboardingLocationPageV9([this] { ++continued; }), withManager);
   }
   void allow() {
     tester->tap(ui::find::text("Allow Location"));

@@ -1,0 +1,94 @@
+#include "tessarin/screens/onboarding_v9/day/onboarding_prayer_day_v9.h"
+
+#include <cstdio>
+
+#include "core/civil.h"
+#include "platform/shared_preferences.h"
+#include "tessarin/backend/managers/prayer_time_manager.h"
+#include "tessarin/screens/onboarding_v9/onboarding_v9_london_times.h"
+
+namespace tessarin {
+
+namespace {
+
+std::optional<OnboardingPrayerDayV9>& kept() {
+  static std::optional<OnboardingPrayerDayV9> day;
+  return day;
+}
+
+std::string trimmed(std::string s) {
+  const auto b = s.find_first_not_of(" \t\n");
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(" \t\n") - b + 1);
+}
+
+int minuteOf(const core::DateTime& t) { return t.hour() * 60 + t.minute(); }
+int64_t dayNumber(const core::DateTime& t) { return core::civil::daysFromCivil(t.year(), t.month(), t.day()); }
+int minuteSince(const core::DateTime& a, const core::DateTime& b) {
+  return int(dayNumber(b) - dayNumber(a)) * 1440 + minuteOf(b);
+}
+
+std::string oneDecimal(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", v);
+  return text;
+}
+
+}  // namespace
+
+OnboardingPrayerDayV9 OnboardingPrayerDayV9::prepare(const PrayerTimeManager& manager) {
+  auto& prefs = platform::SharedPrefs::instance();  // throws "SharedPrefs not initialized"
+  const auto lat = prefs.getDouble("latitude"), lng = prefs.getDouble("longitude");
+  const core::DateTime now = core::DateTime::now().toLocal();
+  if (!lat || !lng) {
+    auto times = onboardingV9LondonTimes(now, manager.params());
+    auto next = onboardingV9LondonTimes(now.add(core::Duration::days(1)), manager.params());
+    kept().emplace("London", std::move(times), next.fajr(), true);
+    return *kept();
+  }
+  const auto stored = prefs.getString("cityName");
+  std::string city;
+  if (stored) {
+    city = *stored;
+    for (size_t at; (at = city.find("- default")) != std::string::npos;) city.erase(at, 9);
+    city = trimmed(std::move(city));
+  } else {
+    city = oneDecimal(*lat) + ", " + oneDecimal(*lng);
+  }
+  const bool isDefault = stored && stored->find("- default") != std::string::npos;
+  auto times = manager.getPrayerTimes();
+  auto next = manager.getPrayerTimes(core::Duration::seconds(86400));
+  kept().emplace(std::move(city), std::move(times), next.fajr(), isDefault);
+  return *kept();
+}
+
+OnboardingPrayerDayV9 OnboardingPrayerDayV9::forToday(const PrayerTimeManager& manager) {
+  const core::DateTime today = core::DateTime::now().toLocal();
+  if (const auto& day = kept()) {
+    const core::DateTime fajr = day->times.fajr().toLocal();
+    if (fajr.year() == today.year() && fajr.month() == today.month() && fajr.day() == today.day()) return *day;
+  }
+  return prepare(manager);
+}
+
+TimelapseDay OnboardingPrayerDayV9::timelapseDay() const {
+  const core::DateTime& fajr = times.fajr();
+  TimelapseDay day;
+  day.date = core::DateTime::utc(fajr.year(), fajr.month(), fajr.day());
+  const core::DateTime* marks[] = {&times.fajr(), &times.sunrise(), &times.dhuhr(), &times.asr(), &times.maghrib(), &times.isha()};
+  for (size_t i = 0; i < kTimelapsePrayerCount; ++i) day.minutes[i] = minuteSince(fajr, *marks[i]);
+  day.nextFajr = lengthMinutes();
+  return day;
+}
+
+int OnboardingPrayerDayV9::lengthMinutes() const { return minuteOf(nextFajr) + 1440; }
+
+TimelapseTheme OnboardingPrayerDayV9::themeAt(const core::DateTime& t) const {
+  if (currentAt(t) == mirvex::Prayer::fajr) return TimelapseTheme::fajr;
+  if (t.isAfter(times.maghrib()) || t.isBefore(times.sunrise())) return TimelapseTheme::night;
+  return TimelapseTheme::day;
+}
+
+void OnboardingPrayerDayV9::resetForTesting() { kept().reset(); }
+
+}  // namespace tessarin
