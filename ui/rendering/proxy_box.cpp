@@ -71,6 +71,25 @@ void RenderShaderMask::paint(PaintingContext& context, Offset offset) {
   context.canvas.restore();
 }
 
+void RenderColorFiltered::setFilter(std::optional<ColorFilter> filter) {
+  if (filter == filter_) return;
+  filter_ = std::move(filter);
+  markNeedsPaint();
+}
+
+void RenderColorFiltered::paint(PaintingContext& context, Offset offset) {
+  if (!child_) return;
+  if (!filter_) {
+    RenderProxyBox::paint(context, offset);
+    return;
+  }
+  Paint layer;
+  layer.colorFilter = filter_;
+  context.canvas.saveLayer(Rect::fromOffsetSize(offset, size()), layer);
+  context.paintChild(*child_, offset + child_->parentData().offset);
+  context.canvas.restore();
+}
+
 void RenderOpacity::setOpacity(double o) {
   if (o == opacity_) return;
   opacity_ = o;

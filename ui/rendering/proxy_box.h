@@ -55,6 +55,19 @@ class RenderOpacity final : public RenderProxyBox {
   bool alwaysIncludeSemantics_;
 };
 
+// Paints the child on a layer of its own drawn through a colour filter (a tint or a matrix);
+// none paints it as it is.
+class RenderColorFiltered final : public RenderProxyBox {
+ public:
+  explicit RenderColorFiltered(std::optional<ColorFilter> filter) : filter_(std::move(filter)) {}
+  void setFilter(std::optional<ColorFilter> filter);
+  const std::optional<ColorFilter>& filter() const { return filter_; }
+  void paint(PaintingContext& context, Offset offset) override;
+
+ private:
+  std::optional<ColorFilter> filter_;
+};
+
 // Blurs what lies behind its box (within the corner radii), then paints the child over it.
 class RenderBackdropBlur final : public RenderProxyBox {
  public:

@@ -519,6 +519,13 @@ void ShaderMask::updateRenderObject(BuildContext&, RenderObject& ro) const {
   as<RenderShaderMask>(ro).set(shaderCallback, blendMode);
 }
 
+std::unique_ptr<RenderObject> ColorFiltered::createRenderObject(BuildContext&) const {
+  return std::make_unique<RenderColorFiltered>(colorFilter);
+}
+void ColorFiltered::updateRenderObject(BuildContext&, RenderObject& ro) const {
+  as<RenderColorFiltered>(ro).setFilter(colorFilter);
+}
+
 std::unique_ptr<RenderObject> RotatedBox::createRenderObject(BuildContext&) const {
   return std::make_unique<RenderRotatedBox>(quarterTurns);
 }

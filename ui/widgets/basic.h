@@ -747,6 +747,21 @@ class ShaderMask : public SingleChildRenderObjectWidget {
   void updateRenderObject(BuildContext&, RenderObject& ro) const override;
 };
 
+// Draws the child through a colour filter on a layer of its own (none: as it is).
+class ColorFiltered : public SingleChildRenderObjectWidget {
+ public:
+  struct Args {
+    std::optional<ColorFilter> colorFilter{};
+    WidgetPtr child{};
+    Key key{};
+  };
+  explicit ColorFiltered(Args a)
+      : SingleChildRenderObjectWidget(std::move(a.child), std::move(a.key)), colorFilter(std::move(a.colorFilter)) {}
+  std::optional<ColorFilter> colorFilter;
+  std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override;
+  void updateRenderObject(BuildContext&, RenderObject& ro) const override;
+};
+
 // Turns the child by whole quarter turns clockwise before layout (the box takes the turned size).
 class RotatedBox : public SingleChildRenderObjectWidget {
  public:
