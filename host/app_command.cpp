@@ -49,6 +49,7 @@
 #include "tessarin/app/startup/startup_task_runner.h"
 #include "tessarin/app/startup/startup_timing_tracker.h"
 #include "tessarin/screens/onboarding/post_onboarding_splash_screen.h"
+#include "tessarin/screens/onboarding_v8/stage/onboarding_v8_stage.h"
 #include "tessarin/screens/onboarding_v9/stage/onboarding_v9_stage.h"
 #include "tessarin/services/prayer_la_nudge/prayer_la_nudge_service.h"
 #include "tessarin/l10n/localizations_delegate.h"
@@ -476,9 +477,9 @@ int appCommand(const std::vector<std::string_view>& args) {
     // After each step: the route on top and, on an onboarding stage, its step and engine state.
     auto reportRoute = [&](core::Json& step) {
       step["route"] = currentRoute();
-      if (auto stage = tessarin::onboarding_v9::currentStageReport()) {
-        step["stage"] = {{"step", stage->step}, {"state", stage->state}};
-      }
+      auto stage = tessarin::onboarding_v9::currentStageReport();
+      if (!stage) stage = tessarin::onboarding_v8::currentStageReport();
+      if (stage) step["stage"] = {{"step", stage->step}, {"state", stage->state}};
     };
     for (const auto& s : o.steps) {
       core::Json step = {{"step", s.kind}};

@@ -53,6 +53,7 @@ struct Visit {
   typename Flow::Step step{};
   Arrival arrival;
   typename Flow::RouteFacts facts{};
+  std::optional<typename Flow::Step> movedFrom{};  // the step a move came from
 };
 template <class Flow>
 using VisitPtr = std::shared_ptr<const Visit<Flow>>;
@@ -103,21 +104,27 @@ class BasicStepScope {
   virtual bool isSettled() const = 0;
 };
 
-// v9's pages also skip, claim the back control, report inner pages and read their arrival and
-// facts.
+// Every page also reads its visit: its arrival (with the step a move came from) and facts.
 template <class Flow>
-class FullStepScope : public BasicStepScope<Flow> {
+class ReadingStepScope : public BasicStepScope<Flow> {
+ public:
+  virtual Arrival arrival() const = 0;
+  virtual std::optional<typename Flow::Step> movedFrom() const = 0;
+  virtual const typename Flow::RouteFacts& facts() const = 0;
+};
+
+// v9's pages also skip, claim the back control and report inner pages.
+template <class Flow>
+class FullStepScope : public ReadingStepScope<Flow> {
  public:
   virtual void skipNext() = 0;
   // Stores the handler as this visit's back handler (an empty one removes it) and returns it.
   virtual BackHandler claimBack(BackHandler handler) = 0;
   virtual void reportPage(int index) = 0;
-  virtual Arrival arrival() const = 0;
-  virtual const typename Flow::RouteFacts& facts() const = 0;
 };
 
 template <class Flow>
-using StepScope = std::conditional_t<Flow::kFullScope, FullStepScope<Flow>, BasicStepScope<Flow>>;
+using StepScope = std::conditional_t<Flow::kFullScope, FullStepScope<Flow>, ReadingStepScope<Flow>>;
 
 // Handed to a step's onArrive: asks for the early notifications (once they started, no more).
 template <class Flow>
@@ -258,7 +265,8 @@ class RouteEngine : public runtime::ChangeNotifier {
   void onPlaced(const VisitPtr<Flow>& visit, const typename Flow::RouteFacts& facts);
   void reportPage(const VisitPtr<Flow>& visit, int index);
   void reportPageView(const Visit<Flow>& visit, int index);
-  VisitPtr<Flow> newVisit(Step step, Arrival arrival, typename Flow::RouteFacts facts);
+  VisitPtr<Flow> newVisit(Step step, Arrival arrival, typename Flow::RouteFacts facts,
+                          std::optional<Step> movedFrom = std::nullopt);
 
   std::shared_ptr<RouteEffects<Flow>> effects_;
   StepTable<Flow> table_;
