@@ -98,7 +98,7 @@ void OnboardingV9Effects::trackBack(StepId from, StepId to) {
 void OnboardingV9Effects::crossed(Crossing) { scheduleEarlyNotifications(); }
 
 runtime::Future<void> OnboardingV9Effects::complete() {
-  if (!options_.complete) return completeOnboardingV9(contextSource());
+  if (!options_.complete) return completeOnboardingV9(contextGetter());
   auto* context = this->context();
   return options_.complete(context ? ui::Navigator::maybeOf(*context, true) : nullptr);
 }

@@ -50,16 +50,6 @@ class BelowSafeAreaClipper final : public ui::CustomClipper {
   double top_, bottom_;
 };
 
-const char* stateName(const StageState& s) {
-  switch (s.index()) {
-    case 0: return "booting";
-    case 1: return "resting";
-    case 2: return "preparing";
-    case 3: return "moving";
-    default: return "completing";
-  }
-}
-
 }  // namespace
 
 double onboardingV9ChromeHeight() { return onboardingV9Size(52); }
@@ -265,7 +255,7 @@ ui::WidgetPtr productionStage() { return OnboardingV9Stage({.specFor = specFor})
 std::optional<StageReport> currentStageReport() {
   if (!shownStage) return std::nullopt;
   auto visit = shownStage->engine().currentVisit();
-  return StageReport{visit ? wire(visit->step) : "", stateName(shownStage->engine().state())};
+  return StageReport{visit ? wire(visit->step) : "", onboarding_route::stageStateName<Flow>(shownStage->engine().state())};
 }
 
 }  // namespace onboarding_v9

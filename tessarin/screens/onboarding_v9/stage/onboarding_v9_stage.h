@@ -79,12 +79,8 @@ StepSpec standInSpec(StepId step);
 // The stage with the production effects over the step table: the route "/onboarding_v9".
 ui::WidgetPtr productionStage();
 
-// What the host reports of the stage on screen: its step's wire text and the engine's state
-// ("booting", "resting", "preparing", "moving", "completing"); none when no stage is shown.
-struct StageReport {
-  std::string step;
-  std::string state;
-};
+// What the host reports of the stage on screen; none when no v9 stage is shown.
+using StageReport = onboarding_route::StageReport;
 std::optional<StageReport> currentStageReport();
 
 }  // namespace onboarding_v9
