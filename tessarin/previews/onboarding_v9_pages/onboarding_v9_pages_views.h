@@ -1,9 +1,9 @@
 #pragma once
-// The v9 onboarding's built pages as views: onboarding-v9.salaam, onboarding-v9.final.
+// The v9 set-up pages drawn by name, each in a state of its own (--state):
+// "onboarding-v9.notification-permission", "onboarding-v9.reminder-type", "onboarding-v9.location",
+// "onboarding-v9.always-location".
 
-namespace ui::raster {
-class RenderRegistry;
-}
+#include "ui/raster/render_registry.h"
 
 namespace tessarin {
 

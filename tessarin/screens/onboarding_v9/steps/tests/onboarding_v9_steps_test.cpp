@@ -33,6 +33,7 @@ class RecordingScope final : public StepScope {
   onboarding_route::BackHandler claimBack(onboarding_route::BackHandler h) override { return h; }
   void reportPage(int) override {}
   Arrival arrival() const override { return given; }
+  std::optional<StepId> movedFrom() const override { return std::nullopt; }
   const RouteFacts& facts() const override { return givenFacts; }
 };
 

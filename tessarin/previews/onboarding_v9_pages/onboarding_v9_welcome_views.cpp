@@ -1,0 +1,71 @@
+#include "tessarin/previews/onboarding_v9_pages/onboarding_v9_welcome_views.h"
+
+#include <optional>
+#include <string>
+
+#include "platform/shared_preferences.h"
+#include "runtime/future_utils.h"
+#include "tessarin/previews/frame/preview_frame.h"
+#include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_final_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_salaam_page_v9.h"
+#include "ui/raster/render_registry.h"
+#include "ui/widgets/basic.h"
+
+namespace tessarin {
+
+namespace {
+
+// The page over the flow's navy inside the phone's safe area, as the stage shows it.
+ui::WidgetPtr onNavy(ui::WidgetPtr page) {
+  return ui::ColoredBox({.color = OnboardingV9Colors::navy, .child = ui::SafeArea({.child = std::move(page)})});
+}
+
+PreviewAppOptions appOptions(const PreviewLanguage& lang) {
+  return {.lang = lang.lang.empty() ? std::nullopt : std::optional<std::string>(lang.lang), .rtl = lang.rtl};
+}
+
+void add(ui::raster::RenderRegistry& registry, std::string name, std::string description, std::string usage,
+         std::function<ui::WidgetPtr(const std::vector<std::string>&)> build) {
+  ui::raster::RenderableView v;
+  v.name = std::move(name);
+  v.description = std::move(description);
+  v.optionsUsage = std::move(usage);
+  v.buildWithOptions = std::move(build);
+  v.build = [b = v.buildWithOptions] { return b({}); };
+  onPhone(v.defaults);
+  registry.add(std::move(v));
+}
+
+}  // namespace
+
+void registerOnboardingV9WelcomeViews(ui::raster::RenderRegistry& registry) {
+  add(registry, "onboarding-v9.salaam",
+      "the v9 salaam page: the timelapse sweeping, revealed from 3.6 s (--at-ms N picks the moment)",
+      "      --rtl  --lang CODE  (the host's --at-ms N)\n", [](const std::vector<std::string>& args) {
+        auto lang = readPreviewOptions(args);
+        return previewApp(onNavy(OnboardingSalaamPageV9({})), appOptions(lang));
+      });
+  add(registry, "onboarding-v9.final",
+      "the v9 final page with a stored place (London), or without one (--unlocated)",
+      "      --unlocated  --rtl  --lang CODE\n", [](const std::vector<std::string>& args) {
+        bool unlocated = false;
+        auto lang = readPreviewOptions(args, [&](const std::string& o, const std::function<std::string()>&) {
+          if (o != "--unlocated") return false;
+          unlocated = true;
+          return true;
+        });
+        usePreviewStore();
+        auto& prefs = platform::SharedPrefs::instance();
+        if (unlocated) {
+          runtime::unawaited(prefs.remove("latitude"), "view");
+          runtime::unawaited(prefs.remove("longitude"), "view");
+        } else {
+          runtime::unawaited(prefs.setDouble("latitude", 51.5074), "view");
+          runtime::unawaited(prefs.setDouble("longitude", -0.1278), "view");
+        }
+        return previewApp(onNavy(OnboardingFinalPageV9({})), appOptions(lang));
+      });
+}
+
+}  // namespace tessarin
