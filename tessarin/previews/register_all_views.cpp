@@ -19,9 +19,9 @@
 #include "tessarin/previews/onboarding/onboarding_views.h"
 #include "tessarin/previews/onboarding_flows/onboarding_flow_views.h"
 #include "tessarin/previews/onboarding_v9/onboarding_v9_views.h"
-#include "tessarin/previews/onboarding_v9_pages/onboarding_v9_flow_pages_views.h"
 #include "tessarin/previews/onboarding_v9_pages/onboarding_v9_pages_views.h"
 #include "tessarin/previews/onboarding_v9_features/onboarding_v9_feature_views.h"
+#include "tessarin/previews/onboarding_v9_pages/onboarding_v9_welcome_views.h"
 #include "tessarin/previews/onboarding_v9_visuals/onboarding_v9_visuals_views.h"
 #include "tessarin/previews/post_onboarding/post_onboarding_views.h"
 #include "tessarin/previews/orvessa/orvessa_views.h"
@@ -61,9 +61,9 @@ void registerAllViews(ui::raster::RenderRegistry& registry) {
   registerOnboardingViews(registry);
   registerOnboardingFlowViews(registry);
   registerOnboardingV9Views(registry);
-  registerOnboardingV9FlowPagesViews(registry);
   registerOnboardingV9PagesViews(registry);
   registerOnboardingV9FeatureViews(registry);
+  registerOnboardingV9WelcomeViews(registry);
   registerOnboardingV9VisualsViews(registry);
   registerPostOnboardingViews(registry);
   registerOrvessaRenderableViews(registry);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <memory>
 #include <set>
 #include <string>
@@ -37,9 +38,10 @@ class RecordingScope final : public StepScope {
   const RouteFacts& facts() const override { return givenFacts; }
 };
 
-const OnboardingStepStandInV9::Args* standInArgs(const ui::WidgetPtr& page) {
+// A copy: the page may go with the temporary that built it.
+std::optional<OnboardingStepStandInV9::Args> standInArgs(const ui::WidgetPtr& page) {
   auto* s = dynamic_cast<const OnboardingStepStandInV9*>(page.get());
-  return s ? &s->args : nullptr;
+  return s ? std::optional(s->args) : std::nullopt;
 }
 
 class OnboardingV9StepsTest : public ::testing::Test {
@@ -98,7 +100,7 @@ TEST_F(OnboardingV9StepsTest, ArrivalFlagsFollowABackwardMoveOnly) {
     RecordingScope scope;
     scope.given = c.arrival;
     auto page = specFor(c.step).build(scope);
-    const auto* a = standInArgs(page);
+    const auto a = standInArgs(page);
     ASSERT_TRUE(a);
     if (c.step == whyZandrel) EXPECT_EQ(a->openAtEnd, c.openAtEnd) << wire(c.step);
     if (c.step == prayerHabitOutcome) EXPECT_EQ(a->animate, c.animate) << wire(c.step);
@@ -116,7 +118,7 @@ TEST_F(OnboardingV9StepsTest, TheTrackerIsFemaleOnlyForTheExactStoredAnswer) {
     }
     loop.runUntilIdle();
     RecordingScope scope;
-    const auto* a = standInArgs(specFor(tracker).build(scope));
+    const auto a = standInArgs(specFor(tracker).build(scope));
     ASSERT_TRUE(a);
     EXPECT_EQ(a->isFemale, expected) << stored.value_or("(none)");
   }
@@ -125,7 +127,7 @@ TEST_F(OnboardingV9StepsTest, TheTrackerIsFemaleOnlyForTheExactStoredAnswer) {
 TEST_F(OnboardingV9StepsTest, TheLiveActivityAnswerStoresWhetherItIsYesAndMovesOn) {
   for (const auto& [answer, stored] : {std::pair{"No", false}, std::pair{"Yes", true}, std::pair{"Later", false}}) {
     RecordingScope scope;
-    const auto* a = standInArgs(specFor(laNudgeQuestion).build(scope));
+    const auto a = standInArgs(specFor(laNudgeQuestion).build(scope));
     ASSERT_TRUE(a);
     EXPECT_FALSE(a->onNext);
     a->onAnswer(answer);
@@ -146,7 +148,7 @@ TEST_F(OnboardingV9StepsTest, RowsHandTheirPagesTheSessionFactsAndTheClock) {
   const auto at = core::DateTime::local(2026, 3, 1, 5, 30);
   auto table = stepTable([at] { return at; });
   for (auto step : {prayerTimesReveal, mosqueRadarTry}) {
-    const auto* a = standInArgs(table(step).build(scope));
+    const auto a = standInArgs(table(step).build(scope));
     ASSERT_TRUE(a && a->clock);
     EXPECT_EQ(a->clock(), at);
     a->onBack();

@@ -1,4 +1,4 @@
-#include "tessarin/previews/onboarding_v9_pages/onboarding_v9_flow_pages_views.h"
+#include "tessarin/previews/onboarding_v9_pages/onboarding_v9_welcome_views.h"
 
 #include <optional>
 #include <string>
@@ -39,7 +39,7 @@ void add(ui::raster::RenderRegistry& registry, std::string name, std::string des
 
 }  // namespace
 
-void registerOnboardingV9FlowPagesViews(ui::raster::RenderRegistry& registry) {
+void registerOnboardingV9WelcomeViews(ui::raster::RenderRegistry& registry) {
   add(registry, "onboarding-v9.salaam",
       "the v9 salaam page: the timelapse sweeping, revealed from 3.6 s (--at-ms N picks the moment)",
       "      --rtl  --lang CODE  (the host's --at-ms N)\n", [](const std::vector<std::string>& args) {
