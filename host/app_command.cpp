@@ -49,6 +49,7 @@
 #include "tessarin/app/startup/startup_task_runner.h"
 #include "tessarin/app/startup/startup_timing_tracker.h"
 #include "tessarin/screens/onboarding/post_onboarding_splash_screen.h"
+#include "tessarin/screens/onboarding_v8/stage/onboarding_v8_stage.h"
 #include "tessarin/screens/onboarding_v9/stage/onboarding_v9_stage.h"
 #include "tessarin/services/prayer_la_nudge/prayer_la_nudge_service.h"
 #include "tessarin/l10n/localizations_delegate.h"
@@ -109,7 +110,8 @@ constexpr const char* kAppUsage =
     "                    tap LABEL / long-press LABEL (the screen reader's action on the node so\n"
     "                    labelled that takes it; without one the step lists the labels shown), wait MS,\n"
     "                    picture FILE (the screen now), reveal (what a finished onboarding does: the\n"
-    "                    splash, then the tabs revealed)\n"
+    "                    splash, then the tabs revealed); each step reports the route on top and, on the\n"
+    "                    v9 onboarding stage, its step and the engine's state\n"
     "  --pref KEY=VALUE  a preference written before the start (true/false, an integer, else a text)\n"
     "  --flag KEY=on|off the host's answer for a remote flag (the mosque flags are on; zandrel mosques --help)\n"
     "  --remote KEY=VALUE the remote configuration's answer for any key from the start (repeatable;\n"
@@ -475,9 +477,9 @@ int appCommand(const std::vector<std::string_view>& args) {
     // After each step: the route on top and, on an onboarding stage, its step and engine state.
     auto reportRoute = [&](core::Json& step) {
       step["route"] = currentRoute();
-      if (auto stage = tessarin::onboarding_v9::currentStageReport()) {
-        step["stage"] = {{"step", stage->step}, {"state", stage->state}};
-      }
+      auto stage = tessarin::onboarding_v9::currentStageReport();
+      if (!stage) stage = tessarin::onboarding_v8::currentStageReport();
+      if (stage) step["stage"] = {{"step", stage->step}, {"state", stage->state}};
     };
     for (const auto& s : o.steps) {
       core::Json step = {{"step", s.kind}};

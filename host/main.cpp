@@ -29,6 +29,7 @@
 #include "host/cli_args.h"
 #include "host/device_clock.h"
 #include "host/masjid_host.h"
+#include "host/masjid_map_host.h"
 #include "host/notification_commands.h"
 #include "host/commands.h"
 #include "host/files_host.h"
@@ -75,7 +76,7 @@ constexpr const char* kUsage =
     "  watch       the watch: its complications, the phone's record, render records (watch --help)\n"
     "  haptics     play one of the tracker's haptic patterns and print its timeline (haptics --help)\n"
     "  weather     what the weather service's stand-in answers the app: set, show, clear (weather --help)\n"
-    "  onboarding  the onboarding decision a new user's start makes (onboarding --help)\n"
+    "  onboarding  the onboarding decision a new user's start makes, the v9 and v8 routes (onboarding --help)\n"
     "  support     the support report a user would send and the form it opens (support --help)\n"
     "  qibla       the Qibla diagnostics support receives (qibla --help)\n"
     "  mosques     the mosque-times service of ours and the app's saved mosques and reports (mosques --help)\n"
@@ -433,6 +434,8 @@ int renderAll(const std::vector<std::string_view>& args) {
 int render(const std::vector<std::string_view>& args) {
   // The views' own debug lines would mix with the listing.
   tessarin::ZandrelLogger::setConsole([](std::string_view) {});
+  // The mosque map as the phone draws it; a drawing journals nothing.
+  host::installMasjidMapHost({.journal = false});
   // Views that ask the mosque-times service find ours; a view is drawn without it all the same.
   // Started only for a view that is drawn: a refused command writes nothing (the service keeps
   // its keys in the data directory).

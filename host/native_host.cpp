@@ -26,6 +26,7 @@
 #include "platform/weather_host.h"
 #include "platform/watch_connectivity.h"
 #include "platform/widget_center.h"
+#include "host/masjid_map_host.h"
 
 namespace host {
 
@@ -155,6 +156,8 @@ std::optional<core::DateTime> scheduledLiveActivityTask() {
 }
 
 void installNativeHost() {
+  // The mosque pages' map, each call journalled in <data>/system/masjid-map.jsonl.
+  installMasjidMapHost();
   auto& registry = platform::ChannelRegistry::instance();
   // The save dialog and document picker of the preferences backup, over the Files folder.
   FilesHost::install();

@@ -27,6 +27,8 @@
 #include "runtime/loop.h"
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/backend/managers/environment_manager.h"
+#include "tessarin/screens/onboarding_v4/onboarding_v4_flow_config.h"
+#include "tessarin/screens/onboarding_v4/onboarding_v4_progress_storage.h"
 #include "tessarin/screens/onboarding_v8/route/onboarding_v8_route.h"
 #include "tessarin/screens/onboarding_v9/route/onboarding_v9_route.h"
 #include "tessarin/services/onboarding/onboarding_rollouts.h"
@@ -43,6 +45,8 @@ constexpr const char* kOnboardingUsage =
     "usage: zandrel onboarding route v9|v8 [--fact NAME=true|false]... next|back|resume|position STEP\n"
     "       zandrel onboarding decide [--home DIR] [--install-source appstore|testflight|debug]\n"
     "                                 [--experiment KEY=VARIANT]... [--foldable[=...]] [--json]\n"
+    "       zandrel onboarding v4-config [--watch] [--fajr-smart-alarm] [--alarm-available]\n"
+    "                                 [--experiment KEY=VARIANT]... [--resume ID] [--json]\n"
     "\n"
     "The onboarding a user who has not finished it gets, decided as the loading screen decides it,\n"
     "on virtual time over the data directory (or DIR): the generation (v3, v4, v5), the route, the\n"
@@ -61,7 +65,13 @@ constexpr const char* kOnboardingUsage =
     "the next stop with the crossings passed, the previous stop, where a stored STEP resumes, or its\n"
     "progress position. v9 facts: watchPaired liveActivity mosquePlatform fajrSmartAlarm alarmAvailable\n"
     "notificationPermissionPending dateOfBirthGiven; v8: heroPagesExcluded watchSteps\n"
-    "smartAlarmTreatment alarmAvailable female ageEligible athanDeclined laNudgeOptIn.\n";
+    "smartAlarmTreatment alarmAvailable female ageEligible athanDeclined laNudgeOptIn.\n"
+    "\n"
+    "v4-config: the v4 flow's steps as a fresh install resolves them (a store of its own, the phone's\n"
+    "untouched): the effective ids in order, the excluded ids, and the page a stored resume point ID\n"
+    "starts on. --watch: a paired watch; --fajr-smart-alarm: the Fajr smart-alarm treatment forced;\n"
+    "--alarm-available: prayer alarms available (the custom athan block); --experiment as for decide\n"
+    "(onboarding_v4_hero_flow=test; a fresh decision for a resumed flow is control, as on the phone).\n";
 
 // A flow's route questions over the named fact fields.
 template <class Flow>
@@ -315,13 +325,80 @@ int decide(const std::vector<std::string_view>& args) {
   }
 }
 
+int v4Config(const std::vector<std::string_view>& args) {
+  auto bad = [](const std::string& message) { return refuse("onboarding", message); };
+  std::vector<ExperimentAnswer> answers;
+  tessarin::OnboardingV4FlowConfigOptions options;
+  bool alarms = false;
+  bool json = false;
+  for (size_t i = 1; i < args.size(); ++i) {
+    std::string_view a = args[i];
+    auto value = [&]() -> std::optional<std::string_view> {
+      if (i + 1 < args.size()) return args[++i];
+      return std::nullopt;
+    };
+    if (a == "--watch") {
+      options.isWatchPaired = true;
+    } else if (a == "--fajr-smart-alarm") {
+      options.forceFajrSmartAlarmTreatment = true;
+    } else if (a == "--alarm-available") {
+      alarms = true;
+    } else if (a == "--experiment") {
+      auto v = value();
+      auto answer = v ? readExperiment(*v) : std::nullopt;
+      if (!answer) return bad("--experiment needs KEY=VARIANT (onboarding_v4_hero_flow=test)");
+      answers.push_back(*answer);
+    } else if (a == "--resume") {
+      auto v = value();
+      if (!v || v->empty()) return bad("--resume needs a step id");
+      options.resumedStepId = std::string(*v);
+    } else if (a == "--json") {
+      json = true;
+    } else {
+      return bad("unknown option '" + std::string(a) + "' (zandrel onboarding --help)");
+    }
+  }
+  tessarin::ZandrelLogger::setConsole([](std::string_view) {});
+  try {
+    runtime::TestLoop loop(core::DateTime::now());
+    platform::ChannelRegistry::instance();
+    installExperimentAnswers(answers);
+    platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory());
+    options.athanAlarmAvailabilityChecker = [alarms]() -> runtime::Future<bool> { co_return alarms; };
+    options.laNudgeAvailabilityChecker = []() -> runtime::Future<bool> { co_return false; };
+    // The stand-in's answers are the loaded payload: nothing to reload.
+    options.flagReloader = [] { return runtime::Future<void>::done(); };
+    auto resolving = tessarin::OnboardingV4FlowConfig::resolve(options);
+    if (!runUntilDone(loop, resolving)) throw std::runtime_error("the configuration did not resolve within 120 s");
+    const auto config = resolving.get();
+    const auto ids = config.effectiveStepIds();
+    const int page = tessarin::OnboardingV4ProgressStorage::resumePageFor(ids, options.resumedStepId);
+    core::Json report{{"ids", ids}, {"excluded", config.excludedStepIds()}, {"resume_page", page},
+                      {"resume_step", ids.empty() ? "" : ids[std::size_t(page)]}};
+    if (json) {
+      std::printf("%s\n", report.dump(2).c_str());
+      return 0;
+    }
+    std::printf("ids (%zu):\n", ids.size());
+    for (std::size_t i = 0; i < ids.size(); ++i) std::printf("  %2zu %s\n", i, ids[i].c_str());
+    std::printf("excluded (%zu):", config.excludedStepIds().size());
+    for (const auto& id : config.excludedStepIds()) std::printf(" %s", id.c_str());
+    std::printf("\nresume page: %d (%s)\n", page, report["resume_step"].get<std::string>().c_str());
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zandrel onboarding: %s\n", e.what());
+    return 1;
+  }
+}
+
 }  // namespace
 
 int onboardingCommand(const std::vector<std::string_view>& args) {
   if (auto code = usageOrHelp("onboarding", args, kOnboardingUsage)) return *code;
   if (args[0] == "decide") return decide(args);
   if (args[0] == "route") return route(args);
-  return refuse("onboarding", "unknown verb '" + std::string(args[0]) + "' (decide, route)");
+  if (args[0] == "v4-config") return v4Config(args);
+  return refuse("onboarding", "unknown verb '" + std::string(args[0]) + "' (decide, route, v4-config)");
 }
 
 }  // namespace host

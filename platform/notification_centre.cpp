@@ -26,7 +26,7 @@ struct NotificationCentre::Cache {
   State state;
   // Each request's JSON text by (id, fire time), with the request it was made of: a change
   // rewrites the whole document, mostly of requests written before.
-  std::map<std::pair<int64_t, int64_t>, std::pair<Request, std::string>> texts;
+  RequestTexts texts;
 };
 
 namespace {
@@ -148,6 +148,12 @@ bool NotificationCentre::deliverDue(State& s) const {
 }
 
 NotificationCentre::State NotificationCentre::load() {
+  // Readers take no lock; the version this centre keeps is not parsed again.
+  if (cache_ && stampOfFile(file_) == cache_->stamp) {
+    State s = cache_->state;
+    deliverDue(s);
+    return s;
+  }
   State s = stateOf(readHostStateFile(file_));
   deliverDue(s);
   return s;
@@ -157,10 +163,12 @@ void NotificationCentre::modify(const std::function<bool(State& state)>& edit) {
   // As updateHostStateFile does, with one saving: the version of the file this centre wrote or
   // read last is not read and parsed again (a run's requests are many changes in a row).
   FileLock lock(file_);
-  State s;
-  auto whole = readWholeFile(file_, [&](const FileStamp& stamp) { return cache_ && cache_->stamp == stamp; });
+  std::unique_ptr<Cache> kept = std::move(cache_);  // none while an edit may throw
+  auto whole = readWholeFile(file_, [&](const FileStamp& stamp) { return kept && kept->stamp == stamp; });
+  Cache next;
+  if (kept) next.texts = std::move(kept->texts);
   if (whole && whole->skipped) {
-    s = cache_->state;
+    next.state = std::move(kept->state);
   } else if (whole) {
     core::Json doc;
     try {
@@ -170,32 +178,34 @@ void NotificationCentre::modify(const std::function<bool(State& state)>& edit) {
       doc = nullptr;
       whole.reset();
     }
-    s = stateOf(doc);
+    next.state = stateOf(doc);
   }
+  State& s = next.state;
   const bool moved = deliverDue(s);
   if (!edit(s) && !moved) {
     if (whole) {
-      auto texts = cache_ ? std::move(cache_->texts) : decltype(Cache::texts){};
-      cache_ = std::make_unique<Cache>(Cache{whole->stamp, std::move(s), std::move(texts)});
+      next.stamp = whole->stamp;
+      cache_ = std::make_unique<Cache>(std::move(next));
     }
     return;
   }
-  auto texts = cache_ ? std::move(cache_->texts) : decltype(Cache::texts){};
-  const FileStamp written = writeFileAtomically(file_, documentText(s, texts), 0644);
-  cache_ = std::make_unique<Cache>(Cache{written, std::move(s), std::move(texts)});
+  next.stamp = writeFileAtomically(file_, documentText(s, next.texts), 0644);
+  cache_ = std::make_unique<Cache>(std::move(next));
 }
 
-std::string NotificationCentre::documentText(const State& s, std::map<std::pair<int64_t, int64_t>, std::pair<Request, std::string>>& texts) {
-  std::map<std::pair<int64_t, int64_t>, std::pair<Request, std::string>> used;
+std::string NotificationCentre::documentText(const State& s, RequestTexts& texts) {
+  std::vector<std::pair<int64_t, int64_t>> used;
   auto list = [&](const std::vector<Request>& requests) {
     std::string out = "[";
     for (const auto& r : requests) {
       const auto key = std::make_pair(r.id, r.fireMicros);
       auto it = texts.find(key);
-      std::string text = it != texts.end() && sameRequest(it->second.first, r) ? it->second.second : r.toJson().dump();
+      if (it == texts.end() || !sameRequest(it->second.first, r)) {
+        it = texts.insert_or_assign(key, std::make_pair(r, r.toJson().dump())).first;
+      }
       if (out.size() > 1) out += ",";
-      out += text;
-      used.insert_or_assign(key, std::make_pair(r, std::move(text)));
+      out += it->second.second;
+      used.push_back(key);
     }
     return out + "]";
   };
@@ -204,7 +214,11 @@ std::string NotificationCentre::documentText(const State& s, std::map<std::pair<
   out += ",\"delivered\":" + list(s.delivered);
   out += ",\"settings\":" + (s.settings ? s.settings->toJson() : core::Json()).dump();
   out += ",\"launch\":" + (s.launch ? s.launch->toJson() : core::Json()).dump() + "}\n";
-  texts = std::move(used);
+  // Keep the texts of this document and a few more, not every request ever written.
+  if (texts.size() > 4 * (used.size() + 16)) {
+    std::sort(used.begin(), used.end());
+    std::erase_if(texts, [&](const auto& entry) { return !std::binary_search(used.begin(), used.end(), entry.first); });
+  }
   return out;
 }
 

@@ -89,8 +89,9 @@ class NotificationCentre {
   bool deliverDue(State& state) const;
   // The stored document's text, each request's text taken from `texts` when it is there (and
   // `texts` left holding those of this document).
-  static std::string documentText(const State& state,
-                                  std::map<std::pair<int64_t, int64_t>, std::pair<Request, std::string>>& texts);
+  // By (id, fire time): the request and its text.
+  using RequestTexts = std::map<std::pair<int64_t, int64_t>, std::pair<Request, std::string>>;
+  static std::string documentText(const State& state, RequestTexts& texts);
   State load();
   // One change under the file's lock; `edit` returns whether it changed the state (what fell
   // due is written either way).

@@ -5,11 +5,12 @@
 // builds is compared with diff; --list GROUP prints that group's times one day a line, to find
 // where two builds part.
 //
-//   mirvex_lattice_times [--threads N] [--list GROUP]
+//   mirvex_lattice_times [--threads N] [--minutes] [--list GROUP]
 
 #include <algorithm>
 #include <array>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,8 +40,12 @@ struct Digest {
 
 constexpr uint64_t kNoDay = 0x6e6f646179ull;  // a day that gives nothing (or throws)
 
+// --minutes: each time as the minute it falls in, to compare builds whose times may differ
+// below the minute (the last bits of a series), not in any minute shown.
+bool gMinutes = false;
+
 // One day's six times as 64-bit words (the app's microseconds, the extensions' doubles bit for
-// bit), or nothing.
+// bit; with --minutes, minutes since 1970), or nothing.
 using DayFn = std::function<std::optional<std::array<uint64_t, 6>>(const mirvex::Coordinates&, int month)>;
 
 struct Group {
@@ -52,7 +57,11 @@ std::optional<std::array<uint64_t, 6>> appDay(const mirvex::Coordinates& at, int
                                              const mirvex::CalculationParameters& p) {
   try {
     auto t = mirvex::PrayerTimes::utc(at, {2026, month, 21}, p);
-    auto us = [](const core::DateTime& d) { return uint64_t(d.microsecondsSinceEpoch()); };
+    auto us = [](const core::DateTime& d) {
+      const int64_t v = d.microsecondsSinceEpoch();
+      if (!gMinutes) return uint64_t(v);
+      return uint64_t(v / 60'000'000 - (v % 60'000'000 < 0 ? 1 : 0));
+    };
     return std::array<uint64_t, 6>{us(t.fajr()), us(t.sunrise()), us(t.dhuhr()), us(t.asr()), us(t.maghrib()),
                                    us(t.isha())};
   } catch (const std::exception&) {
@@ -65,6 +74,7 @@ std::optional<std::array<uint64_t, 6>> extDay(const mirvex::Coordinates& at, int
   auto t = mirvex::ext::PrayerTimes::init(at, {2026, month, 21}, p);
   if (!t) return std::nullopt;
   auto bits = [](double d) {
+    if (gMinutes) return uint64_t(int64_t(std::floor(d / 60)));
     uint64_t v;
     std::memcpy(&v, &d, sizeof v);
     return v;
@@ -147,8 +157,10 @@ int main(int argc, char** argv) {
       threads = std::max(1, std::atoi(argv[++i]));
     } else if (a == "--list" && i + 1 < argc) {
       list = argv[++i];
+    } else if (a == "--minutes") {
+      gMinutes = true;
     } else {
-      std::fprintf(stderr, "usage: mirvex_lattice_times [--threads N] [--list GROUP]\n");
+      std::fprintf(stderr, "usage: mirvex_lattice_times [--threads N] [--minutes] [--list GROUP]\n");
       return 2;
     }
   }

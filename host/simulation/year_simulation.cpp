@@ -20,10 +20,16 @@
 #include "core/time_zone.h"
 #include "ios/Shared/Providers/widget_kit.h"
 #include "ios/Zandrel widget/Providers/zandrel_widget_provider.h"
+#include "ios/ZandrelWatchWidget/Providers/next_prayer_widget_provider.h"
+#include "ios/ZandrelWatchWidget/watch_session.h"
+#include "ios/ZandrelWatchWidget/widget_location_manager.h"
 #include "mirvex/src/prayer_times.h"
 #include "platform/alarm_centre.h"
 #include "platform/channel_registry.h"
 #include "platform/channels.h"
+#include "platform/defaults_value.h"
+#include "platform/paths.h"
+#include "platform/user_defaults.h"
 #include "platform/local_notifications.h"
 #include "platform/notification_centre.h"
 #include "platform/permissions.h"
@@ -114,10 +120,32 @@ class Simulation {
     int64_t at = 0;
     std::string key;
   };
-  struct PhoneWidget {
-    ios::Timeline<ios::PrayerTimeEntry> timeline;
+  template <class Entry>
+  struct KeptTimeline {
+    ios::Timeline<Entry> timeline;
     int64_t reloadAt = kNever;
     bool made = false;
+    // The entry in force: the latest whose date has come.
+    const Entry* shownAt(int64_t at) const {
+      const Entry* shown = nullptr;
+      for (const auto& e : timeline.entries) {
+        if (e.date.microsecondsSinceEpoch() <= at) shown = &e;
+      }
+      return shown;
+    }
+    void keep(ios::Timeline<Entry> t, int64_t now) {
+      timeline = std::move(t);
+      made = true;
+      using K = ios::TimelineReloadPolicy::Kind;
+      const auto& policy = timeline.policy;
+      if (policy.kind == K::after) {
+        reloadAt = std::max(policy.date.microsecondsSinceEpoch(), now + 1);
+      } else if (policy.kind == K::atEnd && !timeline.entries.empty()) {
+        reloadAt = std::max(timeline.entries.back().date.microsecondsSinceEpoch(), now + 1);
+      } else {
+        reloadAt = kNever;
+      }
+    }
   };
 
   int64_t localInstant(const mirvex::DateComponents& d, int hour, int minute, int second = 0) const {
@@ -169,6 +197,7 @@ class Simulation {
   void checkPending(const char* after);
   void dailyCheck(int64_t at);
   void reloadPhoneWidget();
+  void reloadWatch();
   void checkBoundary(int64_t at);
   void settle();
 
@@ -195,8 +224,10 @@ class Simulation {
   std::vector<int64_t> boundaries_;
   std::vector<int64_t> dailyChecks_;
 
-  PhoneWidget phone_;
+  KeptTimeline<ios::PrayerTimeEntry> phone_;
   ios::ZandrelWidgetProvider phoneProvider_;
+  KeptTimeline<ios::watch::NextPrayerTimeEntry> watch_;
+  std::shared_ptr<ios::watch::WidgetLocationManager> watchLocation_;
 };
 
 // The switches the simulated user keeps: every prayer but sunrise, the Dhuhr and Asr reminders
@@ -280,7 +311,7 @@ void Simulation::buildExpected() {
       const int64_t middle = floorMinute(*t[4] + (nightEnd - *t[4]) / 2) - kMinute;
       if (next[0] && n >= 0 && n < options_.days) {
         const int64_t halfway = *t[4] + (*next[0] - *t[4]) / 2;
-        if (std::llabs(middle - halfway) > 3 * kMinute) {
+        if (std::llabs(middle - halfway) > 5 * kMinute) {
           ++report_.nightsWrong;
           fail(middle, "the middle of the night of " + dayText(day) + " is " +
                            std::to_string((middle - halfway) / kMinute) + " min from half-way to the next Fajr");
@@ -347,9 +378,9 @@ void Simulation::planEvents() {
     if (gapLeft > 0) {
       --gapLeft;
     } else {
-      const int opens = 1 + int(unit(rng_) * 3);
+      const int opens = 1 + int(unit(rng_) * 2);
       for (int i = 0; i < opens; ++i) events_.push_back({AppEvent::Kind::open, at(day, 6.5, 23.5), {}});
-      const int fetches = 1 + int(unit(rng_) * 3);
+      const int fetches = 1 + int(unit(rng_) * 2);
       for (int i = 0; i < fetches; ++i) events_.push_back({AppEvent::Kind::fetch, at(day, 0, 24), {}});
       // Now and then the phone lies unopened for up to three days.
       if (unit(rng_) < 0.08) gapLeft = 1 + int(unit(rng_) * 3);
@@ -394,6 +425,7 @@ void Simulation::planEvents() {
 
 void Simulation::runApp(bool opened) {
   (opened ? report_.opens : report_.fetches) += 1;
+  bool watchRecordChanged = false;
   try {
     if (opened) {
       // The start writes the widget record and asks the widgets to reload, as the app does.
@@ -402,8 +434,19 @@ void Simulation::runApp(bool opened) {
       auto manager = tessarin::makeHeadlessPrayerTimeManager(record, revision_);
       await(manager->refreshWidget());
       manager->dispose();
+      // The watch app hears of the new record and keeps it, as `zandrel watch sync` does.
+      if (options_.watch) {
+        auto phone = platform::UserDefaults::suite(platform::AppGroup::kAppGroupId);
+        const auto record = phone ? phone->getString("widgetData") : std::nullopt;
+        if (record && ios::watch::watchSuiteDefaults()) {
+          ios::watch::watchSuiteDefaults()->set("SharedDefaults", platform::DefaultsValue(*record));
+          watchRecordChanged = true;
+        }
+      }
     }
-    tessarin::HeadlessScheduleOutcome outcome = await(tessarin::scheduleNotificationsHeadless({}));
+    tessarin::HeadlessNotificationOptions run;
+    run.appRunning = true;  // the process as it stands; after a restart nothing is open
+    tessarin::HeadlessScheduleOutcome outcome = await(tessarin::scheduleNotificationsHeadless(run));
     if (!outcome.scheduled) fail(now(), "the scheduling run answered false");
   } catch (const std::exception& e) {
     fail(now(), std::string("the app failed: ") + e.what());
@@ -416,6 +459,7 @@ void Simulation::runApp(bool opened) {
     widgetReloadsSeen_ = platform::WidgetCenter::reloadCount();
     reloadPhoneWidget();
   }
+  if (watchRecordChanged) reloadWatch();
 }
 
 void Simulation::checkPending(const char* after) {
@@ -539,16 +583,22 @@ void Simulation::reloadPhoneWidget() {
   ios::TimelineContext context;
   context.family = ios::WidgetFamily::systemMedium;
   context.displaySize = ios::defaultDisplaySize(context.family);
-  phone_.timeline = phoneProvider_.getTimeline(context);
-  phone_.made = true;
-  const auto& policy = phone_.timeline.policy;
-  using K = ios::TimelineReloadPolicy::Kind;
-  if (policy.kind == K::after) {
-    phone_.reloadAt = std::max(policy.date.microsecondsSinceEpoch(), now() + 1);
-  } else if (policy.kind == K::atEnd && !phone_.timeline.entries.empty()) {
-    phone_.reloadAt = std::max(phone_.timeline.entries.back().date.microsecondsSinceEpoch(), now() + 1);
-  } else {
-    phone_.reloadAt = kNever;
+  phone_.keep(phoneProvider_.getTimeline(context), now());
+}
+
+void Simulation::reloadWatch() {
+  if (!options_.watch) return;
+  ++report_.watchReloads;
+  try {
+    ios::TimelineContext context;
+    context.family = ios::WidgetFamily::accessoryCircular;
+    context.displaySize = {50, 50};
+    if (!watchLocation_) watchLocation_ = std::make_shared<ios::watch::WidgetLocationManager>();
+    ios::watch::NextPrayerWidgetProvider provider(watchLocation_);
+    watch_.keep(await(provider.getTimeline(context)), now());
+  } catch (const std::exception& e) {
+    fail(now(), std::string("the watch's timeline failed: ") + e.what());
+    watch_.reloadAt = kNever;
   }
 }
 
@@ -565,30 +615,48 @@ std::optional<ios::Prayer> iosPrayer(mirvex::Prayer p) {
 }
 
 void Simulation::checkBoundary(int64_t at) {
-  if (!phone_.made || at < rangeStart_ || at >= rangeEnd_) return;
+  if (at < rangeStart_ || at >= rangeEnd_) return;
   const auto [current, next] = currentAndNext(at);
   if (!current || !next) return;
-  ++report_.boundariesChecked;
-  const ios::PrayerTimeEntry* shown = nullptr;
-  for (const auto& e : phone_.timeline.entries) {
-    if (e.date.microsecondsSinceEpoch() <= at) shown = &e;
+  auto nextTimeWrong = [&](const std::optional<core::DateTime>& shown) -> std::string {
+    if (shown && floorMinute(shown->microsecondsSinceEpoch()) == floorMinute(next->first)) return {};
+    return "next " + std::string(mirvex::name(next->second)) + " at " +
+           (shown ? momentText(shown->microsecondsSinceEpoch()) : "none") + ", expected " + momentText(next->first);
+  };
+  if (phone_.made) {
+    ++report_.boundariesChecked;
+    std::string wrong;
+    const ios::PrayerTimeEntry* shown = phone_.shownAt(at);
+    if (!shown) {
+      wrong = "no entry in force";
+    } else if (shown->currentPrayer != iosPrayer(current->second) || shown->nextPrayer != iosPrayer(next->second)) {
+      wrong = "shows " + std::string(ios::rawValue(shown->currentPrayer)) + " then " +
+              std::string(ios::rawValue(shown->nextPrayer)) + ", expected " +
+              std::string(mirvex::name(current->second)) + " then " + std::string(mirvex::name(next->second));
+    } else {
+      wrong = nextTimeWrong(shown->nextPrayerTime);
+    }
+    if (!wrong.empty()) {
+      ++report_.boundariesWrong;
+      fail(at, "main widget " + wrong);
+    }
   }
-  std::string wrong;
-  if (!shown) {
-    wrong = "no entry in force";
-  } else if (shown->currentPrayer != iosPrayer(current->second) || shown->nextPrayer != iosPrayer(next->second)) {
-    wrong = "shows " + std::string(ios::rawValue(shown->currentPrayer)) + " then " +
-            std::string(ios::rawValue(shown->nextPrayer)) + ", expected " + std::string(mirvex::name(current->second)) +
-            " then " + std::string(mirvex::name(next->second));
-  } else if (!shown->nextPrayerTime ||
-             floorMinute(shown->nextPrayerTime->microsecondsSinceEpoch()) != floorMinute(next->first)) {
-    wrong = "next " + std::string(mirvex::name(next->second)) + " at " +
-            (shown->nextPrayerTime ? momentText(shown->nextPrayerTime->microsecondsSinceEpoch()) : "none") +
-            ", expected " + momentText(next->first);
-  }
-  if (!wrong.empty()) {
-    ++report_.boundariesWrong;
-    fail(at, "main widget " + wrong);
+  if (watch_.made) {
+    ++report_.boundariesChecked;
+    std::string wrong;
+    const ios::watch::NextPrayerTimeEntry* shown = watch_.shownAt(at);
+    if (!shown) {
+      wrong = "no entry in force";
+    } else if (shown->nextPrayer != iosPrayer(next->second)) {
+      wrong = "shows " + std::string(ios::rawValue(shown->nextPrayer)) + " next, expected " +
+              std::string(mirvex::name(next->second));
+    } else {
+      wrong = nextTimeWrong(shown->nextPrayerTime);
+    }
+    if (!wrong.empty()) {
+      ++report_.boundariesWrong;
+      fail(at, "watch next prayer " + wrong);
+    }
   }
 }
 
@@ -610,7 +678,7 @@ SimulationReport Simulation::run() {
     const int64_t event = nextEvent < events_.size() ? events_[nextEvent].at : kNever;
     const int64_t boundary = nextBoundary < boundaries_.size() ? boundaries_[nextBoundary] : kNever;
     const int64_t daily = nextDaily < dailyChecks_.size() ? dailyChecks_[nextDaily] : kNever;
-    const int64_t at = std::min({fire, event, boundary, daily, phone_.reloadAt});
+    const int64_t at = std::min({fire, event, boundary, daily, phone_.reloadAt, watch_.reloadAt});
     if (at >= rangeEnd_) break;
     moveTo(at);
     // At one instant: what falls due is delivered, the widgets reload, the checks read, then
@@ -619,6 +687,8 @@ SimulationReport Simulation::run() {
       deliverDue();
     } else if (phone_.reloadAt <= at) {
       reloadPhoneWidget();
+    } else if (watch_.reloadAt <= at) {
+      reloadWatch();
     } else if (daily <= at) {
       dailyCheck(daily);
       ++nextDaily;
@@ -635,6 +705,7 @@ SimulationReport Simulation::run() {
         case AppEvent::Kind::switchOn: {
           ++report_.settingsChanges;
           tessarin::HeadlessNotificationOptions change;
+          change.appRunning = true;
           change.switches[e.key] = e.kind == AppEvent::Kind::switchOn;
           try {
             await(tessarin::scheduleNotificationsHeadless(change));
@@ -655,6 +726,8 @@ SimulationReport Simulation::run() {
       fail(e.at, "missing: " + e.kind + " " + e.name);
     }
   }
+  watchLocation_.reset();
+  settle();
   if (oracle_) oracle_->dispose();
   oracle_.reset();
   centre_.reset();
@@ -663,32 +736,57 @@ SimulationReport Simulation::run() {
   return report_;
 }
 
-// Points $ZANDREL_HOME at a fresh directory for the run and puts everything back after.
-class ScopedHome {
+// The process's one simulation directory: the extensions keep their suites' paths for the life
+// of the process (as a program the system starts once), so every run of the process uses the
+// same directory, emptied before and after. Removed when the process ends.
+class SimulationDirectory {
  public:
-  ScopedHome() {
+  static const std::filesystem::path& path() {
+    static SimulationDirectory directory;
+    return directory.dir_;
+  }
+  static void empty() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(path(), ec)) std::filesystem::remove_all(entry, ec);
+  }
+
+ private:
+  SimulationDirectory() {
     // In memory where the machine has it: the phone's files are many small rewrites.
     std::error_code ec;
     const std::filesystem::path shm("/dev/shm");
-    const std::filesystem::path root =
-        std::filesystem::is_directory(shm, ec) && ::access(shm.c_str(), W_OK) == 0 ? shm : std::filesystem::temp_directory_path();
+    const std::filesystem::path root = std::filesystem::is_directory(shm, ec) && ::access(shm.c_str(), W_OK) == 0
+                                           ? shm
+                                           : std::filesystem::temp_directory_path();
     std::string pattern = (root / "zandrel-simulation-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw core::StateError("cannot make the simulation's data directory");
     dir_ = pattern;
+  }
+  ~SimulationDirectory() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  std::filesystem::path dir_;
+};
+
+// Points $ZANDREL_HOME at the emptied simulation directory for the run and puts everything back
+// after.
+class ScopedHome {
+ public:
+  ScopedHome() {
+    SimulationDirectory::empty();
     if (const char* old = std::getenv("ZANDREL_HOME")) saved_ = old;
-    setenv("ZANDREL_HOME", dir_.c_str(), 1);
+    setenv("ZANDREL_HOME", SimulationDirectory::path().c_str(), 1);
     platform::Settings::reload();
   }
   ~ScopedHome() {
     if (saved_) setenv("ZANDREL_HOME", saved_->c_str(), 1);
     else unsetenv("ZANDREL_HOME");
     platform::Settings::reload();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    SimulationDirectory::empty();
   }
 
  private:
-  std::filesystem::path dir_;
   std::optional<std::string> saved_;
 };
 

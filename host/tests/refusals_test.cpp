@@ -80,6 +80,12 @@ TEST_F(RefusalsTest, BadInputGetsOneLineAndExitCodeTwoAndWritesNothing) {
       "app --at 2026-13-01T00:00:00Z",
       "app --at 2026-03-01T25:61:00Z",
       "weather set nope",
+      "onboarding route v7 next salaam",
+      "onboarding route v9 next nope",
+      "onboarding route v9 next mosque",
+      "onboarding route v9 --fact nope=true next salaam",
+      "onboarding route v9 --fact liveActivity=yes next salaam",
+      "onboarding route v8 jump salaam",
   };
   for (const char* args : cases) {
     const auto before = files();

@@ -258,6 +258,17 @@ Prayer PrayerTimeManager::getPrayer(const core::DateTime& t) const {
   const auto fajr = time(Prayer::fajr), middle = time(Prayer::midnight),
              lastThird = time(Prayer::lastThirdOfNight);
   if (t < fajr) {
+    // Far north in summer the evening before's Maghrib and Isha can fall after midnight: until
+    // that Isha the slot is the evening before's.
+    if (const auto before = getAllPrayerTimes(addingDays(t, -1)); before[index(Prayer::isha)] &&
+                                                                   t < *before[index(Prayer::isha)]) {
+      const Prayer evening[] = {Prayer::dhuhr, Prayer::asr, Prayer::maghrib};
+      Prayer slot = Prayer::dhuhr;
+      for (const auto p : evening) {
+        if (before[index(p)] && t >= *before[index(p)]) slot = p;
+      }
+      return slot;
+    }
     if (middle < fajr) {
       if (t < middle) return Prayer::isha;
       if (t < lastThird) return Prayer::midnight;

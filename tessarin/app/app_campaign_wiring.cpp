@@ -7,8 +7,12 @@
 #include "tessarin/backend/managers/remote_modal_display_manager.h"
 #include "tessarin/components/campaigns/partner_banners.h"
 #include "tessarin/components/campaigns/iftar_modal.h"
+#include "tessarin/components/campaigns/introducing_badges_modal.h"
 #include "tessarin/components/campaigns/partner_campaign_modals.h"
+#include "tessarin/components/campaigns/welcome_new_country_modal.h"
+#include "tessarin/components/campaigns/whats_new_modal.h"
 #include "tessarin/components/mtn/mtn_banners.h"
+#include "tessarin/screens/habits_screen/habits_screen_services.h"
 #include "tessarin/screens/main_scaffold/main_scaffold.h"
 #include "tessarin/screens/main_scaffold/tab_helper.h"
 #include "tessarin/screens/settings_screen/settings_screen.h"
@@ -42,6 +46,9 @@ void installCampaignScaffoldHooks(MainScaffoldHooks& h) {
   h.nextCampaignModal = [](const std::string& key) { return ModalDisplayManager::getNextModalToShow(key); };
   h.openCampaignModal = [](ui::BuildContext& c, const std::string& name) { return showCampaignPopup(c, name); };
   h.campaignShown = [](const std::string& key) { ModalDisplayManager::updateModalShown(key); };
+  h.openNewCountryModal = [](ui::BuildContext& c, const std::string& code, const std::string& name) {
+    return showWelcomeNewCountryModal(c, name, code.empty() ? std::nullopt : std::optional<std::string>(code));
+  };
 }
 
 void installCampaignSettingsHooks() {
@@ -50,11 +57,15 @@ void installCampaignSettingsHooks() {
   auto& h = *shared;
   if (!h.remoteConfigBanner) h.remoteConfigBanner = [](ui::BuildContext&) { return ui::WidgetPtr(RemoteConfigBanner()); };
   if (!h.partnerBanners) h.partnerBanners = [](ui::BuildContext&) { return ui::WidgetPtr(PartnerBanners()); };
+  if (!h.whatsNewModal) h.whatsNewModal = [](ui::BuildContext&) { return ui::WidgetPtr(WhatsNewModal()); };
   if (!h.mtnBannerLaylatulQadr)
     h.mtnBannerLaylatulQadr = [](ui::BuildContext&) { return ui::WidgetPtr(MtnBannerLaylatulQadr({.placement = "settings"})); };
 }
 
 void installCampaignSheets() {
+  auto& tracker = HabitsScreenServices::shared();
+  if (!tracker) tracker = std::make_shared<HabitsScreenServices>();
+  if (!tracker->openIntroducingBadges) tracker->openIntroducingBadges = showIntroducingBadgesModal;
   iftarSheet() = [](std::string source) -> ui::WidgetPtr { return IftarModal(std::move(source)); };
   // The tracker tab wherever it stands: index 3 only while the Qibla and Ramadan tabs are both
   // shown (without one of them 3 is settings, without both it is past the end).

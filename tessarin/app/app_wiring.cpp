@@ -34,6 +34,7 @@
 #include "tessarin/screens/habits_screen/share_app_modal.h"
 #include "tessarin/screens/main_scaffold/main_scaffold.h"
 #include "tessarin/screens/main_scaffold/tab_helper.h"
+#include "tessarin/screens/onboarding_v9/exits/onboarding_v9_exits.h"
 #include "tessarin/screens/prayers_screen/prayer_screen_services.h"
 #include "tessarin/services/location/zandrel_location_manager.h"
 #include "tessarin/services/prayer_alarm/prayer_alarm_service.h"
@@ -221,6 +222,11 @@ void installAppCollaborators() {
   installed() = true;
   // The tracker's stores read the storage switches of the feature flags.
   TrackerRepositoryProvider::setStorageSwitches(TrackerStorageFeatureFlag::switches());
+  // The onboarding's exits reach the managers through the app's navigator.
+  onboardingAppNavigatorContext() = []() -> ui::BuildContext* {
+    auto* nav = appNavigator();
+    return nav && nav->mounted() ? &nav->context() : nullptr;
+  };
   // Taps: the app's routing, the tracker and the app-blocking sync.
   installNotificationTapHandling();
   NotificationTapRouting::current().foreground = routeForegroundResponse;
@@ -339,6 +345,7 @@ std::shared_ptr<SessionReplayFacilities> localSessionReplayFacilities() {
 void resetAppCollaboratorsForTesting() {
   installed() = false;
   appNavigator() = nullptr;
+  onboardingAppNavigatorContext() = nullptr;
   appTrackerMetrics().reset();
 }
 

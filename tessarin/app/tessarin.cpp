@@ -44,6 +44,8 @@
 #include "tessarin/screens/main_scaffold/tab_helper.h"
 #include "tessarin/screens/onboarding/post_onboarding_splash_screen.h"
 #include "tessarin/screens/onboarding_loading/onboarding_loading_screen.h"
+#include "tessarin/screens/onboarding_v4/onboarding_v4_exits.h"
+#include "tessarin/screens/onboarding_v8/steps/onboarding_v8_steps.h"
 #include "tessarin/screens/onboarding_v9/stage/onboarding_v9_stage.h"
 #include "tessarin/services/mushaf_reader/mushaf_reader_service.h"
 #include "tessarin/services/prayer_la_nudge/prayer_la_nudge_service.h"
@@ -186,6 +188,11 @@ void TessarinState::afterFirstFrame(std::function<void()> step) {
 
 void TessarinState::initState() {
   navigatorKey_.emplace();
+  // The onboarding exits ask for the app's navigator, which lives above the screens.
+  onboardingAppNavigatorContext() = [] {
+    auto* navigator = appNavigator();
+    return navigator && navigator->mounted() ? &navigator->context() : static_cast<ui::BuildContext*>(nullptr);
+  };
   runtime::unawaited(ScreenshotTrackingService::instance().initialize(), "screenshot tracking");
   ui::Binding::instance().addObserver(this);
   const std::string route = initialRoute();
@@ -410,6 +417,11 @@ ui::WidgetPtr TessarinState::build(ui::BuildContext& context) {
           if (auto page = appTabPage(ZandrelTab::settingsScreen, c)) return page;
         }
         return routePage(name, c);
+      };
+    } else if (name == "/onboarding_v8") {
+      r.builder = [name](ui::BuildContext& c) -> ui::WidgetPtr {
+        if (RootViewHooks::current().routePage) return routePage(name, c);
+        return onboarding_v8::productionStage();
       };
     } else if (name == "/onboarding_v9") {
       r.builder = [name](ui::BuildContext& c) -> ui::WidgetPtr {

@@ -31,8 +31,9 @@ runtime::Future<void> require(runtime::Future<bool> write, std::string what) {
   if (!ok) throw std::runtime_error("Failed to " + what);
 }
 
-// The list's entries, empty ones between separators counted.
-std::vector<std::string> splitEntries(const std::string& text) {
+}  // namespace
+
+std::vector<std::string> menstruationEntries(const std::string& text) {
   std::vector<std::string> out;
   size_t start = 0;
   while (true) {
@@ -43,6 +44,8 @@ std::vector<std::string> splitEntries(const std::string& text) {
   }
   return out;
 }
+
+namespace {
 
 std::string joinEntries(const std::vector<std::string>& entries) {
   std::string out;
@@ -103,7 +106,7 @@ runtime::Future<void> MigrateMenstruationParity::up() const {
   if (isTrue("isMenstruating")) co_return;
   std::string dates = text("menstruationDates").value_or("");
   if (dates.empty()) co_return;
-  auto entries = splitEntries(dates);
+  auto entries = menstruationEntries(dates);
   if (entries.size() % 2 == 0) co_return;
   entries.pop_back();
   auto writing = writeDates(std::move(entries));
@@ -114,7 +117,7 @@ runtime::Future<void> MigrateMenstruationParityActivePeriod::up() const {
   std::string dates = text("menstruationDates").value_or("");
   if (dates.empty()) co_return;
   bool menstruating = isTrue("isMenstruating");
-  auto entries = splitEntries(dates);
+  auto entries = menstruationEntries(dates);
   size_t n = entries.size();
   if (!menstruating && n % 2 == 1) {
     if (n == 1) {

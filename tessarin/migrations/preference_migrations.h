@@ -6,6 +6,8 @@
 // queued validation of the copy (migrate_tracker_data_to_sqlite.h, tracker_sqlite_migrations.h).
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "goose/src/goose.h"
 #include "goose/src/migration.h"
@@ -33,6 +35,9 @@ class MigrateHasCompletedOnboardingV3 final : public goose::Migration {
 };
 
 // Drops the unmatched last entry of "menstruationDates" when no period is in progress.
+// The entries of "menstruationDates" ("|"-separated; empty ones between separators counted).
+std::vector<std::string> menstruationEntries(const std::string& text);
+
 class MigrateMenstruationParity final : public goose::Migration {
  public:
   std::string_view name() const override { return "migrate_menstruation_parity"; }

@@ -16,6 +16,7 @@ struct Bundle {
   std::map<std::string, std::pair<const unsigned char*, size_t>> embedded;
   std::vector<std::pair<std::string, std::string>> directories;  // prefix, folder; newest last
   std::map<std::string, AssetBytes> cache;
+  std::map<std::string, AssetBytes> runtime;  // registerAssetBytes
 };
 
 Bundle& bundle() {
@@ -49,9 +50,16 @@ void registerAssetDirectory(const std::string& prefix, const std::string& direct
   b.cache.clear();
 }
 
+void registerAssetBytes(const std::string& key, AssetBytes bytes) {
+  Bundle& b = bundle();
+  std::lock_guard<std::mutex> lock(b.mutex);
+  b.runtime[key] = std::move(bytes);
+}
+
 AssetBytes loadAsset(const std::string& key) {
   Bundle& b = bundle();
   std::lock_guard<std::mutex> lock(b.mutex);
+  if (auto it = b.runtime.find(key); it != b.runtime.end()) return it->second;
   if (auto it = b.cache.find(key); it != b.cache.end()) return it->second;
   for (auto d = b.directories.rbegin(); d != b.directories.rend(); ++d) {
     if (key.rfind(d->first, 0) != 0) continue;

@@ -16,6 +16,9 @@ using AssetBytes = std::shared_ptr<const std::string>;
 void registerEmbeddedAsset(const std::string& key, const unsigned char* data, size_t size);
 // Keys `prefix` + the path under `directory` ("assets/" + "onboarding/x.webp").
 void registerAssetDirectory(const std::string& prefix, const std::string& directory);
+// Bytes fetched at run time (a network image) under a key of their own; they win over the
+// folders and the embedded assets.
+void registerAssetBytes(const std::string& key, AssetBytes bytes);
 // The bytes of an asset, or null when there is none. Reads of a folder are cached.
 AssetBytes loadAsset(const std::string& key);
 bool hasAsset(const std::string& key);

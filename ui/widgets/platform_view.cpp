@@ -69,7 +69,8 @@ class PlatformViewState : public State<PlatformView> {
                          },
                      .onPointerUp =
                          [this](const PointerEvent& e) {
-                           if (instance_ && (e.localPosition - down_).distance() < 18) instance_->tap(e.localPosition);
+                           if (instance_ && (e.localPosition - down_).distance() < 18)
+                             instance_->tap(e.localPosition, context().size().value_or(Size{}));
                          },
                      .behavior = HitTestBehavior::opaque,
                      .child = painted});

@@ -23,8 +23,12 @@ class PlatformViewInstance {
  public:
   virtual ~PlatformViewInstance() = default;
   virtual void paint(Canvas& canvas, Size size) = 0;
-  // A touch that went down and up within the tap slop, in the view's coordinates.
-  virtual void tap(Offset position) { (void)position; }
+  // A touch that went down and up within the tap slop, in the view's coordinates, with the
+  // view's laid-out size (a view need not have painted to be tapped).
+  virtual void tap(Offset position, Size size) {
+    (void)position;
+    (void)size;
+  }
   // The view asks to be drawn again.
   void markNeedsPaint() {
     if (onChanged) onChanged();

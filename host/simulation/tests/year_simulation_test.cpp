@@ -27,6 +27,16 @@ TEST(YearSimulation, SixtyDaysInNewYearAcrossTheSpringChange) {
   EXPECT_EQ(report.settingsChanges, 2);
 }
 
+// Several runs in one process, as `zandrel simulate clock-changes` makes them: the day before,
+// the day and the day after each of London's 2026 changes.
+TEST(YearSimulation, TheClockChangeDaysOfLondon) {
+  for (const auto& day : clockChangeDays("Europe/London", 2026, 2026)) {
+    SimulationOptions options{*placeNamed("London"), {day.year, day.month, day.day - 1}, 3, 3};
+    SimulationReport report = simulate(options);
+    expectClean(report);
+  }
+}
+
 TEST(YearSimulation, FindsTheClockChangeDays) {
   const auto days = clockChangeDays("Europe/London", 2026, 2026);
   ASSERT_EQ(days.size(), 2u);

@@ -12,7 +12,10 @@ namespace ios {
 core::DateTime startOfTomorrow(const core::DateTime& date) { return startOfDay(addingDays(startOfDay(date), 1)); }
 core::DateTime startOfYesterday(const core::DateTime& date) { return startOfDay(addingDays(startOfDay(date), -1)); }
 core::DateTime startOfDayAfter(const core::DateTime& date) {
-  return startOfDay(date + core::Duration::seconds(86400));
+  // The next local midnight. The day that holds date + 86,400 s is today itself in the first
+  // hour of a 25-hour day, and its start lies behind: a timeline would ask to reload at once,
+  // again and again, until 01:00.
+  return startOfTomorrow(date);
 }
 
 std::string timeFormatPattern(std::string_view locale) {

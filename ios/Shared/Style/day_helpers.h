@@ -15,7 +15,8 @@ namespace ios {
 
 core::DateTime startOfTomorrow(const core::DateTime& date);
 core::DateTime startOfYesterday(const core::DateTime& date);
-// The start of the calendar day that contains date + 86,400 s.
+// The next local midnight: the start of the calendar day after date's (the timelines' reload
+// at midnight).
 core::DateTime startOfDayAfter(const core::DateTime& date);
 
 // "h:mm" when the locale's preferred hour pattern ("j") has a day period (or none is known),

@@ -232,6 +232,8 @@ PrayerTimeEntry PrayerTimelineProvider::getPrayerTimeEntry(const core::DateTime&
   // Passed (an absent time counts as now): the next day's, after Isha tomorrow's Fajr.
   e.nextPrayerTime = mirvex::day_hop::nextTime(e.nextPrayerTime, d, core::DateTime::now(),
                                                [&] { return at(M, e.nextPrayer); });
+  // The evening before's, when it is still ahead (a Maghrib or Isha after midnight far north).
+  if (const auto before = at(Y, e.nextPrayer); before && d < *before) e.nextPrayerTime = before;
   e.prayerTimes = listOf(T);
   e.yesterPrayerTimes = listOf(Y);
   e.tmroPrayerTimes = listOf(M);

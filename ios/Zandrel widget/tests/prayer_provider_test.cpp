@@ -66,6 +66,73 @@ TEST_F(PrayerProviderTest, TheTimelineHoldsNowAndTheSixTimesOfTwoDaysAndReloadsA
   EXPECT_TRUE(widgetErrors().empty());
 }
 
+// New York, 1 November 2026, clocks back at 02:00: at 00:30 the day that holds now + 24 h is
+// this same 25-hour day, and its start lay behind, so each timeline asked to reload at once.
+TEST_F(PrayerProviderTest, OnTheLongDayTheReloadIsTheNextMidnight) {
+  setDeviceZone("America/New_York");
+  writeRecord(R"({"latitude": 40.7128, "longitude": -74.006, "paramNum": 2, "cityName": "New York"})");
+  for (const auto& now : {local(2026, 11, 1, 0, 30), local(2026, 3, 7, 23, 30), local(2026, 6, 10, 23, 30)}) {
+    SCOPED_TRACE(now.toIso8601String());
+    setNow(now);
+    const auto t = main.getTimeline(context);
+    ASSERT_EQ(t.policy.kind, TimelineReloadPolicy::Kind::after);
+    EXPECT_GT(t.policy.date, now);
+    EXPECT_LE(t.policy.date, startOfTomorrow(now));
+  }
+  setNow(local(2026, 11, 1, 0, 30));
+  EXPECT_EQ(startOfDayAfter(now()), local(2026, 11, 2, 0, 0));
+}
+
+// Reykjavik in June 2026: Isha comes after midnight (with Umm al-Qura's 90 minutes from 1 June
+// at 00:01, as the year showed). Until it comes the prayer in force is the evening before's Maghrib, not the Isha of a night
+// that has not begun.
+TEST_F(PrayerProviderTest, FarNorthTheEveningBeforeHoldsPastMidnight) {
+  setDeviceZone("Atlantic/Reykjavik");
+  // A method and a June day whose Isha falls after midnight and before the next Fajr.
+  std::string record;
+  std::optional<core::DateTime> maghrib, isha;
+  for (int method : {3, 0, 2}) {
+    record = R"({"latitude": 64.1466, "longitude": -21.9426, "cityName": "Reykjavik", "paramNum": )" +
+             std::to_string(method) + "}";
+    const auto schedule = makePrayerTimeManager(std::get<HostData>(decodeHostData(record)));
+    for (int day = 1; day <= 29 && !isha; ++day) {
+      const auto evening = schedule.getAllPrayerTimes(local(2026, 6, day, 12, 0));
+      const auto morning = schedule.getAllPrayerTimes(local(2026, 6, day + 1, 12, 0));
+      const auto i = evening[index(Prayer::isha)], f = morning[index(Prayer::fajr)];
+      if (i && f && *i >= local(2026, 6, day + 1, 0, 0) && *i < *f) {
+        maghrib = evening[index(Prayer::maghrib)];
+        isha = i;
+      }
+    }
+    if (isha) break;
+  }
+  writeRecord(record);
+  const auto schedule = makePrayerTimeManager(std::get<HostData>(decodeHostData(record)));
+  ASSERT_TRUE(isha && maghrib);
+  struct Case {
+    core::DateTime now;
+    Prayer current, next;
+  };
+  const core::Duration second = core::Duration::seconds(1);
+  for (const auto& c : {Case{*isha - second, Prayer::maghrib, Prayer::isha}, Case{*isha, Prayer::isha, Prayer::fajr}}) {
+    SCOPED_TRACE(c.now.toIso8601String());
+    setNow(c.now);
+    // (At Isha the slot may be a night one: this Isha comes after the night's middle.)
+    if (c.current == Prayer::maghrib) EXPECT_EQ(schedule.getPrayer(c.now), Prayer::maghrib);
+    const auto t = main.getTimeline(context);
+    const auto e0 = std::find_if(t.entries.begin(), t.entries.end(), [&](const auto& e) { return e.date == c.now; });
+    ASSERT_NE(e0, t.entries.end());
+    EXPECT_EQ(e0->currentPrayer, c.current);
+    EXPECT_EQ(e0->nextPrayer, c.next);
+    if (c.current == Prayer::maghrib) EXPECT_EQ(e0->currentPrayerTime, maghrib);
+    ASSERT_TRUE(e0->nextPrayerTime);
+    EXPECT_GT(*e0->nextPrayerTime, c.now);
+    if (c.next == Prayer::isha) EXPECT_EQ(e0->nextPrayerTime, isha);
+    ASSERT_EQ(t.policy.kind, TimelineReloadPolicy::Kind::after);
+    EXPECT_LE(t.policy.date, *e0->nextPrayerTime);
+  }
+}
+
 TEST_F(PrayerProviderTest, ARecordThatCannotBeReadGivesOneEntryWithoutDataAndARetryInFiveMinutes) {
   struct Case {
     const char* name;

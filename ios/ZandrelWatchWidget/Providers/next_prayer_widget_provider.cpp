@@ -83,6 +83,12 @@ runtime::Future<Timeline<NextPrayerTimeEntry>> NextPrayerWidgetProvider::getTime
   writeRenderRecord(renderRecord(kKind, ComplicationRenderPhase::timeline, context, stateOf(entries.front()),
                                  int64_t(entries.size())));
   auto policy = atEndUnlessPassed(entries.back().date, entries.front().nextPrayerTime, core::DateTime::now());
+  // The next prayer named now must not outlive its time: when the entry after it comes later
+  // (far north the evening before's Isha past midnight is not among today's), reload then.
+  if (const auto first = entries.front().nextPrayerTime;
+      first && entries.size() > 1 && *first < entries[1].date && policy.kind == TimelineReloadPolicy::Kind::atEnd) {
+    policy = TimelineReloadPolicy::after(*first);
+  }
   co_return Timeline<NextPrayerTimeEntry>{std::move(entries), policy};
 }
 

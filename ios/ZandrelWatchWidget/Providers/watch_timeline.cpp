@@ -9,6 +9,13 @@ namespace ios::watch {
 
 std::optional<core::DateTime> nextOccurrence(const PrayerTimeManager& schedule, Prayer prayer, const core::DateTime& t) {
   auto time = schedule.getAllPrayerTimes(t)[index(prayer)];
+  // The evening before's, when it is still ahead (a Maghrib or Isha after midnight far north).
+  try {
+    if (const auto before = schedule.getAllPrayerTimes(addingDays(t, -1))[index(prayer)]; before && t < *before) {
+      return before;
+    }
+  } catch (const std::exception&) {
+  }
   // A time already passed comes tomorrow, on the next calendar day; a missing one stays missing.
   if (time && mirvex::day_hop::nextFromDayAfter(time, t)) {
     try {

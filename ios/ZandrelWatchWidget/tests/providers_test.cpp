@@ -291,6 +291,23 @@ TEST_F(ProvidersTest, NextPrayerAtOneAndAtHalfPastTen) {
   EXPECT_EQ(*stored->at("state").asString(), "content");
 }
 
+// Reykjavik, 22 June 2026: the evening before's Isha comes at 00:29. A timeline made after
+// midnight names it next, and reloads at it, not at the end of today's entries a day later.
+TEST_F(ProvidersTest, NextPrayerFarNorthReloadsAtTheEveningBeforesIsha) {
+  setDeviceZone("Atlantic/Reykjavik");
+  const std::string record = R"({"latitude": 64.1466, "longitude": -21.9426, "cityName": "Reykjavik", "paramNum": 3})";
+  writeWatchRecord(record.c_str());
+  const auto schedule = makePrayerTimeManager(*decodeHostData(record));
+  const auto isha = schedule.getAllPrayerTimes(local(2026, 6, 21, 12, 0))[index(Prayer::isha)];
+  ASSERT_TRUE(isha && *isha > local(2026, 6, 22, 0, 10));
+  startAt(local(2026, 6, 22, 0, 10));
+  NextPrayerWidgetProvider provider(deniedLocation());
+  const auto t = await(provider.getTimeline(circular));
+  EXPECT_EQ(t.entries.at(0).nextPrayer, Prayer::isha);
+  EXPECT_EQ(t.entries.at(0).nextPrayerTime, isha);
+  EXPECT_EQ(t.policy, TimelineReloadPolicy::after(*isha));
+}
+
 TEST_F(ProvidersTest, NextPrayerWithoutARecordReloadsAtTheFallbacksTime) {
   suite().remove(kSharedDefaultsKey);
   startAt(local(2026, 6, 10, 13, 0));

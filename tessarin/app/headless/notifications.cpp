@@ -60,9 +60,14 @@ void installNotificationTapHandling() {
 }
 
 runtime::Future<HeadlessScheduleOutcome> scheduleNotificationsHeadless(HeadlessNotificationOptions options) {
-  auto opening = platform::SharedPreferences::open();
-  std::shared_ptr<platform::SharedPreferences> store = co_await opening;
-  platform::SharedPrefs::setInstance(store);
+  std::shared_ptr<platform::SharedPreferences> store;
+  if (options.appRunning && platform::SharedPrefs::isInitialized()) {
+    store = platform::SharedPrefs::shared();
+  } else {
+    auto opening = platform::SharedPreferences::open();
+    store = co_await opening;
+    platform::SharedPrefs::setInstance(store);
+  }
   for (const auto& [key, on] : options.switches) {
     if (!isNotificationSwitchKey(key)) throw core::ArgumentError("Not a notification switch", "key", key);
     auto writing = store->setBool(key, on);

@@ -30,6 +30,9 @@ struct HeadlessNotificationOptions {
   TodayRequest place;  // the place, method and zone; none: the stored ones
   // Switches stored before the run, as the notification settings store them.
   std::map<std::string, bool> switches;
+  // The app is already running: the process's preference holder, when it has one, is used as it
+  // stands instead of a store opened afresh (a cold start opens it).
+  bool appRunning = false;
 };
 
 // The preference keys of the notification and alarm switches (what `switches` may set).

@@ -6,6 +6,10 @@
 
 #include "runtime/future_utils.h"
 #include "tessarin/widgets/shared_components.h"
+#include "tessarin/widgets/zandrel_text_styles.h"
+#include "ui/animation/curves.h"
+#include "ui/widgets/binding.h"
+#include "ui/widgets/haptics.h"
 #include "ui/animation/animation.h"
 #include "ui/painting/canvas.h"
 #include "ui/widgets/basic.h"
@@ -185,7 +189,77 @@ class PixelActivityIndicatorState final : public ui::State<PixelActivityIndicato
   std::shared_ptr<ui::AnimationController> cycle_;
 };
 
+class RowByRowRevealState final : public ui::State<RowByRowReveal> {
+ public:
+  void initState() override {
+    run_ = ui::AnimationController::create(vsync(), {.duration = RowByRowReveal::kRun, .debugLabel = "row reveal"});
+    if (!widget().args.animate) {
+      run_->setValue(1);
+      started_ = true;
+    }
+    listener_ = run_->addListener([this] { clickPassedRows(); });
+  }
+  void dispose() override {
+    run_->removeListener(listener_);
+    fades_.clear();
+    run_->dispose();
+  }
+  ui::WidgetPtr build(ui::BuildContext&) override {
+    RowByRowReveal::Wrap wrap = [this](int i, int n, ui::WidgetPtr row) -> ui::WidgetPtr {
+      start();
+      auto [from, to] = RowByRowReveal::interval(i, n);
+      if (size_t(i) >= starts_.size()) starts_.resize(size_t(i) + 1, -1);
+      if (starts_[size_t(i)] < 0) starts_[size_t(i)] = from;
+      return ui::FadeTransition({.opacity = fade(from, to), .child = std::move(row)});
+    };
+    return widget().args.builder ? widget().args.builder(wrap) : ui::WidgetPtr(ui::SizedBox::shrink());
+  }
+
+ private:
+  // The first wrapped row starts the run; the caller hears of it after this frame.
+  void start() {
+    if (started_) return;
+    started_ = true;
+    runtime::unawaited(run_->forward(), "row reveal");
+    auto alive = lifetime();
+    ui::Binding::instance().addPostFrameCallback([this, alive](core::Duration) {
+      if (!alive.expired() && mounted() && widget().args.onStarted) widget().args.onStarted();
+    });
+  }
+  // One curve per interval, made once.
+  ui::AnimationPtr<double> fade(double from, double to) {
+    for (const auto& [key, curve] : fades_)
+      if (key == std::pair{from, to}) return curve;
+    auto curve = ui::CurvedAnimation::create(run_, std::make_shared<ui::Interval>(from, to, ui::Curves::easeOut));
+    fades_.push_back({{from, to}, curve});
+    return curve;
+  }
+  // A click for each row the run has reached, once, in row order.
+  void clickPassedRows() {
+    if (!widget().args.haptics || !widget().args.animate || !mounted()) return;
+    while (nextHapticRow_ < int(starts_.size()) && starts_[size_t(nextHapticRow_)] >= 0 &&
+           run_->value() >= starts_[size_t(nextHapticRow_)]) {
+      ui::HapticFeedback::selectionClick();
+      ++nextHapticRow_;
+    }
+  }
+
+  std::shared_ptr<ui::AnimationController> run_;
+  ui::ListenerId listener_ = 0;
+  std::vector<std::pair<std::pair<double, double>, std::shared_ptr<ui::CurvedAnimation>>> fades_;
+  std::vector<double> starts_;
+  int nextHapticRow_ = 0;
+  bool started_ = false;
+};
+
 }  // namespace
+
+std::pair<double, double> RowByRowReveal::interval(int i, int n) {
+  double step = kSpread / std::max(1, n);
+  return {std::clamp(i * step, 0.0, kSpread), std::clamp((i + 1) * step, 0.0, kSpread)};
+}
+
+std::unique_ptr<ui::StateBase> RowByRowReveal::createState() const { return std::make_unique<RowByRowRevealState>(); }
 
 ui::WidgetPtr pillGlyph(PillGlyph glyph, double size, ui::Color color) {
   return ui::ExcludeSemantics(

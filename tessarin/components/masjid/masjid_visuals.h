@@ -4,6 +4,8 @@
 // turning radar of a live mosque and the pixel ring of a running search.
 
 #include <array>
+#include <functional>
+#include <utility>
 
 #include "core/duration.h"
 #include "ui/foundation/color.h"
@@ -75,6 +77,30 @@ class PixelPainter final : public ui::CustomPainter {
   // Squares w/5 wide with gaps of a third of a square: four and three gaps span the width.
   void paint(ui::Canvas& canvas, ui::Size size) const override;
   bool shouldRepaint(const ui::CustomPainter& old) const override;
+};
+
+// A found mosque's timetable fading in row by row: over 850 ms, row i of n fades in (easing out)
+// from i·(14/17)/n to (i + 1)·(14/17)/n of the run, so every row has begun by 700 ms. The first
+// wrapped row starts the run, and after that frame `onStarted` runs; with haptics each row
+// clicks once as its fade begins. Not animated: everything shows at once, silently.
+class RowByRowReveal : public ui::StatefulWidget {
+ public:
+  static constexpr core::Duration kRun = core::Duration::milliseconds(850);
+  static constexpr double kSpread = 14.0 / 17.0;
+  // Wraps row i of n.
+  using Wrap = std::function<ui::WidgetPtr(int i, int n, ui::WidgetPtr row)>;
+  struct Args {
+    bool haptics = false;
+    std::function<ui::WidgetPtr(const Wrap& wrap)> builder{};
+    bool animate = true;
+    std::function<void()> onStarted{};
+    ui::Key key{};
+  };
+  explicit RowByRowReveal(Args a) : StatefulWidget(a.key), args(std::move(a)) {}
+  Args args;
+  std::unique_ptr<ui::StateBase> createState() const override;
+  // Row i of n's share of the run: its fade's start and end.
+  static std::pair<double, double> interval(int i, int n);
 };
 
 }  // namespace tessarin

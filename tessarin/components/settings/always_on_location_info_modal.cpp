@@ -3,13 +3,17 @@
 #include "platform/permissions.h"
 #include "runtime/future_utils.h"
 #include "tessarin/l10n/generated/app_localizations.h"
-#include "tessarin/services/location/zandrel_location_manager.h"
+#include "tessarin/backend/managers/prayer_time_manager.h"
+#include "tessarin/utils/permission_gate.h"
+#include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/widgets/screenshot_scope.h"
-#include "tessarin/widgets/shared_components.h"
 #include "ui/controls/bottom_sheet.h"
 #include "ui/widgets/basic.h"
+#include "ui/widgets/gesture_detector.h"
+#include "ui/widgets/provider.h"
+#include "ui/widgets/scroll_view.h"
 #include "ui/widgets/media_query.h"
 #include "ui/widgets/navigator.h"
 #include "ui/widgets/text.h"
@@ -26,47 +30,121 @@ class AlwaysOnLocationInfoModalState : public ui::State<AlwaysOnLocationInfoModa
   ui::WidgetPtr build(ui::BuildContext& context) override {
     const auto& l10n = *AppLocalizations::of(context);
     const auto& media = ui::MediaQuery::of(context);
+    ui::WidgetPtr column = ui::SingleChildScrollView(
+        {.padding = ui::EdgeInsets::only(0, 0, 0, size(60) + size(51) + size(16)),
+         .child = ui::Column(
+             {.children = {ui::SizedBox({.height = size(15) + size(20)}),
+                           ui::Padding({.padding = ui::EdgeInsets::symmetric(size(26), 0),
+                                        .child = ui::Semantics({.header = true,
+                                                                .child = ui::Text(l10n.turnOnLocationPermissionsAlways(),
+                                                                                  {.style = ui::TextStyle{.color = kWhite,
+                                                                                                          .fontSize = size(26),
+                                                                                                          .fontWeight = ui::FontWeight::w600,
+                                                                                                          .fontFamily = "Poppins"},
+                                                                                   .textAlign = ui::TextAlign::center})})}),
+                           ui::SizedBox({.height = size(50)}),
+                           ui::Center({.child = ui::Image("assets/location_graphic.png", {.height = size(155)})}),
+                           ui::SizedBox({.height = size(50)}),
+                           ui::Padding({.padding = ui::EdgeInsets::only(size(40), 0, size(20), 0),
+                                        .child = ui::Text(l10n.turnOnLocationPermissionsAlwaysDescription(),
+                                                          {.style = ui::TextStyle{.color = kWhite.withOpacity(0.5),
+                                                                                  .fontSize = size(16),
+                                                                                  .fontFamily = "Poppins"},
+                                                           .textAlign = ui::TextAlign::left})})},
+              .crossAxisAlignment = ui::CrossAxisAlignment::stretch})});
+    const std::string label = l10n.settingsChangeToAlways();
+    auto tap = [this] { runtime::unawaited(onButton(), "always permission"); };
+    ui::WidgetPtr button = ui::Semantics(
+        {.label = label,
+         .button = true,
+         .onTap = tap,
+         .excludeSemantics = true,
+         .child = ui::GestureDetector(
+             {.onTap = tap,
+              .behavior = ui::HitTestBehavior::opaque,
+              .child = ui::Container({.alignment = ui::Alignment::center(),
+                                      .decoration = ui::BoxDecoration{.color = ZandrelColor::coral,
+                                                                      .borderRadius = ui::BorderRadius::circular(10)},
+                                      .width = std::min(size(349), media.size.width - 2 * size(16)),
+                                      .height = size(51),
+                                      .child = ui::Text(label, {.style = ui::TextStyle{.color = ZandrelColor::navy,
+                                                                                       .fontSize = size(18),
+                                                                                       .fontWeight = ui::FontWeight::w600,
+                                                                                       .fontFamily = "Poppins"},
+                                                                .textAlign = ui::TextAlign::center,
+                                                                .maxLines = 1})})})});
     return ScreenshotScope(
         {.labels = {{"sheet", "always_on_location_info"}},
          .active = true,
          .child = ui::Container(
-             {.padding = ui::EdgeInsets::only(size(30), size(30), size(30), std::max(size(24), media.padding.bottom)),
-              .decoration = ui::BoxDecoration{.color = ZandrelColor::sheetNavy,
+             {.decoration = ui::BoxDecoration{.color = ZandrelColor::sheetNavy,
                                               .borderRadius = ui::BorderRadius::vertical(ui::Radius::circular(size(15)), {})},
               .width = ui::kInfinity,
-              .child = ui::Column(
-                  {.children = {ui::Semantics({.header = true,
-                                               .child = ui::Text(l10n.turnOnLocationPermissionsAlways(),
-                                                                 {.style = ui::TextStyle{.color = kWhite,
-                                                                                         .fontSize = Dimensions::fontSize20(),
-                                                                                         .fontWeight = ui::FontWeight::w600},
-                                                                  .textAlign = ui::TextAlign::center})}),
-                                ui::SizedBox({.height = size(14)}),
-                                ui::Text(l10n.turnOnLocationPermissionsAlwaysDescription(),
-                                         {.style = ui::TextStyle{.color = kWhite.withOpacity(0.6), .fontSize = Dimensions::fontSize14()},
-                                          .textAlign = ui::TextAlign::center}),
-                                ui::SizedBox({.height = size(24)}),
-                                ZandrelModalButton(l10n.settingsChangeToAlways(),
-                                                   [this] { runtime::unawaited(request(), "always permission"); })},
-                   .mainAxisSize = ui::MainAxisSize::min})})});
+              .height = media.size.height / 1.4,
+              .child = ui::Stack({.children = {ui::Positioned::fill(column),
+                                               ui::Positioned({.left = 0, .right = 0, .bottom = size(60),
+                                                               .child = ui::Center({.child = button})})}})})});
   }
 
  private:
-  runtime::Future<void> request() {
-    if (busy_) co_return;
-    std::weak_ptr<void> alive = lifetime();
-    busy_ = true;
-    // A refused when-in-use permission can only be changed in the system settings.
-    auto inUse = co_await platform::Permissions::status(platform::Permission::locationWhenInUse);
-    if (inUse == platform::PermissionStatus::permanentlyDenied) {
-      (void)co_await platform::Permissions::openAppSettings();
-    } else {
-      ZandrelLocationManager location;  // in the frame while the requests wait
-      (void)co_await location.requestAlwaysPermission();
-    }
-    if (alive.expired()) co_return;
-    busy_ = false;
+  void setFlag() {
+    if (auto* prayers = ui::maybeRead<PrayerTimeManager>(context())) prayers->setLocationPermissionAlwaysOn(true);
+  }
+  void close() {
     if (mounted()) ui::Navigator::maybePop(context());
+  }
+
+  // The permission ladder; every step after a wait checks the sheet is still there.
+  runtime::Future<void> onButton() {
+    using platform::Permission;
+    using platform::PermissionStatus;
+    if (busy_) co_return;
+    busy_ = true;
+    struct Clear {
+      bool* busy;
+      std::weak_ptr<void> alive;
+      ~Clear() {
+        if (!alive.expired()) *busy = false;
+      }
+    } clear{&busy_, lifetime()};
+    std::weak_ptr<void> alive = lifetime();
+    auto gone = [&] { return alive.expired() || !mounted(); };
+    auto inUse = co_await platform::Permissions::status(Permission::locationWhenInUse);
+    if (gone()) co_return;
+    if (inUse != PermissionStatus::granted) {
+      auto answer = co_await PermissionGate::request(Permission::locationWhenInUse);
+      if (gone()) co_return;
+      if (answer == PermissionStatus::granted) {
+        auto always = co_await PermissionGate::request(Permission::locationAlways);
+        if (gone()) co_return;
+        if (always == PermissionStatus::granted) setFlag();
+        close();
+      } else if (answer == PermissionStatus::permanentlyDenied) {
+        (void)co_await platform::Permissions::openAppSettings();
+        if (gone()) co_return;
+        setFlag();
+      }
+      co_return;
+    }
+    auto always = co_await platform::Permissions::status(Permission::locationAlways);
+    if (gone() || always == PermissionStatus::granted) co_return;
+    auto answer = co_await PermissionGate::request(Permission::locationAlways);
+    if (gone()) co_return;
+    if (answer == PermissionStatus::granted) {
+      setFlag();
+    } else if (answer == PermissionStatus::permanentlyDenied) {
+      auto again = co_await PermissionGate::request(Permission::locationAlways);
+      if (gone()) co_return;
+      if (again == PermissionStatus::granted) {
+        setFlag();
+        close();
+      } else if (again == PermissionStatus::permanentlyDenied) {
+        platform::Permissions::openAppSettings().onComplete([](const runtime::Future<bool>&) { ZandrelLogger::debug("done"); });
+        close();
+      }
+    } else {
+      close();
+    }
   }
   bool busy_ = false;
 };

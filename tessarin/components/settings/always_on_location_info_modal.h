@@ -1,7 +1,9 @@
 #pragma once
-// Explains the "Always" location permission. Its button asks for the when-in-use and then the
-// always permission (a permanently denied one opens the app's page in the system settings) and
-// closes the modal once both are answered; the opener reads the always status again when it
+// Explains the "Always" location permission; its button climbs the permission ladder: when-in-use
+// first (a permanently denied one: the app's page in the system settings, the flag set on return,
+// the sheet stays), then always (granted: PrayerTimeManager.locationPermissionAlwaysOn set;
+// permanently denied: asked once more, then the system settings and the sheet closes). Which
+// answers close the sheet follows the ladder; the opener reads the always status again when it
 // closes.
 
 #include "runtime/future.h"

@@ -10,6 +10,12 @@
 #include "core/errors.h"
 #include "tessarin/components/campaigns/duah_modals.h"
 #include "tessarin/components/campaigns/iftar_modal.h"
+#include "tessarin/components/campaigns/introducing_badges_modal.h"
+#include "tessarin/components/campaigns/welcome_new_country_modal.h"
+#include "tessarin/components/campaigns/whats_new_modal.h"
+#include "tessarin/previews/prayers/prayer_screen_views.h"
+#include "tessarin/backend/managers/prayer_time_manager.h"
+#include "ui/widgets/provider.h"
 #include "tessarin/components/campaigns/partner_banners.h"
 #include "tessarin/components/campaigns/partner_campaign_modals.h"
 #include "tessarin/components/campaigns/ramadan_partner_banner.h"
@@ -243,6 +249,77 @@ void registerCampaignViews(ui::raster::RenderRegistry& registry) {
     view.optionsUsage = details ? "      --index 1..9  --rtl  --lang CODE\n" : "      --rtl  --lang CODE\n";
     view.build = [details] { return duahView({}, details); };
     view.buildWithOptions = [details](const std::vector<std::string>& args) { return duahView(args, details); };
+    onPhone(view.defaults);
+    view.defaults.advance = core::Duration::milliseconds(400);
+    registry.add(std::move(view));
+  }
+  {
+    ui::raster::RenderableView view;
+    view.name = "welcome-new-country";
+    view.description = "the welcome after a country change (no flag service set: no flag)";
+    view.optionsUsage = "      --country NAME (default United Kingdom)  --code CODE (default gb)  --autopilot  --rtl  --lang CODE\n";
+    auto build = [](const std::vector<std::string>& args) {
+      std::string country = "United Kingdom", code = "gb";
+      bool autopilot = false;
+      PreviewLanguage lang = readPreviewOptions(args, [&](const std::string& option, const std::function<std::string()>& value) {
+        if (option == "--country") country = value();
+        else if (option == "--code") code = value();
+        else if (option == "--autopilot") autopilot = true;
+        else return false;
+        return true;
+      });
+      usePreviewStore();
+      auto fixture = std::make_shared<PrayerScreenFixture>(
+          PrayersViewOptions{.lang = lang.lang.empty() ? std::string("en") : lang.lang, .rtl = lang.rtl});
+      fixture->prayers->setAutoPilot(autopilot);
+      return ui::ChangeNotifierProvider<PrayerTimeManager>::value(
+          fixture->prayers, sheetView(lang, [fixture, country, code](ui::BuildContext& c) {
+            runtime::unawaited(showWelcomeNewCountryModal(c, country, code.empty() ? std::nullopt : std::optional<std::string>(code)),
+                               "welcome");
+          }));
+    };
+    view.build = [build] { return build({}); };
+    view.buildWithOptions = build;
+    onPhone(view.defaults);
+    view.defaults.advance = core::Duration::milliseconds(400);
+    registry.add(std::move(view));
+  }
+  {
+    ui::raster::RenderableView view;
+    view.name = "whats-new";
+    view.description = "the what's-new sheet (drawn in its first frame, at the bottom of the screen)";
+    view.optionsUsage = "      --rtl  --lang CODE\n";
+    auto build = [](const std::vector<std::string>& args) {
+      PreviewLanguage lang = readPreviewOptions(args);
+      usePreviewStore();
+      auto fixture = std::make_shared<PrayerScreenFixture>(
+          PrayersViewOptions{.lang = lang.lang.empty() ? std::string("en") : lang.lang, .rtl = lang.rtl});
+      // The fixture lives with the view (its manager is disposed with it).
+      auto home = ui::Builder([fixture](ui::BuildContext&) -> ui::WidgetPtr {
+        return ui::ColoredBox({.color = ui::Color(0xFF002449),
+                               .child = ui::Align({.alignment = ui::Alignment::bottomCenter(), .child = WhatsNewModal()})});
+      });
+      return ui::ChangeNotifierProvider<PrayerTimeManager>::value(
+          fixture->prayers,
+          previewApp(home, {.lang = lang.lang.empty() ? std::nullopt : std::optional<std::string>(lang.lang), .rtl = lang.rtl}));
+    };
+    view.build = [build] { return build({}); };
+    view.buildWithOptions = build;
+    onPhone(view.defaults);
+    registry.add(std::move(view));
+  }
+  {
+    ui::raster::RenderableView view;
+    view.name = "introducing-badges";
+    view.description = "the streak badges' introduction sheet";
+    view.optionsUsage = "      --rtl  --lang CODE\n";
+    auto build = [](const std::vector<std::string>& args) {
+      PreviewLanguage lang = readPreviewOptions(args);
+      usePreviewStore();
+      return sheetView(lang, [](ui::BuildContext& c) { runtime::unawaited(showIntroducingBadgesModal(c), "badges"); });
+    };
+    view.build = [build] { return build({}); };
+    view.buildWithOptions = build;
     onPhone(view.defaults);
     view.defaults.advance = core::Duration::milliseconds(400);
     registry.add(std::move(view));

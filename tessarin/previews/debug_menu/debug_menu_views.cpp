@@ -4,6 +4,7 @@
 
 #include "core/errors.h"
 #include "platform/shared_preferences.h"
+#include "platform/vendors.h"
 #include "runtime/future_utils.h"
 #include "tessarin/previews/prayer_settings/prayer_settings_views.h"
 #include "tessarin/previews/settings_screen/settings_screen_views.h"
@@ -65,6 +66,8 @@ void registerDebugMenuViews(ui::raster::RenderRegistry& registry) {
                                return true;
                              });
                          auto fixture = std::make_shared<SettingsSheetFixture>(o);
+                         // As after the app's start-up: the flag tiles read the remote values.
+                         runtime::unawaited(platform::Vendors::startRemoteServices(), "view");
                          for (const auto& id : open) {
                            runtime::unawaited(platform::SharedPrefs::instance().setBool(DebugMenu::kSectionKeyPrefix + id, true), "view");
                          }

@@ -10,6 +10,7 @@
 #include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/backend/managers/masjid/masjid_manager.h"
 #include "tessarin/backend/managers/masjid/masjid_report_outbox.h"
+#include "tessarin/components/masjid/masjid_map_view.h"
 #include "tessarin/components/masjid/masjid_page_actions.h"
 #include "tessarin/components/masjid/masjid_preview_sheet.h"
 #include "tessarin/components/masjid/masjid_report_widgets.h"
@@ -281,6 +282,72 @@ ui::WidgetPtr reportPaintersView(const PreviewLanguage& o) {
                     {.lang = o.lang.empty() ? std::nullopt : std::optional(o.lang), .rtl = o.rtl});
 }
 
+struct MapOptions {
+  PreviewLanguage language;
+  int pins = 0;  // 0: one mosque with its route
+  bool night = false;
+};
+
+MapOptions parseMap(const std::vector<std::string>& args) {
+  MapOptions o;
+  o.language = readPreviewOptions(args, [&o](const std::string& option, const std::function<std::string()>& value) {
+    if (option == "--pins") {
+      std::string v = value();
+      int n = -1;
+      char rest = 0;
+      if (std::sscanf(v.c_str(), "%d%c", &n, &rest) != 1 || n < 0 || n > 8)
+        throw core::ArgumentError("--pins wants 0 to 8, not \"" + v + "\"");
+      o.pins = n;
+    } else if (option == "--night") {
+      o.night = true;
+    } else {
+      return false;
+    }
+    return true;
+  });
+  return o;
+}
+
+// The host's map on a mosque page: the user in central London and the nearest mosques of the
+// local directory dropping in as pins, or one mosque with the route and the times to it.
+ui::WidgetPtr mapView(const MapOptions& o) {
+  const double lat = 51.5074, lng = -0.1278;
+  std::vector<MasjidSummary> pins;
+  for (const auto& [m, km] : masjid_service::MasjidDirectory::builtIn().nearby(lat, lng, 32, size_t(o.pins))) {
+    (void)km;
+    pins.push_back(summaryOf(*m));
+  }
+  bool night = o.night;
+  ui::Color backdrop = night ? ui::Color(0xFF062447) : ui::Color(0xFFC5DFF1);
+  MasjidMapView::Args a{.masjid = o.pins == 0 ? std::optional(summaryOf(directoryMosque(kDefaultMosque))) : std::nullopt,
+                        .pins = pins,
+                        .popInTrigger = true,
+                        .showRoute = true,
+                        .focus = true,
+                        .userPosition = std::pair{lat, lng},
+                        .isNight = night,
+                        .fadeTo = backdrop,
+                        .pillBackground = MasjidMapHeader::pillBackground(night),
+                        .pillForeground = night ? ui::Color(0xFFFFFFFF) : ui::Color(0xFF00193E),
+                        .pinColor = night ? ui::Color(0xFFFFFFFF) : ui::Color(0xFF062447),
+                        .pinGlyphColor = night ? std::optional(ui::Color(0xFF00193E)) : std::nullopt,
+                        .showsDirectionsControl = true,
+                        .height = 520};
+  return previewApp(ui::ColoredBox({.color = backdrop,
+                                    .child = ui::SafeArea({.child = ui::Column({.children = {MasjidMapView(a)}})})}),
+                    {.lang = o.language.lang.empty() ? std::nullopt : std::optional(o.language.lang), .rtl = o.language.rtl});
+}
+
+// The directions sheet over a dimmed page: Apple Maps or Google Maps to the mosque.
+ui::WidgetPtr directionsView(const TimetableOptions& o) {
+  return previewApp(
+      ui::ColoredBox({.color = ui::Color(0xFF000B1C),
+                      .child = ui::Align({.alignment = ui::Alignment::bottomCenter(),
+                                          .child = DirectionsSheet({.masjid = summaryOf(directoryMosque(o.mosque)),
+                                                                    .mode = DirectionsMode::walking})})}),
+      {.lang = o.language.lang.empty() ? std::nullopt : std::optional(o.language.lang), .rtl = o.language.rtl});
+}
+
 }  // namespace
 
 void registerMasjidViews(ui::raster::RenderRegistry& registry) {
@@ -311,6 +378,24 @@ void registerMasjidViews(ui::raster::RenderRegistry& registry) {
   welcome.buildWithOptions = [](const std::vector<std::string>& args) { return welcomeView(readPreviewOptions(args)); };
   onPhone(welcome.defaults);
   registry.add(std::move(welcome));
+  ui::raster::RenderableView map;
+  map.name = "mosque-map";
+  map.description = "the host's map of a mosque page: one mosque with the route and the times to it, or pins dropping in";
+  map.optionsUsage = "      --pins 3|8 (or N, 0 to 8: the nearest mosques as pins)  --night  --rtl  --lang CODE\n";
+  map.build = [] { return mapView(parseMap({})); };
+  map.buildWithOptions = [](const std::vector<std::string>& args) { return mapView(parseMap(args)); };
+  map.defaults.at = core::DateTime::utc(2026, 3, 6, 13, 0, 5);
+  map.defaults.advance = core::Duration::seconds(1);  // past the last pin's drop
+  onPhone(map.defaults);
+  registry.add(std::move(map));
+  ui::raster::RenderableView directions;
+  directions.name = "mosque-directions";
+  directions.description = "the directions sheet: the mosque's address, Apple Maps or Google Maps";
+  directions.optionsUsage = "      --mosque ID (of the local directory)  --rtl  --lang CODE\n";
+  directions.build = [] { return directionsView(parseTimetable({})); };
+  directions.buildWithOptions = [](const std::vector<std::string>& args) { return directionsView(parseTimetable(args)); };
+  onPhone(directions.defaults);
+  registry.add(std::move(directions));
   ui::raster::RenderableView painters;
   painters.name = "report-painters";
   painters.description = "the report wizard's drawings: the thanks star through its run, the two rings, the place map";

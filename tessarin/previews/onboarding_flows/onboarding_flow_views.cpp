@@ -6,6 +6,8 @@
 
 #include "core/errors.h"
 #include "tessarin/previews/frame/preview_frame.h"
+#include "tessarin/screens/onboarding_v8/stage/onboarding_v8_stage.h"
+#include "tessarin/screens/onboarding_v8/steps/onboarding_v8_steps.h"
 #include "tessarin/screens/onboarding_v9/stage/onboarding_v9_stage.h"
 #include "ui/raster/render_registry.h"
 
@@ -17,31 +19,24 @@ using namespace onboarding_v9;
 
 // Resumes on the given step at once and touches nothing: the session of a fresh phone with a
 // Live Activity, no watch.
-class PreviewEffects final : public Effects {
+class PreviewEffects final : public onboarding_route::SilentEffects<Flow> {
  public:
-  explicit PreviewEffects(StepId step) : step_(step) {}
-  runtime::Future<SessionFacts> environment() override { return facts(); }
+  explicit PreviewEffects(StepId step)
+      : SilentEffects({.liveActivity = true, .mosquePlatform = true, .fajrSmartAlarm = true, .alarmAvailable = true},
+                      wire(step)) {}
   RouteFacts captureFacts(const SessionFacts& session) override {
     return {.session = session, .notificationPermissionPending = false, .dateOfBirthGiven = true};
   }
-  void markFlowStarted() override {}
-  std::optional<std::string> readLastStepId() override { return wire(step_); }
-  void saveLastStepId(StepId) override {}
-  void trackStarted(const std::optional<std::string>&) override {}
-  void trackStepViewed(StepId, Position) override {}
-  void trackStepPageViewed(StepId, int, int) override {}
-  void trackBack(StepId, StepId) override {}
-  void announceStep(Position) override {}
-  runtime::Future<void> warm(std::vector<onboarding_route::WarmAsset>) override { co_return; }
-  bool scheduleEarlyNotifications() override { return true; }
-  void crossed(Crossing) override {}
-  runtime::Future<void> complete() override { co_return; }
+};
 
- private:
-  static runtime::Future<SessionFacts> facts() {
-    co_return SessionFacts{.liveActivity = true, .mosquePlatform = true, .fajrSmartAlarm = true, .alarmAvailable = true};
+// The v8 session of a paired watch on an alarm-capable phone, a man of an eligible age.
+class V8PreviewEffects final : public onboarding_route::SilentEffects<onboarding_v8::Flow> {
+ public:
+  explicit V8PreviewEffects(onboarding_v8::StepId step)
+      : SilentEffects({.watchSteps = true, .alarmAvailable = true}, onboarding_v8::wire(step)) {}
+  onboarding_v8::RouteFacts captureFacts(const onboarding_v8::SessionFacts& session) override {
+    return {.session = session, .ageEligible = true};
   }
-  StepId step_;
 };
 
 }  // namespace
@@ -69,6 +64,31 @@ void registerOnboardingFlowViews(ui::raster::RenderRegistry& registry) {
   v.build = [b = v.buildWithOptions] { return b({}); };
   onPhone(v.defaults);
   registry.add(std::move(v));
+
+  ui::raster::RenderableView v8;
+  v8.name = "onboarding-v8-stage";
+  v8.description = "the v8 onboarding stage resumed on a step of its table (--step WIRE, default gender_question)";
+  v8.optionsUsage = "      --step WIRE  --rtl  --lang CODE\n";
+  v8.buildWithOptions = [](const std::vector<std::string>& args) -> ui::WidgetPtr {
+    std::string stepText = "gender_question";
+    auto lang = readPreviewOptions(args, [&](const std::string& o, const std::function<std::string()>& value) {
+      if (o != "--step") return false;
+      stepText = value();
+      return true;
+    });
+    const auto step = onboarding_v8::parse(stepText);
+    if (!step || !onboarding_route::FlowRoute<onboarding_v8::Flow>::rank(*step)) {
+      throw core::ArgumentError("--step wants a v8 step on the route, e.g. gender_question");
+    }
+    return previewApp(OnboardingV8Stage({.effects = [s = *step](std::function<ui::BuildContext*()>) {
+                                           return std::make_shared<V8PreviewEffects>(s);
+                                         },
+                                         .specFor = onboarding_v8::specFor}),
+                      {.lang = lang.lang.empty() ? std::nullopt : std::optional<std::string>(lang.lang), .rtl = lang.rtl});
+  };
+  v8.build = [b = v8.buildWithOptions] { return b({}); };
+  onPhone(v8.defaults);
+  registry.add(std::move(v8));
 }
 
 }  // namespace tessarin

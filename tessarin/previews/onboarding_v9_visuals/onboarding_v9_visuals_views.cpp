@@ -169,28 +169,32 @@ ui::WidgetPtr navBarPhone(const OnboardingTabBarChoiceV9& choice) {
                                                .child = OnboardingNavBarPhoneV9(choice, core::Duration::milliseconds(360))})}));
 }
 
+void add(ui::raster::RenderRegistry& registry, std::string name, std::string description, std::string usage,
+         std::function<ui::WidgetPtr(const std::vector<std::string>&)> build, core::Duration advance = core::Duration::zero()) {
+  ui::raster::RenderableView v;
+  v.name = std::move(name);
+  v.description = std::move(description);
+  v.optionsUsage = std::move(usage);
+  v.build = [build] { return build({}); };
+  v.buildWithOptions = std::move(build);
+  onPhone(v.defaults);
+  v.defaults.advance = advance;
+  registry.add(std::move(v));
+}
+
 }  // namespace
 
 void registerOnboardingV9VisualsViews(ui::raster::RenderRegistry& registry) {
-  ui::raster::RenderableView glyphs;
-  glyphs.name = "onboarding-glyphs";
-  glyphs.description = "every v9 line icon, drawn on and moved as its page lands (--at-ms N, default 1600: at rest)";
-  glyphs.optionsUsage = "      --at-ms N  --rtl  --lang CODE\n";
-  glyphs.build = [] { return previewApp(glyphGrid()); };
-  glyphs.buildWithOptions = [](const std::vector<std::string>& args) {
-    return previewApp(glyphGrid(), appOptions(readPreviewOptions(args)));
-  };
-  onPhone(glyphs.defaults);
-  glyphs.defaults.advance = ZandrelIconV9::kDrawOn + ZandrelIconV9::kMotion;
-  registry.add(std::move(glyphs));
+  add(registry, "onboarding-glyphs", "every v9 line icon, drawn on and moved as its page lands (--at-ms N, default 1600: at rest)",
+      "      --at-ms N  --rtl  --lang CODE\n",
+      [](const std::vector<std::string>& args) { return previewApp(glyphGrid(), appOptions(readPreviewOptions(args))); },
+      ZandrelIconV9::kDrawOn + ZandrelIconV9::kMotion);
 
-  ui::raster::RenderableView screen;
-  screen.name = "onboarding-prayer-screen";
-  screen.description =
+  add(registry, "onboarding-prayer-screen",
       "the onboarding's mock prayers screen on a sample London day (--minute M of the day, default 800; --weather CONDITION; "
-      "--reveal: the reveal, --at-ms N into it, default its end; --12h: the reveal's 12-hour clock)";
-  screen.optionsUsage = "      --minute M  --weather clear|partlyCloudy|cloudy|rain|thunderstorms|snow  --reveal  --12h  --at-ms N  --rtl  --lang CODE\n";
-  auto buildScreen = [](const std::vector<std::string>& args) {
+      "--reveal: the reveal, --at-ms N into it, default its end; --12h: the reveal's 12-hour clock)",
+      "      --minute M  --weather clear|partlyCloudy|cloudy|rain|thunderstorms|snow  --reveal  --12h  --at-ms N  --rtl  --lang CODE\n",
+      [](const std::vector<std::string>& args) {
     double minute = 800;
     WeatherCondition weather = WeatherCondition::clear;
     bool reveal = false, twelve = false;
@@ -207,18 +211,12 @@ void registerOnboardingV9VisualsViews(ui::raster::RenderRegistry& registry) {
       return true;
     });
     return previewApp(prayerScreen(minute, weather, reveal, !twelve), appOptions(lang));
-  };
-  screen.build = [buildScreen] { return buildScreen({}); };
-  screen.buildWithOptions = buildScreen;
-  onPhone(screen.defaults);
-  screen.defaults.advance = core::Duration::milliseconds(RevealPreview::kLengthMs);
-  registry.add(std::move(screen));
+  }, core::Duration::milliseconds(RevealPreview::kLengthMs));
 
-  ui::raster::RenderableView lapse;
-  lapse.name = "onboarding-timelapse";
-  lapse.description = "the welcome page's phone held at a point of its day sweep (--sweep S from 0 to 1, default 0)";
-  lapse.optionsUsage = "      --sweep S  --rtl  --lang CODE\n";
-  auto buildLapse = [](const std::vector<std::string>& args) {
+  add(registry, "onboarding-timelapse",
+      "the welcome page's phone held at a point of its day sweep (--sweep S from 0 to 1, default 0)",
+      "      --sweep S  --rtl  --lang CODE\n",
+      [](const std::vector<std::string>& args) {
     double sweep = 0;
     auto lang = readPreviewOptions(args, [&](const std::string& o, const std::function<std::string()>& value) {
       if (o != "--sweep") return false;
@@ -226,17 +224,12 @@ void registerOnboardingV9VisualsViews(ui::raster::RenderRegistry& registry) {
       return true;
     });
     return previewApp(timelapse(sweep), appOptions(lang));
-  };
-  lapse.build = [buildLapse] { return buildLapse({}); };
-  lapse.buildWithOptions = buildLapse;
-  onPhone(lapse.defaults);
-  registry.add(std::move(lapse));
+  });
 
-  ui::raster::RenderableView globe;
-  globe.name = "makkah-globe";
-  globe.description = "the location page's globe: swaying, or with --lat and --lon the flight to Makkah held at --moment M (0 to 1, default 1)";
-  globe.optionsUsage = "      --lat D  --lon D  --moment M  --rtl  --lang CODE\n";
-  auto buildGlobe = [](const std::vector<std::string>& args) {
+  add(registry, "makkah-globe",
+      "the location page's globe: swaying, or with --lat and --lon the flight to Makkah held at --moment M (0 to 1, default 1)",
+      "      --lat D  --lon D  --moment M  --rtl  --lang CODE\n",
+      [](const std::vector<std::string>& args) {
     std::optional<double> lat, lon;
     double moment = 1;
     auto lang = readPreviewOptions(args, [&](const std::string& o, const std::function<std::string()>& value) {
@@ -250,18 +243,13 @@ void registerOnboardingV9VisualsViews(ui::raster::RenderRegistry& registry) {
     std::optional<MakkahRouteV9> route;
     if (lat) route = MakkahRouteV9(*lat, *lon);
     return previewApp(GlobePreview(route, moment), appOptions(lang));
-  };
-  globe.build = [buildGlobe] { return buildGlobe({}); };
-  globe.buildWithOptions = buildGlobe;
-  onPhone(globe.defaults);
-  registry.add(std::move(globe));
+  });
 
-  ui::raster::RenderableView bar;
-  bar.name = "onboarding-nav-bar-phone";
-  bar.description = "the v9 tab page's phone with a chosen tab bar (--tabs T,... of prayer, qibla, ramadan, tracker, quran_reader, "
-                    "quran_habit_builder, tasbih, settings; default the initial choice)";
-  bar.optionsUsage = "      --tabs T,...  --rtl  --lang CODE\n";
-  auto buildBar = [](const std::vector<std::string>& args) {
+  add(registry, "onboarding-nav-bar-phone",
+      "the v9 tab page's phone with a chosen tab bar (--tabs T,... of prayer, qibla, ramadan, tracker, quran_reader, "
+                    "quran_habit_builder, tasbih, settings; default the initial choice)",
+      "      --tabs T,...  --rtl  --lang CODE\n",
+      [](const std::vector<std::string>& args) {
     OnboardingTabBarChoiceV9 choice = OnboardingTabBarChoiceV9::initial();
     auto lang = readPreviewOptions(args, [&](const std::string& o, const std::function<std::string()>& value) {
       if (o != "--tabs") return false;
@@ -280,11 +268,7 @@ void registerOnboardingV9VisualsViews(ui::raster::RenderRegistry& registry) {
       return true;
     });
     return previewApp(navBarPhone(choice), appOptions(lang));
-  };
-  bar.build = [buildBar] { return buildBar({}); };
-  bar.buildWithOptions = buildBar;
-  onPhone(bar.defaults);
-  registry.add(std::move(bar));
+  });
 }
 
 }  // namespace tessarin

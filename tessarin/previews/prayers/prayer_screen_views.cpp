@@ -74,8 +74,8 @@ PrayerScreenFixture::PrayerScreenFixture(const PrayersViewOptions& o) : options(
   if (o.mosque) {
     // At the mosque's city.
     const auto* m = masjid_service::MasjidDirectory::builtIn().find(*o.mosque);
-    s.latitude = m->lat;
-    s.longitude = m->lng;
+    s.latitude = m->lat - 0.006;
+    s.longitude = m->lng - 0.012;
     s.cityName = m->city.value_or(m->name);
   }
   s.paramInt = 4;
@@ -151,8 +151,9 @@ ui::WidgetPtr PrayerScreenFixture::app() {
     const auto* m = masjid_service::MasjidDirectory::builtIn().find(*options.mosque);
     shown = MasjidViewFixture({.saved = {*options.mosque},
                                .selected = 1,
-                               .latitude = m->lat,
-                               .longitude = m->lng,
+                               // The phone a short walk from the mosque.
+                               .latitude = m->lat - 0.006,
+                               .longitude = m->lng - 0.012,
                                .ownPrayerManagers = false,
                                .builder = [shown, screenMosques, services](ui::BuildContext& c, int64_t) -> ui::WidgetPtr {
                                  if (!*screenMosques) {

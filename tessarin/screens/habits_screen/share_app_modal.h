@@ -1,7 +1,8 @@
 #pragma once
-// The share-the-app sheet, as small as the feedback prompt needs until the campaign modals bring
-// the full one: the reward line and a share button that hands the app's message to the share
-// sheet ("share_tapped" with the entry point).
+// The share-the-app sheet (80 % of the safe height): the reward heading, the heart, and the
+// button that hands the app's message to the share sheet anchored at the button ("share_tapped"
+// with "app_referral", "share_app_modal" and the entry point: "launch_prompt",
+// "settings_long_press" or "tracker_feedback"); a close button at the top end.
 
 #include <string>
 
@@ -12,7 +13,7 @@ namespace tessarin {
 class ShareAppModal : public ui::StatelessWidget {
  public:
   struct Args {
-    std::string entryPoint;  // "tracker_feedback"
+    std::string entryPoint;
     ui::Key key{};
   };
   explicit ShareAppModal(Args a) : StatelessWidget(a.key), args(std::move(a)) {}

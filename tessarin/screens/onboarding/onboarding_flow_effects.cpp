@@ -11,25 +11,12 @@
 #include "tessarin/utils/onboarding_guard.h"
 #include "tessarin/utils/prefs_store_gate.h"
 #include "tessarin/utils/zandrel_logger.h"
+#include "ui/foundation/error_sink.h"
 #include "ui/raster/vector_animation.h"
 #include "ui/widgets/binding.h"
 #include "ui/widgets/image_precache.h"
 
 namespace tessarin::onboarding_route {
-
-namespace {
-
-std::string describe(std::exception_ptr e) {
-  try {
-    std::rethrow_exception(e);
-  } catch (const std::exception& x) {
-    return x.what();
-  } catch (...) {
-    return "unknown error";
-  }
-}
-
-}  // namespace
 
 void markOnboardingFlowStarted() {
   auto& prefs = platform::SharedPrefs::instance();
@@ -48,7 +35,7 @@ runtime::Future<bool> watchPairedWithin(std::function<runtime::Future<bool>()> c
   try {
     co_return co_await runtime::withTimeout(check(), limit, false);
   } catch (...) {
-    ZandrelLogger::error("Failed to check watch pairing status: " + describe(std::current_exception()), "onboarding");
+    ZandrelLogger::error("Failed to check watch pairing status: " + ui::describeError(std::current_exception()), "onboarding");
     co_return false;
   }
 }

@@ -88,6 +88,7 @@ class CommonFlowEffects : public RouteEffects<Flow> {
 
  protected:
   ui::BuildContext* context() const { return context_(); }
+  const std::function<ui::BuildContext*()>& contextGetter() const { return context_; }
 
  private:
   std::function<ui::BuildContext*()> context_;

@@ -66,6 +66,12 @@ class StepCatalogue {
     return it->second;
   }
   Step at(std::size_t i) const { return static_cast<Step>(i); }
+  // Every step in declaration order.
+  std::vector<Step> all() const {
+    std::vector<Step> out;
+    for (std::size_t i = 0; i < N; ++i) out.push_back(static_cast<Step>(i));
+    return out;
+  }
 
  private:
   std::array<std::string_view, N> names_;

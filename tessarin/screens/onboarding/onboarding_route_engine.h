@@ -53,6 +53,7 @@ struct Visit {
   typename Flow::Step step{};
   Arrival arrival;
   typename Flow::RouteFacts facts{};
+  std::optional<typename Flow::Step> movedFrom{};  // the step a move came from
 };
 template <class Flow>
 using VisitPtr = std::shared_ptr<const Visit<Flow>>;
@@ -103,21 +104,27 @@ class BasicStepScope {
   virtual bool isSettled() const = 0;
 };
 
-// v9's pages also skip, claim the back control, report inner pages and read their arrival and
-// facts.
+// Every page also reads its visit: its arrival (with the step a move came from) and facts.
 template <class Flow>
-class FullStepScope : public BasicStepScope<Flow> {
+class ReadingStepScope : public BasicStepScope<Flow> {
+ public:
+  virtual Arrival arrival() const = 0;
+  virtual std::optional<typename Flow::Step> movedFrom() const = 0;
+  virtual const typename Flow::RouteFacts& facts() const = 0;
+};
+
+// v9's pages also skip, claim the back control and report inner pages.
+template <class Flow>
+class FullStepScope : public ReadingStepScope<Flow> {
  public:
   virtual void skipNext() = 0;
   // Stores the handler as this visit's back handler (an empty one removes it) and returns it.
   virtual BackHandler claimBack(BackHandler handler) = 0;
   virtual void reportPage(int index) = 0;
-  virtual Arrival arrival() const = 0;
-  virtual const typename Flow::RouteFacts& facts() const = 0;
 };
 
 template <class Flow>
-using StepScope = std::conditional_t<Flow::kFullScope, FullStepScope<Flow>, BasicStepScope<Flow>>;
+using StepScope = std::conditional_t<Flow::kFullScope, FullStepScope<Flow>, ReadingStepScope<Flow>>;
 
 // Handed to a step's onArrive: asks for the early notifications (once they started, no more).
 template <class Flow>
@@ -164,6 +171,35 @@ class RouteEffects {
   // A crossing the walk passed (v9: the early notifications are due; v8: experiment marks).
   virtual void crossed(typename Flow::Crossing crossing) = 0;
   virtual runtime::Future<void> complete() = 0;
+};
+
+// Effects that touch nothing (views, benchmarks): a session known at once, nothing stored or
+// sent; a subclass gives the facts and the stored step.
+template <class Flow>
+class SilentEffects : public RouteEffects<Flow> {
+ public:
+  using Step = typename Flow::Step;
+  using Position = std::pair<int, int>;
+  explicit SilentEffects(typename Flow::SessionFacts session, std::optional<std::string> storedStep = std::nullopt)
+      : session_(session), stored_(std::move(storedStep)) {}
+  runtime::Future<typename Flow::SessionFacts> environment() override { return ready(session_); }
+  std::optional<std::string> readLastStepId() override { return stored_; }
+  void markFlowStarted() override {}
+  void saveLastStepId(Step) override {}
+  void trackStarted(const std::optional<std::string>&) override {}
+  void trackStepViewed(Step, Position) override {}
+  void trackStepPageViewed(Step, int, int) override {}
+  void trackBack(Step, Step) override {}
+  void announceStep(Position) override {}
+  runtime::Future<void> warm(std::vector<WarmAsset>) override { co_return; }
+  bool scheduleEarlyNotifications() override { return true; }
+  void crossed(typename Flow::Crossing) override {}
+  runtime::Future<void> complete() override { co_return; }
+
+ private:
+  static runtime::Future<typename Flow::SessionFacts> ready(typename Flow::SessionFacts s) { co_return s; }
+  typename Flow::SessionFacts session_;
+  std::optional<std::string> stored_;
 };
 
 template <class Flow>
@@ -229,7 +265,8 @@ class RouteEngine : public runtime::ChangeNotifier {
   void onPlaced(const VisitPtr<Flow>& visit, const typename Flow::RouteFacts& facts);
   void reportPage(const VisitPtr<Flow>& visit, int index);
   void reportPageView(const Visit<Flow>& visit, int index);
-  VisitPtr<Flow> newVisit(Step step, Arrival arrival, typename Flow::RouteFacts facts);
+  VisitPtr<Flow> newVisit(Step step, Arrival arrival, typename Flow::RouteFacts facts,
+                          std::optional<Step> movedFrom = std::nullopt);
 
   std::shared_ptr<RouteEffects<Flow>> effects_;
   StepTable<Flow> table_;

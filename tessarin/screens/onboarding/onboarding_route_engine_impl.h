@@ -42,6 +42,7 @@ class RouteEngine<Flow>::LiveScope final : public FullStepScope<Flow> {
     if (auto* e = live()) e->reportPage(visit_, index);
   }
   Arrival arrival() const override { return visit_->arrival; }
+  std::optional<typename Flow::Step> movedFrom() const override { return visit_->movedFrom; }
   const typename Flow::RouteFacts& facts() const override { return visit_->facts; }
 
  private:
@@ -99,12 +100,14 @@ void RouteEngine<Flow>::enter(StageState<Flow> next) {
 }
 
 template <class Flow>
-VisitPtr<Flow> RouteEngine<Flow>::newVisit(Step step, Arrival arrival, typename Flow::RouteFacts facts) {
+VisitPtr<Flow> RouteEngine<Flow>::newVisit(Step step, Arrival arrival, typename Flow::RouteFacts facts,
+                                           std::optional<Step> movedFrom) {
   auto v = std::make_shared<Visit<Flow>>();
   v->id = ++visitCounter_;
   v->step = step;
   v->arrival = arrival;
   v->facts = std::move(facts);
+  v->movedFrom = movedFrom;
   return v;
 }
 
@@ -278,7 +281,7 @@ runtime::Future<void> RouteEngine<Flow>::moveTo(VisitPtr<Flow> visit, Step step,
                                                 typename Flow::RouteFacts facts) {
   co_await scope().bind(warmFor(step));
   if (!preparingOn(visit)) co_return;
-  auto next = newVisit(step, Arrival::movedBy(direction), facts);
+  auto next = newVisit(step, Arrival::movedBy(direction), facts, visit->step);
   position_ = Route(facts).legacyPosition(step);
   enter(Moving<Flow>{visit, next, direction, MovePhase::mounting});
 }

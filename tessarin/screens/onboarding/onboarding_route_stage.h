@@ -53,6 +53,7 @@ class RecordingScope final : public FullStepScope<Flow> {
   BackHandler claimBack(BackHandler handler) override { return inner_->claimBack(std::move(handler)); }
   void reportPage(int index) override { inner_->reportPage(index); }
   Arrival arrival() const override { return inner_->arrival(); }
+  std::optional<typename Flow::Step> movedFrom() const override { return inner_->movedFrom(); }
   const typename Flow::RouteFacts& facts() const override { return inner_->facts(); }
   bool readSettled() const { return readSettled_; }
 
@@ -60,6 +61,23 @@ class RecordingScope final : public FullStepScope<Flow> {
   std::unique_ptr<FullStepScope<Flow>> inner_;
   mutable bool readSettled_ = false;
 };
+
+// What the host reports of a stage on screen: its step's wire text and the engine's state
+// ("booting", "resting", "preparing", "moving", "completing").
+struct StageReport {
+  std::string step;
+  std::string state;
+};
+template <class Flow>
+const char* stageStateName(const StageState<Flow>& s) {
+  switch (s.index()) {
+    case 0: return "booting";
+    case 1: return "resting";
+    case 2: return "preparing";
+    case 3: return "moving";
+    default: return "completing";
+  }
+}
 
 // The busy overlay over the stage: after 250 ms while a step waits for the session facts, after
 // 300 ms while the flow completes; none otherwise.

@@ -425,6 +425,9 @@ std::vector<CollectedNotification> NotificationManager::collectNotifications(con
   auto keep = [&](CollectedNotification e) {
     if (e.time.isAfter(now)) out.push_back(std::move(e));
   };
+  // Yesterday's times too: one that falls after midnight (the middle of the night, Isha in a
+  // northern summer) is still ahead, and a run between midnight and it must not drop it.
+  auto firstDay = [](int perType) { return perType > 0 ? -1 : 0; };
   auto collecting = [&](int count, PrayerTime p) {
     ZandrelLogger::notification("📅 Collecting " + std::to_string(count) + " times for " + std::string(name(p)));
   };
@@ -463,7 +466,7 @@ std::vector<CollectedNotification> NotificationManager::collectNotifications(con
     if (!storedTrue(t.key)) continue;
     collecting(perType, t.prayer);
     bool adhan = t.adhanKey && storedTrue(t.adhanKey);
-    for (int i = 0; i < perType; ++i) {
+    for (int i = firstDay(perType); i < perType; ++i) {
       if (auto time = safeTime(prayers, t.prayer, i)) keep({*time, t.prayer, adhan, t.title, false, false, 0});
     }
   }
@@ -480,7 +483,7 @@ std::vector<CollectedNotification> NotificationManager::collectNotifications(con
     if (!storedTrue(r.key)) continue;
     collecting(perType, r.prayer);
     int64_t minutes = r.minutesKey ? storedInt(r.minutesKey, 15) : 30;
-    for (int i = 0; i < perType; ++i) {
+    for (int i = firstDay(perType); i < perType; ++i) {
       std::optional<DateTime> time;
       if (r.prayer == PrayerTime::middleOfTheNight) {
         // The middle the prayers screen shows for that day.

@@ -9,6 +9,7 @@
 #include "platform/json_lines_log.h"
 #include "tessarin/components/campaigns/duah_modals.h"
 #include "tessarin/components/campaigns/iftar_modal.h"
+#include "tessarin/components/campaigns/introducing_badges_modal.h"
 #include "tessarin/components/campaigns/tests/campaign_test_support.h"
 #include "tessarin/widgets/screenshot_scope.h"
 
@@ -154,6 +155,24 @@ TEST_F(CampaignTest, DuasAreTheNineTextsExactlyAndTheDetailsFitThem) {
   EXPECT_EQ(captured("duah_detail_viewed")[0]["duah_name"], "When frustrated or angry while fasting");
   EXPECT_TRUE(tester->any(ui::find::text(duas[2].arabic)));
   EXPECT_EQ(tester->openSheets().size(), 2u);
+}
+
+}  // namespace
+}  // namespace tessarin
+
+namespace tessarin {
+namespace {
+
+TEST_F(CampaignTest, BadgesSheetShowsTheSixBadgesAndClosesOnlyItself) {
+  mount();
+  runtime::unawaited(showIntroducingBadgesModal(*home));
+  tester->pumpAndSettle(core::Duration::milliseconds(50), core::Duration::seconds(5));
+  EXPECT_EQ(IntroducingBadgesModal().badgeImages.size(), 6u);
+  EXPECT_EQ(tester->openSheets().size(), 1u);
+  tester->tap(ui::find::text("Build My Streak"));
+  tester->pumpAndSettle(core::Duration::milliseconds(50), core::Duration::seconds(5));
+  EXPECT_TRUE(tester->openSheets().empty());
+  EXPECT_TRUE(home->mounted());
 }
 
 }  // namespace

@@ -28,25 +28,8 @@ namespace {
 
 using core::Json;
 
-class MasjidSearchBodyTest : public ::testing::Test {
+class MasjidSearchBodyTest : public testing::MosqueManagerTest {
  protected:
-  void SetUp() override {
-    testing::mosqueFlagsOn(t, prefs, remote);
-    access = std::make_shared<MasjidTimetablesService>();
-    manager = std::make_shared<MasjidManager>(access, std::make_shared<MasjidTimesClient>("https://svc.test", "s",
-                                                                                         std::nullopt, http));
-    manager->init();
-    t.loop().runUntilIdle();
-  }
-  void TearDown() override {
-    t.pumpWidget(ui::SizedBox({}));
-    t.loop().runUntilIdle();
-    manager->dispose();
-    access->dispose();
-    t.loop().runUntilIdle();
-    DistanceUnits::resetForTesting();  // its loaded future belongs to this test's loop
-    testing::mosqueFlagsOff();
-  }
   void show() {
     t.pumpWidget(ui::ChangeNotifierProvider<MasjidManager>::value(
         manager, ui::App({.home = ui::ColoredBox({.color = ui::Color(0xFF001A3E),
@@ -69,13 +52,6 @@ class MasjidSearchBodyTest : public ::testing::Test {
   }
   bool shows(const std::string& text) { return t.any(ui::find::text(text)); }
 
-  ui::WidgetTester t;
-  std::shared_ptr<platform::SharedPreferences> prefs = platform::SharedPreferences::inMemory(
-      {{"deviceID", std::string("dev-1")}, {"latitude", 51.5074}, {"longitude", -0.1278}});
-  std::shared_ptr<platform::testing::FakeRemoteConfig> remote = std::make_shared<platform::testing::FakeRemoteConfig>();
-  std::shared_ptr<testing::ScriptedHttpClient> http = std::make_shared<testing::ScriptedHttpClient>();
-  std::shared_ptr<MasjidTimetablesService> access;
-  std::shared_ptr<MasjidManager> manager;
 };
 
 TEST_F(MasjidSearchBodyTest, NearbyThenOneDebouncedSearchAndBackOnBlanks) {

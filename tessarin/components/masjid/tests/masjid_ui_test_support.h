@@ -17,6 +17,13 @@
 #include "ui/testing/widget_tester.h"
 #include "platform/testing/fake_http_client.h"
 #include "platform/url_launcher.h"
+#include "tessarin/backend/managers/masjid/masjid_manager.h"
+#include "tessarin/backend/managers/masjid/masjid_timetables_service.h"
+#include "tessarin/backend/managers/masjid/tests/masjid_fixture.h"
+#include "tessarin/services/masjid/masjid_times_client.h"
+#include "tessarin/utils/distance_units.h"
+#include "ui/widgets/basic.h"
+#include <gtest/gtest.h>
 #include "tessarin/services/support/support_diagnostics_service.h"
 
 namespace tessarin::testing {
@@ -68,5 +75,36 @@ inline void mosqueFlagsOff() {
   platform::SharedPrefs::reset();
   ZandrelLogger::resetForTesting();
 }
+
+// Mosque access on and a manager over a directory the test answers by hand, the user in
+// London; the tree emptied and both disposed after the case.
+class MosqueManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mosqueFlagsOn(t, prefs, remote);
+    access = std::make_shared<MasjidTimetablesService>();
+    manager = std::make_shared<MasjidManager>(access, std::make_shared<MasjidTimesClient>("https://svc.test", "s",
+                                                                                         std::nullopt, http));
+    manager->init();
+    t.loop().runUntilIdle();
+  }
+  void TearDown() override {
+    t.pumpWidget(ui::SizedBox({}));
+    t.loop().runUntilIdle();
+    manager->dispose();
+    access->dispose();
+    t.loop().runUntilIdle();
+    DistanceUnits::resetForTesting();  // its loaded future belongs to this test's loop
+    mosqueFlagsOff();
+  }
+
+  ui::WidgetTester t;
+  std::shared_ptr<platform::SharedPreferences> prefs = platform::SharedPreferences::inMemory(
+      {{"deviceID", std::string("dev-1")}, {"latitude", 51.5074}, {"longitude", -0.1278}});
+  std::shared_ptr<platform::testing::FakeRemoteConfig> remote = std::make_shared<platform::testing::FakeRemoteConfig>();
+  std::shared_ptr<ScriptedHttpClient> http = std::make_shared<ScriptedHttpClient>();
+  std::shared_ptr<MasjidTimetablesService> access;
+  std::shared_ptr<MasjidManager> manager;
+};
 
 }  // namespace tessarin::testing

@@ -15,6 +15,7 @@
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/localizations.h"
+#include "ui/widgets/transitions.h"
 
 namespace tessarin {
 namespace {
@@ -141,6 +142,57 @@ TEST(ReportThanksRingPainter, AFullHoldIsAWholeCoralCircleOverItsTrack) {
   ui::RecordingCanvas empty;
   ReportThanksRingPainter(0).paint(empty, ui::Size(24, 24));
   EXPECT_TRUE(empty.draws(ui::DrawOp::path).empty());
+}
+
+}  // namespace
+}  // namespace tessarin
+
+namespace tessarin {
+namespace {
+
+TEST(RowByRowReveal, FourRowsBeginBy525MsEachWithOneClick) {
+  EXPECT_NEAR(RowByRowReveal::interval(3, 4).first * 850, 525, 1e-9);
+  EXPECT_NEAR(RowByRowReveal::interval(3, 4).second * 850, 700, 1e-9);
+  ui::WidgetTester t;
+  int started = 0;
+  auto show = [&](bool animate) {
+    t.pumpWidget(RowByRowReveal({.haptics = true,
+                                 .builder = [](const RowByRowReveal::Wrap& wrap) -> ui::WidgetPtr {
+                                   ui::WidgetList rows;
+                                   for (int i = 0; i < 4; ++i)
+                                     rows.push_back(wrap(i, 4, ui::SizedBox({.height = 10, .key = ui::Key("row" + std::to_string(i))})));
+                                   return ui::Column({.children = std::move(rows)});
+                                 },
+                                 .animate = animate,
+                                 .onStarted = [&] { ++started; }}));
+  };
+  auto opacity = [&](int i) {
+    return t.widget<ui::FadeTransition>(ui::find::ancestor(ui::find::byKey(ui::Key("row" + std::to_string(i))),
+                                                           ui::find::byType<ui::FadeTransition>()))
+        .opacity->value();
+  };
+  show(true);
+  t.pump();
+  EXPECT_EQ(started, 1);
+  EXPECT_EQ(t.haptics().size(), 1u);  // row 0 begins at once
+  t.pump(core::Duration::milliseconds(360));
+  EXPECT_EQ(t.haptics().size(), 3u);  // rows 1 (175 ms) and 2 (350 ms)
+  EXPECT_EQ(opacity(0), 1.0);
+  EXPECT_EQ(opacity(3), 0.0);
+  t.pump(core::Duration::milliseconds(400));
+  EXPECT_EQ(t.haptics(), std::vector<ui::HapticFeedbackType>(4, ui::HapticFeedbackType::selectionClick));
+  EXPECT_EQ(opacity(3), 1.0);
+  EXPECT_EQ(started, 1);
+
+  // Not animated: all shown at once, no clicks, no start.
+  t.pumpWidget(ui::SizedBox({}));
+  started = 0;
+  size_t clicks = t.haptics().size();
+  show(false);
+  t.pump(core::Duration::milliseconds(900));
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(opacity(i), 1.0);
+  EXPECT_EQ(t.haptics().size(), clicks);
+  EXPECT_EQ(started, 0);
 }
 
 }  // namespace

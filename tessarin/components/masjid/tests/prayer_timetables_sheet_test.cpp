@@ -29,26 +29,15 @@ namespace {
 
 using core::Json;
 
-class PrayerTimetablesSheetTest : public ::testing::Test {
+class PrayerTimetablesSheetTest : public testing::MosqueManagerTest {
  protected:
   void SetUp() override {
     AnalyticsService::resetForTesting();
-    testing::mosqueFlagsOn(t, prefs, remote);
-    access = std::make_shared<MasjidTimetablesService>();
-    manager = std::make_shared<MasjidManager>(access, std::make_shared<MasjidTimesClient>("https://svc.test", "s",
-                                                                                         std::nullopt, http));
-    manager->init();
-    t.loop().runUntilIdle();
+    MosqueManagerTest::SetUp();
   }
   void TearDown() override {
-    t.pumpWidget(ui::SizedBox({}));
-    t.loop().runUntilIdle();
-    manager->dispose();
-    access->dispose();
-    t.loop().runUntilIdle();
-    DistanceUnits::resetForTesting();
+    MosqueManagerTest::TearDown();
     AnalyticsService::resetForTesting();
-    testing::mosqueFlagsOff();
   }
   int64_t epoch() { return *access->activeAccessEpoch(); }
   void save(const std::string& id, Json extra = Json::object()) {
@@ -85,13 +74,6 @@ class PrayerTimetablesSheetTest : public ::testing::Test {
   }
   Json lastEvent() { return AnalyticsService::instance().pendingEvents().back()["properties"]; }
 
-  ui::WidgetTester t;
-  std::shared_ptr<platform::SharedPreferences> prefs = platform::SharedPreferences::inMemory(
-      {{"deviceID", std::string("dev-1")}, {"latitude", 51.5074}, {"longitude", -0.1278}});
-  std::shared_ptr<platform::testing::FakeRemoteConfig> remote = std::make_shared<platform::testing::FakeRemoteConfig>();
-  std::shared_ptr<testing::ScriptedHttpClient> http = std::make_shared<testing::ScriptedHttpClient>();
-  std::shared_ptr<MasjidTimetablesService> access;
-  std::shared_ptr<MasjidManager> manager;
   std::optional<runtime::Future<void>> shown;
 };
 

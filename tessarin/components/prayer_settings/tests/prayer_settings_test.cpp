@@ -513,6 +513,8 @@ TEST_F(AutoPilotPanelTest, StateTableForScriptedPermissionAnswers) {
   };
   const Case cases[] = {
       {"always already", LocationAuthorization::authorizedAlways, LocationAuthorization::authorizedAlways, false, true, {}},
+      // Always granted from the explainer: the flag is set and the sheet stays until the user
+      // closes it; the panel then reads the permission again.
       {"modal, granted", LocationAuthorization::authorizedWhenInUse, LocationAuthorization::authorizedAlways, true, true, {}},
       {"modal, refused", LocationAuthorization::authorizedWhenInUse, LocationAuthorization::authorizedWhenInUse, true, false, {}},
   };
@@ -526,6 +528,12 @@ TEST_F(AutoPilotPanelTest, StateTableForScriptedPermissionAnswers) {
       EXPECT_FALSE(prayers().autoPilot()) << "waiting for the permission";
       tap(ui::find::text(en->settingsChangeToAlways()));
       settle();
+      if (c.on) {
+        EXPECT_TRUE(prayers().locationPermissionAlwaysOn()) << c.name;
+        ASSERT_EQ(sheetNames(), std::vector<std::string>{"always_on_location_info"}) << c.name;
+        ui::Navigator::of(*fixture->home).pop();
+        settle();
+      }
     }
     EXPECT_EQ(sheetNames(), c.sheets) << c.name;
     EXPECT_EQ(prayers().autoPilot(), c.on) << c.name;

@@ -12,6 +12,7 @@
 #include "tessarin/screens/onboarding_v3/models/onboarding_answer.h"
 #include "tessarin/screens/onboarding_v3/models/onboarding_question_key.h"
 #include "tessarin/screens/onboarding_v3/providers/onboarding_provider_v3.h"
+#include "tessarin/screens/onboarding_v4/onboarding_v4_answer_storage.h"
 
 namespace tessarin {
 namespace {
@@ -165,6 +166,12 @@ TEST_F(OnboardingProviderV3Test, QuickTapsLeaveTheLastAnswerStored) {
   first.get();
   second.get();
   EXPECT_EQ(prefs->getString("onboarding_question_top_goal"), "B");
+}
+
+TEST_F(OnboardingProviderV3Test, AClearedAnswerIsGone) {
+  run(provider->saveQuizAnswers(OnboardingQuestionKey::prayerBarriersQuestion, {"Work"}));
+  run(clearOnboardingV4QuizAnswer(OnboardingQuestionKey::prayerBarriersQuestion));
+  EXPECT_FALSE(prefs->containsKey("onboarding_question_multi_prayer_barriers"));
 }
 
 TEST_F(OnboardingProviderV3Test, WithoutAStoreNothingIsReported) {

@@ -7,6 +7,9 @@
 #include "runtime/future_utils.h"
 #include "tessarin/backend/managers/widget_data_manager.h"
 #include "tessarin/screens/onboarding_v3/models/onboarding_question_key.h"
+#include "tessarin/screens/onboarding_v4/onboarding_v4_exits.h"
+#include "tessarin/screens/onboarding_v4/onboarding_v4_flow_config.h"
+#include "tessarin/screens/onboarding_v4/onboarding_v4_progress_storage.h"
 #include "tessarin/services/onboarding/onboarding_v4_experiments.h"
 #include "tessarin/services/onboarding/onboarding_v4_supporter_flow.h"
 #include "ui/widgets/navigator.h"
@@ -17,26 +20,18 @@ using namespace onboarding_v8;
 
 namespace {
 
-runtime::Future<void> notBuiltYet(ui::NavigatorState*) {
-  throw core::StateError("The v4 completion is not available to the v8 flow");
-  co_return;
-}
-
-runtime::Future<OnboardingV8Configuration> plainConfiguration(bool watchPaired, std::optional<std::string>) {
-  co_return OnboardingV8Configuration{.watchSteps = watchPaired};
+runtime::Future<OnboardingV8Configuration> v4Configuration(bool watchPaired, std::optional<std::string> storedStep) {
+  auto config = co_await OnboardingV4FlowConfig::resolve({.isWatchPaired = watchPaired, .resumedStepId = storedStep});
+  co_return onboardingV8Configuration(config);
 }
 
 OnboardingV8EffectsOptions withDefaults(OnboardingV8EffectsOptions o) {
   if (!o.watchPaired) o.watchPaired = [] { return ProductionWatchConnectivityChecker().isPaired(); };
-  // Until the v4 flow configuration lands: every page kept, the watch steps for a paired watch.
-  if (!o.resolveConfiguration) o.resolveConfiguration = plainConfiguration;
-  if (!o.readResumePoint) {
-    o.readResumePoint = [] { return platform::SharedPrefs::instance().getString(OnboardingV8Effects::kResumeKey); };
-  }
+  if (!o.resolveConfiguration) o.resolveConfiguration = v4Configuration;
+  if (!o.readResumePoint) o.readResumePoint = [] { return OnboardingV4ProgressStorage::readLastStepId(); };
   if (!o.saveResumePoint) {
     o.saveResumePoint = [](const std::string& wire) {
-      runtime::unawaited(platform::SharedPrefs::instance().setString(OnboardingV8Effects::kResumeKey, wire),
-                         "onboarding resume point");
+      runtime::unawaited(OnboardingV4ProgressStorage::saveLastStepId(wire), "onboarding resume point");
     };
   }
   if (!o.alarmAvailable) o.alarmAvailable = [] { return OnboardingV4SupporterFlow::isAlarmAvailable(); };
@@ -56,12 +51,20 @@ OnboardingV8EffectsOptions withDefaults(OnboardingV8EffectsOptions o) {
       }
     };
   }
-  if (!o.startEarlyNotifications) o.startEarlyNotifications = [] { return std::optional<runtime::Future<void>>(); };
-  if (!o.complete) o.complete = notBuiltYet;
+  if (!o.startEarlyNotifications) o.startEarlyNotifications = startOnboardingV4EarlyNotifications;
+  if (!o.complete) o.complete = completeOnboardingV4;
   return o;
 }
 
 }  // namespace
+
+OnboardingV8Configuration onboardingV8Configuration(const OnboardingV4FlowConfig& config) {
+  bool heroExcluded = true;
+  for (const auto& id : OnboardingV4FlowConfig::heroStepIds()) heroExcluded = heroExcluded && !config.contains(id);
+  return {.heroPagesExcluded = heroExcluded,
+          .watchSteps = config.contains("apple_watch_question"),
+          .smartAlarmTreatment = config.usesFajrSmartAlarmTreatment()};
+}
 
 OnboardingV8Effects::OnboardingV8Effects(std::function<ui::BuildContext*()> context, OnboardingV8EffectsOptions options)
     : CommonFlowEffects(std::move(context), withDefaults(options).startEarlyNotifications),
@@ -97,9 +100,6 @@ void OnboardingV8Effects::saveLastStepId(StepId step) { options_.saveResumePoint
 
 void OnboardingV8Effects::crossed(Crossing crossing) { options_.cross(crossing); }
 
-runtime::Future<void> OnboardingV8Effects::complete() {
-  auto* context = this->context();
-  return options_.complete(context ? ui::Navigator::maybeOf(*context, true) : nullptr);
-}
+runtime::Future<void> OnboardingV8Effects::complete() { return options_.complete(contextGetter()); }
 
 }  // namespace tessarin

@@ -4,7 +4,8 @@
 // and the stored v4 resume point), the route facts from the stored answers (gender, age, athan)
 // and the Live Activity nudge experiment, the resume point is the v4 flow's, the crossings mark
 // the hero-flow exposure and the nudge fork, and the flow ends in the v4 completion. The v4
-// configuration, progress storage, early notifications and completion come in as parts.
+// configuration, progress storage, early notifications and completion are the v4 flow's own
+// (each replaceable through the options).
 
 #include <functional>
 #include <optional>
@@ -20,6 +21,8 @@ class NavigatorState;
 
 namespace tessarin {
 
+class OnboardingV4FlowConfig;
+
 // What the v4 flow configuration says about the route.
 struct OnboardingV8Configuration {
   bool heroPagesExcluded = false;  // every hero page id excluded
@@ -27,6 +30,8 @@ struct OnboardingV8Configuration {
   bool smartAlarmTreatment = false;
   bool operator==(const OnboardingV8Configuration&) const = default;
 };
+
+OnboardingV8Configuration onboardingV8Configuration(const OnboardingV4FlowConfig& config);
 
 struct OnboardingV8EffectsOptions {
   std::function<runtime::Future<bool>()> watchPaired{};
@@ -42,14 +47,12 @@ struct OnboardingV8EffectsOptions {
   std::function<bool()> laNudgeOptIn{};  // eligible, and the opt-in variant active
   std::function<void(onboarding_v8::Crossing)> cross{};
   std::function<std::optional<runtime::Future<void>>()> startEarlyNotifications{};
-  std::function<runtime::Future<void>(ui::NavigatorState*)> complete{};
+  // The v4 completion, given the flow's screen (none once it is gone).
+  std::function<runtime::Future<void>(std::function<ui::BuildContext*()> screen)> complete{};
 };
 
 class OnboardingV8Effects final : public onboarding_route::CommonFlowEffects<onboarding_v8::Flow> {
  public:
-  // The v4 flow's resume point, shared with the v8 flow.
-  static constexpr const char* kResumeKey = "onboardingV4LastStepId";
-
   OnboardingV8Effects(std::function<ui::BuildContext*()> context, OnboardingV8EffectsOptions options = {});
 
   runtime::Future<onboarding_v8::SessionFacts> environment() override;

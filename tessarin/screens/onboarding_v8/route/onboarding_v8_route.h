@@ -70,7 +70,7 @@ struct Flow {
   static bool value(Fact fact, const RouteFacts& facts);
   static std::optional<bool> sessionVerdict(Fact fact, const SessionFacts& session);
   static const SessionFacts& session(const RouteFacts& facts) { return facts.session; }
-  static constexpr bool kFullScope = false;  // pages also skip, claim back and report inner pages
+  static constexpr bool kFullScope = false;  // pages read their visit, but do not skip, claim back or report inner pages
   static StepId firstStep() { return StepId::salaam; }
   static RouteFacts placeholder() { return placeholderFacts(); }
   static std::optional<StepId> parse(std::optional<std::string_view> text) { return onboarding_v8::parse(text); }

@@ -56,6 +56,17 @@ OnboardingV8StageParts withStandIns(OnboardingV8StageParts p) {
 
 }  // namespace
 
+namespace {
+OnboardingV8StageState* shownStage = nullptr;
+}  // namespace
+
+std::optional<onboarding_route::StageReport> onboarding_v8::currentStageReport() {
+  if (!shownStage) return std::nullopt;
+  auto visit = shownStage->engine().currentVisit();
+  return onboarding_route::StageReport{visit ? onboarding_v8::wire(visit->step) : "",
+                                       onboarding_route::stageStateName<onboarding_v8::Flow>(shownStage->engine().state())};
+}
+
 std::unique_ptr<ui::StateBase> OnboardingV8Stage::createState() const { return std::make_unique<OnboardingV8StageState>(); }
 
 void OnboardingV8StageState::initState() {
@@ -74,6 +85,7 @@ void OnboardingV8StageState::initState() {
                                                        setState([] {});
                                                      }});
   syncProgress();
+  shownStage = this;
 }
 
 void OnboardingV8StageState::didUpdateWidget(const OnboardingV8Stage& old) {
@@ -81,6 +93,7 @@ void OnboardingV8StageState::didUpdateWidget(const OnboardingV8Stage& old) {
 }
 
 void OnboardingV8StageState::dispose() {
+  if (shownStage == this) shownStage = nullptr;
   alive_.reset();
   core_->dispose();
   if (animator_) animator_->dispose();

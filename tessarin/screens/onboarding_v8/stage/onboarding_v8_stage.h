@@ -74,4 +74,9 @@ class OnboardingV8StageState : public ui::State<OnboardingV8Stage> {
   std::unique_ptr<OnboardingV8ProgressAnimation> animator_;
 };
 
+namespace onboarding_v8 {
+// What the host reports of the stage on screen; none when no v8 stage is shown.
+std::optional<onboarding_route::StageReport> currentStageReport();
+}  // namespace onboarding_v8
+
 }  // namespace tessarin

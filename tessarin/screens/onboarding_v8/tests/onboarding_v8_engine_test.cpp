@@ -9,6 +9,7 @@
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
 #include "runtime/loop.h"
+#include "tessarin/screens/onboarding_v4/onboarding_v4_flow_config.h"
 #include "tessarin/screens/onboarding_v8/engine/onboarding_v8_effects.h"
 
 namespace tessarin::onboarding_v8 {
@@ -41,7 +42,7 @@ class OnboardingV8EngineTest : public ::testing::Test {
     o.ageEligible = [supporterDevice] { return supporterDevice; };
     o.laNudgeOptIn = [] { return false; };
     o.cross = [this](Crossing c) { crossings.push_back(c); };
-    o.complete = [this](ui::NavigatorState*) {
+    o.complete = [this](std::function<ui::BuildContext*()>) {
       ++completions;
       return finished();
     };
@@ -126,6 +127,15 @@ TEST_F(OnboardingV8EngineTest, BackAlwaysRetreatsInV8) {
   loop.runUntilIdle();
   EXPECT_EQ(handled, 0);
   EXPECT_TRUE(std::holds_alternative<Moving<Flow>>(engine->state()));
+}
+
+TEST(OnboardingV8Configuration, ReadsTheV4Configuration) {
+  const auto plain = OnboardingV4FlowConfig::defaults();
+  EXPECT_EQ(onboardingV8Configuration(plain), (OnboardingV8Configuration{.watchSteps = true}));
+  const auto hero = plain.excluding(OnboardingV4FlowConfig::heroStepIds()).excluding(OnboardingV4FlowConfig::watchStepIds());
+  EXPECT_EQ(onboardingV8Configuration(hero), (OnboardingV8Configuration{.heroPagesExcluded = true}));
+  const OnboardingV4FlowConfig fajr(OnboardingV4FlowConfig::withFajrSmartAlarmTreatment(plain.stepIds()));
+  EXPECT_TRUE(onboardingV8Configuration(fajr).smartAlarmTreatment);
 }
 
 }  // namespace

@@ -67,6 +67,9 @@ class OnboardingV8StageTest : public testing::V9Test {
     auto effectsFor = [](std::function<ui::BuildContext*()> context) -> std::shared_ptr<Effects> {
       OnboardingV8EffectsOptions o;
       o.watchPaired = unpaired;
+      o.resolveConfiguration = [](bool, std::optional<std::string>) -> runtime::Future<OnboardingV8Configuration> {
+        co_return OnboardingV8Configuration{};
+      };
       o.alarmAvailable = [] { return false; };
       o.ageEligible = [] { return false; };
       o.laNudgeOptIn = [] { return false; };

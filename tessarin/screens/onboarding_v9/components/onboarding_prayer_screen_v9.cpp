@@ -13,6 +13,7 @@
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
 #include "tessarin/screens/prayers_screen/prayer_countdown_text.h"
 #include "tessarin/utils/calendar/calendar_date_text.h"
+#include "tessarin/widgets/session_replay_mask.h"
 #include "tessarin/widgets/shared_components.h"
 #include "tessarin/widgets/view_helpers.h"
 #include "tessarin/widgets/zandrel_text_styles.h"
@@ -127,10 +128,11 @@ ui::WidgetPtr header(const Look& k) {
   ui::WidgetPtr title;
   if (k.reveal) {
     const ui::Color dim = k.palette.ink.withOpacity(k.palette.ink.opacity() * 0.6);
-    title = ui::FittedBox({.fit = ui::BoxFit::scaleDown,
-                           .alignment = ui::AlignmentDirectional::centerStart(),
-                           .child = onboarding_v9::TypedHeadline(k.reveal->headline, headline,
-                                                                 onboarding_v9::headlineSpans(*k.reveal, name, dim))});
+    // The user's city: kept out of screen replays.
+    title = SessionReplayMask(ui::FittedBox({.fit = ui::BoxFit::scaleDown,
+                                             .alignment = ui::AlignmentDirectional::centerStart(),
+                                             .child = onboarding_v9::TypedHeadline(k.reveal->headline, headline,
+                                                                                   onboarding_v9::headlineSpans(*k.reveal, name, dim))}));
   } else {
     title = ui::Text(name, {.style = headline, .softWrap = false, .maxLines = 1});
   }

@@ -8,7 +8,7 @@
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/backend/managers/widget_data_manager.h"
-#include "tessarin/screens/onboarding/post_onboarding_splash_screen.h"
+#include "tessarin/screens/onboarding_v9/exits/onboarding_v9_exits.h"
 #include "tessarin/screens/onboarding_v9/onboarding_v9_page_rules.h"
 #include "tessarin/services/onboarding/onboarding_v4_experiments.h"
 #include "tessarin/services/onboarding/onboarding_v4_supporter_flow.h"
@@ -34,9 +34,7 @@ OnboardingV9EffectsOptions withDefaults(OnboardingV9EffectsOptions o) {
       return FeatureFlagManager::isEnabled(FeatureFlag::prayerLaNudge);
     };
   }
-  // Until the flow's early notifications land, a request starts nothing.
-  if (!o.startEarlyNotifications) o.startEarlyNotifications = [] { return std::optional<runtime::Future<void>>(); };
-  if (!o.complete) o.complete = completeOnboardingV9StandIn;
+  if (!o.startEarlyNotifications) o.startEarlyNotifications = [] { return startOnboardingV9EarlyNotifications(); };
   return o;
 }
 
@@ -63,14 +61,6 @@ runtime::Future<SessionFacts> gatherSessionFacts(OnboardingV9EffectsOptions o) {
 }
 
 }  // namespace
-
-runtime::Future<void> completeOnboardingV9StandIn(ui::NavigatorState* navigator) {
-  auto& prefs = platform::SharedPrefs::instance();
-  if (!co_await prefs.setBool("onboardingComplete", true)) throw std::runtime_error("Could not store the completed onboarding");
-  co_await PostOnboardingExperienceGate::markOnboardingCompleted();
-  if (navigator) runtime::unawaited(PostOnboardingSplashScreen::navigateToSplash(*navigator), "post-onboarding splash");
-  co_await WidgetDataManager::syncOnboardingState(true);
-}
 
 OnboardingV9Effects::OnboardingV9Effects(std::function<ui::BuildContext*()> context, OnboardingV9EffectsOptions options)
     : CommonFlowEffects(std::move(context), withDefaults(options).startEarlyNotifications),
@@ -108,6 +98,7 @@ void OnboardingV9Effects::trackBack(StepId from, StepId to) {
 void OnboardingV9Effects::crossed(Crossing) { scheduleEarlyNotifications(); }
 
 runtime::Future<void> OnboardingV9Effects::complete() {
+  if (!options_.complete) return completeOnboardingV9(contextGetter());
   auto* context = this->context();
   return options_.complete(context ? ui::Navigator::maybeOf(*context, true) : nullptr);
 }

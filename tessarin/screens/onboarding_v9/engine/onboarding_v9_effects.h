@@ -33,13 +33,9 @@ struct OnboardingV9EffectsOptions {
   std::function<bool(const char* flag)> isEnabled{};  // "mosquePlatform", "fajrSmartAlarm", "prayerLaNudge"
   // Yields the scheduling work when it started any.
   std::function<std::optional<runtime::Future<void>>()> startEarlyNotifications{};
-  // The completion, given the app's navigator (or none).
+  // Another completion, given the app's navigator (or none); default: completeOnboardingV9.
   std::function<runtime::Future<void>(ui::NavigatorState*)> complete{};
 };
-
-// Until the flow's own completion lands: "onboardingComplete" true (the app group's too), the
-// post-onboarding bookkeeping, then the splash.
-runtime::Future<void> completeOnboardingV9StandIn(ui::NavigatorState* navigator);
 
 class OnboardingV9Effects final : public onboarding_route::CommonFlowEffects<onboarding_v9::Flow> {
  public:

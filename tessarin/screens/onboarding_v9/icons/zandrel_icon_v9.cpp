@@ -154,4 +154,23 @@ class ZandrelIconV9State final : public ui::State<ZandrelIconV9> {
 
 std::unique_ptr<ui::StateBase> ZandrelIconV9::createState() const { return std::make_unique<ZandrelIconV9State>(); }
 
+const ui::AnimationControllerPtr& EntranceOnLandingV9::entrance() {
+  if (!entrance_) entrance_ = ui::AnimationController::create(*vsync_, {.duration = kDuration});
+  return entrance_;
+}
+
+bool EntranceOnLandingV9::startIfLanded(bool landed, bool disableAnimations) {
+  if (!landed) return false;
+  auto& e = *entrance();
+  if (e.isAnimating() || e.isCompleted()) return false;
+  if (disableAnimations) e.setValue(1);
+  else runtime::unawaited(e.forward(), "page entrance");
+  return true;
+}
+
+void EntranceOnLandingV9::dispose() {
+  if (entrance_) entrance_->dispose();
+  entrance_.reset();
+}
+
 }  // namespace tessarin

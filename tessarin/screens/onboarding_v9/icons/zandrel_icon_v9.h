@@ -13,6 +13,7 @@
 
 #include "tessarin/screens/onboarding_v9/icons/zandrel_glyph_v9.h"
 #include "core/duration.h"
+#include "ui/animation/animation.h"
 #include "ui/foundation/color.h"
 #include "ui/rendering/custom_painter.h"
 #include "ui/widgets/framework.h"
@@ -65,6 +66,27 @@ class ZandrelIconV9 : public ui::StatefulWidget {
   static constexpr core::Duration kDrawOn = core::Duration::milliseconds(650);
   static constexpr core::Duration kMotion = core::Duration::milliseconds(950);
   std::unique_ptr<ui::StateBase> createState() const override;
+};
+
+// A page's own entrance, for the prayer-routine pages' states to hold: a 1,200 ms controller
+// made on first use, run forward once the page's landed flag is set (set to its end when
+// animations are disabled). Call startIfLanded after every change of dependencies and every
+// configuration update; it answers true when it started the entrance (the reply page then calls
+// its onLanded hook). A running or completed entrance is never started again.
+class EntranceOnLandingV9 {
+ public:
+  static constexpr core::Duration kDuration = core::Duration::milliseconds(1200);
+  explicit EntranceOnLandingV9(ui::TickerProvider& vsync) : vsync_(&vsync) {}
+  EntranceOnLandingV9(const EntranceOnLandingV9&) = delete;
+  EntranceOnLandingV9& operator=(const EntranceOnLandingV9&) = delete;
+  ~EntranceOnLandingV9() { dispose(); }
+  bool startIfLanded(bool landed, bool disableAnimations);
+  const ui::AnimationControllerPtr& entrance();
+  void dispose();
+
+ private:
+  ui::TickerProvider* vsync_;
+  ui::AnimationControllerPtr entrance_;
 };
 
 }  // namespace tessarin

@@ -30,11 +30,7 @@ std::optional<StepId> parse(std::optional<std::string_view> text) { return catal
 std::string_view wire(Crossing) { return "notifications_due"; }
 
 const std::vector<StepId>& allSteps() {
-  static const std::vector<StepId> all = [] {
-    std::vector<StepId> out;
-    for (std::size_t i = 0; i < kStepCount; ++i) out.push_back(static_cast<StepId>(i));
-    return out;
-  }();
+  static const std::vector<StepId> all = catalogue().all();
   return all;
 }
 

@@ -11,6 +11,7 @@
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
 #include "tessarin/screens/onboarding_v9/engine/onboarding_v9_effects.h"
 #include "tessarin/screens/onboarding_v9/icons/zandrel_icon_v9.h"
+#include "tessarin/screens/onboarding_v9/steps/onboarding_v9_steps.h"
 #include "tessarin/utils/environment.h"
 #include "ui/controls/controls.h"
 #include "ui/rendering/custom_painter.h"
@@ -48,16 +49,6 @@ class BelowSafeAreaClipper final : public ui::CustomClipper {
  private:
   double top_, bottom_;
 };
-
-const char* stateName(const StageState& s) {
-  switch (s.index()) {
-    case 0: return "booting";
-    case 1: return "resting";
-    case 2: return "preparing";
-    case 3: return "moving";
-    default: return "completing";
-  }
-}
 
 }  // namespace
 
@@ -259,12 +250,12 @@ StepSpec standInSpec(StepId step) {
   return spec;
 }
 
-ui::WidgetPtr productionStage() { return OnboardingV9Stage({.specFor = standInSpec}); }
+ui::WidgetPtr productionStage() { return OnboardingV9Stage({.specFor = specFor}); }
 
 std::optional<StageReport> currentStageReport() {
   if (!shownStage) return std::nullopt;
   auto visit = shownStage->engine().currentVisit();
-  return StageReport{visit ? wire(visit->step) : "", stateName(shownStage->engine().state())};
+  return StageReport{visit ? wire(visit->step) : "", onboarding_route::stageStateName<Flow>(shownStage->engine().state())};
 }
 
 }  // namespace onboarding_v9

@@ -73,18 +73,14 @@ class OnboardingV9StageState : public ui::State<OnboardingV9Stage> {
 
 namespace onboarding_v9 {
 
-// Until the step table lands: each step is one page naming its wire text over the flow's navy,
-// with the primary button ("Next") that goes on.
+// A plain table for tests of the stage: each step is one page naming its wire text over the
+// flow's navy, with the primary button ("Next") that goes on.
 StepSpec standInSpec(StepId step);
-// The stage with the production effects over the stand-in pages: the route "/onboarding_v9".
+// The stage with the production effects over the step table: the route "/onboarding_v9".
 ui::WidgetPtr productionStage();
 
-// What the host reports of the stage on screen: its step's wire text and the engine's state
-// ("booting", "resting", "preparing", "moving", "completing"); none when no stage is shown.
-struct StageReport {
-  std::string step;
-  std::string state;
-};
+// What the host reports of the stage on screen; none when no v9 stage is shown.
+using StageReport = onboarding_route::StageReport;
 std::optional<StageReport> currentStageReport();
 
 }  // namespace onboarding_v9

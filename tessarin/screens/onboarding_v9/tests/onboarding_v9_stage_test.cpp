@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <stdexcept>
 #include <memory>
 
 #include "core/json.h"
@@ -16,6 +18,8 @@
 #include "tessarin/screens/onboarding_v9/components/tests/onboarding_v9_test_support.h"
 #include "tessarin/screens/onboarding_v9/engine/onboarding_v9_effects.h"
 #include "tessarin/screens/onboarding_v9/tests/onboarding_v9_fake_effects.h"
+#include "tessarin/utils/environment.h"
+#include "tessarin/utils/zandrel_logger.h"
 #include "ui/controls/controls.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/implicit_animations.h"
@@ -173,6 +177,71 @@ TEST_F(OnboardingV9StageTest, APageIsBuiltOncePerVisitUnlessItReadsIsSettled) {
   EXPECT_EQ(built[whyZandrel], 1);
 }
 
+TEST_F(OnboardingV9StageTest, TheFirstNextWaitsForTheFactsBehindASpinnerAfter250Ms) {
+  ui::WidgetTester t;
+  show(t);
+  scopes.at(salaam)->next();
+  t.pump();  // preparing: the spinner's timer starts
+  t.pump(core::Duration::milliseconds(249));
+  EXPECT_FALSE(t.any(ui::find::byType<ui::AbsorbPointer>()));
+  t.pump(core::Duration::milliseconds(1));
+  t.pump();
+  EXPECT_TRUE(t.any(ui::find::byType<ui::AbsorbPointer>()));
+  deliver(t);
+  t.pump(core::Duration::milliseconds(400));
+  EXPECT_FALSE(t.any(ui::find::byType<ui::AbsorbPointer>()));
+  EXPECT_TRUE(t.any(ui::find::text("why_zandrel")));
+}
+
+TEST_F(OnboardingV9StageTest, PagesTakeNoInputWhileSliding) {
+  ui::WidgetTester t;
+  show(t);
+  deliver(t);
+  auto ignoring = [&] {
+    return t.widget<ui::IgnorePointer>(
+                ui::find::descendant(ui::find::byType<ui::ClipPath>(), ui::find::byType<ui::IgnorePointer>()).first())
+        .ignoring;
+  };
+  EXPECT_FALSE(ignoring());
+  scopes.at(salaam)->next();
+  t.pump();
+  t.pump(core::Duration::milliseconds(100));
+  EXPECT_TRUE(ignoring());
+  t.pump(core::Duration::milliseconds(400));
+  EXPECT_FALSE(ignoring());
+}
+
+TEST_F(OnboardingV9StageTest, TheLongPressRewindsOnlyTheInternalBuild) {
+  const Environment before = currentEnvironment();
+  for (auto environment : {Environment::production, Environment::staging}) {
+    SCOPED_TRACE(std::string(environmentName(environment)));
+    setCurrentEnvironment(environment);
+    effects = std::make_shared<FakeEffects>();
+    effects->stored = "location";
+    ui::WidgetTester t;
+    show(t);
+    deliver(t);
+    t.longPress(ui::find::descendant(ui::find::byType<OnboardingBackButtonV9>(), ui::find::byType<ui::GestureDetector>()));
+    t.pump();
+    t.pump(core::Duration::milliseconds(400));
+    EXPECT_EQ(t.any(ui::find::text("salaam")), environment == Environment::staging);
+  }
+  setCurrentEnvironment(before);
+}
+
+TEST_F(OnboardingV9StageTest, ANewStepTableBuildsThePageAgain) {
+  ui::WidgetTester t;
+  show(t);
+  deliver(t);
+  EXPECT_EQ(built[salaam], 1);
+  show(t);  // the same table: the page stays
+  EXPECT_EQ(built[salaam], 1);
+  auto fx = effects;
+  t.pumpWidget(testing::inV9App(OnboardingV9Stage({.effects = [fx](std::function<ui::BuildContext*()>) { return fx; },
+                                                   .specFor = standInSpec})));
+  EXPECT_TRUE(t.any(ui::find::text("Next")));
+}
+
 TEST_F(OnboardingV9StageTest, TheChromeHeightScalesWithTheScreen) {
   EXPECT_DOUBLE_EQ(onboardingV9ChromeHeight(), 52);
   screenHeight(852 * 2);
@@ -215,6 +284,32 @@ TEST_F(OnboardingV9EffectsTest, ASlowWatchGivesTheFactsAfterThreeSecondsUnpaired
   ASSERT_TRUE(facts.isDone());
   EXPECT_EQ(facts.get(), (SessionFacts{.watchPaired = false, .liveActivity = true, .mosquePlatform = true,
                                        .fajrSmartAlarm = true, .alarmAvailable = true}));
+}
+
+runtime::Future<bool> brokenWatch() {
+  throw std::runtime_error("no plug-in");
+  co_return true;
+}
+
+TEST_F(OnboardingV9EffectsTest, AFailingWatchIsUnpairedAndLogged) {
+  runtime::TestLoop loop;
+  std::vector<std::string> lines;
+  ZandrelLogger::setConsole([&](std::string_view line) { lines.emplace_back(line); });
+  auto o = quiet();
+  o.watchPaired = brokenWatch;
+  OnboardingV9Effects effects([] { return nullptr; }, o);
+  auto facts = effects.environment();
+  loop.runUntilIdle();
+  ASSERT_TRUE(facts.isDone());
+  EXPECT_FALSE(facts.get().watchPaired);
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.find("Failed to check watch pairing status: no plug-in") != std::string::npos;
+  }));
+  ZandrelLogger::setConsole(nullptr);
+  // An image asked for once the screen is gone: nothing to do.
+  auto warming = effects.warm({onboarding_route::ImageWarm("assets/none.png")});
+  loop.runUntilIdle();
+  EXPECT_TRUE(warming.isDone());
 }
 
 TEST_F(OnboardingV9EffectsTest, TheRouteFactsFollowThePermissionAndTheDateOfBirth) {

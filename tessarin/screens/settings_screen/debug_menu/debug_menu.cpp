@@ -17,7 +17,13 @@
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/frames.h"
 #include "tessarin/widgets/screenshot_scope.h"
+#include "platform/sharing.h"
+#include "tessarin/widgets/screenshot_context.h"
+#include "ui/controls/bottom_sheet.h"
 #include "ui/controls/controls.h"
+#include "ui/controls/selectable_text.h"
+#include "ui/widgets/navigator.h"
+#include "ui/widgets/scroll_view.h"
 #include "ui/controls/expansion_tile.h"
 #include "ui/controls/list_tile.h"
 #include "ui/controls/snack_bar.h"
@@ -35,7 +41,7 @@ namespace debug_menu {
 ui::WidgetPtr glyph(Glyph g, ui::Color color, double size) {
   const char* text = "";
   switch (g) {
-    case Glyph::copy: text = "\u2398"; break;       // ⎘
+    case Glyph::copy: text = "\u2750"; break;       // ❐
     case Glyph::check: text = "\u2713"; break;      // ✓
     case Glyph::refresh: text = "\u21BB"; break;    // ↻
     case Glyph::document: text = "\u25A4"; break;   // ▤
@@ -50,7 +56,7 @@ ui::WidgetPtr glyph(Glyph g, ui::Color color, double size) {
     case Glyph::block: text = "\u29B8"; break;      // ⦸
     case Glyph::moon: text = "\u263E"; break;       // ☾
   }
-  return ui::Text(text, {.style = ui::TextStyle{.color = color, .fontSize = size, .fontFamily = "DejaVu Sans"}});
+  return ui::Text(text, {.style = ui::TextStyle{.color = color, .fontSize = size, .height = 1.0, .fontFamily = "DejaVu Sans"}});
 }
 
 ui::WidgetPtr tile(TileArgs a) {
@@ -107,6 +113,47 @@ void snack(ui::BuildContext& context, std::string text, std::optional<ui::Color>
   messenger->showSnackBar(ui::SnackBar({.content = ui::Text(std::move(text)),
                                         .backgroundColor = background,
                                         .duration = core::Duration::milliseconds(milliseconds)}));
+}
+
+void showTextDialog(ui::BuildContext& context, const std::string& title, const std::string& text, const std::string& view,
+                    const std::string& copied) {
+  runtime::unawaited(
+      ui::showDialog(
+          context,
+          {.builder = [title, text, copied](ui::BuildContext& c) -> ui::WidgetPtr {
+             ui::BuildContext* at = &c;
+             auto size = ui::MediaQuery::of(c).size;
+             return ui::Dialog(
+                 {.child = ui::ConstrainedBox(
+                      {.constraints = ui::BoxConstraints{0, size.width * 0.9, 0, size.height * 0.8},
+                       .child = ui::Container(
+                           {.padding = ui::EdgeInsets::all(16),
+                            .color = kNavy,
+                            .child = ui::Column(
+                                {.children = {ui::Row({.children = {ui::Expanded({.child = ui::Text(title, {.style = ui::TextStyle{.color = kWhite, .fontWeight = ui::FontWeights::bold}})}),
+                                                                    iconButton(Glyph::clear, [at] { ui::Navigator::pop(*at); }, kWhite)}}),
+                                              ui::SizedBox({.height = 16}),
+                                              ui::Flexible({.child = ui::SingleChildScrollView(
+                                                                {.child = ui::SelectableText(text, {.style = ui::TextStyle{.color = kWhite, .fontSize = 12, .fontFamily = "DejaVu Sans Mono"}})})}),
+                                              ui::SizedBox({.height = 16}),
+                                              actionButton("Copy to Clipboard",
+                                                           [at, text, copied] {
+                                                             runtime::unawaited(platform::Clipboard::instance().setText(text), "copy");
+                                                             snack(*at, copied, std::nullopt, 1000);
+                                                           })},
+                                 .mainAxisSize = ui::MainAxisSize::min})})})});
+           },
+           .routeSettings = screenshotRouteSettings(view, {{"view", view}})}),
+      "text dialog");
+}
+
+void showProgressDialog(ui::BuildContext& context, const std::string& view) {
+  runtime::unawaited(ui::showGeneralDialog(context, {.pageBuilder = [](ui::BuildContext&, ui::AnimationPtr<double>, ui::AnimationPtr<double>) -> ui::WidgetPtr {
+                                                       return ui::Center({.child = ui::CircularProgressIndicator()});
+                                                     },
+                                                     .barrierDismissible = false,
+                                                     .routeSettings = screenshotRouteSettings(view, {{"view", view}})}),
+                     "progress dialog");
 }
 
 }  // namespace debug_menu

@@ -35,6 +35,9 @@
 #include "ui/widgets/text.h"
 #include "ui/widgets/transitions.h"
 
+extern "C" const unsigned char zandrel_beta_notes[];
+extern "C" const unsigned long zandrel_beta_notes_size;
+
 namespace tessarin {
 
 using namespace debug_menu;
@@ -55,6 +58,14 @@ bool stored(const char* key) { return prefs().getBool(key).value_or(false); }
 
 // A text asset read as UTF-8, malformed sequences replaced; none when it is missing.
 std::optional<std::string> readTextAsset(const std::string& key) {
+  static const bool packed = [] {
+    // The beta notes made at build time, unless a folder of assets brings its own.
+    if (!ui::hasAsset("assets/testflight/GeneratedBetaWhatToTest.txt")) {
+      ui::registerEmbeddedAsset("assets/testflight/GeneratedBetaWhatToTest.txt", zandrel_beta_notes, size_t(zandrel_beta_notes_size));
+    }
+    return true;
+  }();
+  (void)packed;
   auto bytes = ui::loadAsset(key);
   if (!bytes) throw std::runtime_error("Unable to load asset: \"" + key + "\"");
   return core::utf8Repaired(*bytes);
@@ -81,7 +92,7 @@ runtime::Future<void> DebugMenuState::loadTestFlightNotes() {
     }
     // The assets are read on a later turn, as the platform's bundle answers.
     co_await runtime::delay(core::Duration::zero());
-    if (alive(token)) {
+    if (alive(this, token)) {
       setState([&] {
         currentNotes_ = current;
         generatedNotes_ = generated;
@@ -104,34 +115,8 @@ ui::WidgetList DebugMenuState::testFlightNotesSection() {
 }
 
 void DebugMenuState::showTestFlightNotesModal(const std::string& name, const std::optional<std::string>& text) {
-  std::string shown = text && !text->empty() ? *text : "File not found or empty";
-  runtime::unawaited(
-      ui::showDialog(
-          context(),
-          {.builder = [name, shown](ui::BuildContext& c) -> ui::WidgetPtr {
-             ui::BuildContext* at = &c;
-             auto size = ui::MediaQuery::of(c).size;
-             return ui::Dialog(
-                 {.child = ui::ConstrainedBox(
-                      {.constraints = ui::BoxConstraints{0, size.width * 0.9, 0, size.height * 0.8},
-                       .child = ui::Container(
-                           {.padding = ui::EdgeInsets::all(16),
-                            .color = kNavy,
-                            .child = ui::Column(
-                                {.children = {ui::Row({.children = {ui::Expanded({.child = ui::Text(name, {.style = ui::TextStyle{.color = kWhite, .fontWeight = ui::FontWeights::bold}})}),
-                                                                    iconButton(Glyph::clear, [at] { ui::Navigator::pop(*at); }, kWhite)}}),
-                                              ui::Flexible({.child = ui::SingleChildScrollView(
-                                                                {.child = ui::SelectableText(shown, {.style = ui::TextStyle{.color = kWhite, .fontSize = 11, .fontFamily = "DejaVu Sans Mono"}})})}),
-                                              ui::SizedBox({.height = 12}),
-                                              actionButton("Copy to Clipboard",
-                                                           [at, shown] {
-                                                             runtime::unawaited(platform::Clipboard::instance().setText(shown), "copy");
-                                                             snack(*at, "Content copied to clipboard", std::nullopt, 1000);
-                                                           })},
-                                 .mainAxisSize = ui::MainAxisSize::min})})})});
-           },
-           .routeSettings = screenshotRouteSettings("testflight_notes_modal", {{"view", "testflight_notes_modal"}})}),
-      "notes dialog");
+  showTextDialog(context(), name, text && !text->empty() ? *text : "File not found or empty", "testflight_notes_modal",
+                 "Content copied to clipboard");
 }
 
 runtime::Future<std::string> DebugMenuState::getReferrer() {
@@ -149,7 +134,7 @@ runtime::Future<void> DebugMenuState::loadInstallSource() {
   auto token = lifetime();
   try {
     std::string label = co_await getReferrer();
-    if (alive(token)) setState([&] { installSource_ = label; });
+    if (alive(this, token)) setState([&] { installSource_ = label; });
   } catch (const std::exception& e) {
     ZandrelLogger::error(std::string("Error reading the install source: ") + e.what(), kCat);
   }
@@ -167,7 +152,7 @@ ui::WidgetList DebugMenuState::deviceInfoSection() {
                         runtime::unawaited(
                             [](DebugMenuState* self, std::weak_ptr<void> token) -> runtime::Future<void> {
                               co_await runtime::delay(core::Duration::seconds(1));
-                              if (self->alive(token)) self->setState([&] { self->deviceIdCopied_ = false; });
+                              if (alive(self, token)) self->setState([&] { self->deviceIdCopied_ = false; });
                             }(this, token),
                             "copied mark");
                       })}));
@@ -181,7 +166,7 @@ ui::WidgetList DebugMenuState::deviceInfoSection() {
     runtime::unawaited(
         [](DebugMenuState* self, std::weak_ptr<void> token) -> runtime::Future<void> {
           co_await FeatureFlagManager::init();
-          if (self->alive(token)) self->setState([] {});
+          if (alive(self, token)) self->setState([] {});
         }(this, token),
         "remote configuration");
   };
@@ -218,7 +203,7 @@ runtime::Future<void> DebugMenuState::showFCMTokenDialog() {
   } catch (const std::exception& e) {
     ZandrelLogger::error(std::string("Error fetching the push token: ") + e.what(), kCat);
   }
-  if (!alive(token)) co_return;
+  if (!alive(this, token)) co_return;
   co_await ui::showDialog(
       context(),
       {.builder = [fcm](ui::BuildContext& c) -> ui::WidgetPtr {
@@ -279,7 +264,7 @@ ui::WidgetList DebugMenuState::debugTogglesSection() {
                         runtime::unawaited(
                             [](DebugMenuState* self, std::weak_ptr<void> token, bool v) -> runtime::Future<void> {
                               co_await StartupDebugOptions::setSlowStartupSplash(v);
-                              if (self->alive(token)) self->setState([] {});
+                              if (alive(self, token)) self->setState([] {});
                             }(this, token, v),
                             "slow splash");
                       })}));
@@ -298,7 +283,7 @@ ui::WidgetList DebugMenuState::debugTogglesSection() {
                                  runtime::unawaited(
                                      [](DebugMenuState* self, std::weak_ptr<void> token, std::optional<int64_t> v) -> runtime::Future<void> {
                                        co_await FeatureFlagManager::setSplashMinDurationOverride(v);
-                                       if (self->alive(token)) self->setState([] {});
+                                       if (alive(self, token)) self->setState([] {});
                                      }(this, token, splashValues[i]),
                                      "splash override");
                                },
@@ -420,33 +405,17 @@ runtime::Future<void> DebugMenuState::applyOverride(std::string version) {
     co_await prefs().setString("onboardingVersionDecision", version);
   }
   co_await prefs().setString("debug_onboarding_version_override_choice", version);
-  if (!alive(token)) co_return;
+  if (!alive(this, token)) co_return;
   setState([] {});
   snack(context(), "Completed onboarding set to " + version + " — restart the app to apply everywhere");
 }
 
-namespace {
-
-std::vector<std::string> splitEntries(const std::string& text) {
-  std::vector<std::string> out;
-  if (text.empty()) return out;
-  size_t start = 0;
-  while (true) {
-    size_t bar = text.find('|', start);
-    out.push_back(text.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
-    if (bar == std::string::npos) break;
-    start = bar + 1;
-  }
-  return out;
-}
-
-}  // namespace
 
 ui::WidgetList DebugMenuState::menstruationSection() {
   auto state = prefs().getInt("migration_state");
   auto menstruating = prefs().getBool("isMenstruating");
   std::string dates = prefs().getString("menstruationDates").value_or("");
-  auto entries = splitEntries(dates);
+  auto entries = dates.empty() ? std::vector<std::string>{} : menstruationEntries(dates);
   size_t n = entries.size();
   std::string count = n == 0 ? "0 (empty)" : std::to_string(n) + (n % 2 ? " (ODD ⚠️)" : " (even ✓)");
   std::string list;
@@ -465,7 +434,7 @@ ui::WidgetList DebugMenuState::menstruationSection() {
           } else {
             co_await MigrateMenstruationParity().up();
           }
-          if (!self->alive(token)) co_return;
+          if (!alive(self, token)) co_return;
           self->setState([] {});
           snack(self->context(), active ? "Active period parity repair ran. Check entries above." : "Parity repair ran. Check entries above.", kAction);
         }(this, token, active),

@@ -10,13 +10,14 @@
 #include "tessarin/backend/managers/app_display_managers.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/components/campaigns/iftar_modal.h"
+#include "tessarin/components/campaigns/partner_campaign_modals.h"
 #include "tessarin/components/city_search/city_search_dialog.h"
 #include "tessarin/components/log_viewer/log_viewer_modal.h"
+#include "tessarin/components/mtn/mtn_popups.h"
 #include "tessarin/screens/settings_screen/debug_menu/debug_menu_state.h"
 #include "tessarin/screens/settings_screen/settings_screen.h"
 #include "tessarin/services/location/zandrel_location_manager.h"
 #include "tessarin/services/weather/weather_service.h"
-#include "tessarin/utils/notifications/iftar_navigation.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/viewmodels/qibla_viewmodel.h"
 #include "ui/controls/bottom_sheet.h"
@@ -218,7 +219,7 @@ ui::WidgetList DebugMenuState::weatherSection() {
                                                       WeatherService::kDailyDateKey}) {
                                 co_await prefs().remove(key);
                               }
-                              if (!self->alive(token)) co_return;
+                              if (!alive(self, token)) co_return;
                               self->setState([] {});
                               snack(self->context(), "Weather rate limits reset");
                               refreshWidget(self->context());
@@ -270,7 +271,7 @@ runtime::Future<void> DebugMenuState::showCitySearchDialog() {
   std::any chosen = co_await ui::showDialog(context(), {.builder = [](ui::BuildContext&) -> ui::WidgetPtr { return CitySearchDialog(); },
                                                         .routeSettings = {.name = "city_search_dialog"}});
   const auto* city = std::any_cast<CityData>(&chosen);
-  if (!city || !alive(token)) co_return;
+  if (!city || !alive(this, token)) co_return;
   CityData c = *city;
   try {
     auto prayers = ui::maybeRead<PrayerTimeManager>(context());
@@ -278,7 +279,7 @@ runtime::Future<void> DebugMenuState::showCitySearchDialog() {
     auto manager = std::make_shared<ZandrelLocationManager>();
     std::weak_ptr<void> t = token;
     DebugMenuState* self = this;
-    auto update = manager->updateLocationFromCoordinates({.manager = prayers, .mounted = [self, t] { return self->alive(t); }}, c.name, c.country,
+    auto update = manager->updateLocationFromCoordinates({.manager = prayers, .mounted = [self, t] { return alive(self, t); }}, c.name, c.country,
                                                          c.latitude, c.longitude);
     // The update keeps running past the limit; the menu stops waiting for it.
     bool timedOut = false;
@@ -288,11 +289,11 @@ runtime::Future<void> DebugMenuState::showCitySearchDialog() {
       timedOut = true;
     }
     if (timedOut) throw std::runtime_error("Location update timed out. Please try again.");
-    if (!alive(token)) co_return;
+    if (!alive(this, token)) co_return;
     runtime::unawaited(prayers->refreshWidget(), "widget data");
     prayers->notifyListeners();
     ui::Binding::instance().addPostFrameCallback([self, t](core::Duration) {
-      if (self->alive(t)) self->setState([] {});
+      if (alive(self, t)) self->setState([] {});
     });
   } catch (const std::exception& e) {
     ZandrelLogger::error(std::string("Error updating location: ") + e.what(), kCat);
@@ -300,43 +301,43 @@ runtime::Future<void> DebugMenuState::showCitySearchDialog() {
 }
 
 ui::WidgetList DebugMenuState::ramadanSection() {
-  // Opened on the app's root context, not the menu's; the Iftar sheet is the real one, the
-  // campaign sheets not yet built are each a sheet naming it.
-  auto open = [this](std::string name) {
+  // Opened on the app's root context, not the menu's, past the campaigns' rules.
+  auto open = [this](std::string name, std::function<ui::WidgetPtr()> sheet) {
     auto* root = ui::Navigator::maybeOf(context(), true);
     if (!root) return;
     if (name == "IftarModal") {
       runtime::unawaited(showIftarModal(root->context(), "debug_menu"), "ramadan launcher");
       return;
     }
-    runtime::unawaited(showSettingsSheet(root->context(), [name]() -> ui::WidgetPtr { return settingsStandInSheet(name); }, name),
-                       "ramadan launcher");
+    runtime::unawaited(showSettingsSheet(root->context(), std::move(sheet), std::move(name)), "ramadan launcher");
   };
-  auto launcher = [open](std::string title, std::string slogan, std::string sheet, bool icon = true, bool dim = false) {
+  auto launcher = [open](std::string title, std::string slogan, std::string name, std::function<ui::WidgetPtr()> sheet, bool icon = true,
+                         bool dim = false) {
     return tile({.title = std::move(title),
                  .subtitle = std::move(slogan),
                  .rawSubtitle = dim,
                  .subtitleColor = dim ? std::optional<ui::Color>(kGrey.withOpacity(0.7)) : std::nullopt,
                  .trailing = icon ? glyph(Glyph::openInNew) : ui::WidgetPtr(),
-                 .onTap = [open, sheet] { open(sheet); }});
+                 .onTap = [open, name, sheet] { open(name, sheet); }});
   };
+  auto make = [](auto widget) { return std::function<ui::WidgetPtr()>([widget] { return ui::WidgetPtr(widget); }); };
   return {
-      launcher("Show Iftar Modal", "Opens the Iftar modal with duas and athan", "IftarModal"),
+      launcher("Show Iftar Modal", "Opens the Iftar modal with duas and athan", "IftarModal", [] { return ui::WidgetPtr(IftarModal("debug_menu")); }),
       divider(),
       heading("MTN (My Ten Nights)"),
-      launcher("MTN: Gaza Popup", "\"Emergency Medical Aid for Gaza\"", "MtnGazaPopUpBottomSheet"),
-      launcher("MTN: Ramadan Done Right", "\"Ramadan done right, every night\"", "MtnRamadanDoneRightPopUpBottomSheet"),
-      launcher("MTN: Laylatul Qadr", "\"Never Miss Laylatul Qadr\"", "MtnLaylatulQadrPopupMain"),
+      launcher("MTN: Gaza Popup", "\"Emergency Medical Aid for Gaza\"", "MtnGazaPopUpBottomSheet", make(MtnGazaPopUpBottomSheet())),
+      launcher("MTN: Ramadan Done Right", "\"Ramadan done right, every night\"", "MtnRamadanDoneRightPopUpBottomSheet", make(MtnRamadanDoneRightPopUpBottomSheet())),
+      launcher("MTN: Laylatul Qadr", "\"Never Miss Laylatul Qadr\"", "MtnLaylatulQadrPopupMain", make(MtnLaylatulQadrPopupMain())),
       divider(),
       heading("LaunchGood"),
-      launcher("LaunchGood: 30 Days", "\"30 Days. 30 Causes. Endless Rewards.\"", "LaunchGood30DaysModal"),
-      launcher("LaunchGood: Ramadan Challenge", "\"Join the Ramadan Challenge\"", "LaunchGoodRamadanChallengeModal"),
-      launcher("LaunchGood: Finding Crescent", "\"Donate Across the Last 10 Nights\"", "LaunchGoodDonateLast10Modal"),
-      launcher("LaunchGood: Crescent Dua", "\"Get Rewarded Every Night\"", "LaunchGoodRewardedEveryNightModal"),
+      launcher("LaunchGood: 30 Days", "\"30 Days. 30 Causes. Endless Rewards.\"", "LaunchGood30DaysModal", make(LaunchGood30DaysModal())),
+      launcher("LaunchGood: Ramadan Challenge", "\"Join the Ramadan Challenge\"", "LaunchGoodRamadanChallengeModal", make(LaunchGoodRamadanChallengeModal())),
+      launcher("LaunchGood: Finding Crescent", "\"Donate Across the Last 10 Nights\"", "LaunchGoodDonateLast10Modal", make(LaunchGoodDonateLast10Modal())),
+      launcher("LaunchGood: Crescent Dua", "\"Get Rewarded Every Night\"", "LaunchGoodRewardedEveryNightModal", make(LaunchGoodRewardedEveryNightModal())),
       divider(),
       heading("Charity Right"),
-      launcher("Charity Right: Feed Children", "\"Purify your wealth. Feed Children.\"", "NZFGiveLocallyModal", false, true),
-      launcher("Charity Right: Give Locally", "\"Support Your Neighbours. Give Zakat Locally\"", "NZFSupportNeighboursModal", false, true),
+      launcher("Charity Right: Feed Children", "\"Purify your wealth. Feed Children.\"", "NZFGiveLocallyModal", make(NZFGiveLocallyModal()), false, true),
+      launcher("Charity Right: Give Locally", "\"Support Your Neighbours. Give Zakat Locally\"", "NZFSupportNeighboursModal", make(NZFSupportNeighboursModal()), false, true),
   };
 }
 

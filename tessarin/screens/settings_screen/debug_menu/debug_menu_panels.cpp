@@ -418,9 +418,10 @@ class MasjidDiscoveryDebugSectionState final : public ui::State<MasjidDiscoveryD
     const std::vector<Action> actions = {
         {"Reconcile + Reseed Now", "Re-check eligibility and re-seed geofences around the last known location",
          [](MasjidDiscoveryDebugSectionState* self) -> runtime::Future<std::optional<std::string>> {
+           auto token = self->lifetime();
            co_await call("reseedNow");
            co_await runtime::delay(core::Duration::seconds(3));
-           if (self->mounted()) self->refreshDiagnostics();
+           if (!token.expired() && self->mounted()) self->refreshDiagnostics();
            co_return std::string("Reseed requested");
          },
          Glyph::refresh},
@@ -432,8 +433,9 @@ class MasjidDiscoveryDebugSectionState final : public ui::State<MasjidDiscoveryD
          Glyph::play},
         {"Reset Discovery State", "Clear notified mosques, caps, cooldowns, seed history, and pending payloads",
          [](MasjidDiscoveryDebugSectionState* self) -> runtime::Future<std::optional<std::string>> {
+           auto token = self->lifetime();
            co_await call("resetState");
-           if (self->mounted()) self->refreshDiagnostics();
+           if (!token.expired() && self->mounted()) self->refreshDiagnostics();
            co_return std::string("State reset");
          },
          Glyph::restore},
@@ -448,8 +450,9 @@ class MasjidDiscoveryDebugSectionState final : public ui::State<MasjidDiscoveryD
          Glyph::restore},
         {"Run Foreground Pass", "Drain queued analytics and route any pending tap (what launch/resume does automatically)",
          [](MasjidDiscoveryDebugSectionState* self) -> runtime::Future<std::optional<std::string>> {
+           auto token = self->lifetime();
            co_await MasjidDiscoveryService::instance().handleAppActive();
-           if (self->mounted()) self->refreshDiagnostics();
+           if (!token.expired() && self->mounted()) self->refreshDiagnostics();
            co_return std::string("Foreground pass complete");
          },
          Glyph::play},

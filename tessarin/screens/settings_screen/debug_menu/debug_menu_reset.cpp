@@ -99,7 +99,7 @@ runtime::Future<void> DebugMenuState::showResetConfirmationDialog(bool experimen
        },
        .barrierDismissible = false,
        .routeSettings = screenshotRouteSettings("reset_confirmation_dialog", {{"view", "reset_confirmation_dialog"}})});
-  if (*confirmed && alive(token)) co_await performCompleteReset(experimentLoading);
+  if (*confirmed && alive(this, token)) co_await performCompleteReset(experimentLoading);
 }
 
 runtime::Future<void> DebugMenuState::performCompleteReset(bool experimentLoading) {
@@ -129,7 +129,7 @@ runtime::Future<void> DebugMenuState::performCompleteReset(bool experimentLoadin
     }
   } catch (const std::exception& e) {
     ZandrelLogger::error(std::string("Error resetting app: ") + e.what(), "🔍 [DEBUG]");
-    if (!alive(token)) co_return;
+    if (!alive(this, token)) co_return;
     ui::Navigator::pop(context());
     snack(context(), std::string("Error resetting app: ") + e.what(), kRed);
   }

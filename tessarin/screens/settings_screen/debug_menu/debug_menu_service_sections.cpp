@@ -61,16 +61,6 @@ ui::WidgetPtr trailingRow(ui::WidgetList children) {
   return ui::Row({.children = std::move(children), .mainAxisSize = ui::MainAxisSize::min});
 }
 
-// A spinner the barrier does not close, named for the screenshots; opened without waiting.
-void showProgressDialog(ui::BuildContext& context, const std::string& view) {
-  runtime::unawaited(ui::showGeneralDialog(context, {.pageBuilder = [](ui::BuildContext&, ui::AnimationPtr<double>, ui::AnimationPtr<double>) -> ui::WidgetPtr {
-                                                       return ui::Center({.child = ui::CircularProgressIndicator()});
-                                                     },
-                                                     .barrierDismissible = false,
-                                                     .routeSettings = screenshotRouteSettings(view, {{"view", view}})}),
-                     "progress dialog");
-}
-
 // A row of the breakdown: the label dimmed over the free width, the count at the end.
 ui::WidgetPtr countRow(const std::string& label, int64_t count) {
   return ui::Padding({.padding = ui::EdgeInsets::symmetric(24, 2),
@@ -159,31 +149,41 @@ ui::WidgetList DebugMenuState::notificationsSection() {
   };
 }
 
-runtime::Future<void> DebugMenuState::rescheduleNotifications() {
+runtime::Future<void> DebugMenuState::runWithProgress(std::string view, std::function<runtime::Future<void>()> work,
+                                                     std::function<std::string()> done, std::string failure) {
   auto token = lifetime();
-  showProgressDialog(context(), "reschedule_notifications");
+  showProgressDialog(context(), view);
   std::string error;
   try {
-    auto notifications = ui::maybeRead<NotificationManager>(context());
-    auto prayers = ui::maybeRead<PrayerTimeManager>(context());
-    if (!notifications || !prayers) throw std::runtime_error("the notification managers are not provided");
-    co_await notifications->resetAndScheduleNotifications(*prayers);
-    if (alive(token)) {
-      loadNotificationData();
-      updateExpectedNotificationData();
-    }
+    co_await work();
   } catch (const std::exception& e) {
     error = e.what();
   }
-  if (!error.empty()) ZandrelLogger::error("Error rescheduling notifications: " + error, kCat);
-  if (!alive(token)) co_return;
+  if (!error.empty()) ZandrelLogger::error(failure + ": " + error, kCat);
+  if (!alive(this, token)) co_return;
   ui::Navigator::pop(context());
   if (error.empty()) {
-    snack(context(), "Notifications rescheduled: " + std::to_string(scheduled_.total) + " total", kGreen, 2000);
+    snack(context(), done(), kGreen, 2000);
     setState([] {});
   } else {
-    snack(context(), "Error rescheduling notifications: " + error, kRed);
+    snack(context(), failure + ": " + error, kRed);
   }
+}
+
+runtime::Future<void> DebugMenuState::rescheduleNotifications() {
+  auto token = lifetime();
+  co_await runWithProgress(
+      "reschedule_notifications",
+      [this, token]() -> runtime::Future<void> {
+        auto notifications = ui::maybeRead<NotificationManager>(context());
+        auto prayers = ui::maybeRead<PrayerTimeManager>(context());
+        if (!notifications || !prayers) throw std::runtime_error("the notification managers are not provided");
+        co_await notifications->resetAndScheduleNotifications(*prayers);
+        if (token.expired()) co_return;
+        loadNotificationData();
+        updateExpectedNotificationData();
+      },
+      [this] { return "Notifications rescheduled: " + std::to_string(scheduled_.total) + " total"; }, "Error rescheduling notifications");
 }
 
 ui::WidgetList DebugMenuState::shortcutsSection() {
@@ -204,23 +204,14 @@ ui::WidgetList DebugMenuState::shortcutsSection() {
 
 runtime::Future<void> DebugMenuState::refreshShortcuts() {
   auto token = lifetime();
-  showProgressDialog(context(), "refresh_shortcuts");
-  std::string error;
-  try {
-    co_await ShortcutsManager::forceRefresh();
-    loadShortcutsData();
-  } catch (const std::exception& e) {
-    error = e.what();
-  }
-  if (!error.empty()) ZandrelLogger::error("Error refreshing shortcuts: " + error, kCat);
-  if (!alive(token)) co_return;
-  ui::Navigator::pop(context());
-  if (error.empty()) {
-    snack(context(), "Shortcuts refreshed: " + std::to_string(shortcutsCount_) + " active", kGreen, 2000);
-    setState([] {});
-  } else {
-    snack(context(), "Error refreshing shortcuts: " + error, kRed);
-  }
+  co_await runWithProgress(
+      "refresh_shortcuts",
+      [this, token]() -> runtime::Future<void> {
+        co_await ShortcutsManager::forceRefresh();
+        if (token.expired()) co_return;
+        loadShortcutsData();
+      },
+      [this] { return "Shortcuts refreshed: " + std::to_string(shortcutsCount_) + " active"; }, "Error refreshing shortcuts");
 }
 
 void DebugMenuState::showShortcutsRawJson() {
@@ -230,32 +221,7 @@ void DebugMenuState::showShortcutsRawJson() {
   } catch (const std::exception&) {
   }
   if (text.empty()) text = ShortcutsManager::kNoData;
-  runtime::unawaited(
-      ui::showDialog(context(),
-                     {.builder = [text](ui::BuildContext& c) -> ui::WidgetPtr {
-                        ui::BuildContext* at = &c;
-                        auto size = ui::MediaQuery::of(c).size;
-                        return ui::Dialog({.child = ui::ConstrainedBox(
-                                               {.constraints = ui::BoxConstraints{0, size.width * 0.9, 0, size.height * 0.8},
-                                                .child = ui::Container(
-                                                    {.padding = ui::EdgeInsets::all(16),
-                                                     .color = kNavy,
-                                                     .child = ui::Column(
-                                                         {.children = {ui::Row({.children = {ui::Expanded({.child = ui::Text("Shortcuts Raw JSON", {.style = white(16)})}),
-                                                                                             iconButton(Glyph::clear, [at] { ui::Navigator::pop(*at); }, kWhite)}}),
-                                                                       ui::SizedBox({.height = 16}),
-                                                                       ui::Flexible({.child = ui::SingleChildScrollView(
-                                                                                         {.child = ui::SelectableText(text, {.style = ui::TextStyle{.color = kWhite, .fontSize = 12, .fontFamily = "DejaVu Sans Mono"}})})}),
-                                                                       ui::SizedBox({.height = 16}),
-                                                                       actionButton("Copy to Clipboard",
-                                                                                    [at, text] {
-                                                                                      runtime::unawaited(platform::Clipboard::instance().setText(text), "copy");
-                                                                                      snack(*at, "JSON copied to clipboard", std::nullopt, 1000);
-                                                                                    })},
-                                                          .mainAxisSize = ui::MainAxisSize::min})})})});
-                      },
-                      .routeSettings = screenshotRouteSettings("shortcuts_raw_json", {{"view", "shortcuts_raw_json"}})}),
-      "raw json");
+  showTextDialog(context(), "Shortcuts Raw JSON", text, "shortcuts_raw_json", "JSON copied to clipboard");
 }
 
 // --- the watch and the widget crash tests ---
@@ -277,7 +243,7 @@ runtime::Future<void> DebugMenuState::loadWatchStatus() {
     bool supported = (co_await watch.isSupported()).value_or(false);
     bool paired = (co_await watch.isPaired()).value_or(false);
     bool reachable = (co_await watch.isReachable()).value_or(false);
-    if (!alive(token)) co_return;
+    if (!alive(this, token)) co_return;
     setState([&] {
       watchSupported_ = supported;
       watchPaired_ = paired;
@@ -299,7 +265,7 @@ runtime::Future<void> DebugMenuState::queryWatchAppInstalled() {
     answer = std::nullopt;
   }
   int64_t elapsed = (core::DateTime::now() - started).inMilliseconds();
-  if (!alive(token)) co_return;
+  if (!alive(this, token)) co_return;
   setState([&] {
     watchAppInstalled_ = answer;
     watchAppInstalledQueried_ = true;
@@ -399,7 +365,7 @@ ui::WidgetList DebugMenuState::widgetTestingSection() {
                                   ZandrelLogger::error(std::string("Widget crash test failed: ") + e.what(), kCat);
                                   co_return;
                                 }
-                                if (self->alive(token)) snack(self->context(), message);
+                                if (alive(self, token)) snack(self->context(), message);
                               }(this, token, run, message),
                               "widget crash test");
                         }, t.color)}));
@@ -418,7 +384,7 @@ runtime::Future<void> DebugMenuState::loadScreenTimeData() {
     bool blocking = co_await st.isBlocking();
     bool selected = co_await st.hasSelectedApps();
     int64_t count = co_await st.getSelectedAppsCount();
-    if (!alive(token)) co_return;
+    if (!alive(this, token)) co_return;
     setState([&] {
       stAuthorized_ = authorized;
       stFeatureEnabled_ = enabled;
@@ -450,7 +416,7 @@ ui::WidgetList DebugMenuState::screenTimeSection() {
           } catch (const std::exception& e) {
             ZandrelLogger::error(std::string("Screen Time request failed: ") + e.what(), kCat);
           }
-          if (!self->alive(token)) co_return;
+          if (!alive(self, token)) co_return;
           if (!ok) {
             snack(self->context(), "Screen Time request failed", kRed);
           } else if (done) {
@@ -485,7 +451,7 @@ ui::WidgetList DebugMenuState::screenTimeSection() {
           } catch (const std::exception& e) {
             ZandrelLogger::error(std::string("Screen Time request failed: ") + e.what(), kCat);
           }
-          if (!self->alive(token)) co_return;
+          if (!alive(self, token)) co_return;
           snack(self->context(), request ? (ok ? "Authorization granted!" : "Authorization denied or failed") : (ok ? "Authorization revoked!" : "Revoke failed"));
           self->refreshScreenTime();
         }(this, token, request),
@@ -509,7 +475,7 @@ ui::WidgetList DebugMenuState::screenTimeSection() {
                               } catch (const std::exception& e) {
                                 ZandrelLogger::error(std::string("Screen Time request failed: ") + e.what(), kCat);
                               }
-                              if (self->alive(token)) self->refreshScreenTime();
+                              if (alive(self, token)) self->refreshScreenTime();
                             }(this, token, std::move(cancel)),
                             "app picker");
                       })}));
@@ -529,7 +495,7 @@ ui::WidgetList DebugMenuState::screenTimeSection() {
                               } catch (const std::exception& e) {
                                 ZandrelLogger::error(std::string("Screen Time request failed: ") + e.what(), kCat);
                               }
-                              if (!self->alive(token)) co_return;
+                              if (!alive(self, token)) co_return;
                               if (!has) {
                                 snack(self->context(), "No apps selected to block", kOrange);
                                 co_return;
@@ -581,7 +547,7 @@ ui::WidgetList DebugMenuState::screenTimeSection() {
                                                             runtime::unawaited(
                                                                 [](DebugMenuState* self, std::weak_ptr<void> token) -> runtime::Future<void> {
                                                                   co_await ScreenTimeService::instance().setCurrentPrayer("");
-                                                                  if (self->alive(token)) snack(self->context(), "Prayer override cleared - will use calculated times");
+                                                                  if (alive(self, token)) snack(self->context(), "Prayer override cleared - will use calculated times");
                                                                 }(this, token),
                                                                 "prayer override");
                                                           },
@@ -605,7 +571,7 @@ ui::WidgetList DebugMenuState::screenTimeSection() {
                         } catch (const std::exception& e) {
                           ZandrelLogger::error(std::string("Screen Time request failed: ") + e.what(), kCat);
                         }
-                        if (!self->alive(token)) co_return;
+                        if (!alive(self, token)) co_return;
                         ui::BuildContext* menu = &self->context();
                         co_await ui::showDialog(
                             self->context(),
@@ -660,7 +626,7 @@ ui::WidgetList DebugMenuState::liveActivityModalSection() {
               runtime::unawaited(
                   [](DebugMenuState* self, std::weak_ptr<void> token) -> runtime::Future<void> {
                     co_await runtime::delay(core::Duration::seconds(2));
-                    if (self->alive(token)) self->setState([&] { self->liveActivityModalJustReset_ = false; });
+                    if (alive(self, token)) self->setState([&] { self->liveActivityModalJustReset_ = false; });
                   }(this, token),
                   "reset mark");
             })}),
@@ -697,7 +663,7 @@ ui::WidgetList DebugMenuState::moonSightingSection() {
                       ZandrelLogger::error(std::string("Error resetting the moon sighting: ") + e.what(), kCat);
                       co_return;
                     }
-                    if (!self->alive(token)) co_return;
+                    if (!alive(self, token)) co_return;
                     self->setState([] {});
                     snack(self->context(), "Moon sighting state & Hijri offset reset");
                   }(this, token),

@@ -56,6 +56,15 @@ std::string onOff(bool value);
 // Shows `text` on the nearest messenger of `context` (4 s unless given).
 void snack(ui::BuildContext& context, std::string text, std::optional<ui::Color> background = std::nullopt,
            int milliseconds = 4000);
+// A dialog of a text (at most 90 % of the screen's width, 80 % of its height): the title in bold
+// with a close icon, the text selectable in a small monospace face, scrolling, and "Copy to
+// Clipboard", which copies it and says `copied` for 1 s; the dialog stays open.
+void showTextDialog(ui::BuildContext& context, const std::string& title, const std::string& text, const std::string& view,
+                    const std::string& copied);
+
+// A spinner the barrier does not close, named `view` for the screenshots; opened without waiting.
+void showProgressDialog(ui::BuildContext& context, const std::string& view);
+
 // The transient "Copied!" label, 320 right and 350 down of `context`'s corner, for 1.5 s; a
 // second call adds a second label.
 void showPopup(ui::BuildContext& context);
@@ -86,7 +95,8 @@ class DebugMenuState : public ui::State<DebugMenu> {
   // The children of section `id`, built while it is open.
   ui::WidgetList sectionChildren(const std::string& id);
   ui::WidgetPtr section(const std::string& id, const std::string& title);
-  bool alive(const std::weak_ptr<void>& token) const { return !token.expired() && mounted(); }
+  // Whether `self` is still shown: its lifetime token first, so a freed state is never touched.
+  static bool alive(const DebugMenuState* self, const std::weak_ptr<void>& token) { return !token.expired() && self->mounted(); }
 
   // Build, device and debug toggles.
   ui::WidgetList testFlightNotesSection();
@@ -113,6 +123,10 @@ class DebugMenuState : public ui::State<DebugMenu> {
   // Stored without a rebuild of its own while the state is being built.
   void updateExpectedNotificationData(bool inBuildPhase = false);
   void loadShortcutsData();
+  // Behind a progress dialog: `work`, then (still shown) the dialog closed and the green `done`,
+  // or the red "<failure>: <error>", logged.
+  runtime::Future<void> runWithProgress(std::string view, std::function<runtime::Future<void>()> work, std::function<std::string()> done,
+                                        std::string failure);
   runtime::Future<void> rescheduleNotifications();
   runtime::Future<void> refreshShortcuts();
   void showShortcutsRawJson();

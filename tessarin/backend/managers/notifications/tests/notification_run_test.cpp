@@ -231,6 +231,40 @@ TEST_F(RunTest, TheIshaReminderFiresThirtyMinutesBeforeTheMiddleOfTheNight) {
   EXPECT_EQ(entries[0].reminderMins, 30);
 }
 
+// Kuala Lumpur, 24 January 2026: the middle of the night of the 23rd falls at 00:49, its reminder
+// at 00:19. A run at 00:05 (a background fetch) keeps it; so does a night when Isha itself comes
+// after midnight (Reykjavik, 1 June, Isha at 00:01 of the next date).
+TEST_F(RunTest, ARunAfterMidnightKeepsLastNightsTimesStillAhead) {
+  place(3.1390, 101.6869, "Asia/Kuala_Lumpur", DateTime::utc(2026, 1, 23, 16, 5), 22);  // 00:05 there
+  on({"ishaReminderOn", "fajrNotifications"});
+  notificationManager();
+  auto l10n = lookupAppLocalizations("en");
+  auto entries = notifications->collectNotifications(*manager, *l10n);
+  std::erase_if(entries, [](const CollectedNotification& e) { return e.prayerTime != PrayerTime::middleOfTheNight; });
+  ASSERT_FALSE(entries.empty());
+  std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.time < b.time; });
+  const DateTime lastNight = AdditionalPrayersService::middleOfTheNightFromTimes(
+      manager->getPrayerTime(PrayerTime::maghrib, Duration::days(-1)),
+      manager->getPrayerTime(PrayerTime::fajr, Duration::days(-1)));
+  EXPECT_EQ(entries[0].time, lastNight - Duration::minutes(30));
+  EXPECT_TRUE(entries[0].time.isAfter(DateTime::now()));
+  EXPECT_TRUE(entries[0].time.isBefore(DateTime::local(2026, 1, 24, 1)));
+  // Nothing of yesterday that has passed comes back.
+  for (const auto& e : entries) EXPECT_TRUE(e.time.isAfter(DateTime::now()));
+
+  place(64.1466, -21.9426, "Atlantic/Reykjavik", DateTime::utc(2026, 6, 1, 0, 0), 3);
+  on({"ishaNotifications"});
+  notificationManager();
+  const DateTime isha = manager->getPrayerTime(PrayerTime::isha, Duration::days(-1));
+  entries = notifications->collectNotifications(*manager, *l10n);
+  std::erase_if(entries, [](const CollectedNotification& e) { return e.prayerTime != PrayerTime::isha; });
+  ASSERT_TRUE(isha.isAfter(DateTime::now()));
+  ASSERT_FALSE(entries.empty());
+  std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.time < b.time; });
+  EXPECT_EQ(entries[0].time.microsecondsSinceEpoch(), isha.microsecondsSinceEpoch());
+  for (const auto& e : entries) EXPECT_TRUE(e.time.isAfter(DateTime::now()));
+}
+
 TEST_F(RunTest, IstijabahIsAnHourBeforeFridaysMaghrib) {
   place(21.4225, 39.8262, "Asia/Riyadh", DateTime::local(2026, 3, 5, 10));  // Thursday
   on({"istijabahNotifications", "fajrNotifications"});

@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_prayer_screen_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_prayer_sky_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_prayer_timelapse_v9.h"
 #include "tessarin/screens/onboarding_v9/components/tests/onboarding_v9_test_support.h"
+#include "tessarin/widgets/session_replay_mask.h"
+#include "tessarin/widgets/shared_components.h"
 #include "ui/animation/animation.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/text.h"
@@ -117,6 +121,30 @@ TEST(OnboardingPrayerSkyV9Test, RainSnowAndLightning) {
   EXPECT_EQ(onboarding_v9::flashAt({W::thunderstorms, W::snow, 0, 0.5}), 0);
 }
 
+TEST(OnboardingPrayerSkyV9Test, OnlyTheLayersThatShowAreBuilt) {
+  struct Case {
+    const char* name;
+    TimelapseFrame frame;
+    std::set<std::string> layers;
+  };
+  const Case cases[] = {
+      {"clear day", {.dayWeight = 1}, {"clear"}},
+      {"night", {}, {"night"}},
+      {"fajr", {.fajrWeight = 1}, {"fajr"}},
+      {"cloudy to rain", {.weather = {W::cloudy, W::rain, 0.5, 1}, .dayWeight = 1}, {"cloudy", "rain"}},
+      {"dawn into day", {.fajrWeight = 1, .dayWeight = 0.995}, {"clear"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::WidgetTester t;
+    t.pumpWidget(inV9App(ui::SizedBox({.width = 366, .height = 345, .child = OnboardingPrayerSkyV9(c.frame)})));
+    std::set<std::string> keys;
+    for (const std::string k : {"clear", "night", "fajr", "cloudy", "rain"})
+      if (t.any(ui::find::byKey(ui::Key(k)))) keys.insert(k);
+    EXPECT_EQ(keys, c.layers);
+  }
+}
+
 class OnboardingPrayerScreenV9Test : public testing::V9Test {};
 
 std::vector<std::string> textsOf(ui::WidgetTester& t) { return t.texts(); }
@@ -146,6 +174,30 @@ TEST_F(OnboardingPrayerScreenV9Test, TheHeaderNameAndCountdown) {
     EXPECT_TRUE(hasText(t, c.name));
     EXPECT_TRUE(hasText(t, c.countdown)) << ::testing::PrintToString(textsOf(t));
   }
+}
+
+TEST_F(OnboardingPrayerScreenV9Test, ArrowsTradePlacesInRightToLeftAndTheNightClockIsWhite) {
+  for (bool rtl : {false, true}) {
+    ui::WidgetTester t;
+    t.pumpWidget(inV9App(OnboardingPrayerScreenV9({.frame = at(1300), .screenSize = {366, 800}}), rtl));
+    auto x = [&](const std::string& asset) {
+      return t.getRect(ui::find::byElementPredicate([asset](ui::Element& e) {
+                         const auto* w = dynamic_cast<const SVGImage*>(&e.widget());
+                         return w && w->args.assetName == asset;
+                       }))
+          .left;
+    };
+    // The row reads from the right in right-to-left text; the arrows trade places in it, so the
+    // left-pointing one stays on the left.
+    EXPECT_LT(x("left_arrow.svg"), x("right_arrow.svg"));
+  }
+  // At night (after Isha, no day weight) the status bar's clock is white.
+  TimelapseFrame night = at(1300);
+  night.dayWeight = 0;
+  ui::WidgetTester t;
+  t.pumpWidget(inV9App(OnboardingPrayerScreenV9({.frame = night, .screenSize = {366, 800}})));
+  const auto& clock = t.widget<ui::Text>(ui::find::text("21:40"));
+  EXPECT_EQ(clock.args.style->color, ui::Color(0xFFFFFFFF));
 }
 
 TEST_F(OnboardingPrayerScreenV9Test, RowsHighlightedAndDimmed) {
@@ -185,6 +237,12 @@ TEST_F(OnboardingPrayerScreenV9Test, TimesAreTwentyFourHourInStaticModeAndFollow
                                   .city = "London",
                                   .use24h = false};
   const auto twelve = shown(reveal);
+  {
+    ui::WidgetTester t;
+    t.pumpWidget(inV9App(OnboardingPrayerScreenV9({.frame = {.day = noon, .minute = 800, .dayWeight = 1}, .reveal = reveal})));
+    // The headline, with the user's city, is kept out of screen replays.
+    EXPECT_EQ(t.count(ui::find::descendant(ui::find::byType<SessionReplayMask>(), ui::find::byType<onboarding_v9::TypedHeadline>())), 1u);
+  }
   EXPECT_TRUE(has(twelve, "12:00"));
   EXPECT_TRUE(has(twelve, "12:30 PM")) << ::testing::PrintToString(twelve);
 }
@@ -225,6 +283,22 @@ TEST(TypedHeadlineV9Test, TypesByGraphemesWithTheRestTransparent) {
   EXPECT_EQ(two[2].style->color, ui::Color(0x00000000));
   EXPECT_EQ(onboarding_v9::typedSpans(spans, 0).size(), 2u);
   EXPECT_EQ(onboarding_v9::typedSpans(spans, 5)[1].text, "\n\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD");
+}
+
+TEST(TypedHeadlineV9Test, RebuildsOnlyWhenTheCountChanges) {
+  // Set through its parent; listeners hear each change.
+  auto dial = std::make_shared<ui::ProxyAnimation>();
+  ui::WidgetTester t;
+  t.pumpWidget(inV9App(onboarding_v9::TypedHeadline(dial, {}, {{"0123456789"}})));
+  auto shown = [&] { return &t.widget<ui::RichText>(ui::find::byType<ui::RichText>()); };
+  const auto* before = shown();
+  dial->setParent(std::make_shared<ui::AlwaysStoppedAnimation<double>>(0.04));  // still 0 of 10 shown
+  t.pump();
+  EXPECT_EQ(shown(), before);
+  dial->setParent(std::make_shared<ui::AlwaysStoppedAnimation<double>>(0.1));
+  t.pump();
+  EXPECT_NE(shown(), before);
+  EXPECT_EQ(ui::plainTextOf(*shown()->text), "0123456789");  // laid out whole from the start
 }
 
 TEST(RevealCurveV9Test, TheLineReachesTheSunriseDotAtFajr) {

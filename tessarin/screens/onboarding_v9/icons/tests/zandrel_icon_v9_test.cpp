@@ -283,5 +283,56 @@ TEST(ZandrelIconV9Test, ThePainterDrawsMarksOnInTurn) {
   EXPECT_TRUE(ZandrelIconPainterV9(G::bell, ui::Colors::white, 1, 1, true).shouldRepaint(a));
 }
 
+// A page state holding the entrance, as the routine pages do.
+class EntrancePage : public ui::StatefulWidget {
+ public:
+  EntrancePage(bool landed, int* landings) : landed(landed), landings(landings) {}
+  bool landed;
+  int* landings;
+  std::unique_ptr<ui::StateBase> createState() const override;
+};
+
+class EntrancePageState final : public ui::State<EntrancePage> {
+ public:
+  void didChangeDependencies() override { start(); }
+  void didUpdateWidget(const EntrancePage&) override { start(); }
+  void dispose() override { entrance_.dispose(); }
+  ui::WidgetPtr build(ui::BuildContext&) override { return ui::SizedBox({}); }
+  double value() { return entrance_.entrance()->value(); }
+
+ private:
+  void start() {
+    if (entrance_.startIfLanded(widget().landed, ui::MediaQuery::disableAnimationsOf(context()))) ++*widget().landings;
+  }
+  EntranceOnLandingV9 entrance_{vsync()};
+};
+
+std::unique_ptr<ui::StateBase> EntrancePage::createState() const { return std::make_unique<EntrancePageState>(); }
+
+TEST(EntranceOnLandingV9Test, StartsOnceWhenThePageLands) {
+  for (bool reduce : {false, true}) {
+    SCOPED_TRACE(reduce);
+    ui::WidgetTester t;
+    int landings = 0;
+    t.pumpWidget(framed(EntrancePage(false, &landings), false, reduce));
+    auto value = [&] { return t.state<EntrancePageState>(ui::find::byType<EntrancePage>()).value(); };
+    EXPECT_EQ(landings, 0);
+    EXPECT_EQ(value(), 0);
+    t.pumpWidget(framed(EntrancePage(true, &landings), false, reduce));
+    EXPECT_EQ(landings, 1);
+    if (!reduce) {
+      t.pump(core::Duration::milliseconds(600));
+      EXPECT_NEAR(value(), 0.5, 0.02);
+      t.pump(core::Duration::milliseconds(600));
+    }
+    EXPECT_EQ(value(), 1);
+    // Landing again does not replay a completed entrance.
+    t.pumpWidget(framed(EntrancePage(false, &landings), false, reduce));
+    t.pumpWidget(framed(EntrancePage(true, &landings), false, reduce));
+    EXPECT_EQ(landings, 1);
+    EXPECT_EQ(value(), 1);
+  }
+}
+
 }  // namespace
 }  // namespace tessarin

@@ -10,6 +10,7 @@
 #include "platform/channel_registry.h"
 #include "platform/channels.h"
 #include "platform/shared_preferences.h"
+#include "platform/vendors.h"
 #include "runtime/future_utils.h"
 #include "tessarin/backend/managers/environment_manager.h"
 #include "tessarin/database/tracker_database.h"
@@ -23,6 +24,7 @@
 #include "tessarin/services/screen_time/screen_time_service.h"
 #include "tessarin/services/weather/weather_service.h"
 #include "ui/controls/app.h"
+#include "ui/painting/asset_bundle.h"
 #include "ui/testing/finders.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/navigator.h"
@@ -93,6 +95,21 @@ class DebugMenuSectionsTest : public sheet_testing::SheetTest {
  private:
   std::vector<std::shared_ptr<void>> keep_;
 };
+
+TEST_F(DebugMenuSectionsTest, TheNotesAreReadAsUtf8WithBadBytesReplacedAndTheBetaNotesArePacked) {
+  static const unsigned char kBad[] = {'o', 'k', ' ', 0xC3, 0x28, 0};
+  ui::registerEmbeddedAsset("assets/testflight/WhatToTest.txt", kBad, 5);
+  showSection("testflight_notes");
+  tapTrailing("Current PR WhatToTest.txt");
+  EXPECT_TRUE(shows("ok \uFFFD("));
+  tester->tap(ui::find::text("Copy to Clipboard"));
+  settle();
+  EXPECT_TRUE(shows("Content copied to clipboard"));
+  tester->tapAt({10, 10});
+  settle();
+  tapTrailing("Generated Beta WhatToTest.txt");
+  EXPECT_TRUE(tester->any(ui::find::textContaining("Latest changes")));
+}
 
 TEST_F(DebugMenuSectionsTest, AnOddMenstruationListIsCorruptUntilTheInactiveRepairTrimsIt) {
   runtime::unawaited(prefs().setString("menstruationDates", "a|b|c"), "test");
@@ -231,6 +248,8 @@ TEST_F(DebugMenuSectionsTest, AWatchThatNeverAnswersIsUnknownAfterThreeSeconds) 
   settle();
   EXPECT_TRUE(shows("Watch App Installed: Unknown (null)"));
   EXPECT_TRUE(tester->any(ui::find::textContaining("answered in 3")));
+  never->complete(Json(true));  // the late answer goes nowhere
+  settle();
 }
 
 TEST_F(DebugMenuSectionsTest, ThePushRegistrySummaryTellsAnOverriddenEnvironment) {
@@ -257,6 +276,23 @@ TEST_F(DebugMenuSectionsTest, TheNudgeSummaryAsksForTheNativeStateUntilFetched) 
   tester->tap(ui::find::text("Native state"));
   settle();
   EXPECT_TRUE(tester->any(ui::find::textContaining(" · native p2s token: " + std::string(12, 'f') + "…")));
+}
+
+TEST_F(DebugMenuSectionsTest, TheRamadanLaunchersOpenTheCampaignSheetsWhateverTheirFlags) {
+  showSection("ramadan");
+  runtime::unawaited(platform::Vendors::startRemoteServices(), "test");  // as after the start-up
+  settle();
+  std::vector<std::string> names;
+  for (const char* tileTitle : {"MTN: Gaza Popup", "LaunchGood: 30 Days"}) {
+    tester->tap(ui::find::text(tileTitle));
+    settle();
+    names.push_back(tester->routes().back().name);
+    ui::Navigator::pop(*fixture->home);  // the sheet, on the root navigator
+    settle();
+  }
+  EXPECT_NE(std::find(names.begin(), names.end(), "MtnGazaPopUpBottomSheet"), names.end());
+  EXPECT_NE(std::find(names.begin(), names.end(), "LaunchGood30DaysModal"), names.end());
+  platform::Vendors::reset();
 }
 
 TEST_F(DebugMenuSectionsTest, MosqueDiscoveryWithoutTheHostChannelStaysLoadingAndSaysWhy) {

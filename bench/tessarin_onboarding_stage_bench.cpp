@@ -1,0 +1,75 @@
+// The v9 onboarding stage sliding between two cached stand-in pages on a phone (393 x 852
+// points at 3x): one frame of the slide (the slots moved, the chrome, the tree painted to a
+// picture). The stage moves forward and back, one step at a time, for as long as it runs.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/shared_preferences.h"
+#include "tessarin/l10n/arabic_digit_localizations.h"
+#include "tessarin/screens/onboarding_v9/stage/onboarding_v9_stage.h"
+#include "tessarin/utils/zandrel_logger.h"
+#include "ui/controls/app.h"
+#include "ui/painting/asset_bundle.h"
+#include "ui/testing/widget_tester.h"
+#include "ui/widgets/basic.h"
+
+namespace {
+
+using namespace tessarin::onboarding_v9;
+
+// A session that knows its facts at once and touches nothing.
+class QuietEffects final : public tessarin::onboarding_route::SilentEffects<Flow> {
+ public:
+  QuietEffects() : SilentEffects({.liveActivity = true}, "customization_start") {}
+  RouteFacts captureFacts(const SessionFacts& session) override { return {.session = session, .dateOfBirthGiven = true}; }
+};
+
+void BM_OnboardingV9SlideFrame(benchmark::State& state) {
+  ui::registerAssetDirectory("assets/", ZANDREL_ASSET_DIR);
+  tessarin::ZandrelLogger::setConsole([](std::string_view) {});
+  platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory());
+  {
+    ui::WidgetTester t;
+    t.setSurfaceSize({393, 852});
+    t.pumpWidget(ui::App({.home = tessarin::OnboardingV9Stage({.effects = [](std::function<ui::BuildContext*()>) {
+                                                                 return std::make_shared<QuietEffects>();
+                                                               },
+                                                               .specFor = standInSpec}),
+                          .localizationsDelegates = {tessarin::ArabicDigitLocalizations::delegate()},
+                          .debugShowCheckedModeBanner = false}));
+    t.pump(core::Duration::milliseconds(100));
+    auto& stage = t.state<tessarin::OnboardingV9StageState>(ui::find::byType<tessarin::OnboardingV9Stage>());
+    bool forward = true;
+    int slides = 0, width = 0;
+    for (auto _ : state) {
+      if (std::holds_alternative<tessarin::onboarding_route::Resting<Flow>>(stage.engine().state())) {
+        state.PauseTiming();
+        if (forward) {
+          stage.engine().scopeFor(stage.engine().currentVisit())->next();
+        } else {
+          stage.engine().back();
+        }
+        forward = !forward;
+        ++slides;
+        t.pump();  // the move prepared and its incoming page mounted
+        state.ResumeTiming();
+      }
+      t.pump(core::Duration::milliseconds(16));
+      auto image = t.renderToImage(3.0);
+      width = image.width;
+      benchmark::DoNotOptimize(image);
+    }
+    state.counters["image_width"] = width;
+    state.counters["slides"] = slides;
+    state.counters["page_builds"] = stage.pageBuilds();
+    t.pumpWidget(ui::SizedBox({}));
+  }
+  platform::SharedPrefs::reset();
+}
+BENCHMARK(BM_OnboardingV9SlideFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace

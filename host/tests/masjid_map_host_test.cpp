@@ -1,0 +1,141 @@
+// The host's mosque map on the headless tester: what it tells the app as pins drop, what taps
+// on it send, and its journal.
+
+#include "host/masjid_map_host.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "core/json.h"
+#include "platform/channels.h"
+#include "platform/channel_registry.h"
+#include "platform/json_lines_log.h"
+#include "platform/testing/test_home.h"
+#include "ui/testing/widget_tester.h"
+#include "ui/widgets/basic.h"
+#include "ui/widgets/platform_view.h"
+
+namespace host {
+namespace {
+
+using core::Json;
+
+constexpr const char* kType = "com.zandrel.zandrel/masjid_map";
+
+Json place(double lat, double lng, const std::string& name) { return {{"lat", lat}, {"lng", lng}, {"name", name}, {"address", ""}}; }
+
+class HostMasjidMapTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    t.pumpWidget(ui::SizedBox({}));
+    ui::PlatformViewRegistry::reset();
+    platform::ChannelRegistry::instance().reset();
+  }
+  // The view 393 × 300 with `params`, its channel's app side recording what the host sends.
+  void show(Json params, MasjidMapHostOptions options = {.journal = false}) {
+    installMasjidMapHost(options);
+    t.pumpWidget(ui::Column({.children = {ui::SizedBox(
+        {.width = 393, .height = 300,
+         .child = ui::PlatformView({.viewType = kType,
+                                    .creationParams = std::make_shared<const Json>(std::move(params)),
+                                    .onPlatformViewCreated = [this](int id) {
+                                      channel.emplace(std::string(kType) + "_" + std::to_string(id));
+                                      channel->setMethodCallHandler(
+                                          platform::syncHandler([this](const platform::MethodCall& c) -> Json {
+                                            heard.push_back({c.method(), c.arguments()});
+                                            return nullptr;
+                                          }));
+                                    },
+                                    .key = ui::Key("map")})})}}));
+    t.pump();
+  }
+  void call(const std::string& method, Json args) {
+    auto sent = channel->invokeMethod(method, std::move(args));
+    t.loop().runUntilIdle();
+    t.pump();
+  }
+  std::vector<std::pair<std::string, Json>> heard;
+  std::optional<platform::MethodChannel> channel;
+  ui::WidgetTester t;
+};
+
+TEST_F(HostMasjidMapTest, PinsDropOnePerStepAfterAPopInElseAtOnce) {
+  show({{"isNight", true}});
+  ASSERT_TRUE(channel);
+  Json pins = Json::array({place(51.51, -0.12, "A"), place(51.52, -0.11, "B"), place(51.50, -0.13, "C")});
+  call("setMosques", {{"mosques", pins}, {"selected", 0}, {"showRoute", false}, {"focus", false}, {"popIn", false}});
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0].first, "pinsDropped");
+  EXPECT_EQ(heard[0].second, (Json{{"count", 3}, {"total", 3}}));
+
+  heard.clear();
+  call("setMosques", {{"mosques", pins}, {"selected", 1}, {"showRoute", false}, {"focus", false}, {"popIn", true}});
+  EXPECT_TRUE(heard.empty());
+  for (int step = 1; step <= 3; ++step) {
+    t.pump(MasjidMapFigures::kPinDrop);
+    t.loop().runUntilIdle();
+    ASSERT_EQ(int(heard.size()), step);
+    EXPECT_EQ(heard.back().second, (Json{{"count", step}, {"total", 3}}));
+  }
+  t.pump(core::Duration::seconds(1));
+  EXPECT_EQ(heard.size(), 3u);
+}
+
+TEST_F(HostMasjidMapTest, APinTapSelectsItTheTimePillsAndTheControlAskForDirections) {
+  // One pin and no user: the pin stands in the middle of the part below the controls.
+  show({{"showsDirectionsControl", true}});
+  call("setMosques", {{"mosques", Json::array({place(51.51, -0.12, "A")})}, {"selected", 0}, {"popIn", false}});
+  heard.clear();
+  ui::Rect map = t.getRect(ui::find::byKey(ui::Key("map")));
+  double top = std::min(150.0, 12.0 + 56), bottom = std::max(top + 40, 300 - 120 * 0.6);
+  t.tapAt({map.left + 393 / 2.0, map.top + (top + bottom) / 2});
+  t.loop().runUntilIdle();
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0].first, "selectMosque");
+  EXPECT_EQ(heard[0].second, (Json{{"index", 0}}));
+
+  // A mosque with the user: the walking pill first along the controls' line, the control at the end.
+  heard.clear();
+  Json with = place(51.5172, -0.0653, "Al-Furqan");
+  with["showRoute"] = true;
+  call("setMosque", with);
+  TearDown();
+  show({{"showsDirectionsControl", true}, {"userLat", 51.5074}, {"userLng", -0.1278}, {"lat", 51.5172}, {"lng", -0.0653},
+        {"name", "Al-Furqan"}, {"walkLabel", "{duration} walk"}, {"driveLabel", "{duration} drive"}});
+  map = t.getRect(ui::find::byKey(ui::Key("map")));
+  t.tapAt({map.left + 20, map.top + 28});
+  t.tapAt({map.right - 32, map.top + 28});
+  t.loop().runUntilIdle();
+  ASSERT_EQ(heard.size(), 2u);
+  EXPECT_EQ(heard[0], (std::pair<std::string, Json>{"openDirections", {{"mode", "walking"}}}));
+  EXPECT_EQ(heard[1].first, "openDirections");
+  EXPECT_FALSE(heard[1].second.contains("mode"));  // the app's default: driving
+}
+
+TEST_F(HostMasjidMapTest, EveryCallIsJournalled) {
+  platform::testing::ScopedDataDir data;
+  show({{"isNight", false}}, {.journal = true});
+  call("setTheme", {{"isNight", true}});
+  call("clearMosque", nullptr);
+  auto flushing = platform::JsonLinesLog::flush();
+  t.loop().runUntilIdle();
+  std::ifstream in(data.path() / "system" / "masjid-map.jsonl");
+  std::vector<std::string> calls;
+  for (std::string line; std::getline(in, line);) calls.push_back(Json::parse(line)["call"].get<std::string>());
+  EXPECT_EQ(calls, (std::vector<std::string>{"create", "setTheme", "clearMosque"}));
+}
+
+TEST(MasjidMapFigures, TimesFromTheDistance) {
+  EXPECT_EQ(MasjidMapFigures::duration(12.4, "min", "hr"), "12 min");
+  EXPECT_EQ(MasjidMapFigures::duration(65, "min", "hr"), "1 hr 5 min");
+  EXPECT_EQ(MasjidMapFigures::duration(120, "Min.", "Std."), "2 Std.");
+  EXPECT_EQ(MasjidMapFigures::duration(0.2, "min", "hr"), "1 min");
+  EXPECT_DOUBLE_EQ(MasjidMapFigures::walkingMinutes(5), 60);
+  EXPECT_DOUBLE_EQ(MasjidMapFigures::drivingMinutes(15), 32);
+  EXPECT_EQ(MasjidMapFigures::label("{duration} walk", "12 min"), "12 min walk");
+  EXPECT_EQ(MasjidMapFigures::label("à pied", "12 min"), "à pied");
+}
+
+}  // namespace
+}  // namespace host

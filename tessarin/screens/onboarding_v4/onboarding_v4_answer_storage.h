@@ -1,0 +1,20 @@
+#pragma once
+// The onboarding answers the question pages change directly: the removal of a stored quiz answer
+// (tapping the chosen answer again unselects it) and the madhab answer (v4, v8 and v9 pages).
+// Both wait for the preference store instead of failing before it is open.
+
+#include <string>
+
+#include "runtime/future.h"
+#include "tessarin/screens/onboarding_v3/models/onboarding_question_key.h"
+
+namespace tessarin {
+
+inline constexpr const char* kOnboardingV4MadhabKey = "onboarding_v4_madhab";
+
+// Removes the answer stored under the key's `fullStorageKey`.
+runtime::Future<void> clearOnboardingV4QuizAnswer(OnboardingQuestionKey key);
+// Stores `answer` under "onboarding_v4_madhab".
+runtime::Future<void> saveOnboardingV4MadhabAnswer(std::string answer);
+
+}  // namespace tessarin

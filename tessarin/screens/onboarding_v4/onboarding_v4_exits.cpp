@@ -1,0 +1,174 @@
+#include "tessarin/screens/onboarding_v4/onboarding_v4_exits.h"
+
+#include "core/json.h"
+#include "platform/shared_preferences.h"
+#include "runtime/future_utils.h"
+#include "tessarin/analytics/analytics_service.h"
+#include "tessarin/analytics/session_replay_manager.h"
+#include "tessarin/backend/managers/feature_flag_manager.h"
+#include "tessarin/backend/managers/notifications/notification_manager.h"
+#include "tessarin/backend/managers/orvessa_state_manager.h"
+#include "tessarin/backend/managers/prayer_time_manager.h"
+#include "tessarin/backend/managers/shortcuts_manager.h"
+#include "tessarin/backend/managers/widget_data_manager.h"
+#include "tessarin/screens/onboarding/post_onboarding_splash_screen.h"
+#include "tessarin/screens/onboarding_v4/onboarding_v4_progress_storage.h"
+#include "tessarin/services/onboarding/onboarding_v4_athan_upsell_setup_service.h"
+#include "tessarin/services/post_onboarding/post_onboarding_experience_gate.h"
+#include "tessarin/services/prayer_la_nudge/prayer_la_nudge_service.h"
+#include "tessarin/utils/zandrel_logger.h"
+#include "ui/widgets/navigator.h"
+#include "ui/widgets/provider.h"
+
+namespace tessarin {
+
+namespace {
+
+const char* text(bool v) { return v ? "true" : "false"; }
+
+bool isNumber(const std::optional<platform::PrefValue>& v) {
+  return v && (std::holds_alternative<double>(*v) || std::holds_alternative<int64_t>(*v));
+}
+
+ui::BuildContext* mountedOrNull(ui::BuildContext* context) { return context && context->mounted() ? context : nullptr; }
+
+}  // namespace
+
+OnboardingContextGetter& onboardingAppNavigatorContext() {
+  static OnboardingContextGetter getter = [] { return static_cast<ui::BuildContext*>(nullptr); };
+  return getter;
+}
+
+OnboardingV4ExitServices& OnboardingV4ExitServices::current() {
+  static OnboardingV4ExitServices services{
+      .notifications = [](ui::BuildContext& c) { return ui::maybeRead<NotificationManager>(c); },
+      .prayers = [](ui::BuildContext& c) { return ui::maybeRead<PrayerTimeManager>(c); },
+      .orvessa = [](ui::BuildContext& c) { return ui::maybeRead<OrvessaStateManager>(c); }};
+  return services;
+}
+
+runtime::Future<void> scheduleOnboardingEarlyNotifications(OnboardingContextGetter context,
+                                                           NotificationManager& notifications,
+                                                           PrayerTimeManager& prayers) {
+  co_await notifications.resetAndScheduleNotifications(prayers);
+  if (!mountedOrNull(context())) co_return;
+  if (platform::SharedPrefs::instance().getBool("onboardingComplete").value_or(false)) co_return;
+  co_await notifications.scheduleOnboardingReminder();
+}
+
+std::optional<runtime::Future<void>> startOnboardingV4EarlyNotifications() {
+  auto& prefs = platform::SharedPrefs::instance();
+  const bool location = isNumber(platform::SharedPrefs::getValue("latitude")) &&
+                        isNumber(platform::SharedPrefs::getValue("longitude"));
+  const bool permission = prefs.getBool("hasNotificationsPermission").value_or(false);
+  const bool madhab = prefs.containsKey("earlierAsrTime");
+  if (!(location && permission && madhab)) {
+    ZandrelLogger::debug(std::string("Early notification scheduling skipped: location=") + text(location) +
+                         ", permission=" + text(permission) + ", madhab=" + text(madhab));
+    return std::nullopt;
+  }
+  ZandrelLogger::debug("All prerequisites met — scheduling prayer notifications early");
+  auto navigator = onboardingAppNavigatorContext();
+  auto* context = mountedOrNull(navigator());
+  if (!context) return std::nullopt;
+  auto& services = OnboardingV4ExitServices::current();
+  auto* notifications = services.notifications(*context);
+  auto* prayers = services.prayers(*context);
+  if (!notifications || !prayers || notifications->notifsAllowed() != true) return std::nullopt;
+  return scheduleOnboardingEarlyNotifications(navigator, *notifications, *prayers);
+}
+
+runtime::Future<void> completeOnboardingV4(OnboardingContextGetter screenContext) {
+  // 1. The app's navigator context, else the screen's; gone: nothing happens.
+  auto navigator = onboardingAppNavigatorContext();
+  OnboardingContextGetter context = [navigator, screenContext] {
+    if (auto* c = navigator()) return c;
+    return screenContext ? screenContext() : nullptr;
+  };
+  auto gone = [&] { return mountedOrNull(context()) == nullptr; };
+  auto* start = mountedOrNull(context());
+  if (!start) co_return;
+  // 2. The managers.
+  auto& services = OnboardingV4ExitServices::current();
+  NotificationManager* notifications = services.notifications(*start);
+  PrayerTimeManager* prayers = services.prayers(*start);
+  OrvessaStateManager* orvessa = services.orvessa(*start);
+  // 3. The athan choice recorded on the athan pages.
+  if (notifications) {
+    co_await OnboardingV4AthanUpsellSetupService::settleRecordedSetup(
+        [notifications](const AthanUpsellPrayerOption& option, bool enabled, bool useAlarm) {
+          return notifications->applyOnboardingAthanPreference(option, enabled, useAlarm);
+        });
+  }
+  if (gone()) co_return;
+  // 4. The native prayer alarms, on the scheduling queue.
+  if (notifications && prayers) co_await notifications->reschedulePrayerAlarms(*prayers);
+  if (gone()) co_return;
+  // 5. The Orvessa state loaded.
+  if (orvessa && !orvessa->loadedOnce()) co_await orvessa->refreshState();
+  if (gone()) co_return;
+  // 6. The Live Activity nudge opt-in.
+  auto& prefs = platform::SharedPrefs::instance();
+  const bool nudgeOptIn = prefs.getBool("onboardingV4LaNudgeOptIn").value_or(false);
+  if (nudgeOptIn) co_await PrayerLaNudgeService::instance().optInFromOnboarding();
+  if (gone()) co_return;
+  // From here on it runs to the end.
+  auto keepPrefs = platform::SharedPrefs::shared();
+  if (FeatureFlagManager::isEnabled(FeatureFlag::prayerLaNudge) && keepPrefs->getBool("onboardingV4LaNudgeOptIn").value_or(false)) {
+    runtime::unawaited(PrayerLaNudgeService::instance().handleAppActive(prayers), "nudge after onboarding");
+  }
+  if (!keepPrefs->getBool("allNotifications").value_or(false)) {
+    for (const char* key : {"fajrNotifications", "sunriseNotifications", "dhuhrNotifications", "asrNotifications",
+                            "maghribNotifications", "ishaNotifications", "allNotifications"}) {
+      co_await keepPrefs->setBool(key, false);
+    }
+  }
+  co_await keepPrefs->setBool("onboardingComplete", true);
+  co_await OnboardingV4ProgressStorage::clear();
+  co_await PostOnboardingExperienceGate::markOnboardingCompleted();
+  SessionReplayManager::instance().markFirstSessionComplete();
+  co_await AnalyticsService::instance().track(AnalyticsEvent::onboardingV4Completed);
+  co_await AnalyticsService::instance().trackWithMap(AnalyticsEvent::onboardingCompleted, {{"version", "v4"}});
+  if (auto* c = mountedOrNull(context())) {
+    if (auto* nav = ui::Navigator::maybeOf(*c, true)) {
+      runtime::unawaited(PostOnboardingSplashScreen::navigateToSplash(*nav), "post-onboarding splash");
+    }
+  }
+  co_await WidgetDataManager::syncOnboardingState(true);
+  ShortcutsManager::forceRefresh().onComplete([](const runtime::Future<void>& f) {
+    try {
+      f.get();
+    } catch (const std::exception& e) {
+      ZandrelLogger::error(std::string("Error refreshing shortcuts after onboarding: ") + e.what());
+    }
+  });
+  if (mountedOrNull(navigator()) && notifications) {
+    co_await notifications->cancelOnboardingReminder();
+    if (notifications->notifsAllowed() != false && prayers) {
+      co_await notifications->resetAndScheduleLocalNotifications(*prayers);
+    }
+    co_await WidgetDataManager::sendDataToWatch(prayers);
+  }
+}
+
+OnboardingV4CompletionGuard::OnboardingV4CompletionGuard(std::function<runtime::Future<void>()> complete)
+    : complete_(std::move(complete)) {}
+
+runtime::Future<void> OnboardingV4CompletionGuard::run() {
+  auto state = state_;
+  if (state->running) {
+    co_await state->current;
+    co_return;
+  }
+  state->running = true;
+  state->current = complete_();
+  try {
+    co_await state->current;
+  } catch (...) {
+    state->running = false;
+    throw;
+  }
+  state->running = false;
+}
+
+}  // namespace tessarin

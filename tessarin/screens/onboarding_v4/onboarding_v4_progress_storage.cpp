@@ -1,0 +1,42 @@
+#include "tessarin/screens/onboarding_v4/onboarding_v4_progress_storage.h"
+
+#include <algorithm>
+
+#include "platform/shared_preferences.h"
+#include "tessarin/screens/onboarding_v4/onboarding_v4_flow_config.h"
+
+namespace tessarin {
+
+std::optional<std::string> OnboardingV4ProgressStorage::readLastStepId() {
+  return platform::SharedPrefs::instance().getString(kLastStepIdKey);
+}
+
+runtime::Future<bool> OnboardingV4ProgressStorage::saveLastStepId(const std::string& stepId) {
+  return platform::SharedPrefs::instance().setString(kLastStepIdKey, stepId);
+}
+
+runtime::Future<void> OnboardingV4ProgressStorage::clear() {
+  auto prefs = platform::SharedPrefs::shared();
+  co_await prefs->remove(kLastStepIdKey);
+}
+
+int OnboardingV4ProgressStorage::resumePageFor(const std::vector<std::string>& stepIds,
+                                               const std::optional<std::string>& storedStepId) {
+  if (!storedStepId) return 0;
+  auto indexIn = [&](const std::string& id) -> std::optional<int> {
+    auto it = std::find(stepIds.begin(), stepIds.end(), id);
+    if (it == stepIds.end()) return std::nullopt;
+    return int(it - stepIds.begin());
+  };
+  if (auto index = indexIn(*storedStepId)) return *index;
+  const auto& order = OnboardingV4FlowConfig::defaultStepIds();
+  auto at = std::find(order.begin(), order.end(), *storedStepId);
+  if (at == order.end()) return 0;
+  while (at != order.begin()) {
+    --at;
+    if (auto index = indexIn(*at)) return *index;
+  }
+  return 0;
+}
+
+}  // namespace tessarin

@@ -1,0 +1,49 @@
+#pragma once
+// The v4 question pages' content, defined once and shared by the v4 step registry and the v8
+// step table: each question's key, texts and options. Answers are stored as the English value
+// whatever the display language; later branches compare those exact strings.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tessarin/screens/onboarding_v3/models/onboarding_question_key.h"
+
+namespace tessarin {
+
+class AppLocalizations;
+
+using OnboardingText = std::function<std::string(const AppLocalizations&)>;
+
+struct OnboardingGoalOptionV4 {
+  std::string value;   // stored
+  OnboardingText label;  // none: the value is shown
+  std::string image;   // an asset path, or a named icon ("icon:video")
+  std::string labelIn(const AppLocalizations& l10n) const { return label ? label(l10n) : value; }
+};
+
+enum class OnboardingV4QuestionKind { single, choice, multiSelect, quizMultiSelect };
+
+struct OnboardingV4Question {
+  OnboardingQuestionKey key;
+  OnboardingV4QuestionKind kind;
+  OnboardingText title;
+  OnboardingText body;  // none: no subtitle
+  const std::vector<OnboardingGoalOptionV4>* options;
+  bool note = false;                 // the anonymous-answers note above Continue
+  bool continuesWithoutAnswer = false;
+  std::optional<std::string> headerImage{};
+  double headerHeight = 0;
+  bool mockNotificationHeader = false;  // the Istijabah question's two mock notifications
+};
+
+// The questions by v4 step id (the v8 steps use the same ids as wire texts); none for a step
+// that is no question. Built once.
+const OnboardingV4Question* onboardingV4Question(const std::string& stepId);
+
+// The shared option lists.
+const std::vector<OnboardingGoalOptionV4>& onboardingV4YesNo();
+const std::vector<OnboardingGoalOptionV4>& onboardingV4WatchAnswers();
+
+}  // namespace tessarin

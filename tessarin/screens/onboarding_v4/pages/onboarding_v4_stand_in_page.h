@@ -1,0 +1,34 @@
+#pragma once
+// The page of a v4 step whose own page comes later: the step's name, and for a question its
+// title, options and Continue, so the flows can be walked and their branches taken. Answers
+// are stored as the real pages store them (the English value under the question's key; the
+// chosen answer tapped again is cleared; multi-selects as a list).
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tessarin/screens/onboarding_v4/onboarding_v4_questions.h"
+#include "ui/widgets/framework.h"
+
+namespace tessarin {
+
+class OnboardingV4StandInPage : public ui::StatefulWidget {
+ public:
+  struct Args {
+    std::string stepId;
+    const OnboardingV4Question* question = nullptr;
+    std::function<void()> onContinue{};
+    // Told the answer's value each time one is selected (not when it is cleared).
+    std::function<void(const std::string&)> onSelect{};
+    // A second action under Continue (the athan picker's decline).
+    std::optional<std::pair<OnboardingText, std::function<void()>>> secondary{};
+    ui::Key key{};
+  };
+  explicit OnboardingV4StandInPage(Args a) : StatefulWidget(a.key), args(std::move(a)) {}
+  Args args;
+  std::unique_ptr<ui::StateBase> createState() const override;
+};
+
+}  // namespace tessarin

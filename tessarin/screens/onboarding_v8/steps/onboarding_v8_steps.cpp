@@ -1,0 +1,178 @@
+#include "tessarin/screens/onboarding_v8/steps/onboarding_v8_steps.h"
+
+#include "platform/shared_preferences.h"
+#include "runtime/future_utils.h"
+#include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/screens/onboarding_v4/onboarding_v4_exits.h"
+#include "tessarin/screens/onboarding_v4/onboarding_v4_questions.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_v4_stand_in_page.h"
+#include "tessarin/screens/onboarding_v8/stage/onboarding_v8_stage.h"
+#include "tessarin/utils/notifications/notification_service.h"
+
+namespace tessarin::onboarding_v8 {
+
+using enum StepId;
+using onboarding_route::ImageWarm;
+using onboarding_route::LottieWarm;
+
+namespace {
+
+std::string asset(const std::string& name) { return "assets/onboarding/" + name; }
+
+// The page of a step: the stand-in until the v4 page lands, Continue calling `onContinue`.
+ui::WidgetPtr page(StepId step, std::function<void()> onContinue, std::function<void(const std::string&)> onSelect = {},
+                   std::optional<std::pair<OnboardingText, std::function<void()>>> secondary = std::nullopt) {
+  return OnboardingV4StandInPage({.stepId = wire(step),
+                                  .question = onboardingV4Question(wire(step)),
+                                  .onContinue = std::move(onContinue),
+                                  .onSelect = std::move(onSelect),
+                                  .secondary = std::move(secondary)});
+}
+
+void writeBool(const std::string& key, bool value) {
+  runtime::unawaited(platform::SharedPrefs::instance().setBool(key, value), "onboarding answer action");
+}
+
+std::vector<onboarding_route::WarmAsset> warmFor(StepId step) {
+  switch (step) {
+    case salaam: return {LottieWarm(asset("zandrel-prayer-page-timelapse.json"))};
+    case adFreeUpsell: return {ImageWarm(asset("ads_free.webp"))};
+    case globalUsersUpsell: return {LottieWarm(asset("zandrel-user-counter.json"))};
+    case builtByMuslimsUpsell: return {ImageWarm(asset("zandrel_team_flags.webp"))};
+    case beautifulDesignUpsell: return {ImageWarm(asset("beautiful_design_example.webp"))};
+    case accuratePrayerTimesUpsell: return {ImageWarm(asset("arrow_bullseye.webp"))};
+    case athanUpsell: return {LottieWarm(asset("full-athan-lockscreen.json"))};
+    case athanPermission: return {ImageWarm(asset("smart_alarm_permission.webp"))};
+    case answeredDuaNotification: return {ImageWarm("assets/crescent_logo.png")};
+    case tahajjudTime: return {ImageWarm(asset("tahajjud_time.webp"))};
+    case supporterWatchUpsell:
+    case appleWatchUpsell: return {LottieWarm(asset("apple_watch_onboarding_demo.json"))};
+    case prayerSectionStart: return {ImageWarm(asset("sujood.webp"))};
+    case widgetUpsell:
+      return {ImageWarm(asset("busy_schedule_widget_preview.webp")), LottieWarm(asset("apple_watch_onboarding_demo.json"))};
+    case orvessaIntro: return {LottieWarm(asset("orvessa_demo.json"))};
+    case trackerIntro: return {ImageWarm(asset("tracker_overview_cards.webp"))};
+    case trackerStreakWidget: return {LottieWarm("assets/premium/day_streak_lockscreen_notification.json")};
+    case trackerMenstruationMode: return {ImageWarm(asset("tracker_menstruation_mode.webp"))};
+    case laNudgeUpsell: return {LottieWarm(asset("live-activity-lockscreen.json"))};
+    case laNudgeQuestion: return {ImageWarm(asset("la_nudge_dhuhr_snapshot.png"))};
+    case fajrSectionStart: return {LottieWarm(asset("fajr_alarm_rakat_scale.json"))};
+    case fajrSmartAlarmDemo: return {LottieWarm(asset("fajr-full-story.json"))};
+    case fajrAlarmUpsell: return {ImageWarm(asset("fajr_alarm_shortcut_preview.webp"))};
+    case prayerHabitOutcome: return {LottieWarm(asset("outcomes_prayer_habit_graph.json"))};
+    default: return {};
+  }
+}
+
+}  // namespace
+
+bool animatesHabitOutcome(const onboarding_route::Arrival& arrival, std::optional<StepId> movedFrom) {
+  return arrival.movedForward() && movedFrom == prayerOutcomeQuestion;
+}
+
+bool showsSupporterIntro(const RouteFacts& facts) {
+  return !facts.session.heroPagesExcluded && facts.session.alarmAvailable && facts.ageEligible;
+}
+
+runtime::Future<void> showIstijabahConfirmationNotification() {
+  try {
+    auto* context = onboardingAppNavigatorContext()();
+    const auto* l10n = context ? AppLocalizations::of(*context) : nullptr;
+    if (!l10n) co_return;
+    const std::string title = l10n->onboardingIstijabahDemoTitle();
+    const std::string body = l10n->onboardingIstijabahDemoBody();
+    NotificationService service;
+    co_await service.showLocalNotificationNow(body, 128, title);
+  } catch (...) {
+    // A demo: nothing to report.
+  }
+}
+
+StepSpec specFor(StepId step) {
+  StepSpec spec;
+  spec.warm = warmFor(step);
+  switch (step) {
+    case athanPrayerPicker:
+      spec.build = [step](StepScope& scope) {
+        auto* s = &scope;
+        return page(step,
+                    [s] {
+                      runtime::unawaited(platform::SharedPrefs::instance().setString("onboarding_v4_athan_upsell", "Yes"),
+                                         "athan answer");
+                      s->next();
+                    },
+                    {}, std::pair<OnboardingText, std::function<void()>>{
+                            [](const AppLocalizations& l) { return l.onboardingNo(); }, [s] { s->next(); }});
+      };
+      break;
+    case answeredDuaNotification:
+      spec.build = [step](StepScope& scope) {
+        auto* s = &scope;
+        return page(
+            step,
+            [s] {
+              const bool yes = platform::SharedPrefs::instance().getString(fullStorageKey(
+                                   OnboardingQuestionKey::answeredDuaNotification)) == "Yes";
+              writeBool("istijabahNotifications", yes);
+              writeBool("istijabahOn", yes);
+              s->next();
+            },
+            [](const std::string& value) {
+              if (value == "Yes") runtime::unawaited(showIstijabahConfirmationNotification(), "Istijabah demo");
+            });
+      };
+      break;
+    case laNudgeQuestion:
+      spec.build = [step](StepScope& scope) {
+        auto* s = &scope;
+        return page(step, [s] {
+          const bool yes =
+              platform::SharedPrefs::instance().getString(fullStorageKey(OnboardingQuestionKey::laNudgeQuestion)) == "Yes";
+          writeBool("onboardingV4LaNudgeOptIn", yes);
+          s->next();
+        });
+      };
+      break;
+    case goalsStart:
+      spec.build = [](StepScope& scope) {
+        auto* s = &scope;
+        // The stand-in names the page it stands for.
+        return OnboardingV4StandInPage(
+            {.stepId = showsSupporterIntro(scope.facts()) ? "supporter_intro" : "goals_start", .onContinue = [s] { s->next(); }});
+      };
+      break;
+    case prayerHabitOutcome:
+      spec.build = [](StepScope& scope) {
+        auto* s = &scope;
+        const bool animate = animatesHabitOutcome(scope.arrival(), scope.movedFrom());
+        return OnboardingV4StandInPage(
+            {.stepId = animate ? "prayer_habit_outcome (animated)" : "prayer_habit_outcome", .onContinue = [s] { s->next(); }});
+      };
+      break;
+    case finalStep:
+      // The shared final page completes the onboarding itself (through the route's exit here,
+      // until it lands).
+      spec.build = [step](StepScope& scope) {
+        auto* s = &scope;
+        return page(step, [s] { s->next(); });
+      };
+      break;
+    default:
+      spec.build = [step](StepScope& scope) {
+        auto* s = &scope;
+        return page(step, [s] { s->next(); });
+      };
+  }
+  if (step == motivationQuestion) {
+    spec.onArrive = [](ArrivalScope& arrival) { arrival.scheduleEarlyNotifications(); };
+  } else if (step == widgetUpsell) {
+    spec.onArrive = [](ArrivalScope& arrival) {
+      if (arrival.facts().session.heroPagesExcluded) arrival.scheduleEarlyNotifications();
+    };
+  }
+  return spec;
+}
+
+ui::WidgetPtr productionStage() { return OnboardingV8Stage({.specFor = specFor}); }
+
+}  // namespace tessarin::onboarding_v8

@@ -1,0 +1,27 @@
+#pragma once
+// The v8 step table: every v8 step's page, warm assets and arrival hook. The v4 flow's pages
+// (stand-ins until they come) over the shared question sets; the answer actions that write
+// preferences of their own (athan, Istijabah, Live Activity nudge) and the Istijabah demo
+// notification are here.
+
+#include "runtime/future.h"
+#include "ui/widgets/framework.h"
+#include "tessarin/screens/onboarding_v8/engine/onboarding_v8_engine.h"
+
+namespace tessarin::onboarding_v8 {
+
+// Pure: a new spec per call; no input fails.
+StepSpec specFor(StepId step);
+
+// True when the prayer-habit graph plays its entrance: a forward move from the outcome question.
+bool animatesHabitOutcome(const onboarding_route::Arrival& arrival, std::optional<StepId> movedFrom);
+// Supporter intro rather than goals start.
+bool showsSupporterIntro(const RouteFacts& facts);
+
+// The screen of "/onboarding_v8": the stage over the production effects and this table.
+ui::WidgetPtr productionStage();
+
+// The Istijabah demo notification (id 128) at once; never fails.
+runtime::Future<void> showIstijabahConfirmationNotification();
+
+}  // namespace tessarin::onboarding_v8

@@ -1,0 +1,156 @@
+#include "tessarin/screens/onboarding_v9/steps/onboarding_v9_steps.h"
+
+#include "platform/shared_preferences.h"
+#include "runtime/future_utils.h"
+#include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/screens/onboarding_v3/models/onboarding_question_key.h"
+#include "tessarin/screens/onboarding_v9/steps/onboarding_v9_step_stand_in.h"
+
+namespace tessarin::onboarding_v9 {
+
+namespace {
+
+using enum StepId;
+using Args = OnboardingStepStandInV9::Args;
+
+// What a row hands to its page, besides the step.
+struct Members {
+  bool next = true, back = false, skipNext = false, settled = false, clock = false;
+  bool alarmAvailable = false, fajrSmartAlarm = false;
+};
+
+bool arrivedBackward(const StepScope& scope) { return scope.arrival().movedBackward(); }
+
+// A stand-in row: the page with the members the row names.
+StepSpec standIn(StepId step, Members m, Clock clock, std::function<void(StepScope&, Args&)> extra = {}) {
+  StepSpec spec;
+  spec.build = [step, m, clock = std::move(clock), extra = std::move(extra)](StepScope& scope) -> ui::WidgetPtr {
+    Args a{.step = step};
+    if (m.next) a.onNext = [&scope] { scope.next(); };
+    if (m.back) a.onBack = [&scope] { scope.back(); };
+    if (m.skipNext) a.onSkipNext = [&scope] { scope.skipNext(); };
+    if (m.settled) a.isSettled = scope.isSettled();
+    if (m.clock) a.clock = clock;
+    if (m.alarmAvailable) a.alarmAvailable = scope.facts().session.alarmAvailable;
+    if (m.fajrSmartAlarm) a.fajrSmartAlarm = scope.facts().session.fajrSmartAlarm;
+    if (extra) extra(scope, a);
+    return OnboardingStepStandInV9(std::move(a));
+  };
+  return spec;
+}
+
+void scheduleEarly(ArrivalScope& arrival) { arrival.scheduleEarlyNotifications(); }
+
+constexpr Members kNext{};
+constexpr Members kSettled{.settled = true};
+
+StepSpec row(StepId step, const Clock& clock) {
+  switch (step) {
+    case salaam: return standIn(step, kNext, clock);
+    case whyZandrel: {
+      auto spec = standIn(step, kNext, clock, [](StepScope& scope, Args& a) { a.openAtEnd = arrivedBackward(scope); });
+      spec.pageCount = 3;
+      return spec;
+    }
+    case customizationStart: return standIn(step, kSettled, clock);
+    case notificationPermission: return standIn(step, kNext, clock);
+    case notifications: return standIn(step, {.alarmAvailable = true}, clock);
+    case location:
+    case alwaysLocation: return standIn(step, kNext, clock);
+    case madhab: return standIn(step, kSettled, clock);
+    case mosqueIntro: {
+      auto spec = standIn(step, {.skipNext = true, .settled = true}, clock);
+      spec.onArrive = scheduleEarly;
+      return spec;
+    }
+    case mosque: return standIn(step, kSettled, clock);
+    case joiningLoader: {
+      auto spec = standIn(step, {.back = true, .settled = true}, clock);
+      spec.onArrive = scheduleEarly;
+      return spec;
+    }
+    case prayerTimesReveal:
+    case mosqueRadarTry: return standIn(step, {.back = true, .settled = true, .clock = true}, clock);
+    case rating:
+    case dateOfBirth:
+    case orvessaAppPickerDemo: return standIn(step, kNext, clock);
+    case whereHearAboutUs: return standIn(step, kNext, clock);
+    case tracker:
+      return standIn(step, kSettled, clock, [](StepScope&, Args& a) { a.isFemale = storedAnswerIsFemale(); });
+    case widget: {
+      auto spec = standIn(step, kSettled, clock);
+      spec.warm = {onboarding_route::ImageWarm("assets/onboarding/widget_free_hilal.webp")};
+      return spec;
+    }
+    case fajrEasierQuestion: return standIn(step, {.settled = true, .fajrSmartAlarm = true}, clock);
+    case laNudgeQuestion:
+      return standIn(step, {.next = false, .settled = true}, clock, [](StepScope& scope, Args& a) {
+        a.answers = {"Yes", "No"};
+        a.onAnswer = [&scope](const std::string& answer) {
+          storeLaNudgeAnswer(answer);
+          scope.next();
+        };
+      });
+    case prayerHabitOutcome: {
+      auto spec = standIn(step, kSettled, clock, [](StepScope& scope, Args& a) { a.animate = !arrivedBackward(scope); });
+      spec.warm = {onboarding_route::LottieWarm("assets/onboarding/outcomes_prayer_habit_graph_v9.json")};
+      return spec;
+    }
+    case finalStep: return standIn(step, kNext, clock);
+    case moreThanPrayerApp:
+    case genderQuestion:
+    case hijriAgeReveal:
+    case prayerRoutineQuestion:
+    case prayerRoutineReply:
+    case navBar:
+    case streak:
+    case appleWatchUpsell:
+    case appleWatchQuestion:
+    case orvessaIntro:
+    case orvessaSetupQuestion:
+    case fajrSmartAlarmDemo:
+    case mosqueRadar:
+    case mosqueRadarQuestion:
+    case laNudgeUpsell: return standIn(step, kSettled, clock);
+  }
+  return standIn(step, kNext, clock);
+}
+
+}  // namespace
+
+StepTable stepTable(Clock clock) {
+  return [clock = std::move(clock)](StepId step) { return row(step, clock); };
+}
+
+StepSpec specFor(StepId step) {
+  return row(step, [] { return core::DateTime::now(); });
+}
+
+std::vector<OnboardingChoiceOptionV9> whereHearAboutUsOptions() {
+  using L = const AppLocalizations&;
+  auto brandName = [](const char* name) { return [name](L) { return std::string(name); }; };
+  return {
+      {"Friends & Family", [](L l) { return l.onboardingFriendsFamily(); }, ZandrelGlyphV9::people},
+      {"App Store", brandName("App Store"), std::nullopt, OnboardingBrandV9::appStore},
+      {"TikTok", brandName("TikTok"), std::nullopt, OnboardingBrandV9::tiktok},
+      {"X", brandName("X"), std::nullopt, OnboardingBrandV9::x},
+      {"Facebook", brandName("Facebook"), std::nullopt, OnboardingBrandV9::facebook},
+      {"Instagram", brandName("Instagram"), std::nullopt, OnboardingBrandV9::instagram},
+      {"YouTube", brandName("YouTube"), ZandrelGlyphV9::play},
+      {"Google (or other search)", [](L l) { return l.onboardingSearchReferral(); }, ZandrelGlyphV9::search},
+      {"WhatsApp group", [](L l) { return l.onboardingWhatsAppGroup(); }, ZandrelGlyphV9::chat},
+      {"Reddit", brandName("Reddit"), std::nullopt, OnboardingBrandV9::reddit},
+      {"Other", [](L l) { return l.onboardingOther(); }, ZandrelGlyphV9::more},
+  };
+}
+
+bool storedAnswerIsFemale() {
+  return platform::SharedPrefs::instance().getString(fullStorageKey(OnboardingQuestionKey::genderQuestion)) == "Female";
+}
+
+void storeLaNudgeAnswer(const std::string& answer) {
+  runtime::unawaited(platform::SharedPrefs::instance().setBool("onboardingV4LaNudgeOptIn", answer == "Yes"),
+                     "Live Activity answer");
+}
+
+}  // namespace tessarin::onboarding_v9

@@ -1,0 +1,51 @@
+#pragma once
+// The v9 flow's step table: for each of the 38 steps, its page, what the page is handed from
+// the engine's scope, its inner page count, the assets warmed ahead of it and what runs when a
+// move reaches it. Rows of pages not built yet take the step stand-in with the row's members,
+// so a page's issue swaps one row. Every call builds a fresh entry.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/date_time.h"
+#include "tessarin/screens/onboarding_v9/components/onboarding_option_card_v9.h"
+#include "tessarin/screens/onboarding_v9/engine/onboarding_v9_engine.h"
+#include "tessarin/screens/onboarding_v9/icons/zandrel_glyph_v9.h"
+
+namespace tessarin {
+
+class AppLocalizations;
+
+// One answer of a v9 choice question: the stored value (never translated), its label, and a
+// line glyph or a brand logo.
+struct OnboardingChoiceOptionV9 {
+  std::string value;
+  std::function<std::string(const AppLocalizations&)> label;
+  std::optional<ZandrelGlyphV9> glyph{};
+  std::optional<OnboardingBrandV9> brand{};
+};
+
+namespace onboarding_v9 {
+
+// The current local date and time, for the pages that show a clock.
+using Clock = std::function<core::DateTime()>;
+
+// The table over a clock (tests inject one).
+StepTable stepTable(Clock clock);
+// The production table: the device clock.
+StepSpec specFor(StepId step);
+
+// The where-did-you-hear question's eleven answers, in order.
+std::vector<OnboardingChoiceOptionV9> whereHearAboutUsOptions();
+
+// The tracker page's flag: the stored gender answer is exactly "Female".
+bool storedAnswerIsFemale();
+// The Live Activity question's answer: stores "onboardingV4LaNudgeOptIn" = (answer is "Yes")
+// without waiting for the write.
+void storeLaNudgeAnswer(const std::string& answer);
+
+}  // namespace onboarding_v9
+
+}  // namespace tessarin

@@ -1,0 +1,231 @@
+#include "tessarin/screens/onboarding_v9/steps/onboarding_v9_steps.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "platform/shared_preferences.h"
+#include "runtime/loop.h"
+#include "tessarin/screens/onboarding_v9/steps/onboarding_v9_step_stand_in.h"
+#include "tessarin/screens/onboarding_v9/tests/onboarding_v9_fake_effects.h"
+
+namespace tessarin::onboarding_v9 {
+namespace {
+
+using enum StepId;
+using onboarding_route::Arrival;
+using onboarding_route::Direction;
+
+// A scope that records the page's calls.
+class RecordingScope final : public StepScope {
+ public:
+  Arrival given = Arrival::placed();
+  RouteFacts givenFacts{};
+  bool settled = true;
+  std::vector<std::string> calls;
+  void next() override { calls.push_back("next"); }
+  void back() override { calls.push_back("back"); }
+  bool isSettled() const override { return settled; }
+  void skipNext() override { calls.push_back("skipNext"); }
+  onboarding_route::BackHandler claimBack(onboarding_route::BackHandler h) override { return h; }
+  void reportPage(int) override {}
+  Arrival arrival() const override { return given; }
+  const RouteFacts& facts() const override { return givenFacts; }
+};
+
+const OnboardingStepStandInV9::Args* standInArgs(const ui::WidgetPtr& page) {
+  auto* s = dynamic_cast<const OnboardingStepStandInV9*>(page.get());
+  return s ? &s->args : nullptr;
+}
+
+class OnboardingV9StepsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    prefs = platform::SharedPreferences::inMemory();
+    platform::SharedPrefs::setInstance(prefs);
+  }
+  void TearDown() override { platform::SharedPrefs::reset(); }
+  std::shared_ptr<platform::SharedPreferences> prefs;
+  runtime::TestLoop loop;
+};
+
+TEST_F(OnboardingV9StepsTest, EveryStepHasAFreshCompleteRowWithItsCountsWarmUpsAndArrivals) {
+  const std::set<StepId> arriving{joiningLoader, mosqueIntro};
+  const std::map<StepId, std::string> warm{{widget, "assets/onboarding/widget_free_hilal.webp"},
+                                           {prayerHabitOutcome, "assets/onboarding/outcomes_prayer_habit_graph_v9.json"}};
+  ASSERT_EQ(allSteps().size(), 38u);
+  for (auto step : allSteps()) {
+    SCOPED_TRACE(wire(step));
+    auto spec = specFor(step);
+    ASSERT_TRUE(spec.build);
+    EXPECT_EQ(spec.pageCount, step == whyZandrel ? 3 : 1);
+    EXPECT_EQ(static_cast<bool>(spec.onArrive), arriving.count(step) > 0);
+    if (auto it = warm.find(step); it != warm.end()) {
+      ASSERT_EQ(spec.warm.size(), 1u);
+      EXPECT_EQ(spec.warm[0].path, it->second);
+      EXPECT_EQ(spec.warm[0].kind, step == widget ? onboarding_route::WarmAsset::Kind::image
+                                                  : onboarding_route::WarmAsset::Kind::lottie);
+    } else {
+      EXPECT_TRUE(spec.warm.empty());
+    }
+    RecordingScope scope;
+    auto first = spec.build(scope);
+    auto second = specFor(step).build(scope);
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first.get(), second.get());
+  }
+}
+
+TEST_F(OnboardingV9StepsTest, ArrivalFlagsFollowABackwardMoveOnly) {
+  struct Case {
+    StepId step;
+    Arrival arrival;
+    bool openAtEnd, animate;
+  };
+  const Case cases[] = {
+      {whyZandrel, Arrival::movedBy(Direction::backward), true, true},
+      {whyZandrel, Arrival::placed(), false, true},
+      {whyZandrel, Arrival::movedBy(Direction::forward), false, true},
+      {prayerHabitOutcome, Arrival::movedBy(Direction::backward), false, false},
+      {prayerHabitOutcome, Arrival::placed(), false, true},
+      {prayerHabitOutcome, Arrival::movedBy(Direction::forward), false, true},
+  };
+  for (const auto& c : cases) {
+    RecordingScope scope;
+    scope.given = c.arrival;
+    auto page = specFor(c.step).build(scope);
+    const auto* a = standInArgs(page);
+    ASSERT_TRUE(a);
+    if (c.step == whyZandrel) EXPECT_EQ(a->openAtEnd, c.openAtEnd) << wire(c.step);
+    if (c.step == prayerHabitOutcome) EXPECT_EQ(a->animate, c.animate) << wire(c.step);
+  }
+}
+
+TEST_F(OnboardingV9StepsTest, TheTrackerIsFemaleOnlyForTheExactStoredAnswer) {
+  const std::pair<std::optional<std::string>, bool> cases[] = {
+      {"Female", true}, {"female", false}, {"Male", false}, {std::nullopt, false}};
+  for (const auto& [stored, expected] : cases) {
+    if (stored) {
+      prefs->setString("onboarding_question_gender", *stored);
+    } else {
+      prefs->remove("onboarding_question_gender");
+    }
+    loop.runUntilIdle();
+    RecordingScope scope;
+    const auto* a = standInArgs(specFor(tracker).build(scope));
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->isFemale, expected) << stored.value_or("(none)");
+  }
+}
+
+TEST_F(OnboardingV9StepsTest, TheLiveActivityAnswerStoresWhetherItIsYesAndMovesOn) {
+  for (const auto& [answer, stored] : {std::pair{"No", false}, std::pair{"Yes", true}, std::pair{"Later", false}}) {
+    RecordingScope scope;
+    const auto* a = standInArgs(specFor(laNudgeQuestion).build(scope));
+    ASSERT_TRUE(a);
+    EXPECT_FALSE(a->onNext);
+    a->onAnswer(answer);
+    EXPECT_EQ(scope.calls, std::vector<std::string>{"next"});
+    loop.runUntilIdle();
+    EXPECT_EQ(prefs->getBool("onboardingV4LaNudgeOptIn"), stored) << answer;
+  }
+}
+
+TEST_F(OnboardingV9StepsTest, RowsHandTheirPagesTheSessionFactsAndTheClock) {
+  RecordingScope scope;
+  scope.givenFacts.session.alarmAvailable = true;
+  scope.givenFacts.session.fajrSmartAlarm = true;
+  scope.settled = false;
+  EXPECT_EQ(standInArgs(specFor(notifications).build(scope))->alarmAvailable, true);
+  EXPECT_EQ(standInArgs(specFor(fajrEasierQuestion).build(scope))->fajrSmartAlarm, true);
+  EXPECT_FALSE(standInArgs(specFor(madhab).build(scope))->isSettled);
+  const auto at = core::DateTime::local(2026, 3, 1, 5, 30);
+  auto table = stepTable([at] { return at; });
+  for (auto step : {prayerTimesReveal, mosqueRadarTry}) {
+    const auto* a = standInArgs(table(step).build(scope));
+    ASSERT_TRUE(a && a->clock);
+    EXPECT_EQ(a->clock(), at);
+    a->onBack();
+  }
+  standInArgs(specFor(mosqueIntro).build(scope))->onSkipNext();
+  EXPECT_EQ(scope.calls, (std::vector<std::string>{"back", "back", "skipNext"}));
+}
+
+TEST_F(OnboardingV9StepsTest, WhereDidYouHearOffersElevenAnswersInOrderEachWithOneIcon) {
+  const std::vector<std::string> values{"Friends & Family", "App Store", "TikTok", "X", "Facebook", "Instagram",
+                                        "YouTube", "Google (or other search)", "WhatsApp group", "Reddit", "Other"};
+  auto options = whereHearAboutUsOptions();
+  ASSERT_EQ(options.size(), values.size());
+  for (size_t i = 0; i < options.size(); ++i) {
+    EXPECT_EQ(options[i].value, values[i]);
+    EXPECT_NE(options[i].glyph.has_value(), options[i].brand.has_value()) << values[i];
+  }
+  EXPECT_EQ(options[6].glyph, ZandrelGlyphV9::play);
+  EXPECT_EQ(options[3].brand, OnboardingBrandV9::x);
+}
+
+// The table in the engine: the inner page a visit opens at and the early-notification hook.
+class OnboardingV9StepsEngineTest : public OnboardingV9StepsTest {
+ protected:
+  void start(std::optional<std::string> stored = std::nullopt) {
+    effects = std::make_shared<FakeEffects>();
+    effects->stored = std::move(stored);
+    engine = std::make_unique<OnboardingV9Engine>(effects, stepTable([] { return core::DateTime::local(2026, 1, 1); }));
+    engine->start();
+    effects->environmentDone.complete(SessionFacts{});
+    settle();
+  }
+  void TearDown() override {
+    engine.reset();
+    OnboardingV9StepsTest::TearDown();
+  }
+  StepId settle() {
+    loop.runUntilIdle();
+    engine->mounted();
+    engine->settled();
+    loop.runUntilIdle();
+    return engine->currentVisit()->step;
+  }
+  void next() {
+    engine->scopeFor(engine->currentVisit())->next();
+    settle();
+  }
+  std::shared_ptr<FakeEffects> effects;
+  std::unique_ptr<OnboardingV9Engine> engine;
+};
+
+TEST_F(OnboardingV9StepsEngineTest, BackFromCustomisationOpensTheLastSlideAndAResumeTheFirst) {
+  start(wire(customizationStart));
+  ASSERT_EQ(engine->currentVisit()->step, customizationStart);
+  engine->back();
+  ASSERT_EQ(settle(), whyZandrel);
+  EXPECT_EQ(engine->currentPage(*engine->currentVisit()), 2);
+  auto scope = engine->scopeFor(engine->currentVisit());
+  EXPECT_EQ(standInArgs(engine->table()(whyZandrel).build(*scope))->openAtEnd, true);
+
+  engine.reset();
+  start(wire(whyZandrel));
+  ASSERT_EQ(engine->currentVisit()->step, whyZandrel);
+  EXPECT_EQ(engine->currentPage(*engine->currentVisit()), 0);
+  scope = engine->scopeFor(engine->currentVisit());
+  EXPECT_EQ(standInArgs(engine->table()(whyZandrel).build(*scope))->openAtEnd, false);
+}
+
+TEST_F(OnboardingV9StepsEngineTest, EarlyNotificationsAreAskedOnArrivingAtTheLoaderNotOnResumingThere) {
+  start(wire(joiningLoader));
+  ASSERT_EQ(engine->currentVisit()->step, joiningLoader);
+  EXPECT_EQ(effects->earlyRequests, 0);
+
+  engine.reset();
+  start(wire(madhab));
+  ASSERT_EQ(engine->currentVisit()->step, madhab);
+  next();
+  ASSERT_EQ(engine->currentVisit()->step, joiningLoader);
+  EXPECT_EQ(effects->earlyRequests, 1);
+}
+
+}  // namespace
+}  // namespace tessarin::onboarding_v9
