@@ -345,7 +345,7 @@ std::shared_ptr<SessionReplayFacilities> localSessionReplayFacilities() {
 void resetAppCollaboratorsForTesting() {
   installed() = false;
   appNavigator() = nullptr;
-  onboardingAppNavigatorContext() = [] { return static_cast<ui::BuildContext*>(nullptr); };
+  onboardingAppNavigatorContext() = nullptr;
   appTrackerMetrics().reset();
 }
 

@@ -60,6 +60,11 @@ runtime::Future<void> ignoreResult(runtime::Future<bool> work) { (void)co_await 
 
 }  // namespace
 
+std::function<ui::BuildContext*()>& onboardingAppNavigatorContext() {
+  static std::function<ui::BuildContext*()> source;
+  return source;
+}
+
 OnboardingExitServices onboardingExitServicesOf(ui::BuildContext& context) {
   auto* notifications = &ui::read<NotificationManager>(context);
   auto* prayers = &ui::read<PrayerTimeManager>(context);
@@ -93,10 +98,8 @@ OnboardingExitServices onboardingExitServicesOf(ui::BuildContext& context) {
 
 runtime::Future<void> scheduleOnboardingEarlyNotifications(ui::BuildContext& context, OnboardingExitServices services) {
   // The context may go while the rebuild runs: its element is asked again through the navigator.
-  // The app's navigator context, else the screen's (as the v4 exits ask it).
   ContextSource again = [source = onboardingAppNavigatorContext(), c = &context]() -> ui::BuildContext* {
-    if (auto* navigator = source ? source() : nullptr) return navigator;
-    return c;
+    return source ? source() : c;
   };
   (void)co_await services.resetAndScheduleNotifications();
   if (isMounted(again) && platform::SharedPrefs::instance().getBool("onboardingComplete") != true) {

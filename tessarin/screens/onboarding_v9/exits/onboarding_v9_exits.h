@@ -13,7 +13,6 @@
 #include "core/json.h"
 #include "runtime/future.h"
 #include "tessarin/analytics/analytics_event.h"
-#include "tessarin/screens/onboarding_v4/onboarding_v4_exits.h"
 
 namespace ui {
 class BuildContext;
@@ -42,6 +41,9 @@ struct OnboardingExitServices {
 
 // The services of the managers above `context`.
 OnboardingExitServices onboardingExitServicesOf(ui::BuildContext& context);
+
+// The app's navigator context: the app sets it (none before, or while it has no navigator).
+std::function<ui::BuildContext*()>& onboardingAppNavigatorContext();
 
 struct OnboardingV9ExitOptions {
   std::function<ui::BuildContext*()> navigatorContext{};                          // default: the app's
