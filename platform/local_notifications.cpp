@@ -221,6 +221,20 @@ runtime::Future<void> LocalNotifications::cancelAll() {
   co_await asking;
 }
 
+runtime::Future<std::optional<bool>> LocalNotifications::requestPermissions(bool alert, bool badge, bool sound,
+                                                                            bool provisional, bool critical) {
+  core::Json args{{"alert", alert}, {"badge", badge}, {"sound", sound}, {"provisional", provisional}, {"critical", critical}};
+  core::Json answer;
+  try {
+    auto asking = channel().invokeMethod("requestPermissions", std::move(args));
+    answer = co_await asking;
+  } catch (const MissingPluginException&) {
+    co_return std::nullopt;
+  }
+  if (!answer.is_boolean()) co_return std::nullopt;
+  co_return answer.get<bool>();
+}
+
 runtime::Future<std::vector<PendingNotificationRequest>> LocalNotifications::pendingNotificationRequests() {
   auto asking = channel().invokeMethod("pendingNotificationRequests");
   core::Json answer = co_await asking;

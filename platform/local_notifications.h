@@ -6,7 +6,8 @@
 //
 // App to host: "initialize" {settings}, "zonedSchedule" {id, title, body, fireDate (UTC
 // microseconds), zone, details, payload}, "show" {id, title, body, details, payload},
-// "cancel" {id}, "cancelAll", "pendingNotificationRequests" (a list of {id, title, body,
+// "cancel" {id}, "cancelAll", "requestPermissions" {alert, badge, sound, provisional, critical}
+// (the system's answer, true or false; null when it gave none), "pendingNotificationRequests" (a list of {id, title, body,
 // payload}), "getNotificationAppLaunchDetails" ({didNotificationLaunchApp, response}).
 // Host to app: "didReceiveNotificationResponse" {id, actionId, payload} while the app runs.
 // A response to a background action goes to the entry point given to initialize, which the
@@ -121,6 +122,10 @@ class LocalNotifications {
   runtime::Future<void> cancelAll();
   runtime::Future<std::vector<PendingNotificationRequest>> pendingNotificationRequests();
   runtime::Future<NotificationLaunchDetails> getNotificationAppLaunchDetails();
+  // Asks the system for the permission to alert, badge and sound (the dialog shows once).
+  // None when the host has no answer or no plug-in; a host failure passes on.
+  runtime::Future<std::optional<bool>> requestPermissions(bool alert = true, bool badge = true, bool sound = true,
+                                                          bool provisional = false, bool critical = false);
 
   // The entry point the last initialize gave (none before).
   static BackgroundNotificationHandler backgroundHandler();

@@ -1,5 +1,7 @@
 #include "platform/location_host.h"
 
+#include "platform/app_lifecycle.h"
+
 #include "platform/host_state_file.h"
 
 #include <unistd.h>
@@ -32,6 +34,7 @@ struct LocationHost::State {
   double distanceFilter = 0;
   std::optional<Position> lastStreamed;
   bool alwaysDeclined = false;  // the upgrade to "always" was asked and refused
+  bool alwaysAlertShown = true;  // false: the system shows no upgrade alert (the settings page must)
   int positionRequests = 0, geocodingRequests = 0, settingsOpened = 0;
   std::vector<std::string> permissionRequests;
 };
@@ -83,16 +86,25 @@ PermissionStatus statusOf(const LocationHost::State& state, Permission permissio
 }
 
 // The system's dialog: asked once while undecided; "always" may still be granted over "when in use".
+// As on the phone, the app turns inactive under a system alert and resumed when it closes.
+void playAlert() {
+  if (!AppLifecycle::instance().isResumed()) return;
+  AppLifecycle::instance().setState(AppLifecycleState::inactive);
+  runtime::Loop::current().post([] { AppLifecycle::instance().setState(AppLifecycleState::resumed); });
+}
+
 void playDialog(LocationHost::State& state, Permission permission) {
   LocationAuthorization a = LocationManager::authorization();
   if (a == LocationAuthorization::notDetermined) {
+    playAlert();
     LocationAuthorization answer = state.dialogAnswer;
     if (permission != Permission::locationAlways && answer == LocationAuthorization::authorizedAlways) {
       answer = LocationAuthorization::authorizedWhenInUse;
     }
     LocationManager::setAuthorization(answer);
   } else if (permission == Permission::locationAlways && a == LocationAuthorization::authorizedWhenInUse &&
-             !state.alwaysDeclined) {
+             !state.alwaysDeclined && state.alwaysAlertShown) {
+    playAlert();
     if (state.dialogAnswer == LocationAuthorization::authorizedAlways) {
       LocationManager::setAuthorization(LocationAuthorization::authorizedAlways);
     } else {
@@ -344,6 +356,8 @@ void LocationHost::setPosition(std::optional<Position> position) {
     state_->updates->success(deliver(*position));
   }
 }
+
+void LocationHost::setAlwaysAlertShown(bool shown) { state_->alwaysAlertShown = shown; }
 
 void LocationHost::setDialogAnswer(LocationAuthorization answer) { state_->dialogAnswer = answer; }
 void LocationHost::setFixDelay(core::Duration delay) { state_->fixDelay = delay; }

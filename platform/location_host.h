@@ -76,6 +76,10 @@ class LocationHost {
   // Where the device is; waiting requests and the update stream hear a new position.
   void setPosition(std::optional<Position> position);
   void setDialogAnswer(LocationAuthorization answer);
+  // Whether the upgrade to "always" shows an alert (true at start); without one the request
+  // changes nothing, as when the system leaves the upgrade to its settings page. An alert shown
+  // turns the app inactive, then resumed.
+  void setAlwaysAlertShown(bool shown);
   // How long a fix takes (none at start).
   void setFixDelay(core::Duration delay);
 

@@ -235,6 +235,10 @@ core::Json NotificationCentre::handle(const std::string& method, const core::Jso
     });
     return true;
   }
+  if (method == "requestPermissions") {
+    auto answer = askPermission_ ? askPermission_() : std::nullopt;
+    return answer ? core::Json(*answer) : core::Json(nullptr);
+  }
   if (method == "zonedSchedule" || method == "show") {
     Request r;
     r.id = integerArg(args, "id");

@@ -78,6 +78,11 @@ class NotificationCentre {
   // What getNotificationAppLaunchDetails answers next (once).
   void setLaunchResponse(std::optional<NotificationResponse> response);
 
+  // Who answers the app's permission request: the system's dialog (the permission host's
+  // notification status, permission_host.h). Without one the request has no answer (null),
+  // which the app takes as a refusal.
+  void setPermissionRequest(std::function<std::optional<bool>()> ask) { askPermission_ = std::move(ask); }
+
   // The clock the centre reads (microseconds since the epoch; core's clock by default).
   void setClock(std::function<int64_t()> now) { now_ = std::move(now); }
 
@@ -99,6 +104,7 @@ class NotificationCentre {
   core::Json handle(const std::string& method, const core::Json& args);
 
   std::filesystem::path file_;
+  std::function<std::optional<bool>()> askPermission_;
   ChannelRegistry* registry_ = nullptr;
   std::function<int64_t()> now_;
   // The version of the file last read or written here, as a state.

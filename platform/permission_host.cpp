@@ -25,6 +25,19 @@ bool isNotification(const core::Json& args) {
          args.at("permission").get<std::string>() == toString(Permission::notification);
 }
 
+// The notification dialog shows once, while the permission is not decided; as on the phone the
+// app turns inactive under it and resumed when it closes.
+PermissionStatus answerDialog(PermissionHost::State& state) {
+  if (state.asked || state.notification != PermissionStatus::denied) return state.notification;
+  state.asked = true;
+  state.notification = state.dialogAnswer;
+  if (AppLifecycle::instance().isResumed()) {
+    AppLifecycle::instance().setState(AppLifecycleState::inactive);
+    runtime::Loop::current().post([] { AppLifecycle::instance().setState(AppLifecycleState::resumed); });
+  }
+  return state.notification;
+}
+
 }  // namespace
 
 // The user leaves for the settings page, does there what the host was told, and comes back;
@@ -64,10 +77,7 @@ PermissionHost::PermissionHost(ChannelRegistry& registry, LocationHost* location
         }
         if (isNotification(call.arguments()) && (m == "status" || m == "request")) {
           state->calls.push_back(m + " notification");
-          if (m == "request" && !state->asked && state->notification == PermissionStatus::denied) {
-            state->asked = true;
-            state->notification = state->dialogAnswer;
-          }
+          if (m == "request") return std::string(toString(answerDialog(*state)));
           return std::string(toString(state->notification));
         }
         if (location) {
@@ -88,6 +98,10 @@ void PermissionHost::setNotificationStatus(PermissionStatus status) {
 }
 void PermissionHost::setNotificationDialogAnswer(PermissionStatus answer) { state_->dialogAnswer = answer; }
 PermissionStatus PermissionHost::notificationStatus() const { return state_->notification; }
+bool PermissionHost::requestNotification() {
+  state_->calls.push_back("requestPermissions notification");
+  return answerDialog(*state_) == PermissionStatus::granted;
+}
 void PermissionHost::setSettingsVisit(std::function<void()> visit) { state_->visit = std::move(visit); }
 int PermissionHost::settingsOpened() const { return state_->settingsOpened; }
 std::vector<std::string> PermissionHost::calls() const { return state_->calls; }

@@ -38,6 +38,9 @@ class PermissionHost {
   void setNotificationStatus(PermissionStatus status);
   void setNotificationDialogAnswer(PermissionStatus answer);
   PermissionStatus notificationStatus() const;
+  // The local-notification plug-in's request (NotificationCentre::setPermissionRequest): the
+  // same dialog; only a grant answers true (provisional does not).
+  bool requestNotification();
 
   // What the user does in the settings page (none: nothing changes and the app is not sent
   // away and back).
@@ -50,8 +53,9 @@ class PermissionHost {
   // "granted", "denied", "permanentlyDenied", … (permissionStatusFromString's names).
   static std::optional<PermissionStatus> parseStatus(const std::string& text) { return permissionStatusFromString(text); }
 
+  struct State;  // public for the dialog helper of the .cpp
+
  private:
-  struct State;
   static void playSettingsVisit(std::weak_ptr<State> weak, int step = 0);
   ChannelRegistry& registry_;
   LocationHost* location_;

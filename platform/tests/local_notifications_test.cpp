@@ -16,7 +16,9 @@
 #include "platform/alarm_centre.h"
 #include "platform/channel_registry.h"
 #include "platform/channels.h"
+#include "platform/app_lifecycle.h"
 #include "platform/notification_centre.h"
+#include "platform/permission_host.h"
 #include "platform/tests/test_support.h"
 #include "runtime/loop.h"
 
@@ -193,6 +195,24 @@ TEST_F(LocalNotificationsTest, LaunchDetailsAreAnsweredOnce) {
   EXPECT_TRUE(first.didNotificationLaunchApp);
   EXPECT_EQ(first.response->payload, "maghrib 2026-03-01T18:04:00.000");
   EXPECT_FALSE(run(LocalNotifications::instance().getNotificationAppLaunchDetails()).didNotificationLaunchApp);
+}
+
+TEST_F(LocalNotificationsTest, ThePermissionRequestIsTheHostsDialogShownOnce) {
+  // No one to answer: no answer, which the app takes as a refusal.
+  EXPECT_EQ(run(LocalNotifications::instance().requestPermissions()), std::nullopt);
+  PermissionHost permissions;
+  centre->setPermissionRequest([&] { return permissions.requestNotification(); });
+  AppLifecycle::instance().setState(AppLifecycleState::resumed);
+  std::vector<AppLifecycleState> seen;
+  AppLifecycle::instance().addListener([&] { seen.push_back(*AppLifecycle::instance().state()); });
+  permissions.setNotificationDialogAnswer(PermissionStatus::provisional);
+  EXPECT_EQ(run(LocalNotifications::instance().requestPermissions()), false);
+  EXPECT_EQ(seen, (std::vector{AppLifecycleState::inactive, AppLifecycleState::resumed}));
+  // Answered once: a second request shows nothing and keeps the answer.
+  permissions.setNotificationDialogAnswer(PermissionStatus::granted);
+  EXPECT_EQ(run(LocalNotifications::instance().requestPermissions()), false);
+  EXPECT_EQ(seen.size(), 2u);
+  AppLifecycle::instance().reset();
 }
 
 class AlarmCentreTest : public test::DataDirTest {

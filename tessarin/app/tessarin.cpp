@@ -188,11 +188,6 @@ void TessarinState::afterFirstFrame(std::function<void()> step) {
 
 void TessarinState::initState() {
   navigatorKey_.emplace();
-  // The onboarding exits ask for the app's navigator, which lives above the screens.
-  onboardingAppNavigatorContext() = [] {
-    auto* navigator = appNavigator();
-    return navigator && navigator->mounted() ? &navigator->context() : static_cast<ui::BuildContext*>(nullptr);
-  };
   runtime::unawaited(ScreenshotTrackingService::instance().initialize(), "screenshot tracking");
   ui::Binding::instance().addObserver(this);
   const std::string route = initialRoute();

@@ -14,11 +14,13 @@
 #include "tessarin/previews/feature_sheets/feature_sheet_views.h"
 #include "tessarin/previews/hijri_explainer/hijri_explainer_views.h"
 #include "tessarin/previews/log_viewer/log_viewer_views.h"
+#include "tessarin/previews/masjid/masjid_report_views.h"
 #include "tessarin/previews/masjid/masjid_views.h"
 #include "tessarin/previews/onboarding/onboarding_views.h"
 #include "tessarin/previews/onboarding_flows/onboarding_flow_views.h"
 #include "tessarin/previews/onboarding_v9/onboarding_v9_views.h"
 #include "tessarin/previews/onboarding_v9_features/onboarding_v9_feature_views.h"
+#include "tessarin/previews/onboarding_v9_pages/onboarding_v9_pages_views.h"
 #include "tessarin/previews/onboarding_v9_visuals/onboarding_v9_visuals_views.h"
 #include "tessarin/previews/post_onboarding/post_onboarding_views.h"
 #include "tessarin/previews/orvessa/orvessa_views.h"
@@ -53,11 +55,13 @@ void registerAllViews(ui::raster::RenderRegistry& registry) {
   registerFajrSmartAlarmRenderableViews(registry);
   registerHijriExplainerViews(registry);
   registerLogViewerViews(registry);
+  registerMasjidReportViews(registry);
   registerMasjidViews(registry);
   registerOnboardingViews(registry);
   registerOnboardingFlowViews(registry);
   registerOnboardingV9Views(registry);
   registerOnboardingV9FeatureViews(registry);
+  registerOnboardingV9PagesViews(registry);
   registerOnboardingV9VisualsViews(registry);
   registerPostOnboardingViews(registry);
   registerOrvessaRenderableViews(registry);

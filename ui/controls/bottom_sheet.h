@@ -23,6 +23,7 @@ struct ModalBottomSheetArgs {
   bool isDismissible = true;
   bool enableDrag = true;
   bool useSafeArea = false;
+  bool animated = true;                     // false: it opens and closes at once
   RouteSettings routeSettings{};
 };
 
@@ -31,8 +32,12 @@ runtime::Future<std::any> showModalBottomSheet(BuildContext& context, ModalBotto
 class ModalBottomSheetRoute final : public PopupRoute {
  public:
   explicit ModalBottomSheetRoute(ModalBottomSheetArgs args);
-  core::Duration transitionDuration() const override { return core::Duration::milliseconds(250); }
-  core::Duration reverseTransitionDuration() const override { return core::Duration::milliseconds(200); }
+  core::Duration transitionDuration() const override {
+    return args_.animated ? core::Duration::milliseconds(250) : core::Duration{};
+  }
+  core::Duration reverseTransitionDuration() const override {
+    return args_.animated ? core::Duration::milliseconds(200) : core::Duration{};
+  }
   bool barrierDismissible() const override { return args_.isDismissible; }
   std::optional<Color> barrierColor() const override { return args_.barrierColor.value_or(Color(0x8A000000)); }
   std::optional<std::string> barrierLabel() const override { return args_.barrierLabel; }

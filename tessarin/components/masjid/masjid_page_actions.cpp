@@ -128,7 +128,7 @@ class MasjidPageActionsState : public ui::State<MasjidPageActions> {
         report.label = upper(l10n.masjidReport());
         report.semantics = l10n.masjidReport();
         report.onTap = [a](ui::BuildContext& c) {
-          runtime::unawaited(MasjidReportSheet::show(c, a.epoch, "pill", a.mosque, a.surface), "masjid report sheet");
+          runtime::unawaited(MasjidReportSheet::show(c, a.epoch, MasjidReportEntry::pill, a.mosque, a.surface), "masjid report sheet");
         };
       }
       report.leading = EntryDisc({.fill = ink.withOpacity(0.12),

@@ -1,12 +1,16 @@
 #pragma once
-// The report sheet's entry points. Until the report wizard lands, the sheet is a plain one
-// naming the mosque and what is reported; it is counted among the open report sheets while it
-// shows (the pills offer no undo meanwhile). Row taps exist only while reports are on.
+// The mosque report wizard: a modal sheet that opens on the grid of topics, the Friday router
+// or one row's time page, walks a page or two, hands one report to the outbox and ends on the
+// thanks page. It lives only within the access epoch it was opened under; the open sheets are
+// counted (the mosque pages' pills offer no undo meanwhile). Row taps exist only while the
+// "masjidReports" flag is on.
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "core/date_time.h"
 #include "runtime/change_notifier.h"
 #include "runtime/future.h"
 #include "tessarin/services/masjid/masjid_records.h"
@@ -14,14 +18,37 @@
 #include "tessarin/services/masjid/masjid_report_day.h"
 #include "ui/widgets/framework.h"
 
+namespace platform {
+struct Position;
+}
+
 namespace tessarin {
 
-struct MasjidReportSheet {
-  MasjidReportSheet() = delete;
+class MasjidReportSheet : public ui::StatefulWidget {
+ public:
   using RowTap = std::function<runtime::Future<void>(MasjidReportTarget)>;
+  static constexpr int kSwitchMs = 260;
+  static constexpr int kHeightMs = 320;
+  static constexpr double kSlide = 0.28;
 
-  // Opens nothing when the epoch is not the active one. `entry`: "pill" or "row".
-  static runtime::Future<void> show(ui::BuildContext& context, int64_t epoch, std::string entry,
+  enum class Page { opening, grid, router, time, access, status, place, facilities, note };
+
+  struct Args {
+    MasjidSummary mosque;
+    std::optional<MasjidReportTarget> target{};
+    int64_t epoch = 0;
+    MasjidReportEntry entry = MasjidReportEntry::pill;
+    MasjidReportSurface surface = MasjidReportSurface::saved;
+    // The host's views start on any page: a page the grid opens then has the grid behind it,
+    // the time page without a target is the Iqama tile's.
+    Page startOn = Page::opening;
+  };
+  explicit MasjidReportSheet(Args a) : StatefulWidget(ui::Key("masjid_report_sheet")), args(std::move(a)) {}
+  Args args;
+  std::unique_ptr<ui::StateBase> createState() const override;
+
+  // Opens nothing when the epoch is not the active one; completes when the sheet closes.
+  static runtime::Future<void> show(ui::BuildContext& context, int64_t epoch, MasjidReportEntry entry,
                                     const MasjidSummary& mosque, MasjidReportSurface surface,
                                     std::optional<MasjidReportTarget> target = std::nullopt);
   // The timetable's row tap for the surface; none while the "masjidReports" flag is off. The
@@ -32,6 +59,9 @@ struct MasjidReportSheet {
   // mounts or is disposed: listeners that rebuild wait for the frame).
   static int openSheets();
   static runtime::ChangeNotifier& openSheetsChanged();
+
+  // A fix fit to mark the entrance: within 50 m and at most 60 s old at `now`.
+  static std::optional<MasjidPoint> entranceFixOf(const platform::Position& position, const core::DateTime& now);
 };
 
 }  // namespace tessarin

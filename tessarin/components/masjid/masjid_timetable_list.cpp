@@ -8,7 +8,7 @@
 #include "tessarin/backend/managers/masjid/masjid_manager.h"
 #include "tessarin/backend/managers/masjid/masjid_report_outbox.h"
 #include "tessarin/components/masjid/iqama_countdown.h"
-#include "tessarin/components/masjid/masjid_report_mark.h"
+#include "tessarin/components/masjid/masjid_report_controls.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/widgets/view_helpers.h"
@@ -20,13 +20,6 @@
 #include "ui/widgets/text.h"
 
 namespace tessarin {
-
-ui::WidgetPtr MasjidReportMark(ReportStance stance, bool isNight) {
-  ui::Color c = stance == ReportStance::confirm ? ui::Color(0xFF34C759) : ui::Color(isNight ? 0xFFFBBC91 : 0xFFFF8F6E);
-  return ui::Container({.width = 8, .height = 8,
-                        .decoration = ui::BoxDecoration{.color = c, .shape = ui::BoxShape::circle},
-                        .key = ui::Key("masjid_report_mark")});
-}
 
 namespace {
 

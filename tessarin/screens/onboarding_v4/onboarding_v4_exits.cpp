@@ -30,14 +30,14 @@ bool isNumber(const std::optional<platform::PrefValue>& v) {
   return v && (std::holds_alternative<double>(*v) || std::holds_alternative<int64_t>(*v));
 }
 
+// The app's navigator context as a getter that answers none until the app has set it.
+OnboardingContextGetter appNavigatorContext() {
+  return [source = onboardingAppNavigatorContext()]() -> ui::BuildContext* { return source ? source() : nullptr; };
+}
+
 ui::BuildContext* mountedOrNull(ui::BuildContext* context) { return context && context->mounted() ? context : nullptr; }
 
 }  // namespace
-
-OnboardingContextGetter& onboardingAppNavigatorContext() {
-  static OnboardingContextGetter getter = [] { return static_cast<ui::BuildContext*>(nullptr); };
-  return getter;
-}
 
 OnboardingV4ExitServices& OnboardingV4ExitServices::current() {
   static OnboardingV4ExitServices services{
@@ -45,15 +45,6 @@ OnboardingV4ExitServices& OnboardingV4ExitServices::current() {
       .prayers = [](ui::BuildContext& c) { return ui::maybeRead<PrayerTimeManager>(c); },
       .orvessa = [](ui::BuildContext& c) { return ui::maybeRead<OrvessaStateManager>(c); }};
   return services;
-}
-
-runtime::Future<void> scheduleOnboardingEarlyNotifications(OnboardingContextGetter context,
-                                                           NotificationManager& notifications,
-                                                           PrayerTimeManager& prayers) {
-  co_await notifications.resetAndScheduleNotifications(prayers);
-  if (!mountedOrNull(context())) co_return;
-  if (platform::SharedPrefs::instance().getBool("onboardingComplete").value_or(false)) co_return;
-  co_await notifications.scheduleOnboardingReminder();
 }
 
 std::optional<runtime::Future<void>> startOnboardingV4EarlyNotifications() {
@@ -68,19 +59,22 @@ std::optional<runtime::Future<void>> startOnboardingV4EarlyNotifications() {
     return std::nullopt;
   }
   ZandrelLogger::debug("All prerequisites met — scheduling prayer notifications early");
-  auto navigator = onboardingAppNavigatorContext();
+  auto navigator = appNavigatorContext();
   auto* context = mountedOrNull(navigator());
   if (!context) return std::nullopt;
   auto& services = OnboardingV4ExitServices::current();
   auto* notifications = services.notifications(*context);
   auto* prayers = services.prayers(*context);
   if (!notifications || !prayers || notifications->notifsAllowed() != true) return std::nullopt;
-  return scheduleOnboardingEarlyNotifications(navigator, *notifications, *prayers);
+  OnboardingExitServices work;
+  work.resetAndScheduleNotifications = [notifications, prayers] { return notifications->resetAndScheduleNotifications(*prayers); };
+  work.scheduleOnboardingReminder = [notifications] { return notifications->scheduleOnboardingReminder(); };
+  return scheduleOnboardingEarlyNotifications(*context, std::move(work));
 }
 
 runtime::Future<void> completeOnboardingV4(OnboardingContextGetter screenContext) {
   // 1. The app's navigator context, else the screen's; gone: nothing happens.
-  auto navigator = onboardingAppNavigatorContext();
+  auto navigator = appNavigatorContext();
   OnboardingContextGetter context = [navigator, screenContext] {
     if (auto* c = navigator()) return c;
     return screenContext ? screenContext() : nullptr;

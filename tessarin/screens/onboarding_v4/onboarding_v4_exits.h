@@ -11,6 +11,8 @@
 #include <optional>
 
 #include "runtime/future.h"
+// The app's navigator context and the early scheduling work are the v9 exits', shared.
+#include "tessarin/screens/onboarding_v9/exits/onboarding_v9_exits.h"
 
 namespace ui {
 class BuildContext;
@@ -24,9 +26,6 @@ class OrvessaStateManager;
 
 using OnboardingContextGetter = std::function<ui::BuildContext*()>;
 
-// The app's navigator context (none until the app has built its navigator); the app sets it.
-OnboardingContextGetter& onboardingAppNavigatorContext();
-
 // The app-wide managers as the exits find them from a context; replaceable in tests.
 struct OnboardingV4ExitServices {
   std::function<NotificationManager*(ui::BuildContext&)> notifications;
@@ -34,12 +33,6 @@ struct OnboardingV4ExitServices {
   std::function<OrvessaStateManager*(ui::BuildContext&)> orvessa;
   static OnboardingV4ExitServices& current();  // providers of the context by default
 };
-
-// The scheduling work itself: all prayer notifications rescheduled, then, while `context` is
-// there and onboarding is not complete, the reminder to come back in 24 hours.
-runtime::Future<void> scheduleOnboardingEarlyNotifications(OnboardingContextGetter context,
-                                                           NotificationManager& notifications,
-                                                           PrayerTimeManager& prayers);
 
 // Work when it started scheduling (location, permission and "earlierAsrTime" known, an app
 // navigator, notifications allowed); none otherwise. Throws "SharedPrefs not initialized"

@@ -16,6 +16,7 @@
 #include "platform/url_launcher.h"
 #include "platform/vendors.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
+#include "tessarin/backend/managers/masjid/masjid_manager.h"
 #include "tessarin/backend/managers/masjid/masjid_report_outbox.h"
 #include "tessarin/backend/managers/masjid/masjid_timetables_service.h"
 #include "tessarin/components/masjid/masjid_report_sheet.h"
@@ -54,6 +55,8 @@ class MasjidPageActionsTest : public ::testing::Test {
     http->respondWith(200, R"({"ok":true})");
     outbox = std::make_shared<MasjidReportOutbox>(
         std::make_shared<MasjidTimesClient>("https://svc.test", "s", std::nullopt, http), prefs);
+    manager = std::make_shared<MasjidManager>(access, std::make_shared<MasjidTimesClient>("https://svc.test", "s",
+                                                                                         std::nullopt, http));
     m.id = "lon-al-furqan";
     m.name = "AL-FURQAN MASJID";
     m.city = "London";
@@ -62,6 +65,7 @@ class MasjidPageActionsTest : public ::testing::Test {
     t.pumpWidget(ui::SizedBox({}));
     t.loop().runUntilIdle();
     outbox->dispose();
+    manager->dispose();
     access->dispose();
     FeatureFlagManager::resetForTesting();
     platform::Vendors::reset();
@@ -85,14 +89,16 @@ class MasjidPageActionsTest : public ::testing::Test {
     context = nullptr;
     t.pumpWidget(ui::ChangeNotifierProvider<MasjidTimetablesService>::value(
         access,
-        ui::ChangeNotifierProvider<MasjidReportOutbox>::value(
-            outbox, ui::App({.home = ui::Builder([this, args, width](ui::BuildContext& c) -> ui::WidgetPtr {
-                               context = &c;
-                               return ui::Center({.child = ui::SizedBox({.width = width, .child = MasjidPageActions(args)})});
-                             }),
-                             .supportedLocales = {ui::Locale("en")},
-                             .localizationsDelegates = {ArabicDigitLocalizations::delegate()},
-                             .debugShowCheckedModeBanner = false}))));
+        ui::ChangeNotifierProvider<MasjidManager>::value(
+            manager,
+            ui::ChangeNotifierProvider<MasjidReportOutbox>::value(
+                outbox, ui::App({.home = ui::Builder([this, args, width](ui::BuildContext& c) -> ui::WidgetPtr {
+                                   context = &c;
+                                   return ui::Center({.child = ui::SizedBox({.width = width, .child = MasjidPageActions(args)})});
+                                 }),
+                                 .supportedLocales = {ui::Locale("en")},
+                                 .localizationsDelegates = {ArabicDigitLocalizations::delegate()},
+                                 .debugShowCheckedModeBanner = false})))));
     settle();
   }
   void settle() {
@@ -111,6 +117,7 @@ class MasjidPageActionsTest : public ::testing::Test {
   std::shared_ptr<platform::testing::FakeRemoteConfig> remote = std::make_shared<platform::testing::FakeRemoteConfig>();
   std::shared_ptr<platform::testing::FakeHttpClient> http = std::make_shared<platform::testing::FakeHttpClient>();
   std::shared_ptr<MasjidTimetablesService> access;
+  std::shared_ptr<MasjidManager> manager;
   std::shared_ptr<MasjidReportOutbox> outbox;
   ui::BuildContext* context = nullptr;
   MasjidSummary m;
@@ -186,7 +193,7 @@ TEST_F(MasjidPageActionsTest, NoUndoWhileAReportSheetIsOpen) {
   show({.mosque = m});
   submit();
   ASSERT_TRUE(shows("UNDO 5"));
-  auto sheet = MasjidReportSheet::show(*context, 1, "pill", m, MasjidReportSurface::saved);
+  auto sheet = MasjidReportSheet::show(*context, 1, MasjidReportEntry::pill, m, MasjidReportSurface::saved);
   settle();
   ASSERT_EQ(MasjidReportSheet::openSheets(), 1);
   EXPECT_TRUE(shows("REPORT"));
@@ -203,7 +210,7 @@ TEST_F(MasjidPageActionsTest, TheReportPillOpensTheSheetOnlyWhileActive) {
     show({.mosque = m, .active = active});
     t.tap(ui::find::byKey(ui::Key("masjidPageProblem")));
     settle();
-    EXPECT_EQ(t.any(ui::find::byKey(ui::Key("masjid_report_sheet_pill"))), active);
+    EXPECT_EQ(t.any(ui::find::byKey(ui::Key("masjid_report_grid"))), active);
     if (active) {
       t.tapAt({10, 10});
       settle();
@@ -241,7 +248,7 @@ TEST_F(MasjidPageActionsTest, WithReportsOffThePillOpensTheSupportFormForTheMosq
   std::string metadata = core::Json::parse(db->requests().back().body)["p_metadata"].dump();
   EXPECT_NE(metadata.find("\"masjid\":{\"masjid_id\":\"lon-al-furqan\"}"), std::string::npos) << metadata;
   ASSERT_EQ(launcher->opened.size(), 1u);
-  EXPECT_FALSE(t.any(ui::find::byKey(ui::Key("masjid_report_sheet_pill"))));
+  EXPECT_FALSE(t.any(ui::find::byKey(ui::Key("masjid_report_grid"))));
 }
 
 TEST_F(MasjidPageActionsTest, AddingShowsAddedForTwoAndAHalfSecondsThenThePillGoes) {

@@ -2,6 +2,9 @@
 
 #include "tessarin/components/masjid/masjid_preview_sheet.h"
 
+#include "tessarin/backend/managers/masjid/masjid_manager.h"
+#include "tessarin/services/masjid/masjid_times_client.h"
+
 #include <gtest/gtest.h>
 
 #include "tessarin/components/masjid/tests/masjid_ui_test_support.h"
@@ -39,6 +42,8 @@ class MasjidPreviewSheetTest : public ::testing::Test {
   void SetUp() override {
     testing::mosqueFlagsOn(t, prefs, remote);
     access = std::make_shared<MasjidTimetablesService>();
+    manager = std::make_shared<MasjidManager>(access, std::make_shared<MasjidTimesClient>("https://svc.test", "s",
+                                                                                         std::nullopt, mosqueHttp));
     m.id = "lon-al-furqan";
     m.name = "AL-FURQAN MASJID";
     m.address = "41 Varden Row";
@@ -47,6 +52,7 @@ class MasjidPreviewSheetTest : public ::testing::Test {
   void TearDown() override {
     t.pumpWidget(ui::SizedBox({}));
     t.loop().runUntilIdle();
+    manager->dispose();
     access->dispose();
     platform::UrlLauncher::setInstance(nullptr);
     testing::clearSupportForm();
@@ -55,13 +61,14 @@ class MasjidPreviewSheetTest : public ::testing::Test {
   // A button that opens `open` with the button's context, under the access service.
   void app(std::function<void(ui::BuildContext&)> open) {
     t.pumpWidget(ui::ChangeNotifierProvider<MasjidTimetablesService>::value(
-        access, ui::App({.home = ui::Builder([open](ui::BuildContext& context) -> ui::WidgetPtr {
-                           return ui::Center({.child = ui::TextButton({.onPressed = [open, &context] { open(context); },
-                                                                      .child = ui::Text("Open")})});
-                         }),
-                         .supportedLocales = {ui::Locale("en")},
-                         .localizationsDelegates = {ArabicDigitLocalizations::delegate()},
-                         .debugShowCheckedModeBanner = false})));
+        access, ui::ChangeNotifierProvider<MasjidManager>::value(
+                    manager, ui::App({.home = ui::Builder([open](ui::BuildContext& context) -> ui::WidgetPtr {
+                                        return ui::Center({.child = ui::TextButton({.onPressed = [open, &context] { open(context); },
+                                                                                   .child = ui::Text("Open")})});
+                                      }),
+                                      .supportedLocales = {ui::Locale("en")},
+                                      .localizationsDelegates = {ArabicDigitLocalizations::delegate()},
+                                      .debugShowCheckedModeBanner = false}))));
     settle();
     t.tap(ui::find::text("Open"));
     settle();
@@ -75,6 +82,8 @@ class MasjidPreviewSheetTest : public ::testing::Test {
   std::shared_ptr<platform::SharedPreferences> prefs = platform::SharedPreferences::inMemory({{"deviceID", std::string("dev-1")}});
   std::shared_ptr<platform::testing::FakeRemoteConfig> remote = std::make_shared<platform::testing::FakeRemoteConfig>();
   std::shared_ptr<MasjidTimetablesService> access;
+  std::shared_ptr<MasjidManager> manager;
+  std::shared_ptr<platform::testing::FakeHttpClient> mosqueHttp = std::make_shared<platform::testing::FakeHttpClient>();
   MasjidSummary m;
   std::optional<runtime::Future<bool>> result;
 };
@@ -187,7 +196,7 @@ TEST_F(MasjidPreviewSheetTest, RowTapsOpenAReportSheetOnlyWhileReportsAreOn) {
     MasjidReportTarget row{.prayer = MasjidPrayer::asr, .label = "Asr", .day = "2026-03-06"};
     shown = tap(row);
     settle();
-    EXPECT_TRUE(t.any(ui::find::text("\u2068Asr\u2069")));
+    EXPECT_TRUE(t.any(ui::find::byKey(ui::Key("masjid_report_page_time:iqamah:asr:false"))));
     EXPECT_EQ(MasjidReportSheet::openSheets(), 1);
     t.tapAt({10, 10});  // the barrier
     settle();

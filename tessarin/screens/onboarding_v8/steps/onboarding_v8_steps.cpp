@@ -76,7 +76,8 @@ bool showsSupporterIntro(const RouteFacts& facts) {
 
 runtime::Future<void> showIstijabahConfirmationNotification() {
   try {
-    auto* context = onboardingAppNavigatorContext()();
+    auto& navigator = onboardingAppNavigatorContext();
+    auto* context = navigator ? navigator() : nullptr;
     const auto* l10n = context ? AppLocalizations::of(*context) : nullptr;
     if (!l10n) co_return;
     const std::string title = l10n->onboardingIstijabahDemoTitle();

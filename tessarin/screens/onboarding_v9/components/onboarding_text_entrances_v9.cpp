@@ -74,20 +74,30 @@ ui::TextStyle OnboardingStatementV9::styleAt(double fontSize, ui::TextDirection 
 }
 
 ui::TextStyle OnboardingStatementV9::fittedStyle(const std::vector<StatementWordV9>& words, double designSize,
-                                                 double maxWidth, ui::TextDirection direction, ui::TextScaler scaler) {
+                                                 double maxWidth, ui::TextDirection direction, ui::TextScaler scaler,
+                                                 double trailingWidth) {
   const double size = onboardingV9Size(designSize);
   const ui::TextStyle style = styleAt(size, direction);
-  double widest = 0;
-  for (const auto& w : words) widest = std::max(widest, ui::singleLineTextWidth(w.text, style, direction, scaler));
-  // Only a single overlong word shrinks the headline; lines wrap otherwise.
-  if (widest > maxWidth && maxWidth > 0) return styleAt(size * maxWidth / widest, direction);
+  // Only a single overlong word shrinks the headline; lines wrap otherwise. The last word keeps
+  // the trailing element on its line: its gap shrinks with the font, the element does not.
+  double factor = 1;
+  for (size_t i = 0; i < words.size(); ++i) {
+    double width = ui::singleLineTextWidth(words[i].text, style, direction, scaler);
+    double room = maxWidth;
+    if (i + 1 == words.size() && trailingWidth > 0) {
+      width += 0.22 * size;
+      room -= trailingWidth;
+    }
+    if (width > room && maxWidth > 0 && room > 0) factor = std::min(factor, room / width);
+  }
+  if (factor < 1) return styleAt(size * factor, direction);
   return style;
 }
 
 ui::WidgetPtr OnboardingStatementV9::build(ui::BuildContext& context) const {
   const auto direction = ui::Directionality::of(context);
   const auto scaler = ui::MediaQuery::textScalerOf(context);
-  const ui::TextStyle style = fittedStyle(args.words, args.size, args.maxWidth, direction, scaler);
+  const ui::TextStyle style = fittedStyle(args.words, args.size, args.maxWidth, direction, scaler, args.trailing ? args.trailingWidth : 0);
   const double wordSpacing =
       ui::singleLineTextWidth("a a", style, direction, scaler) - ui::singleLineTextWidth("aa", style, direction, scaler);
   std::string label;

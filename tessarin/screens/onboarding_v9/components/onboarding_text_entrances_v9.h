@@ -48,6 +48,9 @@ class OnboardingStatementV9 : public ui::StatelessWidget {
     int delayMs = 0;
     int emphasisDelayMs = 0;
     double maxWidth = ui::kInfinity;  // logical pixels
+    // The trailing element's width (logical pixels): the last word, the gap and it share a line,
+    // so they must fit the width together.
+    double trailingWidth = 0;
     ui::Key key{};
   };
   explicit OnboardingStatementV9(Args a) : StatelessWidget(a.key), args(std::move(a)) {}
@@ -55,10 +58,10 @@ class OnboardingStatementV9 : public ui::StatelessWidget {
 
   // The style at a font size.
   static ui::TextStyle styleAt(double fontSize, ui::TextDirection direction);
-  // The style the words are drawn in: at the scaled size, or smaller when one word is wider
-  // than `maxWidth`.
+  // The style the words are drawn in: at the scaled size, or smaller when one word (the last
+  // with its gap and a trailing element `trailingWidth` wide) is wider than `maxWidth`.
   static ui::TextStyle fittedStyle(const std::vector<StatementWordV9>& words, double designSize, double maxWidth,
-                                   ui::TextDirection direction, ui::TextScaler scaler);
+                                   ui::TextDirection direction, ui::TextScaler scaler, double trailingWidth = 0);
   ui::WidgetPtr build(ui::BuildContext& context) const override;
 };
 

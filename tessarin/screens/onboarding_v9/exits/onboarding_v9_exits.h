@@ -42,7 +42,8 @@ struct OnboardingExitServices {
 // The services of the managers above `context`.
 OnboardingExitServices onboardingExitServicesOf(ui::BuildContext& context);
 
-// The app's navigator context: the app sets it (none before, or while it has no navigator).
+// The app's navigator context, which every flow's exits use: the app sets it (empty before;
+// none while the app has no navigator).
 std::function<ui::BuildContext*()>& onboardingAppNavigatorContext();
 
 struct OnboardingV9ExitOptions {

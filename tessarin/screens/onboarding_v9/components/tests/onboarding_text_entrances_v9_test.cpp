@@ -88,6 +88,12 @@ TEST_F(TextEntrancesV9, OnlyOneOverlongWordShrinksTheHeadline) {
   const double word = ui::singleLineTextWidth("Pray", base);
   auto kept = OnboardingStatementV9::fittedStyle(words({{"Pray", false}, {"Pray", true}}), 50, word * 1.5, ltr, {});
   EXPECT_DOUBLE_EQ(*kept.fontSize, 50);
+  // The last word shares its line with the gap and the trailing mark: together they fit.
+  const double room = word + 0.22 * 50;
+  auto withMark = OnboardingStatementV9::fittedStyle(words({{"Pray", true}}), 50, room, ltr, {}, 20);
+  EXPECT_LT(*withMark.fontSize, 50);
+  EXPECT_NEAR(ui::singleLineTextWidth("Pray", withMark) + 0.22 * 50 * (*withMark.fontSize / 50) + 20, room, 1e-6);
+  EXPECT_DOUBLE_EQ(*OnboardingStatementV9::fittedStyle(words({{"Pray", true}}), 50, room, ltr, {}).fontSize, 50);
 }
 
 TEST_F(TextEntrancesV9, TheStatementBringsItsWordsInOneAfterAnother) {

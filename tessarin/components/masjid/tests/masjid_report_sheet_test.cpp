@@ -1,0 +1,527 @@
+// The report wizard's sheet on the headless tester: where it opens, its grid and router, the
+// steps forward and back, and its end with access.
+
+#include "tessarin/components/masjid/masjid_report_sheet.h"
+
+#include <gtest/gtest.h>
+
+#include "core/json.h"
+#include "platform/location_manager.h"
+#include "platform/shared_preferences.h"
+#include "platform/testing/recording_vendors.h"
+#include "tessarin/analytics/analytics_service.h"
+#include "tessarin/backend/managers/masjid/masjid_manager.h"
+#include "tessarin/backend/managers/masjid/masjid_report_outbox.h"
+#include "tessarin/backend/managers/masjid/masjid_timetables_service.h"
+#include "tessarin/components/masjid/masjid_report_pages.h"
+#include "tessarin/components/masjid/masjid_report_thanks_view.h"
+#include "tessarin/components/masjid/masjid_report_time_view.h"
+#include "tessarin/components/masjid/tests/masjid_ui_test_support.h"
+#include "tessarin/l10n/arabic_digit_localizations.h"
+#include "tessarin/services/masjid/masjid_times_client.h"
+#include "tessarin/utils/distance_units.h"
+#include "ui/controls/app.h"
+#include "ui/controls/controls.h"
+#include "ui/testing/widget_tester.h"
+#include "ui/widgets/basic.h"
+#include "ui/widgets/provider.h"
+#include "ui/widgets/text.h"
+
+namespace tessarin {
+namespace {
+
+using core::Json;
+
+// Every day a week either side of `today`: the same times, and on Fridays two sessions.
+Json weekAround(const core::DateTime& today) {
+  Json days = Json::array();
+  for (int i = -7; i <= 7; ++i) {
+    auto d = core::DateTime::utc(today.year(), today.month(), today.day() + i);
+    Json day = {{"date", isoDay(d)},
+                {"athan", {{"fajr", "05:00"}, {"sunrise", "06:40"}, {"dhuhr", "12:10"}, {"asr", "15:20"},
+                           {"maghrib", "17:50"}, {"isha", "19:20"}}},
+                {"iqamah", {{"fajr", "05:30"}, {"dhuhr", "12:30"}, {"asr", "15:45"}, {"maghrib", "17:55"},
+                            {"isha", "19:45"}}},
+                {"jummah", d.weekday() == 5 ? Json::array({"13:15", "14:00"}) : Json::array()}};
+    days.push_back(day);
+  }
+  return {{"data", {{"masjid_id", "lon-al-furqan"}, {"days", days}, {"times_reliable", true}}}};
+}
+
+class MasjidReportSheetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AnalyticsService::resetForTesting();
+    testing::mosqueFlagsOn(t, prefs, remote);
+    m = *MasjidSummary::fromJson({{"id", "lon-al-furqan"},
+                                  {"name", "AL-FURQAN MASJID"},
+                                  {"address", "41 Varden Row"},
+                                  {"city", "London"},
+                                  {"lat", 51.51},
+                                  {"lng", -0.12},
+                                  {"timezone", "Europe/London"}});
+    today = MasjidLocalClock::localNow(m);
+    http->setHandler([this](const platform::HttpRequest&) {
+      platform::HttpResponse r;
+      r.status = 200;
+      r.body = weekAround(today).dump();
+      return r;
+    });
+    access = std::make_shared<MasjidTimetablesService>();
+    auto client = std::make_shared<MasjidTimesClient>("https://svc.test", "s", std::nullopt, http);
+    manager = std::make_shared<MasjidManager>(access, client);
+    outbox = std::make_shared<MasjidReportOutbox>(client, prefs);
+    manager->init();
+    t.loop().runUntilIdle();
+  }
+  void TearDown() override {
+    t.pumpWidget(ui::SizedBox({}));
+    t.loop().runUntilIdle();
+    outbox->dispose();
+    manager->dispose();
+    access->dispose();
+    t.loop().runUntilIdle();
+    DistanceUnits::resetForTesting();
+    AnalyticsService::resetForTesting();
+    testing::mosqueFlagsOff();
+  }
+  int64_t epoch() { return *access->activeAccessEpoch(); }
+  void saveAndLoad() {
+    ASSERT_TRUE(manager->addMasjid(m, epoch()));
+    manager->dayFor(m.id, today, epoch());
+    t.loop().runUntilIdle();
+    ASSERT_TRUE(manager->dayFor(m.id, today, epoch()));
+  }
+  void open(std::optional<MasjidReportTarget> target = std::nullopt,
+            MasjidReportEntry entry = MasjidReportEntry::pill) {
+    t.pumpWidget(ui::ChangeNotifierProvider<MasjidManager>::value(
+        manager,
+        ui::ChangeNotifierProvider<MasjidReportOutbox>::value(
+            outbox, ui::App({.home = ui::Builder([this, target, entry](ui::BuildContext& context) -> ui::WidgetPtr {
+                               return ui::Center({.child = ui::TextButton(
+                                                      {.onPressed = [this, target, entry, &context] {
+                                                         shown = MasjidReportSheet::show(context, epoch(), entry, m,
+                                                                                         MasjidReportSurface::saved, target);
+                                                       },
+                                                       .child = ui::Text("Open")})});
+                             }),
+                             .supportedLocales = {ui::Locale("en")},
+                             .localizationsDelegates = {ArabicDigitLocalizations::delegate()},
+                             .debugShowCheckedModeBanner = false}))));
+    settle();
+    t.tap(ui::find::text("Open"));
+    settle();
+  }
+  void settle() {
+    for (int i = 0; i < 10; ++i) t.pump(core::Duration::milliseconds(100));
+  }
+  bool onPage(const std::string& id) { return t.any(ui::find::byKey(ui::Key("masjid_report_page_" + id))); }
+  MasjidReportTarget fridayDhuhr() {
+    MasjidReportTarget dhuhr;
+    dhuhr.prayer = MasjidPrayer::dhuhr;
+    dhuhr.label = "Dhuhr";
+    dhuhr.day = "2026-03-06";
+    dhuhr.athan = "12:10";
+    for (int i = 1; i <= 2; ++i) {
+      MasjidReportTarget s;
+      s.session = i;
+      s.label = "Jumuah " + std::to_string(i);
+      s.day = "2026-03-06";
+      s.iqamah = i == 1 ? "13:15" : "14:00";
+      dhuhr.fridaySessions.push_back(s);
+    }
+    return dhuhr;
+  }
+
+  MasjidReportTarget asr(std::string day) {
+    MasjidReportTarget a;
+    a.prayer = MasjidPrayer::asr;
+    a.label = "Asr";
+    a.day = std::move(day);
+    a.iqamah = "15:45";
+    a.athan = "15:20";
+    return a;
+  }
+  std::vector<Json> events(const std::string& name) {
+    std::vector<Json> out;
+    for (const auto& e : AnalyticsService::instance().pendingEvents())
+      if (e["event"] == name) out.push_back(e["properties"]);
+    return out;
+  }
+
+  ui::WidgetTester t;
+  std::shared_ptr<platform::SharedPreferences> prefs = platform::SharedPreferences::inMemory({{"deviceID", std::string("dev-1")}});
+  std::shared_ptr<platform::testing::FakeRemoteConfig> remote = std::make_shared<platform::testing::FakeRemoteConfig>();
+  std::shared_ptr<platform::testing::FakeHttpClient> http = std::make_shared<platform::testing::FakeHttpClient>();
+  std::shared_ptr<MasjidTimetablesService> access;
+  std::shared_ptr<MasjidManager> manager;
+  std::shared_ptr<MasjidReportOutbox> outbox;
+  std::optional<runtime::Future<void>> shown;
+  MasjidSummary m;
+  core::DateTime today = core::DateTime::fromMillisecondsSinceEpoch(0, true);
+};
+
+TEST_F(MasjidReportSheetTest, OpensOnTheGridTheRouterOrTheRowsTimePage) {
+  open();
+  EXPECT_TRUE(onPage("grid"));
+  EXPECT_EQ(MasjidReportSheet::openSheets(), 1);
+  t.tap(ui::find::bySemanticsLabel("Close"));
+  settle();
+  EXPECT_TRUE(shown->isDone());
+  EXPECT_EQ(MasjidReportSheet::openSheets(), 0);
+
+  open(fridayDhuhr(), MasjidReportEntry::row);
+  EXPECT_TRUE(onPage("router"));
+  EXPECT_TRUE(t.any(ui::find::text("Jumuah 1 · 1:15 PM")));
+  EXPECT_TRUE(t.any(ui::find::text("There is a Dhuhr iqama too")));
+  t.tap(ui::find::byKey(ui::Key("masjidReportSession2")));
+  settle();
+  EXPECT_TRUE(onPage("time:jumuah:2:false"));
+  t.tap(ui::find::bySemanticsLabel("Back"));
+  settle();
+  EXPECT_TRUE(onPage("router"));
+  t.tap(ui::find::byKey(ui::Key("masjidReportDhuhrToo")));
+  settle();
+  EXPECT_TRUE(onPage("time:iqamah:dhuhr:true"));
+  t.tapAt({10, 10});
+  settle();
+
+  open(asr("2026-03-06"), MasjidReportEntry::row);
+  EXPECT_TRUE(onPage("time:iqamah:asr:false"));
+  EXPECT_TRUE(t.any(ui::find::bySemanticsLabel("Close")));
+  EXPECT_FALSE(t.any(ui::find::bySemanticsLabel("Back")));
+}
+
+TEST_F(MasjidReportSheetTest, ATileThenBackReturnsToTheGrid) {
+  saveAndLoad();
+  open();
+  ASSERT_TRUE(t.any(ui::find::byKey(ui::Key("masjidReportTileIqama"))));
+  for (const char* tile : {"Access", "Status", "Place", "Facilities", "Note"}) {
+    SCOPED_TRACE(tile);
+    t.tap(ui::find::byKey(ui::Key(std::string("masjidReportTile") + tile)));
+    settle();
+    EXPECT_FALSE(onPage("grid"));
+    t.tap(ui::find::bySemanticsLabel("Back"));
+    settle();
+    EXPECT_TRUE(onPage("grid"));
+  }
+  t.tap(ui::find::byKey(ui::Key("masjidReportTileIqama")));
+  settle();
+  EXPECT_TRUE(onPage("time"));  // with the prayer switcher
+}
+
+TEST_F(MasjidReportSheetTest, AnUnloadedDayHidesTheIqamaTile) {
+  http->respondWith(500, "{}");
+  open();
+  EXPECT_TRUE(onPage("grid"));
+  EXPECT_FALSE(t.any(ui::find::byKey(ui::Key("masjidReportTileIqama"))));
+  EXPECT_TRUE(t.any(ui::find::byKey(ui::Key("masjidReportTileAccess"))));
+  // The place tile names the address.
+  EXPECT_TRUE(t.any(ui::find::text("41 Varden Row")));
+}
+
+TEST_F(MasjidReportSheetTest, TodaysAnswersHeadTheGrid) {
+  saveAndLoad();
+  auto sent = outbox->submit(MasjidReport(IqamahReport::confirm(MasjidPrayer::asr, "15:45", "15:20"), m.id, isoDay(today)));
+  auto note = outbox->submit(MasjidReport(std::make_shared<AmenityReport>("parking", AmenityPresence::no), m.id, isoDay(today)));
+  t.loop().runUntilIdle();
+  open();
+  EXPECT_TRUE(t.any(ui::find::byKey(ui::Key("masjidReportAnswers"))));
+  EXPECT_TRUE(t.any(ui::find::text("You said Asr iqama was at 3:45 PM today")));
+  EXPECT_TRUE(t.any(ui::find::text("You said there's no parking")));
+  t.tap(ui::find::byKey(ui::Key("masjidReportAnswerChange0")));
+  settle();
+  EXPECT_TRUE(onPage("time"));
+  t.tap(ui::find::bySemanticsLabel("Back"));
+  settle();
+  EXPECT_TRUE(onPage("grid"));
+}
+
+TEST_F(MasjidReportSheetTest, TheGridHasTwoColumnsAboveTextScaleOnePointThree) {
+  EXPECT_EQ(MasjidReportGridView::columns(1.3), 3);
+  EXPECT_EQ(MasjidReportGridView::columns(1.4), 2);
+  EXPECT_DOUBLE_EQ(MasjidReportGridView::tileHeight(1.0), 64 + 80);
+  EXPECT_DOUBLE_EQ(MasjidReportGridView::heightRatio(false), 0.66);
+  EXPECT_DOUBLE_EQ(MasjidReportGridView::heightRatio(true), 0.9);
+  for (double scale : {1.3, 1.4}) {
+    SCOPED_TRACE(scale);
+    t.updateView([scale](ui::ViewConfiguration& v) { v.textScaleFactor = scale; });
+    open();
+    // Five tiles without a day: two rows of three, or three rows of two.
+    EXPECT_EQ(t.any(ui::find::byKey(ui::Key("masjidReportTileRow2"))), scale > 1.3);
+    t.tap(ui::find::bySemanticsLabel("Close"));
+    settle();
+  }
+}
+
+TEST_F(MasjidReportSheetTest, AccessEndingClosesTheSheetOnce) {
+  open();
+  ASSERT_EQ(MasjidReportSheet::openSheets(), 1);
+  auto off = access->setEnabledByUser(false);
+  t.loop().runUntilIdle();
+  settle();
+  EXPECT_TRUE(shown->isDone());
+  EXPECT_EQ(MasjidReportSheet::openSheets(), 0);
+  EXPECT_TRUE(t.any(ui::find::text("Open")));  // the page under it stays
+}
+
+TEST_F(MasjidReportSheetTest, NothingOpensOutsideTheEpoch) {
+  t.pumpWidget(ui::ChangeNotifierProvider<MasjidManager>::value(
+      manager, ui::App({.home = ui::Builder([this](ui::BuildContext& context) -> ui::WidgetPtr {
+                          return ui::TextButton({.onPressed = [this, &context] {
+                                                   shown = MasjidReportSheet::show(context, epoch() + 1, MasjidReportEntry::pill,
+                                                                                   m, MasjidReportSurface::saved);
+                                                 },
+                                                 .child = ui::Text("Open")});
+                        }),
+                        .supportedLocales = {ui::Locale("en")},
+                        .localizationsDelegates = {ArabicDigitLocalizations::delegate()}})));
+  t.tap(ui::find::text("Open"));
+  settle();
+  EXPECT_TRUE(shown->isDone());
+  EXPECT_EQ(MasjidReportSheet::openSheets(), 0);
+}
+
+TEST_F(MasjidReportSheetTest, TwoQuickTapsSendOneReportAndEndOnTheThanksPage) {
+  open(asr(isoDay(today)), MasjidReportEntry::row);
+  ASSERT_TRUE(t.any(ui::find::text("We show Asr iqama at 3:45 PM")));
+  t.tap(ui::find::byKey(ui::Key("masjidReportConfirm")));
+  t.tap(ui::find::byKey(ui::Key("masjidReportConfirm")));
+  t.loop().runUntilIdle();
+  settle();
+  EXPECT_EQ(outbox->queue().size(), 1u);
+  EXPECT_TRUE(onPage("thanks"));
+  auto submitted = events("masjid_report_submitted");
+  ASSERT_EQ(submitted.size(), 1u);
+  EXPECT_EQ(submitted[0]["entry"], "row");
+  EXPECT_EQ(submitted[0]["fact_kind"], "iqamah");
+  EXPECT_EQ(submitted[0]["stance"], "confirm");
+  EXPECT_EQ(submitted[0]["refined"], false);
+  EXPECT_EQ(events("masjid_report_opened").at(0)["surface"], "saved");
+  EXPECT_TRUE(t.any(ui::find::textContaining("Saved: Asr iqama was at 3:45 PM today.")));
+}
+
+TEST_F(MasjidReportSheetTest, AChangedAnswerIsSentAsAReceiptAndAStoredOneHidesTheControls) {
+  saveAndLoad();
+  auto sent = outbox->submit(MasjidReport(IqamahReport::confirm(MasjidPrayer::asr, "15:45", "15:20"), m.id, isoDay(today)));
+  t.loop().runUntilIdle();
+  open();
+  t.tap(ui::find::byKey(ui::Key("masjidReportAnswerChange0")));
+  settle();
+  // Changing: the controls at once, the earlier confirmation chosen.
+  ASSERT_TRUE(t.any(ui::find::byKey(ui::Key("masjidReportConfirm"))));
+  t.tap(ui::find::byKey(ui::Key("masjidReportChip16:00")));
+  t.loop().runUntilIdle();
+  settle();
+  auto submitted = events("masjid_report_submitted");
+  ASSERT_EQ(submitted.size(), 1u);
+  EXPECT_EQ(submitted[0]["entry"], "receipt");
+  EXPECT_EQ((*outbox->queue().back().wire)["claim"]["change"], "later");
+
+  // A row already answered: the receipt, no controls until "Change".
+  t.tapAt({10, 10});
+  settle();
+  open(asr(isoDay(today)), MasjidReportEntry::row);
+  EXPECT_TRUE(t.any(ui::find::byKey(ui::Key("masjidReportReceipt"))));
+  EXPECT_FALSE(t.any(ui::find::byKey(ui::Key("masjidReportConfirm"))));
+  t.tap(ui::find::byKey(ui::Key("masjidReportReceiptChange")));
+  settle();
+  EXPECT_TRUE(t.any(ui::find::byKey(ui::Key("masjidReportConfirm"))));
+}
+
+TEST_F(MasjidReportSheetTest, TheTimePagesModesAndTheirReports) {
+  open(asr(isoDay(today)), MasjidReportEntry::row);
+  EXPECT_TRUE(t.any(ui::find::byKey(ui::Key("masjidReportHourEarlier"))));
+  t.tap(ui::find::byKey(ui::Key("masjidReportNotSure")));
+  settle();
+  EXPECT_TRUE(t.any(ui::find::text("Was it earlier or later than 3:45 PM?")));
+  t.tap(ui::find::byKey(ui::Key("masjidReportNotSure")));
+  settle();
+  EXPECT_FALSE(t.any(ui::find::text("Was it earlier or later than 3:45 PM?")));
+  t.tap(ui::find::byKey(ui::Key("masjidReportTwo")));
+  settle();
+  EXPECT_TRUE(t.any(ui::find::byKey(ui::Key("strip-two"))));
+  EXPECT_FALSE(t.any(ui::find::byKey(ui::Key("masjidReportHourEarlier"))));
+  EXPECT_TRUE(t.any(ui::find::text("THE OTHER IQAMA STARTED AT")));
+  t.tap(ui::find::byKey(ui::Key("masjidReportChip15:45")));  // the listed chip is inert now
+  t.loop().runUntilIdle();
+  settle();
+  EXPECT_TRUE(outbox->queue().empty());
+  t.tap(ui::find::byKey(ui::Key("masjidReportChip16:00")));
+  t.loop().runUntilIdle();
+  settle();
+  ASSERT_EQ(outbox->queue().size(), 1u);
+  EXPECT_EQ((*outbox->queue()[0].wire)["claim"], (Json{{"change", "additional"}, {"time", "16:00"}, {"scope", "unsure"}}));
+}
+
+TEST_F(MasjidReportSheetTest, StatusAnswersSendTheirClaims) {
+  struct Case {
+    const char* key;
+    Json claim;
+    const char* headline;
+  } cases[] = {
+      {"masjidReportClosedForNow", {{"status", "closed_temporarily"}, {"until", nullptr}}, "Saved: Al-Furqan Masjid is closed for now."},
+      {"masjidReportClosedForGood", {{"status", "closed_permanently"}}, "Saved: Al-Furqan Masjid has closed for good."},
+      {"masjidReportOpen", nullptr, "Saved: Al-Furqan Masjid is open."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    size_t before = outbox->queue().size();
+    open();
+    t.tap(ui::find::byKey(ui::Key("masjidReportTileStatus")));
+    settle();
+    t.tap(ui::find::byKey(ui::Key(c.key)));
+    t.loop().runUntilIdle();
+    settle();
+    ASSERT_EQ(outbox->queue().size(), before + 1);
+    EXPECT_EQ((*outbox->queue().back().wire)["claim"], c.claim);
+    EXPECT_TRUE(t.any(ui::find::text(c.headline)));
+    // Only a closure for now asks when it opens again.
+    EXPECT_EQ(t.any(ui::find::byKey(ui::Key("masjidReportReopening"))), std::string(c.key) == "masjidReportClosedForNow");
+    t.tap(ui::find::byKey(ui::Key("masjidReportDone")));
+    settle();
+  }
+}
+
+TEST_F(MasjidReportSheetTest, ANoteIsSentTrimmedAndBlanksKeepSendOff) {
+  open();
+  t.tap(ui::find::byKey(ui::Key("masjidReportTileNote")));
+  settle();
+  t.enterText(ui::find::byKey(ui::Key("masjidReportNoteField")), "   ");
+  settle();
+  t.tap(ui::find::byKey(ui::Key("masjidReportNoteSend")));
+  t.loop().runUntilIdle();
+  settle();
+  EXPECT_TRUE(outbox->queue().empty());
+  std::string emoji;
+  for (int i = 0; i < 300; ++i) emoji += "😀";
+  t.enterText(ui::find::byKey(ui::Key("masjidReportNoteField")), emoji);
+  settle();
+  EXPECT_TRUE(t.any(ui::find::text("280 / 280")));
+  t.enterText(ui::find::byKey(ui::Key("masjidReportNoteField")), "  Fajr is upstairs  ");
+  settle();
+  t.tap(ui::find::byKey(ui::Key("masjidReportNoteSend")));
+  t.loop().runUntilIdle();
+  settle();
+  ASSERT_EQ(outbox->queue().size(), 1u);
+  EXPECT_EQ((*outbox->queue()[0].wire)["note"], "Fajr is upstairs");
+  EXPECT_TRUE(t.any(ui::find::text("Saved: your note to the Zandrel team.")));
+}
+
+TEST_F(MasjidReportSheetTest, TheThanksPageHoldsUndoesAndRefinesOnce) {
+  open(asr(isoDay(today)), MasjidReportEntry::row);
+  t.tap(ui::find::byKey(ui::Key("masjidReportChip15:50")));
+  t.loop().runUntilIdle();
+  settle();
+  ASSERT_TRUE(onPage("thanks"));
+  EXPECT_TRUE(t.any(ui::find::textContaining("Undo · ")));
+  auto amendments = [this] { return events("masjid_report_submitted").size() - 1; };
+  t.tap(ui::find::byKey(ui::Key("masjidReportScopeUnsure")));  // none chosen counts as not sure
+  t.loop().runUntilIdle();
+  settle();
+  EXPECT_EQ(amendments(), 0u);
+  t.tap(ui::find::byKey(ui::Key("masjidReportScopeOngoing")));
+  t.loop().runUntilIdle();
+  settle();
+  EXPECT_EQ(amendments(), 1u);
+  EXPECT_EQ((*outbox->queue()[0].wire)["claim"]["scope"], "ongoing");
+  t.tap(ui::find::byKey(ui::Key("masjidReportScopeOngoing")));
+  t.loop().runUntilIdle();
+  settle();
+  EXPECT_EQ(amendments(), 1u);
+  // Undone within the hold: nothing is sent.
+  t.tap(ui::find::byKey(ui::Key("masjidReportUndo")));
+  t.loop().runUntilIdle();
+  settle();
+  EXPECT_TRUE(t.any(ui::find::byKey(ui::Key("masjidReportUndone"))));
+  EXPECT_TRUE(outbox->queue().empty());
+}
+
+TEST_F(MasjidReportSheetTest, TheThanksPagesHoldEndsSent) {
+  open(asr(isoDay(today)), MasjidReportEntry::row);
+  t.tap(ui::find::byKey(ui::Key("masjidReportConfirm")));
+  t.loop().runUntilIdle();
+  for (int i = 0; i < 60; ++i) t.pump(core::Duration::milliseconds(100));
+  EXPECT_TRUE(t.any(ui::find::byKey(ui::Key("masjidReportSent"))));
+  EXPECT_FALSE(t.any(ui::find::byKey(ui::Key("masjidReportScopeToday"))));  // a confirmation asks no scope
+  EXPECT_TRUE(t.any(ui::find::byKey(ui::Key("masjidReportBasisPrayed"))));
+  EXPECT_EQ(MasjidReportThanksView::secondsLeft(1.0), 5);
+  EXPECT_EQ(MasjidReportThanksView::secondsLeft(0.81), 5);
+  EXPECT_EQ(MasjidReportThanksView::secondsLeft(0.8), 4);
+  EXPECT_EQ(MasjidReportThanksView::secondsLeft(0.0), 1);
+}
+
+TEST(MasjidReportTimeStrip, ChipsAndWhatTheySend) {
+  using Mode = MasjidReportTimeView::Mode;
+  using Kind = MasjidReportTimeView::Chip::Kind;
+  auto times = [](const std::vector<MasjidReportTimeView::Chip>& chips) {
+    std::vector<std::string> out;
+    for (const auto& c : chips)
+      if (!c.time.empty()) out.push_back(c.time);
+    return out;
+  };
+  // Across midnight.
+  auto late = MasjidReportTimeView::strip("23:50", "23:30", Mode::none, nullptr);
+  EXPECT_EQ(late.front().kind, Kind::hourEarlier);
+  EXPECT_EQ(late.back().kind, Kind::hourLater);
+  EXPECT_EQ(times(late).front(), "23:05");
+  EXPECT_EQ(times(late).back(), "00:35");
+  auto tenPast = *std::find_if(late.begin(), late.end(), [](const auto& c) { return c.time == "00:10"; });
+  EXPECT_EQ(tenPast.offset, 20);
+  EXPECT_EQ(MasjidReportTimeView::claimFor(tenPast, true, Mode::none)->claimWire(),
+            (Json{{"change", "later"}, {"time", "00:10"}, {"approx_minutes", nullptr}, {"scope", "unsure"}}));
+
+  // Mode two: wider, no end chips, the listed chip inert, every pick a second congregation.
+  auto two = MasjidReportTimeView::strip("05:30", "05:00", Mode::two, nullptr);
+  EXPECT_EQ(times(two).front(), "04:30");
+  EXPECT_EQ(times(two).back(), "07:00");
+  EXPECT_EQ(two.size(), 31u);
+  auto listed = *std::find_if(two.begin(), two.end(), [](const auto& c) { return c.kind == Kind::listed; });
+  EXPECT_TRUE(listed.inert);
+  auto quarterPast = *std::find_if(two.begin(), two.end(), [](const auto& c) { return c.time == "06:15"; });
+  EXPECT_EQ(MasjidReportTimeView::claimFor(quarterPast, true, Mode::two)->claimWire(),
+            (Json{{"change", "additional"}, {"time", "06:15"}, {"scope", "unsure"}}));
+
+  // Only the athan: its chip inert, then every multiple of 5 after it up to 90 minutes.
+  auto athan = MasjidReportTimeView::strip(std::nullopt, "13:02", Mode::none, nullptr);
+  EXPECT_EQ(athan.front().kind, Kind::athan);
+  EXPECT_TRUE(athan.front().inert);
+  EXPECT_EQ(athan[1].time, "13:05");
+  EXPECT_EQ(athan.back().time, "14:30");
+  EXPECT_EQ(MasjidReportTimeView::claimFor(athan[4], false, Mode::none)->claimWire()["change"], "additional");
+  EXPECT_TRUE(MasjidReportTimeView::strip(std::nullopt, std::nullopt, Mode::none, nullptr).empty());
+
+  // The stored answer's choice is selected.
+  auto earlier = MasjidReportTimeView::strip("05:30", "05:00", Mode::none, TimeClaim::earlier(std::nullopt, 60)->claimWire());
+  EXPECT_TRUE(earlier.front().selected);
+  auto picked = MasjidReportTimeView::strip("05:30", "05:00", Mode::none, TimeClaim::earlier("05:10")->claimWire());
+  EXPECT_EQ(std::count_if(picked.begin(), picked.end(), [](const auto& c) { return c.selected; }), 1);
+
+  // The listed chip is centred: 96 + 9 chips of 56 and 10 gaps before it, in a 393-point row.
+  auto normal = MasjidReportTimeView::strip("12:00", std::nullopt, Mode::none, nullptr);
+  EXPECT_DOUBLE_EQ(MasjidReportTimeView::stripOffset(normal, 393), 24 + 96 + 6 + 9 * 62 + 28 - 196.5);
+  EXPECT_DOUBLE_EQ(MasjidReportTimeView::stripOffset(athan, 393), 0);
+  EXPECT_DOUBLE_EQ(MasjidReportTimeView::switcherOffset(0, 6, 393), 0);
+  EXPECT_DOUBLE_EQ(MasjidReportTimeView::switcherOffset(5, 6, 393), 6 * 82 + 48 - 6 - 393);
+  EXPECT_DOUBLE_EQ(MasjidReportTimeView::heightRatio(false, true), 0.46);
+  EXPECT_DOUBLE_EQ(MasjidReportTimeView::heightRatio(false, false), 0.7);
+  EXPECT_DOUBLE_EQ(MasjidReportTimeView::heightRatio(true, true), 0.6);
+  EXPECT_DOUBLE_EQ(MasjidReportTimeView::heightRatio(true, false), 0.84);
+}
+
+TEST(MasjidReportSheetRules, AnEntranceFixIsCloseAndFresh) {
+  auto now = core::DateTime::utc(2026, 3, 6, 12, 0, 0);
+  struct Case {
+    double accuracy;
+    int secondsOld;
+    bool fit;
+  } cases[] = {{0, 0, true}, {50, 60, true}, {50.5, 0, false}, {-1, 0, false}, {10, 61, false}, {std::nan(""), 0, false}};
+  for (const auto& c : cases) {
+    platform::Position p{.latitude = 51.5, .longitude = -0.1, .accuracy = c.accuracy};
+    p.timestamp = core::DateTime::fromMillisecondsSinceEpoch(now.millisecondsSinceEpoch() - c.secondsOld * 1000, true);
+    EXPECT_EQ(MasjidReportSheet::entranceFixOf(p, now).has_value(), c.fit) << c.accuracy << " " << c.secondsOld;
+  }
+}
+
+}  // namespace
+}  // namespace tessarin

@@ -1,0 +1,121 @@
+#include "tessarin/previews/onboarding_v9_pages/onboarding_v9_pages_views.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/errors.h"
+#include "platform/shared_preferences.h"
+#include "runtime/future_utils.h"
+#include "tessarin/backend/managers/prayer_time_manager.h"
+#include "tessarin/previews/frame/preview_frame.h"
+#include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
+#include "tessarin/screens/onboarding_v9/onboarding_v9_page_rules.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_always_location_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_location_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_notifications_page_v9.h"
+#include "ui/widgets/basic.h"
+
+namespace tessarin {
+
+namespace {
+
+// The page's answers in a store of the view's own, so that drawing a state writes nothing of
+// the user's.
+platform::SharedPreferences& freshStore() {
+  platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory());
+  return platform::SharedPrefs::instance();
+}
+
+// A navy page inside the phone's safe area, as the stage shows it below its chrome.
+ui::WidgetPtr page(ui::WidgetPtr child) {
+  return ui::ColoredBox({.color = OnboardingV9Colors::navy, .child = ui::SafeArea({.child = std::move(child)})});
+}
+
+PreviewAppOptions appOptions(const PreviewLanguage& l) {
+  return {.lang = l.lang.empty() ? std::nullopt : std::optional<std::string>(l.lang), .rtl = l.rtl};
+}
+
+// One view per page: its states by name, each setting up the store before the page is built.
+void add(ui::raster::RenderRegistry& registry, std::string name, std::string description,
+         std::map<std::string, std::function<void(platform::SharedPreferences&)>> states, std::string firstState,
+         std::function<ui::WidgetPtr()> build) {
+  std::string names;
+  for (const auto& [n, _] : states) names += (names.empty() ? "" : "|") + n;
+  ui::raster::RenderableView v;
+  v.name = std::move(name);
+  v.description = std::move(description) + " (--state " + names + ", default " + firstState + ")";
+  v.optionsUsage = "      --state " + names + "  --rtl  --lang CODE\n";
+  auto run = [states, firstState, build, names](const std::vector<std::string>& args) {
+    std::string state = firstState;
+    auto lang = readPreviewOptions(args, [&](const std::string& o, const std::function<std::string()>& value) {
+      if (o != "--state") return false;
+      state = value();
+      if (!states.contains(state)) throw core::ArgumentError("--state wants " + names);
+      return true;
+    });
+    states.at(state)(freshStore());
+    return previewApp(page(build()), appOptions(lang));
+  };
+  v.build = [run] { return run({}); };
+  v.buildWithOptions = run;
+  onPhone(v.defaults);
+  registry.add(std::move(v));
+}
+
+void set(platform::SharedPreferences& prefs, const std::string& key, bool value) {
+  runtime::unawaited(prefs.setBool(key, value), "preview store");
+}
+
+}  // namespace
+
+void registerOnboardingV9PagesViews(ui::raster::RenderRegistry& registry) {
+  add(registry, "onboarding-v9.notification-permission", "the v9 notification permission page",
+      {{"ask", [](platform::SharedPreferences&) {}},
+       {"granted",
+        [](platform::SharedPreferences& p) {
+          // Granted before this visit's sync would ask the system (the host answers no status).
+          set(p, "hasNotificationsPermission", true);
+          set(p, onboardingV9MutedKey(PrayerTime::isha), true);
+        }},
+       {"refused",
+        [](platform::SharedPreferences& p) {
+          set(p, kOnboardingV9NotificationPermissionAskedKey, true);
+          set(p, "hasNotificationsPermission", false);
+        }}},
+      "ask", [] { return OnboardingNotificationPermissionPageV9([] {}); });
+
+  auto chosen = [](const char* type) {
+    return [type](platform::SharedPreferences& p) {
+      runtime::unawaited(p.setString(kOnboardingV9ReminderTypeKey, type), "preview store");
+    };
+  };
+  add(registry, "onboarding-v9.reminder-type", "the v9 reminder-type page with a type chosen",
+      {{"notification", chosen("notification")}, {"partial-athan", chosen("partialAthan")}, {"full-athan", chosen("fullAthan")}},
+      "notification", [] { return OnboardingNotificationsSetupPageV9([] {}, true); });
+
+  auto storedAt = [](const char* city, const char* country, double lat, double lng) {
+    return [=](platform::SharedPreferences& p) {
+      runtime::unawaited(p.setString("cityName", city), "preview store");
+      runtime::unawaited(p.setString("countryName", country), "preview store");
+      runtime::unawaited(p.setDouble("latitude", lat), "preview store");
+      runtime::unawaited(p.setDouble("longitude", lng), "preview store");
+    };
+  };
+  add(registry, "onboarding-v9.location", "the v9 location page: before sharing, found (London) or the default's off state",
+      {{"find", [](platform::SharedPreferences&) {}},
+       {"found", storedAt("London", "United Kingdom", 51.509865, -0.118092)},
+       {"off", storedAt(kOnboardingV9DefaultCityName, kOnboardingV9DefaultCountryName, kOnboardingV9DefaultLatitude,
+                        kOnboardingV9DefaultLongitude)}},
+      "find", [] {
+        // The host answers no permission here: a stored default reads as unpermitted.
+        OnboardingLocationPageV9::locationPermissionGranted() = [] { return runtime::Future<bool>::value(false); };
+        return OnboardingLocationPageV9([] {});
+      });
+
+  add(registry, "onboarding-v9.always-location", "the v9 always-location page with its mock upgrade alert",
+      {{"ask", [](platform::SharedPreferences&) {}}}, "ask", [] { return OnboardingAlwaysLocationPageV9([] {}); });
+}
+
+}  // namespace tessarin
