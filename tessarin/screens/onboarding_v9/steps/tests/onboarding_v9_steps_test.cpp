@@ -117,7 +117,8 @@ TEST_F(OnboardingV9StepsTest, TheTrackerIsFemaleOnlyForTheExactStoredAnswer) {
     }
     loop.runUntilIdle();
     RecordingScope scope;
-    const auto* a = standInArgs(specFor(tracker).build(scope));
+    auto page = specFor(tracker).build(scope);
+    const auto* a = standInArgs(page);
     ASSERT_TRUE(a);
     EXPECT_EQ(a->isFemale, expected) << stored.value_or("(none)");
   }
@@ -164,7 +165,8 @@ TEST_F(OnboardingV9StepsTest, RowsHandTheirPagesTheSessionFactsAndTheClock) {
   const auto at = core::DateTime::local(2026, 3, 1, 5, 30);
   auto table = stepTable([at] { return at; });
   for (auto step : {prayerTimesReveal, mosqueRadarTry}) {
-    const auto* a = standInArgs(table(step).build(scope));
+    auto page = table(step).build(scope);
+    const auto* a = standInArgs(page);
     ASSERT_TRUE(a && a->clock);
     EXPECT_EQ(a->clock(), at);
     a->onBack();
