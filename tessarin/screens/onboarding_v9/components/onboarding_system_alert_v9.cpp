@@ -134,12 +134,14 @@ class OnboardingSystemAlertV9State final : public ui::State<OnboardingSystemAler
                                                         .key = ui::Key(target.key)})});
   }
 
+  // One line; a label longer than its button (French, Turkish) is scaled down rather than cut.
   ui::WidgetPtr label(const std::string& text, ui::TextStyle style) {
-    return ui::Text(text, {.style = style,
-                           .textAlign = ui::TextAlign::center,
-                           .softWrap = false,
-                           .overflow = ui::TextOverflow::ellipsis,
-                           .maxLines = 1});
+    return ui::FittedBox({.fit = ui::BoxFit::scaleDown,
+                          .child = ui::Text(text, {.style = style,
+                                                   .textAlign = ui::TextAlign::center,
+                                                   .softWrap = false,
+                                                   .overflow = ui::TextOverflow::ellipsis,
+                                                   .maxLines = 1})});
   }
 
   ui::WidgetPtr card(Look look) {
