@@ -267,8 +267,8 @@ ui::WidgetPtr OnboardingDemoStageV9::build(ui::BuildContext& context) const {
   ui::MediaQueryData data = ui::MediaQuery::maybeOf(context) ? ui::MediaQuery::of(context) : ui::MediaQueryData{};
   data.textScaler = ui::TextScaler::noScaling();
   return ui::ExcludeSemantics(
-      {.child = ui::SizedBox({.height = height(),
-                              .width = ui::kInfinity,
+      {.child = ui::SizedBox({.width = ui::kInfinity,
+                              .height = height(),
                               .child = ui::ClipRect({.child = ui::MediaQuery({.data = data, .child = ui::Stack({.children = std::move(layers)})})})})});
 }
 

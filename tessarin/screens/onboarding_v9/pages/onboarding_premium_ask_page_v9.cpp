@@ -1,8 +1,8 @@
 #include "tessarin/screens/onboarding_v9/pages/onboarding_premium_ask_page_v9.h"
 
-#include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
 #include "tessarin/screens/onboarding_v3/providers/onboarding_provider_v3.h"
+#include "tessarin/screens/onboarding_v4/onboarding_v4_answer_storage.h"
 #include "ui/widgets/binding.h"
 #include "ui/widgets/haptics.h"
 #include "ui/widgets/provider.h"
@@ -10,11 +10,6 @@
 namespace tessarin {
 
 namespace {
-
-runtime::Future<void> removeStored(std::string key) {
-  auto prefs = platform::SharedPrefs::shared();
-  (void)co_await prefs->remove(key);
-}
 
 class AskPageState final : public ui::State<OnboardingPremiumAskPageV9> {
  public:
@@ -54,7 +49,7 @@ class AskPageState final : public ui::State<OnboardingPremiumAskPageV9> {
     const auto question = widget().args.question;
     if (answer_ == i) {
       setState([&] { answer_.reset(); });
-      runtime::unawaited(removeStored(fullStorageKey(question)), "onboarding feature answer removal");
+      runtime::unawaited(clearOnboardingV4QuizAnswer(question), "onboarding feature answer removal");
       return;
     }
     setState([&] { answer_ = i; });

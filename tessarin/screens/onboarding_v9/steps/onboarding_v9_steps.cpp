@@ -6,6 +6,7 @@
 #include "tessarin/screens/onboarding_v3/models/onboarding_question_key.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_final_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_salaam_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_feature_pair_pages_v9.h"
 #include "tessarin/screens/onboarding_v9/steps/onboarding_v9_step_stand_in.h"
 
 namespace tessarin::onboarding_v9 {
@@ -46,6 +47,10 @@ StepSpec page(std::function<ui::WidgetPtr(StepScope&)> build) {
   StepSpec spec;
   spec.build = std::move(build);
   return spec;
+}
+
+std::function<void()> next(StepScope& scope) {
+  return [&scope] { scope.next(); };
 }
 
 void scheduleEarly(ArrivalScope& arrival) { arrival.scheduleEarlyNotifications(); }
@@ -92,13 +97,17 @@ StepSpec row(StepId step, const Clock& clock) {
       return spec;
     }
     case fajrEasierQuestion: return standIn(step, {.settled = true, .fajrSmartAlarm = true}, clock);
+    case appleWatchUpsell: return page([](StepScope& scope) { return OnboardingAppleWatchPreviewPageV9(next(scope), scope.isSettled()); });
+    case appleWatchQuestion: return page([](StepScope& scope) { return OnboardingAppleWatchQuestionPageV9(next(scope), scope.isSettled()); });
+    case laNudgeUpsell: return page([](StepScope& scope) { return OnboardingLaNudgePreviewPageV9(next(scope), scope.isSettled()); });
     case laNudgeQuestion:
-      return standIn(step, {.next = false, .settled = true}, clock, [](StepScope& scope, Args& a) {
-        a.answers = {"Yes", "No"};
-        a.onAnswer = [&scope](const std::string& answer) {
-          storeLaNudgeAnswer(answer);
-          scope.next();
-        };
+      return page([](StepScope& scope) {
+        return OnboardingLaNudgeQuestionPageV9(
+            [&scope](const std::string& answer) {
+              storeLaNudgeAnswer(answer);
+              scope.next();
+            },
+            scope.isSettled());
       });
     case prayerHabitOutcome: {
       auto spec = standIn(step, kSettled, clock, [](StepScope& scope, Args& a) { a.animate = !arrivedBackward(scope); });
@@ -117,14 +126,11 @@ StepSpec row(StepId step, const Clock& clock) {
     case prayerRoutineReply:
     case navBar:
     case streak:
-    case appleWatchUpsell:
-    case appleWatchQuestion:
     case orvessaIntro:
     case orvessaSetupQuestion:
     case fajrSmartAlarmDemo:
     case mosqueRadar:
-    case mosqueRadarQuestion:
-    case laNudgeUpsell: return standIn(step, kSettled, clock);
+    case mosqueRadarQuestion: return standIn(step, kSettled, clock);
   }
   return standIn(step, kNext, clock);
 }

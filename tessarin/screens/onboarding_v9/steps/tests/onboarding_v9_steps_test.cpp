@@ -10,6 +10,7 @@
 
 #include "platform/shared_preferences.h"
 #include "runtime/loop.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_feature_pair_pages_v9.h"
 #include "tessarin/screens/onboarding_v9/steps/onboarding_v9_step_stand_in.h"
 #include "tessarin/screens/onboarding_v9/tests/onboarding_v9_fake_effects.h"
 
@@ -127,14 +128,31 @@ TEST_F(OnboardingV9StepsTest, TheTrackerIsFemaleOnlyForTheExactStoredAnswer) {
 TEST_F(OnboardingV9StepsTest, TheLiveActivityAnswerStoresWhetherItIsYesAndMovesOn) {
   for (const auto& [answer, stored] : {std::pair{"No", false}, std::pair{"Yes", true}, std::pair{"Later", false}}) {
     RecordingScope scope;
-    const auto a = standInArgs(specFor(laNudgeQuestion).build(scope));
+    auto page = specFor(laNudgeQuestion).build(scope);
+    const auto* a = dynamic_cast<const OnboardingLaNudgeQuestionPageV9*>(page.get());
     ASSERT_TRUE(a);
-    EXPECT_FALSE(a->onNext);
-    a->onAnswer(answer);
+    a->onAnswered(answer);
     EXPECT_EQ(scope.calls, std::vector<std::string>{"next"});
     loop.runUntilIdle();
     EXPECT_EQ(prefs->getBool("onboardingV4LaNudgeOptIn"), stored) << answer;
   }
+}
+
+TEST_F(OnboardingV9StepsTest, TheFeaturePairsRowsBuildTheirPagesWithTheSettledFlagAndNext) {
+  RecordingScope scope;
+  scope.settled = false;
+  auto watch = specFor(appleWatchUpsell).build(scope);
+  const auto* w = dynamic_cast<const OnboardingAppleWatchPreviewPageV9*>(watch.get());
+  ASSERT_TRUE(w);
+  EXPECT_FALSE(w->active);
+  w->onNext();
+  EXPECT_EQ(scope.calls, std::vector<std::string>{"next"});
+  scope.settled = true;
+  auto ask = specFor(appleWatchQuestion).build(scope);
+  ASSERT_TRUE(dynamic_cast<const OnboardingAppleWatchQuestionPageV9*>(ask.get()));
+  EXPECT_TRUE(dynamic_cast<const OnboardingAppleWatchQuestionPageV9*>(ask.get())->active);
+  auto show = specFor(laNudgeUpsell).build(scope);
+  ASSERT_TRUE(dynamic_cast<const OnboardingLaNudgePreviewPageV9*>(show.get()));
 }
 
 TEST_F(OnboardingV9StepsTest, RowsHandTheirPagesTheSessionFactsAndTheClock) {
