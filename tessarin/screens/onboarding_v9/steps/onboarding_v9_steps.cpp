@@ -6,7 +6,10 @@
 #include "tessarin/screens/onboarding_v3/models/onboarding_question_key.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_final_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_salaam_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_always_location_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_feature_pair_pages_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_location_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_notifications_page_v9.h"
 #include "tessarin/screens/onboarding_v9/steps/onboarding_v9_step_stand_in.h"
 
 namespace tessarin::onboarding_v9 {
@@ -67,10 +70,13 @@ StepSpec row(StepId step, const Clock& clock) {
       return spec;
     }
     case customizationStart: return standIn(step, kSettled, clock);
-    case notificationPermission: return standIn(step, kNext, clock);
-    case notifications: return standIn(step, {.alarmAvailable = true}, clock);
-    case location:
-    case alwaysLocation: return standIn(step, kNext, clock);
+    case notificationPermission: return page([](StepScope& scope) { return OnboardingNotificationPermissionPageV9(next(scope)); });
+    case notifications:
+      return page([](StepScope& scope) {
+        return OnboardingNotificationsSetupPageV9(next(scope), scope.facts().session.alarmAvailable);
+      });
+    case location: return page([](StepScope& scope) { return OnboardingLocationPageV9(next(scope)); });
+    case alwaysLocation: return page([](StepScope& scope) { return OnboardingAlwaysLocationPageV9(next(scope)); });
     case madhab: return standIn(step, kSettled, clock);
     case mosqueIntro: {
       auto spec = standIn(step, {.skipNext = true, .settled = true}, clock);

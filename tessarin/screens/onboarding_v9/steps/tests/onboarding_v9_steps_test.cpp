@@ -1,4 +1,5 @@
 #include "tessarin/screens/onboarding_v9/steps/onboarding_v9_steps.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_notifications_page_v9.h"
 
 #include <gtest/gtest.h>
 
@@ -160,7 +161,14 @@ TEST_F(OnboardingV9StepsTest, RowsHandTheirPagesTheSessionFactsAndTheClock) {
   scope.givenFacts.session.alarmAvailable = true;
   scope.givenFacts.session.fajrSmartAlarm = true;
   scope.settled = false;
-  EXPECT_EQ(standInArgs(specFor(notifications).build(scope))->alarmAvailable, true);
+  auto reminders = specFor(notifications).build(scope);
+  const auto* r = dynamic_cast<const OnboardingNotificationsSetupPageV9*>(reminders.get());
+  ASSERT_TRUE(r);
+  EXPECT_TRUE(r->alarmAvailable);
+  scope.givenFacts.session.alarmAvailable = false;
+  auto withoutAlarms = specFor(notifications).build(scope);
+  EXPECT_FALSE(dynamic_cast<const OnboardingNotificationsSetupPageV9*>(withoutAlarms.get())->alarmAvailable);
+  scope.givenFacts.session.alarmAvailable = true;
   EXPECT_EQ(standInArgs(specFor(fajrEasierQuestion).build(scope))->fajrSmartAlarm, true);
   EXPECT_FALSE(standInArgs(specFor(madhab).build(scope))->isSettled);
   const auto at = core::DateTime::local(2026, 3, 1, 5, 30);
