@@ -1,13 +1,12 @@
 #include "host/masjid_discovery_host.h"
 
-#include <fstream>
-#include <sstream>
+#include <functional>
 
 #include "core/date_time.h"
 #include "core/json.h"
-#include "platform/atomic_file.h"
 #include "platform/channel_registry.h"
 #include "platform/channels.h"
+#include "platform/host_state_file.h"
 #include "platform/json_lines_log.h"
 #include "platform/paths.h"
 
@@ -23,22 +22,10 @@ std::filesystem::path stateFile() {
   return data / "host" / "masjid-discovery.json";
 }
 
-// The state, with its defaults for what the file does not hold.
-core::Json readState() {
-  core::Json state = core::Json::object();
-  if (auto file = stateFile(); !file.empty()) {
-    std::ifstream in(file);
-    if (in) {
-      std::stringstream text;
-      text << in.rdbuf();
-      try {
-        auto parsed = core::Json::parse(text.str());
-        if (parsed.is_object()) state = parsed;
-      } catch (const std::exception&) {
-        // A damaged file counts as a fresh state; the next write replaces it.
-      }
-    }
-  }
+// The state with its defaults for what the document does not hold (a damaged file is set aside
+// and reads as a fresh state).
+core::Json withDefaults(core::Json state) {
+  if (!state.is_object()) state = core::Json::object();
   if (!state.contains("seededRegions") || !state["seededRegions"].is_array()) state["seededRegions"] = core::Json::array();
   if (!state.contains("notifiedMosques") || !state["notifiedMosques"].is_array()) state["notifiedMosques"] = core::Json::array();
   for (const char* counter : {"reseedCount", "testNotificationCount"}) {
@@ -47,11 +34,25 @@ core::Json readState() {
   return state;
 }
 
-void writeState(const core::Json& state) {
+core::Json readState() {
   auto file = stateFile();
-  if (file.empty()) return;
+  return withDefaults(file.empty() ? core::Json() : platform::readHostStateFile(file));
+}
+
+// A change is made under the file's lock, so two host processes keep each other's; one that
+// returns false writes nothing.
+void changeState(const std::function<bool(core::Json&)>& change) {
+  auto file = stateFile();
+  if (file.empty()) {
+    core::Json fresh = withDefaults(core::Json());
+    change(fresh);
+    return;
+  }
   std::filesystem::create_directories(file.parent_path());
-  platform::writeFileAtomically(file, state.dump(2) + "\n");
+  platform::updateHostStateFile(file, [&](core::Json& doc) {
+    doc = withDefaults(std::move(doc));
+    return change(doc);
+  });
 }
 
 core::Json answer(const platform::MethodCall& call) {
@@ -61,32 +62,39 @@ core::Json answer(const platform::MethodCall& call) {
   if (m == "getDiagnostics") {
     result = readState();
   } else if (m == "reseedNow") {
-    core::Json state = readState();
-    state["reseedCount"] = state["reseedCount"].get<int64_t>() + 1;
-    state["lastReseedAt"] = now;
-    writeState(state);
+    changeState([&](core::Json& state) {
+      state["reseedCount"] = state["reseedCount"].get<int64_t>() + 1;
+      state["lastReseedAt"] = now;
+      return true;
+    });
   } else if (m == "triggerTestNotification") {
-    core::Json state = readState();
-    const auto& regions = state["seededRegions"];
-    if (regions.empty()) {
+    bool noRegion = false;
+    changeState([&](core::Json& state) {
+      const auto& regions = state["seededRegions"];
+      if (regions.empty()) {
+        noRegion = true;
+        return false;
+      }
+      const auto& first = regions.front();
+      result = first.is_object() ? first.value("name", first.value("id", std::string("mosque"))) : first.dump();
+      state["testNotificationCount"] = state["testNotificationCount"].get<int64_t>() + 1;
+      state["lastTestNotificationAt"] = now;
+      return true;
+    });
+    if (noRegion) {
       platform::JsonLinesLog::append("host", "masjid-discovery", {{"at", now}, {"method", m}, {"error", "NO_SEEDED_REGION"}});
       throw platform::PlatformException("NO_SEEDED_REGION", std::string("No seeded mosque region to notify for"));
     }
-    const auto& first = regions.front();
-    std::string name = first.is_object() ? first.value("name", first.value("id", std::string("mosque"))) : first.dump();
-    state["testNotificationCount"] = state["testNotificationCount"].get<int64_t>() + 1;
-    state["lastTestNotificationAt"] = now;
-    writeState(state);
-    result = name;
   } else if (m == "resetState") {
-    core::Json state = readState();
-    state["seededRegions"] = core::Json::array();
-    state["notifiedMosques"] = core::Json::array();
-    state["reseedCount"] = 0;
-    state["testNotificationCount"] = 0;
-    state.erase("lastReseedAt");
-    state.erase("lastTestNotificationAt");
-    writeState(state);
+    changeState([](core::Json& state) {
+      state["seededRegions"] = core::Json::array();
+      state["notifiedMosques"] = core::Json::array();
+      state["reseedCount"] = 0;
+      state["testNotificationCount"] = 0;
+      state.erase("lastReseedAt");
+      state.erase("lastTestNotificationAt");
+      return true;
+    });
   } else {
     throw platform::MissingPluginException(m, kChannel);
   }

@@ -317,10 +317,10 @@ void RouteEngine<Flow>::onPlaced(const VisitPtr<Flow>& visit, const typename Flo
   if constexpr (Flow::kFullScope) reportPageView(*visit, currentPage(*visit));
   effects_->announceStep(position);
   if (visit->arrival.moved) {
-    auto spec = table_(visit->step);
-    if (spec.onArrive) {
+    auto entry = table_(visit->step);
+    if (entry.onArrive) {
       LiveArrivalScope arrival(*this, visit);
-      spec.onArrive(arrival);
+      entry.onArrive(arrival);
     }
   }
   if (disposed_) return;

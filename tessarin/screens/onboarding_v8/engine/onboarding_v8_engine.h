@@ -1,5 +1,5 @@
 #pragma once
-// The v8 flow's engine, scopes and step specs: the shared route engine over the v8 route.
+// The v8 flow's engine, scopes and step rows: the shared route engine over the v8 route.
 
 #include "tessarin/screens/onboarding/onboarding_route_engine.h"
 #include "tessarin/screens/onboarding_v8/route/onboarding_v8_route.h"

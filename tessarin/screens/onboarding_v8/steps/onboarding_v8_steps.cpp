@@ -90,11 +90,11 @@ runtime::Future<void> showIstijabahConfirmationNotification() {
 }
 
 StepSpec specFor(StepId step) {
-  StepSpec spec;
-  spec.warm = warmFor(step);
+  StepSpec entry;
+  entry.warm = warmFor(step);
   switch (step) {
     case athanPrayerPicker:
-      spec.build = [step](StepScope& scope) {
+      entry.build = [step](StepScope& scope) {
         auto* s = &scope;
         return page(step,
                     [s] {
@@ -107,7 +107,7 @@ StepSpec specFor(StepId step) {
       };
       break;
     case answeredDuaNotification:
-      spec.build = [step](StepScope& scope) {
+      entry.build = [step](StepScope& scope) {
         auto* s = &scope;
         return page(
             step,
@@ -124,7 +124,7 @@ StepSpec specFor(StepId step) {
       };
       break;
     case laNudgeQuestion:
-      spec.build = [step](StepScope& scope) {
+      entry.build = [step](StepScope& scope) {
         auto* s = &scope;
         return page(step, [s] {
           const bool yes =
@@ -135,7 +135,7 @@ StepSpec specFor(StepId step) {
       };
       break;
     case goalsStart:
-      spec.build = [](StepScope& scope) {
+      entry.build = [](StepScope& scope) {
         auto* s = &scope;
         // The stand-in names the page it stands for.
         return OnboardingV4StandInPage(
@@ -143,7 +143,7 @@ StepSpec specFor(StepId step) {
       };
       break;
     case prayerHabitOutcome:
-      spec.build = [](StepScope& scope) {
+      entry.build = [](StepScope& scope) {
         auto* s = &scope;
         const bool animate = animatesHabitOutcome(scope.arrival(), scope.movedFrom());
         return OnboardingV4StandInPage(
@@ -153,25 +153,25 @@ StepSpec specFor(StepId step) {
     case finalStep:
       // The shared final page completes the onboarding itself (through the route's exit here,
       // until it lands).
-      spec.build = [step](StepScope& scope) {
+      entry.build = [step](StepScope& scope) {
         auto* s = &scope;
         return page(step, [s] { s->next(); });
       };
       break;
     default:
-      spec.build = [step](StepScope& scope) {
+      entry.build = [step](StepScope& scope) {
         auto* s = &scope;
         return page(step, [s] { s->next(); });
       };
   }
   if (step == motivationQuestion) {
-    spec.onArrive = [](ArrivalScope& arrival) { arrival.scheduleEarlyNotifications(); };
+    entry.onArrive = [](ArrivalScope& arrival) { arrival.scheduleEarlyNotifications(); };
   } else if (step == widgetUpsell) {
-    spec.onArrive = [](ArrivalScope& arrival) {
+    entry.onArrive = [](ArrivalScope& arrival) {
       if (arrival.facts().session.heroPagesExcluded) arrival.scheduleEarlyNotifications();
     };
   }
-  return spec;
+  return entry;
 }
 
 ui::WidgetPtr productionStage() { return OnboardingV8Stage({.specFor = specFor}); }

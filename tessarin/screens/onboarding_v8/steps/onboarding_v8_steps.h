@@ -10,7 +10,7 @@
 
 namespace tessarin::onboarding_v8 {
 
-// Pure: a new spec per call; no input fails.
+// Pure: a new row per call; no input fails.
 StepSpec specFor(StepId step);
 
 // True when the prayer-habit graph plays its entrance: a forward move from the outcome question.

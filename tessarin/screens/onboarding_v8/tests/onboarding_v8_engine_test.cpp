@@ -48,8 +48,8 @@ class OnboardingV8EngineTest : public ::testing::Test {
     };
     effects = std::make_shared<OnboardingV8Effects>([] { return nullptr; }, o);
     engine = std::make_unique<OnboardingV8Engine>(effects, [](StepId) {
-      onboarding_route::StepSpec<Flow> spec;
-      return spec;
+      onboarding_route::StepSpec<Flow> entry;
+      return entry;
     });
     engine->start();
     loop.runUntilIdle();

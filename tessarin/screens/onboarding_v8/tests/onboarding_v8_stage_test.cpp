@@ -78,12 +78,12 @@ class OnboardingV8StageTest : public testing::V9Test {
     };
     t.pumpWidget(testing::inV9App(OnboardingV8Stage({.effects = effectsFor,
                                                      .specFor = [this](StepId step) {
-                                                       onboarding_route::StepSpec<Flow> spec;
-                                                       spec.build = [this, step](StepScope& scope) -> ui::WidgetPtr {
+                                                       onboarding_route::StepSpec<Flow> entry;
+                                                       entry.build = [this, step](StepScope& scope) -> ui::WidgetPtr {
                                                          scopes[step] = &scope;
                                                          return ui::Text(wire(step));
                                                        };
-                                                       return spec;
+                                                       return entry;
                                                      },
                                                      .parts = parts})));
     t.pump();

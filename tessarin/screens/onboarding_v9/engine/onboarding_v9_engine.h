@@ -1,5 +1,5 @@
 #pragma once
-// The v9 flow's engine, scopes and step specs: the shared route engine over the v9 route.
+// The v9 flow's engine, scopes and step rows: the shared route engine over the v9 route.
 
 #include "tessarin/screens/onboarding/onboarding_route_engine.h"
 #include "tessarin/screens/onboarding_v9/route/onboarding_v9_route.h"

@@ -245,9 +245,9 @@ class StandInPage final : public ui::StatelessWidget {
 }  // namespace
 
 StepSpec standInSpec(StepId step) {
-  StepSpec spec;
-  spec.build = [step](StepScope& scope) -> ui::WidgetPtr { return StandInPage(step, scope); };
-  return spec;
+  StepSpec entry;
+  entry.build = [step](StepScope& scope) -> ui::WidgetPtr { return StandInPage(step, scope); };
+  return entry;
 }
 
 ui::WidgetPtr productionStage() { return OnboardingV9Stage({.specFor = specFor}); }

@@ -29,8 +29,8 @@ bool arrivedBackward(const StepScope& scope) { return scope.arrival().movedBackw
 
 // A stand-in row: the page with the members the row names.
 StepSpec standIn(StepId step, Members m, Clock clock, std::function<void(StepScope&, Args&)> extra = {}) {
-  StepSpec spec;
-  spec.build = [step, m, clock = std::move(clock), extra = std::move(extra)](StepScope& scope) -> ui::WidgetPtr {
+  StepSpec entry;
+  entry.build = [step, m, clock = std::move(clock), extra = std::move(extra)](StepScope& scope) -> ui::WidgetPtr {
     Args a{.step = step};
     if (m.next) a.onNext = [&scope] { scope.next(); };
     if (m.back) a.onBack = [&scope] { scope.back(); };
@@ -42,14 +42,14 @@ StepSpec standIn(StepId step, Members m, Clock clock, std::function<void(StepSco
     if (extra) extra(scope, a);
     return OnboardingStepStandInV9(std::move(a));
   };
-  return spec;
+  return entry;
 }
 
 // A built page's row.
 StepSpec page(std::function<ui::WidgetPtr(StepScope&)> build) {
-  StepSpec spec;
-  spec.build = std::move(build);
-  return spec;
+  StepSpec entry;
+  entry.build = std::move(build);
+  return entry;
 }
 
 std::function<void()> next(StepScope& scope) {
@@ -65,9 +65,9 @@ StepSpec row(StepId step, const Clock& clock) {
   switch (step) {
     case salaam: return page([](StepScope& scope) { return OnboardingSalaamPageV9({.onContinue = [&scope] { scope.next(); }}); });
     case whyZandrel: {
-      auto spec = standIn(step, kNext, clock, [](StepScope& scope, Args& a) { a.openAtEnd = arrivedBackward(scope); });
-      spec.pageCount = 3;
-      return spec;
+      auto entry = standIn(step, kNext, clock, [](StepScope& scope, Args& a) { a.openAtEnd = arrivedBackward(scope); });
+      entry.pageCount = 3;
+      return entry;
     }
     case customizationStart: return standIn(step, kSettled, clock);
     case notificationPermission: return page([](StepScope& scope) { return OnboardingNotificationPermissionPageV9(next(scope)); });
@@ -79,15 +79,15 @@ StepSpec row(StepId step, const Clock& clock) {
     case alwaysLocation: return page([](StepScope& scope) { return OnboardingAlwaysLocationPageV9(next(scope)); });
     case madhab: return standIn(step, kSettled, clock);
     case mosqueIntro: {
-      auto spec = standIn(step, {.skipNext = true, .settled = true}, clock);
-      spec.onArrive = scheduleEarly;
-      return spec;
+      auto entry = standIn(step, {.skipNext = true, .settled = true}, clock);
+      entry.onArrive = scheduleEarly;
+      return entry;
     }
     case mosque: return standIn(step, kSettled, clock);
     case joiningLoader: {
-      auto spec = standIn(step, {.back = true, .settled = true}, clock);
-      spec.onArrive = scheduleEarly;
-      return spec;
+      auto entry = standIn(step, {.back = true, .settled = true}, clock);
+      entry.onArrive = scheduleEarly;
+      return entry;
     }
     case prayerTimesReveal:
     case mosqueRadarTry: return standIn(step, {.back = true, .settled = true, .clock = true}, clock);
@@ -98,9 +98,9 @@ StepSpec row(StepId step, const Clock& clock) {
     case tracker:
       return standIn(step, kSettled, clock, [](StepScope&, Args& a) { a.isFemale = storedAnswerIsFemale(); });
     case widget: {
-      auto spec = standIn(step, kSettled, clock);
-      spec.warm = {onboarding_route::ImageWarm("assets/onboarding/widget_free_hilal.webp")};
-      return spec;
+      auto entry = standIn(step, kSettled, clock);
+      entry.warm = {onboarding_route::ImageWarm("assets/onboarding/widget_free_hilal.webp")};
+      return entry;
     }
     case fajrEasierQuestion: return standIn(step, {.settled = true, .fajrSmartAlarm = true}, clock);
     case appleWatchUpsell: return page([](StepScope& scope) { return OnboardingAppleWatchPreviewPageV9(next(scope), scope.isSettled()); });
@@ -116,9 +116,9 @@ StepSpec row(StepId step, const Clock& clock) {
             scope.isSettled());
       });
     case prayerHabitOutcome: {
-      auto spec = standIn(step, kSettled, clock, [](StepScope& scope, Args& a) { a.animate = !arrivedBackward(scope); });
-      spec.warm = {onboarding_route::LottieWarm("assets/onboarding/outcomes_prayer_habit_graph_v9.json")};
-      return spec;
+      auto entry = standIn(step, kSettled, clock, [](StepScope& scope, Args& a) { a.animate = !arrivedBackward(scope); });
+      entry.warm = {onboarding_route::LottieWarm("assets/onboarding/outcomes_prayer_habit_graph_v9.json")};
+      return entry;
     }
     case finalStep:
       return page([](StepScope& scope) {

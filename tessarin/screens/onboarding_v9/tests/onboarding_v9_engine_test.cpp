@@ -40,14 +40,14 @@ class OnboardingV9EngineTest : public ::testing::Test {
 
   void make() {
     engine = std::make_unique<OnboardingV9Engine>(effects, [this](StepId step) {
-      StepSpec spec;
-      if (auto it = pageCounts.find(step); it != pageCounts.end()) spec.pageCount = it->second;
-      if (warmed.count(step)) spec.warm = {onboarding_route::LottieWarm("assets/x.json")};
-      spec.onArrive = [this, step](ArrivalScope& a) {
+      StepSpec entry;
+      if (auto it = pageCounts.find(step); it != pageCounts.end()) entry.pageCount = it->second;
+      if (warmed.count(step)) entry.warm = {onboarding_route::LottieWarm("assets/x.json")};
+      entry.onArrive = [this, step](ArrivalScope& a) {
         arrivals.push_back(step);
         a.scheduleEarlyNotifications();
       };
-      return spec;
+      return entry;
     });
   }
   void startFresh() {

@@ -43,15 +43,15 @@ class OnboardingV9StageTest : public testing::V9Test {
   // A page per step: its wire text and, when asked, a read of `isSettled`.
   StepTable table() {
     return [this](StepId step) {
-      StepSpec spec;
-      if (auto it = pageCounts.find(step); it != pageCounts.end()) spec.pageCount = it->second;
-      spec.build = [this, step](StepScope& scope) -> ui::WidgetPtr {
+      StepSpec entry;
+      if (auto it = pageCounts.find(step); it != pageCounts.end()) entry.pageCount = it->second;
+      entry.build = [this, step](StepScope& scope) -> ui::WidgetPtr {
         ++built[step];
         scopes[step] = &scope;
         const bool settled = readsSettled.count(step) ? scope.isSettled() : false;
         return ui::Center({.child = ui::Text(wire(step) + (settled ? " settled" : ""))});
       };
-      return spec;
+      return entry;
     };
   }
   void show(ui::WidgetTester& t, bool rtl = false) {

@@ -64,20 +64,20 @@ TEST_F(OnboardingV9StepsTest, EveryStepHasAFreshCompleteRowWithItsCountsWarmUpsA
   ASSERT_EQ(allSteps().size(), 38u);
   for (auto step : allSteps()) {
     SCOPED_TRACE(wire(step));
-    auto spec = specFor(step);
-    ASSERT_TRUE(spec.build);
-    EXPECT_EQ(spec.pageCount, step == whyZandrel ? 3 : 1);
-    EXPECT_EQ(static_cast<bool>(spec.onArrive), arriving.count(step) > 0);
+    auto entry = specFor(step);
+    ASSERT_TRUE(entry.build);
+    EXPECT_EQ(entry.pageCount, step == whyZandrel ? 3 : 1);
+    EXPECT_EQ(static_cast<bool>(entry.onArrive), arriving.count(step) > 0);
     if (auto it = warm.find(step); it != warm.end()) {
-      ASSERT_EQ(spec.warm.size(), 1u);
-      EXPECT_EQ(spec.warm[0].path, it->second);
-      EXPECT_EQ(spec.warm[0].kind, step == widget ? onboarding_route::WarmAsset::Kind::image
+      ASSERT_EQ(entry.warm.size(), 1u);
+      EXPECT_EQ(entry.warm[0].path, it->second);
+      EXPECT_EQ(entry.warm[0].kind, step == widget ? onboarding_route::WarmAsset::Kind::image
                                                   : onboarding_route::WarmAsset::Kind::lottie);
     } else {
-      EXPECT_TRUE(spec.warm.empty());
+      EXPECT_TRUE(entry.warm.empty());
     }
     RecordingScope scope;
-    auto first = spec.build(scope);
+    auto first = entry.build(scope);
     auto second = specFor(step).build(scope);
     ASSERT_TRUE(first && second);
     EXPECT_NE(first.get(), second.get());
