@@ -9,7 +9,11 @@
 #include "runtime/future_utils.h"
 #include "tessarin/previews/frame/preview_frame.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
+#include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/screens/onboarding_v3/models/onboarding_question_key.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_choice_question_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_prayer_routine_v9.h"
+#include "tessarin/screens/onboarding_v9/steps/onboarding_v9_steps.h"
 #include "ui/raster/render_registry.h"
 #include "ui/widgets/basic.h"
 
@@ -63,6 +67,13 @@ std::optional<onboarding_v9::Routine> routineNamed(const std::string& name) {
 }  // namespace
 
 void registerOnboardingV9ProfileViews(ui::raster::RenderRegistry& registry) {
+  add(registry, "onboarding-v9.where-heard", "the v9 where-did-you-hear question", "", [](const auto& read) {
+    read([](const std::string&, const auto&) { return false; });
+    freshStore();
+    return OnboardingChoiceQuestionV9({.questionKey = OnboardingQuestionKey::whereHearAboutUs,
+                                       .title = [](const AppLocalizations& l) { return l.onboardingDiscoveryQuestion(); },
+                                       .options = onboarding_v9::whereHearAboutUsOptions()});
+  });
   add(registry, "onboarding-v9.routine", "the v9 prayer-routine question", "", [](const auto& read) {
     read([](const std::string&, const auto&) { return false; });
     freshStore();

@@ -7,6 +7,7 @@
 #include "tessarin/screens/onboarding_v9/pages/onboarding_final_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_salaam_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_always_location_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_choice_question_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_feature_pair_pages_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_location_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_notifications_page_v9.h"
@@ -95,7 +96,13 @@ StepSpec row(StepId step, const Clock& clock) {
     case rating:
     case dateOfBirth:
     case orvessaAppPickerDemo: return standIn(step, kNext, clock);
-    case whereHearAboutUs: return standIn(step, kNext, clock);
+    case whereHearAboutUs:
+      return page([](StepScope& scope) {
+        return OnboardingChoiceQuestionV9({.questionKey = OnboardingQuestionKey::whereHearAboutUs,
+                                           .title = [](const AppLocalizations& l) { return l.onboardingDiscoveryQuestion(); },
+                                           .options = whereHearAboutUsOptions(),
+                                           .onNext = [&scope](const std::string&) { scope.next(); }});
+      });
     case tracker:
       return standIn(step, kSettled, clock, [](StepScope&, Args& a) { a.isFemale = storedAnswerIsFemale(); });
     case widget: {
