@@ -9,9 +9,11 @@
 #include "runtime/future_utils.h"
 #include "tessarin/previews/frame/preview_frame.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
+#include "tessarin/screens/onboarding_v9/onboarding_v9_page_rules.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_v3/models/onboarding_question_key.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_choice_question_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_date_of_birth_pages_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_prayer_routine_v9.h"
 #include "tessarin/screens/onboarding_v9/steps/onboarding_v9_steps.h"
 #include "ui/raster/render_registry.h"
@@ -67,6 +69,24 @@ std::optional<onboarding_v9::Routine> routineNamed(const std::string& name) {
 }  // namespace
 
 void registerOnboardingV9ProfileViews(ui::raster::RenderRegistry& registry) {
+  add(registry, "onboarding-v9.date-of-birth", "the v9 date-of-birth question, nothing stored (1 January 2000)", "", [](const auto& read) {
+    read([](const std::string&, const auto&) { return false; });
+    freshStore();
+    return OnboardingDateOfBirthPageV9([] {});
+  });
+  add(registry, "onboarding-v9.hijri-age", "the v9 Hijri age for a stored date of birth (--born yyyy-MM-dd, default 1990-06-01)",
+      "      --born yyyy-MM-dd", [](const auto& read) {
+        std::string born = "1990-06-01";
+        read([&](const std::string& o, const std::function<std::string()>& value) {
+          if (o != "--born") return false;
+          born = value();
+          return true;
+        });
+        auto& prefs = freshStore();
+        runtime::unawaited(prefs.setString(OnboardingDateOfBirthPageV9::kDateKey, born), "view");
+        if (!savedDateOfBirthV9()) throw core::ArgumentError("--born wants a date as yyyy-MM-dd");
+        return OnboardingHijriAgeRevealPageV9([] {}, true);
+      });
   add(registry, "onboarding-v9.where-heard", "the v9 where-did-you-hear question", "", [](const auto& read) {
     read([](const std::string&, const auto&) { return false; });
     freshStore();

@@ -8,6 +8,7 @@
 #include "tessarin/screens/onboarding_v9/pages/onboarding_salaam_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_always_location_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_choice_question_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_date_of_birth_pages_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_feature_pair_pages_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_location_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_notifications_page_v9.h"
@@ -94,8 +95,10 @@ StepSpec row(StepId step, const Clock& clock) {
     case prayerTimesReveal:
     case mosqueRadarTry: return standIn(step, {.back = true, .settled = true, .clock = true}, clock);
     case rating:
-    case dateOfBirth:
     case orvessaAppPickerDemo: return standIn(step, kNext, clock);
+    case dateOfBirth: return page([](StepScope& scope) { return OnboardingDateOfBirthPageV9(next(scope)); });
+    case hijriAgeReveal:
+      return page([](StepScope& scope) { return OnboardingHijriAgeRevealPageV9(next(scope), scope.isSettled()); });
     case whereHearAboutUs:
       return page([](StepScope& scope) {
         return OnboardingChoiceQuestionV9({.questionKey = OnboardingQuestionKey::whereHearAboutUs,
@@ -139,7 +142,6 @@ StepSpec row(StepId step, const Clock& clock) {
       });
     case moreThanPrayerApp:
     case genderQuestion:
-    case hijriAgeReveal:
     case navBar:
     case streak:
     case orvessaIntro:
