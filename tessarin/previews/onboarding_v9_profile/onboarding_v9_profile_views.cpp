@@ -15,6 +15,7 @@
 #include "tessarin/screens/onboarding_v9/pages/onboarding_choice_question_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_date_of_birth_pages_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_prayer_routine_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_rating_page_v9.h"
 #include "tessarin/screens/onboarding_v9/steps/onboarding_v9_steps.h"
 #include "ui/raster/render_registry.h"
 #include "ui/widgets/basic.h"
@@ -69,6 +70,11 @@ std::optional<onboarding_v9::Routine> routineNamed(const std::string& name) {
 }  // namespace
 
 void registerOnboardingV9ProfileViews(ui::raster::RenderRegistry& registry) {
+  add(registry, "onboarding-v9.rating", "the v9 rating page (the reviews in the device region's order)", "", [](const auto& read) {
+    read([](const std::string&, const auto&) { return false; });
+    freshStore();
+    return OnboardingRatingPageV9([] {});
+  });
   add(registry, "onboarding-v9.date-of-birth", "the v9 date-of-birth question, nothing stored (1 January 2000)", "", [](const auto& read) {
     read([](const std::string&, const auto&) { return false; });
     freshStore();

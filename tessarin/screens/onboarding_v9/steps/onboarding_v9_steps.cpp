@@ -13,6 +13,7 @@
 #include "tessarin/screens/onboarding_v9/pages/onboarding_location_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_notifications_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_prayer_routine_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_rating_page_v9.h"
 #include "tessarin/screens/onboarding_v9/steps/onboarding_v9_step_stand_in.h"
 
 namespace tessarin::onboarding_v9 {
@@ -94,7 +95,7 @@ StepSpec row(StepId step, const Clock& clock) {
     }
     case prayerTimesReveal:
     case mosqueRadarTry: return standIn(step, {.back = true, .settled = true, .clock = true}, clock);
-    case rating:
+    case rating: return page([](StepScope& scope) { return OnboardingRatingPageV9(next(scope)); });
     case orvessaAppPickerDemo: return standIn(step, kNext, clock);
     case dateOfBirth: return page([](StepScope& scope) { return OnboardingDateOfBirthPageV9(next(scope)); });
     case hijriAgeReveal:
