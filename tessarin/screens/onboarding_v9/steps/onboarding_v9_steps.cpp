@@ -5,6 +5,8 @@
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_v3/models/onboarding_question_key.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_final_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_gender_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_outcomes_pages_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_salaam_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_always_location_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_feature_pair_pages_v9.h"
@@ -115,8 +117,11 @@ StepSpec row(StepId step, const Clock& clock) {
             },
             scope.isSettled());
       });
+    case genderQuestion: return page([](StepScope& scope) { return OnboardingGenderPageV9(next(scope), scope.isSettled()); });
     case prayerHabitOutcome: {
-      auto entry = standIn(step, kSettled, clock, [](StepScope& scope, Args& a) { a.animate = !arrivedBackward(scope); });
+      auto entry = page([](StepScope& scope) {
+        return OnboardingPrayerHabitOutcomePageV9(next(scope), scope.isSettled(), !arrivedBackward(scope));
+      });
       entry.warm = {onboarding_route::LottieWarm("assets/onboarding/outcomes_prayer_habit_graph_v9.json")};
       return entry;
     }
@@ -126,7 +131,6 @@ StepSpec row(StepId step, const Clock& clock) {
                                       .claimBack = [&scope](onboarding_route::BackHandler h) { return scope.claimBack(std::move(h)); }});
       });
     case moreThanPrayerApp:
-    case genderQuestion:
     case hijriAgeReveal:
     case prayerRoutineQuestion:
     case prayerRoutineReply:
