@@ -13,6 +13,7 @@
 #include "tessarin/screens/onboarding_v3/providers/onboarding_provider_v3.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_gender_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_nav_bar_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_outcomes_pages_v9.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/provider.h"
@@ -73,6 +74,12 @@ void registerOnboardingV9ProfileViews(ui::raster::RenderRegistry& registry) {
       "      --rtl  --lang CODE  (the host's --at-ms N)\n", 3200, [](const std::vector<std::string>& args) {
         auto lang = readPreviewOptions(args);
         return previewApp(onStage(OnboardingPrayerHabitOutcomePageV9([] {}, true, true)), appOptions(lang));
+      });
+  add(registry, "onboarding-v9.nav-bar", "the v9 nav-bar demo on the initial choice (Prayer, Qibla, Tracker, Settings)",
+      "      --rtl  --lang CODE\n", 800, [](const std::vector<std::string>& args) {
+        auto lang = readPreviewOptions(args);
+        freshStore();
+        return previewApp(onStage(OnboardingNavBarPageV9([] {}, true)), appOptions(lang));
       });
 }
 

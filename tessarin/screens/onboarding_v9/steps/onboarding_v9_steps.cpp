@@ -11,6 +11,7 @@
 #include "tessarin/screens/onboarding_v9/pages/onboarding_always_location_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_feature_pair_pages_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_location_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_nav_bar_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_notifications_page_v9.h"
 #include "tessarin/screens/onboarding_v9/steps/onboarding_v9_step_stand_in.h"
 
@@ -117,6 +118,7 @@ StepSpec row(StepId step, const Clock& clock) {
             },
             scope.isSettled());
       });
+    case navBar: return page([](StepScope& scope) { return OnboardingNavBarPageV9(next(scope), scope.isSettled()); });
     case genderQuestion: return page([](StepScope& scope) { return OnboardingGenderPageV9(next(scope), scope.isSettled()); });
     case prayerHabitOutcome: {
       auto entry = page([](StepScope& scope) {
@@ -134,7 +136,6 @@ StepSpec row(StepId step, const Clock& clock) {
     case hijriAgeReveal:
     case prayerRoutineQuestion:
     case prayerRoutineReply:
-    case navBar:
     case streak:
     case orvessaIntro:
     case orvessaSetupQuestion:

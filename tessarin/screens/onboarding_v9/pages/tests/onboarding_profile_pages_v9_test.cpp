@@ -12,6 +12,9 @@
 #include "tessarin/screens/onboarding_v9/components/tests/onboarding_v9_test_support.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_gender_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_outcomes_pages_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_nav_bar_page_v9.h"
+#include "tessarin/screens/onboarding_v9/components/onboarding_nav_bar_phone_v9.h"
+#include "ui/widgets/implicit_animations.h"
 #include "ui/painting/asset_bundle.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
@@ -240,6 +243,60 @@ TEST_F(HabitOutcomeV9, UnsettledMidGraphStopsAndSettledAgainReplaysFromTheStart)
 TEST_F(HabitOutcomeV9, TheGraphFitsTheWidthOrMostOfTheHeight) {
   EXPECT_DOUBLE_EQ(onboarding_v9::habitGraphHeightV9(182, 1000), 209);
   EXPECT_DOUBLE_EQ(onboarding_v9::habitGraphHeightV9(345, 500), 290);
+}
+
+// --- nav bar ---
+
+class NavBarV9 : public ProfilePagesV9 {
+ protected:
+  void showNavBar() {
+    show(OnboardingNavBarPageV9([this] { ++nexts; }, true));
+    t.pump(ms(700));
+  }
+  std::vector<OnboardingTabV9> barTabs() { return t.widget<OnboardingNavBarPhoneV9>(ui::find::byType<OnboardingNavBarPhoneV9>()).choice.tabs(); }
+  double rowOpacity(const char* wire) {
+    return t.widget<ui::AnimatedOpacity>(ui::find::byKey(ui::Key(std::string("onboarding-v9-nav-row-") + wire))).args.opacity;
+  }
+  void tapRow(const char* wire) { t.tap(ui::find::byKey(ui::Key(std::string("onboarding-v9-nav-row-") + wire))); }
+  std::optional<std::vector<std::string>> stored() { return prefs->getStringList(OnboardingTabBarChoiceV9::kTabsKey); }
+};
+
+TEST_F(NavBarV9, NothingStoredOpensOnTheInitialBarWithRoomForOne) {
+  using enum OnboardingTabV9;
+  runtime::unawaited(prefs->setBool(OnboardingTabBarChoiceV9::kShowLabelsKey, false), "test");
+  showNavBar();
+  EXPECT_EQ(barTabs(), (std::vector{prayer, qibla, tracker, settings}));
+  for (const char* wire : {"ramadan", "tracker", "quran_reader", "quran_habit_builder", "tasbih"}) EXPECT_EQ(rowOpacity(wire), 1) << wire;
+  tapRow("tasbih");
+  settle();
+  t.pump(ms(300));
+  EXPECT_EQ(barTabs(), (std::vector{prayer, qibla, tracker, tasbih, settings}));
+  EXPECT_EQ(stored(), (std::vector<std::string>{"prayer", "qibla", "tracker", "tasbih", "settings"}));
+  EXPECT_EQ(prefs->getBool(OnboardingTabBarChoiceV9::kShowLabelsKey), true);
+  for (const char* wire : {"ramadan", "quran_reader", "quran_habit_builder"}) EXPECT_EQ(rowOpacity(wire), 0.4) << wire;
+  // Full: a dimmed row gives a light haptic and changes nothing.
+  const auto before = t.haptics().size();
+  tapRow("ramadan");
+  settle();
+  EXPECT_EQ(t.haptics().size(), before + 1);
+  EXPECT_EQ(t.haptics().back(), ui::HapticFeedbackType::lightImpact);
+  EXPECT_EQ(barTabs().size(), 5u);
+  // Removing one brings the others back.
+  tapRow("tracker");
+  settle();
+  t.pump(ms(300));
+  EXPECT_EQ(t.haptics().back(), ui::HapticFeedbackType::selectionClick);
+  EXPECT_EQ(rowOpacity("ramadan"), 1);
+  EXPECT_EQ(stored(), (std::vector<std::string>{"prayer", "qibla", "tasbih", "settings"}));
+}
+
+TEST_F(NavBarV9, LeavingWritesNothingAndNextStoresTheChoice) {
+  showNavBar();
+  EXPECT_EQ(stored(), std::nullopt);
+  t.tap(ui::find::byType<OnboardingButtonV9>());
+  settle();
+  EXPECT_EQ(nexts, 1);
+  EXPECT_EQ(stored(), (std::vector<std::string>{"prayer", "qibla", "tracker", "settings"}));
 }
 
 }  // namespace
