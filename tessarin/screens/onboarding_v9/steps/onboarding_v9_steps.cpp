@@ -13,6 +13,7 @@
 #include "tessarin/screens/onboarding_v9/pages/onboarding_location_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_nav_bar_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_notifications_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_prayer_routine_v9.h"
 #include "tessarin/screens/onboarding_v9/steps/onboarding_v9_step_stand_in.h"
 
 namespace tessarin::onboarding_v9 {
@@ -127,6 +128,10 @@ StepSpec row(StepId step, const Clock& clock) {
       entry.warm = {onboarding_route::LottieWarm("assets/onboarding/outcomes_prayer_habit_graph_v9.json")};
       return entry;
     }
+    case prayerRoutineQuestion:
+      return page([](StepScope& scope) { return OnboardingPrayerRoutinePageV9(next(scope), scope.isSettled()); });
+    case prayerRoutineReply:
+      return page([](StepScope& scope) { return OnboardingPrayerRoutineReplyPageV9(next(scope), scope.isSettled()); });
     case finalStep:
       return page([](StepScope& scope) {
         return OnboardingFinalPageV9({.onContinue = [&scope] { scope.next(); },
@@ -134,8 +139,6 @@ StepSpec row(StepId step, const Clock& clock) {
       });
     case moreThanPrayerApp:
     case hijriAgeReveal:
-    case prayerRoutineQuestion:
-    case prayerRoutineReply:
     case streak:
     case orvessaIntro:
     case orvessaSetupQuestion:

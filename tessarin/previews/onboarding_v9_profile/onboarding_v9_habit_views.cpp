@@ -1,4 +1,4 @@
-#include "tessarin/previews/onboarding_v9_pages/onboarding_v9_profile_views.h"
+#include "tessarin/previews/onboarding_v9_profile/onboarding_v9_habit_views.h"
 
 #include <functional>
 #include <memory>
@@ -54,7 +54,7 @@ void add(ui::raster::RenderRegistry& registry, std::string name, std::string des
 
 }  // namespace
 
-void registerOnboardingV9ProfileViews(ui::raster::RenderRegistry& registry) {
+void registerOnboardingV9HabitViews(ui::raster::RenderRegistry& registry) {
   add(registry, "onboarding-v9.gender", "the v9 gender page, nothing chosen or a card chosen (--chosen sister|brother)",
       "      --chosen sister|brother  --rtl  --lang CODE\n", 1600, [](const std::vector<std::string>& args) {
         std::optional<std::string> chosen;

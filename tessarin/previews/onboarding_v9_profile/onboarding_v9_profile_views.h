@@ -1,0 +1,12 @@
+#pragma once
+// The v9 reveal and profile pages as views: onboarding-v9.routine, onboarding-v9.routine-reply.
+
+namespace ui::raster {
+class RenderRegistry;
+}
+
+namespace tessarin {
+
+void registerOnboardingV9ProfileViews(ui::raster::RenderRegistry& registry);
+
+}  // namespace tessarin
