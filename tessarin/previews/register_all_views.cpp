@@ -22,6 +22,7 @@
 #include "tessarin/previews/onboarding_v9_pages/onboarding_v9_pages_views.h"
 #include "tessarin/previews/onboarding_v9_features/onboarding_v9_feature_views.h"
 #include "tessarin/previews/onboarding_v9_pages/onboarding_v9_welcome_views.h"
+#include "tessarin/previews/onboarding_v9_profile/onboarding_v9_habit_views.h"
 #include "tessarin/previews/onboarding_v9_profile/onboarding_v9_profile_views.h"
 #include "tessarin/previews/onboarding_v9_visuals/onboarding_v9_visuals_views.h"
 #include "tessarin/previews/post_onboarding/post_onboarding_views.h"
@@ -66,6 +67,7 @@ void registerAllViews(ui::raster::RenderRegistry& registry) {
   registerOnboardingV9FeatureViews(registry);
   registerOnboardingV9WelcomeViews(registry);
   registerOnboardingV9ProfileViews(registry);
+  registerOnboardingV9HabitViews(registry);
   registerOnboardingV9VisualsViews(registry);
   registerPostOnboardingViews(registry);
   registerOrvessaRenderableViews(registry);

@@ -5,12 +5,15 @@
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_v3/models/onboarding_question_key.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_final_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_gender_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_outcomes_pages_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_salaam_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_always_location_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_choice_question_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_date_of_birth_pages_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_feature_pair_pages_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_location_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_nav_bar_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_notifications_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_prayer_routine_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_rating_page_v9.h"
@@ -127,8 +130,12 @@ StepSpec row(StepId step, const Clock& clock) {
             },
             scope.isSettled());
       });
+    case navBar: return page([](StepScope& scope) { return OnboardingNavBarPageV9(next(scope), scope.isSettled()); });
+    case genderQuestion: return page([](StepScope& scope) { return OnboardingGenderPageV9(next(scope), scope.isSettled()); });
     case prayerHabitOutcome: {
-      auto entry = standIn(step, kSettled, clock, [](StepScope& scope, Args& a) { a.animate = !arrivedBackward(scope); });
+      auto entry = page([](StepScope& scope) {
+        return OnboardingPrayerHabitOutcomePageV9(next(scope), scope.isSettled(), !arrivedBackward(scope));
+      });
       entry.warm = {onboarding_route::LottieWarm("assets/onboarding/outcomes_prayer_habit_graph_v9.json")};
       return entry;
     }
@@ -142,8 +149,6 @@ StepSpec row(StepId step, const Clock& clock) {
                                       .claimBack = [&scope](onboarding_route::BackHandler h) { return scope.claimBack(std::move(h)); }});
       });
     case moreThanPrayerApp:
-    case genderQuestion:
-    case navBar:
     case streak:
     case orvessaIntro:
     case orvessaSetupQuestion:
