@@ -21,6 +21,7 @@
 #include "tessarin/previews/onboarding_v9/onboarding_v9_views.h"
 #include "tessarin/previews/onboarding_v9_pages/onboarding_v9_pages_views.h"
 #include "tessarin/previews/onboarding_v9_features/onboarding_v9_feature_views.h"
+#include "tessarin/previews/onboarding_v9_features/onboarding_v9_setup_sheet_views.h"
 #include "tessarin/previews/onboarding_v9_pages/onboarding_v9_welcome_views.h"
 #include "tessarin/previews/onboarding_v9_visuals/onboarding_v9_visuals_views.h"
 #include "tessarin/previews/post_onboarding/post_onboarding_views.h"
@@ -63,6 +64,7 @@ void registerAllViews(ui::raster::RenderRegistry& registry) {
   registerOnboardingV9Views(registry);
   registerOnboardingV9PagesViews(registry);
   registerOnboardingV9FeatureViews(registry);
+  registerOnboardingV9SetupSheetViews(registry);
   registerOnboardingV9WelcomeViews(registry);
   registerOnboardingV9VisualsViews(registry);
   registerPostOnboardingViews(registry);
