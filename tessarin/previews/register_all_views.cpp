@@ -21,6 +21,7 @@
 #include "tessarin/previews/onboarding_v9/onboarding_v9_views.h"
 #include "tessarin/previews/onboarding_v9_pages/onboarding_v9_pages_views.h"
 #include "tessarin/previews/onboarding_v9_features/onboarding_v9_feature_views.h"
+#include "tessarin/previews/onboarding_v9_features/onboarding_v9_setup_sheet_views.h"
 #include "tessarin/previews/onboarding_v9_pages/onboarding_v9_welcome_views.h"
 #include "tessarin/previews/onboarding_v9_profile/onboarding_v9_habit_views.h"
 #include "tessarin/previews/onboarding_v9_profile/onboarding_v9_profile_views.h"
@@ -65,6 +66,7 @@ void registerAllViews(ui::raster::RenderRegistry& registry) {
   registerOnboardingV9Views(registry);
   registerOnboardingV9PagesViews(registry);
   registerOnboardingV9FeatureViews(registry);
+  registerOnboardingV9SetupSheetViews(registry);
   registerOnboardingV9WelcomeViews(registry);
   registerOnboardingV9ProfileViews(registry);
   registerOnboardingV9HabitViews(registry);
