@@ -129,9 +129,9 @@ ui::WidgetPtr autoPilotPill(const AppLocalizations& l10n) {
                         .child = ui::Text(l10n.autopilotBadge(), {.style = style, .maxLines = 1})});
 }
 
-ui::WidgetPtr meetingNowNotificationCard(const AppLocalizations& l10n) {
+ui::WidgetPtr meetingNowNotificationCard(const AppLocalizations&) {
   const auto& layout = mock_notification::CardLayout::card();
-  return MockNotificationFrame(layout.frame(), {mock_notification::Card(l10n.asr(), l10n.previewMeetingNowBody(), layout)});
+  return MockNotificationFrame(layout.frame(), {mock_notification::Card(MockNotification::meetingNow, layout)});
 }
 
 std::string withoutDefaultMark(std::string city, bool trim) {
