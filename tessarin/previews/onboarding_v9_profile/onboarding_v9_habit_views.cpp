@@ -14,6 +14,10 @@
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_gender_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_nav_bar_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_widget_page_v9.h"
+#include "tessarin/screens/onboarding_v9/day/onboarding_prayer_day_v9.h"
+#include "tessarin/backend/managers/feature_flag_manager.h"
+#include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_outcomes_pages_v9.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/provider.h"
@@ -52,6 +56,17 @@ void add(ui::raster::RenderRegistry& registry, std::string name, std::string des
   registry.add(std::move(v));
 }
 
+// The app's prayer-time manager with the user's default settings and no place stored: the
+// sample day is London's.
+std::shared_ptr<PrayerTimeManager> sampleManager() {
+  PrayerTimeManagerDependencies d;
+  d.isFeatureEnabled = [](FeatureFlag) { return false; };
+  d.encodedFeatureFlags = [] { return std::string("{}"); };
+  d.requestWidgetReload = [] { return runtime::Future<void>::done(); };
+  d.syncSharedLocation = [](double, double) { return runtime::Future<void>::done(); };
+  return std::make_shared<PrayerTimeManager>(PrayerTimeManagerSettings{}, d);
+}
+
 }  // namespace
 
 void registerOnboardingV9HabitViews(ui::raster::RenderRegistry& registry) {
@@ -80,6 +95,14 @@ void registerOnboardingV9HabitViews(ui::raster::RenderRegistry& registry) {
         auto lang = readPreviewOptions(args);
         freshStore();
         return previewApp(onStage(OnboardingNavBarPageV9([] {}, true)), appOptions(lang));
+      });
+  add(registry, "onboarding-v9.widget", "the v9 widget demo: London's sample day in the widget mock at the render time",
+      "      --rtl  --lang CODE  (the host's --at TIME, --at-ms N)\n", 1000, [](const std::vector<std::string>& args) {
+        auto lang = readPreviewOptions(args);
+        freshStore();
+        OnboardingPrayerDayV9::resetForTesting();
+        return previewApp(ui::ChangeNotifierProvider<PrayerTimeManager>::value(sampleManager(), onStage(OnboardingWidgetPageV9([] {}, true))),
+                          appOptions(lang));
       });
 }
 

@@ -13,6 +13,7 @@
 #include "tessarin/screens/onboarding_v9/pages/onboarding_location_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_nav_bar_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_notifications_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_widget_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_prayer_routine_v9.h"
 #include "tessarin/screens/onboarding_v9/steps/onboarding_v9_step_stand_in.h"
 
@@ -102,8 +103,8 @@ StepSpec row(StepId step, const Clock& clock) {
     case tracker:
       return standIn(step, kSettled, clock, [](StepScope&, Args& a) { a.isFemale = storedAnswerIsFemale(); });
     case widget: {
-      auto entry = standIn(step, kSettled, clock);
-      entry.warm = {onboarding_route::ImageWarm("assets/onboarding/widget_free_hilal.webp")};
+      auto entry = page([](StepScope& scope) { return OnboardingWidgetPageV9(next(scope), scope.isSettled()); });
+      entry.warm = {onboarding_route::ImageWarm(OnboardingWidgetPageV9::kHilalAsset)};
       return entry;
     }
     case fajrEasierQuestion: return standIn(step, {.settled = true, .fajrSmartAlarm = true}, clock);

@@ -13,6 +13,10 @@
 #include "tessarin/screens/onboarding_v9/pages/onboarding_gender_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_outcomes_pages_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_nav_bar_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_widget_page_v9.h"
+#include "tessarin/screens/onboarding_v9/day/onboarding_prayer_day_v9.h"
+#include "tessarin/screens/onboarding_v9/onboarding_v9_london_times.h"
+#include "tessarin/testing/prayer_manager_test_support.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_nav_bar_phone_v9.h"
 #include "ui/widgets/implicit_animations.h"
 #include "ui/painting/asset_bundle.h"
@@ -297,6 +301,63 @@ TEST_F(NavBarV9, LeavingWritesNothingAndNextStoresTheChoice) {
   settle();
   EXPECT_EQ(nexts, 1);
   EXPECT_EQ(stored(), (std::vector<std::string>{"prayer", "qibla", "tracker", "settings"}));
+}
+
+// --- widget ---
+
+TEST_F(ProfilePagesV9, TheWidgetMockNamesTheNextPrayerAndMarksTheCurrentOne) {
+  using mirvex::Prayer;
+  const auto date = core::DateTime::local(2026, 3, 10, 12, 0);
+  runtime::ValueNotifier<int64_t> revision{0};
+  const PrayerTimeManager manager(PrayerTimeManagerSettings{}, testing::quietPrayerTimeDependencies(&revision));
+  const auto params = manager.params();
+  const auto times = onboardingV9LondonTimes(date, params);
+  const auto tomorrow = onboardingV9LondonTimes(date.add(core::Duration::days(1)), params);
+  const OnboardingPrayerDayV9 day("London", times, tomorrow.fajr(), true);
+  const auto minute = core::Duration::minutes(1);
+  struct Case {
+    const char* when;
+    core::DateTime now;
+    Prayer next;
+    core::DateTime nextAt;
+    Prayer marked;
+  };
+  const Case cases[] = {
+      {"before Fajr", times.fajr().subtract(minute), Prayer::fajr, times.fajr(), Prayer::none},
+      {"after Fajr", times.fajr().add(minute), Prayer::sunrise, times.sunrise(), Prayer::fajr},
+      {"after sunrise", times.sunrise().add(minute), Prayer::dhuhr, times.dhuhr(), Prayer::none},
+      {"after Asr", times.asr().add(minute), Prayer::maghrib, times.maghrib(), Prayer::asr},
+      {"after Isha", times.isha().add(minute), Prayer::fajr, tomorrow.fajr(), Prayer::isha},
+  };
+  for (const auto& c : cases) {
+    const auto f = onboarding_v9::widgetTileFactsV9(day, c.now);
+    EXPECT_EQ(f.next, c.next) << c.when;
+    EXPECT_EQ(f.nextAt, c.nextAt) << c.when;
+    EXPECT_EQ(f.marked, c.marked) << c.when;
+  }
+  EXPECT_EQ(onboarding_v9::widgetTimeTextV9(core::DateTime::local(2026, 3, 10, 4, 52), true), "04:52");
+  EXPECT_EQ(onboarding_v9::widgetTimeTextV9(core::DateTime::local(2026, 3, 10, 4, 52), false), "4:52");
+  EXPECT_EQ(onboarding_v9::widgetTimeTextV9(core::DateTime::local(2026, 3, 10, 13, 5), false), "1:05");
+  EXPECT_EQ(onboarding_v9::widgetTimeTextV9(core::DateTime::local(2026, 3, 10, 0, 30), false), "12:30");
+  EXPECT_EQ(onboarding_v9::widgetWaveAssetV9(Prayer::maghrib), "assets/onboarding/widget_free_maghrib_wave.svg");
+}
+
+TEST_F(ProfilePagesV9, TheWidgetPageShowsTheBarOnlyOnTheCurrentPrayerAndBothButtonsMoveOn) {
+  runtime::ValueNotifier<int64_t> revision{0};
+  auto manager = std::make_shared<PrayerTimeManager>(PrayerTimeManagerSettings{}, testing::quietPrayerTimeDependencies(&revision));
+  OnboardingPrayerDayV9::resetForTesting();
+  const auto evening = onboardingV9LondonTimes(core::DateTime::local(2026, 3, 10, 12, 0), manager->params()).isha();
+  t.loop().setWallClock(evening.add(core::Duration::minutes(30)));
+  show(ui::ChangeNotifierProvider<PrayerTimeManager>::value(manager, OnboardingWidgetPageV9([this] { ++nexts; }, true)));
+  t.pump(ms(900));
+  ASSERT_TRUE(t.any(ui::find::byKey(ui::Key("onboarding-v9-widget-bar"))));
+  EXPECT_TRUE(t.any(ui::find::descendant(ui::find::byKey(ui::Key("onboarding-v9-widget-cell-isha")),
+                                         ui::find::byKey(ui::Key("onboarding-v9-widget-bar")))));
+  t.tap(ui::find::byType<OnboardingButtonV9>());
+  t.tap(ui::find::text("Not Now"));
+  EXPECT_EQ(nexts, 2);
+  t.pumpWidget(ui::SizedBox({}));
+  OnboardingPrayerDayV9::resetForTesting();
 }
 
 }  // namespace
