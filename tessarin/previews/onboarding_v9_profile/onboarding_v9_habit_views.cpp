@@ -14,6 +14,7 @@
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_gender_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_nav_bar_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_streak_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_widget_page_v9.h"
 #include "tessarin/screens/onboarding_v9/day/onboarding_prayer_day_v9.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
@@ -95,6 +96,11 @@ void registerOnboardingV9HabitViews(ui::raster::RenderRegistry& registry) {
         auto lang = readPreviewOptions(args);
         freshStore();
         return previewApp(onStage(OnboardingNavBarPageV9([] {}, true)), appOptions(lang));
+      });
+  add(registry, "onboarding-v9.streak", "the v9 streak demo at its end state (the host's --at-ms N picks a moment of the motes' flight)",
+      "      --rtl  --lang CODE  (the host's --at-ms N)\n", 6500, [](const std::vector<std::string>& args) {
+        auto lang = readPreviewOptions(args);
+        return previewApp(onStage(OnboardingStreakPageV9([] {}, true)), appOptions(lang));
       });
   add(registry, "onboarding-v9.widget", "the v9 widget demo: London's sample day in the widget mock at the render time",
       "      --rtl  --lang CODE  (the host's --at TIME, --at-ms N)\n", 1000, [](const std::vector<std::string>& args) {

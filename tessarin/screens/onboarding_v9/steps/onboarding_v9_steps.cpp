@@ -13,6 +13,7 @@
 #include "tessarin/screens/onboarding_v9/pages/onboarding_location_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_nav_bar_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_notifications_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_streak_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_widget_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_prayer_routine_v9.h"
 #include "tessarin/screens/onboarding_v9/steps/onboarding_v9_step_stand_in.h"
@@ -120,6 +121,7 @@ StepSpec row(StepId step, const Clock& clock) {
             },
             scope.isSettled());
       });
+    case streak: return page([](StepScope& scope) { return OnboardingStreakPageV9(next(scope), scope.isSettled()); });
     case navBar: return page([](StepScope& scope) { return OnboardingNavBarPageV9(next(scope), scope.isSettled()); });
     case genderQuestion: return page([](StepScope& scope) { return OnboardingGenderPageV9(next(scope), scope.isSettled()); });
     case prayerHabitOutcome: {
@@ -140,7 +142,6 @@ StepSpec row(StepId step, const Clock& clock) {
       });
     case moreThanPrayerApp:
     case hijriAgeReveal:
-    case streak:
     case orvessaIntro:
     case orvessaSetupQuestion:
     case fajrSmartAlarmDemo:

@@ -14,6 +14,8 @@
 #include "tessarin/screens/onboarding_v9/pages/onboarding_outcomes_pages_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_nav_bar_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_widget_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_streak_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_tracker_parts_v9.h"
 #include "tessarin/screens/onboarding_v9/day/onboarding_prayer_day_v9.h"
 #include "tessarin/screens/onboarding_v9/onboarding_v9_london_times.h"
 #include "tessarin/testing/prayer_manager_test_support.h"
@@ -68,6 +70,10 @@ class ProfilePagesV9 : public testing::V9Test {
     t.pump();
   }
   bool nextEnabled() { return t.widget<OnboardingButtonV9>(ui::find::byType<OnboardingButtonV9>()).args.enabled; }
+  // Frames every 16 ms, as the screen draws them.
+  void frames(int total) {
+    for (int done = 0; done < total; done += 16) t.pump(ms(std::min(16, total - done)));
+  }
   ui::Color textColour(const std::string& text) { return *t.widget<ui::Text>(ui::find::text(text)).args.style->color; }
 
   ui::WidgetTester t;
@@ -358,6 +364,163 @@ TEST_F(ProfilePagesV9, TheWidgetPageShowsTheBarOnlyOnTheCurrentPrayerAndBothButt
   EXPECT_EQ(nexts, 2);
   t.pumpWidget(ui::SizedBox({}));
   OnboardingPrayerDayV9::resetForTesting();
+}
+
+// --- the tracker's parts ---
+
+TEST_F(ProfilePagesV9, TheWaveClipIsEmptyFullOrSampledEvery2Px) {
+  using onboarding_v9::waveClipPath;
+  EXPECT_TRUE(waveClipPath({40, 30}, 0, 0.3, 2.1, false).verbs().empty());
+  ui::Path box;
+  box.addRect(ui::Rect::fromLTWH(0, 0, 40, 30));
+  EXPECT_EQ(waveClipPath({40, 30}, 1, 0.3, 2.1, false).verbs(), box.verbs());
+  const auto half = waveClipPath({40, 30}, 0.5, 0, 2.1, false);
+  // (0, h), (0, h·d), 21 samples, (w, h), close.
+  ASSERT_EQ(half.verbs().size(), 1u + 1 + 21 + 1 + 1);
+  EXPECT_DOUBLE_EQ(half.verbs()[2].p1.dy, 15);  // sin 0 at x = 0, phase 0
+  // Tapered near full: the crest shrinks to 12 % of the amplitude.
+  const auto tapered = waveClipPath({40, 30}, 0.999999, 0.25, 10, true);
+  double lowest = 1e9;
+  for (size_t i = 2; i < tapered.verbs().size() - 2; ++i) lowest = std::min(lowest, tapered.verbs()[i].p1.dy);
+  EXPECT_GT(lowest, -1.3);
+}
+
+TEST_F(ProfilePagesV9, ATrackerBurstArrivesAt1710MsAndEndsAt2220Ms) {
+  int arrived = 0, done = 0;
+  t.setSurfaceSize({393, 852});
+  t.pumpWidget(inV9App(onboarding_v9::StreakMotes({.origin = {200, 700}, .target = {300, 100}, .count = 4,
+                                                   .arrive = [&] { ++arrived; }, .done = [&] { ++done; }})));
+  frames(1696);
+  EXPECT_EQ(arrived, 0);
+  frames(32);
+  EXPECT_EQ(arrived, 1);
+  frames(272);  // 2,000 ms
+  EXPECT_EQ(arrived, 4);
+  frames(200);
+  EXPECT_EQ(done, 0);
+  frames(32);  // past 2,220 ms
+  EXPECT_EQ(done, 1);
+  // The motes' own paths: a curved mote rises first, a straight one heads for the target.
+  std::mt19937 random(7);
+  const auto curved = onboarding_v9::burstMotes({0, 0}, {100, -200}, 2, 1, {-56, 24}, false, random);
+  EXPECT_GE(curved[0].start.dy - curved[0].lift.dy, 26);
+  EXPECT_LE(curved[0].start.dy - curved[0].lift.dy, 34);
+  EXPECT_EQ(curved[0].at(1), (ui::Offset{100, -200}));
+  EXPECT_EQ(curved[0].at(0), curved[0].start);
+}
+
+TEST_F(ProfilePagesV9, ACheckRingLogsOnceWithinItsSweepAndUnlogsAtOnce) {
+  bool done = false;
+  int taps = 0, completes = 0;
+  auto ring = [&] {
+    return inV9App(ui::Center({.child = onboarding_v9::CheckRing({.label = "Asr",
+                                                                 .done = done,
+                                                                 .tap = [&] { ++taps; done = !done; },
+                                                                 .complete = [&](ui::Offset) { ++completes; }})}));
+  };
+  t.setSurfaceSize({393, 852});
+  t.pumpWidget(ring());
+  t.tap(ui::find::byType<onboarding_v9::CheckRing>());
+  frames(160);
+  t.tap(ui::find::byType<onboarding_v9::CheckRing>());  // dropped mid-sweep
+  frames(240);
+  EXPECT_EQ(taps, 1);
+  EXPECT_EQ(completes, 1);
+  EXPECT_EQ(t.haptics(), (std::vector{ui::HapticFeedbackType::selectionClick, ui::HapticFeedbackType::heavyImpact}));
+  t.pumpWidget(ring());
+  t.tap(ui::find::byType<onboarding_v9::CheckRing>());
+  EXPECT_EQ(taps, 2);
+  EXPECT_EQ(completes, 1);
+  EXPECT_EQ(t.haptics().back(), ui::HapticFeedbackType::lightImpact);
+}
+
+// --- streak ---
+
+TEST_F(ProfilePagesV9, TheStreakPacesItsDesignTimes) {
+  const std::pair<int, int> cases[] = {{1100, 733}, {220, 147}, {1150, 767}, {1900, 1267}, {715, 477}, {455, 303}, {450, 300}};
+  for (auto [design, played] : cases) EXPECT_EQ(onboarding_v9::streakPacedMs(design), played) << design;
+  using onboarding_v9::BoardTrack;
+  EXPECT_DOUBLE_EQ(onboarding_v9::boardTrack(BoardTrack::y, 0), -1);
+  EXPECT_DOUBLE_EQ(onboarding_v9::boardTrack(BoardTrack::y, 210.0 / 715), 0);
+  EXPECT_DOUBLE_EQ(onboarding_v9::boardTrack(BoardTrack::sx, 250.0 / 715), 1.07);
+  EXPECT_DOUBLE_EQ(onboarding_v9::boardTrack(BoardTrack::sy, 1), 1);
+}
+
+class StreakV9 : public ProfilePagesV9 {
+ protected:
+  void TearDown() override {
+    t.pumpWidget(ui::SizedBox({}));
+    manager.reset();
+    ProfilePagesV9::TearDown();
+  }
+  void showStreak(bool settled, bool vibrate = true, bool reduceMotion = false) {
+    PrayerTimeManagerSettings s;
+    s.vibrateEnabled = vibrate;
+    if (!manager) manager = std::make_shared<PrayerTimeManager>(s, testing::quietPrayerTimeDependencies(&revision));
+    ui::WidgetPtr page = OnboardingStreakPageV9([this] { ++nexts; }, settled);
+    if (reduceMotion) page = reduced(page);
+    t.setSurfaceSize({393, 852});
+    t.pumpWidget(inV9App(ui::ChangeNotifierProvider<PrayerTimeManager>::value(manager, page)));
+  }
+  onboarding_v9::StreakProbe probe() { return t.state<onboarding_v9::StreakProbed>(ui::find::byType<OnboardingStreakPageV9>()).probe(); }
+  int count(ui::HapticFeedbackType kind) {
+    const auto h = t.haptics();
+    return int(std::count(h.begin(), h.end(), kind));
+  }
+  runtime::ValueNotifier<int64_t> revision{0};
+  std::shared_ptr<PrayerTimeManager> manager;
+};
+
+TEST_F(StreakV9, TheSequenceFillsDropsTheOneAndShowsTheButton) {
+  using enum ui::HapticFeedbackType;
+  showStreak(false);
+  t.tapAt({200, 400});  // before settling: nothing
+  t.pump(ms(1000));
+  EXPECT_FALSE(probe().played);
+  showStreak(true);
+  frames(320);
+  EXPECT_TRUE(probe().launched);
+  // The 15th mote lands at about 300 + 2,754 ms; the icon is full a fill step later.
+  frames(3100);
+  EXPECT_EQ(probe().arrived, 15);
+  EXPECT_TRUE(probe().full);
+  EXPECT_FALSE(probe().launched);
+  EXPECT_EQ(probe().shownNumber, -1);
+  frames(800);
+  EXPECT_EQ(probe().shownNumber, 1);
+  frames(1500);
+  EXPECT_DOUBLE_EQ(probe().cta, 1);
+  EXPECT_EQ(count(lightImpact), 5 + 1);      // the arrivals, then the digit's second rebound
+  EXPECT_EQ(count(mediumImpact), 5 + 1);     // and its first
+  EXPECT_EQ(count(heavyImpact), 4 + 1 + 1);  // arrivals 11-14, full, the digit's landing
+  // A tap after the button does nothing; Next moves on.
+  const auto before = t.haptics().size();
+  t.tapAt({200, 300});
+  EXPECT_EQ(t.haptics().size(), before);
+  EXPECT_FALSE(probe().finished);
+  t.tap(ui::find::byType<OnboardingButtonV9>());
+  EXPECT_EQ(nexts, 1);
+}
+
+TEST_F(StreakV9, ATapMidSequenceSkipsToTheEndAndVibrateOffIsSilent) {
+  showStreak(true, false);
+  frames(1200);
+  EXPECT_GT(probe().arrived, 0);
+  t.tapAt({200, 300});
+  t.pump();
+  EXPECT_TRUE(probe().finished);
+  EXPECT_EQ(probe().shownNumber, 1);
+  EXPECT_DOUBLE_EQ(probe().cta, 1);
+  t.pump(ms(5000));
+  EXPECT_TRUE(t.haptics().empty());
+}
+
+TEST_F(StreakV9, ReducedMotionShowsTheEndWithOneHeavyHaptic) {
+  showStreak(true, true, true);
+  t.pump();
+  EXPECT_TRUE(probe().finished);
+  EXPECT_DOUBLE_EQ(probe().fill, 1);
+  EXPECT_EQ(t.haptics(), std::vector{ui::HapticFeedbackType::heavyImpact});
 }
 
 }  // namespace
