@@ -14,6 +14,7 @@
 #include "tessarin/screens/onboarding_v9/pages/onboarding_nav_bar_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_notifications_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_streak_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_tracker_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_widget_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_prayer_routine_v9.h"
 #include "tessarin/screens/onboarding_v9/steps/onboarding_v9_step_stand_in.h"
@@ -102,7 +103,7 @@ StepSpec row(StepId step, const Clock& clock) {
     case orvessaAppPickerDemo: return standIn(step, kNext, clock);
     case whereHearAboutUs: return standIn(step, kNext, clock);
     case tracker:
-      return standIn(step, kSettled, clock, [](StepScope&, Args& a) { a.isFemale = storedAnswerIsFemale(); });
+      return page([](StepScope& scope) { return OnboardingTrackerPageV9(next(scope), scope.isSettled(), storedAnswerIsFemale()); });
     case widget: {
       auto entry = page([](StepScope& scope) { return OnboardingWidgetPageV9(next(scope), scope.isSettled()); });
       entry.warm = {onboarding_route::ImageWarm(OnboardingWidgetPageV9::kHilalAsset)};

@@ -16,6 +16,7 @@
 #include "tessarin/screens/onboarding_v9/pages/onboarding_widget_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_streak_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_tracker_parts_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_tracker_page_v9.h"
 #include "tessarin/screens/onboarding_v9/day/onboarding_prayer_day_v9.h"
 #include "tessarin/screens/onboarding_v9/onboarding_v9_london_times.h"
 #include "tessarin/testing/prayer_manager_test_support.h"
@@ -521,6 +522,177 @@ TEST_F(StreakV9, ReducedMotionShowsTheEndWithOneHeavyHaptic) {
   EXPECT_TRUE(probe().finished);
   EXPECT_DOUBLE_EQ(probe().fill, 1);
   EXPECT_EQ(t.haptics(), std::vector{ui::HapticFeedbackType::heavyImpact});
+}
+
+// --- tracker ---
+
+using onboarding_v9::CoachPlacement;
+using onboarding_v9::LiveWindow;
+using onboarding_v9::TrackerDemo;
+using onboarding_v9::TrackerPrayer;
+
+TEST_F(ProfilePagesV9, WithoutAPlaceTheLiveCardShowsTheDemoAsrWindow) {
+  const auto now = core::DateTime::utc(2026, 3, 10, 15, 0);
+  const auto w = onboarding_v9::resolveLiveWindow(nullptr, now);
+  EXPECT_EQ(w.prayer, TrackerPrayer::asr);
+  EXPECT_EQ(onboarding_v9::liveCountdown(w.remainingAt(now)), "1:47:12");
+  EXPECT_EQ((w.end - w.start).inMilliseconds(), 9458824);
+  EXPECT_DOUBLE_EQ(w.fractionAt(now), 3026.0 / 9458.0);
+  // The clock rests at zero once the window has ended.
+  EXPECT_EQ(onboarding_v9::liveCountdown(w.remainingAt(w.end.add(core::Duration::minutes(5)))), "0:00:00");
+  EXPECT_EQ(onboarding_v9::liveCountdown(core::Duration::seconds(309)), "0:05:09");
+  EXPECT_DOUBLE_EQ(w.fractionAt(w.end.add(core::Duration::minutes(5))), 1);
+}
+
+TEST_F(ProfilePagesV9, WithAPlaceTheLiveWindowFollowsTheDay) {
+  runtime::ValueNotifier<int64_t> revision{0};
+  PrayerTimeManagerSettings s;
+  s.latitude = 51.509865;
+  s.longitude = -0.118092;
+  const PrayerTimeManager manager(s, testing::quietPrayerTimeDependencies(&revision));
+  runtime::unawaited(prefs->setDouble("latitude", 51.509865), "test");
+  runtime::unawaited(prefs->setDouble("longitude", -0.118092), "test");
+  t.loop().runUntilIdle();
+  const auto noon = core::DateTime::local(2026, 3, 10, 12, 0);
+  const auto today = manager.getPrayerTimes(noon);
+  const auto yesterday = manager.getPrayerTimes(noon, core::Duration::seconds(-86400));
+  const auto tomorrow = manager.getPrayerTimes(noon, core::Duration::seconds(86400));
+  const auto minute = core::Duration::minutes(1);
+  struct Case {
+    const char* when;
+    core::DateTime now;
+    TrackerPrayer prayer;
+    core::DateTime start, end;
+  };
+  const Case cases[] = {
+      {"before Fajr", today.fajr().subtract(minute), TrackerPrayer::isha, yesterday.isha(), today.fajr()},
+      {"after sunrise", today.sunrise().add(minute), TrackerPrayer::dhuhr, today.dhuhr(), today.asr()},
+      {"after Maghrib", today.maghrib().add(minute), TrackerPrayer::maghrib, today.maghrib(), today.isha()},
+      {"after Isha", today.isha().add(minute), TrackerPrayer::isha, today.isha(), tomorrow.fajr()},
+  };
+  for (const auto& c : cases) {
+    const auto w = onboarding_v9::resolveLiveWindow(&manager, c.now);
+    EXPECT_EQ(w.prayer, c.prayer) << c.when;
+    EXPECT_EQ(w.start, c.start) << c.when;
+    EXPECT_EQ(w.end, c.end) << c.when;
+  }
+  // Ahead of its window the bar is only its dot and the clock counts to the start.
+  const auto ahead = onboarding_v9::resolveLiveWindow(&manager, today.sunrise().add(minute));
+  EXPECT_EQ(ahead.fractionAt(today.sunrise().add(minute)), 0);
+  EXPECT_EQ(ahead.remainingAt(today.sunrise().add(minute)), today.dhuhr() - today.sunrise().add(minute));
+}
+
+TEST_F(ProfilePagesV9, TheRoutineAnswerDecidesTheBarAndThePills) {
+  struct Case {
+    std::optional<std::string> routine;
+    bool setting, bar;
+  };
+  const Case cases[] = {{std::nullopt, true, true},
+                        {"I pray 5x a day on time, every day", true, true},
+                        {"I pray 5x daily, but not always on time", false, true},
+                        {"I pray occasionally", false, false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(onboarding_v9::trackerShowsSetting(c.routine), c.setting) << c.routine.value_or("none");
+    EXPECT_EQ(onboarding_v9::trackerShowsBar(c.routine), c.bar) << c.routine.value_or("none");
+  }
+}
+
+TEST_F(ProfilePagesV9, TheCoachPointsAtTheNextPrayerFromTheRightSide) {
+  using enum TrackerPrayer;
+  TrackerDemo d(asr);
+  EXPECT_EQ(d.placement(), std::nullopt);  // waiting
+  d.activateCoach();
+  struct Step {
+    std::vector<TrackerPrayer> log;
+    CoachPlacement expected;
+  };
+  const Step steps[] = {
+      {{}, {.above = true, .prayer = fajr}},               // n = 0
+      {{fajr}, {.above = false, .prayer = dhuhr}},         // n = l − 1: under it
+      {{dhuhr}, {.above = true, .prayer = asr}},           // n = l
+      {{asr}, {.above = false, .prayer = asr, .setting = true}},  // the live one logged: where was it prayed?
+      {{maghrib}, {.above = false, .prayer = isha}},  // another toggle decides the setting; n = 4: under the last row
+  };
+  for (const auto& s : steps) {
+    for (auto p : s.log) d.toggle(p);
+    ASSERT_TRUE(d.placement());
+    EXPECT_EQ(*d.placement(), s.expected);
+  }
+  // Unlogging the live prayer resets the setting, the decision stays.
+  EXPECT_TRUE(d.choose(onboarding_v9::TrackerSetting::mosque));
+  d.toggle(asr);
+  EXPECT_EQ(d.setting(), onboarding_v9::TrackerSetting::solo);
+  EXPECT_TRUE(d.settingDecided());
+  // All five and the motes landed: complete, no tag.
+  d.toggle(asr);
+  d.toggle(isha);
+  for (int i = 0; i < 5; ++i) d.burstLaunched();
+  EXPECT_FALSE(d.complete());
+  for (int i = 0; i < 19; ++i) d.moteArrived();
+  EXPECT_FALSE(d.complete());
+  d.moteArrived();
+  EXPECT_TRUE(d.complete());
+  EXPECT_DOUBLE_EQ(d.fill(), 1);
+  EXPECT_EQ(d.placement(), std::nullopt);
+}
+
+class TrackerV9 : public ProfilePagesV9 {
+ protected:
+  void showTracker(bool female) {
+    t.setSurfaceSize({393, 852});
+    t.pumpWidget(inV9App(OnboardingTrackerPageV9([this] { ++nexts; }, true, female)));
+    frames(1700);
+  }
+  const TrackerDemo& demo() { return t.state<onboarding_v9::TrackerProbed>(ui::find::byType<OnboardingTrackerPageV9>()).demo(); }
+  void tapRing(const std::string& prayer) {
+    t.tap(ui::find::descendant(ui::find::byKey(ui::Key("tracker-row-" + prayer)), ui::find::byType<onboarding_v9::CheckRing>()));
+  }
+};
+
+TEST_F(TrackerV9, ALoggedPrayerSendsMotesAndTheDayCompletesOnlyWhenTheyLand) {
+  showTracker(false);
+  EXPECT_TRUE(t.any(ui::find::text("Tap the circle to log Fajr")));
+  EXPECT_TRUE(t.any(ui::find::text("1:47:11")) || t.any(ui::find::text("1:47:10")));
+  for (const char* p : {"fajr", "dhuhr", "maghrib", "isha"}) {
+    tapRing(p);
+    frames(400);
+  }
+  t.tap(ui::find::descendant(ui::find::byKey(ui::Key("tracker-live")), ui::find::byType<onboarding_v9::CheckRing>()));
+  frames(400);
+  EXPECT_EQ(demo().marked().size(), 5u);
+  EXPECT_FALSE(demo().complete());
+  EXPECT_TRUE(t.any(ui::find::text("Choose where you prayed")));
+  frames(2200);
+  EXPECT_TRUE(demo().complete());
+  t.tap(ui::find::byType<OnboardingButtonV9>());
+  EXPECT_EQ(nexts, 1);
+}
+
+TEST_F(TrackerV9, PeriodModeSweepsTheRestInTurnAndOffRestoresTheMarks) {
+  showTracker(true);
+  tapRing("dhuhr");
+  frames(2600);
+  ASSERT_EQ(demo().marked(), std::set{TrackerPrayer::dhuhr});
+  t.tap(ui::find::byKey(ui::Key("onboarding-v9-period-switch")));
+  struct Due {
+    int atMs;
+    TrackerPrayer prayer;
+  };
+  int elapsed = 0;
+  for (const Due due : {Due{420, TrackerPrayer::fajr}, Due{1180, TrackerPrayer::asr}, Due{1560, TrackerPrayer::maghrib}}) {
+    frames(due.atMs - 8 - elapsed);
+    EXPECT_FALSE(demo().excused().contains(due.prayer)) << due.atMs;
+    frames(16);
+    EXPECT_TRUE(demo().excused().contains(due.prayer)) << due.atMs;
+    elapsed = due.atMs + 8;
+  }
+  // Off before Isha's turn at 1,940 ms: exactly the marks from before.
+  frames(300);
+  t.tap(ui::find::byKey(ui::Key("onboarding-v9-period-switch")));
+  frames(1000);
+  EXPECT_EQ(demo().marked(), std::set{TrackerPrayer::dhuhr});
+  EXPECT_TRUE(demo().excused().empty());
+  EXPECT_FALSE(demo().period());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "runtime/loop.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_feature_pair_pages_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_outcomes_pages_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_tracker_page_v9.h"
 #include "tessarin/screens/onboarding_v9/steps/onboarding_v9_step_stand_in.h"
 #include "tessarin/screens/onboarding_v9/tests/onboarding_v9_fake_effects.h"
 
@@ -126,9 +127,10 @@ TEST_F(OnboardingV9StepsTest, TheTrackerIsFemaleOnlyForTheExactStoredAnswer) {
     }
     loop.runUntilIdle();
     RecordingScope scope;
-    const auto a = standInArgs(specFor(tracker).build(scope));
+    auto page = specFor(tracker).build(scope);
+    const auto* a = dynamic_cast<const OnboardingTrackerPageV9*>(page.get());
     ASSERT_TRUE(a);
-    EXPECT_EQ(a->isFemale, expected) << stored.value_or("(none)");
+    EXPECT_EQ(a->female, expected) << stored.value_or("(none)");
   }
 }
 
