@@ -7,6 +7,10 @@
 
 #include "tessarin/l10n/arabic_digit_localizations.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_prayer_timelapse_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_tracker_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_tracker_parts_v9.h"
+#include "platform/shared_preferences.h"
+#include "ui/painting/asset_bundle.h"
 #include "ui/animation/animation.h"
 #include "ui/controls/app.h"
 #include "ui/testing/widget_tester.h"
@@ -33,5 +37,36 @@ void BM_OnboardingTimelapseFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OnboardingTimelapseFrame)->Unit(benchmark::kMillisecond);
+
+// The tracker demo with a burst of motes in flight: one 16 ms frame pumped and painted, 393 x 852
+// at 3x. Fajr is unlogged and logged again every 120 frames, so a burst always flies.
+void BM_OnboardingTrackerBurstFrame(benchmark::State& state) {
+  platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory());
+  ui::registerAssetDirectory("assets/", ZANDREL_ASSET_DIR);
+  ui::ViewConfiguration view;
+  view.padding = view.viewPadding = ui::EdgeInsets::only(0, 59, 0, 34);
+  ui::WidgetTester t(view);
+  t.pumpWidget(ui::App({.home = tessarin::OnboardingTrackerPageV9([] {}, true, false),
+                        .localizationsDelegates = {tessarin::ArabicDigitLocalizations::delegate()},
+                        .debugShowCheckedModeBanner = false}));
+  const auto ring = ui::find::descendant(ui::find::byKey(ui::Key("tracker-row-fajr")), ui::find::byType<tessarin::onboarding_v9::CheckRing>());
+  for (int i = 0; i < 100; ++i) t.pump(core::Duration::milliseconds(16));
+  int frame = 0;
+  auto step = [&] {
+    if (frame % 120 == 0) t.tap(ring);
+    if (frame % 120 == 1) t.tap(ring);
+    ++frame;
+    t.pump(core::Duration::milliseconds(16));
+  };
+  for (int i = 0; i < 160; ++i) step();
+  t.renderToImage(3);
+  for (auto _ : state) {
+    step();
+    benchmark::DoNotOptimize(t.renderToImage(3).pixels.data());
+  }
+  t.pumpWidget(ui::SizedBox({}));
+  platform::SharedPrefs::reset();
+}
+BENCHMARK(BM_OnboardingTrackerBurstFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -107,7 +107,7 @@ void registerOnboardingV9HabitViews(ui::raster::RenderRegistry& registry) {
   add(registry, "onboarding-v9.tracker",
       "the v9 tracker demo on the demo window (Asr): --female adds the period switch, --logged P,… logs prayers "
       "(fajr, dhuhr, asr, maghrib, isha), --period turns the switch on",
-      "      --female  --logged P,...  --period  --rtl  --lang CODE\n", 1800, [](const std::vector<std::string>& args) {
+      "      --female  --period  --logged asr|fajr,dhuhr,asr,maghrib,isha (or any list)  --rtl  --lang CODE\n", 1800, [](const std::vector<std::string>& args) {
         bool female = false, period = false;
         std::vector<std::string> logged;
         auto lang = readPreviewOptions(args, [&](const std::string& o, const std::function<std::string()>& value) {
