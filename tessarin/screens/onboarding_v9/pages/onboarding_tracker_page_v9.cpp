@@ -25,6 +25,7 @@
 #include "ui/widgets/gesture_detector.h"
 #include "ui/widgets/haptics.h"
 #include "ui/widgets/implicit_animations.h"
+#include "ui/widgets/layer_link.h"
 #include "ui/widgets/media_query.h"
 #include "ui/widgets/overlay.h"
 #include "ui/widgets/provider.h"
@@ -174,7 +175,7 @@ std::optional<PreviewMarks>& previewMarks() {
 }  // namespace
 
 void setTrackerPreviewMarks(const std::vector<std::string>& prayers, bool period) {
-  PreviewMarks m{.period = period};
+  PreviewMarks m{.prayers = {}, .period = period};
   for (const auto& name : prayers) {
     for (auto p : kTrackerPrayers) {
       static const char* names[] = {"fajr", "dhuhr", "asr", "maghrib", "isha"};
@@ -428,7 +429,7 @@ struct LiveCardArgs {
   LiveWindow window;
   bool done = false, ticking = false;
   TrackerSetting setting = TrackerSetting::solo;
-  ui::GlobalKey<> anchor;
+  ui::LayerLinkPtr link;
   bool pulsing = false, showBar = true, showSetting = true;
   std::function<void()> toggle;
   std::function<void(ui::Offset)> complete;
@@ -437,7 +438,7 @@ struct LiveCardArgs {
 
 class LiveCard : public ui::StatefulWidget {
  public:
-  explicit LiveCard(LiveCardArgs a) : StatefulWidget(a.anchor), args(std::move(a)) {}
+  explicit LiveCard(LiveCardArgs a) : args(std::move(a)) {}
   LiveCardArgs args;
   std::unique_ptr<ui::StateBase> createState() const override;
 };
@@ -528,12 +529,12 @@ class LiveCardState final : public ui::State<LiveCard> {
                                   .child = ui::Column({.children = std::move(column),
                                                        .mainAxisSize = ui::MainAxisSize::min,
                                                        .crossAxisAlignment = ui::CrossAxisAlignment::stretch})}));
-    return ui::ClipRRect(
+    return ui::CompositedTransformTarget(a.link, ui::ClipRRect(
         {.borderRadius = ui::BorderRadius::circular(u(15)),
          .child = ui::DecoratedBox({.decoration = ui::BoxDecoration{.gradient = ui::LinearGradient{.begin = ui::Alignment::topCenter(),
                                                                                                    .end = ui::Alignment::bottomCenter(),
                                                                                                    .colors = {palette.top, palette.bottom}}},
-                                    .child = ui::Stack({.children = std::move(layers), .clipBehavior = ui::Clip::hardEdge})})});
+                                    .child = ui::Stack({.children = std::move(layers), .clipBehavior = ui::Clip::hardEdge})})}));
   }
 
  private:
@@ -559,7 +560,7 @@ std::unique_ptr<ui::StateBase> LiveCard::createState() const { return std::make_
 struct PrayerRowArgs {
   std::string name;
   bool done = false, roundedTop = false, roundedBottom = false;
-  ui::GlobalKey<> anchor;
+  ui::LayerLinkPtr link;
   bool pulsing = false, upcoming = false, excused = false, periodRow = false;
   std::function<void()> tap;
   std::function<void(ui::Offset)> complete;
@@ -587,7 +588,8 @@ ui::WidgetPtr prayerRow(const PrayerRowArgs& a, bool reduced) {
                                                              .maxLines = 1})})}});
   content = ui::AnimatedOpacity({.opacity = a.excused && a.done ? 0.45 : 1.0, .duration = reduced ? core::Duration::zero() : ms(360),
                                  .curve = ui::Curves::easeOut, .child = content});
-  return ui::KeyedSubtree(
+  return ui::CompositedTransformTarget(
+      a.link,
       ui::TweenAnimationBuilder<double>(
           {.tween = ui::Tween<double>(top ? 1.0 : 0.0, top ? 1.0 : 0.0),
            .duration = d,
@@ -609,8 +611,7 @@ ui::WidgetPtr prayerRow(const PrayerRowArgs& a, bool reduced) {
                   },
                   .child = c});
            },
-           .child = content}),
-      a.anchor);
+           .child = content}));
 }
 
 // --- the height floor ---
@@ -678,58 +679,6 @@ ui::WidgetPtr coachTag(const std::string& text, double pointerInset, bool pointe
                      .crossAxisAlignment = ui::CrossAxisAlignment::start});
 }
 
-// Paints its child at an anchor's corner, read at paint time: above, the child's bottom-start
-// corner 4 above the anchor's top-start one; below, its top-start corner 4 below the anchor's
-// bottom-start one (start is the right in right-to-left layouts). Nothing without a laid-out
-// anchor.
-class RenderAnchorFollower final : public ui::RenderProxyBox {
- public:
-  std::function<ui::RenderObject*()> anchor;
-  bool above = false, rtl = false;
-  ui::Offset shift;
-  double gap = 4;
-  bool hitTestChildren(ui::HitTestResult&, ui::Offset) override { return false; }
- protected:
-  void performLayout() override {
-    setSize(constraints().biggest());
-    if (child_) child_->layout(ui::BoxConstraints(0, size().width, 0, ui::kInfinity), true);
-  }
-  void paint(ui::PaintingContext& context, ui::Offset offset) override {
-    auto* a = anchor ? anchor() : nullptr;
-    if (!child_ || !a || !a->hasSize() || !hasSize()) return;
-    const auto as = a->size();
-    const ui::Offset corner(rtl ? as.width : 0, above ? 0 : as.height);
-    const auto local = globalToLocal(a->localToGlobal(corner));
-    const auto cs = child_->size();
-    const double x = rtl ? local.dx - cs.width : local.dx;
-    const double y = above ? local.dy - gap - cs.height : local.dy + gap;
-    context.paintChild(*child_, ui::Offset(offset.dx + x + shift.dx, offset.dy + y + shift.dy));
-  }
-};
-
-class AnchorFollower final : public ui::SingleChildRenderObjectWidget {
- public:
-  AnchorFollower(std::function<ui::RenderObject*()> anchor, bool above, bool rtl, ui::Offset shift, ui::WidgetPtr child)
-      : SingleChildRenderObjectWidget(std::move(child)), anchor(std::move(anchor)), above(above), rtl(rtl), shift(shift) {}
-  std::function<ui::RenderObject*()> anchor;
-  bool above, rtl;
-  ui::Offset shift;
-  std::unique_ptr<ui::RenderObject> createRenderObject(ui::BuildContext& c) const override {
-    auto r = std::make_unique<RenderAnchorFollower>();
-    updateRenderObject(c, *r);
-    return r;
-  }
-  void updateRenderObject(ui::BuildContext&, ui::RenderObject& ro) const override {
-    auto& r = static_cast<RenderAnchorFollower&>(ro);
-    r.anchor = anchor;
-    r.above = above;
-    r.rtl = rtl;
-    r.shift = shift;
-    r.gap = u(4);
-    r.markNeedsPaint();
-  }
-};
-
 // --- the period switch ---
 
 ui::WidgetPtr periodToggle(bool on, bool reduced, const AppLocalizations& l10n, std::function<void(bool)> onChanged) {
@@ -784,7 +733,7 @@ class TrackerPageState final : public ui::State<OnboardingTrackerPageV9>, public
     entrance_ = ui::AnimationController::create(vsync(), {.duration = ms(OnboardingTrackerPageV9::kEntranceMs)});
     entranceListener_ = entrance_->addStatusListener([this](ui::AnimationStatus s) { onEntrance(s); });
     tagSlide_ = ui::AnimationController::create(vsync(), {.duration = ms(520), .value = 1.0});
-    for (auto p : kTrackerPrayers) anchors_.emplace(p, ui::GlobalKey<>());
+    for (auto p : kTrackerPrayers) links_.emplace(p, std::make_shared<ui::LayerLink>());
   }
   void didChangeDependencies() override {
     if (!demo_) {
@@ -897,10 +846,7 @@ class TrackerPageState final : public ui::State<OnboardingTrackerPageV9>, public
     setState([&] { demo_->activateCoach(); });
   }
 
-  ui::RenderObject* anchorBox(TrackerPrayer p) const {
-    auto* c = anchors_.at(p).currentContext();
-    return c ? c->findRenderObject() : nullptr;
-  }
+  ui::RenderObject* anchorBox(TrackerPrayer p) const { return links_.at(p)->target(); }
 
   ui::WidgetPtr gap(double height, core::Duration d) {
     return ui::TweenAnimationBuilder<double>({.tween = ui::Tween<double>(height, height),
@@ -924,7 +870,7 @@ class TrackerPageState final : public ui::State<OnboardingTrackerPageV9>, public
                         .done = d.marked().contains(p),
                         .roundedTop = period ? p == TrackerPrayer::fajr : i == first,
                         .roundedBottom = period ? p == TrackerPrayer::isha : i == last,
-                        .anchor = anchors_.at(p),
+                        .link = links_.at(p),
                         .pulsing = pulsing == p,
                         .upcoming = i > l,
                         .excused = d.excused().contains(p),
@@ -957,7 +903,7 @@ class TrackerPageState final : public ui::State<OnboardingTrackerPageV9>, public
                                    .done = d.marked().contains(live),
                                    .ticking = widget().isSettled && !d.period(),
                                    .setting = d.setting(),
-                                   .anchor = anchors_.at(live),
+                                   .link = links_.at(live),
                                    .pulsing = d.pulsing() == live,
                                    .showBar = trackerShowsBar(routine()),
                                    .showSetting = trackerShowsSetting(routine()),
@@ -971,7 +917,7 @@ class TrackerPageState final : public ui::State<OnboardingTrackerPageV9>, public
                                    .done = d.period() && d.marked().contains(live),
                                    .roundedTop = !(d.period() && l > 0),
                                    .roundedBottom = !(d.period() && l < 4),
-                                   .anchor = liveRowKey_,
+                                   .link = liveRowLink_,
                                    .excused = d.excused().contains(live),
                                    .periodRow = true,
                                    .tap = [this, live] { excuse(live); },
@@ -1013,6 +959,7 @@ class TrackerPageState final : public ui::State<OnboardingTrackerPageV9>, public
     auto slide = tagSlide_;
     const auto shift = tagShift_;
     const auto prayer = tag.prayer;
+    const double maxTagWidth = std::max(0.0, ui::MediaQuery::sizeOf(context).width - 2 * u(24));
     const bool above = tag.above;
     ui::WidgetPtr bubble = ui::AnimatedSwitcher(
         {.child = ui::KeyedSubtree(coachTag(tag.text, tag.pointerInset, !tag.above), ui::Key(tag.text + (tag.above ? "/above" : "/below"))),
@@ -1030,12 +977,25 @@ class TrackerPageState final : public ui::State<OnboardingTrackerPageV9>, public
                                    .curve = ui::Curves::easeOut,
                                    .child = ui::AnimatedBuilder(
                                        {.listenable = ui::Listenable(tagSlide_),
-                                        .builder = [this, slide, shift, prayer, above, rtl](ui::BuildContext&, const ui::WidgetPtr& c) -> ui::WidgetPtr {
+                                        .builder = [link = links_.at(prayer), slide, shift, above, rtl](ui::BuildContext&, const ui::WidgetPtr& c) -> ui::WidgetPtr {
                                           const double k = 1 - ui::Curves::easeInOutCubic->transform(slide->value());
-                                          return AnchorFollower([this, prayer] { return anchorBox(prayer); }, above, rtl,
-                                                                ui::Offset(shift.dx * k, shift.dy * k), c);
+                                          const auto start = above ? (rtl ? ui::Alignment::topRight() : ui::Alignment::topLeft())
+                                                                   : (rtl ? ui::Alignment::bottomRight() : ui::Alignment::bottomLeft());
+                                          const auto tagStart = above ? (rtl ? ui::Alignment::bottomRight() : ui::Alignment::bottomLeft())
+                                                                      : (rtl ? ui::Alignment::topRight() : ui::Alignment::topLeft());
+                                          return ui::Stack({.children = {ui::Positioned(
+                                                                {.left = 0.0,
+                                                                 .top = 0.0,
+                                                                 .child = ui::CompositedTransformFollower(
+                                                                     {.link = link,
+                                                                      .showWhenUnlinked = false,
+                                                                      .targetAnchor = start,
+                                                                      .followerAnchor = tagStart,
+                                                                      .offset = ui::Offset(shift.dx * k, shift.dy * k + (above ? -u(4) : u(4))),
+                                                                      .child = c})})}});
                                         },
-                                        .child = bubble})})});
+                                        .child = ui::ConstrainedBox({.constraints = ui::BoxConstraints(0, maxTagWidth, 0, ui::kInfinity),
+                                                                     .child = bubble})})})});
   }
 
   std::optional<ui::Offset> tagTop(TrackerPrayer p, bool rtl, bool above, double tagHeight) const {
@@ -1120,8 +1080,9 @@ class TrackerPageState final : public ui::State<OnboardingTrackerPageV9>, public
   LiveWindow window_;
   ui::AnimationControllerPtr entrance_, tagSlide_;
   ui::ListenerId entranceListener_ = 0;
-  std::map<TrackerPrayer, ui::GlobalKey<>> anchors_;
-  ui::GlobalKey<> liveRowKey_, badgeKey_;
+  std::map<TrackerPrayer, ui::LayerLinkPtr> links_;
+  ui::LayerLinkPtr liveRowLink_ = std::make_shared<ui::LayerLink>();
+  ui::GlobalKey<> badgeKey_;
   std::vector<ui::OverlayEntryPtr> motes_;
   std::vector<runtime::Timer> excuseTimers_;
   runtime::Timer coachTimer_;
