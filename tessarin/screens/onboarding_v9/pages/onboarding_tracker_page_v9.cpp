@@ -1012,7 +1012,7 @@ class TrackerPageState final : public ui::State<OnboardingTrackerPageV9>, public
   void choose(TrackerSetting s) {
     bool changed = false;
     setState([&] { changed = demo_->choose(s); });
-    if (changed) ui::HapticFeedback::selectionClick();
+    if (changed) demoHaptic(context(), ui::HapticFeedbackType::selectionClick);
   }
 
   void spawnMotes(ui::Offset globalOrigin) {
@@ -1040,7 +1040,7 @@ class TrackerPageState final : public ui::State<OnboardingTrackerPageV9>, public
 
   void moteArrived() {
     if (!mounted()) return;
-    ui::HapticFeedback::lightImpact();
+    demoHaptic(context(), ui::HapticFeedbackType::lightImpact);
     setState([&] { demo_->moteArrived(); });
   }
 
@@ -1061,7 +1061,7 @@ class TrackerPageState final : public ui::State<OnboardingTrackerPageV9>, public
 
   void setPeriod(bool on) {
     if (on == demo_->period()) return;
-    ui::HapticFeedback::selectionClick();
+    demoHaptic(context(), ui::HapticFeedbackType::selectionClick);
     excuseTimers_.clear();
     const bool reduced = reducedMotion(context());
     if (!on) clearMotes();

@@ -7,6 +7,7 @@
 
 #include "runtime/future_utils.h"
 #include "runtime/timer.h"
+#include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
 #include "ui/animation/curves.h"
@@ -16,6 +17,7 @@
 #include "ui/widgets/haptics.h"
 #include "ui/widgets/implicit_animations.h"
 #include "ui/widgets/media_query.h"
+#include "ui/widgets/provider.h"
 #include "ui/widgets/text.h"
 #include "ui/widgets/transitions.h"
 
@@ -49,6 +51,11 @@ class SweepPainter final : public ui::CustomPainter {
 };
 
 }  // namespace
+
+void demoHaptic(ui::BuildContext& context, ui::HapticFeedbackType kind) {
+  auto* manager = ui::maybeRead<PrayerTimeManager>(context);
+  if (!manager || manager->vibrateEnabled()) ui::HapticFeedback::perform(kind);
+}
 
 // --- the check ring ---
 
@@ -109,7 +116,7 @@ class CheckRingState final : public ui::State<CheckRing> {
   void runTap() {
     if (fill_->isAnimating()) return;
     if (widget().args.done) {
-      ui::HapticFeedback::lightImpact();
+      demoHaptic(context(), ui::HapticFeedbackType::lightImpact);
       if (widget().args.tap) widget().args.tap();
       return;
     }
@@ -119,12 +126,12 @@ class CheckRingState final : public ui::State<CheckRing> {
   runtime::Future<void> log() {
     auto alive = lifetime();
     if (!reducedMotion(context())) {
-      ui::HapticFeedback::selectionClick();
+      demoHaptic(context(), ui::HapticFeedbackType::selectionClick);
       co_await fill_->forward(0.0);
       if (alive.expired() || !mounted()) co_return;
       if (fill_->status() != ui::AnimationStatus::completed) co_return;  // stopped: the excuse was taken back
     }
-    ui::HapticFeedback::heavyImpact();
+    demoHaptic(context(), ui::HapticFeedbackType::heavyImpact);
     fill_->setValue(0);
     auto* box = context().findRenderObject();
     if (box && box->hasSize() && widget().args.complete) {

@@ -15,8 +15,13 @@
 #include "ui/foundation/key.h"
 #include "ui/painting/canvas.h"
 #include "ui/widgets/framework.h"
+#include "ui/widgets/haptics.h"
 
 namespace tessarin::onboarding_v9 {
+
+// The demo pages' haptic: played only while the app's vibrate setting is on (on without a
+// prayer-time manager in scope).
+void demoHaptic(ui::BuildContext& context, ui::HapticFeedbackType kind);
 
 // A 44 square that logs or unlogs a prayer. A tap while the sweep runs is dropped; a done ring
 // unlogs at once (light haptic, then `tap`); an undone one sweeps (selection click, 320 ms,

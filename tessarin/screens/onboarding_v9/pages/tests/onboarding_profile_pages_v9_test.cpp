@@ -695,5 +695,23 @@ TEST_F(TrackerV9, PeriodModeSweepsTheRestInTurnAndOffRestoresTheMarks) {
   EXPECT_FALSE(demo().period());
 }
 
+TEST_F(TrackerV9, WithVibrateOffTheDemoPlaysNoHaptic) {
+  runtime::ValueNotifier<int64_t> revision{0};
+  PrayerTimeManagerSettings s;
+  s.vibrateEnabled = false;
+  auto manager = std::make_shared<PrayerTimeManager>(s, testing::quietPrayerTimeDependencies(&revision));
+  t.setSurfaceSize({393, 852});
+  t.pumpWidget(inV9App(ui::ChangeNotifierProvider<PrayerTimeManager>::value(manager, OnboardingTrackerPageV9([] {}, true, true))));
+  frames(1700);
+  tapRing("fajr");
+  frames(2600);
+  tapRing("fajr");
+  t.tap(ui::find::byKey(ui::Key("onboarding-v9-period-switch")));
+  frames(2600);
+  EXPECT_TRUE(demo().period());
+  EXPECT_TRUE(t.haptics().empty());
+  t.pumpWidget(ui::SizedBox({}));
+}
+
 }  // namespace
 }  // namespace tessarin
