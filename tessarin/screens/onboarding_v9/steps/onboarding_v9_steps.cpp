@@ -13,6 +13,7 @@
 #include "tessarin/screens/onboarding_v9/pages/onboarding_location_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_notifications_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_prayer_routine_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_prayer_times_reveal_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_rating_page_v9.h"
 #include "tessarin/screens/onboarding_v9/steps/onboarding_v9_step_stand_in.h"
 
@@ -94,6 +95,10 @@ StepSpec row(StepId step, const Clock& clock) {
       return entry;
     }
     case prayerTimesReveal:
+      return page([clock](StepScope& scope) {
+        return OnboardingPrayerTimesRevealPageV9(
+            {.next = [&scope] { scope.next(); }, .back = [&scope] { scope.back(); }, .isSettled = scope.isSettled(), .clock = clock});
+      });
     case mosqueRadarTry: return standIn(step, {.back = true, .settled = true, .clock = true}, clock);
     case rating: return page([](StepScope& scope) { return OnboardingRatingPageV9(next(scope)); });
     case orvessaAppPickerDemo: return standIn(step, kNext, clock);
