@@ -15,6 +15,7 @@
 #include "tessarin/screens/onboarding_v3/models/onboarding_question_key.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_choice_question_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_date_of_birth_pages_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_more_than_prayer_app_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_prayer_routine_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_prayer_times_reveal_page_v9.h"
 #include "tessarin/screens/onboarding/onboarding_v9_records.h"
@@ -106,6 +107,10 @@ void registerOnboardingV9ProfileViews(ui::raster::RenderRegistry& registry) {
     read([](const std::string&, const auto&) { return false; });
     freshStore();
     return OnboardingRatingPageV9([] {});
+  });
+  add(registry, "onboarding-v9.more-than", "the v9 more-than-a-prayer-app page with its turning feature wheel", "", [](const auto& read) {
+    read([](const std::string&, const auto&) { return false; });
+    return OnboardingMoreThanPrayerAppPageV9([] {}, true);
   });
   add(registry, "onboarding-v9.date-of-birth", "the v9 date-of-birth question, nothing stored (1 January 2000)", "", [](const auto& read) {
     read([](const std::string&, const auto&) { return false; });

@@ -11,6 +11,7 @@
 #include "tessarin/screens/onboarding_v9/pages/onboarding_date_of_birth_pages_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_feature_pair_pages_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_location_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_more_than_prayer_app_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_notifications_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_prayer_routine_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_prayer_times_reveal_page_v9.h"
@@ -147,6 +148,7 @@ StepSpec row(StepId step, const Clock& clock) {
                                       .claimBack = [&scope](onboarding_route::BackHandler h) { return scope.claimBack(std::move(h)); }});
       });
     case moreThanPrayerApp:
+      return page([](StepScope& scope) { return OnboardingMoreThanPrayerAppPageV9(next(scope), scope.isSettled()); });
     case genderQuestion:
     case navBar:
     case streak:
