@@ -16,6 +16,7 @@
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
 #include "tessarin/screens/onboarding_v9/day/onboarding_prayer_day_v9.h"
 #include "tessarin/screens/onboarding/onboarding_v9_records.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_forward_arrow_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_mosque_times_screen_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_swipe_hint_v9.h"
 #include "tessarin/services/masjid/masjid_records.h"
@@ -67,29 +68,6 @@ class SwipeCoach : public ui::StatefulWidget {
   std::unique_ptr<ui::StateBase> createState() const override;
 };
 
-// A forward arrow, mirrored in right-to-left text.
-class CoachArrowPainter final : public ui::CustomPainter {
- public:
-  explicit CoachArrowPainter(bool rtl) : rtl(rtl) {}
-  bool rtl;
-  void paint(ui::Canvas& canvas, ui::Size size) const override {
-    const double w = size.width, h = size.height;
-    auto x = [&](double v) { return rtl ? w - v * w : v * w; };
-    ui::Path p;
-    p.moveTo(x(0.18), h * 0.5);
-    p.lineTo(x(0.8), h * 0.5);
-    p.moveTo(x(0.55), h * 0.25);
-    p.lineTo(x(0.8), h * 0.5);
-    p.lineTo(x(0.55), h * 0.75);
-    canvas.drawPath(p, ui::Paint{.color = ui::Color(0xFFFFFFFF), .style = ui::PaintingStyle::stroke, .strokeWidth = w * 0.09,
-                                 .strokeCap = ui::StrokeCap::round, .strokeJoin = ui::StrokeJoin::round});
-  }
-  bool shouldRepaint(const ui::CustomPainter& old) const override {
-    const auto* o = dynamic_cast<const CoachArrowPainter*>(&old);
-    return !o || o->rtl != rtl;
-  }
-};
-
 class SwipeCoachState final : public ui::State<SwipeCoach> {
  public:
   void initState() override {
@@ -105,7 +83,7 @@ class SwipeCoachState final : public ui::State<SwipeCoach> {
     ui::WidgetPtr arrow = ui::AnimatedBuilder({.listenable = ui::Listenable(drift), .builder = [drift, rtl](ui::BuildContext&, const ui::WidgetPtr&) {
       const double dx = 22 * ui::Curves::easeInOut->transform(drift->value()) * (rtl ? -1 : 1);
       return ui::Transform({.transform = ui::Transform2D::translation(dx, 0),
-                            .child = ui::CustomPaint({.painter = std::make_shared<CoachArrowPainter>(rtl), .size = {56, 56}})});
+                            .child = ui::CustomPaint({.painter = std::make_shared<onboarding_v9::ForwardArrowPainter>(ui::Color(0xFFFFFFFF), rtl), .size = {56, 56}})});
     }});
     ui::WidgetPtr content = ui::Container(
         {.color = ui::Color(0x8C00102C),

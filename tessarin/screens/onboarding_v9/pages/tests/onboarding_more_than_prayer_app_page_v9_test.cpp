@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tessarin/screens/onboarding_v9/components/tests/onboarding_v9_test_support.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_more_than_prayer_app_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/tests/onboarding_profile_pages_v9_test_support.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/media_query.h"
 
@@ -42,13 +42,7 @@ class FeatureWheelPageV9 : public testing::V9Test {
  protected:
   void show(bool settled = true, bool reduced = false) {
     ui::WidgetPtr page = Page([] {}, settled);
-    if (reduced) {
-      page = ui::Builder([page](ui::BuildContext& c) {
-        auto data = ui::MediaQuery::of(c);
-        data.disableAnimations = true;
-        return ui::MediaQuery({.data = data, .child = page});
-      });
-    }
+    if (reduced) page = testing::withReducedMotion(std::move(page));
     t.setSurfaceSize({393, 852});
     t.pumpWidget(testing::inV9App(page));
   }

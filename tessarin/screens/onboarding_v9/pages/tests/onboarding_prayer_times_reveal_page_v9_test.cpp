@@ -11,10 +11,10 @@
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/screens/onboarding/onboarding_v9_records.h"
-#include "tessarin/screens/onboarding_v9/components/tests/onboarding_v9_test_support.h"
 #include "tessarin/screens/onboarding_v9/day/onboarding_prayer_day_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_prayer_times_reveal_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_swipe_hint_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/tests/onboarding_profile_pages_v9_test_support.h"
 #include "tessarin/testing/prayer_manager_test_support.h"
 #include "tessarin/widgets/shared_components.h"
 #include "ui/testing/widget_tester.h"
@@ -26,22 +26,17 @@ namespace {
 using Page = OnboardingPrayerTimesRevealPageV9;
 using HT = ui::HapticFeedbackType;
 
-class RevealPageV9 : public testing::V9Test {
+class RevealPageV9 : public testing::ProfilePageTest {
  protected:
   void SetUp() override {
-    V9Test::SetUp();
-    AnalyticsService::resetForTesting();
+    ProfilePageTest::SetUp();
     OnboardingPrayerDayV9::resetForTesting();
-    prefs = platform::SharedPreferences::inMemory();
-    platform::SharedPrefs::setInstance(prefs);
     manager = std::make_shared<PrayerTimeManager>(PrayerTimeManagerSettings{}, testing::quietPrayerTimeDependencies(&revision));
   }
   void TearDown() override {
     manager.reset();
     OnboardingPrayerDayV9::resetForTesting();
-    platform::SharedPrefs::reset();
-    AnalyticsService::resetForTesting();
-    V9Test::TearDown();
+    ProfilePageTest::TearDown();
   }
   void addMosques(int n) {
     std::vector<MasjidSummary> list;
@@ -63,15 +58,9 @@ class RevealPageV9 : public testing::V9Test {
     const auto h = t.haptics();
     return int(std::count(h.begin(), h.end(), type));
   }
-  std::vector<core::Json> skipped() {
-    std::vector<core::Json> out;
-    for (const auto& e : AnalyticsService::instance().pendingEvents())
-      if (e["event"] == "onboarding_v9_prayer_times_reveal_skipped") out.push_back(e["properties"]);
-    return out;
-  }
+  static std::vector<core::Json> skipped() { return sent("onboarding_v9_prayer_times_reveal_skipped"); }
   OnboardingPrayerTimesRevealPageV9State& state() { return t.state<OnboardingPrayerTimesRevealPageV9State>(ui::find::byType<Page>()); }
   runtime::ValueNotifier<int64_t> revision{0};
-  std::shared_ptr<platform::SharedPreferences> prefs;
   std::shared_ptr<PrayerTimeManager> manager;
   ui::WidgetTester t;
   int nexts = 0, backs = 0;
