@@ -9,14 +9,19 @@
 #include "tessarin/screens/onboarding_v9/pages/onboarding_outcomes_pages_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_salaam_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_always_location_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_choice_question_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_date_of_birth_pages_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_feature_pair_pages_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_location_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_more_than_prayer_app_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_nav_bar_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_notifications_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_streak_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_tracker_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_widget_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_prayer_routine_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_prayer_times_reveal_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_rating_page_v9.h"
 #include "tessarin/screens/onboarding_v9/steps/onboarding_v9_step_stand_in.h"
 
 namespace tessarin::onboarding_v9 {
@@ -97,11 +102,23 @@ StepSpec row(StepId step, const Clock& clock) {
       return entry;
     }
     case prayerTimesReveal:
+      return page([clock](StepScope& scope) {
+        return OnboardingPrayerTimesRevealPageV9(
+            {.next = [&scope] { scope.next(); }, .back = [&scope] { scope.back(); }, .isSettled = scope.isSettled(), .clock = clock});
+      });
     case mosqueRadarTry: return standIn(step, {.back = true, .settled = true, .clock = true}, clock);
-    case rating:
-    case dateOfBirth:
+    case rating: return page([](StepScope& scope) { return OnboardingRatingPageV9(next(scope)); });
     case orvessaAppPickerDemo: return standIn(step, kNext, clock);
-    case whereHearAboutUs: return standIn(step, kNext, clock);
+    case dateOfBirth: return page([](StepScope& scope) { return OnboardingDateOfBirthPageV9(next(scope)); });
+    case hijriAgeReveal:
+      return page([](StepScope& scope) { return OnboardingHijriAgeRevealPageV9(next(scope), scope.isSettled()); });
+    case whereHearAboutUs:
+      return page([](StepScope& scope) {
+        return OnboardingChoiceQuestionV9({.questionKey = OnboardingQuestionKey::whereHearAboutUs,
+                                           .title = [](const AppLocalizations& l) { return l.onboardingDiscoveryQuestion(); },
+                                           .options = whereHearAboutUsOptions(),
+                                           .onNext = [&scope](const std::string&) { scope.next(); }});
+      });
     case tracker:
       return page([](StepScope& scope) { return OnboardingTrackerPageV9(next(scope), scope.isSettled(), storedAnswerIsFemale()); });
     case widget: {
@@ -142,7 +159,7 @@ StepSpec row(StepId step, const Clock& clock) {
                                       .claimBack = [&scope](onboarding_route::BackHandler h) { return scope.claimBack(std::move(h)); }});
       });
     case moreThanPrayerApp:
-    case hijriAgeReveal:
+      return page([](StepScope& scope) { return OnboardingMoreThanPrayerAppPageV9(next(scope), scope.isSettled()); });
     case orvessaIntro:
     case orvessaSetupQuestion:
     case fajrSmartAlarmDemo:

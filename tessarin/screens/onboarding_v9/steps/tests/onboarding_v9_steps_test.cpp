@@ -1,5 +1,6 @@
 #include "tessarin/screens/onboarding_v9/steps/onboarding_v9_steps.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_notifications_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_prayer_times_reveal_page_v9.h"
 
 #include <gtest/gtest.h>
 
@@ -181,12 +182,15 @@ TEST_F(OnboardingV9StepsTest, RowsHandTheirPagesTheSessionFactsAndTheClock) {
   EXPECT_FALSE(standInArgs(specFor(madhab).build(scope))->isSettled);
   const auto at = core::DateTime::local(2026, 3, 1, 5, 30);
   auto table = stepTable([at] { return at; });
-  for (auto step : {prayerTimesReveal, mosqueRadarTry}) {
-    const auto a = standInArgs(table(step).build(scope));
-    ASSERT_TRUE(a && a->clock);
-    EXPECT_EQ(a->clock(), at);
-    a->onBack();
-  }
+  auto reveal = table(prayerTimesReveal).build(scope);
+  const auto* page = dynamic_cast<const OnboardingPrayerTimesRevealPageV9*>(reveal.get());
+  ASSERT_TRUE(page && page->args.clock);
+  EXPECT_EQ(page->args.clock(), at);
+  page->args.back();
+  const auto a = standInArgs(table(mosqueRadarTry).build(scope));
+  ASSERT_TRUE(a && a->clock);
+  EXPECT_EQ(a->clock(), at);
+  a->onBack();
   standInArgs(specFor(mosqueIntro).build(scope))->onSkipNext();
   EXPECT_EQ(scope.calls, (std::vector<std::string>{"back", "back", "skipNext"}));
 }
