@@ -713,5 +713,24 @@ TEST_F(TrackerV9, WithVibrateOffTheDemoPlaysNoHaptic) {
   t.pumpWidget(ui::SizedBox({}));
 }
 
+TEST_F(TrackerV9, ReducedMotionShowsAtOnceLogsWithoutSweepOrMotesAndExcusesAllFive) {
+  t.setSurfaceSize({393, 852});
+  t.pumpWidget(inV9App(reduced(OnboardingTrackerPageV9([] {}, true, true))));
+  t.pump();
+  t.pump();
+  EXPECT_TRUE(demo().coachActive());
+  EXPECT_FALSE(t.any(ui::find::byType<onboarding_v9::PulseHalo>()) &&
+               t.getSize(ui::find::byType<onboarding_v9::PulseHalo>().first()).width > 0);
+  tapRing("fajr");
+  EXPECT_TRUE(demo().marked().contains(TrackerPrayer::fajr));  // at once
+  EXPECT_EQ(t.haptics(), std::vector{ui::HapticFeedbackType::heavyImpact});
+  EXPECT_DOUBLE_EQ(demo().inFlight(), 0);  // no motes: the fill moves at once
+  EXPECT_DOUBLE_EQ(demo().fill(), 0.2);
+  t.tap(ui::find::byKey(ui::Key("onboarding-v9-period-switch")));
+  t.pump();
+  EXPECT_EQ(demo().marked().size(), 5u);
+  EXPECT_EQ(demo().excused().size(), 5u);
+}
+
 }  // namespace
 }  // namespace tessarin
