@@ -7,6 +7,7 @@
 #include "ui/widgets/basic.h"
 #include "ui/rendering/transform_box.h"
 #include "ui/widgets/gesture_detector.h"
+#include "ui/widgets/layer_link.h"
 #include "ui/widgets/text.h"
 
 namespace ui {
@@ -187,6 +188,38 @@ TEST(LayoutBoxes, MinimumScaleFactorShrinksTextToTheHeightItIsGiven) {
     EXPECT_GE(scale, c.lo - 0.01) << c.lines;
     EXPECT_LE(scale, c.hi + 0.01) << c.lines;
   }
+}
+
+TEST(LayoutBoxes, AFollowerIsDrawnAndHitAtItsTargetAndHiddenWithoutOne) {
+  WidgetTester t;
+  auto link = std::make_shared<LayerLink>();
+  int taps = 0;
+  auto tree = [&](bool withTarget) {
+    WidgetList children;
+    if (withTarget)
+      children.push_back(Positioned({.left = 100.0, .top = 200.0,
+                                     .child = CompositedTransformTarget(link, box(80, 40, Key("target")))}));
+    children.push_back(Positioned({.left = 0.0, .top = 0.0,
+                                   .child = CompositedTransformFollower(
+                                       {.link = link,
+                                        .showWhenUnlinked = false,
+                                        .targetAnchor = Alignment::bottomRight(),
+                                        .followerAnchor = Alignment::topRight(),
+                                        .offset = Offset(0, 4),
+                                        .child = GestureDetector({.onTap = [&] { ++taps; }, .behavior = HitTestBehavior::opaque, .child = box(30, 10, Key("tag"))})})}));
+    return topLeft(SizedBox({.width = 400.0, .height = 400.0, .child = Stack({.children = std::move(children)})}));
+  };
+  t.pumpWidget(tree(true));
+  // The tag's top-right corner 4 under the target's bottom-right one.
+  EXPECT_EQ(t.getRect(find::byKey(Key("tag"))), Rect::fromLTWH(150, 244, 30, 10));
+  t.tapAt({165, 249});
+  EXPECT_EQ(taps, 1);
+  t.tapAt({15, 5});  // where it would stand unlinked
+  EXPECT_EQ(taps, 1);
+  t.pumpWidget(tree(false));
+  t.tapAt({15, 5});
+  t.tapAt({165, 249});
+  EXPECT_EQ(taps, 1);
 }
 
 }  // namespace

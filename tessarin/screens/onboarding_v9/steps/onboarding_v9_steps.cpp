@@ -13,9 +13,14 @@
 #include "tessarin/screens/onboarding_v9/pages/onboarding_date_of_birth_pages_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_feature_pair_pages_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_location_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_more_than_prayer_app_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_nav_bar_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_notifications_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_streak_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_tracker_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_widget_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_prayer_routine_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_prayer_times_reveal_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_rating_page_v9.h"
 #include "tessarin/screens/onboarding_v9/steps/onboarding_v9_step_stand_in.h"
 
@@ -97,6 +102,10 @@ StepSpec row(StepId step, const Clock& clock) {
       return entry;
     }
     case prayerTimesReveal:
+      return page([clock](StepScope& scope) {
+        return OnboardingPrayerTimesRevealPageV9(
+            {.next = [&scope] { scope.next(); }, .back = [&scope] { scope.back(); }, .isSettled = scope.isSettled(), .clock = clock});
+      });
     case mosqueRadarTry: return standIn(step, {.back = true, .settled = true, .clock = true}, clock);
     case rating: return page([](StepScope& scope) { return OnboardingRatingPageV9(next(scope)); });
     case orvessaAppPickerDemo: return standIn(step, kNext, clock);
@@ -111,10 +120,10 @@ StepSpec row(StepId step, const Clock& clock) {
                                            .onNext = [&scope](const std::string&) { scope.next(); }});
       });
     case tracker:
-      return standIn(step, kSettled, clock, [](StepScope&, Args& a) { a.isFemale = storedAnswerIsFemale(); });
+      return page([](StepScope& scope) { return OnboardingTrackerPageV9(next(scope), scope.isSettled(), storedAnswerIsFemale()); });
     case widget: {
-      auto entry = standIn(step, kSettled, clock);
-      entry.warm = {onboarding_route::ImageWarm("assets/onboarding/widget_free_hilal.webp")};
+      auto entry = page([](StepScope& scope) { return OnboardingWidgetPageV9(next(scope), scope.isSettled()); });
+      entry.warm = {onboarding_route::ImageWarm(OnboardingWidgetPageV9::kHilalAsset)};
       return entry;
     }
     case fajrEasierQuestion: return standIn(step, {.settled = true, .fajrSmartAlarm = true}, clock);
@@ -130,6 +139,7 @@ StepSpec row(StepId step, const Clock& clock) {
             },
             scope.isSettled());
       });
+    case streak: return page([](StepScope& scope) { return OnboardingStreakPageV9(next(scope), scope.isSettled()); });
     case navBar: return page([](StepScope& scope) { return OnboardingNavBarPageV9(next(scope), scope.isSettled()); });
     case genderQuestion: return page([](StepScope& scope) { return OnboardingGenderPageV9(next(scope), scope.isSettled()); });
     case prayerHabitOutcome: {
@@ -149,7 +159,7 @@ StepSpec row(StepId step, const Clock& clock) {
                                       .claimBack = [&scope](onboarding_route::BackHandler h) { return scope.claimBack(std::move(h)); }});
       });
     case moreThanPrayerApp:
-    case streak:
+      return page([](StepScope& scope) { return OnboardingMoreThanPrayerAppPageV9(next(scope), scope.isSettled()); });
     case orvessaIntro:
     case orvessaSetupQuestion:
     case fajrSmartAlarmDemo:

@@ -1,5 +1,6 @@
 #include "tessarin/screens/onboarding_v9/steps/onboarding_v9_steps.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_notifications_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_prayer_times_reveal_page_v9.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "runtime/loop.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_feature_pair_pages_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_outcomes_pages_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_tracker_page_v9.h"
 #include "tessarin/screens/onboarding_v9/steps/onboarding_v9_step_stand_in.h"
 #include "tessarin/screens/onboarding_v9/tests/onboarding_v9_fake_effects.h"
 
@@ -126,9 +128,10 @@ TEST_F(OnboardingV9StepsTest, TheTrackerIsFemaleOnlyForTheExactStoredAnswer) {
     }
     loop.runUntilIdle();
     RecordingScope scope;
-    const auto a = standInArgs(specFor(tracker).build(scope));
+    auto page = specFor(tracker).build(scope);
+    const auto* a = dynamic_cast<const OnboardingTrackerPageV9*>(page.get());
     ASSERT_TRUE(a);
-    EXPECT_EQ(a->isFemale, expected) << stored.value_or("(none)");
+    EXPECT_EQ(a->female, expected) << stored.value_or("(none)");
   }
 }
 
@@ -179,12 +182,15 @@ TEST_F(OnboardingV9StepsTest, RowsHandTheirPagesTheSessionFactsAndTheClock) {
   EXPECT_FALSE(standInArgs(specFor(madhab).build(scope))->isSettled);
   const auto at = core::DateTime::local(2026, 3, 1, 5, 30);
   auto table = stepTable([at] { return at; });
-  for (auto step : {prayerTimesReveal, mosqueRadarTry}) {
-    const auto a = standInArgs(table(step).build(scope));
-    ASSERT_TRUE(a && a->clock);
-    EXPECT_EQ(a->clock(), at);
-    a->onBack();
-  }
+  auto reveal = table(prayerTimesReveal).build(scope);
+  const auto* page = dynamic_cast<const OnboardingPrayerTimesRevealPageV9*>(reveal.get());
+  ASSERT_TRUE(page && page->args.clock);
+  EXPECT_EQ(page->args.clock(), at);
+  page->args.back();
+  const auto a = standInArgs(table(mosqueRadarTry).build(scope));
+  ASSERT_TRUE(a && a->clock);
+  EXPECT_EQ(a->clock(), at);
+  a->onBack();
   standInArgs(specFor(mosqueIntro).build(scope))->onSkipNext();
   EXPECT_EQ(scope.calls, (std::vector<std::string>{"back", "back", "skipNext"}));
 }
