@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
+#include "ui/widgets/flow.h"
 #include "ui/rendering/transform_box.h"
 #include "ui/widgets/gesture_detector.h"
 #include "ui/widgets/layer_link.h"
@@ -220,6 +223,53 @@ TEST(LayoutBoxes, AFollowerIsDrawnAndHitAtItsTargetAndHiddenWithoutOne) {
   t.tapAt({15, 5});
   t.tapAt({165, 249});
   EXPECT_EQ(taps, 1);
+}
+
+}  // namespace
+}  // namespace ui
+
+namespace ui {
+namespace {
+
+// Child i drawn shifted by (100·i, 0) and turned a quarter when `turn`; children past `count` unpainted.
+class ShiftFlow final : public FlowDelegate {
+ public:
+  ShiftFlow(int count, bool turn) : count(count), turn(turn) {}
+  int count;
+  bool turn;
+  void paintChildren(FlowPaintingContext& c) const override {
+    for (int i = 0; i < c.childCount() && i < count; ++i) {
+      auto t = Transform2D::translation(100.0 * i, 0);
+      if (turn) t = t * Transform2D::rotation(M_PI / 2);
+      c.paintChild(i, t);
+    }
+  }
+  bool shouldRepaint(const FlowDelegate& old) const override {
+    const auto& o = static_cast<const ShiftFlow&>(old);
+    return o.count != count || o.turn != turn;
+  }
+};
+
+TEST(LayoutBoxes, AFlowDrawsItsChildrenThroughTheDelegateAndHitsWhereTheyAreDrawn) {
+  WidgetTester t;
+  std::vector<int> taps;
+  auto child = [&](int i) {
+    return GestureDetector({.onTap = [&taps, i] { taps.push_back(i); }, .behavior = HitTestBehavior::opaque,
+                            .child = box(40, 20, Key("c" + std::to_string(i)))});
+  };
+  auto show = [&](int count, bool turn) {
+    t.pumpWidget(topLeft(SizedBox({.width = 300.0, .height = 200.0,
+                                   .child = Flow({.delegate = std::make_shared<ShiftFlow>(count, turn), .children = {child(0), child(1), child(2)}})})));
+  };
+  show(2, false);
+  // Children keep their own sizes (loose constraints), placed by the transform.
+  EXPECT_EQ(t.getRect(find::byKey(Key("c1"))), Rect::fromLTWH(100, 0, 40, 20));
+  t.tapAt({110, 10});
+  t.tapAt({210, 10});  // the third child is not painted: not hit
+  EXPECT_EQ(taps, std::vector<int>{1});
+  show(2, true);  // turned a quarter about its top-left: it now hangs below, to the left
+  t.tapAt({95, 30});
+  EXPECT_EQ(taps, (std::vector<int>{1, 1}));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
 #include "tessarin/screens/onboarding_v9/icons/zandrel_icon_v9.h"
 #include "ui/widgets/basic.h"
+#include "ui/widgets/flow.h"
 #include "ui/widgets/gesture_detector.h"
 #include "ui/widgets/haptics.h"
 #include "ui/widgets/implicit_animations.h"
@@ -79,6 +80,29 @@ class WheelPainter final : public ui::CustomPainter {
   bool shouldRepaint(const ui::CustomPainter& old) const override {
     const auto* o = dynamic_cast<const WheelPainter*>(&old);
     return !o || o->rotation != rotation || !(o->centre == centre) || o->s != s || o->sign != sign;
+  }
+};
+
+// Places each label on its ray: from the centre, turned by its angle, starting at the radius (in
+// right-to-left layouts ending there, so that it reads outward to the left).
+class LabelFlow final : public ui::FlowDelegate {
+ public:
+  LabelFlow(ui::Offset centre, std::vector<double> angles, double radius, double halfHeight, bool rtl)
+      : centre(centre), angles(std::move(angles)), radius(radius), halfHeight(halfHeight), rtl(rtl) {}
+  ui::Offset centre;
+  std::vector<double> angles;  // degrees, positive clockwise
+  double radius, halfHeight;
+  bool rtl;
+  void paintChildren(ui::FlowPaintingContext& context) const override {
+    for (int i = 0; i < context.childCount() && i < int(angles.size()); ++i) {
+      const double w = rtl ? context.childSize(i).width : 0;
+      context.paintChild(i, ui::Transform2D::translation(centre) * ui::Transform2D::rotation(angles[size_t(i)] * M_PI / 180) *
+                                ui::Transform2D::translation(radius - w, -halfHeight));
+    }
+  }
+  bool shouldRepaint(const ui::FlowDelegate& old) const override {
+    const auto* o = dynamic_cast<const LabelFlow*>(&old);
+    return !o || !(o->centre == centre) || o->angles != angles || o->radius != radius || o->halfHeight != halfHeight || o->rtl != rtl;
   }
 };
 
@@ -265,18 +289,16 @@ ui::WidgetPtr OnboardingMoreThanPrayerAppPageV9State::build(ui::BuildContext& co
       const double a = angle->value();
       const ui::Offset centre{rtl ? size.width + 190 * s : -190 * s, size.height / 2};
       ui::WidgetList layers = {ui::Positioned::fill(ui::CustomPaint({.painter = std::make_shared<WheelPainter>(centre, sign * a, s, sign)}))};
+      ui::WidgetList labels;
+      std::vector<double> angles;
       for (const auto& [slot, d] : Page::visibleSlots(a)) {
         const auto& f = features()[size_t(slot % Page::kFeatureCount)];
-        const double flow = sign * d * M_PI / 180;
-        ui::WidgetPtr label = wheelLabel(f, f.label(l10n), std::abs(d) < 5, s, [this, d = d] { select(d); });
-        // In right-to-left text the label ends at the radius and reads outward to the left.
-        if (rtl) label = ui::FractionalTranslation({.translation = {-1, 0}, .child = label});
-        const auto transform = ui::Transform2D::translation(centre) * ui::Transform2D::rotation(flow) *
-                               ui::Transform2D::translation(sign * 318 * s, -10 * s);
-        layers.push_back(ui::Positioned({.left = 0.0, .top = 0.0,
-                                         .child = ui::Transform({.transform = transform, .child = ui::RepaintBoundary(label)}),
-                                         .key = ui::Key("wheel-slot-" + std::to_string(slot))}));
+        labels.push_back(ui::RepaintBoundary(wheelLabel(f, f.label(l10n), std::abs(d) < 5, s, [this, d = d] { select(d); }),
+                                             ui::Key("wheel-slot-" + std::to_string(slot))));
+        angles.push_back(sign * d);
       }
+      layers.push_back(ui::Positioned::fill(ui::Flow(
+          {.delegate = std::make_shared<LabelFlow>(centre, std::move(angles), sign * 318 * s, 10 * s, rtl), .children = std::move(labels)})));
       const double fade = std::min(90 * s, size.height / 2);
       auto edge = [&](bool top) {
         return ui::Positioned({.left = 0.0, .top = top ? std::optional<double>(0.0) : std::nullopt, .right = 0.0,

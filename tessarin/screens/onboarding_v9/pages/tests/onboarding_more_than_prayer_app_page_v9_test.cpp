@@ -93,6 +93,13 @@ TEST_F(FeatureWheelPageV9, ASlowReleaseDoesNotCoastAndADragClicksEveryTenDegrees
   EXPECT_FALSE(state().coasting());
 }
 
+TEST_F(FeatureWheelPageV9, ATapOnALabelWhereItIsDrawnCentresIt) {
+  show(true, true);  // reduced motion: the tap turns the wheel at once
+  t.tap(ui::find::text("Qibla"));  // slot 2, 20° below the line
+  EXPECT_DOUBLE_EQ(state().angle(), -20);
+  EXPECT_TRUE(t.any(ui::find::bySemanticsLabel("Qibla")));
+}
+
 TEST_F(FeatureWheelPageV9, NothingTurnsBeforeThePageSettles) {
   show(false);
   t.pump(core::Duration::seconds(2));
