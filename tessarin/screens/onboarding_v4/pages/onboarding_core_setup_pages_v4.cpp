@@ -69,6 +69,7 @@ struct PrefsData {
 };
 
 PrefsData readPrefsData() {
+  if (!platform::SharedPrefs::isInitialized()) return {};
   auto& p = prefs();
   PrefsData data{.hasLocation = p.getDouble("latitude").has_value(), .cityName = std::nullopt};
   if (auto city = p.getString("cityName")) {
@@ -308,9 +309,12 @@ MadhabChoice initialChoice() {
 class MadhabPageState final : public ui::State<OnboardingMadhabPageV4> {
  public:
   void initState() override {
-    hasEarlierAsrTime_ = prefs().containsKey("earlierAsrTime");
-    hasMadhabAnswer_ = prefs().containsKey(kOnboardingV4MadhabKey);
-    choice_ = initialChoice();
+    // The store is open from start-up on; a view drawn without one shows the preselection.
+    if (platform::SharedPrefs::isInitialized()) {
+      hasEarlierAsrTime_ = prefs().containsKey("earlierAsrTime");
+      hasMadhabAnswer_ = prefs().containsKey(kOnboardingV4MadhabKey);
+      choice_ = initialChoice();
+    }
     track(AnalyticsEvent::onboardingViewedMadhab);
   }
 
@@ -451,6 +455,7 @@ class NotificationsPageState final : public ui::State<OnboardingNotificationsPag
                                                                            : ui::Colors::white.withOpacity(0.7))})}),
                       ui::Transform::scale(0.82, ui::Switch({.value = on,
                                                              .onChanged = [this](bool v) { onSwitch(v); },
+                                                             .activeColor = ui::Colors::white,
                                                              .activeTrackColor = kCoral}))}});
     ui::WidgetPtr button = ui::SizedBox({.height = d(79)});
     if (hasPermission_) {
@@ -476,7 +481,7 @@ class NotificationsPageState final : public ui::State<OnboardingNotificationsPag
     auto alive = lifetime();
     co_await runtime::delay(core::Duration::zero());
     if (alive.expired() || !mounted()) co_return;
-    const bool stored = prefs().getBool("hasNotificationsPermission").value_or(false);
+    const bool stored = platform::SharedPrefs::isInitialized() && prefs().getBool("hasNotificationsPermission") == true;
     setState([&] { hasPermission_ = stored; });
   }
 

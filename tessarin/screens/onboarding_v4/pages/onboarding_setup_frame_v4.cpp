@@ -2,6 +2,7 @@
 
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_button_v9.h"
+#include "tessarin/screens/onboarding_v9/components/onboarding_option_card_v9.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/text.h"
 #include "tessarin/widgets/frames.h"
@@ -113,6 +114,33 @@ ui::WidgetPtr PrivacyNoticeV4::build(ui::BuildContext& context) const {
                   .mainAxisSize = ui::MainAxisSize::min});
 }
 
+ui::WidgetPtr optionIcon(const std::string& image, double size, ui::Color color) {
+  if (image.rfind("icon:", 0) == 0) {
+    const std::string name = image.substr(5);
+    if (name == "reddit") return onboardingBrandMarkV9(OnboardingBrandV9::reddit, size, color);
+    const uint32_t glyph = name == "video" ? 0x25B6 : name == "chat" ? 0x2709 : 0x22EF;
+    return ui::Icon(settings_icons::glyph(glyph), {.size = size, .color = color});
+  }
+  if (image.empty()) {
+    return ui::Container({.decoration = ui::BoxDecoration{.color = color, .shape = ui::BoxShape::circle},
+                          .width = size,
+                          .height = size});
+  }
+  return ui::Image::asset(image, {.width = size, .height = size, .color = color, .excludeFromSemantics = true});
+}
+
+ui::WidgetPtr listTopFade() {
+  return ui::Positioned({.left = 0.0,
+                         .top = 0.0,
+                         .right = 0.0,
+                         .height = d(12),
+                         .child = ui::IgnorePointer({.child = ui::DecoratedBox(
+                                                         {.decoration = {.gradient = ui::LinearGradient{
+                                                                             .begin = ui::Alignment::topCenter(),
+                                                                             .end = ui::Alignment::bottomCenter(),
+                                                                             .colors = {kPageNavy, kPageNavy.withOpacity(0)}}}})})});
+}
+
 ui::WidgetPtr onboardingButton(std::string text, std::function<void()> onPressed, bool isEnabled, bool isLoading) {
   return OnboardingButtonV9({.label = std::move(text),
                              .onTap = isEnabled ? std::move(onPressed) : std::function<void()>(),
@@ -132,6 +160,12 @@ ui::WidgetPtr autoPilotPill(const AppLocalizations& l10n) {
 ui::WidgetPtr meetingNowNotificationCard(const AppLocalizations& l10n) {
   const auto& layout = mock_notification::CardLayout::card();
   return MockNotificationFrame(layout.frame(), {mock_notification::Card(l10n.asr(), l10n.previewMeetingNowBody(), layout)});
+}
+
+ui::WidgetPtr istijabahNotificationCard(const AppLocalizations& l10n) {
+  const auto& layout = mock_notification::CardLayout::card();
+  return MockNotificationFrame(layout.frame(), {mock_notification::Card(l10n.onboardingIstijabahDemoTitle(),
+                                                                        l10n.onboardingIstijabahDemoBody(), layout)});
 }
 
 std::string withoutDefaultMark(std::string city, bool trim) {

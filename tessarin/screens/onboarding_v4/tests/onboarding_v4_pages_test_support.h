@@ -127,6 +127,7 @@ class OnboardingV4PagesTest : public ::testing::Test {
 
   void show(ui::WidgetPtr page, ui::Size size = {393, 852}) {
     tester->setSurfaceSize(size);
+    Dimensions::setScreenHeight(size.height);  // design sizes from the first frame on
     ui::WidgetPtr app = ui::App({.home = ui::MediaQuery({.data = ui::MediaQueryData{.size = size}, .child = page}),
                                  .locale = ui::Locale("en"),
                                  .localizationsDelegates = {appLocalizationsDelegate()},
