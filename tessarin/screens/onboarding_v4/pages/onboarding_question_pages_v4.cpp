@@ -30,7 +30,8 @@ namespace {
 constexpr double kFooterWithNote = 158, kFooterWithoutNote = 112;
 const ui::Color kPlain = ui::Colors::white.withOpacity(0.95);
 
-ui::TextStyle poppins(double size, ui::FontWeight weight, ui::Color color, std::optional<double> height = std::nullopt,
+ui::TextStyle poppins(double size, ui::FontWeight weight, ui::Color color,
+                      std::optional<double> height = std::nullopt,
                       std::optional<double> letterSpacing = std::nullopt) {
   return ui::TextStyle{.color = color,
                        .fontSize = size,
@@ -50,7 +51,8 @@ void afterFirstFrame(ui::StateBase& state, std::function<void()> work) {
 
 // The stored single answer, loaded through the store; none when empty or gone meanwhile.
 // A failed read (no store yet) reads as nothing stored.
-runtime::Future<std::optional<std::string>> storedAnswer(OnboardingProviderV3* answers, OnboardingQuestionKey key) {
+runtime::Future<std::optional<std::string>> storedAnswer(OnboardingProviderV3* answers,
+                                                         OnboardingQuestionKey key) {
   if (!answers || !platform::SharedPrefs::isInitialized()) co_return std::nullopt;
   bool read = true;
   try {
@@ -65,7 +67,8 @@ runtime::Future<std::optional<std::string>> storedAnswer(OnboardingProviderV3* a
   co_return *a;
 }
 
-runtime::Future<std::vector<std::string>> storedAnswers(OnboardingProviderV3* answers, OnboardingQuestionKey key) {
+runtime::Future<std::vector<std::string>> storedAnswers(OnboardingProviderV3* answers,
+                                                        OnboardingQuestionKey key) {
   if (!answers || !platform::SharedPrefs::isInitialized()) co_return std::vector<std::string>{};
   bool read = true;
   try {
@@ -93,16 +96,18 @@ std::vector<int> indicesOf(const std::vector<std::string>& stored, const Options
 }
 
 // Cards separated by 15, each built with its own context (the scroll correction needs it).
-ui::WidgetPtr optionList(int count, std::function<ui::WidgetPtr(ui::BuildContext&, int)> card, double top, double bottom,
-                         bool shrinkWrap, double gapBetween = 15) {
+ui::WidgetPtr optionList(int count, std::function<ui::WidgetPtr(ui::BuildContext&, int)> card, double top,
+                         double bottom, bool shrinkWrap, double gapBetween = 15) {
   ui::WidgetList children;
   for (int i = 0; i < count; ++i) {
     if (i) children.push_back(ui::SizedBox({.height = d(gapBetween)}));
     children.push_back(ui::Builder([card, i](ui::BuildContext& c) { return card(c, i); }));
   }
   ui::ScrollPhysicsPtr physics;
-  if (shrinkWrap) physics = std::make_shared<ui::NeverScrollableScrollPhysics>();
-  else physics = std::make_shared<ui::ClampingScrollPhysics>();
+  if (shrinkWrap)
+    physics = std::make_shared<ui::NeverScrollableScrollPhysics>();
+  else
+    physics = std::make_shared<ui::ClampingScrollPhysics>();
   return ui::ListView({.physics = physics,
                        .padding = ui::EdgeInsets::only(0, d(top), 0, d(bottom)),
                        .children = std::move(children),
@@ -114,37 +119,139 @@ ui::WidgetPtr footer(bool note, ui::WidgetPtr button, double inset) {
   ui::WidgetList children;
   if (note) children.push_back(OnboardingAnonymousNoteV9());
   children.push_back(button);
-  return OnboardingFloatingFooterV9(
-      {ui::Padding({.padding = ui::EdgeInsets::symmetric(inset, 0),
-                    .child = ui::Column({.children = std::move(children), .mainAxisSize = ui::MainAxisSize::min})})});
+  return OnboardingFloatingFooterV9({ui::Padding(
+      {.padding = ui::EdgeInsets::symmetric(inset, 0),
+       .child = ui::Column({.children = std::move(children), .mainAxisSize = ui::MainAxisSize::min})})});
 }
 
 ui::WidgetPtr withLongPress(ui::WidgetPtr button, const std::function<void()>& onLongPress) {
   if (!onLongPress) return button;
-  return ui::GestureDetector({.onLongPress = onLongPress, .excludeFromSemantics = true, .child = std::move(button)});
+  return ui::GestureDetector(
+      {.onLongPress = onLongPress, .excludeFromSemantics = true, .child = std::move(button)});
 }
 
-// ---------------------------------------------------------------------------------------------
-// Choice question
+// An answer card for screen readers and touch: one button node with its label and selected flag
+// (the inner nodes hidden), a tap anywhere on `box`.
+ui::WidgetPtr answerButton(const std::string& label, bool selected, const std::function<void()>& onTap,
+                           ui::WidgetPtr box) {
+  return ui::Semantics({.label = label,
+                        .button = true,
+                        .selected = selected,
+                        .onTap = onTap,
+                        .excludeSemantics = true,
+                        .child = ui::GestureDetector({.onTap = onTap,
+                                                      .behavior = ui::HitTestBehavior::opaque,
+                                                      .excludeFromSemantics = true,
+                                                      .child = std::move(box)})});
+}
 
-class ChoiceQuestionState final : public ui::State<OnboardingChoiceQuestionV4> {
+const std::string& valueOf(const OnboardingGoalOptionV4& o) { return o.value; }
+const std::string& valueOf(const OnboardingAnswer& a) { return a.answer; }
+
+// What the single-answer pages share: the stored answer restored after the first frame (the
+// first option carrying it), and a tap that stores the option or, on the chosen one, clears it.
+template <class W>
+class SingleAnswerState : public ui::State<W> {
  public:
   void initState() override {
     afterFirstFrame(*this, [this] { runtime::unawaited(restore(), "onboarding v4 answer"); });
   }
 
+ protected:
+  // The option's value when it became the choice; none when the tap cleared it.
+  std::optional<std::string> select(int i) {
+    platform::Haptics::instance().selectionClick();
+    const auto& a = this->widget().args;
+    if (selected_ == i) {
+      this->setState([&] { selected_.reset(); });
+      runtime::unawaited(clearOnboardingV4QuizAnswer(a.questionKey), "onboarding v4 answer cleared");
+      return std::nullopt;
+    }
+    this->setState([&] { selected_ = i; });
+    const std::string value = a.options[i].value;
+    if (auto* answers = ui::maybeRead<OnboardingProviderV3>(this->context()))
+      runtime::unawaited(answers->saveQuizAnswer(a.questionKey, value), "onboarding v4 answer");
+    return value;
+  }
+
+  std::optional<int> selected_;
+
+ private:
+  runtime::Future<void> restore() {
+    auto alive = this->lifetime();
+    auto stored = co_await storedAnswer(ui::maybeRead<OnboardingProviderV3>(this->context()),
+                                        this->widget().args.questionKey);
+    if (alive.expired() || !this->mounted() || !stored) co_return;
+    const auto found =
+        indicesOf({*stored}, this->widget().args.options, [](const auto& o) { return valueOf(o); });
+    this->setState([&] { selected_ = found.empty() ? std::nullopt : std::optional<int>(found.front()); });
+  }
+};
+
+// What the multi-select pages share: the answers under `key` whatever the page was given,
+// restored after the first frame in stored order, each tap storing the choices in the order
+// chosen (an emptied choice stores an empty text).
+template <class W, class Item, std::vector<Item> W::Args::*items, OnboardingQuestionKey key>
+class MultiAnswerState : public ui::State<W> {
+ public:
+  void initState() override {
+    afterFirstFrame(*this, [this] { runtime::unawaited(restore(), "onboarding v4 answers"); });
+  }
+
+ protected:
+  const std::vector<Item>& all() const { return this->widget().args.*items; }
+  bool chosen(int i) const { return std::find(selected_.begin(), selected_.end(), i) != selected_.end(); }
+  std::vector<Item> chosenItems() const {
+    std::vector<Item> out;
+    for (int k : selected_) out.push_back(all()[k]);
+    return out;
+  }
+
+  void toggle(int i) {
+    platform::Haptics::instance().selectionClick();
+    auto at = std::find(selected_.begin(), selected_.end(), i);
+    this->setState([&] {
+      if (at != selected_.end())
+        selected_.erase(at);
+      else
+        selected_.push_back(i);
+    });
+    std::vector<std::string> texts;
+    for (int k : selected_) texts.push_back(valueOf(all()[k]));
+    if (auto* answers = ui::maybeRead<OnboardingProviderV3>(this->context()))
+      runtime::unawaited(answers->saveQuizAnswers(key, std::move(texts)), "onboarding v4 answers");
+  }
+
+  std::vector<int> selected_;  // in the order chosen
+
+ private:
+  runtime::Future<void> restore() {
+    auto alive = this->lifetime();
+    auto stored = co_await storedAnswers(ui::maybeRead<OnboardingProviderV3>(this->context()), key);
+    if (alive.expired() || !this->mounted()) co_return;
+    auto found = indicesOf(stored, all(), [](const Item& item) { return valueOf(item); });
+    this->setState([&] { selected_ = std::move(found); });
+  }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Choice question
+
+class ChoiceQuestionState final : public SingleAnswerState<OnboardingChoiceQuestionV4> {
+ public:
   ui::WidgetPtr build(ui::BuildContext& context) override {
     const auto& l10n = *AppLocalizations::of(context);
     const auto& a = widget().args;
     ui::WidgetList column{ui::SizedBox({.height = d(5)}),
-                          ui::Text(a.titleBuilder(l10n), {.style = poppins(d(26), ui::FontWeight::w600, ui::Colors::white,
-                                                                           1.2, 0.5),
+                          ui::Text(a.titleBuilder(l10n), {.style = poppins(d(26), ui::FontWeight::w600,
+                                                                           ui::Colors::white, 1.2, 0.5),
                                                           .textAlign = ui::TextAlign::start})};
     if (a.bodyBuilder) {
       column.push_back(ui::SizedBox({.height = d(10)}));
-      column.push_back(ui::Text(a.bodyBuilder(l10n), {.style = poppins(d(17.6), ui::FontWeight::w500,
-                                                                       ui::Colors::white.withOpacity(0.72), 1.45),
-                                                      .textAlign = ui::TextAlign::start}));
+      column.push_back(ui::Text(
+          a.bodyBuilder(l10n),
+          {.style = poppins(d(17.6), ui::FontWeight::w500, ui::Colors::white.withOpacity(0.72), 1.45),
+           .textAlign = ui::TextAlign::start}));
     }
     column.push_back(ui::SizedBox({.height = d(12)}));
     auto card = [this, &l10n](ui::BuildContext& c, int i) -> ui::WidgetPtr {
@@ -153,12 +260,14 @@ class ChoiceQuestionState final : public ui::State<OnboardingChoiceQuestionV4> {
       const ui::Color tint = selected ? kPeach : kPlain;
       auto* cardContext = &c;
       return TappableSetupCardV4(
-          {.child = ui::Row({.children = {ui::SizedBox({.width = d(28),
-                                                        .child = ui::Center({.child = optionIcon(option.image, 24, tint)})}),
-                                          ui::SizedBox({.width = d(14)}),
-                                          ui::Expanded({.child = ui::Text(option.labelIn(l10n),
-                                                                          {.style = poppins(d(15), ui::FontWeight::w500,
-                                                                                            tint, std::nullopt, 0.5)})})}}),
+          {.child = ui::Row(
+               {.children =
+                    {ui::SizedBox({.width = d(28),
+                                   .child = ui::Center({.child = optionIcon(option.image, 24, tint)})}),
+                     ui::SizedBox({.width = d(14)}),
+                     ui::Expanded({.child = ui::Text(option.labelIn(l10n),
+                                                     {.style = poppins(d(15), ui::FontWeight::w500, tint,
+                                                                       std::nullopt, 0.5)})})}}),
            .isSelected = selected,
            .onTap = [this, i, cardContext] {
              select(i);
@@ -169,37 +278,18 @@ class ChoiceQuestionState final : public ui::State<OnboardingChoiceQuestionV4> {
         {.child = ui::Stack({.children = {optionList(int(a.options.size()), card, 12, kFooterWithNote, false),
                                           listTopFade()}})}));
     const bool enabled = a.allowSkip || selected_;
-    ui::WidgetPtr button = withLongPress(onboardingButton(l10n.onboardingNext(), [this] { handleNext(); }, enabled),
+    ui::WidgetPtr button = withLongPress(onboardingButton(
+                                             l10n.onboardingNext(), [this] { handleNext(); }, enabled),
                                          a.onNextLongPress);
-    return ui::Stack({.children = {ui::Padding({.padding = ui::EdgeInsets::symmetric(d(24), 0),
-                                                .child = ui::Column({.children = std::move(column),
-                                                                     .crossAxisAlignment = ui::CrossAxisAlignment::stretch})}),
-                                   footer(true, button, d(24))}});
+    return ui::Stack(
+        {.children = {
+             ui::Padding({.padding = ui::EdgeInsets::symmetric(d(24), 0),
+                          .child = ui::Column({.children = std::move(column),
+                                               .crossAxisAlignment = ui::CrossAxisAlignment::stretch})}),
+             footer(true, button, d(24))}});
   }
 
  private:
-  runtime::Future<void> restore() {
-    auto alive = lifetime();
-    const auto key = widget().args.questionKey;
-    auto stored = co_await storedAnswer(ui::maybeRead<OnboardingProviderV3>(context()), key);
-    if (alive.expired() || !mounted() || !stored) co_return;
-    const auto found = indicesOf({*stored}, widget().args.options, [](const auto& o) { return o.value; });
-    setState([&] { selected_ = found.empty() ? std::nullopt : std::optional<int>(found.front()); });
-  }
-
-  void select(int i) {
-    platform::Haptics::instance().selectionClick();
-    const auto& a = widget().args;
-    if (selected_ == i) {
-      setState([&] { selected_.reset(); });
-      runtime::unawaited(clearOnboardingV4QuizAnswer(a.questionKey), "onboarding v4 answer cleared");
-      return;
-    }
-    setState([&] { selected_ = i; });
-    if (auto* answers = ui::maybeRead<OnboardingProviderV3>(context()))
-      runtime::unawaited(answers->saveQuizAnswer(a.questionKey, a.options[i].value), "onboarding v4 answer");
-  }
-
   void handleNext() {
     const auto& a = widget().args;
     if (selected_) {
@@ -208,19 +298,16 @@ class ChoiceQuestionState final : public ui::State<OnboardingChoiceQuestionV4> {
       a.onSkip();
     }
   }
-
-  std::optional<int> selected_;
 };
 
 // ---------------------------------------------------------------------------------------------
 // Quiz multi-select
 
-class QuizQuestionState final : public ui::State<OnboardingQuizMultipleSelectQuestionV4> {
+class QuizQuestionState final
+    : public MultiAnswerState<OnboardingQuizMultipleSelectQuestionV4, OnboardingAnswer,
+                              &OnboardingQuizMultipleSelectQuestionV4::Args::answers,
+                              OnboardingQuestionKey::quizFactors> {
  public:
-  void initState() override {
-    afterFirstFrame(*this, [this] { runtime::unawaited(restore(), "onboarding v4 answers"); });
-  }
-
   ui::WidgetPtr build(ui::BuildContext& context) override {
     const auto& l10n = *AppLocalizations::of(context);
     const auto& a = widget().args;
@@ -228,8 +315,9 @@ class QuizQuestionState final : public ui::State<OnboardingQuizMultipleSelectQue
     const bool tight = OnboardingQuizMultipleSelectQuestionV4::compact(a.answers.size(), large);
     ui::WidgetList column{
         ui::SizedBox({.height = d(5)}),
-        ui::Text(a.titleBuilder(l10n), {.style = poppins(large ? 35 : d(26), ui::FontWeight::w600, ui::Colors::white, 1.2, 0.5),
-                                        .textAlign = ui::TextAlign::start}),
+        ui::Text(a.titleBuilder(l10n),
+                 {.style = poppins(large ? 35 : d(26), ui::FontWeight::w600, ui::Colors::white, 1.2, 0.5),
+                  .textAlign = ui::TextAlign::start}),
         ui::SizedBox({.height = d(10)}),
         ui::Text(a.bodyBuilder(l10n), {.style = poppins(large ? 24 : d(17.6), ui::FontWeight::w500,
                                                         ui::Colors::white.withOpacity(0.72), 1.45),
@@ -237,95 +325,67 @@ class QuizQuestionState final : public ui::State<OnboardingQuizMultipleSelectQue
         ui::SizedBox({.height = d(12)})};
     auto card = [this, &l10n, large, tight](ui::BuildContext& c, int i) -> ui::WidgetPtr {
       const auto& answer = widget().args.answers[i];
-      const bool chosen = std::find(selected_.begin(), selected_.end(), i) != selected_.end();
-      const ui::Color tint = chosen ? kPeach : ui::Colors::white;
+      const bool isChosen = chosen(i);
+      const ui::Color tint = isChosen ? kPeach : ui::Colors::white;
       const std::string label = answer.labelIn(l10n);
-      ui::WidgetList row{ui::Padding({.padding = ui::EdgeInsets::symmetric(d(16), 0),
-                                      .child = optionIcon(answer.imagePath, 24, tint)}),
-                         ui::Expanded({.child = ui::Text(label, {.style = poppins(large ? 24 : d(15), ui::FontWeight::w500,
-                                                                                  tint, std::nullopt, 0.5)})})};
-      if (chosen) {
-        row.push_back(ui::Padding(
-            {.padding = ui::EdgeInsets::only(d(16), 0, d(16), 0),
-             .child = ui::Container({.decoration = ui::BoxDecoration{.color = kPeach, .shape = ui::BoxShape::circle},
-                                     .width = 24,
-                                     .height = 24,
-                                     .child = ui::Center({.child = OnboardingBoldTickV9(14, kCardNavy)})})}));
+      ui::WidgetList row{
+          ui::Padding({.padding = ui::EdgeInsets::symmetric(d(16), 0),
+                       .child = optionIcon(answer.imagePath, 24, tint)}),
+          ui::Expanded({.child = ui::Text(label, {.style = poppins(large ? 24 : d(15), ui::FontWeight::w500,
+                                                                   tint, std::nullopt, 0.5)})})};
+      if (isChosen) {
+        row.push_back(
+            ui::Padding({.padding = ui::EdgeInsets::only(d(16), 0, d(16), 0),
+                         .child = ui::Container(
+                             {.decoration = ui::BoxDecoration{.color = kPeach, .shape = ui::BoxShape::circle},
+                              .width = 24,
+                              .height = 24,
+                              .child = ui::Center({.child = OnboardingBoldTickV9(14, kCardNavy)})})}));
       }
       auto* cardContext = &c;
       std::function<void()> tap = [this, i, cardContext] {
         toggle(i);
         ensureOnboardingAnswerVisibleAboveFooterV9(*cardContext, d(kFooterWithNote));
       };
-      return ui::Semantics(
-          {.label = label,
-           .button = true,
-           .selected = chosen,
-           .onTap = tap,
-           .excludeSemantics = true,
-           .child = ui::GestureDetector(
-               {.onTap = tap,
-                .behavior = ui::HitTestBehavior::opaque,
-                .excludeFromSemantics = true,
-                .child = ui::Container(
-                    {.padding = ui::EdgeInsets::symmetric(0, d(tight ? 14 : 18)),
-                     .decoration = ui::BoxDecoration{.color = kCardNavy,
-                                                     .border = ui::Border::all(chosen ? kPeach : kCardNavy, 2),
-                                                     .borderRadius = ui::BorderRadius::circular(d(10))},
-                     .child = ui::Row({.children = std::move(row)})})})});
+      return answerButton(
+          label, isChosen, tap,
+          ui::Container(
+              {.padding = ui::EdgeInsets::symmetric(0, d(tight ? 14 : 18)),
+               .decoration = ui::BoxDecoration{.color = kCardNavy,
+                                               .border = ui::Border::all(isChosen ? kPeach : kCardNavy, 2),
+                                               .borderRadius = ui::BorderRadius::circular(d(10))},
+               .child = ui::Row({.children = std::move(row)})}));
     };
     column.push_back(ui::Expanded(
         {.child = optionList(int(a.answers.size()), card, 12, kFooterWithNote, false, tight ? 11 : 15)}));
-    ui::WidgetPtr button = onboardingButton(l10n.onboardingNext(), [this] { handleNext(); }, !selected_.empty());
-    return ui::Stack({.children = {ui::Padding({.padding = ui::EdgeInsets::symmetric(d(20), 0),
-                                                .child = ui::Column({.children = std::move(column),
-                                                                     .crossAxisAlignment = ui::CrossAxisAlignment::stretch})}),
-                                   footer(true, button, d(20))}});
+    ui::WidgetPtr button = onboardingButton(
+        l10n.onboardingNext(), [this] { handleNext(); }, !selected_.empty());
+    return ui::Stack(
+        {.children = {
+             ui::Padding({.padding = ui::EdgeInsets::symmetric(d(20), 0),
+                          .child = ui::Column({.children = std::move(column),
+                                               .crossAxisAlignment = ui::CrossAxisAlignment::stretch})}),
+             footer(true, button, d(20))}});
   }
 
  private:
-  runtime::Future<void> restore() {
-    auto alive = lifetime();
-    auto stored = co_await storedAnswers(ui::maybeRead<OnboardingProviderV3>(context()), OnboardingQuestionKey::quizFactors);
-    if (alive.expired() || !mounted()) co_return;
-    auto found = indicesOf(stored, widget().args.answers, [](const OnboardingAnswer& a) { return a.answer; });
-    setState([&] { selected_ = std::move(found); });
-  }
-
-  void toggle(int i) {
-    platform::Haptics::instance().selectionClick();
-    auto at = std::find(selected_.begin(), selected_.end(), i);
-    setState([&] {
-      if (at != selected_.end()) selected_.erase(at);
-      else selected_.push_back(i);
-    });
-    std::vector<std::string> texts;
-    for (int k : selected_) texts.push_back(widget().args.answers[k].answer);
-    if (auto* answers = ui::maybeRead<OnboardingProviderV3>(context()))
-      runtime::unawaited(answers->saveQuizAnswers(OnboardingQuestionKey::quizFactors, std::move(texts)),
-                         "onboarding v4 answers");
-  }
-
   void handleNext() {
-    if (selected_.empty() || !widget().args.onNext) return;
-    std::vector<OnboardingAnswer> chosen;
-    for (int k : selected_) chosen.push_back(widget().args.answers[k]);
-    widget().args.onNext(chosen);
+    if (!selected_.empty() && widget().args.onNext) widget().args.onNext(chosenItems());
   }
-
-  std::vector<int> selected_;  // in the order chosen
 };
 
 // ---------------------------------------------------------------------------------------------
 // Goal questions
 
 ui::WidgetPtr questionHeader(const std::string& title, const std::string& body) {
-  ui::WidgetList column{ui::Text(title, {.style = poppins(d(26), ui::FontWeight::w600, ui::Colors::white, 1.2),
-                                         .textAlign = ui::TextAlign::start})};
+  ui::WidgetList column{
+      ui::Text(title, {.style = poppins(d(26), ui::FontWeight::w600, ui::Colors::white, 1.2),
+                       .textAlign = ui::TextAlign::start})};
   if (!body.empty()) {
     column.push_back(ui::SizedBox({.height = d(32)}));
-    column.push_back(ui::Text(body, {.style = poppins(d(17.6), ui::FontWeight::w500, ui::Colors::white.withOpacity(0.72), 1.45),
-                                     .textAlign = ui::TextAlign::start}));
+    column.push_back(ui::Text(
+        body, {.style = poppins(d(17.6), ui::FontWeight::w500, ui::Colors::white.withOpacity(0.72), 1.45),
+               .textAlign = ui::TextAlign::start}));
   }
   return ui::Padding({.padding = ui::EdgeInsets::only(0, d(5), 0, 0),
                       .child = ui::Column({.children = std::move(column),
@@ -338,44 +398,35 @@ ui::WidgetPtr goalOptionCard(const OnboardingGoalOptionV4& option, const std::st
   const ui::Color tint = selected ? kPeach : kPlain;
   const bool cross = option.image.size() >= 10 && option.image.ends_with("cross.webp");
   ui::WidgetPtr icon = optionIcon(option.image, d(cross ? 16 : 20), tint);
-  return ui::Semantics(
-      {.label = label,
-       .button = true,
-       .selected = selected,
-       .onTap = onTap,
-       .excludeSemantics = true,
-       .child = ui::GestureDetector(
-           {.onTap = onTap,
-            .behavior = ui::HitTestBehavior::opaque,
-            .excludeFromSemantics = true,
-            .child = ui::Container(
-                {.alignment = ui::AlignmentDirectional::centerStart(),
-                 .padding = ui::EdgeInsets::symmetric(d(16), d(14)),
-                 .decoration = ui::BoxDecoration{.color = kCardNavy,
-                                                 .border = ui::Border::all(selected ? kPeach : kCardNavy, 2),
-                                                 .borderRadius = ui::BorderRadius::circular(d(8))},
-                 .constraints = ui::BoxConstraints{.minHeight = std::max(d(58), 48.0)},
-                 .child = ui::Row({.children = {ui::SizedBox({.width = d(24), .child = ui::Center({.child = icon})}),
-                                                ui::SizedBox({.width = d(14)}),
-                                                ui::Expanded({.child = ui::Text(label, {.style = poppins(
-                                                                                            d(14), ui::FontWeight::w600,
-                                                                                            tint, 1.25)})})}})})})});
+  return answerButton(
+      label, selected, onTap,
+      ui::Container(
+          {.alignment = ui::AlignmentDirectional::centerStart(),
+           .padding = ui::EdgeInsets::symmetric(d(16), d(14)),
+           .decoration = ui::BoxDecoration{.color = kCardNavy,
+                                           .border = ui::Border::all(selected ? kPeach : kCardNavy, 2),
+                                           .borderRadius = ui::BorderRadius::circular(d(8))},
+           .constraints = ui::BoxConstraints{.minHeight = std::max(d(58), 48.0)},
+           .child = ui::Row(
+               {.children = {
+                    ui::SizedBox({.width = d(24), .child = ui::Center({.child = icon})}),
+                    ui::SizedBox({.width = d(14)}),
+                    ui::Expanded({.child = ui::Text(label, {.style = poppins(d(14), ui::FontWeight::w600,
+                                                                             tint, 1.25)})})}})}));
 }
 
 // The column between the side insets of 24, the footer over it.
 ui::WidgetPtr goalsScaffold(ui::WidgetList children, ui::WidgetPtr pageFooter) {
-  return ui::Stack({.children = {ui::Padding({.padding = ui::EdgeInsets::symmetric(d(24), 0),
-                                              .child = ui::Column({.children = std::move(children),
-                                                                   .crossAxisAlignment = ui::CrossAxisAlignment::stretch})}),
-                                 std::move(pageFooter)}});
+  return ui::Stack(
+      {.children = {
+           ui::Padding({.padding = ui::EdgeInsets::symmetric(d(24), 0),
+                        .child = ui::Column({.children = std::move(children),
+                                             .crossAxisAlignment = ui::CrossAxisAlignment::stretch})}),
+           std::move(pageFooter)}});
 }
 
-class SingleChoiceState final : public ui::State<OnboardingSingleChoiceQuestionV4> {
+class SingleChoiceState final : public SingleAnswerState<OnboardingSingleChoiceQuestionV4> {
  public:
-  void initState() override {
-    afterFirstFrame(*this, [this] { runtime::unawaited(restore(), "onboarding v4 answer"); });
-  }
-
   ui::WidgetPtr build(ui::BuildContext& context) override {
     const auto& l10n = *AppLocalizations::of(context);
     const auto& a = widget().args;
@@ -384,7 +435,8 @@ class SingleChoiceState final : public ui::State<OnboardingSingleChoiceQuestionV
       const auto& option = widget().args.options[i];
       auto* cardContext = &c;
       return goalOptionCard(option, option.labelIn(l10n), selected_ == i, [this, i, cardContext, space] {
-        select(i);
+        // onSelected after the save has started, never on a clear.
+        if (auto value = select(i); value && widget().args.onSelected) widget().args.onSelected(*value);
         ensureOnboardingAnswerVisibleAboveFooterV9(*cardContext, space);
       });
     };
@@ -392,8 +444,9 @@ class SingleChoiceState final : public ui::State<OnboardingSingleChoiceQuestionV
     ui::WidgetList column{questionHeader(a.titleBuilder(l10n), a.bodyBuilder ? a.bodyBuilder(l10n) : ""),
                           ui::SizedBox({.height = d(12)})};
     if (!a.visual) {
-      column.push_back(
-          ui::Expanded({.child = optionList(count, card, 12, a.showAnonymousNote ? kFooterWithNote : kFooterWithoutNote, false)}));
+      column.push_back(ui::Expanded(
+          {.child = optionList(count, card, 12, a.showAnonymousNote ? kFooterWithNote : kFooterWithoutNote,
+                               false)}));
     } else {
       column.push_back(optionList(count, card, 12, 0, true));
       column.push_back(ui::Expanded(
@@ -403,92 +456,41 @@ class SingleChoiceState final : public ui::State<OnboardingSingleChoiceQuestionV
     }
     std::function<void()> next;
     if (selected_) next = [this] { widget().args.onNext(widget().args.options[*selected_].value); };
-    return goalsScaffold(std::move(column),
-                         footer(a.showAnonymousNote, onboardingButton(l10n.onboardingNext(), next, bool(selected_)), d(24)));
+    return goalsScaffold(
+        std::move(column),
+        footer(a.showAnonymousNote, onboardingButton(l10n.onboardingNext(), next, bool(selected_)), d(24)));
   }
-
- private:
-  runtime::Future<void> restore() {
-    auto alive = lifetime();
-    auto stored = co_await storedAnswer(ui::maybeRead<OnboardingProviderV3>(context()), widget().args.questionKey);
-    if (alive.expired() || !mounted() || !stored) co_return;
-    const auto found = indicesOf({*stored}, widget().args.options, [](const auto& o) { return o.value; });
-    setState([&] { selected_ = found.empty() ? std::nullopt : std::optional<int>(found.front()); });
-  }
-
-  void select(int i) {
-    platform::Haptics::instance().selectionClick();
-    const auto& a = widget().args;
-    if (selected_ == i) {
-      setState([&] { selected_.reset(); });
-      runtime::unawaited(clearOnboardingV4QuizAnswer(a.questionKey), "onboarding v4 answer cleared");
-      return;
-    }
-    setState([&] { selected_ = i; });
-    const std::string value = a.options[i].value;
-    if (auto* answers = ui::maybeRead<OnboardingProviderV3>(context()))
-      runtime::unawaited(answers->saveQuizAnswer(a.questionKey, value), "onboarding v4 answer");
-    if (a.onSelected) a.onSelected(value);
-  }
-
-  std::optional<int> selected_;
 };
 
-class MultiSelectState final : public ui::State<OnboardingMultiSelectQuestionV4> {
+class MultiSelectState final
+    : public MultiAnswerState<OnboardingMultiSelectQuestionV4, OnboardingGoalOptionV4,
+                              &OnboardingMultiSelectQuestionV4::Args::options,
+                              OnboardingQuestionKey::notPrayingFeelingQuestion> {
  public:
-  void initState() override {
-    afterFirstFrame(*this, [this] { runtime::unawaited(restore(), "onboarding v4 answers"); });
-  }
-
   ui::WidgetPtr build(ui::BuildContext& context) override {
     const auto& l10n = *AppLocalizations::of(context);
     const auto& a = widget().args;
     auto card = [this, &l10n](ui::BuildContext& c, int i) -> ui::WidgetPtr {
       const auto& option = widget().args.options[i];
       auto* cardContext = &c;
-      const bool chosen = std::find(selected_.begin(), selected_.end(), i) != selected_.end();
-      return goalOptionCard(option, option.labelIn(l10n), chosen, [this, i, cardContext] {
+      return goalOptionCard(option, option.labelIn(l10n), chosen(i), [this, i, cardContext] {
         toggle(i);
         ensureOnboardingAnswerVisibleAboveFooterV9(*cardContext, d(kFooterWithNote));
       });
     };
     std::function<void()> next;
-    if (!selected_.empty()) next = [this] { widget().args.onNext(values()); };
+    if (!selected_.empty())
+      next = [this] {
+        std::vector<std::string> values;
+        for (const auto& o : chosenItems()) values.push_back(o.value);
+        widget().args.onNext(values);
+      };
     return goalsScaffold(
-        {questionHeader(a.titleBuilder(l10n), a.bodyBuilder ? a.bodyBuilder(l10n) : ""), ui::SizedBox({.height = d(12)}),
+        {questionHeader(a.titleBuilder(l10n), a.bodyBuilder ? a.bodyBuilder(l10n) : ""),
+         ui::SizedBox({.height = d(12)}),
          ui::Expanded({.child = optionList(int(a.options.size()), card, 12, kFooterWithNote, false)})},
         footer(true, onboardingButton(l10n.onboardingNext(), next, !selected_.empty()), d(24)));
   }
-
- private:
-  std::vector<std::string> values() const {
-    std::vector<std::string> out;
-    for (int k : selected_) out.push_back(widget().args.options[k].value);
-    return out;
-  }
-
-  runtime::Future<void> restore() {
-    auto alive = lifetime();
-    auto stored = co_await storedAnswers(ui::maybeRead<OnboardingProviderV3>(context()),
-                                         OnboardingQuestionKey::notPrayingFeelingQuestion);
-    if (alive.expired() || !mounted()) co_return;
-    auto found = indicesOf(stored, widget().args.options, [](const auto& o) { return o.value; });
-    setState([&] { selected_ = std::move(found); });
-  }
-
-  void toggle(int i) {
-    platform::Haptics::instance().selectionClick();
-    auto at = std::find(selected_.begin(), selected_.end(), i);
-    setState([&] {
-      if (at != selected_.end()) selected_.erase(at);
-      else selected_.push_back(i);
-    });
-    if (auto* answers = ui::maybeRead<OnboardingProviderV3>(context()))
-      runtime::unawaited(answers->saveQuizAnswers(OnboardingQuestionKey::notPrayingFeelingQuestion, values()),
-                         "onboarding v4 answers");
-  }
-
-  std::vector<int> selected_;  // in the order chosen
 };
 
 }  // namespace
@@ -521,30 +523,39 @@ ui::WidgetPtr onboardingV4QuestionPage(const OnboardingV4Question& q, std::funct
   const auto& options = *q.options;
   switch (q.kind) {
     case OnboardingV4QuestionKind::choice:
-      return OnboardingChoiceQuestionV4({.questionKey = q.key,
-                                         .titleBuilder = q.title,
-                                         .bodyBuilder = q.body,
-                                         .options = options,
-                                         .onNext = next,
-                                         .allowSkip = q.continuesWithoutAnswer,
-                                         .onSkip = q.continuesWithoutAnswer ? onContinue : std::function<void()>()});
+      return OnboardingChoiceQuestionV4(
+          {.questionKey = q.key,
+           .titleBuilder = q.title,
+           .bodyBuilder = q.body,
+           .options = options,
+           .onNext = next,
+           .allowSkip = q.continuesWithoutAnswer,
+           .onSkip = q.continuesWithoutAnswer ? onContinue : std::function<void()>()});
     case OnboardingV4QuestionKind::quizMultiSelect: {
       std::vector<OnboardingAnswer> answers;
       for (const auto& o : options) {
-        answers.push_back({.answer = o.value,
-                           .label = [label = o.label](const AppLocalizations& l) -> std::optional<std::string> {
-                             if (!label) return std::nullopt;
-                             return label(l);
-                           },
-                           .imagePath = o.image});
+        answers.push_back(
+            {.answer = o.value,
+             .label = [label = o.label](const AppLocalizations& l) -> std::optional<std::string> {
+               if (!label) return std::nullopt;
+               return label(l);
+             },
+             .imagePath = o.image});
       }
-      return OnboardingQuizMultipleSelectQuestionV4(
-          {.questionKey = q.key, .titleBuilder = q.title, .bodyBuilder = q.body, .answers = std::move(answers), .onNext = next});
+      return OnboardingQuizMultipleSelectQuestionV4({.questionKey = q.key,
+                                                     .titleBuilder = q.title,
+                                                     .bodyBuilder = q.body,
+                                                     .answers = std::move(answers),
+                                                     .onNext = next});
     }
     case OnboardingV4QuestionKind::multiSelect:
-      return OnboardingMultiSelectQuestionV4(
-          {.questionKey = q.key, .titleBuilder = q.title, .bodyBuilder = q.body, .options = options, .onNext = next});
-    case OnboardingV4QuestionKind::single: break;
+      return OnboardingMultiSelectQuestionV4({.questionKey = q.key,
+                                              .titleBuilder = q.title,
+                                              .bodyBuilder = q.body,
+                                              .options = options,
+                                              .onNext = next});
+    case OnboardingV4QuestionKind::single:
+      break;
   }
   ui::WidgetPtr visual;
   if (q.headerImage) {

@@ -68,7 +68,8 @@ class TappableSetupCardV4 : public ui::StatelessWidget {
 // line; one node, a live region, the line masked in screen recordings.
 class LocationStatusCardV4 : public ui::StatelessWidget {
  public:
-  LocationStatusCardV4(std::string text, bool hasLocation) : text(std::move(text)), hasLocation(hasLocation) {}
+  LocationStatusCardV4(std::string text, bool hasLocation)
+      : text(std::move(text)), hasLocation(hasLocation) {}
   std::string text;
   bool hasLocation;
   ui::WidgetPtr build(ui::BuildContext& context) const override;

@@ -3,9 +3,10 @@
 // the v4 autopilot set-up (once per process, only with in-app automatic location); the madhab
 // page's answers and event; the notification page's switches.
 
+#include "tessarin/screens/onboarding_v4/pages/onboarding_core_setup_pages_v4.h"
+
 #include <gtest/gtest.h>
 
-#include "tessarin/screens/onboarding_v4/pages/onboarding_core_setup_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/tests/onboarding_v4_pages_test_support.h"
 #include "tessarin/services/location/onboarding_autopilot_setup.h"
 #include "ui/controls/controls.h"
@@ -63,7 +64,9 @@ TEST_F(SetupPagesV4, AFailureAfterTheFixWasStoredKeepsTheFix) {
   // The country handling after the coordinates were written fails (a new country: France after
   // the United Kingdom).
   LocationManagerHooks h;
-  h.recordVisitedCountry = [](std::optional<std::string>, std::string) { return runtime::Future<void>::done(); };
+  h.recordVisitedCountry = [](std::optional<std::string>, std::string) {
+    return runtime::Future<void>::done();
+  };
   h.forceWeatherRefreshForLocationChange = []() -> bool { throw core::StateError("weather store closed"); };
   ZandrelLocationManager::setHooks(h);
   runtime::unawaited(prefs().setString("countryCode", "gb"));

@@ -3,10 +3,11 @@
 // order of choice, the single choice's onSelected, the cross image's size, and the scroll that
 // lifts a tapped card out from under the footer.
 
+#include "tessarin/screens/onboarding_v4/pages/onboarding_question_pages_v4.h"
+
 #include <gtest/gtest.h>
 
 #include "tessarin/screens/onboarding_v4/onboarding_v4_questions.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_question_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
 #include "tessarin/screens/onboarding_v4/tests/onboarding_v4_pages_test_support.h"
 #include "ui/widgets/scroll_view.h"
@@ -27,7 +28,8 @@ class QuestionPagesV4 : public testing::OnboardingV4PagesTest {
   void showQuestion(const std::string& stepId, ui::Size size = {393, 852}) {
     const auto* q = onboardingV4Question(stepId);
     ASSERT_NE(q, nullptr) << stepId;
-    show(onboardingV4QuestionPage(*q, [this] { ++continued; }, [this](const std::string& v) { selections.push_back(v); }),
+    show(onboardingV4QuestionPage(
+             *q, [this] { ++continued; }, [this](const std::string& v) { selections.push_back(v); }),
          size);
   }
   std::optional<std::string> stored(K key) { return prefs().getString(fullStorageKey(key)); }
@@ -57,12 +59,13 @@ TEST_F(QuestionPagesV4, AChoiceThatMatchesNoOptionStaysStoredUntilOneIsChosen) {
 TEST_F(QuestionPagesV4, GenderUnansweredSkipsAndStoresNothing) {
   bool skipped = false;
   std::string chosen;
-  show(OnboardingChoiceQuestionV4({.questionKey = K::genderQuestion,
-                                   .titleBuilder = [](const AppLocalizations&) { return std::string("Gender?"); },
-                                   .options = *onboardingV4Question("gender_question")->options,
-                                   .onNext = [&](const std::string& v) { chosen = v; },
-                                   .allowSkip = true,
-                                   .onSkip = [&] { skipped = true; }}));
+  show(OnboardingChoiceQuestionV4(
+      {.questionKey = K::genderQuestion,
+       .titleBuilder = [](const AppLocalizations&) { return std::string("Gender?"); },
+       .options = *onboardingV4Question("gender_question")->options,
+       .onNext = [&](const std::string& v) { chosen = v; },
+       .allowSkip = true,
+       .onSkip = [&] { skipped = true; }}));
   tapText("Next");
   EXPECT_TRUE(skipped);
   EXPECT_TRUE(chosen.empty());
@@ -77,13 +80,14 @@ TEST_F(QuestionPagesV4, QuizFactorsKeepTheOrderOfChoice) {
   const auto* q = onboardingV4Question("quiz_factors");
   std::vector<OnboardingAnswer> answers;
   for (const auto& o : *q->options) answers.push_back({.answer = o.value, .imagePath = o.image});
-  show(OnboardingQuizMultipleSelectQuestionV4({.questionKey = K::ageQuestion,  // kept under quizFactors anyway
-                                               .titleBuilder = q->title,
-                                               .bodyBuilder = q->body,
-                                               .answers = answers,
-                                               .onNext = [&](const std::vector<OnboardingAnswer>& chosen) {
-                                                 for (const auto& a : chosen) passed.push_back(a.answer);
-                                               }}));
+  show(
+      OnboardingQuizMultipleSelectQuestionV4({.questionKey = K::ageQuestion,  // kept under quizFactors anyway
+                                              .titleBuilder = q->title,
+                                              .bodyBuilder = q->body,
+                                              .answers = answers,
+                                              .onNext = [&](const std::vector<OnboardingAnswer>& chosen) {
+                                                for (const auto& a : chosen) passed.push_back(a.answer);
+                                              }}));
   tapText("No ads");
   tapText("Respects my privacy");
   EXPECT_EQ(stored(K::quizFactors), "No ads|||Respects my privacy");
@@ -98,12 +102,15 @@ TEST_F(QuestionPagesV4, QuizFactorsKeepTheOrderOfChoice) {
 }
 
 TEST_F(QuestionPagesV4, QuizFactorsRestoredInStoredOrderDroppingUnknownTexts) {
-  runtime::unawaited(prefs().setString(fullStorageKey(K::quizFactors), "Accurate prayer times|||Gone|||No ads"));
+  runtime::unawaited(
+      prefs().setString(fullStorageKey(K::quizFactors), "Accurate prayer times|||Gone|||No ads"));
   std::vector<std::string> passed;
   const auto* q = onboardingV4Question("quiz_factors");
   std::vector<OnboardingAnswer> answers;
   for (const auto& o : *q->options) answers.push_back({.answer = o.value, .imagePath = o.image});
-  show(OnboardingQuizMultipleSelectQuestionV4({.titleBuilder = q->title, .bodyBuilder = q->body, .answers = answers,
+  show(OnboardingQuizMultipleSelectQuestionV4({.titleBuilder = q->title,
+                                               .bodyBuilder = q->body,
+                                               .answers = answers,
                                                .onNext = [&](const std::vector<OnboardingAnswer>& chosen) {
                                                  for (const auto& a : chosen) passed.push_back(a.answer);
                                                }}));
@@ -159,9 +166,11 @@ TEST_F(QuestionPagesV4, ACardUnderTheFooterScrollsUpToItsLineAndOneInTheBandStay
   showQuestion("where_hear_about_us");
   const auto viewport = tester->getRect(ui::find::byType<ui::ListView>());
   auto cardOf = [&](const std::string& label) {
-    return tester->getRect(ui::find::ancestor(ui::find::text(label), ui::find::byType<onboarding_v4::TappableSetupCardV4>()));
+    return tester->getRect(
+        ui::find::ancestor(ui::find::text(label), ui::find::byType<onboarding_v4::TappableSetupCardV4>()));
   };
-  const double line = viewport.bottom - OnboardingSingleChoiceQuestionV4::footerSpace(true) + Dimensions::dynamicSizeOf(16);
+  const double line =
+      viewport.bottom - OnboardingSingleChoiceQuestionV4::footerSpace(true) + Dimensions::dynamicSizeOf(16);
   // The first card lies in the band: nothing moves.
   const auto first = cardOf("Friends & Family");
   tapText("Friends & Family", Duration::milliseconds(400));
@@ -170,7 +179,8 @@ TEST_F(QuestionPagesV4, ACardUnderTheFooterScrollsUpToItsLineAndOneInTheBandStay
   tester->drag(ui::find::byType<ui::ListView>(), {0, -60});
   pumpFor(Duration::milliseconds(400));
   std::string under;
-  for (const std::string label : {"TikTok", "X", "Facebook", "Instagram", "YouTube", "WhatsApp group", "Reddit"}) {
+  for (const std::string label :
+       {"TikTok", "X", "Facebook", "Instagram", "YouTube", "WhatsApp group", "Reddit"}) {
     if (!tester->any(ui::find::text(label))) continue;
     const auto r = cardOf(label);
     if (r.bottom > line && r.top < line - 8) {
