@@ -126,13 +126,15 @@ class LocationPageState final : public ui::State<OnboardingLocationPageV4> {
     auto alive = lifetime();
     setState([&] { loading_ = true; });
     auto* manager = ui::maybeRead<PrayerTimeManager>(context());
+    // The request's own: it runs on when the page is left meanwhile (it still stores its result).
+    ZandrelLocationManager locations;
     std::optional<platform::Position> position;
     bool stored = false;
     try {
       if (!manager) throw core::StateError("No prayer-time manager");
-      position = co_await locations_.getLocation();
+      position = co_await locations.getLocation();
       if (!position) throw core::StateError("No location data available");
-      co_await locations_.applyDevicePosition(*manager, position->latitude, position->longitude);
+      co_await locations.applyDevicePosition(*manager, position->latitude, position->longitude);
       stored = true;
     } catch (const std::exception& e) {
       ZandrelLogger::debug(std::string("Onboarding v4 location: ") + e.what());
@@ -147,7 +149,7 @@ class LocationPageState final : public ui::State<OnboardingLocationPageV4> {
       if (!alive.expired() && mounted()) setState([&] { loading_ = false; });
       try {
         if (!manager) throw core::StateError("No prayer-time manager");
-        co_await locations_.applyAutomaticLocationData(
+        co_await locations.applyAutomaticLocationData(
             OnboardingLocationPageV4::kDefaultCityName, std::nullopt,
             OnboardingLocationPageV4::kDefaultCountryName, *manager,
             OnboardingLocationPageV4::kDefaultLatitude, OnboardingLocationPageV4::kDefaultLongitude);
@@ -163,7 +165,6 @@ class LocationPageState final : public ui::State<OnboardingLocationPageV4> {
     });
   }
 
-  ZandrelLocationManager locations_;
   bool loading_ = false;
   std::optional<PrefsData> data_;
 };

@@ -335,7 +335,7 @@ class QuizQuestionState final
                                                                    tint, std::nullopt, 0.5)})})};
       if (isChosen) {
         row.push_back(
-            ui::Padding({.padding = ui::EdgeInsets::only(d(16), 0, d(16), 0),
+            ui::Padding({.padding = ui::EdgeInsetsDirectional::only(0, 0, d(16), 0),
                          .child = ui::Container(
                              {.decoration = ui::BoxDecoration{.color = kPeach, .shape = ui::BoxShape::circle},
                               .width = 24,
