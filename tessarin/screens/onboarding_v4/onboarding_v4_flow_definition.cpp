@@ -46,7 +46,7 @@ OnboardingStep step(const std::string& id, Continue onContinue, std::function<vo
   return {.id = id, .builder = [id, onContinue, onSelect](const Nav& nav) -> ui::WidgetPtr {
             std::function<void()> next = [nav, onContinue] { onContinue(nav); };
             if (const auto* question = onboardingV4Question(id)) return onboardingV4QuestionPage(*question, next, onSelect);
-            return OnboardingV4StandInPage({.stepId = id, .onContinue = next, .onSelect = onSelect});
+            return OnboardingV4StandInPage({.stepId = id, .onContinue = next});
           }};
 }
 

@@ -25,14 +25,11 @@ std::string asset(const std::string& name) { return "assets/onboarding/" + name;
 // calling `onContinue`.
 ui::WidgetPtr page(StepId step, std::function<void()> onContinue, std::function<void(const std::string&)> onSelect = {},
                    std::optional<std::pair<OnboardingText, std::function<void()>>> secondary = std::nullopt) {
-  if (const auto* question = onboardingV4Question(wire(step)); question && !secondary) {
+  if (const auto* question = onboardingV4Question(wire(step))) {
     return onboardingV4QuestionPage(*question, std::move(onContinue), std::move(onSelect));
   }
-  return OnboardingV4StandInPage({.stepId = wire(step),
-                                  .question = onboardingV4Question(wire(step)),
-                                  .onContinue = std::move(onContinue),
-                                  .onSelect = std::move(onSelect),
-                                  .secondary = std::move(secondary)});
+  return OnboardingV4StandInPage(
+      {.stepId = wire(step), .onContinue = std::move(onContinue), .secondary = std::move(secondary)});
 }
 
 void writeBool(const std::string& key, bool value) {
