@@ -23,6 +23,9 @@ struct OnboardingGoalOptionV4 {
   std::string labelIn(const AppLocalizations& l10n) const { return label ? label(l10n) : value; }
 };
 
+// The choice question's option is the same value (its label falls back to the stored value).
+using OnboardingChoiceOptionV4 = OnboardingGoalOptionV4;
+
 enum class OnboardingV4QuestionKind { single, choice, multiSelect, quizMultiSelect };
 
 struct OnboardingV4Question {

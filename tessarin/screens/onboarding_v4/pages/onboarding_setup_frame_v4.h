@@ -68,7 +68,8 @@ class TappableSetupCardV4 : public ui::StatelessWidget {
 // line; one node, a live region, the line masked in screen recordings.
 class LocationStatusCardV4 : public ui::StatelessWidget {
  public:
-  LocationStatusCardV4(std::string text, bool hasLocation) : text(std::move(text)), hasLocation(hasLocation) {}
+  LocationStatusCardV4(std::string text, bool hasLocation)
+      : text(std::move(text)), hasLocation(hasLocation) {}
   std::string text;
   bool hasLocation;
   ui::WidgetPtr build(ui::BuildContext& context) const override;
@@ -80,6 +81,14 @@ class PrivacyNoticeV4 : public ui::StatelessWidget {
   ui::WidgetPtr build(ui::BuildContext& context) const override;
 };
 
+// An option's picture `size` square in `color`: the asset, tinted; a named icon ("icon:video",
+// "icon:chat", "icon:reddit", "icon:more"); a filled circle when there is none.
+ui::WidgetPtr optionIcon(const std::string& image, double size, ui::Color color);
+
+// A 12-high fade from the page navy to clear over the top of a list (touches pass through);
+// placed in the list's stack.
+ui::WidgetPtr listTopFade();
+
 // The v4 Next button (stand-in: the v9 button until `OnboardingButton` lands).
 ui::WidgetPtr onboardingButton(std::string text, std::function<void()> onPressed, bool isEnabled = true,
                                bool isLoading = false);
@@ -87,6 +96,8 @@ ui::WidgetPtr onboardingButton(std::string text, std::function<void()> onPressed
 ui::WidgetPtr autoPilotPill(const AppLocalizations& l10n);
 // Stand-in for `MockNotificationCard` with `MockNotification.meetingNow` until it lands.
 ui::WidgetPtr meetingNowNotificationCard(const AppLocalizations& l10n);
+// Stand-in for `MockNotificationCard` with `MockNotification.istijaba` until it lands.
+ui::WidgetPtr istijabahNotificationCard(const AppLocalizations& l10n);
 
 // "- default" (the default location's mark) removed everywhere; `trim`: then trimmed.
 std::string withoutDefaultMark(std::string city, bool trim = true);
