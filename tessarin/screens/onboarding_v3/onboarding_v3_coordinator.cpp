@@ -6,7 +6,6 @@
 #include "runtime/change_notifier.h"
 #include "runtime/future_utils.h"
 #include "tessarin/analytics/analytics_service.h"
-#include "tessarin/backend/managers/environment_manager.h"
 #include "tessarin/backend/managers/widget_data_manager.h"
 #include "tessarin/screens/onboarding/onboarding_route_stage.h"
 #include "tessarin/screens/onboarding_v3/components/onboarding_accessibility.h"
@@ -30,14 +29,6 @@
 #include "ui/widgets/scroll_view.h"
 
 namespace tessarin {
-
-bool isOnboardingRewindShortcutEnabled() {
-  auto& environment = EnvironmentManager::instance();
-  const auto source = environment.installReferrer();
-  if (source == platform::InstallSource::appStore) return false;
-  if (source == platform::InstallSource::testFlight) return true;
-  return environment.isStaging();
-}
 
 namespace {
 

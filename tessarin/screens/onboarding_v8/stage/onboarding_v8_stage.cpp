@@ -1,5 +1,6 @@
 #include "tessarin/screens/onboarding_v8/stage/onboarding_v8_stage.h"
 
+#include "tessarin/screens/onboarding_v3/components/onboarding_rewind_shortcut.h"
 #include "tessarin/screens/onboarding_v3/providers/onboarding_provider_v3.h"
 #include "tessarin/screens/onboarding_v8/engine/onboarding_v8_effects.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_chrome_v9.h"
@@ -50,7 +51,7 @@ OnboardingV8StageParts withStandIns(OnboardingV8StageParts p) {
       return std::make_unique<PlainProgressAnimation>(vsync, initial);
     };
   }
-  if (!p.rewindShortcutEnabled) p.rewindShortcutEnabled = [] { return false; };
+  if (!p.rewindShortcutEnabled) p.rewindShortcutEnabled = isOnboardingRewindShortcutEnabled;
   return p;
 }
 
