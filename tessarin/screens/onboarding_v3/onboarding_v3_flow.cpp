@@ -7,11 +7,13 @@
 #include "tessarin/backend/managers/widget_data_manager.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_v3/pages/onboarding_getting_setup.h"
+#include "tessarin/screens/onboarding_v3/pages/onboarding_page_final_v3.h"
 #include "tessarin/screens/onboarding_v3/pages/onboarding_quiz_pages.h"
 #include "tessarin/screens/onboarding_v3/pages/onboarding_v3_page_stand_in.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_exits.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/zandrel_logger.h"
+#include "tessarin/widgets/mock_notification_card/mock_notification_card.h"
 #include "ui/widgets/text.h"
 
 namespace tessarin {
@@ -111,8 +113,8 @@ std::optional<Choice> choiceFor(const std::string& id) {
     return Choice{K::duaFrequencyQuestion, &L::onboardingDuaFrequencyQuestion, &L::onboardingBeHonest, frequencies()};
   }
   if (id == "answered_dua_notification") {
-    // The picture, the Istijabah sample notification, comes with the mock notification card.
-    return Choice{K::answeredDuaNotification, &L::onboardingAnsweredDuaQuestion, &L::onboardingAnsweredDuahExample, yesNo()};
+    return Choice{K::answeredDuaNotification, &L::onboardingAnsweredDuaQuestion, &L::onboardingAnsweredDuahExample, yesNo(),
+                  MockNotificationCard({.notification = MockNotification::istijaba}), Dimensions::dynamicSizeOf(500)};
   }
   if (id == "dhikr_frequency_question") {
     return Choice{K::dhikrFrequencyQuestion, &L::onboardingDhikrFrequencyQuestion, &L::onboardingBeHonest, frequencies()};
@@ -227,12 +229,14 @@ OnboardingStep step(const std::string& id, const std::shared_ptr<FlowState>& flo
     };
   } else if (id == "getting_setup") {
     s.builder = [](const OnboardingNavigation& nav) -> ui::WidgetPtr { return OnboardingGettingSetup({.onNext = nav.next}); };
+  } else if (id == "final") {
+    s.builder = [](const OnboardingNavigation&) -> ui::WidgetPtr { return OnboardingPageFinalV3(AnalyticsEvent::onboardingV3Completed); };
   } else {
     const Label title = standInTitle(id);
     s.builder = [id, title](const OnboardingNavigation& nav) -> ui::WidgetPtr {
       std::function<std::string(const L&)> t;
       if (title) t = [title](const L& l10n) { return (l10n.*title)(); };
-      return OnboardingV3PageStandIn({.stepId = id, .title = t, .onNext = nav.next, .completes = id == "final"});
+      return OnboardingV3PageStandIn({.stepId = id, .title = t, .onNext = nav.next});
     };
   }
   return s;
@@ -283,7 +287,8 @@ std::vector<std::string> OnboardingV3Flow::stepIds(bool watchPaired) {
   return ids;
 }
 
-runtime::Future<OnboardingFlowDefinition> OnboardingV3Flow::create(OnboardingContextGetter, OnboardingV3FlowOptions options) {
+runtime::Future<OnboardingFlowDefinition> OnboardingV3Flow::create(std::function<ui::BuildContext*()>,
+                                                                 OnboardingV3FlowOptions options) {
   bool paired = false;
   try {
     if (options.watchPaired) {

@@ -3,12 +3,9 @@
 // (`OnboardingSalaamPage`, `OnboardingFeatureUpsell`, `OnboardingSectionStartPage`,
 // `OnboardingRatingPage`, `OnboardingPriorityPage`, `OnboardingReframeSalah`, the section
 // openers, `OnboardingPageLocationV3`, `OnboardingPageAlwaysLocationV3`, `OnboardingPageMadhabV3`,
-// `OnboardingPageNotificationsV3`, `OnboardingPickNotification`, `OnboardingPickReminder` and
-// `OnboardingPageFinalV3`): the step's title text when it has one, else its id, and a button
-// that moves on. On "final" the button completes the onboarding the least way (the stored
-// switches when no notifications were chosen, "onboardingComplete", the app group, the
-// post-onboarding bookkeeping, the splash after 2 s). Each row of the v3 flow that uses it is
-// replaced by its page when that lands.
+// `OnboardingPageNotificationsV3`, `OnboardingPickNotification` and `OnboardingPickReminder`):
+// the step's title text when it has one, else its id, and a Next button. Each row of the v3
+// flow that uses it is replaced by its page when that lands.
 
 #include <functional>
 #include <string>
@@ -19,18 +16,17 @@ namespace tessarin {
 
 class AppLocalizations;
 
-class OnboardingV3PageStandIn : public ui::StatefulWidget {
+class OnboardingV3PageStandIn : public ui::StatelessWidget {
  public:
   struct Args {
     std::string stepId;
     std::function<std::string(const AppLocalizations&)> title{};
     std::function<void()> onNext{};
-    bool completes = false;
     ui::Key key{};
   };
-  explicit OnboardingV3PageStandIn(Args a) : StatefulWidget(a.key), args(std::move(a)) {}
+  explicit OnboardingV3PageStandIn(Args a) : StatelessWidget(a.key), args(std::move(a)) {}
   Args args;
-  std::unique_ptr<ui::StateBase> createState() const override;
+  ui::WidgetPtr build(ui::BuildContext& context) const override;
 };
 
 }  // namespace tessarin
