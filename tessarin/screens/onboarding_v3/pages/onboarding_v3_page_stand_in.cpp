@@ -15,10 +15,11 @@ ui::WidgetPtr OnboardingV3PageStandIn::build(ui::BuildContext& context) const {
                                                       .fontSize = Dimensions::fontSize28(),
                                                       .fontWeight = ui::FontWeight::w600},
                                .textAlign = ui::TextAlign::center});
+  ui::WidgetList children{ui::Expanded({.child = ui::Center({.child = text})})};
+  // Without an action (a flow whose footer moves on) the page has no button of its own.
+  if (args.onNext) children.push_back(OnboardingButton({.onPressed = args.onNext, .label = l10n.onboardingNext()}));
   return ui::Padding({.padding = ui::EdgeInsets::symmetric(Dimensions::dynamicSizeOf(24), 0),
-                      .child = ui::Column({.children = {ui::Expanded({.child = ui::Center({.child = text})}),
-                                                        OnboardingButton({.onPressed = args.onNext, .label = l10n.onboardingNext()})},
-                                           .crossAxisAlignment = ui::CrossAxisAlignment::stretch})});
+                      .child = ui::Column({.children = std::move(children), .crossAxisAlignment = ui::CrossAxisAlignment::stretch})});
 }
 
 }  // namespace tessarin

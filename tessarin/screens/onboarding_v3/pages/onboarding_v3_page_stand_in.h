@@ -4,7 +4,7 @@
 // `OnboardingRatingPage`, `OnboardingPriorityPage`, `OnboardingReframeSalah`, the section
 // openers, `OnboardingPageLocationV3`, `OnboardingPageAlwaysLocationV3`, `OnboardingPageMadhabV3`,
 // `OnboardingPageNotificationsV3`, `OnboardingPickNotification` and `OnboardingPickReminder`):
-// the step's title text when it has one, else its id, and a Next button. Each row of the v3
+// the step's title text when it has one, else its id, and a Next button when it has an action. Each row of the v3
 // flow that uses it is replaced by its page when that lands.
 
 #include <functional>
