@@ -275,6 +275,13 @@ ui::WidgetPtr OnBoardingFinalPage::build(ui::BuildContext& context) const {
 
 // --- the shell ---
 
+std::vector<std::string> onboardingV1Views(bool methodNamed) {
+  std::vector<std::string> views = {"welcome", "features", "location"};
+  if (!methodNamed) views.push_back("calculation_method");
+  for (const char* v : {"notifications", "madhab", "final"}) views.push_back(v);
+  return views;
+}
+
 namespace {
 
 class ShellState;
@@ -299,9 +306,7 @@ class ShellState final : public ui::State<Onboarding> {
     auto* prayers = ui::maybeRead<PrayerTimeManager>(context);
     if (prayers) ui::watch<PrayerTimeManager>(context);
     if (ui::maybeRead<NotificationManager>(context)) ui::watch<NotificationManager>(context);
-    views_ = {"welcome", "features", "location"};
-    if (!prayers || !methodName(context, *prayers)) views_.push_back("calculation_method");
-    for (const char* v : {"notifications", "madhab", "final"}) views_.push_back(v);
+    views_ = onboardingV1Views(prayers && methodName(context, *prayers));
     const int count = int(views_.size());
     const int index = std::clamp(int(index_), 0, count - 1);
     auto pager = ui::PageView({.controller = controller_.get(),

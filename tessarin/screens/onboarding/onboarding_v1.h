@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/duration.h"
 #include "ui/widgets/framework.h"
@@ -56,6 +57,9 @@ class OnBoardingFinalPage : public ui::StatelessWidget {
   ui::PageController* pageController;
   ui::WidgetPtr build(ui::BuildContext& context) const override;
 };
+
+// The pages' view names in order: the calculation page at 3 only while no method is named.
+std::vector<std::string> onboardingV1Views(bool methodNamed);
 
 // The v1 shell on screen (the host and the tests).
 struct OnboardingV1Report {
