@@ -63,5 +63,7 @@ void BM_ProcessFirstFrameOnboardingV9Controls(benchmark::State& s) { firstFrame(
 BENCHMARK(BM_ProcessFirstFrameOnboardingV9Controls)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_ProcessFirstFrameWhatsNew(benchmark::State& s) { firstFrame(s, "whats-new"); }
 BENCHMARK(BM_ProcessFirstFrameWhatsNew)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_ProcessFirstFrameOnboardingV3Notifications(benchmark::State& s) { firstFrame(s, "onboarding-v3.notifications"); }
+BENCHMARK(BM_ProcessFirstFrameOnboardingV3Notifications)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

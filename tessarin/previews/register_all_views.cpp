@@ -18,6 +18,7 @@
 #include "tessarin/previews/masjid/masjid_views.h"
 #include "tessarin/previews/onboarding/onboarding_views.h"
 #include "tessarin/previews/onboarding_flows/onboarding_flow_views.h"
+#include "tessarin/previews/onboarding_v3/onboarding_v3_views.h"
 #include "tessarin/previews/onboarding_v9/onboarding_v9_views.h"
 #include "tessarin/previews/onboarding_v9_pages/onboarding_v9_pages_views.h"
 #include "tessarin/previews/onboarding_v9_features/onboarding_v9_feature_views.h"
@@ -60,6 +61,7 @@ void registerAllViews(ui::raster::RenderRegistry& registry) {
   registerMasjidViews(registry);
   registerOnboardingViews(registry);
   registerOnboardingFlowViews(registry);
+  registerOnboardingV3Views(registry);
   registerOnboardingV9Views(registry);
   registerOnboardingV9PagesViews(registry);
   registerOnboardingV9FeatureViews(registry);

@@ -81,11 +81,6 @@ ui::WidgetPtr switchCard(bool on, std::function<void(bool)> onChanged) {
                                       ZandrelSwitch({.value = on, .onChanged = std::move(onChanged)})}})});
 }
 
-std::string withoutDefaultMarker(std::string s) {
-  for (size_t at; (at = s.find("- default")) != std::string::npos;) s.erase(at, 9);
-  return s;
-}
-
 std::optional<std::string> placemarkCity(const platform::Placemark& p) {
   if (!p.locality.empty()) return p.locality;
   if (!p.subAdministrativeArea.empty()) return p.subAdministrativeArea;

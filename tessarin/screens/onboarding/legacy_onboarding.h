@@ -41,8 +41,6 @@ ui::WidgetPtr title(const std::string& text);
 ui::WidgetPtr locationCard(ui::WidgetPtr icon, const std::string& place, bool dim);
 ui::WidgetPtr switchCard(bool on, std::function<void(bool)> onChanged);
 
-// A stored city name with its "- default" marker removed (not trimmed).
-std::string withoutDefaultMarker(std::string city);
 // The locality unless empty, else the sub-administrative area unless empty, else the
 // sub-locality (untrimmed; none when all three are empty).
 std::optional<std::string> placemarkCity(const platform::Placemark& placemark);

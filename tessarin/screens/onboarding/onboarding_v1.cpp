@@ -17,12 +17,13 @@
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding/legacy_onboarding.h"
 #include "tessarin/screens/onboarding/onboarding_paragraph.h"
-// Stands for `OnBoardingMadhabPage` until the madhab pages land.
-#include "tessarin/screens/onboarding_v3/pages/onboarding_v3_page_stand_in.h"
+#include "tessarin/screens/onboarding/onboarding_madhab_page.h"
+#include "tessarin/screens/onboarding_v3/pages/onboarding_location_pages_v3.h"
 #include "tessarin/services/location/zandrel_location_manager.h"
 #include "tessarin/utils/country_helpers.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/zandrel_logger.h"
+#include "tessarin/widgets/auto_pilot_pill_widget.h"
 #include "tessarin/widgets/mock_notification_card/mock_notification_card.h"
 #include "tessarin/widgets/screenshot_scope.h"
 #include "tessarin/widgets/shared_components.h"
@@ -43,7 +44,8 @@ constexpr ui::Color kNavy{0xFF002449};
 constexpr ui::Color kCoral{0xFFFF8F6E};
 constexpr ui::Color kPeach{0xFFFBBC91};
 constexpr ui::Color kFaint{0x8AFFFFFF};  // white at 54 %
-constexpr double kLondonLatitude = 51.509865, kLondonLongitude = -0.118092;
+constexpr double kLondonLatitude = OnboardingPageLocationV3::kDefaultLatitude;
+constexpr double kLondonLongitude = OnboardingPageLocationV3::kDefaultLongitude;
 
 double scaled(double v) { return Dimensions::dynamicSizeOf(v); }
 bool large() { return Device::get().isLargeScreen; }
@@ -103,14 +105,14 @@ ui::WidgetPtr OnBoardingLocationPage::build(ui::BuildContext& context) const {
                : ui::WidgetPtr(SVGImage({.assetName = "auto_location_on.svg", .color = kFaint, .height = scaled(7) + 2}));
   }
   const std::string place =
-      city ? legacy_onboarding::withoutDefaultMarker(*city) : std::string("e.g. London (Enable Location Services)");
+      city ? withoutDefaultMarker(*city) : std::string("e.g. London (Enable Location Services)");
   auto* manager = ui::maybeRead<PrayerTimeManager>(context);
   const bool named = manager && manager->cityName();
   const std::string paragraph =
       named ? std::string("Location services are necessary for Zandrel to enable calculation of prayer times & the qibla "
                           "direction based on your location. Location data always stays on your phone.")
             : l10n.onboardingLocationAndNotificationsText();
-  return OnBoardingPage({ui::Column({.children = {ui::SizedBox({.height = 0}), legacy_onboarding::title("Location")},
+  return OnBoardingPage({ui::Column({.children = {AutoPilotPill(), legacy_onboarding::title("Location")},
                                      .crossAxisAlignment = ui::CrossAxisAlignment::start}),
                          centred(ui::Image("assets/Location_.png", {.height = large() ? 250.0 : scaled(180),
                                                                     .excludeFromSemantics = true})),
@@ -206,7 +208,7 @@ class CalculationPageState final : public ui::State<OnboardingCalculationPage> {
     card = ui::Semantics({.label = name.value_or("Select a Calculation Method"), .button = true, .onTap = open,
                           .child = ui::GestureDetector({.onTap = open, .child = card})});
     return OnBoardingPage(
-        {ui::Column({.children = {legacy_onboarding::title(l10n.prayerCalculationMethod())},
+        {ui::Column({.children = {AutoPilotPill(), legacy_onboarding::title(l10n.prayerCalculationMethod())},
                      .crossAxisAlignment = ui::CrossAxisAlignment::start}),
          centred(ui::Image("assets/whatsnew.png", {.width = large() ? 500.0 : scaled(325), .excludeFromSemantics = true})),
          card,
@@ -343,7 +345,7 @@ class ShellState final : public ui::State<Onboarding> {
     if (view == "location") return OnBoardingLocationPage();
     if (view == "calculation_method") return OnboardingCalculationPage();
     if (view == "notifications") return OnBoardingNotificationsPage();
-    if (view == "madhab") return OnboardingV3PageStandIn({.stepId = "madhab"});
+    if (view == "madhab") return OnBoardingMadhabPage();
     return OnBoardingFinalPage(controller_.get());
   }
 
@@ -411,7 +413,7 @@ class ShellState final : public ui::State<Onboarding> {
       co_return;
     }
     if (placemarks.empty() || !shown(alive)) co_return;
-    std::string city = "London - default";
+    std::string city = OnboardingPageLocationV3::kDefaultCity;
     std::optional<std::string> code;
     if (found) {
       city = legacy_onboarding::placemarkCity(placemarks.size() >= 2 ? placemarks[1] : placemarks[0]).value_or("");

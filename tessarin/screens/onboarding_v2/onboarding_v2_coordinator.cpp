@@ -4,8 +4,7 @@
 #include "tessarin/screens/onboarding/legacy_onboarding.h"
 #include "tessarin/screens/onboarding_v2/pages/onboarding_v2_pages.h"
 #include "tessarin/screens/onboarding_v2/providers/onboarding_provider_v2.h"
-// Stands for `OnboardingPageMadhabV2` until the madhab pages land.
-#include "tessarin/screens/onboarding_v3/pages/onboarding_v3_page_stand_in.h"
+#include "tessarin/screens/onboarding_v2/pages/onboarding_page_madhab_v2.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/widgets/screenshot_scope.h"
 #include "ui/animation/curves.h"
@@ -75,7 +74,7 @@ class CoordinatorState final : public ui::State<OnboardingV2Coordinator> {
       case 1: p = OnboardingPageTwoV2(actions); break;
       case 2: p = OnboardingPageLocationV2(actions); break;
       case 3: p = OnboardingPageNotificationsV2(actions); break;
-      case 4: p = OnboardingV3PageStandIn({.stepId = "madhab", .onNext = actions.onNext}); break;
+      case 4: p = OnboardingPageMadhabV2(actions.onNext, actions.onBack); break;
       default: p = OnboardingPageFinalV2(actions); break;
     }
     return ScreenshotScope({.labels = {{"screen", "onboarding_v2"}, {"view", kViews[i]}, {"page_index", std::to_string(i)}},

@@ -9,6 +9,7 @@
 #include "tessarin/backend/managers/widget_data_manager.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_v3/models/onboarding_question_key.h"
+#include "tessarin/screens/onboarding_v3/pages/onboarding_page_final_v3.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_progress_storage.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_questions.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_v4_stand_in_page.h"
@@ -182,7 +183,10 @@ std::map<std::string, OnboardingStep> OnboardingV4StepRegistry::buildSteps(const
     return fajrBack();
   };
   add(fajr);
-  auto final = step("final", kNext);
+  // The shared final page completes the onboarding itself.
+  OnboardingStep final{.id = "final", .builder = [](const Nav&) -> ui::WidgetPtr {
+                         return OnboardingPageFinalV3(AnalyticsEvent::onboardingV4Completed);
+                       }};
   final.backTarget = [athan, watch]() -> std::optional<std::string> {
     if (athan && OnboardingV4SupporterFlow::isEligible()) {
       return std::string(watch ? "supporter_watch_question" : "supporter_pick_reminder");

@@ -18,6 +18,8 @@
 #include "tessarin/utils/country_helpers.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/zandrel_logger.h"
+#include "tessarin/screens/onboarding_v3/pages/onboarding_location_pages_v3.h"
+#include "tessarin/widgets/auto_pilot_pill_widget.h"
 #include "tessarin/widgets/mock_notification_card/mock_notification_card.h"
 #include "tessarin/widgets/shared_components.h"
 #include "ui/widgets/basic.h"
@@ -109,7 +111,7 @@ class LocationState final : public ui::State<OnboardingPageLocationV2> {
     const auto city = prefs.getString("cityName");
     const bool located = city.has_value();
     const std::string place = located ? (city->empty() ? l10n.onboardingUnknownCity()
-                                                       : legacy_onboarding::withoutDefaultMarker(*city))
+                                                       : withoutDefaultMarker(*city))
                                       : std::string("e.g. London (Enable Location)");
     ui::WidgetPtr icon;
     if (located) icon = SVGImage({.assetName = "auto_location_on.svg", .color = ui::Color(0x8AFFFFFF), .height = scaled(7) + 1});
@@ -122,7 +124,7 @@ class LocationState final : public ui::State<OnboardingPageLocationV2> {
       if (!busy_) tap = [this] { runtime::unawaited(requestLocation(), "onboarding v2 location"); };
       button = OnBoardingNextBtn({.onTap = tap, .label = "Select Location Permissions", .loading = busy_});
     }
-    return column({title("Location"), ui::Spacer(),
+    return column({AutoPilotPill(), title("Location"), ui::Spacer(),
                    centred(ui::Image("assets/Location_.png", {.height = large() ? 250.0 : scaled(180), .excludeFromSemantics = true})),
                    ui::Spacer(), ui::Padding({.padding = ui::EdgeInsets::symmetric(scaled(15), 0), .child = card}),
                    ui::Spacer(), OnboardingParagraph(l10n.onboardingLocationAndNotificationsText()),
@@ -163,8 +165,9 @@ class LocationState final : public ui::State<OnboardingPageLocationV2> {
 
   // The default record: London, then "manualMode".
   runtime::Future<void> setDefaultLocation(PrayerTimeManager& manager, std::weak_ptr<char> alive) {
-    co_await location_.applyAutomaticLocationData(std::string("London - default"), std::nullopt, std::string("United Kingdom"),
-                                                  manager, 51.509865, -0.118092);
+    using Page = OnboardingPageLocationV3;
+    co_await location_.applyAutomaticLocationData(std::string(Page::kDefaultCity), std::nullopt, std::string(Page::kDefaultCountry),
+                                                  manager, Page::kDefaultLatitude, Page::kDefaultLongitude);
     co_await platform::SharedPrefs::instance().setBool("manualMode", true);
     if (shown(alive)) setState([] {});
   }

@@ -3,6 +3,7 @@
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
 #include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/screens/onboarding_v3/pages/onboarding_page_final_v3.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_exits.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_questions.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_v4_stand_in_page.h"
@@ -151,12 +152,8 @@ StepSpec specFor(StepId step) {
       };
       break;
     case finalStep:
-      // The shared final page completes the onboarding itself (through the route's exit here,
-      // until it lands).
-      entry.build = [step](StepScope& scope) {
-        auto* s = &scope;
-        return page(step, [s] { s->next(); });
-      };
+      // The shared final page completes the onboarding itself.
+      entry.build = [](StepScope&) -> ui::WidgetPtr { return OnboardingPageFinalV3(AnalyticsEvent::onboardingV4Completed); };
       break;
     default:
       entry.build = [step](StepScope& scope) {
