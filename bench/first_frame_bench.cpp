@@ -65,5 +65,7 @@ void BM_ProcessFirstFrameOnboardingV4Madhab(benchmark::State& s) { firstFrame(s,
 BENCHMARK(BM_ProcessFirstFrameOnboardingV4Madhab)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_ProcessFirstFrameWhatsNew(benchmark::State& s) { firstFrame(s, "whats-new"); }
 BENCHMARK(BM_ProcessFirstFrameWhatsNew)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_ProcessFirstFrameOnboardingV3Notifications(benchmark::State& s) { firstFrame(s, "onboarding-v3.notifications"); }
+BENCHMARK(BM_ProcessFirstFrameOnboardingV3Notifications)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "tessarin/backend/managers/widget_data_manager.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_v3/models/onboarding_question_key.h"
+#include "tessarin/screens/onboarding_v3/pages/onboarding_page_final_v3.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_progress_storage.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_questions.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_core_setup_pages_v4.h"
@@ -53,13 +54,6 @@ OnboardingStep step(const std::string& id, Continue onContinue, std::function<vo
 const Continue kNext = [](const Nav& nav) { nav.next(); };
 
 }  // namespace
-
-std::optional<int> OnboardingFlowDefinition::indexOf(const std::string& id) const {
-  for (std::size_t i = 0; i < steps.size(); ++i) {
-    if (steps[i].id == id) return int(i);
-  }
-  return std::nullopt;
-}
 
 void OnboardingV4StepRegistry::jumpToStep(const Nav& navigation, const std::string& id) {
   if (!navigation.animateToStep(id)) navigation.next();
@@ -150,7 +144,7 @@ std::map<std::string, OnboardingStep> OnboardingV4StepRegistry::buildSteps(const
        }});
   auto motivation = step("motivation_question", kNext);
   motivation.onEnter = c.trySchedulePrayerNotificationsEarly;
-  if (athan) motivation.backTargetStepId = [] { return std::optional<std::string>("goals_start"); };
+  if (athan) motivation.backTarget = [] { return std::optional<std::string>("goals_start"); };
   add(motivation);
   auto widget = step("widget_upsell", kNext);
   if (!c.includesMotivationQuestion) widget.onEnter = c.trySchedulePrayerNotificationsEarly;
@@ -164,7 +158,7 @@ std::map<std::string, OnboardingStep> OnboardingV4StepRegistry::buildSteps(const
          return OnboardingV4StandInPage(
              {.stepId = "athan_prayer_picker",
               .onContinue = [nav] { nav.next(); },
-              .secondary = std::pair<OnboardingText, std::function<void()>>{
+              .secondary = std::pair<OnboardingLocalizedText, std::function<void()>>{
                   [](const AppLocalizations& l) { return l.onboardingNo(); },
                   [nav] {
                     runtime::unawaited(platform::SharedPrefs::instance().setString("onboarding_v4_athan_upsell", "No"),
@@ -173,7 +167,7 @@ std::map<std::string, OnboardingStep> OnboardingV4StepRegistry::buildSteps(const
                   }}});
        }});
   auto dua = step("dua_section_start", kNext);
-  dua.backTargetStepId = [athan]() -> std::optional<std::string> {
+  dua.backTarget = [athan]() -> std::optional<std::string> {
     if (athan && platform::SharedPrefs::instance().getString("onboarding_v4_athan_upsell") == "No") {
       return std::string("athan_prayer_picker");
     }
@@ -187,21 +181,24 @@ std::map<std::string, OnboardingStep> OnboardingV4StepRegistry::buildSteps(const
   }));
   add(step("tracker_streak_widget", leaveMaleTrackerExitStep));
   auto nudge = step("la_nudge_upsell", kNext);
-  nudge.backTargetStepId = [trackerExit]() -> std::optional<std::string> {
+  nudge.backTarget = [trackerExit]() -> std::optional<std::string> {
     if (isFemaleGenderSelected()) return std::nullopt;
     return trackerExit;
   };
   add(nudge);
-  steps["fajr_wake_frequency_question"].backTargetStepId = fajrBack;
+  steps["fajr_wake_frequency_question"].backTarget = fajrBack;
   auto fajr = step("fajr_section_start", kNext);
   const bool treatment = c.usesFajrSmartAlarmTreatment;
-  fajr.backTargetStepId = [treatment, fajrBack]() -> std::optional<std::string> {
+  fajr.backTarget = [treatment, fajrBack]() -> std::optional<std::string> {
     if (treatment) return std::nullopt;
     return fajrBack();
   };
   add(fajr);
-  auto final = step("final", kNext);
-  final.backTargetStepId = [athan, watch]() -> std::optional<std::string> {
+  // The shared final page completes the onboarding itself.
+  OnboardingStep final{.id = "final", .builder = [](const Nav&) -> ui::WidgetPtr {
+                         return OnboardingPageFinalV3(AnalyticsEvent::onboardingV4Completed);
+                       }};
+  final.backTarget = [athan, watch]() -> std::optional<std::string> {
     if (athan && OnboardingV4SupporterFlow::isEligible()) {
       return std::string(watch ? "supporter_watch_question" : "supporter_pick_reminder");
     }

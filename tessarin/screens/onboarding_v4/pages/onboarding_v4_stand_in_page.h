@@ -18,7 +18,7 @@ class OnboardingV4StandInPage : public ui::StatefulWidget {
     std::string stepId;
     std::function<void()> onContinue{};
     // A second action under Continue (the athan picker's decline).
-    std::optional<std::pair<OnboardingText, std::function<void()>>> secondary{};
+    std::optional<std::pair<OnboardingLocalizedText, std::function<void()>>> secondary{};
     ui::Key key{};
   };
   explicit OnboardingV4StandInPage(Args a) : StatefulWidget(a.key), args(std::move(a)) {}
