@@ -76,7 +76,7 @@ class SalaamState final : public ui::State<OnboardingSalaamPage> {
     const double inset = OnboardingSalaamPage::textInset(ui::MediaQuery::sizeOf(context).width);
     return page(
         {flex(2),
-         picture("assets/onboarding/prayer_screen_example.webp", std::nullopt, tablet() ? 350 : s(192)),
+         ui::Center({.child = picture("assets/onboarding/prayer_screen_example.webp", std::nullopt, tablet() ? 350 : s(192))}),
          flex(1),
          ui::Padding(
              {.padding = ui::EdgeInsetsDirectional::only(inset, 0, inset, 0),
