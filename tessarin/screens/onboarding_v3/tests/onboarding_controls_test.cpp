@@ -57,7 +57,8 @@ TEST_F(OnboardingControlsTest, OnlyAnEnabledButtonActsAndItsHapticComesFirst) {
                                                               .onLongPress = [&] { ++longPresses; }})})));
     EXPECT_EQ(t.any(ui::find::text("Next")), !c.loading);
     EXPECT_EQ(t.count(ui::find::byType<ui::CircularProgressIndicator>()), c.loading ? 1u : 0u);
-    const auto* node = t.semantics().findByLabel("Next");
+    const auto tree = t.semantics();  // the nodes live as long as their tree
+    const auto* node = tree.findByLabel("Next");
     ASSERT_NE(node, nullptr);
     EXPECT_TRUE(node->flags.isButton);
     EXPECT_EQ(node->flags.isEnabled, std::optional<bool>(c.enabled));
@@ -126,10 +127,11 @@ TEST_F(OnboardingControlsTest, TheV1FrameSpreadsItsChildren) {
 TEST_F(OnboardingControlsTest, TheProgressIsOneNode) {
   ui::WidgetTester t;
   t.pumpWidget(inApp(OnboardingStepProgressSemantics(3, 37, ui::Text("bar"))));
-  const auto* node = t.semantics().findByLabel("Onboarding progress");
+  const auto tree = t.semantics();
+  const auto* node = tree.findByLabel("Onboarding progress");
   ASSERT_NE(node, nullptr);
   EXPECT_EQ(node->value, "Step 3 of 37");
-  EXPECT_EQ(t.semantics().findByLabel("bar"), nullptr);
+  EXPECT_EQ(tree.findByLabel("bar"), nullptr);
 }
 
 }  // namespace

@@ -139,7 +139,8 @@ class SetupPagesV3 : public ::testing::Test {
     return tester->widget<MockNotificationCard>(cards).args.notification;
   }
   bool nextEnabled() {
-    const auto* node = tester->semantics().findByLabel("Next");
+    const auto tree = tester->semantics();  // the nodes live as long as their tree
+    const auto* node = tree.findByLabel("Next");
     return node && node->flags.isEnabled == std::optional<bool>(true);
   }
 };
