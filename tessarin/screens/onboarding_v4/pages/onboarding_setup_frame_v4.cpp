@@ -1,6 +1,8 @@
 #include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
 
 #include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/screens/onboarding_v3/components/onboarding_button.h"
+#include "tessarin/widgets/auto_pilot_pill_widget.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_button_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_option_card_v9.h"
 #include "tessarin/utils/dimensions.h"
@@ -150,20 +152,16 @@ ui::WidgetPtr listTopFade() {
 
 ui::WidgetPtr onboardingButton(std::string text, std::function<void()> onPressed, bool isEnabled,
                                bool isLoading) {
-  return OnboardingButtonV9({.label = std::move(text),
-                             .onTap = isEnabled ? std::move(onPressed) : std::function<void()>(),
-                             .enabled = isEnabled,
-                             .loading = isLoading});
+  // The shared button counts taps while it spins; a page here asks once.
+  return OnboardingButton({.onPressed = [onPressed = std::move(onPressed), isEnabled, isLoading] {
+                             if (isEnabled && !isLoading && onPressed) onPressed();
+                           },
+                           .label = std::move(text),
+                           .loading = isLoading,
+                           .enabled = isEnabled});
 }
 
-ui::WidgetPtr autoPilotPill(const AppLocalizations& l10n) {
-  auto style = poppins(Dimensions::fontSize11(), ui::FontWeight::w600, kDim);
-  style.letterSpacing = 0.5;
-  return ui::Container({.padding = ui::EdgeInsets::symmetric(d(8), d(4)),
-                        .decoration = ui::BoxDecoration{.color = ui::Colors::white.withOpacity(0.1),
-                                                        .borderRadius = ui::BorderRadius::circular(d(6))},
-                        .child = ui::Text(l10n.autopilotBadge(), {.style = style, .maxLines = 1})});
-}
+ui::WidgetPtr autoPilotPill(const AppLocalizations&) { return AutoPilotPill(); }
 
 ui::WidgetPtr meetingNowNotificationCard(const AppLocalizations&) {
   const auto& layout = mock_notification::CardLayout::card();

@@ -89,14 +89,14 @@ ui::WidgetPtr optionIcon(const std::string& image, double size, ui::Color color)
 // placed in the list's stack.
 ui::WidgetPtr listTopFade();
 
-// The v4 Next button (stand-in: the v9 button until `OnboardingButton` lands).
+// The v4 Next button: the shared onboarding button, a tap taken only while enabled and not busy.
 ui::WidgetPtr onboardingButton(std::string text, std::function<void()> onPressed, bool isEnabled = true,
                                bool isLoading = false);
-// Stand-in for `AutoPilotPill` until it lands: "AUTOPILOT" on a faint white badge.
+// The "AUTOPILOT" badge (`AutoPilotPill`).
 ui::WidgetPtr autoPilotPill(const AppLocalizations& l10n);
-// Stand-in for `MockNotificationCard` with `MockNotification.meetingNow` until it lands.
+// The sample notification `MockNotification.meetingNow` on its card.
 ui::WidgetPtr meetingNowNotificationCard(const AppLocalizations& l10n);
-// Stand-in for `MockNotificationCard` with `MockNotification.istijaba` until it lands.
+// The sample notification `MockNotification.istijabahDua` on its card.
 ui::WidgetPtr istijabahNotificationCard(const AppLocalizations& l10n);
 
 // "- default" (the default location's mark) removed everywhere; `trim`: then trimmed.
