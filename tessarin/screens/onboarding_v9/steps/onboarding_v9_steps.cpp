@@ -7,6 +7,7 @@
 #include "tessarin/screens/onboarding_v9/pages/onboarding_final_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_salaam_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_always_location_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_fajr_pages_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_feature_pair_pages_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_location_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_notifications_page_v9.h"
@@ -102,7 +103,12 @@ StepSpec row(StepId step, const Clock& clock) {
       entry.warm = {onboarding_route::ImageWarm("assets/onboarding/widget_free_hilal.webp")};
       return entry;
     }
-    case fajrEasierQuestion: return standIn(step, {.settled = true, .fajrSmartAlarm = true}, clock);
+    case fajrEasierQuestion:
+      return page([](StepScope& scope) {
+        return OnboardingFajrEasierQuestionPageV9(
+            {.onNext = next(scope), .offerSetup = scope.facts().session.fajrSmartAlarm, .active = scope.isSettled()});
+      });
+    case fajrSmartAlarmDemo: return page([](StepScope& scope) { return OnboardingFajrSmartAlarmDemoPageV9(next(scope), scope.isSettled()); });
     case appleWatchUpsell: return page([](StepScope& scope) { return OnboardingAppleWatchPreviewPageV9(next(scope), scope.isSettled()); });
     case appleWatchQuestion: return page([](StepScope& scope) { return OnboardingAppleWatchQuestionPageV9(next(scope), scope.isSettled()); });
     case laNudgeUpsell: return page([](StepScope& scope) { return OnboardingLaNudgePreviewPageV9(next(scope), scope.isSettled()); });
@@ -134,7 +140,6 @@ StepSpec row(StepId step, const Clock& clock) {
     case streak:
     case orvessaIntro:
     case orvessaSetupQuestion:
-    case fajrSmartAlarmDemo:
     case mosqueRadar:
     case mosqueRadarQuestion: return standIn(step, kSettled, clock);
   }
