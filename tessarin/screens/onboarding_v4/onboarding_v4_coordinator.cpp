@@ -62,7 +62,7 @@ class CoordinatorState final : public ui::State<OnboardingV4Coordinator> {
                                                                    .child = std::move(page)})})}))};
     ui::WidgetPtr bar = onboarding_route::progressBar(*progress_, [this] { return progressValue(); }, onboardingV9Size(10),
                                                       ui::Color(0x1A9E9E9E), kCoral);
-    bar = OnboardingStepProgressSemanticsV9({.step = index_ + 1, .count = count, .progressBar = bar});
+    bar = OnboardingStepProgressSemantics(index_ + 1, count, bar);
     layers.push_back(ui::Positioned({.left = onboardingV9Size(70), .top = onboardingV9Size(20),
                                      .right = onboardingV9Size(70), .height = onboardingV9Size(10), .child = bar}));
     if (index_ > 0) {
@@ -156,8 +156,8 @@ class CoordinatorState final : public ui::State<OnboardingV4Coordinator> {
   void handleBack() {
     if (transitioning_) return;
     const auto& s = definition_.steps[std::size_t(index_)];
-    if (s.backTargetStepId) {
-      if (auto target = s.backTargetStepId(); target && handleAnimateToStep(*target)) return;
+    if (s.backTarget) {
+      if (auto target = s.backTarget(); target && handleAnimateToStep(*target)) return;
     }
     if (index_ == 0) return;
     record(index_, index_ - 1);

@@ -52,13 +52,6 @@ const Continue kNext = [](const Nav& nav) { nav.next(); };
 
 }  // namespace
 
-std::optional<int> OnboardingFlowDefinition::indexOf(const std::string& id) const {
-  for (std::size_t i = 0; i < steps.size(); ++i) {
-    if (steps[i].id == id) return int(i);
-  }
-  return std::nullopt;
-}
-
 void OnboardingV4StepRegistry::jumpToStep(const Nav& navigation, const std::string& id) {
   if (!navigation.animateToStep(id)) navigation.next();
 }
@@ -139,7 +132,7 @@ std::map<std::string, OnboardingStep> OnboardingV4StepRegistry::buildSteps(const
        }});
   auto motivation = step("motivation_question", kNext);
   motivation.onEnter = c.trySchedulePrayerNotificationsEarly;
-  if (athan) motivation.backTargetStepId = [] { return std::optional<std::string>("goals_start"); };
+  if (athan) motivation.backTarget = [] { return std::optional<std::string>("goals_start"); };
   add(motivation);
   auto widget = step("widget_upsell", kNext);
   if (!c.includesMotivationQuestion) widget.onEnter = c.trySchedulePrayerNotificationsEarly;
@@ -153,7 +146,7 @@ std::map<std::string, OnboardingStep> OnboardingV4StepRegistry::buildSteps(const
          return OnboardingV4StandInPage(
              {.stepId = "athan_prayer_picker",
               .onContinue = [nav] { nav.next(); },
-              .secondary = std::pair<OnboardingText, std::function<void()>>{
+              .secondary = std::pair<OnboardingLocalizedText, std::function<void()>>{
                   [](const AppLocalizations& l) { return l.onboardingNo(); },
                   [nav] {
                     runtime::unawaited(platform::SharedPrefs::instance().setString("onboarding_v4_athan_upsell", "No"),
@@ -162,7 +155,7 @@ std::map<std::string, OnboardingStep> OnboardingV4StepRegistry::buildSteps(const
                   }}});
        }});
   auto dua = step("dua_section_start", kNext);
-  dua.backTargetStepId = [athan]() -> std::optional<std::string> {
+  dua.backTarget = [athan]() -> std::optional<std::string> {
     if (athan && platform::SharedPrefs::instance().getString("onboarding_v4_athan_upsell") == "No") {
       return std::string("athan_prayer_picker");
     }
@@ -176,21 +169,21 @@ std::map<std::string, OnboardingStep> OnboardingV4StepRegistry::buildSteps(const
   }));
   add(step("tracker_streak_widget", leaveMaleTrackerExitStep));
   auto nudge = step("la_nudge_upsell", kNext);
-  nudge.backTargetStepId = [trackerExit]() -> std::optional<std::string> {
+  nudge.backTarget = [trackerExit]() -> std::optional<std::string> {
     if (isFemaleGenderSelected()) return std::nullopt;
     return trackerExit;
   };
   add(nudge);
-  steps["fajr_wake_frequency_question"].backTargetStepId = fajrBack;
+  steps["fajr_wake_frequency_question"].backTarget = fajrBack;
   auto fajr = step("fajr_section_start", kNext);
   const bool treatment = c.usesFajrSmartAlarmTreatment;
-  fajr.backTargetStepId = [treatment, fajrBack]() -> std::optional<std::string> {
+  fajr.backTarget = [treatment, fajrBack]() -> std::optional<std::string> {
     if (treatment) return std::nullopt;
     return fajrBack();
   };
   add(fajr);
   auto final = step("final", kNext);
-  final.backTargetStepId = [athan, watch]() -> std::optional<std::string> {
+  final.backTarget = [athan, watch]() -> std::optional<std::string> {
     if (athan && OnboardingV4SupporterFlow::isEligible()) {
       return std::string(watch ? "supporter_watch_question" : "supporter_pick_reminder");
     }

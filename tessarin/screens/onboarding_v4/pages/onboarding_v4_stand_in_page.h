@@ -23,7 +23,7 @@ class OnboardingV4StandInPage : public ui::StatefulWidget {
     // Told the answer's value each time one is selected (not when it is cleared).
     std::function<void(const std::string&)> onSelect{};
     // A second action under Continue (the athan picker's decline).
-    std::optional<std::pair<OnboardingText, std::function<void()>>> secondary{};
+    std::optional<std::pair<OnboardingLocalizedText, std::function<void()>>> secondary{};
     ui::Key key{};
   };
   explicit OnboardingV4StandInPage(Args a) : StatefulWidget(a.key), args(std::move(a)) {}

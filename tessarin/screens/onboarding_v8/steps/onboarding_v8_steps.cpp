@@ -21,7 +21,7 @@ std::string asset(const std::string& name) { return "assets/onboarding/" + name;
 
 // The page of a step: the stand-in until the v4 page lands, Continue calling `onContinue`.
 ui::WidgetPtr page(StepId step, std::function<void()> onContinue, std::function<void(const std::string&)> onSelect = {},
-                   std::optional<std::pair<OnboardingText, std::function<void()>>> secondary = std::nullopt) {
+                   std::optional<std::pair<OnboardingLocalizedText, std::function<void()>>> secondary = std::nullopt) {
   return OnboardingV4StandInPage({.stepId = wire(step),
                                   .question = onboardingV4Question(wire(step)),
                                   .onContinue = std::move(onContinue),
@@ -102,7 +102,7 @@ StepSpec specFor(StepId step) {
                                          "athan answer");
                       s->next();
                     },
-                    {}, std::pair<OnboardingText, std::function<void()>>{
+                    {}, std::pair<OnboardingLocalizedText, std::function<void()>>{
                             [](const AppLocalizations& l) { return l.onboardingNo(); }, [s] { s->next(); }});
       };
       break;
