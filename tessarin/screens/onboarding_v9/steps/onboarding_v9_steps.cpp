@@ -11,6 +11,7 @@
 #include "tessarin/screens/onboarding_v9/pages/onboarding_feature_pair_pages_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_location_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_notifications_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_orvessa_pages_v9.h"
 #include "tessarin/screens/onboarding_v9/steps/onboarding_v9_step_stand_in.h"
 
 namespace tessarin::onboarding_v9 {
@@ -93,8 +94,11 @@ StepSpec row(StepId step, const Clock& clock) {
     case prayerTimesReveal:
     case mosqueRadarTry: return standIn(step, {.back = true, .settled = true, .clock = true}, clock);
     case rating:
-    case dateOfBirth:
-    case orvessaAppPickerDemo: return standIn(step, kNext, clock);
+    case dateOfBirth: return standIn(step, kNext, clock);
+    case orvessaAppPickerDemo: return page([](StepScope& scope) { return OnboardingOrvessaAppPickerDemoPageV9(next(scope)); });
+    case orvessaIntro: return page([](StepScope& scope) { return OnboardingOrvessaIntroPageV9(next(scope), scope.isSettled()); });
+    case orvessaSetupQuestion:
+      return page([](StepScope& scope) { return OnboardingOrvessaSetupQuestionPageV9(next(scope), scope.isSettled()); });
     case whereHearAboutUs: return standIn(step, kNext, clock);
     case tracker:
       return standIn(step, kSettled, clock, [](StepScope&, Args& a) { a.isFemale = storedAnswerIsFemale(); });
@@ -138,8 +142,6 @@ StepSpec row(StepId step, const Clock& clock) {
     case prayerRoutineReply:
     case navBar:
     case streak:
-    case orvessaIntro:
-    case orvessaSetupQuestion:
     case mosqueRadar:
     case mosqueRadarQuestion: return standIn(step, kSettled, clock);
   }
