@@ -10,6 +10,8 @@
 #include "tessarin/previews/frame/preview_frame.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_full_athan_setup_sheet_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_orvessa_pages_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_orvessa_setup_sheet_v9.h"
 #include "ui/widgets/basic.h"
 
 namespace tessarin {
@@ -46,6 +48,19 @@ void add(ui::raster::RenderRegistry& registry, std::string name, std::string des
   registry.add(std::move(v));
 }
 
+// The v4 and v5 sheets' frame as their flows draw it: 72 % of the height, navy, top corners
+// 30, 28 around the step.
+ui::WidgetPtr legacySheet(ui::WidgetPtr step) {
+  return ui::Align({.alignment = ui::Alignment::bottomCenter(),
+                    .child = ui::FractionallySizedBox(
+                        {.heightFactor = 0.72,
+                         .child = ui::Container({.padding = ui::EdgeInsets::all(onboardingV9Size(28)),
+                                                 .decoration = ui::BoxDecoration{.color = OnboardingV9Colors::navy,
+                                                                                 .borderRadius = ui::BorderRadius::vertical(
+                                                                                     ui::Radius::circular(onboardingV9Size(30)), ui::Radius{})},
+                                                 .child = std::move(step)})})});
+}
+
 }  // namespace
 
 void registerOnboardingV9SetupSheetViews(ui::raster::RenderRegistry& registry) {
@@ -73,6 +88,52 @@ void registerOnboardingV9SetupSheetViews(ui::raster::RenderRegistry& registry) {
         runtime::unawaited(prefs.setStringList(kOnboardingAthanUpsellPrayersKey, {"fajr", "maghrib", "isha"}), "preview store");
         return previewApp(overPage(OnboardingFullAthanSetupSheetV9(
                               {.alarmAvailable = true, .step = *step, .showPlaying = playing, .showBusy = busy})),
+                          appOptions(lang));
+      });
+
+  add(registry, "onboarding-v9.orvessa-setup",
+      "the Orvessa set-up sheet at a step (--step permission|app-selection, default permission; --busy: its action running; "
+      "--flow v4: the v4 and v5 sheets' look)",
+      "      --step permission|app-selection  --busy  --flow v9|v4  --rtl  --lang CODE\n", [](const std::vector<std::string>& args) {
+        bool apps = false, busy = false, legacy = false;
+        auto lang = readPreviewOptions(args, [&](const std::string& o, const std::function<std::string()>& value) {
+          if (o == "--busy") return busy = true;
+          if (o == "--step") {
+            const std::string v = value();
+            if (v != "permission" && v != "app-selection") throw core::ArgumentError("--step wants permission or app-selection");
+            apps = v == "app-selection";
+            return true;
+          }
+          if (o != "--flow") return false;
+          const std::string v = value();
+          if (v != "v9" && v != "v4") throw core::ArgumentError("--flow wants v9 or v4");
+          legacy = v == "v4";
+          return true;
+        });
+        ui::WidgetPtr sheet;
+        if (legacy) {
+          auto none = [] { return runtime::Future<void>::done(); };
+          sheet = legacySheet(apps ? orvessaAppSelectionSheetStepV9(busy, none, OrvessaSetupStepLookV9::legacy)
+                                   : orvessaPermissionSheetStepV9(busy, none, OrvessaSetupStepLookV9::legacy));
+        } else {
+          sheet = OrvessaSetupBottomSheetV9({.source = "onboarding_v4",
+                                             .stepId = "orvessa_setup_question",
+                                             .step = apps ? OrvessaSetupSheetStepV9::appSelection : OrvessaSetupSheetStepV9::permission,
+                                             .showBusy = busy});
+        }
+        return previewApp(overPage(sheet), appOptions(lang));
+      });
+
+  add(registry, "onboarding-v9.orvessa-app-picker-demo",
+      "the Orvessa app-picker demo page (--launched: the blocked screen grown and the Next button shown)",
+      "      --launched  --rtl  --lang CODE\n", [](const std::vector<std::string>& args) {
+        bool launched = false;
+        auto lang = readPreviewOptions(args, [&](const std::string& o, const std::function<std::string()>&) {
+          if (o != "--launched") return false;
+          return launched = true;
+        });
+        return previewApp(ui::ColoredBox({.color = OnboardingV9Colors::navy,
+                                          .child = ui::SafeArea({.child = OnboardingOrvessaAppPickerDemoPageV9([] {}, launched)})}),
                           appOptions(lang));
       });
 }
