@@ -6,7 +6,7 @@
 #include "core/json.h"
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
-#include "tessarin/analytics/analytics_service.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_setup_tracking_v9.h"
 #include "tessarin/components/fajr_smart_alarm/fajr_smart_alarm_body.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_premium_feature_v9.h"
@@ -34,16 +34,7 @@ constexpr const char* kStepId = "fajr_easier_question";
 
 double u(double v) { return onboardingV9Size(v); }
 
-void track(AnalyticsEvent event, core::Json properties) {
-  runtime::unawaited(
-      [](AnalyticsEvent e, core::Json p) -> runtime::Future<void> {
-        try {
-          co_await AnalyticsService::instance().trackWithMap(e, std::move(p));
-        } catch (...) {
-        }
-      }(event, std::move(properties)),
-      "fajr alarm event");
-}
+void track(AnalyticsEvent event, core::Json properties) { trackOnboardingSetupEventV9(event, std::move(properties)); }
 
 // ---- the set-up sheet (until the v4 pages bring theirs) ----
 

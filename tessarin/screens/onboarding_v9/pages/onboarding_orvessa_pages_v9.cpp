@@ -5,7 +5,7 @@
 #include "core/json.h"
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
-#include "tessarin/analytics/analytics_service.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_setup_tracking_v9.h"
 #include "tessarin/backend/managers/orvessa_state_manager.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_button_v9.h"
@@ -37,16 +37,7 @@ bool reducedMotion(ui::BuildContext& context) {
   return ui::MediaQuery::maybeOf(context) && ui::MediaQuery::disableAnimationsOf(context);
 }
 
-void track(AnalyticsEvent event, core::Json properties) {
-  runtime::unawaited(
-      [](AnalyticsEvent e, core::Json p) -> runtime::Future<void> {
-        try {
-          co_await AnalyticsService::instance().trackWithMap(e, std::move(p));
-        } catch (...) {
-        }
-      }(event, std::move(properties)),
-      "orvessa event");
-}
+void track(AnalyticsEvent event, core::Json properties) { trackOnboardingSetupEventV9(event, std::move(properties)); }
 
 OrvessaStateManager& manager(ui::BuildContext& context) {
   auto* orvessa = ui::maybeRead<OrvessaStateManager>(context);

@@ -5,7 +5,7 @@
 
 #include "core/json.h"
 #include "runtime/future_utils.h"
-#include "tessarin/analytics/analytics_service.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_setup_tracking_v9.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_v3/components/onboarding_button.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_button_v9.h"
@@ -174,14 +174,7 @@ class SheetState final : public ui::State<OrvessaSetupBottomSheetV9> {
   void track(AnalyticsEvent event, core::Json properties) {
     core::Json p = core::Json{{"source", widget().args.source}, {"step_id", widget().args.stepId}};
     for (auto& [k, v] : properties.items()) p[k] = v;
-    runtime::unawaited(
-        [](AnalyticsEvent e, core::Json p) -> runtime::Future<void> {
-          try {
-            co_await AnalyticsService::instance().trackWithMap(e, std::move(p));
-          } catch (...) {
-          }
-        }(event, std::move(p)),
-        "orvessa set-up event");
+    trackOnboardingSetupEventV9(event, std::move(p));
   }
 
   // The step that fades out still takes taps: each action only from its own step.
