@@ -9,6 +9,7 @@
 #include "runtime/future_utils.h"
 #include "tessarin/previews/frame/preview_frame.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_fajr_pages_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_full_athan_setup_sheet_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_orvessa_pages_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_orvessa_setup_sheet_v9.h"
@@ -135,6 +136,17 @@ void registerOnboardingV9SetupSheetViews(ui::raster::RenderRegistry& registry) {
         return previewApp(ui::ColoredBox({.color = OnboardingV9Colors::navy,
                                           .child = ui::SafeArea({.child = OnboardingOrvessaAppPickerDemoPageV9([] {}, launched)})}),
                           appOptions(lang));
+      });
+
+  add(registry, "onboarding-v9.fajr-alarm-setup",
+      "the Fajr alarm set-up sheet's permission step (--busy: the status being read or asked)", "      --busy  --rtl  --lang CODE\n",
+      [](const std::vector<std::string>& args) {
+        bool busy = false;
+        auto lang = readPreviewOptions(args, [&](const std::string& o, const std::function<std::string()>&) {
+          if (o != "--busy") return false;
+          return busy = true;
+        });
+        return previewApp(overPage(onboardingFajrAlarmSetupSheetV9({.alarmAvailable = true, .showBusy = busy})), appOptions(lang));
       });
 }
 
