@@ -27,26 +27,10 @@ ui::WidgetPtr overPage(ui::WidgetPtr sheet) {
                                                   .child = ui::SafeArea({.bottom = false, .child = std::move(sheet)})})});
 }
 
-PreviewAppOptions appOptions(const PreviewLanguage& l) {
-  return {.lang = l.lang.empty() ? std::nullopt : std::optional<std::string>(l.lang), .rtl = l.rtl};
-}
-
 // The answers in a store of the view's own, so that drawing writes nothing of the user's.
 platform::SharedPreferences& freshStore() {
   platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory());
   return platform::SharedPrefs::instance();
-}
-
-void add(ui::raster::RenderRegistry& registry, std::string name, std::string description, std::string usage,
-         std::function<ui::WidgetPtr(const std::vector<std::string>&)> build) {
-  ui::raster::RenderableView v;
-  v.name = std::move(name);
-  v.description = std::move(description);
-  v.optionsUsage = std::move(usage);
-  v.build = [build] { return build({}); };
-  v.buildWithOptions = std::move(build);
-  onPhone(v.defaults);
-  registry.add(std::move(v));
 }
 
 // The v4 and v5 sheets' frame as their flows draw it: 72 % of the height, navy, top corners
@@ -65,7 +49,7 @@ ui::WidgetPtr legacySheet(ui::WidgetPtr step) {
 }  // namespace
 
 void registerOnboardingV9SetupSheetViews(ui::raster::RenderRegistry& registry) {
-  add(registry, "onboarding-v9.full-athan-setup",
+  addPhoneView(registry, "onboarding-v9.full-athan-setup",
       "the full-athan set-up sheet at a step (--step preview|prayers|permission, default preview; --playing: the preview "
       "playing; --busy: the permission asked)",
       "      --step prayers|permission  --playing  --busy  --rtl  --lang CODE\n", [](const std::vector<std::string>& args) {
@@ -89,10 +73,10 @@ void registerOnboardingV9SetupSheetViews(ui::raster::RenderRegistry& registry) {
         runtime::unawaited(prefs.setStringList(kOnboardingAthanUpsellPrayersKey, {"fajr", "maghrib", "isha"}), "preview store");
         return previewApp(overPage(OnboardingFullAthanSetupSheetV9(
                               {.alarmAvailable = true, .step = *step, .showPlaying = playing, .showBusy = busy})),
-                          appOptions(lang));
+                          previewAppOptions(lang));
       });
 
-  add(registry, "onboarding-v9.orvessa-setup",
+  addPhoneView(registry, "onboarding-v9.orvessa-setup",
       "the Orvessa set-up sheet at a step (--step permission|app-selection, default permission; --busy: its action running; "
       "--flow v4: the v4 and v5 sheets' look)",
       "      --step permission|app-selection  --busy  --flow v9|v4  --rtl  --lang CODE\n", [](const std::vector<std::string>& args) {
@@ -122,10 +106,10 @@ void registerOnboardingV9SetupSheetViews(ui::raster::RenderRegistry& registry) {
                                              .step = apps ? OrvessaSetupSheetStepV9::appSelection : OrvessaSetupSheetStepV9::permission,
                                              .showBusy = busy});
         }
-        return previewApp(overPage(sheet), appOptions(lang));
+        return previewApp(overPage(sheet), previewAppOptions(lang));
       });
 
-  add(registry, "onboarding-v9.orvessa-app-picker-demo",
+  addPhoneView(registry, "onboarding-v9.orvessa-app-picker-demo",
       "the Orvessa app-picker demo page (--launched: the blocked screen grown and the Next button shown)",
       "      --launched  --rtl  --lang CODE\n", [](const std::vector<std::string>& args) {
         bool launched = false;
@@ -135,10 +119,10 @@ void registerOnboardingV9SetupSheetViews(ui::raster::RenderRegistry& registry) {
         });
         return previewApp(ui::ColoredBox({.color = OnboardingV9Colors::navy,
                                           .child = ui::SafeArea({.child = OnboardingOrvessaAppPickerDemoPageV9([] {}, launched)})}),
-                          appOptions(lang));
+                          previewAppOptions(lang));
       });
 
-  add(registry, "onboarding-v9.fajr-alarm-setup",
+  addPhoneView(registry, "onboarding-v9.fajr-alarm-setup",
       "the Fajr alarm set-up sheet's permission step (--busy: the status being read or asked)", "      --busy  --rtl  --lang CODE\n",
       [](const std::vector<std::string>& args) {
         bool busy = false;
@@ -146,7 +130,7 @@ void registerOnboardingV9SetupSheetViews(ui::raster::RenderRegistry& registry) {
           if (o != "--busy") return false;
           return busy = true;
         });
-        return previewApp(overPage(onboardingFajrAlarmSetupSheetV9({.alarmAvailable = true, .showBusy = busy})), appOptions(lang));
+        return previewApp(overPage(onboardingFajrAlarmSetupSheetV9({.alarmAvailable = true, .showBusy = busy})), previewAppOptions(lang));
       });
 }
 
