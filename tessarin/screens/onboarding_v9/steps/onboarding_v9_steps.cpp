@@ -11,6 +11,7 @@
 #include "tessarin/screens/onboarding_v9/pages/onboarding_always_location_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_choice_question_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_date_of_birth_pages_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_fajr_pages_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_feature_pair_pages_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_location_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_more_than_prayer_app_page_v9.h"
@@ -22,6 +23,7 @@
 #include "tessarin/screens/onboarding_v9/pages/onboarding_prayer_routine_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_prayer_times_reveal_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_rating_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_orvessa_pages_v9.h"
 #include "tessarin/screens/onboarding_v9/steps/onboarding_v9_step_stand_in.h"
 
 namespace tessarin::onboarding_v9 {
@@ -108,7 +110,6 @@ StepSpec row(StepId step, const Clock& clock) {
       });
     case mosqueRadarTry: return standIn(step, {.back = true, .settled = true, .clock = true}, clock);
     case rating: return page([](StepScope& scope) { return OnboardingRatingPageV9(next(scope)); });
-    case orvessaAppPickerDemo: return standIn(step, kNext, clock);
     case dateOfBirth: return page([](StepScope& scope) { return OnboardingDateOfBirthPageV9(next(scope)); });
     case hijriAgeReveal:
       return page([](StepScope& scope) { return OnboardingHijriAgeRevealPageV9(next(scope), scope.isSettled()); });
@@ -119,6 +120,10 @@ StepSpec row(StepId step, const Clock& clock) {
                                            .options = whereHearAboutUsOptions(),
                                            .onNext = [&scope](const std::string&) { scope.next(); }});
       });
+    case orvessaAppPickerDemo: return page([](StepScope& scope) { return OnboardingOrvessaAppPickerDemoPageV9(next(scope)); });
+    case orvessaIntro: return page([](StepScope& scope) { return OnboardingOrvessaIntroPageV9(next(scope), scope.isSettled()); });
+    case orvessaSetupQuestion:
+      return page([](StepScope& scope) { return OnboardingOrvessaSetupQuestionPageV9(next(scope), scope.isSettled()); });
     case tracker:
       return page([](StepScope& scope) { return OnboardingTrackerPageV9(next(scope), scope.isSettled(), storedAnswerIsFemale()); });
     case widget: {
@@ -126,7 +131,12 @@ StepSpec row(StepId step, const Clock& clock) {
       entry.warm = {onboarding_route::ImageWarm(OnboardingWidgetPageV9::kHilalAsset)};
       return entry;
     }
-    case fajrEasierQuestion: return standIn(step, {.settled = true, .fajrSmartAlarm = true}, clock);
+    case fajrEasierQuestion:
+      return page([](StepScope& scope) {
+        return OnboardingFajrEasierQuestionPageV9(
+            {.onNext = next(scope), .offerSetup = scope.facts().session.fajrSmartAlarm, .active = scope.isSettled()});
+      });
+    case fajrSmartAlarmDemo: return page([](StepScope& scope) { return OnboardingFajrSmartAlarmDemoPageV9(next(scope), scope.isSettled()); });
     case appleWatchUpsell: return page([](StepScope& scope) { return OnboardingAppleWatchPreviewPageV9(next(scope), scope.isSettled()); });
     case appleWatchQuestion: return page([](StepScope& scope) { return OnboardingAppleWatchQuestionPageV9(next(scope), scope.isSettled()); });
     case laNudgeUpsell: return page([](StepScope& scope) { return OnboardingLaNudgePreviewPageV9(next(scope), scope.isSettled()); });
@@ -160,9 +170,6 @@ StepSpec row(StepId step, const Clock& clock) {
       });
     case moreThanPrayerApp:
       return page([](StepScope& scope) { return OnboardingMoreThanPrayerAppPageV9(next(scope), scope.isSettled()); });
-    case orvessaIntro:
-    case orvessaSetupQuestion:
-    case fajrSmartAlarmDemo:
     case mosqueRadar:
     case mosqueRadarQuestion: return standIn(step, kSettled, clock);
   }

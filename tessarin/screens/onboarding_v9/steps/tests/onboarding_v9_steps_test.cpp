@@ -12,6 +12,7 @@
 
 #include "platform/shared_preferences.h"
 #include "runtime/loop.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_fajr_pages_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_feature_pair_pages_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_outcomes_pages_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_tracker_page_v9.h"
@@ -178,7 +179,11 @@ TEST_F(OnboardingV9StepsTest, RowsHandTheirPagesTheSessionFactsAndTheClock) {
   auto withoutAlarms = specFor(notifications).build(scope);
   EXPECT_FALSE(dynamic_cast<const OnboardingNotificationsSetupPageV9*>(withoutAlarms.get())->alarmAvailable);
   scope.givenFacts.session.alarmAvailable = true;
-  EXPECT_EQ(standInArgs(specFor(fajrEasierQuestion).build(scope))->fajrSmartAlarm, true);
+  auto fajr = specFor(fajrEasierQuestion).build(scope);
+  const auto* f = dynamic_cast<const OnboardingFajrEasierQuestionPageV9*>(fajr.get());
+  ASSERT_TRUE(f);
+  EXPECT_TRUE(f->args.offerSetup);
+  EXPECT_FALSE(f->args.active);
   EXPECT_FALSE(standInArgs(specFor(madhab).build(scope))->isSettled);
   const auto at = core::DateTime::local(2026, 3, 1, 5, 30);
   auto table = stepTable([at] { return at; });
