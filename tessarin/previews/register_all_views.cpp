@@ -19,6 +19,7 @@
 #include "tessarin/previews/onboarding/onboarding_views.h"
 #include "tessarin/previews/onboarding_flows/onboarding_flow_views.h"
 #include "tessarin/previews/onboarding_v9/onboarding_v9_views.h"
+#include "tessarin/previews/onboarding_v9_pages/onboarding_v9_mosque_views.h"
 #include "tessarin/previews/onboarding_v9_pages/onboarding_v9_pages_views.h"
 #include "tessarin/previews/onboarding_v9_features/onboarding_v9_feature_views.h"
 #include "tessarin/previews/onboarding_v9_pages/onboarding_v9_welcome_views.h"
@@ -62,6 +63,7 @@ void registerAllViews(ui::raster::RenderRegistry& registry) {
   registerOnboardingFlowViews(registry);
   registerOnboardingV9Views(registry);
   registerOnboardingV9PagesViews(registry);
+  registerOnboardingV9MosqueViews(registry);
   registerOnboardingV9FeatureViews(registry);
   registerOnboardingV9WelcomeViews(registry);
   registerOnboardingV9VisualsViews(registry);

@@ -9,6 +9,7 @@
 #include "tessarin/screens/onboarding_v9/pages/onboarding_always_location_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_feature_pair_pages_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_location_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_mosque_radar_pages_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_notifications_page_v9.h"
 #include "tessarin/screens/onboarding_v9/steps/onboarding_v9_step_stand_in.h"
 
@@ -134,9 +135,10 @@ StepSpec row(StepId step, const Clock& clock) {
     case streak:
     case orvessaIntro:
     case orvessaSetupQuestion:
-    case fajrSmartAlarmDemo:
-    case mosqueRadar:
-    case mosqueRadarQuestion: return standIn(step, kSettled, clock);
+    case fajrSmartAlarmDemo: return standIn(step, kSettled, clock);
+    case mosqueRadar: return page([](StepScope& scope) { return OnboardingMosqueRadarPageV9(next(scope), scope.isSettled()); });
+    case mosqueRadarQuestion:
+      return page([](StepScope& scope) { return OnboardingMosqueRadarQuestionPageV9(next(scope), scope.isSettled()); });
   }
   return standIn(step, kNext, clock);
 }

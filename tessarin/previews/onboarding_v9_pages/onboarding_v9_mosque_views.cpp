@@ -1,0 +1,76 @@
+#include "tessarin/previews/onboarding_v9_pages/onboarding_v9_mosque_views.h"
+
+#include <memory>
+#include <string>
+
+#include "core/errors.h"
+#include "platform/shared_preferences.h"
+#include "runtime/future_utils.h"
+#include "tessarin/previews/frame/preview_frame.h"
+#include "tessarin/screens/onboarding_v3/providers/onboarding_provider_v3.h"
+#include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_mosque_radar_pages_v9.h"
+#include "ui/raster/render_registry.h"
+#include "ui/widgets/basic.h"
+#include "ui/widgets/provider.h"
+
+namespace tessarin {
+namespace {
+
+PreviewAppOptions appOptions(const PreviewLanguage& l) {
+  return {.lang = l.lang.empty() ? std::nullopt : std::optional<std::string>(l.lang), .rtl = l.rtl};
+}
+
+// A navy page inside the phone's safe area, as the stage shows it below its chrome.
+ui::WidgetPtr page(ui::WidgetPtr child) {
+  return ui::ColoredBox({.color = OnboardingV9Colors::navy, .child = ui::SafeArea({.child = std::move(child)})});
+}
+
+ui::WidgetPtr radarView(const std::vector<std::string>& args) {
+  return previewApp(page(OnboardingMosqueRadarPageV9([] {}, true)), appOptions(readPreviewOptions(args)));
+}
+
+ui::WidgetPtr questionView(const std::vector<std::string>& args) {
+  std::string answer;
+  auto lang = readPreviewOptions(args, [&](const std::string& o, const std::function<std::string()>& value) {
+    if (o != "--answer") return false;
+    answer = value();
+    if (answer != "yes" && answer != "no") throw core::ArgumentError("--answer wants yes or no, not \"" + answer + "\"");
+    return true;
+  });
+  // The answer in a store of the view's own.
+  platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory());
+  if (!answer.empty())
+    runtime::unawaited(platform::SharedPrefs::instance().setString(OnboardingMosqueRadarQuestionPageV9::kAnswerKey,
+                                                                   answer == "yes" ? "Yes" : "No"),
+                       "preview store");
+  auto answers = std::make_shared<OnboardingProviderV3>("v9", [](AnalyticsEvent, std::shared_ptr<const AnalyticsProperties>) {});
+  return previewApp(ui::ChangeNotifierProvider<OnboardingProviderV3>::value(
+                        answers, page(OnboardingMosqueRadarQuestionPageV9([] {}, true))),
+                    appOptions(lang));
+}
+
+}  // namespace
+
+void registerOnboardingV9MosqueViews(ui::raster::RenderRegistry& registry) {
+  ui::raster::RenderableView radar;
+  radar.name = "onboarding-v9.mosque-radar";
+  radar.description = "the v9 mosque radar demo: a walker passes two rising mosques with their Asr and walking times";
+  radar.optionsUsage = "      --at-ms N (into the demo; 4500: its rest frame)  --rtl  --lang CODE\n";
+  radar.build = [] { return radarView({}); };
+  radar.buildWithOptions = radarView;
+  radar.defaults.advance = core::Duration::milliseconds(4600);
+  onPhone(radar.defaults);
+  registry.add(std::move(radar));
+  ui::raster::RenderableView question;
+  question.name = "onboarding-v9.mosque-radar-question";
+  question.description = "the v9 question \"Want Mosque Radar On?\" over the turning radar";
+  question.optionsUsage = "      --answer yes|no  --rtl  --lang CODE\n";
+  question.build = [] { return questionView({}); };
+  question.buildWithOptions = questionView;
+  question.defaults.advance = core::Duration::milliseconds(400);
+  onPhone(question.defaults);
+  registry.add(std::move(question));
+}
+
+}  // namespace tessarin
