@@ -9,6 +9,7 @@
 #include "tessarin/previews/frame/preview_frame.h"
 #include "tessarin/screens/onboarding_v3/providers/onboarding_provider_v3.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_mosque_intro_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_mosque_radar_pages_v9.h"
 #include "ui/raster/render_registry.h"
 #include "ui/widgets/basic.h"
@@ -24,6 +25,11 @@ PreviewAppOptions appOptions(const PreviewLanguage& l) {
 // A navy page inside the phone's safe area, as the stage shows it below its chrome.
 ui::WidgetPtr page(ui::WidgetPtr child) {
   return ui::ColoredBox({.color = OnboardingV9Colors::navy, .child = ui::SafeArea({.child = std::move(child)})});
+}
+
+ui::WidgetPtr introView(const std::vector<std::string>& args) {
+  return previewApp(page(OnboardingMosqueIntroPageV9({.next = [] {}, .later = [] {}, .isSettled = true})),
+                    appOptions(readPreviewOptions(args)));
 }
 
 ui::WidgetPtr radarView(const std::vector<std::string>& args) {
@@ -53,6 +59,15 @@ ui::WidgetPtr questionView(const std::vector<std::string>& args) {
 }  // namespace
 
 void registerOnboardingV9MosqueViews(ui::raster::RenderRegistry& registry) {
+  ui::raster::RenderableView intro;
+  intro.name = "onboarding-v9.mosque-intro";
+  intro.description = "the v9 invitation to add the user's mosque, its texts in";
+  intro.optionsUsage = "      --rtl  --lang CODE\n";
+  intro.build = [] { return introView({}); };
+  intro.buildWithOptions = introView;
+  intro.defaults.advance = core::Duration::milliseconds(2200);
+  onPhone(intro.defaults);
+  registry.add(std::move(intro));
   ui::raster::RenderableView radar;
   radar.name = "onboarding-v9.mosque-radar";
   radar.description = "the v9 mosque radar demo: a walker passes two rising mosques with their Asr and walking times";

@@ -1,5 +1,5 @@
 #pragma once
-// The v9 mosque pages' views: "onboarding-v9.mosque-radar" (the radar demo, at --at-ms into its
+// The v9 mosque pages' views: "onboarding-v9.mosque-intro", "onboarding-v9.mosque-radar" (the radar demo, at --at-ms into its
 // play) and "onboarding-v9.mosque-radar-question" (the question, --answer yes|no).
 
 namespace ui::raster {

@@ -9,6 +9,7 @@
 #include "tessarin/screens/onboarding_v9/pages/onboarding_always_location_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_feature_pair_pages_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_location_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_mosque_intro_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_mosque_radar_pages_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_notifications_page_v9.h"
 #include "tessarin/screens/onboarding_v9/steps/onboarding_v9_step_stand_in.h"
@@ -80,7 +81,10 @@ StepSpec row(StepId step, const Clock& clock) {
     case alwaysLocation: return page([](StepScope& scope) { return OnboardingAlwaysLocationPageV9(next(scope)); });
     case madhab: return standIn(step, kSettled, clock);
     case mosqueIntro: {
-      auto entry = standIn(step, {.skipNext = true, .settled = true}, clock);
+      auto entry = page([](StepScope& scope) {
+        return OnboardingMosqueIntroPageV9(
+            {.next = next(scope), .later = [&scope] { scope.skipNext(); }, .isSettled = scope.isSettled()});
+      });
       entry.onArrive = scheduleEarly;
       return entry;
     }
