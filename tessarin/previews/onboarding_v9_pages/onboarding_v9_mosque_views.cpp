@@ -4,12 +4,18 @@
 #include <string>
 
 #include "core/errors.h"
+#include "core/json.h"
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
 #include "tessarin/previews/frame/preview_frame.h"
 #include "tessarin/screens/onboarding_v3/providers/onboarding_provider_v3.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
+#include "tessarin/previews/masjid/masjid_view_fixture.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_mosque_intro_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_mosque_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_mosque_preview_sheet_v9.h"
+#include "masjid_service/masjid_directory.h"
+#include "tessarin/services/masjid/masjid_times_client.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_mosque_radar_pages_v9.h"
 #include "ui/raster/render_registry.h"
 #include "ui/widgets/basic.h"
@@ -30,6 +36,38 @@ ui::WidgetPtr page(ui::WidgetPtr child) {
 ui::WidgetPtr introView(const std::vector<std::string>& args) {
   return previewApp(page(OnboardingMosqueIntroPageV9({.next = [] {}, .later = [] {}, .isSettled = true})),
                     appOptions(readPreviewOptions(args)));
+}
+
+// The mosque page at London over the local directory, edge to edge (no safe area of its own).
+ui::WidgetPtr mosqueView(const std::vector<std::string>& args) {
+  std::string query;
+  auto lang = readPreviewOptions(args, [&](const std::string& o, const std::function<std::string()>& value) {
+    if (o != "--query") return false;
+    query = value();
+    return true;
+  });
+  return previewApp(ui::ColoredBox({.color = OnboardingV9Colors::navy,
+                                    .child = MasjidViewFixture({.builder = [query](ui::BuildContext&, int64_t) -> ui::WidgetPtr {
+                                      return OnboardingMosquePageV9({.next = [] {}, .isSettled = true, .initialQuery = query});
+                                    }})}),
+                    appOptions(lang));
+}
+
+// The preview of a London mosque of the local directory over a dimmed page.
+ui::WidgetPtr previewView(const std::vector<std::string>& args) {
+  auto lang = readPreviewOptions(args);
+  const auto* m = masjid_service::MasjidDirectory::builtIn().find("lon-al-furqan");
+  if (!m) throw core::ArgumentError("no mosque lon-al-furqan in the local directory");
+  MasjidSummary mosque = *MasjidSummary::fromJson(m->summaryJson());
+  return previewApp(ui::ColoredBox({.color = ui::Color(0xFF000B1C),
+                                    .child = MasjidViewFixture({.builder = [mosque](ui::BuildContext& c, int64_t) -> ui::WidgetPtr {
+                                      return ui::Align({.alignment = ui::Alignment::bottomCenter(),
+                                                        .child = OnboardingMosquePreviewSheetV9(
+                                                            {.mosque = mosque,
+                                                             .client = ui::maybeRead<MasjidTimesClient>(c),
+                                                             .userPosition = std::pair{51.5074, -0.1278}})});
+                                    }})}),
+                    appOptions(lang));
 }
 
 ui::WidgetPtr radarView(const std::vector<std::string>& args) {
@@ -68,6 +106,26 @@ void registerOnboardingV9MosqueViews(ui::raster::RenderRegistry& registry) {
   intro.defaults.advance = core::Duration::milliseconds(2200);
   onPhone(intro.defaults);
   registry.add(std::move(intro));
+  ui::raster::RenderableView mosque;
+  mosque.name = "onboarding-v9.mosque";
+  mosque.description = "the v9 mosque page at London: the night map, the list sheet of the nearest mosques, Next";
+  mosque.optionsUsage = "      --query Q (searched and filtered)  --rtl  --lang CODE\n";
+  mosque.build = [] { return mosqueView({}); };
+  mosque.buildWithOptions = mosqueView;
+  mosque.defaults.at = core::DateTime::utc(2026, 3, 6, 13, 0, 5);
+  mosque.defaults.advance = core::Duration::milliseconds(2800);
+  onPhone(mosque.defaults);
+  registry.add(std::move(mosque));
+  ui::raster::RenderableView preview;
+  preview.name = "onboarding-v9.mosque-preview";
+  preview.description = "the v9 preview of a mosque: its map, today's dates and times, Add Mosque, Report and Cancel";
+  preview.optionsUsage = "      --rtl  --lang CODE\n";
+  preview.build = [] { return previewView({}); };
+  preview.buildWithOptions = previewView;
+  preview.defaults.at = core::DateTime::utc(2026, 3, 6, 13, 0, 5);
+  preview.defaults.advance = core::Duration::milliseconds(200);
+  onPhone(preview.defaults);
+  registry.add(std::move(preview));
   ui::raster::RenderableView radar;
   radar.name = "onboarding-v9.mosque-radar";
   radar.description = "the v9 mosque radar demo: a walker passes two rising mosques with their Asr and walking times";

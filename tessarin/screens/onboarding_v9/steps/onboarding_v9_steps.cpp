@@ -10,6 +10,7 @@
 #include "tessarin/screens/onboarding_v9/pages/onboarding_feature_pair_pages_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_location_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_mosque_intro_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_mosque_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_mosque_radar_pages_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_notifications_page_v9.h"
 #include "tessarin/screens/onboarding_v9/steps/onboarding_v9_step_stand_in.h"
@@ -88,7 +89,8 @@ StepSpec row(StepId step, const Clock& clock) {
       entry.onArrive = scheduleEarly;
       return entry;
     }
-    case mosque: return standIn(step, kSettled, clock);
+    case mosque:
+      return page([](StepScope& scope) { return OnboardingMosquePageV9({.next = next(scope), .isSettled = scope.isSettled()}); });
     case joiningLoader: {
       auto entry = standIn(step, {.back = true, .settled = true}, clock);
       entry.onArrive = scheduleEarly;
