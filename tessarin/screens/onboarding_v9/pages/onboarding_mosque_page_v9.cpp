@@ -537,7 +537,7 @@ ui::WidgetPtr MosquePageState::sheet(ui::BuildContext& context, double height, d
   return ui::Container(
       {.decoration = ui::BoxDecoration{.color = kSheetFill,
                                        .borderRadius = ui::BorderRadius::vertical(ui::Radius::circular(sz(28)), ui::Radius::circular(0)),
-                                       .boxShadow = {ui::BoxShadow{.color = ui::Color(0x66000000), .blurRadius = 24}}},
+                                       .boxShadow = {ui::BoxShadow{.color = ui::Color(0x66000000), .blurRadius = 8}}},
        .child = ui::Column(
            {.children = {header,
                          ui::Expanded({.child = ui::SingleChildScrollView(
