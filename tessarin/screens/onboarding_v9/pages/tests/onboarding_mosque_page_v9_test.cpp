@@ -174,6 +174,38 @@ TEST_F(MosquePageV9, PicksGoThroughThePreviewAndNextStoresThem) {
   EXPECT_FALSE(platform::SharedPrefs::instance().getStringList("onboardingV9AddedMosques"));
 }
 
+TEST_F(MosquePageV9, WithoutMotionTheSheetAndEveryCardShowBeforeSettlingAndNoPinDrops) {
+  t.updateView([](ui::ViewConfiguration& v) { v.disableAnimations = true; });
+  show(false);
+  EXPECT_EQ(cards(), 10u);
+  EXPECT_FALSE(t.any(ui::find::byKey(ui::Key("onboarding_mosque_map"))));  // the map waits for the page to settle
+  show(true);
+  ASSERT_TRUE(t.any(ui::find::byKey(ui::Key("onboarding_mosque_map"))));
+  EXPECT_FALSE(t.widget<MasjidMapView>(ui::find::byKey(ui::Key("onboarding_mosque_map"))).args.popInTrigger);
+}
+
+TEST_F(MosquePageV9, ThePreviewShowsTheErrorAndRetryWhenTheServiceHasNoDay) {
+  MasjidSummary m = mosque("n1", 51.51, -0.12);
+  int timetables = 0;
+  http->setHandler([&timetables](const platform::HttpRequest& r) {
+    ++timetables;
+    platform::HttpResponse out;
+    out.status = 200;
+    out.url = r.url;
+    out.body = R"({"data":{"days":[]}})";
+    return out;
+  });
+  t.pumpWidget(testing::inV9App(OnboardingMosquePreviewSheetV9({.mosque = m, .client = client.get()})));
+  t.loop().runUntilIdle();
+  t.pump();
+  EXPECT_TRUE(t.any(ui::find::text("Couldn't load prayer times for n1")));
+  EXPECT_FALSE(t.any(ui::find::byKey(ui::Key("onboarding_mosque_preview_report"))));  // no timetables access here
+  t.tap(ui::find::byKey(ui::Key("onboarding_mosque_preview_retry")));
+  t.loop().runUntilIdle();
+  t.pump();
+  EXPECT_EQ(timetables, 2);
+}
+
 TEST_F(MosquePageV9, DistancesAndTheMergeFollowTheRules) {
   Page::Point london = Page::kLondon;
   EXPECT_NEAR(Page::distanceKm(london, mosque("x", 51.5074 + 1, -0.1278)), 111.32, 0.01);
