@@ -128,7 +128,7 @@ ui::WidgetPtr mosqueCard(const CardArgs& c) {
                  .child = ui::Center({.child = ui::AnimatedSwitcher({.child = toggleCircle(c.added), .duration = change})})}),
             .key = ui::Key("onboarding_mosque_toggle_" + c.id)})});
   ui::WidgetPtr card = ui::Container(
-      {.padding = ui::EdgeInsetsDirectional{sz(16), 0, sz(6), 0}.resolve(ui::TextDirection::ltr),
+      {.padding = ui::EdgeInsets::symmetric(sz(12), 0),
        .decoration = ui::BoxDecoration{.color = kCardFill,
                                        .border = ui::Border::all(c.selected ? OnboardingV9Colors::peach : ui::Colors::white.withOpacity(0.06),
                                                                  c.selected ? 2 : 1),
