@@ -14,6 +14,7 @@
 #include "tessarin/screens/onboarding_v9/pages/onboarding_mosque_intro_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_mosque_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_mosque_preview_sheet_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_mosque_times_screen_v9.h"
 #include "masjid_service/masjid_directory.h"
 #include "tessarin/services/masjid/masjid_times_client.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_mosque_radar_pages_v9.h"
@@ -66,6 +67,32 @@ ui::WidgetPtr previewView(const std::vector<std::string>& args) {
                                                             {.mosque = mosque,
                                                              .client = ui::maybeRead<MasjidTimesClient>(c),
                                                              .userPosition = std::pair{51.5074, -0.1278}})});
+                                    }})}),
+                    appOptions(lang));
+}
+
+// The mock mosque screen of a London mosque, at its 402 × 800 size, centred on navy.
+ui::WidgetPtr timesView(const std::vector<std::string>& args) {
+  TimelapseTheme theme = TimelapseTheme::night;
+  auto lang = readPreviewOptions(args, [&](const std::string& o, const std::function<std::string()>& value) {
+    if (o != "--theme") return false;
+    std::string v = value();
+    if (v == "night") theme = TimelapseTheme::night;
+    else if (v == "fajr") theme = TimelapseTheme::fajr;
+    else if (v == "day") theme = TimelapseTheme::day;
+    else throw core::ArgumentError("--theme wants night, fajr or day, not \"" + v + "\"");
+    return true;
+  });
+  const auto* m = masjid_service::MasjidDirectory::builtIn().find("lon-al-furqan");
+  if (!m) throw core::ArgumentError("no mosque lon-al-furqan in the local directory");
+  MasjidSummary mosque = *MasjidSummary::fromJson(m->summaryJson());
+  return previewApp(ui::ColoredBox({.color = OnboardingV9Colors::navy,
+                                    .child = MasjidViewFixture({.builder = [mosque, theme](ui::BuildContext& c, int64_t) -> ui::WidgetPtr {
+                                      return ui::Center({.child = ui::FittedBox({.fit = ui::BoxFit::contain,
+                                                                                 .child = OnboardingMosqueTimesScreenV9(
+                                                                                     {.masjid = mosque,
+                                                                                      .client = ui::maybeRead<MasjidTimesClient>(c),
+                                                                                      .theme = theme})})});
                                     }})}),
                     appOptions(lang));
 }
@@ -126,6 +153,16 @@ void registerOnboardingV9MosqueViews(ui::raster::RenderRegistry& registry) {
   preview.defaults.advance = core::Duration::milliseconds(200);
   onPhone(preview.defaults);
   registry.add(std::move(preview));
+  ui::raster::RenderableView times;
+  times.name = "onboarding-v9.mosque-times";
+  times.description = "the v9 mock mosque screen: the map with the route, today's dates and the mosque's times";
+  times.optionsUsage = "      --theme night|fajr|day  --rtl  --lang CODE\n";
+  times.build = [] { return timesView({}); };
+  times.buildWithOptions = timesView;
+  times.defaults.at = core::DateTime::utc(2026, 3, 6, 13, 0, 5);
+  times.defaults.advance = core::Duration::milliseconds(200);
+  onPhone(times.defaults);
+  registry.add(std::move(times));
   ui::raster::RenderableView radar;
   radar.name = "onboarding-v9.mosque-radar";
   radar.description = "the v9 mosque radar demo: a walker passes two rising mosques with their Asr and walking times";

@@ -12,6 +12,8 @@
 #include "tessarin/screens/onboarding_v9/components/tests/onboarding_v9_test_support.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_mosque_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_mosque_preview_sheet_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_mosque_times_screen_v9.h"
+#include "tessarin/backend/managers/masjid/masjid_manager.h"
 #include "tessarin/services/masjid/masjid_times_client.h"
 #include "tessarin/utils/distance_units.h"
 #include "ui/controls/text_field.h"
@@ -204,6 +206,29 @@ TEST_F(MosquePageV9, ThePreviewShowsTheErrorAndRetryWhenTheServiceHasNoDay) {
   t.loop().runUntilIdle();
   t.pump();
   EXPECT_EQ(timetables, 2);
+}
+
+TEST_F(MosquePageV9, TheMockScreenShowsTheDayOrTheErrorAndRetry) {
+  MasjidSummary m = mosque("n1", 51.51, -0.12);
+  std::string key = MasjidManager::dateKey(MasjidLocalClock::localNow(m));
+  bool withDay = false;
+  http->setHandler([&](const platform::HttpRequest& r) {
+    platform::HttpResponse out;
+    out.status = 200;
+    out.url = r.url;
+    out.body = withDay ? R"({"data":{"days":[{"date":")" + key + R"(","athan":{"fajr":"05:10"},"iqamah":{}}]}})"
+                       : std::string(R"({"data":{"days":[]}})");
+    return out;
+  });
+  t.pumpWidget(testing::inV9App(OnboardingMosqueTimesScreenV9({.masjid = m, .client = client.get(), .theme = TimelapseTheme::day})));
+  t.loop().runUntilIdle();
+  t.pump();
+  EXPECT_TRUE(t.any(ui::find::text("Couldn't load prayer times for n1")));
+  withDay = true;
+  t.tap(ui::find::byKey(ui::Key("onboarding_mock_times_retry")));
+  t.loop().runUntilIdle();
+  t.pump();
+  EXPECT_TRUE(t.any(ui::find::byKey(ui::Key("onboarding_mock_times_n1"))));
 }
 
 TEST_F(MosquePageV9, DistancesAndTheMergeFollowTheRules) {
