@@ -3,7 +3,7 @@
 // with the route, today's Gregorian and Hijri dates in the mosque's zone, and its timetable for
 // that day from the mosque-times service (the error and Retry when there is none). It draws in
 // a 402 × 800 world of its own (insets 62 / 34, no text scale); only Retry takes touches. The
-// toolkit's page views keep every page built, so leaving the page neither drops nor refetches it.
+// toolkit has no keep-alive yet: a lazy page view that drops it off screen fetches again on return.
 
 #include "tessarin/screens/onboarding_v9/components/timelapse_frame_v9.h"
 #include "tessarin/services/masjid/masjid_records.h"
