@@ -5,8 +5,14 @@
 
 #include <memory>
 
+#include "core/json.h"
 #include "platform/shared_preferences.h"
+#include "platform/testing/fake_http_client.h"
 #include "tessarin/l10n/arabic_digit_localizations.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_mosque_page_v9.h"
+#include "tessarin/services/masjid/masjid_times_client.h"
+#include "tessarin/utils/distance_units.h"
+#include "ui/widgets/provider.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_prayer_timelapse_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_tracker_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_tracker_parts_v9.h"
@@ -118,5 +124,39 @@ void BM_OnboardingRevealFrameAt2000Ms(benchmark::State& state) {
   platform::SharedPrefs::reset();
 }
 BENCHMARK(BM_OnboardingRevealFrameAt2000Ms)->Unit(benchmark::kMillisecond)->Iterations(200);
+// The v9 mosque page's first frame with its ten cards, painted on a phone, 393 x 852 at 3x: a
+// fresh page and its nearby answer (given at once) stand untimed, then the frame that builds and
+// lays out the list and its paint are timed. Reduced motion shows every card at once.
+void BM_OnboardingMosquePageFirstFrame(benchmark::State& state) {
+  platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory({{"latitude", 51.5074}, {"longitude", -0.1278}}));
+  auto http = std::make_shared<platform::testing::FakeHttpClient>();
+  core::Json list = core::Json::array();
+  for (int i = 0; i < 10; ++i)
+    list.push_back({{"id", "m" + std::to_string(i)}, {"name", "Masjid " + std::to_string(i)}, {"lat", 51.5 + 0.003 * i},
+                    {"lng", -0.12}, {"address", "12 Long Street"}, {"city", "London"}});
+  http->respondWith(200, core::Json{{"data", {{"masjids", list}}}}.dump());
+  auto client = std::make_shared<tessarin::MasjidTimesClient>("https://svc.test", "s", std::nullopt, http);
+  ui::ViewConfiguration view;
+  view.padding = view.viewPadding = ui::EdgeInsets::only(0, 59, 0, 34);
+  view.disableAnimations = true;
+  ui::WidgetTester t(view);
+  int run = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    t.pumpWidget(ui::Provider<tessarin::MasjidTimesClient>::value(
+        client, ui::App({.home = tessarin::OnboardingMosquePageV9({.isSettled = true, .key = ui::Key(std::to_string(run++))}),
+                         .localizationsDelegates = {tessarin::ArabicDigitLocalizations::delegate()},
+                         .debugShowCheckedModeBanner = false})));
+    t.loop().runUntilIdle();
+    state.ResumeTiming();
+    t.pump();
+    benchmark::DoNotOptimize(t.renderToImage(3).pixels.data());
+  }
+  t.pumpWidget(ui::SizedBox({}));
+  t.loop().runUntilIdle();
+  tessarin::DistanceUnits::resetForTesting();  // its loaded future belongs to this tester's loop
+  platform::SharedPrefs::reset();
+}
+BENCHMARK(BM_OnboardingMosquePageFirstFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

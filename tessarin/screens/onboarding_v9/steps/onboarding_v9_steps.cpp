@@ -16,6 +16,9 @@
 #include "tessarin/screens/onboarding_v9/pages/onboarding_location_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_more_than_prayer_app_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_nav_bar_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_mosque_intro_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_mosque_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_mosque_radar_pages_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_notifications_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_streak_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_tracker_page_v9.h"
@@ -93,11 +96,15 @@ StepSpec row(StepId step, const Clock& clock) {
     case alwaysLocation: return page([](StepScope& scope) { return OnboardingAlwaysLocationPageV9(next(scope)); });
     case madhab: return standIn(step, kSettled, clock);
     case mosqueIntro: {
-      auto entry = standIn(step, {.skipNext = true, .settled = true}, clock);
+      auto entry = page([](StepScope& scope) {
+        return OnboardingMosqueIntroPageV9(
+            {.next = next(scope), .later = [&scope] { scope.skipNext(); }, .isSettled = scope.isSettled()});
+      });
       entry.onArrive = scheduleEarly;
       return entry;
     }
-    case mosque: return standIn(step, kSettled, clock);
+    case mosque:
+      return page([](StepScope& scope) { return OnboardingMosquePageV9({.next = next(scope), .isSettled = scope.isSettled()}); });
     case joiningLoader: {
       auto entry = standIn(step, {.back = true, .settled = true}, clock);
       entry.onArrive = scheduleEarly;
@@ -170,8 +177,9 @@ StepSpec row(StepId step, const Clock& clock) {
       });
     case moreThanPrayerApp:
       return page([](StepScope& scope) { return OnboardingMoreThanPrayerAppPageV9(next(scope), scope.isSettled()); });
-    case mosqueRadar:
-    case mosqueRadarQuestion: return standIn(step, kSettled, clock);
+    case mosqueRadar: return page([](StepScope& scope) { return OnboardingMosqueRadarPageV9(next(scope), scope.isSettled()); });
+    case mosqueRadarQuestion:
+      return page([](StepScope& scope) { return OnboardingMosqueRadarQuestionPageV9(next(scope), scope.isSettled()); });
   }
   return standIn(step, kNext, clock);
 }

@@ -1,4 +1,5 @@
 #include "tessarin/screens/onboarding_v9/steps/onboarding_v9_steps.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_mosque_intro_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_notifications_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_prayer_times_reveal_page_v9.h"
 
@@ -196,7 +197,8 @@ TEST_F(OnboardingV9StepsTest, RowsHandTheirPagesTheSessionFactsAndTheClock) {
   ASSERT_TRUE(a && a->clock);
   EXPECT_EQ(a->clock(), at);
   a->onBack();
-  standInArgs(specFor(mosqueIntro).build(scope))->onSkipNext();
+  auto intro = specFor(mosqueIntro).build(scope);
+  dynamic_cast<const OnboardingMosqueIntroPageV9&>(*intro).args.later();
   EXPECT_EQ(scope.calls, (std::vector<std::string>{"back", "back", "skipNext"}));
 }
 
