@@ -8,7 +8,9 @@
 #include "tessarin/screens/onboarding_v9/pages/onboarding_salaam_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_always_location_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_feature_pair_pages_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_joining_loader_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_location_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_madhab_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_notifications_page_v9.h"
 #include "tessarin/screens/onboarding_v9/steps/onboarding_v9_step_stand_in.h"
 
@@ -77,7 +79,7 @@ StepSpec row(StepId step, const Clock& clock) {
       });
     case location: return page([](StepScope& scope) { return OnboardingLocationPageV9(next(scope)); });
     case alwaysLocation: return page([](StepScope& scope) { return OnboardingAlwaysLocationPageV9(next(scope)); });
-    case madhab: return standIn(step, kSettled, clock);
+    case madhab: return page([](StepScope& scope) { return OnboardingMadhabPageV9(next(scope), scope.isSettled()); });
     case mosqueIntro: {
       auto entry = standIn(step, {.skipNext = true, .settled = true}, clock);
       entry.onArrive = scheduleEarly;
@@ -85,7 +87,9 @@ StepSpec row(StepId step, const Clock& clock) {
     }
     case mosque: return standIn(step, kSettled, clock);
     case joiningLoader: {
-      auto entry = standIn(step, {.back = true, .settled = true}, clock);
+      auto entry = page([](StepScope& scope) {
+        return OnboardingJoiningLoaderPageV9(next(scope), [&scope] { scope.back(); }, scope.isSettled());
+      });
       entry.onArrive = scheduleEarly;
       return entry;
     }
