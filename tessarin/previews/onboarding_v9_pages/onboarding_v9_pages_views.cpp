@@ -19,6 +19,8 @@
 #include "tessarin/screens/onboarding_v9/pages/onboarding_location_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_notifications_page_v9.h"
 #include "ui/widgets/basic.h"
+#include "ui/widgets/binding.h"
+#include "ui/widgets/gesture_detector.h"
 #include "ui/widgets/provider.h"
 
 namespace tessarin {
@@ -85,6 +87,30 @@ ui::WidgetPtr withLondonManager(ui::WidgetPtr page) {
   return ui::ChangeNotifierProvider<PrayerTimeManager>::value(std::make_shared<PrayerTimeManager>(s, d), std::move(page));
 }
 
+// `page`, and after its first frame the tap a user gives the button keyed `key` (when given).
+ui::WidgetPtr tappedAfterFirstFrame(std::optional<ui::Key> key, ui::WidgetPtr page) {
+  if (!key) return page;
+  auto pending = std::make_shared<bool>(true);
+  return ui::Builder([key = *key, page, pending](ui::BuildContext&) {
+    if (*pending) {
+      *pending = false;
+      ui::Binding::instance().addPostFrameCallback([key](core::Duration) {
+        std::function<bool(ui::Element&)> tap = [&](ui::Element& e) {
+          if (auto* g = dynamic_cast<const ui::GestureDetector*>(&e.widget()); g && g->key == key && g->args.onTap) {
+            g->args.onTap();
+            return true;
+          }
+          bool done = false;
+          e.visitChildElements([&](ui::Element& child) { done = done || tap(child); });
+          return done;
+        };
+        if (auto* root = ui::Binding::instance().rootElement()) tap(*root);
+      });
+    }
+    return page;
+  });
+}
+
 void set(platform::SharedPreferences& prefs, const std::string& key, bool value) {
   runtime::unawaited(prefs.setBool(key, value), "preview store");
 }
@@ -107,14 +133,26 @@ void registerOnboardingV9PagesViews(ui::raster::RenderRegistry& registry) {
         }}},
       "ask", [] { return OnboardingNotificationPermissionPageV9([] {}); });
 
+  // The preview the "banner" state plays (read when the page is built).
+  static std::optional<ui::Key> previewTapped;
   auto chosen = [](const char* type) {
     return [type](platform::SharedPreferences& p) {
+      previewTapped.reset();
       runtime::unawaited(p.setString(kOnboardingV9ReminderTypeKey, type), "preview store");
     };
   };
-  add(registry, "onboarding-v9.reminder-type", "the v9 reminder-type page with a type chosen",
-      {{"notification", chosen("notification")}, {"partial-athan", chosen("partialAthan")}, {"full-athan", chosen("fullAthan")}},
-      "notification", [] { return OnboardingNotificationsSetupPageV9([] {}, true); });
+  add(registry, "onboarding-v9.reminder-type",
+      "the v9 reminder-type page with a type chosen, or the notification's preview playing under its banner",
+      {{"notification", chosen("notification")},
+       {"partial-athan", chosen("partialAthan")},
+       {"full-athan", chosen("fullAthan")},
+       {"banner",
+        [chosen](platform::SharedPreferences& p) {
+          chosen("notification")(p);
+          previewTapped = ui::Key("onboarding-v9-preview-notification");
+        }}},
+      "notification", [] { return tappedAfterFirstFrame(previewTapped, OnboardingNotificationsSetupPageV9([] {}, true)); },
+      core::Duration::milliseconds(600));
 
   auto storedAt = [](const char* city, const char* country, double lat, double lng) {
     return [=](platform::SharedPreferences& p) {

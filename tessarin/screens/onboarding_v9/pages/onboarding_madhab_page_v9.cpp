@@ -41,9 +41,9 @@ namespace onboarding_v9 {
 
 std::string_view storedAnswer(AsrChoice c) {
   switch (c) {
-    case AsrChoice::earlier: return "Earlier Asr Time - Shafi\u2019i, Maliki & Hanbali";
-    case AsrChoice::later: return "Later Asr Time - Hanafi";
-    case AsrChoice::unsure: return "I\u2019m not sure";
+    case AsrChoice::earlier: return kOnboardingV4EarlierAsrAnswer;
+    case AsrChoice::later: return kOnboardingV4LaterAsrAnswer;
+    case AsrChoice::unsure: return kOnboardingV4UnsureAsrAnswer;
   }
   return {};
 }

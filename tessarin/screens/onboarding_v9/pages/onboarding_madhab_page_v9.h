@@ -27,7 +27,8 @@ namespace onboarding_v9 {
 
 enum class AsrChoice { earlier, later, unsure };
 
-// "Earlier Asr Time - Shafi’i, Maliki & Hanbali", "Later Asr Time - Hanafi", "I’m not sure".
+// The v4 answers: "Earlier Asr Time - Shafi’i, Maliki & Hanbali", "Later Asr Time - Hanafi",
+// "I’m not sure".
 std::string_view storedAnswer(AsrChoice choice);
 // "earlier_asr", "later_asr", "not_sure".
 std::string_view analyticsValue(AsrChoice choice);
