@@ -12,6 +12,7 @@
 #include "tessarin/screens/onboarding_v9/pages/onboarding_location_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_madhab_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_notifications_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_why_zandrel_page_v9.h"
 #include "tessarin/screens/onboarding_v9/steps/onboarding_v9_step_stand_in.h"
 
 namespace tessarin::onboarding_v9 {
@@ -67,7 +68,12 @@ StepSpec row(StepId step, const Clock& clock) {
   switch (step) {
     case salaam: return page([](StepScope& scope) { return OnboardingSalaamPageV9({.onContinue = [&scope] { scope.next(); }}); });
     case whyZandrel: {
-      auto entry = standIn(step, kNext, clock, [](StepScope& scope, Args& a) { a.openAtEnd = arrivedBackward(scope); });
+      auto entry = page([](StepScope& scope) {
+        return OnboardingWhyZandrelPageV9({.next = [&scope] { scope.next(); },
+                                           .claimBack = [&scope](onboarding_route::BackHandler h) { return scope.claimBack(std::move(h)); },
+                                           .reportPage = [&scope](int index) { scope.reportPage(index); },
+                                           .arrivedBackward = arrivedBackward(scope)});
+      });
       entry.pageCount = 3;
       return entry;
     }
