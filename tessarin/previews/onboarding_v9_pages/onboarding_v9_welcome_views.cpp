@@ -7,6 +7,7 @@
 #include "runtime/future_utils.h"
 #include "tessarin/previews/frame/preview_frame.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_customisation_start_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_final_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_salaam_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_why_zandrel_page_v9.h"
@@ -81,6 +82,14 @@ void registerOnboardingV9WelcomeViews(ui::raster::RenderRegistry& registry) {
         return previewApp(onNavy(OnboardingWhyZandrelPageV9({.arrivedBackward = slide == 3})), appOptions(lang));
       },
       core::Duration::milliseconds(2400));
+  add(registry, "onboarding-v9.customisation",
+      "the v9 customisation start page, its astrolabe assembled and drifting (--at-ms N picks the moment)",
+      "      --rtl  --lang CODE  (the host's --at-ms N)\n",
+      [](const std::vector<std::string>& args) {
+        auto lang = readPreviewOptions(args);
+        return previewApp(onNavy(OnboardingCustomisationStartPageV9([] {}, true)), appOptions(lang));
+      },
+      core::Duration::milliseconds(2600));
   add(registry, "onboarding-v9.final",
       "the v9 final page with a stored place (London), or without one (--unlocated)",
       "      --unlocated  --rtl  --lang CODE\n", [](const std::vector<std::string>& args) {

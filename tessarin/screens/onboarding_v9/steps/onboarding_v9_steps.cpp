@@ -7,6 +7,7 @@
 #include "tessarin/screens/onboarding_v9/pages/onboarding_final_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_salaam_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_always_location_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_customisation_start_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_feature_pair_pages_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_joining_loader_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_location_page_v9.h"
@@ -77,7 +78,8 @@ StepSpec row(StepId step, const Clock& clock) {
       entry.pageCount = 3;
       return entry;
     }
-    case customizationStart: return standIn(step, kSettled, clock);
+    case customizationStart:
+      return page([](StepScope& scope) { return OnboardingCustomisationStartPageV9(next(scope), scope.isSettled()); });
     case notificationPermission: return page([](StepScope& scope) { return OnboardingNotificationPermissionPageV9(next(scope)); });
     case notifications:
       return page([](StepScope& scope) {
