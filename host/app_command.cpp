@@ -36,6 +36,7 @@
 #include "platform/location_host.h"
 #include "platform/location_manager.h"
 #include "platform/notification_centre.h"
+#include "platform/permission_host.h"
 #include "platform/remote_config.h"
 #include "platform/settings.h"
 #include "platform/shared_preferences.h"
@@ -78,8 +79,8 @@ constexpr const char* kAppUsage =
     "                   [--step resume|pause|link URL|screenshot|watch-status KEY=VALUE|watch-event NAME|\n"
     "                          quick-action TYPE|remote KEY=VALUE]...\n"
     "                   [--step tap LABEL|long-press LABEL|wait MS|picture FILE|reveal]... [--pref KEY=VALUE]...\n"
-    "                   [--flag KEY=on|off]... [--remote KEY=VALUE]... [--audio-ms MS|fail] [--route R] [-o PNG]\n"
-    "                   [--json]\n"
+    "                   [--flag KEY=on|off]... [--remote KEY=VALUE]... [--audio-ms MS|fail] [--route R]\n"
+    "                   [--notification-answer STATUS] [-o PNG] [--json]\n"
     "\n"
     "Starts the app as the phone does, headless, on the data directory (or DIR): the entry point,\n"
     "the bootstrap's tasks (each with its phase, elapsed time against its budget and late results),\n"
@@ -126,6 +127,9 @@ constexpr const char* kAppUsage =
     "                    shortcuts='[...]'); the report gives each such key as the app reads it\n"
     "  --audio-ms MS|fail a sound the app plays ends after MS (default 3 minutes); fail: playing fails\n"
     "                    (the plays are recorded in <data>/system/audio.jsonl)\n"
+    "  --notification-answer STATUS  what the user answers the notification permission's alert: granted,\n"
+    "                    denied, provisional, ... (default denied: no answer is a refusal); the alert turns\n"
+    "                    the app inactive, then resumed, as on the phone\n"
     "  -o PNG            the picture of the screen at the end\n"
     "  --json            the report as JSON\n";
 
@@ -136,6 +140,7 @@ struct Step {
 struct Options {
   std::optional<std::string> home, lang, link, out, os, route;
   std::optional<platform::InstallSource> installSource;
+  platform::PermissionStatus notificationAnswer = platform::PermissionStatus::denied;
   std::vector<ExperimentAnswer> experiments;
   std::optional<core::DateTime> at;
   std::optional<double> lat, lon, letterSpacing;
@@ -249,6 +254,11 @@ int appCommand(const std::vector<std::string_view>& args) {
       double d = 0;
       if (!v || !parseNumber(*v, d) || d < 0 || d > 10) return bad("--letter-spacing needs points from 0 to 10");
       o.letterSpacing = d;
+    } else if (a == "--notification-answer") {
+      auto v = value();
+      auto status = v ? platform::PermissionHost::parseStatus(std::string(*v)) : std::nullopt;
+      if (!status) return bad("--notification-answer needs a status: granted, denied, provisional, permanentlyDenied");
+      o.notificationAnswer = *status;
     } else if (a == "--install-source") {
       auto v = value();
       o.installSource = v ? readInstallSource(*v) : std::nullopt;
@@ -370,6 +380,10 @@ int appCommand(const std::vector<std::string_view>& args) {
     ScreenTimeHost screenTime;
     screenTime.install();
     platform::LocationHost location;
+    // The system's permission alerts beyond location; the notification request is the same alert.
+    platform::PermissionHost permissions(&location);
+    permissions.setNotificationDialogAnswer(o.notificationAnswer);
+    centre.setPermissionRequest([&permissions] { return permissions.requestNotification(); });
     // The compass: the script of <data>/sensors/heading.jsonl, else a steady heading north.
     platform::HeadingHost compass;
     compass.setScript(platform::HeadingHost::loadScript().value_or(

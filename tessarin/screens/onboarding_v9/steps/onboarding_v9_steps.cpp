@@ -12,7 +12,9 @@
 #include "tessarin/screens/onboarding_v9/pages/onboarding_choice_question_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_date_of_birth_pages_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_fajr_pages_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_customisation_start_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_feature_pair_pages_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_joining_loader_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_location_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_more_than_prayer_app_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_nav_bar_page_v9.h"
@@ -27,6 +29,8 @@
 #include "tessarin/screens/onboarding_v9/pages/onboarding_prayer_times_reveal_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_rating_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_orvessa_pages_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_madhab_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_why_zandrel_page_v9.h"
 #include "tessarin/screens/onboarding_v9/steps/onboarding_v9_step_stand_in.h"
 
 namespace tessarin::onboarding_v9 {
@@ -82,11 +86,17 @@ StepSpec row(StepId step, const Clock& clock) {
   switch (step) {
     case salaam: return page([](StepScope& scope) { return OnboardingSalaamPageV9({.onContinue = [&scope] { scope.next(); }}); });
     case whyZandrel: {
-      auto entry = standIn(step, kNext, clock, [](StepScope& scope, Args& a) { a.openAtEnd = arrivedBackward(scope); });
+      auto entry = page([](StepScope& scope) {
+        return OnboardingWhyZandrelPageV9({.next = [&scope] { scope.next(); },
+                                           .claimBack = [&scope](onboarding_route::BackHandler h) { return scope.claimBack(std::move(h)); },
+                                           .reportPage = [&scope](int index) { scope.reportPage(index); },
+                                           .arrivedBackward = arrivedBackward(scope)});
+      });
       entry.pageCount = 3;
       return entry;
     }
-    case customizationStart: return standIn(step, kSettled, clock);
+    case customizationStart:
+      return page([](StepScope& scope) { return OnboardingCustomisationStartPageV9(next(scope), scope.isSettled()); });
     case notificationPermission: return page([](StepScope& scope) { return OnboardingNotificationPermissionPageV9(next(scope)); });
     case notifications:
       return page([](StepScope& scope) {
@@ -94,7 +104,7 @@ StepSpec row(StepId step, const Clock& clock) {
       });
     case location: return page([](StepScope& scope) { return OnboardingLocationPageV9(next(scope)); });
     case alwaysLocation: return page([](StepScope& scope) { return OnboardingAlwaysLocationPageV9(next(scope)); });
-    case madhab: return standIn(step, kSettled, clock);
+    case madhab: return page([](StepScope& scope) { return OnboardingMadhabPageV9(next(scope), scope.isSettled()); });
     case mosqueIntro: {
       auto entry = page([](StepScope& scope) {
         return OnboardingMosqueIntroPageV9(
@@ -106,7 +116,9 @@ StepSpec row(StepId step, const Clock& clock) {
     case mosque:
       return page([](StepScope& scope) { return OnboardingMosquePageV9({.next = next(scope), .isSettled = scope.isSettled()}); });
     case joiningLoader: {
-      auto entry = standIn(step, {.back = true, .settled = true}, clock);
+      auto entry = page([](StepScope& scope) {
+        return OnboardingJoiningLoaderPageV9(next(scope), [&scope] { scope.back(); }, scope.isSettled());
+      });
       entry.onArrive = scheduleEarly;
       return entry;
     }

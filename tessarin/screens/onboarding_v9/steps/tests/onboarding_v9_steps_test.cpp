@@ -17,6 +17,7 @@
 #include "tessarin/screens/onboarding_v9/pages/onboarding_feature_pair_pages_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_outcomes_pages_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_tracker_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_why_zandrel_page_v9.h"
 #include "tessarin/screens/onboarding_v9/steps/onboarding_v9_step_stand_in.h"
 #include "tessarin/screens/onboarding_v9/tests/onboarding_v9_fake_effects.h"
 
@@ -49,6 +50,12 @@ class RecordingScope final : public StepScope {
 std::optional<OnboardingStepStandInV9::Args> standInArgs(const ui::WidgetPtr& page) {
   auto* s = dynamic_cast<const OnboardingStepStandInV9*>(page.get());
   return s ? std::optional(s->args) : std::nullopt;
+}
+
+// The why-Zandrel page's opening slide: the last after a backward arrival.
+std::optional<bool> opensAtEnd(const ui::WidgetPtr& page) {
+  auto* p = dynamic_cast<const OnboardingWhyZandrelPageV9*>(page.get());
+  return p ? std::optional(p->args.arrivedBackward) : std::nullopt;
 }
 
 class OnboardingV9StepsTest : public ::testing::Test {
@@ -113,9 +120,7 @@ TEST_F(OnboardingV9StepsTest, ArrivalFlagsFollowABackwardMoveOnly) {
       EXPECT_EQ(outcome->playGraph, c.animate);
       continue;
     }
-    const auto a = standInArgs(page);
-    ASSERT_TRUE(a);
-    if (c.step == whyZandrel) EXPECT_EQ(a->openAtEnd, c.openAtEnd) << wire(c.step);
+    if (c.step == whyZandrel) EXPECT_EQ(opensAtEnd(page), c.openAtEnd) << wire(c.step);
   }
 }
 
@@ -252,14 +257,14 @@ TEST_F(OnboardingV9StepsEngineTest, BackFromCustomisationOpensTheLastSlideAndARe
   ASSERT_EQ(settle(), whyZandrel);
   EXPECT_EQ(engine->currentPage(*engine->currentVisit()), 2);
   auto scope = engine->scopeFor(engine->currentVisit());
-  EXPECT_EQ(standInArgs(engine->table()(whyZandrel).build(*scope))->openAtEnd, true);
+  EXPECT_EQ(opensAtEnd(engine->table()(whyZandrel).build(*scope)), true);
 
   engine.reset();
   start(wire(whyZandrel));
   ASSERT_EQ(engine->currentVisit()->step, whyZandrel);
   EXPECT_EQ(engine->currentPage(*engine->currentVisit()), 0);
   scope = engine->scopeFor(engine->currentVisit());
-  EXPECT_EQ(standInArgs(engine->table()(whyZandrel).build(*scope))->openAtEnd, false);
+  EXPECT_EQ(opensAtEnd(engine->table()(whyZandrel).build(*scope)), false);
 }
 
 TEST_F(OnboardingV9StepsEngineTest, EarlyNotificationsAreAskedOnArrivingAtTheLoaderNotOnResumingThere) {
