@@ -79,6 +79,7 @@ constexpr const char* kAppUsage =
     "                          quick-action TYPE|remote KEY=VALUE]...\n"
     "                   [--step tap LABEL|long-press LABEL|wait MS|picture FILE|reveal]... [--pref KEY=VALUE]...\n"
     "                   [--flag KEY=on|off]... [--remote KEY=VALUE]... [--audio-ms MS|fail] [--route R] [-o PNG]\n"
+    "                   [--notification-answer allow|deny]\n"
     "                   [--json]\n"
     "\n"
     "Starts the app as the phone does, headless, on the data directory (or DIR): the entry point,\n"
@@ -118,6 +119,8 @@ constexpr const char* kAppUsage =
     "                    picture FILE (the screen now), reveal (what a finished onboarding does: the\n"
     "                    splash, then the tabs revealed); each step reports the route on top and, on the\n"
     "                    v9 onboarding stage, its step and the engine's state\n"
+    "  --notification-answer allow|deny  what the user answers the notification dialog (default: no\n"
+    "                    answer, which the app takes as a refusal)\n"
     "  --route R         after the start, the whole stack replaced by the app's route R (/onboarding_v2,\n"
     "                    /onboarding), as the developer menu's restart does\n"
     "  --pref KEY=VALUE  a preference written before the start (true/false, an integer, else a text)\n"
@@ -135,6 +138,7 @@ struct Step {
 
 struct Options {
   std::optional<std::string> home, lang, link, out, os, route;
+  std::optional<bool> notificationAnswer;  // the notification dialog's answer; none: no answer
   std::optional<platform::InstallSource> installSource;
   std::vector<ExperimentAnswer> experiments;
   std::optional<core::DateTime> at;
@@ -208,6 +212,10 @@ int appCommand(const std::vector<std::string_view>& args) {
       auto v = value();
       if (!v || v->empty()) return bad("--home needs a directory");
       o.home = std::string(*v);
+    } else if (a == "--notification-answer") {
+      auto v = value();
+      if (!v || (*v != "allow" && *v != "deny")) return bad("--notification-answer needs allow or deny");
+      o.notificationAnswer = *v == "allow";
     } else if (a == "--route") {
       auto v = value();
       const auto& names = tessarin::appRouteNames();
@@ -365,6 +373,7 @@ int appCommand(const std::vector<std::string_view>& args) {
     installNativeHost();
     platform::NotificationCentre centre;
     centre.install();
+    if (o.notificationAnswer) centre.setPermissionRequest([answer = *o.notificationAnswer] { return std::optional<bool>(answer); });
     platform::AlarmCentre alarms;
     alarms.install();
     ScreenTimeHost screenTime;
