@@ -33,22 +33,20 @@ class MadhabV1State final : public ui::State<OnBoardingMadhabPage> {
   ui::WidgetPtr build(ui::BuildContext& context) override {
     const auto& l10n = *AppLocalizations::of(context);
     const bool large = Device::get().isLargeScreen;
-    const MadhabOptionLook look{.nameSize = large ? 24 : Dimensions::fontSize12(),
-                                .schoolsSize = large ? 14 : Dimensions::fontSize12(),
-                                .mithlSize = large ? 24 : Dimensions::fontSize10(),
-                                .mithlColor = ui::Color(0x80FFFFFF),
-                                .verticalPadding = s(8),
-                                .width = std::nullopt};
+    const MadhabOptionLook look = legacyMadhabOptionLook();
     return OnBoardingPage(
-        {ui::Text(l10n.madhabSchoolOfThought(), {.style = ui::TextStyle{.color = ui::Color(0xFFFFFFFF),
-                                                                        .fontSize = large ? 35.0 : Dimensions::fontSize22(),
-                                                                        .fontWeight = ui::FontWeight::w600,
-                                                                        .letterSpacing = 0.5}}),
-         ui::Image::asset("assets/kaaba_sara.png", {.width = large ? 500 : s(325), .excludeFromSemantics = true}),
-         ui::Column({.children = {madhabOption(l10n.earlierAsrTime(), l10n.malikiShafiiHanbali(), "1 Mithl", earlier_, look,
-                                               [this] { update(true); }),
+        {ui::Text(l10n.madhabSchoolOfThought(),
+                  {.style = ui::TextStyle{.color = ui::Color(0xFFFFFFFF),
+                                          .fontSize = large ? 35.0 : Dimensions::fontSize22(),
+                                          .fontWeight = ui::FontWeight::w600,
+                                          .letterSpacing = 0.5}}),
+         ui::Image::asset("assets/kaaba_sara.png",
+                          {.width = large ? 500 : s(325), .excludeFromSemantics = true}),
+         ui::Column({.children = {madhabOption(l10n.earlierAsrTime(), l10n.malikiShafiiHanbali(), "1 Mithl",
+                                               earlier_, look, [this] { update(true); }),
                                   ui::SizedBox({.height = s(12)}),
-                                  madhabOption(l10n.laterAsrTime(), l10n.hanafi(), "2 Mithl", !earlier_, look, [this] { update(false); })},
+                                  madhabOption(l10n.laterAsrTime(), l10n.hanafi(), "2 Mithl", !earlier_, look,
+                                               [this] { update(false); })},
                      .crossAxisAlignment = ui::CrossAxisAlignment::stretch}),
          OnboardingParagraph(l10n.onboardingMadhabText())});
   }
@@ -56,9 +54,7 @@ class MadhabV1State final : public ui::State<OnBoardingMadhabPage> {
   bool earlier() const { return earlier_; }
 
  private:
-  void apply(bool earlier) {
-    if (auto* m = ui::maybeRead<PrayerTimeManager>(context())) m->setMadhab(earlier ? mirvex::Madhab::shafi : mirvex::Madhab::hanafi);
-  }
+  void apply(bool earlier) { applyMadhab(context(), earlier); }
   void update(bool earlier) {
     setState([&] { earlier_ = earlier; });
     runtime::unawaited(platform::SharedPrefs::instance().setBool("earlierAsrTime", earlier), "madhab");
@@ -70,6 +66,8 @@ class MadhabV1State final : public ui::State<OnBoardingMadhabPage> {
 
 }  // namespace
 
-std::unique_ptr<ui::StateBase> OnBoardingMadhabPage::createState() const { return std::make_unique<MadhabV1State>(); }
+std::unique_ptr<ui::StateBase> OnBoardingMadhabPage::createState() const {
+  return std::make_unique<MadhabV1State>();
+}
 
 }  // namespace tessarin

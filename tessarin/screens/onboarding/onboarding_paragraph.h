@@ -25,6 +25,12 @@ class OnboardingParagraph : public ui::StatelessWidget {
   ui::WidgetPtr build(ui::BuildContext& context) const override;
 };
 
+// The final pages' team photo above `paragraph`: `tabletHeight` high on a large screen; in the
+// fixed-reference (foldable) mode as high as the room above the paragraph allows, between half
+// and all of its height at the width (393 at most); else its own size.
+ui::WidgetPtr onboardingTeamPhoto(std::string paragraph, double tabletHeight);
+double onboardingTeamPhotoHeightOnFoldable(double maxWidth, double maxHeight, double paragraphHeight);
+
 // The v1 pages' frame: the children top to bottom, the free space spread evenly between them,
 // inset scaled 20 at the sides, 60 at the top and 120 at the bottom.
 class OnBoardingPage : public ui::StatelessWidget {

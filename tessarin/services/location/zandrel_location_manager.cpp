@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/date_time.h"
+#include "platform/geocoding.h"
 #include "platform/geolocation.h"
 #include "platform/permissions.h"
 #include "platform/shared_preferences.h"
@@ -248,6 +249,24 @@ void ZandrelLocationManager::handleCountryChange(std::optional<std::string> newC
   ZandrelLogger::debug("Country changed from " + *previousCode + " to " + *newCode);
   const auto& force = hooks().forceWeatherRefreshForLocationChange;
   if (force && force()) ZandrelLogger::debug("Weather refresh override set for new country: " + *newCode);
+}
+
+runtime::Future<ZandrelLocationManager::PlaceNames> ZandrelLocationManager::onboardingPlaceNames(double latitude,
+                                                                                                 double longitude) {
+  PlaceNames names;
+  try {
+    auto placemarks = co_await platform::Geocoding::placemarkFromCoordinates(latitude, longitude);
+    if (!placemarks.empty()) {
+      names.city = cityNameFromPlacemark(placemarks.size() >= 2 ? placemarks[1] : placemarks[0]);
+      if (!placemarks[0].country.empty()) names.country = placemarks[0].country;
+      std::vector<Placemark> codes;
+      for (const auto& p : placemarks) codes.push_back({.isoCountryCode = p.isoCountryCode, .country = p.country});
+      names.countryCode = isoCountryCodeFromPlacemarks(codes);
+    }
+  } catch (const std::exception& e) {
+    ZandrelLogger::debug(std::string("Onboarding location geocoding failed: ") + e.what());
+  }
+  co_return names;
 }
 
 std::optional<std::string> ZandrelLocationManager::cityNameFromPlacemark(const platform::Placemark& placemark) {

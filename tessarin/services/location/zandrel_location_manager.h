@@ -84,6 +84,13 @@ class ZandrelLocationManager {
   // The first of locality, sub-administrative area, sub-locality and name that is not blank,
   // trimmed; none when all are blank.
   static std::optional<std::string> cityNameFromPlacemark(const platform::Placemark& placemark);
+  // What the onboarding location pages store for a fix: the city of the second placemark when
+  // there are two or more (else the first's), the first's country, the code over all of them.
+  // All none when the geocoder fails (logged) or finds nothing.
+  struct PlaceNames {
+    std::optional<std::string> city, country, countryCode;
+  };
+  static runtime::Future<PlaceNames> onboardingPlaceNames(double latitude, double longitude);
 
   // --- the modes ---
   runtime::Future<void> toggleAutomaticLocationPermission(LocationContext context);

@@ -20,15 +20,12 @@ namespace {
 
 double s(double v) { return Dimensions::dynamicSizeOf(v); }
 
-void applyMadhab(ui::BuildContext& context, bool earlier) {
-  if (auto* m = ui::maybeRead<PrayerTimeManager>(context)) m->setMadhab(earlier ? mirvex::Madhab::shafi : mirvex::Madhab::hanafi);
-}
-
 class MadhabV2State final : public ui::State<OnboardingPageMadhabV2> {
  public:
   void initState() override {
     runtime::unawaited(initMadhab(), "madhab");
-    runtime::unawaited(AnalyticsService::instance().track(AnalyticsEvent::onboardingViewedMadhab), "madhab viewed");
+    runtime::unawaited(AnalyticsService::instance().track(AnalyticsEvent::onboardingViewedMadhab),
+                       "madhab viewed");
   }
 
   ui::WidgetPtr build(ui::BuildContext& context) override {
@@ -37,39 +34,40 @@ class MadhabV2State final : public ui::State<OnboardingPageMadhabV2> {
       return l10n ? (l10n->*key)() : std::string(english);
     };
     const bool large = Device::get().isLargeScreen;
-    const MadhabOptionLook look{.nameSize = large ? 24 : Dimensions::fontSize12(),
-                                .schoolsSize = large ? 14 : Dimensions::fontSize12(),
-                                .mithlSize = large ? 24 : Dimensions::fontSize10(),
-                                .mithlColor = ui::Color(0x80FFFFFF),
-                                .verticalPadding = s(8),
-                                .width = std::nullopt};
+    const MadhabOptionLook look = legacyMadhabOptionLook();
     return ui::ColoredBox(
         {.color = onboarding_colors::navy,
          .child = ui::Padding(
              {.padding = ui::EdgeInsets::symmetric(s(20), 0),
               .child = ui::Column(
-                  {.children = {ui::Text(t(&AppLocalizations::madhabSchoolOfThought, "Madhab (School of Thought)"),
-                                         {.style = ui::TextStyle{.color = ui::Color(0xFFFFFFFF),
-                                                                 .fontSize = large ? 35.0 : Dimensions::fontSize22(),
-                                                                 .fontWeight = ui::FontWeight::w600,
-                                                                 .letterSpacing = 0.5}}),
-                                ui::Spacer(),
-                                ui::Center({.child = ui::Image::asset("assets/kaaba_sara.png",
-                                                                      {.width = large ? 500 : s(325), .excludeFromSemantics = true})}),
-                                ui::Spacer(),
-                                madhabOption(t(&AppLocalizations::earlierAsrTime, "Earlier Asr Time"),
-                                             t(&AppLocalizations::malikiShafiiHanbali, "Maliki, Shafi'i, Hanbali"), "1 Mithl", earlier_, look,
-                                             [this] { runtime::unawaited(updateAsrTime(true), "madhab"); }),
-                                ui::SizedBox({.height = s(12)}),
-                                madhabOption(t(&AppLocalizations::laterAsrTime, "Later Asr Time"), t(&AppLocalizations::hanafi, "Hanafi"),
-                                             "2 Mithl", !earlier_, look, [this] { runtime::unawaited(updateAsrTime(false), "madhab"); }),
-                                ui::Spacer(),
-                                OnboardingParagraph(t(&AppLocalizations::onboardingMadhabText,
-                                                      "Choose your preferred Asr prayer time calculation method based on your school of thought.")),
-                                ui::SizedBox({.height = s(50)}),
-                                ui::Center({.child = OnBoardingNextBtn({.pageIndex = OnboardingPageMadhabV2::kPageIndex,
-                                                                        .onTap = widget().onNext,
-                                                                        .label = "Next"})})},
+                  {.children =
+                       {ui::Text(t(&AppLocalizations::madhabSchoolOfThought, "Madhab (School of Thought)"),
+                                 {.style = ui::TextStyle{.color = ui::Color(0xFFFFFFFF),
+                                                         .fontSize = large ? 35.0 : Dimensions::fontSize22(),
+                                                         .fontWeight = ui::FontWeight::w600,
+                                                         .letterSpacing = 0.5}}),
+                        ui::Spacer(),
+                        ui::Center({.child = ui::Image::asset(
+                                        "assets/kaaba_sara.png",
+                                        {.width = large ? 500 : s(325), .excludeFromSemantics = true})}),
+                        ui::Spacer(),
+                        madhabOption(t(&AppLocalizations::earlierAsrTime, "Earlier Asr Time"),
+                                     t(&AppLocalizations::malikiShafiiHanbali, "Maliki, Shafi'i, Hanbali"),
+                                     "1 Mithl", earlier_, look,
+                                     [this] { runtime::unawaited(updateAsrTime(true), "madhab"); }),
+                        ui::SizedBox({.height = s(12)}),
+                        madhabOption(t(&AppLocalizations::laterAsrTime, "Later Asr Time"),
+                                     t(&AppLocalizations::hanafi, "Hanafi"), "2 Mithl", !earlier_, look,
+                                     [this] { runtime::unawaited(updateAsrTime(false), "madhab"); }),
+                        ui::Spacer(),
+                        OnboardingParagraph(t(&AppLocalizations::onboardingMadhabText,
+                                              "Choose your preferred Asr prayer time calculation method "
+                                              "based on your school of thought.")),
+                        ui::SizedBox({.height = s(50)}),
+                        ui::Center(
+                            {.child = OnBoardingNextBtn({.pageIndex = OnboardingPageMadhabV2::kPageIndex,
+                                                         .onTap = widget().onNext,
+                                                         .label = "Next"})})},
                    .crossAxisAlignment = ui::CrossAxisAlignment::stretch})})});
   }
 
@@ -101,6 +99,8 @@ class MadhabV2State final : public ui::State<OnboardingPageMadhabV2> {
 
 }  // namespace
 
-std::unique_ptr<ui::StateBase> OnboardingPageMadhabV2::createState() const { return std::make_unique<MadhabV2State>(); }
+std::unique_ptr<ui::StateBase> OnboardingPageMadhabV2::createState() const {
+  return std::make_unique<MadhabV2State>();
+}
 
 }  // namespace tessarin

@@ -1,5 +1,7 @@
 #include "tessarin/screens/onboarding_v3/components/onboarding_button.h"
 
+#include <algorithm>
+
 #include "runtime/future_utils.h"
 #include "tessarin/utils/dimensions.h"
 #include "ui/animation/curves.h"
@@ -17,6 +19,25 @@ constexpr ui::Color kDisabledFill{0x4D9E9E9E};  // grey at 30 %
 constexpr ui::Color kGrey{0xFF9E9E9E};
 }  // namespace
 
+ui::WidgetPtr onboardingTappable(OnboardingTappableArgs a) {
+  return ui::Semantics({.label = a.label,
+                        .button = true,
+                        .selected = a.selected,
+                        .enabled = a.enabled,
+                        .onTap = a.onTap,
+                        .excludeSemantics = true,
+                        .child = ui::GestureDetector({.onTap = a.onTap,
+                                                      .onLongPress = a.onLongPress,
+                                                      .behavior = ui::HitTestBehavior::opaque,
+                                                      .excludeFromSemantics = true,
+                                                      .child = std::move(a.child)})});
+}
+
+double onboardingCardInset(double screenWidth) {
+  return std::max(0.0,
+                  (screenWidth - 2 * Dimensions::dynamicSizeOf(20) - Dimensions::dynamicSizeOf(340)) / 2);
+}
+
 double OnboardingButton::height() { return Dimensions::dynamicSizeOf(49); }
 double OnboardingButton::bottomSpace() { return Dimensions::dynamicSizeOf(30); }
 
@@ -28,8 +49,9 @@ ui::WidgetPtr OnboardingButton::build(ui::BuildContext&) const {
       if (a.onPressed) {
         a.onPressed();
       } else if (a.pageController && a.pageIndex) {
-        runtime::unawaited(a.pageController->animateToPage(*a.pageIndex + 1, kPageDuration, ui::Curves::easeIn),
-                           "onboarding next page");
+        runtime::unawaited(
+            a.pageController->animateToPage(*a.pageIndex + 1, kPageDuration, ui::Curves::easeIn),
+            "onboarding next page");
       }
     };
     if (args.onLongPress) {
@@ -41,32 +63,30 @@ ui::WidgetPtr OnboardingButton::build(ui::BuildContext&) const {
   }
   ui::WidgetPtr content =
       args.loading
-          ? ui::WidgetPtr(ui::SizedBox({.width = height() * 0.5,
-                                        .height = height() * 0.5,
-                                        .child = ui::CircularProgressIndicator({.color = onboarding_colors::navy})}))
-          : ui::WidgetPtr(ui::Text(args.label, {.style = ui::TextStyle{.color = args.enabled ? onboarding_colors::navy : kGrey,
-                                                                        .fontSize = Dimensions::fontSize18(),
-                                                                        .fontWeight = ui::FontWeight::w600},
-                                                .textAlign = ui::TextAlign::center,
-                                                .maxLines = 1}));
-  ui::WidgetPtr bar = ui::Container({.alignment = ui::Alignment::center(),
-                                     .decoration = ui::BoxDecoration{.color = args.enabled ? onboarding_colors::coral : kDisabledFill,
-                                                                     .borderRadius = ui::BorderRadius::circular(10)},
-                                     .width = ui::kInfinity,
-                                     .height = height(),
-                                     .child = content});
-  return ui::Padding(
-      {.padding = ui::EdgeInsets::only(0, 0, 0, bottomSpace()),
-       .child = ui::Semantics({.label = args.label,
-                               .button = true,
-                               .enabled = args.enabled,
-                               .onTap = tap,
-                               .excludeSemantics = true,
-                               .child = ui::GestureDetector({.onTap = tap,
-                                                             .onLongPress = longPress,
-                                                             .behavior = ui::HitTestBehavior::opaque,
-                                                             .excludeFromSemantics = true,
-                                                             .child = ui::Opacity({.opacity = args.enabled ? 1.0 : 0.5, .child = bar})})})});
+          ? ui::WidgetPtr(
+                ui::SizedBox({.width = height() * 0.5,
+                              .height = height() * 0.5,
+                              .child = ui::CircularProgressIndicator({.color = onboarding_colors::navy})}))
+          : ui::WidgetPtr(ui::Text(
+                args.label, {.style = ui::TextStyle{.color = args.enabled ? onboarding_colors::navy : kGrey,
+                                                    .fontSize = Dimensions::fontSize18(),
+                                                    .fontWeight = ui::FontWeight::w600},
+                             .textAlign = ui::TextAlign::center,
+                             .maxLines = 1}));
+  ui::WidgetPtr bar = ui::Container(
+      {.alignment = ui::Alignment::center(),
+       .decoration = ui::BoxDecoration{.color = args.enabled ? onboarding_colors::coral : kDisabledFill,
+                                       .borderRadius = ui::BorderRadius::circular(10)},
+       .width = ui::kInfinity,
+       .height = height(),
+       .child = content});
+  return ui::Padding({.padding = ui::EdgeInsets::only(0, 0, 0, bottomSpace()),
+                      .child = onboardingTappable(
+                          {.label = args.label,
+                           .onTap = tap,
+                           .onLongPress = longPress,
+                           .enabled = args.enabled,
+                           .child = ui::Opacity({.opacity = args.enabled ? 1.0 : 0.5, .child = bar})})});
 }
 
 ui::TextStyle OnboardingText::style() {

@@ -11,7 +11,8 @@ namespace tessarin {
 
 const OnboardingStep& OnboardingFlowDefinition::stepAt(int index) const {
   if (index < 0 || index >= totalSteps()) {
-    throw std::out_of_range("onboarding step " + std::to_string(index) + " of " + std::to_string(totalSteps()));
+    throw std::out_of_range("onboarding step " + std::to_string(index) + " of " +
+                            std::to_string(totalSteps()));
   }
   return steps[std::size_t(index)];
 }
@@ -23,8 +24,11 @@ std::optional<int> OnboardingFlowDefinition::indexOf(const std::string& id) cons
   return std::nullopt;
 }
 
-OnboardingViewModel::OnboardingViewModel(OnboardingFlowDefinition definition, int initialPage, Visibility isStepVisible)
-    : definition_(std::move(definition)), isStepVisible_(std::move(isStepVisible)), currentPage_(initialPage) {}
+OnboardingViewModel::OnboardingViewModel(OnboardingFlowDefinition definition, int initialPage,
+                                         Visibility isStepVisible)
+    : definition_(std::move(definition)),
+      isStepVisible_(std::move(isStepVisible)),
+      currentPage_(initialPage) {}
 
 double OnboardingViewModel::calculateProgress() const {
   return totalSteps() == 0 ? 0.0 : double(currentPage_ + 1) / double(totalSteps());
@@ -95,19 +99,21 @@ void OnboardingViewModel::updateCurrentPage(int index) {
 
 runtime::Future<void> OnboardingViewModel::resetSelections() {
   auto keep = platform::SharedPrefs::shared();
-  for (const char* key : {"latitude", "longitude", "cityName", "countryName", "countryCode", "manualMode", "earlierAsrTime",
-                          "onboarding_v4_madhab", "onboarding_v5_madhab", "hasNotificationsPermission", "notificationsEnabled",
-                          "allNotifications", "fajrNotifications", "sunriseNotifications", "dhuhrNotifications", "asrNotifications",
-                          "maghribNotifications", "ishaNotifications"}) {
+  for (const char* key :
+       {"latitude", "longitude", "cityName", "countryName", "countryCode", "manualMode", "earlierAsrTime",
+        "onboarding_v4_madhab", "onboarding_v5_madhab", "hasNotificationsPermission", "notificationsEnabled",
+        "allNotifications", "fajrNotifications", "sunriseNotifications", "dhuhrNotifications",
+        "asrNotifications", "maghribNotifications", "ishaNotifications"}) {
     co_await keep->remove(key);
   }
   // The multi answers' keys share the prefix.
   for (const auto& key : keep->getKeys()) {
     if (key.rfind("onboarding_question_", 0) == 0) co_await keep->remove(key);
   }
-  for (const char* key : {"currentOnBoardingPageV3", "onboardingResponseId", "onboardingComplete", "onboardingVersionDecision",
-                          "onboardingV5ExperimentAssignment", "onboardingV8Decision", "onboardingV8LastEngine", "onboardingV9Decision",
-                          "onboardingV9LastStepId"}) {
+  for (const char* key :
+       {"currentOnBoardingPageV3", "onboardingResponseId", "onboardingComplete", "onboardingVersionDecision",
+        "onboardingV5ExperimentAssignment", "onboardingV8Decision", "onboardingV8LastEngine",
+        "onboardingV9Decision", "onboardingV9LastStepId"}) {
     co_await keep->remove(key);
   }
   co_await WidgetDataManager::syncOnboardingState(false);
@@ -115,7 +121,8 @@ runtime::Future<void> OnboardingViewModel::resetSelections() {
 }
 
 OnboardingProgressAnimator::OnboardingProgressAnimator(ui::TickerProvider& vsync, double initialProgress)
-    : controller_(ui::AnimationController::create(vsync, {.duration = kDuration, .debugLabel = "onboarding progress"})),
+    : controller_(ui::AnimationController::create(
+          vsync, {.duration = kDuration, .debugLabel = "onboarding progress"})),
       tween_(initialProgress, initialProgress),
       animation_(tween_.animate(ui::CurvedAnimation::create(controller_, ui::Curves::elasticOut))) {}
 
@@ -134,7 +141,8 @@ void OnboardingProgressAnimator::animateToProgress(bool forward, double target) 
   tween_.begin = tween_.end;
   tween_.end = target;
   forward_ = forward;
-  animation_ = tween_.animate(ui::CurvedAnimation::create(controller_, forward ? ui::Curves::elasticOut : ui::Curves::bounceOut));
+  animation_ = tween_.animate(
+      ui::CurvedAnimation::create(controller_, forward ? ui::Curves::elasticOut : ui::Curves::bounceOut));
   if (controller_->disposed()) return;
   controller_->reset();
   runtime::unawaited(controller_->forward(), "onboarding progress");

@@ -46,7 +46,8 @@ struct OnboardingFlowDefinition {
 class OnboardingViewModel : public runtime::ChangeNotifier {
  public:
   using Visibility = std::function<bool(const std::string& stepId)>;
-  OnboardingViewModel(OnboardingFlowDefinition definition, int initialPage = 0, Visibility isStepVisible = {});
+  OnboardingViewModel(OnboardingFlowDefinition definition, int initialPage = 0,
+                      Visibility isStepVisible = {});
 
   const OnboardingFlowDefinition& definition() const { return definition_; }
   int currentPage() const { return currentPage_; }
@@ -59,10 +60,10 @@ class OnboardingViewModel : public runtime::ChangeNotifier {
   std::optional<int> previousVisiblePageBefore(int index) const;
 
   // Each answers none (or false) and changes nothing when the move leaves the flow.
-  std::optional<int> navigateNext();     // runs the entered step's onEnter
-  std::optional<int> navigateBack();     // runs no onEnter
-  bool navigateToPage(int index);        // onEnter only when the page changes; always notifies
-  void updateCurrentPage(int index);     // the pager settled there; no onEnter
+  std::optional<int> navigateNext();  // runs the entered step's onEnter
+  std::optional<int> navigateBack();  // runs no onEnter
+  bool navigateToPage(int index);     // onEnter only when the page changes; always notifies
+  void updateCurrentPage(int index);  // the pager settled there; no onEnter
 
   // The developer reset of every onboarding choice: the place, the notification choices, the
   // quiz answers, where each flow stood, the app group's mirror; analytics back on. Each removal

@@ -26,12 +26,13 @@ class OnboardingSalaamPage : public ui::StatefulWidget {
 };
 
 // The pages without configuration besides `onNext`.
-#define ZANDREL_ONBOARDING_PAGE(Name)                                                                            \
-  class Name : public ui::StatelessWidget {                                                                      \
-   public:                                                                                                       \
-    explicit Name(std::function<void()> onNext, ui::Key key = {}) : StatelessWidget(std::move(key)), onNext(std::move(onNext)) {} \
-    std::function<void()> onNext;                                                                                \
-    ui::WidgetPtr build(ui::BuildContext& context) const override;                                              \
+#define ZANDREL_ONBOARDING_PAGE(Name)                                   \
+  class Name : public ui::StatelessWidget {                             \
+   public:                                                              \
+    explicit Name(std::function<void()> onNext, ui::Key key = {})       \
+        : StatelessWidget(std::move(key)), onNext(std::move(onNext)) {} \
+    std::function<void()> onNext;                                       \
+    ui::WidgetPtr build(ui::BuildContext& context) const override;      \
   };
 ZANDREL_ONBOARDING_PAGE(OnboardingRatingPage)
 ZANDREL_ONBOARDING_PAGE(OnboardingPrayerSectionStart)

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "core/errors.h"
-#include "platform/geocoding.h"
 #include "platform/permissions.h"
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
@@ -15,7 +14,6 @@
 #include "tessarin/screens/onboarding_v3/components/onboarding_button.h"
 #include "tessarin/screens/onboarding_v9/icons/zandrel_icon_v9.h"
 #include "tessarin/services/location/zandrel_location_manager.h"
-#include "tessarin/utils/country_helpers.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/permission_gate.h"
 #include "tessarin/utils/zandrel_logger.h"
@@ -44,65 +42,79 @@ std::string trimmed(const std::string& t) {
 
 // The header and paragraph start where the 340-wide card starts.
 double cardInset(ui::BuildContext& context) {
-  return std::max(0.0, (ui::MediaQuery::sizeOf(context).width - 2 * s(20) - s(340)) / 2);
+  return onboardingCardInset(ui::MediaQuery::sizeOf(context).width);
 }
 
-ui::WidgetPtr header(ui::BuildContext& context, const std::string& title, double titleSize, ui::WidgetPtr paragraph) {
+ui::WidgetPtr header(ui::BuildContext& context, const std::string& title, double titleSize,
+                     ui::WidgetPtr paragraph) {
   const double inset = cardInset(context);
-  return ui::Padding({.padding = ui::EdgeInsetsDirectional::only(inset, 0, inset, 0),
-                      .child = ui::Column({.children = {ui::Align({.alignment = ui::AlignmentDirectional::centerStart(),
-                                                                   .child = AutoPilotPill()}),
-                                                        ui::SizedBox({.height = s(8)}),
-                                                        ui::Text(title, {.style = ui::TextStyle{.color = kWhite,
-                                                                                                .fontSize = tablet() ? 35.0 : titleSize,
-                                                                                                .fontWeight = ui::FontWeight::w600}}),
-                                                        ui::SizedBox({.height = s(8)}), std::move(paragraph)},
-                                           .crossAxisAlignment = ui::CrossAxisAlignment::stretch})});
+  return ui::Padding(
+      {.padding = ui::EdgeInsetsDirectional::only(inset, 0, inset, 0),
+       .child = ui::Column(
+           {.children = {ui::Align({.alignment = ui::AlignmentDirectional::centerStart(),
+                                    .child = AutoPilotPill()}),
+                         ui::SizedBox({.height = s(8)}),
+                         ui::Text(title, {.style = ui::TextStyle{.color = kWhite,
+                                                                 .fontSize = tablet() ? 35.0 : titleSize,
+                                                                 .fontWeight = ui::FontWeight::w600}}),
+                         ui::SizedBox({.height = s(8)}), std::move(paragraph)},
+            .crossAxisAlignment = ui::CrossAxisAlignment::stretch})});
 }
 
 // "LOCATION" (with the automatic-location mark when `marked`) over the line, which is kept out
 // of screen recordings.
 ui::WidgetPtr locationCard(const AppLocalizations& l10n, bool marked, const std::string& line, bool bright) {
-  ui::WidgetList eyebrow{ui::Text(l10n.onboardingLocationEyebrow(), {.style = ui::TextStyle{.color = kGrey,
-                                                                                            .fontSize = Dimensions::fontSize11(),
-                                                                                            .fontWeight = ui::FontWeight::w600,
-                                                                                            .letterSpacing = 1}})};
+  ui::WidgetList eyebrow{
+      ui::Text(l10n.onboardingLocationEyebrow(), {.style = ui::TextStyle{.color = kGrey,
+                                                                         .fontSize = Dimensions::fontSize11(),
+                                                                         .fontWeight = ui::FontWeight::w600,
+                                                                         .letterSpacing = 1}})};
   if (marked) {
     eyebrow.push_back(ui::SizedBox({.width = s(4)}));
-    eyebrow.push_back(ui::ExcludeSemantics({.child = ui::Image::asset(
-                                                "assets/auto_location_on.svg",
-                                                {.height = s(7) + 1, .color = ui::Color(0x8AFFFFFF), .excludeFromSemantics = true})}));
+    eyebrow.push_back(ui::ExcludeSemantics(
+        {.child = ui::Image::asset(
+             "assets/auto_location_on.svg",
+             {.height = s(7) + 1, .color = ui::Color(0x8AFFFFFF), .excludeFromSemantics = true})}));
   }
-  return ui::Center({.child = ui::Container(
-                         {.alignment = ui::AlignmentDirectional::centerStart(),
-                          .padding = ui::EdgeInsets::symmetric(s(16), 0),
-                          .decoration = ui::BoxDecoration{.color = ui::Color(0x1AFFFFFF), .borderRadius = ui::BorderRadius::circular(10)},
-                          .width = s(340),
-                          .height = s(60),
-                          .child = ui::Column({.children = {ui::Row({.children = std::move(eyebrow)}),
-                                                            SessionReplayMask(ui::Text(line, {.style = ui::TextStyle{.color = bright ? kWhite : kDim,
-                                                                                                                     .fontSize = Dimensions::fontSize15(),
-                                                                                                                     .fontWeight = ui::FontWeight::w500},
-                                                                                              .overflow = ui::TextOverflow::ellipsis,
-                                                                                              .maxLines = 1}))},
-                                               .mainAxisAlignment = ui::MainAxisAlignment::center,
-                                               .crossAxisAlignment = ui::CrossAxisAlignment::start})})});
+  return ui::Center(
+      {.child = ui::Container(
+           {.alignment = ui::AlignmentDirectional::centerStart(),
+            .padding = ui::EdgeInsets::symmetric(s(16), 0),
+            .decoration = ui::BoxDecoration{.color = ui::Color(0x1AFFFFFF),
+                                            .borderRadius = ui::BorderRadius::circular(10)},
+            .width = s(340),
+            .height = s(60),
+            .child = ui::Column(
+                {.children = {ui::Row({.children = std::move(eyebrow)}),
+                              SessionReplayMask(
+                                  ui::Text(line, {.style = ui::TextStyle{.color = bright ? kWhite : kDim,
+                                                                         .fontSize = Dimensions::fontSize15(),
+                                                                         .fontWeight = ui::FontWeight::w500},
+                                                  .overflow = ui::TextOverflow::ellipsis,
+                                                  .maxLines = 1}))},
+                 .mainAxisAlignment = ui::MainAxisAlignment::center,
+                 .crossAxisAlignment = ui::CrossAxisAlignment::start})})});
 }
 
 ui::WidgetPtr privacyLine(const AppLocalizations& l10n) {
-  return ui::Row({.children = {ui::ExcludeSemantics({.child = ZandrelIconV9({.glyph = ZandrelGlyphV9::shield, .size = s(16), .color = kGrey})}),
-                               ui::SizedBox({.width = s(6)}),
-                               ui::Flexible({.child = ui::Text(l10n.onboardingLocationPrivacy(),
-                                                               {.style = ui::TextStyle{.color = kGrey, .fontSize = Dimensions::fontSize13()},
-                                                                .textAlign = ui::TextAlign::center})})},
-                  .mainAxisAlignment = ui::MainAxisAlignment::center});
+  return ui::Row(
+      {.children =
+           {ui::ExcludeSemantics(
+                {.child = ZandrelIconV9({.glyph = ZandrelGlyphV9::shield, .size = s(16), .color = kGrey})}),
+            ui::SizedBox({.width = s(6)}),
+            ui::Flexible({.child = ui::Text(
+                              l10n.onboardingLocationPrivacy(),
+                              {.style = ui::TextStyle{.color = kGrey, .fontSize = Dimensions::fontSize13()},
+                               .textAlign = ui::TextAlign::center})})},
+       .mainAxisAlignment = ui::MainAxisAlignment::center});
 }
 
 ui::WidgetPtr pageFrame(ui::WidgetList children) {
-  return ui::ColoredBox({.color = onboarding_colors::navy,
-                         .child = ui::Padding({.padding = ui::EdgeInsets::symmetric(s(20), 0),
-                                               .child = ui::Column({.children = std::move(children),
-                                                                    .crossAxisAlignment = ui::CrossAxisAlignment::stretch})})});
+  return ui::ColoredBox(
+      {.color = onboarding_colors::navy,
+       .child = ui::Padding({.padding = ui::EdgeInsets::symmetric(s(20), 0),
+                             .child = ui::Column({.children = std::move(children),
+                                                  .crossAxisAlignment = ui::CrossAxisAlignment::stretch})})});
 }
 
 std::string oneDecimal(double v) {
@@ -115,31 +127,37 @@ class LocationState final : public ui::State<OnboardingPageLocationV3> {
  public:
   void initState() override {
     prefsData_ = OnboardingPageLocationV3::loadPrefsData();
-    runtime::unawaited(AnalyticsService::instance().track(AnalyticsEvent::onboardingViewedLocation), "location viewed");
+    runtime::unawaited(AnalyticsService::instance().track(AnalyticsEvent::onboardingViewedLocation),
+                       "location viewed");
   }
 
   ui::WidgetPtr build(ui::BuildContext& context) override {
     const auto& l10n = *AppLocalizations::of(context);
     const bool has = prefsData_ && prefsData_->hasLocation;
-    const std::string line = has ? withoutDefaultMarker(prefsData_->cityName.value_or(l10n.onboardingUnknownCity()))
-                                 : l10n.onboardingLocationExample();
+    const std::string line =
+        has ? withoutDefaultMarker(prefsData_->cityName.value_or(l10n.onboardingUnknownCity()))
+            : l10n.onboardingLocationExample();
     ui::WidgetPtr button;
     if (!prefsData_) {
       button = ui::SizedBox({.height = 50});
     } else if (has) {
       button = OnboardingButton({.onPressed = widget().onNext, .label = l10n.onboardingNext()});
     } else {
-      button = OnboardingButton({.onPressed = busy_ ? std::function<void()>() : [this] { runtime::unawaited(requestLocation(), "location"); },
-                                 .label = l10n.onboardingNext(),
-                                 .loading = busy_,
-                                 .enabled = !busy_});
+      button = OnboardingButton(
+          {.onPressed = busy_ ? std::function<void()>()
+                              : [this] { runtime::unawaited(requestLocation(), "location"); },
+           .label = l10n.onboardingNext(),
+           .loading = busy_,
+           .enabled = !busy_});
     }
-    return pageFrame({header(context, l10n.onboardingLocationTitle(), 32, OnboardingParagraph(l10n.onboardingLocationAndNotificationsText())),
-                      ui::Spacer(2),
-                      ui::Center({.child = ui::Image::asset("assets/Location_.png",
-                                                            {.height = tablet() ? 250 : s(216), .excludeFromSemantics = true})}),
-                      ui::Spacer(1), locationCard(l10n, has, line, has), ui::Spacer(2), privacyLine(l10n),
-                      ui::SizedBox({.height = s(15)}), button});
+    return pageFrame(
+        {header(context, l10n.onboardingLocationTitle(), 32,
+                OnboardingParagraph(l10n.onboardingLocationAndNotificationsText())),
+         ui::Spacer(2),
+         ui::Center({.child = ui::Image::asset("assets/Location_.png", {.height = tablet() ? 250 : s(216),
+                                                                        .excludeFromSemantics = true})}),
+         ui::Spacer(1), locationCard(l10n, has, line, has), ui::Spacer(2), privacyLine(l10n),
+         ui::SizedBox({.height = s(15)}), button});
   }
 
   bool busy() const { return busy_; }
@@ -154,20 +172,10 @@ class LocationState final : public ui::State<OnboardingPageLocationV3> {
       if (!manager) throw core::StateError("No prayer-time manager");
       position = co_await locations_.getLocation();
       if (!position) throw core::StateError("No location data available");
-      std::optional<std::string> city, country, code;
-      try {
-        auto placemarks = co_await platform::Geocoding::placemarkFromCoordinates(position->latitude, position->longitude);
-        if (!placemarks.empty()) {
-          city = ZandrelLocationManager::cityNameFromPlacemark(placemarks.size() >= 2 ? placemarks[1] : placemarks[0]);
-          if (!placemarks[0].country.empty()) country = placemarks[0].country;
-          std::vector<Placemark> codes;
-          for (const auto& p : placemarks) codes.push_back({.isoCountryCode = p.isoCountryCode, .country = p.country});
-          code = isoCountryCodeFromPlacemarks(codes);
-        }
-      } catch (const std::exception& e) {
-        ZandrelLogger::debug(std::string("Onboarding location geocoding failed: ") + e.what());
-      }
-      co_await locations_.applyAutomaticLocationData(city, code, country, *manager, position->latitude, position->longitude);
+      auto names =
+          co_await ZandrelLocationManager::onboardingPlaceNames(position->latitude, position->longitude);
+      co_await locations_.applyAutomaticLocationData(names.city, names.countryCode, names.country, *manager,
+                                                     position->latitude, position->longitude);
       prefsData_ = OnboardingPageLocationV3::loadPrefsData();
       if (alive.expired() || !mounted()) co_return;
       setState([&] { busy_ = false; });
@@ -183,10 +191,10 @@ class LocationState final : public ui::State<OnboardingPageLocationV3> {
                            prefs.getDouble("longitude") == position->longitude;
     if (!fixStored && manager) {
       try {
-        co_await locations_.applyAutomaticLocationData(std::string(OnboardingPageLocationV3::kDefaultCity), std::nullopt,
-                                                       std::string(OnboardingPageLocationV3::kDefaultCountry), *manager,
-                                                       OnboardingPageLocationV3::kDefaultLatitude,
-                                                       OnboardingPageLocationV3::kDefaultLongitude);
+        co_await locations_.applyAutomaticLocationData(
+            std::string(OnboardingPageLocationV3::kDefaultCity), std::nullopt,
+            std::string(OnboardingPageLocationV3::kDefaultCountry), *manager,
+            OnboardingPageLocationV3::kDefaultLatitude, OnboardingPageLocationV3::kDefaultLongitude);
         co_await platform::SharedPrefs::instance().setBool("manualMode", true);
       } catch (const std::exception& e) {
         ZandrelLogger::warning(std::string("Onboarding default location failed: ") + e.what());
@@ -205,8 +213,10 @@ class AlwaysState final : public ui::State<OnboardingPageAlwaysLocationV3> {
  public:
   void initState() override {
     runtime::unawaited(checkCurrentPermission(), "always permission");
-    if (auto city = platform::SharedPrefs::instance().getString("cityName")) city_ = trimmed(withoutDefaultMarker(*city));
-    runtime::unawaited(AnalyticsService::instance().track(AnalyticsEvent::onboardingViewedAlwaysLocation), "always viewed");
+    if (auto city = platform::SharedPrefs::instance().getString("cityName"))
+      city_ = trimmed(withoutDefaultMarker(*city));
+    runtime::unawaited(AnalyticsService::instance().track(AnalyticsEvent::onboardingViewedAlwaysLocation),
+                       "always viewed");
   }
 
   ui::WidgetPtr build(ui::BuildContext& context) override {
@@ -214,31 +224,40 @@ class AlwaysState final : public ui::State<OnboardingPageAlwaysLocationV3> {
     const bool showCity = answered_ && city_;
     ui::WidgetPtr button;
     if (answered_) {
-      button = OnboardingButton({.onPressed = [this] { runtime::unawaited(onNextWithAutopilotSetup(), "autopilot"); },
-                                 .label = l10n.onboardingNext()});
+      button = OnboardingButton(
+          {.onPressed = [this] { runtime::unawaited(onNextWithAutopilotSetup(), "autopilot"); },
+           .label = l10n.onboardingNext()});
     } else {
-      button = OnboardingButton({.onPressed = busy_ ? std::function<void()>() : [this] { runtime::unawaited(requestAlways(), "always"); },
-                                 .label = l10n.onboardingEnableAlwaysLocation(),
-                                 .loading = busy_,
-                                 .enabled = !busy_});
+      button =
+          OnboardingButton({.onPressed = busy_ ? std::function<void()>()
+                                               : [this] { runtime::unawaited(requestAlways(), "always"); },
+                            .label = l10n.onboardingEnableAlwaysLocation(),
+                            .loading = busy_,
+                            .enabled = !busy_});
     }
     const double hint = tablet() ? 20 : 16;
     const double arrow = tablet() ? 45 : 36;
-    ui::WidgetPtr arrowPicture = ui::Image::asset("assets/onboarding/upwards_arrow.webp", {.height = arrow, .excludeFromSemantics = true});
+    ui::WidgetPtr arrowPicture = ui::Image::asset("assets/onboarding/upwards_arrow.webp",
+                                                  {.height = arrow, .excludeFromSemantics = true});
     return pageFrame(
         {header(context, l10n.onboardingWidgetsUpdatedTitle(), 28,
                 ui::Text(l10n.onboardingAlwaysLocationBody(), {.style = OnboardingParagraph::style()})),
          ui::Spacer(),
-         ui::Center({.child = ui::Image::asset("assets/onboarding/widget_preview_location_permissions.webp",
-                                               {.height = tablet() ? 280.0 : 135.0, .excludeFromSemantics = true})}),
+         ui::Center(
+             {.child = ui::Image::asset("assets/onboarding/widget_preview_location_permissions.webp",
+                                        {.height = tablet() ? 280.0 : 135.0, .excludeFromSemantics = true})}),
          ui::SizedBox({.height = s(16)}),
-         ui::Row({.children = {ui::Opacity({.opacity = 0, .child = arrowPicture}), ui::SizedBox({.width = s(6)}),
-                               ui::Flexible({.child = ui::Text(l10n.onboardingWidgetsUpdatedHint(),
-                                                               {.style = ui::TextStyle{.color = kDim, .fontSize = hint, .fontFamily = "Kalam"},
-                                                                .textAlign = ui::TextAlign::center})}),
-                               ui::SizedBox({.width = s(6)}), arrowPicture},
-                  .mainAxisAlignment = ui::MainAxisAlignment::center}),
-         ui::Spacer(), locationCard(l10n, showCity, showCity ? *city_ : l10n.onboardingEnableAlwaysPermission(), showCity),
+         ui::Row(
+             {.children = {ui::Opacity({.opacity = 0, .child = arrowPicture}), ui::SizedBox({.width = s(6)}),
+                           ui::Flexible({.child = ui::Text(l10n.onboardingWidgetsUpdatedHint(),
+                                                           {.style = ui::TextStyle{.color = kDim,
+                                                                                   .fontSize = hint,
+                                                                                   .fontFamily = "Kalam"},
+                                                            .textAlign = ui::TextAlign::center})}),
+                           ui::SizedBox({.width = s(6)}), arrowPicture},
+              .mainAxisAlignment = ui::MainAxisAlignment::center}),
+         ui::Spacer(),
+         locationCard(l10n, showCity, showCity ? *city_ : l10n.onboardingEnableAlwaysPermission(), showCity),
          ui::Spacer(), privacyLine(l10n), ui::SizedBox({.height = s(15)}), button});
   }
 
@@ -250,7 +269,8 @@ class AlwaysState final : public ui::State<OnboardingPageAlwaysLocationV3> {
       status = co_await platform::Permissions::status(platform::Permission::locationAlways);
     } catch (const std::exception&) {
     }
-    if (!alive.expired() && mounted()) setState([&] { answered_ = status == platform::PermissionStatus::granted; });
+    if (!alive.expired() && mounted())
+      setState([&] { answered_ = status == platform::PermissionStatus::granted; });
   }
 
   void settle(const std::weak_ptr<void>& alive, bool grantedAlways) {
@@ -270,7 +290,8 @@ class AlwaysState final : public ui::State<OnboardingPageAlwaysLocationV3> {
     auto alive = lifetime();
     setState([&] { busy_ = true; });
     try {
-      if (co_await platform::Permissions::status(Permission::locationWhenInUse) != PermissionStatus::granted) {
+      if (co_await platform::Permissions::status(Permission::locationWhenInUse) !=
+          PermissionStatus::granted) {
         if (co_await PermissionGate::request(Permission::locationWhenInUse) != PermissionStatus::granted) {
           settle(alive, false);
           co_return;
@@ -279,7 +300,8 @@ class AlwaysState final : public ui::State<OnboardingPageAlwaysLocationV3> {
       const auto answer = co_await PermissionGate::request(Permission::locationAlways);
       if (answer == PermissionStatus::permanentlyDenied) {
         co_await platform::Permissions::openAppSettings();
-        settle(alive, co_await platform::Permissions::status(Permission::locationAlways) == PermissionStatus::granted);
+        settle(alive, co_await platform::Permissions::status(Permission::locationAlways) ==
+                          PermissionStatus::granted);
       } else {
         settle(alive, answer == PermissionStatus::granted);
       }
@@ -293,7 +315,8 @@ class AlwaysState final : public ui::State<OnboardingPageAlwaysLocationV3> {
     auto alive = lifetime();
     auto* manager = ui::maybeRead<PrayerTimeManager>(context());
     if (manager && manager->inAppAutomaticLocationPermission()) {
-      LocationContext where{.manager = manager, .mounted = [this, alive] { return !alive.expired() && mounted(); }};
+      LocationContext where{.manager = manager,
+                            .mounted = [this, alive] { return !alive.expired() && mounted(); }};
       co_await locations_.toggleManualMode(where);
       co_await locations_.toggleAutoPilot(where);
       co_await locations_.toggleAutomaticLocationPermission(where);
@@ -323,7 +346,11 @@ OnboardingPageLocationV3::PrefsData OnboardingPageLocationV3::loadPrefsData() {
   return {.hasLocation = lat.has_value(), .cityName = std::move(city)};
 }
 
-std::unique_ptr<ui::StateBase> OnboardingPageLocationV3::createState() const { return std::make_unique<LocationState>(); }
-std::unique_ptr<ui::StateBase> OnboardingPageAlwaysLocationV3::createState() const { return std::make_unique<AlwaysState>(); }
+std::unique_ptr<ui::StateBase> OnboardingPageLocationV3::createState() const {
+  return std::make_unique<LocationState>();
+}
+std::unique_ptr<ui::StateBase> OnboardingPageAlwaysLocationV3::createState() const {
+  return std::make_unique<AlwaysState>();
+}
 
 }  // namespace tessarin

@@ -63,14 +63,15 @@ const char* OnboardingPageFinalV3::versionLabel(AnalyticsEvent e) {
   return "v3";
 }
 
-std::unique_ptr<ui::StateBase> OnboardingPageFinalV3::createState() const { return std::make_unique<OnboardingPageFinalV3State>(); }
+std::unique_ptr<ui::StateBase> OnboardingPageFinalV3::createState() const {
+  return std::make_unique<OnboardingPageFinalV3State>();
+}
 
 OnboardingPageFinalV3State::~OnboardingPageFinalV3State() = default;
 
-double OnboardingPageFinalV3State::teamPhotoHeightOnFoldable(double maxWidth, double maxHeight, double paragraphHeight) {
-  const double natural = std::min(maxWidth, 393.0) / (80.0 / 77.0);
-  const double room = maxHeight - scaled(50) - paragraphHeight;
-  return std::max(natural / 2, std::min(natural, room));
+double OnboardingPageFinalV3State::teamPhotoHeightOnFoldable(double maxWidth, double maxHeight,
+                                                             double paragraphHeight) {
+  return onboardingTeamPhotoHeightOnFoldable(maxWidth, maxHeight, paragraphHeight);
 }
 
 bool OnboardingPageFinalV3State::v4OrV5() const {
@@ -83,7 +84,8 @@ void OnboardingPageFinalV3State::initState() {
   auto& prefs = platform::SharedPrefs::instance();
   latitude_ = prefs.getDouble("latitude");
   longitude_ = prefs.getDouble("longitude");
-  runtime::unawaited(AnalyticsService::instance().track(AnalyticsEvent::onboardingViewedFinal), "final viewed");
+  runtime::unawaited(AnalyticsService::instance().track(AnalyticsEvent::onboardingViewedFinal),
+                     "final viewed");
 }
 
 void OnboardingPageFinalV3State::dispose() {
@@ -118,8 +120,9 @@ runtime::Future<void> OnboardingPageFinalV3State::complete() {
   }
   auto prefs = platform::SharedPrefs::shared();
   if (!prefs->getBool("allNotifications").value_or(false)) {
-    for (const char* key : {"fajrNotifications", "sunriseNotifications", "dhuhrNotifications", "asrNotifications",
-                            "maghribNotifications", "ishaNotifications", "allNotifications"}) {
+    for (const char* key :
+         {"fajrNotifications", "sunriseNotifications", "dhuhrNotifications", "asrNotifications",
+          "maghribNotifications", "ishaNotifications", "allNotifications"}) {
       co_await prefs->setBool(key, false);
     }
   }
@@ -131,8 +134,8 @@ runtime::Future<void> OnboardingPageFinalV3State::complete() {
   co_await PostOnboardingExperienceGate::markOnboardingCompleted();
   SessionReplayManager::instance().markFirstSessionComplete();
   co_await AnalyticsService::instance().track(event);
-  co_await AnalyticsService::instance().trackWithMap(AnalyticsEvent::onboardingCompleted,
-                                                     {{"version", OnboardingPageFinalV3::versionLabel(event)}});
+  co_await AnalyticsService::instance().trackWithMap(
+      AnalyticsEvent::onboardingCompleted, {{"version", OnboardingPageFinalV3::versionLabel(event)}});
   auto& activity = RamadanLiveActivityService::instance();
   co_await activity.initialize();
   if (co_await activity.isSupported()) {
@@ -178,21 +181,7 @@ ui::WidgetPtr OnboardingPageFinalV3State::build(ui::BuildContext& context) {
   const std::string note = known ? l10n.onboardingReadyToGo() : l10n.haventGrantedLocation();
   ui::WidgetList body;
   if (known) {
-    ui::WidgetPtr photo;
-    if (large) {
-      photo = ImageAssetWidget({.assetName = OnboardingPageFinalV3::kTeamPhoto, .height = scaled(350)});
-    } else if (Dimensions::fixedReferenceMode()) {
-      photo = ui::LayoutBuilder([note](ui::BuildContext& c, const ui::BoxConstraints& k) -> ui::WidgetPtr {
-        ui::TextPainter p(ui::textSpan(note, OnboardingParagraph::style()), ui::Directionality::of(c));
-        p.setTextScaler(ui::MediaQuery::textScalerOf(c));
-        p.layout(0, k.maxWidth);
-        return ImageAssetWidget({.assetName = OnboardingPageFinalV3::kTeamPhoto,
-                                 .height = teamPhotoHeightOnFoldable(k.maxWidth, k.maxHeight, p.height())});
-      });
-    } else {
-      photo = ImageAssetWidget({.assetName = OnboardingPageFinalV3::kTeamPhoto});
-    }
-    body.push_back(photo);
+    body.push_back(onboardingTeamPhoto(note, scaled(350)));
     body.push_back(ui::SizedBox({.height = scaled(50)}));
   }
   body.push_back(ui::Spacer());
@@ -214,33 +203,30 @@ ui::WidgetPtr OnboardingPageFinalV3State::build(ui::BuildContext& context) {
     auto press = [this] { onBismillahPressed(); };
     column.push_back(ui::Padding(
         {.padding = ui::EdgeInsets::only(0, 0, 0, scaled(30)),
-         .child = ui::Semantics(
+         .child = onboardingTappable(
              {.label = label,
-              .button = true,
-              .enabled = true,
               .onTap = press,
-              .excludeSemantics = true,
-              .child = ui::GestureDetector(
-                  {.onTap = press,
-                   .behavior = ui::HitTestBehavior::opaque,
-                   .excludeFromSemantics = true,
-                   .child = ui::Container(
-                       {.alignment = ui::Alignment::center(),
-                        .padding = ui::EdgeInsets::all(scaled(8)),
-                        .decoration = ui::BoxDecoration{.color = onboarding_colors::coral,
-                                                        .borderRadius = ui::BorderRadius::circular(10)},
-                        .child = ui::Text(label, {.style = ui::TextStyle{.color = onboarding_colors::navy,
-                                                                         .fontSize = large ? 22.0 : Dimensions::designHeight() / 53.25,
-                                                                         .fontWeight = ui::FontWeight::w600,
-                                                                         .letterSpacing = 0.5},
-                                                  .textAlign = ui::TextAlign::center})})})})}));
+              .enabled = true,
+              .child = ui::Container(
+                  {.alignment = ui::Alignment::center(),
+                   .padding = ui::EdgeInsets::all(scaled(8)),
+                   .decoration = ui::BoxDecoration{.color = onboarding_colors::coral,
+                                                   .borderRadius = ui::BorderRadius::circular(10)},
+                   .child = ui::Text(
+                       label,
+                       {.style = ui::TextStyle{.color = onboarding_colors::navy,
+                                               .fontSize = large ? 22.0 : Dimensions::designHeight() / 53.25,
+                                               .fontWeight = ui::FontWeight::w600,
+                                               .letterSpacing = 0.5},
+                        .textAlign = ui::TextAlign::center})})})}));
   }
-  return ui::Stack(
-      {.children = {ui::Padding({.padding = ui::EdgeInsets::symmetric(scaled(20), 0),
-                                 .child = ui::Column({.children = std::move(column),
-                                                      .crossAxisAlignment = ui::CrossAxisAlignment::stretch})}),
-                    ui::Positioned::fill(ConfettiWidget({.controller = confetti_.get(), .settings = burst()}))},
-       .fit = ui::StackFit::expand});
+  return ui::Stack({.children = {ui::Padding({.padding = ui::EdgeInsets::symmetric(scaled(20), 0),
+                                              .child = ui::Column(
+                                                  {.children = std::move(column),
+                                                   .crossAxisAlignment = ui::CrossAxisAlignment::stretch})}),
+                                 ui::Positioned::fill(
+                                     ConfettiWidget({.controller = confetti_.get(), .settings = burst()}))},
+                    .fit = ui::StackFit::expand});
 }
 
 }  // namespace tessarin

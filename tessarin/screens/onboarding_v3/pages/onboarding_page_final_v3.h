@@ -22,12 +22,12 @@ class ConfettiController;
 
 class OnboardingPageFinalV3 : public ui::StatefulWidget {
  public:
-  explicit OnboardingPageFinalV3(AnalyticsEvent completionEvent = AnalyticsEvent::onboardingV3Completed, ui::Key key = {})
+  explicit OnboardingPageFinalV3(AnalyticsEvent completionEvent = AnalyticsEvent::onboardingV3Completed,
+                                 ui::Key key = {})
       : StatefulWidget(std::move(key)), completionEvent(completionEvent) {}
   AnalyticsEvent completionEvent;
   static constexpr core::Duration kConfetti = core::Duration::seconds(10);
   static constexpr core::Duration kHandOver = core::Duration::seconds(2);
-  static constexpr const char* kTeamPhoto = "zandrel_team.webp";
   // "v5", "v4", else "v3".
   static const char* versionLabel(AnalyticsEvent completionEvent);
   std::unique_ptr<ui::StateBase> createState() const override;

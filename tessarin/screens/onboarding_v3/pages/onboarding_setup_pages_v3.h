@@ -75,7 +75,11 @@ struct MadhabOptionLook {
   double verticalPadding;
   std::optional<double> width;  // none: the width given
 };
-ui::WidgetPtr madhabOption(const std::string& name, const std::string& schools, const std::string& mithl, bool selected,
-                           const MadhabOptionLook& look, std::function<void()> onTap);
+// The v2 and v1 pages' option look (second lines white at 50 %, scaled 10).
+MadhabOptionLook legacyMadhabOptionLook();
+// The choice applied to the context's prayer-time manager (shafi for the earlier Asr).
+void applyMadhab(ui::BuildContext& context, bool earlier);
+ui::WidgetPtr madhabOption(const std::string& name, const std::string& schools, const std::string& mithl,
+                           bool selected, const MadhabOptionLook& look, std::function<void()> onTap);
 
 }  // namespace tessarin

@@ -1,6 +1,8 @@
 // The v3 content pages: the salaam page's event once per state and its column inset, the
 // feature page's picture or animation and media height, each page's button going on.
 
+#include "tessarin/screens/onboarding_v3/pages/onboarding_content_pages.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,7 +13,6 @@
 #include "platform/shared_preferences.h"
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/l10n/localizations_delegate.h"
-#include "tessarin/screens/onboarding_v3/pages/onboarding_content_pages.h"
 #include "tessarin/utils/dimensions.h"
 #include "ui/controls/app.h"
 #include "ui/raster/vector_animation.h"
@@ -39,15 +40,17 @@ class ContentPagesV3 : public ::testing::Test {
     Dimensions::resetForTesting();
   }
   void show(ui::WidgetPtr page) {
-    t.pumpWidget(ui::App({.home = ui::MediaQuery({.data = ui::MediaQueryData{.size = {393, 852}}, .child = page}),
-                          .locale = ui::Locale("en"),
-                          .localizationsDelegates = {appLocalizationsDelegate()},
-                          .debugShowCheckedModeBanner = false}));
+    t.pumpWidget(
+        ui::App({.home = ui::MediaQuery({.data = ui::MediaQueryData{.size = {393, 852}}, .child = page}),
+                 .locale = ui::Locale("en"),
+                 .localizationsDelegates = {appLocalizationsDelegate()},
+                 .debugShowCheckedModeBanner = false}));
     t.pump();
   }
   static int viewed() {
     int n = 0;
-    for (const auto& e : AnalyticsService::instance().pendingEvents()) n += e["event"] == "onboarding_viewed_salaam_page";
+    for (const auto& e : AnalyticsService::instance().pendingEvents())
+      n += e["event"] == "onboarding_viewed_salaam_page";
     return n;
   }
   ui::WidgetTester t;
@@ -100,9 +103,11 @@ TEST_F(ContentPagesV3, TheFeaturePageShowsAPictureOrAnAnimationAtItsHeight) {
   t.pumpWidget(ui::SizedBox({}));
   show(feature("assets/onboarding/orvessa_demo.json", 200, false));
   ASSERT_EQ(t.count(ui::find::byType<ui::raster::VectorAnimationView>()), 1u);
-  EXPECT_EQ(t.widget<ui::raster::VectorAnimationView>(ui::find::byType<ui::raster::VectorAnimationView>()).args.height,
+  EXPECT_EQ(t.widget<ui::raster::VectorAnimationView>(ui::find::byType<ui::raster::VectorAnimationView>())
+                .args.height,
             std::optional<double>(200));
-  EXPECT_TRUE(t.any(ui::find::ancestor(ui::find::byType<ui::raster::VectorAnimationView>(), ui::find::byType<ui::RepaintBoundary>())));
+  EXPECT_TRUE(t.any(ui::find::ancestor(ui::find::byType<ui::raster::VectorAnimationView>(),
+                                       ui::find::byType<ui::RepaintBoundary>())));
   EXPECT_TRUE(OnboardingFeatureUpsell::animated("x.json"));
   EXPECT_FALSE(OnboardingFeatureUpsell::animated("x.json.webp"));
 }

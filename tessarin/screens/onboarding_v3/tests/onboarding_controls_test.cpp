@@ -51,13 +51,14 @@ TEST_F(OnboardingControlsTest, OnlyAnEnabledButtonActsAndItsHapticComesFirst) {
     ui::WidgetTester t;
     int taps = 0, longPresses = 0;
     t.pumpWidget(inApp(ui::Center({.child = OnboardingButton({.onPressed = [&] { ++taps; },
-                                                               .label = "Next",
-                                                               .loading = c.loading,
-                                                               .enabled = c.enabled,
-                                                               .onLongPress = [&] { ++longPresses; }})})));
+                                                              .label = "Next",
+                                                              .loading = c.loading,
+                                                              .enabled = c.enabled,
+                                                              .onLongPress = [&] { ++longPresses; }})})));
     EXPECT_EQ(t.any(ui::find::text("Next")), !c.loading);
     EXPECT_EQ(t.count(ui::find::byType<ui::CircularProgressIndicator>()), c.loading ? 1u : 0u);
-    const auto* node = t.semantics().findByLabel("Next");
+    const auto tree = t.semantics();  // the nodes live as long as their tree
+    const auto* node = tree.findByLabel("Next");
     ASSERT_NE(node, nullptr);
     EXPECT_TRUE(node->flags.isButton);
     EXPECT_EQ(node->flags.isEnabled, std::optional<bool>(c.enabled));
@@ -76,8 +77,11 @@ TEST_F(OnboardingControlsTest, WithoutAnActionTheButtonsMoveThePagerOnePage) {
     auto controller = std::make_unique<ui::PageController>(3);
     ui::WidgetList pages;
     for (int i = 0; i < 6; ++i) {
-      pages.push_back(ui::Center({.child = legacy ? ui::WidgetPtr(OnBoardingNextBtn({.pageIndex = i, .pageController = controller.get()}))
-                                                  : ui::WidgetPtr(OnboardingButton({.pageIndex = i, .pageController = controller.get(), .label = "Next"}))}));
+      pages.push_back(ui::Center(
+          {.child =
+               legacy ? ui::WidgetPtr(OnBoardingNextBtn({.pageIndex = i, .pageController = controller.get()}))
+                      : ui::WidgetPtr(OnboardingButton(
+                            {.pageIndex = i, .pageController = controller.get(), .label = "Next"}))}));
     }
     t.pumpWidget(inApp(ui::PageView({.controller = controller.get(), .children = std::move(pages)})));
     t.tap(ui::find::text("Next").first());
@@ -94,7 +98,8 @@ TEST_F(OnboardingControlsTest, WithoutAnActionTheButtonsMoveThePagerOnePage) {
 
 TEST_F(OnboardingControlsTest, TheLegacyPillIsNarrowOnlyForNext) {
   Dimensions::setScreenHeight(852);
-  for (auto [label, width] : {std::pair<std::string, double>{"Next", 100}, {"Select Permission", 300}, {"next", 300}}) {
+  for (auto [label, width] :
+       {std::pair<std::string, double>{"Next", 100}, {"Select Permission", 300}, {"next", 300}}) {
     EXPECT_DOUBLE_EQ(OnBoardingNextBtn::width(label), width) << label;
   }
   // Loading keeps the box and still takes the tap.
@@ -122,10 +127,11 @@ TEST_F(OnboardingControlsTest, TheV1FrameSpreadsItsChildren) {
 TEST_F(OnboardingControlsTest, TheProgressIsOneNode) {
   ui::WidgetTester t;
   t.pumpWidget(inApp(OnboardingStepProgressSemantics(3, 37, ui::Text("bar"))));
-  const auto* node = t.semantics().findByLabel("Onboarding progress");
+  const auto tree = t.semantics();
+  const auto* node = tree.findByLabel("Onboarding progress");
   ASSERT_NE(node, nullptr);
   EXPECT_EQ(node->value, "Step 3 of 37");
-  EXPECT_EQ(t.semantics().findByLabel("bar"), nullptr);
+  EXPECT_EQ(tree.findByLabel("bar"), nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The page-flow model: progress, moves over hidden steps, when a step's entry runs and who is
 // told; the progress animator's start point and curves; the reset of every onboarding choice.
 
+#include "tessarin/screens/onboarding_v3/models/onboarding_flow.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,7 +15,6 @@
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
 #include "runtime/loop.h"
-#include "tessarin/screens/onboarding_v3/models/onboarding_flow.h"
 #include "ui/animation/ticker.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
@@ -42,7 +43,8 @@ OnboardingFlowDefinition flow(int count, std::shared_ptr<Recorder> r) {
 
 class OnboardingViewModelTest : public ::testing::Test {
  protected:
-  std::unique_ptr<OnboardingViewModel> model(int count, int page = 0, OnboardingViewModel::Visibility v = {}) {
+  std::unique_ptr<OnboardingViewModel> model(int count, int page = 0,
+                                             OnboardingViewModel::Visibility v = {}) {
     auto m = std::make_unique<OnboardingViewModel>(flow(count, rec), page, std::move(v));
     m->addListener([r = rec] { ++r->notified; });
     return m;
@@ -97,7 +99,9 @@ TEST_F(OnboardingViewModelTest, JumpsEnterOnlyAnotherPageButAlwaysNotify) {
 
 TEST_F(OnboardingViewModelTest, AFailingEntryDoesNotHoldUpTheMove) {
   OnboardingFlowDefinition d = flow(3, rec);
-  d.steps[1].onEnter = []() -> runtime::Future<void> { throw std::runtime_error("entry failed"); };  // before its future
+  d.steps[1].onEnter = []() -> runtime::Future<void> {
+    throw std::runtime_error("entry failed");
+  };  // before its future
   d.steps[2].onEnter = []() -> runtime::Future<void> {
     throw std::runtime_error("entry failed");
     co_return;
@@ -145,8 +149,8 @@ TEST(OnboardingResetSelectionsTest, RemovesEveryChoiceAndAnswerAndTurnsAnalytics
     return f.get();
   };
   for (const char* k : {"latitude", "cityName", "earlierAsrTime", "onboarding_v5_madhab", "ishaNotifications",
-                        "onboarding_question_gender", "onboarding_question_multi_quiz_factors", "onboardingComplete",
-                        "onboardingV9LastStepId", "themeMode"}) {
+                        "onboarding_question_gender", "onboarding_question_multi_quiz_factors",
+                        "onboardingComplete", "onboardingV9LastStepId", "themeMode"}) {
     run(prefs->setString(k, "x"));
   }
   run(prefs->setBool("isAnalyticsEnabled", false));

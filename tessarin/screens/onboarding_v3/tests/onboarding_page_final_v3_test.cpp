@@ -1,6 +1,8 @@
 // The shared final page: what it shows with and without a location, the completion's stored
 // switches, events and hand-over to "/", one run per press, the foldable photo height.
 
+#include "tessarin/screens/onboarding_v3/pages/onboarding_page_final_v3.h"
+
 #include <gtest/gtest.h>
 
 #include <any>
@@ -16,7 +18,6 @@
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/l10n/arabic_digit_localizations.h"
 #include "tessarin/screens/onboarding/post_onboarding_splash_screen.h"
-#include "tessarin/screens/onboarding_v3/pages/onboarding_page_final_v3.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/shared_components.h"
@@ -56,8 +57,9 @@ class FinalPageV3 : public ::testing::Test {
                         if (auto* r = ui::ModalRoute::of(c)) homeArguments = r->settings().arguments;
                         return ui::Text("home");
                       }});
-    routes.push_back({.name = "/onboarding_v3",
-                      .builder = [event](ui::BuildContext&) -> ui::WidgetPtr { return OnboardingPageFinalV3(event); }});
+    routes.push_back({.name = "/onboarding_v3", .builder = [event](ui::BuildContext&) -> ui::WidgetPtr {
+                        return OnboardingPageFinalV3(event);
+                      }});
     t.pumpWidget(ui::App({.routes = std::move(routes),
                           .initialRoute = "/onboarding_v3",
                           .localizationsDelegates = {ArabicDigitLocalizations::delegate()},
@@ -66,7 +68,8 @@ class FinalPageV3 : public ::testing::Test {
   }
   static std::vector<std::string> events() {
     std::vector<std::string> names;
-    for (const auto& e : AnalyticsService::instance().pendingEvents()) names.push_back(e["event"].get<std::string>());
+    for (const auto& e : AnalyticsService::instance().pendingEvents())
+      names.push_back(e["event"].get<std::string>());
     return names;
   }
   std::shared_ptr<platform::SharedPreferences> prefs;
@@ -91,13 +94,15 @@ TEST_F(FinalPageV3, BismillahCompletesOnceAndHandsOverToTheAppAfterTwoSeconds) {
   t.tap(ui::find::text("Bismillah"));
   t.tap(ui::find::text("Bismillah"));  // ignored while the first run goes on
   t.pump(core::Duration::milliseconds(100));
-  for (const char* key : {"fajrNotifications", "sunriseNotifications", "dhuhrNotifications", "asrNotifications",
-                          "maghribNotifications", "ishaNotifications", "allNotifications"}) {
+  for (const char* key :
+       {"fajrNotifications", "sunriseNotifications", "dhuhrNotifications", "asrNotifications",
+        "maghribNotifications", "ishaNotifications", "allNotifications"}) {
     EXPECT_EQ(prefs->getBool(key), false) << key;
   }
   EXPECT_EQ(prefs->getBool("onboardingComplete"), true);
   EXPECT_TRUE(prefs->containsKey("onboardingCompletedAt"));
-  EXPECT_EQ(events(), (std::vector<std::string>{"onboarding_viewed_final", "onboarding_v3_completed", "onboarding_completed"}));
+  EXPECT_EQ(events(), (std::vector<std::string>{"onboarding_viewed_final", "onboarding_v3_completed",
+                                                "onboarding_completed"}));
   EXPECT_EQ(AnalyticsService::instance().pendingEvents().back()["properties"]["version"], "v3");
   auto item = platform::AppGroupItemWriter::instance().getItem("onboardingComplete");
   t.loop().runUntilIdle();

@@ -2,6 +2,8 @@
 // notification centre): the location page's default, placemarks and kept fix, the always page's
 // answers, the notification page's stored switches, the two pickers and the madhab pages.
 
+#include "tessarin/screens/onboarding_v3/pages/onboarding_setup_pages_v3.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -29,7 +31,6 @@
 #include "tessarin/screens/onboarding/onboarding_madhab_page.h"
 #include "tessarin/screens/onboarding_v2/pages/onboarding_page_madhab_v2.h"
 #include "tessarin/screens/onboarding_v3/pages/onboarding_location_pages_v3.h"
-#include "tessarin/screens/onboarding_v3/pages/onboarding_setup_pages_v3.h"
 #include "tessarin/services/location/zandrel_location_manager.h"
 #include "tessarin/testing/prayer_manager_test_support.h"
 #include "tessarin/utils/dimensions.h"
@@ -76,7 +77,9 @@ class SetupPagesV3 : public ::testing::Test {
     permissions.emplace(host.get());
     centre->setPermissionRequest([this] { return permissions->requestNotification(); });
     LocationManagerHooks h;
-    h.recordVisitedCountry = [](std::optional<std::string>, std::string) { return runtime::Future<void>::done(); };
+    h.recordVisitedCountry = [](std::optional<std::string>, std::string) {
+      return runtime::Future<void>::done();
+    };
     h.forceWeatherRefreshForLocationChange = [] { return false; };
     ZandrelLocationManager::setHooks(h);
     PrayerTimeManagerSettings s;
@@ -110,10 +113,11 @@ class SetupPagesV3 : public ::testing::Test {
   }
 
   void show(ui::WidgetPtr page) {
-    ui::WidgetPtr app = ui::App({.home = ui::MediaQuery({.data = ui::MediaQueryData{.size = {393, 852}}, .child = page}),
-                                 .locale = ui::Locale("en"),
-                                 .localizationsDelegates = {appLocalizationsDelegate()},
-                                 .debugShowCheckedModeBanner = false});
+    ui::WidgetPtr app =
+        ui::App({.home = ui::MediaQuery({.data = ui::MediaQueryData{.size = {393, 852}}, .child = page}),
+                 .locale = ui::Locale("en"),
+                 .localizationsDelegates = {appLocalizationsDelegate()},
+                 .debugShowCheckedModeBanner = false});
     app = ui::ChangeNotifierProvider<NotificationManager>::value(notifications, app);
     tester->pumpWidget(ui::ChangeNotifierProvider<PrayerTimeManager>::value(prayers, app));
     pumpFor(Duration::milliseconds(100));
@@ -135,7 +139,8 @@ class SetupPagesV3 : public ::testing::Test {
     return tester->widget<MockNotificationCard>(cards).args.notification;
   }
   bool nextEnabled() {
-    const auto* node = tester->semantics().findByLabel("Next");
+    const auto tree = tester->semantics();  // the nodes live as long as their tree
+    const auto* node = tree.findByLabel("Next");
     return node && node->flags.isEnabled == std::optional<bool>(true);
   }
 };
@@ -165,9 +170,13 @@ TEST_F(SetupPagesV3, TheCityComesFromTheSecondPlacemarkAndTheCountryFromTheFirst
   platform::LocationManager::setAuthorization(LocationAuthorization::authorizedWhenInUse);
   host->setPosition(platform::Position{.latitude = 48.14, .longitude = 11.58});
   platform::testing::FakeHostChannel geocoder(platform::Geocoding::kChannel);
-  geocoder.answer("placemarkFromCoordinates",
-                  core::Json::array({platform::Placemark{.name = "A", .isoCountryCode = "DE", .country = "Germany", .locality = "Altstadt"}.toJson(),
-                                     platform::Placemark{.name = "B", .country = "Deutschland", .locality = "München"}.toJson()}));
+  geocoder.answer(
+      "placemarkFromCoordinates",
+      core::Json::array(
+          {platform::Placemark{
+               .name = "A", .isoCountryCode = "DE", .country = "Germany", .locality = "Altstadt"}
+               .toJson(),
+           platform::Placemark{.name = "B", .country = "Deutschland", .locality = "München"}.toJson()}));
   show(OnboardingPageLocationV3([this] { ++continued; }));
   tap("Next");
   pumpFor(Duration::seconds(5));
@@ -229,10 +238,13 @@ TEST_F(SetupPagesV3, AGrantTurnsEverythingOnAndSchedulesTheReminderWhileIncomple
   show(OnboardingPageNotificationsV3([this] { ++continued; }));
   tap("Select Permission");
   pumpFor(Duration::seconds(1));
-  for (const char* k : {"hasNotificationsPermission", "notificationsEnabled", "allNotifications"}) EXPECT_EQ(prefs().getBool(k), true) << k;
-  for (PrayerTime p : kAllPrayerTimes) EXPECT_EQ(prefs().getBool(std::string(name(p)) + "Notifications"), true) << name(p);
+  for (const char* k : {"hasNotificationsPermission", "notificationsEnabled", "allNotifications"})
+    EXPECT_EQ(prefs().getBool(k), true) << k;
+  for (PrayerTime p : kAllPrayerTimes)
+    EXPECT_EQ(prefs().getBool(std::string(name(p)) + "Notifications"), true) << name(p);
   EXPECT_EQ(notifications->notifsAllowed(), true);
-  EXPECT_TRUE(notifications->fajrAllowed() && notifications->sunriseAllowed() && notifications->ishaAllowed());
+  EXPECT_TRUE(notifications->fajrAllowed() && notifications->sunriseAllowed() &&
+              notifications->ishaAllowed());
   bool reminder = false;
   for (const auto& r : centre->pending()) reminder |= r.id == NotificationManager::kOnboardingReminderId;
   EXPECT_TRUE(reminder);
@@ -280,7 +292,8 @@ TEST_F(SetupPagesV3, AStoredPermissionShowsNextAtOnce) {
 
 TEST_F(SetupPagesV3, TheReminderPickerRestoresAndWritesEverySlotAndLeadTime) {
   EXPECT_EQ(OnboardingPickReminder::restoredIndex("20 mins"), 1);
-  for (const char* bad : {"45 mins", "abc", ""}) EXPECT_EQ(OnboardingPickReminder::restoredIndex(std::string(bad)), std::nullopt) << bad;
+  for (const char* bad : {"45 mins", "abc", ""})
+    EXPECT_EQ(OnboardingPickReminder::restoredIndex(std::string(bad)), std::nullopt) << bad;
   EXPECT_EQ(OnboardingPickReminder::restoredIndex(std::nullopt), std::nullopt);
 
   set("minsOption1", "20 mins");
@@ -293,8 +306,10 @@ TEST_F(SetupPagesV3, TheReminderPickerRestoresAndWritesEverySlotAndLeadTime) {
     EXPECT_EQ(prefs().getString("minsOption" + std::to_string(slot)), "15 mins");
     EXPECT_EQ(prefs().getBool("prayerReminderOn" + std::to_string(slot)), true);
   }
-  for (const char* p : {"dhuhr", "asr", "maghrib"}) EXPECT_EQ(prefs().getInt(std::string(p) + "ReminderTimeOption"), 15) << p;
-  EXPECT_TRUE(notifications->dhuhrReminder() && notifications->asrReminder() && notifications->maghribReminder());
+  for (const char* p : {"dhuhr", "asr", "maghrib"})
+    EXPECT_EQ(prefs().getInt(std::string(p) + "ReminderTimeOption"), 15) << p;
+  EXPECT_TRUE(notifications->dhuhrReminder() && notifications->asrReminder() &&
+              notifications->maghribReminder());
   EXPECT_EQ(sample(), MockNotification::reminder15);
 
   tester->pumpWidget(ui::SizedBox({}));
@@ -367,9 +382,10 @@ TEST_F(SetupPagesV3, TheMadhabPagesStoreAndApplyTheChoice) {
 
 TEST_F(SetupPagesV3, TheV2MadhabPageFallsBackToEnglishWithoutACatalogue) {
   tester->pumpWidget(ui::ChangeNotifierProvider<PrayerTimeManager>::value(
-      prayers, ui::Directionality({.textDirection = ui::TextDirection::ltr,
-                                   .child = ui::MediaQuery({.data = ui::MediaQueryData{.size = {393, 852}},
-                                                            .child = OnboardingPageMadhabV2([] {}, [] {})})})));
+      prayers,
+      ui::Directionality({.textDirection = ui::TextDirection::ltr,
+                          .child = ui::MediaQuery({.data = ui::MediaQueryData{.size = {393, 852}},
+                                                   .child = OnboardingPageMadhabV2([] {}, [] {})})})));
   pumpFor(Duration::milliseconds(100));
   EXPECT_TRUE(shows("Madhab (School of Thought)"));
   EXPECT_TRUE(tester->any(ui::find::textContaining("Maliki, Shafi'i, Hanbali")));
