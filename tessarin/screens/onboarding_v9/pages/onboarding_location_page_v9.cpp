@@ -387,9 +387,7 @@ class LocationPageState final : public ui::State<OnboardingLocationPageV9> {
   }
 
   runtime::Future<void> savePosition(PrayerTimeManager& manager, const platform::Position& position) {
-    auto names = co_await ZandrelLocationManager::onboardingPlaceNames(position.latitude, position.longitude);
-    co_await locations_.applyAutomaticLocationData(names.city, names.countryCode, names.country, manager, position.latitude,
-                                                   position.longitude);
+    co_await locations_.applyDevicePosition(manager, position.latitude, position.longitude);
   }
 
   ZandrelLocationManager locations_;
