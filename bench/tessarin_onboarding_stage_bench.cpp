@@ -1,6 +1,8 @@
 // The v9 onboarding stage sliding between two cached stand-in pages on a phone (393 x 852
 // points at 3x): one frame of the slide (the slots moved, the chrome, the tree painted to a
 // picture). The stage moves forward and back, one step at a time, for as long as it runs.
+// The v3 pager's masked jump (seven pages apart, back and forth): one frame of the fade and
+// shift, the jump or the fade back in, painted the same way.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +12,7 @@
 
 #include "platform/shared_preferences.h"
 #include "tessarin/l10n/arabic_digit_localizations.h"
+#include "tessarin/screens/onboarding_v3/onboarding_v3_coordinator.h"
 #include "tessarin/screens/onboarding_v9/stage/onboarding_v9_stage.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "ui/controls/app.h"
@@ -71,5 +74,43 @@ void BM_OnboardingV9SlideFrame(benchmark::State& state) {
   platform::SharedPrefs::reset();
 }
 BENCHMARK(BM_OnboardingV9SlideFrame)->Unit(benchmark::kMillisecond);
+
+void BM_OnboardingV3MaskedJumpFrame(benchmark::State& state) {
+  ui::registerAssetDirectory("assets/", ZANDREL_ASSET_DIR);
+  tessarin::ZandrelLogger::setConsole([](std::string_view) {});
+  platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory());
+  {
+    ui::WidgetTester t;
+    t.setSurfaceSize({393, 852});
+    tessarin::OnboardingV3FlowOptions flow;
+    flow.watchPaired = []() -> runtime::Future<bool> { co_return false; };
+    flow.startEarlyNotifications = [] { return std::optional<runtime::Future<void>>(); };
+    t.pumpWidget(ui::App({.home = tessarin::OnboardingV3Coordinator({.flow = flow, .startAt = "privacy_upsell"}),
+                          .localizationsDelegates = {tessarin::ArabicDigitLocalizations::delegate()},
+                          .debugShowCheckedModeBanner = false}));
+    t.pump(core::Duration::milliseconds(100));
+    bool far = true;
+    int jumps = 0, width = 0;
+    for (auto _ : state) {
+      auto pager = tessarin::currentOnboardingV3Pager();
+      if (pager && !pager->transitioning) {
+        state.PauseTiming();
+        pager->jumpToStep(far ? "customization_start" : "privacy_upsell");
+        far = !far;
+        ++jumps;
+        state.ResumeTiming();
+      }
+      t.pump(core::Duration::milliseconds(16));
+      auto image = t.renderToImage(3.0);
+      width = image.width;
+      benchmark::DoNotOptimize(image);
+    }
+    state.counters["image_width"] = width;
+    state.counters["jumps"] = jumps;
+    t.pumpWidget(ui::SizedBox({}));
+  }
+  platform::SharedPrefs::reset();
+}
+BENCHMARK(BM_OnboardingV3MaskedJumpFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -80,7 +80,7 @@ constexpr const char* kAppUsage =
     "                          quick-action TYPE|remote KEY=VALUE]...\n"
     "                   [--step tap LABEL|long-press LABEL|wait MS|picture FILE|reveal]... [--pref KEY=VALUE]...\n"
     "                   [--flag KEY=on|off]... [--remote KEY=VALUE]... [--audio-ms MS|fail] [--route R]\n"
-    "                   [--notification-answer STATUS] [-o PNG] [--json]\n"
+    "                   [--notification-answer allow|deny|STATUS] [-o PNG] [--json]\n"
     "\n"
     "Starts the app as the phone does, headless, on the data directory (or DIR): the entry point,\n"
     "the bootstrap's tasks (each with its phase, elapsed time against its budget and late results),\n"
@@ -127,9 +127,9 @@ constexpr const char* kAppUsage =
     "                    shortcuts='[...]'); the report gives each such key as the app reads it\n"
     "  --audio-ms MS|fail a sound the app plays ends after MS (default 3 minutes); fail: playing fails\n"
     "                    (the plays are recorded in <data>/system/audio.jsonl)\n"
-    "  --notification-answer STATUS  what the user answers the notification permission's alert: granted,\n"
-    "                    denied, provisional, ... (default denied: no answer is a refusal); the alert turns\n"
-    "                    the app inactive, then resumed, as on the phone\n"
+    "  --notification-answer allow|deny|STATUS  what the user answers the notification permission's\n"
+    "                    alert: allow (granted), deny (denied), provisional, ... (default denied: no answer\n"
+    "                    is a refusal); the alert turns the app inactive, then resumed, as on the phone\n"
     "  -o PNG            the picture of the screen at the end\n"
     "  --json            the report as JSON\n";
 
@@ -256,8 +256,12 @@ int appCommand(const std::vector<std::string_view>& args) {
       o.letterSpacing = d;
     } else if (a == "--notification-answer") {
       auto v = value();
-      auto status = v ? platform::PermissionHost::parseStatus(std::string(*v)) : std::nullopt;
-      if (!status) return bad("--notification-answer needs a status: granted, denied, provisional, permanentlyDenied");
+      // "allow" and "deny" name the dialog's two buttons.
+      const std::string answer = !v ? "" : *v == "allow" ? "granted" : *v == "deny" ? "denied" : std::string(*v);
+      auto status = v ? platform::PermissionHost::parseStatus(answer) : std::nullopt;
+      if (!status) {
+        return bad("--notification-answer needs allow, deny or a status: granted, denied, provisional, permanentlyDenied");
+      }
       o.notificationAnswer = *status;
     } else if (a == "--install-source") {
       auto v = value();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/geocoding.h"
+#include "platform/local_notifications.h"
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
 #include "tessarin/analytics/analytics_service.h"
@@ -21,6 +22,7 @@
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/onboarding_guard.h"
 #include "tessarin/utils/prefs_store_gate.h"
+#include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/shared_components.h"
 #include "ui/widgets/text.h"
 #include "ui/controls/list_tile.h"
@@ -86,6 +88,15 @@ std::optional<std::string> placemarkCity(const platform::Placemark& p) {
   if (!p.subAdministrativeArea.empty()) return p.subAdministrativeArea;
   if (!p.subLocality.empty()) return p.subLocality;
   return std::nullopt;
+}
+
+runtime::Future<bool> requestNotificationPermission(bool flags) {
+  try {
+    co_return (co_await platform::LocalNotifications::instance().requestPermissions(flags, flags, flags)) == true;
+  } catch (const std::exception& e) {
+    ZandrelLogger::warning(std::string("Notification permission request failed: ") + e.what());
+    co_return false;
+  }
 }
 
 runtime::Future<void> setDailyNotifications(NotificationManager& manager, bool on) {

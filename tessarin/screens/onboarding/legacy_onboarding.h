@@ -45,6 +45,11 @@ ui::WidgetPtr switchCard(bool on, std::function<void(bool)> onChanged);
 // sub-locality (untrimmed; none when all three are empty).
 std::optional<std::string> placemarkCity(const platform::Placemark& placemark);
 
+// The system's answer to the notification permission for alerts, badges and sounds (all `flags`):
+// true only for a grant; no answer (no plug-in) or a failed request (logged) is a refusal, so the
+// page shows "Next" rather than asking for good.
+runtime::Future<bool> requestNotificationPermission(bool flags = true);
+
 // Fajr to Isha: "<name>Notifications" = `on` (each awaited) and the manager's switch; then
 // "allNotifications" = `on`.
 runtime::Future<void> setDailyNotifications(NotificationManager& manager, bool on);

@@ -138,17 +138,9 @@ class NotificationsPageState final : public ui::State<OnBoardingNotificationsPag
 
  private:
   bool shown(const std::weak_ptr<char>& a) const { return !a.expired() && mounted(); }
-  static runtime::Future<bool> ask(bool flags) {
-    try {
-      co_return (co_await platform::LocalNotifications::instance().requestPermissions(flags, flags, flags)) == true;
-    } catch (const std::exception& e) {
-      ZandrelLogger::warning(std::string("Notification permission request failed: ") + e.what());
-      co_return false;
-    }
-  }
   runtime::Future<void> enableNotifications() {
     std::weak_ptr<char> alive = alive_;
-    const bool granted = co_await ask(true);
+    const bool granted = co_await legacy_onboarding::requestNotificationPermission(true);
     if (!shown(alive)) co_return;
     auto* manager = ui::maybeRead<NotificationManager>(context());
     if (!manager) co_return;
@@ -171,7 +163,7 @@ class NotificationsPageState final : public ui::State<OnBoardingNotificationsPag
     manager->setNotifsAllowed(false);
     setState([] {});
     if (status != platform::PermissionStatus::granted) co_return;
-    if (!(co_await ask(false))) co_await legacy_onboarding::setDailyNotifications(*manager, false);
+    if (!(co_await legacy_onboarding::requestNotificationPermission(false))) co_await legacy_onboarding::setDailyNotifications(*manager, false);
   }
   std::shared_ptr<char> alive_ = std::make_shared<char>(0);
 };
@@ -433,18 +425,10 @@ class ShellState final : public ui::State<Onboarding> {
   // The permission for alerts, badges and sounds; a grant switches the six prayers on.
   runtime::Future<void> toggleNotificationsOn() {
     std::weak_ptr<char> alive = alive_;
-    std::optional<bool> answer;
-    try {
-      answer = co_await platform::LocalNotifications::instance().requestPermissions(true, true, true);
-    } catch (const std::exception& e) {
-      // A failed request counts as a refusal: the footer turns to "Next" instead of staying for good.
-      ZandrelLogger::warning(std::string("Notification permission request failed: ") + e.what());
-      answer = false;
-    }
+    const bool granted = co_await legacy_onboarding::requestNotificationPermission();
     if (!shown(alive)) co_return;
     auto* manager = ui::maybeRead<NotificationManager>(context());
     if (!manager) co_return;
-    const bool granted = answer == true;
     manager->setNotifsAllowed(granted);
     setState([] {});
     if (!granted) co_return;

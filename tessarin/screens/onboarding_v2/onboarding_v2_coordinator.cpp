@@ -1,5 +1,7 @@
 #include "tessarin/screens/onboarding_v2/onboarding_v2_coordinator.h"
 
+#include <algorithm>
+
 #include "runtime/future_utils.h"
 #include "tessarin/screens/onboarding/legacy_onboarding.h"
 #include "tessarin/screens/onboarding_v2/pages/onboarding_v2_pages.h"
@@ -28,6 +30,8 @@ class CoordinatorState final : public ui::State<OnboardingV2Coordinator> {
  public:
   void initState() override {
     shown = this;
+    index_ = std::clamp(widget().startPage, 0, OnboardingV2Coordinator::kPages - 1);
+    controller_ = std::make_unique<ui::PageController>(index_);
     legacy_onboarding::markFlowStarted(true);
   }
   void dispose() override {
@@ -35,7 +39,7 @@ class CoordinatorState final : public ui::State<OnboardingV2Coordinator> {
   }
 
   ui::WidgetPtr build(ui::BuildContext&) override {
-    auto pager = ui::PageView({.controller = &controller_,
+    auto pager = ui::PageView({.controller = controller_.get(),
                                .physics = std::make_shared<ui::NeverScrollableScrollPhysics>(),
                                .onPageChanged = [this](int p) { setState([&] { index_ = p; }); },
                                .itemBuilder = [this](ui::BuildContext&, int i) -> ui::WidgetPtr { return page(i); },
@@ -52,13 +56,13 @@ class CoordinatorState final : public ui::State<OnboardingV2Coordinator> {
   }
 
   OnboardingLegacyPagerReport report() {
-    return {kViews[index_], index_, OnboardingV2Coordinator::kPages, [this](int p) { controller_.jumpToPage(p); }};
+    return {kViews[index_], index_, OnboardingV2Coordinator::kPages, [this](int p) { controller_->jumpToPage(p); }};
   }
 
  private:
   void move(int to) {
     if (to < 0 || to >= OnboardingV2Coordinator::kPages) return;
-    runtime::unawaited(controller_.animateToPage(to, OnboardingV2Coordinator::kPageMove, ui::Curves::easeInOut),
+    runtime::unawaited(controller_->animateToPage(to, OnboardingV2Coordinator::kPageMove, ui::Curves::easeInOut),
                        "onboarding v2 page move");
   }
   void back() { move(index_ - 1); }
@@ -82,7 +86,7 @@ class CoordinatorState final : public ui::State<OnboardingV2Coordinator> {
                             .child = p});
   }
 
-  ui::PageController controller_{0};
+  std::unique_ptr<ui::PageController> controller_;
   std::shared_ptr<OnboardingProviderV2> provider_ = std::make_shared<OnboardingProviderV2>();
   int index_ = 0;
 };

@@ -3,6 +3,7 @@
 // ((index + 1) / 6) and, from page 1 on, the back arrow. Each page carries its own button; the
 // final one completes the onboarding. It always starts at page 0 and keeps no resume point.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,7 +15,9 @@ namespace tessarin {
 
 class OnboardingV2Coordinator : public ui::StatefulWidget {
  public:
-  explicit OnboardingV2Coordinator(ui::Key key = {}) : StatefulWidget(std::move(key)) {}
+  // `startPage`: the views' first page (the route starts at 0).
+  explicit OnboardingV2Coordinator(int startPage = 0, ui::Key key = {}) : StatefulWidget(std::move(key)), startPage(startPage) {}
+  int startPage;
   std::unique_ptr<ui::StateBase> createState() const override;
   static constexpr core::Duration kPageMove = core::Duration::milliseconds(300);
   static constexpr int kPages = 6;

@@ -48,10 +48,8 @@ class CoordinatorState final : public ui::State<OnboardingV3Coordinator> {
   void dispose() override {
     if (shown == this) shown = nullptr;
     alive_.reset();
-    if (initialized_) {
-      animator_->dispose();
-      pageController_.reset();
-    }
+    // The pager's controller goes with the state: the pager below may still let go of it.
+    if (initialized_) animator_->dispose();
   }
 
   ui::WidgetPtr build(ui::BuildContext&) override {
@@ -119,7 +117,8 @@ class CoordinatorState final : public ui::State<OnboardingV3Coordinator> {
     auto screen = [this, a]() -> ui::BuildContext* { return alive(a) ? &context() : nullptr; };
     auto definition = co_await OnboardingV3Flow::create(screen, widget().args.flow);
     if (!alive(a)) co_return;
-    viewModel_ = std::make_shared<OnboardingViewModel>(std::move(definition), 0);
+    const int first = widget().args.startAt ? definition.indexOf(*widget().args.startAt).value_or(0) : 0;
+    viewModel_ = std::make_shared<OnboardingViewModel>(std::move(definition), first);
     pageController_ = std::make_unique<ui::PageController>(viewModel_->currentPage());
     animator_ = std::make_unique<OnboardingProgressAnimator>(vsync(), viewModel_->calculateProgress());
     auto& prefs = platform::SharedPrefs::instance();

@@ -20,6 +20,7 @@ class OnboardingV3Coordinator : public ui::StatefulWidget {
  public:
   struct Args {
     OnboardingV3FlowOptions flow{};  // none: production
+    std::optional<std::string> startAt{};  // the views' first step (the route starts at the first)
     ui::Key key{};
   };
   OnboardingV3Coordinator() : OnboardingV3Coordinator(Args{}) {}

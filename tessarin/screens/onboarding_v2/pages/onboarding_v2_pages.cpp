@@ -218,17 +218,10 @@ class NotificationsState final : public ui::State<OnboardingPageNotificationsV2>
 
   runtime::Future<void> request() {
     std::weak_ptr<char> alive = alive_;
-    std::optional<bool> answer;
-    try {
-      answer = co_await platform::LocalNotifications::instance().requestPermissions(true, true, true);
-    } catch (const std::exception& e) {
-      ZandrelLogger::warning(std::string("Notification permission request failed: ") + e.what());
-      answer = false;
-    }
+    const bool granted = co_await legacy_onboarding::requestNotificationPermission();
     if (!shown(alive)) co_return;
     auto* manager = ui::maybeRead<NotificationManager>(context());
     if (!manager) co_return;
-    const bool granted = answer == true;
     manager->setNotifsAllowed(granted);
     setState([] {});
     if (granted) runtime::unawaited(scheduleNotifications(manager), "onboarding v2 switches");
