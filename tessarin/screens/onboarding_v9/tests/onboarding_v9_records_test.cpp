@@ -1,5 +1,5 @@
-// The v9 flow's records: the tab-bar choice and its keys, the picked mosques and their commit
-// to a mosque manager that becomes accessible later, the Hijri age fact pick, London's times.
+// The v9 flow's records: the tab-bar choice and its keys, the Hijri age fact pick, London's times.
+// (The picked mosques are the app's OnboardingV9AddedMosques, tested in screens/onboarding.)
 
 #include <gtest/gtest.h>
 
