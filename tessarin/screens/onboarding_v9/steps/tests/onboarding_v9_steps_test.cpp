@@ -12,6 +12,7 @@
 #include "platform/shared_preferences.h"
 #include "runtime/loop.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_feature_pair_pages_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_outcomes_pages_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_why_zandrel_page_v9.h"
 #include "tessarin/screens/onboarding_v9/steps/onboarding_v9_step_stand_in.h"
 #include "tessarin/screens/onboarding_v9/tests/onboarding_v9_fake_effects.h"
@@ -109,8 +110,13 @@ TEST_F(OnboardingV9StepsTest, ArrivalFlagsFollowABackwardMoveOnly) {
     RecordingScope scope;
     scope.given = c.arrival;
     auto page = specFor(c.step).build(scope);
+    if (c.step == prayerHabitOutcome) {
+      const auto* outcome = dynamic_cast<const OnboardingPrayerHabitOutcomePageV9*>(page.get());
+      ASSERT_TRUE(outcome);
+      EXPECT_EQ(outcome->playGraph, c.animate);
+      continue;
+    }
     if (c.step == whyZandrel) EXPECT_EQ(opensAtEnd(page), c.openAtEnd) << wire(c.step);
-    if (c.step == prayerHabitOutcome) EXPECT_EQ(standInArgs(page)->animate, c.animate) << wire(c.step);
   }
 }
 
