@@ -146,6 +146,22 @@ TEST(Layout, TextMeasuresWithTheFallbackMetricsAndWraps) {
   EXPECT_EQ(t.getSize(find::text("aa bb cc")), Size(20, 36)) << "three lines of two glyphs";
 }
 
+TEST(Layout, TextWithInlineWidgetsMeasuresThemForItsIntrinsicSize) {
+  // An intrinsically sized column asks the paragraph its height before laying it out: the inline
+  // box counts (a measuring layout without it read past its placeholders).
+  WidgetTester t;
+  TextStyle s;
+  s.fontSize = 10;
+  auto text = Text::rich(std::make_shared<TextSpan>(
+                             "", s, std::vector<InlineSpanPtr>{textSpan("ab"), widgetSpan(SizedBox({.width = 30.0, .height = 40.0})),
+                                                               textSpan("cd")}),
+                         {.style = s});
+  t.pumpWidget(Directionality({.textDirection = TextDirection::ltr,
+                               .child = Center({.child = IntrinsicHeight(Column({.children = {text}}))})}));
+  EXPECT_GE(t.getSize(find::byType<Column>()).height, 40);
+  EXPECT_GE(t.getSize(find::byType<Column>()).width, 50);
+}
+
 TEST(Layout, LayoutBuilderBuildsForTheConstraintsItGets) {
   WidgetTester t;
   std::vector<double> widths;
