@@ -19,6 +19,7 @@
 #include "core/json.h"
 #include "core/time_zone.h"
 #include "ios/Shared/Providers/widget_kit.h"
+#include "ios/Shared/app_group.h"
 #include "ios/Zandrel widget/Providers/zandrel_widget_provider.h"
 #include "ios/ZandrelWatchWidget/Providers/next_prayer_widget_provider.h"
 #include "ios/ZandrelWatchWidget/watch_session.h"
@@ -619,6 +620,9 @@ void Simulation::reloadPhoneWidget() {
   ios::TimelineContext context;
   context.family = ios::WidgetFamily::systemMedium;
   context.displaySize = ios::defaultDisplaySize(context.family);
+  // The request's heartbeats go to the suite in one write, as the extension program's request
+  // scope stores them.
+  platform::UserDefaults::Batch batch(ios::sharedSuite());
   phone_.keep(phoneProvider_.getTimeline(context), now());
 }
 
@@ -631,6 +635,7 @@ void Simulation::reloadWatch() {
     context.displaySize = {50, 50};
     if (!watchLocation_) watchLocation_ = std::make_shared<ios::watch::WidgetLocationManager>();
     ios::watch::NextPrayerWidgetProvider provider(watchLocation_);
+    platform::UserDefaults::Batch batch(ios::watch::watchSuiteDefaults());
     watch_.keep(await(provider.getTimeline(context)), now());
   } catch (const std::exception& e) {
     fail(now(), std::string("the watch's timeline failed: ") + e.what());
