@@ -99,6 +99,41 @@ function(zandrel_test name)
   endif()
 endfunction()
 
+# A module split over folders keeps one test binary (each links the view kit under the
+# sanitizers: a binary per folder cost a link and a hundred megabytes apiece):
+#   zandrel_test_part(binary SOURCES ... DEPS ... [DEFINITIONS ...] [ENVIRONMENT ...])
+# in each folder adds its tests, and zandrel_test_binary(binary) in the module's top folder,
+# after its folders, makes the binary and its test.
+function(zandrel_test_part name)
+  if(NOT ZANDREL_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;DEFINITIONS;ENVIRONMENT" ${ARGN})
+  list(TRANSFORM ARG_SOURCES PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/")
+  foreach(kind SOURCES DEPS DEFINITIONS ENVIRONMENT)
+    set_property(GLOBAL APPEND PROPERTY ZANDREL_TEST_PART_${name}_${kind} ${ARG_${kind}})
+  endforeach()
+endfunction()
+
+function(zandrel_test_binary name)
+  if(NOT ZANDREL_TESTS)
+    return()
+  endif()
+  foreach(kind SOURCES DEPS DEFINITIONS ENVIRONMENT)
+    get_property(${kind} GLOBAL PROPERTY ZANDREL_TEST_PART_${name}_${kind})
+  endforeach()
+  list(REMOVE_DUPLICATES DEPS)
+  list(REMOVE_DUPLICATES DEFINITIONS)
+  list(REMOVE_DUPLICATES ENVIRONMENT)
+  zandrel_test(${name} SOURCES ${SOURCES} DEPS ${DEPS})
+  if(DEFINITIONS)
+    target_compile_definitions(${name} PRIVATE ${DEFINITIONS})
+  endif()
+  if(ENVIRONMENT)
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT ${ENVIRONMENT})
+  endif()
+endfunction()
+
 # zandrel_embed(target SYMBOL file): links the bytes of `file` into `target` as
 #   extern "C" const unsigned char SYMBOL[]; extern "C" const unsigned long SYMBOL_size;
 # (followed by a NUL byte so text resources can be read as C strings).

@@ -49,6 +49,7 @@
 #include "tessarin/app/startup/startup_task_runner.h"
 #include "tessarin/app/startup/startup_timing_tracker.h"
 #include "tessarin/screens/onboarding/post_onboarding_splash_screen.h"
+#include "tessarin/screens/onboarding_v3/onboarding_v3_coordinator.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_coordinator.h"
 #include "tessarin/screens/onboarding_v8/stage/onboarding_v8_stage.h"
 #include "tessarin/screens/onboarding_v9/stage/onboarding_v9_stage.h"
@@ -482,6 +483,9 @@ int appCommand(const std::vector<std::string_view>& args) {
       if (!stage) stage = tessarin::onboarding_v8::currentStageReport();
       if (stage) step["stage"] = {{"step", stage->step}, {"state", stage->state}};
       if (auto pager = tessarin::currentOnboardingV4Pager()) {
+        step["pager"] = {{"step", pager->step}, {"index", pager->index}, {"count", pager->count}};
+      }
+      if (auto pager = tessarin::currentOnboardingV3Pager()) {
         step["pager"] = {{"step", pager->step}, {"index", pager->index}, {"count", pager->count}};
       }
     };

@@ -92,12 +92,14 @@ constexpr const char* kUsage =
 
 constexpr const char* kRenderUsage =
     "usage: zandrel render <view> [options]\n"
-    "       zandrel render --all --lang CODE [--out-dir DIR] [--accepted FILE] [--at TIME] [--every-option]\n"
+    "       zandrel render --all --lang CODE [--out-dir DIR | --no-pictures] [--accepted FILE] [--at TIME]\n"
+    "                            [--every-option]\n"
     "\n"
     "--all draws every view in the catalogue language CODE (ar, de, en, es, fr, it, nl, tr) and\n"
     "lists the texts that are cut or ellipsised; it fails when one is not accepted in\n"
     "docs/l10n-review/accepted-overflow.txt or in --accepted FILE (lines of view, language and text,\n"
-    "tab-separated). The pictures go to --out-dir (default: the current directory), made if missing.\n"
+    "tab-separated). The pictures go to --out-dir (default: the current directory), made if missing;\n"
+    "--no-pictures draws and checks every view but writes no picture.\n"
     "--at draws every view that has no moment of its own at TIME (ISO 8601), so that a listing\n"
     "can be repeated. Each view is drawn in a process of its own, as its own render draws it;\n"
     "characters no font draws fail the listing too. --every-option draws each view also with\n"
@@ -285,7 +287,7 @@ DrawnView drawView(const ui::raster::RenderableView& view, const std::vector<std
     all.insert(all.end(), {"--lang", code});
     ui::WidgetPtr root = view.buildWithOptions ? view.buildWithOptions(all) : inLanguage(view.build(), code);
     auto image = ui::raster::renderToImage(root, o);
-    image.writePng(out);
+    if (!out.empty()) image.writePng(out);
     d.drawn = true;
     d.width = image.width;
     d.height = image.height;
@@ -354,7 +356,7 @@ int renderAll(const std::vector<std::string_view>& args) {
   registerAppAssets();
   std::string code, outDir = ".", acceptedPath = ZANDREL_ACCEPTED_OVERFLOW;
   std::optional<core::DateTime> at;
-  bool everyOption = false;
+  bool everyOption = false, pictures = true;
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--lang" && i + 1 < args.size()) {
       code = std::string(args[++i]);
@@ -364,6 +366,8 @@ int renderAll(const std::vector<std::string_view>& args) {
       acceptedPath = std::string(args[++i]);
     } else if (args[i] == "--every-option") {
       everyOption = true;
+    } else if (args[i] == "--no-pictures") {
+      pictures = false;
     } else if (args[i] == "--at" && i + 1 < args.size()) {
       try {
         at = core::DateTime::parse(args[++i]);
@@ -386,7 +390,7 @@ int renderAll(const std::vector<std::string_view>& args) {
   }
   const std::vector<std::string>& accepted = *acceptedLines;
   std::error_code made;
-  std::filesystem::create_directories(outDir, made);
+  if (pictures) std::filesystem::create_directories(outDir, made);
   if (made) {
     std::fprintf(stderr, "zandrel render: cannot make %s: %s\n", outDir.c_str(), made.message().c_str());
     return 2;
@@ -405,13 +409,13 @@ int renderAll(const std::vector<std::string_view>& args) {
         file += "." + (option.rfind("--", 0) == 0 ? option.substr(2) : option);
       }
       const std::string out = outDir + "/" + file + "." + code + ".png";
-      const DrawnView d = drawInOwnProcess(*view, options, code, at, out);
+      const DrawnView d = drawInOwnProcess(*view, options, code, at, pictures ? out : std::string());
       if (!d.drawn) {
         std::fprintf(stderr, "zandrel render: %s: %s\n", name.c_str(), d.failure.c_str());
         ++failed;
         continue;
       }
-      std::printf("%s (%d x %d)\n", out.c_str(), d.width, d.height);
+      std::printf("%s (%d x %d)\n", pictures ? out.c_str() : name.c_str(), d.width, d.height);
       for (const auto& text : d.cut) {
         // Accepted by the view's name: the cut is the text's, whichever option shows it.
         std::string line = view->name + "\t" + code + "\t" + text;

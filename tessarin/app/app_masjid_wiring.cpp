@@ -4,6 +4,7 @@
 #include "tessarin/app/app_wiring.h"
 #include "tessarin/backend/managers/masjid/masjid_discovery_service.h"
 #include "tessarin/components/masjid/masjid_preview_sheet.h"
+#include "tessarin/components/masjid/nearby_masjid_page.h"
 #include "tessarin/components/masjid/prayer_timetables_bottom_sheet.h"
 #include "tessarin/screens/main_scaffold/main_scaffold.h"
 #include "tessarin/screens/main_scaffold/tab_helper.h"
@@ -33,6 +34,7 @@ void installPrayerSourcesSheet() {
   auto& services = PrayerScreenServices::shared();
   if (!services) services = std::make_shared<PrayerScreenServices>();
   if (!services->openPrayerTimetables) services->openPrayerTimetables = PrayerTimetablesBottomSheet::show;
+  if (!services->openNearbyMosques) services->openNearbyMosques = NearbyMosquesBottomSheet::show;
 }
 
 }  // namespace tessarin

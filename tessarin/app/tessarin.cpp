@@ -44,6 +44,7 @@
 #include "tessarin/screens/main_scaffold/tab_helper.h"
 #include "tessarin/screens/onboarding/post_onboarding_splash_screen.h"
 #include "tessarin/screens/onboarding_loading/onboarding_loading_screen.h"
+#include "tessarin/screens/onboarding_v3/onboarding_v3_coordinator.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_coordinator.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_exits.h"
 #include "tessarin/screens/onboarding_v8/steps/onboarding_v8_steps.h"
@@ -413,6 +414,11 @@ ui::WidgetPtr TessarinState::build(ui::BuildContext& context) {
           if (auto page = appTabPage(ZandrelTab::settingsScreen, c)) return page;
         }
         return routePage(name, c);
+      };
+    } else if (name == "/onboarding_v3") {
+      r.builder = [name](ui::BuildContext& c) -> ui::WidgetPtr {
+        if (RootViewHooks::current().routePage) return routePage(name, c);
+        return OnboardingV3Coordinator();
       };
     } else if (name == "/onboarding_v4") {
       r.builder = [name](ui::BuildContext& c) -> ui::WidgetPtr {

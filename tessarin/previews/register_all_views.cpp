@@ -18,10 +18,14 @@
 #include "tessarin/previews/masjid/masjid_views.h"
 #include "tessarin/previews/onboarding/onboarding_views.h"
 #include "tessarin/previews/onboarding_flows/onboarding_flow_views.h"
+#include "tessarin/previews/onboarding_v4/onboarding_v4_views.h"
 #include "tessarin/previews/onboarding_v9/onboarding_v9_views.h"
 #include "tessarin/previews/onboarding_v9_pages/onboarding_v9_pages_views.h"
 #include "tessarin/previews/onboarding_v9_features/onboarding_v9_feature_views.h"
+#include "tessarin/previews/onboarding_v9_features/onboarding_v9_setup_sheet_views.h"
 #include "tessarin/previews/onboarding_v9_pages/onboarding_v9_welcome_views.h"
+#include "tessarin/previews/onboarding_v9_profile/onboarding_v9_habit_views.h"
+#include "tessarin/previews/onboarding_v9_profile/onboarding_v9_profile_views.h"
 #include "tessarin/previews/onboarding_v9_visuals/onboarding_v9_visuals_views.h"
 #include "tessarin/previews/post_onboarding/post_onboarding_views.h"
 #include "tessarin/previews/orvessa/orvessa_views.h"
@@ -60,10 +64,14 @@ void registerAllViews(ui::raster::RenderRegistry& registry) {
   registerMasjidViews(registry);
   registerOnboardingViews(registry);
   registerOnboardingFlowViews(registry);
+  registerOnboardingV4Views(registry);
   registerOnboardingV9Views(registry);
   registerOnboardingV9PagesViews(registry);
   registerOnboardingV9FeatureViews(registry);
+  registerOnboardingV9SetupSheetViews(registry);
   registerOnboardingV9WelcomeViews(registry);
+  registerOnboardingV9ProfileViews(registry);
+  registerOnboardingV9HabitViews(registry);
   registerOnboardingV9VisualsViews(registry);
   registerPostOnboardingViews(registry);
   registerOrvessaRenderableViews(registry);

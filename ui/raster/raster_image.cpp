@@ -10,6 +10,7 @@
 #include <new>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <utility>
@@ -181,6 +182,38 @@ void appendBytes(png_structp png, png_bytep data, png_size_t length) {
 }
 void flushNothing(png_structp) {}
 }  // namespace
+
+PixelBuffer::PixelBuffer(size_t n) : size_(n) {
+  if (n) data_ = static_cast<uint32_t*>(takePixelMemory(n * sizeof(uint32_t)));
+}
+
+PixelBuffer::PixelBuffer(size_t n, uint32_t value) : PixelBuffer(n) { std::fill_n(data_, n, value); }
+
+PixelBuffer::PixelBuffer(const PixelBuffer& other) : PixelBuffer(other.size_) {
+  if (size_) std::memcpy(data_, other.data_, size_ * sizeof(uint32_t));
+}
+
+PixelBuffer& PixelBuffer::operator=(const PixelBuffer& other) {
+  if (this != &other) *this = PixelBuffer(other);
+  return *this;
+}
+
+PixelBuffer& PixelBuffer::operator=(PixelBuffer&& other) noexcept {
+  if (this != &other) {
+    if (data_) givePixelMemory(data_, size_ * sizeof(uint32_t));
+    data_ = std::exchange(other.data_, nullptr);
+    size_ = std::exchange(other.size_, 0);
+  }
+  return *this;
+}
+
+PixelBuffer::~PixelBuffer() {
+  if (data_) givePixelMemory(data_, size_ * sizeof(uint32_t));
+}
+
+bool operator==(const PixelBuffer& a, const PixelBuffer& b) noexcept {
+  return a.size_ == b.size_ && (a.size_ == 0 || std::memcmp(a.data_, b.data_, a.size_ * sizeof(uint32_t)) == 0);
+}
 
 std::string RasterImage::encodePng() const {
   if (empty()) throw core::StateError("cannot encode an empty picture");

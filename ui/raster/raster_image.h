@@ -26,31 +26,43 @@ bool takeFreshPixelMemory(const void* block);
 // nothing waits: its pages' first touch is what costs on a virtual machine).
 void preparePixelMemory(size_t bytes);
 
-template <class T>
-struct PixelAllocator {
-  using value_type = T;
-  PixelAllocator() = default;
-  template <class U>
-  PixelAllocator(const PixelAllocator<U>&) noexcept {}
-  T* allocate(size_t n) { return static_cast<T*>(takePixelMemory(n * sizeof(T))); }
-  void deallocate(T* p, size_t n) noexcept { givePixelMemory(p, n * sizeof(T)); }
-  template <class U>
-  void construct(U* p) noexcept {
-    ::new (static_cast<void*>(p)) U;
-  }
-  template <class U, class... Args>
-  void construct(U* p, Args&&... args) {
-    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-  }
-  template <class U>
-  bool operator==(const PixelAllocator<U>&) const noexcept {
-    return true;
-  }
+// One picture's pixels, in memory from the pool above; copies are deep. New elements are left
+// uninitialised unless a value is given. The element loops live in raster_image.cpp, which is
+// optimised in every build: a phone picture has millions of pixels, and an element at a time
+// through a standard container's allocator hooks is what took seconds per picture at -O0 under
+// the sanitizers.
+class PixelBuffer {
+ public:
+  PixelBuffer() = default;
+  explicit PixelBuffer(size_t n);
+  PixelBuffer(size_t n, uint32_t value);
+  PixelBuffer(const PixelBuffer& other);
+  PixelBuffer& operator=(const PixelBuffer& other);
+  PixelBuffer(PixelBuffer&& other) noexcept
+      : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+  PixelBuffer& operator=(PixelBuffer&& other) noexcept;
+  ~PixelBuffer();
+
+  uint32_t* data() noexcept { return data_; }
+  const uint32_t* data() const noexcept { return data_; }
+  size_t size() const noexcept { return size_; }
+  bool empty() const noexcept { return size_ == 0; }
+  uint32_t* begin() noexcept { return data_; }
+  uint32_t* end() noexcept { return data_ + size_; }
+  const uint32_t* begin() const noexcept { return data_; }
+  const uint32_t* end() const noexcept { return data_ + size_; }
+  uint32_t& operator[](size_t i) noexcept { return data_[i]; }
+  const uint32_t& operator[](size_t i) const noexcept { return data_[i]; }
+  friend bool operator==(const PixelBuffer& a, const PixelBuffer& b) noexcept;
+
+ private:
+  uint32_t* data_ = nullptr;
+  size_t size_ = 0;
 };
 
 struct RasterImage {
   int width = 0, height = 0;
-  std::vector<uint32_t, PixelAllocator<uint32_t>> pixels;  // premultiplied 0xAARRGGBB, width × height
+  PixelBuffer pixels;  // premultiplied 0xAARRGGBB, width × height
 
   struct Undefined {};
 

@@ -20,6 +20,7 @@
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/previews/frame/preview_frame.h"
 #include "tessarin/previews/masjid/masjid_view_fixture.h"
+#include "tessarin/previews/masjid/nearby_views.h"
 #include "tessarin/services/masjid/masjid_report_day.h"
 #include "tessarin/services/masjid/masjid_times_client.h"
 #include "ui/widgets/provider.h"
@@ -425,6 +426,7 @@ void registerMasjidViews(ui::raster::RenderRegistry& registry) {
   timetable.defaults.at = core::DateTime::utc(2026, 3, 6, 13, 0, 5);  // a Friday, before Jumuah
   onPhone(timetable.defaults);
   registry.add(std::move(timetable));
+  registerNearbyMosqueViews(registry);
 }
 
 }  // namespace tessarin

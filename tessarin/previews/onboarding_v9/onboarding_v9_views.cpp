@@ -213,8 +213,7 @@ ui::WidgetPtr notificationFace(ui::BuildContext& context, bool banner) {
   const auto& l10n = *AppLocalizations::of(context);
   ui::WidgetPtr picture =
       banner ? ui::WidgetPtr(MockNotificationBanner({.title = l10n.previewFridayDua(), .body = l10n.previewDuaBody()}))
-             : ui::WidgetPtr(MockNotificationFrame(mock_notification::CardLayout::card().frame(),
-                                                   {mock_notification::Card(l10n.asr(), l10n.notificationText())}));
+             : ui::WidgetPtr(MockNotificationCard({.notification = MockNotification::timeToPray}));
   return page(ui::Center({.child = picture}));
 }
 

@@ -11,6 +11,7 @@
 #include "tessarin/screens/onboarding_v3/models/onboarding_question_key.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_progress_storage.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_questions.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_core_setup_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_v4_stand_in_page.h"
 #include "tessarin/services/onboarding/onboarding_v4_experiments.h"
 #include "tessarin/services/onboarding/onboarding_v4_supporter_flow.h"
@@ -92,7 +93,7 @@ std::map<std::string, OnboardingStep> OnboardingV4StepRegistry::buildSteps(const
   };
 
   for (const char* id :
-       {"rating", "customization_start", "location", "always_location", "madhab", "notifications", "priority_page",
+       {"rating", "priority_page",
         "reframe_salah", "prayer_section_start", "pick_reminder", "athan_upsell", "athan_permission", "tahajjud_intro",
         "tahajjud_time", "allah_priority_page", "motivational_notifications_upsell",
         "motivational_notifications_question", "phone_usage_question", "phone_usage_result_hours",
@@ -105,6 +106,15 @@ std::map<std::string, OnboardingStep> OnboardingV4StepRegistry::buildSteps(const
         "prayer_outcome_question", "tahajjud_intro"}) {
     add(step(id, kNext));
   }
+  // The set-up pages: each moves on with next.
+  auto setUp = [&](const char* id, auto make) {
+    add({.id = id, .builder = [make](const Nav& nav) -> ui::WidgetPtr { return make([nav] { nav.next(); }); }});
+  };
+  setUp("customization_start", [](std::function<void()> next) { return OnboardingSetupStartPageV4(std::move(next)); });
+  setUp("location", [](std::function<void()> next) { return OnboardingLocationPageV4(std::move(next)); });
+  setUp("always_location", [](std::function<void()> next) { return OnboardingAlwaysLocationPageV4(std::move(next)); });
+  setUp("madhab", [](std::function<void()> next) { return OnboardingMadhabPageV4(std::move(next)); });
+  setUp("notifications", [](std::function<void()> next) { return OnboardingNotificationsPageV4(std::move(next)); });
   add(step("where_hear_about_us", c.continueOrCompleteOnboarding));
   add(step("answered_dua_notification",
            [](const Nav& nav) {

@@ -28,6 +28,7 @@
 #include "tessarin/components/masjid/masjid_report_sheet.h"
 #include "tessarin/components/masjid/masjid_source_card.h"
 #include "tessarin/components/masjid/masjid_timetable_list.h"
+#include "tessarin/components/masjid/nearby_masjid_page.h"
 #include "tessarin/components/swipe_glow/swipe_glow.h"
 #include "tessarin/components/notification_modal/notification_modal.h"
 #include "tessarin/l10n/generated/app_localizations.h"
@@ -920,14 +921,36 @@ ui::WidgetPtr PrayerScreenState::buildSourcePager(ui::BuildContext& context, ui:
                                                       .color = text,
                                                       .bottomInset = geometry.mapHeight,
                                                       .onAdd = [this] { addMosqueFromWelcome(); }});
-      pages.push_back(buildMosquePageBody(context, welcome, std::nullopt, false, geometry));
+      pages.push_back(buildMosquePageBody(context, welcome, std::nullopt, false, geometry, {}));
       continue;
     }
     if (l.nearbyEnabled && i == 0) {
-      // The nearby page comes with the nearby search's screens; until then it names itself.
-      pages.push_back(ui::Center({.child = ui::Text(l10n->masjidNearbyIntroChip(),
-                                                    {.style = ui::TextStyle{.color = text, .fontSize = u(18), .fontFamily = "Poppins"}}),
-                                  .key = ui::Key("masjid_nearby_page")}));
+      ui::WidgetPtr nearby = NearbyMasjidPage(
+          {.dayOffset = offset,
+           .isNight = nightNotFajr,
+           .isLargeScreen = tablet,
+           .militaryTime = military,
+           .ink = text,
+           .prayerNames = names,
+           .epoch = epoch,
+           .bottomInset = geometry.mapHeight,
+           .isActive = isOnNearbyPage(),
+           .introUnseen = pagers_.discoveryHints.showNearbyIntro(),
+           .onIntroSeen = [this] {
+             if (pagers_.discoveryHints.markNearbyIntroSeen() && mounted()) setState([] {});
+           },
+           .openPermissionSheet = services_->openNoPermissionSheet,
+           .key = ui::Key("masjid_nearby_page")});
+      bool started = m.nearbyFoundStarted();
+      MosquePins pins{.pins = started ? m.nearbyResults() : std::vector<MasjidSummary>{},
+                      .selected = m.nearbySelectedIndex(),
+                      .onSelected = [this](int index) {
+                        auto& mosques = *services_->mosques;
+                        if (index == mosques.nearbySelectedIndex()) return;
+                        ZandrelHaptics::light(this->context());
+                        mosques.selectNearby(index);
+                      }};
+      pages.push_back(buildMosquePageBody(context, nearby, nearbyMasjid(), m.nearbyRevealed(), geometry, std::move(pins)));
       continue;
     }
     std::optional<MasjidSummary> mosque = m.savedMosque(l.savedMosqueOf(i));
@@ -961,7 +984,7 @@ ui::WidgetPtr PrayerScreenState::buildSourcePager(ui::BuildContext& context, ui:
               .mainAxisSize = ui::MainAxisSize::min,
               .crossAxisAlignment = ui::CrossAxisAlignment::stretch}),
          .key = ui::Key("masjid_page_scroll_" + mosque->id)});
-    pages.push_back(ui::KeyedSubtree(buildMosquePageBody(context, list, mosque, true, geometry),
+    pages.push_back(ui::KeyedSubtree(buildMosquePageBody(context, list, mosque, true, geometry, {}),
                                      ui::Key("masjid_source_page_" + mosque->id)));
   }
   return ui::PageView({.controller = pagers_.sourcePageController.get(),
@@ -989,7 +1012,7 @@ ui::Color mapFadeColor(const PrayerThemeSnapshot& s, bool weatherOn, double y, d
 
 ui::WidgetPtr PrayerScreenState::buildMosquePageBody(ui::BuildContext& context, ui::WidgetPtr list,
                                                      std::optional<MasjidSummary> masjid, bool showRoute,
-                                                     const MosquePageGeometry& geometry) {
+                                                     const MosquePageGeometry& geometry, MosquePins pins) {
   const auto& frame = sky_.frame;
   double progress = frame.transitioning ? frame.values.background : 1.0;
   const PrayerThemeSnapshot& from = frame.transitioning ? frame.from : frame.current;
@@ -1001,7 +1024,7 @@ ui::WidgetPtr PrayerScreenState::buildMosquePageBody(ui::BuildContext& context, 
   auto position = services_->mosques->userPosition();
   int token = mapRefreshToken_;
   ui::WidgetPtr header = ui::LayoutBuilder(
-      [masjid, night, from, to, progress, weather, screenHeight, position, showRoute, token](
+      [masjid, night, from, to, progress, weather, screenHeight, position, showRoute, token, pins](
           ui::BuildContext&, const ui::BoxConstraints& box) -> ui::WidgetPtr {
         double y = (std::isfinite(box.maxHeight) ? box.maxHeight : 0) + 36;
         ui::Color fade = ui::Color::lerp(mapFadeColor(from, weather, y, screenHeight), mapFadeColor(to, weather, y, screenHeight),
@@ -1011,7 +1034,10 @@ ui::WidgetPtr PrayerScreenState::buildMosquePageBody(ui::BuildContext& context, 
                                 .fadeTo = fade,
                                 .userPosition = position,
                                 .showRoute = showRoute,
-                                .resetToken = token});
+                                .resetToken = token,
+                                .pins = pins.pins,
+                                .selectedPin = pins.selected,
+                                .onSelectMosque = pins.onSelected});
       });
   ui::WidgetList rows = mainColumnChildren(context);
   double listHeight = listSlotCount() * (prayerSlotHeight(context) + 14);
@@ -1028,9 +1054,26 @@ ui::WidgetPtr PrayerScreenState::buildMosquePageBody(ui::BuildContext& context, 
                                                                                         .mainAxisSize = ui::MainAxisSize::min})})})})}})});
 }
 
+std::optional<MasjidSummary> PrayerScreenState::nearbyMasjid() const {
+  auto& m = *services_->mosques;
+  if (!isOnNearbyPage() || !m.nearbyFoundStarted()) return std::nullopt;
+  auto results = m.nearbyResults();
+  if (results.empty()) return std::nullopt;
+  return results[size_t(std::clamp(m.nearbySelectedIndex(), 0, int(results.size()) - 1))];
+}
+
 std::optional<MasjidSummary> PrayerScreenState::displayedMasjid() const {
-  if (isOnNearbyPage() || !isMasjidFeatureEnabled()) return std::nullopt;
+  if (isOnNearbyPage()) return nearbyMasjid();
+  if (!isMasjidFeatureEnabled()) return std::nullopt;
   return services_->mosques->activeMasjid();
+}
+
+bool PrayerScreenState::isNearbyIntroShowing() const {
+  return isOnNearbyPage() && services_->mosques->nearbyIdle() && pagers_.discoveryHints.showNearbyIntro();
+}
+
+bool PrayerScreenState::isNearbySearching() const {
+  return isOnNearbyPage() && !nearbyMasjid() && !services_->mosques->nearbyFailed() && !isNearbyIntroShowing();
 }
 
 void PrayerScreenState::addMosqueFromWelcome() {
@@ -1322,7 +1365,7 @@ ui::WidgetPtr PrayerScreenState::buildTodayWidget(ui::BuildContext& context) {
   auto* l10n = AppLocalizations::of(context);
   auto& m = *services_->mosques;
   std::optional<std::string> chipName;
-  if (isOnNearbyPage() && pagers_.discoveryHints.showNearbyIntro()) {
+  if (isNearbyIntroShowing()) {
     chipName = l10n->masjidNearbyIntroChip();
   } else if (isOnStackWelcomePage()) {
     chipName = l10n->masjidStackIntroChip();
@@ -1335,6 +1378,11 @@ ui::WidgetPtr PrayerScreenState::buildTodayWidget(ui::BuildContext& context) {
   if (isMasjidFeatureEnabled()) {
     sources = [this] {
       if (pagers_.discoveryHints.markListDotSeen()) setState([] {});
+      if (isOnNearbyPage() && !services_->mosques->nearbyResults().empty() && services_->openNearbyMosques) {
+        const PrayerThemeSnapshot& now = sky_.frame.current;
+        spawn(services_->openNearbyMosques(this->context(), now.isNight && !now.showFajrTheme), "nearby mosques");
+        return;
+      }
       if (services_->openPrayerTimetables) spawn(services_->openPrayerTimetables(this->context(), false), "prayer sources");
     };
   }
@@ -1346,6 +1394,7 @@ ui::WidgetPtr PrayerScreenState::buildTodayWidget(ui::BuildContext& context) {
                       .maxLabelWidth = ui::MediaQuery::sizeOf(context).width - u(160),
                       .colorOverride = colors[5],
                       .isLiveMasjid = isOnNearbyPage(),
+                      .isSearchingMasjid = isNearbySearching(),
                       .onTapOnToday = sources,
                       .showDiscoveryDot = isMasjidFeatureEnabled() && !isOnNearbyPage() && pagers_.discoveryHints.showListDot(),
                       .tapTargetAlignment = ui::Alignment::bottomCenter()});

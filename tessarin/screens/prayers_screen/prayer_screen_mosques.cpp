@@ -112,4 +112,26 @@ runtime::Future<void> AppPrayerScreenMosques::searchNearby(int64_t epoch) {
   return session_->search(epoch, *manager_, !manual);
 }
 
+bool AppPrayerScreenMosques::nearbyIdle() const {
+  return !(resolve() && session_) || session_->status() == NearbyMasjidStatus::idle;
+}
+
+bool AppPrayerScreenMosques::nearbyFailed() const {
+  return resolve() && session_ && session_->status() == NearbyMasjidStatus::failed;
+}
+
+std::vector<MasjidSummary> AppPrayerScreenMosques::nearbyResults() const {
+  return resolve() && session_ ? session_->results() : std::vector<MasjidSummary>{};
+}
+
+int AppPrayerScreenMosques::nearbySelectedIndex() const { return resolve() && session_ ? session_->selectedIndex() : 0; }
+
+bool AppPrayerScreenMosques::nearbyFoundStarted() const { return resolve() && session_ && session_->foundStarted(); }
+
+bool AppPrayerScreenMosques::nearbyRevealed() const { return resolve() && session_ && session_->revealed(); }
+
+void AppPrayerScreenMosques::selectNearby(int index) {
+  if (resolve() && session_) session_->selectMasjid(index);
+}
+
 }  // namespace tessarin

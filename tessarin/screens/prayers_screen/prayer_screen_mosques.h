@@ -42,6 +42,13 @@ class AppPrayerScreenMosques : public PrayerScreenMosques {
   bool nearbyOffered() const override;
   bool shouldOpenNearbyOnLaunch() const override;
   runtime::Future<void> searchNearby(int64_t epoch) override;
+  bool nearbyIdle() const override;
+  bool nearbyFailed() const override;
+  std::vector<MasjidSummary> nearbyResults() const override;
+  int nearbySelectedIndex() const override;
+  bool nearbyFoundStarted() const override;
+  bool nearbyRevealed() const override;
+  void selectNearby(int index) override;
 
  protected:
   std::string debugName() const override { return "AppPrayerScreenMosques"; }

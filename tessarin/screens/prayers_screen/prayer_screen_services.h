@@ -75,6 +75,15 @@ class PrayerScreenMosques : public runtime::ChangeNotifier {
   SharedField<int64_t> activatedAtSelection;
   virtual bool shouldOpenNearbyOnLaunch() const { return false; }
   virtual runtime::Future<void> searchNearby(int64_t /*epoch*/) { return runtime::Future<void>::done(); }
+  // The nearby search as the screen shows it: idle, failed, its results (nearest first), the
+  // selected one, and the two display stages (the result began showing; it is fully shown).
+  virtual bool nearbyIdle() const { return true; }
+  virtual bool nearbyFailed() const { return false; }
+  virtual std::vector<MasjidSummary> nearbyResults() const { return {}; }
+  virtual int nearbySelectedIndex() const { return 0; }
+  virtual bool nearbyFoundStarted() const { return false; }
+  virtual bool nearbyRevealed() const { return false; }
+  virtual void selectNearby(int /*index*/) {}
   void changed() { notifyListeners(); }
 
  protected:
@@ -125,6 +134,8 @@ struct PrayerScreenServices {
   // The sources sheet of the today chip, or of the welcome page straight in its search
   // (default: nothing).
   std::function<runtime::Future<void>(ui::BuildContext&, bool startInSearch)> openPrayerTimetables;
+  // The picker of the nearby results, in its night look or not (default: nothing).
+  std::function<runtime::Future<void>(ui::BuildContext&, bool isNight)> openNearbyMosques;
   // The Ramadan moon-sighting banner: due for the Hijri offset and Maghrib-or-Isha (default no).
   std::function<bool(int64_t hijriOffset, bool maghribOrIsha)> moonBannerDue;
   // The banner itself, the main column's last card while it is due (default: none). `redraw`

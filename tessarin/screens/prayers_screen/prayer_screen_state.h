@@ -224,10 +224,21 @@ class PrayerScreenState : public ui::State<PrayerScreen>, public ui::WidgetsBind
   ui::WidgetPtr buildSourcePager(ui::BuildContext& context, ui::WidgetPtr locationPage, ui::Color textColor,
                                  const MosquePageGeometry& geometry);
   // A mosque page in its frame: the map header over the main column's rows and the page.
+  // The nearby page's header shows its results as pins.
+  struct MosquePins {
+    std::vector<MasjidSummary> pins{};
+    int selected = 0;
+    std::function<void(int)> onSelected{};
+  };
   ui::WidgetPtr buildMosquePageBody(ui::BuildContext& context, ui::WidgetPtr list, std::optional<MasjidSummary> masjid,
-                                    bool showRoute, const MosquePageGeometry& geometry);
-  // The mosque shown: the selected one (the nearby page's comes with the nearby page).
+                                    bool showRoute, const MosquePageGeometry& geometry, MosquePins pins);
+  // The nearby page's mosque once its result began showing; none before or elsewhere.
+  std::optional<MasjidSummary> nearbyMasjid() const;
+  // The mosque shown: the nearby page's, else the selected one.
   std::optional<MasjidSummary> displayedMasjid() const;
+  // On the nearby page: the introduction shows; the search runs and nothing is shown yet.
+  bool isNearbyIntroShowing() const;
+  bool isNearbySearching() const;
   void addMosqueFromWelcome();
 
   // Building.

@@ -193,6 +193,30 @@ runtime::Future<void> ZandrelLocationManager::updateLocationData(PrayerTimeManag
   co_await applyAutomaticLocationData(cityName, countryCode, countryName, manager, fix.latitude, fix.longitude);
 }
 
+runtime::Future<void> ZandrelLocationManager::applyDevicePosition(PrayerTimeManager& manager, double latitude,
+                                                                double longitude) {
+  std::optional<std::string> city, country, code;
+  std::vector<platform::Placemark> placemarks;
+  try {
+    placemarks = co_await platform::Geocoding::placemarkFromCoordinates(latitude, longitude);
+  } catch (const std::exception& e) {
+    ZandrelLogger::debug(std::string("Reverse geocoding failed: ") + e.what());
+  }
+  // In order: a failure leaves the value it was after and the later ones none.
+  try {
+    if (!placemarks.empty()) {
+      city = cityNameFromPlacemark(placemarks.size() >= 2 ? placemarks[1] : placemarks[0]);
+      if (!placemarks[0].country.empty()) country = placemarks[0].country;
+      std::vector<Placemark> codes;
+      for (const auto& p : placemarks) codes.push_back({.isoCountryCode = p.isoCountryCode, .country = p.country});
+      code = isoCountryCodeFromPlacemarks(codes);
+    }
+  } catch (const std::exception& e) {
+    ZandrelLogger::debug(std::string("Placemark names failed: ") + e.what());
+  }
+  co_await applyAutomaticLocationData(city, code, country, manager, latitude, longitude);
+}
+
 runtime::Future<void> ZandrelLocationManager::applyAutomaticLocationData(std::optional<std::string> cityName,
                                                                          std::optional<std::string> countryCode,
                                                                          std::optional<std::string> countryName,

@@ -77,6 +77,10 @@ class ZandrelLocationManager {
                                                    std::optional<std::string> countryCode,
                                                    std::optional<std::string> countryName, PrayerTimeManager& manager,
                                                    double latitude, double longitude);
+  // Names a device fix by reverse geocoding (the city from the second placemark when there are
+  // two or more, the country from the first, the code from them all; a lookup that fails leaves
+  // its value and the later ones none) and stores it as above: the onboarding location pages.
+  runtime::Future<void> applyDevicePosition(PrayerTimeManager& manager, double latitude, double longitude);
   static runtime::Future<void> recordAutomaticCountryVisit(std::optional<std::string> cityName, std::string countryCode);
   static void handleCountryChange(std::optional<std::string> newCode, std::optional<std::string> newCountryName,
                                   PrayerTimeManager& manager, std::optional<std::string> previousCode,

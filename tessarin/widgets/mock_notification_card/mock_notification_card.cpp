@@ -139,11 +139,64 @@ ui::WidgetPtr CardFace::build(ui::BuildContext& context) const {
                                                             ui::Expanded({.child = texts})}})})});
 }
 
-ui::WidgetPtr Card::build(ui::BuildContext&) const {
-  return CardFace({.title = title, .body = body, .layout = layout});
+ui::WidgetPtr Card::build(ui::BuildContext& context) const {
+  auto copy = mockNotificationCopy(notification, *AppLocalizations::of(context));
+  return CardFace({.title = std::move(copy.title), .body = std::move(copy.body), .layout = layout});
 }
 
 }  // namespace mock_notification
+
+namespace {
+
+constexpr std::string_view kNames[kMockNotificationCount] = {
+    "timeToPray", "meetingDue", "comeToSuccess", "oneToOne",  "meetingNow",   "reminder15",     "reminder20",
+    "reminder30", "istijaba",   "fridayDua",     "rainDua",   "istijabahDua", "prayerReminder", "whiteDay"};
+
+MockNotificationCopy reminder(const AppLocalizations& l10n, int minutes) {
+  return {l10n.previewReminderTitle(l10n.dhuhr()), l10n.previewReminderBody(minutes, l10n.asr())};
+}
+
+}  // namespace
+
+MockNotificationCopy mockNotificationCopy(MockNotification n, const AppLocalizations& l10n) {
+  using M = MockNotification;
+  switch (n) {
+    case M::timeToPray: return {l10n.asr(), l10n.notificationText()};
+    case M::meetingDue: return {l10n.asr(), l10n.notificationMessageMeeting()};
+    // The entries the notification messages of these two presets read.
+    case M::comeToSuccess: return {l10n.asr(), l10n.settingsNotificationSuccessQuoted()};
+    case M::oneToOne: return {l10n.asr(), l10n.onboardingNotificationOneToOne()};
+    case M::meetingNow: return {l10n.asr(), l10n.previewMeetingNowBody()};
+    case M::reminder15: return reminder(l10n, 15);
+    case M::reminder20: return reminder(l10n, 20);
+    case M::reminder30: return reminder(l10n, 30);
+    case M::istijaba: return {l10n.previewIstijabaTitle(), l10n.previewDuaBody()};
+    case M::fridayDua: return {l10n.previewFridayDua(), l10n.previewDuaBody()};
+    case M::rainDua: return {l10n.previewRainDua(), l10n.previewDuaBody()};
+    case M::istijabahDua: return {l10n.onboardingIstijabahDemoTitle(), l10n.previewRememberDuaBody()};
+    case M::prayerReminder: return {l10n.previewPrayerReminderTitle(), l10n.backgroundPrayerReminder(l10n.asr(), 15)};
+    case M::whiteDay: return {l10n.previewWhiteDayTitle(), l10n.previewWhiteDayBody()};
+  }
+  return {};
+}
+
+std::string_view mockNotificationName(MockNotification n) { return kNames[int(n)]; }
+
+std::optional<MockNotification> mockNotificationNamed(std::string_view name) {
+  for (int i = 0; i < kMockNotificationCount; ++i) {
+    if (kNames[i] == name) return MockNotification(i);
+  }
+  return std::nullopt;
+}
+
+ui::WidgetPtr MockNotificationCard::build(ui::BuildContext&) const {
+  ui::WidgetList cards{mock_notification::Card(args.notification, args.layout)};
+  if (args.secondNotification) {
+    cards.push_back(ui::SizedBox({.height = kGap}));
+    cards.push_back(mock_notification::Card(*args.secondNotification, args.layout));
+  }
+  return MockNotificationFrame(args.layout.frame(), std::move(cards));
+}
 
 ui::WidgetPtr MockNotificationBanner::build(ui::BuildContext&) const {
   const auto& layout = mock_notification::CardLayout::banner();

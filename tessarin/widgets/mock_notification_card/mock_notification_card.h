@@ -5,11 +5,13 @@
 // banner. Every length is in the picture's own units: the frame (MockNotificationFrame,
 // widgets/frames.h) lays the picture out at the layout's width and scales it as a whole.
 //
-// Card takes its title and body; the samples' catalogue (which kind shows which texts) and the
-// card of one or two samples come with the older flows.
+// The samples' catalogue (MockNotification: which texts each kind shows, from the catalogue of
+// the context at every build) and the card of one or two samples 9 units apart.
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "tessarin/widgets/frames.h"
 #include "ui/foundation/color.h"
@@ -18,6 +20,39 @@
 #include "ui/widgets/framework.h"
 
 namespace tessarin {
+
+class AppLocalizations;
+
+// The sample notifications, in their order.
+enum class MockNotification {
+  timeToPray,
+  meetingDue,
+  comeToSuccess,
+  oneToOne,
+  meetingNow,
+  reminder15,
+  reminder20,
+  reminder30,
+  istijaba,
+  fridayDua,
+  rainDua,
+  istijabahDua,
+  prayerReminder,
+  whiteDay,
+};
+
+inline constexpr int kMockNotificationCount = 14;
+
+struct MockNotificationCopy {
+  std::string title, body;
+  bool operator==(const MockNotificationCopy&) const = default;
+};
+
+// The title and body of a sample in `l10n`. The reminders are Dhuhr's, some minutes before Asr.
+MockNotificationCopy mockNotificationCopy(MockNotification n, const AppLocalizations& l10n);
+// "timeToPray" ...; its text form is "MockNotification." and the name.
+std::string_view mockNotificationName(MockNotification n);
+std::optional<MockNotification> mockNotificationNamed(std::string_view name);
 
 namespace mock_notification {
 
@@ -79,17 +114,33 @@ class CardFace : public ui::StatelessWidget {
   ui::WidgetPtr build(ui::BuildContext& context) const override;
 };
 
-// One sample card: its title and body as a face without an accent.
+// One sample card: the sample's texts in the context's language, as a face without an accent.
 class Card : public ui::StatelessWidget {
  public:
-  Card(std::string title, std::string body, CardLayout layout = CardLayout::card(), ui::Key key = {})
-      : StatelessWidget(std::move(key)), title(std::move(title)), body(std::move(body)), layout(layout) {}
-  std::string title, body;
+  explicit Card(MockNotification notification, CardLayout layout = CardLayout::card(), ui::Key key = {})
+      : StatelessWidget(std::move(key)), notification(notification), layout(layout) {}
+  MockNotification notification;
   CardLayout layout;
   ui::WidgetPtr build(ui::BuildContext& context) const override;
 };
 
 }  // namespace mock_notification
+
+// One sample, or two 9 units apart, framed at the layout's width and scaled as a whole to the
+// room it is given; hidden from screen readers.
+class MockNotificationCard : public ui::StatelessWidget {
+ public:
+  struct Args {
+    MockNotification notification = MockNotification::timeToPray;
+    std::optional<MockNotification> secondNotification{};
+    mock_notification::CardLayout layout = mock_notification::CardLayout::card();
+    ui::Key key{};
+  };
+  explicit MockNotificationCard(Args a) : StatelessWidget(a.key), args(std::move(a)) {}
+  Args args;
+  static constexpr double kGap = 9;
+  ui::WidgetPtr build(ui::BuildContext& context) const override;
+};
 
 // One free-form sample: a face in the banner layout, framed (hidden from screen readers, scaled
 // to the width it is given up to 618).

@@ -52,6 +52,8 @@ class NearbyMasjidSession : public runtime::ChangeNotifier {
   int selectedIndex() const { return selectedIndex_; }
   std::optional<NearbyMasjidFailure> failure() const { return failure_; }
   std::optional<int64_t> searchEpoch() const { return searchEpoch_; }
+  // Raised by every search and reset: the page keys its radar by it.
+  int64_t generation() const { return generation_; }
   std::optional<MasjidSummary> masjid() const;
   bool hasResult() const { return status_ == NearbyMasjidStatus::found && !results_.empty(); }
   // The shown mosque's day is cached, or its week failed or lacked it.

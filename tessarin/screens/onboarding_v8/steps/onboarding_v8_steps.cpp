@@ -5,6 +5,7 @@
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_exits.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_questions.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_core_setup_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_v4_stand_in_page.h"
 #include "tessarin/screens/onboarding_v8/stage/onboarding_v8_stage.h"
 #include "tessarin/utils/notifications/notification_service.h"
@@ -132,6 +133,23 @@ StepSpec specFor(StepId step) {
           writeBool("onboardingV4LaNudgeOptIn", yes);
           s->next();
         });
+      };
+      break;
+    case customizationStart:
+    case location:
+    case alwaysLocation:
+    case madhab:
+    case notifications:
+      entry.build = [step](StepScope& scope) -> ui::WidgetPtr {
+        auto* s = &scope;
+        std::function<void()> next = [s] { s->next(); };
+        switch (step) {
+          case customizationStart: return OnboardingSetupStartPageV4(next);
+          case location: return OnboardingLocationPageV4(next);
+          case alwaysLocation: return OnboardingAlwaysLocationPageV4(next);
+          case madhab: return OnboardingMadhabPageV4(next);
+          default: return OnboardingNotificationsPageV4(next);
+        }
       };
       break;
     case goalsStart:

@@ -27,6 +27,7 @@ ui::WidgetPtr OnboardingBackButtonV9::build(ui::BuildContext& context) const {
                              .child = ui::Semantics({.label = l10n.back(),
                                                      .button = true,
                                                      .onTap = args.onPressed,
+                                                     .onLongPress = args.onLongPress,
                                                      .excludeSemantics = true,
                                                      .child = target,
                                                      .key = ui::Key(kSemanticsKey)})})});

@@ -16,6 +16,7 @@
 #include "tessarin/screens/onboarding_v9/components/onboarding_system_alert_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
 #include "tessarin/screens/onboarding_v9/icons/zandrel_icon_v9.h"
+#include "tessarin/services/location/onboarding_autopilot_setup.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"
@@ -32,73 +33,16 @@ using platform::PermissionStatus;
 namespace onboarding_v9 {
 
 namespace {
-
-std::optional<runtime::Future<void>>& autopilotRun() {
-  static std::optional<runtime::Future<void>> run;
-  return run;
+// The v9 flow's own once-per-process run (the v4 flow has another).
+OnboardingAutopilotSetup& autopilotSetup() {
+  static OnboardingAutopilotSetup setup;
+  return setup;
 }
-
-platform::SharedPreferences& prefs() { return platform::SharedPrefs::instance(); }
-
-runtime::Future<void> syncManualMode(PrayerTimeManager& m) {
-  const auto any = co_await platform::Permissions::status(Permission::location);
-  if (any == PermissionStatus::permanentlyDenied) {
-    co_await prefs().setBool("manualMode", true);
-    m.setAutoPilot(false);
-    co_await prefs().setBool("autoPilot", false);
-    m.setInAppAutomaticLocationPermission(false);
-  } else if (co_await platform::Permissions::status(Permission::locationWhenInUse) == PermissionStatus::granted) {
-    co_await prefs().setBool("manualMode", false);
-    if (prefs().getBool("inAppAutomaticLocationPermission") == true) m.setInAppAutomaticLocationPermission(true);
-    runtime::unawaited(m.getLocation(), "autopilot location");
-  }
-}
-
-runtime::Future<void> enableAutoPilot(PrayerTimeManager& m) {
-  if (!m.inAppAutomaticLocationPermission()) co_return;
-  m.setAutoPilot(true);
-  co_await prefs().setBool("autoPilot", true);
-  runtime::unawaited(m.getLocation(), "autopilot location");
-  co_await prefs().setBool("manualMode", false);
-  m.setInAppAutomaticLocationPermission(true);
-}
-
-runtime::Future<void> syncAutoPilot(PrayerTimeManager& m) {
-  if (co_await platform::Permissions::status(Permission::locationAlways) != PermissionStatus::granted) {
-    m.setAutoPilot(false);
-    co_await prefs().setBool("autoPilot", false);
-  } else if (m.autoMethodChange()) {
-    co_await enableAutoPilot(m);
-  }
-}
-
-runtime::Future<void> syncAutomaticLocationPermission(PrayerTimeManager& m) {
-  const bool stored = prefs().getBool("inAppAutomaticLocationPermission").value_or(false);
-  const auto status = co_await platform::Permissions::status(Permission::location);
-  if (status == PermissionStatus::permanentlyDenied) m.setInAppAutomaticLocationPermission(false);
-  else if (status == PermissionStatus::granted && stored) m.setInAppAutomaticLocationPermission(true);
-}
-
-runtime::Future<void> runAutopilotSetup(std::shared_ptr<PrayerTimeManager> held, PrayerTimeManager* m) {
-  try {
-    co_await syncManualMode(*m);
-    co_await syncAutoPilot(*m);
-    co_await syncAutomaticLocationPermission(*m);
-  } catch (const std::exception& e) {
-    ZandrelLogger::debug(std::string("Autopilot onboarding setup failed: ") + e.what());
-  }
-  (void)held;
-}
-
 }  // namespace
 
-runtime::Future<void> runAutopilotSetupOnce(PrayerTimeManager& manager) {
-  auto& run = autopilotRun();
-  if (!run) run = runAutopilotSetup(nullptr, &manager);
-  return *run;
-}
+runtime::Future<void> runAutopilotSetupOnce(PrayerTimeManager& manager) { return autopilotSetup().runOnce(manager); }
 
-void resetAutopilotSetupForTesting() { autopilotRun().reset(); }
+void resetAutopilotSetupForTesting() { autopilotSetup().resetForTesting(); }
 
 }  // namespace onboarding_v9
 

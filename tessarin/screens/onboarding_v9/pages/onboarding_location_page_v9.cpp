@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "core/errors.h"
-#include "platform/geocoding.h"
 #include "platform/geolocation.h"
 #include "platform/haptics.h"
 #include "platform/intl.h"
@@ -22,7 +21,6 @@
 #include "tessarin/screens/onboarding_v9/icons/zandrel_icon_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_notifications_page_v9.h"
 #include "tessarin/services/location/zandrel_location_manager.h"
-#include "tessarin/utils/country_helpers.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/session_replay_mask.h"
 #include "tessarin/widgets/shared_components.h"
@@ -389,20 +387,7 @@ class LocationPageState final : public ui::State<OnboardingLocationPageV9> {
   }
 
   runtime::Future<void> savePosition(PrayerTimeManager& manager, const platform::Position& position) {
-    std::optional<std::string> city, country, code;
-    try {
-      auto placemarks = co_await platform::Geocoding::placemarkFromCoordinates(position.latitude, position.longitude);
-      if (!placemarks.empty()) {
-        city = ZandrelLocationManager::cityNameFromPlacemark(placemarks.size() >= 2 ? placemarks[1] : placemarks[0]);
-        if (!placemarks[0].country.empty()) country = placemarks[0].country;
-        std::vector<Placemark> codes;
-        for (const auto& p : placemarks) codes.push_back({.isoCountryCode = p.isoCountryCode, .country = p.country});
-        code = isoCountryCodeFromPlacemarks(codes);
-      }
-    } catch (const std::exception& e) {
-      ZandrelLogger::debug(std::string("Onboarding location geocoding failed: ") + e.what());
-    }
-    co_await locations_.applyAutomaticLocationData(city, code, country, manager, position.latitude, position.longitude);
+    co_await locations_.applyDevicePosition(manager, position.latitude, position.longitude);
   }
 
   ZandrelLocationManager locations_;

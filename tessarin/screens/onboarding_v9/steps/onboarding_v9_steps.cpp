@@ -5,11 +5,18 @@
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_v3/models/onboarding_question_key.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_final_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_gender_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_outcomes_pages_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_salaam_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_always_location_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_choice_question_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_date_of_birth_pages_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_feature_pair_pages_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_location_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_nav_bar_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_notifications_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_prayer_routine_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_rating_page_v9.h"
 #include "tessarin/screens/onboarding_v9/steps/onboarding_v9_step_stand_in.h"
 
 namespace tessarin::onboarding_v9 {
@@ -91,10 +98,18 @@ StepSpec row(StepId step, const Clock& clock) {
     }
     case prayerTimesReveal:
     case mosqueRadarTry: return standIn(step, {.back = true, .settled = true, .clock = true}, clock);
-    case rating:
-    case dateOfBirth:
+    case rating: return page([](StepScope& scope) { return OnboardingRatingPageV9(next(scope)); });
     case orvessaAppPickerDemo: return standIn(step, kNext, clock);
-    case whereHearAboutUs: return standIn(step, kNext, clock);
+    case dateOfBirth: return page([](StepScope& scope) { return OnboardingDateOfBirthPageV9(next(scope)); });
+    case hijriAgeReveal:
+      return page([](StepScope& scope) { return OnboardingHijriAgeRevealPageV9(next(scope), scope.isSettled()); });
+    case whereHearAboutUs:
+      return page([](StepScope& scope) {
+        return OnboardingChoiceQuestionV9({.questionKey = OnboardingQuestionKey::whereHearAboutUs,
+                                           .title = [](const AppLocalizations& l) { return l.onboardingDiscoveryQuestion(); },
+                                           .options = whereHearAboutUsOptions(),
+                                           .onNext = [&scope](const std::string&) { scope.next(); }});
+      });
     case tracker:
       return standIn(step, kSettled, clock, [](StepScope&, Args& a) { a.isFemale = storedAnswerIsFemale(); });
     case widget: {
@@ -115,22 +130,25 @@ StepSpec row(StepId step, const Clock& clock) {
             },
             scope.isSettled());
       });
+    case navBar: return page([](StepScope& scope) { return OnboardingNavBarPageV9(next(scope), scope.isSettled()); });
+    case genderQuestion: return page([](StepScope& scope) { return OnboardingGenderPageV9(next(scope), scope.isSettled()); });
     case prayerHabitOutcome: {
-      auto entry = standIn(step, kSettled, clock, [](StepScope& scope, Args& a) { a.animate = !arrivedBackward(scope); });
+      auto entry = page([](StepScope& scope) {
+        return OnboardingPrayerHabitOutcomePageV9(next(scope), scope.isSettled(), !arrivedBackward(scope));
+      });
       entry.warm = {onboarding_route::LottieWarm("assets/onboarding/outcomes_prayer_habit_graph_v9.json")};
       return entry;
     }
+    case prayerRoutineQuestion:
+      return page([](StepScope& scope) { return OnboardingPrayerRoutinePageV9(next(scope), scope.isSettled()); });
+    case prayerRoutineReply:
+      return page([](StepScope& scope) { return OnboardingPrayerRoutineReplyPageV9(next(scope), scope.isSettled()); });
     case finalStep:
       return page([](StepScope& scope) {
         return OnboardingFinalPageV9({.onContinue = [&scope] { scope.next(); },
                                       .claimBack = [&scope](onboarding_route::BackHandler h) { return scope.claimBack(std::move(h)); }});
       });
     case moreThanPrayerApp:
-    case genderQuestion:
-    case hijriAgeReveal:
-    case prayerRoutineQuestion:
-    case prayerRoutineReply:
-    case navBar:
     case streak:
     case orvessaIntro:
     case orvessaSetupQuestion:

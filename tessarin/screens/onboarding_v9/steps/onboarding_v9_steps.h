@@ -13,19 +13,11 @@
 #include "tessarin/screens/onboarding_v9/components/onboarding_option_card_v9.h"
 #include "tessarin/screens/onboarding_v9/engine/onboarding_v9_engine.h"
 #include "tessarin/screens/onboarding_v9/icons/zandrel_glyph_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_choice_question_v9.h"
 
 namespace tessarin {
 
 class AppLocalizations;
-
-// One answer of a v9 choice question: the stored value (never translated), its label, and a
-// line glyph or a brand logo.
-struct OnboardingChoiceOptionV9 {
-  std::string value;
-  std::function<std::string(const AppLocalizations&)> label;
-  std::optional<ZandrelGlyphV9> glyph{};
-  std::optional<OnboardingBrandV9> brand{};
-};
 
 namespace onboarding_v9 {
 

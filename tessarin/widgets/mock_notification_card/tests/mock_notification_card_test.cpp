@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "tessarin/l10n/arabic_digit_localizations.h"
+#include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/l10n/localizations_delegate.h"
 #include "tessarin/widgets/mock_notification_card/mock_notification_card.h"
 #include "ui/controls/app.h"
 #include "ui/testing/widget_tester.h"
@@ -98,6 +100,60 @@ TEST(MockNotificationFace, TheBannerIsAPictureScaledToItsBox) {
   EXPECT_EQ(tree.findByLabel("TIME SENSITIVE"), nullptr);
   // Laid out 309 wide and scaled down to the 200 it is given.
   EXPECT_NEAR(t.getRect(ui::find::byType<CardFace>()).width(), 200, 1e-6);
+}
+
+}  // namespace
+}  // namespace tessarin
+
+namespace tessarin {
+namespace {
+
+// The catalogue of every language the app ships.
+std::vector<std::string> languages() { return {"ar", "de", "en", "es", "fr", "it", "nl", "tr"}; }
+
+TEST(MockNotificationCatalogue, EveryKindHasItsTextsAndTheRemindersDifferOnlyByTheirMinutes) {
+  const auto english_ = lookupAppLocalizations(ui::Locale("en"));
+  const auto& en = *english_;
+  const std::pair<MockNotification, MockNotificationCopy> texts[] = {
+      {MockNotification::timeToPray, {"Asr", "It's time to pray!"}},
+      {MockNotification::comeToSuccess, {"Asr", "\"Come to Prayer, Come to Success!\""}},
+      {MockNotification::oneToOne, {"Asr", "1:1 with Allah"}},
+      {MockNotification::reminder20, {"Dhuhr Prayer Reminder", "There is 20 mins left until Asr."}},
+      {MockNotification::prayerReminder, {"Prayer Reminder ⏳", "Asr will start in 15 minutes."}},
+      {MockNotification::whiteDay, {"White Day 🌕", "Tomorrow is a White Day!"}},
+  };
+  for (const auto& [n, copy] : texts) EXPECT_EQ(mockNotificationCopy(n, en), copy) << mockNotificationName(n);
+  for (const auto& lang : languages()) {
+    const auto catalogue = lookupAppLocalizations(ui::Locale(lang));
+    const auto& l10n = *catalogue;
+    for (int i = 0; i < kMockNotificationCount; ++i) {
+      const auto copy = mockNotificationCopy(MockNotification(i), l10n);
+      EXPECT_FALSE(copy.title.empty() || copy.body.empty()) << lang << " " << i;
+      EXPECT_EQ(mockNotificationNamed(mockNotificationName(MockNotification(i))), MockNotification(i));
+    }
+    const auto r15 = mockNotificationCopy(MockNotification::reminder15, l10n);
+    const auto r30 = mockNotificationCopy(MockNotification::reminder30, l10n);
+    EXPECT_EQ(r15.title, r30.title) << lang;
+    std::string body = r15.body;
+    const auto at = body.find("15");
+    ASSERT_NE(at, std::string::npos) << lang << ": " << body;
+    EXPECT_EQ(body.replace(at, 2, "30"), r30.body) << lang;
+  }
+}
+
+TEST(MockNotificationCardTest, OneSampleOrTwoNineUnitsApartAndNoneRead) {
+  ui::WidgetTester t;
+  t.pumpWidget(inApp(ui::SizedBox({.width = 373, .child = MockNotificationCard({.notification = MockNotification::timeToPray})})));
+  EXPECT_EQ(t.count(ui::find::byType<CardFace>()), 1u);
+  t.pumpWidget(inApp(ui::SizedBox({.width = 373,
+                                   .child = MockNotificationCard({.notification = MockNotification::fridayDua,
+                                                                  .secondNotification = MockNotification::rainDua})})));
+  auto faces = ui::find::byType<CardFace>();
+  ASSERT_EQ(t.count(faces), 2u);
+  EXPECT_DOUBLE_EQ(t.getRect(faces.at(1)).top - t.getRect(faces.at(0)).bottom, MockNotificationCard::kGap);
+  EXPECT_EQ(t.count(ui::find::text("Stop what you’re doing and make dua!")), 2u);
+  EXPECT_TRUE(t.any(ui::find::text("Sa’at al Istijaba - It’s Raining 🌧️")));
+  EXPECT_EQ(t.semantics().findByLabel("Stop what you’re doing and make dua!"), nullptr);
 }
 
 }  // namespace

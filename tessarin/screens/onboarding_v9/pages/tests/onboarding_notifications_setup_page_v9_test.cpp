@@ -78,7 +78,10 @@ class NotificationsSetupPageV9 : public ::testing::Test {
                                 .debugShowCheckedModeBanner = false})));
     tester->pump(Duration::milliseconds(10));
   }
-  void settle() { tester->pumpAndSettle(Duration::milliseconds(50), Duration::seconds(10)); }
+  // The full-athan sheet's demo loops: a second of frames, not a settled tree.
+  void settle() {
+    for (int i = 0; i < 20; ++i) tester->pump(Duration::milliseconds(50));
+  }
   void tapKey(const std::string& key) {
     tester->tap(ui::find::byKey(ui::Key(key)));
     tester->pump(Duration::milliseconds(10));
@@ -154,7 +157,13 @@ TEST_F(NotificationsSetupPageV9, ACompletedSheetContinuesAndTheSelectedFullAthan
   settle();
   tapKey("onboarding-v9-type-fullAthan");  // already chosen: the sheet again
   settle();
+  tester->tap(ui::find::text("Next").last());  // the preview
+  settle();
+  tester->tap(ui::find::text("All five prayers"));
+  settle();
   tester->tap(ui::find::text("Next").last());
+  settle();
+  tester->tap(ui::find::text("Continue Without Alarms"));
   settle();
   EXPECT_EQ(continued, 1);
   EXPECT_EQ(prefs().getStringList("onboarding_v4_athan_upsell_prayers")->size(), 5u);

@@ -12,6 +12,7 @@
 #include "platform/shared_preferences.h"
 #include "runtime/loop.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_feature_pair_pages_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_outcomes_pages_v9.h"
 #include "tessarin/screens/onboarding_v9/steps/onboarding_v9_step_stand_in.h"
 #include "tessarin/screens/onboarding_v9/tests/onboarding_v9_fake_effects.h"
 
@@ -102,10 +103,15 @@ TEST_F(OnboardingV9StepsTest, ArrivalFlagsFollowABackwardMoveOnly) {
     RecordingScope scope;
     scope.given = c.arrival;
     auto page = specFor(c.step).build(scope);
+    if (c.step == prayerHabitOutcome) {
+      const auto* outcome = dynamic_cast<const OnboardingPrayerHabitOutcomePageV9*>(page.get());
+      ASSERT_TRUE(outcome);
+      EXPECT_EQ(outcome->playGraph, c.animate);
+      continue;
+    }
     const auto a = standInArgs(page);
     ASSERT_TRUE(a);
     if (c.step == whyZandrel) EXPECT_EQ(a->openAtEnd, c.openAtEnd) << wire(c.step);
-    if (c.step == prayerHabitOutcome) EXPECT_EQ(a->animate, c.animate) << wire(c.step);
   }
 }
 

@@ -1,0 +1,86 @@
+#include "tessarin/previews/onboarding_v9_profile/onboarding_v9_habit_views.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/errors.h"
+#include "platform/shared_preferences.h"
+#include "runtime/future_utils.h"
+#include "tessarin/previews/frame/preview_frame.h"
+#include "tessarin/screens/onboarding_v3/providers/onboarding_provider_v3.h"
+#include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_gender_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_nav_bar_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_outcomes_pages_v9.h"
+#include "ui/widgets/basic.h"
+#include "ui/widgets/provider.h"
+
+namespace tessarin {
+
+namespace {
+
+// The page over the flow's navy inside the phone's safe area, with the stage's answer store.
+ui::WidgetPtr onStage(ui::WidgetPtr page) {
+  static const auto answers = std::make_shared<OnboardingProviderV3>("v4", [](AnalyticsEvent, auto) {});
+  return ui::ChangeNotifierProvider<OnboardingProviderV3>::value(
+      answers, ui::ColoredBox({.color = OnboardingV9Colors::navy, .child = ui::SafeArea({.child = std::move(page)})}));
+}
+
+PreviewAppOptions appOptions(const PreviewLanguage& lang) {
+  return {.lang = lang.lang.empty() ? std::nullopt : std::optional<std::string>(lang.lang), .rtl = lang.rtl};
+}
+
+// A fresh store in memory, so that a drawing writes nothing of the user's.
+platform::SharedPreferences& freshStore() {
+  platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory());
+  return platform::SharedPrefs::instance();
+}
+
+void add(ui::raster::RenderRegistry& registry, std::string name, std::string description, std::string usage, int advanceMs,
+         std::function<ui::WidgetPtr(const std::vector<std::string>&)> build) {
+  ui::raster::RenderableView v;
+  v.name = std::move(name);
+  v.description = std::move(description);
+  v.optionsUsage = std::move(usage);
+  v.buildWithOptions = std::move(build);
+  v.build = [b = v.buildWithOptions] { return b({}); };
+  onPhone(v.defaults);
+  v.defaults.advance = core::Duration::milliseconds(advanceMs);
+  registry.add(std::move(v));
+}
+
+}  // namespace
+
+void registerOnboardingV9HabitViews(ui::raster::RenderRegistry& registry) {
+  add(registry, "onboarding-v9.gender", "the v9 gender page, nothing chosen or a card chosen (--chosen sister|brother)",
+      "      --chosen sister|brother  --rtl  --lang CODE\n", 1600, [](const std::vector<std::string>& args) {
+        std::optional<std::string> chosen;
+        auto lang = readPreviewOptions(args, [&](const std::string& o, const std::function<std::string()>& value) {
+          if (o != "--chosen") return false;
+          const std::string v = value();
+          if (v == "sister") chosen = "Female";
+          else if (v == "brother") chosen = "Male";
+          else throw core::ArgumentError("--chosen wants sister or brother");
+          return true;
+        });
+        auto& prefs = freshStore();
+        if (chosen) runtime::unawaited(prefs.setString("onboarding_question_gender", *chosen), "view");
+        return previewApp(onStage(OnboardingGenderPageV9([] {}, true)), appOptions(lang));
+      });
+  add(registry, "onboarding-v9.habit-outcome", "the v9 prayer-habit outcome page, its graph played to the end",
+      "      --rtl  --lang CODE  (the host's --at-ms N)\n", 3200, [](const std::vector<std::string>& args) {
+        auto lang = readPreviewOptions(args);
+        return previewApp(onStage(OnboardingPrayerHabitOutcomePageV9([] {}, true, true)), appOptions(lang));
+      });
+  add(registry, "onboarding-v9.nav-bar", "the v9 nav-bar demo on the initial choice (Prayer, Qibla, Tracker, Settings)",
+      "      --rtl  --lang CODE\n", 800, [](const std::vector<std::string>& args) {
+        auto lang = readPreviewOptions(args);
+        freshStore();
+        return previewApp(onStage(OnboardingNavBarPageV9([] {}, true)), appOptions(lang));
+      });
+}
+
+}  // namespace tessarin

@@ -1,0 +1,125 @@
+#include "tessarin/previews/onboarding_v9_profile/onboarding_v9_profile_views.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/errors.h"
+#include "platform/shared_preferences.h"
+#include "runtime/future_utils.h"
+#include "tessarin/previews/frame/preview_frame.h"
+#include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
+#include "tessarin/screens/onboarding_v9/onboarding_v9_page_rules.h"
+#include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/screens/onboarding_v3/models/onboarding_question_key.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_choice_question_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_date_of_birth_pages_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_prayer_routine_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_rating_page_v9.h"
+#include "tessarin/screens/onboarding_v9/steps/onboarding_v9_steps.h"
+#include "ui/raster/render_registry.h"
+#include "ui/widgets/basic.h"
+
+namespace tessarin {
+
+namespace {
+
+using OptionReader = std::function<bool(const std::string&, const std::function<std::string()>&)>;
+
+// A navy page inside the phone's safe area, as the stage shows it below its chrome.
+ui::WidgetPtr onNavy(ui::WidgetPtr page) {
+  return ui::ColoredBox({.color = OnboardingV9Colors::navy, .child = ui::SafeArea({.child = std::move(page)})});
+}
+
+// The view's own store, so that drawing a state writes nothing of the user's.
+platform::SharedPreferences& freshStore() {
+  platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory());
+  return platform::SharedPrefs::instance();
+}
+
+// `build` reads its own options through the reader it is handed, then builds the page.
+void add(ui::raster::RenderRegistry& registry, std::string name, std::string description, std::string usage,
+         std::function<ui::WidgetPtr(const std::function<void(OptionReader)>&)> build) {
+  ui::raster::RenderableView v;
+  v.name = std::move(name);
+  v.description = std::move(description);
+  v.optionsUsage = std::move(usage) + "  --rtl  --lang CODE\n";
+  v.buildWithOptions = [build](const std::vector<std::string>& args) {
+    PreviewLanguage lang;
+    ui::WidgetPtr page = build([&](OptionReader own) { lang = readPreviewOptions(args, own); });
+    return previewApp(onNavy(std::move(page)),
+                      {.lang = lang.lang.empty() ? std::nullopt : std::optional<std::string>(lang.lang), .rtl = lang.rtl});
+  };
+  v.build = [b = v.buildWithOptions] { return b({}); };
+  onPhone(v.defaults);
+  registry.add(std::move(v));
+}
+
+std::optional<onboarding_v9::Routine> routineNamed(const std::string& name) {
+  static const std::vector<std::pair<std::string, onboarding_v9::Routine>> kNames = {
+      {"onTime", onboarding_v9::Routine::onTime},
+      {"late", onboarding_v9::Routine::late},
+      {"mostDays", onboarding_v9::Routine::mostDays},
+      {"occasionally", onboarding_v9::Routine::occasionally},
+      {"starting", onboarding_v9::Routine::starting}};
+  for (const auto& [n, r] : kNames)
+    if (n == name) return r;
+  return std::nullopt;
+}
+
+}  // namespace
+
+void registerOnboardingV9ProfileViews(ui::raster::RenderRegistry& registry) {
+  add(registry, "onboarding-v9.rating", "the v9 rating page (the reviews in the device region's order)", "", [](const auto& read) {
+    read([](const std::string&, const auto&) { return false; });
+    freshStore();
+    return OnboardingRatingPageV9([] {});
+  });
+  add(registry, "onboarding-v9.date-of-birth", "the v9 date-of-birth question, nothing stored (1 January 2000)", "", [](const auto& read) {
+    read([](const std::string&, const auto&) { return false; });
+    freshStore();
+    return OnboardingDateOfBirthPageV9([] {});
+  });
+  add(registry, "onboarding-v9.hijri-age", "the v9 Hijri age for a stored date of birth (--born yyyy-MM-dd, default 1990-06-01)",
+      "      --born yyyy-MM-dd", [](const auto& read) {
+        std::string born = "1990-06-01";
+        read([&](const std::string& o, const std::function<std::string()>& value) {
+          if (o != "--born") return false;
+          born = value();
+          return true;
+        });
+        auto& prefs = freshStore();
+        runtime::unawaited(prefs.setString(OnboardingDateOfBirthPageV9::kDateKey, born), "view");
+        if (!savedDateOfBirthV9()) throw core::ArgumentError("--born wants a date as yyyy-MM-dd");
+        return OnboardingHijriAgeRevealPageV9([] {}, true);
+      });
+  add(registry, "onboarding-v9.where-heard", "the v9 where-did-you-hear question", "", [](const auto& read) {
+    read([](const std::string&, const auto&) { return false; });
+    freshStore();
+    return OnboardingChoiceQuestionV9({.questionKey = OnboardingQuestionKey::whereHearAboutUs,
+                                       .title = [](const AppLocalizations& l) { return l.onboardingDiscoveryQuestion(); },
+                                       .options = onboarding_v9::whereHearAboutUsOptions()});
+  });
+  add(registry, "onboarding-v9.routine", "the v9 prayer-routine question", "", [](const auto& read) {
+    read([](const std::string&, const auto&) { return false; });
+    freshStore();
+    return OnboardingPrayerRoutinePageV9([] {}, true);
+  });
+  add(registry, "onboarding-v9.routine-reply",
+      "the v9 prayer-routine reply for a stored routine (default late)",
+      "      --routine onTime|late|mostDays|occasionally|starting", [](const auto& read) {
+        std::optional<onboarding_v9::Routine> routine;
+        read([&](const std::string& o, const std::function<std::string()>& value) {
+          if (o != "--routine") return false;
+          routine = routineNamed(value());
+          if (!routine) throw core::ArgumentError("--routine wants onTime|late|mostDays|occasionally|starting");
+          return true;
+        });
+        auto& prefs = freshStore();
+        if (routine)
+          runtime::unawaited(prefs.setString("onboarding_question_prayer_routine", onboarding_v9::routineAnswer(*routine)), "view");
+        return OnboardingPrayerRoutineReplyPageV9([] {}, true);
+      });
+}
+
+}  // namespace tessarin

@@ -1,0 +1,53 @@
+#pragma once
+// The screen of "/onboarding_v3": the v3 pager. It builds the flow, marks it started, shows its
+// pages one at a time in a pager the user cannot swipe under the progress bar and the back
+// button, gives every page the navigation and the answer store ("v3"), reports each page view
+// once per 500 ms and hides a move of more than one page behind a short fade and shift
+// (90 + 16 + 16 + 140 ms), during which requests are refused.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/duration.h"
+#include "tessarin/screens/onboarding_v3/onboarding_v3_flow.h"
+#include "ui/widgets/framework.h"
+
+namespace tessarin {
+
+// The back button's long press rewinds to the first page: never for an App Store install,
+// always for TestFlight, otherwise only in the staging environment. The v4 and v8 flows share it.
+bool isOnboardingRewindShortcutEnabled();
+
+class OnboardingV3Coordinator : public ui::StatefulWidget {
+ public:
+  struct Args {
+    OnboardingV3FlowOptions flow{};  // none: production
+    ui::Key key{};
+  };
+  OnboardingV3Coordinator() : OnboardingV3Coordinator(Args{}) {}
+  explicit OnboardingV3Coordinator(Args a) : StatefulWidget(a.key), args(std::move(a)) {}
+  Args args;
+  std::unique_ptr<ui::StateBase> createState() const override;
+
+  static constexpr core::Duration kPageMove = core::Duration::milliseconds(300);
+  static constexpr core::Duration kFadeOut = core::Duration::milliseconds(90);
+  static constexpr core::Duration kFrame = core::Duration::milliseconds(16);
+  static constexpr core::Duration kFadeIn = core::Duration::milliseconds(140);
+  static constexpr core::Duration kViewDedup = core::Duration::milliseconds(500);
+};
+
+// What the host and the tests read of the v3 pager on screen.
+struct OnboardingV3PagerReport {
+  std::string step;
+  int index = 0;
+  int count = 0;
+  bool transitioning = false;
+  double opacity = 1;
+  double offset = 0;
+  // Jumps the pager as a page would (none when it is loading); for the host's views and tests.
+  std::function<bool(const std::string&)> jumpToStep;
+};
+std::optional<OnboardingV3PagerReport> currentOnboardingV3Pager();
+
+}  // namespace tessarin

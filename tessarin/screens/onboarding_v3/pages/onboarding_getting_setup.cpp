@@ -1,0 +1,114 @@
+#include "tessarin/screens/onboarding_v3/pages/onboarding_getting_setup.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "runtime/future_utils.h"
+#include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/utils/dimensions.h"
+#include "ui/animation/animation.h"
+#include "ui/animation/curves.h"
+#include "ui/widgets/basic.h"
+#include "ui/widgets/text.h"
+#include "ui/widgets/transitions.h"
+
+namespace tessarin {
+
+namespace {
+
+constexpr ui::Color kNavy{0xFF00193E};
+constexpr ui::Color kPeach{0xFFFBBC91};
+
+double scaled(double v) { return Dimensions::dynamicSizeOf(v); }
+bool tablet() { return Device::get().isLargeScreen; }
+
+std::string feature(const AppLocalizations& l10n, int i) {
+  switch (i) {
+    case 0: return l10n.onboardingCustomNotifications();
+    case 1: return l10n.onboardingPrayerReminders();
+    case 2: return l10n.onboardingFajrShortcuts();
+    case 3: return l10n.onboardingPrayerTracker();
+    default: return l10n.onboardingIstijabaNotification();
+  }
+}
+
+class GettingSetupState final : public ui::State<OnboardingGettingSetup> {
+ public:
+  void initState() override {
+    controller_ = ui::AnimationController::create(vsync(), {.duration = OnboardingGettingSetup::kAnimation});
+    title_ = ui::CurvedAnimation::create(controller_, std::make_shared<ui::Interval>(0.0, 0.2, ui::Curves::easeOut));
+    list_ = ui::CurvedAnimation::create(controller_, std::make_shared<ui::Interval>(0.1, 1.0, ui::Curves::easeOut));
+    runtime::unawaited(controller_->forward(0.0), "getting set up");
+    // The delay is not cancelled when the page goes: it checks that the page is still shown.
+    std::weak_ptr<char> alive = alive_;
+    runtime::delay(OnboardingGettingSetup::kMoveOn).onComplete([this, alive](const runtime::Future<void>&) {
+      if (alive.expired() || !mounted()) return;
+      if (widget().args.onNext) widget().args.onNext();
+    });
+  }
+  void dispose() override {
+    alive_.reset();
+    controller_->dispose();
+  }
+
+  ui::WidgetPtr build(ui::BuildContext& context) override {
+    const auto& l10n = *AppLocalizations::of(context);
+    auto title = ui::AnimatedBuilder(
+        {.listenable = ui::Listenable(title_),
+         .builder = [this, text = l10n.onboardingSetupTitle()](ui::BuildContext&, const ui::WidgetPtr&) -> ui::WidgetPtr {
+           return ui::Opacity({.opacity = std::clamp(title_->value(), 0.0, 1.0),
+                               .child = ui::Text(text, {.style = ui::TextStyle{.color = ui::Colors::white,
+                                                                               .fontSize = tablet() ? 38.0 : Dimensions::fontSize32(),
+                                                                               .fontWeight = ui::FontWeight::w600,
+                                                                               .height = 1.2},
+                                                        .textAlign = ui::TextAlign::start})});
+         }});
+    ui::WidgetList items;
+    for (int i = 0; i < OnboardingGettingSetup::kItems; ++i) items.push_back(item(feature(l10n, i), i));
+    ui::WidgetList children{title, ui::SizedBox({.height = scaled(60)})};
+    for (auto& it : items) children.push_back(std::move(it));
+    // The coordinator gives the navy ground and the safe area.
+    return ui::Padding({.padding = ui::EdgeInsets::symmetric(scaled(24), scaled(40)),
+                        .child = ui::Column({.children = std::move(children),
+                                             .crossAxisAlignment = ui::CrossAxisAlignment::stretch})});
+  }
+
+ private:
+  ui::WidgetPtr item(std::string text, int i) {
+    const double disc = scaled(22);
+    ui::WidgetPtr row = ui::Row(
+        {.children = {ui::Container({.width = disc,
+                                     .height = disc,
+                                     .decoration = ui::BoxDecoration{.color = kPeach, .shape = ui::BoxShape::circle},
+                                     .child = ui::Center({.child = ui::Image("assets/onboarding/check.webp",
+                                                                             {.width = scaled(14), .height = scaled(14),
+                                                                              .color = kNavy, .excludeFromSemantics = true})})}),
+                      ui::SizedBox({.width = scaled(16)}),
+                      ui::Expanded({.child = ui::Text(std::move(text), {.style = ui::TextStyle{.color = kPeach,
+                                                                                                .fontSize = tablet() ? 22.0 : Dimensions::fontSize20(),
+                                                                                                .fontWeight = ui::FontWeight::w600}})})}});
+    row = ui::Padding({.padding = ui::EdgeInsets::symmetric(scaled(2), scaled(12)), .child = row});
+    return ui::AnimatedBuilder({.listenable = ui::Listenable(list_),
+                                .builder = [this, i](ui::BuildContext&, const ui::WidgetPtr& child) -> ui::WidgetPtr {
+                                  const double t = OnboardingGettingSetup::itemProgress(list_->value(), i);
+                                  return ui::Transform::translate({0, (1 - t) * 30},
+                                                                  ui::Opacity({.opacity = t, .alwaysIncludeSemantics = true,
+                                                                               .child = child}));
+                                },
+                                .child = row});
+  }
+
+  std::shared_ptr<ui::AnimationController> controller_;
+  ui::AnimationPtr<double> title_, list_;
+  std::shared_ptr<char> alive_ = std::make_shared<char>(0);
+};
+
+}  // namespace
+
+double OnboardingGettingSetup::itemProgress(double listValue, int index, int count) {
+  return std::clamp(listValue * ((count - 1) * 0.15 + 1) - index * 0.15, 0.0, 1.0);
+}
+
+std::unique_ptr<ui::StateBase> OnboardingGettingSetup::createState() const { return std::make_unique<GettingSetupState>(); }
+
+}  // namespace tessarin

@@ -1,0 +1,568 @@
+#include "tessarin/screens/onboarding_v4/pages/onboarding_core_setup_pages_v4.h"
+
+#include <array>
+#include <cstdio>
+#include <optional>
+
+#include "core/errors.h"
+#include "core/json.h"
+#include "platform/haptics.h"
+#include "platform/local_notifications.h"
+#include "platform/permissions.h"
+#include "platform/shared_preferences.h"
+#include "runtime/future_utils.h"
+#include "runtime/timer.h"
+#include "tessarin/analytics/analytics_service.h"
+#include "tessarin/backend/managers/notifications/notification_manager.h"
+#include "tessarin/backend/managers/prayer_time_manager.h"
+#include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/screens/onboarding_v4/onboarding_v4_answer_storage.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
+#include "tessarin/screens/onboarding_v9/components/onboarding_footer_v9.h"
+#include "tessarin/services/location/onboarding_autopilot_setup.h"
+#include "tessarin/services/location/zandrel_location_manager.h"
+#include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_logger.h"
+#include "ui/controls/controls.h"
+#include "ui/widgets/basic.h"
+#include "ui/widgets/image_precache.h"
+#include "ui/widgets/media_query.h"
+#include "ui/widgets/provider.h"
+#include "ui/widgets/text.h"
+
+namespace tessarin {
+
+using namespace onboarding_v4;
+using platform::Permission;
+using platform::PermissionStatus;
+
+namespace {
+
+platform::SharedPreferences& prefs() { return platform::SharedPrefs::instance(); }
+
+ui::TextStyle poppins(double size, ui::FontWeight weight, ui::Color color, std::optional<double> height = std::nullopt) {
+  return ui::TextStyle{.color = color, .fontSize = size, .fontWeight = weight, .height = height, .fontFamily = kFont};
+}
+
+ui::WidgetPtr spacer(int flex) { return ui::Spacer(flex); }
+ui::WidgetPtr gap(double design) { return ui::SizedBox({.height = d(design)}); }
+
+ui::WidgetPtr picture(const std::string& asset, double height, std::optional<double> width = std::nullopt) {
+  return ui::Center({.child = ui::Image::asset(asset, {.width = width,
+                                                       .height = height,
+                                                       .fit = ui::BoxFit::contain,
+                                                       .excludeFromSemantics = true})});
+}
+
+void track(AnalyticsEvent event) {
+  runtime::unawaited(AnalyticsService::instance().track(event), "onboarding v4 event");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Location
+
+// The stored location: whether there is one, and its name (the coordinates at one decimal when
+// no city is stored).
+struct PrefsData {
+  bool hasLocation = false;
+  std::optional<std::string> cityName;
+};
+
+PrefsData readPrefsData() {
+  auto& p = prefs();
+  PrefsData data{.hasLocation = p.getDouble("latitude").has_value(), .cityName = std::nullopt};
+  if (auto city = p.getString("cityName")) {
+    data.cityName = *city;
+  } else if (auto lat = p.getDouble("latitude"), lng = p.getDouble("longitude"); lat && lng) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f, %.1f", *lat, *lng);
+    data.cityName = std::string(text);
+  }
+  return data;
+}
+
+class LocationPageState final : public ui::State<OnboardingLocationPageV4> {
+ public:
+  void initState() override {
+    runtime::unawaited(reload(), "onboarding v4 location");
+    track(AnalyticsEvent::onboardingViewedLocation);
+  }
+
+  ui::WidgetPtr build(ui::BuildContext& context) override {
+    const auto& l10n = *AppLocalizations::of(context);
+    const bool located = data_ && data_->hasLocation;
+    ui::WidgetPtr card =
+        located ? LocationStatusCardV4(withoutDefaultMark(data_->cityName.value_or(l10n.onboardingUnknownCity())), true)
+                : LocationStatusCardV4(l10n.onboardingEnableLocationPermissions(), false);
+    ui::WidgetPtr button = ui::SizedBox({.height = d(79)});
+    if (data_) {
+      std::function<void()> onPressed;
+      if (located) onPressed = widget().onNext;
+      else if (!loading_) onPressed = [this] { runtime::unawaited(requestLocation(), "onboarding v4 location"); };
+      button = onboardingButton(l10n.onboardingNext(), onPressed, !loading_, loading_);
+    }
+    return setupPageScaffold({ui::WidgetPtr(SetupHeaderV4(autoPilotPill(l10n), l10n.onboardingSetLocation(),
+                                                          l10n.onboardingLocationPermissionBody())),
+                              spacer(2), picture("assets/Location_.png", d(245)), spacer(1), card, spacer(3),
+                              ui::Center({.child = PrivacyNoticeV4()}), gap(15), button});
+  }
+
+ private:
+  // Reads the stored location after this frame (the button's place stays empty meanwhile).
+  runtime::Future<void> reload() {
+    auto alive = lifetime();
+    co_await runtime::delay(core::Duration::zero());
+    if (alive.expired() || !mounted()) co_return;
+    setState([&] { data_ = readPrefsData(); });
+  }
+
+  runtime::Future<void> requestLocation() {
+    auto alive = lifetime();
+    setState([&] { loading_ = true; });
+    auto* manager = ui::maybeRead<PrayerTimeManager>(context());
+    std::optional<platform::Position> position;
+    bool stored = false;
+    try {
+      if (!manager) throw core::StateError("No prayer-time manager");
+      position = co_await locations_.getLocation();
+      if (!position) throw core::StateError("No location data available");
+      co_await locations_.applyDevicePosition(*manager, position->latitude, position->longitude);
+      stored = true;
+    } catch (const std::exception& e) {
+      ZandrelLogger::debug(std::string("Onboarding v4 location: ") + e.what());
+    }
+    // A failure after the fix was written (the widgets, the country) keeps the fix: London only
+    // when no position was stored.
+    if (!stored && position && prefs().getDouble("latitude") == position->latitude &&
+        prefs().getDouble("longitude") == position->longitude) {
+      stored = true;
+    }
+    if (!stored) {
+      if (!alive.expired() && mounted()) setState([&] { loading_ = false; });
+      try {
+        if (!manager) throw core::StateError("No prayer-time manager");
+        co_await locations_.applyAutomaticLocationData(OnboardingLocationPageV4::kDefaultCityName, std::nullopt,
+                                                       OnboardingLocationPageV4::kDefaultCountryName, *manager,
+                                                       OnboardingLocationPageV4::kDefaultLatitude,
+                                                       OnboardingLocationPageV4::kDefaultLongitude);
+        co_await prefs().setBool("manualMode", true);
+      } catch (const std::exception& e) {
+        ZandrelLogger::warning(std::string("Onboarding v4 default location failed: ") + e.what());
+      }
+    }
+    if (alive.expired() || !mounted()) co_return;
+    setState([&] {
+      loading_ = false;
+      data_ = readPrefsData();
+    });
+  }
+
+  ZandrelLocationManager locations_;
+  bool loading_ = false;
+  std::optional<PrefsData> data_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Always location
+
+class AlwaysLocationPageState final : public ui::State<OnboardingAlwaysLocationPageV4> {
+ public:
+  void initState() override {
+    runtime::unawaited(checkCurrentPermission(), "onboarding v4 always location");
+    if (platform::SharedPrefs::isInitialized()) {
+      if (auto city = prefs().getString("cityName")) cityName_ = withoutDefaultMark(*city);
+    }
+    track(AnalyticsEvent::onboardingViewedAlwaysLocation);
+  }
+
+  ui::WidgetPtr build(ui::BuildContext& context) override {
+    const auto& l10n = *AppLocalizations::of(context);
+    ui::WidgetPtr card = settled_ && cityName_ ? LocationStatusCardV4(*cityName_, true)
+                                               : LocationStatusCardV4(l10n.onboardingEnableAlwaysPermission(), false);
+    ui::WidgetPtr button;
+    if (settled_) {
+      button = onboardingButton(l10n.onboardingNext(), [this] { onNextWithAutopilotSetup(); }, !requesting_, requesting_);
+    } else {
+      std::function<void()> onPressed;
+      if (!requesting_) onPressed = [this] { runtime::unawaited(requestAlwaysPermission(), "onboarding v4 always location"); };
+      button = onboardingButton(l10n.onboardingEnableAlwaysLocationCurly(), onPressed, !requesting_, requesting_);
+    }
+    const auto arrow = [](double opacity) -> ui::WidgetPtr {
+      return ui::Opacity({.opacity = opacity,
+                          .child = ui::Image::asset("assets/onboarding/upwards_arrow.webp",
+                                                    {.height = d(38), .excludeFromSemantics = true})});
+    };
+    ui::WidgetPtr note = ui::Row(
+        {.children = {arrow(0), ui::SizedBox({.width = d(4)}),
+                      ui::Flexible({.child = ui::Text(l10n.onboardingEnsureWidgetsUpdated(),
+                                                      {.style = ui::TextStyle{.color = ui::Colors::white,
+                                                                              .fontSize = d(16),
+                                                                              .fontWeight = ui::FontWeight::w400,
+                                                                              .height = 1.45,
+                                                                              .fontFamily = kNoteFont},
+                                                       .textAlign = ui::TextAlign::center})}),
+                      ui::SizedBox({.width = d(4)}), arrow(1)},
+         .mainAxisAlignment = ui::MainAxisAlignment::center,
+         .crossAxisAlignment = ui::CrossAxisAlignment::start});
+    return setupPageScaffold(
+        {ui::WidgetPtr(SetupHeaderV4(autoPilotPill(l10n), l10n.onboardingWidgetsUpdatedTitle(),
+                                     l10n.onboardingAlwaysLocationAccurateBody())),
+         spacer(2), picture("assets/onboarding/widget_preview_location_permissions.webp", d(140)), gap(18), note,
+         spacer(2), card, spacer(2), ui::Center({.child = PrivacyNoticeV4()}), gap(15), button});
+  }
+
+ private:
+  runtime::Future<void> checkCurrentPermission() {
+    auto alive = lifetime();
+    try {
+      const auto status = co_await platform::Permissions::status(Permission::locationAlways);
+      if (alive.expired() || !mounted()) co_return;
+      setState([&] { settled_ = status == PermissionStatus::granted; });
+    } catch (const std::exception& e) {
+      ZandrelLogger::debug(std::string("Always location status failed: ") + e.what());
+    }
+  }
+
+  void markAlwaysOn() {
+    if (auto* m = ui::maybeRead<PrayerTimeManager>(context())) m->setLocationPermissionAlwaysOn(true);
+  }
+
+  runtime::Future<void> requestAlwaysPermission() {
+    auto alive = lifetime();
+    setState([&] { requesting_ = true; });
+    try {
+      if (co_await platform::Permissions::status(Permission::locationWhenInUse) != PermissionStatus::granted &&
+          co_await platform::Permissions::request(Permission::locationWhenInUse) != PermissionStatus::granted) {
+        if (alive.expired() || !mounted()) co_return;
+        setState([&] {
+          requesting_ = false;
+          settled_ = true;
+        });
+        co_return;
+      }
+      const auto answer = co_await platform::Permissions::request(Permission::locationAlways);
+      if (answer == PermissionStatus::granted) {
+        if (!alive.expired() && mounted()) markAlwaysOn();
+      } else if (answer == PermissionStatus::permanentlyDenied) {
+        co_await platform::Permissions::openAppSettings();
+        const auto again = co_await platform::Permissions::status(Permission::locationAlways);
+        if (again == PermissionStatus::granted && !alive.expired() && mounted()) markAlwaysOn();
+      }
+      if (alive.expired() || !mounted()) co_return;
+      setState([&] {
+        requesting_ = false;
+        settled_ = true;
+      });
+    } catch (const std::exception& e) {
+      ZandrelLogger::debug(std::string("Always location request failed: ") + e.what());
+      if (!alive.expired() && mounted()) setState([&] { requesting_ = false; });
+    }
+  }
+
+  void onNextWithAutopilotSetup() {
+    auto* manager = ui::maybeRead<PrayerTimeManager>(context());
+    widget().onNext();
+    if (!manager) return;
+    // The manager lives with the app, past this page; the timer runs on without a handle.
+    runtime::Timer::run(OnboardingAlwaysLocationPageV4::kAutopilotDelay, [manager] {
+      if (manager->inAppAutomaticLocationPermission()) {
+        runtime::unawaited(OnboardingAlwaysLocationPageV4::autopilotSetup().runOnce(*manager), "autopilot set-up");
+      }
+    }).detach();
+  }
+
+  bool requesting_ = false, settled_ = false;
+  std::optional<std::string> cityName_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Madhab
+
+enum class MadhabChoice { earlier, later, unsure };
+
+struct MadhabFacts {
+  const char* answer;
+  const char* analytics;
+  mirvex::Madhab madhab;
+  bool earlierAsrTime;
+};
+
+MadhabFacts factsOf(MadhabChoice c) {
+  switch (c) {
+    case MadhabChoice::earlier:
+      return {OnboardingMadhabPageV4::kEarlierAnswer, "earlier_asr", mirvex::Madhab::shafi, true};
+    case MadhabChoice::later: return {OnboardingMadhabPageV4::kLaterAnswer, "later_asr", mirvex::Madhab::hanafi, false};
+    case MadhabChoice::unsure: break;
+  }
+  return {OnboardingMadhabPageV4::kUnsureAnswer, "not_sure", mirvex::Madhab::shafi, true};
+}
+
+MadhabChoice initialChoice() {
+  const auto stored = prefs().getString(kOnboardingV4MadhabKey);
+  for (auto c : {MadhabChoice::earlier, MadhabChoice::later, MadhabChoice::unsure}) {
+    if (stored == factsOf(c).answer) return c;
+  }
+  return prefs().getBool("earlierAsrTime").value_or(true) ? MadhabChoice::earlier : MadhabChoice::later;
+}
+
+class MadhabPageState final : public ui::State<OnboardingMadhabPageV4> {
+ public:
+  void initState() override {
+    hasEarlierAsrTime_ = prefs().containsKey("earlierAsrTime");
+    hasMadhabAnswer_ = prefs().containsKey(kOnboardingV4MadhabKey);
+    choice_ = initialChoice();
+    track(AnalyticsEvent::onboardingViewedMadhab);
+  }
+
+  void didChangeDependencies() override {
+    if (didPrecacheImages_) return;
+    didPrecacheImages_ = true;
+    // The gender question shows these a few pages on.
+    ui::precacheImage("assets/onboarding/female_gender.webp");
+    ui::precacheImage("assets/onboarding/male_gender.webp");
+  }
+
+  ui::WidgetPtr build(ui::BuildContext& context) override {
+    const auto& l10n = *AppLocalizations::of(context);
+    ui::WidgetList children{
+        ui::WidgetPtr(SetupHeaderV4(nullptr, l10n.madhabSchoolOfThought(), l10n.onboardingMadhabQuestionBody())),
+        spacer(1), picture("assets/kaaba_sara.png", d(260) / 1.7004310344827587, d(260)), spacer(1)};
+    const std::array<std::pair<std::string, std::string>, 3> texts{
+        std::pair{l10n.onboardingEarlierAsrChoice(), l10n.onboardingOneMithl()},
+        std::pair{l10n.laterAsrTimeMadhabs(), l10n.onboardingTwoMithl()},
+        std::pair{l10n.onboardingMadhabUnsure(), l10n.onboardingWeHandleIt()}};
+    for (int i = 0; i < 3; ++i) {
+      const auto choice = MadhabChoice(i);
+      if (i) children.push_back(gap(16));
+      children.push_back(optionCard(texts[i].first, texts[i].second, choice == choice_, [this, choice] { update(choice); }));
+    }
+    children.push_back(spacer(2));
+    return setupPageScaffold(
+        {ui::Expanded({.child = OnboardingFillOrScrollV9({.children = std::move(children),
+                                                          .crossAxisAlignment = ui::CrossAxisAlignment::stretch})}),
+         onboardingButton(l10n.onboardingNext(), [this] { handleNext(); })});
+  }
+
+ private:
+  static ui::WidgetPtr optionCard(const std::string& title, const std::string& subtitle, bool selected,
+                                  std::function<void()> onTap) {
+    return TappableSetupCardV4(
+        {.child = ui::Column(
+             {.children = {ui::Text(title, {.style = poppins(Dimensions::fontSize13(), ui::FontWeight::w600,
+                                                             selected ? kPeach : ui::Colors::white.withOpacity(0.95), 1.3)}),
+                           gap(7),
+                           ui::Text(subtitle, {.style = poppins(Dimensions::fontSize11(), ui::FontWeight::w600,
+                                                                ui::Colors::white.withOpacity(0.42), 1.2)})},
+              .mainAxisSize = ui::MainAxisSize::min,
+              .crossAxisAlignment = ui::CrossAxisAlignment::start}),
+         .isSelected = selected,
+         .onTap = std::move(onTap),
+         .verticalPadding = 14});
+  }
+
+  void setMadhab(MadhabChoice c) {
+    if (auto* m = ui::maybeRead<PrayerTimeManager>(context())) m->setMadhab(factsOf(c).madhab, false, false);
+  }
+
+  void update(MadhabChoice c) {
+    platform::Haptics::instance().selectionClick();
+    wasExplicitChoice_ = true;
+    setState([&] { choice_ = c; });
+    hasMadhabAnswer_ = true;
+    runtime::unawaited(saveOnboardingV4MadhabAnswer(factsOf(c).answer), "onboarding v4 madhab");
+    setMadhab(c);
+    hasEarlierAsrTime_ = true;
+  }
+
+  void handleNext() {
+    runtime::unawaited(AnalyticsService::instance().trackWithMap(AnalyticsEvent::onboardingV4MadhabCompleted,
+                                                                 {{"source", "onboarding_v4"},
+                                                                  {"step_id", "madhab"},
+                                                                  {"selected_answer", factsOf(choice_).analytics},
+                                                                  {"was_explicit_choice", wasExplicitChoice_}}),
+                       "onboarding v4 event");
+    persistDefaultChoiceAfterTransition();
+    widget().onNext();
+  }
+
+  void persistDefaultChoiceAfterTransition() {
+    const bool needsMadhab = !hasEarlierAsrTime_, needsAnswer = !hasMadhabAnswer_;
+    if (!needsMadhab && !needsAnswer) return;
+    if (needsMadhab) setMadhab(choice_);
+    hasEarlierAsrTime_ = hasMadhabAnswer_ = true;
+    const auto facts = factsOf(choice_);
+    // After the page transition has started; the page may be gone by then.
+    runtime::Timer::run(OnboardingMadhabPageV4::kDefaultAnswerDelay, [facts, needsMadhab, needsAnswer] {
+      if (needsMadhab) runtime::unawaited(prefs().setBool("earlierAsrTime", facts.earlierAsrTime), "onboarding v4 madhab");
+      if (needsAnswer) runtime::unawaited(saveOnboardingV4MadhabAnswer(facts.answer), "onboarding v4 madhab");
+    }).detach();
+  }
+
+  MadhabChoice choice_ = MadhabChoice::earlier;
+  bool hasEarlierAsrTime_ = false, hasMadhabAnswer_ = false, didPrecacheImages_ = false, wasExplicitChoice_ = false;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Notifications
+
+constexpr std::array<PrayerTime, 6> kDailyTimes = {PrayerTime::fajr, PrayerTime::sunrise, PrayerTime::dhuhr,
+                                                   PrayerTime::asr,  PrayerTime::maghrib, PrayerTime::isha};
+
+std::string toggleKey(PrayerTime p) { return std::string(name(p)) + "Notifications"; }
+
+// The answer into the manager and the three keys; a refusal switches every prayer time off.
+runtime::Future<void> updateNotificationSettings(NotificationManager* manager, bool allowed) {
+  if (manager) manager->setNotifsAllowed(allowed);
+  co_await prefs().setBool("hasNotificationsPermission", allowed);
+  co_await prefs().setBool("notificationsEnabled", allowed);
+  co_await prefs().setBool("allNotifications", allowed);
+  if (allowed) co_return;
+  for (PrayerTime p : kAllPrayerTimes) {
+    co_await prefs().setBool(toggleKey(p), false);
+    if (manager) manager->togglePrayerAllowed(p, false);
+  }
+}
+
+runtime::Future<void> switchOnDailyNotifications(NotificationManager* manager) {
+  for (PrayerTime p : kDailyTimes) {
+    co_await prefs().setBool(toggleKey(p), true);
+    if (manager) manager->togglePrayerAllowed(p, true);
+  }
+  co_await prefs().setBool("allNotifications", true);
+}
+
+class NotificationsPageState final : public ui::State<OnboardingNotificationsPageV4> {
+ public:
+  void initState() override {
+    runtime::unawaited(checkExistingPermission(), "onboarding v4 notifications");
+    track(AnalyticsEvent::onboardingViewedNotifications);
+  }
+
+  ui::WidgetPtr build(ui::BuildContext& context) override {
+    const auto& l10n = *AppLocalizations::of(context);
+    auto* manager = ui::maybeWatch<NotificationManager>(context);
+    const bool on = hasPermission_ ? *hasPermission_ : (manager && manager->notifsAllowed().value_or(false));
+    const double cardWidth = std::min(Dimensions::maxPhoneWidth(), ui::MediaQuery::sizeOf(context).width) -
+                             2 * horizontalPadding();
+    ui::WidgetPtr row = ui::Row(
+        {.children = {ui::Expanded({.child = ui::Text(l10n.onboardingEnableNotifications(),
+                                                      {.style = poppins(Dimensions::fontSize14(), ui::FontWeight::w500,
+                                                                        on ? ui::Colors::white
+                                                                           : ui::Colors::white.withOpacity(0.7))})}),
+                      ui::Transform::scale(0.82, ui::Switch({.value = on,
+                                                             .onChanged = [this](bool v) { onSwitch(v); },
+                                                             .activeTrackColor = kCoral}))}});
+    ui::WidgetPtr button = ui::SizedBox({.height = d(79)});
+    if (hasPermission_) {
+      if (on || hasAsked_) {
+        button = onboardingButton(l10n.onboardingNext(), widget().onNext, !requesting_, requesting_);
+      } else {
+        std::function<void()> onPressed;
+        if (!requesting_) onPressed = [this] { runtime::unawaited(requestNotifications(), "onboarding v4 notifications"); };
+        button = onboardingButton(l10n.onboardingSelectPermissions(), onPressed, !requesting_, requesting_);
+      }
+    }
+    return setupPageScaffold(
+        {ui::WidgetPtr(SetupHeaderV4(nullptr, l10n.onboardingGetPrayerNotifications(),
+                                     l10n.onboardingNotificationsCustomizeLater())),
+         spacer(5),
+         ui::ExcludeSemantics({.child = ui::Center({.child = ui::SizedBox({.width = cardWidth,
+                                                                           .child = meetingNowNotificationCard(l10n)})})}),
+         spacer(2), ui::MergeSemantics(setupCard(row, d(56))), spacer(8), button});
+  }
+
+ private:
+  runtime::Future<void> checkExistingPermission() {
+    auto alive = lifetime();
+    co_await runtime::delay(core::Duration::zero());
+    if (alive.expired() || !mounted()) co_return;
+    const bool stored = prefs().getBool("hasNotificationsPermission").value_or(false);
+    setState([&] { hasPermission_ = stored; });
+  }
+
+  void onSwitch(bool value) {
+    if (requesting_) return;
+    platform::Haptics::instance().selectionClick();
+    if (value) {
+      runtime::unawaited(requestNotifications(), "onboarding v4 notifications");
+      return;
+    }
+    runtime::unawaited(switchOff(), "onboarding v4 notifications");
+  }
+
+  runtime::Future<void> switchOff() {
+    auto alive = lifetime();
+    auto* manager = ui::maybeRead<NotificationManager>(context());
+    co_await updateNotificationSettings(manager, false);
+    if (alive.expired() || !mounted()) co_return;
+    setState([&] {
+      hasPermission_ = false;
+      requesting_ = false;
+    });
+  }
+
+  runtime::Future<void> requestNotifications() {
+    auto alive = lifetime();
+    setState([&] { requesting_ = true; });
+    auto* manager = ui::maybeRead<NotificationManager>(context());
+    std::optional<bool> answer;
+    try {
+      answer = co_await platform::LocalNotifications::instance().requestPermissions(true, true, true, false, false);
+    } catch (const std::exception& e) {
+      // No answer is a refusal: the page must not wait for good.
+      ZandrelLogger::warning(std::string("Notification permission request failed: ") + e.what());
+    }
+    const bool granted = answer.value_or(false);
+    try {
+      co_await updateNotificationSettings(manager, granted);
+      if (granted) {
+        co_await switchOnDailyNotifications(manager);
+        if (prefs().getBool("onboardingComplete") != true && manager) co_await manager->scheduleOnboardingReminder();
+      }
+    } catch (const std::exception& e) {
+      ZandrelLogger::warning(std::string("Onboarding v4 notification settings failed: ") + e.what());
+    }
+    if (alive.expired() || !mounted()) co_return;
+    setState([&] {
+      hasPermission_ = granted;
+      hasAsked_ = true;
+      requesting_ = false;
+    });
+  }
+
+  bool requesting_ = false, hasAsked_ = false;
+  std::optional<bool> hasPermission_;
+};
+
+}  // namespace
+
+ui::WidgetPtr OnboardingSetupStartPageV4::build(ui::BuildContext& context) const {
+  const auto& l10n = *AppLocalizations::of(context);
+  return setupPageScaffold(
+      {spacer(3), picture("assets/onboarding/tailor.webp", d(200)), gap(54),
+       ui::Text(l10n.onboardingSetupForYou(), {.style = poppins(Dimensions::fontSize26(), ui::FontWeight::w600,
+                                                                ui::Colors::white, 1.2),
+                                               .textAlign = ui::TextAlign::center}),
+       spacer(5), onboardingButton(l10n.onboardingBismillah(), onNext)});
+}
+
+std::unique_ptr<ui::StateBase> OnboardingLocationPageV4::createState() const {
+  return std::make_unique<LocationPageState>();
+}
+
+OnboardingAutopilotSetup& OnboardingAlwaysLocationPageV4::autopilotSetup() {
+  static OnboardingAutopilotSetup setup;
+  return setup;
+}
+
+std::unique_ptr<ui::StateBase> OnboardingAlwaysLocationPageV4::createState() const {
+  return std::make_unique<AlwaysLocationPageState>();
+}
+
+std::unique_ptr<ui::StateBase> OnboardingMadhabPageV4::createState() const { return std::make_unique<MadhabPageState>(); }
+
+std::unique_ptr<ui::StateBase> OnboardingNotificationsPageV4::createState() const {
+  return std::make_unique<NotificationsPageState>();
+}
+
+}  // namespace tessarin

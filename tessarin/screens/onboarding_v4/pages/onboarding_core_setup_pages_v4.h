@@ -1,0 +1,85 @@
+#pragma once
+// The v4 set-up pages, which the v4 pager and the v8 engine show for "customization_start",
+// "location", "always_location", "madhab" and "notifications". Each ends by calling `onNext`; a
+// refused permission or a failed service never blocks the user.
+//
+// What they store: the location keys through the location manager ("latitude", "longitude",
+// "cityName", "manualMode", "inAppAutomaticLocationPermission"; London, "London - default",
+// when no fix can be had); "autoPilot" through the autopilot set-up; "earlierAsrTime" and
+// "onboarding_v4_madhab"; "hasNotificationsPermission", "notificationsEnabled",
+// "allNotifications" and the prayers' "<name>Notifications".
+
+#include <functional>
+#include <string>
+
+#include "core/duration.h"
+#include "ui/widgets/framework.h"
+
+namespace tessarin {
+
+class OnboardingAutopilotSetup;
+
+// "Let’s set up Zandrel for you" and "Bismillah".
+class OnboardingSetupStartPageV4 : public ui::StatelessWidget {
+ public:
+  explicit OnboardingSetupStartPageV4(std::function<void()> onNext, ui::Key key = {})
+      : StatelessWidget(std::move(key)), onNext(std::move(onNext)) {}
+  std::function<void()> onNext;
+  ui::WidgetPtr build(ui::BuildContext& context) const override;
+};
+
+// "Next" asks for the device's position and stores it (named by reverse geocoding), or London
+// when none can be had; once a location is stored it moves on.
+class OnboardingLocationPageV4 : public ui::StatefulWidget {
+ public:
+  explicit OnboardingLocationPageV4(std::function<void()> onNext, ui::Key key = {})
+      : StatefulWidget(std::move(key)), onNext(std::move(onNext)) {}
+  std::function<void()> onNext;
+
+  static constexpr const char* kDefaultCityName = "London - default";
+  static constexpr const char* kDefaultCountryName = "United Kingdom";
+  static constexpr double kDefaultLatitude = 51.509865;
+  static constexpr double kDefaultLongitude = -0.118092;
+  std::unique_ptr<ui::StateBase> createState() const override;
+};
+
+// Asks for "always" (while in use first); moving on starts the v4 autopilot set-up 1,200 ms
+// later when in-app automatic location is on, once per process.
+class OnboardingAlwaysLocationPageV4 : public ui::StatefulWidget {
+ public:
+  explicit OnboardingAlwaysLocationPageV4(std::function<void()> onNext, ui::Key key = {})
+      : StatefulWidget(std::move(key)), onNext(std::move(onNext)) {}
+  std::function<void()> onNext;
+
+  static constexpr core::Duration kAutopilotDelay = core::Duration::milliseconds(1200);
+  // The v4 flow's own run (the v9 flow has another).
+  static OnboardingAutopilotSetup& autopilotSetup();
+  std::unique_ptr<ui::StateBase> createState() const override;
+};
+
+// The three Asr cards; a tap stores the answer and sets the madhab; "Next" reports the choice
+// and stores what is still missing 350 ms later.
+class OnboardingMadhabPageV4 : public ui::StatefulWidget {
+ public:
+  explicit OnboardingMadhabPageV4(std::function<void()> onNext, ui::Key key = {})
+      : StatefulWidget(std::move(key)), onNext(std::move(onNext)) {}
+  std::function<void()> onNext;
+
+  static constexpr core::Duration kDefaultAnswerDelay = core::Duration::milliseconds(350);
+  static constexpr const char* kEarlierAnswer = "Earlier Asr Time - Shafi’i, Maliki & Hanbali";
+  static constexpr const char* kLaterAnswer = "Later Asr Time - Hanafi";
+  static constexpr const char* kUnsureAnswer = "I’m not sure";
+  std::unique_ptr<ui::StateBase> createState() const override;
+};
+
+// The notification permission: granted switches on the five prayers and sunrise (and plans
+// the reminder to finish onboarding), refused (or no answer) switches all twelve off.
+class OnboardingNotificationsPageV4 : public ui::StatefulWidget {
+ public:
+  explicit OnboardingNotificationsPageV4(std::function<void()> onNext, ui::Key key = {})
+      : StatefulWidget(std::move(key)), onNext(std::move(onNext)) {}
+  std::function<void()> onNext;
+  std::unique_ptr<ui::StateBase> createState() const override;
+};
+
+}  // namespace tessarin

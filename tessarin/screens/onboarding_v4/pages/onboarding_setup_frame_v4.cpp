@@ -1,0 +1,145 @@
+#include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
+
+#include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/screens/onboarding_v9/components/onboarding_button_v9.h"
+#include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/text.h"
+#include "tessarin/widgets/frames.h"
+#include "tessarin/widgets/mock_notification_card/mock_notification_card.h"
+#include "tessarin/widgets/session_replay_mask.h"
+#include "tessarin/widgets/settings_item_widget.h"
+#include "tessarin/widgets/shared_components.h"
+#include "ui/widgets/basic.h"
+#include "ui/widgets/gesture_detector.h"
+#include "ui/widgets/text.h"
+
+namespace tessarin::onboarding_v4 {
+
+namespace {
+
+const ui::Color kDim = ui::Colors::white.withOpacity(0.7);
+
+ui::TextStyle poppins(double size, ui::FontWeight weight, ui::Color color, std::optional<double> height = std::nullopt) {
+  return ui::TextStyle{.color = color, .fontSize = size, .fontWeight = weight, .height = height, .fontFamily = kFont};
+}
+
+}  // namespace
+
+double d(double design) { return Dimensions::dynamicSizeOf(design); }
+
+double horizontalPadding() { return d(24); }
+
+ui::WidgetPtr setupPageScaffold(ui::WidgetList children) {
+  return ui::Padding({.padding = ui::EdgeInsets::symmetric(horizontalPadding(), 0),
+                      .child = ui::Column({.children = std::move(children),
+                                           .crossAxisAlignment = ui::CrossAxisAlignment::stretch})});
+}
+
+ui::WidgetPtr SetupHeaderV4::build(ui::BuildContext&) const {
+  ui::WidgetList column;
+  if (leading) {
+    column.push_back(leading);
+    column.push_back(ui::SizedBox({.height = d(16)}));
+  }
+  column.push_back(ui::Text(title, {.style = poppins(Dimensions::fontSize26(), ui::FontWeight::w600, ui::Colors::white, 1.2),
+                                    .textAlign = ui::TextAlign::start}));
+  column.push_back(ui::SizedBox({.height = d(16)}));
+  column.push_back(ui::Text(subtitle, {.style = poppins(d(17.6), ui::FontWeight::w500,
+                                                        ui::Colors::white.withOpacity(0.72), 1.45),
+                                       .textAlign = ui::TextAlign::start}));
+  return ui::Padding({.padding = ui::EdgeInsets::only(0, d(1.5), 0, 0),
+                      .child = ui::Column({.children = std::move(column),
+                                           .mainAxisSize = ui::MainAxisSize::min,
+                                           .crossAxisAlignment = ui::CrossAxisAlignment::start})});
+}
+
+ui::WidgetPtr setupCard(ui::WidgetPtr child, double height) {
+  return ui::Container({.padding = ui::EdgeInsets::symmetric(d(20), d(12)),
+                        .decoration = ui::BoxDecoration{.color = kCardNavy, .borderRadius = ui::BorderRadius::circular(d(10))},
+                        .height = height,
+                        .child = std::move(child)});
+}
+
+ui::WidgetPtr TappableSetupCardV4::build(ui::BuildContext&) const {
+  const double vertical = d(args.verticalPadding.value_or(18));
+  ui::WidgetPtr box = ui::Container(
+      {.padding = ui::EdgeInsets::symmetric(d(18), vertical),
+       .decoration = ui::BoxDecoration{.color = kCardNavy,
+                                       .border = ui::Border::all(args.isSelected ? kPeach : kCardNavy, 2),
+                                       .borderRadius = ui::BorderRadius::circular(d(10))},
+       .width = std::numeric_limits<double>::infinity(),
+       .child = args.child});
+  return ui::MergeSemantics(ui::Semantics({.button = true,
+                                           .selected = args.isSelected,
+                                           .onTap = args.onTap,
+                                           .child = ui::GestureDetector({.onTap = args.onTap,
+                                                                         .behavior = ui::HitTestBehavior::opaque,
+                                                                         .excludeFromSemantics = true,
+                                                                         .child = box})}));
+}
+
+ui::WidgetPtr LocationStatusCardV4::build(ui::BuildContext& context) const {
+  const auto& l10n = *AppLocalizations::of(context);
+  ui::WidgetList eyebrow{ui::Text(l10n.onboardingLocationEyebrow(),
+                                  {.style = poppins(Dimensions::fontSize10(), ui::FontWeight::w500, kDim)})};
+  if (hasLocation) {
+    eyebrow.push_back(ui::SizedBox({.width = d(6)}));
+    eyebrow.push_back(SVGImage({.assetName = "auto_location_on.svg",
+                                .color = ui::Colors::white.withOpacity(0.54),
+                                .height = d(8)}));
+  }
+  ui::WidgetPtr line = SessionReplayMask(ui::Text(
+      text, {.style = poppins(Dimensions::fontSize15(), ui::FontWeight::w500, hasLocation ? ui::Colors::white : kDim),
+             .softWrap = false,
+             .overflow = ui::TextOverflow::ellipsis,
+             .maxLines = 1}));
+  return ui::MergeSemantics(ui::Semantics(
+      {.liveRegion = true,
+       .child = setupCard(ui::Column({.children = {ui::Row({.children = std::move(eyebrow)}), line},
+                                      .mainAxisAlignment = ui::MainAxisAlignment::spaceBetween,
+                                      .crossAxisAlignment = ui::CrossAxisAlignment::start}),
+                          d(74))}));
+}
+
+ui::WidgetPtr PrivacyNoticeV4::build(ui::BuildContext& context) const {
+  const auto& l10n = *AppLocalizations::of(context);
+  return ui::Row({.children = {ui::Icon(settings_icons::verifiedUser, {.size = d(16), .color = kDim}),
+                               ui::SizedBox({.width = d(8)}),
+                               ui::Flexible({.child = ui::Text(l10n.onboardingLocationPrivacy(),
+                                                               {.style = poppins(Dimensions::fontSize14(),
+                                                                                 ui::FontWeight::w500, kDim),
+                                                                .textAlign = ui::TextAlign::center})})},
+                  .mainAxisAlignment = ui::MainAxisAlignment::center,
+                  .mainAxisSize = ui::MainAxisSize::min});
+}
+
+ui::WidgetPtr onboardingButton(std::string text, std::function<void()> onPressed, bool isEnabled, bool isLoading) {
+  return OnboardingButtonV9({.label = std::move(text),
+                             .onTap = isEnabled ? std::move(onPressed) : std::function<void()>(),
+                             .enabled = isEnabled,
+                             .loading = isLoading});
+}
+
+ui::WidgetPtr autoPilotPill(const AppLocalizations& l10n) {
+  auto style = poppins(Dimensions::fontSize11(), ui::FontWeight::w600, kDim);
+  style.letterSpacing = 0.5;
+  return ui::Container({.padding = ui::EdgeInsets::symmetric(d(8), d(4)),
+                        .decoration = ui::BoxDecoration{.color = ui::Colors::white.withOpacity(0.1),
+                                                        .borderRadius = ui::BorderRadius::circular(d(6))},
+                        .child = ui::Text(l10n.autopilotBadge(), {.style = style, .maxLines = 1})});
+}
+
+ui::WidgetPtr meetingNowNotificationCard(const AppLocalizations&) {
+  const auto& layout = mock_notification::CardLayout::card();
+  return MockNotificationFrame(layout.frame(), {mock_notification::Card(MockNotification::meetingNow, layout)});
+}
+
+std::string withoutDefaultMark(std::string city, bool trim) {
+  for (size_t at; (at = city.find("- default")) != std::string::npos;) city.erase(at, 9);
+  if (!trim) return city;
+  const auto b = city.find_first_not_of(" \t\n");
+  if (b == std::string::npos) return {};
+  return city.substr(b, city.find_last_not_of(" \t\n") - b + 1);
+}
+
+}  // namespace tessarin::onboarding_v4

@@ -1,0 +1,96 @@
+#pragma once
+// The frame the v4 set-up pages and the choice question share: the side padding, the page
+// column, the header, the plain and the tappable card, the location status card and the
+// privacy line. Stand-ins until the shared onboarding pieces land: the autopilot badge and the
+// sample notification (named below), and the v9 button for the v4 Next button.
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "ui/foundation/color.h"
+#include "ui/widgets/framework.h"
+
+namespace tessarin {
+
+class AppLocalizations;
+
+namespace onboarding_v4 {
+
+inline constexpr ui::Color kPageNavy{0xFF002449};
+inline constexpr ui::Color kCardNavy{0xFF00193E};
+inline constexpr ui::Color kPeach{0xFFFBBC91};
+inline constexpr ui::Color kCoral{0xFFFF8F6E};
+inline constexpr const char* kFont = "Poppins";
+inline constexpr const char* kNoteFont = "Kalam";
+
+// A design size on this screen (its number in the fixed-reference mode).
+double d(double design);
+// The side inset of every set-up page: design 24 (exactly 24 in the fixed-reference mode or
+// while the screen is unmeasured).
+double horizontalPadding();
+
+// The children stretched across the width between the side insets; flexible spacers among
+// them share out the free height.
+ui::WidgetPtr setupPageScaffold(ui::WidgetList children);
+
+// `leading` (then 16), the title (semi-bold 26, white) and, 16 below, the subtitle; no gap
+// above the title without `leading`.
+class SetupHeaderV4 : public ui::StatelessWidget {
+ public:
+  SetupHeaderV4(ui::WidgetPtr leading, std::string title, std::string subtitle)
+      : leading(std::move(leading)), title(std::move(title)), subtitle(std::move(subtitle)) {}
+  ui::WidgetPtr leading;
+  std::string title, subtitle;
+  ui::WidgetPtr build(ui::BuildContext& context) const override;
+};
+
+// A card-navy box exactly `height` high (already scaled), padded 20 by 12, radius 10.
+ui::WidgetPtr setupCard(ui::WidgetPtr child, double height);
+
+// A full-width card-navy box whose 2-pixel border is always drawn (peach when selected, the fill
+// colour otherwise), so selecting moves nothing; one button node with the selected flag.
+class TappableSetupCardV4 : public ui::StatelessWidget {
+ public:
+  struct Args {
+    ui::WidgetPtr child;
+    bool isSelected = false;
+    std::function<void()> onTap{};
+    std::optional<double> verticalPadding{};  // design; none: 18
+    ui::Key key{};
+  };
+  explicit TappableSetupCardV4(Args a) : StatelessWidget(a.key), args(std::move(a)) {}
+  Args args;
+  ui::WidgetPtr build(ui::BuildContext& context) const override;
+};
+
+// The 74-high card: "LOCATION" (with the location icon once there is one) over `text` on one
+// line; one node, a live region, the line masked in screen recordings.
+class LocationStatusCardV4 : public ui::StatelessWidget {
+ public:
+  LocationStatusCardV4(std::string text, bool hasLocation) : text(std::move(text)), hasLocation(hasLocation) {}
+  std::string text;
+  bool hasLocation;
+  ui::WidgetPtr build(ui::BuildContext& context) const override;
+};
+
+// The shield and "Your location never leaves your phone", centred.
+class PrivacyNoticeV4 : public ui::StatelessWidget {
+ public:
+  ui::WidgetPtr build(ui::BuildContext& context) const override;
+};
+
+// The v4 Next button (stand-in: the v9 button until `OnboardingButton` lands).
+ui::WidgetPtr onboardingButton(std::string text, std::function<void()> onPressed, bool isEnabled = true,
+                               bool isLoading = false);
+// Stand-in for `AutoPilotPill` until it lands: "AUTOPILOT" on a faint white badge.
+ui::WidgetPtr autoPilotPill(const AppLocalizations& l10n);
+// Stand-in for `MockNotificationCard` with `MockNotification.meetingNow` until it lands.
+ui::WidgetPtr meetingNowNotificationCard(const AppLocalizations& l10n);
+
+// "- default" (the default location's mark) removed everywhere; `trim`: then trimmed.
+std::string withoutDefaultMark(std::string city, bool trim = true);
+
+}  // namespace onboarding_v4
+
+}  // namespace tessarin

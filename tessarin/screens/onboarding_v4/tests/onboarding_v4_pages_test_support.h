@@ -1,0 +1,161 @@
+#pragma once
+// What the v4 page tests share: the host's location, permission and notification stand-ins, a
+// prayer-time and a notification manager on preferences in memory, the answer store, analytics
+// recorded, and a page shown in an app of the eight languages' catalogue.
+
+#include <gtest/gtest.h>
+
+#include "core/json.h"
+#include "platform/app_lifecycle.h"
+#include "platform/channel_registry.h"
+#include "platform/haptics.h"
+#include "platform/local_notifications.h"
+#include "platform/location_host.h"
+#include "platform/location_manager.h"
+#include "platform/notification_centre.h"
+#include "platform/permission_host.h"
+#include "platform/settings.h"
+#include "platform/shared_preferences.h"
+#include "platform/testing/recording_vendors.h"
+#include "platform/testing/test_home.h"
+#include "platform/vendors.h"
+#include "runtime/future_utils.h"
+#include "tessarin/analytics/analytics_service.h"
+#include "tessarin/backend/managers/notifications/notification_manager.h"
+#include "tessarin/l10n/localizations_delegate.h"
+#include "tessarin/screens/onboarding_v3/providers/onboarding_provider_v3.h"
+#include "tessarin/services/location/zandrel_location_manager.h"
+#include "tessarin/testing/prayer_manager_test_support.h"
+#include "tessarin/utils/dimensions.h"
+#include "ui/controls/app.h"
+#include "ui/testing/finders.h"
+#include "ui/testing/widget_tester.h"
+#include "ui/widgets/basic.h"
+#include "ui/widgets/media_query.h"
+#include "ui/widgets/provider.h"
+
+namespace tessarin::testing {
+
+class OnboardingV4PagesTest : public ::testing::Test {
+ protected:
+  platform::testing::ScopedDataDir dataDir;
+  std::unique_ptr<ui::WidgetTester> tester;
+  std::unique_ptr<platform::LocationHost> host;
+  std::optional<platform::PermissionHost> permissions;
+  std::optional<platform::NotificationCentre> centre;
+  std::shared_ptr<platform::testing::RecordingAnalyticsClient> analytics;
+  runtime::ValueNotifier<int64_t> revision{0};
+  std::shared_ptr<PrayerTimeManager> prayers;
+  std::shared_ptr<NotificationManager> notifications;
+  std::shared_ptr<OnboardingProviderV3> answers;
+  int continued = 0;
+  int positionReads = 0;  // the prayer-time manager's location refreshes
+
+  void SetUp() override {
+    platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory());
+    AnalyticsService::resetForTesting();
+    Dimensions::resetForTesting();
+    platform::LocationManager::resetForTesting();
+    ZandrelLocationManager::resetForTesting();
+    tester = std::make_unique<ui::WidgetTester>();
+    tester->setSurfaceSize({393, 852});
+    tester->loop().setWallClock(core::DateTime::local(2026, 3, 10, 9, 0));
+    host = std::make_unique<platform::LocationHost>();
+    permissions.emplace(host.get());
+    centre.emplace(dataDir.path() / "centre.json");
+    centre->install();
+    centre->setPermissionRequest([this] { return permissions->requestNotification(); });
+    LocationManagerHooks h;
+    h.recordVisitedCountry = [](std::optional<std::string>, std::string) { return runtime::Future<void>::done(); };
+    h.forceWeatherRefreshForLocationChange = [] { return false; };
+    ZandrelLocationManager::setHooks(h);
+    remakePrayerTimeManager();
+    notifications = std::make_shared<NotificationManager>(NotificationManagerSettings{});
+
+    answers = std::make_shared<OnboardingProviderV3>("v4");
+    platform::AppLifecycle::instance().setState(platform::AppLifecycleState::resumed);
+    platform::Haptics::instance().clear();
+    setenv("ZANDREL_POSTHOG_API_KEY", "phc_test_key", 1);
+    setenv("ZANDREL_POSTHOG_HOST", "https://analytics.test", 1);
+    platform::Settings::reload();
+    analytics = std::make_shared<platform::testing::RecordingAnalyticsClient>();
+    platform::Vendors::setAnalytics(analytics);
+    runtime::unawaited(AnalyticsService::instance().initialize(true));
+    tester->loop().runUntilIdle();
+  }
+  void TearDown() override {
+    tester->pumpWidget(ui::SizedBox({}));
+    permissions.reset();  // it hands the location permission back to the location host
+    host.reset();  // a request still waiting for a fix ends here, on the tester's loop
+    tester->loop().runUntilIdle();
+    tester.reset();
+    prayers.reset();
+    notifications.reset();
+    answers.reset();
+    centre.reset();
+    platform::LocalNotifications::resetForTesting();
+    ZandrelLocationManager::resetForTesting();
+    platform::LocationManager::resetForTesting();
+    platform::AppLifecycle::instance().reset();
+    platform::ChannelRegistry::instance().reset();
+    AnalyticsService::resetForTesting();
+    platform::Vendors::reset();
+    unsetenv("ZANDREL_POSTHOG_API_KEY");
+    unsetenv("ZANDREL_POSTHOG_HOST");
+    platform::Settings::reload();
+    platform::SharedPrefs::reset();
+  }
+
+  // A manager on what is stored now, its location refreshes counted.
+  void remakePrayerTimeManager() {
+    PrayerTimeManagerSettings s;
+    s.inAppAutomaticLocationPermission = true;
+    auto deps = quietPrayerTimeDependencies(&revision);
+    deps.location.permission = []() -> runtime::Future<LocationRefreshServices::Permission> {
+      co_return LocationRefreshServices::Permission::granted;
+    };
+    deps.location.currentPosition = [this]() -> runtime::Future<std::optional<mirvex::Coordinates>> {
+      ++positionReads;
+      co_return std::nullopt;
+    };
+    prayers = std::make_shared<PrayerTimeManager>(s, deps);
+  }
+
+  platform::SharedPreferences& prefs() { return platform::SharedPrefs::instance(); }
+  void set(const std::string& key, bool value) { runtime::unawaited(prefs().setBool(key, value)); }
+  void set(const std::string& key, const std::string& value) { runtime::unawaited(prefs().setString(key, value)); }
+
+  void show(ui::WidgetPtr page, ui::Size size = {393, 852}) {
+    tester->setSurfaceSize(size);
+    ui::WidgetPtr app = ui::App({.home = ui::MediaQuery({.data = ui::MediaQueryData{.size = size}, .child = page}),
+                                 .locale = ui::Locale("en"),
+                                 .localizationsDelegates = {appLocalizationsDelegate()},
+                                 .debugShowCheckedModeBanner = false});
+    app = ui::ChangeNotifierProvider<PrayerTimeManager>::value(prayers, app);
+    app = ui::ChangeNotifierProvider<NotificationManager>::value(notifications, app);
+    app = ui::ChangeNotifierProvider<OnboardingProviderV3>::value(answers, app);
+    tester->pumpWidget(app);
+    pumpFor(core::Duration::milliseconds(100));
+  }
+  void pumpFor(core::Duration d) {
+    for (core::Duration t; t < d; t = t + core::Duration::milliseconds(50)) {
+      tester->loop().runUntilIdle();
+      tester->pump(core::Duration::milliseconds(50));
+    }
+  }
+  void tapText(const std::string& text, core::Duration after = core::Duration::milliseconds(100)) {
+    tester->tap(ui::find::text(text).last());
+    pumpFor(after);
+  }
+  bool shows(const std::string& text) { return tester->any(ui::find::text(text)); }
+  std::vector<core::Json> captured(const std::string& event) {
+    runtime::unawaited(AnalyticsService::instance().flush());
+    tester->loop().runUntilIdle();
+    std::vector<core::Json> out;
+    for (const auto& c : analytics->callsNamed("capture"))
+      if (c.args["event"] == event) out.push_back(c.args["properties"]);
+    return out;
+  }
+};
+
+}  // namespace tessarin::testing

@@ -1,0 +1,266 @@
+// The prayer-routine reply: the user's week (the fixed pattern marked by their routine) flips to
+// a full week and back, the caption's highlight moving along; `onTime` adds the sunnah rows.
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/intl.h"
+#include "runtime/future_utils.h"
+#include "runtime/timer.h"
+#include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/screens/onboarding_v9/components/onboarding_button_v9.h"
+#include "tessarin/screens/onboarding_v9/components/onboarding_footer_v9.h"
+#include "tessarin/screens/onboarding_v9/components/onboarding_text_entrances_v9.h"
+#include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
+#include "tessarin/screens/onboarding_v9/icons/zandrel_icon_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_prayer_routine_v9.h"
+#include "ui/widgets/basic.h"
+#include "ui/widgets/localizations.h"
+#include "ui/widgets/media_query.h"
+#include "ui/widgets/text.h"
+#include "ui/widgets/transitions.h"
+
+namespace tessarin {
+
+namespace {
+
+using namespace onboarding_v9;
+
+constexpr ui::Color kCoral{0xFFFF8F6E};
+constexpr ui::Color kPeach{0xFFFFBC91};
+constexpr ui::Color kLabel{0xB8FFFFFF};
+
+double u(double v) { return onboardingV9Size(v); }
+bool reducedMotion(ui::BuildContext& c) { return ui::MediaQuery::maybeOf(c) && ui::MediaQuery::disableAnimationsOf(c); }
+
+ui::TextStyle poppins(double size, ui::FontWeight weight, double height, ui::Color color) {
+  return ui::TextStyle{.color = color, .fontSize = u(size), .fontWeight = weight, .height = height, .fontFamily = kOnboardingV9Font};
+}
+
+// A forward arrow (mirrored in right-to-left text), rounded ends.
+class ArrowPainter final : public ui::CustomPainter {
+ public:
+  ArrowPainter(ui::Color color, bool rtl) : color(color), rtl(rtl) {}
+  ui::Color color;
+  bool rtl;
+  void paint(ui::Canvas& canvas, ui::Size size) const override {
+    const double w = size.width, h = size.height;
+    auto x = [&](double v) { return rtl ? w - v * w : v * w; };
+    ui::Path p;
+    p.moveTo(x(0.2), h * 0.5);
+    p.lineTo(x(0.8), h * 0.5);
+    p.moveTo(x(0.52), h * 0.22);
+    p.lineTo(x(0.8), h * 0.5);
+    p.lineTo(x(0.52), h * 0.78);
+    canvas.drawPath(p, ui::Paint{.color = color, .style = ui::PaintingStyle::stroke, .strokeWidth = w * 0.12,
+                                 .strokeCap = ui::StrokeCap::round, .strokeJoin = ui::StrokeJoin::round});
+  }
+  bool shouldRepaint(const ui::CustomPainter& old) const override {
+    const auto* o = dynamic_cast<const ArrowPainter*>(&old);
+    return !o || o->color != color || o->rtl != rtl;
+  }
+};
+
+struct Looks {
+  double cell, mark, header;
+};
+
+class ReplyPageState final : public ui::State<OnboardingPrayerRoutineReplyPageV9> {
+ public:
+  void initState() override {
+    routine_ = storedRoutineOrLate();
+    fill_ = ui::AnimationController::create(vsync(), {.duration = core::Duration::milliseconds(500)});
+    swap_ = ui::AnimationController::create(vsync(), {.duration = core::Duration::milliseconds(300)});
+  }
+  void didChangeDependencies() override { startIfLanded(); }
+  void didUpdateWidget(const OnboardingPrayerRoutineReplyPageV9&) override { startIfLanded(); }
+  void dispose() override {
+    timer_.cancel();
+    fill_->dispose();
+    swap_->dispose();
+    entrance_.dispose();
+  }
+
+  ui::WidgetPtr build(ui::BuildContext& context) override {
+    const auto& l10n = *AppLocalizations::of(context);
+    const auto entrance = entrance_.entrance();
+    const bool onTime = routine_ == Routine::onTime;
+    auto headline = onTime ? std::function<std::string(std::string_view)>([&l10n](std::string_view h) { return l10n.onboardingV9RoutineFullHeadline(h); })
+                           : std::function<std::string(std::string_view)>([&l10n](std::string_view h) { return l10n.onboardingV9RoutineGrowHeadline(h); });
+    ui::WidgetList column = {
+        ui::SizedBox({.height = u(24)}),
+        SplitHeadline({.message = headline,
+                       .highlight = onTime ? l10n.onboardingV9RoutineFullHighlight() : l10n.onboardingV9RoutineGrowHighlight(),
+                       .entrance = entrance,
+                       .size = 34}),
+        ui::SizedBox({.height = u(28)}),
+        ui::Spacer(),
+        OnboardingRiseInV9(entrance, 400, ui::AnimatedBuilder({.listenable = ui::Listenable(fill_), .builder = [this](ui::BuildContext& c, const ui::WidgetPtr&) {
+                             return weekGrid(c);
+                           }})),
+        ui::SizedBox({.height = u(24)}),
+        OnboardingRiseInV9(entrance, 550, captionSwap(l10n)),
+        ui::Spacer(),
+        ui::SizedBox({.height = u(24)}),
+        OnboardingRiseInV9(entrance, 650, ui::Text(sub(l10n), {.style = onboardingSupportingStyleV9(), .textAlign = ui::TextAlign::center})),
+        ui::SizedBox({.height = u(24)}),
+        ui::Spacer(),
+        ui::SizedBox({.height = u(20)})};
+    const auto next = widget().next;
+    return ui::Padding({.padding = ui::EdgeInsets::symmetric(u(24), 0),
+                        .child = ui::Column({.children = {ui::Expanded({.child = OnboardingFillOrScrollV9(
+                                                                            {.children = std::move(column),
+                                                                             .crossAxisAlignment = ui::CrossAxisAlignment::stretch})}),
+                                                          OnboardingButtonV9({.label = l10n.onboardingNext(), .onTap = [next] { if (next) next(); }})},
+                                             .crossAxisAlignment = ui::CrossAxisAlignment::stretch})});
+  }
+
+  bool flipped() const { return flipped_; }
+
+ private:
+  void startIfLanded() {
+    const bool reduced = reducedMotion(context());
+    if (!entrance_.startIfLanded(widget().isSettled, reduced)) return;
+    onLanded(reduced);
+  }
+
+  void onLanded(bool reduced) {
+    if (reduced) {
+      flipped_ = true;
+      swap_->setValue(1);
+      return;
+    }
+    timer_ = runtime::Timer::run(core::Duration::milliseconds(OnboardingPrayerRoutineReplyPageV9::kFirstFlipMs), [this] {
+      flip();
+      timer_ = runtime::Timer::periodic(core::Duration::milliseconds(OnboardingPrayerRoutineReplyPageV9::kFlipEveryMs),
+                                        [this](runtime::Timer&) { flip(); });
+    });
+  }
+
+  void flip() {
+    if (!mounted()) return;
+    setState([&] { flipped_ = !flipped_; });
+    fill_->duration = core::Duration::milliseconds(flipped_ ? 860 : 500);
+    runtime::unawaited(fill_->forward(0.0), "routine week fill");
+    runtime::unawaited(flipped_ ? swap_->forward() : swap_->reverse(), "routine caption");
+  }
+
+  double progress(int day) const {
+    if (fill_->isAnimating()) {
+      const double v = fill_->value();
+      if (flipped_) return ui::Curves::ease->transform(std::clamp((v * 860 - 60.0 * day) / 500, 0.0, 1.0));
+      return 1 - ui::Curves::ease->transform(v);
+    }
+    return flipped_ ? 1 : 0;
+  }
+
+  std::string sub(const AppLocalizations& l10n) const {
+    switch (routine_) {
+      case Routine::onTime: return l10n.onboardingV9RoutineSubOnTime();
+      case Routine::late: return l10n.onboardingV9RoutineSubLate();
+      case Routine::mostDays: return l10n.onboardingV9RoutineSubMostDays();
+      case Routine::occasionally: return l10n.onboardingV9RoutineSubOccasionally();
+      case Routine::starting: return l10n.onboardingV9RoutineSubStarting();
+    }
+    return {};
+  }
+
+  ui::WidgetPtr weekGrid(ui::BuildContext& context) {
+    const auto& l10n = *AppLocalizations::of(context);
+    const bool onTime = routine_ == Routine::onTime;
+    const Looks looks = onTime ? Looks{42, 24, 26} : Looks{50, 28, 30};
+    const auto& narrow = platform::narrowWeekdayNames(ui::Localizations::localeOf(context).toLanguageTag());
+    const auto labelCell = [&](const std::string& text, ui::TextStyle style) {
+      return ui::SizedBox({.width = u(64),
+                           .child = ui::Align({.alignment = ui::AlignmentDirectional::centerStart(),
+                                               .child = ui::FittedBox({.fit = ui::BoxFit::scaleDown,
+                                                                       .alignment = ui::AlignmentDirectional::centerStart(),
+                                                                       .child = ui::Text(text, {.style = style, .softWrap = false, .maxLines = 1})})})});
+    };
+    ui::WidgetList header = {ui::SizedBox({.width = u(64)})};
+    for (int d = 0; d < 7; ++d) {
+      const std::string& name = narrow.size() == 7 ? narrow[(d + 1) % 7] : std::string();  // Sunday first
+      header.push_back(ui::Expanded({.child = ui::Center({.child = ui::Text(name, {.style = poppins(12, ui::FontWeight::w400, 1.2, kLabel),
+                                                                                   .maxLines = 1})})}));
+    }
+    ui::WidgetList rows = {ui::SizedBox({.height = u(looks.header), .child = ui::Row({.children = std::move(header)})})};
+    const std::array<std::string, 5> prayers{l10n.fajr(), l10n.dhuhr(), l10n.asr(), l10n.maghrib(), l10n.isha()};
+    const auto row = [&](const std::string& label, ui::TextStyle style, const std::function<DotLook(int)>& look) {
+      ui::WidgetList cells = {labelCell(label, style)};
+      for (int d = 0; d < 7; ++d)
+        cells.push_back(ui::Expanded({.child = ui::SizedBox({.height = u(looks.cell), .child = ui::Center({.child = dotMark(look(d), u(looks.mark))})})}));
+      return ui::Row({.children = std::move(cells)});
+    };
+    const auto& pattern = OnboardingPrayerRoutineReplyPageV9::pattern();
+    for (int p = 0; p < 5; ++p)
+      rows.push_back(row(prayers[p], poppins(13, ui::FontWeight::w400, 1.2, kLabel), [&](int d) {
+        return DotLook::between(DotLook::of(OnboardingPrayerRoutineReplyPageV9::markFor(routine_, pattern[p][d]), 3), {.fill = kCoral},
+                                progress(d));
+      }));
+    if (onTime) {
+      rows.push_back(ui::SizedBox({.height = u(8)}));
+      const DotLook ring{.fill = ui::Color(0x00FFBC91), .ringWidth = 1.5, .ring = ui::Color(0x73FFBC91)};
+      for (const auto& label : {l10n.onboardingV9RoutineSunnah(), l10n.onboardingV9RoutineWitr(), l10n.onboardingV9RoutineTahajjud()})
+        rows.push_back(row(label, poppins(13, ui::FontWeight::w500, 1.2, kPeach),
+                           [&](int d) { return DotLook::between(ring, {.fill = kPeach}, progress(d)); }));
+    }
+    return ui::ExcludeSemantics({.child = ui::Column({.children = std::move(rows), .mainAxisSize = ui::MainAxisSize::min})});
+  }
+
+  ui::WidgetPtr captionSwap(const AppLocalizations& l10n) {
+    const bool onTime = routine_ == Routine::onTime;
+    const std::string first = onTime ? l10n.onboardingV9RoutineCaptionOnTime() : l10n.onboardingV9RoutineCaptionYours();
+    const std::string second = onTime ? l10n.onboardingV9RoutineCaptionNextStep() : l10n.onboardingV9RoutineCaptionHeaded();
+    auto swap = swap_;
+    return ui::AnimatedBuilder({.listenable = ui::Listenable(swap), .builder = [=, this](ui::BuildContext& c, const ui::WidgetPtr&) {
+      const double s = ui::Curves::easeOut->transform(swap->value());
+      const bool rtl = ui::Directionality::of(c) == ui::TextDirection::rtl;
+      const auto style = [](ui::Color colour) { return poppins(14, ui::FontWeight::w600, 1.4, colour); };
+      ui::WidgetPtr wrap = ui::Wrap({.children = {ui::Text(first, {.style = style(ui::Color::lerp(kPeach, ui::Color(0x61FFFFFF), s)), .textAlign = ui::TextAlign::center}),
+                                                  ui::CustomPaint({.painter = std::make_shared<ArrowPainter>(
+                                                                       ui::Color::lerp(ui::Color(0x3DFFFFFF), ui::Color(0xB3FFFFFF), s), rtl),
+                                                                   .size = {u(16), u(16)}}),
+                                                  ui::Text(second, {.style = style(ui::Color::lerp(ui::Color(0x61FFFFFF), kPeach, s)), .textAlign = ui::TextAlign::center})},
+                                     .alignment = ui::WrapAlignment::center,
+                                     .spacing = u(8),
+                                     .runSpacing = u(2),
+                                     .crossAxisAlignment = ui::WrapCrossAlignment::center});
+      return ui::Semantics({.label = flipped_ ? second : first, .liveRegion = true, .container = true, .excludeSemantics = true,
+                            .child = ui::Center({.child = wrap})});
+    }});
+  }
+
+  EntranceOnLandingV9 entrance_{vsync()};
+  Routine routine_ = Routine::late;
+  ui::AnimationControllerPtr fill_, swap_;
+  runtime::Timer timer_;
+  bool flipped_ = false;
+};
+
+}  // namespace
+
+const std::array<std::array<double, 7>, 5>& OnboardingPrayerRoutineReplyPageV9::pattern() {
+  static const std::array<std::array<double, 7>, 5> kPattern{{
+      {0.9, 0.2, 0.6, 0.1, 0.75, 0.4, 0.95},
+      {0.5, 0.85, 0.15, 0.7, 0.35, 0.6, 0.25},
+      {0.8, 0.45, 0.1, 0.9, 0.55, 0.3, 0.65},
+      {0.2, 0.7, 0.95, 0.4, 0.85, 0.5, 0.15},
+      {0.6, 0.35, 0.9, 0.25, 0.75, 0.1, 0.45},
+  }};
+  return kPattern;
+}
+
+Dot OnboardingPrayerRoutineReplyPageV9::markFor(Routine routine, double v) {
+  switch (routine) {
+    case Routine::onTime: return Dot::onTime;
+    case Routine::late: return v < 0.3 ? Dot::late : Dot::onTime;
+    case Routine::mostDays: return v > 0.3 ? Dot::onTime : Dot::missed;
+    case Routine::occasionally: return v > 0.8 ? Dot::onTime : Dot::missed;
+    case Routine::starting: return Dot::missed;
+  }
+  return Dot::missed;
+}
+
+std::unique_ptr<ui::StateBase> OnboardingPrayerRoutineReplyPageV9::createState() const { return std::make_unique<ReplyPageState>(); }
+
+}  // namespace tessarin

@@ -1,0 +1,90 @@
+#include "tessarin/services/location/onboarding_autopilot_setup.h"
+
+#include <memory>
+
+#include "core/errors.h"
+#include "platform/permissions.h"
+#include "platform/shared_preferences.h"
+#include "runtime/future_utils.h"
+#include "tessarin/backend/managers/prayer_time_manager.h"
+#include "tessarin/utils/zandrel_logger.h"
+
+namespace tessarin {
+
+namespace {
+
+using platform::Permission;
+using platform::PermissionStatus;
+
+platform::SharedPreferences& prefs() { return platform::SharedPrefs::instance(); }
+
+runtime::Future<void> syncManualMode(PrayerTimeManager& m) {
+  const auto whileInUse = co_await platform::Permissions::status(Permission::locationWhenInUse);
+  const auto any = co_await platform::Permissions::status(Permission::location);
+  if (any == PermissionStatus::permanentlyDenied) {
+    co_await prefs().setBool("manualMode", true);
+    m.setAutoPilot(false);
+    co_await prefs().setBool("autoPilot", false);
+    m.setInAppAutomaticLocationPermission(false);
+  } else if (whileInUse == PermissionStatus::granted) {
+    co_await prefs().setBool("manualMode", false);
+    if (prefs().getBool("inAppAutomaticLocationPermission") == true) m.setInAppAutomaticLocationPermission(true);
+    runtime::unawaited(m.getLocation(), "autopilot location");
+  }
+}
+
+runtime::Future<void> enableAutoPilot(PrayerTimeManager& m) {
+  if (!m.inAppAutomaticLocationPermission()) co_return;
+  m.setAutoPilot(true);
+  co_await prefs().setBool("autoPilot", true);
+  runtime::unawaited(m.getLocation(), "autopilot location");
+  co_await prefs().setBool("manualMode", false);
+  m.setInAppAutomaticLocationPermission(true);
+}
+
+runtime::Future<void> syncAutoPilot(PrayerTimeManager& m) {
+  if (co_await platform::Permissions::status(Permission::locationAlways) != PermissionStatus::granted) {
+    m.setAutoPilot(false);
+    co_await prefs().setBool("autoPilot", false);
+  } else if (m.autoMethodChange()) {
+    co_await enableAutoPilot(m);
+  }
+}
+
+runtime::Future<void> syncAutomaticLocationPermission(PrayerTimeManager& m) {
+  const bool stored = prefs().getBool("inAppAutomaticLocationPermission").value_or(false);
+  const auto status = co_await platform::Permissions::status(Permission::location);
+  if (status == PermissionStatus::permanentlyDenied) m.setInAppAutomaticLocationPermission(false);
+  else if (status == PermissionStatus::granted && stored) m.setInAppAutomaticLocationPermission(true);
+}
+
+}  // namespace
+
+runtime::Future<void> OnboardingAutopilotSetup::run(PrayerTimeManager& m) {
+  try {
+    if (!platform::SharedPrefs::isInitialized()) throw core::StateError("SharedPrefs not initialized");
+    co_await syncManualMode(m);
+    co_await syncAutoPilot(m);
+    co_await syncAutomaticLocationPermission(m);
+  } catch (const std::exception& e) {
+    ZandrelLogger::debug(std::string("Autopilot onboarding setup failed: ") + e.what());
+  }
+}
+
+runtime::Future<void> OnboardingAutopilotSetup::runOnce(PrayerTimeManager& manager) {
+  if (started_) return pending_ ? *pending_ : runtime::Future<void>::done();
+  started_ = true;
+  auto work = [](OnboardingAutopilotSetup* self, PrayerTimeManager* m) -> runtime::Future<void> {
+    co_await run(*m);
+    self->pending_.reset();
+  };
+  pending_ = work(this, &manager);
+  return pending_ ? *pending_ : runtime::Future<void>::done();
+}
+
+void OnboardingAutopilotSetup::resetForTesting() {
+  started_ = false;
+  pending_.reset();
+}
+
+}  // namespace tessarin
