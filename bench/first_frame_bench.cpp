@@ -61,7 +61,11 @@ void BM_ProcessFirstFrameFeatureTour(benchmark::State& s) { firstFrame(s, "featu
 BENCHMARK(BM_ProcessFirstFrameFeatureTour)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_ProcessFirstFrameOnboardingV9Controls(benchmark::State& s) { firstFrame(s, "onboarding-v9-controls"); }
 BENCHMARK(BM_ProcessFirstFrameOnboardingV9Controls)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_ProcessFirstFrameOnboardingV4Madhab(benchmark::State& s) { firstFrame(s, "onboarding-v4.madhab"); }
+BENCHMARK(BM_ProcessFirstFrameOnboardingV4Madhab)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_ProcessFirstFrameWhatsNew(benchmark::State& s) { firstFrame(s, "whats-new"); }
 BENCHMARK(BM_ProcessFirstFrameWhatsNew)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_ProcessFirstFrameOnboardingV3Notifications(benchmark::State& s) { firstFrame(s, "onboarding-v3.notifications"); }
+BENCHMARK(BM_ProcessFirstFrameOnboardingV3Notifications)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

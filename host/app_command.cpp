@@ -36,6 +36,7 @@
 #include "platform/location_host.h"
 #include "platform/location_manager.h"
 #include "platform/notification_centre.h"
+#include "platform/permission_host.h"
 #include "platform/remote_config.h"
 #include "platform/settings.h"
 #include "platform/shared_preferences.h"
@@ -48,7 +49,10 @@
 #include "tessarin/app/headless/finished_onboarding.h"
 #include "tessarin/app/startup/startup_task_runner.h"
 #include "tessarin/app/startup/startup_timing_tracker.h"
+#include "tessarin/app/tessarin.h"
 #include "tessarin/screens/onboarding/post_onboarding_splash_screen.h"
+#include "tessarin/screens/onboarding/onboarding_v1.h"
+#include "tessarin/screens/onboarding_v2/onboarding_v2_coordinator.h"
 #include "tessarin/screens/onboarding_v3/onboarding_v3_coordinator.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_coordinator.h"
 #include "tessarin/screens/onboarding_v8/stage/onboarding_v8_stage.h"
@@ -75,7 +79,8 @@ constexpr const char* kAppUsage =
     "                   [--step resume|pause|link URL|screenshot|watch-status KEY=VALUE|watch-event NAME|\n"
     "                          quick-action TYPE|remote KEY=VALUE]...\n"
     "                   [--step tap LABEL|long-press LABEL|wait MS|picture FILE|reveal]... [--pref KEY=VALUE]...\n"
-    "                   [--flag KEY=on|off]... [--remote KEY=VALUE]... [--audio-ms MS|fail] [-o PNG] [--json]\n"
+    "                   [--flag KEY=on|off]... [--remote KEY=VALUE]... [--audio-ms MS|fail] [--route R]\n"
+    "                   [--notification-answer STATUS] [-o PNG] [--json]\n"
     "\n"
     "Starts the app as the phone does, headless, on the data directory (or DIR): the entry point,\n"
     "the bootstrap's tasks (each with its phase, elapsed time against its budget and late results),\n"
@@ -114,12 +119,17 @@ constexpr const char* kAppUsage =
     "                    picture FILE (the screen now), reveal (what a finished onboarding does: the\n"
     "                    splash, then the tabs revealed); each step reports the route on top and, on the\n"
     "                    v9 onboarding stage, its step and the engine's state\n"
+    "  --route R         after the start, the whole stack replaced by the app's route R (/onboarding_v2,\n"
+    "                    /onboarding), as the developer menu's restart does\n"
     "  --pref KEY=VALUE  a preference written before the start (true/false, an integer, else a text)\n"
     "  --flag KEY=on|off the host's answer for a remote flag (the mosque flags are on; zandrel mosques --help)\n"
     "  --remote KEY=VALUE the remote configuration's answer for any key from the start (repeatable;\n"
     "                    shortcuts='[...]'); the report gives each such key as the app reads it\n"
     "  --audio-ms MS|fail a sound the app plays ends after MS (default 3 minutes); fail: playing fails\n"
     "                    (the plays are recorded in <data>/system/audio.jsonl)\n"
+    "  --notification-answer STATUS  what the user answers the notification permission's alert: granted,\n"
+    "                    denied, provisional, ... (default denied: no answer is a refusal); the alert turns\n"
+    "                    the app inactive, then resumed, as on the phone\n"
     "  -o PNG            the picture of the screen at the end\n"
     "  --json            the report as JSON\n";
 
@@ -128,8 +138,9 @@ struct Step {
 };
 
 struct Options {
-  std::optional<std::string> home, lang, link, out, os;
+  std::optional<std::string> home, lang, link, out, os, route;
   std::optional<platform::InstallSource> installSource;
+  platform::PermissionStatus notificationAnswer = platform::PermissionStatus::denied;
   std::vector<ExperimentAnswer> experiments;
   std::optional<core::DateTime> at;
   std::optional<double> lat, lon, letterSpacing;
@@ -202,6 +213,13 @@ int appCommand(const std::vector<std::string_view>& args) {
       auto v = value();
       if (!v || v->empty()) return bad("--home needs a directory");
       o.home = std::string(*v);
+    } else if (a == "--route") {
+      auto v = value();
+      const auto& names = tessarin::appRouteNames();
+      if (!v || std::find(names.begin(), names.end(), std::string(*v)) == names.end()) {
+        return bad("--route needs one of the app's routes (/onboarding_v2, /onboarding, ...)");
+      }
+      o.route = std::string(*v);
     } else if (a == "--at") {
       auto v = value();
       if (!v) return bad("--at needs a time, ISO 8601");
@@ -236,6 +254,11 @@ int appCommand(const std::vector<std::string_view>& args) {
       double d = 0;
       if (!v || !parseNumber(*v, d) || d < 0 || d > 10) return bad("--letter-spacing needs points from 0 to 10");
       o.letterSpacing = d;
+    } else if (a == "--notification-answer") {
+      auto v = value();
+      auto status = v ? platform::PermissionHost::parseStatus(std::string(*v)) : std::nullopt;
+      if (!status) return bad("--notification-answer needs a status: granted, denied, provisional, permanentlyDenied");
+      o.notificationAnswer = *status;
     } else if (a == "--install-source") {
       auto v = value();
       o.installSource = v ? readInstallSource(*v) : std::nullopt;
@@ -357,6 +380,10 @@ int appCommand(const std::vector<std::string_view>& args) {
     ScreenTimeHost screenTime;
     screenTime.install();
     platform::LocationHost location;
+    // The system's permission alerts beyond location; the notification request is the same alert.
+    platform::PermissionHost permissions(&location);
+    permissions.setNotificationDialogAnswer(o.notificationAnswer);
+    centre.setPermissionRequest([&permissions] { return permissions.requestNotification(); });
     // The compass: the script of <data>/sensors/heading.jsonl, else a steady heading north.
     platform::HeadingHost compass;
     compass.setScript(platform::HeadingHost::loadScript().value_or(
@@ -476,6 +503,15 @@ int appCommand(const std::vector<std::string_view>& args) {
       runFor(loop, core::Duration::milliseconds(400));  // the route's fade
     }
 
+    // The route a tester opens after the start (as the developer menu's restart in v2 does).
+    if (o.route) {
+      if (auto* navigator = tessarin::appNavigator()) {
+        runtime::unawaited(navigator->pushNamedAndRemoveUntil(*o.route, [](const ui::Route&) { return false; }), "route");
+        runFor(loop, core::Duration::milliseconds(400));
+      }
+      report["route"] = currentRoute();
+    }
+
     // After each step: the route on top and, on an onboarding stage, its step and engine state.
     auto reportRoute = [&](core::Json& step) {
       step["route"] = currentRoute();
@@ -487,6 +523,12 @@ int appCommand(const std::vector<std::string_view>& args) {
       }
       if (auto pager = tessarin::currentOnboardingV3Pager()) {
         step["pager"] = {{"step", pager->step}, {"index", pager->index}, {"count", pager->count}};
+      }
+      if (auto pager = tessarin::currentOnboardingV2Pager()) {
+        step["pager"] = {{"step", pager->view}, {"index", pager->index}, {"count", pager->count}};
+      }
+      if (auto pager = tessarin::currentOnboardingV1()) {
+        step["pager"] = {{"step", pager->view}, {"index", pager->index}, {"count", pager->count}};
       }
     };
     for (const auto& s : o.steps) {

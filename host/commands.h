@@ -18,6 +18,8 @@ int weatherCommand(const std::vector<std::string_view>& args);
 int mosquesCommand(const std::vector<std::string_view>& args);
 int foldableCommand(const std::vector<std::string_view>& args);
 int onboardingCommand(const std::vector<std::string_view>& args);
+// zandrel onboarding setup (onboarding_setup_command.cpp).
+int onboardingSetupCommand(const std::vector<std::string_view>& args);
 int simulateCommand(const std::vector<std::string_view>& args);
 
 }  // namespace host

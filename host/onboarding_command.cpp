@@ -47,6 +47,8 @@ constexpr const char* kOnboardingUsage =
     "                                 [--experiment KEY=VARIANT]... [--foldable[=...]] [--json]\n"
     "       zandrel onboarding v4-config [--watch] [--fajr-smart-alarm] [--alarm-available]\n"
     "                                 [--experiment KEY=VARIANT]... [--resume ID] [--json]\n"
+    "       zandrel onboarding setup full-athan|fajr|orvessa --taps LABEL,... [--alarm-auth S] [--deny]\n"
+    "                                 (a v9 feature set-up played through: setup --help)\n"
     "\n"
     "The onboarding a user who has not finished it gets, decided as the loading screen decides it,\n"
     "on virtual time over the data directory (or DIR): the generation (v3, v4, v5), the route, the\n"
@@ -397,8 +399,9 @@ int onboardingCommand(const std::vector<std::string_view>& args) {
   if (auto code = usageOrHelp("onboarding", args, kOnboardingUsage)) return *code;
   if (args[0] == "decide") return decide(args);
   if (args[0] == "route") return route(args);
+  if (args[0] == "setup") return onboardingSetupCommand(args);
   if (args[0] == "v4-config") return v4Config(args);
-  return refuse("onboarding", "unknown verb '" + std::string(args[0]) + "' (decide, route, v4-config)");
+  return refuse("onboarding", "unknown verb '" + std::string(args[0]) + "' (decide, route, v4-config, setup)");
 }
 
 }  // namespace host

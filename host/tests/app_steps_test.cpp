@@ -2,6 +2,7 @@
 // the start and updated live, and a tap on a label that a header shows too.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "core/json.h"
@@ -45,6 +46,29 @@ TEST_F(AppStepsTest, RemoteValuesAnswerFromTheStartAndChangeLive) {
   // The live update was activated by the app's listener.
   EXPECT_EQ(j["remote"]["shortcuts_list"]["value"], later) << r.out;
   EXPECT_EQ(j["remote"]["shortcuts_list"]["source"], "remote") << r.out;
+}
+
+// A store file's values (the app's keys carry "pref.", the app group's none).
+core::Json storedValues(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  return core::Json::parse(in)["values"];
+}
+
+TEST_F(AppStepsTest, OnboardedLeavesWhatTheCompletionStores) {
+  auto r = zandrel(app(""));
+  ASSERT_EQ(r.code, 0) << r.out;
+  auto prefs = storedValues(dir / "Library/Preferences/standard.json");
+  EXPECT_EQ(prefs["pref.onboardingComplete"], true);
+  EXPECT_TRUE(prefs.contains("pref.onboardingCompletedAt")) << prefs.dump();
+  EXPECT_TRUE(prefs.contains("pref.post_onboarding_whats_new_defer_until_launch")) << prefs.dump();
+  EXPECT_FALSE(prefs.contains("pref.onboardingV9LastStepId"));
+  // The madhab page's untouched default, applied and stored.
+  EXPECT_EQ(prefs["pref.earlierAsrTime"], true);
+  EXPECT_EQ(prefs["pref.onboarding_v4_madhab"], "Earlier Asr Time - Shafi\u2019i, Maliki & Hanbali");
+  auto group = storedValues(dir / "AppGroups/group.com.zandrel/Library/Preferences/group.com.zandrel.json");
+  EXPECT_EQ(group["onboardingComplete"], "true") << group.dump();
+  // The app then opens on the tabs, not on onboarding.
+  EXPECT_EQ(report(r.out).value("onboarding", core::Json()).is_null(), true) << r.out;
 }
 
 TEST_F(AppStepsTest, ARemoteValueWithoutAKeyIsRefused) {

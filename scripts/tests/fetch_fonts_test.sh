@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The font fetch against an npm that always fails: one try, then none for a day, then one more.
+# The font fetch against an npm that always fails: one try per family (Poppins, Kalam), then none
+# for a day, then one more for the family whose day has passed.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 tmp="$(mktemp -d)"
@@ -15,10 +16,11 @@ expect_calls() {
   [ "$(calls)" -eq "$1" ] || { echo "FAIL: $2: npm called $(calls) times, expected $1"; cat "$tmp/log"; exit 1; }
 }
 
-expect_calls 1 "first try"
+expect_calls 2 "first try"
 [ -e "$ZANDREL_FONT_DIR.failed" ] || { echo "FAIL: the failure was not remembered"; exit 1; }
-expect_calls 1 "a second run within the day"
+[ -e "$(dirname "$ZANDREL_FONT_DIR")/kalam.failed" ] || { echo "FAIL: Kalam's failure was not remembered"; exit 1; }
+expect_calls 2 "a second run within the day"
 touch -d '25 hours ago' "$ZANDREL_FONT_DIR.failed"
-expect_calls 2 "a run a day later"
+expect_calls 3 "a run a day later"
 [ ! -e "$ZANDREL_FONT_DIR" ] || { echo "FAIL: a failed fetch left a font folder"; exit 1; }
 echo "PASS"

@@ -30,6 +30,7 @@
 #include "tessarin/backend/official_times_store/official_times_store_holder.h"
 #include "tessarin/l10n/app_localization_loader.h"
 #include "tessarin/screens/onboarding/onboarding_v9_records.h"
+#include "tessarin/screens/onboarding_v2/providers/onboarding_provider_v2.h"
 #include "tessarin/screens/prayers_screen/prayer_screen_services.h"
 #include "tessarin/services/masjid/masjid_times_client.h"
 #include "tessarin/services/prayer_la_nudge/prayer_la_nudge_service.h"
@@ -117,7 +118,9 @@ runtime::Future<void> syncNativeSurfaces(ContextRef context) {
 ui::WidgetPtr buildMultiProviderApp(ui::BuildContext&, const AppData& record) {
   auto shared = std::make_shared<AppData>(record);
   ui::WidgetList providers;
-  // 1 OnboardingProviderV2 (the legacy onboarding flow): its row goes here when it is built.
+  // 1 The legacy v2 flow's provider (it holds nothing; the v2 screen has one of its own too).
+  providers.push_back(ui::ChangeNotifierProvider<OnboardingProviderV2>(
+      {.create = [](ui::BuildContext&) { return std::make_shared<OnboardingProviderV2>(); }}));
   providers.push_back(ui::ChangeNotifierProvider<MasjidTimetablesService>(
       {.create = [](ui::BuildContext&) { return std::make_shared<MasjidTimetablesService>(); }}));
   providers.push_back(ui::ChangeNotifierProvider<QiblaViewModel>(

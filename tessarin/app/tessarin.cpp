@@ -42,8 +42,10 @@
 #include "tessarin/repositories/tracker_repository_provider.h"
 #include "tessarin/screens/main_scaffold/main_scaffold.h"
 #include "tessarin/screens/main_scaffold/tab_helper.h"
+#include "tessarin/screens/onboarding/onboarding_v1.h"
 #include "tessarin/screens/onboarding/post_onboarding_splash_screen.h"
 #include "tessarin/screens/onboarding_loading/onboarding_loading_screen.h"
+#include "tessarin/screens/onboarding_v2/onboarding_v2_coordinator.h"
 #include "tessarin/screens/onboarding_v3/onboarding_v3_coordinator.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_coordinator.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_exits.h"
@@ -414,6 +416,16 @@ ui::WidgetPtr TessarinState::build(ui::BuildContext& context) {
           if (auto page = appTabPage(ZandrelTab::settingsScreen, c)) return page;
         }
         return routePage(name, c);
+      };
+    } else if (name == "/onboarding") {
+      r.builder = [name](ui::BuildContext& c) -> ui::WidgetPtr {
+        if (RootViewHooks::current().routePage) return routePage(name, c);
+        return Onboarding();
+      };
+    } else if (name == "/onboarding_v2") {
+      r.builder = [name](ui::BuildContext& c) -> ui::WidgetPtr {
+        if (RootViewHooks::current().routePage) return routePage(name, c);
+        return OnboardingV2Coordinator();
       };
     } else if (name == "/onboarding_v3") {
       r.builder = [name](ui::BuildContext& c) -> ui::WidgetPtr {

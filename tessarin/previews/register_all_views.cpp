@@ -19,7 +19,9 @@
 #include "tessarin/previews/onboarding/onboarding_views.h"
 #include "tessarin/previews/onboarding_flows/onboarding_flow_views.h"
 #include "tessarin/previews/onboarding_v4/onboarding_v4_views.h"
+#include "tessarin/previews/onboarding_v3/onboarding_v3_views.h"
 #include "tessarin/previews/onboarding_v9/onboarding_v9_views.h"
+#include "tessarin/previews/onboarding_v9_pages/onboarding_v9_mosque_views.h"
 #include "tessarin/previews/onboarding_v9_pages/onboarding_v9_pages_views.h"
 #include "tessarin/previews/onboarding_v9_features/onboarding_v9_feature_views.h"
 #include "tessarin/previews/onboarding_v9_features/onboarding_v9_setup_sheet_views.h"
@@ -65,8 +67,10 @@ void registerAllViews(ui::raster::RenderRegistry& registry) {
   registerOnboardingViews(registry);
   registerOnboardingFlowViews(registry);
   registerOnboardingV4Views(registry);
+  registerOnboardingV3Views(registry);
   registerOnboardingV9Views(registry);
   registerOnboardingV9PagesViews(registry);
+  registerOnboardingV9MosqueViews(registry);
   registerOnboardingV9FeatureViews(registry);
   registerOnboardingV9SetupSheetViews(registry);
   registerOnboardingV9WelcomeViews(registry);

@@ -425,7 +425,7 @@ std::optional<double> DragGestureRecognizer::primaryValueOf(Offset v) const {
 }
 
 bool DragGestureRecognizer::hasSufficientDistance() const {
-  return std::abs(globalDistanceMoved_) > (kind_ == Kind::pan ? kPanSlop : kTouchSlop);
+  return std::abs(globalDistanceMoved_) > acceptSlop.value_or(kind_ == Kind::pan ? kPanSlop : kTouchSlop);
 }
 
 bool DragGestureRecognizer::isFling(const VelocityEstimate& e) const {

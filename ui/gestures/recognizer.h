@@ -238,6 +238,9 @@ class DragGestureRecognizer : public GestureRecognizer {
   std::optional<double> minFlingDistance;
   std::optional<double> minFlingVelocity;
   std::optional<double> maxFlingVelocity;
+  // The distance the pointer must move before the drag claims the gesture (default: the touch
+  // slop, the pan slop for pans).
+  std::optional<double> acceptSlop;
   std::function<VelocityTracker(const PointerEvent&)> velocityTrackerBuilder;
 
   void acceptGesture(int pointer) override;

@@ -60,18 +60,34 @@ TextPainter measurer(const ParagraphConfig& c) {
 }
 }  // namespace
 
+// The inline children measured at their natural width: the measuring painter needs a box for
+// every placeholder of the text, as the laid-out one does.
+std::vector<PlaceholderDimensions> RenderParagraph::measuredPlaceholders(double maxWidth) {
+  std::vector<PlaceholderDimensions> dims;
+  for (size_t i = 0; i < children_.size(); ++i) {
+    const double w = std::min(children_[i]->getMaxIntrinsicWidth(kInfinity), maxWidth);
+    PlaceholderAlignment a =
+        i < config_.placeholderAlignments.size() ? config_.placeholderAlignments[i] : PlaceholderAlignment::bottom;
+    dims.push_back({Size{w, children_[i]->getMaxIntrinsicHeight(w)}, a});
+  }
+  return dims;
+}
+
 double RenderParagraph::computeMinIntrinsicWidth(double) {
   TextPainter tp = measurer(config_);
+  tp.setPlaceholderDimensions(measuredPlaceholders(kInfinity));
   tp.layout();
   return tp.minIntrinsicWidth();
 }
 double RenderParagraph::computeMaxIntrinsicWidth(double) {
   TextPainter tp = measurer(config_);
+  tp.setPlaceholderDimensions(measuredPlaceholders(kInfinity));
   tp.layout();
   return tp.maxIntrinsicWidth();
 }
 double RenderParagraph::computeMinIntrinsicHeight(double width) {
   TextPainter tp = measurer(config_);
+  tp.setPlaceholderDimensions(measuredPlaceholders(width));
   tp.layout(0, width);
   return tp.height();
 }

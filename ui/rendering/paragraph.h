@@ -47,6 +47,7 @@ class RenderParagraph final : public ContainerRenderBox {
 
  private:
   void paintRedacted(Canvas& canvas, Offset offset) const;
+  std::vector<PlaceholderDimensions> measuredPlaceholders(double maxWidth);
 
   ParagraphConfig config_;
   TextPainter painter_;

@@ -604,6 +604,40 @@ TEST(Controls, AWheelPickerTurnsByDragTapAndScreenReaderAndReportsEachChange) {
   EXPECT_FALSE(node->hasAction(SemanticsAction::decrease));
 }
 
+TEST(Controls, AWheelPickerControllerJumpsSilentlyAndTurnsItemByItem) {
+  std::vector<int> changes;
+  WheelPickerController controller;
+  EXPECT_FALSE(controller.hasClients());
+  controller.jumpToItem(3);  // nothing attached: nothing happens
+  WidgetTester t;
+  t.pumpWidget(page(Center({.child = SizedBox({.height = 160,
+                                               .child = WheelPicker({.items = {"a", "b", "c", "d", "e"},
+                                                                     .onSelectedItemChanged = [&](int i) { changes.push_back(i); },
+                                                                     .semanticsLabel = "Day",
+                                                                     .controller = &controller,
+                                                                     .stepDuration = core::Duration::milliseconds(200)})})})));
+  ASSERT_TRUE(controller.hasClients());
+  controller.jumpToItem(2);
+  t.pump();
+  EXPECT_EQ(controller.selectedItem(), 2);
+  EXPECT_TRUE(changes.empty());
+  EXPECT_TRUE(t.haptics().empty());
+  controller.animateToItem(4, core::Duration::milliseconds(200), Curves::linear);
+  for (int i = 0; i < 5; ++i) t.pump(core::Duration::milliseconds(50));
+  EXPECT_EQ(changes, (std::vector<int>{3, 4}));
+  // A screen reader's step turns over the step duration, not at once.
+  auto tree = t.semantics();
+  auto* node = tree.find([](const SemanticsNode& n) { return n.label == "Day"; });
+  ASSERT_NE(node, nullptr);
+  EXPECT_TRUE(node->performAction(SemanticsAction::decrease));
+  t.pump(core::Duration::milliseconds(50));
+  EXPECT_EQ(controller.selectedItem(), 4);
+  t.pump(core::Duration::milliseconds(200));
+  EXPECT_EQ(controller.selectedItem(), 3);
+  t.pumpWidget(SizedBox({}));
+  EXPECT_FALSE(controller.hasClients());
+}
+
 TEST(Controls, AWheelPickerPopupOpensAtTheBottomAndClosesOnATapOutside) {
   WidgetTester t;
   int chosen = -1;

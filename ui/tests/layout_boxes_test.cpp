@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
+#include "ui/widgets/flow.h"
 #include "ui/rendering/transform_box.h"
 #include "ui/widgets/gesture_detector.h"
+#include "ui/widgets/layer_link.h"
 #include "ui/widgets/text.h"
 
 namespace ui {
@@ -187,6 +191,85 @@ TEST(LayoutBoxes, MinimumScaleFactorShrinksTextToTheHeightItIsGiven) {
     EXPECT_GE(scale, c.lo - 0.01) << c.lines;
     EXPECT_LE(scale, c.hi + 0.01) << c.lines;
   }
+}
+
+TEST(LayoutBoxes, AFollowerIsDrawnAndHitAtItsTargetAndHiddenWithoutOne) {
+  WidgetTester t;
+  auto link = std::make_shared<LayerLink>();
+  int taps = 0;
+  auto tree = [&](bool withTarget) {
+    WidgetList children;
+    if (withTarget)
+      children.push_back(Positioned({.left = 100.0, .top = 200.0,
+                                     .child = CompositedTransformTarget(link, box(80, 40, Key("target")))}));
+    children.push_back(Positioned({.left = 0.0, .top = 0.0,
+                                   .child = CompositedTransformFollower(
+                                       {.link = link,
+                                        .showWhenUnlinked = false,
+                                        .targetAnchor = Alignment::bottomRight(),
+                                        .followerAnchor = Alignment::topRight(),
+                                        .offset = Offset(0, 4),
+                                        .child = GestureDetector({.onTap = [&] { ++taps; }, .behavior = HitTestBehavior::opaque, .child = box(30, 10, Key("tag"))})})}));
+    return topLeft(SizedBox({.width = 400.0, .height = 400.0, .child = Stack({.children = std::move(children)})}));
+  };
+  t.pumpWidget(tree(true));
+  // The tag's top-right corner 4 under the target's bottom-right one.
+  EXPECT_EQ(t.getRect(find::byKey(Key("tag"))), Rect::fromLTWH(150, 244, 30, 10));
+  t.tapAt({165, 249});
+  EXPECT_EQ(taps, 1);
+  t.tapAt({15, 5});  // where it would stand unlinked
+  EXPECT_EQ(taps, 1);
+  t.pumpWidget(tree(false));
+  t.tapAt({15, 5});
+  t.tapAt({165, 249});
+  EXPECT_EQ(taps, 1);
+}
+
+}  // namespace
+}  // namespace ui
+
+namespace ui {
+namespace {
+
+// Child i drawn shifted by (100·i, 0) and turned a quarter when `turn`; children past `count` unpainted.
+class ShiftFlow final : public FlowDelegate {
+ public:
+  ShiftFlow(int count, bool turn) : count(count), turn(turn) {}
+  int count;
+  bool turn;
+  void paintChildren(FlowPaintingContext& c) const override {
+    for (int i = 0; i < c.childCount() && i < count; ++i) {
+      auto t = Transform2D::translation(100.0 * i, 0);
+      if (turn) t = t * Transform2D::rotation(M_PI / 2);
+      c.paintChild(i, t);
+    }
+  }
+  bool shouldRepaint(const FlowDelegate& old) const override {
+    const auto& o = static_cast<const ShiftFlow&>(old);
+    return o.count != count || o.turn != turn;
+  }
+};
+
+TEST(LayoutBoxes, AFlowDrawsItsChildrenThroughTheDelegateAndHitsWhereTheyAreDrawn) {
+  WidgetTester t;
+  std::vector<int> taps;
+  auto child = [&](int i) {
+    return GestureDetector({.onTap = [&taps, i] { taps.push_back(i); }, .behavior = HitTestBehavior::opaque,
+                            .child = box(40, 20, Key("c" + std::to_string(i)))});
+  };
+  auto show = [&](int count, bool turn) {
+    t.pumpWidget(topLeft(SizedBox({.width = 300.0, .height = 200.0,
+                                   .child = Flow({.delegate = std::make_shared<ShiftFlow>(count, turn), .children = {child(0), child(1), child(2)}})})));
+  };
+  show(2, false);
+  // Children keep their own sizes (loose constraints), placed by the transform.
+  EXPECT_EQ(t.getRect(find::byKey(Key("c1"))), Rect::fromLTWH(100, 0, 40, 20));
+  t.tapAt({110, 10});
+  t.tapAt({210, 10});  // the third child is not painted: not hit
+  EXPECT_EQ(taps, std::vector<int>{1});
+  show(2, true);  // turned a quarter about its top-left: it now hangs below, to the left
+  t.tapAt({95, 30});
+  EXPECT_EQ(taps, (std::vector<int>{1, 1}));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include "tessarin/app/headless/headless_manager.h"
 #include "tessarin/services/location/zandrel_location_manager.h"
 #include "tessarin/backend/managers/widget_data_manager.h"
+#include "tessarin/screens/onboarding_v4/onboarding_v4_answer_storage.h"
+#include "tessarin/services/post_onboarding/post_onboarding_experience_gate.h"
 
 namespace tessarin {
 
@@ -18,7 +20,9 @@ runtime::Future<void> writeFinishedOnboarding(FinishedOnboardingPlace place) {
                                                                *manager, place.latitude, place.longitude);
   // The madhab page's default answer when the user only taps Next.
   manager->setMadhab(mirvex::Madhab::shafi, false, false);
+  co_await saveOnboardingV4MadhabAnswer(kOnboardingV4EarlierAsrAnswer);
   co_await prefs.setBool("onboardingComplete", true);
+  co_await PostOnboardingExperienceGate::markOnboardingCompleted();
   co_await WidgetDataManager::syncOnboardingState(true);
   co_await manager->refreshWidget();
   co_await prefs.flush();

@@ -144,7 +144,15 @@ class RadarIconState final : public ui::State<RadarIcon> {
  public:
   void initState() override {
     turn_ = ui::AnimationController::create(vsync(), {.duration = RadarIcon::kTurn, .debugLabel = "radar icon"});
-    runtime::unawaited(turn_->repeat(), "radar icon");
+    if (widget().turning) runtime::unawaited(turn_->repeat(), "radar icon");
+  }
+  void didUpdateWidget(const RadarIcon& old) override {
+    if (old.turning == widget().turning) return;
+    if (widget().turning) {
+      runtime::unawaited(turn_->repeat(), "radar icon");
+    } else {
+      turn_->stop();
+    }
   }
   void dispose() override { turn_->dispose(); }
   ui::WidgetPtr build(ui::BuildContext&) override {

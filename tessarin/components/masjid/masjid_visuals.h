@@ -48,9 +48,11 @@ class DiscoveryDotBeside : public ui::StatelessWidget {
 class RadarIcon : public ui::StatefulWidget {
  public:
   static constexpr core::Duration kTurn = core::Duration::milliseconds(2400);
-  RadarIcon(ui::Color color, double size, ui::Key key = {}) : StatefulWidget(std::move(key)), color(color), size(size) {}
+  RadarIcon(ui::Color color, double size, ui::Key key = {}, bool turning = true)
+      : StatefulWidget(std::move(key)), color(color), size(size), turning(turning) {}
   ui::Color color;
   double size;
+  bool turning;  // else it stands where it is
   std::unique_ptr<ui::StateBase> createState() const override;
 };
 

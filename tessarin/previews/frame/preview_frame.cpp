@@ -29,6 +29,22 @@ void onPhone(ui::raster::RenderOptions& o) {
   o.view.padding = o.view.viewPadding = ui::EdgeInsets::only(0, 59, 0, 34);
 }
 
+PreviewAppOptions previewAppOptions(const PreviewLanguage& l) {
+  return {.lang = l.lang.empty() ? std::nullopt : std::optional<std::string>(l.lang), .rtl = l.rtl};
+}
+
+void addPhoneView(ui::raster::RenderRegistry& registry, std::string name, std::string description, std::string usage,
+                  std::function<ui::WidgetPtr(const std::vector<std::string>&)> build) {
+  ui::raster::RenderableView v;
+  v.name = std::move(name);
+  v.description = std::move(description);
+  v.optionsUsage = std::move(usage);
+  v.build = [build] { return build({}); };
+  v.buildWithOptions = std::move(build);
+  onPhone(v.defaults);
+  registry.add(std::move(v));
+}
+
 ui::WidgetPtr previewApp(ui::WidgetPtr home, const PreviewAppOptions& options) {
   // The app's script typography, as its page frame gives it (Arabic without extra spacing).
   std::function<ui::WidgetPtr(ui::BuildContext&, ui::WidgetPtr)> builder =

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ui/foundation/locale.h"
+#include "ui/raster/render_registry.h"
 #include "ui/raster/renderer.h"
 #include "ui/widgets/framework.h"
 
@@ -54,5 +55,13 @@ using PreviewOptionReader = std::function<bool(const std::string& option, const 
 // are every view's, the others go to `own`. A bad language, a missing value or an unknown option
 // throws core::ArgumentError.
 PreviewLanguage readPreviewOptions(const std::vector<std::string>& args, const PreviewOptionReader& own = {});
+
+// The app around a home in what --lang and --rtl asked for.
+PreviewAppOptions previewAppOptions(const PreviewLanguage& language);
+
+// Registers a view drawn on the phone with options of its own (`usage`: its option lines); the
+// plain view is `build` without options.
+void addPhoneView(ui::raster::RenderRegistry& registry, std::string name, std::string description, std::string usage,
+                  std::function<ui::WidgetPtr(const std::vector<std::string>&)> build);
 
 }  // namespace tessarin

@@ -149,8 +149,9 @@ class MasjidViewFixtureState final : public ui::State<MasjidViewFixture> {
     auto builder = widget().args.builder;
     int64_t epoch = *access_->activeAccessEpoch();
     ui::WidgetPtr child = ui::Builder([builder, epoch](ui::BuildContext& c) { return builder(c, epoch); });
-    ui::WidgetPtr mosques = ui::ChangeNotifierProvider<MasjidTimetablesService>::value(
-        access_, ui::ChangeNotifierProvider<MasjidManager>::value(manager_, child));
+    ui::WidgetPtr mosques = ui::Provider<MasjidTimesClient>::value(
+        client_, ui::ChangeNotifierProvider<MasjidTimetablesService>::value(
+                     access_, ui::ChangeNotifierProvider<MasjidManager>::value(manager_, child)));
     if (!prayers_) return mosques;
     return ui::ChangeNotifierProvider<PrayerTimeManager>::value(
         prayers_,
@@ -172,8 +173,8 @@ class MasjidViewFixtureState final : public ui::State<MasjidViewFixture> {
     access_ = std::make_shared<MasjidTimetablesService>();
     auto epoch = access_->activeAccessEpoch();
     if (!epoch) co_return;
-    manager_ = std::make_shared<MasjidManager>(
-        access_, std::make_shared<MasjidTimesClient>("https://masjid.view", "", std::nullopt, std::make_shared<DirectoryHttpClient>()));
+    client_ = std::make_shared<MasjidTimesClient>("https://masjid.view", "", std::nullopt, std::make_shared<DirectoryHttpClient>());
+    manager_ = std::make_shared<MasjidManager>(access_, client_);
     manager_->init();
     const auto& directory = masjid_service::MasjidDirectory::builtIn();
     for (const auto& id : widget().args.saved) {
@@ -189,6 +190,7 @@ class MasjidViewFixtureState final : public ui::State<MasjidViewFixture> {
   std::shared_ptr<ThemeManager> theme_;
   std::shared_ptr<MasjidTimetablesService> access_;
   std::shared_ptr<MasjidManager> manager_;
+  std::shared_ptr<MasjidTimesClient> client_;
 };
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // The mosque feature as the views draw it: mosque access on, a manager over the local service's
 // built-in directory answered in this process (nearby, search and timetables, at once), the
-// user at a place, some mosques saved. The child is built once all that stands, with the
+// user at a place, some mosques saved; the client is provided too. The child is built once all that stands, with the
 // access epoch; nothing of it outlives the view.
 
 #include <functional>

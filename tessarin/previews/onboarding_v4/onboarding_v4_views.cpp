@@ -9,9 +9,13 @@
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
 #include "tessarin/previews/frame/preview_frame.h"
+#include "tessarin/screens/onboarding_v3/providers/onboarding_provider_v3.h"
+#include "tessarin/screens/onboarding_v4/onboarding_v4_questions.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_core_setup_pages_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_question_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
 #include "ui/widgets/basic.h"
+#include "ui/widgets/provider.h"
 
 namespace tessarin {
 
@@ -21,6 +25,8 @@ using Store = platform::SharedPreferences;
 using Setter = std::function<void(Store&)>;
 
 void none(Store&) {}
+
+ui::WidgetPtr onNavy(ui::WidgetPtr page, const PreviewLanguage& lang);
 
 // One view per page: its states by name (the first in `order` the default), each filling a
 // store of the view's own before the page is built, on the page navy inside the safe area.
@@ -35,20 +41,85 @@ void add(ui::raster::RenderRegistry& registry, std::string name, std::string des
   const std::map<std::string, Setter> byName(states.begin(), states.end());
   auto run = [byName, first = states.front().first, build, names](const std::vector<std::string>& args) {
     std::string state = first;
-    auto lang = readPreviewOptions(args, [&](const std::string& o, const std::function<std::string()>& value) {
-      if (o != "--state") return false;
-      state = value();
-      if (!byName.contains(state)) throw core::ArgumentError("--state wants " + names);
-      return true;
-    });
+    auto lang =
+        readPreviewOptions(args, [&](const std::string& o, const std::function<std::string()>& value) {
+          if (o != "--state") return false;
+          state = value();
+          if (!byName.contains(state)) throw core::ArgumentError("--state wants " + names);
+          return true;
+        });
     platform::SharedPrefs::setInstance(Store::inMemory());
     byName.at(state)(platform::SharedPrefs::instance());
-    return previewApp(ui::ColoredBox({.color = onboarding_v4::kPageNavy, .child = ui::SafeArea({.child = build()})}),
-                      {.lang = lang.lang.empty() ? std::nullopt : std::optional<std::string>(lang.lang), .rtl = lang.rtl});
+    return onNavy(build(), lang);
   };
   v.build = [run] { return run({}); };
   v.buildWithOptions = run;
   onPhone(v.defaults);
+  v.defaults.advance = core::Duration::milliseconds(100);  // the stored answer read after the first frame
+  registry.add(std::move(v));
+}
+
+ui::WidgetPtr onNavy(ui::WidgetPtr page, const PreviewLanguage& lang) {
+  return previewApp(
+      ui::ColoredBox({.color = onboarding_v4::kPageNavy, .child = ui::SafeArea({.child = std::move(page)})}),
+      {.lang = lang.lang.empty() ? std::nullopt : std::optional<std::string>(lang.lang), .rtl = lang.rtl});
+}
+
+// A question page of the shared table by step id, over an answer store of its own; with
+// `--chosen` its first option (the first two of a multi-select) stored before it opens.
+// `questions` names the ids --question takes (their short names), or is empty for --step.
+void addQuestion(ui::raster::RenderRegistry& registry, std::string name, std::string description,
+                 std::vector<std::pair<std::string, std::string>> questions, std::string option) {
+  std::string names;
+  for (const auto& [n, _] : questions) names += (names.empty() ? "" : "|") + n;
+  ui::raster::RenderableView v;
+  v.name = std::move(name);
+  v.description = std::move(description);
+  v.optionsUsage =
+      (option.empty() ? std::string() : "      " + option + " " + names) + "  --chosen  --rtl  --lang CODE\n";
+  auto run = [questions, option, names](const std::vector<std::string>& args) {
+    std::string stepId = questions.front().second;
+    bool chosen = false;
+    auto lang =
+        readPreviewOptions(args, [&](const std::string& o, const std::function<std::string()>& value) {
+          if (o == "--chosen") {
+            chosen = true;
+            return true;
+          }
+          if (option.empty() || o != option) return false;
+          const std::string wanted = value();
+          stepId.clear();
+          for (const auto& [n, id] : questions) {
+            if (n == wanted) stepId = id;
+          }
+          // --step takes any single-choice question's id.
+          if (stepId.empty() && option == "--step") {
+            const auto* q = onboardingV4Question(wanted);
+            if (q && q->kind == OnboardingV4QuestionKind::single) stepId = wanted;
+          }
+          if (stepId.empty()) throw core::ArgumentError(option + " wants " + names);
+          return true;
+        });
+    platform::SharedPrefs::setInstance(Store::inMemory());
+    const auto& q = *onboardingV4Question(stepId);
+    if (chosen) {
+      const auto& options = *q.options;
+      const bool multi = q.kind == OnboardingV4QuestionKind::multiSelect ||
+                         q.kind == OnboardingV4QuestionKind::quizMultiSelect;
+      const std::string value =
+          multi && options.size() > 1 ? options[0].value + "|||" + options[1].value : options[0].value;
+      runtime::unawaited(platform::SharedPrefs::instance().setString(fullStorageKey(q.key), value),
+                         "preview store");
+    }
+    auto answers = std::make_shared<OnboardingProviderV3>("v4");
+    return onNavy(
+        ui::ChangeNotifierProvider<OnboardingProviderV3>::value(answers, onboardingV4QuestionPage(q, [] {})),
+        lang);
+  };
+  v.build = [run] { return run({}); };
+  v.buildWithOptions = run;
+  onPhone(v.defaults);
+  v.defaults.advance = core::Duration::milliseconds(100);  // the stored answer read after the first frame
   registry.add(std::move(v));
 }
 
@@ -69,20 +140,37 @@ Setter flag(const char* key, bool value) {
 void registerOnboardingV4Views(ui::raster::RenderRegistry& registry) {
   add(registry, "onboarding-v4.setup-start", "the v4 set-up start page", {{"start", none}},
       [] { return OnboardingSetupStartPageV4([] {}); });
-  add(registry, "onboarding-v4.location", "the v4 location page: asking, the default stored, a fix without a city",
+  add(registry, "onboarding-v4.location",
+      "the v4 location page: asking, the default stored, a fix without a city",
       {{"ask", none},
-       {"default", place(OnboardingLocationPageV4::kDefaultCityName, OnboardingLocationPageV4::kDefaultLatitude,
-                         OnboardingLocationPageV4::kDefaultLongitude)},
+       {"default",
+        place(OnboardingLocationPageV4::kDefaultCityName, OnboardingLocationPageV4::kDefaultLatitude,
+              OnboardingLocationPageV4::kDefaultLongitude)},
        {"coordinates", place(std::nullopt, 51.5072, -0.1276)}},
       [] { return OnboardingLocationPageV4([] {}); });
-  add(registry, "onboarding-v4.always-location", "the v4 always-location page asking for “Always”", {{"ask", none}},
-      [] { return OnboardingAlwaysLocationPageV4([] {}); });
+  add(registry, "onboarding-v4.always-location", "the v4 always-location page asking for “Always”",
+      {{"ask", none}}, [] { return OnboardingAlwaysLocationPageV4([] {}); });
   add(registry, "onboarding-v4.madhab", "the v4 madhab page: earlier preselected, later from the stored flag",
       {{"earlier", none}, {"later", flag("earlierAsrTime", false)}},
       [] { return OnboardingMadhabPageV4([] {}); });
   add(registry, "onboarding-v4.notifications", "the v4 notifications page: not asked, or allowed before",
       {{"ask", none}, {"allowed", flag("hasNotificationsPermission", true)}},
       [] { return OnboardingNotificationsPageV4([] {}); });
+  addQuestion(
+      registry, "onboarding-v4.choice", "a v4 choice question (--question gender|age|where-heard)",
+      {{"gender", "gender_question"}, {"age", "age_question"}, {"where-heard", "where_hear_about_us"}},
+      "--question");
+  addQuestion(registry, "onboarding-v4.quiz-factors", "the v4 quiz-factors question",
+              {{"quiz-factors", "quiz_factors"}}, "");
+  addQuestion(
+      registry, "onboarding-v4.single",
+      "a v4 single-choice question by step id (--step ID; the plain list, the mock notifications, an image)",
+      {{"motivation_question", "motivation_question"},
+       {"answered_dua_notification", "answered_dua_notification"},
+       {"tracker_menstruation_mode", "tracker_menstruation_mode"}},
+      "--step");
+  addQuestion(registry, "onboarding-v4.feelings", "the v4 feelings question (multi-select)",
+              {{"feelings", "stopping_you_question"}}, "");
 }
 
 }  // namespace tessarin

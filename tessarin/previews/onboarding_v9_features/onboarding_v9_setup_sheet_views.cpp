@@ -9,7 +9,10 @@
 #include "runtime/future_utils.h"
 #include "tessarin/previews/frame/preview_frame.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_fajr_pages_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_full_athan_setup_sheet_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_orvessa_pages_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_orvessa_setup_sheet_v9.h"
 #include "ui/widgets/basic.h"
 
 namespace tessarin {
@@ -24,32 +27,29 @@ ui::WidgetPtr overPage(ui::WidgetPtr sheet) {
                                                   .child = ui::SafeArea({.bottom = false, .child = std::move(sheet)})})});
 }
 
-PreviewAppOptions appOptions(const PreviewLanguage& l) {
-  return {.lang = l.lang.empty() ? std::nullopt : std::optional<std::string>(l.lang), .rtl = l.rtl};
-}
-
 // The answers in a store of the view's own, so that drawing writes nothing of the user's.
 platform::SharedPreferences& freshStore() {
   platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory());
   return platform::SharedPrefs::instance();
 }
 
-void add(ui::raster::RenderRegistry& registry, std::string name, std::string description, std::string usage,
-         std::function<ui::WidgetPtr(const std::vector<std::string>&)> build) {
-  ui::raster::RenderableView v;
-  v.name = std::move(name);
-  v.description = std::move(description);
-  v.optionsUsage = std::move(usage);
-  v.build = [build] { return build({}); };
-  v.buildWithOptions = std::move(build);
-  onPhone(v.defaults);
-  registry.add(std::move(v));
+// The v4 and v5 sheets' frame as their flows draw it: 72 % of the height, navy, top corners
+// 30, 28 around the step.
+ui::WidgetPtr legacySheet(ui::WidgetPtr step) {
+  return ui::Align({.alignment = ui::Alignment::bottomCenter(),
+                    .child = ui::FractionallySizedBox(
+                        {.heightFactor = 0.72,
+                         .child = ui::Container({.padding = ui::EdgeInsets::all(onboardingV9Size(28)),
+                                                 .decoration = ui::BoxDecoration{.color = OnboardingV9Colors::navy,
+                                                                                 .borderRadius = ui::BorderRadius::vertical(
+                                                                                     ui::Radius::circular(onboardingV9Size(30)), ui::Radius{})},
+                                                 .child = std::move(step)})})});
 }
 
 }  // namespace
 
 void registerOnboardingV9SetupSheetViews(ui::raster::RenderRegistry& registry) {
-  add(registry, "onboarding-v9.full-athan-setup",
+  addPhoneView(registry, "onboarding-v9.full-athan-setup",
       "the full-athan set-up sheet at a step (--step preview|prayers|permission, default preview; --playing: the preview "
       "playing; --busy: the permission asked)",
       "      --step prayers|permission  --playing  --busy  --rtl  --lang CODE\n", [](const std::vector<std::string>& args) {
@@ -73,7 +73,64 @@ void registerOnboardingV9SetupSheetViews(ui::raster::RenderRegistry& registry) {
         runtime::unawaited(prefs.setStringList(kOnboardingAthanUpsellPrayersKey, {"fajr", "maghrib", "isha"}), "preview store");
         return previewApp(overPage(OnboardingFullAthanSetupSheetV9(
                               {.alarmAvailable = true, .step = *step, .showPlaying = playing, .showBusy = busy})),
-                          appOptions(lang));
+                          previewAppOptions(lang));
+      });
+
+  addPhoneView(registry, "onboarding-v9.orvessa-setup",
+      "the Orvessa set-up sheet at a step (--step permission|app-selection, default permission; --busy: its action running; "
+      "--flow v4: the v4 and v5 sheets' look)",
+      "      --step permission|app-selection  --busy  --flow v9|v4  --rtl  --lang CODE\n", [](const std::vector<std::string>& args) {
+        bool apps = false, busy = false, legacy = false;
+        auto lang = readPreviewOptions(args, [&](const std::string& o, const std::function<std::string()>& value) {
+          if (o == "--busy") return busy = true;
+          if (o == "--step") {
+            const std::string v = value();
+            if (v != "permission" && v != "app-selection") throw core::ArgumentError("--step wants permission or app-selection");
+            apps = v == "app-selection";
+            return true;
+          }
+          if (o != "--flow") return false;
+          const std::string v = value();
+          if (v != "v9" && v != "v4") throw core::ArgumentError("--flow wants v9 or v4");
+          legacy = v == "v4";
+          return true;
+        });
+        ui::WidgetPtr sheet;
+        if (legacy) {
+          auto none = [] { return runtime::Future<void>::done(); };
+          sheet = legacySheet(apps ? orvessaAppSelectionSheetStepV9(busy, none, OrvessaSetupStepLookV9::legacy)
+                                   : orvessaPermissionSheetStepV9(busy, none, OrvessaSetupStepLookV9::legacy));
+        } else {
+          sheet = OrvessaSetupBottomSheetV9({.source = "onboarding_v4",
+                                             .stepId = "orvessa_setup_question",
+                                             .step = apps ? OrvessaSetupSheetStepV9::appSelection : OrvessaSetupSheetStepV9::permission,
+                                             .showBusy = busy});
+        }
+        return previewApp(overPage(sheet), previewAppOptions(lang));
+      });
+
+  addPhoneView(registry, "onboarding-v9.orvessa-app-picker-demo",
+      "the Orvessa app-picker demo page (--launched: the blocked screen grown and the Next button shown)",
+      "      --launched  --rtl  --lang CODE\n", [](const std::vector<std::string>& args) {
+        bool launched = false;
+        auto lang = readPreviewOptions(args, [&](const std::string& o, const std::function<std::string()>&) {
+          if (o != "--launched") return false;
+          return launched = true;
+        });
+        return previewApp(ui::ColoredBox({.color = OnboardingV9Colors::navy,
+                                          .child = ui::SafeArea({.child = OnboardingOrvessaAppPickerDemoPageV9([] {}, launched)})}),
+                          previewAppOptions(lang));
+      });
+
+  addPhoneView(registry, "onboarding-v9.fajr-alarm-setup",
+      "the Fajr alarm set-up sheet's permission step (--busy: the status being read or asked)", "      --busy  --rtl  --lang CODE\n",
+      [](const std::vector<std::string>& args) {
+        bool busy = false;
+        auto lang = readPreviewOptions(args, [&](const std::string& o, const std::function<std::string()>&) {
+          if (o != "--busy") return false;
+          return busy = true;
+        });
+        return previewApp(overPage(onboardingFajrAlarmSetupSheetV9({.alarmAvailable = true, .showBusy = busy})), previewAppOptions(lang));
       });
 }
 

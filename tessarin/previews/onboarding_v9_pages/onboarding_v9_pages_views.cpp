@@ -12,10 +12,16 @@
 #include "tessarin/previews/frame/preview_frame.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
 #include "tessarin/screens/onboarding_v9/onboarding_v9_page_rules.h"
+#include "tessarin/screens/onboarding_v4/onboarding_v4_answer_storage.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_always_location_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_joining_loader_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_madhab_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_location_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_notifications_page_v9.h"
 #include "ui/widgets/basic.h"
+#include "ui/widgets/binding.h"
+#include "ui/widgets/gesture_detector.h"
+#include "ui/widgets/provider.h"
 
 namespace tessarin {
 
@@ -40,7 +46,7 @@ PreviewAppOptions appOptions(const PreviewLanguage& l) {
 // One view per page: its states by name, each setting up the store before the page is built.
 void add(ui::raster::RenderRegistry& registry, std::string name, std::string description,
          std::map<std::string, std::function<void(platform::SharedPreferences&)>> states, std::string firstState,
-         std::function<ui::WidgetPtr()> build) {
+         std::function<ui::WidgetPtr()> build, core::Duration advance = {}) {
   std::string names;
   for (const auto& [n, _] : states) names += (names.empty() ? "" : "|") + n;
   ui::raster::RenderableView v;
@@ -61,7 +67,48 @@ void add(ui::raster::RenderRegistry& registry, std::string name, std::string des
   v.build = [run] { return run({}); };
   v.buildWithOptions = run;
   onPhone(v.defaults);
+  v.defaults.advance = advance;
   registry.add(std::move(v));
+}
+
+// The app-wide prayer-time manager of the pages that read one: London's, on the view's store.
+ui::WidgetPtr withLondonManager(ui::WidgetPtr page) {
+  static runtime::ValueNotifier<int64_t> revision{0};
+  PrayerTimeManagerSettings s;
+  s.latitude = 51.509865;
+  s.longitude = -0.118092;
+  s.cityName = "London";
+  PrayerTimeManagerDependencies d;
+  d.isFeatureEnabled = [](FeatureFlag) { return false; };
+  d.featureFlagRevision = &revision;
+  d.encodedFeatureFlags = [] { return std::string("{}"); };
+  d.requestWidgetReload = [] { return runtime::Future<void>::done(); };
+  d.syncSharedLocation = [](double, double) { return runtime::Future<void>::done(); };
+  return ui::ChangeNotifierProvider<PrayerTimeManager>::value(std::make_shared<PrayerTimeManager>(s, d), std::move(page));
+}
+
+// `page`, and after its first frame the tap a user gives the button keyed `key` (when given).
+ui::WidgetPtr tappedAfterFirstFrame(std::optional<ui::Key> key, ui::WidgetPtr page) {
+  if (!key) return page;
+  auto pending = std::make_shared<bool>(true);
+  return ui::Builder([key = *key, page, pending](ui::BuildContext&) {
+    if (*pending) {
+      *pending = false;
+      ui::Binding::instance().addPostFrameCallback([key](core::Duration) {
+        std::function<bool(ui::Element&)> tap = [&](ui::Element& e) {
+          if (auto* g = dynamic_cast<const ui::GestureDetector*>(&e.widget()); g && g->key == key && g->args.onTap) {
+            g->args.onTap();
+            return true;
+          }
+          bool done = false;
+          e.visitChildElements([&](ui::Element& child) { done = done || tap(child); });
+          return done;
+        };
+        if (auto* root = ui::Binding::instance().rootElement()) tap(*root);
+      });
+    }
+    return page;
+  });
 }
 
 void set(platform::SharedPreferences& prefs, const std::string& key, bool value) {
@@ -86,14 +133,26 @@ void registerOnboardingV9PagesViews(ui::raster::RenderRegistry& registry) {
         }}},
       "ask", [] { return OnboardingNotificationPermissionPageV9([] {}); });
 
+  // The preview the "banner" state plays (read when the page is built).
+  static std::optional<ui::Key> previewTapped;
   auto chosen = [](const char* type) {
     return [type](platform::SharedPreferences& p) {
+      previewTapped.reset();
       runtime::unawaited(p.setString(kOnboardingV9ReminderTypeKey, type), "preview store");
     };
   };
-  add(registry, "onboarding-v9.reminder-type", "the v9 reminder-type page with a type chosen",
-      {{"notification", chosen("notification")}, {"partial-athan", chosen("partialAthan")}, {"full-athan", chosen("fullAthan")}},
-      "notification", [] { return OnboardingNotificationsSetupPageV9([] {}, true); });
+  add(registry, "onboarding-v9.reminder-type",
+      "the v9 reminder-type page with a type chosen, or the notification's preview playing under its banner",
+      {{"notification", chosen("notification")},
+       {"partial-athan", chosen("partialAthan")},
+       {"full-athan", chosen("fullAthan")},
+       {"banner",
+        [chosen](platform::SharedPreferences& p) {
+          chosen("notification")(p);
+          previewTapped = ui::Key("onboarding-v9-preview-notification");
+        }}},
+      "notification", [] { return tappedAfterFirstFrame(previewTapped, OnboardingNotificationsSetupPageV9([] {}, true)); },
+      core::Duration::milliseconds(600));
 
   auto storedAt = [](const char* city, const char* country, double lat, double lng) {
     return [=](platform::SharedPreferences& p) {
@@ -113,6 +172,17 @@ void registerOnboardingV9PagesViews(ui::raster::RenderRegistry& registry) {
         OnboardingLocationPageV9::locationPermissionGranted() = [] { return runtime::Future<bool>::value(false); };
         return OnboardingLocationPageV9([] {});
       });
+
+  add(registry, "onboarding-v9.madhab", "the v9 madhab page, its day curve zoomed onto the afternoon (--at-ms 0 before the entrance)",
+      {{"earlier", [](platform::SharedPreferences&) {}},
+       {"later", [](platform::SharedPreferences& p) {
+          runtime::unawaited(p.setString(kOnboardingV4MadhabKey, "Later Asr Time - Hanafi"), "preview store");
+        }}},
+      "earlier", [] { return withLondonManager(OnboardingMadhabPageV9([] {}, true)); }, core::Duration::milliseconds(2400));
+
+  add(registry, "onboarding-v9.joining-loader", "the v9 joining loader, its animation half way (--at-ms N picks the moment)",
+      {{"loading", [](platform::SharedPreferences&) {}}}, "loading",
+      [] { return withLondonManager(OnboardingJoiningLoaderPageV9([] {}, [] {}, true)); }, core::Duration::milliseconds(2100));
 
   add(registry, "onboarding-v9.always-location", "the v9 always-location page with its mock upgrade alert",
       {{"ask", [](platform::SharedPreferences&) {}}}, "ask", [] { return OnboardingAlwaysLocationPageV9([] {}); });

@@ -7,8 +7,12 @@
 #include "runtime/future_utils.h"
 #include "tessarin/previews/frame/preview_frame.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_customisation_start_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_final_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_salaam_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_why_zandrel_page_v9.h"
+#include "core/errors.h"
+#include "ui/widgets/binding.h"
 #include "ui/raster/render_registry.h"
 #include "ui/widgets/basic.h"
 
@@ -26,7 +30,7 @@ PreviewAppOptions appOptions(const PreviewLanguage& lang) {
 }
 
 void add(ui::raster::RenderRegistry& registry, std::string name, std::string description, std::string usage,
-         std::function<ui::WidgetPtr(const std::vector<std::string>&)> build) {
+         std::function<ui::WidgetPtr(const std::vector<std::string>&)> build, core::Duration advance = {}) {
   ui::raster::RenderableView v;
   v.name = std::move(name);
   v.description = std::move(description);
@@ -34,6 +38,7 @@ void add(ui::raster::RenderRegistry& registry, std::string name, std::string des
   v.buildWithOptions = std::move(build);
   v.build = [b = v.buildWithOptions] { return b({}); };
   onPhone(v.defaults);
+  v.defaults.advance = advance;
   registry.add(std::move(v));
 }
 
@@ -46,6 +51,45 @@ void registerOnboardingV9WelcomeViews(ui::raster::RenderRegistry& registry) {
         auto lang = readPreviewOptions(args);
         return previewApp(onNavy(OnboardingSalaamPageV9({})), appOptions(lang));
       });
+  add(registry, "onboarding-v9.why-zandrel",
+      "the v9 why-Zandrel page on a slide (1 no ads, 2 the amaanah, 3 built by Muslims: the third as after a"
+      " backward arrival, the second reached by Next), drawn once its entrance is over (--at-ms N picks the moment)",
+      "      --slide 2|3 (default 1)  --rtl  --lang CODE  (the host's --at-ms N)\n",
+      [](const std::vector<std::string>& args) {
+        int slide = 1;
+        auto lang = readPreviewOptions(args, [&](const std::string& o, const std::function<std::string()>& value) {
+          if (o != "--slide") return false;
+          const std::string v = value();
+          if (v != "1" && v != "2" && v != "3") throw core::ArgumentError("--slide wants 1, 2 or 3");
+          slide = v[0] - '0';
+          return true;
+        });
+        auto key = std::make_shared<ui::GlobalKey<OnboardingWhyZandrelPageV9State>>();
+        if (slide == 2) {
+          // Next on the first slide, after its first frame.
+          auto pending = std::make_shared<bool>(true);
+          return previewApp(onNavy(ui::Builder([key, pending](ui::BuildContext&) -> ui::WidgetPtr {
+                              if (*pending) {
+                                *pending = false;
+                                ui::Binding::instance().addPostFrameCallback([key](core::Duration) {
+                                  if (auto* s = key->currentState()) s->handleNext();
+                                });
+                              }
+                              return OnboardingWhyZandrelPageV9({.key = *key});
+                            })),
+                            appOptions(lang));
+        }
+        return previewApp(onNavy(OnboardingWhyZandrelPageV9({.arrivedBackward = slide == 3})), appOptions(lang));
+      },
+      core::Duration::milliseconds(2400));
+  add(registry, "onboarding-v9.customisation",
+      "the v9 customisation start page, its astrolabe assembled and drifting (--at-ms N picks the moment)",
+      "      --rtl  --lang CODE  (the host's --at-ms N)\n",
+      [](const std::vector<std::string>& args) {
+        auto lang = readPreviewOptions(args);
+        return previewApp(onNavy(OnboardingCustomisationStartPageV9([] {}, true)), appOptions(lang));
+      },
+      core::Duration::milliseconds(2600));
   add(registry, "onboarding-v9.final",
       "the v9 final page with a stored place (London), or without one (--unlocated)",
       "      --unlocated  --rtl  --lang CODE\n", [](const std::vector<std::string>& args) {

@@ -1,5 +1,6 @@
 #include "tessarin/previews/onboarding_v9_profile/onboarding_v9_habit_views.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,6 +15,12 @@
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_gender_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_nav_bar_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_streak_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_tracker_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_widget_page_v9.h"
+#include "tessarin/screens/onboarding_v9/day/onboarding_prayer_day_v9.h"
+#include "tessarin/backend/managers/feature_flag_manager.h"
+#include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_outcomes_pages_v9.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/provider.h"
@@ -52,6 +59,17 @@ void add(ui::raster::RenderRegistry& registry, std::string name, std::string des
   registry.add(std::move(v));
 }
 
+// The app's prayer-time manager with the user's default settings and no place stored: the
+// sample day is London's.
+std::shared_ptr<PrayerTimeManager> sampleManager() {
+  PrayerTimeManagerDependencies d;
+  d.isFeatureEnabled = [](FeatureFlag) { return false; };
+  d.encodedFeatureFlags = [] { return std::string("{}"); };
+  d.requestWidgetReload = [] { return runtime::Future<void>::done(); };
+  d.syncSharedLocation = [](double, double) { return runtime::Future<void>::done(); };
+  return std::make_shared<PrayerTimeManager>(PrayerTimeManagerSettings{}, d);
+}
+
 }  // namespace
 
 void registerOnboardingV9HabitViews(ui::raster::RenderRegistry& registry) {
@@ -80,6 +98,45 @@ void registerOnboardingV9HabitViews(ui::raster::RenderRegistry& registry) {
         auto lang = readPreviewOptions(args);
         freshStore();
         return previewApp(onStage(OnboardingNavBarPageV9([] {}, true)), appOptions(lang));
+      });
+  add(registry, "onboarding-v9.streak", "the v9 streak demo at its end state (the host's --at-ms N picks a moment of the motes' flight)",
+      "      --rtl  --lang CODE  (the host's --at-ms N)\n", 6500, [](const std::vector<std::string>& args) {
+        auto lang = readPreviewOptions(args);
+        return previewApp(onStage(OnboardingStreakPageV9([] {}, true)), appOptions(lang));
+      });
+  add(registry, "onboarding-v9.tracker",
+      "the v9 tracker demo on the demo window (Asr): --female adds the period switch, --logged P,… logs prayers "
+      "(fajr, dhuhr, asr, maghrib, isha), --period turns the switch on",
+      "      --female  --period  --logged asr|fajr,dhuhr,asr,maghrib,isha (or any list)  --rtl  --lang CODE\n", 1800, [](const std::vector<std::string>& args) {
+        bool female = false, period = false;
+        std::vector<std::string> logged;
+        auto lang = readPreviewOptions(args, [&](const std::string& o, const std::function<std::string()>& value) {
+          if (o == "--female") return female = true;
+          if (o == "--period") return female = period = true;
+          if (o != "--logged") return false;
+          std::string list = value();
+          for (size_t at = 0; at <= list.size();) {
+            const size_t comma = std::min(list.find(',', at), list.size());
+            const std::string name = list.substr(at, comma - at);
+            static const std::vector<std::string> known{"fajr", "dhuhr", "asr", "maghrib", "isha"};
+            if (std::find(known.begin(), known.end(), name) == known.end())
+              throw core::ArgumentError("--logged wants prayers among fajr, dhuhr, asr, maghrib, isha");
+            logged.push_back(name);
+            at = comma + 1;
+          }
+          return true;
+        });
+        freshStore();
+        onboarding_v9::setTrackerPreviewMarks(logged, period);
+        return previewApp(onStage(OnboardingTrackerPageV9([] {}, true, female)), appOptions(lang));
+      });
+  add(registry, "onboarding-v9.widget", "the v9 widget demo: London's sample day in the widget mock at the render time",
+      "      --rtl  --lang CODE  (the host's --at TIME, --at-ms N)\n", 1000, [](const std::vector<std::string>& args) {
+        auto lang = readPreviewOptions(args);
+        freshStore();
+        OnboardingPrayerDayV9::resetForTesting();
+        return previewApp(ui::ChangeNotifierProvider<PrayerTimeManager>::value(sampleManager(), onStage(OnboardingWidgetPageV9([] {}, true))),
+                          appOptions(lang));
       });
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "core/json.h"
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
 #include "tessarin/previews/frame/preview_frame.h"
@@ -14,7 +15,11 @@
 #include "tessarin/screens/onboarding_v3/models/onboarding_question_key.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_choice_question_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_date_of_birth_pages_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_more_than_prayer_app_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_prayer_routine_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_prayer_times_reveal_page_v9.h"
+#include "tessarin/screens/onboarding/onboarding_v9_records.h"
+#include "tessarin/services/masjid/masjid_records.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_rating_page_v9.h"
 #include "tessarin/screens/onboarding_v9/steps/onboarding_v9_steps.h"
 #include "ui/raster/render_registry.h"
@@ -70,10 +75,42 @@ std::optional<onboarding_v9::Routine> routineNamed(const std::string& name) {
 }  // namespace
 
 void registerOnboardingV9ProfileViews(ui::raster::RenderRegistry& registry) {
+  add(registry, "onboarding-v9.reveal",
+      "the v9 prayer-times reveal over London's sample day (--mosques N: that many added mosques, their pages and dots)",
+      "      --mosques 0|1|3", [](const auto& read) {
+        int mosques = 0;
+        read([&](const std::string& o, const std::function<std::string()>& value) {
+          if (o != "--mosques") return false;
+          const std::string v = value();
+          if (v.size() != 1 || v[0] < '0' || v[0] > '9') throw core::ArgumentError("--mosques wants a count from 0 to 9");
+          mosques = v[0] - '0';
+          return true;
+        });
+        freshStore();
+        std::vector<MasjidSummary> added;
+        const char* names[] = {"East London Mosque", "Masjid Al-Noor", "Central Jamia Masjid"};
+        for (int i = 0; i < mosques; ++i) {
+          MasjidSummary m;
+          m.id = "view-" + std::to_string(i);
+          m.name = names[i % 3];
+          m.lat = 51.5;
+          m.lng = -0.1;
+          m.city = "London";
+          m.country = "GB";
+          added.push_back(std::move(m));
+        }
+        runtime::unawaited(OnboardingV9AddedMosques::write(added), "view");
+        runtime::unawaited(platform::SharedPrefs::instance().setBool(OnboardingPrayerTimesRevealPageV9::kCoachShownKey, true), "view");
+        return OnboardingPrayerTimesRevealPageV9({.isSettled = true});
+      });
   add(registry, "onboarding-v9.rating", "the v9 rating page (the reviews in the device region's order)", "", [](const auto& read) {
     read([](const std::string&, const auto&) { return false; });
     freshStore();
     return OnboardingRatingPageV9([] {});
+  });
+  add(registry, "onboarding-v9.more-than", "the v9 more-than-a-prayer-app page with its turning feature wheel", "", [](const auto& read) {
+    read([](const std::string&, const auto&) { return false; });
+    return OnboardingMoreThanPrayerAppPageV9([] {}, true);
   });
   add(registry, "onboarding-v9.date-of-birth", "the v9 date-of-birth question, nothing stored (1 January 2000)", "", [](const auto& read) {
     read([](const std::string&, const auto&) { return false; });

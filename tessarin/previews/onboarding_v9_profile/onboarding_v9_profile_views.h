@@ -1,5 +1,6 @@
 #pragma once
-// The v9 reveal and profile pages as views: onboarding-v9.rating, onboarding-v9.date-of-birth, onboarding-v9.hijri-age,
+// The v9 reveal and profile pages as views: onboarding-v9.reveal, onboarding-v9.rating, onboarding-v9.more-than,
+// onboarding-v9.date-of-birth, onboarding-v9.hijri-age,
 // onboarding-v9.where-heard, onboarding-v9.routine, onboarding-v9.routine-reply.
 
 namespace ui::raster {

@@ -6,14 +6,12 @@
 #include "runtime/change_notifier.h"
 #include "runtime/future_utils.h"
 #include "tessarin/analytics/analytics_service.h"
-#include "tessarin/backend/managers/environment_manager.h"
 #include "tessarin/backend/managers/widget_data_manager.h"
 #include "tessarin/screens/onboarding/onboarding_route_stage.h"
 #include "tessarin/screens/onboarding_v3/components/onboarding_accessibility.h"
 #include "tessarin/screens/onboarding_v3/models/onboarding_v3_step_properties.h"
 #include "tessarin/screens/onboarding_v3/providers/onboarding_provider_v3.h"
-// The earlier flows' back button and progress semantics until `OnboardingBackButton` and
-// `OnboardingStepProgressSemantics` land: the same look and nodes.
+// The earlier flows' back button until `OnboardingBackButton` lands: the same look and node.
 #include "tessarin/screens/onboarding_v9/components/onboarding_chrome_v9.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/onboarding_guard.h"
@@ -30,14 +28,6 @@
 #include "ui/widgets/scroll_view.h"
 
 namespace tessarin {
-
-bool isOnboardingRewindShortcutEnabled() {
-  auto& environment = EnvironmentManager::instance();
-  const auto source = environment.installReferrer();
-  if (source == platform::InstallSource::appStore) return false;
-  if (source == platform::InstallSource::testFlight) return true;
-  return environment.isStaging();
-}
 
 namespace {
 
@@ -58,24 +48,28 @@ class CoordinatorState final : public ui::State<OnboardingV3Coordinator> {
   void dispose() override {
     if (shown == this) shown = nullptr;
     alive_.reset();
-    pageController_.reset();
+    if (initialized_) {
+      animator_->dispose();
+      pageController_.reset();
+    }
   }
 
   ui::WidgetPtr build(ui::BuildContext&) override {
     if (loading_) {
       return ui::ColoredBox({.color = kBackground, .child = ui::Center({.child = ui::CircularProgressIndicator({.color = kCoral})})});
     }
-    const int count = int(definition_.steps.size());
+    const int count = viewModel_->totalSteps();
+    const int current = viewModel_->currentPage();
     const auto nav = navigation();
     auto pager = ui::PageView({.controller = pageController_.get(),
                                .physics = std::make_shared<ui::NeverScrollableScrollPhysics>(),
                                .onPageChanged = [this](int p) { pageChanged(p); },
                                .itemBuilder = [this, nav](ui::BuildContext&, int i) -> ui::WidgetPtr {
-                                 const auto& s = definition_.steps[std::size_t(i)];
+                                 const auto& s = viewModel_->definition().stepAt(i);
                                  return ScreenshotScope({.labels = {{"screen", "onboarding_v3"},
                                                                     {"view", s.id},
                                                                     {"page_index", std::to_string(i)}},
-                                                         .active = i == index_,
+                                                         .active = i == viewModel_->currentPage(),
                                                          .child = s.builder(nav)});
                                },
                                .itemCount = count});
@@ -89,12 +83,13 @@ class CoordinatorState final : public ui::State<OnboardingV3Coordinator> {
                                                                    .duration = fade,
                                                                    .curve = ui::Curves::easeInOut,
                                                                    .child = pager})})}))};
-    // Stand-in for `OnboardingProgressAnimator`: the bar follows the page at once.
-    ui::WidgetPtr bar = onboarding_route::progressBar(*progress_, [this] { return progressValue(); }, scaled(10),
+    // The animator's animation is a new one after each change: taken at every build.
+    ui::WidgetPtr bar = onboarding_route::progressBar(ui::Listenable(animator_->animation()),
+                                                      [this] { return animator_->value(); }, scaled(10),
                                                       ui::Color(0x1A9E9E9E), kCoral);
-    bar = OnboardingStepProgressSemanticsV9({.step = index_ + 1, .count = count, .progressBar = bar});
+    bar = OnboardingStepProgressSemantics(current + 1, count, bar);
     layers.push_back(ui::Positioned({.left = scaled(70), .top = scaled(20), .right = scaled(70), .height = scaled(10), .child = bar}));
-    if (index_ > 0) {
+    if (current > 0) {
       std::function<void()> longPress;
       if (isOnboardingRewindShortcutEnabled()) longPress = [this] { rewindToStart(); };
       layers.push_back(OnboardingBackButtonV9({.onPressed = [this] { handleBack(); }, .onLongPress = longPress}));
@@ -107,9 +102,9 @@ class CoordinatorState final : public ui::State<OnboardingV3Coordinator> {
 
   OnboardingV3PagerReport report() {
     if (loading_) return {};
-    return {definition_.steps[std::size_t(index_)].id,
-            index_,
-            int(definition_.steps.size()),
+    return {viewModel_->currentStepId(),
+            viewModel_->currentPage(),
+            viewModel_->totalSteps(),
             transitioning_,
             opacity_,
             offset_,
@@ -117,9 +112,6 @@ class CoordinatorState final : public ui::State<OnboardingV3Coordinator> {
   }
 
  private:
-  double progressValue() const {
-    return definition_.steps.empty() ? 0 : double(index_ + 1) / double(definition_.steps.size());
-  }
   bool alive(const std::weak_ptr<char>& a) const { return !a.expired() && mounted(); }
 
   runtime::Future<void> initialize() {
@@ -127,9 +119,9 @@ class CoordinatorState final : public ui::State<OnboardingV3Coordinator> {
     auto screen = [this, a]() -> ui::BuildContext* { return alive(a) ? &context() : nullptr; };
     auto definition = co_await OnboardingV3Flow::create(screen, widget().args.flow);
     if (!alive(a)) co_return;
-    definition_ = std::move(definition);
-    index_ = 0;
-    pageController_ = std::make_unique<ui::PageController>(index_);
+    viewModel_ = std::make_shared<OnboardingViewModel>(std::move(definition), 0);
+    pageController_ = std::make_unique<ui::PageController>(viewModel_->currentPage());
+    animator_ = std::make_unique<OnboardingProgressAnimator>(vsync(), viewModel_->calculateProgress());
     auto& prefs = platform::SharedPrefs::instance();
     if (OnboardingGuard::markFlowStarted(prefs, !PrefsStoreGate::isStoreTrusted())) {
       runtime::unawaited(WidgetDataManager::syncOnboardingState(false), "onboarding app group");
@@ -141,7 +133,7 @@ class CoordinatorState final : public ui::State<OnboardingV3Coordinator> {
       runtime::unawaited(AnalyticsService::instance().enable(), "analytics enable");
     }
     runtime::unawaited(AnalyticsService::instance().track(AnalyticsEvent::onboardingV3Started), "onboarding v3 started");
-    trackStep(index_);
+    trackStep(viewModel_->currentPage());
     initialized_ = true;
     loading_ = false;
     setState([] {});
@@ -157,20 +149,17 @@ class CoordinatorState final : public ui::State<OnboardingV3Coordinator> {
     return nav;
   }
 
-  // The view model's moves (stand-in for `OnboardingViewModel`): a move into a page starts its
-  // entry action; the page change the pager reports starts it again (entries take that).
-  void enter(int i) {
-    const auto& s = definition_.steps[std::size_t(i)];
-    if (s.onEnter) runtime::unawaited(s.onEnter(), "onboarding step entry");
-  }
-
+  // The view model starts a page's entry action when it moves there; the page change the
+  // pager reports starts it again (entries take that).
   void pageChanged(int p) {
-    if (p < 0 || p >= int(definition_.steps.size())) return;
-    setState([&] { index_ = p; });
-    progress_->notifyListeners();
+    const int count = viewModel_->totalSteps();
+    if (p < 0 || p >= count) return;
+    setState([&] { viewModel_->updateCurrentPage(p); });
+    animator_->onPageChanged(p, count);
     trackStep(p);
-    announceOnboardingStepChange(context(), p + 1, int(definition_.steps.size()));
-    enter(p);
+    announceOnboardingStepChange(context(), p + 1, count);
+    const auto& s = viewModel_->definition().stepAt(p);
+    if (s.onEnter) runtime::unawaited(s.onEnter(), "onboarding step entry");
   }
 
   void animateTo(int target) {
@@ -179,24 +168,25 @@ class CoordinatorState final : public ui::State<OnboardingV3Coordinator> {
   }
 
   void handleNext() {
-    if (transitioning_ || index_ + 1 >= int(definition_.steps.size())) return;
-    setState([&] { index_ += 1; });
-    enter(index_);
-    animateTo(index_);
+    if (transitioning_) return;
+    std::optional<int> next;
+    setState([&] { next = viewModel_->navigateNext(); });
+    if (next) animateTo(*next);
   }
 
   void handleBack() {
     if (transitioning_) return;
-    const auto& s = definition_.steps[std::size_t(index_)];
-    if (s.backTargetStepId) {
-      if (auto target = s.backTargetStepId()) {
+    const auto& s = viewModel_->definition().stepAt(viewModel_->currentPage());
+    if (s.backTarget) {
+      if (auto target = s.backTarget()) {
         handleJumpToStep(*target);
         return;
       }
     }
-    if (index_ <= 0) return;
-    const int previous = index_ - 1;
-    setState([&] { index_ = previous; });
+    std::optional<int> back;
+    setState([&] { back = viewModel_->navigateBack(); });
+    if (!back) return;
+    const int previous = *back;
     const auto page = pageController_->page();
     const int shownPage = page ? int(std::lround(*page)) : previous + 1;
     if (std::abs(previous - shownPage) > 1) {
@@ -208,11 +198,10 @@ class CoordinatorState final : public ui::State<OnboardingV3Coordinator> {
 
   bool handleJumpToStep(const std::string& id) {
     if (transitioning_) return false;
-    auto target = definition_.indexOf(id);
+    auto target = viewModel_->definition().indexOf(id);
     if (!target) return false;
-    const int from = index_;
-    setState([&] { index_ = *target; });
-    if (*target != from) enter(*target);
+    const int from = viewModel_->currentPage();
+    setState([&] { viewModel_->navigateToPage(*target); });
     if (std::abs(*target - from) > 1) {
       runtime::unawaited(maskedTransition(*target, from), "onboarding v3 jump");
     } else {
@@ -222,9 +211,9 @@ class CoordinatorState final : public ui::State<OnboardingV3Coordinator> {
   }
 
   void rewindToStart() {
-    if (transitioning_ || index_ == 0) return;
+    if (transitioning_ || viewModel_->currentPage() == 0) return;
     ui::HapticFeedback::heavyImpact();
-    handleJumpToStep(definition_.steps.front().id);
+    handleJumpToStep(viewModel_->definition().stepAt(0).id);
   }
 
   runtime::Future<void> maskedTransition(int target, int from) {
@@ -258,28 +247,27 @@ class CoordinatorState final : public ui::State<OnboardingV3Coordinator> {
   }
 
   void trackStep(int i) {
-    if (i < 0 || i >= int(definition_.steps.size())) return;
+    const int count = viewModel_->totalSteps();
+    if (i < 0 || i >= count) return;
     const auto now = runtime::Loop::current().now();
     if (lastTracked_ == i && lastTrackedAt_ && now - *lastTrackedAt_ < OnboardingV3Coordinator::kViewDedup) return;
     lastTracked_ = i;
     lastTrackedAt_ = now;
-    auto properties = std::make_shared<OnboardingV3StepProperties>(definition_.steps[std::size_t(i)].id, i + 1,
-                                                                   int(definition_.steps.size()));
+    auto properties = std::make_shared<OnboardingV3StepProperties>(viewModel_->definition().stepAt(i).id, i + 1, count);
     runtime::unawaited(AnalyticsService::instance().trackWithProperties(AnalyticsEvent::onboardingV3StepViewed, properties),
                        "onboarding v3 step viewed");
   }
 
-  OnboardingFlowDefinition definition_;
+  std::shared_ptr<OnboardingViewModel> viewModel_;
   std::unique_ptr<ui::PageController> pageController_;
+  std::unique_ptr<OnboardingProgressAnimator> animator_;
   std::shared_ptr<OnboardingProviderV3> answers_ = std::make_shared<OnboardingProviderV3>("v3");
-  std::shared_ptr<runtime::ChangeNotifier> progress_ = std::make_shared<runtime::ChangeNotifier>();
   std::shared_ptr<char> alive_ = std::make_shared<char>(0);
   bool initialized_ = false;
   bool loading_ = true;
   bool transitioning_ = false;
   double opacity_ = 1;
   double offset_ = 0;
-  int index_ = 0;
   std::optional<int> lastTracked_;
   std::optional<core::DateTime> lastTrackedAt_;
 };

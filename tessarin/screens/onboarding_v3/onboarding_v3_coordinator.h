@@ -10,14 +10,11 @@
 #include <string>
 
 #include "core/duration.h"
+#include "tessarin/screens/onboarding_v3/components/onboarding_rewind_shortcut.h"
 #include "tessarin/screens/onboarding_v3/onboarding_v3_flow.h"
 #include "ui/widgets/framework.h"
 
 namespace tessarin {
-
-// The back button's long press rewinds to the first page: never for an App Store install,
-// always for TestFlight, otherwise only in the staging environment. The v4 and v8 flows share it.
-bool isOnboardingRewindShortcutEnabled();
 
 class OnboardingV3Coordinator : public ui::StatefulWidget {
  public:

@@ -7,11 +7,15 @@
 #include "tessarin/backend/managers/widget_data_manager.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_v3/pages/onboarding_getting_setup.h"
+#include "tessarin/screens/onboarding_v3/pages/onboarding_page_final_v3.h"
 #include "tessarin/screens/onboarding_v3/pages/onboarding_quiz_pages.h"
-#include "tessarin/screens/onboarding_v3/pages/onboarding_v3_page_stand_in.h"
+#include "tessarin/screens/onboarding_v3/pages/onboarding_content_pages.h"
+#include "tessarin/screens/onboarding_v3/pages/onboarding_location_pages_v3.h"
+#include "tessarin/screens/onboarding_v3/pages/onboarding_setup_pages_v3.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_exits.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/zandrel_logger.h"
+#include "tessarin/widgets/mock_notification_card/mock_notification_card.h"
 #include "ui/widgets/text.h"
 
 namespace tessarin {
@@ -111,8 +115,8 @@ std::optional<Choice> choiceFor(const std::string& id) {
     return Choice{K::duaFrequencyQuestion, &L::onboardingDuaFrequencyQuestion, &L::onboardingBeHonest, frequencies()};
   }
   if (id == "answered_dua_notification") {
-    // The picture, the Istijabah sample notification, comes with the mock notification card.
-    return Choice{K::answeredDuaNotification, &L::onboardingAnsweredDuaQuestion, &L::onboardingAnsweredDuahExample, yesNo()};
+    return Choice{K::answeredDuaNotification, &L::onboardingAnsweredDuaQuestion, &L::onboardingAnsweredDuahExample, yesNo(),
+                  MockNotificationCard({.notification = MockNotification::istijaba}), Dimensions::dynamicSizeOf(500)};
   }
   if (id == "dhikr_frequency_question") {
     return Choice{K::dhikrFrequencyQuestion, &L::onboardingDhikrFrequencyQuestion, &L::onboardingBeHonest, frequencies()};
@@ -156,20 +160,45 @@ std::optional<Select> selectFor(const std::string& id) {
   return std::nullopt;
 }
 
-// The titles the stand-in pages show until their pages land.
-Label standInTitle(const std::string& id) {
-  if (id == "salaam") return &L::assalamualaykum;
-  if (id == "privacy_upsell") return &L::onboardingPrivacyTitle;
-  if (id == "ad_free_upsell") return &L::onboardingAdFreeTitle;
-  if (id == "global_users_upsell") return &L::onboardingGlobalTitle;
-  if (id == "built_by_muslims_upsell") return &L::onboardingBuiltByMuslimsTitle;
-  if (id == "beautiful_design_upsell") return &L::onboardingBeautifulDesign;
-  if (id == "accurate_prayer_times_upsell") return &L::onboardingAccurateTimes;
-  if (id == "apple_watch_upsell") return &L::onboardingWatchUpsellTitle;
-  if (id == "fajr_alarm_upsell") return &L::onboardingFajrAlarmUpsellTitle;
-  if (id == "customization_start") return &L::onboardingTailorTitle;
-  if (id == "goals_start") return &L::onboardingGoalsStart;
-  return nullptr;
+struct Upsell {
+  Label title, body;
+  std::string assetPath;
+  std::optional<double> mediaHeight{};
+};
+
+// The value and feature pages by step id.
+std::optional<Upsell> upsellFor(const std::string& id) {
+  if (id == "privacy_upsell") return Upsell{&L::onboardingPrivacyTitle, &L::onboardingPrivacyBody, "assets/onboarding/privacy_graphic.webp", 220};
+  if (id == "ad_free_upsell") return Upsell{&L::onboardingAdFreeTitle, &L::onboardingAdFreeBody, "assets/onboarding/ads_free.webp"};
+  if (id == "global_users_upsell") return Upsell{&L::onboardingGlobalTitle, &L::onboardingGlobalBody, "assets/onboarding/million_users.webp"};
+  if (id == "built_by_muslims_upsell") return Upsell{&L::onboardingBuiltByMuslimsTitle, &L::onboardingBuiltByMuslimsBody, "assets/zandrel_team.webp"};
+  if (id == "beautiful_design_upsell") {
+    return Upsell{&L::onboardingBeautifulDesign, &L::onboardingBeautifulDesignBody, "assets/onboarding/beautiful_design_example.webp", 350};
+  }
+  if (id == "accurate_prayer_times_upsell") {
+    return Upsell{&L::onboardingAccurateTimes, &L::onboardingAccurateTimesBody, "assets/onboarding/arrow_bullseye.webp"};
+  }
+  if (id == "apple_watch_upsell") return Upsell{&L::onboardingWatchUpsellTitle, &L::onboardingWatchUpsellBody, "assets/onboarding/apple_watch_demo.webp"};
+  if (id == "fajr_alarm_upsell") return Upsell{&L::onboardingFajrAlarmUpsellTitle, &L::onboardingFajrAlarmUpsellBody, "assets/onboarding/apple_shortcut.webp"};
+  return std::nullopt;
+}
+
+// The pages given nothing but `onNext`.
+ui::WidgetPtr plainPage(const std::string& id, std::function<void()> next) {
+  if (id == "salaam") return OnboardingSalaamPage(next);
+  if (id == "rating") return OnboardingRatingPage(next);
+  if (id == "location") return OnboardingPageLocationV3(next);
+  if (id == "always_location") return OnboardingPageAlwaysLocationV3(next);
+  if (id == "madhab") return OnboardingPageMadhabV3(next);
+  if (id == "notifications") return OnboardingPageNotificationsV3(next);
+  if (id == "priority_page") return OnboardingPriorityPage(next);
+  if (id == "reframe_salah") return OnboardingReframeSalah(next);
+  if (id == "pick_notification") return OnboardingPickNotification(next);
+  if (id == "prayer_section_start") return OnboardingPrayerSectionStart(next);
+  if (id == "pick_reminder") return OnboardingPickReminder(next);
+  if (id == "dua_section_start") return OnboardingDuaSectionStart(next);
+  if (id == "fajr_section_start") return OnboardingFajrSectionStart(next);
+  return OnboardingGettingSetup({.onNext = next});  // "getting_setup"
 }
 
 struct FlowState {
@@ -188,7 +217,8 @@ runtime::Future<void> trySchedulePrayerNotificationsEarly(std::shared_ptr<FlowSt
 }
 
 OnboardingStep step(const std::string& id, const std::shared_ptr<FlowState>& flow) {
-  OnboardingStep s{.id = id};
+  OnboardingStep s;
+  s.id = id;
   if (auto c = choiceFor(id)) {
     auto choice = std::make_shared<Choice>(std::move(*c));
     const bool dua = id == "answered_dua_notification";
@@ -225,15 +255,28 @@ OnboardingStep step(const std::string& id, const std::shared_ptr<FlowState>& flo
                                                    .answers = select->answers,
                                                    .onNext = [next](const std::vector<OnboardingAnswer>&) { next(); }});
     };
-  } else if (id == "getting_setup") {
-    s.builder = [](const OnboardingNavigation& nav) -> ui::WidgetPtr { return OnboardingGettingSetup({.onNext = nav.next}); };
-  } else {
-    const Label title = standInTitle(id);
-    s.builder = [id, title](const OnboardingNavigation& nav) -> ui::WidgetPtr {
-      std::function<std::string(const L&)> t;
-      if (title) t = [title](const L& l10n) { return (l10n.*title)(); };
-      return OnboardingV3PageStandIn({.stepId = id, .title = t, .onNext = nav.next, .completes = id == "final"});
+  } else if (auto u = upsellFor(id)) {
+    auto upsell = std::make_shared<Upsell>(std::move(*u));
+    s.builder = [upsell](const OnboardingNavigation& nav) -> ui::WidgetPtr {
+      return OnboardingFeatureUpsell({.onNext = nav.next,
+                                      .title = text(upsell->title),
+                                      .body = text(upsell->body),
+                                      .assetPath = upsell->assetPath,
+                                      .mediaHeight = upsell->mediaHeight});
     };
+  } else if (id == "customization_start" || id == "goals_start") {
+    const bool tailor = id == "customization_start";
+    s.builder = [tailor](const OnboardingNavigation& nav) -> ui::WidgetPtr {
+      return OnboardingSectionStartPage({.onNext = nav.next,
+                                         .picturePath = tailor ? "assets/onboarding/tailor.webp" : "assets/onboarding/arrow_target.webp",
+                                         .title = text(tailor ? &L::onboardingTailorTitle : &L::onboardingGoalsStart),
+                                         .note = text(&L::onboardingAnonymousAnswers),
+                                         .buttonLabel = text(&L::onboardingBismillah)});
+    };
+  } else if (id == "final") {
+    s.builder = [](const OnboardingNavigation&) -> ui::WidgetPtr { return OnboardingPageFinalV3(AnalyticsEvent::onboardingV3Completed); };
+  } else {
+    s.builder = [id](const OnboardingNavigation& nav) -> ui::WidgetPtr { return plainPage(id, nav.next); };
   }
   return s;
 }
@@ -283,7 +326,8 @@ std::vector<std::string> OnboardingV3Flow::stepIds(bool watchPaired) {
   return ids;
 }
 
-runtime::Future<OnboardingFlowDefinition> OnboardingV3Flow::create(OnboardingContextGetter, OnboardingV3FlowOptions options) {
+runtime::Future<OnboardingFlowDefinition> OnboardingV3Flow::create(std::function<ui::BuildContext*()>,
+                                                                 OnboardingV3FlowOptions options) {
   bool paired = false;
   try {
     if (options.watchPaired) {

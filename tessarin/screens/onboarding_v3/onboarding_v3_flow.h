@@ -12,8 +12,7 @@
 #include <vector>
 
 #include "runtime/future.h"
-// `OnboardingStep`, `OnboardingNavigation` and `OnboardingFlowDefinition`.
-#include "tessarin/screens/onboarding_v4/onboarding_v4_flow_definition.h"
+#include "tessarin/screens/onboarding_v3/models/onboarding_flow.h"
 
 namespace tessarin {
 
@@ -28,7 +27,7 @@ class OnboardingV3Flow {
  public:
   // The flow for the coordinator's screen; `screen` answers none once it has gone. A failing
   // watch check is logged ("Failed to check watch pairing status: …") and counts as none.
-  static runtime::Future<OnboardingFlowDefinition> create(OnboardingContextGetter screen,
+  static runtime::Future<OnboardingFlowDefinition> create(std::function<ui::BuildContext*()> screen,
                                                           OnboardingV3FlowOptions options = {});
   // The step ids in order.
   static std::vector<std::string> stepIds(bool watchPaired);

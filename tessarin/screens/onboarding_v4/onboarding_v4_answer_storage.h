@@ -11,6 +11,10 @@
 namespace tessarin {
 
 inline constexpr const char* kOnboardingV4MadhabKey = "onboarding_v4_madhab";
+// The madhab answers the v4, v5 and v9 pages store (with the typographic apostrophe).
+inline constexpr const char* kOnboardingV4EarlierAsrAnswer = "Earlier Asr Time - Shafi\u2019i, Maliki & Hanbali";
+inline constexpr const char* kOnboardingV4LaterAsrAnswer = "Later Asr Time - Hanafi";
+inline constexpr const char* kOnboardingV4UnsureAsrAnswer = "I\u2019m not sure";
 
 // Removes the answer stored under the key's `fullStorageKey`.
 runtime::Future<void> clearOnboardingV4QuizAnswer(OnboardingQuestionKey key);

@@ -9,6 +9,7 @@
 #include "tessarin/screens/onboarding/onboarding_flow_effects.h"
 #include "tessarin/screens/onboarding/onboarding_route_stage.h"
 #include "tessarin/screens/onboarding_v3/components/onboarding_accessibility.h"
+#include "tessarin/screens/onboarding_v3/components/onboarding_rewind_shortcut.h"
 #include "tessarin/screens/onboarding_v3/providers/onboarding_provider_v3.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_progress_storage.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_chrome_v9.h"
@@ -16,6 +17,7 @@
 #include "tessarin/widgets/screenshot_scope.h"
 #include "ui/controls/controls.h"
 #include "ui/widgets/basic.h"
+#include "ui/widgets/haptics.h"
 #include "ui/widgets/implicit_animations.h"
 #include "ui/widgets/provider.h"
 
@@ -62,11 +64,13 @@ class CoordinatorState final : public ui::State<OnboardingV4Coordinator> {
                                                                    .child = std::move(page)})})}))};
     ui::WidgetPtr bar = onboarding_route::progressBar(*progress_, [this] { return progressValue(); }, onboardingV9Size(10),
                                                       ui::Color(0x1A9E9E9E), kCoral);
-    bar = OnboardingStepProgressSemanticsV9({.step = index_ + 1, .count = count, .progressBar = bar});
+    bar = OnboardingStepProgressSemantics(index_ + 1, count, bar);
     layers.push_back(ui::Positioned({.left = onboardingV9Size(70), .top = onboardingV9Size(20),
                                      .right = onboardingV9Size(70), .height = onboardingV9Size(10), .child = bar}));
     if (index_ > 0) {
-      layers.push_back(OnboardingBackButtonV9({.onPressed = [this] { handleBack(); }}));
+      std::function<void()> rewind;
+      if (isOnboardingRewindShortcutEnabled()) rewind = [this] { rewindToStart(); };
+      layers.push_back(OnboardingBackButtonV9({.onPressed = [this] { handleBack(); }, .onLongPress = rewind}));
     }
     return ui::ColoredBox(
         {.color = kBackground,
@@ -156,12 +160,19 @@ class CoordinatorState final : public ui::State<OnboardingV4Coordinator> {
   void handleBack() {
     if (transitioning_) return;
     const auto& s = definition_.steps[std::size_t(index_)];
-    if (s.backTargetStepId) {
-      if (auto target = s.backTargetStepId(); target && handleAnimateToStep(*target)) return;
+    if (s.backTarget) {
+      if (auto target = s.backTarget(); target && handleAnimateToStep(*target)) return;
     }
     if (index_ == 0) return;
     record(index_, index_ - 1);
     pageChanged(index_ - 1, false);
+  }
+
+  // The testers' rewind: back to the first page, every answer kept.
+  void rewindToStart() {
+    if (transitioning_ || index_ == 0 || definition_.steps.empty()) return;
+    ui::HapticFeedback::heavyImpact();
+    handleAnimateToStep(definition_.steps.front().id);
   }
 
   bool handleAnimateToStep(const std::string& id) {

@@ -9,9 +9,11 @@
 #include "tessarin/backend/managers/widget_data_manager.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_v3/models/onboarding_question_key.h"
+#include "tessarin/screens/onboarding_v3/pages/onboarding_page_final_v3.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_progress_storage.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_questions.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_core_setup_pages_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_question_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_v4_stand_in_page.h"
 #include "tessarin/services/onboarding/onboarding_v4_experiments.h"
 #include "tessarin/services/onboarding/onboarding_v4_supporter_flow.h"
@@ -39,26 +41,19 @@ bool storedYes(OnboardingQuestionKey key) {
   return platform::SharedPrefs::instance().getString(fullStorageKey(key)) == "Yes";
 }
 
-// A step over the stand-in page; `onContinue` gets the navigation the pager hands in.
+// A step over its question page, or the stand-in page of a step whose page comes later;
+// `onContinue` gets the navigation the pager hands in.
 OnboardingStep step(const std::string& id, Continue onContinue, std::function<void(const std::string&)> onSelect = {}) {
   return {.id = id, .builder = [id, onContinue, onSelect](const Nav& nav) -> ui::WidgetPtr {
-            return OnboardingV4StandInPage({.stepId = id,
-                                            .question = onboardingV4Question(id),
-                                            .onContinue = [nav, onContinue] { onContinue(nav); },
-                                            .onSelect = onSelect});
+            std::function<void()> next = [nav, onContinue] { onContinue(nav); };
+            if (const auto* question = onboardingV4Question(id)) return onboardingV4QuestionPage(*question, next, onSelect);
+            return OnboardingV4StandInPage({.stepId = id, .onContinue = next});
           }};
 }
 
 const Continue kNext = [](const Nav& nav) { nav.next(); };
 
 }  // namespace
-
-std::optional<int> OnboardingFlowDefinition::indexOf(const std::string& id) const {
-  for (std::size_t i = 0; i < steps.size(); ++i) {
-    if (steps[i].id == id) return int(i);
-  }
-  return std::nullopt;
-}
 
 void OnboardingV4StepRegistry::jumpToStep(const Nav& navigation, const std::string& id) {
   if (!navigation.animateToStep(id)) navigation.next();
@@ -149,7 +144,7 @@ std::map<std::string, OnboardingStep> OnboardingV4StepRegistry::buildSteps(const
        }});
   auto motivation = step("motivation_question", kNext);
   motivation.onEnter = c.trySchedulePrayerNotificationsEarly;
-  if (athan) motivation.backTargetStepId = [] { return std::optional<std::string>("goals_start"); };
+  if (athan) motivation.backTarget = [] { return std::optional<std::string>("goals_start"); };
   add(motivation);
   auto widget = step("widget_upsell", kNext);
   if (!c.includesMotivationQuestion) widget.onEnter = c.trySchedulePrayerNotificationsEarly;
@@ -163,7 +158,7 @@ std::map<std::string, OnboardingStep> OnboardingV4StepRegistry::buildSteps(const
          return OnboardingV4StandInPage(
              {.stepId = "athan_prayer_picker",
               .onContinue = [nav] { nav.next(); },
-              .secondary = std::pair<OnboardingText, std::function<void()>>{
+              .secondary = std::pair<OnboardingLocalizedText, std::function<void()>>{
                   [](const AppLocalizations& l) { return l.onboardingNo(); },
                   [nav] {
                     runtime::unawaited(platform::SharedPrefs::instance().setString("onboarding_v4_athan_upsell", "No"),
@@ -172,7 +167,7 @@ std::map<std::string, OnboardingStep> OnboardingV4StepRegistry::buildSteps(const
                   }}});
        }});
   auto dua = step("dua_section_start", kNext);
-  dua.backTargetStepId = [athan]() -> std::optional<std::string> {
+  dua.backTarget = [athan]() -> std::optional<std::string> {
     if (athan && platform::SharedPrefs::instance().getString("onboarding_v4_athan_upsell") == "No") {
       return std::string("athan_prayer_picker");
     }
@@ -186,21 +181,24 @@ std::map<std::string, OnboardingStep> OnboardingV4StepRegistry::buildSteps(const
   }));
   add(step("tracker_streak_widget", leaveMaleTrackerExitStep));
   auto nudge = step("la_nudge_upsell", kNext);
-  nudge.backTargetStepId = [trackerExit]() -> std::optional<std::string> {
+  nudge.backTarget = [trackerExit]() -> std::optional<std::string> {
     if (isFemaleGenderSelected()) return std::nullopt;
     return trackerExit;
   };
   add(nudge);
-  steps["fajr_wake_frequency_question"].backTargetStepId = fajrBack;
+  steps["fajr_wake_frequency_question"].backTarget = fajrBack;
   auto fajr = step("fajr_section_start", kNext);
   const bool treatment = c.usesFajrSmartAlarmTreatment;
-  fajr.backTargetStepId = [treatment, fajrBack]() -> std::optional<std::string> {
+  fajr.backTarget = [treatment, fajrBack]() -> std::optional<std::string> {
     if (treatment) return std::nullopt;
     return fajrBack();
   };
   add(fajr);
-  auto final = step("final", kNext);
-  final.backTargetStepId = [athan, watch]() -> std::optional<std::string> {
+  // The shared final page completes the onboarding itself.
+  OnboardingStep final{.id = "final", .builder = [](const Nav&) -> ui::WidgetPtr {
+                         return OnboardingPageFinalV3(AnalyticsEvent::onboardingV4Completed);
+                       }};
+  final.backTarget = [athan, watch]() -> std::optional<std::string> {
     if (athan && OnboardingV4SupporterFlow::isEligible()) {
       return std::string(watch ? "supporter_watch_question" : "supporter_pick_reminder");
     }

@@ -13,33 +13,12 @@
 #include <vector>
 
 #include "runtime/future.h"
+#include "tessarin/screens/onboarding_v3/models/onboarding_flow.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_exits.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_flow_config.h"
 #include "ui/widgets/framework.h"
 
 namespace tessarin {
-
-// The callbacks a page gets from its pager.
-struct OnboardingNavigation {
-  std::function<void()> next;
-  std::function<void()> back;
-  std::function<void()> skip;
-  // False when the id is not in the flow or a transition runs.
-  std::function<bool(const std::string&)> jumpToStep;
-  std::function<bool(const std::string&)> animateToStep;
-};
-
-struct OnboardingStep {
-  std::string id;
-  std::function<ui::WidgetPtr(const OnboardingNavigation&)> builder;
-  std::function<runtime::Future<void>()> onEnter{};  // each time the page becomes current
-  std::function<std::optional<std::string>()> backTargetStepId{};
-};
-
-struct OnboardingFlowDefinition {
-  std::vector<OnboardingStep> steps;
-  std::optional<int> indexOf(const std::string& id) const;
-};
 
 enum class OnboardingV4NavigationDirection { forward, backward };
 

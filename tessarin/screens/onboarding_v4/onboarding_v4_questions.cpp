@@ -82,7 +82,7 @@ const std::map<std::string, OnboardingV4Question>& questions() {
       {"Discipline", [](L l) { return l.onboardingDiscipline(); }, asset("outcomes_discipline_label.png")},
       {"Rizq", [](L l) { return l.onboardingRizq(); }, asset("outcomes_rizq_bag.png")}};
 
-  auto q = [](K key, Kind kind, OnboardingText title, OnboardingText body,
+  auto q = [](K key, Kind kind, OnboardingLocalizedText title, OnboardingLocalizedText body,
               const std::vector<OnboardingGoalOptionV4>* options, bool note = false) {
     return OnboardingV4Question{.key = key, .kind = kind, .title = std::move(title), .body = std::move(body),
                                 .options = options, .note = note};

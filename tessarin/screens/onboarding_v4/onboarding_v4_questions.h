@@ -14,22 +14,25 @@ namespace tessarin {
 
 class AppLocalizations;
 
-using OnboardingText = std::function<std::string(const AppLocalizations&)>;
+using OnboardingLocalizedText = std::function<std::string(const AppLocalizations&)>;
 
 struct OnboardingGoalOptionV4 {
   std::string value;   // stored
-  OnboardingText label;  // none: the value is shown
+  OnboardingLocalizedText label;  // none: the value is shown
   std::string image;   // an asset path, or a named icon ("icon:video")
   std::string labelIn(const AppLocalizations& l10n) const { return label ? label(l10n) : value; }
 };
+
+// The choice question's option is the same value (its label falls back to the stored value).
+using OnboardingChoiceOptionV4 = OnboardingGoalOptionV4;
 
 enum class OnboardingV4QuestionKind { single, choice, multiSelect, quizMultiSelect };
 
 struct OnboardingV4Question {
   OnboardingQuestionKey key;
   OnboardingV4QuestionKind kind;
-  OnboardingText title;
-  OnboardingText body;  // none: no subtitle
+  OnboardingLocalizedText title;
+  OnboardingLocalizedText body;  // none: no subtitle
   const std::vector<OnboardingGoalOptionV4>* options;
   bool note = false;                 // the anonymous-answers note above Continue
   bool continuesWithoutAnswer = false;

@@ -28,7 +28,8 @@ runtime::Future<void> syncManualMode(PrayerTimeManager& m) {
     m.setInAppAutomaticLocationPermission(false);
   } else if (whileInUse == PermissionStatus::granted) {
     co_await prefs().setBool("manualMode", false);
-    if (prefs().getBool("inAppAutomaticLocationPermission") == true) m.setInAppAutomaticLocationPermission(true);
+    if (prefs().getBool("inAppAutomaticLocationPermission") == true)
+      m.setInAppAutomaticLocationPermission(true);
     runtime::unawaited(m.getLocation(), "autopilot location");
   }
 }
@@ -54,8 +55,10 @@ runtime::Future<void> syncAutoPilot(PrayerTimeManager& m) {
 runtime::Future<void> syncAutomaticLocationPermission(PrayerTimeManager& m) {
   const bool stored = prefs().getBool("inAppAutomaticLocationPermission").value_or(false);
   const auto status = co_await platform::Permissions::status(Permission::location);
-  if (status == PermissionStatus::permanentlyDenied) m.setInAppAutomaticLocationPermission(false);
-  else if (status == PermissionStatus::granted && stored) m.setInAppAutomaticLocationPermission(true);
+  if (status == PermissionStatus::permanentlyDenied)
+    m.setInAppAutomaticLocationPermission(false);
+  else if (status == PermissionStatus::granted && stored)
+    m.setInAppAutomaticLocationPermission(true);
 }
 
 }  // namespace

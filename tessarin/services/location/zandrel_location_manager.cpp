@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/date_time.h"
+#include "platform/geocoding.h"
 #include "platform/geolocation.h"
 #include "platform/permissions.h"
 #include "platform/shared_preferences.h"
@@ -195,26 +196,8 @@ runtime::Future<void> ZandrelLocationManager::updateLocationData(PrayerTimeManag
 
 runtime::Future<void> ZandrelLocationManager::applyDevicePosition(PrayerTimeManager& manager, double latitude,
                                                                 double longitude) {
-  std::optional<std::string> city, country, code;
-  std::vector<platform::Placemark> placemarks;
-  try {
-    placemarks = co_await platform::Geocoding::placemarkFromCoordinates(latitude, longitude);
-  } catch (const std::exception& e) {
-    ZandrelLogger::debug(std::string("Reverse geocoding failed: ") + e.what());
-  }
-  // In order: a failure leaves the value it was after and the later ones none.
-  try {
-    if (!placemarks.empty()) {
-      city = cityNameFromPlacemark(placemarks.size() >= 2 ? placemarks[1] : placemarks[0]);
-      if (!placemarks[0].country.empty()) country = placemarks[0].country;
-      std::vector<Placemark> codes;
-      for (const auto& p : placemarks) codes.push_back({.isoCountryCode = p.isoCountryCode, .country = p.country});
-      code = isoCountryCodeFromPlacemarks(codes);
-    }
-  } catch (const std::exception& e) {
-    ZandrelLogger::debug(std::string("Placemark names failed: ") + e.what());
-  }
-  co_await applyAutomaticLocationData(city, code, country, manager, latitude, longitude);
+  const PlaceNames names = co_await onboardingPlaceNames(latitude, longitude);
+  co_await applyAutomaticLocationData(names.city, names.countryCode, names.country, manager, latitude, longitude);
 }
 
 runtime::Future<void> ZandrelLocationManager::applyAutomaticLocationData(std::optional<std::string> cityName,
@@ -272,6 +255,24 @@ void ZandrelLocationManager::handleCountryChange(std::optional<std::string> newC
   ZandrelLogger::debug("Country changed from " + *previousCode + " to " + *newCode);
   const auto& force = hooks().forceWeatherRefreshForLocationChange;
   if (force && force()) ZandrelLogger::debug("Weather refresh override set for new country: " + *newCode);
+}
+
+runtime::Future<ZandrelLocationManager::PlaceNames> ZandrelLocationManager::onboardingPlaceNames(double latitude,
+                                                                                                 double longitude) {
+  PlaceNames names;
+  try {
+    auto placemarks = co_await platform::Geocoding::placemarkFromCoordinates(latitude, longitude);
+    if (!placemarks.empty()) {
+      names.city = cityNameFromPlacemark(placemarks.size() >= 2 ? placemarks[1] : placemarks[0]);
+      if (!placemarks[0].country.empty()) names.country = placemarks[0].country;
+      std::vector<Placemark> codes;
+      for (const auto& p : placemarks) codes.push_back({.isoCountryCode = p.isoCountryCode, .country = p.country});
+      names.countryCode = isoCountryCodeFromPlacemarks(codes);
+    }
+  } catch (const std::exception& e) {
+    ZandrelLogger::debug(std::string("Onboarding location geocoding failed: ") + e.what());
+  }
+  co_return names;
 }
 
 std::optional<std::string> ZandrelLocationManager::cityNameFromPlacemark(const platform::Placemark& placemark) {

@@ -77,9 +77,8 @@ class ZandrelLocationManager {
                                                    std::optional<std::string> countryCode,
                                                    std::optional<std::string> countryName, PrayerTimeManager& manager,
                                                    double latitude, double longitude);
-  // Names a device fix by reverse geocoding (the city from the second placemark when there are
-  // two or more, the country from the first, the code from them all; a lookup that fails leaves
-  // its value and the later ones none) and stores it as above: the onboarding location pages.
+  // Names a device fix as `onboardingPlaceNames` does and stores it as above: the onboarding
+  // location pages.
   runtime::Future<void> applyDevicePosition(PrayerTimeManager& manager, double latitude, double longitude);
   static runtime::Future<void> recordAutomaticCountryVisit(std::optional<std::string> cityName, std::string countryCode);
   static void handleCountryChange(std::optional<std::string> newCode, std::optional<std::string> newCountryName,
@@ -88,6 +87,13 @@ class ZandrelLocationManager {
   // The first of locality, sub-administrative area, sub-locality and name that is not blank,
   // trimmed; none when all are blank.
   static std::optional<std::string> cityNameFromPlacemark(const platform::Placemark& placemark);
+  // What the onboarding location pages store for a fix: the city of the second placemark when
+  // there are two or more (else the first's), the first's country, the code over all of them.
+  // All none when the geocoder fails (logged) or finds nothing.
+  struct PlaceNames {
+    std::optional<std::string> city, country, countryCode;
+  };
+  static runtime::Future<PlaceNames> onboardingPlaceNames(double latitude, double longitude);
 
   // --- the modes ---
   runtime::Future<void> toggleAutomaticLocationPermission(LocationContext context);

@@ -7,6 +7,15 @@
 
 namespace tessarin {
 
+ui::WidgetPtr OnboardingStepProgressSemantics::build(ui::BuildContext& context) const {
+  const auto& l10n = *AppLocalizations::of(context);
+  return ui::Semantics({.label = l10n.onboardingProgressLabel(),
+                        .value = l10n.onboardingProgressStep(step, total),
+                        .excludeSemantics = true,
+                        .child = child,
+                        .key = ui::Key(kSemanticsKey)});
+}
+
 void announceOnboardingStepChange(ui::BuildContext& context, int step, int count) {
   if (!ui::MediaQuery::accessibleNavigationOf(context)) return;
   const auto* l10n = AppLocalizations::of(context);

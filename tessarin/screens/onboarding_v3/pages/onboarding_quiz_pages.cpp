@@ -7,8 +7,7 @@
 #include "runtime/future_utils.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_v3/providers/onboarding_provider_v3.h"
-// Stands for the v3 `OnboardingButton` until the shared controls land.
-#include "tessarin/screens/onboarding_v9/components/onboarding_button_v9.h"
+#include "tessarin/screens/onboarding_v3/components/onboarding_button.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/settings_glyphs.h"
@@ -70,7 +69,7 @@ std::vector<int> restoredSelection(const std::vector<OnboardingAnswer>& answers,
 namespace {
 
 constexpr ui::Color kNavy{0xFF00193E};
-constexpr ui::Color kPeach{0xFFFBBC91};
+constexpr ui::Color kPeach = onboarding_colors::peach;
 constexpr ui::Color kDimWhite{0xB3FFFFFF};
 
 double scaled(double v) { return Dimensions::dynamicSizeOf(v); }
@@ -130,7 +129,7 @@ ui::WidgetPtr option(const AppLocalizations& l10n, const OnboardingAnswer& a, bo
 }
 
 ui::WidgetPtr nextButton(const AppLocalizations& l10n, bool enabled, std::function<void()> onTap) {
-  return OnboardingButtonV9({.label = l10n.onboardingNext(), .onTap = std::move(onTap), .enabled = enabled});
+  return OnboardingButton({.onPressed = std::move(onTap), .label = l10n.onboardingNext(), .enabled = enabled});
 }
 
 ui::WidgetList withGaps(ui::WidgetList items, double gap) {

@@ -181,7 +181,7 @@ TEST_F(OnboardingV3FlowTest, AFarJumpIsMaskedAndRefusesJumpsMeanwhile) {
 TEST_F(OnboardingV3FlowTest, EachPageChangeIsOneViewThoughTheMoveAndThePagerBothReportIt) {
   ui::WidgetTester t;
   start(t);
-  t.tap(ui::find::text("Next"));  // salaam -> quiz_factors
+  t.tap(ui::find::text("Bismillah"));  // salaam -> quiz_factors
   frames(t, 170);
   t.tap(ui::find::bySemanticsLabel("Back"));  // back before the move ended
   frames(t, 400);
@@ -269,7 +269,7 @@ TEST_F(OnboardingV3FlowTest, EarlyNotificationsStartOncePerFlowAndRetryWhileMiss
   EXPECT_EQ(scheduled, 0);
   jump(t, "notifications");
   ready = true;  // the permission granted on the way back
-  t.tap(ui::find::text("Next"));
+  ASSERT_TRUE(pager().jumpToStep("motivation_question"));  // one page on: the pager slides
   frames(t, 400);
   ASSERT_EQ(pager().step, "motivation_question");
   EXPECT_EQ(scheduled, 1);

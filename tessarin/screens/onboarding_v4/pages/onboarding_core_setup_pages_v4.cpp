@@ -40,18 +40,20 @@ namespace {
 
 platform::SharedPreferences& prefs() { return platform::SharedPrefs::instance(); }
 
-ui::TextStyle poppins(double size, ui::FontWeight weight, ui::Color color, std::optional<double> height = std::nullopt) {
-  return ui::TextStyle{.color = color, .fontSize = size, .fontWeight = weight, .height = height, .fontFamily = kFont};
+ui::TextStyle poppins(double size, ui::FontWeight weight, ui::Color color,
+                      std::optional<double> height = std::nullopt) {
+  return ui::TextStyle{
+      .color = color, .fontSize = size, .fontWeight = weight, .height = height, .fontFamily = kFont};
 }
 
 ui::WidgetPtr spacer(int flex) { return ui::Spacer(flex); }
 ui::WidgetPtr gap(double design) { return ui::SizedBox({.height = d(design)}); }
 
 ui::WidgetPtr picture(const std::string& asset, double height, std::optional<double> width = std::nullopt) {
-  return ui::Center({.child = ui::Image::asset(asset, {.width = width,
-                                                       .height = height,
-                                                       .fit = ui::BoxFit::contain,
-                                                       .excludeFromSemantics = true})});
+  return ui::Center(
+      {.child = ui::Image::asset(
+           asset,
+           {.width = width, .height = height, .fit = ui::BoxFit::contain, .excludeFromSemantics = true})});
 }
 
 void track(AnalyticsEvent event) {
@@ -69,6 +71,7 @@ struct PrefsData {
 };
 
 PrefsData readPrefsData() {
+  if (!platform::SharedPrefs::isInitialized()) return {};
   auto& p = prefs();
   PrefsData data{.hasLocation = p.getDouble("latitude").has_value(), .cityName = std::nullopt};
   if (auto city = p.getString("cityName")) {
@@ -92,13 +95,16 @@ class LocationPageState final : public ui::State<OnboardingLocationPageV4> {
     const auto& l10n = *AppLocalizations::of(context);
     const bool located = data_ && data_->hasLocation;
     ui::WidgetPtr card =
-        located ? LocationStatusCardV4(withoutDefaultMark(data_->cityName.value_or(l10n.onboardingUnknownCity())), true)
+        located ? LocationStatusCardV4(
+                      withoutDefaultMark(data_->cityName.value_or(l10n.onboardingUnknownCity())), true)
                 : LocationStatusCardV4(l10n.onboardingEnableLocationPermissions(), false);
     ui::WidgetPtr button = ui::SizedBox({.height = d(79)});
     if (data_) {
       std::function<void()> onPressed;
-      if (located) onPressed = widget().onNext;
-      else if (!loading_) onPressed = [this] { runtime::unawaited(requestLocation(), "onboarding v4 location"); };
+      if (located)
+        onPressed = widget().onNext;
+      else if (!loading_)
+        onPressed = [this] { runtime::unawaited(requestLocation(), "onboarding v4 location"); };
       button = onboardingButton(l10n.onboardingNext(), onPressed, !loading_, loading_);
     }
     return setupPageScaffold({ui::WidgetPtr(SetupHeaderV4(autoPilotPill(l10n), l10n.onboardingSetLocation(),
@@ -120,13 +126,15 @@ class LocationPageState final : public ui::State<OnboardingLocationPageV4> {
     auto alive = lifetime();
     setState([&] { loading_ = true; });
     auto* manager = ui::maybeRead<PrayerTimeManager>(context());
+    // The request's own: it runs on when the page is left meanwhile (it still stores its result).
+    ZandrelLocationManager locations;
     std::optional<platform::Position> position;
     bool stored = false;
     try {
       if (!manager) throw core::StateError("No prayer-time manager");
-      position = co_await locations_.getLocation();
+      position = co_await locations.getLocation();
       if (!position) throw core::StateError("No location data available");
-      co_await locations_.applyDevicePosition(*manager, position->latitude, position->longitude);
+      co_await locations.applyDevicePosition(*manager, position->latitude, position->longitude);
       stored = true;
     } catch (const std::exception& e) {
       ZandrelLogger::debug(std::string("Onboarding v4 location: ") + e.what());
@@ -141,10 +149,10 @@ class LocationPageState final : public ui::State<OnboardingLocationPageV4> {
       if (!alive.expired() && mounted()) setState([&] { loading_ = false; });
       try {
         if (!manager) throw core::StateError("No prayer-time manager");
-        co_await locations_.applyAutomaticLocationData(OnboardingLocationPageV4::kDefaultCityName, std::nullopt,
-                                                       OnboardingLocationPageV4::kDefaultCountryName, *manager,
-                                                       OnboardingLocationPageV4::kDefaultLatitude,
-                                                       OnboardingLocationPageV4::kDefaultLongitude);
+        co_await locations.applyAutomaticLocationData(
+            OnboardingLocationPageV4::kDefaultCityName, std::nullopt,
+            OnboardingLocationPageV4::kDefaultCountryName, *manager,
+            OnboardingLocationPageV4::kDefaultLatitude, OnboardingLocationPageV4::kDefaultLongitude);
         co_await prefs().setBool("manualMode", true);
       } catch (const std::exception& e) {
         ZandrelLogger::warning(std::string("Onboarding v4 default location failed: ") + e.what());
@@ -157,7 +165,6 @@ class LocationPageState final : public ui::State<OnboardingLocationPageV4> {
     });
   }
 
-  ZandrelLocationManager locations_;
   bool loading_ = false;
   std::optional<PrefsData> data_;
 };
@@ -177,38 +184,45 @@ class AlwaysLocationPageState final : public ui::State<OnboardingAlwaysLocationP
 
   ui::WidgetPtr build(ui::BuildContext& context) override {
     const auto& l10n = *AppLocalizations::of(context);
-    ui::WidgetPtr card = settled_ && cityName_ ? LocationStatusCardV4(*cityName_, true)
-                                               : LocationStatusCardV4(l10n.onboardingEnableAlwaysPermission(), false);
+    ui::WidgetPtr card = settled_ && cityName_
+                             ? LocationStatusCardV4(*cityName_, true)
+                             : LocationStatusCardV4(l10n.onboardingEnableAlwaysPermission(), false);
     ui::WidgetPtr button;
     if (settled_) {
-      button = onboardingButton(l10n.onboardingNext(), [this] { onNextWithAutopilotSetup(); }, !requesting_, requesting_);
+      button = onboardingButton(
+          l10n.onboardingNext(), [this] { onNextWithAutopilotSetup(); }, !requesting_, requesting_);
     } else {
       std::function<void()> onPressed;
-      if (!requesting_) onPressed = [this] { runtime::unawaited(requestAlwaysPermission(), "onboarding v4 always location"); };
-      button = onboardingButton(l10n.onboardingEnableAlwaysLocationCurly(), onPressed, !requesting_, requesting_);
+      if (!requesting_)
+        onPressed = [this] {
+          runtime::unawaited(requestAlwaysPermission(), "onboarding v4 always location");
+        };
+      button =
+          onboardingButton(l10n.onboardingEnableAlwaysLocationCurly(), onPressed, !requesting_, requesting_);
     }
     const auto arrow = [](double opacity) -> ui::WidgetPtr {
       return ui::Opacity({.opacity = opacity,
                           .child = ui::Image::asset("assets/onboarding/upwards_arrow.webp",
                                                     {.height = d(38), .excludeFromSemantics = true})});
     };
-    ui::WidgetPtr note = ui::Row(
-        {.children = {arrow(0), ui::SizedBox({.width = d(4)}),
-                      ui::Flexible({.child = ui::Text(l10n.onboardingEnsureWidgetsUpdated(),
-                                                      {.style = ui::TextStyle{.color = ui::Colors::white,
-                                                                              .fontSize = d(16),
-                                                                              .fontWeight = ui::FontWeight::w400,
-                                                                              .height = 1.45,
-                                                                              .fontFamily = kNoteFont},
-                                                       .textAlign = ui::TextAlign::center})}),
-                      ui::SizedBox({.width = d(4)}), arrow(1)},
-         .mainAxisAlignment = ui::MainAxisAlignment::center,
-         .crossAxisAlignment = ui::CrossAxisAlignment::start});
+    ui::WidgetPtr note =
+        ui::Row({.children = {arrow(0), ui::SizedBox({.width = d(4)}),
+                              ui::Flexible({.child = ui::Text(
+                                                l10n.onboardingEnsureWidgetsUpdated(),
+                                                {.style = ui::TextStyle{.color = ui::Colors::white,
+                                                                        .fontSize = d(16),
+                                                                        .fontWeight = ui::FontWeight::w400,
+                                                                        .height = 1.45,
+                                                                        .fontFamily = kNoteFont},
+                                                 .textAlign = ui::TextAlign::center})}),
+                              ui::SizedBox({.width = d(4)}), arrow(1)},
+                 .mainAxisAlignment = ui::MainAxisAlignment::center,
+                 .crossAxisAlignment = ui::CrossAxisAlignment::start});
     return setupPageScaffold(
         {ui::WidgetPtr(SetupHeaderV4(autoPilotPill(l10n), l10n.onboardingWidgetsUpdatedTitle(),
                                      l10n.onboardingAlwaysLocationAccurateBody())),
-         spacer(2), picture("assets/onboarding/widget_preview_location_permissions.webp", d(140)), gap(18), note,
-         spacer(2), card, spacer(2), ui::Center({.child = PrivacyNoticeV4()}), gap(15), button});
+         spacer(2), picture("assets/onboarding/widget_preview_location_permissions.webp", d(140)), gap(18),
+         note, spacer(2), card, spacer(2), ui::Center({.child = PrivacyNoticeV4()}), gap(15), button});
   }
 
  private:
@@ -231,8 +245,10 @@ class AlwaysLocationPageState final : public ui::State<OnboardingAlwaysLocationP
     auto alive = lifetime();
     setState([&] { requesting_ = true; });
     try {
-      if (co_await platform::Permissions::status(Permission::locationWhenInUse) != PermissionStatus::granted &&
-          co_await platform::Permissions::request(Permission::locationWhenInUse) != PermissionStatus::granted) {
+      if (co_await platform::Permissions::status(Permission::locationWhenInUse) !=
+              PermissionStatus::granted &&
+          co_await platform::Permissions::request(Permission::locationWhenInUse) !=
+              PermissionStatus::granted) {
         if (alive.expired() || !mounted()) co_return;
         setState([&] {
           requesting_ = false;
@@ -266,7 +282,8 @@ class AlwaysLocationPageState final : public ui::State<OnboardingAlwaysLocationP
     // The manager lives with the app, past this page; the timer runs on without a handle.
     runtime::Timer::run(OnboardingAlwaysLocationPageV4::kAutopilotDelay, [manager] {
       if (manager->inAppAutomaticLocationPermission()) {
-        runtime::unawaited(OnboardingAlwaysLocationPageV4::autopilotSetup().runOnce(*manager), "autopilot set-up");
+        runtime::unawaited(OnboardingAlwaysLocationPageV4::autopilotSetup().runOnce(*manager),
+                           "autopilot set-up");
       }
     }).detach();
   }
@@ -291,8 +308,10 @@ MadhabFacts factsOf(MadhabChoice c) {
   switch (c) {
     case MadhabChoice::earlier:
       return {OnboardingMadhabPageV4::kEarlierAnswer, "earlier_asr", mirvex::Madhab::shafi, true};
-    case MadhabChoice::later: return {OnboardingMadhabPageV4::kLaterAnswer, "later_asr", mirvex::Madhab::hanafi, false};
-    case MadhabChoice::unsure: break;
+    case MadhabChoice::later:
+      return {OnboardingMadhabPageV4::kLaterAnswer, "later_asr", mirvex::Madhab::hanafi, false};
+    case MadhabChoice::unsure:
+      break;
   }
   return {OnboardingMadhabPageV4::kUnsureAnswer, "not_sure", mirvex::Madhab::shafi, true};
 }
@@ -308,9 +327,12 @@ MadhabChoice initialChoice() {
 class MadhabPageState final : public ui::State<OnboardingMadhabPageV4> {
  public:
   void initState() override {
-    hasEarlierAsrTime_ = prefs().containsKey("earlierAsrTime");
-    hasMadhabAnswer_ = prefs().containsKey(kOnboardingV4MadhabKey);
-    choice_ = initialChoice();
+    // The store is open from start-up on; a view drawn without one shows the preselection.
+    if (platform::SharedPrefs::isInitialized()) {
+      hasEarlierAsrTime_ = prefs().containsKey("earlierAsrTime");
+      hasMadhabAnswer_ = prefs().containsKey(kOnboardingV4MadhabKey);
+      choice_ = initialChoice();
+    }
     track(AnalyticsEvent::onboardingViewedMadhab);
   }
 
@@ -324,9 +346,10 @@ class MadhabPageState final : public ui::State<OnboardingMadhabPageV4> {
 
   ui::WidgetPtr build(ui::BuildContext& context) override {
     const auto& l10n = *AppLocalizations::of(context);
-    ui::WidgetList children{
-        ui::WidgetPtr(SetupHeaderV4(nullptr, l10n.madhabSchoolOfThought(), l10n.onboardingMadhabQuestionBody())),
-        spacer(1), picture("assets/kaaba_sara.png", d(260) / 1.7004310344827587, d(260)), spacer(1)};
+    ui::WidgetList children{ui::WidgetPtr(SetupHeaderV4(nullptr, l10n.madhabSchoolOfThought(),
+                                                        l10n.onboardingMadhabQuestionBody())),
+                            spacer(1), picture("assets/kaaba_sara.png", d(260) / 1.7004310344827587, d(260)),
+                            spacer(1)};
     const std::array<std::pair<std::string, std::string>, 3> texts{
         std::pair{l10n.onboardingEarlierAsrChoice(), l10n.onboardingOneMithl()},
         std::pair{l10n.laterAsrTimeMadhabs(), l10n.onboardingTwoMithl()},
@@ -334,13 +357,14 @@ class MadhabPageState final : public ui::State<OnboardingMadhabPageV4> {
     for (int i = 0; i < 3; ++i) {
       const auto choice = MadhabChoice(i);
       if (i) children.push_back(gap(16));
-      children.push_back(optionCard(texts[i].first, texts[i].second, choice == choice_, [this, choice] { update(choice); }));
+      children.push_back(
+          optionCard(texts[i].first, texts[i].second, choice == choice_, [this, choice] { update(choice); }));
     }
     children.push_back(spacer(2));
-    return setupPageScaffold(
-        {ui::Expanded({.child = OnboardingFillOrScrollV9({.children = std::move(children),
-                                                          .crossAxisAlignment = ui::CrossAxisAlignment::stretch})}),
-         onboardingButton(l10n.onboardingNext(), [this] { handleNext(); })});
+    return setupPageScaffold({ui::Expanded({.child = OnboardingFillOrScrollV9(
+                                                {.children = std::move(children),
+                                                 .crossAxisAlignment = ui::CrossAxisAlignment::stretch})}),
+                              onboardingButton(l10n.onboardingNext(), [this] { handleNext(); })});
   }
 
  private:
@@ -348,11 +372,13 @@ class MadhabPageState final : public ui::State<OnboardingMadhabPageV4> {
                                   std::function<void()> onTap) {
     return TappableSetupCardV4(
         {.child = ui::Column(
-             {.children = {ui::Text(title, {.style = poppins(Dimensions::fontSize13(), ui::FontWeight::w600,
-                                                             selected ? kPeach : ui::Colors::white.withOpacity(0.95), 1.3)}),
-                           gap(7),
-                           ui::Text(subtitle, {.style = poppins(Dimensions::fontSize11(), ui::FontWeight::w600,
-                                                                ui::Colors::white.withOpacity(0.42), 1.2)})},
+             {.children =
+                  {ui::Text(title,
+                            {.style = poppins(Dimensions::fontSize13(), ui::FontWeight::w600,
+                                              selected ? kPeach : ui::Colors::white.withOpacity(0.95), 1.3)}),
+                   gap(7),
+                   ui::Text(subtitle, {.style = poppins(Dimensions::fontSize11(), ui::FontWeight::w600,
+                                                        ui::Colors::white.withOpacity(0.42), 1.2)})},
               .mainAxisSize = ui::MainAxisSize::min,
               .crossAxisAlignment = ui::CrossAxisAlignment::start}),
          .isSelected = selected,
@@ -375,12 +401,13 @@ class MadhabPageState final : public ui::State<OnboardingMadhabPageV4> {
   }
 
   void handleNext() {
-    runtime::unawaited(AnalyticsService::instance().trackWithMap(AnalyticsEvent::onboardingV4MadhabCompleted,
-                                                                 {{"source", "onboarding_v4"},
-                                                                  {"step_id", "madhab"},
-                                                                  {"selected_answer", factsOf(choice_).analytics},
-                                                                  {"was_explicit_choice", wasExplicitChoice_}}),
-                       "onboarding v4 event");
+    runtime::unawaited(
+        AnalyticsService::instance().trackWithMap(AnalyticsEvent::onboardingV4MadhabCompleted,
+                                                  {{"source", "onboarding_v4"},
+                                                   {"step_id", "madhab"},
+                                                   {"selected_answer", factsOf(choice_).analytics},
+                                                   {"was_explicit_choice", wasExplicitChoice_}}),
+        "onboarding v4 event");
     persistDefaultChoiceAfterTransition();
     widget().onNext();
   }
@@ -393,13 +420,15 @@ class MadhabPageState final : public ui::State<OnboardingMadhabPageV4> {
     const auto facts = factsOf(choice_);
     // After the page transition has started; the page may be gone by then.
     runtime::Timer::run(OnboardingMadhabPageV4::kDefaultAnswerDelay, [facts, needsMadhab, needsAnswer] {
-      if (needsMadhab) runtime::unawaited(prefs().setBool("earlierAsrTime", facts.earlierAsrTime), "onboarding v4 madhab");
+      if (needsMadhab)
+        runtime::unawaited(prefs().setBool("earlierAsrTime", facts.earlierAsrTime), "onboarding v4 madhab");
       if (needsAnswer) runtime::unawaited(saveOnboardingV4MadhabAnswer(facts.answer), "onboarding v4 madhab");
     }).detach();
   }
 
   MadhabChoice choice_ = MadhabChoice::earlier;
-  bool hasEarlierAsrTime_ = false, hasMadhabAnswer_ = false, didPrecacheImages_ = false, wasExplicitChoice_ = false;
+  bool hasEarlierAsrTime_ = false, hasMadhabAnswer_ = false, didPrecacheImages_ = false,
+       wasExplicitChoice_ = false;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -445,20 +474,23 @@ class NotificationsPageState final : public ui::State<OnboardingNotificationsPag
     const double cardWidth = std::min(Dimensions::maxPhoneWidth(), ui::MediaQuery::sizeOf(context).width) -
                              2 * horizontalPadding();
     ui::WidgetPtr row = ui::Row(
-        {.children = {ui::Expanded({.child = ui::Text(l10n.onboardingEnableNotifications(),
-                                                      {.style = poppins(Dimensions::fontSize14(), ui::FontWeight::w500,
-                                                                        on ? ui::Colors::white
-                                                                           : ui::Colors::white.withOpacity(0.7))})}),
-                      ui::Transform::scale(0.82, ui::Switch({.value = on,
-                                                             .onChanged = [this](bool v) { onSwitch(v); },
-                                                             .activeTrackColor = kCoral}))}});
+        {.children = {
+             ui::Expanded({.child = ui::Text(l10n.onboardingEnableNotifications(),
+                                             {.style = poppins(Dimensions::fontSize14(), ui::FontWeight::w500,
+                                                               on ? ui::Colors::white
+                                                                  : ui::Colors::white.withOpacity(0.7))})}),
+             ui::Transform::scale(0.82, ui::Switch({.value = on,
+                                                    .onChanged = [this](bool v) { onSwitch(v); },
+                                                    .activeColor = ui::Colors::white,
+                                                    .activeTrackColor = kCoral}))}});
     ui::WidgetPtr button = ui::SizedBox({.height = d(79)});
     if (hasPermission_) {
       if (on || hasAsked_) {
         button = onboardingButton(l10n.onboardingNext(), widget().onNext, !requesting_, requesting_);
       } else {
         std::function<void()> onPressed;
-        if (!requesting_) onPressed = [this] { runtime::unawaited(requestNotifications(), "onboarding v4 notifications"); };
+        if (!requesting_)
+          onPressed = [this] { runtime::unawaited(requestNotifications(), "onboarding v4 notifications"); };
         button = onboardingButton(l10n.onboardingSelectPermissions(), onPressed, !requesting_, requesting_);
       }
     }
@@ -466,8 +498,9 @@ class NotificationsPageState final : public ui::State<OnboardingNotificationsPag
         {ui::WidgetPtr(SetupHeaderV4(nullptr, l10n.onboardingGetPrayerNotifications(),
                                      l10n.onboardingNotificationsCustomizeLater())),
          spacer(5),
-         ui::ExcludeSemantics({.child = ui::Center({.child = ui::SizedBox({.width = cardWidth,
-                                                                           .child = meetingNowNotificationCard(l10n)})})}),
+         ui::ExcludeSemantics(
+             {.child = ui::Center(
+                  {.child = ui::SizedBox({.width = cardWidth, .child = meetingNowNotificationCard(l10n)})})}),
          spacer(2), ui::MergeSemantics(setupCard(row, d(56))), spacer(8), button});
   }
 
@@ -476,7 +509,8 @@ class NotificationsPageState final : public ui::State<OnboardingNotificationsPag
     auto alive = lifetime();
     co_await runtime::delay(core::Duration::zero());
     if (alive.expired() || !mounted()) co_return;
-    const bool stored = prefs().getBool("hasNotificationsPermission").value_or(false);
+    const bool stored =
+        platform::SharedPrefs::isInitialized() && prefs().getBool("hasNotificationsPermission") == true;
     setState([&] { hasPermission_ = stored; });
   }
 
@@ -507,7 +541,8 @@ class NotificationsPageState final : public ui::State<OnboardingNotificationsPag
     auto* manager = ui::maybeRead<NotificationManager>(context());
     std::optional<bool> answer;
     try {
-      answer = co_await platform::LocalNotifications::instance().requestPermissions(true, true, true, false, false);
+      answer = co_await platform::LocalNotifications::instance().requestPermissions(true, true, true, false,
+                                                                                    false);
     } catch (const std::exception& e) {
       // No answer is a refusal: the page must not wait for good.
       ZandrelLogger::warning(std::string("Notification permission request failed: ") + e.what());
@@ -517,7 +552,8 @@ class NotificationsPageState final : public ui::State<OnboardingNotificationsPag
       co_await updateNotificationSettings(manager, granted);
       if (granted) {
         co_await switchOnDailyNotifications(manager);
-        if (prefs().getBool("onboardingComplete") != true && manager) co_await manager->scheduleOnboardingReminder();
+        if (prefs().getBool("onboardingComplete") != true && manager)
+          co_await manager->scheduleOnboardingReminder();
       }
     } catch (const std::exception& e) {
       ZandrelLogger::warning(std::string("Onboarding v4 notification settings failed: ") + e.what());
@@ -540,9 +576,9 @@ ui::WidgetPtr OnboardingSetupStartPageV4::build(ui::BuildContext& context) const
   const auto& l10n = *AppLocalizations::of(context);
   return setupPageScaffold(
       {spacer(3), picture("assets/onboarding/tailor.webp", d(200)), gap(54),
-       ui::Text(l10n.onboardingSetupForYou(), {.style = poppins(Dimensions::fontSize26(), ui::FontWeight::w600,
-                                                                ui::Colors::white, 1.2),
-                                               .textAlign = ui::TextAlign::center}),
+       ui::Text(l10n.onboardingSetupForYou(),
+                {.style = poppins(Dimensions::fontSize26(), ui::FontWeight::w600, ui::Colors::white, 1.2),
+                 .textAlign = ui::TextAlign::center}),
        spacer(5), onboardingButton(l10n.onboardingBismillah(), onNext)});
 }
 
@@ -559,7 +595,9 @@ std::unique_ptr<ui::StateBase> OnboardingAlwaysLocationPageV4::createState() con
   return std::make_unique<AlwaysLocationPageState>();
 }
 
-std::unique_ptr<ui::StateBase> OnboardingMadhabPageV4::createState() const { return std::make_unique<MadhabPageState>(); }
+std::unique_ptr<ui::StateBase> OnboardingMadhabPageV4::createState() const {
+  return std::make_unique<MadhabPageState>();
+}
 
 std::unique_ptr<ui::StateBase> OnboardingNotificationsPageV4::createState() const {
   return std::make_unique<NotificationsPageState>();

@@ -1,7 +1,10 @@
 #include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
 
 #include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/screens/onboarding_v3/components/onboarding_button.h"
+#include "tessarin/widgets/auto_pilot_pill_widget.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_button_v9.h"
+#include "tessarin/screens/onboarding_v9/components/onboarding_option_card_v9.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/text.h"
 #include "tessarin/widgets/frames.h"
@@ -19,8 +22,10 @@ namespace {
 
 const ui::Color kDim = ui::Colors::white.withOpacity(0.7);
 
-ui::TextStyle poppins(double size, ui::FontWeight weight, ui::Color color, std::optional<double> height = std::nullopt) {
-  return ui::TextStyle{.color = color, .fontSize = size, .fontWeight = weight, .height = height, .fontFamily = kFont};
+ui::TextStyle poppins(double size, ui::FontWeight weight, ui::Color color,
+                      std::optional<double> height = std::nullopt) {
+  return ui::TextStyle{
+      .color = color, .fontSize = size, .fontWeight = weight, .height = height, .fontFamily = kFont};
 }
 
 }  // namespace
@@ -41,12 +46,13 @@ ui::WidgetPtr SetupHeaderV4::build(ui::BuildContext&) const {
     column.push_back(leading);
     column.push_back(ui::SizedBox({.height = d(16)}));
   }
-  column.push_back(ui::Text(title, {.style = poppins(Dimensions::fontSize26(), ui::FontWeight::w600, ui::Colors::white, 1.2),
-                                    .textAlign = ui::TextAlign::start}));
+  column.push_back(ui::Text(
+      title, {.style = poppins(Dimensions::fontSize26(), ui::FontWeight::w600, ui::Colors::white, 1.2),
+              .textAlign = ui::TextAlign::start}));
   column.push_back(ui::SizedBox({.height = d(16)}));
-  column.push_back(ui::Text(subtitle, {.style = poppins(d(17.6), ui::FontWeight::w500,
-                                                        ui::Colors::white.withOpacity(0.72), 1.45),
-                                       .textAlign = ui::TextAlign::start}));
+  column.push_back(ui::Text(
+      subtitle, {.style = poppins(d(17.6), ui::FontWeight::w500, ui::Colors::white.withOpacity(0.72), 1.45),
+                 .textAlign = ui::TextAlign::start}));
   return ui::Padding({.padding = ui::EdgeInsets::only(0, d(1.5), 0, 0),
                       .child = ui::Column({.children = std::move(column),
                                            .mainAxisSize = ui::MainAxisSize::min,
@@ -54,10 +60,11 @@ ui::WidgetPtr SetupHeaderV4::build(ui::BuildContext&) const {
 }
 
 ui::WidgetPtr setupCard(ui::WidgetPtr child, double height) {
-  return ui::Container({.padding = ui::EdgeInsets::symmetric(d(20), d(12)),
-                        .decoration = ui::BoxDecoration{.color = kCardNavy, .borderRadius = ui::BorderRadius::circular(d(10))},
-                        .height = height,
-                        .child = std::move(child)});
+  return ui::Container(
+      {.padding = ui::EdgeInsets::symmetric(d(20), d(12)),
+       .decoration = ui::BoxDecoration{.color = kCardNavy, .borderRadius = ui::BorderRadius::circular(d(10))},
+       .height = height,
+       .child = std::move(child)});
 }
 
 ui::WidgetPtr TappableSetupCardV4::build(ui::BuildContext&) const {
@@ -69,13 +76,14 @@ ui::WidgetPtr TappableSetupCardV4::build(ui::BuildContext&) const {
                                        .borderRadius = ui::BorderRadius::circular(d(10))},
        .width = std::numeric_limits<double>::infinity(),
        .child = args.child});
-  return ui::MergeSemantics(ui::Semantics({.button = true,
-                                           .selected = args.isSelected,
-                                           .onTap = args.onTap,
-                                           .child = ui::GestureDetector({.onTap = args.onTap,
-                                                                         .behavior = ui::HitTestBehavior::opaque,
-                                                                         .excludeFromSemantics = true,
-                                                                         .child = box})}));
+  return ui::MergeSemantics(
+      ui::Semantics({.button = true,
+                     .selected = args.isSelected,
+                     .onTap = args.onTap,
+                     .child = ui::GestureDetector({.onTap = args.onTap,
+                                                   .behavior = ui::HitTestBehavior::opaque,
+                                                   .excludeFromSemantics = true,
+                                                   .child = box})}));
 }
 
 ui::WidgetPtr LocationStatusCardV4::build(ui::BuildContext& context) const {
@@ -84,15 +92,15 @@ ui::WidgetPtr LocationStatusCardV4::build(ui::BuildContext& context) const {
                                   {.style = poppins(Dimensions::fontSize10(), ui::FontWeight::w500, kDim)})};
   if (hasLocation) {
     eyebrow.push_back(ui::SizedBox({.width = d(6)}));
-    eyebrow.push_back(SVGImage({.assetName = "auto_location_on.svg",
-                                .color = ui::Colors::white.withOpacity(0.54),
-                                .height = d(8)}));
+    eyebrow.push_back(SVGImage(
+        {.assetName = "auto_location_on.svg", .color = ui::Colors::white.withOpacity(0.54), .height = d(8)}));
   }
-  ui::WidgetPtr line = SessionReplayMask(ui::Text(
-      text, {.style = poppins(Dimensions::fontSize15(), ui::FontWeight::w500, hasLocation ? ui::Colors::white : kDim),
-             .softWrap = false,
-             .overflow = ui::TextOverflow::ellipsis,
-             .maxLines = 1}));
+  ui::WidgetPtr line =
+      SessionReplayMask(ui::Text(text, {.style = poppins(Dimensions::fontSize15(), ui::FontWeight::w500,
+                                                         hasLocation ? ui::Colors::white : kDim),
+                                        .softWrap = false,
+                                        .overflow = ui::TextOverflow::ellipsis,
+                                        .maxLines = 1}));
   return ui::MergeSemantics(ui::Semantics(
       {.liveRegion = true,
        .child = setupCard(ui::Column({.children = {ui::Row({.children = std::move(eyebrow)}), line},
@@ -113,25 +121,56 @@ ui::WidgetPtr PrivacyNoticeV4::build(ui::BuildContext& context) const {
                   .mainAxisSize = ui::MainAxisSize::min});
 }
 
-ui::WidgetPtr onboardingButton(std::string text, std::function<void()> onPressed, bool isEnabled, bool isLoading) {
-  return OnboardingButtonV9({.label = std::move(text),
-                             .onTap = isEnabled ? std::move(onPressed) : std::function<void()>(),
-                             .enabled = isEnabled,
-                             .loading = isLoading});
+ui::WidgetPtr optionIcon(const std::string& image, double size, ui::Color color) {
+  if (image.rfind("icon:", 0) == 0) {
+    const std::string name = image.substr(5);
+    if (name == "reddit") return onboardingBrandMarkV9(OnboardingBrandV9::reddit, size, color);
+    const uint32_t glyph = name == "video" ? 0x25B6 : name == "chat" ? 0x2709 : 0x22EF;
+    return ui::Icon(settings_icons::glyph(glyph), {.size = size, .color = color});
+  }
+  if (image.empty()) {
+    return ui::Container({.decoration = ui::BoxDecoration{.color = color, .shape = ui::BoxShape::circle},
+                          .width = size,
+                          .height = size});
+  }
+  return ui::Image::asset(image,
+                          {.width = size, .height = size, .color = color, .excludeFromSemantics = true});
 }
 
-ui::WidgetPtr autoPilotPill(const AppLocalizations& l10n) {
-  auto style = poppins(Dimensions::fontSize11(), ui::FontWeight::w600, kDim);
-  style.letterSpacing = 0.5;
-  return ui::Container({.padding = ui::EdgeInsets::symmetric(d(8), d(4)),
-                        .decoration = ui::BoxDecoration{.color = ui::Colors::white.withOpacity(0.1),
-                                                        .borderRadius = ui::BorderRadius::circular(d(6))},
-                        .child = ui::Text(l10n.autopilotBadge(), {.style = style, .maxLines = 1})});
+ui::WidgetPtr listTopFade() {
+  return ui::Positioned({.left = 0.0,
+                         .top = 0.0,
+                         .right = 0.0,
+                         .height = d(12),
+                         .child = ui::IgnorePointer(
+                             {.child = ui::DecoratedBox(
+                                  {.decoration = {.gradient = ui::LinearGradient{
+                                                      .begin = ui::Alignment::topCenter(),
+                                                      .end = ui::Alignment::bottomCenter(),
+                                                      .colors = {kPageNavy, kPageNavy.withOpacity(0)}}}})})});
 }
+
+ui::WidgetPtr onboardingButton(std::string text, std::function<void()> onPressed, bool isEnabled,
+                               bool isLoading) {
+  // The shared button counts taps while it spins; a page here asks once.
+  return OnboardingButton({.onPressed = [onPressed = std::move(onPressed), isEnabled, isLoading] {
+                             if (isEnabled && !isLoading && onPressed) onPressed();
+                           },
+                           .label = std::move(text),
+                           .loading = isLoading,
+                           .enabled = isEnabled});
+}
+
+ui::WidgetPtr autoPilotPill(const AppLocalizations&) { return AutoPilotPill(); }
 
 ui::WidgetPtr meetingNowNotificationCard(const AppLocalizations&) {
   const auto& layout = mock_notification::CardLayout::card();
   return MockNotificationFrame(layout.frame(), {mock_notification::Card(MockNotification::meetingNow, layout)});
+}
+
+ui::WidgetPtr istijabahNotificationCard(const AppLocalizations&) {
+  const auto& layout = mock_notification::CardLayout::card();
+  return MockNotificationFrame(layout.frame(), {mock_notification::Card(MockNotification::istijabahDua, layout)});
 }
 
 std::string withoutDefaultMark(std::string city, bool trim) {

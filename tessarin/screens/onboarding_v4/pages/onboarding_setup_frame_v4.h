@@ -68,7 +68,8 @@ class TappableSetupCardV4 : public ui::StatelessWidget {
 // line; one node, a live region, the line masked in screen recordings.
 class LocationStatusCardV4 : public ui::StatelessWidget {
  public:
-  LocationStatusCardV4(std::string text, bool hasLocation) : text(std::move(text)), hasLocation(hasLocation) {}
+  LocationStatusCardV4(std::string text, bool hasLocation)
+      : text(std::move(text)), hasLocation(hasLocation) {}
   std::string text;
   bool hasLocation;
   ui::WidgetPtr build(ui::BuildContext& context) const override;
@@ -80,13 +81,23 @@ class PrivacyNoticeV4 : public ui::StatelessWidget {
   ui::WidgetPtr build(ui::BuildContext& context) const override;
 };
 
-// The v4 Next button (stand-in: the v9 button until `OnboardingButton` lands).
+// An option's picture `size` square in `color`: the asset, tinted; a named icon ("icon:video",
+// "icon:chat", "icon:reddit", "icon:more"); a filled circle when there is none.
+ui::WidgetPtr optionIcon(const std::string& image, double size, ui::Color color);
+
+// A 12-high fade from the page navy to clear over the top of a list (touches pass through);
+// placed in the list's stack.
+ui::WidgetPtr listTopFade();
+
+// The v4 Next button: the shared onboarding button, a tap taken only while enabled and not busy.
 ui::WidgetPtr onboardingButton(std::string text, std::function<void()> onPressed, bool isEnabled = true,
                                bool isLoading = false);
-// Stand-in for `AutoPilotPill` until it lands: "AUTOPILOT" on a faint white badge.
+// The "AUTOPILOT" badge (`AutoPilotPill`).
 ui::WidgetPtr autoPilotPill(const AppLocalizations& l10n);
-// Stand-in for `MockNotificationCard` with `MockNotification.meetingNow` until it lands.
+// The sample notification `MockNotification.meetingNow` on its card.
 ui::WidgetPtr meetingNowNotificationCard(const AppLocalizations& l10n);
+// The sample notification `MockNotification.istijabahDua` on its card.
+ui::WidgetPtr istijabahNotificationCard(const AppLocalizations& l10n);
 
 // "- default" (the default location's mark) removed everywhere; `trim`: then trimmed.
 std::string withoutDefaultMark(std::string city, bool trim = true);

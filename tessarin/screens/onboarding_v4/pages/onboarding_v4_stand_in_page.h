@@ -1,8 +1,6 @@
 #pragma once
-// The page of a v4 step whose own page comes later: the step's name, and for a question its
-// title, options and Continue, so the flows can be walked and their branches taken. Answers
-// are stored as the real pages store them (the English value under the question's key; the
-// chosen answer tapped again is cleared; multi-selects as a list).
+// The page of a v4 step whose own page comes later: the step's name and Continue, so the flows
+// can be walked and their branches taken (the question steps have their pages).
 
 #include <functional>
 #include <optional>
@@ -18,12 +16,9 @@ class OnboardingV4StandInPage : public ui::StatefulWidget {
  public:
   struct Args {
     std::string stepId;
-    const OnboardingV4Question* question = nullptr;
     std::function<void()> onContinue{};
-    // Told the answer's value each time one is selected (not when it is cleared).
-    std::function<void(const std::string&)> onSelect{};
     // A second action under Continue (the athan picker's decline).
-    std::optional<std::pair<OnboardingText, std::function<void()>>> secondary{};
+    std::optional<std::pair<OnboardingLocalizedText, std::function<void()>>> secondary{};
     ui::Key key{};
   };
   explicit OnboardingV4StandInPage(Args a) : StatefulWidget(a.key), args(std::move(a)) {}

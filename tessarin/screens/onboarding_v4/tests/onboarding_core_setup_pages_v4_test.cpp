@@ -3,9 +3,11 @@
 // the v4 autopilot set-up (once per process, only with in-app automatic location); the madhab
 // page's answers and event; the notification page's switches.
 
+#include "tessarin/screens/onboarding_v4/pages/onboarding_core_setup_pages_v4.h"
+
 #include <gtest/gtest.h>
 
-#include "tessarin/screens/onboarding_v4/pages/onboarding_core_setup_pages_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
 #include "tessarin/screens/onboarding_v4/tests/onboarding_v4_pages_test_support.h"
 #include "tessarin/services/location/onboarding_autopilot_setup.h"
 #include "ui/controls/controls.h"
@@ -63,7 +65,9 @@ TEST_F(SetupPagesV4, AFailureAfterTheFixWasStoredKeepsTheFix) {
   // The country handling after the coordinates were written fails (a new country: France after
   // the United Kingdom).
   LocationManagerHooks h;
-  h.recordVisitedCountry = [](std::optional<std::string>, std::string) { return runtime::Future<void>::done(); };
+  h.recordVisitedCountry = [](std::optional<std::string>, std::string) {
+    return runtime::Future<void>::done();
+  };
   h.forceWeatherRefreshForLocationChange = []() -> bool { throw core::StateError("weather store closed"); };
   ZandrelLocationManager::setHooks(h);
   runtime::unawaited(prefs().setString("countryCode", "gb"));
@@ -223,6 +227,55 @@ TEST_F(SetupPagesV4, NotificationsStoredPermissionShowsNextAndSwitchingOffDepend
   pumpFor(Duration::milliseconds(200));
   EXPECT_TRUE(shows("Next"));
   EXPECT_EQ(prefs().getBool("fajrNotifications"), false);
+}
+
+}  // namespace
+}  // namespace tessarin
+
+namespace tessarin {
+namespace {
+
+// The frame in the fixed-reference mode: design sizes as they are.
+class SetupFrameV4 : public testing::OnboardingV4PagesTest {
+ protected:
+  void SetUp() override {
+    OnboardingV4PagesTest::SetUp();
+    Dimensions::setFixedReferenceMode(true);
+  }
+  void TearDown() override {
+    Dimensions::setFixedReferenceMode(false);
+    OnboardingV4PagesTest::TearDown();
+  }
+};
+
+TEST_F(SetupFrameV4, TheCardsKeepTheirSizeAndTheHeaderNeedsNoLeading) {
+  EXPECT_DOUBLE_EQ(onboarding_v4::horizontalPadding(), 24);
+  const std::string longCity(120, 'x');
+  auto card = [](bool selected, const char* key) {
+    return onboarding_v4::TappableSetupCardV4(
+        {.child = ui::Text("A"), .isSelected = selected, .key = ui::Key(key)});
+  };
+  show(ui::Column({.children = {ui::WidgetPtr(onboarding_v4::SetupHeaderV4(nullptr, "Title", "Subtitle")),
+                                ui::WidgetPtr(onboarding_v4::LocationStatusCardV4(longCity, true)),
+                                ui::WidgetPtr(onboarding_v4::LocationStatusCardV4("Mecca", true)),
+                                card(true, "on"), card(false, "off")},
+                   .crossAxisAlignment = ui::CrossAxisAlignment::stretch}));
+  // No gap above the title: it starts 1.5 below the header's top.
+  EXPECT_NEAR(tester->getRect(ui::find::text("Title")).top, 1.5, 0.01);
+  // A long city stays on one line: its card as high as a short one's.
+  const auto status = ui::find::byType<onboarding_v4::LocationStatusCardV4>();
+  EXPECT_DOUBLE_EQ(tester->getSize(status.first()).height, 74);
+  EXPECT_DOUBLE_EQ(tester->getSize(status.last()).height, 74);
+  EXPECT_DOUBLE_EQ(tester->getSize(ui::find::text(longCity)).height,
+                   tester->getSize(ui::find::text("Mecca")).height);
+  // Selected or not, the same box: the border is always drawn.
+  EXPECT_DOUBLE_EQ(
+      tester->getRect(ui::find::descendant(ui::find::byKey(ui::Key("on")), ui::find::text("A"))).top -
+          tester->getRect(ui::find::byKey(ui::Key("on"))).top,
+      tester->getRect(ui::find::descendant(ui::find::byKey(ui::Key("off")), ui::find::text("A"))).top -
+          tester->getRect(ui::find::byKey(ui::Key("off"))).top);
+  EXPECT_DOUBLE_EQ(tester->getSize(ui::find::byKey(ui::Key("on"))).height,
+                   tester->getSize(ui::find::byKey(ui::Key("off"))).height);
 }
 
 }  // namespace

@@ -82,8 +82,8 @@ class OnboardingV4DefinitionTest : public testing::V9Test {
   }
   void back() {
     const auto& s = definition.steps[std::size_t(index)];
-    if (s.backTargetStepId) {
-      if (auto target = s.backTargetStepId(); target && navigation().animateToStep(*target)) return;
+    if (s.backTarget) {
+      if (auto target = s.backTarget(); target && navigation().animateToStep(*target)) return;
     }
     if (index > 0) index -= 1;
   }

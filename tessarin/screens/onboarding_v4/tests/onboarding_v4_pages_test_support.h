@@ -66,7 +66,9 @@ class OnboardingV4PagesTest : public ::testing::Test {
     centre->install();
     centre->setPermissionRequest([this] { return permissions->requestNotification(); });
     LocationManagerHooks h;
-    h.recordVisitedCountry = [](std::optional<std::string>, std::string) { return runtime::Future<void>::done(); };
+    h.recordVisitedCountry = [](std::optional<std::string>, std::string) {
+      return runtime::Future<void>::done();
+    };
     h.forceWeatherRefreshForLocationChange = [] { return false; };
     ZandrelLocationManager::setHooks(h);
     remakePrayerTimeManager();
@@ -86,7 +88,7 @@ class OnboardingV4PagesTest : public ::testing::Test {
   void TearDown() override {
     tester->pumpWidget(ui::SizedBox({}));
     permissions.reset();  // it hands the location permission back to the location host
-    host.reset();  // a request still waiting for a fix ends here, on the tester's loop
+    host.reset();         // a request still waiting for a fix ends here, on the tester's loop
     tester->loop().runUntilIdle();
     tester.reset();
     prayers.reset();
@@ -123,14 +125,18 @@ class OnboardingV4PagesTest : public ::testing::Test {
 
   platform::SharedPreferences& prefs() { return platform::SharedPrefs::instance(); }
   void set(const std::string& key, bool value) { runtime::unawaited(prefs().setBool(key, value)); }
-  void set(const std::string& key, const std::string& value) { runtime::unawaited(prefs().setString(key, value)); }
+  void set(const std::string& key, const std::string& value) {
+    runtime::unawaited(prefs().setString(key, value));
+  }
 
   void show(ui::WidgetPtr page, ui::Size size = {393, 852}) {
     tester->setSurfaceSize(size);
-    ui::WidgetPtr app = ui::App({.home = ui::MediaQuery({.data = ui::MediaQueryData{.size = size}, .child = page}),
-                                 .locale = ui::Locale("en"),
-                                 .localizationsDelegates = {appLocalizationsDelegate()},
-                                 .debugShowCheckedModeBanner = false});
+    Dimensions::setScreenHeight(size.height);  // design sizes from the first frame on
+    ui::WidgetPtr app =
+        ui::App({.home = ui::MediaQuery({.data = ui::MediaQueryData{.size = size}, .child = page}),
+                 .locale = ui::Locale("en"),
+                 .localizationsDelegates = {appLocalizationsDelegate()},
+                 .debugShowCheckedModeBanner = false});
     app = ui::ChangeNotifierProvider<PrayerTimeManager>::value(prayers, app);
     app = ui::ChangeNotifierProvider<NotificationManager>::value(notifications, app);
     app = ui::ChangeNotifierProvider<OnboardingProviderV3>::value(answers, app);

@@ -1,5 +1,8 @@
 #include "tessarin/screens/onboarding_v8/stage/onboarding_v8_stage.h"
 
+#include "tessarin/screens/onboarding_v3/components/onboarding_accessibility.h"
+#include "tessarin/screens/onboarding_v3/components/onboarding_rewind_shortcut.h"
+#include "tessarin/screens/onboarding_v3/models/onboarding_flow.h"
 #include "tessarin/screens/onboarding_v3/providers/onboarding_provider_v3.h"
 #include "tessarin/screens/onboarding_v8/engine/onboarding_v8_effects.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_chrome_v9.h"
@@ -15,23 +18,18 @@ using onboarding_route::SlotRole;
 
 namespace {
 
-// Until the earlier flows' animator lands: 800 ms, ease-out, from the last target.
-class PlainProgressAnimation final : public OnboardingV8ProgressAnimation {
+// The page-flow model's animator behind the stage's interface.
+class FlowProgressAnimation final : public OnboardingV8ProgressAnimation {
  public:
-  PlainProgressAnimation(ui::TickerProvider& vsync, double initial)
-      : controller_(ui::AnimationController::create(vsync, {.duration = core::Duration::milliseconds(800)})) {
-    controller_->setValue(initial);
-  }
-  void onPageChanged(int index, int count) override {
-    runtime::unawaited(controller_->animateTo(count > 0 ? (index + 1.0) / count : 0.0, std::nullopt, ui::Curves::easeOut),
-                       "onboarding progress");
-  }
-  double value() const override { return controller_->value(); }
-  ui::Listenable listenable() const override { return controller_; }
-  void dispose() override { controller_->dispose(); }
+  FlowProgressAnimation(ui::TickerProvider& vsync, double initial)
+      : animator_(vsync, initial) {}
+  void onPageChanged(int index, int count) override { animator_.onPageChanged(index, count); }
+  double value() const override { return animator_.value(); }
+  ui::Listenable listenable() const override { return animator_.controller(); }
+  void dispose() override { animator_.dispose(); }
 
  private:
-  ui::AnimationControllerPtr controller_;
+  OnboardingProgressAnimator animator_;
 };
 
 OnboardingV8StageParts withStandIns(OnboardingV8StageParts p) {
@@ -42,15 +40,15 @@ OnboardingV8StageParts withStandIns(OnboardingV8StageParts p) {
   }
   if (!p.progressSemantics) {
     p.progressSemantics = [](int step, int total, ui::WidgetPtr bar) -> ui::WidgetPtr {
-      return OnboardingStepProgressSemanticsV9({.step = step, .count = total, .progressBar = std::move(bar)});
+      return OnboardingStepProgressSemantics(step, total, std::move(bar));
     };
   }
   if (!p.progressAnimator) {
     p.progressAnimator = [](ui::TickerProvider& vsync, double initial) -> std::unique_ptr<OnboardingV8ProgressAnimation> {
-      return std::make_unique<PlainProgressAnimation>(vsync, initial);
+      return std::make_unique<FlowProgressAnimation>(vsync, initial);
     };
   }
-  if (!p.rewindShortcutEnabled) p.rewindShortcutEnabled = [] { return false; };
+  if (!p.rewindShortcutEnabled) p.rewindShortcutEnabled = isOnboardingRewindShortcutEnabled;
   return p;
 }
 

@@ -3,9 +3,11 @@
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
 #include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/screens/onboarding_v3/pages/onboarding_page_final_v3.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_exits.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_questions.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_core_setup_pages_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_question_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_v4_stand_in_page.h"
 #include "tessarin/screens/onboarding_v8/stage/onboarding_v8_stage.h"
 #include "tessarin/utils/notifications/notification_service.h"
@@ -20,14 +22,15 @@ namespace {
 
 std::string asset(const std::string& name) { return "assets/onboarding/" + name; }
 
-// The page of a step: the stand-in until the v4 page lands, Continue calling `onContinue`.
+// The page of a step: its question page, or the stand-in until the v4 page lands, Continue
+// calling `onContinue`.
 ui::WidgetPtr page(StepId step, std::function<void()> onContinue, std::function<void(const std::string&)> onSelect = {},
-                   std::optional<std::pair<OnboardingText, std::function<void()>>> secondary = std::nullopt) {
-  return OnboardingV4StandInPage({.stepId = wire(step),
-                                  .question = onboardingV4Question(wire(step)),
-                                  .onContinue = std::move(onContinue),
-                                  .onSelect = std::move(onSelect),
-                                  .secondary = std::move(secondary)});
+                   std::optional<std::pair<OnboardingLocalizedText, std::function<void()>>> secondary = std::nullopt) {
+  if (const auto* question = onboardingV4Question(wire(step))) {
+    return onboardingV4QuestionPage(*question, std::move(onContinue), std::move(onSelect));
+  }
+  return OnboardingV4StandInPage(
+      {.stepId = wire(step), .onContinue = std::move(onContinue), .secondary = std::move(secondary)});
 }
 
 void writeBool(const std::string& key, bool value) {
@@ -103,7 +106,7 @@ StepSpec specFor(StepId step) {
                                          "athan answer");
                       s->next();
                     },
-                    {}, std::pair<OnboardingText, std::function<void()>>{
+                    {}, std::pair<OnboardingLocalizedText, std::function<void()>>{
                             [](const AppLocalizations& l) { return l.onboardingNo(); }, [s] { s->next(); }});
       };
       break;
@@ -169,12 +172,8 @@ StepSpec specFor(StepId step) {
       };
       break;
     case finalStep:
-      // The shared final page completes the onboarding itself (through the route's exit here,
-      // until it lands).
-      entry.build = [step](StepScope& scope) {
-        auto* s = &scope;
-        return page(step, [s] { s->next(); });
-      };
+      // The shared final page completes the onboarding itself.
+      entry.build = [](StepScope&) -> ui::WidgetPtr { return OnboardingPageFinalV3(AnalyticsEvent::onboardingV4Completed); };
       break;
     default:
       entry.build = [step](StepScope& scope) {

@@ -1,6 +1,7 @@
 #include "tessarin/screens/onboarding_v9/components/onboarding_chrome_v9.h"
 
 #include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/screens/onboarding_v3/components/onboarding_accessibility.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
 #include "tessarin/screens/onboarding_v9/icons/zandrel_icon_v9.h"
 #include "ui/widgets/basic.h"
@@ -33,13 +34,8 @@ ui::WidgetPtr OnboardingBackButtonV9::build(ui::BuildContext& context) const {
                                                      .key = ui::Key(kSemanticsKey)})})});
 }
 
-ui::WidgetPtr OnboardingStepProgressSemanticsV9::build(ui::BuildContext& context) const {
-  const auto& l10n = *AppLocalizations::of(context);
-  return ui::Semantics({.label = l10n.onboardingProgressLabel(),
-                        .value = l10n.onboardingProgressStep(args.step, args.count),
-                        .excludeSemantics = true,
-                        .child = args.progressBar,
-                        .key = ui::Key(kSemanticsKey)});
+ui::WidgetPtr OnboardingStepProgressSemanticsV9::build(ui::BuildContext&) const {
+  return OnboardingStepProgressSemantics(args.step, args.count, args.progressBar);
 }
 
 }  // namespace tessarin

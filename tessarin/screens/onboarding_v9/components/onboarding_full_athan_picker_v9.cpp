@@ -31,12 +31,17 @@ bool reducedMotion(ui::BuildContext& context) {
   return ui::MediaQuery::maybeOf(context) && ui::MediaQuery::disableAnimationsOf(context);
 }
 
+// The arch over the door, which is also the sound arc's shape.
+void addArch(ui::Path& p) {
+  p.moveTo(1.81152344, 2.14861136);
+  p.cubicTo(3.54101562, 0.716203787, 5.27050781, 0, 7, 0);
+  p.cubicTo(8.72949219, 0, 10.4589844, 0.716203787, 12.1884766, 2.14861136);
+}
+
 const ui::Path& iconPath() {
   static const ui::Path path = [] {
     ui::Path p;
-    p.moveTo(1.81152344, 2.14861136);
-    p.cubicTo(3.54101562, 0.716203787, 5.27050781, 0, 7, 0);
-    p.cubicTo(8.72949219, 0, 10.4589844, 0.716203787, 12.1884766, 2.14861136);
+    addArch(p);
     p.cubicTo(13.334931, 3.09813283, 14, 4.50804381, 14, 5.9966501);
     p.lineTo(14, 19);
     p.cubicTo(14, 19.5522847, 13.5522847, 20, 13, 20);
@@ -53,9 +58,7 @@ const ui::Path& iconPath() {
 const ui::Path& wavePath() {
   static const ui::Path path = [] {
     ui::Path p;
-    p.moveTo(1.81152344, 2.14861136);
-    p.cubicTo(3.54101562, 0.716203787, 5.27050781, 0, 7, 0);
-    p.cubicTo(8.72949219, 0, 10.4589844, 0.716203787, 12.1884766, 2.14861136);
+    addArch(p);
     return p;
   }();
   return path;

@@ -60,8 +60,7 @@ std::unique_ptr<ui::StateBase> OnboardingFinalPageV9::createState() const { retu
 OnboardingFinalPageV9State::~OnboardingFinalPageV9State() = default;
 
 double OnboardingFinalPageV9State::teamPhotoHeightOnFoldable(double maxWidth, double maxHeight, double paragraphHeight) {
-  const double w = std::min(maxWidth, 393.0) * 77 / 80;
-  return std::max(w / 2, std::min(w, maxHeight - 50 - paragraphHeight));
+  return onboardingTeamPhotoHeightOnFoldable(maxWidth, maxHeight, paragraphHeight);
 }
 
 void OnboardingFinalPageV9State::initState() {
@@ -116,21 +115,7 @@ ui::WidgetPtr OnboardingFinalPageV9State::build(ui::BuildContext& context) {
   const std::string note = known ? l10n.onboardingReadyToGo() : l10n.haventGrantedLocation();
   ui::WidgetList body;
   if (known) {
-    ui::WidgetPtr photo;
-    if (large) {
-      photo = ImageAssetWidget({.assetName = OnboardingFinalPageV9::kTeamPhoto, .height = 350.0});
-    } else if (Dimensions::fixedReferenceMode()) {
-      photo = ui::LayoutBuilder([note](ui::BuildContext& c, const ui::BoxConstraints& k) -> ui::WidgetPtr {
-        ui::TextPainter p(ui::textSpan(note, OnboardingParagraph::style()), ui::Directionality::of(c));
-        p.setTextScaler(ui::MediaQuery::textScalerOf(c));
-        p.layout(0, k.maxWidth);
-        return ImageAssetWidget({.assetName = OnboardingFinalPageV9::kTeamPhoto,
-                                 .height = teamPhotoHeightOnFoldable(k.maxWidth, k.maxHeight, p.height())});
-      });
-    } else {
-      photo = ImageAssetWidget({.assetName = OnboardingFinalPageV9::kTeamPhoto});
-    }
-    body.push_back(photo);
+    body.push_back(onboardingTeamPhoto(note, 350));
     body.push_back(ui::SizedBox({.height = onboardingV9Size(50)}));
   }
   body.push_back(ui::Spacer());

@@ -41,7 +41,6 @@ class OnboardingFinalPageV9 : public ui::StatefulWidget {
   Args args;
   static constexpr core::Duration kWait = core::Duration::milliseconds(1500);
   static constexpr core::Duration kConfetti = core::Duration::seconds(10);
-  static constexpr const char* kTeamPhoto = "zandrel_team.webp";
   std::unique_ptr<ui::StateBase> createState() const override;
 };
 

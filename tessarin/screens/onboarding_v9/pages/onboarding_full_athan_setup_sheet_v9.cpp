@@ -12,7 +12,7 @@
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
 #include "runtime/stream.h"
-#include "tessarin/analytics/analytics_service.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_setup_tracking_v9.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/l10n/localized_text.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_button_v9.h"
@@ -66,20 +66,9 @@ bool reducedMotion(ui::BuildContext& context) {
 
 int64_t previewPlayCount() { return platform::SharedPrefs::instance().getInt(kOnboardingAthanPreviewPlayCountKey).value_or(0); }
 
-// Analytics never reaches the user: an error getting the service or tracking is swallowed.
 void track(AnalyticsEvent event, core::Json properties) {
   properties["source"] = kSource;
-  try {
-    runtime::unawaited(
-        [](AnalyticsEvent e, core::Json p) -> runtime::Future<void> {
-          try {
-            co_await AnalyticsService::instance().trackWithMap(e, std::move(p));
-          } catch (...) {
-          }
-        }(event, std::move(properties)),
-        "full athan event");
-  } catch (...) {
-  }
+  trackOnboardingSetupEventV9(event, std::move(properties));
 }
 
 runtime::Future<void> quietly(runtime::Future<void> work) {

@@ -85,7 +85,7 @@ ui::WidgetPtr genderPillV9(const std::string& label, double progress) {
                                       ui::Expanded({.child = ui::FittedBox(
                                                         {.fit = ui::BoxFit::scaleDown,
                                                          .alignment = ui::AlignmentDirectional::centerStart(),
-                                                         .child = ui::Text(label, {.style = style, .maxLines = 1, .softWrap = false})})})},
+                                                         .child = ui::Text(label, {.style = style, .softWrap = false, .maxLines = 1})})})},
                          .crossAxisAlignment = ui::CrossAxisAlignment::center})});
 }
 
@@ -175,8 +175,8 @@ class GenderTileState final : public ui::State<GenderTile> {
                                                                                                       .fontWeight = ui::FontWeight::w600,
                                                                                                       .height = 1.2,
                                                                                                       .fontFamily = kOnboardingV9Font},
-                                                                               .maxLines = 1,
-                                                                               .softWrap = false})})}),
+                                                                               .softWrap = false,
+                                                                               .maxLines = 1})})}),
                                   ui::SizedBox({.width = u(6)}),
                                   radio(phase(0, 200, ui::Curves::ease), phase(0, 350, radioCurve()))}})})};
            for (size_t j = 0; j < lines.size(); ++j) {
@@ -186,8 +186,8 @@ class GenderTileState final : public ui::State<GenderTile> {
            return ui::Container(
                {.padding = ui::EdgeInsets::only(u(12), u(18), u(12), u(14)),
                 .decoration = ui::BoxDecoration{.color = OnboardingV9Colors::deepNavy,
-                                                .borderRadius = ui::BorderRadius::circular(u(24)),
-                                                .border = ui::Border::all(ui::Color(0xFFFFBC91).withOpacity(phase(0, 250, ui::Curves::ease)), 2)},
+                                                .border = ui::Border::all(ui::Color(0xFFFFBC91).withOpacity(phase(0, 250, ui::Curves::ease)), 2),
+                                                .borderRadius = ui::BorderRadius::circular(u(24))},
                 .child = ui::Column({.children = std::move(column),
                                      .mainAxisSize = ui::MainAxisSize::min,
                                      .crossAxisAlignment = ui::CrossAxisAlignment::stretch})});

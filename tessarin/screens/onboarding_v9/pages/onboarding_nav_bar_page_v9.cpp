@@ -13,6 +13,7 @@
 #include "tessarin/screens/onboarding_v9/components/onboarding_nav_bar_phone_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_text_entrances_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_tracker_parts_v9.h"
 #include "tessarin/utils/dimensions.h"
 #include "ui/animation/curves.h"
 #include "ui/widgets/basic.h"
@@ -23,6 +24,8 @@
 #include "ui/widgets/text.h"
 
 namespace tessarin {
+
+using onboarding_v9::demoHaptic;
 
 namespace {
 
@@ -164,10 +167,10 @@ class NavBarPageState final : public ui::State<OnboardingNavBarPageV9> {
     const auto& c = choice();
     const auto changed = c.contains(tab) ? c.remove(tab) : c.add(tab);
     if (changed == c) {
-      ui::HapticFeedback::lightImpact();
+      demoHaptic(context(), ui::HapticFeedbackType::lightImpact);
       return;
     }
-    ui::HapticFeedback::selectionClick();
+    demoHaptic(context(), ui::HapticFeedbackType::selectionClick);
     setState([&] { choice_ = changed; });
     save();
   }

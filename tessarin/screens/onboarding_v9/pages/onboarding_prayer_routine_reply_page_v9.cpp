@@ -13,6 +13,7 @@
 #include "tessarin/screens/onboarding_v9/components/onboarding_text_entrances_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
 #include "tessarin/screens/onboarding_v9/icons/zandrel_icon_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_forward_arrow_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_prayer_routine_v9.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/localizations.h"
@@ -36,30 +37,6 @@ bool reducedMotion(ui::BuildContext& c) { return ui::MediaQuery::maybeOf(c) && u
 ui::TextStyle poppins(double size, ui::FontWeight weight, double height, ui::Color color) {
   return ui::TextStyle{.color = color, .fontSize = u(size), .fontWeight = weight, .height = height, .fontFamily = kOnboardingV9Font};
 }
-
-// A forward arrow (mirrored in right-to-left text), rounded ends.
-class ArrowPainter final : public ui::CustomPainter {
- public:
-  ArrowPainter(ui::Color color, bool rtl) : color(color), rtl(rtl) {}
-  ui::Color color;
-  bool rtl;
-  void paint(ui::Canvas& canvas, ui::Size size) const override {
-    const double w = size.width, h = size.height;
-    auto x = [&](double v) { return rtl ? w - v * w : v * w; };
-    ui::Path p;
-    p.moveTo(x(0.2), h * 0.5);
-    p.lineTo(x(0.8), h * 0.5);
-    p.moveTo(x(0.52), h * 0.22);
-    p.lineTo(x(0.8), h * 0.5);
-    p.lineTo(x(0.52), h * 0.78);
-    canvas.drawPath(p, ui::Paint{.color = color, .style = ui::PaintingStyle::stroke, .strokeWidth = w * 0.12,
-                                 .strokeCap = ui::StrokeCap::round, .strokeJoin = ui::StrokeJoin::round});
-  }
-  bool shouldRepaint(const ui::CustomPainter& old) const override {
-    const auto* o = dynamic_cast<const ArrowPainter*>(&old);
-    return !o || o->color != color || o->rtl != rtl;
-  }
-};
 
 struct Looks {
   double cell, mark, header;
@@ -217,7 +194,7 @@ class ReplyPageState final : public ui::State<OnboardingPrayerRoutineReplyPageV9
       const bool rtl = ui::Directionality::of(c) == ui::TextDirection::rtl;
       const auto style = [](ui::Color colour) { return poppins(14, ui::FontWeight::w600, 1.4, colour); };
       ui::WidgetPtr wrap = ui::Wrap({.children = {ui::Text(first, {.style = style(ui::Color::lerp(kPeach, ui::Color(0x61FFFFFF), s)), .textAlign = ui::TextAlign::center}),
-                                                  ui::CustomPaint({.painter = std::make_shared<ArrowPainter>(
+                                                  ui::CustomPaint({.painter = std::make_shared<ForwardArrowPainter>(
                                                                        ui::Color::lerp(ui::Color(0x3DFFFFFF), ui::Color(0xB3FFFFFF), s), rtl),
                                                                    .size = {u(16), u(16)}}),
                                                   ui::Text(second, {.style = style(ui::Color::lerp(ui::Color(0x61FFFFFF), kPeach, s)), .textAlign = ui::TextAlign::center})},

@@ -55,6 +55,7 @@ class AskPageState final : public ui::State<OnboardingPremiumAskPageV9> {
     setState([&] { answer_ = i; });
     if (auto* answers = store())
       runtime::unawaited(answers->saveQuizAnswer(question, kOnboardingPremiumAnswersV9[i]), "onboarding feature answer");
+    if (widget().args.onChosen) widget().args.onChosen(i);
   }
 
   std::optional<int> answer_;

@@ -23,6 +23,8 @@ class OnboardingPremiumAskPageV9 : public ui::StatefulWidget {
     OnboardingQuestionKey question = OnboardingQuestionKey::appleWatchQuestion;
     bool active = false;
     std::function<void(const std::string& answer)> onNext{};  // "Yes" or "No"
+    // After an answer is newly chosen (not when the chosen one is cleared): 0 "Yes", 1 "No".
+    std::function<void(int)> onChosen{};
     ui::Key key{};
   };
   explicit OnboardingPremiumAskPageV9(Args a) : StatefulWidget(a.key), args(std::move(a)) {}

@@ -11,12 +11,26 @@
 #include "tessarin/screens/onboarding_v9/pages/onboarding_always_location_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_choice_question_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_date_of_birth_pages_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_fajr_pages_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_customisation_start_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_feature_pair_pages_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_joining_loader_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_location_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_more_than_prayer_app_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_nav_bar_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_mosque_intro_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_mosque_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_mosque_radar_pages_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_notifications_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_streak_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_tracker_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_widget_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_prayer_routine_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_prayer_times_reveal_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_rating_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_orvessa_pages_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_madhab_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_why_zandrel_page_v9.h"
 #include "tessarin/screens/onboarding_v9/steps/onboarding_v9_step_stand_in.h"
 
 namespace tessarin::onboarding_v9 {
@@ -72,11 +86,17 @@ StepSpec row(StepId step, const Clock& clock) {
   switch (step) {
     case salaam: return page([](StepScope& scope) { return OnboardingSalaamPageV9({.onContinue = [&scope] { scope.next(); }}); });
     case whyZandrel: {
-      auto entry = standIn(step, kNext, clock, [](StepScope& scope, Args& a) { a.openAtEnd = arrivedBackward(scope); });
+      auto entry = page([](StepScope& scope) {
+        return OnboardingWhyZandrelPageV9({.next = [&scope] { scope.next(); },
+                                           .claimBack = [&scope](onboarding_route::BackHandler h) { return scope.claimBack(std::move(h)); },
+                                           .reportPage = [&scope](int index) { scope.reportPage(index); },
+                                           .arrivedBackward = arrivedBackward(scope)});
+      });
       entry.pageCount = 3;
       return entry;
     }
-    case customizationStart: return standIn(step, kSettled, clock);
+    case customizationStart:
+      return page([](StepScope& scope) { return OnboardingCustomisationStartPageV9(next(scope), scope.isSettled()); });
     case notificationPermission: return page([](StepScope& scope) { return OnboardingNotificationPermissionPageV9(next(scope)); });
     case notifications:
       return page([](StepScope& scope) {
@@ -84,22 +104,31 @@ StepSpec row(StepId step, const Clock& clock) {
       });
     case location: return page([](StepScope& scope) { return OnboardingLocationPageV9(next(scope)); });
     case alwaysLocation: return page([](StepScope& scope) { return OnboardingAlwaysLocationPageV9(next(scope)); });
-    case madhab: return standIn(step, kSettled, clock);
+    case madhab: return page([](StepScope& scope) { return OnboardingMadhabPageV9(next(scope), scope.isSettled()); });
     case mosqueIntro: {
-      auto entry = standIn(step, {.skipNext = true, .settled = true}, clock);
+      auto entry = page([](StepScope& scope) {
+        return OnboardingMosqueIntroPageV9(
+            {.next = next(scope), .later = [&scope] { scope.skipNext(); }, .isSettled = scope.isSettled()});
+      });
       entry.onArrive = scheduleEarly;
       return entry;
     }
-    case mosque: return standIn(step, kSettled, clock);
+    case mosque:
+      return page([](StepScope& scope) { return OnboardingMosquePageV9({.next = next(scope), .isSettled = scope.isSettled()}); });
     case joiningLoader: {
-      auto entry = standIn(step, {.back = true, .settled = true}, clock);
+      auto entry = page([](StepScope& scope) {
+        return OnboardingJoiningLoaderPageV9(next(scope), [&scope] { scope.back(); }, scope.isSettled());
+      });
       entry.onArrive = scheduleEarly;
       return entry;
     }
     case prayerTimesReveal:
+      return page([clock](StepScope& scope) {
+        return OnboardingPrayerTimesRevealPageV9(
+            {.next = [&scope] { scope.next(); }, .back = [&scope] { scope.back(); }, .isSettled = scope.isSettled(), .clock = clock});
+      });
     case mosqueRadarTry: return standIn(step, {.back = true, .settled = true, .clock = true}, clock);
     case rating: return page([](StepScope& scope) { return OnboardingRatingPageV9(next(scope)); });
-    case orvessaAppPickerDemo: return standIn(step, kNext, clock);
     case dateOfBirth: return page([](StepScope& scope) { return OnboardingDateOfBirthPageV9(next(scope)); });
     case hijriAgeReveal:
       return page([](StepScope& scope) { return OnboardingHijriAgeRevealPageV9(next(scope), scope.isSettled()); });
@@ -110,14 +139,23 @@ StepSpec row(StepId step, const Clock& clock) {
                                            .options = whereHearAboutUsOptions(),
                                            .onNext = [&scope](const std::string&) { scope.next(); }});
       });
+    case orvessaAppPickerDemo: return page([](StepScope& scope) { return OnboardingOrvessaAppPickerDemoPageV9(next(scope)); });
+    case orvessaIntro: return page([](StepScope& scope) { return OnboardingOrvessaIntroPageV9(next(scope), scope.isSettled()); });
+    case orvessaSetupQuestion:
+      return page([](StepScope& scope) { return OnboardingOrvessaSetupQuestionPageV9(next(scope), scope.isSettled()); });
     case tracker:
-      return standIn(step, kSettled, clock, [](StepScope&, Args& a) { a.isFemale = storedAnswerIsFemale(); });
+      return page([](StepScope& scope) { return OnboardingTrackerPageV9(next(scope), scope.isSettled(), storedAnswerIsFemale()); });
     case widget: {
-      auto entry = standIn(step, kSettled, clock);
-      entry.warm = {onboarding_route::ImageWarm("assets/onboarding/widget_free_hilal.webp")};
+      auto entry = page([](StepScope& scope) { return OnboardingWidgetPageV9(next(scope), scope.isSettled()); });
+      entry.warm = {onboarding_route::ImageWarm(OnboardingWidgetPageV9::kHilalAsset)};
       return entry;
     }
-    case fajrEasierQuestion: return standIn(step, {.settled = true, .fajrSmartAlarm = true}, clock);
+    case fajrEasierQuestion:
+      return page([](StepScope& scope) {
+        return OnboardingFajrEasierQuestionPageV9(
+            {.onNext = next(scope), .offerSetup = scope.facts().session.fajrSmartAlarm, .active = scope.isSettled()});
+      });
+    case fajrSmartAlarmDemo: return page([](StepScope& scope) { return OnboardingFajrSmartAlarmDemoPageV9(next(scope), scope.isSettled()); });
     case appleWatchUpsell: return page([](StepScope& scope) { return OnboardingAppleWatchPreviewPageV9(next(scope), scope.isSettled()); });
     case appleWatchQuestion: return page([](StepScope& scope) { return OnboardingAppleWatchQuestionPageV9(next(scope), scope.isSettled()); });
     case laNudgeUpsell: return page([](StepScope& scope) { return OnboardingLaNudgePreviewPageV9(next(scope), scope.isSettled()); });
@@ -130,6 +168,7 @@ StepSpec row(StepId step, const Clock& clock) {
             },
             scope.isSettled());
       });
+    case streak: return page([](StepScope& scope) { return OnboardingStreakPageV9(next(scope), scope.isSettled()); });
     case navBar: return page([](StepScope& scope) { return OnboardingNavBarPageV9(next(scope), scope.isSettled()); });
     case genderQuestion: return page([](StepScope& scope) { return OnboardingGenderPageV9(next(scope), scope.isSettled()); });
     case prayerHabitOutcome: {
@@ -149,12 +188,10 @@ StepSpec row(StepId step, const Clock& clock) {
                                       .claimBack = [&scope](onboarding_route::BackHandler h) { return scope.claimBack(std::move(h)); }});
       });
     case moreThanPrayerApp:
-    case streak:
-    case orvessaIntro:
-    case orvessaSetupQuestion:
-    case fajrSmartAlarmDemo:
-    case mosqueRadar:
-    case mosqueRadarQuestion: return standIn(step, kSettled, clock);
+      return page([](StepScope& scope) { return OnboardingMoreThanPrayerAppPageV9(next(scope), scope.isSettled()); });
+    case mosqueRadar: return page([](StepScope& scope) { return OnboardingMosqueRadarPageV9(next(scope), scope.isSettled()); });
+    case mosqueRadarQuestion:
+      return page([](StepScope& scope) { return OnboardingMosqueRadarQuestionPageV9(next(scope), scope.isSettled()); });
   }
   return standIn(step, kNext, clock);
 }

@@ -13,41 +13,12 @@
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_v9/hijri_age_facts.h"
 #include "tessarin/screens/onboarding_v9/onboarding_tab_bar_choice_v9.h"
-#include "tessarin/screens/onboarding_v9/onboarding_v9_added_mosques.h"
 #include "tessarin/screens/onboarding_v9/onboarding_v9_london_times.h"
 
 namespace tessarin {
 namespace {
 
 using Tab = OnboardingTabV9;
-
-// The mosques room's summary as far as the onboarding needs it.
-struct FakeMosque {
-  std::string id, name;
-  double lat = 0, lng = 0;
-  static std::optional<FakeMosque> fromJson(const core::Json& j) {
-    if (!j.contains("id") || !j["id"].is_string() || !j.contains("name") || !j["name"].is_string() ||
-        !j.contains("lat") || !j["lat"].is_number() || !j.contains("lng") || !j["lng"].is_number())
-      return std::nullopt;
-    return FakeMosque{j["id"], j["name"], j["lat"], j["lng"]};
-  }
-  core::Json toJson() const {
-    return {{"id", id}, {"legacy_id", nullptr}, {"name", name}, {"lat", lat}, {"lng", lng}, {"address", nullptr},
-            {"city", nullptr}, {"state", nullptr}, {"country", nullptr}, {"timezone", nullptr}};
-  }
-};
-
-class FakeMasjidManager : public runtime::ChangeNotifier {
- public:
-  std::optional<int64_t> epoch;
-  std::vector<std::string> saved;
-  std::optional<int64_t> activeAccessEpoch() const { return epoch; }
-  bool addMasjid(const FakeMosque& m, int64_t at) {
-    if (at != epoch || std::find(saved.begin(), saved.end(), m.id) != saved.end()) return false;
-    saved.push_back(m.id);
-    return true;
-  }
-};
 
 class OnboardingV9RecordsTest : public ::testing::Test {
  protected:
@@ -56,7 +27,6 @@ class OnboardingV9RecordsTest : public ::testing::Test {
     platform::SharedPrefs::setInstance(prefs);
   }
   void TearDown() override {
-    OnboardingV9AddedMosques::resetForTesting();
     loop.runUntilIdle();
     platform::SharedPrefs::reset();
   }
@@ -106,64 +76,6 @@ TEST_F(OnboardingV9RecordsTest, AddStopsAtFiveTabsAndFixedTabsStay) {
   EXPECT_EQ(prefs->getBool(OnboardingTabBarChoiceV9::kShowLabelsKey), false);
   EXPECT_EQ(parseOnboardingTabV9("quran_habit_builder"), Tab::quranHabitBuilder);
   EXPECT_EQ(parseOnboardingTabV9("Prayer"), std::nullopt);
-}
-
-TEST_F(OnboardingV9RecordsTest, PickedMosquesSkipBadEntriesOneByOne) {
-  EXPECT_TRUE(OnboardingV9AddedMosques::read<FakeMosque>().empty());
-  run(OnboardingV9AddedMosques::write(std::vector<FakeMosque>{{"m1", "East Mosque", 51.5, -0.06}}));
-  auto texts = prefs->getStringList(OnboardingV9AddedMosques::kKey).value();
-  ASSERT_EQ(texts.size(), 1u);
-  EXPECT_EQ(core::Json::parse(texts[0]).size(), 10u);
-
-  texts.insert(texts.begin(), {"not json", "[1]", R"({"id":"m0"})"});
-  texts.push_back(R"({"id":"m2","name":"Central","lat":51.52,"lng":-0.15,"city":"London"})");
-  run([&]() -> runtime::Future<void> { co_await prefs->setStringList(OnboardingV9AddedMosques::kKey, texts); }());
-  auto read = OnboardingV9AddedMosques::read<FakeMosque>();
-  ASSERT_EQ(read.size(), 2u);
-  EXPECT_EQ(read[0].id, "m1");
-  EXPECT_EQ(read[1].id, "m2");
-
-  run(OnboardingV9AddedMosques::write(std::vector<FakeMosque>{}));
-  EXPECT_FALSE(prefs->containsKey(OnboardingV9AddedMosques::kKey));
-}
-
-TEST_F(OnboardingV9RecordsTest, AnInactiveCommitLandsAtTheFirstChangeAfterAccess) {
-  run(OnboardingV9AddedMosques::write(std::vector<FakeMosque>{{"m1", "East", 51.5, -0.06}, {"m2", "West", 51.5, -0.2}}));
-  FakeMasjidManager manager;
-  OnboardingV9AddedMosques::commitWhenAccessible<FakeMosque>(manager);
-  EXPECT_TRUE(manager.saved.empty());
-  EXPECT_TRUE(OnboardingV9AddedMosques::isWatching());
-  OnboardingV9AddedMosques::commitWhenAccessible<FakeMosque>(manager);  // already watched
-  EXPECT_TRUE(manager.hasListeners());
-
-  manager.notifyListeners();  // still inactive
-  EXPECT_TRUE(manager.saved.empty());
-  manager.epoch = 7;
-  manager.notifyListeners();
-  loop.runUntilIdle();
-  EXPECT_EQ(manager.saved, (std::vector<std::string>{"m1", "m2"}));
-  EXPECT_FALSE(prefs->containsKey(OnboardingV9AddedMosques::kKey));
-  EXPECT_FALSE(OnboardingV9AddedMosques::isWatching());
-  EXPECT_FALSE(manager.hasListeners());
-
-  // Nothing stored any more: a later call does nothing.
-  FakeMasjidManager other;
-  other.epoch = 1;
-  OnboardingV9AddedMosques::commitWhenAccessible<FakeMosque>(other);
-  EXPECT_TRUE(other.saved.empty());
-  EXPECT_FALSE(other.hasListeners());
-}
-
-TEST_F(OnboardingV9RecordsTest, AnAccessibleManagerTakesTheMosquesAtOnce) {
-  run(OnboardingV9AddedMosques::write(std::vector<FakeMosque>{{"m1", "East", 51.5, -0.06}}));
-  FakeMasjidManager manager;
-  manager.epoch = 3;
-  manager.saved = {"m1"};  // already saved: not added twice
-  OnboardingV9AddedMosques::commitWhenAccessible<FakeMosque>(manager);
-  loop.runUntilIdle();
-  EXPECT_EQ(manager.saved, std::vector<std::string>{"m1"});
-  EXPECT_FALSE(prefs->containsKey(OnboardingV9AddedMosques::kKey));
-  EXPECT_FALSE(manager.hasListeners());
 }
 
 TEST_F(OnboardingV9RecordsTest, TheHijriAgeFactForAnAge) {

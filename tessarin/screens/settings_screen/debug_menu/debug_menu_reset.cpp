@@ -5,6 +5,7 @@
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
 #include "tessarin/backend/managers/widget_data_manager.h"
+#include "tessarin/screens/onboarding_v3/models/onboarding_flow.h"
 #include "tessarin/services/shared_prefs_backup_service.h"
 #include "tessarin/screens/settings_screen/debug_menu/debug_menu_state.h"
 #include "tessarin/utils/zandrel_logger.h"
@@ -25,27 +26,6 @@ using namespace debug_menu;
 namespace {
 
 platform::SharedPreferences& prefs() { return platform::SharedPrefs::instance(); }
-
-// The onboarding answers and choices of every flow (the v3 and legacy flows' resetSelections):
-// the place, the notification choices, the answers and where each flow stood.
-runtime::Future<void> resetOnboardingSelections() {
-  for (const char* key : {"latitude", "longitude", "cityName", "countryName", "countryCode", "manualMode", "earlierAsrTime",
-                          "onboarding_v4_madhab", "onboarding_v5_madhab", "hasNotificationsPermission", "notificationsEnabled",
-                          "allNotifications", "fajrNotifications", "sunriseNotifications", "dhuhrNotifications", "asrNotifications",
-                          "maghribNotifications", "ishaNotifications"}) {
-    co_await prefs().remove(key);
-  }
-  for (const auto& key : prefs().getKeys()) {
-    if (key.rfind("onboarding_question_", 0) == 0) co_await prefs().remove(key);
-  }
-  for (const char* key : {"currentOnBoardingPageV3", "onboardingResponseId", "onboardingComplete", "onboardingVersionDecision",
-                          "onboardingV5ExperimentAssignment", "onboardingV8Decision", "onboardingV8LastEngine", "onboardingV9Decision",
-                          "onboardingV9LastStepId"}) {
-    co_await prefs().remove(key);
-  }
-  co_await WidgetDataManager::syncOnboardingState(false);
-  co_await prefs().setBool("isAnalyticsEnabled", true);
-}
 
 }  // namespace
 
@@ -113,7 +93,7 @@ runtime::Future<void> DebugMenuState::performCompleteReset(bool experimentLoadin
                                             .routeSettings = screenshotRouteSettings("perform_complete_reset", {{"view", "perform_complete_reset"}})}),
                      "reset progress");
   try {
-    co_await resetOnboardingSelections();
+    co_await OnboardingViewModel::resetSelections();
     // Every table of the tracker database emptied, then every preference removed.
     co_await SharedPrefsBackupService().clearAllPrefsData();
     co_await prefs().setBool("onboardingComplete", false);

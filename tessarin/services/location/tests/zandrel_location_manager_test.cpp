@@ -8,6 +8,7 @@
 
 #include "platform/channel_registry.h"
 #include "platform/location_host.h"
+#include "platform/testing/fake_host.h"
 #include "tessarin/backend/managers/tests/prayer_manager_test_support.h"
 #include "tessarin/database/tracker_database.h"
 #include "tessarin/utils/permission_gate.h"
@@ -497,6 +498,34 @@ TEST_F(LocationManagerTest, WithoutThePreferenceStoreTheOperationsStop) {
   EXPECT_THROW(Z::shouldRefreshAutomaticLocation(), core::StateError);
   EXPECT_EQ(m.coordinates().latitude, 51.5072);
   platform::SharedPrefs::setInstance(prefs);
+}
+
+// --- a device fix named for the onboarding pages ---
+
+TEST_F(LocationManagerTest, ADeviceFixTakesTheCityFromTheSecondPlacemarkAndTheCountryFromTheFirst) {
+  PrayerTimeManager& m = makeManager();
+  platform::testing::FakeHostChannel geocoding(platform::Geocoding::kChannel);
+  auto placemark = [](const char* locality, const char* country, const char* code) {
+    platform::Placemark p;
+    p.locality = locality;
+    p.country = country;
+    p.isoCountryCode = code;
+    return p.toJson();
+  };
+  geocoding.answer("placemarkFromCoordinates",
+                   core::Json::array({placemark("Al Haram", "Saudi Arabia", "SA"),
+                                      placemark("Mecca", "Makkah Province", "")}));
+  await(Z().applyDevicePosition(m, kMeccaLat, kMeccaLon));
+  EXPECT_EQ(prefs->getString("cityName"), "Mecca");
+  EXPECT_EQ(m.countryName(), "Saudi Arabia");
+  EXPECT_EQ(m.countryCode(), "sa");
+  EXPECT_DOUBLE_EQ(prefs->getDouble("latitude").value_or(0), kMeccaLat);
+
+  // No placemark: the coordinates alone, the city stored before kept.
+  geocoding.answer("placemarkFromCoordinates", core::Json::array());
+  await(Z().applyDevicePosition(m, 21.5, 39.9));
+  EXPECT_EQ(prefs->getString("cityName"), "Mecca");
+  EXPECT_DOUBLE_EQ(prefs->getDouble("latitude").value_or(0), 21.5);
 }
 
 }  // namespace

@@ -11,8 +11,8 @@
 #include "tessarin/screens/onboarding_v3/models/onboarding_question_key.h"
 #include "tessarin/screens/onboarding_v3/providers/onboarding_provider_v3.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_button_v9.h"
-#include "tessarin/screens/onboarding_v9/components/tests/onboarding_v9_test_support.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_choice_question_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/tests/onboarding_profile_pages_v9_test_support.h"
 #include "tessarin/screens/onboarding_v9/steps/onboarding_v9_steps.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/provider.h"
@@ -22,19 +22,8 @@ namespace {
 
 constexpr const char* kKey = "onboarding_question_where_hear_about_us";
 
-class ChoiceQuestionV9 : public testing::V9Test {
+class ChoiceQuestionV9 : public testing::ProfilePageTest {
  protected:
-  void SetUp() override {
-    V9Test::SetUp();
-    prefs = platform::SharedPreferences::inMemory();
-    platform::SharedPrefs::setInstance(prefs);
-    answers = std::make_shared<OnboardingProviderV3>("v4", [this](AnalyticsEvent, std::shared_ptr<const AnalyticsProperties>) { ++events; });
-  }
-  void TearDown() override {
-    answers->dispose();
-    platform::SharedPrefs::reset();
-    V9Test::TearDown();
-  }
   void show(ui::WidgetTester& t, const std::string& lang = "en") {
     t.setSurfaceSize({393, 852});
     t.pumpWidget(testing::inV9App(ui::ChangeNotifierProvider<OnboardingProviderV3>::value(
@@ -55,9 +44,6 @@ class ChoiceQuestionV9 : public testing::V9Test {
     return t.widget<OnboardingOptionCardV9>(ui::find::descendant(card(value), ui::find::byType<OnboardingOptionCardV9>())).args.selected;
   }
   static bool nextEnabled(ui::WidgetTester& t) { return t.widget<OnboardingButtonV9>(ui::find::byType<OnboardingButtonV9>()).args.enabled; }
-  std::shared_ptr<platform::SharedPreferences> prefs;
-  std::shared_ptr<OnboardingProviderV3> answers;
-  int events = 0;
   std::vector<std::string> nexts;
 };
 
@@ -75,7 +61,7 @@ TEST_F(ChoiceQuestionV9, AStoredAnswerIsChosenAgainInEveryLanguageComparedExactl
   show(t);
   EXPECT_FALSE(chosen(t, search));
   EXPECT_FALSE(nextEnabled(t));
-  EXPECT_EQ(events, 0);
+  EXPECT_TRUE(events.empty());
 }
 
 TEST_F(ChoiceQuestionV9, ATapStoresASecondClearsAndNextHandsTheValueOn) {
@@ -87,7 +73,7 @@ TEST_F(ChoiceQuestionV9, ATapStoresASecondClearsAndNextHandsTheValueOn) {
   t.tap(card("Friends & Family"));
   settle(t);
   EXPECT_EQ(prefs->getString(kKey), "Friends & Family");
-  EXPECT_EQ(events, 2);
+  EXPECT_EQ(events.size(), 2u);
   t.tap(ui::find::byType<OnboardingButtonV9>());
   EXPECT_EQ(nexts, std::vector<std::string>{"Friends & Family"});
   t.tap(card("Friends & Family"));

@@ -12,10 +12,10 @@
 #include "tessarin/l10n/localizations_delegate.h"
 #include "tessarin/screens/onboarding_v3/providers/onboarding_provider_v3.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_button_v9.h"
-#include "tessarin/screens/onboarding_v9/components/tests/onboarding_v9_test_support.h"
 #include "tessarin/screens/onboarding_v9/hijri_age_facts.h"
 #include "tessarin/screens/onboarding_v9/onboarding_v9_page_rules.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_date_of_birth_pages_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/tests/onboarding_profile_pages_v9_test_support.h"
 #include "ui/controls/wheel_picker.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/provider.h"
@@ -56,23 +56,8 @@ TEST(DateOfBirthV9, TheFactCarriesItsClause) {
   EXPECT_EQ(onboardingV9HijriAgeFactText(l10n, 76), pickHijriAgeFact(76).sentence(l10n));
 }
 
-class DateOfBirthPagesV9 : public testing::V9Test {
+class DateOfBirthPagesV9 : public testing::ProfilePageTest {
  protected:
-  void SetUp() override {
-    V9Test::SetUp();
-    AnalyticsService::resetForTesting();
-    prefs = platform::SharedPreferences::inMemory();
-    platform::SharedPrefs::setInstance(prefs);
-    answers = std::make_shared<OnboardingProviderV3>("v4", [this](AnalyticsEvent, std::shared_ptr<const AnalyticsProperties> p) {
-      events.push_back(p ? p->toMap() : core::Json());
-    });
-  }
-  void TearDown() override {
-    answers->dispose();
-    platform::SharedPrefs::reset();
-    AnalyticsService::resetForTesting();
-    V9Test::TearDown();
-  }
   void show(ui::WidgetPtr page) {
     t.setSurfaceSize({393, 852});
     t.pumpWidget(testing::inV9App(ui::ChangeNotifierProvider<OnboardingProviderV3>::value(answers, std::move(page))));
@@ -99,9 +84,6 @@ class DateOfBirthPagesV9 : public testing::V9Test {
     for (int i = 0; i < 5; ++i) t.pump(core::Duration::milliseconds(50));
   }
   void store(const std::string& date) { runtime::unawaited(prefs->setString(OnboardingDateOfBirthPageV9::kDateKey, date), "test"); }
-  std::shared_ptr<platform::SharedPreferences> prefs;
-  std::shared_ptr<OnboardingProviderV3> answers;
-  std::vector<core::Json> events;
   ui::WidgetTester t{};
   int nexts = 0;
 };
@@ -147,7 +129,7 @@ TEST_F(DateOfBirthPagesV9, SkipRemovesBothBeforeMovingOn) {
   settle();
   EXPECT_EQ(nexts, 1);
   EXPECT_EQ(prefs->getString("onboarding_question_age"), std::nullopt);
-  EXPECT_EQ(AnalyticsService::instance().pendingEvents().dump().find("onboarding_v9_date_of_birth_skipped") != std::string::npos, true);
+  EXPECT_EQ(sent("onboarding_v9_date_of_birth_skipped").size(), 1u);
 }
 
 TEST_F(DateOfBirthPagesV9, TheHijriBodyShowsOnlyWhenTheAgesDiffer) {

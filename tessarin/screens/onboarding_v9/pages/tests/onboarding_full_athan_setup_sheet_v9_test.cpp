@@ -7,75 +7,39 @@
 
 #include <cmath>
 
-#include "core/json.h"
 #include "platform/alarm_centre.h"
-#include "platform/app_lifecycle.h"
 #include "platform/audio_player.h"
-#include "platform/channel_registry.h"
-#include "platform/settings.h"
-#include "platform/shared_preferences.h"
-#include "platform/testing/recording_vendors.h"
-#include "platform/testing/test_home.h"
-#include "platform/vendors.h"
 #include "runtime/future_utils.h"
-#include "tessarin/analytics/analytics_service.h"
-#include "tessarin/l10n/localizations_delegate.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_full_athan_picker_v9.h"
 #include "tessarin/screens/onboarding_v9/components/premium_demos/onboarding_full_athan_demo_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_full_athan_setup_sheet_v9.h"
-#include "tessarin/utils/dimensions.h"
-#include "ui/controls/app.h"
+#include "tessarin/screens/onboarding_v9/pages/tests/onboarding_setup_sheets_v9_test_support.h"
 #include "ui/rendering/semantics.h"
-#include "ui/testing/finders.h"
-#include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"
-#include "ui/widgets/media_query.h"
 
 namespace tessarin {
 namespace {
 
 using core::Duration;
 
-class FullAthanSetupSheetV9 : public ::testing::Test {
+class FullAthanSetupSheetV9 : public testing::SetupSheetsV9Test {
  protected:
-  platform::testing::ScopedDataDir dataDir;
-  std::unique_ptr<ui::WidgetTester> tester;
   std::optional<platform::AlarmCentre> alarms;
-  std::shared_ptr<platform::testing::RecordingAnalyticsClient> analytics;
   std::optional<bool> result;
 
   void SetUp() override {
-    platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory());
-    AnalyticsService::resetForTesting();
-    Dimensions::resetForTesting();
-    tester = std::make_unique<ui::WidgetTester>();
-    tester->setSurfaceSize({393, 852});
+    SetupSheetsV9Test::SetUp();
     platform::AudioPlayer::setPlaybackLength(Duration::seconds(30));
-    setenv("ZANDREL_POSTHOG_API_KEY", "phc_test_key", 1);
-    setenv("ZANDREL_POSTHOG_HOST", "https://analytics.test", 1);
-    platform::Settings::reload();
-    analytics = std::make_shared<platform::testing::RecordingAnalyticsClient>();
-    platform::Vendors::setAnalytics(analytics);
-    runtime::unawaited(AnalyticsService::instance().initialize(true));
-    tester->loop().runUntilIdle();
   }
   void TearDown() override {
     tester->pumpWidget(ui::SizedBox({}));
     tester->loop().runUntilIdle();
-    tester.reset();
     alarms.reset();
     platform::AudioPlayer::setPlaybackLength(std::nullopt);
-    platform::ChannelRegistry::instance().reset();
-    AnalyticsService::resetForTesting();
-    platform::Vendors::reset();
-    unsetenv("ZANDREL_POSTHOG_API_KEY");
-    unsetenv("ZANDREL_POSTHOG_HOST");
-    platform::Settings::reload();
-    platform::SharedPrefs::reset();
+    SetupSheetsV9Test::TearDown();
   }
 
-  platform::SharedPreferences& prefs() { return platform::SharedPrefs::instance(); }
   void installAlarms(const std::string& authorization) {
     alarms.emplace(dataDir.path() / "alarms.json");
     alarms->install();
@@ -84,30 +48,18 @@ class FullAthanSetupSheetV9 : public ::testing::Test {
   }
 
   void open(bool alarmAvailable) {
-    tester->pumpWidget(ui::App({.home = ui::Builder([this, alarmAvailable](ui::BuildContext& c) -> ui::WidgetPtr {
-                                  ui::BuildContext* at = &c;
-                                  return ui::GestureDetector({.onTap = [this, at, alarmAvailable] {
-                                                                runtime::unawaited([](FullAthanSetupSheetV9* self, ui::BuildContext* c,
-                                                                                      bool available) -> runtime::Future<void> {
-                                                                  self->result = co_await showOnboardingFullAthanSetupSheetV9(*c, available);
-                                                                }(this, at, alarmAvailable));
-                                                              },
-                                                              .behavior = ui::HitTestBehavior::opaque,
-                                                              .child = ui::SizedBox({.key = ui::Key("opener")})});
-                                }),
-                                .locale = ui::Locale("en"),
-                                .localizationsDelegates = {appLocalizationsDelegate()},
-                                .debugShowCheckedModeBanner = false}));
+    show(ui::Builder([this, alarmAvailable](ui::BuildContext& c) -> ui::WidgetPtr {
+      ui::BuildContext* at = &c;
+      return ui::GestureDetector({.onTap = [this, at, alarmAvailable] {
+                                    runtime::unawaited([](FullAthanSetupSheetV9* self, ui::BuildContext* c, bool available) -> runtime::Future<void> {
+                                      self->result = co_await showOnboardingFullAthanSetupSheetV9(*c, available);
+                                    }(this, at, alarmAvailable));
+                                  },
+                                  .behavior = ui::HitTestBehavior::opaque,
+                                  .child = ui::SizedBox({})});
+    }));
     tester->tapAt({200, 400});
     settle();
-  }
-  // The demo loops and the alert's arrow bobs: a second of frames, not a settled tree.
-  void settle() {
-    for (int i = 0; i < 20; ++i) tester->pump(Duration::milliseconds(50));
-  }
-  void tapText(const std::string& text) {
-    tester->tap(ui::find::text(text).last());
-    tester->pump(Duration::milliseconds(50));
   }
   void next() {
     tapText("Next");
@@ -116,14 +68,6 @@ class FullAthanSetupSheetV9 : public ::testing::Test {
   void tapPlayRow() {
     tester->tap(ui::find::byKey(ui::Key("onboarding_v9_full_athan_preview_row")));
     settle();
-  }
-  std::vector<core::Json> captured(const std::string& event) {
-    runtime::unawaited(AnalyticsService::instance().flush());
-    tester->loop().runUntilIdle();
-    std::vector<core::Json> out;
-    for (const auto& c : analytics->callsNamed("capture"))
-      if (c.args["event"] == event) out.push_back(c.args["properties"]);
-    return out;
   }
   bool playing() { return tester->any(ui::find::text("Tap to Stop the Full Athan")); }
 };
@@ -300,16 +244,11 @@ TEST_P(FullAthanPickerToggles, ArcsOnlyWithMotion) {
   const bool reduced = GetParam();
   std::set<std::string> selected;
   auto picker = [&] {
-    return ui::App({.home = ui::MediaQuery({.data = ui::MediaQueryData{.size = {393, 852}, .disableAnimations = reduced},
-                                            .child = OnboardingFullAthanPickerV9({.selected = selected,
-                                                                                  .onToggle = [&](const std::string& k) { selected.insert(k); }})}),
-                    .locale = ui::Locale("en"),
-                    .localizationsDelegates = {appLocalizationsDelegate()}});
+    return OnboardingFullAthanPickerV9({.selected = selected, .onToggle = [&](const std::string& k) { selected.insert(k); }});
   };
-  tester->pumpWidget(picker());
+  show(picker(), reduced);
   tester->tap(ui::find::text("Dhuhr"));
-  tester->pumpWidget(picker());
-  tester->pump(Duration::milliseconds(400));
+  show(picker(), reduced);
   bool arcs = false;
   for (ui::Element* e : tester->elements(ui::find::byType<ui::CustomPaint>())) {
     const auto* paint = dynamic_cast<const ui::CustomPaint*>(&e->widget());

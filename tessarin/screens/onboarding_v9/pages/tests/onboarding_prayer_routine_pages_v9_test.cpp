@@ -7,8 +7,8 @@
 #include "runtime/future_utils.h"
 #include "tessarin/screens/onboarding_v3/providers/onboarding_provider_v3.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_button_v9.h"
-#include "tessarin/screens/onboarding_v9/components/tests/onboarding_v9_test_support.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_prayer_routine_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/tests/onboarding_profile_pages_v9_test_support.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/media_query.h"
 #include "ui/widgets/provider.h"
@@ -21,27 +21,10 @@ using testing::inV9App;
 
 constexpr const char* kKey = "onboarding_question_prayer_routine";
 
-class PrayerRoutinePagesV9 : public testing::V9Test {
+class PrayerRoutinePagesV9 : public testing::ProfilePageTest {
  protected:
-  void SetUp() override {
-    V9Test::SetUp();
-    prefs = platform::SharedPreferences::inMemory();
-    platform::SharedPrefs::setInstance(prefs);
-    answers = std::make_shared<OnboardingProviderV3>("v4", [this](AnalyticsEvent, std::shared_ptr<const AnalyticsProperties>) { ++events; });
-  }
-  void TearDown() override {
-    answers->dispose();
-    platform::SharedPrefs::reset();
-    V9Test::TearDown();
-  }
   void show(ui::WidgetPtr page, bool reduced = false) {
-    if (reduced) {
-      page = ui::Builder([page](ui::BuildContext& c) {
-        auto data = ui::MediaQuery::of(c);
-        data.disableAnimations = true;
-        return ui::MediaQuery({.data = data, .child = page});
-      });
-    }
+    if (reduced) page = testing::withReducedMotion(std::move(page));
     t.setSurfaceSize({393, 852});
     t.pumpWidget(inV9App(ui::ChangeNotifierProvider<OnboardingProviderV3>::value(answers, std::move(page))));
     settle();
@@ -62,9 +45,6 @@ class PrayerRoutinePagesV9 : public testing::V9Test {
     return t.widget<ui::Semantics>(f).properties.label.value_or("");
   }
   ui::Finder row(Routine r) { return ui::find::byKey(ui::Key(std::string("onboarding-v9-routine-") + routineAnswer(r))); }
-  std::shared_ptr<platform::SharedPreferences> prefs;
-  std::shared_ptr<OnboardingProviderV3> answers;
-  int events = 0;
   ui::WidgetTester t;
 };
 
@@ -100,7 +80,7 @@ TEST_F(PrayerRoutinePagesV9, ARestoredAnswerSelectsWithoutHapticOrSave) {
   show(OnboardingPrayerRoutinePageV9([] {}, true));
   EXPECT_TRUE(nextEnabled());
   EXPECT_TRUE(t.haptics().empty());
-  EXPECT_EQ(events, 0);
+  EXPECT_TRUE(events.empty());
 }
 
 TEST_F(PrayerRoutinePagesV9, ATapSavesASecondTapClearsAndAnotherMoves) {
@@ -121,7 +101,7 @@ TEST_F(PrayerRoutinePagesV9, ATapSavesASecondTapClearsAndAnotherMoves) {
   EXPECT_EQ(prefs->getString(kKey), std::nullopt);
   EXPECT_FALSE(nextEnabled());
   EXPECT_EQ(t.haptics().size(), 3u);
-  EXPECT_EQ(events, 2);
+  EXPECT_EQ(events.size(), 2u);
   t.tap(ui::find::byType<OnboardingButtonV9>());
   EXPECT_EQ(nexts, 0);
 }

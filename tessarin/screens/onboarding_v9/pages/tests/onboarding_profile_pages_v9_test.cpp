@@ -13,6 +13,13 @@
 #include "tessarin/screens/onboarding_v9/pages/onboarding_gender_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_outcomes_pages_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_nav_bar_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_widget_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_streak_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_tracker_parts_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_tracker_page_v9.h"
+#include "tessarin/screens/onboarding_v9/day/onboarding_prayer_day_v9.h"
+#include "tessarin/screens/onboarding_v9/onboarding_v9_london_times.h"
+#include "tessarin/testing/prayer_manager_test_support.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_nav_bar_phone_v9.h"
 #include "ui/widgets/implicit_animations.h"
 #include "ui/painting/asset_bundle.h"
@@ -64,6 +71,10 @@ class ProfilePagesV9 : public testing::V9Test {
     t.pump();
   }
   bool nextEnabled() { return t.widget<OnboardingButtonV9>(ui::find::byType<OnboardingButtonV9>()).args.enabled; }
+  // Frames every 16 ms, as the screen draws them.
+  void frames(int total) {
+    for (int done = 0; done < total; done += 16) t.pump(ms(std::min(16, total - done)));
+  }
   ui::Color textColour(const std::string& text) { return *t.widget<ui::Text>(ui::find::text(text)).args.style->color; }
 
   ui::WidgetTester t;
@@ -297,6 +308,428 @@ TEST_F(NavBarV9, LeavingWritesNothingAndNextStoresTheChoice) {
   settle();
   EXPECT_EQ(nexts, 1);
   EXPECT_EQ(stored(), (std::vector<std::string>{"prayer", "qibla", "tracker", "settings"}));
+}
+
+// --- widget ---
+
+TEST_F(ProfilePagesV9, TheWidgetMockNamesTheNextPrayerAndMarksTheCurrentOne) {
+  using mirvex::Prayer;
+  const auto date = core::DateTime::local(2026, 3, 10, 12, 0);
+  runtime::ValueNotifier<int64_t> revision{0};
+  const PrayerTimeManager manager(PrayerTimeManagerSettings{}, testing::quietPrayerTimeDependencies(&revision));
+  const auto params = manager.params();
+  const auto times = onboardingV9LondonTimes(date, params);
+  const auto tomorrow = onboardingV9LondonTimes(date.add(core::Duration::days(1)), params);
+  const OnboardingPrayerDayV9 day("London", times, tomorrow.fajr(), true);
+  const auto minute = core::Duration::minutes(1);
+  struct Case {
+    const char* when;
+    core::DateTime now;
+    Prayer next;
+    core::DateTime nextAt;
+    Prayer marked;
+  };
+  const Case cases[] = {
+      {"before Fajr", times.fajr().subtract(minute), Prayer::fajr, times.fajr(), Prayer::none},
+      {"after Fajr", times.fajr().add(minute), Prayer::sunrise, times.sunrise(), Prayer::fajr},
+      {"after sunrise", times.sunrise().add(minute), Prayer::dhuhr, times.dhuhr(), Prayer::none},
+      {"after Asr", times.asr().add(minute), Prayer::maghrib, times.maghrib(), Prayer::asr},
+      {"after Isha", times.isha().add(minute), Prayer::fajr, tomorrow.fajr(), Prayer::isha},
+  };
+  for (const auto& c : cases) {
+    const auto f = onboarding_v9::widgetTileFactsV9(day, c.now);
+    EXPECT_EQ(f.next, c.next) << c.when;
+    EXPECT_EQ(f.nextAt, c.nextAt) << c.when;
+    EXPECT_EQ(f.marked, c.marked) << c.when;
+  }
+  EXPECT_EQ(onboarding_v9::widgetTimeTextV9(core::DateTime::local(2026, 3, 10, 4, 52), true), "04:52");
+  EXPECT_EQ(onboarding_v9::widgetTimeTextV9(core::DateTime::local(2026, 3, 10, 4, 52), false), "4:52");
+  EXPECT_EQ(onboarding_v9::widgetTimeTextV9(core::DateTime::local(2026, 3, 10, 13, 5), false), "1:05");
+  EXPECT_EQ(onboarding_v9::widgetTimeTextV9(core::DateTime::local(2026, 3, 10, 0, 30), false), "12:30");
+  EXPECT_EQ(onboarding_v9::widgetWaveAssetV9(Prayer::maghrib), "assets/onboarding/widget_free_maghrib_wave.svg");
+}
+
+TEST_F(ProfilePagesV9, TheWidgetPageShowsTheBarOnlyOnTheCurrentPrayerAndBothButtonsMoveOn) {
+  runtime::ValueNotifier<int64_t> revision{0};
+  auto manager = std::make_shared<PrayerTimeManager>(PrayerTimeManagerSettings{}, testing::quietPrayerTimeDependencies(&revision));
+  OnboardingPrayerDayV9::resetForTesting();
+  const auto evening = onboardingV9LondonTimes(core::DateTime::local(2026, 3, 10, 12, 0), manager->params()).isha();
+  t.loop().setWallClock(evening.add(core::Duration::minutes(30)));
+  show(ui::ChangeNotifierProvider<PrayerTimeManager>::value(manager, OnboardingWidgetPageV9([this] { ++nexts; }, true)));
+  t.pump(ms(900));
+  ASSERT_TRUE(t.any(ui::find::byKey(ui::Key("onboarding-v9-widget-bar"))));
+  EXPECT_TRUE(t.any(ui::find::descendant(ui::find::byKey(ui::Key("onboarding-v9-widget-cell-isha")),
+                                         ui::find::byKey(ui::Key("onboarding-v9-widget-bar")))));
+  t.tap(ui::find::byType<OnboardingButtonV9>());
+  t.tap(ui::find::text("Not Now"));
+  EXPECT_EQ(nexts, 2);
+  t.pumpWidget(ui::SizedBox({}));
+  OnboardingPrayerDayV9::resetForTesting();
+}
+
+// --- the tracker's parts ---
+
+TEST_F(ProfilePagesV9, TheWaveClipIsEmptyFullOrSampledEvery2Px) {
+  using onboarding_v9::waveClipPath;
+  EXPECT_TRUE(waveClipPath({40, 30}, 0, 0.3, 2.1, false).verbs().empty());
+  ui::Path box;
+  box.addRect(ui::Rect::fromLTWH(0, 0, 40, 30));
+  EXPECT_EQ(waveClipPath({40, 30}, 1, 0.3, 2.1, false).verbs(), box.verbs());
+  const auto half = waveClipPath({40, 30}, 0.5, 0, 2.1, false);
+  // (0, h), (0, h·d), 21 samples, (w, h), close.
+  ASSERT_EQ(half.verbs().size(), 1u + 1 + 21 + 1 + 1);
+  EXPECT_DOUBLE_EQ(half.verbs()[2].p1.dy, 15);  // sin 0 at x = 0, phase 0
+  // Tapered near full: the crest shrinks to 12 % of the amplitude.
+  const auto tapered = waveClipPath({40, 30}, 0.999999, 0.25, 10, true);
+  double lowest = 1e9;
+  for (size_t i = 2; i < tapered.verbs().size() - 2; ++i) lowest = std::min(lowest, tapered.verbs()[i].p1.dy);
+  EXPECT_GT(lowest, -1.3);
+}
+
+TEST_F(ProfilePagesV9, ATrackerBurstArrivesAt1710MsAndEndsAt2220Ms) {
+  int arrived = 0, done = 0;
+  t.setSurfaceSize({393, 852});
+  t.pumpWidget(inV9App(onboarding_v9::StreakMotes({.origin = {200, 700}, .target = {300, 100}, .count = 4,
+                                                   .arrive = [&] { ++arrived; }, .done = [&] { ++done; }})));
+  frames(1696);
+  EXPECT_EQ(arrived, 0);
+  frames(32);
+  EXPECT_EQ(arrived, 1);
+  frames(272);  // 2,000 ms
+  EXPECT_EQ(arrived, 4);
+  frames(200);
+  EXPECT_EQ(done, 0);
+  frames(32);  // past 2,220 ms
+  EXPECT_EQ(done, 1);
+  // The motes' own paths: a curved mote rises first, a straight one heads for the target.
+  std::mt19937 random(7);
+  const auto curved = onboarding_v9::burstMotes({0, 0}, {100, -200}, 2, 1, {-56, 24}, false, random);
+  EXPECT_GE(curved[0].start.dy - curved[0].lift.dy, 26);
+  EXPECT_LE(curved[0].start.dy - curved[0].lift.dy, 34);
+  EXPECT_EQ(curved[0].at(1), (ui::Offset{100, -200}));
+  EXPECT_EQ(curved[0].at(0), curved[0].start);
+}
+
+TEST_F(ProfilePagesV9, ACheckRingLogsOnceWithinItsSweepAndUnlogsAtOnce) {
+  bool done = false;
+  int taps = 0, completes = 0;
+  auto ring = [&] {
+    return inV9App(ui::Center({.child = onboarding_v9::CheckRing({.label = "Asr",
+                                                                 .done = done,
+                                                                 .tap = [&] { ++taps; done = !done; },
+                                                                 .complete = [&](ui::Offset) { ++completes; }})}));
+  };
+  t.setSurfaceSize({393, 852});
+  t.pumpWidget(ring());
+  t.tap(ui::find::byType<onboarding_v9::CheckRing>());
+  frames(160);
+  t.tap(ui::find::byType<onboarding_v9::CheckRing>());  // dropped mid-sweep
+  frames(240);
+  EXPECT_EQ(taps, 1);
+  EXPECT_EQ(completes, 1);
+  EXPECT_EQ(t.haptics(), (std::vector{ui::HapticFeedbackType::selectionClick, ui::HapticFeedbackType::heavyImpact}));
+  t.pumpWidget(ring());
+  t.tap(ui::find::byType<onboarding_v9::CheckRing>());
+  EXPECT_EQ(taps, 2);
+  EXPECT_EQ(completes, 1);
+  EXPECT_EQ(t.haptics().back(), ui::HapticFeedbackType::lightImpact);
+}
+
+// --- streak ---
+
+TEST_F(ProfilePagesV9, TheStreakPacesItsDesignTimes) {
+  const std::pair<int, int> cases[] = {{1100, 733}, {220, 147}, {1150, 767}, {1900, 1267}, {715, 477}, {455, 303}, {450, 300}};
+  for (auto [design, played] : cases) EXPECT_EQ(onboarding_v9::streakPacedMs(design), played) << design;
+  using onboarding_v9::BoardTrack;
+  EXPECT_DOUBLE_EQ(onboarding_v9::boardTrack(BoardTrack::y, 0), -1);
+  EXPECT_DOUBLE_EQ(onboarding_v9::boardTrack(BoardTrack::y, 210.0 / 715), 0);
+  EXPECT_DOUBLE_EQ(onboarding_v9::boardTrack(BoardTrack::sx, 250.0 / 715), 1.07);
+  EXPECT_DOUBLE_EQ(onboarding_v9::boardTrack(BoardTrack::sy, 1), 1);
+}
+
+class StreakV9 : public ProfilePagesV9 {
+ protected:
+  void TearDown() override {
+    t.pumpWidget(ui::SizedBox({}));
+    manager.reset();
+    ProfilePagesV9::TearDown();
+  }
+  void showStreak(bool settled, bool vibrate = true, bool reduceMotion = false) {
+    PrayerTimeManagerSettings s;
+    s.vibrateEnabled = vibrate;
+    if (!manager) manager = std::make_shared<PrayerTimeManager>(s, testing::quietPrayerTimeDependencies(&revision));
+    ui::WidgetPtr page = OnboardingStreakPageV9([this] { ++nexts; }, settled);
+    if (reduceMotion) page = reduced(page);
+    t.setSurfaceSize({393, 852});
+    t.pumpWidget(inV9App(ui::ChangeNotifierProvider<PrayerTimeManager>::value(manager, page)));
+  }
+  onboarding_v9::StreakProbe probe() { return t.state<onboarding_v9::StreakProbed>(ui::find::byType<OnboardingStreakPageV9>()).probe(); }
+  int count(ui::HapticFeedbackType kind) {
+    const auto h = t.haptics();
+    return int(std::count(h.begin(), h.end(), kind));
+  }
+  runtime::ValueNotifier<int64_t> revision{0};
+  std::shared_ptr<PrayerTimeManager> manager;
+};
+
+TEST_F(StreakV9, TheSequenceFillsDropsTheOneAndShowsTheButton) {
+  using enum ui::HapticFeedbackType;
+  showStreak(false);
+  t.tapAt({200, 400});  // before settling: nothing
+  t.pump(ms(1000));
+  EXPECT_FALSE(probe().played);
+  showStreak(true);
+  frames(320);
+  EXPECT_TRUE(probe().launched);
+  // The 15th mote lands at about 300 + 2,754 ms; the icon is full a fill step later.
+  frames(3100);
+  EXPECT_EQ(probe().arrived, 15);
+  EXPECT_TRUE(probe().full);
+  EXPECT_FALSE(probe().launched);
+  EXPECT_EQ(probe().shownNumber, -1);
+  frames(800);
+  EXPECT_EQ(probe().shownNumber, 1);
+  frames(1500);
+  EXPECT_DOUBLE_EQ(probe().cta, 1);
+  EXPECT_EQ(count(lightImpact), 5 + 1);      // the arrivals, then the digit's second rebound
+  EXPECT_EQ(count(mediumImpact), 5 + 1);     // and its first
+  EXPECT_EQ(count(heavyImpact), 4 + 1 + 1);  // arrivals 11-14, full, the digit's landing
+  // A tap after the button does nothing; Next moves on.
+  const auto before = t.haptics().size();
+  t.tapAt({200, 300});
+  EXPECT_EQ(t.haptics().size(), before);
+  EXPECT_FALSE(probe().finished);
+  t.tap(ui::find::byType<OnboardingButtonV9>());
+  EXPECT_EQ(nexts, 1);
+}
+
+TEST_F(StreakV9, ATapMidSequenceSkipsToTheEndAndVibrateOffIsSilent) {
+  showStreak(true, false);
+  frames(1200);
+  EXPECT_GT(probe().arrived, 0);
+  t.tapAt({200, 300});
+  t.pump();
+  EXPECT_TRUE(probe().finished);
+  EXPECT_EQ(probe().shownNumber, 1);
+  EXPECT_DOUBLE_EQ(probe().cta, 1);
+  t.pump(ms(5000));
+  EXPECT_TRUE(t.haptics().empty());
+}
+
+TEST_F(StreakV9, ReducedMotionShowsTheEndWithOneHeavyHaptic) {
+  showStreak(true, true, true);
+  t.pump();
+  EXPECT_TRUE(probe().finished);
+  EXPECT_DOUBLE_EQ(probe().fill, 1);
+  EXPECT_EQ(t.haptics(), std::vector{ui::HapticFeedbackType::heavyImpact});
+}
+
+// --- tracker ---
+
+using onboarding_v9::CoachPlacement;
+using onboarding_v9::LiveWindow;
+using onboarding_v9::TrackerDemo;
+using onboarding_v9::TrackerPrayer;
+
+TEST_F(ProfilePagesV9, WithoutAPlaceTheLiveCardShowsTheDemoAsrWindow) {
+  const auto now = core::DateTime::utc(2026, 3, 10, 15, 0);
+  const auto w = onboarding_v9::resolveLiveWindow(nullptr, now);
+  EXPECT_EQ(w.prayer, TrackerPrayer::asr);
+  EXPECT_EQ(onboarding_v9::liveCountdown(w.remainingAt(now)), "1:47:12");
+  EXPECT_EQ((w.end - w.start).inMilliseconds(), 9458824);
+  EXPECT_DOUBLE_EQ(w.fractionAt(now), 3026.0 / 9458.0);
+  // The clock rests at zero once the window has ended.
+  EXPECT_EQ(onboarding_v9::liveCountdown(w.remainingAt(w.end.add(core::Duration::minutes(5)))), "0:00:00");
+  EXPECT_EQ(onboarding_v9::liveCountdown(core::Duration::seconds(309)), "0:05:09");
+  EXPECT_DOUBLE_EQ(w.fractionAt(w.end.add(core::Duration::minutes(5))), 1);
+}
+
+TEST_F(ProfilePagesV9, WithAPlaceTheLiveWindowFollowsTheDay) {
+  runtime::ValueNotifier<int64_t> revision{0};
+  PrayerTimeManagerSettings s;
+  s.latitude = 51.509865;
+  s.longitude = -0.118092;
+  const PrayerTimeManager manager(s, testing::quietPrayerTimeDependencies(&revision));
+  runtime::unawaited(prefs->setDouble("latitude", 51.509865), "test");
+  runtime::unawaited(prefs->setDouble("longitude", -0.118092), "test");
+  t.loop().runUntilIdle();
+  const auto noon = core::DateTime::local(2026, 3, 10, 12, 0);
+  const auto today = manager.getPrayerTimes(noon);
+  const auto yesterday = manager.getPrayerTimes(noon, core::Duration::seconds(-86400));
+  const auto tomorrow = manager.getPrayerTimes(noon, core::Duration::seconds(86400));
+  const auto minute = core::Duration::minutes(1);
+  struct Case {
+    const char* when;
+    core::DateTime now;
+    TrackerPrayer prayer;
+    core::DateTime start, end;
+  };
+  const Case cases[] = {
+      {"before Fajr", today.fajr().subtract(minute), TrackerPrayer::isha, yesterday.isha(), today.fajr()},
+      {"after sunrise", today.sunrise().add(minute), TrackerPrayer::dhuhr, today.dhuhr(), today.asr()},
+      {"after Maghrib", today.maghrib().add(minute), TrackerPrayer::maghrib, today.maghrib(), today.isha()},
+      {"after Isha", today.isha().add(minute), TrackerPrayer::isha, today.isha(), tomorrow.fajr()},
+  };
+  for (const auto& c : cases) {
+    const auto w = onboarding_v9::resolveLiveWindow(&manager, c.now);
+    EXPECT_EQ(w.prayer, c.prayer) << c.when;
+    EXPECT_EQ(w.start, c.start) << c.when;
+    EXPECT_EQ(w.end, c.end) << c.when;
+  }
+  // Ahead of its window the bar is only its dot and the clock counts to the start.
+  const auto ahead = onboarding_v9::resolveLiveWindow(&manager, today.sunrise().add(minute));
+  EXPECT_EQ(ahead.fractionAt(today.sunrise().add(minute)), 0);
+  EXPECT_EQ(ahead.remainingAt(today.sunrise().add(minute)), today.dhuhr() - today.sunrise().add(minute));
+}
+
+TEST_F(ProfilePagesV9, TheRoutineAnswerDecidesTheBarAndThePills) {
+  struct Case {
+    std::optional<std::string> routine;
+    bool setting, bar;
+  };
+  const Case cases[] = {{std::nullopt, true, true},
+                        {"I pray 5x a day on time, every day", true, true},
+                        {"I pray 5x daily, but not always on time", false, true},
+                        {"I pray occasionally", false, false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(onboarding_v9::trackerShowsSetting(c.routine), c.setting) << c.routine.value_or("none");
+    EXPECT_EQ(onboarding_v9::trackerShowsBar(c.routine), c.bar) << c.routine.value_or("none");
+  }
+}
+
+TEST_F(ProfilePagesV9, TheCoachPointsAtTheNextPrayerFromTheRightSide) {
+  using enum TrackerPrayer;
+  TrackerDemo d(asr);
+  EXPECT_EQ(d.placement(), std::nullopt);  // waiting
+  d.activateCoach();
+  struct Step {
+    std::vector<TrackerPrayer> log;
+    CoachPlacement expected;
+  };
+  const Step steps[] = {
+      {{}, {.above = true, .prayer = fajr}},               // n = 0
+      {{fajr}, {.above = false, .prayer = dhuhr}},         // n = l − 1: under it
+      {{dhuhr}, {.above = true, .prayer = asr}},           // n = l
+      {{asr}, {.above = false, .prayer = asr, .setting = true}},  // the live one logged: where was it prayed?
+      {{maghrib}, {.above = false, .prayer = isha}},  // another toggle decides the setting; n = 4: under the last row
+  };
+  for (const auto& s : steps) {
+    for (auto p : s.log) d.toggle(p);
+    ASSERT_TRUE(d.placement());
+    EXPECT_EQ(*d.placement(), s.expected);
+  }
+  // Unlogging the live prayer resets the setting, the decision stays.
+  EXPECT_TRUE(d.choose(onboarding_v9::TrackerSetting::mosque));
+  d.toggle(asr);
+  EXPECT_EQ(d.setting(), onboarding_v9::TrackerSetting::solo);
+  EXPECT_TRUE(d.settingDecided());
+  // All five and the motes landed: complete, no tag.
+  d.toggle(asr);
+  d.toggle(isha);
+  for (int i = 0; i < 5; ++i) d.burstLaunched();
+  EXPECT_FALSE(d.complete());
+  for (int i = 0; i < 19; ++i) d.moteArrived();
+  EXPECT_FALSE(d.complete());
+  d.moteArrived();
+  EXPECT_TRUE(d.complete());
+  EXPECT_DOUBLE_EQ(d.fill(), 1);
+  EXPECT_EQ(d.placement(), std::nullopt);
+}
+
+class TrackerV9 : public ProfilePagesV9 {
+ protected:
+  void showTracker(bool female) {
+    t.setSurfaceSize({393, 852});
+    t.pumpWidget(inV9App(OnboardingTrackerPageV9([this] { ++nexts; }, true, female)));
+    frames(1700);
+  }
+  const TrackerDemo& demo() { return t.state<onboarding_v9::TrackerProbed>(ui::find::byType<OnboardingTrackerPageV9>()).demo(); }
+  void tapRing(const std::string& prayer) {
+    t.tap(ui::find::descendant(ui::find::byKey(ui::Key("tracker-row-" + prayer)), ui::find::byType<onboarding_v9::CheckRing>()));
+  }
+};
+
+TEST_F(TrackerV9, ALoggedPrayerSendsMotesAndTheDayCompletesOnlyWhenTheyLand) {
+  showTracker(false);
+  EXPECT_TRUE(t.any(ui::find::text("Tap the circle to log Fajr")));
+  EXPECT_TRUE(t.any(ui::find::text("1:47:11")) || t.any(ui::find::text("1:47:10")));
+  for (const char* p : {"fajr", "dhuhr", "maghrib", "isha"}) {
+    tapRing(p);
+    frames(400);
+  }
+  t.tap(ui::find::descendant(ui::find::byKey(ui::Key("tracker-live")), ui::find::byType<onboarding_v9::CheckRing>()));
+  frames(400);
+  EXPECT_EQ(demo().marked().size(), 5u);
+  EXPECT_FALSE(demo().complete());
+  EXPECT_TRUE(t.any(ui::find::text("Choose where you prayed")));
+  frames(2200);
+  EXPECT_TRUE(demo().complete());
+  t.tap(ui::find::byType<OnboardingButtonV9>());
+  EXPECT_EQ(nexts, 1);
+}
+
+TEST_F(TrackerV9, PeriodModeSweepsTheRestInTurnAndOffRestoresTheMarks) {
+  showTracker(true);
+  tapRing("dhuhr");
+  frames(2600);
+  ASSERT_EQ(demo().marked(), std::set{TrackerPrayer::dhuhr});
+  t.tap(ui::find::byKey(ui::Key("onboarding-v9-period-switch")));
+  struct Due {
+    int atMs;
+    TrackerPrayer prayer;
+  };
+  int elapsed = 0;
+  for (const Due due : {Due{420, TrackerPrayer::fajr}, Due{1180, TrackerPrayer::asr}, Due{1560, TrackerPrayer::maghrib}}) {
+    frames(due.atMs - 8 - elapsed);
+    EXPECT_FALSE(demo().excused().contains(due.prayer)) << due.atMs;
+    frames(16);
+    EXPECT_TRUE(demo().excused().contains(due.prayer)) << due.atMs;
+    elapsed = due.atMs + 8;
+  }
+  // Off before Isha's turn at 1,940 ms: exactly the marks from before.
+  frames(300);
+  t.tap(ui::find::byKey(ui::Key("onboarding-v9-period-switch")));
+  frames(1000);
+  EXPECT_EQ(demo().marked(), std::set{TrackerPrayer::dhuhr});
+  EXPECT_TRUE(demo().excused().empty());
+  EXPECT_FALSE(demo().period());
+}
+
+TEST_F(TrackerV9, WithVibrateOffTheDemoPlaysNoHaptic) {
+  runtime::ValueNotifier<int64_t> revision{0};
+  PrayerTimeManagerSettings s;
+  s.vibrateEnabled = false;
+  auto manager = std::make_shared<PrayerTimeManager>(s, testing::quietPrayerTimeDependencies(&revision));
+  t.setSurfaceSize({393, 852});
+  t.pumpWidget(inV9App(ui::ChangeNotifierProvider<PrayerTimeManager>::value(manager, OnboardingTrackerPageV9([] {}, true, true))));
+  frames(1700);
+  tapRing("fajr");
+  frames(2600);
+  tapRing("fajr");
+  t.tap(ui::find::byKey(ui::Key("onboarding-v9-period-switch")));
+  frames(2600);
+  EXPECT_TRUE(demo().period());
+  EXPECT_TRUE(t.haptics().empty());
+  t.pumpWidget(ui::SizedBox({}));
+}
+
+TEST_F(TrackerV9, ReducedMotionShowsAtOnceLogsWithoutSweepOrMotesAndExcusesAllFive) {
+  t.setSurfaceSize({393, 852});
+  t.pumpWidget(inV9App(reduced(OnboardingTrackerPageV9([] {}, true, true))));
+  t.pump();
+  t.pump();
+  EXPECT_TRUE(demo().coachActive());
+  EXPECT_FALSE(t.any(ui::find::byType<onboarding_v9::PulseHalo>()) &&
+               t.getSize(ui::find::byType<onboarding_v9::PulseHalo>().first()).width > 0);
+  tapRing("fajr");
+  EXPECT_TRUE(demo().marked().contains(TrackerPrayer::fajr));  // at once
+  EXPECT_EQ(t.haptics(), std::vector{ui::HapticFeedbackType::heavyImpact});
+  EXPECT_DOUBLE_EQ(demo().inFlight(), 0);  // no motes: the fill moves at once
+  EXPECT_DOUBLE_EQ(demo().fill(), 0.2);
+  t.tap(ui::find::byKey(ui::Key("onboarding-v9-period-switch")));
+  t.pump();
+  EXPECT_EQ(demo().marked().size(), 5u);
+  EXPECT_EQ(demo().excused().size(), 5u);
 }
 
 }  // namespace

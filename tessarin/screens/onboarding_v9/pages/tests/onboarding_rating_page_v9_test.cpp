@@ -9,8 +9,8 @@
 #include "runtime/future_utils.h"
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_button_v9.h"
-#include "tessarin/screens/onboarding_v9/components/tests/onboarding_v9_test_support.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_rating_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/tests/onboarding_profile_pages_v9_test_support.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
 
@@ -30,20 +30,15 @@ class FakeReview final : public platform::InAppReview {
 
 using Countries = std::vector<std::string>;
 
-class RatingPageV9 : public testing::V9Test {
+class RatingPageV9 : public testing::ProfilePageTest {
  protected:
   void SetUp() override {
-    V9Test::SetUp();
-    AnalyticsService::resetForTesting();
-    prefs = platform::SharedPreferences::inMemory();
-    platform::SharedPrefs::setInstance(prefs);
+    ProfilePageTest::SetUp();
     platform::InAppReview::setInstance(review);
   }
   void TearDown() override {
     platform::InAppReview::setInstance(nullptr);
-    platform::SharedPrefs::reset();
-    AnalyticsService::resetForTesting();
-    V9Test::TearDown();
+    ProfilePageTest::TearDown();
   }
   void show() {
     t.setSurfaceSize({393, 852});
@@ -57,11 +52,9 @@ class RatingPageV9 : public testing::V9Test {
   }
   std::vector<std::string> outcomes() {
     std::vector<std::string> out;
-    for (const auto& e : AnalyticsService::instance().pendingEvents())
-      if (e["event"] == "onboarding_v9_rating_requested") out.push_back(e["properties"]["outcome"]);
+    for (const auto& p : sent("onboarding_v9_rating_requested")) out.push_back(p["outcome"]);
     return out;
   }
-  std::shared_ptr<platform::SharedPreferences> prefs;
   std::shared_ptr<FakeReview> review = std::make_shared<FakeReview>();
   ui::WidgetTester t;
   int nexts = 0;

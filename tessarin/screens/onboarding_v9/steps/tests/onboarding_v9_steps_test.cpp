@@ -1,5 +1,7 @@
 #include "tessarin/screens/onboarding_v9/steps/onboarding_v9_steps.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_mosque_intro_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_notifications_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_prayer_times_reveal_page_v9.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +13,11 @@
 
 #include "platform/shared_preferences.h"
 #include "runtime/loop.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_fajr_pages_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_feature_pair_pages_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_outcomes_pages_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_tracker_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_why_zandrel_page_v9.h"
 #include "tessarin/screens/onboarding_v9/steps/onboarding_v9_step_stand_in.h"
 #include "tessarin/screens/onboarding_v9/tests/onboarding_v9_fake_effects.h"
 
@@ -45,6 +50,12 @@ class RecordingScope final : public StepScope {
 std::optional<OnboardingStepStandInV9::Args> standInArgs(const ui::WidgetPtr& page) {
   auto* s = dynamic_cast<const OnboardingStepStandInV9*>(page.get());
   return s ? std::optional(s->args) : std::nullopt;
+}
+
+// The why-Zandrel page's opening slide: the last after a backward arrival.
+std::optional<bool> opensAtEnd(const ui::WidgetPtr& page) {
+  auto* p = dynamic_cast<const OnboardingWhyZandrelPageV9*>(page.get());
+  return p ? std::optional(p->args.arrivedBackward) : std::nullopt;
 }
 
 class OnboardingV9StepsTest : public ::testing::Test {
@@ -109,9 +120,7 @@ TEST_F(OnboardingV9StepsTest, ArrivalFlagsFollowABackwardMoveOnly) {
       EXPECT_EQ(outcome->playGraph, c.animate);
       continue;
     }
-    const auto a = standInArgs(page);
-    ASSERT_TRUE(a);
-    if (c.step == whyZandrel) EXPECT_EQ(a->openAtEnd, c.openAtEnd) << wire(c.step);
+    if (c.step == whyZandrel) EXPECT_EQ(opensAtEnd(page), c.openAtEnd) << wire(c.step);
   }
 }
 
@@ -126,9 +135,10 @@ TEST_F(OnboardingV9StepsTest, TheTrackerIsFemaleOnlyForTheExactStoredAnswer) {
     }
     loop.runUntilIdle();
     RecordingScope scope;
-    const auto a = standInArgs(specFor(tracker).build(scope));
+    auto page = specFor(tracker).build(scope);
+    const auto* a = dynamic_cast<const OnboardingTrackerPageV9*>(page.get());
     ASSERT_TRUE(a);
-    EXPECT_EQ(a->isFemale, expected) << stored.value_or("(none)");
+    EXPECT_EQ(a->female, expected) << stored.value_or("(none)");
   }
 }
 
@@ -175,17 +185,25 @@ TEST_F(OnboardingV9StepsTest, RowsHandTheirPagesTheSessionFactsAndTheClock) {
   auto withoutAlarms = specFor(notifications).build(scope);
   EXPECT_FALSE(dynamic_cast<const OnboardingNotificationsSetupPageV9*>(withoutAlarms.get())->alarmAvailable);
   scope.givenFacts.session.alarmAvailable = true;
-  EXPECT_EQ(standInArgs(specFor(fajrEasierQuestion).build(scope))->fajrSmartAlarm, true);
+  auto fajr = specFor(fajrEasierQuestion).build(scope);
+  const auto* f = dynamic_cast<const OnboardingFajrEasierQuestionPageV9*>(fajr.get());
+  ASSERT_TRUE(f);
+  EXPECT_TRUE(f->args.offerSetup);
+  EXPECT_FALSE(f->args.active);
   EXPECT_FALSE(standInArgs(specFor(madhab).build(scope))->isSettled);
   const auto at = core::DateTime::local(2026, 3, 1, 5, 30);
   auto table = stepTable([at] { return at; });
-  for (auto step : {prayerTimesReveal, mosqueRadarTry}) {
-    const auto a = standInArgs(table(step).build(scope));
-    ASSERT_TRUE(a && a->clock);
-    EXPECT_EQ(a->clock(), at);
-    a->onBack();
-  }
-  standInArgs(specFor(mosqueIntro).build(scope))->onSkipNext();
+  auto reveal = table(prayerTimesReveal).build(scope);
+  const auto* page = dynamic_cast<const OnboardingPrayerTimesRevealPageV9*>(reveal.get());
+  ASSERT_TRUE(page && page->args.clock);
+  EXPECT_EQ(page->args.clock(), at);
+  page->args.back();
+  const auto a = standInArgs(table(mosqueRadarTry).build(scope));
+  ASSERT_TRUE(a && a->clock);
+  EXPECT_EQ(a->clock(), at);
+  a->onBack();
+  auto intro = specFor(mosqueIntro).build(scope);
+  dynamic_cast<const OnboardingMosqueIntroPageV9&>(*intro).args.later();
   EXPECT_EQ(scope.calls, (std::vector<std::string>{"back", "back", "skipNext"}));
 }
 
@@ -239,14 +257,14 @@ TEST_F(OnboardingV9StepsEngineTest, BackFromCustomisationOpensTheLastSlideAndARe
   ASSERT_EQ(settle(), whyZandrel);
   EXPECT_EQ(engine->currentPage(*engine->currentVisit()), 2);
   auto scope = engine->scopeFor(engine->currentVisit());
-  EXPECT_EQ(standInArgs(engine->table()(whyZandrel).build(*scope))->openAtEnd, true);
+  EXPECT_EQ(opensAtEnd(engine->table()(whyZandrel).build(*scope)), true);
 
   engine.reset();
   start(wire(whyZandrel));
   ASSERT_EQ(engine->currentVisit()->step, whyZandrel);
   EXPECT_EQ(engine->currentPage(*engine->currentVisit()), 0);
   scope = engine->scopeFor(engine->currentVisit());
-  EXPECT_EQ(standInArgs(engine->table()(whyZandrel).build(*scope))->openAtEnd, false);
+  EXPECT_EQ(opensAtEnd(engine->table()(whyZandrel).build(*scope)), false);
 }
 
 TEST_F(OnboardingV9StepsEngineTest, EarlyNotificationsAreAskedOnArrivingAtTheLoaderNotOnResumingThere) {

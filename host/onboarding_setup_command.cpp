@@ -1,0 +1,252 @@
+// zandrel onboarding setup: one of the v9 feature set-ups played through, on a fresh phone of its
+// own (a temporary home): the full-athan sheet opened from the reminder-type page, the Fajr ask
+// page with its alarm set-up sheet, or the Orvessa question page with its set-up sheet, over the
+// host's alarm centre and Screen Time. The taps are the screen reader's, by label; the report is
+// the preferences stored, the events tracked (recorded, never sent) and how it ended.
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "core/json.h"
+#include "host/commands.h"
+#include "host/cli_args.h"
+#include "host/screen_time_host.h"
+#include "platform/alarm_centre.h"
+#include "platform/app_lifecycle.h"
+#include "platform/channel_registry.h"
+#include "platform/settings.h"
+#include "platform/shared_preferences.h"
+#include "runtime/future_utils.h"
+#include "runtime/loop.h"
+#include "tessarin/analytics/analytics_service.h"
+#include "tessarin/app/headless/headless_manager.h"
+#include "tessarin/app/startup/app_data.h"
+#include "tessarin/backend/managers/orvessa_state_manager.h"
+#include "tessarin/l10n/localizations_delegate.h"
+#include "tessarin/screens/onboarding_v3/providers/onboarding_provider_v3.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_fajr_pages_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_full_athan_setup_sheet_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_orvessa_pages_v9.h"
+#include "tessarin/utils/zandrel_logger.h"
+#include "ui/controls/app.h"
+#include "ui/rendering/semantics.h"
+#include "ui/widgets/basic.h"
+#include "ui/widgets/binding.h"
+#include "ui/widgets/provider.h"
+
+namespace host {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: zandrel onboarding setup full-athan|fajr|orvessa --taps LABEL,LABEL,... [--alarm-auth STATUS] [--deny]\n"
+    "\n"
+    "One v9 feature set-up played through on a fresh phone (a temporary home; nothing of yours\n"
+    "changes): full-athan opens the full-athan sheet as the reminder-type page does (alarms\n"
+    "offered); fajr shows the Fajr ask page with the smart-alarm fact on; orvessa the Orvessa\n"
+    "question page. Each tap is the screen reader's on the node of that label (\"Yes\", \"Next\",\n"
+    "\"Fajr\", \"Allow Alarms\", \"Continue Screen Time permission\", \"Select Apps\", ...), a second\n"
+    "of virtual time apart; an unknown label stops the run with the labels on screen. Prints the\n"
+    "preferences stored, the events tracked and the result (the sheet's, or how often the page\n"
+    "moved on).\n"
+    "\n"
+    "  --alarm-auth STATUS  the system's alarm authorization before the run (notDetermined,\n"
+    "                       authorized, denied); its prompt allows\n"
+    "  --deny               the user refuses: the alarm authorization is denied, the Screen Time\n"
+    "                       prompt refused\n";
+
+void frames(runtime::TestLoop& loop, int ms) {
+  for (int t = 0; t < ms; t += 16) loop.advance(core::Duration::milliseconds(16));
+}
+
+void labelsOf(const ui::SemanticsNode& node, std::vector<std::string>& out) {
+  if (!node.label.empty()) out.push_back(node.label);
+  for (const auto& c : node.children) labelsOf(c, out);
+}
+
+std::vector<std::string> splitTaps(std::string_view text) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t comma = text.find(',', start);
+    if (comma == std::string_view::npos) comma = text.size();
+    if (comma > start) out.emplace_back(text.substr(start, comma - start));
+    start = comma + 1;
+  }
+  return out;
+}
+
+ui::WidgetPtr inApp(ui::WidgetPtr home) {
+  return ui::App({.home = std::move(home),
+                  .locale = ui::Locale("en"),
+                  .localizationsDelegates = {tessarin::appLocalizationsDelegate()},
+                  .debugShowCheckedModeBanner = false});
+}
+
+}  // namespace
+
+int onboardingSetupCommand(const std::vector<std::string_view>& args) {
+  auto bad = [](const std::string& message) { return refuse("onboarding", message); };
+  if (args.size() < 2) return bad("setup needs full-athan, fajr or orvessa (zandrel onboarding setup --help)");
+  if (args[1] == "--help" || args[1] == "-h") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  const std::string feature(args[1]);
+  if (feature != "full-athan" && feature != "fajr" && feature != "orvessa")
+    return bad("setup needs full-athan, fajr or orvessa, not '" + feature + "'");
+  std::vector<std::string> taps;
+  std::optional<std::string> alarmAuth;
+  bool deny = false;
+  for (size_t i = 2; i < args.size(); ++i) {
+    std::string_view a = args[i];
+    if (a == "--taps" && i + 1 < args.size()) {
+      taps = splitTaps(args[++i]);
+    } else if (a == "--alarm-auth" && i + 1 < args.size()) {
+      alarmAuth = std::string(args[++i]);
+      if (alarmAuth->empty()) return bad("--alarm-auth needs a status");
+    } else if (a == "--deny") {
+      deny = true;
+    } else {
+      return bad("unknown option '" + std::string(a) + "' (zandrel onboarding setup --help)");
+    }
+  }
+
+  // A phone of its own: every file the run writes lands in a temporary home, removed after.
+  std::string pattern = (std::filesystem::temp_directory_path() / "zandrel-setup-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) return bad("cannot make a temporary home");
+  const std::filesystem::path home = pattern;
+  setenv("ZANDREL_HOME", home.c_str(), 1);
+  platform::Settings::reload();
+  tessarin::ZandrelLogger::setConsole([](std::string_view) {});
+  int code = 0;
+  try {
+    runtime::TestLoop loop(core::DateTime::now());
+    platform::ChannelRegistry::instance();
+    platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory());
+    auto& prefs = platform::SharedPrefs::instance();
+    platform::AlarmCentre alarms(home / "alarms.json");
+    alarms.install();
+    alarms.setAvailable(true);
+    alarms.setAuthorization(deny ? "denied" : alarmAuth.value_or("notDetermined"));
+    ScreenTimeHost screenTime;
+    screenTime.grantAuthorization = !deny;
+    screenTime.pickerChoice = platform::FamilyActivitySelection{.applicationTokens = {"app.instagram", "app.tiktok"}};
+    screenTime.install();
+    platform::AppLifecycle::instance().setState(platform::AppLifecycleState::resumed);
+
+    ui::BindingOptions options;
+    options.view.size = {393, 852};
+    options.view.devicePixelRatio = 3;
+    options.view.padding = options.view.viewPadding = ui::EdgeInsets::only(0, 59, 0, 34);
+    ui::Binding binding(options);
+
+    auto answers = std::make_shared<tessarin::OnboardingProviderV3>("v4");
+    runtime::ValueNotifier<int64_t> revision(0);
+    std::shared_ptr<tessarin::PrayerTimeManager> prayers;
+    std::shared_ptr<tessarin::OrvessaStateManager> orvessa;
+    std::optional<bool> sheetResult;
+    int movedOn = 0;
+
+    ui::WidgetPtr page;
+    if (feature == "full-athan") {
+      page = ui::Builder([&sheetResult](ui::BuildContext& c) -> ui::WidgetPtr {
+        ui::BuildContext* at = &c;
+        ui::Binding::instance().addPostFrameCallback([at, &sheetResult](core::Duration) {
+          runtime::unawaited([](ui::BuildContext* c, std::optional<bool>* out) -> runtime::Future<void> {
+            *out = co_await tessarin::showOnboardingFullAthanSetupSheetV9(*c, true);
+          }(at, &sheetResult), "full athan set-up");
+        });
+        return ui::SizedBox({});
+      });
+    } else if (feature == "fajr") {
+      auto reading = tessarin::initializeAppData(tessarin::AppDataStartupSteps{});
+      loop.runUntilIdle();
+      for (int i = 0; i < 600 && !reading.isDone(); ++i) loop.advance(core::Duration::milliseconds(100));
+      prayers = std::shared_ptr<tessarin::PrayerTimeManager>(tessarin::makeHeadlessPrayerTimeManager(reading.get(), revision));
+      page = tessarin::OnboardingFajrEasierQuestionPageV9({.onNext = [&movedOn] { ++movedOn; }, .offerSetup = true, .active = true});
+    } else {
+      tessarin::OrvessaStateManagerDependencies deps;
+      deps.reloadStore = [] { return runtime::Future<void>::done(); };
+      deps.refreshOnConstruction = false;
+      orvessa = std::make_shared<tessarin::OrvessaStateManager>(std::move(deps));
+      runtime::unawaited(orvessa->refreshState(), "orvessa state");
+      page = tessarin::OnboardingOrvessaSetupQuestionPageV9([&movedOn] { ++movedOn; }, true);
+    }
+    // The managers above the app, as the app provides them: the sheets' routes find them too.
+    ui::WidgetPtr root = ui::ChangeNotifierProvider<tessarin::OnboardingProviderV3>::value(answers, inApp(page));
+    if (prayers) root = ui::ChangeNotifierProvider<tessarin::PrayerTimeManager>::value(prayers, root);
+    if (orvessa) root = ui::ChangeNotifierProvider<tessarin::OrvessaStateManager>::value(orvessa, root);
+    binding.attachRootWidget(root);
+    frames(loop, 1000);
+
+    core::Json report = core::Json::object();
+    report["feature"] = feature;
+    report["taps"] = core::Json::array();
+    for (const auto& label : taps) {
+      auto tree = binding.semanticsTree();
+      const auto* node = tree.find([&](const ui::SemanticsNode& n) { return n.label == label && n.hasAction(ui::SemanticsAction::tap); });
+      core::Json step = {{"label", label}};
+      if (!node) {
+        std::vector<std::string> labels;
+        labelsOf(tree, labels);
+        step["done"] = false;
+        step["labels on screen"] = labels;
+        report["taps"].push_back(std::move(step));
+        code = 1;
+        break;
+      }
+      step["done"] = node->performAction(ui::SemanticsAction::tap);
+      report["taps"].push_back(std::move(step));
+      frames(loop, 1000);
+    }
+    loop.runUntilIdle();
+
+    core::Json stored = core::Json::object();
+    for (const auto& key : prefs.getKeys()) {
+      if (key.rfind("onboarding", 0) != 0 && key.rfind("fajrSmartAlarm", 0) != 0) continue;
+      if (auto v = prefs.get(key)) std::visit([&](const auto& x) { stored[key] = x; }, *v);
+    }
+    core::Json events = core::Json::array();
+    for (const auto& e : tessarin::AnalyticsService::instance().pendingEvents()) {
+      const std::string name = e.value("event", "");
+      if (name.rfind("onboarding_v4_", 0) != 0 && name.rfind("orvessa_", 0) != 0) continue;
+      events.push_back(core::Json{{"event", name}, {"properties", e.value("properties", core::Json::object())}});
+    }
+    report["stored"] = stored;
+    report["events"] = events;
+    if (feature == "full-athan")
+      report["result"] = sheetResult ? core::Json(*sheetResult ? "closed: true" : "dismissed: false") : core::Json("open");
+    else
+      report["result"] = movedOn ? "moved on" + (movedOn > 1 ? " " + std::to_string(movedOn) + " times" : std::string()) : std::string("stayed");
+
+    for (const auto& t : report["taps"]) {
+      std::printf("tap \"%s\": %s\n", t["label"].get<std::string>().c_str(), t["done"].get<bool>() ? "done" : "no such button");
+      if (t.contains("labels on screen"))
+        for (const auto& l : t["labels on screen"]) std::printf("  on screen: %s\n", l.get<std::string>().c_str());
+    }
+    std::puts(stored.empty() ? "stored: nothing" : "stored:");
+    for (auto it = stored.begin(); it != stored.end(); ++it) std::printf("  %s = %s\n", it.key().c_str(), it.value().dump().c_str());
+    std::puts(events.empty() ? "events: none" : "events:");
+    for (const auto& e : events) std::printf("  %s %s\n", e["event"].get<std::string>().c_str(), e["properties"].dump().c_str());
+    std::printf("result: %s\n", report["result"].get<std::string>().c_str());
+
+    binding.attachRootWidget(ui::SizedBox({}));
+    frames(loop, 500);
+    loop.runUntilIdle();
+    ScreenTimeHost::uninstall();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zandrel onboarding: %s\n", e.what());
+    code = 1;
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(home, ignored);
+  return code;
+}
+
+}  // namespace host

@@ -1,0 +1,150 @@
+// The Fajr ask page over the host's alarm centre: no set-up without the session's fact, the
+// sheet straight at the configuration without system alarms, a refusal moving on, the
+// completion event once while "next" runs each time, and one sheet for taps during the check.
+
+#include <gtest/gtest.h>
+
+#include "platform/alarm_centre.h"
+#include "tessarin/components/fajr_smart_alarm/fajr_smart_alarm_body.h"
+#include "tessarin/screens/onboarding_v9/components/onboarding_setup_sheet_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_fajr_pages_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/tests/onboarding_setup_sheets_v9_test_support.h"
+#include "tessarin/testing/prayer_manager_test_support.h"
+
+namespace tessarin {
+namespace {
+
+class FajrPagesV9 : public testing::SetupSheetsV9Test {
+ protected:
+  std::optional<platform::AlarmCentre> alarms;
+  runtime::ValueNotifier<int64_t> revision{0};
+  std::shared_ptr<PrayerTimeManager> prayers;
+  int nexts = 0;
+
+  void SetUp() override {
+    SetupSheetsV9Test::SetUp();
+    tester->loop().setWallClock(core::DateTime::local(2026, 3, 10, 21, 0));
+    prayers = std::make_shared<PrayerTimeManager>(PrayerTimeManagerSettings{}, testing::quietPrayerTimeDependencies(&revision));
+  }
+  void TearDown() override {
+    tester->pumpWidget(ui::SizedBox({}));
+    tester->loop().runUntilIdle();
+    alarms.reset();
+    SetupSheetsV9Test::TearDown();
+    prayers.reset();
+  }
+  void installAlarms(bool available, const std::string& authorization) {
+    alarms.emplace(dataDir.path() / "alarms.json");
+    alarms->install();
+    alarms->setAvailable(available);
+    alarms->setAuthorization(authorization);
+  }
+  void showAsk(bool offerSetup) {
+    show(OnboardingFajrEasierQuestionPageV9({.onNext = [this] { ++nexts; }, .offerSetup = offerSetup, .active = true}), false,
+         [this](ui::WidgetPtr app) { return ui::ChangeNotifierProvider<PrayerTimeManager>::value(prayers, app); });
+  }
+  size_t sheets() { return tester->count(ui::find::byType<OnboardingSetupSheetV9>()); }
+  bool sheetShown() { return sheets() > 0; }
+  void dismiss() {
+    tester->tapAt({20, 20});
+    settle();
+  }
+};
+
+TEST_F(FajrPagesV9, WithoutTheFactYesOpensNothingAndNextSendsNoEvent) {
+  installAlarms(true, "notDetermined");
+  showAsk(false);
+  tapText("Yes");
+  settle();
+  EXPECT_FALSE(sheetShown());
+  EXPECT_EQ(prefs().getString("onboarding_question_fajr_easier"), "Yes");
+  tapText("Next");
+  settle();
+  EXPECT_EQ(nexts, 1);
+  EXPECT_TRUE(captured("onboarding_v4_fajr_alarm_setup_completed").empty());
+}
+
+TEST_F(FajrPagesV9, WithoutSystemAlarmsTheSheetOpensAtTheConfigurationAndADismissalThenNextReportsOnce) {
+  installAlarms(false, "notDetermined");
+  showAsk(true);
+  tapText("Yes");
+  settle();
+  EXPECT_TRUE(tester->any(ui::find::byType<FajrSmartAlarmBody>()));
+  const auto opened = captured("onboarding_v4_fajr_alarm_permission_flow_opened");
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0]["alarm_available"], false);
+  dismiss();
+  EXPECT_EQ(nexts, 0);
+  tapText("Next");
+  settle();
+  EXPECT_EQ(nexts, 1);
+  const auto done = captured("onboarding_v4_fajr_alarm_setup_completed");
+  ASSERT_EQ(done.size(), 1u);
+  EXPECT_EQ(done[0]["completion_reason"], "yes_selected_next");
+  EXPECT_EQ(done[0]["permission_flow_opened"], false);
+  EXPECT_EQ(done[0]["permission_status"], "not_requested");
+  EXPECT_EQ(done[0]["alarm_configured"], false);
+}
+
+TEST_F(FajrPagesV9, ARefusalMovesOnAndASecondCompletionSendsNoSecondEvent) {
+  installAlarms(true, "notDetermined");
+  alarms->setAuthorization("denied");
+  showAsk(true);
+  tapText("Yes");
+  settle();
+  ASSERT_TRUE(sheetShown());
+  tester->tap(ui::find::byKey(ui::Key("fajr_alarm_permission_prompt_continue_target")));
+  settle();
+  EXPECT_FALSE(sheetShown());
+  EXPECT_EQ(nexts, 1);
+  const auto results = captured("onboarding_v4_fajr_alarm_permission_result");
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0]["outcome"], "already_denied");
+  auto done = captured("onboarding_v4_fajr_alarm_setup_completed");
+  ASSERT_EQ(done.size(), 1u);
+  EXPECT_EQ(done[0]["completion_reason"], "permission_denied");
+  EXPECT_EQ(done[0]["permission_status"], "denied");
+  EXPECT_EQ(done[0]["permission_flow_opened"], true);
+
+  // "Yes" twice (cleared, chosen again) reopens the sheet; a second refusal moves on again.
+  tapText("Yes");
+  tapText("Yes");
+  settle();
+  tester->tap(ui::find::byKey(ui::Key("fajr_alarm_permission_prompt_continue_target")));
+  settle();
+  EXPECT_EQ(nexts, 2);
+  EXPECT_EQ(captured("onboarding_v4_fajr_alarm_setup_completed").size(), 1u);
+}
+
+TEST_F(FajrPagesV9, AGrantLeadsToTheConfiguration) {
+  installAlarms(true, "notDetermined");
+  showAsk(true);
+  tapText("Yes");
+  settle();
+  tester->tap(ui::find::byKey(ui::Key("fajr_alarm_permission_prompt_continue_target")));
+  settle();
+  EXPECT_TRUE(tester->any(ui::find::byType<FajrSmartAlarmBody>()));
+  EXPECT_EQ(alarms->authorization(), "authorized");
+  const auto results = captured("onboarding_v4_fajr_alarm_permission_result");
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0]["outcome"], "granted");
+  dismiss();
+  tapText("Next");
+  settle();
+  EXPECT_EQ(captured("onboarding_v4_fajr_alarm_setup_completed")[0]["permission_status"], "authorized");
+}
+
+TEST_F(FajrPagesV9, YesYesYesDuringTheCheckOpensOneSheet) {
+  installAlarms(true, "notDetermined");
+  showAsk(true);
+  // Three taps before the availability check answers: chosen, cleared, chosen.
+  tester->tap(ui::find::text("Yes").last());
+  tester->tap(ui::find::text("Yes").last());
+  tester->tap(ui::find::text("Yes").last());
+  settle();
+  EXPECT_EQ(captured("onboarding_v4_fajr_alarm_permission_flow_opened").size(), 1u);
+  EXPECT_EQ(sheets(), 1u);
+}
+
+}  // namespace
+}  // namespace tessarin
