@@ -753,7 +753,16 @@ DefaultsFile::Contents DefaultsFile::update(const std::function<void(DefaultsVal
     out.setAside = setAside(file_, r.problem);
     r.values.clear();
   }
+  // A change that leaves every value as the file holds it writes nothing: the content on disk is
+  // already the new one (and already flushed, as every write is).
+  std::optional<DefaultsValue::Dictionary> before;
+  if (r.outcome == ReadOutcome::ok) before = r.values;
   edit(r.values);
+  if (before && *before == r.values) {
+    out.stamp = r.stamp;
+    out.values = std::move(r.values);
+    return out;
+  }
   auto text = encode(r.values);
   out.stamp = writeFileAtomically(file_, text);
   DecodedFiles::shared().keep(file_, out.stamp, r.values);

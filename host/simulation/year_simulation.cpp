@@ -19,17 +19,20 @@
 #include "core/json.h"
 #include "core/time_zone.h"
 #include "ios/Shared/Providers/widget_kit.h"
+#include "ios/Shared/app_group.h"
 #include "ios/Zandrel widget/Providers/zandrel_widget_provider.h"
 #include "ios/ZandrelWatchWidget/Providers/next_prayer_widget_provider.h"
 #include "ios/ZandrelWatchWidget/watch_session.h"
 #include "ios/ZandrelWatchWidget/widget_location_manager.h"
 #include "mirvex/src/prayer_times.h"
 #include "platform/alarm_centre.h"
+#include "platform/atomic_file.h"
 #include "platform/channel_registry.h"
 #include "platform/channels.h"
 #include "platform/defaults_value.h"
 #include "platform/paths.h"
 #include "platform/user_defaults.h"
+#include "platform/vendors.h"
 #include "platform/local_notifications.h"
 #include "platform/notification_centre.h"
 #include "platform/permissions.h"
@@ -42,7 +45,9 @@
 #include "tessarin/app/headless/headless_manager.h"
 #include "tessarin/app/headless/notifications.h"
 #include "tessarin/app/startup/app_data.h"
+#include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
+#include "tessarin/backend/official_times/authority_id.h"
 #include "tessarin/utils/notifications/notification_service.h"
 #include "tessarin/utils/zandrel_logger.h"
 
@@ -82,6 +87,11 @@ int64_t floorMinute(int64_t micros) { return micros - ((micros % kMinute) + kMin
 mirvex::DateComponents addDays(const mirvex::DateComponents& d, int n) {
   core::WallFields f = core::wallFieldsOf(core::wallMicrosOf(d.year, d.month, d.day + n, 12, 0, 0, 0, 0));
   return {int(f.year), f.month, f.day};
+}
+
+int64_t daysBetween(const mirvex::DateComponents& a, const mirvex::DateComponents& b) {
+  return (core::wallMicrosOf(b.year, b.month, b.day, 12, 0, 0, 0, 0) -
+          core::wallMicrosOf(a.year, a.month, a.day, 12, 0, 0, 0, 0)) / kDay;
 }
 
 std::string dayText(const mirvex::DateComponents& d) {
@@ -188,6 +198,7 @@ class Simulation {
 
   // --- the phone ---
   void setUp();
+  void answerOfficialFlags();
   void installSystem();
   void planEvents();
   void runApp(bool opened);
@@ -248,6 +259,8 @@ const std::array<std::optional<int64_t>, 6>& Simulation::dayTimes(const mirvex::
   auto [it, fresh] = days_.try_emplace(d.dayKey());
   if (fresh) {
     mirvex::PrayerTimes times = oracle_->prayerTimesOn(d);
+    const int64_t n = daysBetween(options_.from, d);
+    if (times.origin() == mirvex::PrayerTimes::Origin::fromRow && n >= 0 && n < options_.days) ++report_.officialDays;
     for (size_t i = 0; i < kDayPrayers.size(); ++i) {
       if (auto t = times.timeForPrayer(kDayPrayers[i])) it->second[i] = t->microsecondsSinceEpoch();
     }
@@ -349,10 +362,21 @@ void Simulation::setUp() {
   for (const auto& [key, on] : simulatedSwitches()) await(prefs.setBool(key, on));
   await(prefs.setInt("dhuhrReminderTimeOption", kDhuhrLead));
   await(prefs.setInt("asrReminderTimeOption", kAsrLead));
+  if (place.officialAuthority) answerOfficialFlags();
   {
     tessarin::AppData record = await(tessarin::initializeAppData(tessarin::AppDataStartupSteps{}));
     auto manager = tessarin::makeHeadlessPrayerTimeManager(record, revision_);
     if (place.method) manager->setParamInt(*place.method);
+    if (place.officialAuthority) {
+      if (!tessarin::AuthorityId::isBundled(*place.officialAuthority)) {
+        throw core::ArgumentError("no published official timetable is served on the host: " + *place.officialAuthority);
+      }
+      manager->selectCalculationMethod(tessarin::OfficialMethod{tessarin::AuthorityEntry(tessarin::BundledAuthority{})});
+      settle();
+      if (!std::holds_alternative<tessarin::OfficialGranted>(*manager->gate())) {
+        throw core::StateError("the official timetable was not granted for " + place.name);
+      }
+    }
     manager->setMaghribAdjustment(manager->maghribAdjustment() + kMaghribAdjustment);
     settle();
     manager->dispose();
@@ -364,6 +388,19 @@ void Simulation::setUp() {
 }
 
 void Simulation::settle() { loop_.runUntilIdle(); }
+
+// The remote configuration's server (the data directory's file, which the played phone's client
+// fetches) answers the JAKIM timetable's flag on, and the app's flags take it, as at a start.
+void Simulation::answerOfficialFlags() {
+  const auto file = platform::Paths::dataDirectory() / "vendors" / "remote-config.json";
+  std::filesystem::create_directories(file.parent_path());
+  platform::writeFileAtomically(file, core::Json{{"malaysia_official_timetable", true}}.dump());
+  await(platform::Vendors::startRemoteServices());
+  await(tessarin::FeatureFlagManager::init());
+  if (!tessarin::FeatureFlagManager::isEnabled(tessarin::FeatureFlag::malaysiaOfficialTimetable)) {
+    throw core::StateError("the remote configuration did not turn the JAKIM timetable on");
+  }
+}
 
 void Simulation::planEvents() {
   std::uniform_real_distribution<double> unit(0, 1);
@@ -583,6 +620,9 @@ void Simulation::reloadPhoneWidget() {
   ios::TimelineContext context;
   context.family = ios::WidgetFamily::systemMedium;
   context.displaySize = ios::defaultDisplaySize(context.family);
+  // The request's heartbeats go to the suite in one write, as the extension program's request
+  // scope stores them.
+  platform::UserDefaults::Batch batch(ios::sharedSuite());
   phone_.keep(phoneProvider_.getTimeline(context), now());
 }
 
@@ -595,6 +635,7 @@ void Simulation::reloadWatch() {
     context.displaySize = {50, 50};
     if (!watchLocation_) watchLocation_ = std::make_shared<ios::watch::WidgetLocationManager>();
     ios::watch::NextPrayerWidgetProvider provider(watchLocation_);
+    platform::UserDefaults::Batch batch(ios::watch::watchSuiteDefaults());
     watch_.keep(await(provider.getTimeline(context)), now());
   } catch (const std::exception& e) {
     fail(now(), std::string("the watch's timeline failed: ") + e.what());
@@ -798,7 +839,7 @@ const std::vector<SimulatedPlace>& knownPlaces() {
       {"Makkah", 21.4225, 39.8262, "Asia/Riyadh", 3, "Saudi Arabia", "SA"},
       {"New York", 40.7128, -74.0060, "America/New_York", std::nullopt, "United States", "US"},
       {"Istanbul", 41.0082, 28.9784, "Europe/Istanbul", 23, "Türkiye", "TR"},
-      {"Kuala Lumpur", 3.1390, 101.6869, "Asia/Kuala_Lumpur", 22, "Malaysia", "MY"},
+      {"Kuala Lumpur", 3.1390, 101.6869, "Asia/Kuala_Lumpur", 22, "Malaysia", "MY", "jakim"},
       {"Reykjavík", 64.1466, -21.9426, "Atlantic/Reykjavik", std::nullopt, "Iceland", "IS"},
       {"Sydney", -33.8688, 151.2093, "Australia/Sydney", std::nullopt, "Australia", "AU"},
   };
@@ -851,6 +892,7 @@ core::Json SimulationReport::toJson() const {
            {{"overflows", budgetOverflows}, {"gaps", pendingGaps}, {"restartLosses", restartLosses},
             {"maxPending", maxPending}}},
           {"nightsWrong", nightsWrong},
+          {"officialDays", officialDays},
           {"boundaries", {{"checked", boundariesChecked}, {"wrong", boundariesWrong}}},
           {"failureCount", failureCount},
           {"failures", failuresJson},
@@ -873,6 +915,7 @@ std::string SimulationReport::toText() const {
   line("  budget: " + std::to_string(budgetOverflows) + " overflows, " + std::to_string(pendingGaps) +
        " days without a pending alert, " + std::to_string(restartLosses) + " restarts that changed the pending, at most " +
        std::to_string(maxPending) + " pending; " + std::to_string(nightsWrong) + " nights with a wrong middle");
+  if (officialDays > 0) line("  official timetable: " + std::to_string(officialDays) + " of the days");
   line("  boundaries: " + std::to_string(boundariesChecked) + " checked, " + std::to_string(boundariesWrong) + " wrong");
   for (const auto& f : failures) line("  ! " + f.moment + "  " + f.what);
   if (failureCount > int64_t(failures.size())) {
@@ -895,6 +938,10 @@ SimulationReport simulate(const SimulationOptions& options) {
   platform::ChannelRegistry::instance().reset();
   platform::LocalNotifications::resetForTesting();
   tessarin::NotificationService::resetForTesting();
+  if (options.place.officialAuthority) {
+    tessarin::FeatureFlagManager::resetForTesting();
+    platform::Vendors::reset();
+  }
   platform::SharedPrefs::reset();
   core::TimeZone::setDevice(saved);
   return report;

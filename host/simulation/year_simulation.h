@@ -28,6 +28,9 @@ struct SimulatedPlace {
   std::string timeZone;                 // the device's zone
   std::optional<int64_t> method;        // none: the method the country gives at onboarding
   std::optional<std::string> countryName, countryCode;
+  // "jakim": the user chose the built-in JAKIM timetable (the remote flag on, the zone found from
+  // the position); none: calculated times.
+  std::optional<std::string> officialAuthority;
 };
 
 // London, Makkah, New York, Istanbul, Kuala Lumpur, Reykjavik, Sydney.
@@ -65,6 +68,8 @@ struct SimulationReport {
   int64_t budgetOverflows = 0, pendingGaps = 0, restartLosses = 0, maxPending = 0;
   // Nights whose middle (the Isha reminder's mark) strays from half-way to the next Fajr.
   int64_t nightsWrong = 0;
+  // Days checked whose times are an official timetable's row (the rest are calculated).
+  int64_t officialDays = 0;
   // Widget and watch entries in force at T - 1 s, T, T + 1 s of each prayer.
   int64_t boundariesChecked = 0, boundariesWrong = 0;
   std::vector<SimulationFailure> failures;  // the first ones, in order

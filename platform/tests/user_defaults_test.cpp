@@ -362,6 +362,23 @@ TEST_F(UserDefaultsTest, FailedWriteLeavesThePreviousContent) {
 // A batch holds its handle's writes: the handle reads them at once, others see none until the
 // one write at its end, which keeps what others wrote meanwhile (another key, a key the batch
 // did not touch) and puts each held key's last change over it.
+// A set, remove or batch that leaves every value as the file holds it does not rewrite the file
+// (the same record again is most of a widget's or the app's writes); a change still does.
+TEST_F(UserDefaultsTest, AnUnchangedValueIsNotWrittenAgain) {
+  auto suite = UserDefaults::suite(AppGroup::kAppGroupId);
+  ASSERT_TRUE(suite->set("widgetData", "{\"a\":1}"));
+  int writes = 0;
+  DefaultsFile::setFaultHook([&](std::string_view stage) { writes += stage == "rename"; });
+  EXPECT_TRUE(suite->set("widgetData", "{\"a\":1}"));
+  EXPECT_TRUE(suite->remove("never there"));
+  { UserDefaults::Batch batch(suite); EXPECT_TRUE(suite->set("widgetData", "{\"a\":1}")); }
+  EXPECT_EQ(writes, 0);
+  EXPECT_TRUE(suite->set("widgetData", "{\"a\":2}"));
+  EXPECT_EQ(writes, 1);
+  DefaultsFile::setFaultHook(nullptr);
+  EXPECT_EQ(UserDefaults::suite(AppGroup::kAppGroupId)->getString("widgetData"), "{\"a\":2}");
+}
+
 TEST_F(UserDefaultsTest, ABatchWritesItsChangesOnce) {
   auto suite = UserDefaults::suite(AppGroup::kAppGroupId);
   auto other = UserDefaults::suite(AppGroup::kAppGroupId);

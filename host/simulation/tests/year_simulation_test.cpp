@@ -37,6 +37,21 @@ TEST(YearSimulation, TheClockChangeDaysOfLondon) {
   }
 }
 
+// The user on JAKIM's timetable (its remote flag answered on): a zone with a published row on
+// the first day has that day from the row, the rest calculated; Kuala Lumpur's zone has no rows
+// and every day falls back to the calculation. Both clean, alerts at the minutes shown.
+TEST(YearSimulation, TheJakimTimetable) {
+  SimulatedPlace aur{"Pulau Aur", 2.4500, 104.5150, "Asia/Kuala_Lumpur", 22, "Malaysia", "MY", "jakim"};
+  SimulationReport report = simulate({aur, {2026, 1, 1}, 3, 5});
+  expectClean(report);
+  EXPECT_EQ(report.officialDays, 1) << report.toText();
+
+  report = simulate({*placeNamed("Kuala Lumpur"), {2026, 1, 1}, 3, 5});
+  expectClean(report);
+  EXPECT_EQ(report.officialDays, 0);
+  EXPECT_EQ(placeNamed("Kuala Lumpur")->officialAuthority, "jakim");
+}
+
 TEST(YearSimulation, FindsTheClockChangeDays) {
   const auto days = clockChangeDays("Europe/London", 2026, 2026);
   ASSERT_EQ(days.size(), 2u);
