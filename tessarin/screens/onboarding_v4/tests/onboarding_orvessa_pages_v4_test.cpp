@@ -4,44 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/testing/fake_host.h"
-#include "tessarin/backend/managers/orvessa_state_manager.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_orvessa_setup_question_page_v4.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_setup_sheet_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_orvessa_pages_v9.h"
-#include "tessarin/screens/onboarding_v9/pages/tests/onboarding_setup_sheets_v9_test_support.h"
-#include "tessarin/services/screen_time/screen_time_service.h"
+#include "tessarin/screens/onboarding_v9/pages/tests/onboarding_feature_sheets_test_support.h"
 
 namespace tessarin {
 namespace {
 
-using platform::testing::FakeHostChannel;
-
-class OrvessaPagesV4 : public testing::SetupSheetsV9Test {
+class OrvessaPagesV4 : public testing::OrvessaSheetTest {
  protected:
-  std::unique_ptr<FakeHostChannel> host;
-  std::shared_ptr<OrvessaStateManager> orvessa;
-  int nexts = 0;
-
-  void SetUp() override {
-    SetupSheetsV9Test::SetUp();
-    ScreenTimeService::resetForTesting();
-    host = std::make_unique<FakeHostChannel>(ScreenTimeService::kChannel);
-    for (const char* m : {"startBlocking", "stopBlocking", "clearBypass", "schedulePrayerActivities", "syncPrayerCompletion",
-                          "setFeatureEnabled", "stopAllSchedules", "cancelAppSelection"})
-      host->answer(m, nullptr);
-    host->answer("isBlocking", false);
-    host->answer("isBypassActive", false);
-    host->answer("selectAppsToBlock", false);
-  }
-  void TearDown() override {
-    tester->pumpWidget(ui::SizedBox({}));
-    tester->loop().runUntilIdle();
-    orvessa.reset();
-    host.reset();
-    ScreenTimeService::resetForTesting();
-    SetupSheetsV9Test::TearDown();
-  }
   void showQuestion(bool grant, bool selected = false, int64_t count = 0) {
     host->answer("isAuthorized", grant);
     host->answer("isFeatureEnabled", false);
