@@ -10,6 +10,7 @@
 #include "tessarin/components/notification_modal/notification_modal.h"
 #include "tessarin/components/prayer_settings/auto_pilot.h"
 #include "tessarin/components/premium_onboarding/premium_post_onboarding_flow.h"
+#include "tessarin/components/premium_onboarding/premium_post_onboarding_sheet.h"
 #include "tessarin/components/premium_onboarding/premium_setup_banner.h"
 #include "tessarin/components/prayer_settings/malaysia_zone_sheet.h"
 #include "tessarin/components/settings/always_on_location_info_modal.h"
@@ -18,6 +19,7 @@
 #include "tessarin/components/settings/notifications_bottom_sheet.h"
 #include "tessarin/screens/main_scaffold/main_scaffold.h"
 #include "tessarin/screens/onboarding/post_onboarding_splash_screen.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_orvessa_setup_question_page_v4.h"
 #include "tessarin/screens/prayers_screen/prayer_screen_services.h"
 #include "tessarin/screens/qibla_screen/qibla_screen.h"
 #include "tessarin/widgets/calendar_sheet/calendar_sheet.h"
@@ -46,6 +48,12 @@ void installSettingsSheets() {
   if (!hooks->showMalaysiaZoneSuccessorIfDue) hooks->showMalaysiaZoneSuccessorIfDue = MalaysiaZoneSuccessorDialog::showIfDue;
   if (!hooks->openLiveActivitiesOffSheet) hooks->openLiveActivitiesOffSheet = showLiveActivitiesOffSheet;
   if (!hooks->openRamadanLiveActivitySheet) hooks->openRamadanLiveActivitySheet = showRamadanLiveActivityBottomSheet;
+
+  auto& tour = PremiumTourSheetHooks::shared();
+  if (!tour.openOrvessaSetup)
+    tour.openOrvessaSetup = [](ui::BuildContext& context) -> runtime::Future<void> {
+      co_await showOrvessaSetupBottomSheet(context, "premium_onboarding_tour", "premium_tour_orvessa");
+    };
 
   auto& modal = NotificationModalHooks::shared();
   if (!modal) modal = std::make_shared<NotificationModalHooks>();

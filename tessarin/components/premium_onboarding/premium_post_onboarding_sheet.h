@@ -23,8 +23,9 @@ namespace tessarin {
 
 // The set-up sheets the calls-to-action open, each done when it closes (tests replace them).
 // Unset: the app's own sheets (Apple Watch, widget and streak-widget set-up, Fajr smart alarm,
-// notifications); the Orvessa set-up is a stand-in naming the sheet until its own comes, whose
-// button runs the authorization, then the app selection.
+// notifications); the app sets the Orvessa set-up to `OrvessaSetupBottomSheet` (source
+// "premium_onboarding_tour"), and without it a plain sheet runs the authorization, then the app
+// selection.
 struct PremiumTourSheetHooks {
   using Sheet = std::function<runtime::Future<void>(ui::BuildContext&)>;
   Sheet openAppleWatchSetup, openWidgetSetup, openStreakWidgetSetup, openOrvessaSetup, openSmartAlarm, openNotifications;

@@ -8,12 +8,20 @@
 #include "core/errors.h"
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
+#include "platform/channels.h"
 #include "tessarin/previews/frame/preview_frame.h"
+#include "tessarin/previews/onboarding_v9_features/onboarding_v9_setup_sheet_views.h"
+#include "tessarin/previews/prayer_settings/prayer_settings_views.h"
 #include "tessarin/screens/onboarding_v3/providers/onboarding_provider_v3.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_questions.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_core_setup_pages_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_alarm_setup_sheet_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_easier_question_page_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_orvessa_setup_question_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_question_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_orvessa_pages_v9.h"
+#include "tessarin/services/prayer_alarm/prayer_alarm_service.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/provider.h"
 
@@ -135,6 +143,44 @@ Setter flag(const char* key, bool value) {
   return [=](Store& p) { runtime::unawaited(p.setBool(key, value), "preview store"); };
 }
 
+// The Fajr alarm sheet as it stands over its page: the page navy dimmed by the barrier, the
+// sheet at the foot of the safe area; the set-up step over the settings fixture (its body reads
+// the prayer times), the alarm service answering as the step needs.
+void addFajrAlarmSheet(ui::raster::RenderRegistry& registry) {
+  addSettingsSheetView(
+      registry, "onboarding-v4.fajr-alarm-sheet",
+      "the Fajr alarm set-up sheet (--flow v4|v9, --step permission|setup, --busy: the permission being asked)",
+      "      --flow v4|v9  --step permission|setup  --busy  --rtl  --lang CODE\n", [](const std::vector<std::string>& args) {
+        bool v9 = false, setup = false, busy = false;
+        SettingsViewOptions options =
+            SettingsViewOptions::parse(args, [&](const std::string& o, const std::function<std::string()>& value) {
+              if (o == "--busy") return busy = true;
+              if (o != "--flow" && o != "--step") return false;
+              const std::string v = value();
+              if (o == "--flow") {
+                if (v != "v4" && v != "v9") throw core::ArgumentError("--flow wants v4 or v9");
+                v9 = v == "v9";
+              } else {
+                if (v != "permission" && v != "setup") throw core::ArgumentError("--step wants permission or setup");
+                setup = v == "setup";
+              }
+              return true;
+            });
+        auto host = std::make_shared<ChannelStandIn>(PrayerAlarmService::kChannel, [](const platform::MethodCall& c) -> core::Json {
+          if (c.method() == "isAvailable") return true;
+          if (c.method() == "authorizationStatus" || c.method() == "requestAuthorization") return "authorized";
+          if (c.method() == "currentAlarms") return core::Json::array();
+          return nullptr;
+        });
+        auto fixture = std::make_shared<SettingsSheetFixture>(options);
+        // Without alarms the sheet opens at its set-up step.
+        FajrAlarmSetupSheetArgs sheet{.alarmAvailable = !setup,
+                                      .look = v9 ? FajrAlarmSheetLook::v9 : FajrAlarmSheetLook::v4,
+                                      .showBusy = busy && !setup};
+        return settingsSheetScene(fixture, [sheet] { return fajrAlarmSetupBottomSheet(sheet); }, host);
+      });
+}
+
 }  // namespace
 
 void registerOnboardingV4Views(ui::raster::RenderRegistry& registry) {
@@ -169,6 +215,23 @@ void registerOnboardingV4Views(ui::raster::RenderRegistry& registry) {
        {"answered_dua_notification", "answered_dua_notification"},
        {"tracker_menstruation_mode", "tracker_menstruation_mode"}},
       "--step");
+  add(registry, "onboarding-v4.fajr-easier", "the v4 Fajr question: unanswered, or “Yes” stored",
+      {{"ask", none},
+       {"yes",
+        [](Store& p) {
+          runtime::unawaited(p.setString(fullStorageKey(OnboardingQuestionKey::fajrEasierQuestion), "Yes"), "preview store");
+        }}},
+      [] {
+        auto answers = std::make_shared<OnboardingProviderV3>("v4");
+        return ui::ChangeNotifierProvider<OnboardingProviderV3>::value(
+            answers, OnboardingFajrEasierQuestionPageV4({.onNext = [] {}, .smartAlarmTreatment = true}));
+      });
+  addFajrAlarmSheet(registry);
+  add(registry, "onboarding-v4.orvessa-question", "the v4 Orvessa set-up question: unanswered, or “Yes” stored",
+      {{"ask", none},
+       {"yes", [](Store& p) { runtime::unawaited(p.setString(kOnboardingOrvessaSetupKey, "Yes"), "preview store"); }}},
+      [] { return OnboardingOrvessaSetupQuestionPageV4([] {}); });
+  addOrvessaSetupSheetView(registry, "onboarding-v4.orvessa-setup", OrvessaSetupStepLookV9::legacy);
   addQuestion(registry, "onboarding-v4.feelings", "the v4 feelings question (multi-select)",
               {{"feelings", "stopping_you_question"}}, "");
 }

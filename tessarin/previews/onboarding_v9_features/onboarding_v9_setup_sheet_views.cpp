@@ -9,7 +9,6 @@
 #include "runtime/future_utils.h"
 #include "tessarin/previews/frame/preview_frame.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
-#include "tessarin/screens/onboarding_v9/pages/onboarding_fajr_pages_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_full_athan_setup_sheet_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_orvessa_pages_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_orvessa_setup_sheet_v9.h"
@@ -33,20 +32,31 @@ platform::SharedPreferences& freshStore() {
   return platform::SharedPrefs::instance();
 }
 
-// The v4 and v5 sheets' frame as their flows draw it: 72 % of the height, navy, top corners
-// 30, 28 around the step.
-ui::WidgetPtr legacySheet(ui::WidgetPtr step) {
-  return ui::Align({.alignment = ui::Alignment::bottomCenter(),
-                    .child = ui::FractionallySizedBox(
-                        {.heightFactor = 0.72,
-                         .child = ui::Container({.padding = ui::EdgeInsets::all(onboardingV9Size(28)),
-                                                 .decoration = ui::BoxDecoration{.color = OnboardingV9Colors::navy,
-                                                                                 .borderRadius = ui::BorderRadius::vertical(
-                                                                                     ui::Radius::circular(onboardingV9Size(30)), ui::Radius{})},
-                                                 .child = std::move(step)})})});
-}
-
 }  // namespace
+
+void addOrvessaSetupSheetView(ui::raster::RenderRegistry& registry, const std::string& name, OrvessaSetupStepLookV9 look) {
+  const bool legacy = look == OrvessaSetupStepLookV9::legacy;
+  addPhoneView(registry, name,
+      std::string("the Orvessa set-up sheet") + (legacy ? " of the v4 and v5 flows" : "") +
+          " at a step (--step permission|app-selection, default permission; --busy: its action running)",
+      "      --step permission|app-selection  --busy  --rtl  --lang CODE\n", [look, legacy](const std::vector<std::string>& args) {
+        bool apps = false, busy = false;
+        auto lang = readPreviewOptions(args, [&](const std::string& o, const std::function<std::string()>& value) {
+          if (o == "--busy") return busy = true;
+          if (o != "--step") return false;
+          const std::string v = value();
+          if (v != "permission" && v != "app-selection") throw core::ArgumentError("--step wants permission or app-selection");
+          apps = v == "app-selection";
+          return true;
+        });
+        ui::WidgetPtr sheet = OrvessaSetupBottomSheetV9({.source = "onboarding_v4",
+                                                         .stepId = "orvessa_setup_question",
+                                                         .look = look,
+                                                         .step = apps ? OrvessaSetupSheetStepV9::appSelection : OrvessaSetupSheetStepV9::permission,
+                                                         .showBusy = busy});
+        return previewApp(overPage(sheet), previewAppOptions(lang));
+      });
+}
 
 void registerOnboardingV9SetupSheetViews(ui::raster::RenderRegistry& registry) {
   addPhoneView(registry, "onboarding-v9.full-athan-setup",
@@ -76,38 +86,7 @@ void registerOnboardingV9SetupSheetViews(ui::raster::RenderRegistry& registry) {
                           previewAppOptions(lang));
       });
 
-  addPhoneView(registry, "onboarding-v9.orvessa-setup",
-      "the Orvessa set-up sheet at a step (--step permission|app-selection, default permission; --busy: its action running; "
-      "--flow v4: the v4 and v5 sheets' look)",
-      "      --step permission|app-selection  --busy  --flow v9|v4  --rtl  --lang CODE\n", [](const std::vector<std::string>& args) {
-        bool apps = false, busy = false, legacy = false;
-        auto lang = readPreviewOptions(args, [&](const std::string& o, const std::function<std::string()>& value) {
-          if (o == "--busy") return busy = true;
-          if (o == "--step") {
-            const std::string v = value();
-            if (v != "permission" && v != "app-selection") throw core::ArgumentError("--step wants permission or app-selection");
-            apps = v == "app-selection";
-            return true;
-          }
-          if (o != "--flow") return false;
-          const std::string v = value();
-          if (v != "v9" && v != "v4") throw core::ArgumentError("--flow wants v9 or v4");
-          legacy = v == "v4";
-          return true;
-        });
-        ui::WidgetPtr sheet;
-        if (legacy) {
-          auto none = [] { return runtime::Future<void>::done(); };
-          sheet = legacySheet(apps ? orvessaAppSelectionSheetStepV9(busy, none, OrvessaSetupStepLookV9::legacy)
-                                   : orvessaPermissionSheetStepV9(busy, none, OrvessaSetupStepLookV9::legacy));
-        } else {
-          sheet = OrvessaSetupBottomSheetV9({.source = "onboarding_v4",
-                                             .stepId = "orvessa_setup_question",
-                                             .step = apps ? OrvessaSetupSheetStepV9::appSelection : OrvessaSetupSheetStepV9::permission,
-                                             .showBusy = busy});
-        }
-        return previewApp(overPage(sheet), previewAppOptions(lang));
-      });
+  addOrvessaSetupSheetView(registry, "onboarding-v9.orvessa-setup", OrvessaSetupStepLookV9::v9);
 
   addPhoneView(registry, "onboarding-v9.orvessa-app-picker-demo",
       "the Orvessa app-picker demo page (--launched: the blocked screen grown and the Next button shown)",
@@ -120,17 +99,6 @@ void registerOnboardingV9SetupSheetViews(ui::raster::RenderRegistry& registry) {
         return previewApp(ui::ColoredBox({.color = OnboardingV9Colors::navy,
                                           .child = ui::SafeArea({.child = OnboardingOrvessaAppPickerDemoPageV9([] {}, launched)})}),
                           previewAppOptions(lang));
-      });
-
-  addPhoneView(registry, "onboarding-v9.fajr-alarm-setup",
-      "the Fajr alarm set-up sheet's permission step (--busy: the status being read or asked)", "      --busy  --rtl  --lang CODE\n",
-      [](const std::vector<std::string>& args) {
-        bool busy = false;
-        auto lang = readPreviewOptions(args, [&](const std::string& o, const std::function<std::string()>&) {
-          if (o != "--busy") return false;
-          return busy = true;
-        });
-        return previewApp(overPage(onboardingFajrAlarmSetupSheetV9({.alarmAvailable = true, .showBusy = busy})), previewAppOptions(lang));
       });
 }
 

@@ -13,6 +13,8 @@
 #include "tessarin/screens/onboarding_v4/onboarding_v4_progress_storage.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_questions.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_core_setup_pages_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_easier_question_page_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_orvessa_setup_question_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_question_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_v4_stand_in_page.h"
 #include "tessarin/services/onboarding/onboarding_v4_experiments.h"
@@ -94,7 +96,7 @@ std::map<std::string, OnboardingStep> OnboardingV4StepRegistry::buildSteps(const
         "motivational_notifications_question", "phone_usage_question", "phone_usage_result_hours",
         "phone_usage_result_break_cycle", "orvessa_intro", "orvessa_app_picker_demo", "tracker_intro",
         "fajr_alarm_upsell", "global_users_upsell", "apple_watch_upsell", "supporter_watch_upsell",
-        "fajr_smart_alarm_demo", "fajr_easier_question", "prayer_habit_outcome", "privacy_upsell", "ad_free_upsell",
+        "fajr_smart_alarm_demo", "prayer_habit_outcome", "privacy_upsell", "ad_free_upsell",
         "built_by_muslims_upsell", "beautiful_design_upsell", "accurate_prayer_times_upsell", "quiz_factors",
         "gender_question", "age_question", "top_goal_question", "stopping_you_question", "prayer_routine_question",
         "qada_help_question", "missed_prayers_question", "apple_watch_question", "fajr_wake_frequency_question",
@@ -175,10 +177,12 @@ std::map<std::string, OnboardingStep> OnboardingV4StepRegistry::buildSteps(const
   };
   add(dua);
   const bool streak = c.includesTrackerStreakWidget;
-  add(step("orvessa_setup_question", [streak, leaveMaleTrackerExitStep](const Nav& nav) {
-    if (streak) return nav.next();
-    leaveMaleTrackerExitStep(nav);
-  }));
+  add({.id = "orvessa_setup_question", .builder = [streak, leaveMaleTrackerExitStep](const Nav& nav) -> ui::WidgetPtr {
+         return OnboardingOrvessaSetupQuestionPageV4([nav, streak, leaveMaleTrackerExitStep] {
+           if (streak) return nav.next();
+           leaveMaleTrackerExitStep(nav);
+         });
+       }});
   add(step("tracker_streak_widget", leaveMaleTrackerExitStep));
   auto nudge = step("la_nudge_upsell", kNext);
   nudge.backTarget = [trackerExit]() -> std::optional<std::string> {
@@ -194,6 +198,9 @@ std::map<std::string, OnboardingStep> OnboardingV4StepRegistry::buildSteps(const
     return fajrBack();
   };
   add(fajr);
+  add({.id = "fajr_easier_question", .builder = [treatment](const Nav& nav) -> ui::WidgetPtr {
+         return OnboardingFajrEasierQuestionPageV4({.onNext = [nav] { nav.next(); }, .smartAlarmTreatment = treatment});
+       }});
   // The shared final page completes the onboarding itself.
   OnboardingStep final{.id = "final", .builder = [](const Nav&) -> ui::WidgetPtr {
                          return OnboardingPageFinalV3(AnalyticsEvent::onboardingV4Completed);

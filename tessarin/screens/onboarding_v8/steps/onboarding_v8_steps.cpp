@@ -7,6 +7,8 @@
 #include "tessarin/screens/onboarding_v4/onboarding_v4_exits.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_questions.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_core_setup_pages_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_easier_question_page_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_orvessa_setup_question_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_question_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_v4_stand_in_page.h"
 #include "tessarin/screens/onboarding_v8/stage/onboarding_v8_stage.h"
@@ -153,6 +155,19 @@ StepSpec specFor(StepId step) {
           case madhab: return OnboardingMadhabPageV4(next);
           default: return OnboardingNotificationsPageV4(next);
         }
+      };
+      break;
+    case fajrEasierQuestion:
+      entry.build = [](StepScope& scope) -> ui::WidgetPtr {
+        auto* s = &scope;
+        return OnboardingFajrEasierQuestionPageV4(
+            {.onNext = [s] { s->next(); }, .smartAlarmTreatment = scope.facts().session.smartAlarmTreatment});
+      };
+      break;
+    case orvessaSetupQuestion:
+      entry.build = [](StepScope& scope) -> ui::WidgetPtr {
+        auto* s = &scope;
+        return OnboardingOrvessaSetupQuestionPageV4([s] { s->next(); });
       };
       break;
     case goalsStart:

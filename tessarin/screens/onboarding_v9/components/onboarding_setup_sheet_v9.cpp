@@ -24,35 +24,36 @@ ui::ModalBottomSheetArgs onboardingSetupSheetArgsV9(ui::WidgetBuilder builder) {
 ui::WidgetPtr OnboardingSetupSheetV9::build(ui::BuildContext& context) const {
   const bool reduced = ui::MediaQuery::maybeOf(context) && ui::MediaQuery::disableAnimationsOf(context);
   const double side = onboardingV9Size(28);
-  ui::WidgetPtr label = ui::Padding(
-      {.padding = ui::EdgeInsets::symmetric(side, 0),
-       .child = ui::Text(args.label, {.style = ui::TextStyle{.color = OnboardingV9Colors::peach,
-                                                             .fontSize = Dimensions::fontSize13(),
-                                                             .fontWeight = ui::FontWeight::w600,
-                                                             .height = 1.2,
-                                                             .fontFamily = kOnboardingV9Font},
-                                      .textAlign = ui::TextAlign::center})});
+  ui::WidgetPtr label = ui::Padding({.padding = ui::EdgeInsets::symmetric(side, 0), .child = onboardingSetupSheetLabelV9(args.label)});
   ui::WidgetPtr keyed = ui::KeyedSubtree(args.body ? args.body : ui::WidgetPtr(ui::SizedBox::shrink()), ui::Key(args.stepKey));
   // With reduced motion the new step simply stands in the old one's place.
   ui::WidgetPtr body = reduced ? keyed : ui::WidgetPtr(ui::AnimatedSwitcher({.child = keyed, .duration = kCrossFade}));
+  ui::WidgetPtr expanded =
+      ui::Expanded({.child = ui::Padding({.padding = ui::EdgeInsets::symmetric(args.edgeToEdge ? 0 : side, 0), .child = body})});
+  ui::WidgetList column = args.showLabel ? ui::WidgetList{label, ui::SizedBox({.height = onboardingV9Size(20)}), expanded}
+                                         : ui::WidgetList{expanded};
   ui::WidgetPtr frame = ui::DecoratedBox(
       {.decoration = {.color = OnboardingV9Colors::navy,
                       .borderRadius = ui::BorderRadius::vertical(ui::Radius::circular(onboardingV9Size(30)), {})},
-       .child = ui::Padding(
-           {.padding = ui::EdgeInsets::only(0, side, 0, side),
-            .child = ui::Column(
-                {.children = {label, ui::SizedBox({.height = onboardingV9Size(20)}),
-                              ui::Expanded({.child = ui::Padding({.padding = ui::EdgeInsets::symmetric(args.edgeToEdge ? 0 : side, 0),
-                                                                  .child = body})})},
-                 .crossAxisAlignment = ui::CrossAxisAlignment::stretch})})});
+       .child = ui::Padding({.padding = ui::EdgeInsets::only(0, side, 0, side),
+                             .child = ui::Column({.children = std::move(column), .crossAxisAlignment = ui::CrossAxisAlignment::stretch})})});
   return ScreenshotScope(
       {.labels = args.screenProperties,
        .active = true,
-       .child = ui::LayoutBuilder([frame](ui::BuildContext&, const ui::BoxConstraints& c) -> ui::WidgetPtr {
-         const double height = std::isfinite(c.maxHeight) ? 0.9 * c.maxHeight : 0;
+       .child = ui::LayoutBuilder([frame, factor = args.heightFactor](ui::BuildContext&, const ui::BoxConstraints& c) -> ui::WidgetPtr {
+         const double height = std::isfinite(c.maxHeight) ? factor * c.maxHeight : 0;
          return ui::Align({.alignment = ui::Alignment::bottomCenter(),
                            .child = ui::SizedBox({.width = ui::kInfinity, .height = height, .child = frame})});
        })});
+}
+
+ui::WidgetPtr onboardingSetupSheetLabelV9(const std::string& text) {
+  return ui::Text(text, {.style = ui::TextStyle{.color = OnboardingV9Colors::peach,
+                                                .fontSize = Dimensions::fontSize13(),
+                                                .fontWeight = ui::FontWeight::w600,
+                                                .height = 1.2,
+                                                .fontFamily = kOnboardingV9Font},
+                         .textAlign = ui::TextAlign::center});
 }
 
 ui::TextStyle onboardingSetupSheetTitleStyleV9() {

@@ -39,6 +39,8 @@ class OnboardingSetupSheetV9 : public ui::StatelessWidget {
     std::map<std::string, std::string> screenProperties{};
     ui::WidgetPtr body{};
     bool edgeToEdge = false;  // the body without side padding
+    bool showLabel = true;    // off: the step draws its own label (the v4 sheets)
+    double heightFactor = 0.9;  // of the height the sheet may take
     ui::Key key{};
   };
   explicit OnboardingSetupSheetV9(Args a) : StatelessWidget(a.key), args(std::move(a)) {}
@@ -46,6 +48,9 @@ class OnboardingSetupSheetV9 : public ui::StatelessWidget {
   static constexpr core::Duration kCrossFade = core::Duration::milliseconds(220);
   ui::WidgetPtr build(ui::BuildContext& context) const override;
 };
+
+// The feature's label as the frame draws it: small, peach, centred.
+ui::WidgetPtr onboardingSetupSheetLabelV9(const std::string& text);
 
 ui::TextStyle onboardingSetupSheetTitleStyleV9();     // 600, 22, line height 1.28, white
 ui::TextStyle onboardingSetupSheetBodyStyleV9();      // 500, 16, line height 1.35, white at 72 %

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "runtime/future.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_alarm_setup_sheet_v4.h"
 #include "ui/widgets/framework.h"
 
 namespace tessarin {
@@ -36,17 +37,8 @@ class OnboardingFajrEasierQuestionPageV9 : public ui::StatefulWidget {
   std::unique_ptr<ui::StateBase> createState() const override;
 };
 
-// The Fajr alarm set-up sheet (its permission step, then the smart alarm's configuration),
-// closing with "alarm_set" or "permission_denied"; none when dismissed. Every status it reads
-// or obtains goes to `onStatus` first.
-struct OnboardingFajrAlarmSetupV9 {
-  bool alarmAvailable = false;
-  std::function<runtime::Future<std::string>()> requestPermission{};
-  std::function<runtime::Future<std::string>()> currentStatus{};
-  std::function<void(const std::string&)> onStatus{};
-  // The permission step drawn busy: for the host's pictures only.
-  bool showBusy = false;
-};
+// The Fajr alarm set-up sheet in the v9 look (the v4 pages' sheet, one logic).
+using OnboardingFajrAlarmSetupV9 = FajrAlarmSetupSheetArgs;
 ui::WidgetPtr onboardingFajrAlarmSetupSheetV9(OnboardingFajrAlarmSetupV9 setup);
 
 }  // namespace tessarin

@@ -1,5 +1,7 @@
 #include "tessarin/screens/onboarding_v9/pages/onboarding_orvessa_pages_v9.h"
 
+#include "tessarin/screens/onboarding_v4/pages/onboarding_orvessa_components_v4.h"
+
 #include <optional>
 
 #include "core/json.h"
@@ -93,7 +95,9 @@ class SetupQuestionState final : public ui::State<OnboardingOrvessaSetupQuestion
     answer_ = onboardingPremiumAnswerIndexV9(platform::SharedPrefs::instance().getString(kOnboardingOrvessaSetupKey));
   }
 
-  ui::WidgetPtr build(ui::BuildContext&) override {
+  ui::WidgetPtr build(ui::BuildContext& context) override {
+    if (widget().look == OrvessaSetupStepLookV9::legacy)
+      return orvessaSetupQuestionLayoutV4(*AppLocalizations::of(context), answer_, [this](int i) { select(i); }, [this] { handleNext(); });
     return OnboardingPremiumAskV9({.feature = Feature::orvessa,
                                    .active = widget().active,
                                    .answer = answer_,
@@ -135,7 +139,8 @@ class SetupQuestionState final : public ui::State<OnboardingOrvessaSetupQuestion
                                            if (!alive.expired()) adoption_ = s;
                                          },
                                          .source = kSource,
-                                         .stepId = kStepId};
+                                         .stepId = kStepId,
+                                         .look = widget().look};
     std::optional<OrvessaSetupSheetResultV9> result = co_await showOnboardingSetupSheetV9<OrvessaSetupSheetResultV9>(
         context(), [args](ui::BuildContext&) -> ui::WidgetPtr { return OrvessaSetupBottomSheetV9(args); });
     if (alive.expired() || !mounted()) co_return;

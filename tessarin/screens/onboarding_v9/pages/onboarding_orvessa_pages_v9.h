@@ -36,11 +36,16 @@ class OnboardingOrvessaAppPickerDemoPageV9 : public ui::StatefulWidget {
   std::unique_ptr<ui::StateBase> createState() const override;
 };
 
+// The legacy look is the v4 page (`OnboardingOrvessaSetupQuestionPageV4`): its layout and the
+// sheet in the v4 look; the logic is one.
 class OnboardingOrvessaSetupQuestionPageV9 : public ui::StatefulWidget {
  public:
-  OnboardingOrvessaSetupQuestionPageV9(std::function<void()> onNext, bool active) : onNext(std::move(onNext)), active(active) {}
+  OnboardingOrvessaSetupQuestionPageV9(std::function<void()> onNext, bool active,
+                                       OrvessaSetupStepLookV9 look = OrvessaSetupStepLookV9::v9)
+      : onNext(std::move(onNext)), active(active), look(look) {}
   std::function<void()> onNext;
   bool active;
+  OrvessaSetupStepLookV9 look;
   std::unique_ptr<ui::StateBase> createState() const override;
 };
 

@@ -47,14 +47,7 @@ ui::WidgetPtr centred(const std::string& text, const ui::TextStyle& style, bool 
 }
 
 // The legacy steps' own eyebrow (their frame has no label): the v9 frame's label.
-ui::WidgetPtr eyebrow(const AppLocalizations& l10n) {
-  return ui::Text(l10n.orvessaName(), {.style = ui::TextStyle{.color = OnboardingV9Colors::peach,
-                                                              .fontSize = Dimensions::fontSize13(),
-                                                              .fontWeight = ui::FontWeight::w600,
-                                                              .height = 1.2,
-                                                              .fontFamily = kOnboardingV9Font},
-                                       .textAlign = ui::TextAlign::center});
-}
+ui::WidgetPtr eyebrow(const AppLocalizations& l10n) { return onboardingSetupSheetLabelV9(l10n.orvessaName()); }
 
 // The earlier flows' note: the shield drawn at once, the text giving way.
 ui::WidgetPtr legacyPrivacyNote(const AppLocalizations& l10n) {
@@ -160,14 +153,17 @@ class SheetState final : public ui::State<OrvessaSetupBottomSheetV9> {
   ui::WidgetPtr build(ui::BuildContext& context) override {
     const auto& l10n = *AppLocalizations::of(context);
     const bool permission = step_ == Step::permission;
-    ui::WidgetPtr body = permission ? ui::WidgetPtr(PermissionStep(busy_, [this] { return requestAuthorization(); }, Look::v9))
-                                    : ui::WidgetPtr(AppSelectionStep(busy_, [this] { return selectApps(); }, Look::v9));
+    const Look look = widget().args.look;
+    ui::WidgetPtr body = permission ? ui::WidgetPtr(PermissionStep(busy_, [this] { return requestAuthorization(); }, look))
+                                    : ui::WidgetPtr(AppSelectionStep(busy_, [this] { return selectApps(); }, look));
     return OnboardingSetupSheetV9({.label = l10n.orvessaName(),
                                    .stepKey = permission ? "orvessa_permission_step" : "orvessa_app_selection_step",
                                    .screenProperties = {{"sheet", "orvessa_setup"},
                                                         {"view", permission ? "orvessa_permission" : "orvessa_app_selection"},
                                                         {"page_index", permission ? "0" : "1"}},
-                                   .body = body});
+                                   .body = body,
+                                   .showLabel = look == Look::v9,
+                                   .heightFactor = look == Look::v9 ? 0.9 : 0.72});
   }
 
  private:

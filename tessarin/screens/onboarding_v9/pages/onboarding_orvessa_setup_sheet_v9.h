@@ -42,6 +42,10 @@ struct OrvessaSetupSheetResultV9 {
 
 enum class OrvessaSetupSheetStepV9 { permission, appSelection };
 
+// The legacy look is the v4 and v5 sheets': 72 % of the height, 28 around the step, the steps
+// drawing the eyebrow.
+enum class OrvessaSetupStepLookV9 { v9, legacy };
+
 class OrvessaSetupBottomSheetV9 : public ui::StatefulWidget {
  public:
   struct Args {
@@ -53,6 +57,7 @@ class OrvessaSetupBottomSheetV9 : public ui::StatefulWidget {
     std::function<void(const OrvessaAdoptionStateV9&)> onAdoption{};
     std::string source;
     std::string stepId;
+    OrvessaSetupStepLookV9 look = OrvessaSetupStepLookV9::v9;
     // Where it opens and whether drawn busy: for the host's pictures only.
     OrvessaSetupSheetStepV9 step = OrvessaSetupSheetStepV9::permission;
     bool showBusy = false;
@@ -66,7 +71,6 @@ class OrvessaSetupBottomSheetV9 : public ui::StatefulWidget {
 // The two step views (keyed "orvessa_permission_step" and "orvessa_app_selection_step"). The
 // legacy look is the v4 and v5 sheets': the eyebrow first, the earlier flows' shield note and,
 // for the apps, their button (49 high, corners 10, 30 below).
-enum class OrvessaSetupStepLookV9 { v9, legacy };
 ui::WidgetPtr orvessaPermissionSheetStepV9(bool busy, std::function<runtime::Future<void>()> onAllow,
                                            OrvessaSetupStepLookV9 look = OrvessaSetupStepLookV9::v9);
 ui::WidgetPtr orvessaAppSelectionSheetStepV9(bool busy, std::function<runtime::Future<void>()> onSelect,

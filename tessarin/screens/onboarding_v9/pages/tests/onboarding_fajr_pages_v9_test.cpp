@@ -4,44 +4,18 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/alarm_centre.h"
 #include "tessarin/components/fajr_smart_alarm/fajr_smart_alarm_body.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_setup_sheet_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_fajr_pages_v9.h"
-#include "tessarin/screens/onboarding_v9/pages/tests/onboarding_setup_sheets_v9_test_support.h"
-#include "tessarin/testing/prayer_manager_test_support.h"
+#include "tessarin/screens/onboarding_v9/pages/tests/onboarding_feature_sheets_test_support.h"
 
 namespace tessarin {
 namespace {
 
-class FajrPagesV9 : public testing::SetupSheetsV9Test {
+class FajrPagesV9 : public testing::FajrAlarmSheetTest {
  protected:
-  std::optional<platform::AlarmCentre> alarms;
-  runtime::ValueNotifier<int64_t> revision{0};
-  std::shared_ptr<PrayerTimeManager> prayers;
-  int nexts = 0;
-
-  void SetUp() override {
-    SetupSheetsV9Test::SetUp();
-    tester->loop().setWallClock(core::DateTime::local(2026, 3, 10, 21, 0));
-    prayers = std::make_shared<PrayerTimeManager>(PrayerTimeManagerSettings{}, testing::quietPrayerTimeDependencies(&revision));
-  }
-  void TearDown() override {
-    tester->pumpWidget(ui::SizedBox({}));
-    tester->loop().runUntilIdle();
-    alarms.reset();
-    SetupSheetsV9Test::TearDown();
-    prayers.reset();
-  }
-  void installAlarms(bool available, const std::string& authorization) {
-    alarms.emplace(dataDir.path() / "alarms.json");
-    alarms->install();
-    alarms->setAvailable(available);
-    alarms->setAuthorization(authorization);
-  }
   void showAsk(bool offerSetup) {
-    show(OnboardingFajrEasierQuestionPageV9({.onNext = [this] { ++nexts; }, .offerSetup = offerSetup, .active = true}), false,
-         [this](ui::WidgetPtr app) { return ui::ChangeNotifierProvider<PrayerTimeManager>::value(prayers, app); });
+    showWithPrayers(OnboardingFajrEasierQuestionPageV9({.onNext = [this] { ++nexts; }, .offerSetup = offerSetup, .active = true}));
   }
   size_t sheets() { return tester->count(ui::find::byType<OnboardingSetupSheetV9>()); }
   bool sheetShown() { return sheets() > 0; }

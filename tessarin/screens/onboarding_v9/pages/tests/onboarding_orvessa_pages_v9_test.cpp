@@ -12,7 +12,7 @@
 #include "tessarin/screens/onboarding_v9/components/onboarding_button_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_setup_sheet_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_orvessa_pages_v9.h"
-#include "tessarin/screens/onboarding_v9/pages/tests/onboarding_setup_sheets_v9_test_support.h"
+#include "tessarin/screens/onboarding_v9/pages/tests/onboarding_feature_sheets_test_support.h"
 #include "tessarin/services/screen_time/screen_time_service.h"
 #include "ui/widgets/navigator.h"
 #include "ui/widgets/text.h"
@@ -27,31 +27,8 @@ struct HostState {
   int64_t count = 0;
 };
 
-class OrvessaPagesV9 : public testing::SetupSheetsV9Test {
+class OrvessaPagesV9 : public testing::OrvessaSheetTest {
  protected:
-  std::unique_ptr<FakeHostChannel> host;
-  std::shared_ptr<OrvessaStateManager> orvessa;
-  int nexts = 0;
-
-  void SetUp() override {
-    SetupSheetsV9Test::SetUp();
-    ScreenTimeService::resetForTesting();
-    host = std::make_unique<FakeHostChannel>(ScreenTimeService::kChannel);
-    for (const char* m : {"startBlocking", "stopBlocking", "clearBypass", "schedulePrayerActivities", "syncPrayerCompletion",
-                          "setFeatureEnabled", "stopAllSchedules", "cancelAppSelection"})
-      host->answer(m, nullptr);
-    host->answer("isBlocking", false);
-    host->answer("isBypassActive", false);
-    host->answer("selectAppsToBlock", false);
-  }
-  void TearDown() override {
-    tester->pumpWidget(ui::SizedBox({}));
-    tester->loop().runUntilIdle();
-    orvessa.reset();
-    host.reset();
-    ScreenTimeService::resetForTesting();
-    SetupSheetsV9Test::TearDown();
-  }
   void setHost(const HostState& s) {
     host->answer("isAuthorized", s.authorized);
     host->answer("isFeatureEnabled", s.enabled);

@@ -1,0 +1,30 @@
+#pragma once
+// The Orvessa set-up question of the v4 and v8 flows ("orvessa_setup_question"): the answer
+// under "onboarding_v4_orvessa_setup", "Yes" opening `OrvessaSetupBottomSheet` (the Screen Time
+// permission, then the apps), the completion event once per page and `onNext` on every
+// completion. The v9 page's logic in the v4 look.
+
+#include <functional>
+#include <string>
+
+#include "tessarin/screens/onboarding_v9/pages/onboarding_orvessa_setup_sheet_v9.h"
+#include "ui/widgets/framework.h"
+
+namespace tessarin {
+
+using OrvessaAdoptionState = OrvessaAdoptionStateV9;
+using OrvessaSetupSheetResult = OrvessaSetupSheetResultV9;
+
+class OnboardingOrvessaSetupQuestionPageV4 : public ui::StatelessWidget {
+ public:
+  explicit OnboardingOrvessaSetupQuestionPageV4(std::function<void()> onNext) : onNext(std::move(onNext)) {}
+  std::function<void()> onNext;
+  ui::WidgetPtr build(ui::BuildContext& context) const override;
+};
+
+// `OrvessaSetupBottomSheet` over the app's OrvessaStateManager (the v4 look), opened by
+// `source` at `stepId`; its result, none when dismissed.
+runtime::Future<std::optional<OrvessaSetupSheetResult>> showOrvessaSetupBottomSheet(ui::BuildContext& context, std::string source,
+                                                                                     std::string stepId);
+
+}  // namespace tessarin
