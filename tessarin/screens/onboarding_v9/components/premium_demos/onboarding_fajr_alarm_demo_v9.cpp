@@ -288,15 +288,7 @@ class FajrAlarmDemoState final : public ui::State<Demo> {
     if (!controller_) controller_ = ui::AnimationController::create(vsync(), {.duration = core::Duration::milliseconds(Demo::kLoopMs)});
     return controller_;
   }
-  void sync() {
-    auto c = controller();
-    if (widget().playing && !reduceMotion_) {
-      if (!c->isAnimating()) (void)c->repeat();
-    } else {
-      c->stop();
-      c->setValue(Demo::kStillValue);
-    }
-  }
+  void sync() { onboardingDemoLoopV9(controller(), widget().playing && !reduceMotion_, Demo::kStillValue); }
   ui::AnimationControllerPtr controller_;
   bool reduceMotion_ = false;
 };

@@ -24,11 +24,7 @@ using Phone = OnboardingOrvessaPhoneV9;
 class OnboardingOrvessaDemoV9Test : public testing::V9Test {
  protected:
   static ui::WidgetPtr boxed(ui::WidgetPtr demo, bool reduceMotion = false, double w = 264, double h = 302) {
-    return inV9App(ui::Builder([=](ui::BuildContext& c) -> ui::WidgetPtr {
-      auto data = ui::MediaQuery::of(c);
-      data.disableAnimations = reduceMotion;
-      return ui::MediaQuery({.data = data, .child = ui::Center({.child = ui::SizedBox({.width = w, .height = h, .child = demo})})});
-    }));
+    return testing::inDemoBox(std::move(demo), w, h, reduceMotion);
   }
   static bool shows(ui::WidgetTester& t, const std::string& text) {
     auto texts = t.texts();
