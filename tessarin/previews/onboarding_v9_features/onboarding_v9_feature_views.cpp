@@ -104,13 +104,14 @@ void registerOnboardingV9FeatureViews(ui::raster::RenderRegistry& registry) {
 
   add(registry, "onboarding-demo",
       "a v9 feature demo playing in its stage (the host's --at-ms picks the moment) or its still frame (--still)",
-      "      --demo live-activity|touch  --still  --rtl  --lang CODE\n", [](const std::vector<std::string>& args) {
+      "      --demo live-activity|fajr|orvessa|touch  --still  --rtl  --lang CODE\n", [](const std::vector<std::string>& args) {
         std::string demo = "live-activity";
         bool still = false;
         auto lang = readPreviewOptions(args, [&](const std::string& o, const std::function<std::string()>& value) {
           if (o == "--demo") {
             demo = value();
-            if (demo != "touch" && demo != "live-activity") throw core::ArgumentError("--demo wants live-activity or touch");
+            if (demo != "touch" && demo != "live-activity" && demo != "fajr" && demo != "orvessa")
+              throw core::ArgumentError("--demo wants live-activity, fajr, orvessa or touch");
           } else if (o == "--still") {
             still = true;
           } else {
@@ -120,7 +121,11 @@ void registerOnboardingV9FeatureViews(ui::raster::RenderRegistry& registry) {
         });
         ui::WidgetPtr stage = demo == "touch"
                                   ? ui::WidgetPtr(OnboardingDemoStageV9({.child = touchDemo(still)}))
-                                  : ui::WidgetPtr(OnboardingPremiumDemoAreaV9({.feature = Feature::liveActivity, .playing = !still}));
+                                  : ui::WidgetPtr(OnboardingPremiumDemoAreaV9(
+                                        {.feature = demo == "fajr"      ? Feature::fajrSmartAlarm
+                                                    : demo == "orvessa" ? Feature::orvessa
+                                                                        : Feature::liveActivity,
+                                         .playing = !still}));
         return previewApp(navyPage(ui::Column({.children = {ui::SizedBox({.height = 60}), stage}})),
                           {.lang = lang.lang.empty() ? std::nullopt : std::optional<std::string>(lang.lang), .rtl = lang.rtl});
       });

@@ -7,7 +7,9 @@
 #include "tessarin/screens/onboarding_v9/components/onboarding_footer_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
 #include "tessarin/screens/onboarding_v9/components/premium_demos/onboarding_demo_phone_v9.h"
+#include "tessarin/screens/onboarding_v9/components/premium_demos/onboarding_fajr_alarm_demo_v9.h"
 #include "tessarin/screens/onboarding_v9/components/premium_demos/onboarding_live_activity_demo_v9.h"
+#include "tessarin/screens/onboarding_v9/components/premium_demos/onboarding_orvessa_demo_v9.h"
 #include "tessarin/screens/onboarding_v9/icons/zandrel_icon_v9.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"
@@ -229,9 +231,9 @@ ui::WidgetPtr OnboardingPremiumDemoAreaV9::build(ui::BuildContext& context) cons
   ui::WidgetPtr demo;
   switch (args.feature) {
     case Feature::liveActivity: demo = OnboardingLiveActivityDemoV9(playing); break;
-    case Feature::appleWatch:
-    case Feature::fajrSmartAlarm:
-    case Feature::orvessa: demo = demoStandIn(); break;
+    case Feature::fajrSmartAlarm: demo = OnboardingFajrAlarmDemoV9(playing); break;
+    case Feature::orvessa: demo = OnboardingOrvessaDemoV9(playing); break;
+    case Feature::appleWatch: demo = demoStandIn(); break;
   }
   return OnboardingDemoStageV9({.child = demo, .greyed = args.declined, .fadeTop = args.feature != Feature::appleWatch});
 }

@@ -20,6 +20,7 @@
 #include "tessarin/screens/onboarding_v9/pages/onboarding_mosque_times_screen_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_swipe_hint_v9.h"
 #include "tessarin/services/masjid/masjid_records.h"
+#include "tessarin/services/masjid/masjid_times_client.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"
 #include "ui/widgets/haptics.h"
@@ -335,6 +336,7 @@ ui::WidgetPtr OnboardingPrayerTimesRevealPageV9State::card(ui::BuildContext& con
     ui::WidgetList pages = {screen};
     for (const auto& m : p_->mosques)
       pages.push_back(OnboardingMosqueTimesScreenV9({.masjid = m,
+                                                     .client = ui::maybeRead<MasjidTimesClient>(context),
                                                      .screenSize = {Page::kScreenWidth, Page::kScreenHeight},
                                                      .key = ui::Key("onboarding-v9-mosque-" + m.id)}));
     content = ui::NotificationListener<ui::ScrollNotification>(

@@ -4,6 +4,7 @@
 
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
 #include "tessarin/screens/onboarding_v9/components/premium_demos/onboarding_demo_phone_v9.h"
+#include "tessarin/screens/onboarding_v9/icons/zandrel_icon_v9.h"
 #include "ui/painting/text_layout.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/media_query.h"
@@ -96,6 +97,44 @@ ui::WidgetPtr OnboardingDemoRollingTimeV9::build(ui::BuildContext& context) cons
   return ui::Directionality({.textDirection = ui::TextDirection::ltr,
                              .child = ui::FittedBox({.fit = ui::BoxFit::scaleDown,
                                                      .child = ui::Row({.children = std::move(row), .mainAxisSize = ui::MainAxisSize::min})})});
+}
+
+double OnboardingDemoSlideTrackV9::labelOpacityAt(double progress) { return std::clamp(1 - 1.8 * progress, 0.0, 1.0); }
+
+ui::WidgetPtr OnboardingDemoSlideTrackV9::build(ui::BuildContext& context) const {
+  const Args a = args;
+  const bool rtl = ui::Directionality::maybeOf(context) == ui::TextDirection::rtl;
+  return ui::LayoutBuilder([a, rtl](ui::BuildContext&, const ui::BoxConstraints& c) -> ui::WidgetPtr {
+    const double u = a.unit, W = c.maxWidth, H = c.maxHeight, k = 38 * u, s = 4 * u;
+    const double travel = (W - 2 * s - k) * a.progress;
+    auto at = [&](double start, double top, double w, double h, ui::WidgetPtr child) {
+      return ui::Positioned({.left = rtl ? W - start - w : start, .top = top, .width = w, .height = h, .child = std::move(child)});
+    };
+    const ui::Color navy{0xFF00102C}, coral{0xFFFF8F6E};
+    ui::WidgetPtr chevron = ui::Transform({.transform = ui::Transform2D::scaling(rtl ? 1 : -1, 1),
+                                           .alignment = ui::Alignment::center(),
+                                           .child = ZandrelIconV9({.glyph = ZandrelGlyphV9::chevronBack, .size = 18 * u, .color = navy})});
+    ui::WidgetPtr knob = ui::DecoratedBox(
+        {.decoration = {.color = coral, .shape = ui::BoxShape::circle},
+         .child = ui::Stack({.children = {ui::Center({.child = ui::Opacity({.opacity = 1 - a.done, .child = chevron})}),
+                                          ui::Center({.child = ui::Opacity({.opacity = a.done,
+                                                                            .child = ZandrelIconV9({.glyph = ZandrelGlyphV9::check,
+                                                                                                    .size = 18 * u, .color = navy})})})}})});
+    const double labelStart = k + 2 * s, labelW = std::max(0.0, W - labelStart - 2 * s);
+    ui::WidgetPtr label = ui::Opacity(
+        {.opacity = labelOpacityAt(a.progress),
+         .child = ui::Center({.child = ui::FittedBox({.fit = ui::BoxFit::scaleDown,
+                                                      .child = ui::Text(a.label, {.style = onboardingDemoTextStyleV9(
+                                                                                      15 * u, {.color = ui::Colors::white.withOpacity(0.72)}),
+                                                                                  .softWrap = false,
+                                                                                  .maxLines = 1})})})});
+    return ui::Stack(
+        {.children = {ui::Positioned::fill(ui::DecoratedBox({.decoration = {.color = ui::Color(0xFF0E233C),
+                                                                            .borderRadius = ui::BorderRadius::circular(23 * u)}})),
+                      at(s, s, k + travel, std::max(0.0, H - 2 * s),
+                         ui::DecoratedBox({.decoration = {.color = coral.withOpacity(0.22), .borderRadius = ui::BorderRadius::circular(k / 2)}})),
+                      at(labelStart, 0, labelW, H, label), at(s + travel, s, k, k, knob)}});
+  });
 }
 
 }  // namespace tessarin

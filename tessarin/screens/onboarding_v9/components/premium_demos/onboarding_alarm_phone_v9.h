@@ -54,4 +54,23 @@ class OnboardingDemoRollingTimeV9 : public ui::StatelessWidget {
   ui::WidgetPtr build(ui::BuildContext& context) const override;
 };
 
+// The alarm's slide-to-stop track: a coral knob carried from the start inset to the end one by
+// `progress` over a translucent fill, the label fading once the knob passes it, the knob's
+// forward chevron turning into a tick with `done`. Fills from the start edge.
+class OnboardingDemoSlideTrackV9 : public ui::StatelessWidget {
+ public:
+  struct Args {
+    double unit = 1;
+    double progress = 0;
+    double done = 0;
+    std::string label;
+    ui::Key key{};
+  };
+  explicit OnboardingDemoSlideTrackV9(Args a) : StatelessWidget(a.key), args(std::move(a)) {}
+  Args args;
+  // The label's opacity: 1 − 1.8 progress, clamped.
+  static double labelOpacityAt(double progress);
+  ui::WidgetPtr build(ui::BuildContext& context) const override;
+};
+
 }  // namespace tessarin

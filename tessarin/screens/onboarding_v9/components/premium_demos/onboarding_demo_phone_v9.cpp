@@ -17,6 +17,15 @@ bool reduceMotionOf(ui::BuildContext& context) {
 
 }  // namespace
 
+void onboardingDemoLoopV9(const ui::AnimationControllerPtr& controller, bool run, double still) {
+  if (run) {
+    if (!controller->isAnimating()) (void)controller->repeat();
+  } else {
+    controller->stop();
+    controller->setValue(still);
+  }
+}
+
 double onboardingDemoSegV9(double t, double start, double end, const ui::CurvePtr& curve) {
   if (t <= start) return 0;
   if (t >= end) return 1;

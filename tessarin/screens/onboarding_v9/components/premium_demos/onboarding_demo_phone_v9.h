@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "ui/animation/animation.h"
 #include "ui/animation/curves.h"
 #include "ui/foundation/color.h"
 #include "ui/foundation/geometry.h"
@@ -16,6 +17,9 @@ namespace tessarin {
 
 // The eased progress of t in the window [start, end]: 0 before, 1 after.
 double onboardingDemoSegV9(double t, double start, double end, const ui::CurvePtr& curve = ui::Curves::easeInOutCubic);
+
+// A looping demo's clock: repeating from where it stands while `run`, else stopped on `still`.
+void onboardingDemoLoopV9(const ui::AnimationControllerPtr& controller, bool run, double still);
 
 class OnboardingDemoPhoneFrameV9 : public ui::StatelessWidget {
  public:

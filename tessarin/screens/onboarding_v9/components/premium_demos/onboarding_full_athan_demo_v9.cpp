@@ -153,13 +153,7 @@ class FullAthanDemoState final : public ui::State<Demo> {
     return controller_;
   }
   void sync() {
-    auto c = controller();
-    if ((widget().args.playing || widget().args.sounding) && !reduceMotion_) {
-      if (!c->isAnimating()) (void)c->repeat();
-    } else {
-      c->stop();
-      c->setValue(Demo::kStillValue);
-    }
+    onboardingDemoLoopV9(controller(), (widget().args.playing || widget().args.sounding) && !reduceMotion_, Demo::kStillValue);
   }
   ui::AnimationControllerPtr controller_;
   bool reduceMotion_ = false;

@@ -11,6 +11,7 @@
 #include "tessarin/utils/dimensions.h"
 #include "ui/controls/app.h"
 #include "ui/widgets/basic.h"
+#include "ui/widgets/media_query.h"
 
 namespace tessarin::testing {
 
@@ -20,6 +21,17 @@ inline ui::WidgetPtr inV9App(ui::WidgetPtr child, bool rtl = false, std::string 
                   .locale = ui::Locale(lang),
                   .localizationsDelegates = {ArabicDigitLocalizations::delegate()},
                   .debugShowCheckedModeBanner = false});
+}
+
+// A demo in a box `w` × `h` of the app, with the platform's reduced-motion request or not.
+inline ui::WidgetPtr inDemoBox(ui::WidgetPtr demo, double w, double h, bool reduceMotion = false, bool rtl = false,
+                               std::string lang = "en") {
+  return inV9App(ui::Builder([=](ui::BuildContext& c) -> ui::WidgetPtr {
+                   auto data = ui::MediaQuery::of(c);
+                   data.disableAnimations = reduceMotion;
+                   return ui::MediaQuery({.data = data, .child = ui::Center({.child = ui::SizedBox({.width = w, .height = h, .child = demo})})});
+                 }),
+                 rtl, lang);
 }
 
 class V9Test : public ::testing::Test {

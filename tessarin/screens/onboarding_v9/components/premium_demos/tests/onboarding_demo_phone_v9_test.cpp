@@ -92,7 +92,7 @@ TEST_F(OnboardingDemoPhoneV9, ThePhonesScreenIsInsideTheBezelAndClippedOnlyWhenA
       ui::WidgetTester t;
       t.setSurfaceSize({800, 1000});
       t.pumpWidget(inV9App(ui::Center({.child = OnboardingDemoPhoneFrameV9(
-                                           {.unit = unit, .clip = clip, .child = ui::SizedBox({.key = ui::Key("screen"), .width = ui::kInfinity, .height = ui::kInfinity})})})));
+                                           {.unit = unit, .clip = clip, .child = ui::SizedBox({.width = ui::kInfinity, .height = ui::kInfinity, .key = ui::Key("screen")})})})));
       EXPECT_EQ(t.getSize(ui::find::byKey(ui::Key("screen"))), (ui::Size{250 * unit, 322 * unit}));
       EXPECT_EQ(t.getSize(ui::find::byType<OnboardingDemoPhoneFrameV9>()), (ui::Size{264 * unit, 336 * unit}));
       EXPECT_EQ(t.count(ui::find::byType<ui::ClipRRect>()), clip ? 1u : 0u);

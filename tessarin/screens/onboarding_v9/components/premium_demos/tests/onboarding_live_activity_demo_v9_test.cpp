@@ -22,13 +22,7 @@ using Demo = OnboardingLiveActivityDemoV9;
 class OnboardingLiveActivityDemoV9Test : public testing::V9Test {
  protected:
   static ui::WidgetPtr boxed(ui::WidgetPtr demo, bool reduceMotion = false, bool rtl = false, std::string lang = "en") {
-    return inV9App(ui::Builder([=](ui::BuildContext& c) -> ui::WidgetPtr {
-                     auto data = ui::MediaQuery::of(c);
-                     data.disableAnimations = reduceMotion;
-                     return ui::MediaQuery({.data = data,
-                                            .child = ui::Center({.child = ui::SizedBox({.width = 327, .height = 302, .child = demo})})});
-                   }),
-                   rtl, lang);
+    return testing::inDemoBox(std::move(demo), 327, 302, reduceMotion, rtl, std::move(lang));
   }
   static bool shows(ui::WidgetTester& t, const std::string& text) {
     auto texts = t.texts();
