@@ -21,8 +21,8 @@ class OnboardingChoiceQuestionV4 : public ui::StatefulWidget {
  public:
   struct Args {
     OnboardingQuestionKey questionKey = OnboardingQuestionKey::genderQuestion;
-    OnboardingText titleBuilder;
-    OnboardingText bodyBuilder{};  // none: no body
+    OnboardingLocalizedText titleBuilder;
+    OnboardingLocalizedText bodyBuilder{};  // none: no body
     std::vector<OnboardingChoiceOptionV4> options;
     std::function<void(const std::string& value)> onNext;
     bool allowSkip = false;  // "Next" without an answer calls onSkip
@@ -40,8 +40,8 @@ class OnboardingQuizMultipleSelectQuestionV4 : public ui::StatefulWidget {
  public:
   struct Args {
     OnboardingQuestionKey questionKey = OnboardingQuestionKey::quizFactors;
-    OnboardingText titleBuilder;
-    OnboardingText bodyBuilder;
+    OnboardingLocalizedText titleBuilder;
+    OnboardingLocalizedText bodyBuilder;
     std::vector<OnboardingAnswer> answers;
     std::function<void(const std::vector<OnboardingAnswer>&)> onNext;
     ui::Key key{};
@@ -57,8 +57,8 @@ class OnboardingSingleChoiceQuestionV4 : public ui::StatefulWidget {
  public:
   struct Args {
     OnboardingQuestionKey questionKey = OnboardingQuestionKey::motivationQuestion;
-    OnboardingText titleBuilder;
-    OnboardingText bodyBuilder{};
+    OnboardingLocalizedText titleBuilder;
+    OnboardingLocalizedText bodyBuilder{};
     std::vector<OnboardingGoalOptionV4> options;
     std::function<void(const std::string& value)> onNext;
     // Each new choice, after its save has started (never on a clear).
@@ -80,8 +80,8 @@ class OnboardingMultiSelectQuestionV4 : public ui::StatefulWidget {
  public:
   struct Args {
     OnboardingQuestionKey questionKey = OnboardingQuestionKey::notPrayingFeelingQuestion;
-    OnboardingText titleBuilder;
-    OnboardingText bodyBuilder;
+    OnboardingLocalizedText titleBuilder;
+    OnboardingLocalizedText bodyBuilder;
     std::vector<OnboardingGoalOptionV4> options;
     std::function<void(const std::vector<std::string>& values)> onNext;
     ui::Key key{};
