@@ -11,7 +11,9 @@
 #include "tessarin/previews/frame/preview_frame.h"
 #include "tessarin/screens/onboarding_v3/providers/onboarding_provider_v3.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_questions.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_busy_schedule_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_core_setup_pages_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_motivation_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_question_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
 #include "ui/widgets/basic.h"
@@ -135,6 +137,10 @@ Setter flag(const char* key, bool value) {
   return [=](Store& p) { runtime::unawaited(p.setBool(key, value), "preview store"); };
 }
 
+Setter text(const char* key, const char* value) {
+  return [=](Store& p) { runtime::unawaited(p.setString(key, value), "preview store"); };
+}
+
 }  // namespace
 
 void registerOnboardingV4Views(ui::raster::RenderRegistry& registry) {
@@ -171,6 +177,16 @@ void registerOnboardingV4Views(ui::raster::RenderRegistry& registry) {
       "--step");
   addQuestion(registry, "onboarding-v4.feelings", "the v4 feelings question (multi-select)",
               {{"feelings", "stopping_you_question"}}, "");
+  add(registry, "onboarding-v4.reminder",
+      "the v4 busy-schedule reminder page: 15 minutes (nothing stored), 30 stored, no extra reminders",
+      {{"15", none}, {"30", text("minsOption1", "30 mins")}, {"none", flag("prayerReminderOn1", false)}},
+      [] { return OnboardingPrayerReminderPageV4([] {}); });
+  add(registry, "onboarding-v4.motivation", "the v4 before/after page of the motivational notifications",
+      {{"page", none}}, [] { return OnboardingMotivationalNotificationsPageV4([] {}); });
+  add(registry, "onboarding-v4.motivation-question",
+      "the v4 motivational-notifications question: unanswered, or “Yes” stored",
+      {{"unanswered", none}, {"yes", text(kOnboardingV4MotivationKey, "Yes")}},
+      [] { return OnboardingMotivationalNotificationsQuestionPageV4([] {}); });
 }
 
 }  // namespace tessarin

@@ -6,7 +6,9 @@
 #include "tessarin/screens/onboarding_v3/pages/onboarding_page_final_v3.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_exits.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_questions.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_busy_schedule_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_core_setup_pages_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_motivation_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_question_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_v4_stand_in_page.h"
 #include "tessarin/screens/onboarding_v8/stage/onboarding_v8_stage.h"
@@ -143,6 +145,10 @@ StepSpec specFor(StepId step) {
     case alwaysLocation:
     case madhab:
     case notifications:
+    case pickReminder:
+    case supporterPickReminder:
+    case motivationalNotificationsUpsell:
+    case motivationalNotificationsQuestion:
       entry.build = [step](StepScope& scope) -> ui::WidgetPtr {
         auto* s = &scope;
         std::function<void()> next = [s] { s->next(); };
@@ -151,6 +157,10 @@ StepSpec specFor(StepId step) {
           case location: return OnboardingLocationPageV4(next);
           case alwaysLocation: return OnboardingAlwaysLocationPageV4(next);
           case madhab: return OnboardingMadhabPageV4(next);
+          case pickReminder:
+          case supporterPickReminder: return OnboardingPrayerReminderPageV4(next);
+          case motivationalNotificationsUpsell: return OnboardingMotivationalNotificationsPageV4(next);
+          case motivationalNotificationsQuestion: return OnboardingMotivationalNotificationsQuestionPageV4(next);
           default: return OnboardingNotificationsPageV4(next);
         }
       };
