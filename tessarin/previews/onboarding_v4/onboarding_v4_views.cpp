@@ -11,6 +11,7 @@
 #include "tessarin/previews/frame/preview_frame.h"
 #include "tessarin/screens/onboarding_v3/providers/onboarding_provider_v3.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_questions.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_athan_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_busy_schedule_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_core_setup_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_motivation_pages_v4.h"
@@ -137,6 +138,9 @@ Setter flag(const char* key, bool value) {
   return [=](Store& p) { runtime::unawaited(p.setBool(key, value), "preview store"); };
 }
 
+// The state of a page the view draws at once.
+constexpr const char* kViewState = "preview.view_state";
+
 Setter text(const char* key, const char* value) {
   return [=](Store& p) { runtime::unawaited(p.setString(key, value), "preview store"); };
 }
@@ -177,6 +181,21 @@ void registerOnboardingV4Views(ui::raster::RenderRegistry& registry) {
       "--step");
   addQuestion(registry, "onboarding-v4.feelings", "the v4 feelings question (multi-select)",
               {{"feelings", "stopping_you_question"}}, "");
+  // The preview's states are drawn at once (a view plays no sound); the state rides in the
+  // view's own store.
+  add(registry, "onboarding-v4.athan-upsell", "the v4 full-athan preview: stopped, playing, a failed start",
+      {{"stopped", none}, {"playing", text(kViewState, "playing")}, {"failed", text(kViewState, "failed")}}, [] {
+        const auto state = platform::SharedPrefs::instance().getString(kViewState).value_or("");
+        return OnboardingAthanUpsellPageV4({.showPlaying = state == "playing", .showFailed = state == "failed"});
+      });
+  add(registry, "onboarding-v4.athan-picker", "the v4 full-athan prayer picker: all five (fresh), Fajr and Isha stored",
+      {{"fresh", none},
+       {"saved", [](Store& p) {
+          runtime::unawaited(p.setStringList("onboarding_v4_athan_upsell_prayers", {"fajr", "isha"}), "preview store");
+        }}},
+      [] { return OnboardingAthanPrayerPickerPageV4([] {}, [] {}); });
+  add(registry, "onboarding-v4.athan-permission", "the v4 full-athan alarm permission page", {{"ask", none}},
+      [] { return OnboardingAthanPermissionPageV4([] {}); });
   add(registry, "onboarding-v4.reminder",
       "the v4 busy-schedule reminder page: 15 minutes (nothing stored), 30 stored, no extra reminders",
       {{"15", none}, {"30", text("minsOption1", "30 mins")}, {"none", flag("prayerReminderOn1", false)}},

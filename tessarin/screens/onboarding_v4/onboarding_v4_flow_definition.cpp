@@ -12,6 +12,7 @@
 #include "tessarin/screens/onboarding_v3/pages/onboarding_page_final_v3.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_progress_storage.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_questions.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_athan_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_busy_schedule_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_core_setup_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_motivation_pages_v4.h"
@@ -91,7 +92,7 @@ std::map<std::string, OnboardingStep> OnboardingV4StepRegistry::buildSteps(const
 
   for (const char* id :
        {"rating", "priority_page",
-        "reframe_salah", "prayer_section_start", "athan_upsell", "athan_permission", "tahajjud_intro",
+        "reframe_salah", "prayer_section_start", "tahajjud_intro",
         "tahajjud_time", "allah_priority_page", "phone_usage_question", "phone_usage_result_hours",
         "phone_usage_result_break_cycle", "orvessa_intro", "orvessa_app_picker_demo", "tracker_intro",
         "fajr_alarm_upsell", "global_users_upsell", "apple_watch_upsell", "supporter_watch_upsell",
@@ -111,6 +112,10 @@ std::map<std::string, OnboardingStep> OnboardingV4StepRegistry::buildSteps(const
   setUp("always_location", [](std::function<void()> next) { return OnboardingAlwaysLocationPageV4(std::move(next)); });
   setUp("madhab", [](std::function<void()> next) { return OnboardingMadhabPageV4(std::move(next)); });
   setUp("notifications", [](std::function<void()> next) { return OnboardingNotificationsPageV4(std::move(next)); });
+  add({.id = "athan_upsell", .builder = [](const Nav& nav) -> ui::WidgetPtr {
+         return OnboardingAthanUpsellPageV4({.onNext = [nav] { nav.next(); }});
+       }});
+  setUp("athan_permission", [](std::function<void()> next) { return OnboardingAthanPermissionPageV4(std::move(next)); });
   setUp("pick_reminder", [](std::function<void()> next) { return OnboardingPrayerReminderPageV4(std::move(next)); });
   setUp("motivational_notifications_upsell",
         [](std::function<void()> next) { return OnboardingMotivationalNotificationsPageV4(std::move(next)); });
@@ -163,16 +168,7 @@ std::map<std::string, OnboardingStep> OnboardingV4StepRegistry::buildSteps(const
          });
        }});
   add({.id = "athan_prayer_picker", .builder = [](const Nav& nav) -> ui::WidgetPtr {
-         return OnboardingV4StandInPage(
-             {.stepId = "athan_prayer_picker",
-              .onContinue = [nav] { nav.next(); },
-              .secondary = std::pair<OnboardingLocalizedText, std::function<void()>>{
-                  [](const AppLocalizations& l) { return l.onboardingNo(); },
-                  [nav] {
-                    runtime::unawaited(platform::SharedPrefs::instance().setString("onboarding_v4_athan_upsell", "No"),
-                                       "athan answer");
-                    jumpToStep(nav, "dua_section_start");
-                  }}});
+         return OnboardingAthanPrayerPickerPageV4([nav] { nav.next(); }, [nav] { jumpToStep(nav, "dua_section_start"); });
        }});
   auto dua = step("dua_section_start", kNext);
   dua.backTarget = [athan]() -> std::optional<std::string> {

@@ -6,6 +6,7 @@
 #include "tessarin/screens/onboarding_v3/pages/onboarding_page_final_v3.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_exits.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_questions.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_athan_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_busy_schedule_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_core_setup_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_motivation_pages_v4.h"
@@ -100,16 +101,15 @@ StepSpec specFor(StepId step) {
   entry.warm = warmFor(step);
   switch (step) {
     case athanPrayerPicker:
-      entry.build = [step](StepScope& scope) {
+      entry.build = [](StepScope& scope) -> ui::WidgetPtr {
         auto* s = &scope;
-        return page(step,
-                    [s] {
-                      runtime::unawaited(platform::SharedPrefs::instance().setString("onboarding_v4_athan_upsell", "Yes"),
-                                         "athan answer");
-                      s->next();
-                    },
-                    {}, std::pair<OnboardingLocalizedText, std::function<void()>>{
-                            [](const AppLocalizations& l) { return l.onboardingNo(); }, [s] { s->next(); }});
+        return OnboardingAthanPrayerPickerPageV4(
+            [s] {
+              runtime::unawaited(platform::SharedPrefs::instance().setString("onboarding_v4_athan_upsell", "Yes"),
+                                 "athan answer");
+              s->next();
+            },
+            [s] { s->next(); });
       };
       break;
     case answeredDuaNotification:
@@ -145,6 +145,8 @@ StepSpec specFor(StepId step) {
     case alwaysLocation:
     case madhab:
     case notifications:
+    case athanUpsell:
+    case athanPermission:
     case pickReminder:
     case supporterPickReminder:
     case motivationalNotificationsUpsell:
@@ -157,6 +159,8 @@ StepSpec specFor(StepId step) {
           case location: return OnboardingLocationPageV4(next);
           case alwaysLocation: return OnboardingAlwaysLocationPageV4(next);
           case madhab: return OnboardingMadhabPageV4(next);
+          case athanUpsell: return OnboardingAthanUpsellPageV4({.onNext = next});
+          case athanPermission: return OnboardingAthanPermissionPageV4(next);
           case pickReminder:
           case supporterPickReminder: return OnboardingPrayerReminderPageV4(next);
           case motivationalNotificationsUpsell: return OnboardingMotivationalNotificationsPageV4(next);
