@@ -37,20 +37,7 @@ namespace {
 constexpr const char* kSource = "onboarding_athan_upsell";
 const ui::Color kMuted = ui::Colors::white.withOpacity(0.55);
 
-ui::TextStyle poppins(double size, ui::FontWeight weight, ui::Color color, std::optional<double> height = {},
-                      std::optional<double> letterSpacing = {}) {
-  return ui::TextStyle{.color = color,
-                       .fontSize = size,
-                       .fontWeight = weight,
-                       .letterSpacing = letterSpacing,
-                       .height = height,
-                       .fontFamily = kFont};
-}
 ui::WidgetPtr gap(double design) { return ui::SizedBox({.height = d(design)}); }
-ui::TextStyle titleStyle(double height = 1.2) {
-  return poppins(Dimensions::fontSize26(), ui::FontWeight::w600, ui::Colors::white, height);
-}
-ui::TextStyle bodyStyle() { return poppins(d(17.6), ui::FontWeight::w500, ui::Colors::white.withOpacity(0.72), 1.45); }
 
 runtime::Future<void> quietly(runtime::Future<void> work) {
   try {
@@ -96,7 +83,7 @@ class UpsellState final : public ui::State<OnboardingAthanUpsellPageV4> {
 
   ui::WidgetPtr build(ui::BuildContext& context) override {
     const auto& l10n = *AppLocalizations::of(context);
-    const auto title = titleStyle(1.25);
+    const auto title = pageTitleStyle(1.25);
     auto accent = title;
     accent.color = kPeach;
     auto spans = messageSpans([&](const std::vector<std::string>& a) { return l10n.onboardingAthanPreviewTitle(a.at(0)); },
@@ -116,7 +103,7 @@ class UpsellState final : public ui::State<OnboardingAthanUpsellPageV4> {
                                                                             .height = 560,
                                                                             .child = OnboardingFullAthanDemoV9(
                                                                                 {.playing = true, .sounding = playing_})})})})})})});
-    const auto rowStyle = poppins(d(16), ui::FontWeight::w500, ui::Colors::white);
+    const auto rowStyle = poppinsStyle(d(16), ui::FontWeight::w500, ui::Colors::white);
     ui::WidgetPtr row = ui::Row(
         {.children = {ui::Icon(settings_icons::glyph(playing_ ? 0x25A0 : 0x266B), {.size = d(20), .color = ui::Colors::white}),
                       ui::SizedBox({.width = d(9)}),
@@ -138,7 +125,7 @@ class UpsellState final : public ui::State<OnboardingAthanUpsellPageV4> {
       column.push_back(ui::Semantics(
           {.liveRegion = true,
            .child = ui::Text(l10n.iftarFullMirvexError(),
-                             {.style = poppins(Dimensions::fontSize13(), ui::FontWeight::w400, ui::Colors::white),
+                             {.style = poppinsStyle(Dimensions::fontSize13(), ui::FontWeight::w400, ui::Colors::white),
                               .textAlign = ui::TextAlign::center})}));
     }
     column.push_back(gap(18));
@@ -218,9 +205,9 @@ class PickerState final : public ui::State<OnboardingAthanPrayerPickerPageV4> {
     ui::WidgetPtr content = ui::Column(
         {.children = {ui::Padding({.padding = ui::EdgeInsets::symmetric(d(5), 0),
                                    .child = ui::Text(l10n.onboardingAthanPickerTitle(),
-                                                     {.style = poppins(Dimensions::fontSize26(), ui::FontWeight::w600,
+                                                     {.style = poppinsStyle(Dimensions::fontSize26(), ui::FontWeight::w600,
                                                                        ui::Colors::white, 1.2, 0.5)})}),
-                      gap(10), ui::Text(l10n.onboardingAthanPickerBody(), {.style = bodyStyle()}), gap(12),
+                      gap(10), ui::Text(l10n.onboardingAthanPickerBody(), {.style = pageBodyStyle()}), gap(12),
                       ui::Expanded({.child = ui::ListView({.physics = std::make_shared<ui::ClampingScrollPhysics>(),
                                                            .padding = ui::EdgeInsets::only(d(12), 0, d(12), d(178)),
                                                            .children = std::move(rows)})})},
@@ -232,7 +219,7 @@ class PickerState final : public ui::State<OnboardingAthanPrayerPickerPageV4> {
     const std::string none = l10n.onboardingAthanPickerNone();
     ui::WidgetPtr link = buttonNode(
         ui::Padding({.padding = ui::EdgeInsets::symmetric(0, d(10)),
-                     .child = ui::Text(none, {.style = poppins(d(16), ui::FontWeight::w500, kMuted),
+                     .child = ui::Text(none, {.style = poppinsStyle(d(16), ui::FontWeight::w500, kMuted),
                                               .textAlign = ui::TextAlign::center})}),
         none, onNone);
     ui::WidgetPtr footer = ui::Container(
@@ -256,7 +243,7 @@ class PickerState final : public ui::State<OnboardingAthanPrayerPickerPageV4> {
          .decoration = ui::BoxDecoration{.color = kCardNavy,
                                          .border = ui::Border::all(selected ? kPeach : kCardNavy, 2),
                                          .borderRadius = ui::BorderRadius::circular(d(10))},
-         .child = ui::Text(label, {.style = poppins(Dimensions::fontSize15(), ui::FontWeight::w500,
+         .child = ui::Text(label, {.style = poppinsStyle(Dimensions::fontSize15(), ui::FontWeight::w500,
                                                     selected ? kPeach : ui::Colors::white, std::nullopt, 0.5)})});
     return buttonNode(box, label, std::move(onTap), selected);
   }
@@ -365,7 +352,7 @@ class PermissionState final : public ui::State<OnboardingAthanPermissionPageV4> 
                                                  .child = buttonNode(ui::SizedBox({}), l10n.onboardingFajrAllowPermissionLabel(),
                                                                      onAllow, std::nullopt,
                                                                      ui::Key("athan_permission_prompt_continue_target"))})}})});
-    const auto muted13 = [&](ui::FontWeight weight) { return poppins(Dimensions::fontSize13(), weight, kMuted); };
+    const auto muted13 = [&](ui::FontWeight weight) { return poppinsStyle(Dimensions::fontSize13(), weight, kMuted); };
     auto skipStyle = muted13(ui::FontWeight::w500);
     skipStyle.decoration = ui::TextDecoration::underline;
     const std::string skip = l10n.onboardingAthanPermissionSkip();
@@ -382,9 +369,9 @@ class PermissionState final : public ui::State<OnboardingAthanPermissionPageV4> 
     return setupPageScaffold(
         {gap(5),
          ui::Text(l10n.onboardingAthanPermissionEyebrow(),
-                  {.style = poppins(Dimensions::fontSize13(), ui::FontWeight::w600, kPeach, 1.2)}),
-         gap(12), ui::Text(l10n.onboardingFajrPermissionTitle(), {.style = titleStyle()}), gap(18),
-         ui::Text(l10n.onboardingAthanPermissionBody(), {.style = bodyStyle()}), ui::Spacer(1),
+                  {.style = poppinsStyle(Dimensions::fontSize13(), ui::FontWeight::w600, kPeach, 1.2)}),
+         gap(12), ui::Text(l10n.onboardingFajrPermissionTitle(), {.style = pageTitleStyle()}), gap(18),
+         ui::Text(l10n.onboardingAthanPermissionBody(), {.style = pageBodyStyle()}), ui::Spacer(1),
          ui::Center({.child = picture}), ui::Spacer(1), privacy, gap(14), ui::Center({.child = skipLink})});
   }
 

@@ -41,9 +41,6 @@ constexpr std::array<ReminderOption, 4> kOptions{{{15, MockNotification::reminde
 constexpr std::array<const char*, 3> kLeadTimeKeys{"dhuhrReminderTimeOption", "asrReminderTimeOption",
                                                    "maghribReminderTimeOption"};
 
-ui::TextStyle poppins(double size, ui::FontWeight weight, ui::Color color, double height) {
-  return ui::TextStyle{.color = color, .fontSize = size, .fontWeight = weight, .height = height, .fontFamily = kFont};
-}
 ui::WidgetPtr gap(double design) { return ui::SizedBox({.height = d(design)}); }
 
 std::string label(const ReminderOption& option, const AppLocalizations& l10n) {
@@ -98,10 +95,10 @@ class ReminderPageState final : public ui::State<OnboardingPrayerReminderPageV4>
     return setupPageScaffold(
         {gap(8),
          ui::Text(l10n.onboardingBusyReminderTitle(),
-                  {.style = poppins(Dimensions::fontSize26(), ui::FontWeight::w600, ui::Colors::white, 1.2)}),
+                  {.style = pageTitleStyle()}),
          gap(18),
          ui::Text(l10n.onboardingBusyReminderBody(),
-                  {.style = poppins(d(17.6), ui::FontWeight::w500, ui::Colors::white.withOpacity(0.72), 1.45)}),
+                  {.style = pageBodyStyle()}),
          gap(30), ui::Center({.child = preview}), gap(34),
          ui::Expanded({.child = ui::ListView({.physics = std::make_shared<ui::ClampingScrollPhysics>(),
                                               .padding = ui::EdgeInsets::only(0, 0, 0, d(108)),

@@ -27,15 +27,10 @@ namespace {
 
 const ui::Color kPlain = ui::Colors::white.withOpacity(0.95);
 
-ui::TextStyle poppins(double size, ui::FontWeight weight, ui::Color color, std::optional<double> height = {}) {
-  return ui::TextStyle{.color = color, .fontSize = size, .fontWeight = weight, .height = height, .fontFamily = kFont};
-}
-ui::TextStyle titleStyle() { return poppins(Dimensions::fontSize26(), ui::FontWeight::w600, ui::Colors::white, 1.2); }
-ui::TextStyle bodyStyle() { return poppins(d(17.6), ui::FontWeight::w500, ui::Colors::white.withOpacity(0.72), 1.45); }
 ui::WidgetPtr gap(double design) { return ui::SizedBox({.height = d(design)}); }
 
 ui::WidgetPtr sectionLabel(std::string text, std::optional<ui::Color> color = std::nullopt) {
-  return ui::Text(std::move(text), {.style = poppins(d(16), ui::FontWeight::w600,
+  return ui::Text(std::move(text), {.style = poppinsStyle(d(16), ui::FontWeight::w600,
                                                      color.value_or(ui::Colors::white.withOpacity(0.72)), 1.2),
                                     .textAlign = ui::TextAlign::center});
 }
@@ -53,8 +48,8 @@ class QuestionState final : public ui::State<OnboardingMotivationalNotifications
     std::function<void()> onNext;
     if (answer_) onNext = [this] { handleNext(); };
     return setupPageScaffold(
-        {gap(5), ui::Text(l10n.onboardingMotivationQuestionTitle(), {.style = titleStyle()}), gap(18),
-         ui::Text(l10n.motivationalNotificationsQuestionBody(), {.style = bodyStyle()}), gap(28),
+        {gap(5), ui::Text(l10n.onboardingMotivationQuestionTitle(), {.style = pageTitleStyle()}), gap(18),
+         ui::Text(l10n.motivationalNotificationsQuestionBody(), {.style = pageBodyStyle()}), gap(28),
          choiceCard({.label = l10n.onboardingYes(),
                      .icon = "assets/onboarding/check.webp",
                      .isSelected = answer_ == 0,
@@ -129,7 +124,7 @@ ui::WidgetPtr choiceCard(ChoiceCardArgs a) {
        .constraints = ui::BoxConstraints{.minHeight = std::max(d(a.minHeight), 48.0)},
        .child = ui::Row({.children = {ui::SizedBox({.width = d(24), .child = ui::Center({.child = icon})}),
                                       ui::SizedBox({.width = d(14)}),
-                                      ui::Expanded({.child = ui::Text(a.label, {.style = poppins(
+                                      ui::Expanded({.child = ui::Text(a.label, {.style = poppinsStyle(
                                                                                    d(14), ui::FontWeight::w600, tint,
                                                                                    1.25)})})}})});
   return ui::MergeSemantics(ui::Semantics({.label = a.label,
@@ -157,7 +152,7 @@ ui::WidgetPtr OnboardingMotivationalNotificationsPageV4::build(ui::BuildContext&
       {ui::Expanded({.child = OnboardingFillOrScrollV9(
                          {.children = {ui::Spacer(2),
                                        ui::Text(l10n.onboardingWorshipPurposeTitle(),
-                                                {.style = titleStyle(), .textAlign = ui::TextAlign::center}),
+                                                {.style = pageTitleStyle(), .textAlign = ui::TextAlign::center}),
                                        ui::Spacer(2), sectionLabel(l10n.onboardingBefore()), gap(22),
                                        notificationPreviewCard(MockNotification::timeToPray), ui::Spacer(2),
                                        sectionLabel(l10n.onboardingAfter(), kPeach), gap(22),

@@ -32,6 +32,22 @@ ui::TextStyle poppins(double size, ui::FontWeight weight, ui::Color color,
 
 double d(double design) { return Dimensions::dynamicSizeOf(design); }
 
+ui::TextStyle poppinsStyle(double size, ui::FontWeight weight, ui::Color color, std::optional<double> height,
+                           std::optional<double> letterSpacing) {
+  return ui::TextStyle{.color = color,
+                       .fontSize = size,
+                       .fontWeight = weight,
+                       .letterSpacing = letterSpacing,
+                       .height = height,
+                       .fontFamily = kFont};
+}
+
+ui::TextStyle pageTitleStyle(double height) {
+  return poppinsStyle(Dimensions::fontSize26(), ui::FontWeight::w600, ui::Colors::white, height);
+}
+
+ui::TextStyle pageBodyStyle() { return poppinsStyle(d(17.6), ui::FontWeight::w500, ui::Colors::white.withOpacity(0.72), 1.45); }
+
 double horizontalPadding() { return d(24); }
 
 ui::WidgetPtr setupPageScaffold(ui::WidgetList children) {
