@@ -334,9 +334,8 @@ ui::WidgetPtr OnboardingPrayerTimesRevealPageV9State::card(ui::BuildContext& con
   if (!p_->mosques.empty()) {
     ui::WidgetList pages = {screen};
     for (const auto& m : p_->mosques)
-      pages.push_back(OnboardingMosqueTimesScreenV9({.masjid = m,
-                                                     .screenSize = {Page::kScreenWidth, Page::kScreenHeight},
-                                                     .key = ui::Key("onboarding-v9-mosque-" + m.id)}));
+      pages.push_back(OnboardingMosqueTimesScreenV9(
+          {.masjid = m, .screenSize = {Page::kScreenWidth, Page::kScreenHeight}, .key = ui::Key("onboarding-v9-mosque-" + m.id)}));
     content = ui::NotificationListener<ui::ScrollNotification>(
         {.onNotification = [this](ui::ScrollNotification& n) { return onScroll(n); },
          .child = ui::PageView({.controller = pager_.get(),
