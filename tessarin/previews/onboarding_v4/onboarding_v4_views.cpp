@@ -14,6 +14,7 @@
 #include "tessarin/screens/onboarding_v4/pages/onboarding_athan_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_busy_schedule_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_core_setup_pages_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_benefits_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_motivation_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_question_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
@@ -196,6 +197,8 @@ void registerOnboardingV4Views(ui::raster::RenderRegistry& registry) {
       [] { return OnboardingAthanPrayerPickerPageV4([] {}, [] {}); });
   add(registry, "onboarding-v4.athan-permission", "the v4 full-athan alarm permission page", {{"ask", none}},
       [] { return OnboardingAthanPermissionPageV4([] {}); });
+  add(registry, "onboarding-v4.fajr-shortcut", "the v4 Fajr alarm shortcut page", {{"page", none}},
+      [] { return OnboardingFajrAlarmShortcutPageV4([] {}); });
   add(registry, "onboarding-v4.reminder",
       "the v4 busy-schedule reminder page: 15 minutes (nothing stored), 30 stored, no extra reminders",
       {{"15", none}, {"30", text("minsOption1", "30 mins")}, {"none", flag("prayerReminderOn1", false)}},

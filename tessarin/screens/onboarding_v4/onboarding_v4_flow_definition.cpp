@@ -15,6 +15,7 @@
 #include "tessarin/screens/onboarding_v4/pages/onboarding_athan_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_busy_schedule_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_core_setup_pages_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_benefits_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_motivation_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_question_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_v4_stand_in_page.h"
@@ -95,7 +96,7 @@ std::map<std::string, OnboardingStep> OnboardingV4StepRegistry::buildSteps(const
         "reframe_salah", "prayer_section_start", "tahajjud_intro",
         "tahajjud_time", "allah_priority_page", "phone_usage_question", "phone_usage_result_hours",
         "phone_usage_result_break_cycle", "orvessa_intro", "orvessa_app_picker_demo", "tracker_intro",
-        "fajr_alarm_upsell", "global_users_upsell", "apple_watch_upsell", "supporter_watch_upsell",
+        "global_users_upsell", "apple_watch_upsell", "supporter_watch_upsell",
         "fajr_smart_alarm_demo", "fajr_easier_question", "prayer_habit_outcome", "privacy_upsell", "ad_free_upsell",
         "built_by_muslims_upsell", "beautiful_design_upsell", "accurate_prayer_times_upsell", "quiz_factors",
         "gender_question", "age_question", "top_goal_question", "stopping_you_question", "prayer_routine_question",
@@ -116,6 +117,7 @@ std::map<std::string, OnboardingStep> OnboardingV4StepRegistry::buildSteps(const
          return OnboardingAthanUpsellPageV4({.onNext = [nav] { nav.next(); }});
        }});
   setUp("athan_permission", [](std::function<void()> next) { return OnboardingAthanPermissionPageV4(std::move(next)); });
+  setUp("fajr_alarm_upsell", [](std::function<void()> next) { return OnboardingFajrAlarmShortcutPageV4(std::move(next)); });
   setUp("pick_reminder", [](std::function<void()> next) { return OnboardingPrayerReminderPageV4(std::move(next)); });
   setUp("motivational_notifications_upsell",
         [](std::function<void()> next) { return OnboardingMotivationalNotificationsPageV4(std::move(next)); });

@@ -162,3 +162,26 @@ TEST_F(NotificationPagesV4, MotivationSecondTapClearsTheStoredAnswer) {
 
 }  // namespace
 }  // namespace tessarin
+
+#include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_benefits_pages_v4.h"
+
+namespace tessarin {
+namespace {
+
+// The preview keeps the free height within 350-455 plain pixels, on any screen.
+TEST_F(NotificationPagesV4, TheShortcutPreviewTakesTheFreeHeightWithinItsBounds) {
+  for (auto [free, expected] : {std::pair{300.0, 350.0}, {400.0, 400.0}, {600.0, 455.0}})
+    EXPECT_EQ(OnboardingFajrAlarmShortcutPageV4::previewHeight(free), expected) << free;
+  for (double height : {852.0, 1100.0}) {
+    show(OnboardingFajrAlarmShortcutPageV4(next()), {393, height});
+    const double h = tester->getSize(ui::find::byKey(ui::Key("fajr_shortcut_preview"))).height;
+    EXPECT_GE(h, 350);
+    EXPECT_LE(h, 455);
+  }
+  EXPECT_DOUBLE_EQ(tester->getSize(ui::find::byKey(ui::Key("fajr_shortcut_preview"))).height, 455);
+  tapText("Next");
+  EXPECT_EQ(continued, 1);
+}
+
+}  // namespace
+}  // namespace tessarin

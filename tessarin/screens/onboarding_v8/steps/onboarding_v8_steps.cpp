@@ -9,6 +9,7 @@
 #include "tessarin/screens/onboarding_v4/pages/onboarding_athan_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_busy_schedule_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_core_setup_pages_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_benefits_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_motivation_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_question_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_v4_stand_in_page.h"
@@ -147,6 +148,7 @@ StepSpec specFor(StepId step) {
     case notifications:
     case athanUpsell:
     case athanPermission:
+    case fajrAlarmUpsell:
     case pickReminder:
     case supporterPickReminder:
     case motivationalNotificationsUpsell:
@@ -161,6 +163,7 @@ StepSpec specFor(StepId step) {
           case madhab: return OnboardingMadhabPageV4(next);
           case athanUpsell: return OnboardingAthanUpsellPageV4({.onNext = next});
           case athanPermission: return OnboardingAthanPermissionPageV4(next);
+          case fajrAlarmUpsell: return OnboardingFajrAlarmShortcutPageV4(next);
           case pickReminder:
           case supporterPickReminder: return OnboardingPrayerReminderPageV4(next);
           case motivationalNotificationsUpsell: return OnboardingMotivationalNotificationsPageV4(next);
