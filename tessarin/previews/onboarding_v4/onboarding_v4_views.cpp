@@ -14,10 +14,14 @@
 #include "tessarin/previews/prayer_settings/prayer_settings_views.h"
 #include "tessarin/screens/onboarding_v3/providers/onboarding_provider_v3.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_questions.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_athan_pages_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_busy_schedule_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_core_setup_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_alarm_setup_sheet_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_easier_question_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_orvessa_setup_question_page_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_benefits_pages_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_motivation_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_question_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_orvessa_pages_v9.h"
@@ -181,6 +185,13 @@ void addFajrAlarmSheet(ui::raster::RenderRegistry& registry) {
       });
 }
 
+// The state of a page the view draws at once.
+constexpr const char* kViewState = "preview.view_state";
+
+Setter text(const char* key, const char* value) {
+  return [=](Store& p) { runtime::unawaited(p.setString(key, value), "preview store"); };
+}
+
 }  // namespace
 
 void registerOnboardingV4Views(ui::raster::RenderRegistry& registry) {
@@ -234,6 +245,33 @@ void registerOnboardingV4Views(ui::raster::RenderRegistry& registry) {
   addOrvessaSetupSheetView(registry, "onboarding-v4.orvessa-setup", OrvessaSetupStepLookV9::legacy);
   addQuestion(registry, "onboarding-v4.feelings", "the v4 feelings question (multi-select)",
               {{"feelings", "stopping_you_question"}}, "");
+  // The preview's states are drawn at once (a view plays no sound); the state rides in the
+  // view's own store.
+  add(registry, "onboarding-v4.athan-upsell", "the v4 full-athan preview: stopped, playing, a failed start",
+      {{"stopped", none}, {"playing", text(kViewState, "playing")}, {"failed", text(kViewState, "failed")}}, [] {
+        const auto state = platform::SharedPrefs::instance().getString(kViewState).value_or("");
+        return OnboardingAthanUpsellPageV4({.showPlaying = state == "playing", .showFailed = state == "failed"});
+      });
+  add(registry, "onboarding-v4.athan-picker", "the v4 full-athan prayer picker: all five (fresh), Fajr and Isha stored",
+      {{"fresh", none},
+       {"saved", [](Store& p) {
+          runtime::unawaited(p.setStringList("onboarding_v4_athan_upsell_prayers", {"fajr", "isha"}), "preview store");
+        }}},
+      [] { return OnboardingAthanPrayerPickerPageV4([] {}, [] {}); });
+  add(registry, "onboarding-v4.athan-permission", "the v4 full-athan alarm permission page", {{"ask", none}},
+      [] { return OnboardingAthanPermissionPageV4([] {}); });
+  add(registry, "onboarding-v4.fajr-shortcut", "the v4 Fajr alarm shortcut page", {{"page", none}},
+      [] { return OnboardingFajrAlarmShortcutPageV4([] {}); });
+  add(registry, "onboarding-v4.reminder",
+      "the v4 busy-schedule reminder page: 15 minutes (nothing stored), 30 stored, no extra reminders",
+      {{"15", none}, {"30", text("minsOption1", "30 mins")}, {"none", flag("prayerReminderOn1", false)}},
+      [] { return OnboardingPrayerReminderPageV4([] {}); });
+  add(registry, "onboarding-v4.motivation", "the v4 before/after page of the motivational notifications",
+      {{"page", none}}, [] { return OnboardingMotivationalNotificationsPageV4([] {}); });
+  add(registry, "onboarding-v4.motivation-question",
+      "the v4 motivational-notifications question: unanswered, or “Yes” stored",
+      {{"unanswered", none}, {"yes", text(kOnboardingV4MotivationKey, "Yes")}},
+      [] { return OnboardingMotivationalNotificationsQuestionPageV4([] {}); });
 }
 
 }  // namespace tessarin

@@ -12,9 +12,13 @@
 #include "tessarin/screens/onboarding_v3/pages/onboarding_page_final_v3.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_progress_storage.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_questions.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_athan_pages_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_busy_schedule_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_core_setup_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_easier_question_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_orvessa_setup_question_page_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_benefits_pages_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_motivation_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_question_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_v4_stand_in_page.h"
 #include "tessarin/services/onboarding/onboarding_v4_experiments.h"
@@ -91,11 +95,10 @@ std::map<std::string, OnboardingStep> OnboardingV4StepRegistry::buildSteps(const
 
   for (const char* id :
        {"rating", "priority_page",
-        "reframe_salah", "prayer_section_start", "pick_reminder", "athan_upsell", "athan_permission", "tahajjud_intro",
-        "tahajjud_time", "allah_priority_page", "motivational_notifications_upsell",
-        "motivational_notifications_question", "phone_usage_question", "phone_usage_result_hours",
+        "reframe_salah", "prayer_section_start", "tahajjud_intro",
+        "tahajjud_time", "allah_priority_page", "phone_usage_question", "phone_usage_result_hours",
         "phone_usage_result_break_cycle", "orvessa_intro", "orvessa_app_picker_demo", "tracker_intro",
-        "fajr_alarm_upsell", "global_users_upsell", "apple_watch_upsell", "supporter_watch_upsell",
+        "global_users_upsell", "apple_watch_upsell", "supporter_watch_upsell",
         "fajr_smart_alarm_demo", "prayer_habit_outcome", "privacy_upsell", "ad_free_upsell",
         "built_by_muslims_upsell", "beautiful_design_upsell", "accurate_prayer_times_upsell", "quiz_factors",
         "gender_question", "age_question", "top_goal_question", "stopping_you_question", "prayer_routine_question",
@@ -112,6 +115,16 @@ std::map<std::string, OnboardingStep> OnboardingV4StepRegistry::buildSteps(const
   setUp("always_location", [](std::function<void()> next) { return OnboardingAlwaysLocationPageV4(std::move(next)); });
   setUp("madhab", [](std::function<void()> next) { return OnboardingMadhabPageV4(std::move(next)); });
   setUp("notifications", [](std::function<void()> next) { return OnboardingNotificationsPageV4(std::move(next)); });
+  add({.id = "athan_upsell", .builder = [](const Nav& nav) -> ui::WidgetPtr {
+         return OnboardingAthanUpsellPageV4({.onNext = [nav] { nav.next(); }});
+       }});
+  setUp("athan_permission", [](std::function<void()> next) { return OnboardingAthanPermissionPageV4(std::move(next)); });
+  setUp("fajr_alarm_upsell", [](std::function<void()> next) { return OnboardingFajrAlarmShortcutPageV4(std::move(next)); });
+  setUp("pick_reminder", [](std::function<void()> next) { return OnboardingPrayerReminderPageV4(std::move(next)); });
+  setUp("motivational_notifications_upsell",
+        [](std::function<void()> next) { return OnboardingMotivationalNotificationsPageV4(std::move(next)); });
+  setUp("motivational_notifications_question",
+        [](std::function<void()> next) { return OnboardingMotivationalNotificationsQuestionPageV4(std::move(next)); });
   add(step("where_hear_about_us", c.continueOrCompleteOnboarding));
   add(step("answered_dua_notification",
            [](const Nav& nav) {
@@ -152,21 +165,14 @@ std::map<std::string, OnboardingStep> OnboardingV4StepRegistry::buildSteps(const
   if (!c.includesMotivationQuestion) widget.onEnter = c.trySchedulePrayerNotificationsEarly;
   add(widget);
   const bool watch = c.includesWatchSteps;
-  add(step("supporter_pick_reminder", [watch](const Nav& nav) {
-    if (watch) return nav.next();
-    jumpToStep(nav, "final");
-  }));
+  add({.id = "supporter_pick_reminder", .builder = [watch](const Nav& nav) -> ui::WidgetPtr {
+         return OnboardingPrayerReminderPageV4([nav, watch] {
+           if (watch) return nav.next();
+           jumpToStep(nav, "final");
+         });
+       }});
   add({.id = "athan_prayer_picker", .builder = [](const Nav& nav) -> ui::WidgetPtr {
-         return OnboardingV4StandInPage(
-             {.stepId = "athan_prayer_picker",
-              .onContinue = [nav] { nav.next(); },
-              .secondary = std::pair<OnboardingLocalizedText, std::function<void()>>{
-                  [](const AppLocalizations& l) { return l.onboardingNo(); },
-                  [nav] {
-                    runtime::unawaited(platform::SharedPrefs::instance().setString("onboarding_v4_athan_upsell", "No"),
-                                       "athan answer");
-                    jumpToStep(nav, "dua_section_start");
-                  }}});
+         return OnboardingAthanPrayerPickerPageV4([nav] { nav.next(); }, [nav] { jumpToStep(nav, "dua_section_start"); });
        }});
   auto dua = step("dua_section_start", kNext);
   dua.backTarget = [athan]() -> std::optional<std::string> {

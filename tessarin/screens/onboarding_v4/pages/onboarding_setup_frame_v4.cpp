@@ -22,15 +22,26 @@ namespace {
 
 const ui::Color kDim = ui::Colors::white.withOpacity(0.7);
 
-ui::TextStyle poppins(double size, ui::FontWeight weight, ui::Color color,
-                      std::optional<double> height = std::nullopt) {
-  return ui::TextStyle{
-      .color = color, .fontSize = size, .fontWeight = weight, .height = height, .fontFamily = kFont};
-}
 
 }  // namespace
 
 double d(double design) { return Dimensions::dynamicSizeOf(design); }
+
+ui::TextStyle poppinsStyle(double size, ui::FontWeight weight, ui::Color color, std::optional<double> height,
+                           std::optional<double> letterSpacing) {
+  return ui::TextStyle{.color = color,
+                       .fontSize = size,
+                       .fontWeight = weight,
+                       .letterSpacing = letterSpacing,
+                       .height = height,
+                       .fontFamily = kFont};
+}
+
+ui::TextStyle pageTitleStyle(double height) {
+  return poppinsStyle(Dimensions::fontSize26(), ui::FontWeight::w600, ui::Colors::white, height);
+}
+
+ui::TextStyle pageBodyStyle() { return poppinsStyle(d(17.6), ui::FontWeight::w500, ui::Colors::white.withOpacity(0.72), 1.45); }
 
 double horizontalPadding() { return d(24); }
 
@@ -47,11 +58,11 @@ ui::WidgetPtr SetupHeaderV4::build(ui::BuildContext&) const {
     column.push_back(ui::SizedBox({.height = d(16)}));
   }
   column.push_back(ui::Text(
-      title, {.style = poppins(Dimensions::fontSize26(), ui::FontWeight::w600, ui::Colors::white, 1.2),
+      title, {.style = poppinsStyle(Dimensions::fontSize26(), ui::FontWeight::w600, ui::Colors::white, 1.2),
               .textAlign = ui::TextAlign::start}));
   column.push_back(ui::SizedBox({.height = d(16)}));
   column.push_back(ui::Text(
-      subtitle, {.style = poppins(d(17.6), ui::FontWeight::w500, ui::Colors::white.withOpacity(0.72), 1.45),
+      subtitle, {.style = poppinsStyle(d(17.6), ui::FontWeight::w500, ui::Colors::white.withOpacity(0.72), 1.45),
                  .textAlign = ui::TextAlign::start}));
   return ui::Padding({.padding = ui::EdgeInsets::only(0, d(1.5), 0, 0),
                       .child = ui::Column({.children = std::move(column),
@@ -89,14 +100,14 @@ ui::WidgetPtr TappableSetupCardV4::build(ui::BuildContext&) const {
 ui::WidgetPtr LocationStatusCardV4::build(ui::BuildContext& context) const {
   const auto& l10n = *AppLocalizations::of(context);
   ui::WidgetList eyebrow{ui::Text(l10n.onboardingLocationEyebrow(),
-                                  {.style = poppins(Dimensions::fontSize10(), ui::FontWeight::w500, kDim)})};
+                                  {.style = poppinsStyle(Dimensions::fontSize10(), ui::FontWeight::w500, kDim)})};
   if (hasLocation) {
     eyebrow.push_back(ui::SizedBox({.width = d(6)}));
     eyebrow.push_back(SVGImage(
         {.assetName = "auto_location_on.svg", .color = ui::Colors::white.withOpacity(0.54), .height = d(8)}));
   }
   ui::WidgetPtr line =
-      SessionReplayMask(ui::Text(text, {.style = poppins(Dimensions::fontSize15(), ui::FontWeight::w500,
+      SessionReplayMask(ui::Text(text, {.style = poppinsStyle(Dimensions::fontSize15(), ui::FontWeight::w500,
                                                          hasLocation ? ui::Colors::white : kDim),
                                         .softWrap = false,
                                         .overflow = ui::TextOverflow::ellipsis,
@@ -114,7 +125,7 @@ ui::WidgetPtr PrivacyNoticeV4::build(ui::BuildContext& context) const {
   return ui::Row({.children = {ui::Icon(settings_icons::verifiedUser, {.size = d(16), .color = kDim}),
                                ui::SizedBox({.width = d(8)}),
                                ui::Flexible({.child = ui::Text(l10n.onboardingLocationPrivacy(),
-                                                               {.style = poppins(Dimensions::fontSize14(),
+                                                               {.style = poppinsStyle(Dimensions::fontSize14(),
                                                                                  ui::FontWeight::w500, kDim),
                                                                 .textAlign = ui::TextAlign::center})})},
                   .mainAxisAlignment = ui::MainAxisAlignment::center,

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ui/foundation/color.h"
+#include "ui/painting/text_style.h"
 #include "ui/widgets/framework.h"
 
 namespace tessarin {
@@ -26,6 +27,16 @@ inline constexpr const char* kNoteFont = "Kalam";
 
 // A design size on this screen (its number in the fixed-reference mode).
 double d(double design);
+// Poppins in `size` (already scaled), `weight` and `color`; the line height and letter spacing
+// when given.
+ui::TextStyle poppinsStyle(double size, ui::FontWeight weight, ui::Color color, std::optional<double> height = {},
+                           std::optional<double> letterSpacing = {});
+
+// The pages' title (semi-bold 26, white, line height `height`) and body (medium 17.6, white at
+// 72 %, line height 1.45).
+ui::TextStyle pageTitleStyle(double height = 1.2);
+ui::TextStyle pageBodyStyle();
+
 // The side inset of every set-up page: design 24 (exactly 24 in the fixed-reference mode or
 // while the screen is unmeasured).
 double horizontalPadding();

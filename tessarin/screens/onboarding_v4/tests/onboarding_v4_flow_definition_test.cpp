@@ -178,7 +178,8 @@ TEST_F(OnboardingV4DefinitionTest, TheBlockIsJumpedWhenNotEligibleAndThePickersN
   EXPECT_EQ(current(), "goals_start");
 
   start(t, plain(false, true), "athan_prayer_picker");
-  t.tap(ui::find::text("No"));
+  t.tap(ui::find::text("None of them"));
+  t.loop().runUntilIdle();
   t.pump();
   show(t);
   EXPECT_EQ(current(), "dua_section_start");

@@ -6,9 +6,13 @@
 #include "tessarin/screens/onboarding_v3/pages/onboarding_page_final_v3.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_exits.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_questions.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_athan_pages_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_busy_schedule_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_core_setup_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_easier_question_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_orvessa_setup_question_page_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_benefits_pages_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_motivation_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_question_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_v4_stand_in_page.h"
 #include "tessarin/screens/onboarding_v8/stage/onboarding_v8_stage.h"
@@ -100,16 +104,15 @@ StepSpec specFor(StepId step) {
   entry.warm = warmFor(step);
   switch (step) {
     case athanPrayerPicker:
-      entry.build = [step](StepScope& scope) {
+      entry.build = [](StepScope& scope) -> ui::WidgetPtr {
         auto* s = &scope;
-        return page(step,
-                    [s] {
-                      runtime::unawaited(platform::SharedPrefs::instance().setString("onboarding_v4_athan_upsell", "Yes"),
-                                         "athan answer");
-                      s->next();
-                    },
-                    {}, std::pair<OnboardingLocalizedText, std::function<void()>>{
-                            [](const AppLocalizations& l) { return l.onboardingNo(); }, [s] { s->next(); }});
+        return OnboardingAthanPrayerPickerPageV4(
+            [s] {
+              runtime::unawaited(platform::SharedPrefs::instance().setString("onboarding_v4_athan_upsell", "Yes"),
+                                 "athan answer");
+              s->next();
+            },
+            [s] { s->next(); });
       };
       break;
     case answeredDuaNotification:
@@ -145,6 +148,13 @@ StepSpec specFor(StepId step) {
     case alwaysLocation:
     case madhab:
     case notifications:
+    case athanUpsell:
+    case athanPermission:
+    case fajrAlarmUpsell:
+    case pickReminder:
+    case supporterPickReminder:
+    case motivationalNotificationsUpsell:
+    case motivationalNotificationsQuestion:
       entry.build = [step](StepScope& scope) -> ui::WidgetPtr {
         auto* s = &scope;
         std::function<void()> next = [s] { s->next(); };
@@ -153,6 +163,13 @@ StepSpec specFor(StepId step) {
           case location: return OnboardingLocationPageV4(next);
           case alwaysLocation: return OnboardingAlwaysLocationPageV4(next);
           case madhab: return OnboardingMadhabPageV4(next);
+          case athanUpsell: return OnboardingAthanUpsellPageV4({.onNext = next});
+          case athanPermission: return OnboardingAthanPermissionPageV4(next);
+          case fajrAlarmUpsell: return OnboardingFajrAlarmShortcutPageV4(next);
+          case pickReminder:
+          case supporterPickReminder: return OnboardingPrayerReminderPageV4(next);
+          case motivationalNotificationsUpsell: return OnboardingMotivationalNotificationsPageV4(next);
+          case motivationalNotificationsQuestion: return OnboardingMotivationalNotificationsQuestionPageV4(next);
           default: return OnboardingNotificationsPageV4(next);
         }
       };

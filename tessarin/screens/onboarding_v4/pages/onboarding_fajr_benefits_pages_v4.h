@@ -1,0 +1,24 @@
+#pragma once
+// The Fajr block's alarm shortcut page ("fajr_alarm_upsell"): the headline, the shortcut's
+// preview in the free height (kept within 350-455 pixels) and the plain note that it can be set
+// up later; "Next" stores and sends nothing.
+
+#include <functional>
+
+#include "ui/widgets/framework.h"
+
+namespace tessarin {
+
+class OnboardingFajrAlarmShortcutPageV4 : public ui::StatelessWidget {
+ public:
+  explicit OnboardingFajrAlarmShortcutPageV4(std::function<void()> onNext, ui::Key key = {})
+      : StatelessWidget(std::move(key)), onNext(std::move(onNext)) {}
+  std::function<void()> onNext;
+
+  static constexpr double kMinPreviewHeight = 350;  // plain pixels, not design sizes
+  static constexpr double kMaxPreviewHeight = 455;
+  static double previewHeight(double freeHeight);
+  ui::WidgetPtr build(ui::BuildContext& context) const override;
+};
+
+}  // namespace tessarin

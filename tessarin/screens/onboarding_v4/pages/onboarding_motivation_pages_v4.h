@@ -1,0 +1,57 @@
+#pragma once
+// The v4 pages about how notifications are worded and when they come: the before/after page of
+// the motivational texts, the question that stores the choice ("motivationalNotifications",
+// "notif_message" and the manager's message on "Next"; the answer itself,
+// "onboarding_v4_motivational_notifications", on each tap) and the answer card they share with
+// the busy-schedule reminder page.
+
+#include <functional>
+#include <string>
+
+#include "ui/widgets/framework.h"
+
+namespace tessarin {
+
+enum class MockNotification;
+
+inline constexpr const char* kOnboardingV4MotivationKey = "onboarding_v4_motivational_notifications";
+
+namespace onboarding_v4 {
+
+// A choice card at least `minHeight` (design) high: the icon in a 24-wide box, 14, the label; the
+// accent border, tint and label when selected; one button node with the selected flag.
+struct ChoiceCardArgs {
+  std::string label;
+  std::string icon;
+  double iconSize = 20;
+  double minHeight = 58;
+  bool isSelected = false;
+  std::function<void()> onTap{};
+};
+ui::WidgetPtr choiceCard(ChoiceCardArgs args);
+
+// One sample on the onboarding card layout in a full-width box 84 high.
+ui::WidgetPtr notificationPreviewCard(MockNotification kind, double height = 84);
+
+}  // namespace onboarding_v4
+
+// "BEFORE" the plain notification, "AFTER" the three motivating ones; stores nothing.
+class OnboardingMotivationalNotificationsPageV4 : public ui::StatelessWidget {
+ public:
+  explicit OnboardingMotivationalNotificationsPageV4(std::function<void()> onNext, ui::Key key = {})
+      : StatelessWidget(std::move(key)), onNext(std::move(onNext)) {}
+  std::function<void()> onNext;
+  ui::WidgetPtr build(ui::BuildContext& context) const override;
+};
+
+// "Yes" or "No" (a second tap on the chosen one clears it); "Yes" fires example 126 at once.
+class OnboardingMotivationalNotificationsQuestionPageV4 : public ui::StatefulWidget {
+ public:
+  explicit OnboardingMotivationalNotificationsQuestionPageV4(std::function<void()> onNext, ui::Key key = {})
+      : StatefulWidget(std::move(key)), onNext(std::move(onNext)) {}
+  std::function<void()> onNext;
+  static constexpr int64_t kExampleId = 126;
+  std::unique_ptr<ui::StateBase> createState() const override;
+};
+
+}  // namespace tessarin
