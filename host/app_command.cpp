@@ -19,6 +19,7 @@
 #include "foldable/src/platform/foldable_platform.h"
 #include "host/cli_args.h"
 #include "host/commands.h"
+#include "host/page_driver.h"
 #include "host/device_clock.h"
 #include "host/masjid_host.h"
 #include "host/foldable_device.h"
@@ -152,12 +153,6 @@ struct Options {
   std::vector<std::pair<std::string, std::string>> prefs;
   FoldableOptions foldable;
 };
-
-// Every label the screen reader would read, in order.
-void collectLabels(const ui::SemanticsNode& node, std::vector<std::string>& out) {
-  if (!node.label.empty()) out.push_back(node.label);
-  for (const auto& c : node.children) collectLabels(c, out);
-}
 
 // Moves the loop's virtual clock at the pace of the wall clock for `d`, in frames of 16 ms.
 void runFor(runtime::TestLoop& loop, core::Duration d) {
@@ -439,25 +434,13 @@ int appCommand(const std::vector<std::string_view>& args) {
       loop.runUntilIdle();
       opened.get();
       auto& prefs = platform::SharedPrefs::instance();
-      for (const auto& [key, text] : o.prefs) {
-        int64_t n = 0;
-        if (text == "true" || text == "false") {
-          (void)prefs.setBool(key, text == "true");
-        } else if (parseInteger(text, n)) {
-          (void)prefs.setInt(key, n);
-        } else {
-          (void)prefs.setString(key, text);
-        }
-      }
+      for (const auto& [key, text] : o.prefs) writePreferenceText(prefs, key, text);
       auto flushing = prefs.flush();
       loop.runUntilIdle();
       flushing.get();
     }
 
-    ui::BindingOptions bindingOptions;
-    bindingOptions.view.size = {393, 852};
-    bindingOptions.view.devicePixelRatio = 3;
-    bindingOptions.view.padding = bindingOptions.view.viewPadding = ui::EdgeInsets::only(0, 59, 0, 34);
+    ui::BindingOptions bindingOptions = phoneBindingOptions();
     if (o.lang) bindingOptions.view.locales = {ui::Locale(*o.lang)};
     bindingOptions.view.letterSpacing = o.letterSpacing;
     bindingOptions.view.alwaysUse24HourFormat = use24HourTime;
@@ -574,20 +557,10 @@ int appCommand(const std::vector<std::string_view>& args) {
           runFor(loop, core::Duration::milliseconds(6000));
         }
       } else if (s.kind == "tap" || s.kind == "long-press") {
-        auto tree = binding.semanticsTree();
-        // The node that takes the action: a label can also stand on a header or a text (the
-        // settings page's title reads "Settings" before the tab bar's button does).
+        // The settings page's title reads "Settings" before the tab bar's button does: the node
+        // that takes the action answers.
         const auto action = s.kind == "tap" ? ui::SemanticsAction::tap : ui::SemanticsAction::longPress;
-        const auto* node = tree.find([&](const ui::SemanticsNode& n) { return n.label == s.value && n.hasAction(action); });
-        step["label"] = s.value;
-        if (node) {
-          step["done"] = node->performAction(action);
-        } else {
-          std::vector<std::string> labels;
-          collectLabels(tree, labels);
-          step["done"] = false;
-          step["labels"] = labels;
-        }
+        step.update(actOnLabel(binding, s.value, action));
       } else if (s.kind == "wait") {
         int64_t ms = 0;
         parseInteger(s.value, ms);
