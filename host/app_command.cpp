@@ -250,14 +250,7 @@ int appCommand(const std::vector<std::string_view>& args) {
       if (!v || !parseNumber(*v, d) || d < 0 || d > 10) return bad("--letter-spacing needs points from 0 to 10");
       o.letterSpacing = d;
     } else if (a == "--notification-answer") {
-      auto v = value();
-      // "allow" and "deny" name the dialog's two buttons.
-      const std::string answer = !v ? "" : *v == "allow" ? "granted" : *v == "deny" ? "denied" : std::string(*v);
-      auto status = v ? platform::PermissionHost::parseStatus(answer) : std::nullopt;
-      if (!status) {
-        return bad("--notification-answer needs allow, deny or a status: granted, denied, provisional, permanentlyDenied");
-      }
-      o.notificationAnswer = *status;
+      if (auto why = readNotificationAnswer(value(), o.notificationAnswer)) return bad(*why);
     } else if (a == "--install-source") {
       auto v = value();
       o.installSource = v ? readInstallSource(*v) : std::nullopt;
@@ -335,10 +328,7 @@ int appCommand(const std::vector<std::string_view>& args) {
     } else if (a == "--flag") {
       if (auto why = readFlagOption(value(), o.flags)) return bad(*why);
     } else if (a == "--pref") {
-      auto kv = value();
-      size_t eq = kv ? kv->find('=') : std::string_view::npos;
-      if (!kv || eq == std::string_view::npos || eq == 0) return bad("--pref needs KEY=VALUE");
-      o.prefs.emplace_back(std::string(kv->substr(0, eq)), std::string(kv->substr(eq + 1)));
+      if (auto why = readPreferenceArg(value(), o.prefs)) return bad(*why);
     } else {
       return bad("unknown option '" + std::string(a) + "' (zandrel app --help)");
     }

@@ -131,16 +131,9 @@ int onboardingPageCommand(const std::vector<std::string_view>& args) {
       if (!v) return bad("--taps needs labels");
       for (auto& label : splitLabels(*v)) o.taps.push_back(std::move(label));
     } else if (a == "--pref") {
-      auto kv = value();
-      const size_t eq = kv ? kv->find('=') : std::string_view::npos;
-      if (!kv || eq == std::string_view::npos || eq == 0) return bad("--pref needs KEY=VALUE");
-      o.prefs.emplace_back(std::string(kv->substr(0, eq)), std::string(kv->substr(eq + 1)));
+      if (auto why = readPreferenceArg(value(), o.prefs)) return bad(*why);
     } else if (a == "--notification-answer") {
-      auto v = value();
-      const std::string answer = !v ? "" : *v == "allow" ? "granted" : *v == "deny" ? "denied" : std::string(*v);
-      auto status = v ? platform::PermissionHost::parseStatus(answer) : std::nullopt;
-      if (!status) return bad("--notification-answer needs allow, deny or a status: granted, denied, permanentlyDenied");
-      o.notificationAnswer = *status;
+      if (auto why = readNotificationAnswer(value(), o.notificationAnswer)) return bad(*why);
     } else if (a == "--home") {
       auto v = value();
       if (!v || v->empty()) return bad("--home needs a directory");

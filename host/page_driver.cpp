@@ -62,6 +62,22 @@ void writePreferenceText(platform::SharedPreferences& prefs, const std::string& 
   }
 }
 
+std::optional<std::string> readPreferenceArg(std::optional<std::string_view> kv,
+                                             std::vector<std::pair<std::string, std::string>>& out) {
+  const size_t eq = kv ? kv->find('=') : std::string_view::npos;
+  if (!kv || eq == std::string_view::npos || eq == 0) return "--pref needs KEY=VALUE";
+  out.emplace_back(std::string(kv->substr(0, eq)), std::string(kv->substr(eq + 1)));
+  return std::nullopt;
+}
+
+std::optional<std::string> readNotificationAnswer(std::optional<std::string_view> v, platform::PermissionStatus& status) {
+  const std::string answer = !v ? "" : *v == "allow" ? "granted" : *v == "deny" ? "denied" : std::string(*v);
+  auto parsed = v ? platform::PermissionHost::parseStatus(answer) : std::nullopt;
+  if (!parsed) return "--notification-answer needs allow, deny or a status: granted, denied, provisional, permanentlyDenied";
+  status = *parsed;
+  return std::nullopt;
+}
+
 void printTaps(const core::Json& taps) {
   for (const auto& t : taps) {
     std::printf("tap \"%s\": %s\n", t["label"].get<std::string>().c_str(), t["done"].get<bool>() ? "done" : "no such button");

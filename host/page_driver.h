@@ -3,11 +3,14 @@
 // `onboarding-page`): the phone's view, virtual frames, the screen reader's tap on the node of a
 // label, the labels on screen when none answers, and the preferences a run writes first.
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
 #include "core/json.h"
+#include "platform/permission_host.h"
 #include "platform/shared_preferences.h"
 #include "runtime/loop.h"
 #include "ui/rendering/semantics.h"
@@ -28,6 +31,11 @@ core::Json actOnLabel(ui::Binding& binding, const std::string& label,
                       ui::SemanticsAction action = ui::SemanticsAction::tap);
 // "true"/"false" a bool, an integer an int, else a text (unawaited: flush to be sure).
 void writePreferenceText(platform::SharedPreferences& prefs, const std::string& key, const std::string& text);
+// `--pref KEY=VALUE` into `out`, `--notification-answer allow|deny|STATUS` ("allow" and "deny"
+// name the alert's two buttons) into `status`: nothing when read, else why not.
+std::optional<std::string> readPreferenceArg(std::optional<std::string_view> kv,
+                                             std::vector<std::pair<std::string, std::string>>& out);
+std::optional<std::string> readNotificationAnswer(std::optional<std::string_view> v, platform::PermissionStatus& status);
 // The run's report lines: `tap "Next": done` (or "no such button" and the labels on screen),
 // `stored:` KEY = JSON, `events:` NAME {properties}.
 void printTaps(const core::Json& taps);
