@@ -122,7 +122,7 @@ constexpr const char* kAppUsage =
     "                    v9 onboarding stage, its step and the engine's state\n"
     "  --route R         after the start, the whole stack replaced by the app's route R (/onboarding_v2,\n"
     "                    /onboarding), as the developer menu's restart does\n"
-    "  --pref KEY=VALUE  a preference written before the start (true/false, an integer, else a text)\n"
+    "  --pref KEY=VALUE  a preference written before the start (true/false, an integer, a decimal, else a text)\n"
     "  --flag KEY=on|off the host's answer for a remote flag (the mosque flags are on; zandrel mosques --help)\n"
     "  --remote KEY=VALUE the remote configuration's answer for any key from the start (repeatable;\n"
     "                    shortcuts='[...]'); the report gives each such key as the app reads it\n"

@@ -60,7 +60,7 @@ constexpr const char* kUsage =
     "preferences the page wrote, the events it tracked and where the page went: next, skip, back,\n"
     "jump ID, complete, or stayed.\n"
     "\n"
-    "  --pref KEY=VALUE   a preference written before the page (true/false, an integer, else a text)\n"
+    "  --pref KEY=VALUE   a preference written before the page (true/false, an integer, a decimal, else a text)\n"
     "  --notification-answer allow|deny  the notification permission alert's answer (deny)\n"
     "  --home DIR         the phone's data directory instead of a temporary one\n"
     "  -o PNG             the page's picture after the taps\n"

@@ -53,10 +53,13 @@ core::Json actOnLabel(ui::Binding& binding, const std::string& label, ui::Semant
 
 void writePreferenceText(platform::SharedPreferences& prefs, const std::string& key, const std::string& text) {
   int64_t n = 0;
+  double d = 0;
   if (text == "true" || text == "false") {
     (void)prefs.setBool(key, text == "true");
   } else if (parseInteger(text, n)) {
     (void)prefs.setInt(key, n);
+  } else if (text.find('.') != std::string::npos && parseNumber(text, d)) {
+    (void)prefs.setDouble(key, d);
   } else {
     (void)prefs.setString(key, text);
   }

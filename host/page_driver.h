@@ -29,7 +29,7 @@ std::vector<std::string> splitLabels(std::string_view text);
 // text): {"label", "done"}, and "labels" (every label on screen) when no node takes it.
 core::Json actOnLabel(ui::Binding& binding, const std::string& label,
                       ui::SemanticsAction action = ui::SemanticsAction::tap);
-// "true"/"false" a bool, an integer an int, else a text (unawaited: flush to be sure).
+// "true"/"false" a bool, an integer an int, a decimal ("51.5") a double, else a text (unawaited: flush to be sure).
 void writePreferenceText(platform::SharedPreferences& prefs, const std::string& key, const std::string& text);
 // `--pref KEY=VALUE` into `out`, `--notification-answer allow|deny|STATUS` ("allow" and "deny"
 // name the alert's two buttons) into `status`: nothing when read, else why not.

@@ -1,5 +1,6 @@
 // `zandrel onboarding-page`: the v4 location page after a refused location prompt (London's
-// default stored, the second Next moves on), a question page's answer, and bad input refused.
+// default stored, the second Next moves on; a stored fix moves on at
+// once), a question page's answer, and bad input refused.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -29,6 +30,11 @@ TEST_F(OnboardingPageCommandTest, ARefusedLocationStoresLondonsDefaultAndTheNext
   r = zandrel("onboarding-page v4 location --home '" + dir.string() + "' --taps Next");
   EXPECT_NE(r.out.find("went: next"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("stored: nothing"), std::string::npos) << r.out;
+  // A stored fix without a city, given as preferences: its coordinates on the card, and the first
+  // tap moves on (an unknown label lists what is on screen).
+  r = zandrel("onboarding-page v4 location --pref latitude=51.4999 --pref longitude=-0.1234 --taps Next,Where");
+  EXPECT_NE(r.out.find("on screen: LOCATION\n51.5, -0.1"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("went: next"), std::string::npos) << r.out;
 }
 
 TEST_F(OnboardingPageCommandTest, AQuestionPageStoresTheAnswerAndMovesOnInBothFlows) {
