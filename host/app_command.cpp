@@ -19,6 +19,7 @@
 #include "foldable/src/platform/foldable_platform.h"
 #include "host/cli_args.h"
 #include "host/commands.h"
+#include "host/page_driver.h"
 #include "host/device_clock.h"
 #include "host/masjid_host.h"
 #include "host/foldable_device.h"
@@ -121,7 +122,7 @@ constexpr const char* kAppUsage =
     "                    v9 onboarding stage, its step and the engine's state\n"
     "  --route R         after the start, the whole stack replaced by the app's route R (/onboarding_v2,\n"
     "                    /onboarding), as the developer menu's restart does\n"
-    "  --pref KEY=VALUE  a preference written before the start (true/false, an integer, else a text)\n"
+    "  --pref KEY=VALUE  a preference written before the start (true/false, an integer, a decimal, else a text)\n"
     "  --flag KEY=on|off the host's answer for a remote flag (the mosque flags are on; zandrel mosques --help)\n"
     "  --remote KEY=VALUE the remote configuration's answer for any key from the start (repeatable;\n"
     "                    shortcuts='[...]'); the report gives each such key as the app reads it\n"
@@ -152,12 +153,6 @@ struct Options {
   std::vector<std::pair<std::string, std::string>> prefs;
   FoldableOptions foldable;
 };
-
-// Every label the screen reader would read, in order.
-void collectLabels(const ui::SemanticsNode& node, std::vector<std::string>& out) {
-  if (!node.label.empty()) out.push_back(node.label);
-  for (const auto& c : node.children) collectLabels(c, out);
-}
 
 // Moves the loop's virtual clock at the pace of the wall clock for `d`, in frames of 16 ms.
 void runFor(runtime::TestLoop& loop, core::Duration d) {
@@ -255,14 +250,7 @@ int appCommand(const std::vector<std::string_view>& args) {
       if (!v || !parseNumber(*v, d) || d < 0 || d > 10) return bad("--letter-spacing needs points from 0 to 10");
       o.letterSpacing = d;
     } else if (a == "--notification-answer") {
-      auto v = value();
-      // "allow" and "deny" name the dialog's two buttons.
-      const std::string answer = !v ? "" : *v == "allow" ? "granted" : *v == "deny" ? "denied" : std::string(*v);
-      auto status = v ? platform::PermissionHost::parseStatus(answer) : std::nullopt;
-      if (!status) {
-        return bad("--notification-answer needs allow, deny or a status: granted, denied, provisional, permanentlyDenied");
-      }
-      o.notificationAnswer = *status;
+      if (auto why = readNotificationAnswer(value(), o.notificationAnswer)) return bad(*why);
     } else if (a == "--install-source") {
       auto v = value();
       o.installSource = v ? readInstallSource(*v) : std::nullopt;
@@ -340,10 +328,7 @@ int appCommand(const std::vector<std::string_view>& args) {
     } else if (a == "--flag") {
       if (auto why = readFlagOption(value(), o.flags)) return bad(*why);
     } else if (a == "--pref") {
-      auto kv = value();
-      size_t eq = kv ? kv->find('=') : std::string_view::npos;
-      if (!kv || eq == std::string_view::npos || eq == 0) return bad("--pref needs KEY=VALUE");
-      o.prefs.emplace_back(std::string(kv->substr(0, eq)), std::string(kv->substr(eq + 1)));
+      if (auto why = readPreferenceArg(value(), o.prefs)) return bad(*why);
     } else {
       return bad("unknown option '" + std::string(a) + "' (zandrel app --help)");
     }
@@ -439,25 +424,13 @@ int appCommand(const std::vector<std::string_view>& args) {
       loop.runUntilIdle();
       opened.get();
       auto& prefs = platform::SharedPrefs::instance();
-      for (const auto& [key, text] : o.prefs) {
-        int64_t n = 0;
-        if (text == "true" || text == "false") {
-          (void)prefs.setBool(key, text == "true");
-        } else if (parseInteger(text, n)) {
-          (void)prefs.setInt(key, n);
-        } else {
-          (void)prefs.setString(key, text);
-        }
-      }
+      for (const auto& [key, text] : o.prefs) writePreferenceText(prefs, key, text);
       auto flushing = prefs.flush();
       loop.runUntilIdle();
       flushing.get();
     }
 
-    ui::BindingOptions bindingOptions;
-    bindingOptions.view.size = {393, 852};
-    bindingOptions.view.devicePixelRatio = 3;
-    bindingOptions.view.padding = bindingOptions.view.viewPadding = ui::EdgeInsets::only(0, 59, 0, 34);
+    ui::BindingOptions bindingOptions = phoneBindingOptions();
     if (o.lang) bindingOptions.view.locales = {ui::Locale(*o.lang)};
     bindingOptions.view.letterSpacing = o.letterSpacing;
     bindingOptions.view.alwaysUse24HourFormat = use24HourTime;
@@ -574,20 +547,10 @@ int appCommand(const std::vector<std::string_view>& args) {
           runFor(loop, core::Duration::milliseconds(6000));
         }
       } else if (s.kind == "tap" || s.kind == "long-press") {
-        auto tree = binding.semanticsTree();
-        // The node that takes the action: a label can also stand on a header or a text (the
-        // settings page's title reads "Settings" before the tab bar's button does).
+        // The settings page's title reads "Settings" before the tab bar's button does: the node
+        // that takes the action answers.
         const auto action = s.kind == "tap" ? ui::SemanticsAction::tap : ui::SemanticsAction::longPress;
-        const auto* node = tree.find([&](const ui::SemanticsNode& n) { return n.label == s.value && n.hasAction(action); });
-        step["label"] = s.value;
-        if (node) {
-          step["done"] = node->performAction(action);
-        } else {
-          std::vector<std::string> labels;
-          collectLabels(tree, labels);
-          step["done"] = false;
-          step["labels"] = labels;
-        }
+        step.update(actOnLabel(binding, s.value, action));
       } else if (s.kind == "wait") {
         int64_t ms = 0;
         parseInteger(s.value, ms);

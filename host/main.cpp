@@ -77,6 +77,7 @@ constexpr const char* kUsage =
     "  haptics     play one of the tracker's haptic patterns and print its timeline (haptics --help)\n"
     "  weather     what the weather service's stand-in answers the app: set, show, clear (weather --help)\n"
     "  onboarding  the onboarding decision a new user's start makes, the v9 and v8 routes (onboarding --help)\n"
+    "  onboarding-page  one v4 or v8 step's page driven by taps (onboarding-page --help)\n"
     "  support     the support report a user would send and the form it opens (support --help)\n"
     "  qibla       the Qibla diagnostics support receives (qibla --help)\n"
     "  mosques     the mosque-times service of ours and the app's saved mosques and reports (mosques --help)\n"
@@ -976,6 +977,10 @@ int dispatch(int argc, char** argv) {
   if (cmd == "onboarding") {
     std::vector<std::string_view> args(argv + 2, argv + argc);
     return host::onboardingCommand(args);
+  }
+  if (cmd == "onboarding-page") {
+    std::vector<std::string_view> args(argv + 2, argv + argc);
+    return host::onboardingPageCommand(args);
   }
   if (cmd == "widget") {
     std::vector<std::string_view> args(argv + 2, argv + argc);

@@ -15,6 +15,7 @@
 #include "core/json.h"
 #include "host/commands.h"
 #include "host/cli_args.h"
+#include "host/page_driver.h"
 #include "host/screen_time_host.h"
 #include "platform/alarm_centre.h"
 #include "platform/app_lifecycle.h"
@@ -60,27 +61,6 @@ constexpr const char* kUsage =
     "  --deny               the user refuses: the alarm authorization is denied, the Screen Time\n"
     "                       prompt refused\n";
 
-void frames(runtime::TestLoop& loop, int ms) {
-  for (int t = 0; t < ms; t += 16) loop.advance(core::Duration::milliseconds(16));
-}
-
-void labelsOf(const ui::SemanticsNode& node, std::vector<std::string>& out) {
-  if (!node.label.empty()) out.push_back(node.label);
-  for (const auto& c : node.children) labelsOf(c, out);
-}
-
-std::vector<std::string> splitTaps(std::string_view text) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t comma = text.find(',', start);
-    if (comma == std::string_view::npos) comma = text.size();
-    if (comma > start) out.emplace_back(text.substr(start, comma - start));
-    start = comma + 1;
-  }
-  return out;
-}
-
 ui::WidgetPtr inApp(ui::WidgetPtr home) {
   return ui::App({.home = std::move(home),
                   .locale = ui::Locale("en"),
@@ -106,7 +86,7 @@ int onboardingSetupCommand(const std::vector<std::string_view>& args) {
   for (size_t i = 2; i < args.size(); ++i) {
     std::string_view a = args[i];
     if (a == "--taps" && i + 1 < args.size()) {
-      taps = splitTaps(args[++i]);
+      taps = splitLabels(args[++i]);
     } else if (a == "--alarm-auth" && i + 1 < args.size()) {
       alarmAuth = std::string(args[++i]);
       if (alarmAuth->empty()) return bad("--alarm-auth needs a status");
@@ -140,11 +120,7 @@ int onboardingSetupCommand(const std::vector<std::string_view>& args) {
     screenTime.install();
     platform::AppLifecycle::instance().setState(platform::AppLifecycleState::resumed);
 
-    ui::BindingOptions options;
-    options.view.size = {393, 852};
-    options.view.devicePixelRatio = 3;
-    options.view.padding = options.view.viewPadding = ui::EdgeInsets::only(0, 59, 0, 34);
-    ui::Binding binding(options);
+    ui::Binding binding(phoneBindingOptions());
 
     auto answers = std::make_shared<tessarin::OnboardingProviderV3>("v4");
     runtime::ValueNotifier<int64_t> revision(0);
@@ -183,27 +159,18 @@ int onboardingSetupCommand(const std::vector<std::string_view>& args) {
     if (prayers) root = ui::ChangeNotifierProvider<tessarin::PrayerTimeManager>::value(prayers, root);
     if (orvessa) root = ui::ChangeNotifierProvider<tessarin::OrvessaStateManager>::value(orvessa, root);
     binding.attachRootWidget(root);
-    frames(loop, 1000);
+    runFrames(loop, 1000);
 
     core::Json report = core::Json::object();
     report["feature"] = feature;
     report["taps"] = core::Json::array();
     for (const auto& label : taps) {
-      auto tree = binding.semanticsTree();
-      const auto* node = tree.find([&](const ui::SemanticsNode& n) { return n.label == label && n.hasAction(ui::SemanticsAction::tap); });
-      core::Json step = {{"label", label}};
-      if (!node) {
-        std::vector<std::string> labels;
-        labelsOf(tree, labels);
-        step["done"] = false;
-        step["labels on screen"] = labels;
-        report["taps"].push_back(std::move(step));
+      report["taps"].push_back(actOnLabel(binding, label));
+      if (report["taps"].back().contains("labels")) {
         code = 1;
         break;
       }
-      step["done"] = node->performAction(ui::SemanticsAction::tap);
-      report["taps"].push_back(std::move(step));
-      frames(loop, 1000);
+      runFrames(loop, 1000);
     }
     loop.runUntilIdle();
 
@@ -212,12 +179,7 @@ int onboardingSetupCommand(const std::vector<std::string_view>& args) {
       if (key.rfind("onboarding", 0) != 0 && key.rfind("fajrSmartAlarm", 0) != 0) continue;
       if (auto v = prefs.get(key)) std::visit([&](const auto& x) { stored[key] = x; }, *v);
     }
-    core::Json events = core::Json::array();
-    for (const auto& e : tessarin::AnalyticsService::instance().pendingEvents()) {
-      const std::string name = e.value("event", "");
-      if (name.rfind("onboarding_v4_", 0) != 0 && name.rfind("orvessa_", 0) != 0) continue;
-      events.push_back(core::Json{{"event", name}, {"properties", e.value("properties", core::Json::object())}});
-    }
+    core::Json events = recordedEvents({"onboarding_v4_", "orvessa_"});
     report["stored"] = stored;
     report["events"] = events;
     if (feature == "full-athan")
@@ -225,19 +187,12 @@ int onboardingSetupCommand(const std::vector<std::string_view>& args) {
     else
       report["result"] = movedOn ? "moved on" + (movedOn > 1 ? " " + std::to_string(movedOn) + " times" : std::string()) : std::string("stayed");
 
-    for (const auto& t : report["taps"]) {
-      std::printf("tap \"%s\": %s\n", t["label"].get<std::string>().c_str(), t["done"].get<bool>() ? "done" : "no such button");
-      if (t.contains("labels on screen"))
-        for (const auto& l : t["labels on screen"]) std::printf("  on screen: %s\n", l.get<std::string>().c_str());
-    }
-    std::puts(stored.empty() ? "stored: nothing" : "stored:");
-    for (auto it = stored.begin(); it != stored.end(); ++it) std::printf("  %s = %s\n", it.key().c_str(), it.value().dump().c_str());
-    std::puts(events.empty() ? "events: none" : "events:");
-    for (const auto& e : events) std::printf("  %s %s\n", e["event"].get<std::string>().c_str(), e["properties"].dump().c_str());
+    printTaps(report["taps"]);
+    printStoredAndEvents(stored, events);
     std::printf("result: %s\n", report["result"].get<std::string>().c_str());
 
     binding.attachRootWidget(ui::SizedBox({}));
-    frames(loop, 500);
+    runFrames(loop, 500);
     loop.runUntilIdle();
     ScreenTimeHost::uninstall();
   } catch (const std::exception& e) {

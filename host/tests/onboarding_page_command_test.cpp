@@ -1,0 +1,64 @@
+// `zandrel onboarding-page`: the v4 location page after a refused location prompt (London's
+// default stored, the second Next moves on; a stored fix moves on at
+// once), a question page's answer, and bad input refused.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/tests/host_program.h"
+
+namespace {
+
+using host::testing::zandrel;
+
+class OnboardingPageCommandTest : public host::testing::FreshHomeTest {
+ protected:
+  OnboardingPageCommandTest() : FreshHomeTest("onboarding-page") {}
+};
+
+TEST_F(OnboardingPageCommandTest, ARefusedLocationStoresLondonsDefaultAndTheNextTapMovesOn) {
+  ASSERT_EQ(zandrel("location set --lat 48.8566 --lon 2.3522 --permission notDetermined --dialog denied").code, 0);
+  auto r = zandrel("onboarding-page v4 location --taps Next");
+  ASSERT_EQ(r.code, 0) << r.out;
+  for (const char* line : {"latitude = 51.509865", "longitude = -0.118092", "cityName = \"London - default\"",
+                           "manualMode = true", "inAppAutomaticLocationPermission = true", "went: stayed"})
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+  // The fix is stored now: the next tap moves on (a home kept across runs).
+  r = zandrel("onboarding-page v4 location --home '" + dir.string() + "' --taps Next");
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("went: stayed"), std::string::npos) << r.out;
+  r = zandrel("onboarding-page v4 location --home '" + dir.string() + "' --taps Next");
+  EXPECT_NE(r.out.find("went: next"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("stored: nothing"), std::string::npos) << r.out;
+  // A stored fix without a city, given as preferences: its coordinates on the card, and the first
+  // tap moves on (an unknown label lists what is on screen).
+  r = zandrel("onboarding-page v4 location --pref latitude=51.4999 --pref longitude=-0.1234 --taps Next,Where");
+  EXPECT_NE(r.out.find("on screen: LOCATION\n51.5, -0.1"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("went: next"), std::string::npos) << r.out;
+}
+
+TEST_F(OnboardingPageCommandTest, AQuestionPageStoresTheAnswerAndMovesOnInBothFlows) {
+  for (const char* flow : {"v4", "v8"}) {
+    auto r = zandrel(std::string("onboarding-page ") + flow + " age_question --taps 21-25,Next --json");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("\"onboarding_question_age\": \"21-25\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"onboarding_version\": \"" + std::string(flow) + "\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"went\": [\n    \"next\"\n  ]"), std::string::npos) << r.out;
+  }
+  // Nothing chosen: Next stays disabled, the page stays.
+  auto r = zandrel("onboarding-page v4 age_question --taps Next");
+  EXPECT_NE(r.out.find("went: stayed"), std::string::npos) << r.out;
+}
+
+TEST_F(OnboardingPageCommandTest, UnknownStepsLabelsAndOptionsAreRefused) {
+  auto r = zandrel("onboarding-page v4 location --taps Maybe");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.out.find("on screen: Next"), std::string::npos) << r.out;
+  EXPECT_EQ(zandrel("onboarding-page v4 tour").code, 2);
+  EXPECT_EQ(zandrel("onboarding-page v8 tour").code, 2);
+  EXPECT_EQ(zandrel("onboarding-page v5 location").code, 2);
+  EXPECT_EQ(zandrel("onboarding-page v4 location --loud").code, 2);
+  EXPECT_EQ(zandrel("onboarding-page v4 location --pref novalue").code, 2);
+}
+
+}  // namespace
