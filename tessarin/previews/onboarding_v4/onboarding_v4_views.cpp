@@ -260,6 +260,11 @@ void registerOnboardingV4Views(ui::raster::RenderRegistry& registry) {
       [] { return OnboardingAthanPrayerPickerPageV4([] {}, [] {}); });
   add(registry, "onboarding-v4.athan-permission", "the v4 full-athan alarm permission page", {{"ask", none}},
       [] { return OnboardingAthanPermissionPageV4([] {}); });
+  add(registry, "onboarding-v4.fajr-benefits", "the v4 Fajr benefits page: the scale (smart-alarm treatment) or the globe",
+      {{"scale", none}, {"globe", text(kViewState, "globe")}}, [] {
+        const auto state = platform::SharedPrefs::instance().getString(kViewState).value_or("");
+        return OnboardingFajrBenefitsPageV4({.onNext = [] {}, .smartAlarmTreatment = state != "globe"});
+      });
   add(registry, "onboarding-v4.fajr-shortcut", "the v4 Fajr alarm shortcut page", {{"page", none}},
       [] { return OnboardingFajrAlarmShortcutPageV4([] {}); });
   add(registry, "onboarding-v4.reminder",

@@ -197,8 +197,10 @@ std::map<std::string, OnboardingStep> OnboardingV4StepRegistry::buildSteps(const
   };
   add(nudge);
   steps["fajr_wake_frequency_question"].backTarget = fajrBack;
-  auto fajr = step("fajr_section_start", kNext);
   const bool treatment = c.usesFajrSmartAlarmTreatment;
+  OnboardingStep fajr{.id = "fajr_section_start", .builder = [treatment](const Nav& nav) -> ui::WidgetPtr {
+                        return OnboardingFajrBenefitsPageV4({.onNext = [nav] { nav.next(); }, .smartAlarmTreatment = treatment});
+                      }};
   fajr.backTarget = [treatment, fajrBack]() -> std::optional<std::string> {
     if (treatment) return std::nullopt;
     return fajrBack();

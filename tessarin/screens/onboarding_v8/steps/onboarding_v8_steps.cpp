@@ -181,6 +181,13 @@ StepSpec specFor(StepId step) {
             {.onNext = [s] { s->next(); }, .smartAlarmTreatment = scope.facts().session.smartAlarmTreatment});
       };
       break;
+    case fajrSectionStart:
+      entry.build = [](StepScope& scope) -> ui::WidgetPtr {
+        auto* s = &scope;
+        return OnboardingFajrBenefitsPageV4(
+            {.onNext = [s] { s->next(); }, .smartAlarmTreatment = scope.facts().session.smartAlarmTreatment});
+      };
+      break;
     case orvessaSetupQuestion:
       entry.build = [](StepScope& scope) -> ui::WidgetPtr {
         auto* s = &scope;
