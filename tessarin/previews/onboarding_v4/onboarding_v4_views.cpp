@@ -21,6 +21,7 @@
 #include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_easier_question_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_orvessa_setup_question_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_benefits_pages_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_smart_alarm_demo_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_motivation_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_question_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
@@ -43,7 +44,8 @@ ui::WidgetPtr onNavy(ui::WidgetPtr page, const PreviewLanguage& lang);
 // One view per page: its states by name (the first in `order` the default), each filling a
 // store of the view's own before the page is built, on the page navy inside the safe area.
 void add(ui::raster::RenderRegistry& registry, std::string name, std::string description,
-         std::vector<std::pair<std::string, Setter>> states, std::function<ui::WidgetPtr()> build) {
+         std::vector<std::pair<std::string, Setter>> states, std::function<ui::WidgetPtr()> build,
+         core::Duration advance = core::Duration::milliseconds(100)) {
   std::string names;
   for (const auto& [n, _] : states) names += (names.empty() ? "" : "|") + n;
   ui::raster::RenderableView v;
@@ -67,7 +69,7 @@ void add(ui::raster::RenderRegistry& registry, std::string name, std::string des
   v.build = [run] { return run({}); };
   v.buildWithOptions = run;
   onPhone(v.defaults);
-  v.defaults.advance = core::Duration::milliseconds(100);  // the stored answer read after the first frame
+  v.defaults.advance = advance;  // at least 100 ms: the stored answer is read after the first frame
   registry.add(std::move(v));
 }
 
@@ -260,6 +262,21 @@ void registerOnboardingV4Views(ui::raster::RenderRegistry& registry) {
       [] { return OnboardingAthanPrayerPickerPageV4([] {}, [] {}); });
   add(registry, "onboarding-v4.athan-permission", "the v4 full-athan alarm permission page", {{"ask", none}},
       [] { return OnboardingAthanPermissionPageV4([] {}); });
+  // The story at a moment of its run (--at-ms, default 3.2 s: the button just shown), or built
+  // before its step settles (the headline waiting at its start).
+  add(
+      registry, "onboarding-v4.fajr-demo", "the v4 Smart Fajr Alarm story at a moment of its run (--at-ms N, default 3200)",
+      {{"story", none}, {"waiting", text(kViewState, "waiting")}},
+      [] {
+        const auto state = platform::SharedPrefs::instance().getString(kViewState).value_or("");
+        return OnboardingFajrSmartAlarmDemoPageV4({.onNext = [] {}, .isActive = state != "waiting"});
+      },
+      core::Duration::milliseconds(3200));
+  add(registry, "onboarding-v4.fajr-benefits", "the v4 Fajr benefits page: the scale (smart-alarm treatment) or the globe",
+      {{"scale", none}, {"globe", text(kViewState, "globe")}}, [] {
+        const auto state = platform::SharedPrefs::instance().getString(kViewState).value_or("");
+        return OnboardingFajrBenefitsPageV4({.onNext = [] {}, .smartAlarmTreatment = state != "globe"});
+      });
   add(registry, "onboarding-v4.fajr-shortcut", "the v4 Fajr alarm shortcut page", {{"page", none}},
       [] { return OnboardingFajrAlarmShortcutPageV4([] {}); });
   add(registry, "onboarding-v4.reminder",

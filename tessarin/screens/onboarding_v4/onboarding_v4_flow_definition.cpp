@@ -18,6 +18,7 @@
 #include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_easier_question_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_orvessa_setup_question_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_benefits_pages_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_smart_alarm_demo_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_motivation_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_question_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_v4_stand_in_page.h"
@@ -99,7 +100,7 @@ std::map<std::string, OnboardingStep> OnboardingV4StepRegistry::buildSteps(const
         "tahajjud_time", "allah_priority_page", "phone_usage_question", "phone_usage_result_hours",
         "phone_usage_result_break_cycle", "orvessa_intro", "orvessa_app_picker_demo", "tracker_intro",
         "global_users_upsell", "apple_watch_upsell", "supporter_watch_upsell",
-        "fajr_smart_alarm_demo", "prayer_habit_outcome", "privacy_upsell", "ad_free_upsell",
+        "prayer_habit_outcome", "privacy_upsell", "ad_free_upsell",
         "built_by_muslims_upsell", "beautiful_design_upsell", "accurate_prayer_times_upsell", "quiz_factors",
         "gender_question", "age_question", "top_goal_question", "stopping_you_question", "prayer_routine_question",
         "qada_help_question", "missed_prayers_question", "apple_watch_question", "fajr_wake_frequency_question",
@@ -197,13 +198,19 @@ std::map<std::string, OnboardingStep> OnboardingV4StepRegistry::buildSteps(const
   };
   add(nudge);
   steps["fajr_wake_frequency_question"].backTarget = fajrBack;
-  auto fajr = step("fajr_section_start", kNext);
   const bool treatment = c.usesFajrSmartAlarmTreatment;
+  OnboardingStep fajr{.id = "fajr_section_start", .builder = [treatment](const Nav& nav) -> ui::WidgetPtr {
+                        return OnboardingFajrBenefitsPageV4({.onNext = [nav] { nav.next(); }, .smartAlarmTreatment = treatment});
+                      }};
   fajr.backTarget = [treatment, fajrBack]() -> std::optional<std::string> {
     if (treatment) return std::nullopt;
     return fajrBack();
   };
   add(fajr);
+  add({.id = "fajr_smart_alarm_demo", .builder = [isCurrent = c.isCurrentStep](const Nav& nav) -> ui::WidgetPtr {
+         return OnboardingFajrSmartAlarmDemoPageV4(
+             {.onNext = [nav] { nav.next(); }, .isActive = isCurrent && isCurrent("fajr_smart_alarm_demo")});
+       }});
   add({.id = "fajr_easier_question", .builder = [treatment](const Nav& nav) -> ui::WidgetPtr {
          return OnboardingFajrEasierQuestionPageV4({.onNext = [nav] { nav.next(); }, .smartAlarmTreatment = treatment});
        }});

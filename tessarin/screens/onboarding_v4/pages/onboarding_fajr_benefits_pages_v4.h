@@ -1,4 +1,9 @@
 #pragma once
+// The Fajr block's opening page ("fajr_section_start"): the hadith on the two rak'ahs before
+// Fajr with its source, under the scale animation played once (its last frame under reduced
+// motion) with the smart-alarm treatment, else the still globe; the content fills the free
+// height or scrolls above "Next".
+//
 // The Fajr block's alarm shortcut page ("fajr_alarm_upsell"): the headline, the shortcut's
 // preview in the free height (kept within 350-455 pixels) and the plain note that it can be set
 // up later; "Next" stores and sends nothing.
@@ -8,6 +13,20 @@
 #include "ui/widgets/framework.h"
 
 namespace tessarin {
+
+class OnboardingFajrBenefitsPageV4 : public ui::StatelessWidget {
+ public:
+  struct Args {
+    std::function<void()> onNext{};
+    bool smartAlarmTreatment = false;
+    ui::Key key{};
+  };
+  explicit OnboardingFajrBenefitsPageV4(Args a) : StatelessWidget(a.key), args(std::move(a)) {}
+  Args args;
+
+  static constexpr const char* kScaleAnimation = "assets/onboarding/fajr_alarm_rakat_scale.json";
+  ui::WidgetPtr build(ui::BuildContext& context) const override;
+};
 
 class OnboardingFajrAlarmShortcutPageV4 : public ui::StatelessWidget {
  public:

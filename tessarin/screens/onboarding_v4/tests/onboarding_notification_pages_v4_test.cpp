@@ -8,6 +8,7 @@
 #include "tessarin/screens/onboarding_v4/pages/onboarding_motivation_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/tests/onboarding_v4_pages_test_support.h"
 #include "tessarin/widgets/mock_notification_card/mock_notification_card.h"
+#include "ui/painting/asset_bundle.h"
 
 namespace tessarin {
 namespace {
@@ -19,6 +20,7 @@ class NotificationPagesV4 : public testing::OnboardingV4PagesTest {
  protected:
   void SetUp() override {
     OnboardingV4PagesTest::SetUp();
+    ui::registerAssetDirectory("assets/", ZANDREL_ASSET_DIR);
     permissions->setNotificationDialogAnswer(PermissionStatus::granted);
   }
   std::function<void()> next() {
@@ -164,6 +166,8 @@ TEST_F(NotificationPagesV4, MotivationSecondTapClearsTheStoredAnswer) {
 }  // namespace tessarin
 
 #include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_benefits_pages_v4.h"
+#include "ui/raster/vector_animation.h"
+#include "ui/widgets/scroll_view.h"
 
 namespace tessarin {
 namespace {
@@ -181,6 +185,47 @@ TEST_F(NotificationPagesV4, TheShortcutPreviewTakesTheFreeHeightWithinItsBounds)
   EXPECT_DOUBLE_EQ(tester->getSize(ui::find::byKey(ui::Key("fajr_shortcut_preview"))).height, 455);
   tapText("Next");
   EXPECT_EQ(continued, 1);
+}
+
+double scaleProgress(ui::WidgetTester& t) {
+  return t.widget<ui::raster::VectorAnimationView>(ui::find::byType<ui::raster::VectorAnimationView>()).args.progress->value();
+}
+
+// The scale plays once over the file's length (2 s), or shows its last frame at once under
+// reduced motion; without the treatment the globe stands still.
+TEST_F(NotificationPagesV4, TheBenefitsVisualFollowsTheTreatmentAndTheMotionSetting) {
+  show(OnboardingFajrBenefitsPageV4({.onNext = next(), .smartAlarmTreatment = false}));
+  EXPECT_EQ(tester->count(ui::find::byType<ui::raster::VectorAnimationView>()), 0u);
+  EXPECT_EQ(tester->count(ui::find::byType<ui::Image>()), 2u);  // the globe and the saw
+
+  show(OnboardingFajrBenefitsPageV4({.onNext = next(), .smartAlarmTreatment = true}));
+  const double early = scaleProgress(*tester);
+  EXPECT_GT(early, 0);
+  EXPECT_LT(early, 0.2);
+  pumpFor(core::Duration::milliseconds(1000));
+  EXPECT_NEAR(scaleProgress(*tester), 0.55, 0.06);
+  pumpFor(core::Duration::milliseconds(2000));
+  EXPECT_DOUBLE_EQ(scaleProgress(*tester), 1.0);
+  pumpFor(core::Duration::milliseconds(1000));
+  EXPECT_DOUBLE_EQ(scaleProgress(*tester), 1.0);  // played once, held
+
+  tester->pumpWidget(ui::SizedBox({}));
+  show(OnboardingFajrBenefitsPageV4({.onNext = next(), .smartAlarmTreatment = true}), {393, 852}, true);
+  EXPECT_DOUBLE_EQ(scaleProgress(*tester), 1.0);
+  tapText("Next");
+  EXPECT_EQ(continued, 1);
+}
+
+// On a short screen the quote scrolls and "Next" stays below the scrolling part.
+TEST_F(NotificationPagesV4, TheBenefitsPageScrollsOnAShortScreenAboveNext) {
+  show(OnboardingFajrBenefitsPageV4({.onNext = next(), .smartAlarmTreatment = true}), {393, 480});
+  const auto scroller = ui::find::byType<ui::Scrollable>();
+  ASSERT_EQ(tester->count(scroller), 1u);
+  const auto next = tester->getRect(ui::find::text("Next"));
+  EXPECT_LE(next.bottom, 480);
+  EXPECT_GE(next.top, tester->getRect(scroller).bottom);
+  EXPECT_EQ(tester->count(ui::find::descendant(scroller, ui::find::text("Next"))), 0u);
+  EXPECT_EQ(tester->count(ui::find::text("SAHIH MUSLIM")), 1u);
 }
 
 }  // namespace

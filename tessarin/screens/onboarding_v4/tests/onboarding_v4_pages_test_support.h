@@ -129,11 +129,11 @@ class OnboardingV4PagesTest : public ::testing::Test {
     runtime::unawaited(prefs().setString(key, value));
   }
 
-  void show(ui::WidgetPtr page, ui::Size size = {393, 852}) {
+  void show(ui::WidgetPtr page, ui::Size size = {393, 852}, bool reduceMotion = false) {
     tester->setSurfaceSize(size);
     Dimensions::setScreenHeight(size.height);  // design sizes from the first frame on
     ui::WidgetPtr app =
-        ui::App({.home = ui::MediaQuery({.data = ui::MediaQueryData{.size = size}, .child = page}),
+        ui::App({.home = ui::MediaQuery({.data = ui::MediaQueryData{.size = size, .disableAnimations = reduceMotion}, .child = page}),
                  .locale = ui::Locale("en"),
                  .localizationsDelegates = {appLocalizationsDelegate()},
                  .debugShowCheckedModeBanner = false});

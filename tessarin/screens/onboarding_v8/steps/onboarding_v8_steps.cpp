@@ -12,6 +12,7 @@
 #include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_easier_question_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_orvessa_setup_question_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_benefits_pages_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_smart_alarm_demo_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_motivation_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_question_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_v4_stand_in_page.h"
@@ -178,6 +179,19 @@ StepSpec specFor(StepId step) {
       entry.build = [](StepScope& scope) -> ui::WidgetPtr {
         auto* s = &scope;
         return OnboardingFajrEasierQuestionPageV4(
+            {.onNext = [s] { s->next(); }, .smartAlarmTreatment = scope.facts().session.smartAlarmTreatment});
+      };
+      break;
+    case fajrSmartAlarmDemo:
+      entry.build = [](StepScope& scope) -> ui::WidgetPtr {
+        auto* s = &scope;
+        return OnboardingFajrSmartAlarmDemoPageV4({.onNext = [s] { s->next(); }, .isActive = scope.isSettled()});
+      };
+      break;
+    case fajrSectionStart:
+      entry.build = [](StepScope& scope) -> ui::WidgetPtr {
+        auto* s = &scope;
+        return OnboardingFajrBenefitsPageV4(
             {.onNext = [s] { s->next(); }, .smartAlarmTreatment = scope.facts().session.smartAlarmTreatment});
       };
       break;
