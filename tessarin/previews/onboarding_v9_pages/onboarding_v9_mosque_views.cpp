@@ -190,8 +190,10 @@ void registerOnboardingV9MosqueViews(ui::raster::RenderRegistry& registry) {
   registry.add(std::move(radar));
   ui::raster::RenderableView tryIt;
   tryIt.name = "onboarding-v9.mosque-radar-try";
-  tryIt.description = "the v9 mosque radar to try on a mock phone: the prayer screen with its glow and hint, or the radar screen";
-  tryIt.optionsUsage = "      --opened (the radar screen: the nearest mosque's timetable once found)  --rtl  --lang CODE\n";
+  tryIt.description =
+      "the v9 mosque radar to try on a mock phone: the prayer screen with its glow and hint, or (--opened) the radar screen with the "
+      "nearest mosque's timetable once found";
+  tryIt.optionsUsage = "      --opened  --rtl  --lang CODE\n";
   tryIt.build = [] { return tryView({}); };
   tryIt.buildWithOptions = tryView;
   tryIt.defaults.at = core::DateTime::utc(2026, 3, 6, 13, 0, 5);
