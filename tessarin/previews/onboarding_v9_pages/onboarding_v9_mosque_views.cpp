@@ -18,6 +18,7 @@
 #include "masjid_service/masjid_directory.h"
 #include "tessarin/services/masjid/masjid_times_client.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_mosque_radar_pages_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_mosque_radar_try_page_v9.h"
 #include "ui/raster/render_registry.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/provider.h"
@@ -101,6 +102,21 @@ ui::WidgetPtr radarView(const std::vector<std::string>& args) {
   return previewApp(page(OnboardingMosqueRadarPageV9([] {}, true)), appOptions(readPreviewOptions(args)));
 }
 
+// The radar to try at London over the local directory: the prayer screen with its glow and hint,
+// or (--opened) the radar screen, which finds the nearest mosque and shows its timetable.
+ui::WidgetPtr tryView(const std::vector<std::string>& args) {
+  bool opened = false;
+  auto lang = readPreviewOptions(args, [&](const std::string& o, const std::function<std::string()>&) {
+    if (o != "--opened") return false;
+    opened = true;
+    return true;
+  });
+  return previewApp(page(MasjidViewFixture({.builder = [opened](ui::BuildContext&, int64_t) -> ui::WidgetPtr {
+                      return OnboardingMosqueRadarTryPageV9({.onNext = [] {}, .onBack = [] {}, .isSettled = true, .startOpened = opened});
+                    }})),
+                    appOptions(lang));
+}
+
 ui::WidgetPtr questionView(const std::vector<std::string>& args) {
   std::string answer;
   auto lang = readPreviewOptions(args, [&](const std::string& o, const std::function<std::string()>& value) {
@@ -172,6 +188,18 @@ void registerOnboardingV9MosqueViews(ui::raster::RenderRegistry& registry) {
   radar.defaults.advance = core::Duration::milliseconds(4600);
   onPhone(radar.defaults);
   registry.add(std::move(radar));
+  ui::raster::RenderableView tryIt;
+  tryIt.name = "onboarding-v9.mosque-radar-try";
+  tryIt.description =
+      "the v9 mosque radar to try on a mock phone: the prayer screen with its glow and hint, or (--opened) the radar screen with the "
+      "nearest mosque's timetable once found";
+  tryIt.optionsUsage = "      --opened  --rtl  --lang CODE\n";
+  tryIt.build = [] { return tryView({}); };
+  tryIt.buildWithOptions = tryView;
+  tryIt.defaults.at = core::DateTime::utc(2026, 3, 6, 13, 0, 5);
+  tryIt.defaults.advance = core::Duration::milliseconds(6000);
+  onPhone(tryIt.defaults);
+  registry.add(std::move(tryIt));
   ui::raster::RenderableView question;
   question.name = "onboarding-v9.mosque-radar-question";
   question.description = "the v9 question \"Want Mosque Radar On?\" over the turning radar";

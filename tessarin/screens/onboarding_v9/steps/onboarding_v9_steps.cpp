@@ -21,6 +21,7 @@
 #include "tessarin/screens/onboarding_v9/pages/onboarding_mosque_intro_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_mosque_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_mosque_radar_pages_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_mosque_radar_try_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_notifications_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_streak_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_tracker_page_v9.h"
@@ -127,7 +128,11 @@ StepSpec row(StepId step, const Clock& clock) {
         return OnboardingPrayerTimesRevealPageV9(
             {.next = [&scope] { scope.next(); }, .back = [&scope] { scope.back(); }, .isSettled = scope.isSettled(), .clock = clock});
       });
-    case mosqueRadarTry: return standIn(step, {.back = true, .settled = true, .clock = true}, clock);
+    case mosqueRadarTry:
+      return page([clock](StepScope& scope) {
+        return OnboardingMosqueRadarTryPageV9(
+            {.onNext = next(scope), .onBack = [&scope] { scope.back(); }, .isSettled = scope.isSettled(), .clock = clock});
+      });
     case rating: return page([](StepScope& scope) { return OnboardingRatingPageV9(next(scope)); });
     case dateOfBirth: return page([](StepScope& scope) { return OnboardingDateOfBirthPageV9(next(scope)); });
     case hijriAgeReveal:

@@ -1,6 +1,8 @@
 #include "tessarin/screens/onboarding_v9/steps/onboarding_v9_steps.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_mosque_intro_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_notifications_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_madhab_page_v9.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_mosque_radar_try_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_prayer_times_reveal_page_v9.h"
 
 #include <gtest/gtest.h>
@@ -190,7 +192,10 @@ TEST_F(OnboardingV9StepsTest, RowsHandTheirPagesTheSessionFactsAndTheClock) {
   ASSERT_TRUE(f);
   EXPECT_TRUE(f->args.offerSetup);
   EXPECT_FALSE(f->args.active);
-  EXPECT_FALSE(standInArgs(specFor(madhab).build(scope))->isSettled);
+  auto madhabPage = specFor(madhab).build(scope);
+  const auto* m = dynamic_cast<const OnboardingMadhabPageV9*>(madhabPage.get());
+  ASSERT_TRUE(m);
+  EXPECT_FALSE(m->isSettled);
   const auto at = core::DateTime::local(2026, 3, 1, 5, 30);
   auto table = stepTable([at] { return at; });
   auto reveal = table(prayerTimesReveal).build(scope);
@@ -198,10 +203,11 @@ TEST_F(OnboardingV9StepsTest, RowsHandTheirPagesTheSessionFactsAndTheClock) {
   ASSERT_TRUE(page && page->args.clock);
   EXPECT_EQ(page->args.clock(), at);
   page->args.back();
-  const auto a = standInArgs(table(mosqueRadarTry).build(scope));
-  ASSERT_TRUE(a && a->clock);
-  EXPECT_EQ(a->clock(), at);
-  a->onBack();
+  auto tryPage = table(mosqueRadarTry).build(scope);
+  const auto* a = dynamic_cast<const OnboardingMosqueRadarTryPageV9*>(tryPage.get());
+  ASSERT_TRUE(a && a->args.clock);
+  EXPECT_EQ(a->args.clock(), at);
+  a->args.onBack();
   auto intro = specFor(mosqueIntro).build(scope);
   dynamic_cast<const OnboardingMosqueIntroPageV9&>(*intro).args.later();
   EXPECT_EQ(scope.calls, (std::vector<std::string>{"back", "back", "skipNext"}));
