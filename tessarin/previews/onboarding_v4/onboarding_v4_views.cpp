@@ -19,6 +19,7 @@
 #include "tessarin/screens/onboarding_v4/pages/onboarding_core_setup_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_alarm_setup_sheet_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_easier_question_page_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_orvessa_intro_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_orvessa_setup_question_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_orvessa_streaming_reveal_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_benefits_pages_v4.h"
@@ -227,6 +228,21 @@ void addStreamingReveal(ui::raster::RenderRegistry& registry) {
   registry.add(std::move(v));
 }
 
+// The intro at 2.6 s: the title at the top, the content in, the demo playing (--at-ms for
+// another moment).
+void addOrvessaIntro(ui::raster::RenderRegistry& registry) {
+  ui::raster::RenderableView v;
+  v.name = "onboarding-v4.orvessa-intro";
+  v.description = "the v4 Orvessa intro: title, demo, line and Bismillah (--at-ms N: a moment of its entrance)";
+  v.optionsUsage = "      --rtl  --lang CODE\n";
+  auto run = [](const std::vector<std::string>& args) { return onNavy(OnboardingOrvessaIntroPageV4([] {}), readPreviewOptions(args)); };
+  v.build = [run] { return run({}); };
+  v.buildWithOptions = run;
+  onPhone(v.defaults);
+  v.defaults.advance = core::Duration::milliseconds(2600);
+  registry.add(std::move(v));
+}
+
 // The state of a page the view draws at once.
 constexpr const char* kViewState = "preview.view_state";
 
@@ -286,6 +302,7 @@ void registerOnboardingV4Views(ui::raster::RenderRegistry& registry) {
       [] { return OnboardingOrvessaSetupQuestionPageV4([] {}); });
   addOrvessaSetupSheetView(registry, "onboarding-v4.orvessa-setup", OrvessaSetupStepLookV9::legacy);
   addStreamingReveal(registry);
+  addOrvessaIntro(registry);
   addQuestion(registry, "onboarding-v4.feelings", "the v4 feelings question (multi-select)",
               {{"feelings", "stopping_you_question"}}, "");
   // The preview's states are drawn at once (a view plays no sound); the state rides in the
