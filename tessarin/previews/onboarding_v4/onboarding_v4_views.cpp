@@ -301,6 +301,11 @@ void registerOnboardingV4Views(ui::raster::RenderRegistry& registry) {
        {"yes", [](Store& p) { runtime::unawaited(p.setString(kOnboardingOrvessaSetupKey, "Yes"), "preview store"); }}},
       [] { return OnboardingOrvessaSetupQuestionPageV4([] {}); });
   addOrvessaSetupSheetView(registry, "onboarding-v4.orvessa-setup", OrvessaSetupStepLookV9::legacy);
+  add(registry, "onboarding-v4.orvessa-app-picker", "the v4 Orvessa app-picker demo: the picker, or the blocked screen and Next",
+      {{"picker", none}, {"launched", text(kViewState, "launched")}}, [] {
+        const bool launched = platform::SharedPrefs::instance().getString(kViewState).value_or("") == "launched";
+        return OnboardingOrvessaAppPickerDemoPageV4([] {}, launched);
+      });
   addStreamingReveal(registry);
   addOrvessaIntro(registry);
   addQuestion(registry, "onboarding-v4.feelings", "the v4 feelings question (multi-select)",

@@ -98,7 +98,7 @@ std::map<std::string, OnboardingStep> OnboardingV4StepRegistry::buildSteps(const
        {"rating", "priority_page",
         "reframe_salah", "prayer_section_start", "tahajjud_intro",
         "tahajjud_time", "allah_priority_page", "phone_usage_question", "phone_usage_result_hours",
-        "phone_usage_result_break_cycle", "orvessa_app_picker_demo", "tracker_intro",
+        "phone_usage_result_break_cycle", "tracker_intro",
         "global_users_upsell", "apple_watch_upsell", "supporter_watch_upsell",
         "fajr_smart_alarm_demo", "prayer_habit_outcome", "privacy_upsell", "ad_free_upsell",
         "built_by_muslims_upsell", "beautiful_design_upsell", "accurate_prayer_times_upsell", "quiz_factors",
@@ -112,6 +112,7 @@ std::map<std::string, OnboardingStep> OnboardingV4StepRegistry::buildSteps(const
     add({.id = id, .builder = [make](const Nav& nav) -> ui::WidgetPtr { return make([nav] { nav.next(); }); }});
   };
   setUp("orvessa_intro", [](std::function<void()> next) { return OnboardingOrvessaIntroPageV4(std::move(next)); });
+  setUp("orvessa_app_picker_demo", [](std::function<void()> next) { return OnboardingOrvessaAppPickerDemoPageV4(std::move(next)); });
   setUp("customization_start", [](std::function<void()> next) { return OnboardingSetupStartPageV4(std::move(next)); });
   setUp("location", [](std::function<void()> next) { return OnboardingLocationPageV4(std::move(next)); });
   setUp("always_location", [](std::function<void()> next) { return OnboardingAlwaysLocationPageV4(std::move(next)); });

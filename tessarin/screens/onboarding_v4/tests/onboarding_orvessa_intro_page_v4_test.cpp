@@ -1,10 +1,13 @@
-// The v4 Orvessa intro on the virtual clock: the title done at 1,250 ms, the content at 1,590
+// The v4 Orvessa intro and app-picker demo on the virtual clock. The intro: the title done at 1,250 ms, the content at 1,590
 // ("Bismillah" ignored before), the demo started when the title is done, from its first frame;
-// reduced motion at its end at once; a dependency change restarting nothing.
+// reduced motion at its end at once; a dependency change restarting nothing. The demo: the
+// blocked screen growing from the tap, taps ignored while it launches, the v4 Next.
 
 #include <gtest/gtest.h>
 
+#include "tessarin/screens/onboarding_v3/components/onboarding_button.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_orvessa_intro_page_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_orvessa_setup_question_page_v4.h"
 #include "tessarin/screens/onboarding_v4/tests/onboarding_v4_pages_test_support.h"
 #include "ui/painting/asset_bundle.h"
 #include "ui/raster/vector_animation.h"
@@ -24,11 +27,12 @@ class OrvessaIntroV4 : public testing::OnboardingV4PagesTest {
     ui::registerAssetDirectory("assets/", ZANDREL_ASSET_DIR);
   }
   void tapBismillah() { tester->tapAt(tester->getCenter(ui::find::text("Bismillah"))); }
-  void showIntro(bool reduced = false, double textScale = 1) {
+  void showIntro(bool reduced = false, double textScale = 1) { showPage(Page([this] { ++continued; }), reduced, textScale); }
+  void showPage(ui::WidgetPtr page, bool reduced = false, double textScale = 1) {
     Dimensions::setScreenHeight(852);
     ui::WidgetPtr app = ui::App(
         {.home = ui::MediaQuery({.data = ui::MediaQueryData{.size = {393, 852}, .textScaler = ui::TextScaler::linear(textScale), .disableAnimations = reduced},
-                                 .child = Page([this] { ++continued; })}),
+                                 .child = page}),
          .locale = ui::Locale("en"),
          .localizationsDelegates = {appLocalizationsDelegate()},
          .debugShowCheckedModeBanner = false});
@@ -110,6 +114,42 @@ TEST_F(OrvessaIntroV4, ADemoThatCannotLoadLeavesItsStillPreview) {
   tapBismillah();
   EXPECT_EQ(continued, 1);
   ui::registerAssetBytes(Page::kDemoAsset, real);
+}
+
+// The blocked screen's scale origin, read from its transform: the alignment it grows from.
+ui::Alignment launchAlignment(ui::WidgetTester& t) {
+  auto transform = ui::find::ancestor(ui::find::byType<ui::ClipRRect>(), ui::find::byType<ui::Transform>());
+  return *t.widget<ui::Transform>(transform.first()).alignment;
+}
+
+TEST_F(OrvessaIntroV4, TheBlockedScreenGrowsFromTheTapAndNextIsTheV4Button) {
+  showPage(OnboardingOrvessaAppPickerDemoPageV4([this] { ++continued; }));
+  tester->pump();
+  const ui::Rect target = tester->getRect(ui::find::byKey(ui::Key("orvessa_app_picker_tap_target")));
+  tester->tapAt({target.left + 1, target.center().dy});
+  tester->pump(core::Duration::milliseconds(10));
+  const ui::Alignment from = launchAlignment(*tester);
+  // The app rectangle's left edge (0.22 of the box) within the screen (0.064 to 0.934).
+  EXPECT_NEAR(from.x, (0.22 - 0.06419939577039276) / (0.9342900302114804 - 0.06419939577039276) * 2 - 1, 0.02);
+  EXPECT_LT(from.x, -0.5);
+  at(10 + 400);
+  tester->tapAt(tester->getCenter(ui::find::byKey(ui::Key("orvessa_blocked_demo_tap_target"))));
+  EXPECT_EQ(continued, 0);  // still launching
+  at(10 + 500);
+  tester->tapAt(tester->getCenter(ui::find::byKey(ui::Key("orvessa_blocked_demo_tap_target"))));
+  EXPECT_EQ(continued, 1);
+  EXPECT_TRUE(tester->any(ui::find::byType<OnboardingButton>()));
+}
+
+TEST_F(OrvessaIntroV4, WithReducedMotionOneTapShowsTheBlockedScreenAndNext) {
+  showPage(OnboardingOrvessaAppPickerDemoPageV4([this] { ++continued; }), true);
+  tester->pump();
+  tester->tap(ui::find::byKey(ui::Key("orvessa_app_picker_tap_target")));
+  tester->pump();
+  auto opacity = ui::find::ancestor(ui::find::byType<OnboardingButton>(), ui::find::byType<ui::Opacity>());
+  EXPECT_NEAR(tester->widget<ui::Opacity>(opacity.first()).opacity, 1, 1e-3);
+  tester->tap(ui::find::text("Next"));
+  EXPECT_EQ(continued, 1);
 }
 
 }  // namespace

@@ -188,6 +188,12 @@ StepSpec specFor(StepId step) {
         return OnboardingOrvessaIntroPageV4([s] { s->next(); });
       };
       break;
+    case orvessaAppPickerDemo:
+      entry.build = [](StepScope& scope) -> ui::WidgetPtr {
+        auto* s = &scope;
+        return OnboardingOrvessaAppPickerDemoPageV4([s] { s->next(); });
+      };
+      break;
     case orvessaSetupQuestion:
       entry.build = [](StepScope& scope) -> ui::WidgetPtr {
         auto* s = &scope;
