@@ -66,7 +66,9 @@ void addStyle(PangoAttrList* list, const TextStyle& s, const TextScaler& scaler,
   if (s.letterSpacing && *s.letterSpacing != 0) insert(list, pango_attr_letter_spacing_new(pu(*s.letterSpacing)), start, end);
   Color c = s.color.value_or(Color(0xFF000000));
   insert(list, pango_attr_foreground_new(channel(c.red()), channel(c.green()), channel(c.blue())), start, end);
-  if (c.alpha() != 255) insert(list, pango_attr_foreground_alpha_new(channel(c.alpha())), start, end);
+  // Pango's renderer reads a foreground alpha of 0 as "none set" and draws opaque; 1 of 65535
+  // draws nothing, so transparent text (kept for its space) stays unseen.
+  if (c.alpha() != 255) insert(list, pango_attr_foreground_alpha_new(std::max<guint16>(1, channel(c.alpha()))), start, end);
   if (s.backgroundColor) {
     Color b = *s.backgroundColor;
     insert(list, pango_attr_background_new(channel(b.red()), channel(b.green()), channel(b.blue())), start, end);

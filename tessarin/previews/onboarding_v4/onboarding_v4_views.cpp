@@ -19,13 +19,16 @@
 #include "tessarin/screens/onboarding_v4/pages/onboarding_core_setup_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_alarm_setup_sheet_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_easier_question_page_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_orvessa_intro_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_orvessa_setup_question_page_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_orvessa_streaming_reveal_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_benefits_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_smart_alarm_demo_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_motivation_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_question_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_orvessa_pages_v9.h"
+#include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/services/prayer_alarm/prayer_alarm_service.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/provider.h"
@@ -187,6 +190,61 @@ void addFajrAlarmSheet(ui::raster::RenderRegistry& registry) {
       });
 }
 
+// The streaming reveal over two paragraphs of the catalogue (or --text T, "\n\n" between
+// paragraphs), the second's figure in full white; at 6 s the text and button are in, --at-ms
+// shows a moment of the typing.
+void addStreamingReveal(ui::raster::RenderRegistry& registry) {
+  ui::raster::RenderableView v;
+  v.name = "onboarding-v4.orvessa-reveal";
+  v.description = "the v4 streaming text reveal (--text T, paragraphs split at a blank line; --at-ms N mid-typing)";
+  v.optionsUsage = "      --text T  --rtl  --lang CODE\n";
+  auto run = [](const std::vector<std::string>& args) {
+    std::optional<std::string> text;
+    auto lang = readPreviewOptions(args, [&](const std::string& o, const std::function<std::string()>& value) {
+      if (o != "--text") return false;
+      text = value();
+      return true;
+    });
+    ui::WidgetPtr page = ui::Builder([text](ui::BuildContext& context) -> ui::WidgetPtr {
+      const auto& l10n = *AppLocalizations::of(context);
+      std::vector<OrvessaStreamingRevealV4::Paragraph> paragraphs;
+      if (text) {
+        for (size_t from = 0; from <= text->size();) {
+          const size_t at = text->find("\n\n", from);
+          paragraphs.push_back({ui::textSpan(text->substr(from, at == std::string::npos ? std::string::npos : at - from))});
+          if (at == std::string::npos) break;
+          from = at + 2;
+        }
+      } else {
+        paragraphs.push_back({ui::textSpan(l10n.onboardingOrvessaIntroBody())});
+        paragraphs.push_back({ui::textSpan(l10n.onboardingPhoneUsageBody(), ui::TextStyle{.color = ui::Colors::white})});
+      }
+      return OrvessaStreamingRevealV4({.paragraphs = std::move(paragraphs), .buttonLabel = l10n.onboardingOrvessaContinueLabel()});
+    });
+    return onNavy(page, lang);
+  };
+  v.build = [run] { return run({}); };
+  v.buildWithOptions = run;
+  onPhone(v.defaults);
+  v.defaults.advance = core::Duration::seconds(6);
+  registry.add(std::move(v));
+}
+
+// The intro at 2.6 s: the title at the top, the content in, the demo playing (--at-ms for
+// another moment).
+void addOrvessaIntro(ui::raster::RenderRegistry& registry) {
+  ui::raster::RenderableView v;
+  v.name = "onboarding-v4.orvessa-intro";
+  v.description = "the v4 Orvessa intro: title, demo, line and Bismillah (--at-ms N: a moment of its entrance)";
+  v.optionsUsage = "      --rtl  --lang CODE\n";
+  auto run = [](const std::vector<std::string>& args) { return onNavy(OnboardingOrvessaIntroPageV4([] {}), readPreviewOptions(args)); };
+  v.build = [run] { return run({}); };
+  v.buildWithOptions = run;
+  onPhone(v.defaults);
+  v.defaults.advance = core::Duration::milliseconds(2600);
+  registry.add(std::move(v));
+}
+
 // The state of a page the view draws at once.
 constexpr const char* kViewState = "preview.view_state";
 
@@ -245,6 +303,13 @@ void registerOnboardingV4Views(ui::raster::RenderRegistry& registry) {
        {"yes", [](Store& p) { runtime::unawaited(p.setString(kOnboardingOrvessaSetupKey, "Yes"), "preview store"); }}},
       [] { return OnboardingOrvessaSetupQuestionPageV4([] {}); });
   addOrvessaSetupSheetView(registry, "onboarding-v4.orvessa-setup", OrvessaSetupStepLookV9::legacy);
+  add(registry, "onboarding-v4.orvessa-app-picker", "the v4 Orvessa app-picker demo: the picker, or the blocked screen and Next",
+      {{"picker", none}, {"launched", text(kViewState, "launched")}}, [] {
+        const bool launched = platform::SharedPrefs::instance().getString(kViewState).value_or("") == "launched";
+        return OnboardingOrvessaAppPickerDemoPageV4([] {}, launched);
+      });
+  addStreamingReveal(registry);
+  addOrvessaIntro(registry);
   addQuestion(registry, "onboarding-v4.feelings", "the v4 feelings question (multi-select)",
               {{"feelings", "stopping_you_question"}}, "");
   // The preview's states are drawn at once (a view plays no sound); the state rides in the

@@ -16,6 +16,7 @@
 #include "tessarin/screens/onboarding_v4/pages/onboarding_busy_schedule_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_core_setup_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_easier_question_page_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_orvessa_intro_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_orvessa_setup_question_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_benefits_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_smart_alarm_demo_page_v4.h"
@@ -98,7 +99,7 @@ std::map<std::string, OnboardingStep> OnboardingV4StepRegistry::buildSteps(const
        {"rating", "priority_page",
         "reframe_salah", "prayer_section_start", "tahajjud_intro",
         "tahajjud_time", "allah_priority_page", "phone_usage_question", "phone_usage_result_hours",
-        "phone_usage_result_break_cycle", "orvessa_intro", "orvessa_app_picker_demo", "tracker_intro",
+        "phone_usage_result_break_cycle", "tracker_intro",
         "global_users_upsell", "apple_watch_upsell", "supporter_watch_upsell",
         "prayer_habit_outcome", "privacy_upsell", "ad_free_upsell",
         "built_by_muslims_upsell", "beautiful_design_upsell", "accurate_prayer_times_upsell", "quiz_factors",
@@ -111,6 +112,8 @@ std::map<std::string, OnboardingStep> OnboardingV4StepRegistry::buildSteps(const
   auto setUp = [&](const char* id, auto make) {
     add({.id = id, .builder = [make](const Nav& nav) -> ui::WidgetPtr { return make([nav] { nav.next(); }); }});
   };
+  setUp("orvessa_intro", [](std::function<void()> next) { return OnboardingOrvessaIntroPageV4(std::move(next)); });
+  setUp("orvessa_app_picker_demo", [](std::function<void()> next) { return OnboardingOrvessaAppPickerDemoPageV4(std::move(next)); });
   setUp("customization_start", [](std::function<void()> next) { return OnboardingSetupStartPageV4(std::move(next)); });
   setUp("location", [](std::function<void()> next) { return OnboardingLocationPageV4(std::move(next)); });
   setUp("always_location", [](std::function<void()> next) { return OnboardingAlwaysLocationPageV4(std::move(next)); });

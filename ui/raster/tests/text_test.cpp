@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "ui/raster/cairo_canvas.h"
 #include "ui/raster/fonts.h"
 #include "ui/raster/raster_internal.h"
 #include "ui/raster/renderer.h"
@@ -377,6 +378,21 @@ TEST_F(FontFolderFiles, AFileChangedAfterTheFolderWasMadeHasItsCacheMadeAgain) {
   configureFonts(design);
   EXPECT_TRUE(fontStatus().fromCache);
   EXPECT_TRUE(fontStatus().fallbackInstalled);
+}
+
+// Text kept for its space in a transparent colour draws nothing (Pango reads an alpha of 0 as
+// none set); a half-transparent one still draws.
+TEST_F(RasterText, TransparentTextDrawsNothing) {
+  auto inked = [](Color colour) {
+    RasterImage img(120, 40);
+    CairoCanvas c(img, 1);
+    c.drawParagraph(lay("Hidden", TextStyle{.color = colour}), {0, 0});
+    c.flush();
+    return std::count_if(img.pixels.begin(), img.pixels.end(), [](uint32_t p) { return (p >> 24) != 0; });
+  };
+  EXPECT_EQ(inked(Color(0x00000000)), 0);
+  EXPECT_EQ(inked(Color(0x00FFFFFF)), 0);
+  EXPECT_GT(inked(Color(0x80000000)), 0);
 }
 
 }  // namespace

@@ -9,6 +9,10 @@ ui::WidgetPtr OnboardingOrvessaSetupQuestionPageV4::build(ui::BuildContext&) con
   return OnboardingOrvessaSetupQuestionPageV9(onNext, true, OrvessaSetupStepLookV9::legacy);
 }
 
+ui::WidgetPtr OnboardingOrvessaAppPickerDemoPageV4::build(ui::BuildContext&) const {
+  return OnboardingOrvessaAppPickerDemoPageV9(onNext, showLaunched, OrvessaSetupStepLookV9::legacy);
+}
+
 runtime::Future<std::optional<OrvessaSetupSheetResult>> showOrvessaSetupBottomSheet(ui::BuildContext& context, std::string source,
                                                                                      std::string stepId) {
   OrvessaSetupBottomSheetV9::Args args{.authorize = onboardingOrvessaRequestAuthorizationV9,

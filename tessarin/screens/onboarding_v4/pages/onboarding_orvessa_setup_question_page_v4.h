@@ -1,5 +1,5 @@
 #pragma once
-// The Orvessa set-up question of the v4 and v8 flows ("orvessa_setup_question"): the answer
+// The Orvessa app-picker demo and set-up question of the v4 and v8 flows ("orvessa_setup_question"): the answer
 // under "onboarding_v4_orvessa_setup", "Yes" opening `OrvessaSetupBottomSheet` (the Screen Time
 // permission, then the apps), the completion event once per page and `onNext` on every
 // completion. The v9 page's logic in the v4 look.
@@ -19,6 +19,17 @@ class OnboardingOrvessaSetupQuestionPageV4 : public ui::StatelessWidget {
  public:
   explicit OnboardingOrvessaSetupQuestionPageV4(std::function<void()> onNext) : onNext(std::move(onNext)) {}
   std::function<void()> onNext;
+  ui::WidgetPtr build(ui::BuildContext& context) const override;
+};
+
+// The app-picker demo of the v4 and v8 flows ("orvessa_app_picker_demo"): the v9 demo with the
+// v4 "Next" button in the v4 frame.
+class OnboardingOrvessaAppPickerDemoPageV4 : public ui::StatelessWidget {
+ public:
+  explicit OnboardingOrvessaAppPickerDemoPageV4(std::function<void()> onNext, bool showLaunched = false)
+      : onNext(std::move(onNext)), showLaunched(showLaunched) {}
+  std::function<void()> onNext;
+  bool showLaunched;  // drawn launched and revealed: for the host's pictures only
   ui::WidgetPtr build(ui::BuildContext& context) const override;
 };
 

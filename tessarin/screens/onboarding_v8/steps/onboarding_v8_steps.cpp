@@ -10,6 +10,7 @@
 #include "tessarin/screens/onboarding_v4/pages/onboarding_busy_schedule_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_core_setup_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_easier_question_page_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_orvessa_intro_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_orvessa_setup_question_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_benefits_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_smart_alarm_demo_page_v4.h"
@@ -193,6 +194,18 @@ StepSpec specFor(StepId step) {
         auto* s = &scope;
         return OnboardingFajrBenefitsPageV4(
             {.onNext = [s] { s->next(); }, .smartAlarmTreatment = scope.facts().session.smartAlarmTreatment});
+      };
+      break;
+    case orvessaIntro:
+      entry.build = [](StepScope& scope) -> ui::WidgetPtr {
+        auto* s = &scope;
+        return OnboardingOrvessaIntroPageV4([s] { s->next(); });
+      };
+      break;
+    case orvessaAppPickerDemo:
+      entry.build = [](StepScope& scope) -> ui::WidgetPtr {
+        auto* s = &scope;
+        return OnboardingOrvessaAppPickerDemoPageV4([s] { s->next(); });
       };
       break;
     case orvessaSetupQuestion:

@@ -10,6 +10,7 @@
 #include "tessarin/screens/onboarding_v9/pages/onboarding_setup_tracking_v9.h"
 #include "tessarin/backend/managers/orvessa_state_manager.h"
 #include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/screens/onboarding_v3/components/onboarding_button.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_button_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_premium_feature_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_setup_sheet_v9.h"
@@ -18,6 +19,7 @@
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"
 #include "ui/widgets/haptics.h"
+#include "ui/widgets/image_precache.h"
 #include "ui/widgets/media_query.h"
 #include "ui/widgets/navigator.h"
 #include "ui/widgets/provider.h"
@@ -180,6 +182,7 @@ class SetupQuestionState final : public ui::State<OnboardingOrvessaSetupQuestion
 constexpr double kAspect = 331.0 / 651.0;
 const ui::Rect kLaunch = ui::Rect::fromLTRB(85.0 / 1324, 51.0 / 1736, 1237.0 / 1324, 845.0 / 868);
 const ui::Rect kTarget = ui::Rect::fromLTRB(0.22, 0.34, 0.78, 0.58);
+constexpr const char* kBlockedAsset = "assets/onboarding/orvessa_blocked_app_demo.webp";
 
 class AppPickerDemoState final : public ui::State<OnboardingOrvessaAppPickerDemoPageV9> {
  public:
@@ -235,7 +238,7 @@ class AppPickerDemoState final : public ui::State<OnboardingOrvessaAppPickerDemo
                                                   .child = ui::Stack({.children = {ui::Positioned(
                                                                           {.left = -0.05664652567975831 * bw, .top = -0.02482000757862827 * bh,
                                                                            .width = bw, .height = bh,
-                                                                           .child = ui::Image::asset("assets/onboarding/orvessa_blocked_app_demo.webp",
+                                                                           .child = ui::Image::asset(kBlockedAsset,
                                                                                                      {.fit = ui::BoxFit::fill, .excludeFromSemantics = true})})},
                                                                       .clipBehavior = ui::Clip::none})});
                                              return ui::Opacity({.opacity = opacity,
@@ -256,8 +259,13 @@ class AppPickerDemoState final : public ui::State<OnboardingOrvessaAppPickerDemo
     ui::WidgetList column = {ui::Expanded({.child = ui::Center({.child = ui::AspectRatio({.aspectRatio = kAspect, .child = area})})})};
     if (launched_) {
       auto next = widget().onNext;
+      auto nextButton = [legacy = widget().look == OrvessaSetupStepLookV9::legacy](const std::string& label,
+                                                                                  const std::function<void()>& onNext) -> ui::WidgetPtr {
+        if (legacy) return OnboardingButton({.onPressed = onNext, .label = label});
+        return OnboardingButtonV9({.label = label, .onTap = onNext});
+      };
       column.push_back(ui::AnimatedBuilder(
-          {.listenable = reveal, .builder = [reveal, next, label = l10n.onboardingNext()](ui::BuildContext&, const ui::WidgetPtr&) -> ui::WidgetPtr {
+          {.listenable = reveal, .builder = [reveal, next, nextButton, label = l10n.onboardingNext()](ui::BuildContext&, const ui::WidgetPtr&) -> ui::WidgetPtr {
              const double v = reveal->value();
              const double size = ui::Curves::easeOutCubic->transform(std::clamp((v - 0.24) / 0.76, 0.0, 1.0));
              const double opacity = ui::Curves::easeOut->transform(std::clamp((v - 0.55) / 0.45, 0.0, 1.0));
@@ -265,12 +273,16 @@ class AppPickerDemoState final : public ui::State<OnboardingOrvessaAppPickerDemo
                                                       .heightFactor = size,
                                                       .child = ui::Opacity({.opacity = opacity,
                                                                             .child = ui::Padding({.padding = ui::EdgeInsets{0, u(18), 0, 0},
-                                                                                                  .child = OnboardingButtonV9({.label = label, .onTap = next})})})})});
+                                                                                                  .child = nextButton(label, next)})})})});
            }}));
     }
+    if (widget().look == OrvessaSetupStepLookV9::legacy) return orvessaColumnScaffoldV4(std::move(column));
     return ui::Padding({.padding = ui::EdgeInsets::symmetric(u(24), 0),
                         .child = ui::Column({.children = std::move(column), .crossAxisAlignment = ui::CrossAxisAlignment::stretch})});
   }
+
+  // The blocked screen ready before the tap.
+  void didChangeDependencies() override { (void)ui::precacheImage(kBlockedAsset); }
 
  private:
   void appTap(ui::Offset point, const ui::Rect& r) {

@@ -25,12 +25,16 @@ class OnboardingOrvessaIntroPageV9 : public ui::StatelessWidget {
   ui::WidgetPtr build(ui::BuildContext& context) const override;
 };
 
+// The legacy look is the v4 page (`OnboardingOrvessaAppPickerDemoPageV4`): the v4 "Next" button
+// in the v4 frame; the demo is one.
 class OnboardingOrvessaAppPickerDemoPageV9 : public ui::StatefulWidget {
  public:
-  explicit OnboardingOrvessaAppPickerDemoPageV9(std::function<void()> onNext, bool showLaunched = false)
-      : onNext(std::move(onNext)), showLaunched(showLaunched) {}
+  explicit OnboardingOrvessaAppPickerDemoPageV9(std::function<void()> onNext, bool showLaunched = false,
+                                                OrvessaSetupStepLookV9 look = OrvessaSetupStepLookV9::v9)
+      : onNext(std::move(onNext)), showLaunched(showLaunched), look(look) {}
   std::function<void()> onNext;
   bool showLaunched;  // drawn launched and revealed: for the host's pictures only
+  OrvessaSetupStepLookV9 look;
   static constexpr int kLaunchMs = 480;
   static constexpr int kRevealMs = 1080;
   std::unique_ptr<ui::StateBase> createState() const override;
