@@ -34,7 +34,7 @@ PreviewAppOptions previewAppOptions(const PreviewLanguage& l) {
 }
 
 void addPhoneView(ui::raster::RenderRegistry& registry, std::string name, std::string description, std::string usage,
-                  std::function<ui::WidgetPtr(const std::vector<std::string>&)> build) {
+                  std::function<ui::WidgetPtr(const std::vector<std::string>&)> build, core::Duration advance) {
   ui::raster::RenderableView v;
   v.name = std::move(name);
   v.description = std::move(description);
@@ -42,6 +42,7 @@ void addPhoneView(ui::raster::RenderRegistry& registry, std::string name, std::s
   v.build = [build] { return build({}); };
   v.buildWithOptions = std::move(build);
   onPhone(v.defaults);
+  v.defaults.advance = advance;
   registry.add(std::move(v));
 }
 

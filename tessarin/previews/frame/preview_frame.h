@@ -60,8 +60,9 @@ PreviewLanguage readPreviewOptions(const std::vector<std::string>& args, const P
 PreviewAppOptions previewAppOptions(const PreviewLanguage& language);
 
 // Registers a view drawn on the phone with options of its own (`usage`: its option lines); the
-// plain view is `build` without options.
+// plain view is `build` without options; `advance`: how long it runs before its picture.
 void addPhoneView(ui::raster::RenderRegistry& registry, std::string name, std::string description, std::string usage,
-                  std::function<ui::WidgetPtr(const std::vector<std::string>&)> build);
+                  std::function<ui::WidgetPtr(const std::vector<std::string>&)> build,
+                  core::Duration advance = core::Duration::zero());
 
 }  // namespace tessarin

@@ -39,22 +39,6 @@ ui::WidgetPtr page(ui::WidgetPtr child) {
                          .child = ui::SafeArea({.child = ui::Padding({.padding = ui::EdgeInsets::symmetric(24, 0), .child = child})})});
 }
 
-void add(ui::raster::RenderRegistry& registry, std::string name, std::string description, std::string usage,
-         std::function<ui::WidgetPtr(const std::vector<std::string>&)> build) {
-  ui::raster::RenderableView v;
-  v.name = std::move(name);
-  v.description = std::move(description);
-  v.optionsUsage = std::move(usage);
-  v.build = [build] { return build({}); };
-  v.buildWithOptions = std::move(build);
-  onPhone(v.defaults);
-  registry.add(std::move(v));
-}
-
-PreviewAppOptions appOptions(const PreviewLanguage& l) {
-  return {.lang = l.lang.empty() ? std::nullopt : std::optional<std::string>(l.lang), .rtl = l.rtl};
-}
-
 ui::WidgetPtr gap(double h) { return ui::SizedBox({.height = onboardingV9Size(h)}); }
 
 // --- every control and state ---
@@ -220,14 +204,14 @@ ui::WidgetPtr notificationFace(ui::BuildContext& context, bool banner) {
 }  // namespace
 
 void registerOnboardingV9Views(ui::raster::RenderRegistry& registry) {
-  add(registry, "onboarding-v9-controls",
+  addPhoneView(registry, "onboarding-v9-controls",
       "the v9 onboarding controls: back button and progress, answer cards, marks, paragraph, the button's four states, the footer",
       "      --rtl  --lang CODE\n", [](const std::vector<std::string>& args) {
         auto lang = readPreviewOptions(args);
-        return previewApp(page(ui::Builder(controls)), appOptions(lang));
+        return previewApp(page(ui::Builder(controls)), previewAppOptions(lang));
       });
 
-  add(registry, "onboarding-statement", "the v9 headline and a rising line at a moment of their entrance (--at-ms N, default 2600)",
+  addPhoneView(registry, "onboarding-statement", "the v9 headline and a rising line at a moment of their entrance (--at-ms N, default 2600)",
       "      --at-ms N  --rtl  --lang CODE\n", [](const std::vector<std::string>& args) {
         int atMs = 2600;
         auto lang = readPreviewOptions(args, [&](const std::string& o, const std::function<std::string()>& value) {
@@ -236,10 +220,10 @@ void registerOnboardingV9Views(ui::raster::RenderRegistry& registry) {
           return true;
         });
         return previewApp(page(StatementPreview(atMs)),
-                          appOptions(lang));
+                          previewAppOptions(lang));
       });
 
-  add(registry, "onboarding-flip-text", "the v9 flip text at rest (--text T, default 9:59)", "      --text T  --rtl  --lang CODE\n",
+  addPhoneView(registry, "onboarding-flip-text", "the v9 flip text at rest (--text T, default 9:59)", "      --text T  --rtl  --lang CODE\n",
       [](const std::vector<std::string>& args) {
         std::string text = "9:59";
         auto lang = readPreviewOptions(args, [&](const std::string& o, const std::function<std::string()>& value) {
@@ -252,16 +236,16 @@ void registerOnboardingV9Views(ui::raster::RenderRegistry& registry) {
                             .fontWeight = ui::FontWeight::w600,
                             .fontFamily = kOnboardingV9Font};
         return previewApp(page(ui::Center({.child = OnboardingFlipTextV9({.text = text, .style = style})})),
-                          appOptions(lang));
+                          previewAppOptions(lang));
       });
 
-  add(registry, "onboarding-setup-sheet", "the v9 set-up sheet's frame with the Fajr alarm's permission step", "      --rtl  --lang CODE\n",
+  addPhoneView(registry, "onboarding-setup-sheet", "the v9 set-up sheet's frame with the Fajr alarm's permission step", "      --rtl  --lang CODE\n",
       [](const std::vector<std::string>& args) {
         auto lang = readPreviewOptions(args);
-        return previewApp(ui::Builder(setupSheet), appOptions(lang));
+        return previewApp(ui::Builder(setupSheet), previewAppOptions(lang));
       });
 
-  add(registry, "onboarding-system-alert",
+  addPhoneView(registry, "onboarding-system-alert",
       "the mock permission alert in a system look (--style classic|glass26|glass27, default glass27) with its ring and arrow",
       "      --style classic|glass26|glass27  --stacked  --buttons 1|2|3  --rtl  --lang CODE\n",
       [](const std::vector<std::string>& args) {
@@ -283,10 +267,10 @@ void registerOnboardingV9Views(ui::raster::RenderRegistry& registry) {
           return true;
         });
         return previewApp(ui::Builder([o](ui::BuildContext& c) { return systemAlert(c, o); }),
-                          appOptions(lang));
+                          previewAppOptions(lang));
       });
 
-  add(registry, "mock-notification-face", "the mock notification's face: the stacked card (--layout card) or the banner",
+  addPhoneView(registry, "mock-notification-face", "the mock notification's face: the stacked card (--layout card) or the banner",
       "      --layout card|banner  --rtl  --lang CODE\n", [](const std::vector<std::string>& args) {
         bool banner = false;
         auto lang = readPreviewOptions(args, [&](const std::string& o, const std::function<std::string()>& value) {
@@ -297,10 +281,10 @@ void registerOnboardingV9Views(ui::raster::RenderRegistry& registry) {
           return true;
         });
         return previewApp(ui::Builder([banner](ui::BuildContext& c) { return notificationFace(c, banner); }),
-                          appOptions(lang));
+                          previewAppOptions(lang));
       });
 
-  add(registry, "onboarding-placeholder-notes", "a v9 step's placeholder notes (--step NAME, default widget)",
+  addPhoneView(registry, "onboarding-placeholder-notes", "a v9 step's placeholder notes (--step NAME, default widget)",
       "      --step NAME  --rtl  --lang CODE\n", [](const std::vector<std::string>& args) {
         std::string step = "widget";
         auto lang = readPreviewOptions(args, [&](const std::string& o, const std::function<std::string()>& value) {
@@ -309,7 +293,7 @@ void registerOnboardingV9Views(ui::raster::RenderRegistry& registry) {
           return true;
         });
         return previewApp(page(ui::Column({.children = {gap(60), OnboardingPlaceholderNotesV9(step)}})),
-                          appOptions(lang));
+                          previewAppOptions(lang));
       });
 }
 

@@ -56,22 +56,10 @@ ui::WidgetPtr touchScene(double progress) {
   });
 }
 
-void add(ui::raster::RenderRegistry& registry, std::string name, std::string description, std::string usage,
-         std::function<ui::WidgetPtr(const std::vector<std::string>&)> build) {
-  ui::raster::RenderableView v;
-  v.name = std::move(name);
-  v.description = std::move(description);
-  v.optionsUsage = std::move(usage);
-  v.build = [build] { return build({}); };
-  v.buildWithOptions = std::move(build);
-  onPhone(v.defaults);
-  registry.add(std::move(v));
-}
-
 }  // namespace
 
 void registerOnboardingV9FeatureViews(ui::raster::RenderRegistry& registry) {
-  add(registry, "onboarding-feature",
+  addPhoneView(registry, "onboarding-feature",
       "a v9 feature's showcase or ask page (--feature watch|live-activity|fajr|orvessa, --page showcase|ask, --answer yes|no), its demo at the host's --at-ms",
       "      --feature watch|live-activity|fajr|orvessa  --page showcase|ask  --answer yes|no  --rtl  --lang CODE\n",
       [](const std::vector<std::string>& args) {
@@ -102,7 +90,7 @@ void registerOnboardingV9FeatureViews(ui::raster::RenderRegistry& registry) {
                                            .rtl = lang.rtl});
       });
 
-  add(registry, "onboarding-demo",
+  addPhoneView(registry, "onboarding-demo",
       "a v9 feature demo playing in its stage (the host's --at-ms picks the moment) or its still frame (--still)",
       "      --demo live-activity|fajr|orvessa|touch  --still  --rtl  --lang CODE\n", [](const std::vector<std::string>& args) {
         std::string demo = "live-activity";

@@ -25,33 +25,16 @@ ui::WidgetPtr onNavy(ui::WidgetPtr page) {
   return ui::ColoredBox({.color = OnboardingV9Colors::navy, .child = ui::SafeArea({.child = std::move(page)})});
 }
 
-PreviewAppOptions appOptions(const PreviewLanguage& lang) {
-  return {.lang = lang.lang.empty() ? std::nullopt : std::optional<std::string>(lang.lang), .rtl = lang.rtl};
-}
-
-void add(ui::raster::RenderRegistry& registry, std::string name, std::string description, std::string usage,
-         std::function<ui::WidgetPtr(const std::vector<std::string>&)> build, core::Duration advance = {}) {
-  ui::raster::RenderableView v;
-  v.name = std::move(name);
-  v.description = std::move(description);
-  v.optionsUsage = std::move(usage);
-  v.buildWithOptions = std::move(build);
-  v.build = [b = v.buildWithOptions] { return b({}); };
-  onPhone(v.defaults);
-  v.defaults.advance = advance;
-  registry.add(std::move(v));
-}
-
 }  // namespace
 
 void registerOnboardingV9WelcomeViews(ui::raster::RenderRegistry& registry) {
-  add(registry, "onboarding-v9.salaam",
+  addPhoneView(registry, "onboarding-v9.salaam",
       "the v9 salaam page: the timelapse sweeping, revealed from 3.6 s (--at-ms N picks the moment)",
       "      --rtl  --lang CODE  (the host's --at-ms N)\n", [](const std::vector<std::string>& args) {
         auto lang = readPreviewOptions(args);
-        return previewApp(onNavy(OnboardingSalaamPageV9({})), appOptions(lang));
+        return previewApp(onNavy(OnboardingSalaamPageV9({})), previewAppOptions(lang));
       });
-  add(registry, "onboarding-v9.why-zandrel",
+  addPhoneView(registry, "onboarding-v9.why-zandrel",
       "the v9 why-Zandrel page on a slide (1 no ads, 2 the amaanah, 3 built by Muslims: the third as after a"
       " backward arrival, the second reached by Next), drawn once its entrance is over (--at-ms N picks the moment)",
       "      --slide 2|3 (default 1)  --rtl  --lang CODE  (the host's --at-ms N)\n",
@@ -77,20 +60,20 @@ void registerOnboardingV9WelcomeViews(ui::raster::RenderRegistry& registry) {
                               }
                               return OnboardingWhyZandrelPageV9({.key = *key});
                             })),
-                            appOptions(lang));
+                            previewAppOptions(lang));
         }
-        return previewApp(onNavy(OnboardingWhyZandrelPageV9({.arrivedBackward = slide == 3})), appOptions(lang));
+        return previewApp(onNavy(OnboardingWhyZandrelPageV9({.arrivedBackward = slide == 3})), previewAppOptions(lang));
       },
       core::Duration::milliseconds(2400));
-  add(registry, "onboarding-v9.customisation",
+  addPhoneView(registry, "onboarding-v9.customisation",
       "the v9 customisation start page, its astrolabe assembled and drifting (--at-ms N picks the moment)",
       "      --rtl  --lang CODE  (the host's --at-ms N)\n",
       [](const std::vector<std::string>& args) {
         auto lang = readPreviewOptions(args);
-        return previewApp(onNavy(OnboardingCustomisationStartPageV9([] {}, true)), appOptions(lang));
+        return previewApp(onNavy(OnboardingCustomisationStartPageV9([] {}, true)), previewAppOptions(lang));
       },
       core::Duration::milliseconds(2600));
-  add(registry, "onboarding-v9.final",
+  addPhoneView(registry, "onboarding-v9.final",
       "the v9 final page with a stored place (London), or without one (--unlocated)",
       "      --unlocated  --rtl  --lang CODE\n", [](const std::vector<std::string>& args) {
         bool unlocated = false;
@@ -108,7 +91,7 @@ void registerOnboardingV9WelcomeViews(ui::raster::RenderRegistry& registry) {
           runtime::unawaited(prefs.setDouble("latitude", 51.5074), "view");
           runtime::unawaited(prefs.setDouble("longitude", -0.1278), "view");
         }
-        return previewApp(onNavy(OnboardingFinalPageV9({})), appOptions(lang));
+        return previewApp(onNavy(OnboardingFinalPageV9({})), previewAppOptions(lang));
       });
 }
 

@@ -36,10 +36,6 @@ ui::WidgetPtr onStage(ui::WidgetPtr page) {
       answers, ui::ColoredBox({.color = OnboardingV9Colors::navy, .child = ui::SafeArea({.child = std::move(page)})}));
 }
 
-PreviewAppOptions appOptions(const PreviewLanguage& lang) {
-  return {.lang = lang.lang.empty() ? std::nullopt : std::optional<std::string>(lang.lang), .rtl = lang.rtl};
-}
-
 // A fresh store in memory, so that a drawing writes nothing of the user's.
 platform::SharedPreferences& freshStore() {
   platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory());
@@ -48,15 +44,8 @@ platform::SharedPreferences& freshStore() {
 
 void add(ui::raster::RenderRegistry& registry, std::string name, std::string description, std::string usage, int advanceMs,
          std::function<ui::WidgetPtr(const std::vector<std::string>&)> build) {
-  ui::raster::RenderableView v;
-  v.name = std::move(name);
-  v.description = std::move(description);
-  v.optionsUsage = std::move(usage);
-  v.buildWithOptions = std::move(build);
-  v.build = [b = v.buildWithOptions] { return b({}); };
-  onPhone(v.defaults);
-  v.defaults.advance = core::Duration::milliseconds(advanceMs);
-  registry.add(std::move(v));
+  addPhoneView(registry, std::move(name), std::move(description), std::move(usage), std::move(build),
+               core::Duration::milliseconds(advanceMs));
 }
 
 // The app's prayer-time manager with the user's default settings and no place stored: the
@@ -86,23 +75,23 @@ void registerOnboardingV9HabitViews(ui::raster::RenderRegistry& registry) {
         });
         auto& prefs = freshStore();
         if (chosen) runtime::unawaited(prefs.setString("onboarding_question_gender", *chosen), "view");
-        return previewApp(onStage(OnboardingGenderPageV9([] {}, true)), appOptions(lang));
+        return previewApp(onStage(OnboardingGenderPageV9([] {}, true)), previewAppOptions(lang));
       });
   add(registry, "onboarding-v9.habit-outcome", "the v9 prayer-habit outcome page, its graph played to the end",
       "      --rtl  --lang CODE  (the host's --at-ms N)\n", 3200, [](const std::vector<std::string>& args) {
         auto lang = readPreviewOptions(args);
-        return previewApp(onStage(OnboardingPrayerHabitOutcomePageV9([] {}, true, true)), appOptions(lang));
+        return previewApp(onStage(OnboardingPrayerHabitOutcomePageV9([] {}, true, true)), previewAppOptions(lang));
       });
   add(registry, "onboarding-v9.nav-bar", "the v9 nav-bar demo on the initial choice (Prayer, Qibla, Tracker, Settings)",
       "      --rtl  --lang CODE\n", 800, [](const std::vector<std::string>& args) {
         auto lang = readPreviewOptions(args);
         freshStore();
-        return previewApp(onStage(OnboardingNavBarPageV9([] {}, true)), appOptions(lang));
+        return previewApp(onStage(OnboardingNavBarPageV9([] {}, true)), previewAppOptions(lang));
       });
   add(registry, "onboarding-v9.streak", "the v9 streak demo at its end state (the host's --at-ms N picks a moment of the motes' flight)",
       "      --rtl  --lang CODE  (the host's --at-ms N)\n", 6500, [](const std::vector<std::string>& args) {
         auto lang = readPreviewOptions(args);
-        return previewApp(onStage(OnboardingStreakPageV9([] {}, true)), appOptions(lang));
+        return previewApp(onStage(OnboardingStreakPageV9([] {}, true)), previewAppOptions(lang));
       });
   add(registry, "onboarding-v9.tracker",
       "the v9 tracker demo on the demo window (Asr): --female adds the period switch, --logged P,… logs prayers "
@@ -128,7 +117,7 @@ void registerOnboardingV9HabitViews(ui::raster::RenderRegistry& registry) {
         });
         freshStore();
         onboarding_v9::setTrackerPreviewMarks(logged, period);
-        return previewApp(onStage(OnboardingTrackerPageV9([] {}, true, female)), appOptions(lang));
+        return previewApp(onStage(OnboardingTrackerPageV9([] {}, true, female)), previewAppOptions(lang));
       });
   add(registry, "onboarding-v9.widget", "the v9 widget demo: London's sample day in the widget mock at the render time",
       "      --rtl  --lang CODE  (the host's --at TIME, --at-ms N)\n", 1000, [](const std::vector<std::string>& args) {
@@ -136,7 +125,7 @@ void registerOnboardingV9HabitViews(ui::raster::RenderRegistry& registry) {
         freshStore();
         OnboardingPrayerDayV9::resetForTesting();
         return previewApp(ui::ChangeNotifierProvider<PrayerTimeManager>::value(sampleManager(), onStage(OnboardingWidgetPageV9([] {}, true))),
-                          appOptions(lang));
+                          previewAppOptions(lang));
       });
 }
 

@@ -20,10 +20,6 @@ namespace tessarin {
 
 namespace {
 
-PreviewAppOptions appOptions(const PreviewLanguage& l) {
-  return {.lang = l.lang.empty() ? std::nullopt : std::optional<std::string>(l.lang), .rtl = l.rtl};
-}
-
 // A navy page inside the phone's safe area.
 ui::WidgetPtr page(ui::WidgetPtr child) {
   return ui::ColoredBox({.color = OnboardingV9Colors::navy, .child = ui::SafeArea({.child = std::move(child)})});
@@ -169,28 +165,15 @@ ui::WidgetPtr navBarPhone(const OnboardingTabBarChoiceV9& choice) {
                                                .child = OnboardingNavBarPhoneV9(choice, core::Duration::milliseconds(360))})}));
 }
 
-void add(ui::raster::RenderRegistry& registry, std::string name, std::string description, std::string usage,
-         std::function<ui::WidgetPtr(const std::vector<std::string>&)> build, core::Duration advance = core::Duration::zero()) {
-  ui::raster::RenderableView v;
-  v.name = std::move(name);
-  v.description = std::move(description);
-  v.optionsUsage = std::move(usage);
-  v.build = [build] { return build({}); };
-  v.buildWithOptions = std::move(build);
-  onPhone(v.defaults);
-  v.defaults.advance = advance;
-  registry.add(std::move(v));
-}
-
 }  // namespace
 
 void registerOnboardingV9VisualsViews(ui::raster::RenderRegistry& registry) {
-  add(registry, "onboarding-glyphs", "every v9 line icon, drawn on and moved as its page lands (--at-ms N, default 1600: at rest)",
+  addPhoneView(registry, "onboarding-glyphs", "every v9 line icon, drawn on and moved as its page lands (--at-ms N, default 1600: at rest)",
       "      --at-ms N  --rtl  --lang CODE\n",
-      [](const std::vector<std::string>& args) { return previewApp(glyphGrid(), appOptions(readPreviewOptions(args))); },
+      [](const std::vector<std::string>& args) { return previewApp(glyphGrid(), previewAppOptions(readPreviewOptions(args))); },
       ZandrelIconV9::kDrawOn + ZandrelIconV9::kMotion);
 
-  add(registry, "onboarding-prayer-screen",
+  addPhoneView(registry, "onboarding-prayer-screen",
       "the onboarding's mock prayers screen on a sample London day (--minute M of the day, default 800; --weather CONDITION; "
       "--reveal: the reveal, --at-ms N into it, default its end; --12h: the reveal's 12-hour clock)",
       "      --minute M  --weather clear|partlyCloudy|cloudy|rain|thunderstorms|snow  --reveal  --12h  --at-ms N  --rtl  --lang CODE\n",
@@ -210,10 +193,10 @@ void registerOnboardingV9VisualsViews(ui::raster::RenderRegistry& registry) {
       else return false;
       return true;
     });
-    return previewApp(prayerScreen(minute, weather, reveal, !twelve), appOptions(lang));
+    return previewApp(prayerScreen(minute, weather, reveal, !twelve), previewAppOptions(lang));
   }, core::Duration::milliseconds(RevealPreview::kLengthMs));
 
-  add(registry, "onboarding-timelapse",
+  addPhoneView(registry, "onboarding-timelapse",
       "the welcome page's phone held at a point of its day sweep (--sweep S from 0 to 1, default 0)",
       "      --sweep S  --rtl  --lang CODE\n",
       [](const std::vector<std::string>& args) {
@@ -223,10 +206,10 @@ void registerOnboardingV9VisualsViews(ui::raster::RenderRegistry& registry) {
       sweep = numberOption(o, value(), 0, 1);
       return true;
     });
-    return previewApp(timelapse(sweep), appOptions(lang));
+    return previewApp(timelapse(sweep), previewAppOptions(lang));
   });
 
-  add(registry, "makkah-globe",
+  addPhoneView(registry, "makkah-globe",
       "the location page's globe: swaying, or with --lat and --lon the flight to Makkah held at --moment M (0 to 1, default 1)",
       "      --lat D  --lon D  --moment M  --rtl  --lang CODE\n",
       [](const std::vector<std::string>& args) {
@@ -242,10 +225,10 @@ void registerOnboardingV9VisualsViews(ui::raster::RenderRegistry& registry) {
     if (lat.has_value() != lon.has_value()) throw core::ArgumentError("--lat and --lon go together");
     std::optional<MakkahRouteV9> route;
     if (lat) route = MakkahRouteV9(*lat, *lon);
-    return previewApp(GlobePreview(route, moment), appOptions(lang));
+    return previewApp(GlobePreview(route, moment), previewAppOptions(lang));
   });
 
-  add(registry, "onboarding-nav-bar-phone",
+  addPhoneView(registry, "onboarding-nav-bar-phone",
       "the v9 tab page's phone with a chosen tab bar (--tabs T,... of prayer, qibla, ramadan, tracker, quran_reader, "
                     "quran_habit_builder, tasbih, settings; default the initial choice)",
       "      --tabs T,...  --rtl  --lang CODE\n",
@@ -267,7 +250,7 @@ void registerOnboardingV9VisualsViews(ui::raster::RenderRegistry& registry) {
       if (choice.tabs().size() > OnboardingTabBarChoiceV9::kMaxTabs) throw core::ArgumentError("--tabs: at most five tabs, the fixed ones included");
       return true;
     });
-    return previewApp(navBarPhone(choice), appOptions(lang));
+    return previewApp(navBarPhone(choice), previewAppOptions(lang));
   });
 }
 
