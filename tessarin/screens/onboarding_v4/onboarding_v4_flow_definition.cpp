@@ -21,6 +21,8 @@
 #include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_benefits_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_smart_alarm_demo_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_motivation_pages_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_outcomes_page_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_phone_usage_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_question_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_v4_stand_in_page.h"
 #include "tessarin/services/onboarding/onboarding_v4_experiments.h"
@@ -98,10 +100,9 @@ std::map<std::string, OnboardingStep> OnboardingV4StepRegistry::buildSteps(const
   for (const char* id :
        {"rating", "priority_page",
         "reframe_salah", "prayer_section_start", "tahajjud_intro",
-        "tahajjud_time", "allah_priority_page", "phone_usage_question", "phone_usage_result_hours",
-        "phone_usage_result_break_cycle", "tracker_intro",
+        "tahajjud_time", "allah_priority_page", "tracker_intro",
         "global_users_upsell", "apple_watch_upsell", "supporter_watch_upsell",
-        "prayer_habit_outcome", "privacy_upsell", "ad_free_upsell",
+        "privacy_upsell", "ad_free_upsell",
         "built_by_muslims_upsell", "beautiful_design_upsell", "accurate_prayer_times_upsell", "quiz_factors",
         "gender_question", "age_question", "top_goal_question", "stopping_you_question", "prayer_routine_question",
         "qada_help_question", "missed_prayers_question", "apple_watch_question", "fajr_wake_frequency_question",
@@ -129,6 +130,23 @@ std::map<std::string, OnboardingStep> OnboardingV4StepRegistry::buildSteps(const
         [](std::function<void()> next) { return OnboardingMotivationalNotificationsPageV4(std::move(next)); });
   setUp("motivational_notifications_question",
         [](std::function<void()> next) { return OnboardingMotivationalNotificationsQuestionPageV4(std::move(next)); });
+  // The feature and story pages.
+  setUp("phone_usage_question",
+        [](std::function<void()> next) { return OnboardingPhoneUsageQuestionPageV4({.onNext = std::move(next)}); });
+  setUp("phone_usage_result_hours",
+        [](std::function<void()> next) { return OnboardingPhoneUsageResultHoursPageV4({.onNext = std::move(next)}); });
+  setUp("phone_usage_result_break_cycle",
+        [](std::function<void()> next) { return OnboardingPhoneUsageResultBreakCyclePageV4(std::move(next)); });
+  add({.id = "prayer_habit_outcome",
+       .builder = [isCurrent = c.isCurrentStep, direction = c.navigationDirection,
+                   source = c.lastTransitionSourceStepId](const Nav& nav) -> ui::WidgetPtr {
+         const bool forwardFromQuestion = direction && source &&
+                                          direction() == OnboardingV4NavigationDirection::forward &&
+                                          source() == std::optional<std::string>("prayer_outcome_question");
+         return OnboardingPrayerHabitOutcomePageV4({.onNext = [nav] { nav.next(); },
+                                                    .isActive = isCurrent && isCurrent("prayer_habit_outcome"),
+                                                    .playGraph = forwardFromQuestion});
+       }});
   add(step("where_hear_about_us", c.continueOrCompleteOnboarding));
   add(step("answered_dua_notification",
            [](const Nav& nav) {

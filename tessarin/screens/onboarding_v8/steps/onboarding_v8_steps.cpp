@@ -15,6 +15,8 @@
 #include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_benefits_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_smart_alarm_demo_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_motivation_pages_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_outcomes_page_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_phone_usage_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_question_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_v4_stand_in_page.h"
 #include "tessarin/screens/onboarding_v8/stage/onboarding_v8_stage.h"
@@ -225,9 +227,20 @@ StepSpec specFor(StepId step) {
     case prayerHabitOutcome:
       entry.build = [](StepScope& scope) {
         auto* s = &scope;
-        const bool animate = animatesHabitOutcome(scope.arrival(), scope.movedFrom());
-        return OnboardingV4StandInPage(
-            {.stepId = animate ? "prayer_habit_outcome (animated)" : "prayer_habit_outcome", .onContinue = [s] { s->next(); }});
+        return OnboardingPrayerHabitOutcomePageV4({.onNext = [s] { s->next(); },
+                                                   .isActive = scope.isSettled(),
+                                                   .playGraph = animatesHabitOutcome(scope.arrival(), scope.movedFrom())});
+      };
+      break;
+    case phoneUsageQuestion:
+    case phoneUsageResultHours:
+    case phoneUsageResultBreakCycle:
+      entry.build = [step](StepScope& scope) -> ui::WidgetPtr {
+        auto* s = &scope;
+        std::function<void()> next = [s] { s->next(); };
+        if (step == phoneUsageQuestion) return OnboardingPhoneUsageQuestionPageV4({.onNext = next});
+        if (step == phoneUsageResultHours) return OnboardingPhoneUsageResultHoursPageV4({.onNext = next});
+        return OnboardingPhoneUsageResultBreakCyclePageV4(next);
       };
       break;
     case finalStep:
