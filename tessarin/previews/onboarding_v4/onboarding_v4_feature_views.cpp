@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
+#include "tessarin/l10n/formatting_locale.h"
 #include "tessarin/previews/frame/preview_frame.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_dua_tahajjud_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_feature_previews_v4.h"
@@ -65,6 +66,8 @@ void add(ui::raster::RenderRegistry& registry, std::string name, std::string des
           return true;
         });
         platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory());
+        // The figures in the language's own number format, as the app's language sets it.
+        if (!lang.lang.empty()) FormattingLocale::setDefaultLocale(lang.lang);
         if (o.answer) {
           runtime::unawaited(platform::SharedPrefs::instance().setString(onboarding_v4::phoneUsageKey(o.flow), *o.answer),
                              "preview store");
@@ -94,7 +97,7 @@ void registerOnboardingV4FeatureViews(ui::raster::RenderRegistry& registry) {
   add(registry, "onboarding-v4.la-nudge", "the prayer Live Activity, looping (--reduced-motion: its still)", "--reduced-motion",
       [](const FeatureOptions&) { return OnboardingLaNudgePreviewPageV4([] {}); }, core::Duration::seconds(1));
   add(registry, "onboarding-v4.phone-usage", "the phone-usage question (--answer TEXT: stored before it opens)",
-      "--answer TEXT  --flow v4|v5",
+      "--answer TEXT",
       [](const FeatureOptions& o) { return OnboardingPhoneUsageQuestionPageV4({.onNext = [] {}, .flow = o.flow}); });
   add(registry, "onboarding-v4.phone-usage-hours", "the phone-usage figures typed out (--answer TEXT: the stored answer)",
       "--answer TEXT",
