@@ -43,11 +43,14 @@ def ellipse(x, y, d):
 
 
 def fill(c, o=100):
-    return {"ty": "fl", "c": st(c), "o": o if isinstance(o, dict) else st(o), "r": 1}
+    # The player ignores a colour's alpha: it goes into the opacity.
+    if not isinstance(o, dict):
+        o = st(o * c[3])
+    return {"ty": "fl", "c": st(c[:3] + [1]), "o": o, "r": 1}
 
 
 def stroke(c, w):
-    return {"ty": "st", "c": st(c), "o": st(100), "w": st(w), "lc": 2, "lj": 2}
+    return {"ty": "st", "c": st(c[:3] + [1]), "o": st(100 * c[3]), "w": st(w), "lc": 2, "lj": 2}
 
 
 def group(name, items, o=None, p=(0, 0), s=None):
