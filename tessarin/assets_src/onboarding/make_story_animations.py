@@ -103,8 +103,8 @@ def counter():
         at = 6 + i * 12
         o = anim([(0, 0), (at, 0), (at + 8, 100), (OP - 10, 100), (OP, 0)])
         shapes.append(group("pin", [ellipse(x, y, 16), fill(CORAL)], o=o))
-    shapes.append(group("meridians", [ellipse(150, 150, 180), stroke(FAINT, 3),
-                                      rect(60, 148, 180, 3), fill(FAINT), rect(148, 60, 3, 180), fill(FAINT)]))
+    shapes.append(group("rim", [ellipse(150, 150, 180), stroke(FAINT, 3)]))
+    shapes.append(group("meridians", [rect(60, 148, 180, 3), rect(148, 60, 3, 180), fill(FAINT)]))
     shapes.append(group("globe", [ellipse(150, 150, 190), fill(CARD)]))
     for i in range(7):
         x = 45 + i * 31

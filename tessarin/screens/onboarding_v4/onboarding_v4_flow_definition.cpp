@@ -20,6 +20,8 @@
 #include "tessarin/screens/onboarding_v4/pages/onboarding_orvessa_setup_question_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_benefits_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_smart_alarm_demo_page_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_global_users_page_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_goals_story_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_motivation_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_question_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_rating_page_v4.h"
@@ -98,11 +100,10 @@ std::map<std::string, OnboardingStep> OnboardingV4StepRegistry::buildSteps(const
   };
 
   for (const char* id :
-       {"priority_page",
-        "reframe_salah", "prayer_section_start", "tahajjud_intro",
-        "tahajjud_time", "allah_priority_page", "phone_usage_question", "phone_usage_result_hours",
+       {"tahajjud_intro",
+        "tahajjud_time", "phone_usage_question", "phone_usage_result_hours",
         "phone_usage_result_break_cycle", "tracker_intro",
-        "global_users_upsell", "apple_watch_upsell", "supporter_watch_upsell",
+        "apple_watch_upsell", "supporter_watch_upsell",
         "prayer_habit_outcome", "privacy_upsell", "ad_free_upsell",
         "built_by_muslims_upsell", "beautiful_design_upsell", "accurate_prayer_times_upsell", "quiz_factors",
         "gender_question", "age_question", "top_goal_question", "stopping_you_question", "prayer_routine_question",
@@ -117,6 +118,14 @@ std::map<std::string, OnboardingStep> OnboardingV4StepRegistry::buildSteps(const
   setUp("orvessa_intro", [](std::function<void()> next) { return OnboardingOrvessaIntroPageV4(std::move(next)); });
   setUp("orvessa_app_picker_demo", [](std::function<void()> next) { return OnboardingOrvessaAppPickerDemoPageV4(std::move(next)); });
   setUp("rating", [](std::function<void()> next) { return OnboardingRatingPageV4({.onNext = std::move(next)}); });
+  setUp("reframe_salah", [](std::function<void()> next) { return OnboardingPurposePageV4({.onNext = std::move(next)}); });
+  setUp("prayer_section_start", [](std::function<void()> next) { return OnboardingPrayerVersePageV4({.onNext = std::move(next)}); });
+  setUp("priority_page", [](std::function<void()> next) { return OnboardingTestimonialsPageV4({.onNext = std::move(next)}); });
+  setUp("allah_priority_page", [](std::function<void()> next) { return OnboardingAllahPriorityPageV4({.onNext = std::move(next)}); });
+  add({.id = "global_users_upsell", .builder = [isCurrent = c.isCurrentStep](const Nav& nav) -> ui::WidgetPtr {
+         return OnboardingGlobalUsersPageV4(
+             {.onNext = [nav] { nav.next(); }, .isActive = isCurrent && isCurrent("global_users_upsell")});
+       }});
   setUp("customization_start", [](std::function<void()> next) { return OnboardingSetupStartPageV4(std::move(next)); });
   setUp("location", [](std::function<void()> next) { return OnboardingLocationPageV4(std::move(next)); });
   setUp("always_location", [](std::function<void()> next) { return OnboardingAlwaysLocationPageV4(std::move(next)); });
@@ -160,11 +169,13 @@ std::map<std::string, OnboardingStep> OnboardingV4StepRegistry::buildSteps(const
   const bool athan = c.includesAthanUpsellStep;
   add({.id = "goals_start", .builder = [athan](const Nav& nav) -> ui::WidgetPtr {
          const bool supporter = athan && OnboardingV4SupporterFlow::isEligible();
-         return OnboardingV4StandInPage({.stepId = supporter ? "supporter_intro" : "goals_start",
-                                         .onContinue = [nav, supporter, athan] {
-                                           if (supporter || !athan) return nav.next();
-                                           jumpToStep(nav, "motivation_question");
-                                         }});
+         if (!supporter) {
+           return OnboardingGoalsStartPageV4({.onNext = [nav, athan] {
+             if (!athan) return nav.next();
+             jumpToStep(nav, "motivation_question");
+           }});
+         }
+         return OnboardingV4StandInPage({.stepId = "supporter_intro", .onContinue = [nav] { nav.next(); }});
        }});
   auto motivation = step("motivation_question", kNext);
   motivation.onEnter = c.trySchedulePrayerNotificationsEarly;
