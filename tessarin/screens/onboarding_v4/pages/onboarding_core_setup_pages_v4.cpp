@@ -610,7 +610,7 @@ class NotificationsPageState final : public ui::State<OnboardingNotificationsPag
     track(AnalyticsEvent::onboardingViewedNotifications);
     if (v5()) {
       // Ready to show the confirmation the moment the permission is granted.
-      runtime::unawaited(NotificationService::ensureInitializedForShow(), "onboarding v5 notifications");
+      runtime::unawaited(readyForShow(), "onboarding v5 notifications");
       animation_ = ui::AnimationController::create(vsync(), {});
     }
   }
@@ -676,6 +676,15 @@ class NotificationsPageState final : public ui::State<OnboardingNotificationsPag
              [this] {
                if (mounted()) setState([&] { animationFailed_ = true; });
              }}));
+  }
+
+  // The scheduler's set-up without prompts; a failure only loses the confirmation.
+  static runtime::Future<void> readyForShow() {
+    try {
+      co_await NotificationService::ensureInitializedForShow();
+    } catch (const std::exception& e) {
+      ZandrelLogger::debug(std::string("Onboarding v5 notifications set-up failed: ") + e.what());
+    }
   }
 
   // "Notifications on ✅", shown at once; best effort.
