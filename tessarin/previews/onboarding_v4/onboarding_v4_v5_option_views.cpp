@@ -13,6 +13,7 @@
 #include "tessarin/screens/onboarding_v4/pages/onboarding_core_setup_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
 #include "tessarin/screens/onboarding_v5/pages/onboarding_core_setup_pages_v5.h"
+#include "tessarin/screens/onboarding_v5/pages/onboarding_orvessa_pages_v5.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/provider.h"
 
@@ -76,6 +77,9 @@ void registerOnboardingV5OptionViews(ui::raster::RenderRegistry& registry) {
       [] { return OnboardingMadhabPageV5([] {}); });
   add(registry, "onboarding-v5.notifications", "the v5 notifications page with its animation", {{"ask", none}},
       [] { return OnboardingNotificationsPageV5([] {}); }, core::Duration::milliseconds(600));
+  // The hook mid-way by default (--at-ms: 0-456 in, 1,368-1,748 out, the title 1,482-1,900).
+  add(registry, "onboarding-v5.orvessa-intro", "the v5 Orvessa intro, its hook line mid-way (--at-ms N, default 900)",
+      {{"hook", none}}, [] { return OnboardingOrvessaIntroPageV5([] {}); }, core::Duration::milliseconds(900));
 }
 
 }  // namespace tessarin

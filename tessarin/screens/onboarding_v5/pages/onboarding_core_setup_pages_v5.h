@@ -3,27 +3,25 @@
 // and "notifications": the v4 pages (onboarding_v4/pages/onboarding_core_setup_pages_v4.h) with
 // the v5 option. Each takes the step's next action.
 
-#include <functional>
-
-#include "ui/widgets/framework.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_core_setup_pages_v4.h"
+#include "tessarin/screens/onboarding_v5/pages/onboarding_v5_page_entry.h"
 
 namespace tessarin {
 
-#define ZANDREL_ONBOARDING_V5_SETUP_PAGE(Name)                                                  \
-  class Name : public ui::StatelessWidget {                                                     \
-   public:                                                                                      \
-    explicit Name(std::function<void()> onNext, ui::Key key = {})                               \
-        : StatelessWidget(std::move(key)), onNext(std::move(onNext)) {}                        \
-    std::function<void()> onNext;                                                               \
-    ui::WidgetPtr build(ui::BuildContext& context) const override;                              \
-  };
+// The start page has no v5 difference.
+using OnboardingSetupStartPageV5 = OnboardingSetupStartPageV4;
 
-ZANDREL_ONBOARDING_V5_SETUP_PAGE(OnboardingSetupStartPageV5)
-ZANDREL_ONBOARDING_V5_SETUP_PAGE(OnboardingLocationPageV5)
-ZANDREL_ONBOARDING_V5_SETUP_PAGE(OnboardingAlwaysLocationPageV5)
-ZANDREL_ONBOARDING_V5_SETUP_PAGE(OnboardingMadhabPageV5)
-ZANDREL_ONBOARDING_V5_SETUP_PAGE(OnboardingNotificationsPageV5)
-
-#undef ZANDREL_ONBOARDING_V5_SETUP_PAGE
+class OnboardingLocationPageV5 : public OnboardingV5PageEntry<OnboardingLocationPageV4> {
+  using OnboardingV5PageEntry::OnboardingV5PageEntry;
+};
+class OnboardingAlwaysLocationPageV5 : public OnboardingV5PageEntry<OnboardingAlwaysLocationPageV4> {
+  using OnboardingV5PageEntry::OnboardingV5PageEntry;
+};
+class OnboardingMadhabPageV5 : public OnboardingV5PageEntry<OnboardingMadhabPageV4> {
+  using OnboardingV5PageEntry::OnboardingV5PageEntry;
+};
+class OnboardingNotificationsPageV5 : public OnboardingV5PageEntry<OnboardingNotificationsPageV4> {
+  using OnboardingV5PageEntry::OnboardingV5PageEntry;
+};
 
 }  // namespace tessarin
