@@ -389,7 +389,8 @@ runtime::Future<OnboardingFlowDefinition> OnboardingV5FlowDefinition::create(
   } catch (const std::exception& e) {
     ZandrelLogger::error(std::string("Failed to check watch pairing status: ") + e.what());
   }
-  const auto config = co_await OnboardingV5FlowConfig::resolve(paired);
+  const auto config =
+      co_await (o.resolveConfiguration ? o.resolveConfiguration(paired) : OnboardingV5FlowConfig::resolve(paired));
   auto* context = screen ? screen() : nullptr;
   if (!context || !context->mounted()) throw core::StateError("Onboarding v5 flow context is no longer mounted");
 
