@@ -22,6 +22,8 @@
 #include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_smart_alarm_demo_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_motivation_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_question_pages_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_rating_page_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_salaam_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_v4_stand_in_page.h"
 #include "tessarin/services/onboarding/onboarding_v4_experiments.h"
 #include "tessarin/services/onboarding/onboarding_v4_supporter_flow.h"
@@ -96,7 +98,7 @@ std::map<std::string, OnboardingStep> OnboardingV4StepRegistry::buildSteps(const
   };
 
   for (const char* id :
-       {"rating", "priority_page",
+       {"priority_page",
         "reframe_salah", "prayer_section_start", "tahajjud_intro",
         "tahajjud_time", "allah_priority_page", "phone_usage_question", "phone_usage_result_hours",
         "phone_usage_result_break_cycle", "tracker_intro",
@@ -114,6 +116,7 @@ std::map<std::string, OnboardingStep> OnboardingV4StepRegistry::buildSteps(const
   };
   setUp("orvessa_intro", [](std::function<void()> next) { return OnboardingOrvessaIntroPageV4(std::move(next)); });
   setUp("orvessa_app_picker_demo", [](std::function<void()> next) { return OnboardingOrvessaAppPickerDemoPageV4(std::move(next)); });
+  setUp("rating", [](std::function<void()> next) { return OnboardingRatingPageV4({.onNext = std::move(next)}); });
   setUp("customization_start", [](std::function<void()> next) { return OnboardingSetupStartPageV4(std::move(next)); });
   setUp("location", [](std::function<void()> next) { return OnboardingLocationPageV4(std::move(next)); });
   setUp("always_location", [](std::function<void()> next) { return OnboardingAlwaysLocationPageV4(std::move(next)); });
@@ -147,10 +150,12 @@ std::map<std::string, OnboardingStep> OnboardingV4StepRegistry::buildSteps(const
     nav.next();
   }));
   add(step("supporter_watch_question", [](const Nav& nav) { jumpToStep(nav, "final"); }));
-  add(step("salaam", [](const Nav& nav) {
-    OnboardingV4HeroFlowExperiment::trackExposureAtFork();
-    nav.next();
-  }));
+  add({.id = "salaam", .builder = [](const Nav& nav) -> ui::WidgetPtr {
+         return OnboardingSalaamPageV4({.onNext = [nav] {
+           OnboardingV4HeroFlowExperiment::trackExposureAtFork();
+           nav.next();
+         }});
+       }});
   // The goals page is chosen when it is built: the supporter intro leads into the custom block.
   const bool athan = c.includesAthanUpsellStep;
   add({.id = "goals_start", .builder = [athan](const Nav& nav) -> ui::WidgetPtr {

@@ -79,7 +79,9 @@ TEST_F(OnboardingV4CoordinatorTest, AJumpOverPagesIsMaskedFor262MsAndDropsReques
 TEST_F(OnboardingV4CoordinatorTest, EveryPageChangeSendsItsView) {
   ui::WidgetTester t;
   start(t);
-  t.tap(ui::find::text("Next"));  // salaam -> quiz_factors
+  // The greeting's opening ends (at the latest by its 3 s failsafe), then its button takes taps.
+  for (int i = 0; i < 40; ++i) t.pump(core::Duration::milliseconds(100));
+  t.tap(ui::find::text("Bismillah"));  // salaam -> quiz_factors
   t.pump(core::Duration::milliseconds(100));
   t.tap(ui::find::bySemanticsLabel("Back"));  // back to salaam: another page
   t.pump(core::Duration::milliseconds(100));

@@ -16,6 +16,8 @@
 #include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_smart_alarm_demo_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_motivation_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_question_pages_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_rating_page_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_salaam_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_v4_stand_in_page.h"
 #include "tessarin/screens/onboarding_v8/stage/onboarding_v8_stage.h"
 #include "tessarin/utils/notifications/notification_service.h"
@@ -212,6 +214,18 @@ StepSpec specFor(StepId step) {
       entry.build = [](StepScope& scope) -> ui::WidgetPtr {
         auto* s = &scope;
         return OnboardingOrvessaSetupQuestionPageV4([s] { s->next(); });
+      };
+      break;
+    case salaam:
+      entry.build = [](StepScope& scope) -> ui::WidgetPtr {
+        auto* s = &scope;
+        return OnboardingSalaamPageV4({.onNext = [s] { s->next(); }});
+      };
+      break;
+    case rating:
+      entry.build = [](StepScope& scope) -> ui::WidgetPtr {
+        auto* s = &scope;
+        return OnboardingRatingPageV4({.onNext = [s] { s->next(); }});
       };
       break;
     case goalsStart:
