@@ -25,6 +25,7 @@
 #include "tessarin/screens/onboarding_v4/pages/onboarding_v4_stand_in_page.h"
 #include "tessarin/screens/onboarding_v5/onboarding_v5_flow_config.h"
 #include "tessarin/screens/onboarding_v5/onboarding_v5_progress_storage.h"
+#include "tessarin/screens/onboarding_v5/pages/onboarding_story_pages_v5.h"
 #include "tessarin/screens/onboarding_v8/steps/onboarding_v8_steps.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "ui/widgets/framework.h"
@@ -254,7 +255,7 @@ std::map<std::string, OnboardingStep> OnboardingV5StepRegistry::buildSteps(const
   const bool treatment = c.usesFajrSmartAlarmTreatment;
 
   // The rows in the order the flow runs them.
-  add(standIn("salaam"));
+  add(page("salaam", [](std::function<void()> next) { return OnboardingSalaamPageV5(std::move(next)); }));
   add(question("quiz_factors", kNext));
   add(featureUpsell("privacy_upsell", [](L l) { return l.onboardingPrivacyFirstTitle(); },
                     [](L l) { return l.onboardingPrivacyAmaanahBody(); }, "zandrel-privacy-lock.json", 280));
@@ -268,7 +269,7 @@ std::map<std::string, OnboardingStep> OnboardingV5StepRegistry::buildSteps(const
                     true));
   add(featureUpsell("accurate_prayer_times_upsell", [](L l) { return l.onboardingAccurateTimes(); },
                     [](L l) { return l.onboardingAccurateTimesBody(); }, "zandrel-accurate-times.json", std::nullopt));
-  add(standIn("rating"));
+  add(page("rating", [](std::function<void()> next) { return OnboardingRatingPageV5(std::move(next)); }));
   add(page("customization_start", [](std::function<void()> next) { return OnboardingSetupStartPageV4(std::move(next)); }));
   add(question("gender_question", kNext));
   add(question("age_question", kNext));
