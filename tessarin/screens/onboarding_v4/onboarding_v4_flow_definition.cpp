@@ -15,12 +15,16 @@
 #include "tessarin/screens/onboarding_v4/pages/onboarding_athan_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_busy_schedule_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_core_setup_pages_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_dua_tahajjud_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_easier_question_page_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_feature_previews_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_orvessa_intro_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_orvessa_setup_question_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_benefits_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_smart_alarm_demo_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_motivation_pages_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_outcomes_page_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_phone_usage_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_question_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_rating_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_salaam_page_v4.h"
@@ -99,15 +103,14 @@ std::map<std::string, OnboardingStep> OnboardingV4StepRegistry::buildSteps(const
 
   for (const char* id :
        {"priority_page",
-        "reframe_salah", "prayer_section_start", "tahajjud_intro",
-        "tahajjud_time", "allah_priority_page", "phone_usage_question", "phone_usage_result_hours",
-        "phone_usage_result_break_cycle", "tracker_intro",
-        "global_users_upsell", "apple_watch_upsell", "supporter_watch_upsell",
-        "prayer_habit_outcome", "privacy_upsell", "ad_free_upsell",
+        "reframe_salah", "prayer_section_start",
+        "allah_priority_page",
+        "global_users_upsell",
+        "privacy_upsell", "ad_free_upsell",
         "built_by_muslims_upsell", "beautiful_design_upsell", "accurate_prayer_times_upsell", "quiz_factors",
         "gender_question", "age_question", "top_goal_question", "stopping_you_question", "prayer_routine_question",
         "qada_help_question", "missed_prayers_question", "apple_watch_question", "fajr_wake_frequency_question",
-        "prayer_outcome_question", "tahajjud_intro"}) {
+        "prayer_outcome_question"}) {
     add(step(id, kNext));
   }
   // The set-up pages: each moves on with next.
@@ -132,6 +135,32 @@ std::map<std::string, OnboardingStep> OnboardingV4StepRegistry::buildSteps(const
         [](std::function<void()> next) { return OnboardingMotivationalNotificationsPageV4(std::move(next)); });
   setUp("motivational_notifications_question",
         [](std::function<void()> next) { return OnboardingMotivationalNotificationsQuestionPageV4(std::move(next)); });
+  // The feature and story pages.
+  setUp("phone_usage_question",
+        [](std::function<void()> next) { return OnboardingPhoneUsageQuestionPageV4({.onNext = std::move(next)}); });
+  setUp("phone_usage_result_hours",
+        [](std::function<void()> next) { return OnboardingPhoneUsageResultHoursPageV4({.onNext = std::move(next)}); });
+  setUp("phone_usage_result_break_cycle",
+        [](std::function<void()> next) { return OnboardingPhoneUsageResultBreakCyclePageV4(std::move(next)); });
+  setUp("tracker_intro", [](std::function<void()> next) { return OnboardingTrackerIntroPageV4(std::move(next)); });
+  setUp("tahajjud_intro", [](std::function<void()> next) { return OnboardingTahajjudIntroPageV4(std::move(next)); });
+  setUp("tahajjud_time", [](std::function<void()> next) { return OnboardingTahajjudTimePageV4(std::move(next)); });
+  // Both watch steps report as "apple_watch_upsell"; each is active while it is current.
+  for (const char* id : {"apple_watch_upsell", "supporter_watch_upsell"}) {
+    add({.id = id, .builder = [id = std::string(id), isCurrent = c.isCurrentStep](const Nav& nav) -> ui::WidgetPtr {
+           return OnboardingAppleWatchPreviewPageV4({.onNext = [nav] { nav.next(); }, .isActive = isCurrent && isCurrent(id)});
+         }});
+  }
+  add({.id = "prayer_habit_outcome",
+       .builder = [isCurrent = c.isCurrentStep, direction = c.navigationDirection,
+                   source = c.lastTransitionSourceStepId](const Nav& nav) -> ui::WidgetPtr {
+         const bool forwardFromQuestion = direction && source &&
+                                          direction() == OnboardingV4NavigationDirection::forward &&
+                                          source() == std::optional<std::string>("prayer_outcome_question");
+         return OnboardingPrayerHabitOutcomePageV4({.onNext = [nav] { nav.next(); },
+                                                    .isActive = isCurrent && isCurrent("prayer_habit_outcome"),
+                                                    .playGraph = forwardFromQuestion});
+       }});
   add(step("where_hear_about_us", c.continueOrCompleteOnboarding));
   add(step("answered_dua_notification",
            [](const Nav& nav) {
@@ -160,17 +189,21 @@ std::map<std::string, OnboardingStep> OnboardingV4StepRegistry::buildSteps(const
   const bool athan = c.includesAthanUpsellStep;
   add({.id = "goals_start", .builder = [athan](const Nav& nav) -> ui::WidgetPtr {
          const bool supporter = athan && OnboardingV4SupporterFlow::isEligible();
-         return OnboardingV4StandInPage({.stepId = supporter ? "supporter_intro" : "goals_start",
-                                         .onContinue = [nav, supporter, athan] {
-                                           if (supporter || !athan) return nav.next();
-                                           jumpToStep(nav, "motivation_question");
-                                         }});
+         std::function<void()> next = [nav, supporter, athan] {
+           if (supporter || !athan) return nav.next();
+           jumpToStep(nav, "motivation_question");
+         };
+         if (supporter) return OnboardingSupporterIntroPageV4(std::move(next));
+         return OnboardingV4StandInPage({.stepId = "goals_start", .onContinue = std::move(next)});
        }});
   auto motivation = step("motivation_question", kNext);
   motivation.onEnter = c.trySchedulePrayerNotificationsEarly;
   if (athan) motivation.backTarget = [] { return std::optional<std::string>("goals_start"); };
   add(motivation);
   auto widget = step("widget_upsell", kNext);
+  widget.builder = [](const Nav& nav) -> ui::WidgetPtr {
+    return OnboardingWidgetPreviewPageV4({.onNext = [nav] { nav.next(); }});
+  };
   if (!c.includesMotivationQuestion) widget.onEnter = c.trySchedulePrayerNotificationsEarly;
   add(widget);
   const bool watch = c.includesWatchSteps;
@@ -184,6 +217,9 @@ std::map<std::string, OnboardingStep> OnboardingV4StepRegistry::buildSteps(const
          return OnboardingAthanPrayerPickerPageV4([nav] { nav.next(); }, [nav] { jumpToStep(nav, "dua_section_start"); });
        }});
   auto dua = step("dua_section_start", kNext);
+  dua.builder = [](const Nav& nav) -> ui::WidgetPtr {
+    return OnboardingDuaSectionStartPageV4({.onNext = [nav] { nav.next(); }});
+  };
   dua.backTarget = [athan]() -> std::optional<std::string> {
     if (athan && platform::SharedPrefs::instance().getString("onboarding_v4_athan_upsell") == "No") {
       return std::string("athan_prayer_picker");
@@ -198,8 +234,11 @@ std::map<std::string, OnboardingStep> OnboardingV4StepRegistry::buildSteps(const
            leaveMaleTrackerExitStep(nav);
          });
        }});
-  add(step("tracker_streak_widget", leaveMaleTrackerExitStep));
+  add({.id = "tracker_streak_widget", .builder = [leaveMaleTrackerExitStep](const Nav& nav) -> ui::WidgetPtr {
+         return OnboardingTrackerStreakWidgetPageV4({.onNext = [nav, leaveMaleTrackerExitStep] { leaveMaleTrackerExitStep(nav); }});
+       }});
   auto nudge = step("la_nudge_upsell", kNext);
+  nudge.builder = [](const Nav& nav) -> ui::WidgetPtr { return OnboardingLaNudgePreviewPageV4([nav] { nav.next(); }); };
   nudge.backTarget = [trackerExit]() -> std::optional<std::string> {
     if (isFemaleGenderSelected()) return std::nullopt;
     return trackerExit;

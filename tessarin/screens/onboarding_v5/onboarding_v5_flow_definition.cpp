@@ -25,6 +25,7 @@
 #include "tessarin/screens/onboarding_v4/pages/onboarding_v4_stand_in_page.h"
 #include "tessarin/screens/onboarding_v5/onboarding_v5_flow_config.h"
 #include "tessarin/screens/onboarding_v5/onboarding_v5_progress_storage.h"
+#include "tessarin/screens/onboarding_v5/pages/onboarding_feature_pages_v5.h"
 #include "tessarin/screens/onboarding_v5/pages/onboarding_story_pages_v5.h"
 #include "tessarin/screens/onboarding_v8/steps/onboarding_v8_steps.h"
 #include "tessarin/utils/zandrel_logger.h"
@@ -277,7 +278,7 @@ std::map<std::string, OnboardingStep> OnboardingV5StepRegistry::buildSteps(const
   add(page("madhab", [](std::function<void()> next) { return OnboardingMadhabPageV4(std::move(next)); }));
   add(page("notifications", [](std::function<void()> next) { return OnboardingNotificationsPageV4(std::move(next)); }));
   add(page("pick_reminder", [](std::function<void()> next) { return OnboardingPrayerReminderPageV4(std::move(next)); }));
-  add(standIn("widget_upsell"));
+  add(page("widget_upsell", [](std::function<void()> next) { return OnboardingWidgetPreviewPageV5(std::move(next)); }));
   add(page("always_location", [](std::function<void()> next) { return OnboardingAlwaysLocationPageV4(std::move(next)); }));
   add(question("where_hear_about_us", c.continueOrCompleteOnboarding));
   add(standIn("goals_start"));
@@ -298,7 +299,7 @@ std::map<std::string, OnboardingStep> OnboardingV5StepRegistry::buildSteps(const
            [](std::function<void()> next) { return OnboardingMotivationalNotificationsPageV4(std::move(next)); }));
   add(page("pick_notification",
            [](std::function<void()> next) { return OnboardingMotivationalNotificationsQuestionPageV4(std::move(next)); }));
-  add(standIn("dua_section_start"));
+  add(page("dua_section_start", [](std::function<void()> next) { return OnboardingDuaSectionStartPageV5(std::move(next)); }));
   add(question(
       "answered_dua_notification",
       [](const Nav& nav) {
@@ -311,23 +312,30 @@ std::map<std::string, OnboardingStep> OnboardingV5StepRegistry::buildSteps(const
       [](const std::string& value) {
         if (value == "Yes") runtime::unawaited(onboarding_v8::showIstijabahConfirmationNotification(), "istijabah demo");
       }));
-  add(standIn("phone_usage_question"));
-  add(standIn("phone_usage_result_hours"));
-  add(standIn("phone_usage_result_break_cycle"));
+  add(page("phone_usage_question",
+           [](std::function<void()> next) { return OnboardingPhoneUsageQuestionPageV5(std::move(next)); }));
+  add(page("phone_usage_result_hours",
+           [](std::function<void()> next) { return OnboardingPhoneUsageResultHoursPageV5(std::move(next)); }));
+  add(page("phone_usage_result_break_cycle",
+           [](std::function<void()> next) { return OnboardingPhoneUsageResultBreakCyclePageV5(std::move(next)); }));
   add(page("orvessa_intro", [](std::function<void()> next) { return OnboardingOrvessaIntroPageV4(std::move(next)); }));
   add(page("orvessa_app_picker_demo",
            [](std::function<void()> next) { return OnboardingOrvessaAppPickerDemoPageV4(std::move(next)); }));
   add(page("orvessa_setup_question",
            [](std::function<void()> next) { return OnboardingOrvessaSetupQuestionPageV4(std::move(next)); }));
-  add(standIn("apple_watch_upsell"));
+  add({.id = "apple_watch_upsell", .builder = [isCurrent](const Nav& nav) -> ui::WidgetPtr {
+         return OnboardingAppleWatchPreviewPageV5([nav] { nav.next(); }, isCurrent("apple_watch_upsell"));
+       }});
   add(question("apple_watch_question", kNext));
-  add(standIn("tracker_intro"));
+  add(page("tracker_intro", [](std::function<void()> next) { return OnboardingTrackerIntroPageV5(std::move(next)); }));
   // Past the menstruation step for anyone not female: the jump reports no skip.
   const std::string fajrEntry = c.includesFajrWakeFrequencyQuestion ? "fajr_wake_frequency_question" : "fajr_section_start";
-  add(standIn("tracker_streak_widget", [fajrEntry](const Nav& nav) {
-    if (!isFemale() && nav.animateToStep(fajrEntry)) return;
-    nav.next();
-  }));
+  add({.id = "tracker_streak_widget", .builder = [fajrEntry](const Nav& nav) -> ui::WidgetPtr {
+         return OnboardingTrackerStreakWidgetPageV5([nav, fajrEntry] {
+           if (!isFemale() && nav.animateToStep(fajrEntry)) return;
+           nav.next();
+         });
+       }});
   add(question("tracker_menstruation_mode", kNext));
   // Back targets read the gender when back is pressed.
   auto wake = question("fajr_wake_frequency_question", kNext);
@@ -353,7 +361,10 @@ std::map<std::string, OnboardingStep> OnboardingV5StepRegistry::buildSteps(const
        }});
   add(page("fajr_alarm_upsell", [](std::function<void()> next) { return OnboardingFajrAlarmShortcutPageV4(std::move(next)); }));
   add(question("prayer_consistency_question", kNext));
-  add(standIn("prayer_habit_outcome"));
+  add({.id = "prayer_habit_outcome", .builder = [isCurrent, c](const Nav& nav) -> ui::WidgetPtr {
+         return OnboardingPrayerHabitOutcomePageV5([nav] { nav.next(); }, isCurrent("prayer_habit_outcome"),
+                                                   playsHabitGraph(c));
+       }});
   add(standIn("getting_setup"));
   // The shared final page completes the onboarding itself.
   add({.id = "final", .builder = [](const Nav&) -> ui::WidgetPtr {

@@ -11,6 +11,10 @@
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
 #include "tessarin/screens/onboarding_v3/providers/onboarding_provider_v3.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_dua_tahajjud_pages_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_feature_previews_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_outcomes_page_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_phone_usage_pages_v4.h"
 #include "tessarin/screens/onboarding_v9/components/tests/onboarding_v9_test_support.h"
 #include "tessarin/services/onboarding/onboarding_v4_experiments.h"
 #include "tessarin/services/onboarding/onboarding_v4_supporter_flow.h"
@@ -134,6 +138,32 @@ TEST(OnboardingV4Registry, HoldsEverySixtyThreeIdsAndTheChecksNameWhatIsWrong) {
   } catch (const core::ArgumentError& e) {
     EXPECT_STREQ(e.what(), "Onboarding v4 flow config contains duplicate step ids: [salaam, rating, salaam]");
   }
+}
+
+// The feature and story steps show their own pages; the habit graph is the current step's.
+TEST_F(OnboardingV4DefinitionTest, TheFeatureStepsShowTheirPages) {
+  ui::WidgetTester t;
+  auto config = plain(true);
+  auto expect = [&](const std::string& id, const ui::Finder& page) {
+    start(t, config, id);
+    EXPECT_TRUE(t.any(page)) << id;
+  };
+  expect("widget_upsell", ui::find::byType<OnboardingWidgetPreviewPageV4>());
+  expect("apple_watch_upsell", ui::find::byType<OnboardingAppleWatchPreviewPageV4>());
+  expect("tracker_intro", ui::find::byType<OnboardingTrackerIntroPageV4>());
+  expect("tracker_streak_widget", ui::find::byType<OnboardingTrackerStreakWidgetPageV4>());
+  expect("phone_usage_question", ui::find::byType<OnboardingPhoneUsageQuestionPageV4>());
+  expect("phone_usage_result_hours", ui::find::byType<OnboardingPhoneUsageResultHoursPageV4>());
+  expect("phone_usage_result_break_cycle", ui::find::byType<OnboardingPhoneUsageResultBreakCyclePageV4>());
+  expect("prayer_habit_outcome", ui::find::byType<OnboardingPrayerHabitOutcomePageV4>());
+  const auto& habit = t.widget<OnboardingPrayerHabitOutcomePageV4>(ui::find::byType<OnboardingPrayerHabitOutcomePageV4>());
+  EXPECT_TRUE(habit.args.isActive);
+  EXPECT_FALSE(habit.args.playGraph);  // the last move came from no question
+  config = plain(true, true);  // the custom block's pages
+  expect("dua_section_start", ui::find::byType<OnboardingDuaSectionStartPageV4>());
+  expect("tahajjud_intro", ui::find::byType<OnboardingTahajjudIntroPageV4>());
+  expect("tahajjud_time", ui::find::byType<OnboardingTahajjudTimePageV4>());
+  expect("supporter_watch_upsell", ui::find::byType<OnboardingAppleWatchPreviewPageV4>());
 }
 
 TEST_F(OnboardingV4DefinitionTest, AManLeavesTheTrackerForTheNudgeOrTheFajrEntry) {

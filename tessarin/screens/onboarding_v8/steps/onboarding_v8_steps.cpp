@@ -9,12 +9,16 @@
 #include "tessarin/screens/onboarding_v4/pages/onboarding_athan_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_busy_schedule_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_core_setup_pages_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_dua_tahajjud_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_easier_question_page_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_feature_previews_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_orvessa_intro_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_orvessa_setup_question_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_benefits_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_smart_alarm_demo_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_motivation_pages_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_outcomes_page_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_phone_usage_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_question_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_rating_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_salaam_page_v4.h"
@@ -231,17 +235,55 @@ StepSpec specFor(StepId step) {
     case goalsStart:
       entry.build = [](StepScope& scope) {
         auto* s = &scope;
-        // The stand-in names the page it stands for.
-        return OnboardingV4StandInPage(
-            {.stepId = showsSupporterIntro(scope.facts()) ? "supporter_intro" : "goals_start", .onContinue = [s] { s->next(); }});
+        if (showsSupporterIntro(scope.facts())) return ui::WidgetPtr(OnboardingSupporterIntroPageV4([s] { s->next(); }));
+        return ui::WidgetPtr(OnboardingV4StandInPage({.stepId = "goals_start", .onContinue = [s] { s->next(); }}));
+      };
+      break;
+    case appleWatchUpsell:
+    case supporterWatchUpsell:
+      entry.build = [](StepScope& scope) -> ui::WidgetPtr {
+        auto* s = &scope;
+        return OnboardingAppleWatchPreviewPageV4({.onNext = [s] { s->next(); }, .isActive = scope.isSettled()});
+      };
+      break;
+    case widgetUpsell:
+    case trackerIntro:
+    case trackerStreakWidget:
+    case laNudgeUpsell:
+    case duaSectionStart:
+    case tahajjudIntro:
+    case tahajjudTime:
+      entry.build = [step](StepScope& scope) -> ui::WidgetPtr {
+        auto* s = &scope;
+        std::function<void()> next = [s] { s->next(); };
+        switch (step) {
+          case widgetUpsell: return OnboardingWidgetPreviewPageV4({.onNext = next});
+          case trackerIntro: return OnboardingTrackerIntroPageV4(next);
+          case trackerStreakWidget: return OnboardingTrackerStreakWidgetPageV4({.onNext = next});
+          case laNudgeUpsell: return OnboardingLaNudgePreviewPageV4(next);
+          case duaSectionStart: return OnboardingDuaSectionStartPageV4({.onNext = next});
+          case tahajjudIntro: return OnboardingTahajjudIntroPageV4(next);
+          default: return OnboardingTahajjudTimePageV4(next);
+        }
       };
       break;
     case prayerHabitOutcome:
       entry.build = [](StepScope& scope) {
         auto* s = &scope;
-        const bool animate = animatesHabitOutcome(scope.arrival(), scope.movedFrom());
-        return OnboardingV4StandInPage(
-            {.stepId = animate ? "prayer_habit_outcome (animated)" : "prayer_habit_outcome", .onContinue = [s] { s->next(); }});
+        return OnboardingPrayerHabitOutcomePageV4({.onNext = [s] { s->next(); },
+                                                   .isActive = scope.isSettled(),
+                                                   .playGraph = animatesHabitOutcome(scope.arrival(), scope.movedFrom())});
+      };
+      break;
+    case phoneUsageQuestion:
+    case phoneUsageResultHours:
+    case phoneUsageResultBreakCycle:
+      entry.build = [step](StepScope& scope) -> ui::WidgetPtr {
+        auto* s = &scope;
+        std::function<void()> next = [s] { s->next(); };
+        if (step == phoneUsageQuestion) return OnboardingPhoneUsageQuestionPageV4({.onNext = next});
+        if (step == phoneUsageResultHours) return OnboardingPhoneUsageResultHoursPageV4({.onNext = next});
+        return OnboardingPhoneUsageResultBreakCyclePageV4(next);
       };
       break;
     case finalStep:
