@@ -10,6 +10,7 @@
 
 #include "core/date_time.h"
 #include "core/json_fwd.h"
+#include "tessarin/screens/onboarding_v4/onboarding_page_flow.h"
 
 namespace tessarin {
 
@@ -25,7 +26,7 @@ struct OnboardingAnimationProperties {
 
 class OnboardingAnimationOutcomeTracker {
  public:
-  enum class Flow { v4, v5 };
+  using Flow = OnboardingPageFlow;  // the flow a page is shown in
   OnboardingAnimationOutcomeTracker(std::string stepId, std::string animation, Flow flow = Flow::v4)
       : stepId_(std::move(stepId)), animation_(std::move(animation)), flow_(flow) {}
 

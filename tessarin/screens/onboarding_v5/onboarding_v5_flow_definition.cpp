@@ -25,7 +25,9 @@
 #include "tessarin/screens/onboarding_v4/pages/onboarding_v4_stand_in_page.h"
 #include "tessarin/screens/onboarding_v5/onboarding_v5_flow_config.h"
 #include "tessarin/screens/onboarding_v5/onboarding_v5_progress_storage.h"
+#include "tessarin/screens/onboarding_v5/pages/onboarding_core_setup_pages_v5.h"
 #include "tessarin/screens/onboarding_v5/pages/onboarding_feature_pages_v5.h"
+#include "tessarin/screens/onboarding_v5/pages/onboarding_orvessa_pages_v5.h"
 #include "tessarin/screens/onboarding_v5/pages/onboarding_story_pages_v5.h"
 #include "tessarin/screens/onboarding_v8/steps/onboarding_v8_steps.h"
 #include "tessarin/utils/zandrel_logger.h"
@@ -210,7 +212,7 @@ OnboardingStep question(const std::string& id, std::function<void(const Nav&)> o
                         std::function<void(const std::string&)> onSelect = {}) {
   const auto* q = &questions().at(id);
   return {.id = id, .builder = [q, onContinue, onSelect](const Nav& nav) -> ui::WidgetPtr {
-            return onboardingV4QuestionPage(*q, [nav, onContinue] { onContinue(nav); }, onSelect);
+            return onboardingV4QuestionPage(*q, [nav, onContinue] { onContinue(nav); }, onSelect, OnboardingPageFlow::v5);
           }};
 }
 
@@ -271,15 +273,15 @@ std::map<std::string, OnboardingStep> OnboardingV5StepRegistry::buildSteps(const
   add(featureUpsell("accurate_prayer_times_upsell", [](L l) { return l.onboardingAccurateTimes(); },
                     [](L l) { return l.onboardingAccurateTimesBody(); }, "zandrel-accurate-times.json", std::nullopt));
   add(page("rating", [](std::function<void()> next) { return OnboardingRatingPageV5(std::move(next)); }));
-  add(page("customization_start", [](std::function<void()> next) { return OnboardingSetupStartPageV4(std::move(next)); }));
+  add(page("customization_start", [](std::function<void()> next) { return OnboardingSetupStartPageV5(std::move(next)); }));
   add(question("gender_question", kNext));
   add(question("age_question", kNext));
-  add(page("location", [](std::function<void()> next) { return OnboardingLocationPageV4(std::move(next)); }));
-  add(page("madhab", [](std::function<void()> next) { return OnboardingMadhabPageV4(std::move(next)); }));
-  add(page("notifications", [](std::function<void()> next) { return OnboardingNotificationsPageV4(std::move(next)); }));
+  add(page("location", [](std::function<void()> next) { return OnboardingLocationPageV5(std::move(next)); }));
+  add(page("madhab", [](std::function<void()> next) { return OnboardingMadhabPageV5(std::move(next)); }));
+  add(page("notifications", [](std::function<void()> next) { return OnboardingNotificationsPageV5(std::move(next)); }));
   add(page("pick_reminder", [](std::function<void()> next) { return OnboardingPrayerReminderPageV4(std::move(next)); }));
   add(page("widget_upsell", [](std::function<void()> next) { return OnboardingWidgetPreviewPageV5(std::move(next)); }));
-  add(page("always_location", [](std::function<void()> next) { return OnboardingAlwaysLocationPageV4(std::move(next)); }));
+  add(page("always_location", [](std::function<void()> next) { return OnboardingAlwaysLocationPageV5(std::move(next)); }));
   add(question("where_hear_about_us", c.continueOrCompleteOnboarding));
   add(standIn("goals_start"));
   auto motivation = question("motivation_question", kNext);
@@ -318,11 +320,11 @@ std::map<std::string, OnboardingStep> OnboardingV5StepRegistry::buildSteps(const
            [](std::function<void()> next) { return OnboardingPhoneUsageResultHoursPageV5(std::move(next)); }));
   add(page("phone_usage_result_break_cycle",
            [](std::function<void()> next) { return OnboardingPhoneUsageResultBreakCyclePageV5(std::move(next)); }));
-  add(page("orvessa_intro", [](std::function<void()> next) { return OnboardingOrvessaIntroPageV4(std::move(next)); }));
+  add(page("orvessa_intro", [](std::function<void()> next) { return OnboardingOrvessaIntroPageV5(std::move(next)); }));
   add(page("orvessa_app_picker_demo",
-           [](std::function<void()> next) { return OnboardingOrvessaAppPickerDemoPageV4(std::move(next)); }));
+           [](std::function<void()> next) { return OnboardingOrvessaAppPickerDemoPageV5(std::move(next)); }));
   add(page("orvessa_setup_question",
-           [](std::function<void()> next) { return OnboardingOrvessaSetupQuestionPageV4(std::move(next)); }));
+           [](std::function<void()> next) { return OnboardingOrvessaSetupQuestionPageV5(std::move(next)); }));
   add({.id = "apple_watch_upsell", .builder = [isCurrent](const Nav& nav) -> ui::WidgetPtr {
          return OnboardingAppleWatchPreviewPageV5([nav] { nav.next(); }, isCurrent("apple_watch_upsell"));
        }});

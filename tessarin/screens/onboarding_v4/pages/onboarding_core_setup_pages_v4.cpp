@@ -18,14 +18,19 @@
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_answer_storage.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
+#include "tessarin/screens/onboarding_v5/onboarding_v5_answer_storage.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_footer_v9.h"
 #include "tessarin/services/location/onboarding_autopilot_setup.h"
 #include "tessarin/services/location/zandrel_location_manager.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/notifications/notification_service.h"
 #include "tessarin/utils/zandrel_logger.h"
+#include "tessarin/widgets/mock_notification_card/mock_notification_card.h"
 #include "ui/controls/controls.h"
+#include "ui/raster/vector_animation.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/image_precache.h"
+#include "ui/widgets/implicit_animations.h"
 #include "ui/widgets/media_query.h"
 #include "ui/widgets/provider.h"
 #include "ui/widgets/text.h"
@@ -49,7 +54,7 @@ ui::TextStyle poppins(double size, ui::FontWeight weight, ui::Color color,
 ui::WidgetPtr spacer(int flex) { return ui::Spacer(flex); }
 ui::WidgetPtr gap(double design) { return ui::SizedBox({.height = d(design)}); }
 
-ui::WidgetPtr picture(const std::string& asset, double height, std::optional<double> width = std::nullopt) {
+ui::WidgetPtr picture(const std::string& asset, std::optional<double> height, std::optional<double> width = std::nullopt) {
   return ui::Center(
       {.child = ui::Image::asset(
            asset,
@@ -68,12 +73,15 @@ void track(AnalyticsEvent event) {
 struct PrefsData {
   bool hasLocation = false;
   std::optional<std::string> cityName;
+  bool isDefaultLocation = false;  // the stored city is London's "- default" one
 };
 
 PrefsData readPrefsData() {
   if (!platform::SharedPrefs::isInitialized()) return {};
   auto& p = prefs();
-  PrefsData data{.hasLocation = p.getDouble("latitude").has_value(), .cityName = std::nullopt};
+  PrefsData data{.hasLocation = p.getDouble("latitude").has_value(),
+                 .cityName = std::nullopt,
+                 .isDefaultLocation = p.getString("cityName").value_or("").find("- default") != std::string::npos};
   if (auto city = p.getString("cityName")) {
     data.cityName = *city;
   } else if (auto lat = p.getDouble("latitude"), lng = p.getDouble("longitude"); lat && lng) {
@@ -87,8 +95,17 @@ PrefsData readPrefsData() {
 class LocationPageState final : public ui::State<OnboardingLocationPageV4> {
  public:
   void initState() override {
+    if (v5()) {
+      granted_ = ui::AnimationController::create(vsync(), {});
+      searching_ = ui::AnimationController::create(vsync(), {});
+    }
     runtime::unawaited(reload(), "onboarding v4 location");
     track(AnalyticsEvent::onboardingViewedLocation);
+  }
+
+  void dispose() override {
+    for (const auto& c : {granted_, searching_})
+      if (c) c->dispose();
   }
 
   ui::WidgetPtr build(ui::BuildContext& context) override {
@@ -109,17 +126,115 @@ class LocationPageState final : public ui::State<OnboardingLocationPageV4> {
     }
     return setupPageScaffold({ui::WidgetPtr(SetupHeaderV4(autoPilotPill(l10n), l10n.onboardingSetLocation(),
                                                           l10n.onboardingLocationPermissionBody())),
-                              spacer(2), picture("assets/Location_.png", d(245)), spacer(1), card, spacer(3),
+                              spacer(2), v5() ? animationArea(l10n) : picture("assets/Location_.png", d(245)),
+                              spacer(1), card, spacer(3),
                               ui::Center({.child = PrivacyNoticeV4()}), gap(15), button});
   }
 
  private:
-  // Reads the stored location after this frame (the button's place stays empty meanwhile).
+  bool v5() const { return widget().flow == OnboardingPageFlow::v5; }
+
+  // Reads the stored location after this frame (the button's place stays empty meanwhile). A
+  // real location stored before the page opened shows the granted animation's last frame.
   runtime::Future<void> reload() {
     auto alive = lifetime();
     co_await runtime::delay(core::Duration::zero());
     if (alive.expired() || !mounted()) co_return;
     setState([&] { data_ = readPrefsData(); });
+    if (v5()) syncHasLocation(true);
+  }
+
+  // The v5 animation area: the granted layer, driven only by its controller, over the searching
+  // one, which loops while no real location is stored; each fades in 200 ms.
+  ui::WidgetPtr animationArea(const AppLocalizations& l10n) {
+    const auto layer = [](const char* asset, const ui::AnimationControllerPtr& controller, bool failed,
+                              bool visible, std::function<void(core::Duration)> onLoaded,
+                              std::function<void()> onError) -> ui::WidgetPtr {
+      ui::WidgetPtr child =
+          failed ? ui::WidgetPtr(ui::Image::asset("assets/Location_.png",
+                                    {.height = d(245), .fit = ui::BoxFit::contain, .excludeFromSemantics = true}))
+                 : ui::raster::VectorAnimationView({.asset = asset,
+                                                    .progress = controller,
+                                                    .height = d(245),
+                                                    .fit = ui::BoxFit::contain,
+                                                    .onLoaded = std::move(onLoaded),
+                                                    .onError = std::move(onError)});
+      return ui::AnimatedOpacity({.opacity = visible ? 1.0 : 0.0,
+                                  .duration = OnboardingLocationPageV4::kLayerFade,
+                                  .child = ui::Center({.child = child})});
+    };
+    const auto failed = [this](bool& flag) {
+      return [this, &flag] {
+        if (mounted()) setState([&] { flag = true; });
+      };
+    };
+    ui::WidgetPtr granted = layer(
+        OnboardingLocationPageV4::kGrantedAsset, granted_, grantedFailed_, hasLocation_,
+        [this](core::Duration length) { handleGrantedLoaded(length); }, failed(grantedFailed_));
+    ui::WidgetPtr searching = ui::IgnorePointer(
+        {.child = layer(
+             OnboardingLocationPageV4::kSearchingAsset, searching_, searchingFailed_, !hasLocation_,
+             [this](core::Duration length) {
+               searching_->duration = length;
+               loopSearching();
+             },
+             failed(searchingFailed_))});
+    return ui::Semantics(
+        {.label = hasLocation_ ? l10n.onboardingLocationGrantedAnimation() : l10n.onboardingLocationSearchingAnimation(),
+         .image = true,
+         .excludeSemantics = true,
+         .child = ui::SizedBox({.height = d(245),
+                                .child = ui::RepaintBoundary(ui::Stack(
+                                    {.children = {granted, searching}, .alignment = ui::Alignment::center()}))})});
+  }
+
+  // Follows the stored location: a real one turns the area to granted (at its last frame with
+  // `snapToEnd`, else played once).
+  void syncHasLocation(bool snapToEnd = false) {
+    if (!mounted()) return;
+    const bool value = data_ && data_->hasLocation && !data_->isDefaultLocation;
+    if (value == hasLocation_) return;
+    setState([&] { hasLocation_ = value; });
+    loopSearching();
+    if (!value) return;
+    snapGrantedToEnd_ = snapToEnd;
+    if (snapToEnd)
+      granted_->setValue(1.0);
+    else
+      playGrantedTransition();
+  }
+
+  void markLocationGranted() {
+    if (!mounted() || hasLocation_) return;
+    setState([&] { hasLocation_ = true; });
+    snapGrantedToEnd_ = false;
+    loopSearching();
+    playGrantedTransition();
+  }
+
+  void playGrantedTransition() {
+    if (!granted_->duration || granted_->isAnimating()) return;
+    runtime::unawaited(granted_->forward(0.0), "location granted animation");
+  }
+
+  // The file may load after the location was found: it then plays from the start.
+  void handleGrantedLoaded(core::Duration length) {
+    if (!mounted()) return;
+    granted_->duration = length;
+    if (!hasLocation_) return;
+    if (snapGrantedToEnd_)
+      granted_->setValue(1.0);
+    else
+      playGrantedTransition();
+  }
+
+  // The searching layer loops only while no real location is stored.
+  void loopSearching() {
+    if (hasLocation_) {
+      searching_->stop();
+    } else if (searching_->duration && !searching_->isAnimating()) {
+      runtime::unawaited(searching_->repeat(), "location searching animation");
+    }
   }
 
   runtime::Future<void> requestLocation() {
@@ -163,10 +278,17 @@ class LocationPageState final : public ui::State<OnboardingLocationPageV4> {
       loading_ = false;
       data_ = readPrefsData();
     });
+    if (!v5()) co_return;
+    if (stored)
+      markLocationGranted();
+    else
+      syncHasLocation();
   }
 
   bool loading_ = false;
   std::optional<PrefsData> data_;
+  ui::AnimationControllerPtr granted_, searching_;  // v5 only
+  bool hasLocation_ = false, snapGrantedToEnd_ = false, grantedFailed_ = false, searchingFailed_ = false;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -280,9 +402,9 @@ class AlwaysLocationPageState final : public ui::State<OnboardingAlwaysLocationP
     widget().onNext();
     if (!manager) return;
     // The manager lives with the app, past this page; the timer runs on without a handle.
-    runtime::Timer::run(OnboardingAlwaysLocationPageV4::kAutopilotDelay, [manager] {
+    runtime::Timer::run(OnboardingAlwaysLocationPageV4::kAutopilotDelay, [manager, flow = widget().flow] {
       if (manager->inAppAutomaticLocationPermission()) {
-        runtime::unawaited(OnboardingAlwaysLocationPageV4::autopilotSetup().runOnce(*manager),
+        runtime::unawaited(OnboardingAlwaysLocationPageV4::autopilotSetup(flow).runOnce(*manager),
                            "autopilot set-up");
       }
     }).detach();
@@ -316,8 +438,17 @@ MadhabFacts factsOf(MadhabChoice c) {
   return {OnboardingMadhabPageV4::kUnsureAnswer, "not_sure", mirvex::Madhab::shafi, true};
 }
 
-MadhabChoice initialChoice() {
-  const auto stored = prefs().getString(kOnboardingV4MadhabKey);
+const char* madhabKey(OnboardingPageFlow flow) {
+  return flow == OnboardingPageFlow::v5 ? kOnboardingV5MadhabKey : kOnboardingV4MadhabKey;
+}
+
+runtime::Future<void> saveMadhabAnswer(OnboardingPageFlow flow, std::string answer) {
+  return flow == OnboardingPageFlow::v5 ? saveOnboardingV5MadhabAnswer(std::move(answer))
+                                        : saveOnboardingV4MadhabAnswer(std::move(answer));
+}
+
+MadhabChoice initialChoice(OnboardingPageFlow flow) {
+  const auto stored = prefs().getString(madhabKey(flow));
   for (auto c : {MadhabChoice::earlier, MadhabChoice::later, MadhabChoice::unsure}) {
     if (stored == factsOf(c).answer) return c;
   }
@@ -330,8 +461,8 @@ class MadhabPageState final : public ui::State<OnboardingMadhabPageV4> {
     // The store is open from start-up on; a view drawn without one shows the preselection.
     if (platform::SharedPrefs::isInitialized()) {
       hasEarlierAsrTime_ = prefs().containsKey("earlierAsrTime");
-      hasMadhabAnswer_ = prefs().containsKey(kOnboardingV4MadhabKey);
-      choice_ = initialChoice();
+      hasMadhabAnswer_ = prefs().containsKey(madhabKey(widget().flow));
+      choice_ = initialChoice(widget().flow);
     }
     track(AnalyticsEvent::onboardingViewedMadhab);
   }
@@ -348,7 +479,9 @@ class MadhabPageState final : public ui::State<OnboardingMadhabPageV4> {
     const auto& l10n = *AppLocalizations::of(context);
     ui::WidgetList children{ui::WidgetPtr(SetupHeaderV4(nullptr, l10n.madhabSchoolOfThought(),
                                                         l10n.onboardingMadhabQuestionBody())),
-                            spacer(1), picture("assets/kaaba_sara.png", d(260) / 1.7004310344827587, d(260)),
+                            spacer(1), widget().flow == OnboardingPageFlow::v5
+                                ? picture("assets/kaaba_sara.png", std::nullopt, d(260))
+                                : picture("assets/kaaba_sara.png", d(260) / 1.7004310344827587, d(260)),
                             spacer(1)};
     const std::array<std::pair<std::string, std::string>, 3> texts{
         std::pair{l10n.onboardingEarlierAsrChoice(), l10n.onboardingOneMithl()},
@@ -361,10 +494,16 @@ class MadhabPageState final : public ui::State<OnboardingMadhabPageV4> {
           optionCard(texts[i].first, texts[i].second, choice == choice_, [this, choice] { update(choice); }));
     }
     children.push_back(spacer(2));
+    ui::WidgetPtr next = onboardingButton(l10n.onboardingNext(), [this] { handleNext(); });
+    if (widget().flow == OnboardingPageFlow::v5) {
+      // No scroll view: everything sits straight in the frame, the button last.
+      children.push_back(next);
+      return setupPageScaffold(std::move(children));
+    }
     return setupPageScaffold({ui::Expanded({.child = OnboardingFillOrScrollV9(
                                                 {.children = std::move(children),
                                                  .crossAxisAlignment = ui::CrossAxisAlignment::stretch})}),
-                              onboardingButton(l10n.onboardingNext(), [this] { handleNext(); })});
+                              next});
   }
 
  private:
@@ -395,15 +534,18 @@ class MadhabPageState final : public ui::State<OnboardingMadhabPageV4> {
     wasExplicitChoice_ = true;
     setState([&] { choice_ = c; });
     hasMadhabAnswer_ = true;
-    runtime::unawaited(saveOnboardingV4MadhabAnswer(factsOf(c).answer), "onboarding v4 madhab");
+    runtime::unawaited(saveMadhabAnswer(widget().flow, factsOf(c).answer), "onboarding madhab");
     setMadhab(c);
     hasEarlierAsrTime_ = true;
   }
 
   void handleNext() {
+    const auto flow = widget().flow;
     runtime::unawaited(
-        AnalyticsService::instance().trackWithMap(AnalyticsEvent::onboardingV4MadhabCompleted,
-                                                  {{"source", "onboarding_v4"},
+        AnalyticsService::instance().trackWithMap(flow == OnboardingPageFlow::v5
+                                                      ? AnalyticsEvent::onboardingV5MadhabCompleted
+                                                      : AnalyticsEvent::onboardingV4MadhabCompleted,
+                                                  {{"source", onboardingFlowSource(flow)},
                                                    {"step_id", "madhab"},
                                                    {"selected_answer", factsOf(choice_).analytics},
                                                    {"was_explicit_choice", wasExplicitChoice_}}),
@@ -419,10 +561,11 @@ class MadhabPageState final : public ui::State<OnboardingMadhabPageV4> {
     hasEarlierAsrTime_ = hasMadhabAnswer_ = true;
     const auto facts = factsOf(choice_);
     // After the page transition has started; the page may be gone by then.
-    runtime::Timer::run(OnboardingMadhabPageV4::kDefaultAnswerDelay, [facts, needsMadhab, needsAnswer] {
+    runtime::Timer::run(OnboardingMadhabPageV4::kDefaultAnswerDelay, [facts, needsMadhab, needsAnswer,
+                                                                      flow = widget().flow] {
       if (needsMadhab)
-        runtime::unawaited(prefs().setBool("earlierAsrTime", facts.earlierAsrTime), "onboarding v4 madhab");
-      if (needsAnswer) runtime::unawaited(saveOnboardingV4MadhabAnswer(facts.answer), "onboarding v4 madhab");
+        runtime::unawaited(prefs().setBool("earlierAsrTime", facts.earlierAsrTime), "onboarding madhab");
+      if (needsAnswer) runtime::unawaited(saveMadhabAnswer(flow, facts.answer), "onboarding madhab");
     }).detach();
   }
 
@@ -465,6 +608,15 @@ class NotificationsPageState final : public ui::State<OnboardingNotificationsPag
   void initState() override {
     runtime::unawaited(checkExistingPermission(), "onboarding v4 notifications");
     track(AnalyticsEvent::onboardingViewedNotifications);
+    if (v5()) {
+      // Ready to show the confirmation the moment the permission is granted.
+      runtime::unawaited(readyForShow(), "onboarding v5 notifications");
+      animation_ = ui::AnimationController::create(vsync(), {});
+    }
+  }
+
+  void dispose() override {
+    if (animation_) animation_->dispose();
   }
 
   ui::WidgetPtr build(ui::BuildContext& context) override {
@@ -499,12 +651,53 @@ class NotificationsPageState final : public ui::State<OnboardingNotificationsPag
                                      l10n.onboardingNotificationsCustomizeLater())),
          spacer(5),
          ui::ExcludeSemantics(
-             {.child = ui::Center(
-                  {.child = ui::SizedBox({.width = cardWidth, .child = meetingNowNotificationCard(l10n)})})}),
+             {.child = ui::Center({.child = ui::SizedBox({.width = cardWidth, .child = example(l10n, cardWidth)})})}),
          spacer(2), ui::MergeSemantics(setupCard(row, d(56))), spacer(8), button});
   }
 
  private:
+  bool v5() const { return widget().flow == OnboardingPageFlow::v5; }
+
+  // The example: v4's card, v5's looping animation (the card when the file fails).
+  ui::WidgetPtr example(const AppLocalizations& l10n, double width) {
+    if (!v5() || animationFailed_) return meetingNowNotificationCard(l10n);
+    return ui::RepaintBoundary(ui::raster::VectorAnimationView(
+        {.asset = OnboardingNotificationsPageV4::kAnimationAsset,
+         .progress = animation_,
+         .width = width,
+         .fit = ui::BoxFit::contain,
+         .onLoaded =
+             [this](core::Duration length) {
+               if (!mounted()) return;
+               animation_->duration = length;
+               runtime::unawaited(animation_->repeat(), "onboarding v5 notifications");
+             },
+         .onError =
+             [this] {
+               if (mounted()) setState([&] { animationFailed_ = true; });
+             }}));
+  }
+
+  // The scheduler's set-up without prompts; a failure only loses the confirmation.
+  static runtime::Future<void> readyForShow() {
+    try {
+      co_await NotificationService::ensureInitializedForShow();
+    } catch (const std::exception& e) {
+      ZandrelLogger::debug(std::string("Onboarding v5 notifications set-up failed: ") + e.what());
+    }
+  }
+
+  // "Notifications on ✅", shown at once; best effort.
+  static runtime::Future<void> showPermissionConfirmationNotification(std::string title, std::string body) {
+    try {
+      NotificationService service;
+      co_await service.showLocalNotificationNow(std::move(body), OnboardingNotificationsPageV4::kConfirmationId,
+                                                std::move(title));
+    } catch (const std::exception& e) {
+      ZandrelLogger::debug(std::string("Onboarding v5 confirmation failed: ") + e.what());
+    }
+  }
+
   runtime::Future<void> checkExistingPermission() {
     auto alive = lifetime();
     co_await runtime::delay(core::Duration::zero());
@@ -548,6 +741,12 @@ class NotificationsPageState final : public ui::State<OnboardingNotificationsPag
       ZandrelLogger::warning(std::string("Notification permission request failed: ") + e.what());
     }
     const bool granted = answer.value_or(false);
+    if (granted && v5() && !alive.expired() && mounted()) {
+      const auto& l10n = *AppLocalizations::of(context());
+      runtime::unawaited(showPermissionConfirmationNotification(l10n.onboardingNotificationsOnConfirmation(),
+                                                                l10n.onboardingNotificationsOnConfirmationBody()),
+                         "onboarding v5 notifications");
+    }
     try {
       co_await updateNotificationSettings(manager, granted);
       if (granted) {
@@ -566,8 +765,9 @@ class NotificationsPageState final : public ui::State<OnboardingNotificationsPag
     });
   }
 
-  bool requesting_ = false, hasAsked_ = false;
+  bool requesting_ = false, hasAsked_ = false, animationFailed_ = false;
   std::optional<bool> hasPermission_;
+  ui::AnimationControllerPtr animation_;  // v5 only
 };
 
 }  // namespace
@@ -586,9 +786,9 @@ std::unique_ptr<ui::StateBase> OnboardingLocationPageV4::createState() const {
   return std::make_unique<LocationPageState>();
 }
 
-OnboardingAutopilotSetup& OnboardingAlwaysLocationPageV4::autopilotSetup() {
-  static OnboardingAutopilotSetup setup;
-  return setup;
+OnboardingAutopilotSetup& OnboardingAlwaysLocationPageV4::autopilotSetup(OnboardingPageFlow flow) {
+  static OnboardingAutopilotSetup v4, v5;
+  return flow == OnboardingPageFlow::v5 ? v5 : v4;
 }
 
 std::unique_ptr<ui::StateBase> OnboardingAlwaysLocationPageV4::createState() const {

@@ -8,6 +8,7 @@
 #include "tessarin/l10n/localized_text.h"
 #include "tessarin/screens/onboarding_v3/components/onboarding_button.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_orvessa_components_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
 #include "tessarin/utils/dimensions.h"
 #include "ui/animation/animation.h"
@@ -83,6 +84,10 @@ class IntroState final : public ui::State<OnboardingOrvessaIntroPageV4> {
     content_ = ui::AnimationController::create(vsync(), {.duration = Page::kContent});
     story_ = ui::AnimationController::create(vsync(), {});
     titleListener_ = title_->addStatusListener([this](ui::AnimationStatus s) { handleTitleStatus(s); });
+    if (v5()) {
+      hook_ = ui::AnimationController::create(vsync(), {.duration = Page::kHook});
+      hookListener_ = hook_->addStatusListener([this](ui::AnimationStatus s) { handleHookStatus(s); });
+    }
   }
 
   void didChangeDependencies() override { startIntroIfNeeded(); }
@@ -90,6 +95,10 @@ class IntroState final : public ui::State<OnboardingOrvessaIntroPageV4> {
   void dispose() override {
     timer_.cancel();
     title_->removeStatusListener(titleListener_);
+    if (hook_) {
+      hook_->removeStatusListener(hookListener_);
+      hook_->dispose();
+    }
     title_->dispose();
     content_->dispose();
     story_->dispose();
@@ -101,6 +110,12 @@ class IntroState final : public ui::State<OnboardingOrvessaIntroPageV4> {
     auto content = content_;
     ui::WidgetPtr contentBody = introContent(l10n);
     ui::WidgetPtr titleText = introTitle(l10n, u(22));
+    if (v5()) {
+      titleText = onboarding_v4::hookSequence(
+          hook_, titleText,
+          onboarding_v4::hookLineText([&](std::string_view f) { return l10n.onboardingOrvessaHook(f); },
+                                      l10n.onboardingOrvessaHookFrequency(), 22));
+    }
     return orvessaColumnScaffoldV4({ui::Expanded({.child = ui::LayoutBuilder([=](ui::BuildContext&, const ui::BoxConstraints& c) -> ui::WidgetPtr {
       const double h = c.maxHeight;
       const double startScale = Dimensions::fontSize32() / u(22);
@@ -137,26 +152,42 @@ class IntroState final : public ui::State<OnboardingOrvessaIntroPageV4> {
     return ui::Column(
         {.children = {ui::Expanded({.child = ui::Padding({.padding = ui::EdgeInsets::symmetric(0, u(18)), .child = story})}),
                       ui::SizedBox({.height = u(6)}),
-                      ui::Text(l10n.onboardingOrvessaIntroBody(),
+                      ui::Text(v5() ? l10n.onboardingOrvessaIntroBodyV5() : l10n.onboardingOrvessaIntroBody(),
                                {.style = poppins(Dimensions::fontSize26(), 1.22), .textAlign = ui::TextAlign::center}),
                       ui::SizedBox({.height = u(20)}),
                       OnboardingButton({.onPressed = widget().onNext, .label = l10n.onboardingBismillah()})},
          .crossAxisAlignment = ui::CrossAxisAlignment::stretch});
   }
 
+  bool v5() const { return widget().flow == OnboardingPageFlow::v5; }
+
   void startIntroIfNeeded() {
     if (started_) return;
     started_ = true;
     if (reducedMotion(context())) {
       timer_.cancel();
+      if (hook_) hook_->setValue(1);
       title_->setValue(1);
       content_->setValue(1);
       story_->setValue(1);
       return;
     }
+    if (v5()) {
+      runtime::unawaited(hook_->forward(0.0), "orvessa intro hook");
+      return;
+    }
+    startTitleAfterRest();
+  }
+
+  void startTitleAfterRest() {
+    timer_.cancel();
     timer_ = runtime::Timer::run(Page::kRest, [this, alive = lifetime()] {
       if (!alive.expired() && mounted()) runtime::unawaited(title_->forward(0.0), "orvessa intro title");
     });
+  }
+
+  void handleHookStatus(ui::AnimationStatus status) {
+    if (status == ui::AnimationStatus::completed) startTitleAfterRest();
   }
 
   void handleTitleStatus(ui::AnimationStatus status) {
@@ -175,8 +206,8 @@ class IntroState final : public ui::State<OnboardingOrvessaIntroPageV4> {
     runtime::unawaited(story_->forward(0.0), "orvessa intro demo");
   }
 
-  ui::AnimationControllerPtr title_, content_, story_;
-  ui::ListenerId titleListener_{};
+  ui::AnimationControllerPtr title_, content_, story_, hook_;  // the hook: v5 only
+  ui::ListenerId titleListener_{}, hookListener_{};
   runtime::Timer timer_;
   bool started_ = false;
 };

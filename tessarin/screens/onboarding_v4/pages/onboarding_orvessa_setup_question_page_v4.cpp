@@ -6,7 +6,7 @@
 namespace tessarin {
 
 ui::WidgetPtr OnboardingOrvessaSetupQuestionPageV4::build(ui::BuildContext&) const {
-  return OnboardingOrvessaSetupQuestionPageV9(onNext, true, OrvessaSetupStepLookV9::legacy);
+  return OnboardingOrvessaSetupQuestionPageV9(onNext, true, OrvessaSetupStepLookV9::legacy, flow);
 }
 
 ui::WidgetPtr OnboardingOrvessaAppPickerDemoPageV4::build(ui::BuildContext&) const {

@@ -15,10 +15,15 @@ namespace tessarin {
 using OrvessaAdoptionState = OrvessaAdoptionStateV9;
 using OrvessaSetupSheetResult = OrvessaSetupSheetResultV9;
 
+// The v5 flow's page: the answer under "onboarding_v5_orvessa_setup", the "onboarding_v5_orvessa_…"
+// events with "source" "onboarding_v5", the sheet's screen "onboarding_v5".
 class OnboardingOrvessaSetupQuestionPageV4 : public ui::StatelessWidget {
  public:
-  explicit OnboardingOrvessaSetupQuestionPageV4(std::function<void()> onNext) : onNext(std::move(onNext)) {}
+  explicit OnboardingOrvessaSetupQuestionPageV4(std::function<void()> onNext,
+                                                OnboardingPageFlow flow = OnboardingPageFlow::v4)
+      : onNext(std::move(onNext)), flow(flow) {}
   std::function<void()> onNext;
+  OnboardingPageFlow flow;
   ui::WidgetPtr build(ui::BuildContext& context) const override;
 };
 

@@ -188,9 +188,9 @@ class SingleAnswerState : public ui::State<W> {
   }
 };
 
-// What the multi-select pages share: the answers under `key` whatever the page was given,
-// restored after the first frame in stored order, each tap storing the choices in the order
-// chosen (an emptied choice stores an empty text).
+// What the multi-select pages share: the answers under `key` (unless the page says otherwise)
+// whatever the page was given, restored after the first frame in stored order, each tap storing
+// the choices in the order chosen (an emptied choice stores an empty text).
 template <class W, class Item, std::vector<Item> W::Args::*items, OnboardingQuestionKey key>
 class MultiAnswerState : public ui::State<W> {
  public:
@@ -219,15 +219,17 @@ class MultiAnswerState : public ui::State<W> {
     std::vector<std::string> texts;
     for (int k : selected_) texts.push_back(valueOf(all()[k]));
     if (auto* answers = ui::maybeRead<OnboardingProviderV3>(this->context()))
-      runtime::unawaited(answers->saveQuizAnswers(key, std::move(texts)), "onboarding v4 answers");
+      runtime::unawaited(answers->saveQuizAnswers(storageKey(), std::move(texts)), "onboarding v4 answers");
   }
 
   std::vector<int> selected_;  // in the order chosen
 
+  virtual OnboardingQuestionKey storageKey() const { return key; }
+
  private:
   runtime::Future<void> restore() {
     auto alive = this->lifetime();
-    auto stored = co_await storedAnswers(ui::maybeRead<OnboardingProviderV3>(this->context()), key);
+    auto stored = co_await storedAnswers(ui::maybeRead<OnboardingProviderV3>(this->context()), storageKey());
     if (alive.expired() || !this->mounted()) co_return;
     auto found = indicesOf(stored, all(), [](const Item& item) { return valueOf(item); });
     this->setState([&] { selected_ = std::move(found); });
@@ -467,6 +469,11 @@ class MultiSelectState final
                               &OnboardingMultiSelectQuestionV4::Args::options,
                               OnboardingQuestionKey::notPrayingFeelingQuestion> {
  public:
+  OnboardingQuestionKey storageKey() const override {
+    const auto& a = widget().args;
+    return a.flow == OnboardingPageFlow::v5 ? a.questionKey : OnboardingQuestionKey::notPrayingFeelingQuestion;
+  }
+
   ui::WidgetPtr build(ui::BuildContext& context) override {
     const auto& l10n = *AppLocalizations::of(context);
     const auto& a = widget().args;
@@ -516,7 +523,7 @@ std::unique_ptr<ui::StateBase> OnboardingMultiSelectQuestionV4::createState() co
 }
 
 ui::WidgetPtr onboardingV4QuestionPage(const OnboardingV4Question& q, std::function<void()> onContinue,
-                                       std::function<void(const std::string&)> onSelect) {
+                                       std::function<void(const std::string&)> onSelect, OnboardingPageFlow flow) {
   auto next = [onContinue](const auto&) {
     if (onContinue) onContinue();
   };
@@ -553,7 +560,8 @@ ui::WidgetPtr onboardingV4QuestionPage(const OnboardingV4Question& q, std::funct
                                               .titleBuilder = q.title,
                                               .bodyBuilder = q.body,
                                               .options = options,
-                                              .onNext = next});
+                                              .onNext = next,
+                                              .flow = flow});
     case OnboardingV4QuestionKind::single:
       break;
   }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tessarin/screens/onboarding_v3/models/onboarding_answer.h"
+#include "tessarin/screens/onboarding_v4/onboarding_page_flow.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_questions.h"
 #include "ui/widgets/framework.h"
 
@@ -75,7 +76,8 @@ class OnboardingSingleChoiceQuestionV4 : public ui::StatefulWidget {
   std::unique_ptr<ui::StateBase> createState() const override;
 };
 
-// Any number of answers, kept under `notPrayingFeelingQuestion` whatever the key.
+// Any number of answers, kept under `notPrayingFeelingQuestion` whatever the key; in the v5
+// flow under the key given (it asks the prayer barriers too, each question with its own answers).
 class OnboardingMultiSelectQuestionV4 : public ui::StatefulWidget {
  public:
   struct Args {
@@ -84,6 +86,7 @@ class OnboardingMultiSelectQuestionV4 : public ui::StatefulWidget {
     OnboardingLocalizedText bodyBuilder;
     std::vector<OnboardingGoalOptionV4> options;
     std::function<void(const std::vector<std::string>& values)> onNext;
+    OnboardingPageFlow flow = OnboardingPageFlow::v4;
     ui::Key key{};
   };
   explicit OnboardingMultiSelectQuestionV4(Args a) : StatefulWidget(a.key), args(std::move(a)) {}
@@ -92,8 +95,10 @@ class OnboardingMultiSelectQuestionV4 : public ui::StatefulWidget {
 };
 
 // The page of a question of the shared table: its kind's page, moving on with `onContinue`
-// (the gender question also without an answer), `onSelect` told each new single answer.
+// (the gender question also without an answer), `onSelect` told each new single answer; the v5
+// flow's registry builds its questions here too, with its flow.
 ui::WidgetPtr onboardingV4QuestionPage(const OnboardingV4Question& question, std::function<void()> onContinue,
-                                       std::function<void(const std::string&)> onSelect = {});
+                                       std::function<void(const std::string&)> onSelect = {},
+                                       OnboardingPageFlow flow = OnboardingPageFlow::v4);
 
 }  // namespace tessarin

@@ -1,6 +1,9 @@
 #include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
 
+#include <algorithm>
+
 #include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/l10n/localized_text.h"
 #include "tessarin/screens/onboarding_v3/components/onboarding_button.h"
 #include "tessarin/widgets/auto_pilot_pill_widget.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_button_v9.h"
@@ -12,9 +15,11 @@
 #include "tessarin/widgets/session_replay_mask.h"
 #include "tessarin/widgets/settings_item_widget.h"
 #include "tessarin/widgets/shared_components.h"
+#include "ui/animation/curves.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"
 #include "ui/widgets/text.h"
+#include "ui/widgets/transitions.h"
 
 namespace tessarin::onboarding_v4 {
 
@@ -190,6 +195,39 @@ std::string withoutDefaultMark(std::string city, bool trim) {
   const auto b = city.find_first_not_of(" \t\n");
   if (b == std::string::npos) return {};
   return city.substr(b, city.find_last_not_of(" \t\n") - b + 1);
+}
+
+ui::WidgetPtr hookSequence(ui::AnimationPtr<double> hook, ui::WidgetPtr headline, ui::WidgetPtr hookLine) {
+  return ui::AnimatedBuilder(
+      {.listenable = ui::Listenable(hook),
+       .builder = [hook, headline, hookLine](ui::BuildContext&, const ui::WidgetPtr&) -> ui::WidgetPtr {
+         const double h = hook->value();
+         const auto interval = [h](const ui::CurvePtr& curve, double a, double b) {
+           return curve->transform(std::clamp((h - a) / (b - a), 0.0, 1.0));
+         };
+         const double i1 = interval(ui::Curves::easeOutCubic, 0, 0.24);
+         const double i2 = interval(ui::Curves::easeInOutCubic, 0.72, 0.92);
+         const double i3 = interval(ui::Curves::easeOutCubic, 0.78, 1.0);
+         return ui::Stack(
+             {.children = {ui::Opacity({.opacity = i3,
+                                        .child = ui::Transform::translate({0, d(8) * (1 - i3)}, headline),
+                                        .key = ui::Key("onboarding-hook-headline")}),
+                           ui::IgnorePointer({.child = ui::Opacity(
+                                                  {.opacity = std::clamp(i1 * (1 - i2), 0.0, 1.0),
+                                                   .child = ui::Transform::translate({0, d(14) * (1 - i1) - d(10) * i2}, hookLine),
+                                                   .key = ui::Key("onboarding-hook-line")})})},
+              .alignment = ui::Alignment::center()});
+       }});
+}
+
+ui::WidgetPtr hookLineText(const std::function<std::string(std::string_view)>& message, const std::string& emphasis,
+                           double fontSize) {
+  const auto style = poppinsStyle(d(fontSize), ui::FontWeight::w600, ui::Colors::white, 1.16);
+  auto accent = style;
+  accent.color = kPeach;
+  auto spans = messageSpans([&](const std::vector<std::string>& a) { return message(a.at(0)); },
+                            {ui::textSpan(emphasis, accent)});
+  return ui::Text::rich(ui::textSpan("", style, std::move(spans)), {.textAlign = ui::TextAlign::center});
 }
 
 }  // namespace tessarin::onboarding_v4

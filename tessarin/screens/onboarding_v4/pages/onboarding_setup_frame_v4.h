@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "ui/animation/animation.h"
 #include "ui/foundation/color.h"
 #include "ui/painting/text_style.h"
 #include "ui/widgets/framework.h"
@@ -109,6 +110,15 @@ ui::WidgetPtr autoPilotPill(const AppLocalizations& l10n);
 ui::WidgetPtr meetingNowNotificationCard(const AppLocalizations& l10n);
 // The sample notification `MockNotification.istijabahDua` on its card.
 ui::WidgetPtr istijabahNotificationCard(const AppLocalizations& l10n);
+
+// The v5 flow's opening hook over a page's headline, redrawn on every step of `hook` (h, 0 to 1):
+// the hook line rises in over the first 24 %, holds, and rises out between 72 % and 92 % (it
+// takes no taps); the headline fades in from 78 % to the end, 8 (design) lower at first.
+ui::WidgetPtr hookSequence(ui::AnimationPtr<double> hook, ui::WidgetPtr headline, ui::WidgetPtr hookLine);
+// A hook line: `message` with `emphasis` in the accent peach, white Poppins 600 at `fontSize`
+// (design), line height 1.16, centred.
+ui::WidgetPtr hookLineText(const std::function<std::string(std::string_view)>& message, const std::string& emphasis,
+                           double fontSize);
 
 // "- default" (the default location's mark) removed everywhere; `trim`: then trimmed.
 std::string withoutDefaultMark(std::string city, bool trim = true);

@@ -32,7 +32,6 @@ using Feature = OnboardingPremiumFeatureV9;
 
 namespace {
 
-constexpr const char* kSource = "onboarding_v4";
 constexpr const char* kStepId = "orvessa_setup_question";
 
 double u(double v) { return onboardingV9Size(v); }
@@ -94,7 +93,7 @@ namespace {
 class SetupQuestionState final : public ui::State<OnboardingOrvessaSetupQuestionPageV9> {
  public:
   void initState() override {
-    answer_ = onboardingPremiumAnswerIndexV9(platform::SharedPrefs::instance().getString(kOnboardingOrvessaSetupKey));
+    answer_ = onboardingPremiumAnswerIndexV9(platform::SharedPrefs::instance().getString(key()));
   }
 
   ui::WidgetPtr build(ui::BuildContext& context) override {
@@ -108,16 +107,20 @@ class SetupQuestionState final : public ui::State<OnboardingOrvessaSetupQuestion
   }
 
  private:
+  bool v5() const { return widget().flow == OnboardingPageFlow::v5; }
+  const char* key() const { return v5() ? kOnboardingV5OrvessaSetupKey : kOnboardingOrvessaSetupKey; }
+  const char* source() const { return onboardingFlowSource(widget().flow); }
+
   void select(int i) {
     ui::HapticFeedback::selectionClick();
     auto& prefs = platform::SharedPrefs::instance();
     if (answer_ == i) {
       setState([&] { answer_.reset(); });
-      runtime::unawaited(prefs.remove(kOnboardingOrvessaSetupKey), "orvessa answer removal");
+      runtime::unawaited(prefs.remove(key()), "orvessa answer removal");
       return;
     }
     setState([&] { answer_ = i; });
-    runtime::unawaited(prefs.setString(kOnboardingOrvessaSetupKey, kOnboardingPremiumAnswersV9[i]), "orvessa answer");
+    runtime::unawaited(prefs.setString(key(), kOnboardingPremiumAnswersV9[i]), "orvessa answer");
     if (i == 0) runtime::unawaited(openSetupSheet(), "orvessa set-up");
   }
 
@@ -130,7 +133,8 @@ class SetupQuestionState final : public ui::State<OnboardingOrvessaSetupQuestion
     if (sheetOpen_) co_return;
     sheetOpen_ = true;
     flowOpened_ = true;
-    track(AnalyticsEvent::onboardingV4OrvessaPermissionFlowOpened, {{"source", kSource}, {"step_id", kStepId}});
+    track(v5() ? AnalyticsEvent::onboardingV5OrvessaPermissionFlowOpened : AnalyticsEvent::onboardingV4OrvessaPermissionFlowOpened,
+          {{"source", source()}, {"step_id", kStepId}});
     auto alive = lifetime();
     OrvessaSetupBottomSheetV9::Args args{.authorize = onboardingOrvessaRequestAuthorizationV9,
                                          .selectApps = onboardingOrvessaSelectAppsV9,
@@ -140,9 +144,10 @@ class SetupQuestionState final : public ui::State<OnboardingOrvessaSetupQuestion
                                          .onAdoption = [this, alive](const OrvessaAdoptionStateV9& s) {
                                            if (!alive.expired()) adoption_ = s;
                                          },
-                                         .source = kSource,
+                                         .source = source(),
                                          .stepId = kStepId,
-                                         .look = widget().look};
+                                         .look = widget().look,
+                                         .flow = widget().flow};
     std::optional<OrvessaSetupSheetResultV9> result = co_await showOnboardingSetupSheetV9<OrvessaSetupSheetResultV9>(
         context(), [args](ui::BuildContext&) -> ui::WidgetPtr { return OrvessaSetupBottomSheetV9(args); });
     if (alive.expired() || !mounted()) co_return;
@@ -156,7 +161,7 @@ class SetupQuestionState final : public ui::State<OnboardingOrvessaSetupQuestion
   void complete(const std::string& reason) {
     if (!completionTracked_) {
       completionTracked_ = true;
-      core::Json p{{"source", kSource},
+      core::Json p{{"source", source()},
                    {"step_id", kStepId},
                    {"selected_answer", answer_ == 0 ? "yes" : "no"},
                    {"completion_reason", reason},
@@ -164,7 +169,7 @@ class SetupQuestionState final : public ui::State<OnboardingOrvessaSetupQuestion
                    {"permission_authorized", authorised_}};
       const core::Json adoption = adoption_.toAnalyticsProperties();
       for (const auto& [k, v] : adoption.items()) p[k] = v;
-      track(AnalyticsEvent::onboardingV4OrvessaSetupCompleted, std::move(p));
+      track(v5() ? AnalyticsEvent::onboardingV5OrvessaSetupCompleted : AnalyticsEvent::onboardingV4OrvessaSetupCompleted, std::move(p));
     }
     if (widget().onNext) widget().onNext();
   }

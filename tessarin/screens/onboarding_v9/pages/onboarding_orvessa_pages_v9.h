@@ -16,6 +16,7 @@
 namespace tessarin {
 
 inline constexpr const char* kOnboardingOrvessaSetupKey = "onboarding_v4_orvessa_setup";
+inline constexpr const char* kOnboardingV5OrvessaSetupKey = "onboarding_v5_orvessa_setup";
 
 class OnboardingOrvessaIntroPageV9 : public ui::StatelessWidget {
  public:
@@ -45,11 +46,15 @@ class OnboardingOrvessaAppPickerDemoPageV9 : public ui::StatefulWidget {
 class OnboardingOrvessaSetupQuestionPageV9 : public ui::StatefulWidget {
  public:
   OnboardingOrvessaSetupQuestionPageV9(std::function<void()> onNext, bool active,
-                                       OrvessaSetupStepLookV9 look = OrvessaSetupStepLookV9::v9)
-      : onNext(std::move(onNext)), active(active), look(look) {}
+                                       OrvessaSetupStepLookV9 look = OrvessaSetupStepLookV9::v9,
+                                       OnboardingPageFlow flow = OnboardingPageFlow::v4)
+      : onNext(std::move(onNext)), active(active), look(look), flow(flow) {}
   std::function<void()> onNext;
   bool active;
   OrvessaSetupStepLookV9 look;
+  // The v5 flow's page (in the legacy look): its answer under "onboarding_v5_orvessa_setup", the
+  // v5 events with "source" "onboarding_v5".
+  OnboardingPageFlow flow;
   std::unique_ptr<ui::StateBase> createState() const override;
 };
 

@@ -156,17 +156,21 @@ class SheetState final : public ui::State<OrvessaSetupBottomSheetV9> {
     const Look look = widget().args.look;
     ui::WidgetPtr body = permission ? ui::WidgetPtr(PermissionStep(busy_, [this] { return requestAuthorization(); }, look))
                                     : ui::WidgetPtr(AppSelectionStep(busy_, [this] { return selectApps(); }, look));
+    std::map<std::string, std::string> screen{{"sheet", "orvessa_setup"},
+                                              {"view", permission ? "orvessa_permission" : "orvessa_app_selection"},
+                                              {"page_index", permission ? "0" : "1"}};
+    if (v5()) screen.emplace("screen", "onboarding_v5");
     return OnboardingSetupSheetV9({.label = l10n.orvessaName(),
                                    .stepKey = permission ? "orvessa_permission_step" : "orvessa_app_selection_step",
-                                   .screenProperties = {{"sheet", "orvessa_setup"},
-                                                        {"view", permission ? "orvessa_permission" : "orvessa_app_selection"},
-                                                        {"page_index", permission ? "0" : "1"}},
+                                   .screenProperties = std::move(screen),
                                    .body = body,
                                    .showLabel = look == Look::v9,
                                    .heightFactor = look == Look::v9 ? 0.9 : 0.72});
   }
 
  private:
+  bool v5() const { return widget().args.flow == OnboardingPageFlow::v5; }
+
   void track(AnalyticsEvent event, core::Json properties) {
     core::Json p = core::Json{{"source", widget().args.source}, {"step_id", widget().args.stepId}};
     for (auto& [k, v] : properties.items()) p[k] = v;
@@ -186,7 +190,8 @@ class SheetState final : public ui::State<OrvessaSetupBottomSheetV9> {
     }
     if (alive.expired() || !mounted()) co_return;
     if (widget().args.onAuthorised) widget().args.onAuthorised(authorised);
-    track(AnalyticsEvent::onboardingV4OrvessaPermissionResult, {{"is_authorized", authorised}, {"outcome", authorised ? "granted" : "denied"}});
+    track(v5() ? AnalyticsEvent::onboardingV5OrvessaPermissionResult : AnalyticsEvent::onboardingV4OrvessaPermissionResult,
+          {{"is_authorized", authorised}, {"outcome", authorised ? "granted" : "denied"}});
     setState([&] {
       busy_ = false;
       if (authorised) step_ = Step::appSelection;
@@ -206,7 +211,8 @@ class SheetState final : public ui::State<OrvessaSetupBottomSheetV9> {
     }
     if (alive.expired() || !mounted()) co_return;
     if (widget().args.onAdoption) widget().args.onAdoption(snapshot);
-    track(AnalyticsEvent::onboardingV4OrvessaAppSelectionResult, snapshot.toAnalyticsProperties());
+    track(v5() ? AnalyticsEvent::onboardingV5OrvessaAppSelectionResult : AnalyticsEvent::onboardingV4OrvessaAppSelectionResult,
+          snapshot.toAnalyticsProperties());
     if (snapshot.authorised && snapshot.enabled && snapshot.hasSelectedApps && snapshot.selectedAppCount > 0) {
       ui::Navigator::pop(context(), OrvessaSetupSheetResultV9{"app_selection_completed", true, snapshot});
       co_return;

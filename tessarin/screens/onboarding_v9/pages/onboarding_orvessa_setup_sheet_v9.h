@@ -10,6 +10,7 @@
 // The v4 and v5 flows' sheets draw their steps with the same views in their legacy look: the
 // eyebrow drawn by the step, the earlier flows' privacy note and button.
 
+#include "tessarin/screens/onboarding_v4/onboarding_page_flow.h"
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -58,6 +59,8 @@ class OrvessaSetupBottomSheetV9 : public ui::StatefulWidget {
     std::string source;
     std::string stepId;
     OrvessaSetupStepLookV9 look = OrvessaSetupStepLookV9::v9;
+    // The v5 flow's sheet sends the v5 events and names its screen "onboarding_v5".
+    OnboardingPageFlow flow = OnboardingPageFlow::v4;
     // Where it opens and whether drawn busy: for the host's pictures only.
     OrvessaSetupSheetStepV9 step = OrvessaSetupSheetStepV9::permission;
     bool showBusy = false;

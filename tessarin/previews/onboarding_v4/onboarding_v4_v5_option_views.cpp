@@ -1,0 +1,85 @@
+#include "tessarin/previews/onboarding_v4/onboarding_v4_v5_option_views.h"
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/errors.h"
+#include "platform/shared_preferences.h"
+#include "runtime/future_utils.h"
+#include "tessarin/previews/frame/preview_frame.h"
+#include "tessarin/screens/onboarding_v3/providers/onboarding_provider_v3.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_core_setup_pages_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
+#include "tessarin/screens/onboarding_v5/pages/onboarding_core_setup_pages_v5.h"
+#include "tessarin/screens/onboarding_v5/pages/onboarding_orvessa_pages_v5.h"
+#include "ui/widgets/basic.h"
+#include "ui/widgets/provider.h"
+
+namespace tessarin {
+
+namespace {
+
+using Store = platform::SharedPreferences;
+using Setter = std::function<void(Store&)>;
+
+void none(Store&) {}
+
+// A view of a v5 page: its states by name (the first the default), each filling the view's own
+// store before the page is built over the v5 answer store, on the page navy inside the safe area.
+void add(ui::raster::RenderRegistry& registry, std::string name, std::string description,
+         std::vector<std::pair<std::string, Setter>> states, std::function<ui::WidgetPtr()> build,
+         core::Duration advance = core::Duration::milliseconds(100)) {
+  std::string names;
+  for (const auto& [n, _] : states) names += (names.empty() ? "" : "|") + n;
+  const bool several = states.size() > 1;
+  auto run = [states, build, names](const std::vector<std::string>& args) {
+    const Setter* setter = &states.front().second;
+    auto lang = readPreviewOptions(args, [&](const std::string& o, const std::function<std::string()>& value) {
+      if (o != "--state") return false;
+      const std::string wanted = value();
+      setter = nullptr;
+      for (const auto& [n, s] : states)
+        if (n == wanted) setter = &s;
+      if (!setter) throw core::ArgumentError("--state wants " + names);
+      return true;
+    });
+    platform::SharedPrefs::setInstance(Store::inMemory());
+    (*setter)(platform::SharedPrefs::instance());
+    auto answers = std::make_shared<OnboardingProviderV3>("v5");
+    ui::WidgetPtr page = ui::ColoredBox({.color = onboarding_v4::kPageNavy, .child = ui::SafeArea({.child = build()})});
+    return previewApp(ui::ChangeNotifierProvider<OnboardingProviderV3>::value(answers, page), previewAppOptions(lang));
+  };
+  addPhoneView(registry, std::move(name), std::move(description) + (several ? " (--state " + names + ")" : ""),
+               several ? "      --state " + names + "  --rtl  --lang CODE\n" : "", run, advance);
+}
+
+Setter place(std::string city, double lat, double lng) {
+  return [=](Store& p) {
+    runtime::unawaited(p.setString("cityName", city), "preview store");
+    runtime::unawaited(p.setDouble("latitude", lat), "preview store");
+    runtime::unawaited(p.setDouble("longitude", lng), "preview store");
+  };
+}
+
+}  // namespace
+
+void registerOnboardingV5OptionViews(ui::raster::RenderRegistry& registry) {
+  add(registry, "onboarding-v5.location",
+      "the v5 location page: searching (nothing or the default stored), granted (a real location stored)",
+      {{"ask", none},
+       {"default", place(OnboardingLocationPageV4::kDefaultCityName, OnboardingLocationPageV4::kDefaultLatitude,
+                         OnboardingLocationPageV4::kDefaultLongitude)},
+       {"granted", place("Paris", 48.8566, 2.3522)}},
+      [] { return OnboardingLocationPageV5([] {}); }, core::Duration::milliseconds(600));
+  add(registry, "onboarding-v5.madhab", "the v5 madhab page (no scroll view, the Kaaba 260 wide)", {{"earlier", none}},
+      [] { return OnboardingMadhabPageV5([] {}); });
+  add(registry, "onboarding-v5.notifications", "the v5 notifications page with its animation", {{"ask", none}},
+      [] { return OnboardingNotificationsPageV5([] {}); }, core::Duration::milliseconds(600));
+  // The hook mid-way by default (--at-ms: 0-456 in, 1,368-1,748 out, the title 1,482-1,900).
+  add(registry, "onboarding-v5.orvessa-intro", "the v5 Orvessa intro, its hook line mid-way (--at-ms N, default 900)",
+      {{"hook", none}}, [] { return OnboardingOrvessaIntroPageV5([] {}); }, core::Duration::milliseconds(900));
+}
+
+}  // namespace tessarin
