@@ -3,6 +3,7 @@
 // once), a question page's answer, and bad input refused.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "host/tests/host_program.h"
@@ -48,6 +49,35 @@ TEST_F(OnboardingPageCommandTest, AQuestionPageStoresTheAnswerAndMovesOnInBothFl
   // Nothing chosen: Next stays disabled, the page stays.
   auto r = zandrel("onboarding-page v4 age_question --taps Next");
   EXPECT_NE(r.out.find("went: stayed"), std::string::npos) << r.out;
+}
+
+// The reminder page's lead time reaches the scheduler: Dhuhr's extra reminder is planned 20
+// minutes before the prayer, five minutes earlier than the 15 it takes when nothing is stored.
+TEST_F(OnboardingPageCommandTest, TheReminderPagesLeadTimeIsTheOneTheSchedulerPlans) {
+  const std::string home = " --home '" + dir.string() + "'";
+  auto r = zandrel("onboarding-page v4 pick_reminder" + home + " --taps '20 mins before'");
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("dhuhrReminderTimeOption = 20"), std::string::npos) << r.out;
+  const std::string place = " --lat 51.5074 --lon -0.1278 --tz Europe/London";
+  r = zandrel("notifications schedule" + place);
+  ASSERT_EQ(r.code, 0) << r.out;
+  // The first Dhuhr reminder's local minute of the day.
+  auto firstDhuhr = [](const std::string& out, const std::string& body) {
+    const size_t at = out.find(body);
+    if (at == std::string::npos) return -1;
+    const size_t line = out.rfind(":", out.rfind(" +", at) - 1);
+    return std::stoi(out.substr(line - 2, 2)) * 60 + std::stoi(out.substr(line + 1, 2));
+  };
+  const int twenty = firstDhuhr(r.out, "Dhuhr will start in 20 minutes.");
+  ASSERT_GE(twenty, 0) << r.out;
+  const auto other = dir / "fifteen";
+  std::filesystem::create_directories(other);
+  setenv("ZANDREL_HOME", other.c_str(), 1);
+  r = zandrel("notifications schedule --on dhuhrReminder" + place);
+  setenv("ZANDREL_HOME", dir.c_str(), 1);
+  const int fifteen = firstDhuhr(r.out, "Dhuhr will start in 15 minutes.");
+  ASSERT_GE(fifteen, 0) << r.out;
+  EXPECT_EQ(fifteen - twenty, 5) << r.out;
 }
 
 TEST_F(OnboardingPageCommandTest, UnknownStepsLabelsAndOptionsAreRefused) {

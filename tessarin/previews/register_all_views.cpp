@@ -20,6 +20,7 @@
 #include "tessarin/previews/onboarding_flows/onboarding_flow_views.h"
 #include "tessarin/previews/onboarding_v4/onboarding_v4_feature_views.h"
 #include "tessarin/previews/onboarding_v4/onboarding_v4_v5_option_views.h"
+#include "tessarin/previews/onboarding_v4/onboarding_v4_notification_views.h"
 #include "tessarin/previews/onboarding_v4/onboarding_v4_views.h"
 #include "tessarin/previews/onboarding_v3/onboarding_v3_views.h"
 #include "tessarin/previews/onboarding_v9/onboarding_v9_views.h"
@@ -71,6 +72,7 @@ void registerAllViews(ui::raster::RenderRegistry& registry) {
   registerOnboardingV4Views(registry);
   registerOnboardingV4FeatureViews(registry);
   registerOnboardingV5OptionViews(registry);
+  registerOnboardingV4NotificationViews(registry);
   registerOnboardingV3Views(registry);
   registerOnboardingV9Views(registry);
   registerOnboardingV9PagesViews(registry);

@@ -13,20 +13,17 @@
 #include "tessarin/screens/onboarding_v3/pages/onboarding_page_final_v3.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_flow_definition.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_questions.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_busy_schedule_pages_v4.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_core_setup_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_benefits_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_easier_question_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_smart_alarm_demo_page_v4.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_motivation_pages_v4.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_orvessa_intro_page_v4.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_orvessa_setup_question_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_question_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_v4_stand_in_page.h"
 #include "tessarin/screens/onboarding_v5/onboarding_v5_flow_config.h"
 #include "tessarin/screens/onboarding_v5/onboarding_v5_progress_storage.h"
 #include "tessarin/screens/onboarding_v5/pages/onboarding_core_setup_pages_v5.h"
 #include "tessarin/screens/onboarding_v5/pages/onboarding_feature_pages_v5.h"
+#include "tessarin/screens/onboarding_v5/pages/onboarding_notification_pages_v5.h"
+#include "tessarin/screens/onboarding_v5/pages/onboarding_pick_notification_page_v5.h"
 #include "tessarin/screens/onboarding_v5/pages/onboarding_orvessa_pages_v5.h"
 #include "tessarin/screens/onboarding_v5/pages/onboarding_story_pages_v5.h"
 #include "tessarin/screens/onboarding_v8/steps/onboarding_v8_steps.h"
@@ -279,7 +276,7 @@ std::map<std::string, OnboardingStep> OnboardingV5StepRegistry::buildSteps(const
   add(page("location", [](std::function<void()> next) { return OnboardingLocationPageV5(std::move(next)); }));
   add(page("madhab", [](std::function<void()> next) { return OnboardingMadhabPageV5(std::move(next)); }));
   add(page("notifications", [](std::function<void()> next) { return OnboardingNotificationsPageV5(std::move(next)); }));
-  add(page("pick_reminder", [](std::function<void()> next) { return OnboardingPrayerReminderPageV4(std::move(next)); }));
+  add(page("pick_reminder", [](std::function<void()> next) { return OnboardingPrayerReminderPageV5(std::move(next)); }));
   add(page("widget_upsell", [](std::function<void()> next) { return OnboardingWidgetPreviewPageV5(std::move(next)); }));
   add(page("always_location", [](std::function<void()> next) { return OnboardingAlwaysLocationPageV5(std::move(next)); }));
   add(question("where_hear_about_us", c.continueOrCompleteOnboarding));
@@ -298,9 +295,9 @@ std::map<std::string, OnboardingStep> OnboardingV5StepRegistry::buildSteps(const
   add(question("prayer_barriers_question", kNext));
   add(standIn("allah_priority_page"));
   add(page("motivational_notifications_upsell",
-           [](std::function<void()> next) { return OnboardingMotivationalNotificationsPageV4(std::move(next)); }));
+           [](std::function<void()> next) { return OnboardingMotivationalNotificationsPageV5(std::move(next)); }));
   add(page("pick_notification",
-           [](std::function<void()> next) { return OnboardingMotivationalNotificationsQuestionPageV4(std::move(next)); }));
+           [](std::function<void()> next) { return OnboardingPickNotificationPageV5(std::move(next)); }));
   add(page("dua_section_start", [](std::function<void()> next) { return OnboardingDuaSectionStartPageV5(std::move(next)); }));
   add(question(
       "answered_dua_notification",

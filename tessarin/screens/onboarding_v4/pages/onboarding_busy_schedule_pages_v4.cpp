@@ -59,6 +59,17 @@ std::optional<std::string> exampleCity(const PrayerTimeManager* manager) {
   return shown;
 }
 
+// The v5 example: at once, no city, no prompt and no example mark.
+runtime::Future<void> showExampleNow(std::string body, std::string title) {
+  try {
+    NotificationService service;
+    co_await service.showLocalNotificationNow(std::move(body), OnboardingPrayerReminderPageV4::kExampleId,
+                                              std::move(title));
+  } catch (const std::exception& e) {
+    ZandrelLogger::info(std::string("Reminder example notification failed: ") + e.what());
+  }
+}
+
 runtime::Future<void> showExample(int minutes, std::optional<std::string> city, std::string title,
                                   const AppLocalizations* l10n) {
   try {
@@ -75,11 +86,12 @@ runtime::Future<void> showExample(int minutes, std::optional<std::string> city, 
 
 class ReminderPageState final : public ui::State<OnboardingPrayerReminderPageV4> {
  public:
-  void initState() override { selected_ = OnboardingPrayerReminderPageV4::initialSelectedIndex(); }
+  void initState() override { selected_ = OnboardingPrayerReminderPageV4::initialSelectedIndex(widget().flow); }
 
   ui::WidgetPtr build(ui::BuildContext& context) override {
     const auto& l10n = *AppLocalizations::of(context);
     const auto& option = kOptions[selected_];
+    const bool v5 = widget().flow == OnboardingPageFlow::v5;
     ui::WidgetList cards;
     for (int i = 0; i < static_cast<int>(kOptions.size()); ++i) {
       if (i) cards.push_back(ui::SizedBox({.height = d(15)}));
@@ -94,10 +106,10 @@ class ReminderPageState final : public ui::State<OnboardingPrayerReminderPageV4>
         {.opacity = option.minutes ? 1.0 : 0.0, .child = notificationPreviewCard(option.preview, 90)});
     return setupPageScaffold(
         {gap(8),
-         ui::Text(l10n.onboardingBusyReminderTitle(),
+         ui::Text(v5 ? l10n.onboardingHeadsUpReminderTitle() : l10n.onboardingBusyReminderTitle(),
                   {.style = pageTitleStyle()}),
          gap(18),
-         ui::Text(l10n.onboardingBusyReminderBody(),
+         ui::Text(v5 ? l10n.onboardingHeadsUpReminderBody() : l10n.onboardingBusyReminderBody(),
                   {.style = pageBodyStyle()}),
          gap(30), ui::Center({.child = preview}), gap(34),
          ui::Expanded({.child = ui::ListView({.physics = std::make_shared<ui::ClampingScrollPhysics>(),
@@ -114,6 +126,11 @@ class ReminderPageState final : public ui::State<OnboardingPrayerReminderPageV4>
     const auto& option = kOptions[i];
     const auto* l10n = AppLocalizations::of(context());
     if (!option.minutes || !l10n) return;
+    if (widget().flow == OnboardingPageFlow::v5) {
+      runtime::unawaited(showExampleNow(l10n->onboardingRemindersExampleBody(std::to_string(*option.minutes)),
+                                        l10n->onboardingRemindersExampleTitle()));
+      return;
+    }
     std::optional<std::string> city;
     try {
       city = exampleCity(ui::maybeRead<PrayerTimeManager>(context()));
@@ -159,9 +176,10 @@ class ReminderPageState final : public ui::State<OnboardingPrayerReminderPageV4>
 
 }  // namespace
 
-int OnboardingPrayerReminderPageV4::initialSelectedIndex() {
+int OnboardingPrayerReminderPageV4::initialSelectedIndex(OnboardingPageFlow flow) {
   auto& prefs = platform::SharedPrefs::instance();
-  if (prefs.getBool("prayerReminderOn1") == false) return 3;
+  const auto on = prefs.getBool("prayerReminderOn1");
+  if (on == false || (flow == OnboardingPageFlow::v5 && on != true)) return 3;
   const auto stored = prefs.getString("minsOption1");
   if (!stored) return 0;
   const std::string head = stored->substr(0, stored->find(' '));

@@ -8,6 +8,7 @@
 #include "runtime/future_utils.h"
 #include "tessarin/backend/managers/notifications/notification_manager.h"
 #include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/screens/onboarding_v3/models/onboarding_question_key.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_footer_v9.h"
 #include "tessarin/utils/dimensions.h"
@@ -15,7 +16,10 @@
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/mock_notification_card/mock_notification_card.h"
 #include "ui/widgets/basic.h"
+#include "ui/animation/animation.h"
+#include "ui/raster/vector_animation.h"
 #include "ui/widgets/gesture_detector.h"
+#include "ui/widgets/media_query.h"
 #include "ui/widgets/provider.h"
 #include "ui/widgets/text.h"
 
@@ -33,6 +37,65 @@ ui::WidgetPtr sectionLabel(std::string text, std::optional<ui::Color> color = st
   return ui::Text(std::move(text), {.style = poppinsStyle(d(16), ui::FontWeight::w600,
                                                      color.value_or(ui::Colors::white.withOpacity(0.72)), 1.2),
                                     .textAlign = ui::TextAlign::center});
+}
+
+// The plain notification "BEFORE" and the three motivating ones "AFTER", centred both ways.
+ui::WidgetPtr staticBeforeAfterStack(const AppLocalizations& l10n) {
+  return ui::Center({.child = ui::Column({.mainAxisAlignment = ui::MainAxisAlignment::center,
+                                          .mainAxisSize = ui::MainAxisSize::min,
+                                          .crossAxisAlignment = ui::CrossAxisAlignment::stretch,
+                                          .children = {sectionLabel(l10n.onboardingBefore()), gap(22),
+                                                       notificationPreviewCard(MockNotification::timeToPray), gap(22),
+                                                       sectionLabel(l10n.onboardingAfter(), kPeach), gap(22),
+                                                       notificationPreviewCard(MockNotification::meetingDue), gap(14),
+                                                       notificationPreviewCard(MockNotification::comeToSuccess),
+                                                       gap(14), notificationPreviewCard(MockNotification::oneToOne)}})});
+}
+
+// The v5 comparison: the animation repeating (held on its last frame without motion), the
+// static column when the file cannot be loaded.
+class BeforeAfterComparison final : public ui::StatefulWidget {
+ public:
+  std::unique_ptr<ui::StateBase> createState() const override;
+};
+
+class BeforeAfterComparisonState final : public ui::State<BeforeAfterComparison> {
+ public:
+  void initState() override { controller_ = ui::AnimationController::create(vsync(), {}); }
+  void dispose() override { controller_->dispose(); }
+
+  ui::WidgetPtr build(ui::BuildContext& context) override {
+    if (failed_) return staticBeforeAfterStack(*AppLocalizations::of(context));
+    return ui::RepaintBoundary(ui::raster::VectorAnimationView(
+        {.asset = OnboardingMotivationalNotificationsPageV4::kBeforeAfterAnimation,
+         .progress = controller_,
+         .width = std::numeric_limits<double>::infinity(),
+         .fit = ui::BoxFit::contain,
+         .onLoaded = [this](core::Duration length) { play(length); },
+         .onError = [this, alive = lifetime()] {
+           if (!alive.expired() && mounted()) setState([&] { failed_ = true; });
+         },
+         .key = ui::Key("reframe-before-after")}));
+  }
+
+ private:
+  void play(core::Duration length) {
+    if (!mounted() || controller_->isAnimating()) return;
+    controller_->duration = length;
+    auto* media = ui::MediaQuery::maybeOf(context());
+    if (media && media->disableAnimations) {
+      controller_->setValue(1.0);
+    } else {
+      runtime::unawaited(controller_->repeat(), "before/after animation");
+    }
+  }
+
+  std::shared_ptr<ui::AnimationController> controller_;
+  bool failed_ = false;
+};
+
+std::unique_ptr<ui::StateBase> BeforeAfterComparison::createState() const {
+  return std::make_unique<BeforeAfterComparisonState>();
 }
 
 class QuestionState final : public ui::State<OnboardingMotivationalNotificationsQuestionPageV4> {
@@ -146,8 +209,25 @@ ui::WidgetPtr notificationPreviewCard(MockNotification kind, double height) {
 
 }  // namespace onboarding_v4
 
+std::string OnboardingMotivationalNotificationsPageV4::headlineForMotivation(const AppLocalizations& l10n,
+                                                                            const std::optional<std::string>& answer) {
+  if (answer == "Fear of Allah") return l10n.onboardingWorshipMindfulTitle();
+  if (answer == "Dreams of Jannah") return l10n.onboardingWorshipJannahTitle();
+  if (answer == "Love for Allah") return l10n.onboardingWorshipLoveTitle();
+  return l10n.onboardingWorshipPurposeTitle();
+}
+
 ui::WidgetPtr OnboardingMotivationalNotificationsPageV4::build(ui::BuildContext& context) const {
   const auto& l10n = *AppLocalizations::of(context);
+  if (flow == OnboardingPageFlow::v5) {
+    const auto answer =
+        platform::SharedPrefs::instance().getString(fullStorageKey(OnboardingQuestionKey::motivationQuestion));
+    return setupPageScaffold(
+        {ui::Spacer(2),
+         ui::Text(headlineForMotivation(l10n, answer), {.style = pageTitleStyle(), .textAlign = ui::TextAlign::center}),
+         ui::Spacer(2), ui::Expanded({.flex = 24, .child = BeforeAfterComparison()}), ui::Spacer(2),
+         onboardingButton(l10n.onboardingNext(), onNext)});
+  }
   return setupPageScaffold(
       {ui::Expanded({.child = OnboardingFillOrScrollV9(
                          {.children = {ui::Spacer(2),

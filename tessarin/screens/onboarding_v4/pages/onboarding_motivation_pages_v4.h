@@ -6,12 +6,15 @@
 // the busy-schedule reminder page.
 
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "tessarin/screens/onboarding_v4/onboarding_page_flow.h"
 #include "ui/widgets/framework.h"
 
 namespace tessarin {
 
+class AppLocalizations;
 enum class MockNotification;
 
 inline constexpr const char* kOnboardingV4MotivationKey = "onboarding_v4_motivational_notifications";
@@ -35,12 +38,19 @@ ui::WidgetPtr notificationPreviewCard(MockNotification kind, double height = 84)
 
 }  // namespace onboarding_v4
 
-// "BEFORE" the plain notification, "AFTER" the three motivating ones; stores nothing.
+// "BEFORE" the plain notification, "AFTER" the three motivating ones; stores nothing. In the v5
+// flow the title follows the stored motivation answer and the comparison is a looping animation
+// (the static column when it cannot be loaded), on a page that does not scroll.
 class OnboardingMotivationalNotificationsPageV4 : public ui::StatelessWidget {
  public:
-  explicit OnboardingMotivationalNotificationsPageV4(std::function<void()> onNext, ui::Key key = {})
-      : StatelessWidget(std::move(key)), onNext(std::move(onNext)) {}
+  explicit OnboardingMotivationalNotificationsPageV4(std::function<void()> onNext,
+                                                     OnboardingPageFlow flow = OnboardingPageFlow::v4, ui::Key key = {})
+      : StatelessWidget(std::move(key)), onNext(std::move(onNext)), flow(flow) {}
   std::function<void()> onNext;
+  OnboardingPageFlow flow;
+  static constexpr const char* kBeforeAfterAnimation = "assets/onboarding/reframe-before-after.json";
+  // The v5 title for the motivation question's stored answer (the purpose title for any other).
+  static std::string headlineForMotivation(const AppLocalizations& l10n, const std::optional<std::string>& answer);
   ui::WidgetPtr build(ui::BuildContext& context) const override;
 };
 
