@@ -220,12 +220,9 @@ OnboardingStep page(const std::string& id, Make make) {
 }
 
 // A step whose v5 page has not landed: the v4 stand-in.
-OnboardingStep standIn(const std::string& id, std::function<void(const Nav&)> onContinue = {}) {
-  return {.id = id, .builder = [id, onContinue](const Nav& nav) -> ui::WidgetPtr {
-            return OnboardingV4StandInPage({.stepId = id, .onContinue = [nav, onContinue] {
-                                              if (onContinue) return onContinue(nav);
-                                              nav.next();
-                                            }});
+OnboardingStep standIn(const std::string& id) {
+  return {.id = id, .builder = [id](const Nav& nav) -> ui::WidgetPtr {
+            return OnboardingV4StandInPage({.stepId = id, .onContinue = [nav] { nav.next(); }});
           }};
 }
 
