@@ -13,19 +13,19 @@
 #include "tessarin/screens/onboarding_v3/pages/onboarding_page_final_v3.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_flow_definition.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_questions.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_busy_schedule_pages_v4.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_core_setup_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_benefits_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_easier_question_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_smart_alarm_demo_page_v4.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_motivation_pages_v4.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_orvessa_intro_page_v4.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_orvessa_setup_question_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_question_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_v4_stand_in_page.h"
 #include "tessarin/screens/onboarding_v5/onboarding_v5_flow_config.h"
 #include "tessarin/screens/onboarding_v5/onboarding_v5_progress_storage.h"
+#include "tessarin/screens/onboarding_v5/pages/onboarding_core_setup_pages_v5.h"
 #include "tessarin/screens/onboarding_v5/pages/onboarding_feature_pages_v5.h"
+#include "tessarin/screens/onboarding_v5/pages/onboarding_notification_pages_v5.h"
+#include "tessarin/screens/onboarding_v5/pages/onboarding_pick_notification_page_v5.h"
+#include "tessarin/screens/onboarding_v5/pages/onboarding_orvessa_pages_v5.h"
+#include "tessarin/screens/onboarding_v5/pages/onboarding_story_pages_v5.h"
 #include "tessarin/screens/onboarding_v8/steps/onboarding_v8_steps.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "ui/widgets/framework.h"
@@ -209,7 +209,7 @@ OnboardingStep question(const std::string& id, std::function<void(const Nav&)> o
                         std::function<void(const std::string&)> onSelect = {}) {
   const auto* q = &questions().at(id);
   return {.id = id, .builder = [q, onContinue, onSelect](const Nav& nav) -> ui::WidgetPtr {
-            return onboardingV4QuestionPage(*q, [nav, onContinue] { onContinue(nav); }, onSelect);
+            return onboardingV4QuestionPage(*q, [nav, onContinue] { onContinue(nav); }, onSelect, OnboardingPageFlow::v5);
           }};
 }
 
@@ -220,12 +220,9 @@ OnboardingStep page(const std::string& id, Make make) {
 }
 
 // A step whose v5 page has not landed: the v4 stand-in.
-OnboardingStep standIn(const std::string& id, std::function<void(const Nav&)> onContinue = {}) {
-  return {.id = id, .builder = [id, onContinue](const Nav& nav) -> ui::WidgetPtr {
-            return OnboardingV4StandInPage({.stepId = id, .onContinue = [nav, onContinue] {
-                                              if (onContinue) return onContinue(nav);
-                                              nav.next();
-                                            }});
+OnboardingStep standIn(const std::string& id) {
+  return {.id = id, .builder = [id](const Nav& nav) -> ui::WidgetPtr {
+            return OnboardingV4StandInPage({.stepId = id, .onContinue = [nav] { nav.next(); }});
           }};
 }
 
@@ -255,7 +252,7 @@ std::map<std::string, OnboardingStep> OnboardingV5StepRegistry::buildSteps(const
   const bool treatment = c.usesFajrSmartAlarmTreatment;
 
   // The rows in the order the flow runs them.
-  add(standIn("salaam"));
+  add(page("salaam", [](std::function<void()> next) { return OnboardingSalaamPageV5(std::move(next)); }));
   add(question("quiz_factors", kNext));
   add(featureUpsell("privacy_upsell", [](L l) { return l.onboardingPrivacyFirstTitle(); },
                     [](L l) { return l.onboardingPrivacyAmaanahBody(); }, "zandrel-privacy-lock.json", 280));
@@ -269,16 +266,16 @@ std::map<std::string, OnboardingStep> OnboardingV5StepRegistry::buildSteps(const
                     true));
   add(featureUpsell("accurate_prayer_times_upsell", [](L l) { return l.onboardingAccurateTimes(); },
                     [](L l) { return l.onboardingAccurateTimesBody(); }, "zandrel-accurate-times.json", std::nullopt));
-  add(standIn("rating"));
-  add(page("customization_start", [](std::function<void()> next) { return OnboardingSetupStartPageV4(std::move(next)); }));
+  add(page("rating", [](std::function<void()> next) { return OnboardingRatingPageV5(std::move(next)); }));
+  add(page("customization_start", [](std::function<void()> next) { return OnboardingSetupStartPageV5(std::move(next)); }));
   add(question("gender_question", kNext));
   add(question("age_question", kNext));
-  add(page("location", [](std::function<void()> next) { return OnboardingLocationPageV4(std::move(next)); }));
-  add(page("madhab", [](std::function<void()> next) { return OnboardingMadhabPageV4(std::move(next)); }));
-  add(page("notifications", [](std::function<void()> next) { return OnboardingNotificationsPageV4(std::move(next)); }));
-  add(page("pick_reminder", [](std::function<void()> next) { return OnboardingPrayerReminderPageV4(std::move(next)); }));
+  add(page("location", [](std::function<void()> next) { return OnboardingLocationPageV5(std::move(next)); }));
+  add(page("madhab", [](std::function<void()> next) { return OnboardingMadhabPageV5(std::move(next)); }));
+  add(page("notifications", [](std::function<void()> next) { return OnboardingNotificationsPageV5(std::move(next)); }));
+  add(page("pick_reminder", [](std::function<void()> next) { return OnboardingPrayerReminderPageV5(std::move(next)); }));
   add(page("widget_upsell", [](std::function<void()> next) { return OnboardingWidgetPreviewPageV5(std::move(next)); }));
-  add(page("always_location", [](std::function<void()> next) { return OnboardingAlwaysLocationPageV4(std::move(next)); }));
+  add(page("always_location", [](std::function<void()> next) { return OnboardingAlwaysLocationPageV5(std::move(next)); }));
   add(question("where_hear_about_us", c.continueOrCompleteOnboarding));
   add(standIn("goals_start"));
   auto motivation = question("motivation_question", kNext);
@@ -295,9 +292,9 @@ std::map<std::string, OnboardingStep> OnboardingV5StepRegistry::buildSteps(const
   add(question("prayer_barriers_question", kNext));
   add(standIn("allah_priority_page"));
   add(page("motivational_notifications_upsell",
-           [](std::function<void()> next) { return OnboardingMotivationalNotificationsPageV4(std::move(next)); }));
+           [](std::function<void()> next) { return OnboardingMotivationalNotificationsPageV5(std::move(next)); }));
   add(page("pick_notification",
-           [](std::function<void()> next) { return OnboardingMotivationalNotificationsQuestionPageV4(std::move(next)); }));
+           [](std::function<void()> next) { return OnboardingPickNotificationPageV5(std::move(next)); }));
   add(page("dua_section_start", [](std::function<void()> next) { return OnboardingDuaSectionStartPageV5(std::move(next)); }));
   add(question(
       "answered_dua_notification",
@@ -311,16 +308,17 @@ std::map<std::string, OnboardingStep> OnboardingV5StepRegistry::buildSteps(const
       [](const std::string& value) {
         if (value == "Yes") runtime::unawaited(onboarding_v8::showIstijabahConfirmationNotification(), "istijabah demo");
       }));
-  add(page("phone_usage_question", [](std::function<void()> next) { return OnboardingPhoneUsageQuestionPageV5(std::move(next)); }));
+  add(page("phone_usage_question",
+           [](std::function<void()> next) { return OnboardingPhoneUsageQuestionPageV5(std::move(next)); }));
   add(page("phone_usage_result_hours",
            [](std::function<void()> next) { return OnboardingPhoneUsageResultHoursPageV5(std::move(next)); }));
   add(page("phone_usage_result_break_cycle",
            [](std::function<void()> next) { return OnboardingPhoneUsageResultBreakCyclePageV5(std::move(next)); }));
-  add(page("orvessa_intro", [](std::function<void()> next) { return OnboardingOrvessaIntroPageV4(std::move(next)); }));
+  add(page("orvessa_intro", [](std::function<void()> next) { return OnboardingOrvessaIntroPageV5(std::move(next)); }));
   add(page("orvessa_app_picker_demo",
-           [](std::function<void()> next) { return OnboardingOrvessaAppPickerDemoPageV4(std::move(next)); }));
+           [](std::function<void()> next) { return OnboardingOrvessaAppPickerDemoPageV5(std::move(next)); }));
   add(page("orvessa_setup_question",
-           [](std::function<void()> next) { return OnboardingOrvessaSetupQuestionPageV4(std::move(next)); }));
+           [](std::function<void()> next) { return OnboardingOrvessaSetupQuestionPageV5(std::move(next)); }));
   add({.id = "apple_watch_upsell", .builder = [isCurrent](const Nav& nav) -> ui::WidgetPtr {
          return OnboardingAppleWatchPreviewPageV5([nav] { nav.next(); }, isCurrent("apple_watch_upsell"));
        }});
@@ -360,7 +358,8 @@ std::map<std::string, OnboardingStep> OnboardingV5StepRegistry::buildSteps(const
   add(page("fajr_alarm_upsell", [](std::function<void()> next) { return OnboardingFajrAlarmShortcutPageV4(std::move(next)); }));
   add(question("prayer_consistency_question", kNext));
   add({.id = "prayer_habit_outcome", .builder = [isCurrent, c](const Nav& nav) -> ui::WidgetPtr {
-         return OnboardingPrayerHabitOutcomePageV5([nav] { nav.next(); }, isCurrent("prayer_habit_outcome"), playsHabitGraph(c));
+         return OnboardingPrayerHabitOutcomePageV5([nav] { nav.next(); }, isCurrent("prayer_habit_outcome"),
+                                                   playsHabitGraph(c));
        }});
   add(standIn("getting_setup"));
   // The shared final page completes the onboarding itself.
@@ -398,7 +397,8 @@ runtime::Future<OnboardingFlowDefinition> OnboardingV5FlowDefinition::create(
   } catch (const std::exception& e) {
     ZandrelLogger::error(std::string("Failed to check watch pairing status: ") + e.what());
   }
-  const auto config = co_await OnboardingV5FlowConfig::resolve(paired);
+  const auto config =
+      co_await (o.resolveConfiguration ? o.resolveConfiguration(paired) : OnboardingV5FlowConfig::resolve(paired));
   auto* context = screen ? screen() : nullptr;
   if (!context || !context->mounted()) throw core::StateError("Onboarding v5 flow context is no longer mounted");
 

@@ -40,8 +40,11 @@ class OnboardingV5StepRegistry {
   static bool playsHabitGraph(const OnboardingV5FlowContext& context);
 };
 
+class OnboardingV5FlowConfig;
+
 struct OnboardingV5DefinitionOptions {
   std::function<runtime::Future<bool>()> watchPaired{};  // none: the watch-connectivity checker
+  std::function<runtime::Future<OnboardingV5FlowConfig>(bool watchPaired)> resolveConfiguration{};  // none: resolve
   // none: startOnboardingV4EarlyNotifications (the same prerequisites and work)
   std::function<std::optional<runtime::Future<void>>()> startEarlyNotifications{};
   std::function<runtime::Future<void>(OnboardingContextGetter)> complete{};  // none: completeOnboardingV5

@@ -16,8 +16,6 @@
 
 namespace tessarin {
 
-using OnboardingPageFlow = OnboardingAnimationOutcomeTracker::Flow;
-
 namespace onboarding_v4 {
 
 // The stored answers, in the order shown.

@@ -18,9 +18,6 @@
 
 namespace tessarin {
 
-// Which flow a page shared by the v4 and v5 flows serves: its events and its listed differences.
-using OnboardingPageFlow = OnboardingAnimationOutcomeTracker::Flow;
-
 class OnboardingSalaamPageV4 : public ui::StatefulWidget {
  public:
   struct Args {
