@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -42,6 +43,8 @@ class MasjidReportSheet : public ui::StatefulWidget {
     // The host's views start on any page: a page the grid opens then has the grid behind it,
     // the time page without a target is the Iqama tile's.
     Page startOn = Page::opening;
+    // One fix of the device for the entrance pin; empty: deviceLocationOnce.
+    std::function<runtime::Future<std::optional<MasjidPoint>>(ui::BuildContext&)> deviceLocationOnce{};
   };
   explicit MasjidReportSheet(Args a) : StatefulWidget(ui::Key("masjid_report_sheet")), args(std::move(a)) {}
   Args args;
@@ -60,6 +63,8 @@ class MasjidReportSheet : public ui::StatefulWidget {
   static int openSheets();
   static runtime::ChangeNotifier& openSheetsChanged();
 
+  // The device's position now when it is fit to mark the entrance; none without one.
+  static runtime::Future<std::optional<MasjidPoint>> deviceLocationOnce(ui::BuildContext& context);
   // A fix fit to mark the entrance: within 50 m and at most 60 s old at `now`.
   static std::optional<MasjidPoint> entranceFixOf(const platform::Position& position, const core::DateTime& now);
 };
