@@ -490,6 +490,9 @@ class FacilitiesViewState final : public ui::State<MasjidReportFacilitiesView> {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
+// An address keeps its own direction inside a line of the other (a house number stays first).
+std::string isolated(const std::string& text) { return text.empty() ? text : "\u2068" + text + "\u2069"; }
+
 class PlaceViewState final : public ui::State<MasjidReportPlaceView> {
  public:
   void dispose() override { *alive_ = false; }
@@ -498,6 +501,7 @@ class PlaceViewState final : public ui::State<MasjidReportPlaceView> {
     const auto& a = widget().args;
     const auto& l10n = a.text.l10n();
     bool idle = !locating_;
+    std::string shownAddress = isolated(a.addressLine);
     auto row = [idle](ReportIcon icon, std::string title, std::optional<std::string> sub, std::function<void()> tap,
                       const char* key, bool positive) {
       return ui::Padding({.padding = ui::EdgeInsets::fromLTRB(24, 0, 24, 10),
@@ -509,10 +513,10 @@ class PlaceViewState final : public ui::State<MasjidReportPlaceView> {
                                                     .enabled = idle,
                                                     .key = ui::Key(key)})});
     };
-    ui::WidgetList body{ui::Padding({.padding = ui::EdgeInsets::fromLTRB(24, 4, 24, 0), .child = ReportMiniMap(context, a.addressLine)})};
+    ui::WidgetList body{ui::Padding({.padding = ui::EdgeInsets::fromLTRB(24, 4, 24, 0), .child = ReportMiniMap(context, shownAddress)})};
     if (!a.addressLine.empty()) {
       body.push_back(ReportLabel(context, {.text = l10n.masjidReportAddress()}));
-      body.push_back(row(ReportIcon::check, l10n.masjidReportAddressRight(), a.addressLine,
+      body.push_back(row(ReportIcon::check, l10n.masjidReportAddressRight(), shownAddress,
                          [this] { address(std::nullopt); }, "masjidReportAddressRight", true));
       body.push_back(ReportLabel(context, {.text = l10n.masjidReportWhatsOff(), .top = 8}));
       ui::WidgetList chips;

@@ -99,6 +99,19 @@ class MasjidReportSheetState final : public ui::State<MasjidReportSheet> {
       page_ = {.kind = PageKind::time, .target = a.target};
     }
     using P = MasjidReportSheet::Page;
+    if (a.startOn == P::thanks && a.startReport) {
+      ui::Binding::instance().addPostFrameCallback([this, alive = std::weak_ptr<bool>(alive_)](core::Duration) {
+        if (alive.expired() || !*alive.lock()) return;
+        const auto& args = widget().args;
+        if (args.target) {
+          send(*args.target, args.startReport);
+        } else {
+          sendFact(args.startReport, {}, std::nullopt,
+                   args.startReport->fact().rfind("access:", 0) == 0 ? std::optional(help()) : std::nullopt);
+        }
+      });
+      return;
+    }
     if (a.startOn == P::opening || a.startOn == P::grid || a.startOn == P::router || (a.startOn == P::time && a.target))
       return;
     back_.push_back({.kind = PageKind::grid});
@@ -300,7 +313,8 @@ class MasjidReportSheetState final : public ui::State<MasjidReportSheet> {
                    opens(PageKind::status)});
     std::string where = trimmedText(m.address.value_or(""));
     if (where.empty()) where = trimmedText(m.city.value_or(""));
-    if (where.empty()) where = l10n.masjidReportTileAddressFallback();
+    // Kept in its own direction: a house number stays first in a right-to-left line.
+    where = where.empty() ? l10n.masjidReportTileAddressFallback() : "\u2068" + where + "\u2069";
     out.push_back({"Place", "report_address_pin", l10n.masjidReportTileAddress(), where, opens(PageKind::place)});
     out.push_back({"Facilities", "report_facilities", l10n.masjidReportTileFacilities(),
                    l10n.masjidReportTileFacilitiesSub(), opens(PageKind::facilities)});
@@ -452,7 +466,8 @@ class MasjidReportSheetState final : public ui::State<MasjidReportSheet> {
              .changing = page_.changing,
              .slots = slots,
              .todayStances = stances(context, today()),
-             .onSwitch = [this](const MasjidReportSlot& s) { switchPrayer(s); }},
+             .onSwitch = [this](const MasjidReportSlot& s) { switchPrayer(s); },
+             .initialMode = counter_ == 0 ? widget().args.startMode : MasjidReportTimeView::Mode::none},
             ui::Key("masjid_report_time_view"));
       }
       default: break;

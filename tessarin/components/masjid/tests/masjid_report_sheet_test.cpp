@@ -243,7 +243,7 @@ TEST_F(MasjidReportSheetTest, AnUnloadedDayHidesTheIqamaTile) {
   EXPECT_FALSE(t.any(ui::find::byKey(ui::Key("masjidReportTileIqama"))));
   EXPECT_TRUE(t.any(ui::find::byKey(ui::Key("masjidReportTileAccess"))));
   // The place tile names the address.
-  EXPECT_TRUE(t.any(ui::find::text("41 Varden Row")));
+  EXPECT_TRUE(t.any(ui::find::textContaining("41 Varden Row")));
 }
 
 TEST_F(MasjidReportSheetTest, TodaysAnswersHeadTheGrid) {
@@ -581,7 +581,7 @@ TEST_F(MasjidReportSheetTest, PlaceAnswersSendTheirClaims) {
     open();
     t.tap(ui::find::byKey(ui::Key("masjidReportTilePlace")));
     settle();
-    ASSERT_TRUE(t.any(ui::find::text("41 Varden Row")) || t.any(ui::find::textContaining("41 Varden Row")));
+    ASSERT_TRUE(t.any(ui::find::textContaining("41 Varden Row")));
     t.tap(ui::find::byKey(ui::Key(c.key)));
     t.loop().runUntilIdle();
     settle();
