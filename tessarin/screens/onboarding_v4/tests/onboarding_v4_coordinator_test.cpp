@@ -96,7 +96,9 @@ TEST_F(OnboardingV4CoordinatorTest, ANeighbourSlidesInOver300MsAndTheBarFollowsT
   start(t);
   const int count = pager().count;
   EXPECT_DOUBLE_EQ(pager().progress, 1.0 / count);
-  t.tap(ui::find::text("Next"));
+  // The greeting's opening ends (at the latest by its 3 s failsafe), then its button takes taps.
+  for (int i = 0; i < 40; ++i) t.pump(core::Duration::milliseconds(100));
+  t.tap(ui::find::text("Bismillah"));
   t.pump();
   EXPECT_EQ(pager().step, "quiz_factors");  // the flow moves at once, the pager slides
   t.pump(core::Duration::milliseconds(100));
