@@ -21,6 +21,7 @@
 #include "host/commands.h"
 #include "host/page_driver.h"
 #include "host/device_clock.h"
+#include "host/flag_image_service.h"
 #include "host/masjid_host.h"
 #include "host/foldable_device.h"
 #include "host/start_answers.h"
@@ -359,6 +360,13 @@ int appCommand(const std::vector<std::string_view>& args) {
   } catch (const std::exception& e) {
     std::fprintf(stderr, "zandrel app: %s\n", e.what());
     return 1;
+  }
+  // The new-country welcome's flags, from ours; without the set-up's pictures it shows none.
+  std::unique_ptr<FlagImageService> flagImages;
+  try {
+    flagImages = FlagImageService::startUnlessConfigured();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zandrel app: no flag images: %s\n", e.what());
   }
   installHostFlagAnswers(o.flags, o.remote);
   const char* assets = std::getenv("ZANDREL_ASSET_DIR");

@@ -28,6 +28,7 @@
 #include "platform/location_host.h"
 #include "host/cli_args.h"
 #include "host/device_clock.h"
+#include "host/flag_image_service.h"
 #include "host/masjid_host.h"
 #include "host/masjid_map_host.h"
 #include "host/notification_commands.h"
@@ -631,6 +632,12 @@ int render(const std::vector<std::string_view>& args) {
   // Right to left is drawn in Arabic unless a language is named.
   if (rtl && !language) language = "ar";
   startMasjidTimes();
+  // The new-country welcome's flags, from ours; a view is drawn without them all the same.
+  std::unique_ptr<host::FlagImageService> flagImages;
+  try {
+    flagImages = host::FlagImageService::startUnlessConfigured();
+  } catch (const std::exception&) {
+  }
   registerAppAssets();
   ui::WidgetPtr root;
   try {

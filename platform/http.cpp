@@ -159,6 +159,31 @@ CURLcode addExtraCa(CURL*, void* sslctx, void* user) {
   return added > 0 ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
 }
 
+// The context's trust becomes the pinned certificates alone.
+CURLcode pinCertificates(CURL*, void* sslctx, void* user) {
+  const auto* pem = static_cast<const std::string*>(user);
+  X509_STORE* store = X509_STORE_new();
+  if (!store) return CURLE_OUT_OF_MEMORY;
+  BIO* bio = BIO_new_mem_buf(pem->data(), int(pem->size()));
+  if (!bio) {
+    X509_STORE_free(store);
+    return CURLE_OUT_OF_MEMORY;
+  }
+  int added = 0;
+  while (X509* cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr)) {
+    if (X509_STORE_add_cert(store, cert) == 1) ++added;
+    X509_free(cert);
+  }
+  BIO_free(bio);
+  ERR_clear_error();
+  if (added == 0) {
+    X509_STORE_free(store);
+    return CURLE_SSL_CACERT_BADFILE;
+  }
+  SSL_CTX_set_cert_store(static_cast<SSL_CTX*>(sslctx), store);  // the context owns it now
+  return CURLE_OK;
+}
+
 HttpErrorKind kindOf(CURLcode code, const Transfer& t) {
   switch (code) {
     case CURLE_UNSUPPORTED_PROTOCOL:
@@ -272,7 +297,10 @@ HttpResponse CurlHttpClient::perform(const HttpRequest& request, const Options& 
   curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
-  if (!options.extraCaPem.empty()) {
+  if (!options.pinnedPem.empty()) {
+    curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, pinCertificates);
+    curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, &options.pinnedPem);
+  } else if (!options.extraCaPem.empty()) {
     curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, addExtraCa);
     curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, &options.extraCaPem);
   }

@@ -86,6 +86,9 @@ class CurlHttpClient : public HttpClient {
   struct Options {
     // PEM certificates trusted in addition to the system's store.
     std::string extraCaPem;
+    // When set, the only certificates trusted (the system's store is not consulted): a server
+    // must show one of these, or one they issued, for its own name.
+    std::string pinnedPem;
   };
   CurlHttpClient();
   explicit CurlHttpClient(Options options);

@@ -63,7 +63,7 @@ void settle(const std::string& url, Fetch state) {
   for (auto& w : waiting) w();
 }
 
-runtime::Future<void> fetch(std::string url) {
+runtime::Future<void> fetch(std::string url, std::shared_ptr<platform::HttpClient> through) {
   auto& e = entries()[url];
   const std::string digest = platform::sha256Hex(url);
   e.key = "network_images/" + digest + extensionOf(url);
@@ -83,7 +83,8 @@ runtime::Future<void> fetch(std::string url) {
   }
   bool ok = false;
   try {
-    platform::HttpResponse response = co_await client().send({.url = url, .maxBodyBytes = size_t(8) << 20});
+    platform::HttpClient& http = through ? *through : client();
+    platform::HttpResponse response = co_await http.send({.url = url, .maxBodyBytes = size_t(8) << 20});
     if (response.status == 200 && !response.body.empty()) {
       if (!file.empty()) {
         std::error_code ec;
@@ -131,7 +132,7 @@ class CachedNetworkImageState : public State<CachedNetworkImage> {
     e.waiting.push_back([this, alive = std::weak_ptr<void>(lifetime())] {
       if (!alive.expired() && mounted()) setState();
     });
-    if (first) runtime::unawaited(fetch(url), "network image");
+    if (first) runtime::unawaited(fetch(url, widget().args.client), "network image");
   }
 };
 

@@ -4,7 +4,8 @@
 // build or launch draws it without a request. While it loads the placeholder shows (an empty
 // box of the given size by default); a failed fetch (any error, a status other than 200, an
 // empty body) shows the error view (nothing by default) and is not retried in this process.
-// Fetches go through the process-wide HTTP client (CurlHttpClient unless set). Loop-bound.
+// Fetches go through the image's own client, else the process-wide one (CurlHttpClient unless
+// set). Loop-bound.
 
 #include <memory>
 #include <optional>
@@ -25,6 +26,8 @@ class CachedNetworkImage : public StatefulWidget {
     std::optional<double> width{}, height{};
     WidgetPtr placeholder{};
     WidgetPtr errorWidget{};
+    // The client of this image's fetch; none: the process-wide one.
+    std::shared_ptr<platform::HttpClient> client{};
     Key key{};
   };
   explicit CachedNetworkImage(Args a) : StatefulWidget(a.key), args(std::move(a)) {}

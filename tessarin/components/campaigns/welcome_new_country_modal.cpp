@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
+#include <mutex>
 
+#include "platform/atomic_file.h"
+#include "platform/http.h"
 #include "platform/permissions.h"
 #include "platform/settings.h"
 #include "platform/shared_preferences.h"
@@ -107,10 +111,12 @@ class WelcomeNewCountryState : public ui::State<WelcomeNewCountryModal> {
     std::vector<ui::InlineSpanPtr> spans{ui::textSpan(prefix, style), ui::textSpan(name, style)};
     if (auto code = displayCode()) {
       spans.push_back(ui::textSpan(" ", style));
-      if (auto url = WelcomeNewCountryModal::flagUrl(code)) {
+      auto url = WelcomeNewCountryModal::flagUrl(code);
+      auto client = url ? WelcomeNewCountryModal::flagClient() : std::nullopt;
+      if (client) {
         spans.push_back(ui::widgetSpan(
             ui::Padding({.padding = ui::EdgeInsets::only(4, 0, 0, 0),
-                         .child = ui::CachedNetworkImage({.url = *url, .width = rp(32), .height = rp(24)})}),
+                         .child = ui::CachedNetworkImage({.url = *url, .width = rp(32), .height = rp(24), .client = *client})}),
             ui::PlaceholderAlignment::middle));
       }
     }
@@ -243,6 +249,29 @@ std::optional<std::string> WelcomeNewCountryModal::flagUrl(const std::optional<s
   while (!base.empty() && base.back() == '/') base.pop_back();
   if (base.empty()) return std::nullopt;
   return base + "/32x24/" + c + ".png";
+}
+
+std::optional<std::shared_ptr<platform::HttpClient>> WelcomeNewCountryModal::flagClient() {
+  std::string file = platform::Settings::get(kFlagCertificateSetting);
+  if (file.empty()) return std::shared_ptr<platform::HttpClient>();
+  // One client per certificate file, read once.
+  static std::mutex mutex;
+  static std::map<std::string, std::shared_ptr<platform::HttpClient>> clients;
+  std::lock_guard lock(mutex);
+  auto it = clients.find(file);
+  if (it == clients.end()) {
+    std::shared_ptr<platform::HttpClient> client;
+    try {
+      auto pem = platform::readWholeFile(file);
+      if (pem && pem->text.find("-----BEGIN CERTIFICATE-----") != std::string::npos)
+        client = std::make_shared<platform::CurlHttpClient>(platform::CurlHttpClient::Options{.pinnedPem = pem->text});
+    } catch (...) {
+      // Unreadable: no flag rather than a flag over a connection nobody checked.
+    }
+    it = clients.emplace(file, client).first;
+  }
+  if (!it->second) return std::nullopt;
+  return it->second;
 }
 
 bool WelcomeNewCountryModal::usesEnglishArticle(const std::string& languageCode,

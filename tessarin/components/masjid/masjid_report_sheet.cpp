@@ -99,7 +99,8 @@ class MasjidReportSheetState final : public ui::State<MasjidReportSheet> {
       page_ = {.kind = PageKind::time, .target = a.target};
     }
     using P = MasjidReportSheet::Page;
-    if (a.startOn == P::thanks && a.startReport) {
+    if (a.startOn == P::thanks) {
+      if (!a.startReport) return;
       ui::Binding::instance().addPostFrameCallback([this, alive = std::weak_ptr<bool>(alive_)](core::Duration) {
         if (alive.expired() || !*alive.lock()) return;
         const auto& args = widget().args;

@@ -282,7 +282,7 @@ void registerCampaignViews(ui::raster::RenderRegistry& registry) {
   {
     ui::raster::RenderableView view;
     view.name = "welcome-new-country";
-    view.description = "the welcome after a country change (no flag service set: no flag)";
+    view.description = "the welcome after a country change (its flag from the host's flag image service)";
     view.optionsUsage =
         "      --country NAME (default United Kingdom)  --code CODE (default gb)  --autopilot  --rtl  --lang "
         "CODE\n";

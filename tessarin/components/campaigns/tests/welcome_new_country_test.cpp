@@ -2,6 +2,10 @@
 // flag, the flag's address (two letters a-z only, else no flag and no request) and its heights.
 
 #include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "platform/http.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
@@ -94,6 +98,7 @@ class WelcomeSheetTest : public CampaignTest {
     ui::CachedNetworkImage::setHttpClient(nullptr);
     ui::CachedNetworkImage::resetForTesting();
     unsetenv(M::kFlagServiceSetting);
+    unsetenv(M::kFlagCertificateSetting);
     platform::Settings::reload();
     CampaignTest::TearDown();
   }
@@ -122,6 +127,45 @@ TEST_F(WelcomeSheetTest, PalestineByNameAndCodeWithItsFlag) {
   EXPECT_TRUE(tester->any(ui::find::textContaining("Palestine")));
   ASSERT_EQ(http->urls.size(), 1u);
   EXPECT_EQ(http->urls[0], "https://127.0.0.1:8443/32x24/ps.png");
+}
+
+TEST(WelcomeNewCountry, TheFlagClientTrustsTheSetCertificateOrNothing) {
+  unsetenv(M::kFlagCertificateSetting);
+  platform::Settings::reload();
+  auto plain = M::flagClient();
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(*plain, nullptr);  // the image kit's own client
+  auto dir = std::filesystem::temp_directory_path() / ("welcome-flag-ca-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "cert.pem") << "-----BEGIN CERTIFICATE-----\nMIIB\n-----END CERTIFICATE-----\n";
+  std::ofstream(dir / "empty.pem") << "no certificate here\n";
+  struct Case {
+    std::filesystem::path file;
+    bool client;
+  } cases[] = {{dir / "cert.pem", true}, {dir / "empty.pem", false}, {dir / "missing.pem", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.string());
+    setenv(M::kFlagCertificateSetting, c.file.c_str(), 1);
+    platform::Settings::reload();
+    auto client = M::flagClient();
+    ASSERT_EQ(client.has_value(), c.client);
+    if (c.client) {
+      EXPECT_NE(*client, nullptr);
+      EXPECT_EQ(*M::flagClient(), *client);  // read once
+    }
+  }
+  unsetenv(M::kFlagCertificateSetting);
+  platform::Settings::reload();
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(WelcomeSheetTest, AnUnreadableCertificateShowsNoFlagAndSendsNothing) {
+  setenv(M::kFlagServiceSetting, "https://127.0.0.1:8443", 1);
+  setenv(M::kFlagCertificateSetting, "/nonexistent/flag-ca.pem", 1);
+  platform::Settings::reload();
+  open("United Kingdom", "gb");
+  EXPECT_TRUE(http->urls.empty());
+  EXPECT_TRUE(tester->any(ui::find::textContaining("United Kingdom")));
 }
 
 TEST_F(WelcomeSheetTest, AGeocodedCodeThatIsNotTwoLettersSendsNoRequest) {

@@ -137,6 +137,21 @@ class MasjidReportSheetTest : public ::testing::Test {
   void settle() {
     for (int i = 0; i < 10; ++i) t.pump(core::Duration::milliseconds(100));
   }
+  void openTile(const char* tile) {
+    open();
+    t.tap(ui::find::byKey(ui::Key(std::string("masjidReportTile") + tile)));
+    settle();
+  }
+  // The device's fix from now on: each ask holds one the test gives.
+  using HeldFix = std::optional<runtime::Completer<std::optional<MasjidPoint>>>;
+  std::shared_ptr<HeldFix> holdFix() {
+    auto fix = std::make_shared<HeldFix>();
+    locate = [fix](ui::BuildContext&) {
+      fix->emplace();
+      return (*fix)->future();
+    };
+    return fix;
+  }
   bool onPage(const std::string& id) { return t.any(ui::find::byKey(ui::Key("masjid_report_page_" + id))); }
   MasjidReportTarget fridayDhuhr() {
     MasjidReportTarget dhuhr;
@@ -578,9 +593,7 @@ TEST_F(MasjidReportSheetTest, PlaceAnswersSendTheirClaims) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
     size_t before = outbox->queue().size();
-    open();
-    t.tap(ui::find::byKey(ui::Key("masjidReportTilePlace")));
-    settle();
+    openTile("Place");
     ASSERT_TRUE(t.any(ui::find::textContaining("41 Varden Row")));
     t.tap(ui::find::byKey(ui::Key(c.key)));
     t.loop().runUntilIdle();
@@ -599,9 +612,7 @@ TEST_F(MasjidReportSheetTest, PlaceAnswersSendTheirClaims) {
 TEST_F(MasjidReportSheetTest, APlaceWithoutAnAddressAsksOnlyAboutThePin) {
   m = *MasjidSummary::fromJson({{"id", "lon-al-furqan"}, {"name", "Al-Furqan"}, {"lat", 51.51}, {"lng", -0.12},
                                 {"timezone", "Europe/London"}});
-  open();
-  t.tap(ui::find::byKey(ui::Key("masjidReportTilePlace")));
-  settle();
+  openTile("Place");
   EXPECT_TRUE(t.any(ui::find::byKey(ui::Key("masjidReportMiniMap"))));
   EXPECT_FALSE(t.any(ui::find::byKey(ui::Key("masjidReportAddressRight"))));
   EXPECT_FALSE(t.any(ui::find::byKey(ui::Key("masjidReportIssueStreet"))));
@@ -611,14 +622,8 @@ TEST_F(MasjidReportSheetTest, APlaceWithoutAnAddressAsksOnlyAboutThePin) {
 }
 
 TEST_F(MasjidReportSheetTest, TheEntrancePinWaitsForOneFix) {
-  auto fix = std::make_shared<std::optional<runtime::Completer<std::optional<MasjidPoint>>>>();
-  locate = [fix](ui::BuildContext&) {
-    fix->emplace();
-    return (*fix)->future();
-  };
-  open();
-  t.tap(ui::find::byKey(ui::Key("masjidReportTilePlace")));
-  settle();
+  auto fix = holdFix();
+  openTile("Place");
   t.tap(ui::find::byKey(ui::Key("masjidReportAtEntrance")));
   settle();
   ASSERT_TRUE(fix->has_value());
@@ -641,15 +646,9 @@ TEST_F(MasjidReportSheetTest, TheEntrancePinWaitsForOneFix) {
 }
 
 TEST_F(MasjidReportSheetTest, AnEntrancePinWithoutAFixOrAfterLeaving) {
-  auto fix = std::make_shared<std::optional<runtime::Completer<std::optional<MasjidPoint>>>>();
-  locate = [fix](ui::BuildContext&) {
-    fix->emplace();
-    return (*fix)->future();
-  };
+  auto fix = holdFix();
   // No fix within 12 s: the dispute goes alone.
-  open();
-  t.tap(ui::find::byKey(ui::Key("masjidReportTilePlace")));
-  settle();
+  openTile("Place");
   t.tap(ui::find::byKey(ui::Key("masjidReportAtEntrance")));
   t.pump(core::Duration::seconds(11));
   EXPECT_TRUE(outbox->queue().empty());
@@ -662,9 +661,7 @@ TEST_F(MasjidReportSheetTest, AnEntrancePinWithoutAFixOrAfterLeaving) {
   t.tap(ui::find::byKey(ui::Key("masjidReportDone")));
   settle();
   // A fix that comes after the user went back is dropped.
-  open();
-  t.tap(ui::find::byKey(ui::Key("masjidReportTilePlace")));
-  settle();
+  openTile("Place");
   t.tap(ui::find::byKey(ui::Key("masjidReportAtEntrance")));
   settle();
   t.tap(ui::find::bySemanticsLabel("Back"));
