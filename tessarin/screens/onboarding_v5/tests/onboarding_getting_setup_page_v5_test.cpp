@@ -12,6 +12,7 @@
 #include "tessarin/screens/onboarding_v5/pages/onboarding_getting_setup_page_v5.h"
 #include "tessarin/services/screen_time/screen_time_service.h"
 #include "ui/painting/asset_bundle.h"
+#include "ui/widgets/ticker_mode.h"
 
 namespace tessarin {
 namespace {
@@ -68,8 +69,9 @@ class GettingSetupPageV5 : public testing::OnboardingV4PagesTest {
     withOrvessa();
   }
 
-  void showPage(bool active = true, bool reduceMotion = false) {
+  void showPage(bool active = true, bool reduceMotion = false, bool ticking = true) {
     ui::WidgetPtr page = Page({.onNext = [this] { ++continued; }, .isActive = active});
+    page = ui::TickerMode({.enabled = ticking, .child = page});
     if (orvessa) page = ui::ChangeNotifierProvider<OrvessaStateManager>::value(orvessa, page);
     show(page, {393, 852}, reduceMotion);
   }
@@ -172,6 +174,18 @@ TEST_F(GettingSetupPageV5, ComingBackToAPageLeftMidWayReportsNotPlayedAndMovesOn
   runTo(back + 1200 + 100);
   EXPECT_EQ(continued, 1);
   EXPECT_EQ(static_cast<int>(platform::Haptics::instance().kinds().size()), haptics);
+}
+
+// A stalled ticker never completes the run: the failsafe moves on at the total + 2,900 ms.
+TEST_F(GettingSetupPageV5, AStalledRunMovesOnAtTheFailsafe) {
+  showPage(true, false, false);
+  runTo(2920 + 2900 - 100);
+  EXPECT_EQ(continued, 0);
+  runTo(2920 + 2900 + 100);
+  EXPECT_EQ(continued, 1);
+  EXPECT_EQ(outcomes(), std::vector<std::string>{"failsafe"});
+  EXPECT_TRUE(shows("Your custom features\nare ready"));
+  EXPECT_TRUE(platform::Haptics::instance().kinds().empty());
 }
 
 // A page left after its outcome keeps that report; it still moves on when it comes back.
