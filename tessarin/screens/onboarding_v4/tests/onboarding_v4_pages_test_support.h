@@ -161,6 +161,17 @@ class OnboardingV4PagesTest : public ::testing::Test {
     }
     return false;
   }
+  // A lead time stored in the three reminder slots, in the lead times the scheduler reads and in
+  // the manager's three switches.
+  void expectRemindersStored(int minutes) {
+    for (const char* i : {"1", "2", "3"}) {
+      EXPECT_EQ(prefs().getString(std::string("minsOption") + i), std::to_string(minutes) + " mins");
+      EXPECT_EQ(prefs().getBool(std::string("prayerReminderOn") + i), true);
+    }
+    for (const char* key : {"dhuhrReminderTimeOption", "asrReminderTimeOption", "maghribReminderTimeOption"})
+      EXPECT_EQ(prefs().getInt(key), minutes) << key;
+    EXPECT_TRUE(notifications->dhuhrReminder() && notifications->asrReminder() && notifications->maghribReminder());
+  }
   // The notifications of that id the centre has delivered or holds.
   int examples(int64_t id) {
     int n = 0;
