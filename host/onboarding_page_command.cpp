@@ -1,4 +1,4 @@
-// zandrel onboarding-page: one v4 or v8 step's page from its table, alone on a phone of its own (a
+// zandrel onboarding-page: one v4, v5 or v8 step's page from its table, alone on a phone of its own (a
 // temporary home, or --home DIR) with the host's location, permission and notification
 // stand-ins and the device's stored position. The taps are the screen reader's, by label; the
 // report is the preferences the page wrote, the events it tracked (recorded, never sent) and
@@ -34,6 +34,7 @@
 #include "tessarin/l10n/localizations_delegate.h"
 #include "tessarin/screens/onboarding_v3/providers/onboarding_provider_v3.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_flow_definition.h"
+#include "tessarin/screens/onboarding_v5/onboarding_v5_flow_definition.h"
 #include "tessarin/screens/onboarding_v8/route/onboarding_v8_route.h"
 #include "tessarin/screens/onboarding_v8/steps/onboarding_v8_steps.h"
 #include "tessarin/utils/zandrel_logger.h"
@@ -49,10 +50,10 @@ namespace host {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: zandrel onboarding-page v4|v8 STEP [--taps LABEL,LABEL,...]... [--pref KEY=VALUE]...\n"
+    "usage: zandrel onboarding-page v4|v5|v8 STEP [--taps LABEL,LABEL,...]... [--pref KEY=VALUE]...\n"
     "                               [--notification-answer allow|deny] [--home DIR] [-o PNG] [--json]\n"
     "\n"
-    "One onboarding step's page, alone: STEP is a v4 step id (\"location\", \"age_question\") or a\n"
+    "One onboarding step's page, alone: STEP is a v4 or v5 step id (\"location\", \"age_question\") or a\n"
     "v8 step's wire name. It runs on a fresh temporary home (nothing of yours changes) with the\n"
     "device's position as `zandrel location set` stored it (its fix, permission and dialog answer),\n"
     "or on --home DIR (kept). Each tap is the screen reader's on the node of that label, a second of\n"
@@ -91,6 +92,15 @@ core::Json storedValues(platform::SharedPreferences& prefs) {
   return out;
 }
 
+// The v5 registry's context of the same page alone: its step current, reached going forward.
+tessarin::OnboardingV5FlowContext v5Context(const tessarin::OnboardingV4FlowContext& v4) {
+  return {.continueOrCompleteOnboarding = v4.continueOrCompleteOnboarding,
+          .trySchedulePrayerNotificationsEarly = v4.trySchedulePrayerNotificationsEarly,
+          .isCurrentStep = v4.isCurrentStep,
+          .lastNavigationDirection = [] { return tessarin::OnboardingV5NavigationDirection::forward; },
+          .lastTransitionSourceStepId = v4.lastTransitionSourceStepId};
+}
+
 // A v8 page placed on its own: moves are recorded, the visit is a resting placement.
 class HostV8Scope final : public tessarin::onboarding_v8::StepScope {
  public:
@@ -115,11 +125,11 @@ int onboardingPageCommand(const std::vector<std::string_view>& args) {
     std::fputs(kUsage, stdout);
     return 0;
   }
-  if (args.size() < 2) return bad("give v4 or v8 and a step (zandrel onboarding-page --help)");
+  if (args.size() < 2) return bad("give v4, v5 or v8 and a step (zandrel onboarding-page --help)");
   Options o;
   o.flow = std::string(args[0]);
   o.step = std::string(args[1]);
-  if (o.flow != "v4" && o.flow != "v8") return bad("the flow is v4 or v8, not '" + o.flow + "'");
+  if (o.flow != "v4" && o.flow != "v5" && o.flow != "v8") return bad("the flow is v4, v5 or v8, not '" + o.flow + "'");
   for (size_t i = 2; i < args.size(); ++i) {
     std::string_view a = args[i];
     auto value = [&]() -> std::optional<std::string_view> {
@@ -212,7 +222,7 @@ int onboardingPageCommand(const std::vector<std::string_view>& args) {
     std::vector<std::string> moves;
     ui::WidgetPtr page;
     std::unique_ptr<HostV8Scope> v8Scope;
-    if (o.flow == "v4") {
+    if (o.flow != "v8") {
       tessarin::OnboardingV4FlowContext context{
           .continueOrCompleteOnboarding = [&moves](const tessarin::OnboardingNavigation&) { moves.push_back("complete"); },
           .trySchedulePrayerNotificationsEarly = [&moves]() {
@@ -223,12 +233,14 @@ int onboardingPageCommand(const std::vector<std::string_view>& args) {
           .navigationDirection = [] { return tessarin::OnboardingV4NavigationDirection::forward; },
           .lastTransitionSourceStepId = [] { return std::optional<std::string>(); },
       };
-      auto steps = tessarin::OnboardingV4StepRegistry::buildSteps(context);
+      auto steps = o.flow == "v4" ? tessarin::OnboardingV4StepRegistry::buildSteps(context)
+                                  : tessarin::OnboardingV5StepRegistry::buildSteps(v5Context(context));
       auto found = steps.find(o.step);
       if (found == steps.end()) {
         std::string ids;
         for (const auto& [id, s] : steps) ids += (ids.empty() ? "" : ", ") + id;
-        std::fprintf(stderr, "zandrel onboarding-page: no v4 step '%s' (steps: %s)\n", o.step.c_str(), ids.c_str());
+        std::fprintf(stderr, "zandrel onboarding-page: no %s step '%s' (steps: %s)\n", o.flow.c_str(), o.step.c_str(),
+                     ids.c_str());
         code = 2;
       } else {
         auto record = [&moves](std::string what) { moves.push_back(std::move(what)); };
@@ -240,7 +252,7 @@ int onboardingPageCommand(const std::vector<std::string_view>& args) {
             .animateToStep = [record](const std::string& id) { record("jump " + id); return true; },
         };
         page = found->second.builder(navigation);
-        if (found->second.onEnter) runtime::unawaited(found->second.onEnter(), "onboarding v4 step enter");
+        if (found->second.onEnter) runtime::unawaited(found->second.onEnter(), "onboarding step enter");
       }
     } else {
       v8Scope = std::make_unique<HostV8Scope>(moves);

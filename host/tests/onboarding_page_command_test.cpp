@@ -51,13 +51,14 @@ TEST_F(OnboardingPageCommandTest, AQuestionPageStoresTheAnswerAndMovesOnInBothFl
   EXPECT_NE(r.out.find("went: stayed"), std::string::npos) << r.out;
 }
 
-// The reminder page's lead time reaches the scheduler: Dhuhr's extra reminder is planned 20
+// The v5 reminder page's lead time reaches the scheduler: Dhuhr's extra reminder is planned 20
 // minutes before the prayer, five minutes earlier than the 15 it takes when nothing is stored.
 TEST_F(OnboardingPageCommandTest, TheReminderPagesLeadTimeIsTheOneTheSchedulerPlans) {
   const std::string home = " --home '" + dir.string() + "'";
-  auto r = zandrel("onboarding-page v4 pick_reminder" + home + " --taps '20 mins before'");
+  auto r = zandrel("onboarding-page v5 pick_reminder" + home + " --taps '20 mins before'");
   ASSERT_EQ(r.code, 0) << r.out;
-  EXPECT_NE(r.out.find("dhuhrReminderTimeOption = 20"), std::string::npos) << r.out;
+  for (const char* line : {"dhuhrReminderTimeOption = 20", "minsOption1 = \"20 mins\"", "prayerReminderOn1 = true"})
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
   const std::string place = " --lat 51.5074 --lon -0.1278 --tz Europe/London";
   r = zandrel("notifications schedule" + place);
   ASSERT_EQ(r.code, 0) << r.out;
@@ -86,7 +87,8 @@ TEST_F(OnboardingPageCommandTest, UnknownStepsLabelsAndOptionsAreRefused) {
   EXPECT_NE(r.out.find("on screen: Next"), std::string::npos) << r.out;
   EXPECT_EQ(zandrel("onboarding-page v4 tour").code, 2);
   EXPECT_EQ(zandrel("onboarding-page v8 tour").code, 2);
-  EXPECT_EQ(zandrel("onboarding-page v5 location").code, 2);
+  EXPECT_EQ(zandrel("onboarding-page v5 tour").code, 2);
+  EXPECT_EQ(zandrel("onboarding-page v6 location").code, 2);
   EXPECT_EQ(zandrel("onboarding-page v4 location --loud").code, 2);
   EXPECT_EQ(zandrel("onboarding-page v4 location --pref novalue").code, 2);
 }

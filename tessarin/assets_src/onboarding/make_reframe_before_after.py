@@ -5,6 +5,11 @@ cards with peach rims and icon dots slide up and fade in one after another, hold
 out before the loop starts again. Run from the repository root after changing the drawing."""
 import json
 import os
+import sys
+
+# The shape helpers of the loaders' animation script.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "loaders"))
+from make_mosques_near_you import anim, ellipse, fill, group, rect, st  # noqa: E402
 
 FPS, W, H, OP = 30, 345, 420, 150  # 5 s loop
 NAVY = [0.0, 0.098, 0.243, 1]
@@ -13,43 +18,8 @@ PEACH = [0.984, 0.737, 0.569, 1]
 WHITE = [1, 1, 1, 1]
 
 
-def st(v):
-    return {"a": 0, "k": v}
-
-
-def anim(frames):
-    ks = []
-    for i, (t, v) in enumerate(frames):
-        k = {"t": t, "s": v if isinstance(v, list) else [v]}
-        if i + 1 < len(frames):
-            k["i"] = {"x": [0.42], "y": [1]}
-            k["o"] = {"x": [0.58], "y": [0]}
-        ks.append(k)
-    return {"a": 1, "k": ks}
-
-
-def tr():
-    return {"ty": "tr", "p": st([0, 0]), "a": st([0, 0]), "s": st([100, 100]), "r": st(0), "o": st(100)}
-
-
-def rect(x, y, w, h, r=0):
-    return {"ty": "rc", "d": 1, "s": st([w, h]), "p": st([x + w / 2, y + h / 2]), "r": st(r)}
-
-
-def ellipse(x, y, d):
-    return {"ty": "el", "d": 1, "s": st([d, d]), "p": st([x, y])}
-
-
-def fill(c, o=100):
-    return {"ty": "fl", "c": st(c), "o": st(o), "r": 1}
-
-
 def stroke(c, w):
     return {"ty": "st", "c": st(c), "o": st(100), "w": st(w), "lc": 2, "lj": 2}
-
-
-def group(name, items):
-    return {"ty": "gr", "nm": name, "it": items + [tr()]}
 
 
 def card(y, body, rim, dot, bar):

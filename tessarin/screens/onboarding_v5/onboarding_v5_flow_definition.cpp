@@ -26,6 +26,7 @@
 #include "tessarin/screens/onboarding_v5/pages/onboarding_pick_notification_page_v5.h"
 #include "tessarin/screens/onboarding_v5/pages/onboarding_orvessa_pages_v5.h"
 #include "tessarin/screens/onboarding_v5/pages/onboarding_story_pages_v5.h"
+#include "tessarin/screens/onboarding_v5/pages/onboarding_getting_setup_page_v5.h"
 #include "tessarin/screens/onboarding_v8/steps/onboarding_v8_steps.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "ui/widgets/framework.h"
@@ -361,7 +362,9 @@ std::map<std::string, OnboardingStep> OnboardingV5StepRegistry::buildSteps(const
          return OnboardingPrayerHabitOutcomePageV5([nav] { nav.next(); }, isCurrent("prayer_habit_outcome"),
                                                    playsHabitGraph(c));
        }});
-  add(standIn("getting_setup"));
+  add({.id = "getting_setup", .builder = [isCurrent](const Nav& nav) -> ui::WidgetPtr {
+         return OnboardingGettingSetupPageV5({.onNext = [nav] { nav.next(); }, .isActive = isCurrent("getting_setup")});
+       }});
   // The shared final page completes the onboarding itself.
   add({.id = "final", .builder = [](const Nav&) -> ui::WidgetPtr {
          return OnboardingPageFinalV3(AnalyticsEvent::onboardingV5Completed);

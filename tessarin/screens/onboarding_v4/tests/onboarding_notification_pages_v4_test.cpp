@@ -26,20 +26,8 @@ class NotificationPagesV4 : public testing::OnboardingV4PagesTest {
   std::function<void()> next() {
     return [this] { ++continued; };
   }
-  bool previewHidden() {
-    for (auto* e : tester->elements(ui::find::byType<ui::Opacity>())) {
-      if (static_cast<const ui::Opacity&>(e->widget()).opacity == 0) return true;
-    }
-    return false;
-  }
   MockNotification preview() {
     return tester->widget<MockNotificationCard>(ui::find::byType<MockNotificationCard>()).args.notification;
-  }
-  int examples(int64_t id) {
-    int n = 0;
-    for (const auto& r : centre->delivered()) n += r.id == id;
-    for (const auto& r : centre->pending()) n += r.id == id;
-    return n;
   }
 };
 
@@ -76,14 +64,7 @@ TEST_F(NotificationPagesV4, TwentyMinutesStoresEverySlotAndLeadTimeAndFiresTheCi
   set("cityName", std::string("London - default"));
   show(OnboardingPrayerReminderPageV4(next()));
   tapText("20 mins before", Duration::seconds(2));
-  for (const char* i : {"1", "2", "3"}) {
-    EXPECT_EQ(prefs().getString(std::string("minsOption") + i), "20 mins");
-    EXPECT_EQ(prefs().getBool(std::string("prayerReminderOn") + i), true);
-  }
-  // The scheduler takes each reminder's lead time from these.
-  for (const char* key : {"dhuhrReminderTimeOption", "asrReminderTimeOption", "maghribReminderTimeOption"})
-    EXPECT_EQ(prefs().getInt(key), 20) << key;
-  EXPECT_TRUE(notifications->dhuhrReminder() && notifications->asrReminder() && notifications->maghribReminder());
+  expectRemindersStored(20);
   EXPECT_EQ(prefs().getBool("dhuhrReminder"), true);
   const auto example = centre->find(OnboardingPrayerReminderPageV4::kExampleId);
   ASSERT_TRUE(example);

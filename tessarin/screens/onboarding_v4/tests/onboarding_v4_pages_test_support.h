@@ -154,6 +154,31 @@ class OnboardingV4PagesTest : public ::testing::Test {
     pumpFor(after);
   }
   bool shows(const std::string& text) { return tester->any(ui::find::text(text)); }
+  // Whether a view is drawn fully transparent (a preview kept in its place but hidden).
+  bool previewHidden() {
+    for (auto* e : tester->elements(ui::find::byType<ui::Opacity>())) {
+      if (static_cast<const ui::Opacity&>(e->widget()).opacity == 0) return true;
+    }
+    return false;
+  }
+  // A lead time stored in the three reminder slots, in the lead times the scheduler reads and in
+  // the manager's three switches.
+  void expectRemindersStored(int minutes) {
+    for (const char* i : {"1", "2", "3"}) {
+      EXPECT_EQ(prefs().getString(std::string("minsOption") + i), std::to_string(minutes) + " mins");
+      EXPECT_EQ(prefs().getBool(std::string("prayerReminderOn") + i), true);
+    }
+    for (const char* key : {"dhuhrReminderTimeOption", "asrReminderTimeOption", "maghribReminderTimeOption"})
+      EXPECT_EQ(prefs().getInt(key), minutes) << key;
+    EXPECT_TRUE(notifications->dhuhrReminder() && notifications->asrReminder() && notifications->maghribReminder());
+  }
+  // The notifications of that id the centre has delivered or holds.
+  int examples(int64_t id) {
+    int n = 0;
+    for (const auto& r : centre->delivered()) n += r.id == id;
+    for (const auto& r : centre->pending()) n += r.id == id;
+    return n;
+  }
   std::vector<core::Json> captured(const std::string& event) {
     runtime::unawaited(AnalyticsService::instance().flush());
     tester->loop().runUntilIdle();

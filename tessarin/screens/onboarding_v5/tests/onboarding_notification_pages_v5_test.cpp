@@ -33,12 +33,6 @@ class NotificationPagesV5 : public testing::OnboardingV4PagesTest {
   std::function<void()> next() {
     return [this] { ++continued; };
   }
-  bool previewHidden() {
-    for (auto* e : tester->elements(ui::find::byType<ui::Opacity>())) {
-      if (static_cast<const ui::Opacity&>(e->widget()).opacity == 0) return true;
-    }
-    return false;
-  }
   MockNotification preview() {
     return tester->widget<MockNotificationCard>(ui::find::byType<MockNotificationCard>().first()).args.notification;
   }
@@ -85,13 +79,7 @@ TEST_F(NotificationPagesV5, TwentyMinutesStoresTheSlotsAndLeadTimesAndDeliversTh
   set("cityName", std::string("London"));
   show(OnboardingPrayerReminderPageV5(next()));
   tapText("20 mins before", Duration::milliseconds(50));
-  for (const char* i : {"1", "2", "3"}) {
-    EXPECT_EQ(prefs().getString(std::string("minsOption") + i), "20 mins");
-    EXPECT_EQ(prefs().getBool(std::string("prayerReminderOn") + i), true);
-  }
-  for (const char* key : {"dhuhrReminderTimeOption", "asrReminderTimeOption", "maghribReminderTimeOption"})
-    EXPECT_EQ(prefs().getInt(key), 20) << key;
-  EXPECT_TRUE(notifications->dhuhrReminder() && notifications->asrReminder() && notifications->maghribReminder());
+  expectRemindersStored(20);
   const auto examples = delivered(OnboardingPrayerReminderPageV4::kExampleId);
   ASSERT_EQ(examples.size(), 1u);
   EXPECT_EQ(examples[0].title, "Prayer Reminders ⌛");
