@@ -18,6 +18,7 @@
 #include "tessarin/previews/masjid/masjid_views.h"
 #include "tessarin/previews/onboarding/onboarding_views.h"
 #include "tessarin/previews/onboarding_flows/onboarding_flow_views.h"
+#include "tessarin/previews/onboarding_v4/onboarding_v4_pager_views.h"
 #include "tessarin/previews/onboarding_v4/onboarding_v4_story_views.h"
 #include "tessarin/previews/onboarding_v4/onboarding_v4_views.h"
 #include "tessarin/previews/onboarding_v3/onboarding_v3_views.h"
@@ -69,6 +70,7 @@ void registerAllViews(ui::raster::RenderRegistry& registry) {
   registerOnboardingFlowViews(registry);
   registerOnboardingV4Views(registry);
   registerOnboardingV4StoryViews(registry);
+  registerOnboardingV4PagerViews(registry);
   registerOnboardingV3Views(registry);
   registerOnboardingV9Views(registry);
   registerOnboardingV9PagesViews(registry);

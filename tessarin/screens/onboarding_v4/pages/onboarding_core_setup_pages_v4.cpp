@@ -16,9 +16,9 @@
 #include "tessarin/backend/managers/notifications/notification_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/screens/onboarding_v4/components/onboarding_v4_components.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_answer_storage.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
-#include "tessarin/screens/onboarding_v9/components/onboarding_footer_v9.h"
 #include "tessarin/services/location/onboarding_autopilot_setup.h"
 #include "tessarin/services/location/zandrel_location_manager.h"
 #include "tessarin/utils/dimensions.h"
@@ -361,7 +361,7 @@ class MadhabPageState final : public ui::State<OnboardingMadhabPageV4> {
           optionCard(texts[i].first, texts[i].second, choice == choice_, [this, choice] { update(choice); }));
     }
     children.push_back(spacer(2));
-    return setupPageScaffold({ui::Expanded({.child = OnboardingFillOrScrollV9(
+    return setupPageScaffold({ui::Expanded({.child = OnboardingFillOrScroll(
                                                 {.children = std::move(children),
                                                  .crossAxisAlignment = ui::CrossAxisAlignment::stretch})}),
                               onboardingButton(l10n.onboardingNext(), [this] { handleNext(); })});

@@ -5,7 +5,7 @@
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/l10n/localized_text.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
-#include "tessarin/screens/onboarding_v9/components/onboarding_footer_v9.h"
+#include "tessarin/screens/onboarding_v4/components/onboarding_v4_components.h"
 #include "tessarin/utils/dimensions.h"
 #include "ui/painting/canvas.h"
 #include "ui/widgets/basic.h"
@@ -129,12 +129,12 @@ ui::WidgetPtr OnboardingRatingPageV4::build(ui::BuildContext& context) const {
     items.push_back(ui::SizedBox({.height = d(20)}));
   }
   ui::WidgetPtr list = ui::ListView({.physics = std::make_shared<ui::ClampingScrollPhysics>(),
-                                     .padding = ui::EdgeInsets::only(horizontalPadding(), 0, horizontalPadding(), d(kBottomInset)),
+                                     .padding = ui::EdgeInsets::only(horizontalPadding(), 0, horizontalPadding(), OnboardingFloatingFooter::scrollPadding(false)),
                                      .children = std::move(items)});
   return ui::Container(
       {.color = kPageNavy,
        .child = ui::Stack({.children = {list, ui::Positioned({.left = 0.0, .right = 0.0, .bottom = 0.0,
-                                                              .child = OnboardingFloatingFooterV9({ui::Padding(
+                                                              .child = OnboardingFloatingFooter({ui::Padding(
                                                                   {.padding = ui::EdgeInsets::symmetric(horizontalPadding(), 0),
                                                                    .child = onboardingButton(l10n.onboardingNext(), args.onNext)})})})}})});
 }
