@@ -21,9 +21,9 @@ using namespace onboarding_v4;
 
 namespace {
 
-// Reviewers of our own; no real person is named.
-constexpr const char* kFirstReviewer = "Maryam A.";
-constexpr const char* kSecondReviewer = "Idris B.";
+// Reviewers of our own, no real person (no closing stop, which a right-to-left line would move).
+constexpr const char* kFirstReviewer = "Maryam Ali";
+constexpr const char* kSecondReviewer = "Idris Bello";
 
 ui::WidgetPtr gap(double design) { return ui::SizedBox({.height = d(design)}); }
 
