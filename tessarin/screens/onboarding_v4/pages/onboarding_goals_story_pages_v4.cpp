@@ -9,7 +9,7 @@
 #include "tessarin/screens/onboarding_v3/models/onboarding_question_key.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_rating_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
-#include "tessarin/screens/onboarding_v9/components/onboarding_footer_v9.h"
+#include "tessarin/screens/onboarding_v4/components/onboarding_v4_components.h"
 #include "ui/raster/vector_animation.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/media_query.h"
@@ -21,9 +21,9 @@ using namespace onboarding_v4;
 
 namespace {
 
-// Reviewers of our own; no real person is named.
-constexpr const char* kFirstReviewer = "Maryam A.";
-constexpr const char* kSecondReviewer = "Idris B.";
+// Reviewers of our own, no real person (no closing stop, which a right-to-left line would move).
+constexpr const char* kFirstReviewer = "Maryam Ali";
+constexpr const char* kSecondReviewer = "Idris Bello";
 
 ui::WidgetPtr gap(double design) { return ui::SizedBox({.height = d(design)}); }
 
@@ -175,7 +175,7 @@ ui::WidgetPtr OnboardingTestimonialsPageV4::build(ui::BuildContext& context) con
   ui::WidgetPtr title = withPiece([&](std::string_view brand) { return l10n.onboardingTestimonialsTitle(brand); }, l10n.zandrelBrandName(),
                                   poppinsStyle(d(30), ui::FontWeight::w600, ui::Colors::white, 1.35), ui::TextStyle{.color = kPeach});
   return goalsFrame(
-      {ui::Expanded({.child = OnboardingFillOrScrollV9(
+      {ui::Expanded({.child = OnboardingFillOrScroll(
                          {.children = {ui::Spacer(1), centred(eyebrow, eyebrowStyle()), gap(34), title, ui::Spacer(1),
                                        goalsReviewCard(kFirstReviewer, l10n.onboardingGoalReviewJourney()), gap(26),
                                        goalsReviewCard(kSecondReviewer, l10n.onboardingGoalReviewMotivation()), ui::Spacer(2)},

@@ -25,38 +25,40 @@ struct OnboardingStoryPageArgsV4 {
   ui::Key key{};
 };
 
-class OnboardingGoalsStartPageV4 : public ui::StatelessWidget {
+// What the five pages share: their arguments.
+class OnboardingStoryPageV4 : public ui::StatelessWidget {
  public:
-  explicit OnboardingGoalsStartPageV4(OnboardingStoryPageArgsV4 a) : StatelessWidget(a.key), args(std::move(a)) {}
+  explicit OnboardingStoryPageV4(OnboardingStoryPageArgsV4 a) : StatelessWidget(a.key), args(std::move(a)) {}
   OnboardingStoryPageArgsV4 args;
+};
+
+class OnboardingGoalsStartPageV4 : public OnboardingStoryPageV4 {
+ public:
+  using OnboardingStoryPageV4::OnboardingStoryPageV4;
   ui::WidgetPtr build(ui::BuildContext& context) const override;
 };
 
-class OnboardingPurposePageV4 : public ui::StatelessWidget {
+class OnboardingPurposePageV4 : public OnboardingStoryPageV4 {
  public:
-  explicit OnboardingPurposePageV4(OnboardingStoryPageArgsV4 a) : StatelessWidget(a.key), args(std::move(a)) {}
-  OnboardingStoryPageArgsV4 args;
+  using OnboardingStoryPageV4::OnboardingStoryPageV4;
   ui::WidgetPtr build(ui::BuildContext& context) const override;
 };
 
-class OnboardingPrayerVersePageV4 : public ui::StatelessWidget {
+class OnboardingPrayerVersePageV4 : public OnboardingStoryPageV4 {
  public:
-  explicit OnboardingPrayerVersePageV4(OnboardingStoryPageArgsV4 a) : StatelessWidget(a.key), args(std::move(a)) {}
-  OnboardingStoryPageArgsV4 args;
+  using OnboardingStoryPageV4::OnboardingStoryPageV4;
   ui::WidgetPtr build(ui::BuildContext& context) const override;
 };
 
-class OnboardingAllahPriorityPageV4 : public ui::StatelessWidget {
+class OnboardingAllahPriorityPageV4 : public OnboardingStoryPageV4 {
  public:
-  explicit OnboardingAllahPriorityPageV4(OnboardingStoryPageArgsV4 a) : StatelessWidget(a.key), args(std::move(a)) {}
-  OnboardingStoryPageArgsV4 args;
+  using OnboardingStoryPageV4::OnboardingStoryPageV4;
   ui::WidgetPtr build(ui::BuildContext& context) const override;
 };
 
-class OnboardingTestimonialsPageV4 : public ui::StatelessWidget {
+class OnboardingTestimonialsPageV4 : public OnboardingStoryPageV4 {
  public:
-  explicit OnboardingTestimonialsPageV4(OnboardingStoryPageArgsV4 a) : StatelessWidget(a.key), args(std::move(a)) {}
-  OnboardingStoryPageArgsV4 args;
+  using OnboardingStoryPageV4::OnboardingStoryPageV4;
   // The v5 eyebrow: "YOU'RE NOT ALONE" when an answer is neither "Unbothered" nor "Other"
   // (exact, case-sensitive), else "YOU'RE IN THE RIGHT PLACE!" (no answers too).
   static std::string eyebrowForFeelings(const AppLocalizations& l10n, const std::vector<std::string>& feelings);

@@ -120,9 +120,11 @@ TEST_F(SalaamPageV4, NothingLoadedWithin3SecondsIsTheFailsafe) {
   pumpFor(Duration::milliseconds(300));
   EXPECT_TRUE(finalState());
   Page::releaseHeldTimelapseLoadsForTesting();  // a composition loading afterwards keeps it final
-  pumpFor(Duration::seconds(1));
+  tester->pump(Duration::milliseconds(16));
   EXPECT_TRUE(finalState());
   EXPECT_EQ(outcomes(), Outcomes{"failsafe"});
+  tester->tap(ui::find::text("Bismillah"));  // the greeting takes touches from that frame on
+  EXPECT_EQ(continued, 1);
 }
 
 TEST_F(SalaamPageV4, ATimelapseThatCannotLoadShowsTheStillAndTheFinalState) {

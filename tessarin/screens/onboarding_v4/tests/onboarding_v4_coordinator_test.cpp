@@ -38,6 +38,10 @@ class OnboardingV4CoordinatorTest : public testing::V9Test {
     t.pumpWidget(testing::inV9App(OnboardingV4Coordinator({.definition = o})));
     t.pump(core::Duration::milliseconds(10));
   }
+  // The salaam page's opening ends (at the latest by its 3 s failsafe); then "Bismillah" takes taps.
+  static void waitForGreeting(ui::WidgetTester& t) {
+    for (int i = 0; i < 40; ++i) t.pump(core::Duration::milliseconds(100));
+  }
   static OnboardingV4PagerReport pager() { return *currentOnboardingV4Pager(); }
   static std::vector<core::Json> events(const std::string& name) {
     std::vector<core::Json> out;
@@ -82,10 +86,9 @@ TEST_F(OnboardingV4CoordinatorTest, AJumpOverPagesIsMaskedFor262MsAndDropsReques
 TEST_F(OnboardingV4CoordinatorTest, EveryPageChangeSendsItsView) {
   ui::WidgetTester t;
   start(t);
-  // The greeting's opening ends (at the latest by its 3 s failsafe), then its button takes taps.
-  for (int i = 0; i < 40; ++i) t.pump(core::Duration::milliseconds(100));
+  waitForGreeting(t);
   t.tap(ui::find::text("Bismillah"));  // salaam -> quiz_factors
-  for (int i = 0; i < 5; ++i) t.pump(core::Duration::milliseconds(100));
+  t.pumpAndSettle();
   t.tap(ui::find::bySemanticsLabel("Back"));  // back to salaam: another page
   for (int i = 0; i < 5; ++i) t.pump(core::Duration::milliseconds(100));
   EXPECT_EQ(events("onboarding_v4_step_viewed").size(), 3u);
@@ -96,8 +99,7 @@ TEST_F(OnboardingV4CoordinatorTest, ANeighbourSlidesInOver300MsAndTheBarFollowsT
   start(t);
   const int count = pager().count;
   EXPECT_DOUBLE_EQ(pager().progress, 1.0 / count);
-  // The greeting's opening ends (at the latest by its 3 s failsafe), then its button takes taps.
-  for (int i = 0; i < 40; ++i) t.pump(core::Duration::milliseconds(100));
+  waitForGreeting(t);
   t.tap(ui::find::text("Bismillah"));
   t.pump();
   EXPECT_EQ(pager().step, "quiz_factors");  // the flow moves at once, the pager slides
