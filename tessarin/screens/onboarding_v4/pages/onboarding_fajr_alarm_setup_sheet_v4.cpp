@@ -8,6 +8,7 @@
 #include "runtime/future_utils.h"
 #include "tessarin/components/fajr_smart_alarm/fajr_smart_alarm_body.h"
 #include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/screens/onboarding_v4/onboarding_flow_source.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_setup_sheet_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_setup_tracking_v9.h"
