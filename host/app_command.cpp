@@ -43,6 +43,7 @@
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
 #include "platform/vendors.h"
+#include "platform/watch_connectivity.h"
 #include "runtime/loop.h"
 #include "tessarin/app/app_main.h"
 #include "tessarin/app/app_wiring.h"
@@ -56,6 +57,7 @@
 #include "tessarin/screens/onboarding_v2/onboarding_v2_coordinator.h"
 #include "tessarin/screens/onboarding_v3/onboarding_v3_coordinator.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_coordinator.h"
+#include "tessarin/screens/onboarding_v5/onboarding_v5_coordinator.h"
 #include "tessarin/screens/onboarding_v8/stage/onboarding_v8_stage.h"
 #include "tessarin/screens/onboarding_v9/stage/onboarding_v9_stage.h"
 #include "tessarin/services/prayer_la_nudge/prayer_la_nudge_service.h"
@@ -75,6 +77,7 @@ namespace {
 constexpr const char* kAppUsage =
     "usage: zandrel app [--home DIR] [--at T] [--lat L --lon L] [--tz ZONE] [--onboarded] [--lang CODE]\n"
     "                   [--letter-spacing N] [--install-source appstore|testflight|debug] [--os VERSION]\n"
+    "                   [--watch paired|unpaired]\n"
     "                   [--experiment KEY=VARIANT]... [--link URL] [--launch-notification ID] [--background-fetch]\n"
     "                   [--foldable[=N[:RADIANS]|none]] [--region KIND:ACTIVE:X,Y,W,H]...\n"
     "                   [--step resume|pause|link URL|screenshot|watch-status KEY=VALUE|watch-event NAME|\n"
@@ -99,6 +102,7 @@ constexpr const char* kAppUsage =
     "  --letter-spacing N  the device's extra letter spacing in points (0 to 10)\n"
     "  --install-source S  how the app was installed (testflight runs as the internal build)\n"
     "  --os VERSION      the device's system version (\"26.1\")\n"
+    "  --watch W         whether a watch is paired with the phone (kept in the data directory)\n"
     "  --experiment KEY=VARIANT  the analytics service's answer for a flag (repeatable); with any, the\n"
     "                    flags count as loaded, so a flag not given resolves at once as absent\n"
     "  --link URL        the link that launches the app\n"
@@ -141,6 +145,7 @@ struct Step {
 struct Options {
   std::optional<std::string> home, lang, link, out, os, route;
   std::optional<platform::InstallSource> installSource;
+  std::optional<bool> watchPaired;
   platform::PermissionStatus notificationAnswer = platform::PermissionStatus::denied;
   std::vector<ExperimentAnswer> experiments;
   std::optional<core::DateTime> at;
@@ -255,6 +260,10 @@ int appCommand(const std::vector<std::string_view>& args) {
       auto v = value();
       o.installSource = v ? readInstallSource(*v) : std::nullopt;
       if (!o.installSource) return bad("--install-source needs appstore, testflight or debug");
+    } else if (a == "--watch") {
+      auto v = value();
+      if (!v || (*v != "paired" && *v != "unpaired")) return bad("--watch needs paired or unpaired");
+      o.watchPaired = *v == "paired";
     } else if (a == "--os") {
       auto v = value();
       if (!v || v->empty()) return bad("--os needs a system version (26.1)");
@@ -396,6 +405,7 @@ int appCommand(const std::vector<std::string_view>& args) {
       platform::Device::setInfo(info);
     }
     if (o.installSource) platform::AppStore::setInstallSource(o.installSource);
+    if (o.watchPaired) platform::WatchState::setPaired(*o.watchPaired);
     installExperimentAnswers(o.experiments);
     if (o.link) platform::AppLinks::setInitialLink(*o.link);
     if (o.launchNotification) {
@@ -496,6 +506,9 @@ int appCommand(const std::vector<std::string_view>& args) {
       if (!stage) stage = tessarin::onboarding_v8::currentStageReport();
       if (stage) step["stage"] = {{"step", stage->step}, {"state", stage->state}};
       if (auto pager = tessarin::currentOnboardingV4Pager()) {
+        step["pager"] = {{"step", pager->step}, {"index", pager->index}, {"count", pager->count}};
+      }
+      if (auto pager = tessarin::currentOnboardingV5Pager()) {
         step["pager"] = {{"step", pager->step}, {"index", pager->index}, {"count", pager->count}};
       }
       if (auto pager = tessarin::currentOnboardingV3Pager()) {

@@ -18,6 +18,7 @@
 #include "host/cli_args.h"
 #include "host/commands.h"
 #include "host/foldable_device.h"
+#include "host/page_driver.h"
 #include "host/start_answers.h"
 #include "platform/app_lifecycle.h"
 #include "platform/channel_registry.h"
@@ -26,9 +27,12 @@
 #include "runtime/future_utils.h"
 #include "runtime/loop.h"
 #include "tessarin/analytics/analytics_service.h"
+#include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/backend/managers/environment_manager.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_flow_config.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_progress_storage.h"
+#include "tessarin/screens/onboarding_v5/onboarding_v5_flow_config.h"
+#include "tessarin/screens/onboarding_v5/onboarding_v5_progress_storage.h"
 #include "tessarin/screens/onboarding_v8/route/onboarding_v8_route.h"
 #include "tessarin/screens/onboarding_v9/route/onboarding_v9_route.h"
 #include "tessarin/services/onboarding/onboarding_rollouts.h"
@@ -47,6 +51,7 @@ constexpr const char* kOnboardingUsage =
     "                                 [--experiment KEY=VARIANT]... [--foldable[=...]] [--json]\n"
     "       zandrel onboarding v4-config [--watch] [--fajr-smart-alarm] [--alarm-available]\n"
     "                                 [--experiment KEY=VARIANT]... [--resume ID] [--json]\n"
+    "       zandrel onboarding v5 [--flag on|off] [--watch paired|unpaired] [--pref KEY=VALUE]... [resume STEP]\n"
     "       zandrel onboarding setup full-athan|fajr|orvessa --taps LABEL,... [--alarm-auth S] [--deny]\n"
     "                                 (a v9 feature set-up played through: setup --help)\n"
     "\n"
@@ -73,7 +78,12 @@ constexpr const char* kOnboardingUsage =
     "untouched): the effective ids in order, the excluded ids, and the page a stored resume point ID\n"
     "starts on. --watch: a paired watch; --fajr-smart-alarm: the Fajr smart-alarm treatment forced;\n"
     "--alarm-available: prayer alarms available (the custom athan block); --experiment as for decide\n"
-    "(onboarding_v4_hero_flow=test; a fresh decision for a resumed flow is control, as on the phone).\n";
+    "(onboarding_v4_hero_flow=test; a fresh decision for a resumed flow is control, as on the phone).\n"
+    "\n"
+    "v5: the v5 flow's steps for a user whose stored answers are the --pref values (a store of its own):\n"
+    "each id with the rule that hides it now, and the flow's debug line. --flag: the Fajr smart-alarm\n"
+    "flag (default off); --watch: a paired watch or none (default paired); resume STEP: the page a\n"
+    "stored resume point STEP starts on.\n";
 
 // A flow's route questions over the named fact fields.
 template <class Flow>
@@ -393,6 +403,83 @@ int v4Config(const std::vector<std::string_view>& args) {
   }
 }
 
+int v5Flow(const std::vector<std::string_view>& args) {
+  auto bad = [](const std::string& message) { return refuse("onboarding", message); };
+  bool flag = false, watch = true, json = false;
+  std::optional<std::string> resume;
+  std::vector<std::pair<std::string, std::string>> prefs;
+  for (size_t i = 1; i < args.size(); ++i) {
+    std::string_view a = args[i];
+    auto value = [&]() -> std::optional<std::string_view> {
+      if (i + 1 < args.size()) return args[++i];
+      return std::nullopt;
+    };
+    if (a == "--flag") {
+      auto v = value();
+      if (!v || (*v != "on" && *v != "off")) return bad("--flag needs on or off");
+      flag = *v == "on";
+    } else if (a == "--watch") {
+      auto v = value();
+      if (!v || (*v != "paired" && *v != "unpaired")) return bad("--watch needs paired or unpaired");
+      watch = *v == "paired";
+    } else if (a == "--pref") {
+      if (auto why = readPreferenceArg(value(), prefs)) return bad(*why);
+    } else if (a == "--json") {
+      json = true;
+    } else if (a == "resume") {
+      auto v = value();
+      if (!v || v->empty()) return bad("resume needs a step id");
+      resume = std::string(*v);
+    } else {
+      return bad("unknown option '" + std::string(a) + "' (zandrel onboarding --help)");
+    }
+  }
+  tessarin::ZandrelLogger::setConsole([](std::string_view) {});
+  try {
+    runtime::TestLoop loop(core::DateTime::now());
+    auto store = platform::SharedPreferences::inMemory();
+    platform::SharedPrefs::setInstance(store);
+    for (const auto& [key, text] : prefs) writePreferenceText(*store, key, text);
+    tessarin::FeatureFlagManager::setOverride(tessarin::FeatureFlag::fajrSmartAlarm, flag);
+    auto resolving = tessarin::OnboardingV5FlowConfig::resolve(watch);
+    if (!runUntilDone(loop, resolving)) throw std::runtime_error("the configuration did not resolve");
+    const auto config = resolving.get();
+    const auto ids = config.effectiveStepIds();
+    std::string excluded;
+    for (const auto& id : config.excludedStepIds()) excluded += (excluded.empty() ? "" : ", ") + id;
+    const std::string debug =
+        "Onboarding v5 flow: " + std::to_string(ids.size()) + " steps (excluded: {" + excluded + "})";
+    core::Json steps = core::Json::array();
+    for (const auto& id : ids) {
+      auto reason = tessarin::OnboardingV5Personalization::hiddenReason(id);
+      steps.push_back({{"id", id}, {"hidden", reason ? core::Json(*reason) : core::Json(nullptr)}});
+    }
+    core::Json report{{"debug", debug}, {"steps", steps}};
+    if (resume) {
+      const int page = tessarin::OnboardingV5ProgressStorage::resumePageFor(ids, resume);
+      report["resume"] = {{"stored", *resume}, {"index", page}, {"step", ids[std::size_t(page)]}};
+    }
+    if (json) {
+      std::printf("%s\n", report.dump(2).c_str());
+      return 0;
+    }
+    std::printf("%s\n", debug.c_str());
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      const auto& hidden = steps[i]["hidden"];
+      std::printf("  %2zu %s%s\n", i, ids[i].c_str(),
+                  hidden.is_null() ? "" : ("  (hidden: " + hidden.get<std::string>() + ")").c_str());
+    }
+    if (resume) {
+      std::printf("resume %s: index %d (%s)\n", resume->c_str(), report["resume"]["index"].get<int>(),
+                  report["resume"]["step"].get<std::string>().c_str());
+    }
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zandrel onboarding: %s\n", e.what());
+    return 1;
+  }
+}
+
 }  // namespace
 
 int onboardingCommand(const std::vector<std::string_view>& args) {
@@ -401,7 +488,8 @@ int onboardingCommand(const std::vector<std::string_view>& args) {
   if (args[0] == "route") return route(args);
   if (args[0] == "setup") return onboardingSetupCommand(args);
   if (args[0] == "v4-config") return v4Config(args);
-  return refuse("onboarding", "unknown verb '" + std::string(args[0]) + "' (decide, route, v4-config, setup)");
+  if (args[0] == "v5") return v5Flow(args);
+  return refuse("onboarding", "unknown verb '" + std::string(args[0]) + "' (decide, route, v4-config, v5, setup)");
 }
 
 }  // namespace host

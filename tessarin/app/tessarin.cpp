@@ -48,6 +48,7 @@
 #include "tessarin/screens/onboarding_v2/onboarding_v2_coordinator.h"
 #include "tessarin/screens/onboarding_v3/onboarding_v3_coordinator.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_coordinator.h"
+#include "tessarin/screens/onboarding_v5/onboarding_v5_coordinator.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_exits.h"
 #include "tessarin/screens/onboarding_v8/steps/onboarding_v8_steps.h"
 #include "tessarin/screens/onboarding_v9/stage/onboarding_v9_stage.h"
@@ -436,6 +437,11 @@ ui::WidgetPtr TessarinState::build(ui::BuildContext& context) {
       r.builder = [name](ui::BuildContext& c) -> ui::WidgetPtr {
         if (RootViewHooks::current().routePage) return routePage(name, c);
         return OnboardingV4Coordinator();
+      };
+    } else if (name == "/onboarding_v5") {
+      r.builder = [name](ui::BuildContext& c) -> ui::WidgetPtr {
+        if (RootViewHooks::current().routePage) return routePage(name, c);
+        return OnboardingV5Coordinator();
       };
     } else if (name == "/onboarding_v8") {
       r.builder = [name](ui::BuildContext& c) -> ui::WidgetPtr {

@@ -18,13 +18,13 @@
 
 namespace tessarin::onboarding_route {
 
-void markOnboardingFlowStarted() {
+void markOnboardingFlowStarted(const char* generationKey) {
   auto& prefs = platform::SharedPrefs::instance();
   if (OnboardingGuard::markFlowStarted(prefs, !PrefsStoreGate::isStoreTrusted())) {
     runtime::unawaited(WidgetDataManager::syncOnboardingState(false), "onboarding state for the widgets");
   }
   runtime::unawaited(prefs.setBool("hasCompletedOnboardingV3", true), "onboarding generation mark");
-  runtime::unawaited(prefs.setBool("hasCompletedOnboardingV4", true), "onboarding generation mark");
+  runtime::unawaited(prefs.setBool(generationKey, true), "onboarding generation mark");
   // A user who turned analytics off before (and is sent back into onboarding) keeps it off.
   if (prefs.getBool(AnalyticsService::kConsentKey) == false) return;
   runtime::unawaited(prefs.setBool(AnalyticsService::kConsentKey, true), "analytics consent");

@@ -21,11 +21,11 @@ namespace tessarin::onboarding_route {
 inline constexpr core::Duration kWatchCheckLimit = core::Duration::seconds(3);
 
 // The onboarding guard marks the flow started (the app group's "onboardingComplete" then reads
-// "false", for the widgets); "hasCompletedOnboardingV3" and "hasCompletedOnboardingV4" become
-// true, and analytics is switched on unless the user opted out earlier (a stored false in
+// "false", for the widgets); "hasCompletedOnboardingV3" and the flow's own generation key
+// ("hasCompletedOnboardingV4", the v5 flow's "hasCompletedOnboardingV5") become true, and analytics is switched on unless the user opted out earlier (a stored false in
 // "isAnalyticsEnabled" stays, and analytics stays off). Throws "SharedPrefs not initialized"
 // before the store is ready.
-void markOnboardingFlowStarted();
+void markOnboardingFlowStarted(const char* generationKey = "hasCompletedOnboardingV4");
 
 // Whether a watch is paired, within 3 s: a time-out or an error (logged) is false.
 runtime::Future<bool> watchPairedWithin(std::function<runtime::Future<bool>()> check,

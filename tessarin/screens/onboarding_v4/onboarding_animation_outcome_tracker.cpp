@@ -10,10 +10,16 @@ void OnboardingAnimationOutcomeTracker::markShown() {
   if (!shownAt_) shownAt_ = core::DateTime::now();
 }
 
-core::Json OnboardingAnimationOutcomeTracker::properties(const std::string& outcome, core::DateTime now) const {
-  core::Json p = {{"step_id", stepId_}, {"animation", animation_}, {"outcome", outcome}};
-  if (shownAt_) p["elapsed_ms"] = (now - *shownAt_).inMicroseconds() / 1000;
+core::Json OnboardingAnimationProperties::toMap() const {
+  core::Json p = {{"step_id", stepId}, {"animation", animation}, {"outcome", outcome}};
+  if (elapsedMs) p["elapsed_ms"] = *elapsedMs;
   return p;
+}
+
+core::Json OnboardingAnimationOutcomeTracker::properties(const std::string& outcome, core::DateTime now) const {
+  OnboardingAnimationProperties p{.stepId = stepId_, .animation = animation_, .outcome = outcome};
+  if (shownAt_) p.elapsedMs = (now - *shownAt_).inMicroseconds() / 1000;
+  return p.toMap();
 }
 
 void OnboardingAnimationOutcomeTracker::track(const std::string& outcome) {

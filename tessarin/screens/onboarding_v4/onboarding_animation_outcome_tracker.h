@@ -4,6 +4,7 @@
 // shown. The v4 pages (which the v9 pages reuse) report "onboarding_v4_animation_completed",
 // the v5 pages "onboarding_v5_animation_completed"; nothing else differs.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -11,6 +12,16 @@
 #include "core/json_fwd.h"
 
 namespace tessarin {
+
+// The event's properties (the v5 flow names them OnboardingV5AnimationProperties).
+struct OnboardingAnimationProperties {
+  std::string stepId;
+  std::string animation;
+  std::string outcome;
+  std::optional<int64_t> elapsedMs{};
+  // "step_id", "animation", "outcome", and "elapsed_ms" only when known.
+  core::Json toMap() const;
+};
 
 class OnboardingAnimationOutcomeTracker {
  public:

@@ -30,14 +30,36 @@ bool isNumber(const std::optional<platform::PrefValue>& v) {
   return v && (std::holds_alternative<double>(*v) || std::holds_alternative<int64_t>(*v));
 }
 
-// The app's navigator context as a getter that answers none until the app has set it.
-OnboardingContextGetter appNavigatorContext() {
-  return [source = onboardingAppNavigatorContext()]() -> ui::BuildContext* { return source ? source() : nullptr; };
-}
-
 ui::BuildContext* mountedOrNull(ui::BuildContext* context) { return context && context->mounted() ? context : nullptr; }
 
 }  // namespace
+
+OnboardingContextGetter onboardingAppNavigatorGetter() {
+  return [source = onboardingAppNavigatorContext()]() -> ui::BuildContext* { return source ? source() : nullptr; };
+}
+
+OnboardingContextGetter onboardingNavigatorOrScreen(OnboardingContextGetter navigator, OnboardingContextGetter screen) {
+  return [navigator = std::move(navigator), screen = std::move(screen)]() -> ui::BuildContext* {
+    if (auto* c = navigator ? navigator() : nullptr) return c;
+    return screen ? screen() : nullptr;
+  };
+}
+
+std::function<runtime::Future<void>()> onboardingEarlyNotificationsOnce(
+    std::function<std::optional<runtime::Future<void>>()> start) {
+  // Set before the wait, kept only when scheduling started.
+  auto started = std::make_shared<bool>(false);
+  return [started, start = std::move(start)]() -> runtime::Future<void> {
+    if (*started) co_return;
+    *started = true;
+    auto work = start();
+    if (!work) {
+      *started = false;
+      co_return;
+    }
+    co_await *work;
+  };
+}
 
 OnboardingV4ExitServices& OnboardingV4ExitServices::current() {
   static OnboardingV4ExitServices services{
@@ -59,7 +81,7 @@ std::optional<runtime::Future<void>> startOnboardingV4EarlyNotifications() {
     return std::nullopt;
   }
   ZandrelLogger::debug("All prerequisites met — scheduling prayer notifications early");
-  auto navigator = appNavigatorContext();
+  auto navigator = onboardingAppNavigatorGetter();
   auto* context = mountedOrNull(navigator());
   if (!context) return std::nullopt;
   auto& services = OnboardingV4ExitServices::current();
@@ -74,11 +96,8 @@ std::optional<runtime::Future<void>> startOnboardingV4EarlyNotifications() {
 
 runtime::Future<void> completeOnboardingV4(OnboardingContextGetter screenContext) {
   // 1. The app's navigator context, else the screen's; gone: nothing happens.
-  auto navigator = appNavigatorContext();
-  OnboardingContextGetter context = [navigator, screenContext] {
-    if (auto* c = navigator()) return c;
-    return screenContext ? screenContext() : nullptr;
-  };
+  auto navigator = onboardingAppNavigatorGetter();
+  auto context = onboardingNavigatorOrScreen(navigator, screenContext);
   auto gone = [&] { return mountedOrNull(context()) == nullptr; };
   auto* start = mountedOrNull(context());
   if (!start) co_return;
@@ -111,6 +130,17 @@ runtime::Future<void> completeOnboardingV4(OnboardingContextGetter screenContext
   if (FeatureFlagManager::isEnabled(FeatureFlag::prayerLaNudge) && keepPrefs->getBool("onboardingV4LaNudgeOptIn").value_or(false)) {
     runtime::unawaited(PrayerLaNudgeService::instance().handleAppActive(prayers), "nudge after onboarding");
   }
+  co_await finishOnboardingCompletion(
+      context, navigator, notifications, prayers,
+      {.completedEvent = AnalyticsEvent::onboardingV4Completed, .version = "v4", .clearProgress = [] {
+         return OnboardingV4ProgressStorage::clear();
+       }});
+}
+
+runtime::Future<void> finishOnboardingCompletion(OnboardingContextGetter context, OnboardingContextGetter navigator,
+                                                 NotificationManager* notifications, PrayerTimeManager* prayers,
+                                                 OnboardingCompletionTail tail) {
+  auto keepPrefs = platform::SharedPrefs::shared();
   if (!keepPrefs->getBool("allNotifications").value_or(false)) {
     for (const char* key : {"fajrNotifications", "sunriseNotifications", "dhuhrNotifications", "asrNotifications",
                             "maghribNotifications", "ishaNotifications", "allNotifications"}) {
@@ -118,11 +148,11 @@ runtime::Future<void> completeOnboardingV4(OnboardingContextGetter screenContext
     }
   }
   co_await keepPrefs->setBool("onboardingComplete", true);
-  co_await OnboardingV4ProgressStorage::clear();
+  co_await tail.clearProgress();
   co_await PostOnboardingExperienceGate::markOnboardingCompleted();
   SessionReplayManager::instance().markFirstSessionComplete();
-  co_await AnalyticsService::instance().track(AnalyticsEvent::onboardingV4Completed);
-  co_await AnalyticsService::instance().trackWithMap(AnalyticsEvent::onboardingCompleted, {{"version", "v4"}});
+  co_await AnalyticsService::instance().track(tail.completedEvent);
+  co_await AnalyticsService::instance().trackWithMap(AnalyticsEvent::onboardingCompleted, {{"version", tail.version}});
   if (auto* c = mountedOrNull(context())) {
     if (auto* nav = ui::Navigator::maybeOf(*c, true)) {
       runtime::unawaited(PostOnboardingSplashScreen::navigateToSplash(*nav), "post-onboarding splash");
@@ -145,11 +175,13 @@ runtime::Future<void> completeOnboardingV4(OnboardingContextGetter screenContext
   }
 }
 
-OnboardingV4CompletionGuard::OnboardingV4CompletionGuard(std::function<runtime::Future<void>()> complete)
-    : complete_(std::move(complete)) {}
+OnboardingV4CompletionGuard::OnboardingV4CompletionGuard(std::function<runtime::Future<void>()> complete,
+                                                         bool oncePerSuccess)
+    : complete_(std::move(complete)), oncePerSuccess_(oncePerSuccess) {}
 
 runtime::Future<void> OnboardingV4CompletionGuard::run() {
   auto state = state_;
+  if (oncePerSuccess_ && state->succeeded) co_return;
   if (state->running) {
     co_await state->current;
     co_return;
@@ -163,6 +195,7 @@ runtime::Future<void> OnboardingV4CompletionGuard::run() {
     throw;
   }
   state->running = false;
+  state->succeeded = true;
 }
 
 }  // namespace tessarin

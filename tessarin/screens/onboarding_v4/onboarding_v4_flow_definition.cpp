@@ -232,17 +232,17 @@ std::map<std::string, OnboardingStep> OnboardingV4StepRegistry::buildSteps(const
 }
 
 void OnboardingV4FlowDefinition::check(const std::vector<std::string>& ids,
-                                       const std::map<std::string, OnboardingStep>& registry) {
+                                       const std::map<std::string, OnboardingStep>& registry, const std::string& flow) {
   std::vector<std::string> missing;
   for (const auto& id : ids) {
     if (!registry.count(id)) missing.push_back(id);
   }
   if (!missing.empty()) {
-    throw core::ArgumentError("Onboarding v4 flow config references unregistered steps: " + joined(missing, "[", "]"));
+    throw core::ArgumentError("Onboarding " + flow + " flow config references unregistered steps: " + joined(missing, "[", "]"));
   }
   std::set<std::string> seen(ids.begin(), ids.end());
   if (seen.size() != ids.size()) {
-    throw core::ArgumentError("Onboarding v4 flow config contains duplicate step ids: " + joined(ids, "[", "]"));
+    throw core::ArgumentError("Onboarding " + flow + " flow config contains duplicate step ids: " + joined(ids, "[", "]"));
   }
 }
 
@@ -264,9 +264,6 @@ runtime::Future<OnboardingFlowDefinition> OnboardingV4FlowDefinition::create(
   if (!context || !context->mounted()) throw core::StateError("Onboarding v4 flow context is no longer mounted");
 
   const auto ids = config.effectiveStepIds();
-  // Early scheduling at most once per definition: the flag is set before the wait, and kept
-  // only when scheduling started.
-  auto started = std::make_shared<bool>(false);
   auto start = o.startEarlyNotifications ? o.startEarlyNotifications : startOnboardingV4EarlyNotifications;
   auto guard = std::make_shared<OnboardingV4CompletionGuard>(
       [screen, complete = o.complete]() { return complete ? complete(screen) : completeOnboardingV4(screen); });
@@ -274,16 +271,7 @@ runtime::Future<OnboardingFlowDefinition> OnboardingV4FlowDefinition::create(
   OnboardingV4FlowContext flow{
       .continueOrCompleteOnboarding =
           [guard](const Nav&) { runtime::unawaited(guard->run(), "onboarding v4 completion"); },
-      .trySchedulePrayerNotificationsEarly = [started, start]() -> runtime::Future<void> {
-        if (*started) co_return;
-        *started = true;
-        auto work = start();
-        if (!work) {
-          *started = false;
-          co_return;
-        }
-        co_await *work;
-      },
+      .trySchedulePrayerNotificationsEarly = onboardingEarlyNotificationsOnce(start),
       .usesFajrSmartAlarmTreatment = config.usesFajrSmartAlarmTreatment(),
       .includesFajrWakeFrequencyQuestion = config.includesFajrWakeFrequencyQuestion(),
       .includesAthanUpsellStep = config.includesAthanUpsellStep(),

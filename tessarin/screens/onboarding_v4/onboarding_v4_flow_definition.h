@@ -64,8 +64,10 @@ class OnboardingV4FlowDefinition {
                                                           std::function<OnboardingV4NavigationDirection()> direction,
                                                           std::function<std::optional<std::string>()> lastSource,
                                                           OnboardingV4DefinitionOptions options = {});
-  // The checks of a configuration against a registry (the first two failures above).
-  static void check(const std::vector<std::string>& ids, const std::map<std::string, OnboardingStep>& registry);
+  // The checks of a configuration against a registry (the first two failures above; the v5
+  // flow's name its flow).
+  static void check(const std::vector<std::string>& ids, const std::map<std::string, OnboardingStep>& registry,
+                    const std::string& flow = "v4");
 };
 
 }  // namespace tessarin

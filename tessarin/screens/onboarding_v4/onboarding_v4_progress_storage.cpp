@@ -22,6 +22,12 @@ runtime::Future<void> OnboardingV4ProgressStorage::clear() {
 
 int OnboardingV4ProgressStorage::resumePageFor(const std::vector<std::string>& stepIds,
                                                const std::optional<std::string>& storedStepId) {
+  return resumePageFor(stepIds, storedStepId, OnboardingV4FlowConfig::defaultStepIds());
+}
+
+int OnboardingV4ProgressStorage::resumePageFor(const std::vector<std::string>& stepIds,
+                                               const std::optional<std::string>& storedStepId,
+                                               const std::vector<std::string>& order) {
   if (!storedStepId) return 0;
   auto indexIn = [&](const std::string& id) -> std::optional<int> {
     auto it = std::find(stepIds.begin(), stepIds.end(), id);
@@ -29,7 +35,6 @@ int OnboardingV4ProgressStorage::resumePageFor(const std::vector<std::string>& s
     return int(it - stepIds.begin());
   };
   if (auto index = indexIn(*storedStepId)) return *index;
-  const auto& order = OnboardingV4FlowConfig::defaultStepIds();
   auto at = std::find(order.begin(), order.end(), *storedStepId);
   if (at == order.end()) return 0;
   while (at != order.begin()) {

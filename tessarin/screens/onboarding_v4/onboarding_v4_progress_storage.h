@@ -24,6 +24,9 @@ class OnboardingV4ProgressStorage {
   // id's page; else the nearest earlier id of the default order that the flow has; else 0 (no
   // id, or one the default order lacks).
   static int resumePageFor(const std::vector<std::string>& stepIds, const std::optional<std::string>& storedStepId);
+  // The same walk over another flow's reference order (the v5 flow's).
+  static int resumePageFor(const std::vector<std::string>& stepIds, const std::optional<std::string>& storedStepId,
+                           const std::vector<std::string>& referenceOrder);
 };
 
 }  // namespace tessarin
