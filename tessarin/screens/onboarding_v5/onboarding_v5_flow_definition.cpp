@@ -14,17 +14,14 @@
 #include "tessarin/screens/onboarding_v4/onboarding_v4_flow_definition.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_questions.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_busy_schedule_pages_v4.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_core_setup_pages_v4.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_benefits_pages_v4.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_easier_question_page_v4.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_smart_alarm_demo_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_motivation_pages_v4.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_orvessa_intro_page_v4.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_orvessa_setup_question_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_question_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_v4_stand_in_page.h"
 #include "tessarin/screens/onboarding_v5/onboarding_v5_flow_config.h"
 #include "tessarin/screens/onboarding_v5/onboarding_v5_progress_storage.h"
+#include "tessarin/screens/onboarding_v5/pages/onboarding_core_setup_pages_v5.h"
+#include "tessarin/screens/onboarding_v5/pages/onboarding_fajr_pages_v5.h"
+#include "tessarin/screens/onboarding_v5/pages/onboarding_orvessa_pages_v5.h"
 #include "tessarin/screens/onboarding_v8/steps/onboarding_v8_steps.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "ui/widgets/framework.h"
@@ -208,7 +205,7 @@ OnboardingStep question(const std::string& id, std::function<void(const Nav&)> o
                         std::function<void(const std::string&)> onSelect = {}) {
   const auto* q = &questions().at(id);
   return {.id = id, .builder = [q, onContinue, onSelect](const Nav& nav) -> ui::WidgetPtr {
-            return onboardingV4QuestionPage(*q, [nav, onContinue] { onContinue(nav); }, onSelect);
+            return onboardingV4QuestionPage(*q, [nav, onContinue] { onContinue(nav); }, onSelect, OnboardingPageFlow::v5);
           }};
 }
 
@@ -269,15 +266,15 @@ std::map<std::string, OnboardingStep> OnboardingV5StepRegistry::buildSteps(const
   add(featureUpsell("accurate_prayer_times_upsell", [](L l) { return l.onboardingAccurateTimes(); },
                     [](L l) { return l.onboardingAccurateTimesBody(); }, "zandrel-accurate-times.json", std::nullopt));
   add(standIn("rating"));
-  add(page("customization_start", [](std::function<void()> next) { return OnboardingSetupStartPageV4(std::move(next)); }));
+  add(page("customization_start", [](std::function<void()> next) { return OnboardingSetupStartPageV5(std::move(next)); }));
   add(question("gender_question", kNext));
   add(question("age_question", kNext));
-  add(page("location", [](std::function<void()> next) { return OnboardingLocationPageV4(std::move(next)); }));
-  add(page("madhab", [](std::function<void()> next) { return OnboardingMadhabPageV4(std::move(next)); }));
-  add(page("notifications", [](std::function<void()> next) { return OnboardingNotificationsPageV4(std::move(next)); }));
+  add(page("location", [](std::function<void()> next) { return OnboardingLocationPageV5(std::move(next)); }));
+  add(page("madhab", [](std::function<void()> next) { return OnboardingMadhabPageV5(std::move(next)); }));
+  add(page("notifications", [](std::function<void()> next) { return OnboardingNotificationsPageV5(std::move(next)); }));
   add(page("pick_reminder", [](std::function<void()> next) { return OnboardingPrayerReminderPageV4(std::move(next)); }));
   add(standIn("widget_upsell"));
-  add(page("always_location", [](std::function<void()> next) { return OnboardingAlwaysLocationPageV4(std::move(next)); }));
+  add(page("always_location", [](std::function<void()> next) { return OnboardingAlwaysLocationPageV5(std::move(next)); }));
   add(question("where_hear_about_us", c.continueOrCompleteOnboarding));
   add(standIn("goals_start"));
   auto motivation = question("motivation_question", kNext);
@@ -313,11 +310,11 @@ std::map<std::string, OnboardingStep> OnboardingV5StepRegistry::buildSteps(const
   add(standIn("phone_usage_question"));
   add(standIn("phone_usage_result_hours"));
   add(standIn("phone_usage_result_break_cycle"));
-  add(page("orvessa_intro", [](std::function<void()> next) { return OnboardingOrvessaIntroPageV4(std::move(next)); }));
+  add(page("orvessa_intro", [](std::function<void()> next) { return OnboardingOrvessaIntroPageV5(std::move(next)); }));
   add(page("orvessa_app_picker_demo",
-           [](std::function<void()> next) { return OnboardingOrvessaAppPickerDemoPageV4(std::move(next)); }));
+           [](std::function<void()> next) { return OnboardingOrvessaAppPickerDemoPageV5(std::move(next)); }));
   add(page("orvessa_setup_question",
-           [](std::function<void()> next) { return OnboardingOrvessaSetupQuestionPageV4(std::move(next)); }));
+           [](std::function<void()> next) { return OnboardingOrvessaSetupQuestionPageV5(std::move(next)); }));
   add(standIn("apple_watch_upsell"));
   add(question("apple_watch_question", kNext));
   add(standIn("tracker_intro"));
@@ -336,7 +333,7 @@ std::map<std::string, OnboardingStep> OnboardingV5StepRegistry::buildSteps(const
   };
   add(wake);
   OnboardingStep fajr{.id = "fajr_section_start", .builder = [treatment](const Nav& nav) -> ui::WidgetPtr {
-                        return OnboardingFajrBenefitsPageV4({.onNext = [nav] { nav.next(); }, .smartAlarmTreatment = treatment});
+                        return OnboardingFajrBenefitsPageV5({.onNext = [nav] { nav.next(); }, .smartAlarmTreatment = treatment});
                       }};
   fajr.backTarget = [treatment]() -> std::optional<std::string> {
     if (treatment || isFemale()) return std::nullopt;
@@ -344,13 +341,13 @@ std::map<std::string, OnboardingStep> OnboardingV5StepRegistry::buildSteps(const
   };
   add(fajr);
   add({.id = "fajr_smart_alarm_demo", .builder = [isCurrent](const Nav& nav) -> ui::WidgetPtr {
-         return OnboardingFajrSmartAlarmDemoPageV4(
+         return OnboardingFajrSmartAlarmDemoPageV5(
              {.onNext = [nav] { nav.next(); }, .isActive = isCurrent("fajr_smart_alarm_demo")});
        }});
   add({.id = "fajr_easier_question", .builder = [treatment](const Nav& nav) -> ui::WidgetPtr {
-         return OnboardingFajrEasierQuestionPageV4({.onNext = [nav] { nav.next(); }, .smartAlarmTreatment = treatment});
+         return OnboardingFajrEasierQuestionPageV5({.onNext = [nav] { nav.next(); }, .smartAlarmTreatment = treatment});
        }});
-  add(page("fajr_alarm_upsell", [](std::function<void()> next) { return OnboardingFajrAlarmShortcutPageV4(std::move(next)); }));
+  add(page("fajr_alarm_upsell", [](std::function<void()> next) { return OnboardingFajrAlarmShortcutPageV5(std::move(next)); }));
   add(question("prayer_consistency_question", kNext));
   add(standIn("prayer_habit_outcome"));
   add(standIn("getting_setup"));

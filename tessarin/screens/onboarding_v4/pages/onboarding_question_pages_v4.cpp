@@ -523,7 +523,7 @@ std::unique_ptr<ui::StateBase> OnboardingMultiSelectQuestionV4::createState() co
 }
 
 ui::WidgetPtr onboardingV4QuestionPage(const OnboardingV4Question& q, std::function<void()> onContinue,
-                                       std::function<void(const std::string&)> onSelect) {
+                                       std::function<void(const std::string&)> onSelect, OnboardingPageFlow flow) {
   auto next = [onContinue](const auto&) {
     if (onContinue) onContinue();
   };
@@ -560,7 +560,8 @@ ui::WidgetPtr onboardingV4QuestionPage(const OnboardingV4Question& q, std::funct
                                               .titleBuilder = q.title,
                                               .bodyBuilder = q.body,
                                               .options = options,
-                                              .onNext = next});
+                                              .onNext = next,
+                                              .flow = flow});
     case OnboardingV4QuestionKind::single:
       break;
   }
