@@ -743,10 +743,16 @@ class NotificationsPageState final : public ui::State<OnboardingNotificationsPag
     }
     const bool granted = answer.value_or(false);
     if (granted && v5() && !alive.expired() && mounted()) {
+      // Shown before the switches are written, but never holding them up for long.
       const auto& l10n = *AppLocalizations::of(context());
-      runtime::unawaited(showPermissionConfirmationNotification(l10n.onboardingNotificationsOnConfirmation(),
-                                                                l10n.onboardingNotificationsOnConfirmationBody()),
-                         "onboarding v5 notifications");
+      try {
+        co_await runtime::withTimeout(
+            showPermissionConfirmationNotification(l10n.onboardingNotificationsOnConfirmation(),
+                                                   l10n.onboardingNotificationsOnConfirmationBody()),
+            OnboardingNotificationsPageV4::kConfirmationWait);
+      } catch (const std::exception& e) {
+        ZandrelLogger::debug(std::string("Onboarding v5 confirmation late: ") + e.what());
+      }
     }
     try {
       co_await updateNotificationSettings(manager, granted);
