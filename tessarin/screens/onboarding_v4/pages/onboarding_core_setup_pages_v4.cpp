@@ -17,6 +17,7 @@
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_v4/components/onboarding_v4_components.h"
+#include "tessarin/screens/onboarding_v4/onboarding_flow_source.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_answer_storage.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
 #include "tessarin/screens/onboarding_v5/onboarding_v5_answer_storage.h"
@@ -743,10 +744,16 @@ class NotificationsPageState final : public ui::State<OnboardingNotificationsPag
     }
     const bool granted = answer.value_or(false);
     if (granted && v5() && !alive.expired() && mounted()) {
+      // Shown before the switches are written, but never holding them up for long.
       const auto& l10n = *AppLocalizations::of(context());
-      runtime::unawaited(showPermissionConfirmationNotification(l10n.onboardingNotificationsOnConfirmation(),
-                                                                l10n.onboardingNotificationsOnConfirmationBody()),
-                         "onboarding v5 notifications");
+      try {
+        co_await runtime::withTimeout(
+            showPermissionConfirmationNotification(l10n.onboardingNotificationsOnConfirmation(),
+                                                   l10n.onboardingNotificationsOnConfirmationBody()),
+            OnboardingNotificationsPageV4::kConfirmationWait);
+      } catch (const std::exception& e) {
+        ZandrelLogger::debug(std::string("Onboarding v5 confirmation late: ") + e.what());
+      }
     }
     try {
       co_await updateNotificationSettings(manager, granted);

@@ -96,7 +96,8 @@ class OnboardingMadhabPageV4 : public ui::StatefulWidget {
 
 // The notification permission: granted switches on the five prayers and sunrise (and plans
 // the reminder to finish onboarding), refused (or no answer) switches all twelve off. In the v5
-// flow a grant first shows "Notifications on ✅" at once (id 127).
+// flow a grant first shows "Notifications on ✅" at once (id 127; the switches follow once it is
+// shown, at the latest 1 s later).
 class OnboardingNotificationsPageV4 : public ui::StatefulWidget {
  public:
   explicit OnboardingNotificationsPageV4(std::function<void()> onNext, ui::Key key = {})
@@ -107,6 +108,8 @@ class OnboardingNotificationsPageV4 : public ui::StatefulWidget {
   OnboardingPageFlow flow = OnboardingPageFlow::v4;
 
   static constexpr int64_t kConfirmationId = 127;
+  // How long a grant waits for the confirmation before writing the switches anyway.
+  static constexpr core::Duration kConfirmationWait = core::Duration::seconds(1);
   static constexpr const char* kAnimationAsset = "assets/onboarding/prayer-notification-permission.json";
   std::unique_ptr<ui::StateBase> createState() const override;
 };

@@ -158,15 +158,21 @@ TEST_F(SetupPagesV5, TheMadhabPreselectsFromTheV5AnswerAndStoresItsDefaultThere)
   EXPECT_EQ(captured("onboarding_v5_madhab_completed").at(0)["was_explicit_choice"], false);
 }
 
-TEST_F(SetupPagesV5, AGrantShowsTheConfirmationAndSwitchesOnTheDailyTimes) {
+TEST_F(SetupPagesV5, AGrantShowsTheConfirmationBeforeTheSwitches) {
   permissions->setNotificationDialogAnswer(PermissionStatus::granted);
   show(OnboardingNotificationsPageV5(next()));
+  // The manager hears of the answer first, then the switches: 127 must be there by then.
+  std::optional<bool> shownFirst;
+  notifications->addListener([&] {
+    if (!shownFirst) shownFirst = centre->find(OnboardingNotificationsPageV4::kConfirmationId).has_value();
+  });
   tapText("Select Permissions", Duration::seconds(1));
   const auto confirmation = centre->find(OnboardingNotificationsPageV4::kConfirmationId);
   ASSERT_TRUE(confirmation);
   EXPECT_EQ(confirmation->title, "Notifications on ✅");
   EXPECT_EQ(confirmation->body, "You'll get prayer alerts just like this one, in shaa Allah.");
   EXPECT_EQ(confirmation->payload, "Maghrib");
+  EXPECT_EQ(shownFirst, true);
   EXPECT_EQ(prefs().getBool("fajrNotifications"), true);
   tapText("Next");
   EXPECT_EQ(continued, 1);
