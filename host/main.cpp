@@ -673,6 +673,7 @@ int render(const std::vector<std::string_view>& args) {
       o.inspect = [&](ui::RenderObject& view) { text = semanticsReport(view, name, language.value_or("en"), direction, json); };
       (void)ui::raster::renderToImage(root, o);
       std::fputs(text.c_str(), stdout);
+      std::fflush(stdout);
       return 0;
     }
     auto image = ui::raster::renderToImage(root, o);

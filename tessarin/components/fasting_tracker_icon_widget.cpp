@@ -78,7 +78,7 @@ class FastingTrackerIconWidgetState : public ui::State<FastingTrackerIconWidget>
         {.onTap = [this] { runtime::unawaited(onTap(), "fasting button"); },
          .behavior = ui::HitTestBehavior::opaque,
          .child = ui::SizedBox({.width = unit(50), .height = unit(50), .child = ui::Stack({.children = std::move(layers)})})});
-    if (widget().args.previousDesign) return button;
+    // Both designs are read by the catalogue's name of what the button opens.
     return ui::Semantics({.label = AppLocalizations::of(context)->fastingOpenTracker(),
                           .button = true,
                           .onTap = [this] { runtime::unawaited(onTap(), "fasting button"); },

@@ -180,7 +180,8 @@ ui::WidgetPtr ZandrelPillToggle::build(ui::BuildContext&) const {
 ui::WidgetPtr ZandrelSwitch::build(ui::BuildContext&) const {
   std::function<void(bool)> handler = args.onChanged;
   if (handler && args.analyticsSetting) handler = SettingsToggleAnalytics::wrap(*args.analyticsSetting, handler);
-  return ui::Switch({.value = args.value, .onChanged = handler, .activeColor = ZandrelColor::coral});
+  ui::WidgetPtr sw = ui::Switch({.value = args.value, .onChanged = handler, .activeColor = ZandrelColor::coral});
+  return args.label ? ui::WidgetPtr(ui::Semantics({.label = *args.label, .child = sw})) : sw;
 }
 
 ui::WidgetPtr SheetOption::build(ui::BuildContext&) const {

@@ -151,6 +151,7 @@ class ZandrelSwitch : public ui::StatelessWidget {
     bool value = false;
     std::function<void(bool)> onChanged{};  // none: disabled
     std::optional<std::string> analyticsSetting{};
+    std::optional<std::string> label{};  // what a screen reader calls it: the row's title
     ui::Key key{};
   };
   explicit ZandrelSwitch(Args a) : StatelessWidget(a.key), args(std::move(a)) {}

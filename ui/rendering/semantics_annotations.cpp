@@ -4,6 +4,31 @@ namespace ui {
 
 // Semantics annotations
 
+namespace {
+
+// The tap and long press of the first gesture under `ro` (what is painted and sized), each kept
+// only while the object that offers it lives.
+void adoptGestures(RenderObject& ro, SemanticsConfiguration& into) {
+  ro.visitChildren([&](RenderObject& child) {
+    if (into.actions.count(SemanticsAction::tap) || into.actions.count(SemanticsAction::longPress)) return;
+    if (!ro.paintsChild(child) || !child.hasSize()) return;
+    SemanticsConfiguration own;
+    child.describeSemanticsConfiguration(own);
+    bool found = false;
+    for (SemanticsAction a : {SemanticsAction::tap, SemanticsAction::longPress}) {
+      auto it = own.actions.find(a);
+      if (it == own.actions.end() || !it->second) continue;
+      into.addAction(a, [alive = child.liveness(), f = it->second] {
+        if (!alive.expired()) f();
+      });
+      found = true;
+    }
+    if (!found) adoptGestures(child, into);
+  });
+}
+
+}  // namespace
+
 void RenderSemanticsAnnotations::describeSemanticsConfiguration(SemanticsConfiguration& c) {
   c.isSemanticBoundary = container;
   c.explicitChildNodes = explicitChildNodes;
@@ -49,6 +74,15 @@ void RenderSemanticsAnnotations::describeSemanticsConfiguration(SemanticsConfigu
   if (p.onDismiss) c.addAction(SemanticsAction::dismiss, p.onDismiss);
   if (p.onSetText) c.onSetText = p.onSetText;
   for (const auto& a : p.customSemanticsActions) c.customActions.push_back(a);
+  // A control that speaks alone still does what a tap on it does: a screen reader activates an
+  // element without an action of its own by tapping its centre, which reaches the gesture below.
+  const bool control = c.flags.isButton || c.flags.isLink || c.flags.isToggled || c.flags.isChecked;
+  if (excludeSemantics && control && !p.onTap && !p.onLongPress && c.flags.isEnabled != false) {
+    adoptGestures(*this, c);
+    // Nothing under it answers either (a locked row, a view drawn without its handlers): it is
+    // announced as disabled, as it looks.
+    if (c.actions.empty() && !c.flags.isEnabled) c.flags.isEnabled = false;
+  }
 }
 
 void RenderSemanticsAnnotations::visitChildrenForSemantics(const std::function<void(RenderObject&)>& visitor) {

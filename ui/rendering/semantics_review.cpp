@@ -63,6 +63,7 @@ void describe(const SemanticsNode& n, int depth, int& index, std::string& out) {
   if (!n.label.empty()) out += " " + quoted(n.label);
   if (!n.value.empty()) out += " value " + quoted(n.value);
   if (!n.hint.empty()) out += " hint " + quoted(n.hint);
+  if (!n.tooltip.empty()) out += " tooltip " + quoted(n.tooltip);
   if (auto s = states(n); !s.empty()) out += " (" + joined(s) + ")";
   if (auto a = actionNames(n); !a.empty()) out += " [" + joined(a) + "]";
   out += "\n";
@@ -73,6 +74,7 @@ core::Json toJson(const SemanticsNode& n) {
   core::Json j{{"role", semanticsRole(n)}, {"label", n.label}};
   if (!n.value.empty()) j["value"] = n.value;
   if (!n.hint.empty()) j["hint"] = n.hint;
+  if (!n.tooltip.empty()) j["tooltip"] = n.tooltip;
   j["states"] = states(n);
   j["actions"] = actionNames(n);
   j["rect"] = {n.rect.left, n.rect.top, n.rect.right, n.rect.bottom};
@@ -95,7 +97,8 @@ std::string nodeName(const SemanticsNode& n) {
 
 // A text that is not meant to be heard: a catalogue key, an asset's name, a glyph's code.
 std::optional<std::string> unspeakable(const std::string& text) {
-  static const std::regex key(R"(^[a-z][a-z0-9]*([_.][a-z0-9]+)+$)");
+  // snake_case names ("prayer_fajr"); a dotted one could be a domain ("dorar.net").
+  static const std::regex key(R"(^[a-z][a-z0-9]*(_[a-z0-9]+)+$)");
   static const std::regex asset(R"((^|/)assets/|\.(png|svg|webp|jpg|json|mp3)$)");
   static const std::regex code(R"(\b0x[0-9A-Fa-f]{4,}\b|\bU\+[0-9A-Fa-f]{4,}\b)");
   size_t start = 0;
@@ -178,6 +181,7 @@ std::string semanticsRole(const SemanticsNode& n) {
 
 std::string spokenLabel(const SemanticsNode& n) {
   if (!n.label.empty()) return n.label;
+  if (!n.tooltip.empty()) return n.tooltip;  // read in place of a label
   std::string s;
   for (const auto& c : n.children) {
     if (c.flags.isHidden) continue;

@@ -218,6 +218,7 @@ TEST(SemanticsReview, FindsWhatAScreenReaderUserWouldMeetWrong) {
   std::vector<Case> cases = {
       {"an icon button", GestureDetector({.onTap = tap, .child = SizedBox({.width = 40.0, .height = 40.0})}), {"a control with no label"}},
       {"a label from its texts", GestureDetector({.onTap = tap, .child = Text("Qibla")}), {}},
+      {"a tooltip read as its label", Semantics({.tooltip = "Close", .onTap = tap, .child = SizedBox({.width = 4.0, .height = 4.0})}), {}},
       {"a raw key", Semantics({.label = "prayer_fajr", .child = SizedBox({.width = 4.0, .height = 4.0})}), {"reads a raw key \"prayer_fajr\""}},
       {"an asset", Semantics({.label = "assets/moon.png", .image = true, .child = SizedBox({.width = 4.0, .height = 4.0})}),
        {"reads an asset name \"assets/moon.png\""}},
@@ -235,6 +236,28 @@ TEST(SemanticsReview, FindsWhatAScreenReaderUserWouldMeetWrong) {
     t.pumpWidget(ltr(Center({.child = c.view})));
     EXPECT_EQ(reasons(t), c.reasons) << c.name;
   }
+}
+
+TEST(Semantics, AButtonThatSpeaksAloneStillDoesWhatATapOnItDoes) {
+  int taps = 0;
+  auto button = [&](std::optional<bool> enabled) {
+    return ltr(Center({.child = Semantics({.label = "Save", .button = true, .enabled = enabled, .excludeSemantics = true,
+                                           .child = GestureDetector({.onTap = [&] { ++taps; }, .child = Text("Save it now")})})}));
+  };
+  WidgetTester t;
+  t.pumpWidget(button(std::nullopt));
+  SemanticsNode tree = t.semantics();
+  const SemanticsNode* n = tree.findByLabel("Save");
+  ASSERT_NE(n, nullptr) << tree.dump();
+  EXPECT_TRUE(n->performAction(SemanticsAction::tap));
+  EXPECT_EQ(taps, 1);
+  t.pumpWidget(button(false));
+  tree = t.semantics();
+  EXPECT_FALSE(tree.findByLabel("Save")->hasAction(SemanticsAction::tap)) << "a disabled button offers nothing";
+  // One with nothing under it that answers reads as disabled.
+  t.pumpWidget(ltr(Center({.child = Semantics({.label = "Locked", .button = true, .excludeSemantics = true, .child = Text("Locked row")})})));
+  tree = t.semantics();
+  EXPECT_EQ(tree.findByLabel("Locked")->flags.isEnabled, false);
 }
 
 TEST(SemanticsReview, RightToLeftRowsAreReadFromTheRightUnlessTheirTextsRunLeftToRight) {

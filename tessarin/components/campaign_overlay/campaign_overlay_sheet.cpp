@@ -27,6 +27,7 @@ class CampaignOverlaySheetState : public ui::State<CampaignOverlaySheet> {
               .button = true,
               .identifier = "campaign_overlay",
               .onTap = [c] { ui::Navigator::maybePop(*c); },
+              .excludeSemantics = true,
               .child = ui::GestureDetector(
                   {.onTap = [c] { ui::Navigator::maybePop(*c); },
                    .behavior = ui::HitTestBehavior::opaque,

@@ -32,7 +32,7 @@ ui::WidgetPtr IntroducingBadgesModal::build(ui::BuildContext& context) const {
                       .child = ui::ClipRRect(
                           {.borderRadius = ui::BorderRadius::circular(d(10)),
                            .child = ui::Image("assets/" + name,
-                                              {.width = cell, .height = cell, .fit = ui::BoxFit::cover})})}));
+                                              {.width = cell, .height = cell, .fit = ui::BoxFit::cover, .excludeFromSemantics = true})})}));
   }
   ui::BuildContext* c = &context;
   ui::WidgetPtr content = ui::SingleChildScrollView(

@@ -132,12 +132,14 @@ class WelcomeNewCountryState : public ui::State<WelcomeNewCountryModal> {
     }
     const bool on = m && m->autoPilot();
     ui::WidgetPtr toggle = ZandrelSwitch(
-        {.value = on, .onChanged = [this, m](bool v) {
+        {.value = on,
+         .onChanged = [this, m](bool v) {
            if (!m) return;
            m->setAutoPilot(v);
            runtime::unawaited(platform::SharedPrefs::instance().setBool("autoPilot", v), "autopilot");
            if (mounted()) setState();
-         }});
+         },
+         .label = l10n.autopilotBadge()});
     return ui::Container(
         {.padding = ui::EdgeInsetsDirectional::only(rp(16), rp(10), rp(12), rp(10)),
          .decoration = ui::BoxDecoration{.color = kCard, .borderRadius = ui::BorderRadius::circular(rp(12))},

@@ -97,8 +97,9 @@ ui::WidgetPtr HijriCalendarExplainerModal::build(ui::BuildContext& context) cons
                                       ui::Text(" " + localizedCalendarDecimal(l10n, pair.next.day), {.style = lineStyle})},
                          .mainAxisSize = ui::MainAxisSize::min})});
   ui::WidgetPtr comparison = ui::Column(
-      {.children = {ui::Image("assets/hijri_date_right_now.png", {.height = rp(44)}), ui::SizedBox({.height = rp(6)}), line,
-                    ui::SizedBox({.height = rp(6)}), ui::Image("assets/hijri_date_tonight.png", {.height = rp(44)})},
+      {.children = {ui::Image("assets/hijri_date_right_now.png", {.height = rp(44), .excludeFromSemantics = true}),
+                    ui::SizedBox({.height = rp(6)}), line, ui::SizedBox({.height = rp(6)}),
+                    ui::Image("assets/hijri_date_tonight.png", {.height = rp(44), .excludeFromSemantics = true})},
        .mainAxisSize = ui::MainAxisSize::min});
 
   ui::WidgetPtr adjust = ui::Semantics(

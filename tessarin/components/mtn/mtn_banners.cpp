@@ -77,7 +77,7 @@ ui::WidgetPtr MtnBannerAlt::build(ui::BuildContext& context) const {
       ui::Transform({.transform = direction == ui::TextDirection::rtl ? ui::Transform2D::scaling(-1, 1)
                                                                       : ui::Transform2D{},
                      .alignment = ui::Alignment::center(),
-                     .child = ui::Image("assets/Arrow.png", {.width = rp(12), .height = rp(12)})}),
+                     .child = ui::Image("assets/Arrow.png", {.width = rp(12), .height = rp(12), .excludeFromSemantics = true})}),
       ui::PlaceholderAlignment::middle));
   ui::WidgetPtr text = ui::FittedBox(
       {.fit = ui::BoxFit::scaleDown,
@@ -96,7 +96,7 @@ ui::WidgetPtr MtnBannerAlt::build(ui::BuildContext& context) const {
             .child = ui::Stack(
                 {.children = {ui::Positioned::fill(ui::ColoredBox({.color = kMtnNavy})),
                               ui::Positioned::fill(
-                                  ui::Image("assets/Stars_background.svg", {.fit = ui::BoxFit::cover})),
+                                  ui::Image("assets/Stars_background.svg", {.fit = ui::BoxFit::cover, .excludeFromSemantics = true})),
                               ui::Positioned::directional(
                                   {.textDirection = direction,
                                    .end = rp(10),

@@ -65,9 +65,9 @@ ui::WidgetPtr MtnLaylatulQadrPopupMain::build(ui::BuildContext& context) const {
   for (auto& s : emphasisSpans(l10n.campaignNightQuote(), quoteEmphasis, quote)) quoteSpans.push_back(s);
 
   ui::WidgetPtr logos =
-      ui::Wrap({.children = {ui::Image("assets/Islamic_relief.png", {.width = rp(55), .height = rp(33)}),
-                             ui::Image("assets/Orphans.png", {.width = rp(120), .height = rp(24)}),
-                             ui::Image("assets/Read.png", {.height = rp(40)}),
+      ui::Wrap({.children = {ui::Image("assets/Islamic_relief.png", {.width = rp(55), .height = rp(33), .excludeFromSemantics = true}),
+                             ui::Image("assets/Orphans.png", {.width = rp(120), .height = rp(24), .excludeFromSemantics = true}),
+                             ui::Image("assets/Read.png", {.height = rp(40), .excludeFromSemantics = true}),
                              ui::Text(l10n.campaignAndMore(),
                                       {.style = poppinsStyle(rp(12), ui::FontWeight::w500, kHalfWhite)})},
                 .spacing = rp(20),

@@ -69,7 +69,7 @@ ui::WidgetPtr mtnNightPanel(NightPanelArgs a) {
             .height = a.height,
             .child = ui::Stack(
                 {.children = {ui::Positioned::fill(ui::ColoredBox({.color = kMtnNavy})),
-                              ui::Positioned::fill(ui::Image("assets/Stars.png", {.fit = ui::BoxFit::cover})),
+                              ui::Positioned::fill(ui::Image("assets/Stars.png", {.fit = ui::BoxFit::cover, .excludeFromSemantics = true})),
                               ui::Positioned::directional(
                                   {.textDirection = a.direction,
                                    .start = a.logoStart,

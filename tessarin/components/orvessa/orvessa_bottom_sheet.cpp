@@ -187,7 +187,8 @@ SettingsControlCollection<State> orvessaSettingsControls() {
                           ui::IgnorePointer({.ignoring = paused || state.isBusy(),
                                              .child = ZandrelSwitch({.value = state.orvessa().enabled(),
                                                                      .onChanged = onChanged,
-                                                                     .analyticsSetting = "orvessa"})})},
+                                                                     .analyticsSetting = "orvessa",
+                                                                     .label = self.titleOf(c)})})},
              .crossAxisAlignment = ui::CrossAxisAlignment::center}));
         return withGap(ui::Opacity({.opacity = paused ? 0.5 : 1.0, .child = row}), 12);
       }});

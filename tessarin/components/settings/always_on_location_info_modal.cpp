@@ -47,7 +47,7 @@ class AlwaysOnLocationInfoModalState : public ui::State<AlwaysOnLocationInfoModa
                                                   .textAlign = ui::TextAlign::center})})}),
                            ui::SizedBox({.height = size(50)}),
                            ui::Center(
-                               {.child = ui::Image("assets/location_graphic.png", {.height = size(155)})}),
+                               {.child = ui::Image("assets/location_graphic.png", {.height = size(155), .excludeFromSemantics = true})}),
                            ui::SizedBox({.height = size(50)}),
                            ui::Padding({.padding = ui::EdgeInsets::only(size(40), 0, size(20), 0),
                                         .child = ui::Text(l10n.turnOnLocationPermissionsAlwaysDescription(),

@@ -80,7 +80,7 @@ ui::WidgetPtr switchCard(bool on, std::function<void(bool)> onChanged) {
                                                                       {.style = ui::TextStyle{.color = on ? ui::Colors::white : kDim,
                                                                                               .fontSize = Dimensions::fontSize15(),
                                                                                               .fontFamily = "Poppins"}})}),
-                                      ZandrelSwitch({.value = on, .onChanged = std::move(onChanged)})}})});
+                                      ZandrelSwitch({.value = on, .onChanged = std::move(onChanged), .label = "Enable Notifications"})}})});
 }
 
 std::optional<std::string> placemarkCity(const platform::Placemark& p) {
@@ -146,7 +146,8 @@ ui::WidgetList chrome(int index, int count, std::function<void()> onBack) {
   ui::WidgetList layers{ui::Positioned(
       {.left = scaled(70), .top = scaled(20), .right = scaled(70), .height = scaled(10),
        .child = OnboardingStepProgressSemantics(index + 1, count, bar)})};
-  if (index > 0) layers.push_back(OnboardingBackButton({.onPressed = std::move(onBack)}));
+  // Before the progress, so that it is read first, as it sits first.
+  if (index > 0) layers.insert(layers.begin(), OnboardingBackButton({.onPressed = std::move(onBack)}));
   return layers;
 }
 

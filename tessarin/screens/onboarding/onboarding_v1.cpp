@@ -195,7 +195,8 @@ class CalculationPageState final : public ui::State<OnboardingCalculationPage> {
                                                                                            .fontFamily = "Poppins"}})}),
                                                  // The switch only opens the sheet; the sheet changes the setting.
                                                  ZandrelSwitch({.value = manager.autoMethodChange(),
-                                                                .onChanged = [open](bool) { open(); }})}})},
+                                                                .onChanged = [open](bool) { open(); },
+                                                                .label = l10n.autoDetect()})}})},
               .mainAxisSize = ui::MainAxisSize::min})});
     card = ui::Semantics({.label = name.value_or("Select a Calculation Method"), .button = true, .onTap = open,
                           .child = ui::GestureDetector({.onTap = open, .child = card})});

@@ -49,7 +49,7 @@ class KaabaMarkerLayer : public ui::StatelessWidget {
                        .left = radius - markerSize / 2,
                        .top = top,
                        .child = ui::Image("assets/Kaba_Qibla_Icon.svg",
-                                                    {.width = markerSize, .height = markerSize})})},
+                                                    {.width = markerSize, .height = markerSize, .excludeFromSemantics = true})})},
                    .clipBehavior = ui::Clip::none})));
   }
 };
@@ -151,7 +151,7 @@ ui::WidgetPtr Compass::build(ui::BuildContext& context) const {
                        circle(r + d(15) * s, ui::Color(0xFF2B3F5C)),
                        ui::Transform::rotate(radians(-heading), ui::SizedBox({
                                                                     .width = 2 * r, .height = 2 * r, .child = disc})),
-                       ui::Image("assets/compass_needle.svg", {.height = needle})},
+                       ui::Image("assets/compass_needle.svg", {.height = needle, .excludeFromSemantics = true})},
           .alignment = ui::Alignment::center()})});
   return QiblaCompassSemantics(vm.qiblaManager().calculateAngleDifference(heading), vm.hasCompassHeading(),
                                          dial);

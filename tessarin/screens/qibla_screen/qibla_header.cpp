@@ -143,16 +143,20 @@ class AutoPilotQiblaState : public ui::State<AutoPilotQiblaWidget> {
 
 }  // namespace
 
-ui::WidgetPtr AutoPilotSwitch::build(ui::BuildContext&) const {
+ui::WidgetPtr AutoPilotSwitch::build(ui::BuildContext& context) const {
   auto onChanged = args.name.empty() || !args.onChanged ? args.onChanged : SettingsToggleAnalytics::wrap(args.name, args.onChanged);
-  return ui::Container(
+  // Read by the badge's name above it.
+  const auto* l10n = AppLocalizations::of(context);
+  std::optional<std::string> label = args.label;
+  if (!label && l10n) label = l10n->autopilotBadge();
+  return ui::Semantics({.label = label, .child = ui::Container(
       {.alignment = ui::Alignment::center(),
        .decoration = ui::BoxDecoration{.color = kQiblaNavy, .borderRadius = ui::BorderRadius::circular(d(30))},
        .width = d(100),
        .height = d(50) + d(3),
        .child = ui::SizedBox({.width = d(50), .height = d(35),
                               .child = ui::Center({.child = ui::Switch({.value = args.value, .onChanged = onChanged,
-                                                                        .activeColor = ui::Color(0xFFFF8F6E)})})})});
+                                                                        .activeColor = ui::Color(0xFFFF8F6E)})})})})});
 }
 
 std::unique_ptr<ui::StateBase> AutoPilotQiblaWidget::createState() const { return std::make_unique<AutoPilotQiblaState>(); }

@@ -5,6 +5,7 @@
 // a manual location not refreshed since the app went to the background (grey at 50 %).
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,7 @@ class AutoPilotSwitch : public ui::StatelessWidget {
     std::string name;  // empty: no toggle event
     bool value = false;
     std::function<void(bool)> onChanged{};
+    std::optional<std::string> label{};  // what a screen reader calls it (default: the Autopilot badge's name)
     ui::Key key{};
   };
   explicit AutoPilotSwitch(Args a) : StatelessWidget(a.key), args(std::move(a)) {}

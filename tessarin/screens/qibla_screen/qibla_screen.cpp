@@ -321,7 +321,7 @@ class QiblaScreenState : public ui::State<QiblaScreen>, public ui::WidgetsBindin
       layers.push_back(ui::Align(
           {.alignment = ui::Alignment::topCenter(),
            .child = ui::Column(
-               {.children = {ui::Image("assets/mecca_2-removebg.webp", {.height = d(260)}),
+               {.children = {ui::Image("assets/mecca_2-removebg.webp", {.height = d(260), .excludeFromSemantics = true}),
                              DirectionMessage(facing, vm.getAngleDifference()),
                              ui::Padding({.padding = ui::EdgeInsets::symmetric(d(24), d(12)),
                                           .child = ui::Text(l10n.qiblaNearMakkahAccuracy(),

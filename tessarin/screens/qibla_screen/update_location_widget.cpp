@@ -113,7 +113,7 @@ class UpdateLocationState : public ui::State<UpdateLocationWidget> {
     };
     ui::WidgetList children{
         ui::SizedBox({.height = dd(50)}),
-        ui::Image("assets/Location_.png", {.height = dd(200)}),
+        ui::Image("assets/Location_.png", {.height = dd(200), .excludeFromSemantics = true}),
         ui::SizedBox({.height = dd(50)}),
         ui::Padding({.padding = ui::EdgeInsets::symmetric(dd(30), 0),
                      .child = ui::Text(l10n.qiblaRecentLocationRequired(),

@@ -447,7 +447,8 @@ class SettingsStateImpl final : public ui::State<Settings> {
                                                                                                   ui::FontWeight::w500)})}),
                                                  AutoPilotSwitch({.name = "autopilot",
                                                                   .value = prayers && prayers->autoPilot(),
-                                                                  .onChanged = onChanged})}}),
+                                                                  .onChanged = onChanged,
+                                                                  .label = l10n.enableAutopilot()})}}),
                            ui::SizedBox({.height = d(6)}),
                            ui::Text(l10n.settingsAutopilotBody(), {.style = poppins(Dimensions::fontSize12(), kWhite.withOpacity(0.36))})},
               .crossAxisAlignment = ui::CrossAxisAlignment::start})});

@@ -115,10 +115,11 @@ class NotificationsState final : public ui::State<OnboardingPageNotificationsV3>
                             .label = l10n.onboardingSelectPermission(),
                             .loading = busy_});
     }
-    ui::WidgetPtr toggle =
-        ui::Switch({.value = on,
-                    .onChanged = busy_ ? std::function<void(bool)>() : [this](bool v) { switched(v); },
-                    .activeTrackColor = onboarding_colors::coral});
+    ui::WidgetPtr toggle = ui::Semantics(
+        {.label = l10n.onboardingEnableNotifications(),
+         .child = ui::Switch({.value = on,
+                              .onChanged = busy_ ? std::function<void(bool)>() : [this](bool v) { switched(v); },
+                              .activeTrackColor = onboarding_colors::coral})});
     return frame(
         {ui::Padding(
              {.padding = ui::EdgeInsetsDirectional::only(inset, 0, inset, 0),

@@ -139,7 +139,8 @@ ui::WidgetPtr OnboardingV8StageState::build(ui::BuildContext& context) {
         ui::Padding({.padding = ui::EdgeInsets::symmetric(70, 0), .child = ui::Center({.child = bar})})));
   }
   if (visit && FlowRoute(visit->facts).previousStop(visit->step)) {
-    chrome.push_back(parts_.backButton([this] { engine().back(); },
+    // First, so that it is read before the progress, as it sits before it.
+    chrome.insert(chrome.begin(), parts_.backButton([this] { engine().back(); },
                                        [this] {
                                          if (parts_.rewindShortcutEnabled()) engine().debugRewindToStart();
                                        }));

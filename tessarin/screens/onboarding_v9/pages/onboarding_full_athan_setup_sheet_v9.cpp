@@ -154,6 +154,8 @@ class PreviewStepState final : public ui::State<PreviewStep>, public ui::Widgets
     ui::WidgetPtr demo = ui::GestureDetector(
         {.onTap = [this] { toggle(); },
          .behavior = ui::HitTestBehavior::opaque,
+         // The preview row below does the same for a screen reader.
+         .excludeFromSemantics = true,
          .child = OnboardingDemoStageV9({.child = OnboardingFullAthanDemoV9({.playing = true, .sounding = playing_}), .greyed = false, .fadeTop = true})});
     const auto body = onboardingSetupSheetBodyStyleV9();
     ui::WidgetPtr row = ui::Padding(

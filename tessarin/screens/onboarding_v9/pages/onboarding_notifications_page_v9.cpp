@@ -126,6 +126,7 @@ ui::WidgetPtr reminderCard(ReminderCard card) {
          }
          ui::WidgetPtr target = ui::Semantics(
              {.button = true,
+              .enabled = card.onTap ? std::nullopt : std::optional<bool>(false),  // a card nothing answers
               .toggled = card.enabled,
               .onTap = card.onTap,
               .child = ui::GestureDetector({.onTap = card.onTap,

@@ -226,6 +226,7 @@ class AppPickerDemoState final : public ui::State<OnboardingOrvessaAppPickerDemo
              .child = ui::Semantics({.label = l10n.onboardingOrvessaSelectAppLabel(),
                                      .button = true,
                                      .onTap = [this, t, r] { appTap(t.topLeft(), r); },
+                                     .excludeSemantics = true,
                                      .child = ui::GestureDetector({.onTapUp = [this, t, r](const ui::TapUpDetails& d) { appTap(t.topLeft() + d.localPosition, r); },
                                                                    .behavior = ui::HitTestBehavior::opaque,
                                                                    .child = ui::SizedBox({})}),

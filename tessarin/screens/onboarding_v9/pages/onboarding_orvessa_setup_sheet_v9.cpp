@@ -103,6 +103,7 @@ class PermissionStep : public ui::StatelessWidget {
                                                                    .button = true,
                                                                    .enabled = !busy,
                                                                    .onTap = tap,
+                                                                   .excludeSemantics = true,
                                                                    .child = ui::GestureDetector({.onTap = tap,
                                                                                                  .behavior = ui::HitTestBehavior::opaque,
                                                                                                  .child = ui::SizedBox({})}),

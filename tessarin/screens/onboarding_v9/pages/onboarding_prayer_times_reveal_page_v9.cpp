@@ -411,6 +411,8 @@ ui::WidgetPtr OnboardingPrayerTimesRevealPageV9State::build(ui::BuildContext& co
                                     if ((rtl ? -v : v) > 300 && widget().args.back) widget().args.back();
                                   },
                               .behavior = ui::HitTestBehavior::translucent,
+                              // The page-wide skip is for the eye; screen readers have the button.
+                              .excludeFromSemantics = true,
                               .child = ui::Padding({.padding = ui::EdgeInsets::only(u(24), u(8), u(24), 0),
                                                     .child = ui::Column({.children = std::move(column), .crossAxisAlignment = ui::CrossAxisAlignment::stretch})})});
 }

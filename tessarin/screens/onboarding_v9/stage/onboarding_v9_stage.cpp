@@ -151,7 +151,8 @@ ui::WidgetPtr OnboardingV9StageState::chrome(ui::BuildContext& context, const Vi
     children.push_back(ui::Positioned::fill(ui::Padding({.padding = ui::EdgeInsets::symmetric(70, 0), .child = ui::Center({.child = bar})})));
   }
   if (FlowRoute(visit->facts).previousStop(visit->step)) {
-    children.push_back(OnboardingBackButtonV9({.onPressed = [this] { engine().back(); },
+    // First, so that it is read before the progress, as it sits before it.
+    children.insert(children.begin(), OnboardingBackButtonV9({.onPressed = [this] { engine().back(); },
                                                .onLongPress = [this] {
                                                  // A testers' shortcut: only the internal build rewinds.
                                                  if (currentEnvironment() == Environment::staging) engine().debugRewindToStart();
