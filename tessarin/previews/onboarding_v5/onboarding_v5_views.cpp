@@ -48,6 +48,34 @@ void storePref(const std::string& entry) {
   }
 }
 
+// --step ID (a v5 step id), --pref K=V into a fresh store, and the view's one flag.
+struct StepOptions {
+  std::string step;
+  bool flag = false;
+  PreviewLanguage lang;
+};
+
+void requireStep(const std::string& step);
+
+StepOptions readStepOptions(const std::vector<std::string>& args, std::string step, const std::string& flag) {
+  StepOptions o{.step = std::move(step)};
+  platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory());
+  o.lang = readPreviewOptions(args, [&](const std::string& option, const std::function<std::string()>& value) {
+    if (option == "--step") {
+      o.step = value();
+    } else if (option == flag) {
+      o.flag = true;
+    } else if (option == "--pref") {
+      storePref(value());
+    } else {
+      return false;
+    }
+    return true;
+  });
+  requireStep(o.step);
+  return o;
+}
+
 void requireStep(const std::string& step) {
   const auto ids = OnboardingV5FlowConfig::stepOrderWithFajrSmartAlarmTreatment();
   const auto& plain = OnboardingV5FlowConfig::defaultStepIds();
@@ -84,22 +112,7 @@ class MoveOnceState : public ui::State<MoveOnce> {
 std::unique_ptr<ui::StateBase> MoveOnce::createState() const { return std::make_unique<MoveOnceState>(); }
 
 ui::WidgetPtr pagerView(const std::vector<std::string>& args) {
-  std::string step = "salaam";
-  bool moving = false;
-  platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory());
-  auto lang = readPreviewOptions(args, [&](const std::string& o, const std::function<std::string()>& value) {
-    if (o == "--step") {
-      step = value();
-    } else if (o == "--moving") {
-      moving = true;
-    } else if (o == "--pref") {
-      storePref(value());
-    } else {
-      return false;
-    }
-    return true;
-  });
-  requireStep(step);
+  const auto [step, moving, lang] = readStepOptions(args, "salaam", "--moving");
   OnboardingV5DefinitionOptions definition;
   definition.watchPaired = []() -> runtime::Future<bool> { co_return true; };
   definition.startEarlyNotifications = [] { return std::optional<runtime::Future<void>>(); };
@@ -110,22 +123,7 @@ ui::WidgetPtr pagerView(const std::vector<std::string>& args) {
 }
 
 ui::WidgetPtr pageView(const std::vector<std::string>& args) {
-  std::string step = "quiz_factors";
-  bool reduced = false;
-  platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory());
-  auto lang = readPreviewOptions(args, [&](const std::string& o, const std::function<std::string()>& value) {
-    if (o == "--step") {
-      step = value();
-    } else if (o == "--reduced-motion") {
-      reduced = true;
-    } else if (o == "--pref") {
-      storePref(value());
-    } else {
-      return false;
-    }
-    return true;
-  });
-  requireStep(step);
+  const auto [step, reduced, lang] = readStepOptions(args, "quiz_factors", "--reduced-motion");
   OnboardingV5FlowContext context;
   context.continueOrCompleteOnboarding = [](const OnboardingNavigation&) {};
   context.trySchedulePrayerNotificationsEarly = [] { return runtime::Future<void>::done(); };
