@@ -46,6 +46,16 @@ constexpr DateControlTexts kDateControlTexts[] = {
             "Y\u0131l\u0131 se\u00e7in"}},
 };
 
+// The back button's tooltip, which screen readers also read as its label.
+struct BackTooltip {
+  const char* language;
+  const char* text;
+};
+constexpr BackTooltip kBackTooltips[] = {
+    {"ar", "\u0631\u062c\u0648\u0639"}, {"de", "Zur\u00fcck"}, {"es", "Atr\u00e1s"}, {"fr", "Retour"},
+    {"it", "Indietro"}, {"nl", "Terug"}, {"tr", "Geri"},
+};
+
 class MaterialDelegate final : public LocalizationsDelegate<MaterialLocalizations> {
  public:
   bool isSupported(const Locale&) const override { return true; }
@@ -60,6 +70,8 @@ class MaterialDelegate final : public LocalizationsDelegate<MaterialLocalization
       m->nextMonthTooltip = row.texts[3];
       m->selectYearSemanticsLabel = row.texts[4];
     }
+    for (const auto& row : kBackTooltips)
+      if (language == row.language) m->backButtonTooltip = row.text;
     return runtime::Future<std::shared_ptr<MaterialLocalizations>>::value(m);
   }
   bool shouldReload(const LocalizationsDelegateBase&) const override { return false; }

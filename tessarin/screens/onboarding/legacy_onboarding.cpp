@@ -16,7 +16,7 @@
 #include "tessarin/screens/onboarding/post_onboarding_splash_screen.h"
 #include "tessarin/screens/onboarding_v3/components/onboarding_accessibility.h"
 // The coral chevron of the earlier flows, 34 scaled.
-#include "tessarin/screens/onboarding_v9/components/onboarding_chrome_v9.h"
+#include "tessarin/screens/onboarding_v4/components/onboarding_v4_components.h"
 #include "tessarin/services/post_onboarding/post_onboarding_experience_gate.h"
 #include "tessarin/services/ramadan_live_activity/ramadan_live_activity_service.h"
 #include "tessarin/utils/dimensions.h"
@@ -146,7 +146,7 @@ ui::WidgetList chrome(int index, int count, std::function<void()> onBack) {
   ui::WidgetList layers{ui::Positioned(
       {.left = scaled(70), .top = scaled(20), .right = scaled(70), .height = scaled(10),
        .child = OnboardingStepProgressSemantics(index + 1, count, bar)})};
-  if (index > 0) layers.push_back(OnboardingBackButtonV9({.onPressed = std::move(onBack)}));
+  if (index > 0) layers.push_back(OnboardingBackButton({.onPressed = std::move(onBack)}));
   return layers;
 }
 

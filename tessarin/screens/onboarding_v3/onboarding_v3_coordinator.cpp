@@ -11,8 +11,7 @@
 #include "tessarin/screens/onboarding_v3/components/onboarding_accessibility.h"
 #include "tessarin/screens/onboarding_v3/models/onboarding_v3_step_properties.h"
 #include "tessarin/screens/onboarding_v3/providers/onboarding_provider_v3.h"
-// The earlier flows' back button until `OnboardingBackButton` lands: the same look and node.
-#include "tessarin/screens/onboarding_v9/components/onboarding_chrome_v9.h"
+#include "tessarin/screens/onboarding_v4/components/onboarding_v4_components.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/onboarding_guard.h"
 #include "tessarin/utils/prefs_store_gate.h"
@@ -90,7 +89,7 @@ class CoordinatorState final : public ui::State<OnboardingV3Coordinator> {
     if (current > 0) {
       std::function<void()> longPress;
       if (isOnboardingRewindShortcutEnabled()) longPress = [this] { rewindToStart(); };
-      layers.push_back(OnboardingBackButtonV9({.onPressed = [this] { handleBack(); }, .onLongPress = longPress}));
+      layers.push_back(OnboardingBackButton({.onPressed = [this] { handleBack(); }, .onLongPress = longPress}));
     }
     return ui::ColoredBox(
         {.color = kBackground,

@@ -11,8 +11,8 @@
 #include "tessarin/screens/onboarding_v3/components/onboarding_accessibility.h"
 #include "tessarin/screens/onboarding_v3/components/onboarding_rewind_shortcut.h"
 #include "tessarin/screens/onboarding_v3/providers/onboarding_provider_v3.h"
+#include "tessarin/screens/onboarding_v4/components/onboarding_v4_components.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_progress_storage.h"
-#include "tessarin/screens/onboarding_v9/components/onboarding_chrome_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
 #include "tessarin/widgets/screenshot_scope.h"
 #include "ui/controls/controls.h"
@@ -70,7 +70,7 @@ class CoordinatorState final : public ui::State<OnboardingV4Coordinator> {
     if (index_ > 0) {
       std::function<void()> rewind;
       if (isOnboardingRewindShortcutEnabled()) rewind = [this] { rewindToStart(); };
-      layers.push_back(OnboardingBackButtonV9({.onPressed = [this] { handleBack(); }, .onLongPress = rewind}));
+      layers.push_back(OnboardingBackButton({.onPressed = [this] { handleBack(); }, .onLongPress = rewind}));
     }
     return ui::ColoredBox(
         {.color = kBackground,

@@ -16,6 +16,7 @@
 #include "tessarin/backend/managers/notifications/notification_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/screens/onboarding_v4/components/onboarding_v4_components.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_answer_storage.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
 #include "tessarin/screens/onboarding_v5/onboarding_v5_answer_storage.h"
@@ -500,7 +501,7 @@ class MadhabPageState final : public ui::State<OnboardingMadhabPageV4> {
       children.push_back(next);
       return setupPageScaffold(std::move(children));
     }
-    return setupPageScaffold({ui::Expanded({.child = OnboardingFillOrScrollV9(
+    return setupPageScaffold({ui::Expanded({.child = OnboardingFillOrScroll(
                                                 {.children = std::move(children),
                                                  .crossAxisAlignment = ui::CrossAxisAlignment::stretch})}),
                               next});

@@ -3,7 +3,7 @@
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/l10n/localized_text.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
-#include "tessarin/screens/onboarding_v9/components/onboarding_footer_v9.h"
+#include "tessarin/screens/onboarding_v4/components/onboarding_v4_components.h"
 #include "tessarin/utils/dimensions.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/text.h"
@@ -64,7 +64,7 @@ ui::WidgetPtr OnboardingTahajjudIntroPageV4::build(ui::BuildContext& context) co
   ui::WidgetPtr hadith = ui::Text::rich(ui::textSpan("", hadithStyle, std::move(spans)), {.textAlign = ui::TextAlign::center});
   // A long translation scrolls; the button stays below it.
   return setupPageScaffold(
-      {ui::Expanded({.child = OnboardingFillOrScrollV9(
+      {ui::Expanded({.child = OnboardingFillOrScroll(
                          {.children = {ui::Spacer(2),
                                        centred(l10n.onboardingTahajjudPowerTitle(),
                                                semiBold(Dimensions::fontSize14(), kPeach, std::nullopt, 2), true),

@@ -6,7 +6,7 @@
 
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/l10n/localized_text.h"
-#include "tessarin/screens/onboarding_v9/components/onboarding_footer_v9.h"
+#include "tessarin/screens/onboarding_v4/components/onboarding_v4_components.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/widgets/settings_item_widget.h"
@@ -75,7 +75,7 @@ ui::WidgetPtr OnboardingFajrBenefitsPageV4::build(ui::BuildContext& context) con
   auto spans = messageSpans([&](const std::vector<std::string>& a) { return l10n.fajrSunnahHadithMessage(a.at(0)); },
                             {ui::textSpan(l10n.fajrSunnahHadithReward(), reward)});
   auto source = poppinsStyle(Dimensions::fontSize14(), ui::FontWeight::w600, ui::Colors::white.withOpacity(0.72), {}, 1.2);
-  ui::WidgetPtr content = OnboardingFillOrScrollV9(
+  ui::WidgetPtr content = OnboardingFillOrScroll(
       {.children = {ui::Spacer(3), ui::Center({.child = ui::WidgetPtr(std::make_shared<FajrBenefitsVisual>(args.smartAlarmTreatment))}),
                     ui::Spacer(2),
                     ui::Padding({.padding = ui::EdgeInsets::symmetric(d(4), 0),

@@ -6,7 +6,7 @@
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/l10n/localized_text.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
-#include "tessarin/screens/onboarding_v9/components/onboarding_footer_v9.h"
+#include "tessarin/screens/onboarding_v4/components/onboarding_v4_components.h"
 #include "tessarin/utils/dimensions.h"
 #include "ui/raster/vector_animation.h"
 #include "ui/widgets/basic.h"
@@ -203,7 +203,7 @@ class WatchPreviewState final : public ui::State<OnboardingAppleWatchPreviewPage
       return setupPageScaffold(std::move(content));
     }
     return setupPageScaffold(
-        {ui::Expanded({.child = OnboardingFillOrScrollV9(
+        {ui::Expanded({.child = OnboardingFillOrScroll(
                            {.children = std::move(content), .crossAxisAlignment = ui::CrossAxisAlignment::stretch})}),
          button});
   }

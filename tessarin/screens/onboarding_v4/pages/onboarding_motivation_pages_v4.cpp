@@ -9,8 +9,8 @@
 #include "tessarin/backend/managers/notifications/notification_manager.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_v3/models/onboarding_question_key.h"
+#include "tessarin/screens/onboarding_v4/components/onboarding_v4_components.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
-#include "tessarin/screens/onboarding_v9/components/onboarding_footer_v9.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/notifications/notification_service.h"
 #include "tessarin/utils/zandrel_logger.h"
@@ -229,7 +229,7 @@ ui::WidgetPtr OnboardingMotivationalNotificationsPageV4::build(ui::BuildContext&
          onboardingButton(l10n.onboardingNext(), onNext)});
   }
   return setupPageScaffold(
-      {ui::Expanded({.child = OnboardingFillOrScrollV9(
+      {ui::Expanded({.child = OnboardingFillOrScroll(
                          {.children = {ui::Spacer(2),
                                        ui::Text(l10n.onboardingWorshipPurposeTitle(),
                                                 {.style = pageTitleStyle(), .textAlign = ui::TextAlign::center}),

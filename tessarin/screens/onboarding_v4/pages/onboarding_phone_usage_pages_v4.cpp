@@ -16,8 +16,7 @@
 #include "tessarin/screens/onboarding_v4/pages/onboarding_orvessa_components_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_orvessa_streaming_reveal_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
-#include "tessarin/screens/onboarding_v9/components/onboarding_footer_v9.h"
-#include "tessarin/screens/onboarding_v9/components/onboarding_marks_v9.h"
+#include "tessarin/screens/onboarding_v4/components/onboarding_v4_components.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/scroll_physics.h"
 #include "ui/widgets/scroll_view.h"
@@ -105,20 +104,20 @@ class PhoneUsageQuestionState final : public ui::State<OnboardingPhoneUsageQuest
                                     .selected = selected_ == i,
                                     .onTap = [this, i, cardContext] {
                                       select(i);
-                                      ensureOnboardingAnswerVisibleAboveFooterV9(
-                                          *cardContext, d(OnboardingPhoneUsageQuestionPageV4::kFooterSpace));
+                                      ensureOnboardingAnswerVisibleAboveFooter(*cardContext,
+                                                                               OnboardingFloatingFooter::scrollPadding(true));
                                     }});
       }));
     }
     ui::WidgetPtr list = ui::ListView(
         {.physics = std::make_shared<ui::ClampingScrollPhysics>(),
-         .padding = ui::EdgeInsets::only(0, d(12), 0, d(OnboardingPhoneUsageQuestionPageV4::kFooterSpace)),
+         .padding = ui::EdgeInsets::only(0, d(12), 0, OnboardingFloatingFooter::scrollPadding(true)),
          .children = std::move(cards)});
     std::function<void()> next;
     if (selected_) next = [this] { handleNext(); };
-    ui::WidgetPtr footer = OnboardingFloatingFooterV9({ui::Padding(
+    ui::WidgetPtr footer = OnboardingFloatingFooter({ui::Padding(
         {.padding = ui::EdgeInsets::symmetric(d(24), 0),
-         .child = ui::Column({.children = {OnboardingAnonymousNoteV9(),
+         .child = ui::Column({.children = {OnboardingAnonymousNote(),
                                            onboardingButton(l10n.onboardingNext(), next, bool(selected_))},
                               .mainAxisSize = ui::MainAxisSize::min})})});
     return ui::Stack(

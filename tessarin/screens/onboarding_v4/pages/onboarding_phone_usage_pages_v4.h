@@ -52,7 +52,6 @@ class OnboardingPhoneUsageQuestionPageV4 : public ui::StatefulWidget {
   };
   explicit OnboardingPhoneUsageQuestionPageV4(Args a) : StatefulWidget(a.key), args(std::move(a)) {}
   Args args;
-  static constexpr double kFooterSpace = 158;
   std::unique_ptr<ui::StateBase> createState() const override;
 };
 

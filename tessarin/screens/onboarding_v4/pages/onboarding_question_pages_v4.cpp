@@ -7,9 +7,9 @@
 #include "runtime/future_utils.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_v3/providers/onboarding_provider_v3.h"
+#include "tessarin/screens/onboarding_v4/components/onboarding_v4_components.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_answer_storage.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
-#include "tessarin/screens/onboarding_v9/components/onboarding_footer_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_marks_v9.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/zandrel_logger.h"
@@ -27,7 +27,6 @@ using namespace onboarding_v4;
 
 namespace {
 
-constexpr double kFooterWithNote = 158, kFooterWithoutNote = 112;
 const ui::Color kPlain = ui::Colors::white.withOpacity(0.95);
 
 ui::TextStyle poppins(double size, ui::FontWeight weight, ui::Color color,
@@ -95,7 +94,8 @@ std::vector<int> indicesOf(const std::vector<std::string>& stored, const Options
   return out;
 }
 
-// Cards separated by 15, each built with its own context (the scroll correction needs it).
+// Cards separated by 15, each built with its own context (the scroll correction needs it);
+// `bottom` is the footer's room, already scaled.
 ui::WidgetPtr optionList(int count, std::function<ui::WidgetPtr(ui::BuildContext&, int)> card, double top,
                          double bottom, bool shrinkWrap, double gapBetween = 15) {
   ui::WidgetList children;
@@ -109,7 +109,7 @@ ui::WidgetPtr optionList(int count, std::function<ui::WidgetPtr(ui::BuildContext
   else
     physics = std::make_shared<ui::ClampingScrollPhysics>();
   return ui::ListView({.physics = physics,
-                       .padding = ui::EdgeInsets::only(0, d(top), 0, d(bottom)),
+                       .padding = ui::EdgeInsets::only(0, d(top), 0, bottom),
                        .children = std::move(children),
                        .shrinkWrap = shrinkWrap});
 }
@@ -117,9 +117,9 @@ ui::WidgetPtr optionList(int count, std::function<ui::WidgetPtr(ui::BuildContext
 // The footer over the page's stack: the note when asked, then the button, between the insets.
 ui::WidgetPtr footer(bool note, ui::WidgetPtr button, double inset) {
   ui::WidgetList children;
-  if (note) children.push_back(OnboardingAnonymousNoteV9());
+  if (note) children.push_back(OnboardingAnonymousNote());
   children.push_back(button);
-  return OnboardingFloatingFooterV9({ui::Padding(
+  return OnboardingFloatingFooter({ui::Padding(
       {.padding = ui::EdgeInsets::symmetric(inset, 0),
        .child = ui::Column({.children = std::move(children), .mainAxisSize = ui::MainAxisSize::min})})});
 }
@@ -273,11 +273,11 @@ class ChoiceQuestionState final : public SingleAnswerState<OnboardingChoiceQuest
            .isSelected = selected,
            .onTap = [this, i, cardContext] {
              select(i);
-             ensureOnboardingAnswerVisibleAboveFooterV9(*cardContext, d(kFooterWithNote));
+             ensureOnboardingAnswerVisibleAboveFooter(*cardContext, OnboardingFloatingFooter::scrollPadding(true));
            }});
     };
     column.push_back(ui::Expanded(
-        {.child = ui::Stack({.children = {optionList(int(a.options.size()), card, 12, kFooterWithNote, false),
+        {.child = ui::Stack({.children = {optionList(int(a.options.size()), card, 12, OnboardingFloatingFooter::scrollPadding(true), false),
                                           listTopFade()}})}));
     const bool enabled = a.allowSkip || selected_;
     ui::WidgetPtr button = withLongPress(onboardingButton(
@@ -347,7 +347,7 @@ class QuizQuestionState final
       auto* cardContext = &c;
       std::function<void()> tap = [this, i, cardContext] {
         toggle(i);
-        ensureOnboardingAnswerVisibleAboveFooterV9(*cardContext, d(kFooterWithNote));
+        ensureOnboardingAnswerVisibleAboveFooter(*cardContext, OnboardingFloatingFooter::scrollPadding(true));
       };
       return answerButton(
           label, isChosen, tap,
@@ -359,7 +359,7 @@ class QuizQuestionState final
                .child = ui::Row({.children = std::move(row)})}));
     };
     column.push_back(ui::Expanded(
-        {.child = optionList(int(a.answers.size()), card, 12, kFooterWithNote, false, tight ? 11 : 15)}));
+        {.child = optionList(int(a.answers.size()), card, 12, OnboardingFloatingFooter::scrollPadding(true), false, tight ? 11 : 15)}));
     ui::WidgetPtr button = onboardingButton(
         l10n.onboardingNext(), [this] { handleNext(); }, !selected_.empty());
     return ui::Stack(
@@ -439,7 +439,7 @@ class SingleChoiceState final : public SingleAnswerState<OnboardingSingleChoiceQ
       return goalOptionCard(option, option.labelIn(l10n), selected_ == i, [this, i, cardContext, space] {
         // onSelected after the save has started, never on a clear.
         if (auto value = select(i); value && widget().args.onSelected) widget().args.onSelected(*value);
-        ensureOnboardingAnswerVisibleAboveFooterV9(*cardContext, space);
+        ensureOnboardingAnswerVisibleAboveFooter(*cardContext, space);
       });
     };
     const int count = int(a.options.size());
@@ -447,7 +447,7 @@ class SingleChoiceState final : public SingleAnswerState<OnboardingSingleChoiceQ
                           ui::SizedBox({.height = d(12)})};
     if (!a.visual) {
       column.push_back(ui::Expanded(
-          {.child = optionList(count, card, 12, a.showAnonymousNote ? kFooterWithNote : kFooterWithoutNote,
+          {.child = optionList(count, card, 12, space,
                                false)}));
     } else {
       column.push_back(optionList(count, card, 12, 0, true));
@@ -482,7 +482,7 @@ class MultiSelectState final
       auto* cardContext = &c;
       return goalOptionCard(option, option.labelIn(l10n), chosen(i), [this, i, cardContext] {
         toggle(i);
-        ensureOnboardingAnswerVisibleAboveFooterV9(*cardContext, d(kFooterWithNote));
+        ensureOnboardingAnswerVisibleAboveFooter(*cardContext, OnboardingFloatingFooter::scrollPadding(true));
       });
     };
     std::function<void()> next;
@@ -495,7 +495,7 @@ class MultiSelectState final
     return goalsScaffold(
         {questionHeader(a.titleBuilder(l10n), a.bodyBuilder ? a.bodyBuilder(l10n) : ""),
          ui::SizedBox({.height = d(12)}),
-         ui::Expanded({.child = optionList(int(a.options.size()), card, 12, kFooterWithNote, false)})},
+         ui::Expanded({.child = optionList(int(a.options.size()), card, 12, OnboardingFloatingFooter::scrollPadding(true), false)})},
         footer(true, onboardingButton(l10n.onboardingNext(), next, !selected_.empty()), d(24)));
   }
 };
@@ -511,7 +511,7 @@ std::unique_ptr<ui::StateBase> OnboardingQuizMultipleSelectQuestionV4::createSta
 }
 
 double OnboardingSingleChoiceQuestionV4::footerSpace(bool withNote) {
-  return d(withNote ? kFooterWithNote : kFooterWithoutNote);
+  return OnboardingFloatingFooter::scrollPadding(withNote);
 }
 
 std::unique_ptr<ui::StateBase> OnboardingSingleChoiceQuestionV4::createState() const {

@@ -105,6 +105,14 @@ TEST_F(FeaturePreviewsV4, AMissingDemoShowsTheStillAndReportsFailsafe) {
     return image && image->assetName == onboarding_v4::kWatchStillAsset;
   })));
   EXPECT_EQ(outcomes(), Outcomes{"failsafe"});
+  // Failed while a neighbour: reported once it is the current step.
+  show(ui::SizedBox({}));
+  analytics->clearCalls();
+  showWatch(false);
+  pumpFor(Duration::milliseconds(100));
+  EXPECT_TRUE(outcomes().empty());
+  showWatch(true);
+  EXPECT_EQ(outcomes(), Outcomes{"failsafe"});
   restore(onboarding_v4::kWatchDemoAsset, "onboarding/apple_watch_onboarding_demo.json");
 }
 

@@ -5,7 +5,7 @@
 #include "tessarin/screens/onboarding_v3/models/onboarding_flow.h"
 #include "tessarin/screens/onboarding_v3/providers/onboarding_provider_v3.h"
 #include "tessarin/screens/onboarding_v8/engine/onboarding_v8_effects.h"
-#include "tessarin/screens/onboarding_v9/components/onboarding_chrome_v9.h"
+#include "tessarin/screens/onboarding_v4/components/onboarding_v4_components.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
 #include "ui/animation/animation.h"
 #include "ui/widgets/basic.h"
@@ -35,7 +35,7 @@ class FlowProgressAnimation final : public OnboardingV8ProgressAnimation {
 OnboardingV8StageParts withStandIns(OnboardingV8StageParts p) {
   if (!p.backButton) {
     p.backButton = [](std::function<void()> onPressed, std::function<void()> onLongPress) -> ui::WidgetPtr {
-      return OnboardingBackButtonV9({.onPressed = std::move(onPressed), .onLongPress = std::move(onLongPress)});
+      return OnboardingBackButton({.onPressed = std::move(onPressed), .onLongPress = std::move(onLongPress)});
     };
   }
   if (!p.progressSemantics) {

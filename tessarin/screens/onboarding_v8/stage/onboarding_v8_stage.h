@@ -4,7 +4,8 @@
 // flows' back button), every page 52 below the top, a plain safe area and the slots clipped to
 // the screen. The back button's long press rewinds only where the earlier flows' rewind
 // shortcut is on. The earlier flows' back button, progress animator, progress semantics and
-// rewind switch come in as parts; the back button and rewind switch have stand-ins until they land.
+// rewind switch come in as parts; by default the back button is `OnboardingBackButton` and the
+// rewind switch a stand-in until it lands.
 
 #include <functional>
 #include <memory>

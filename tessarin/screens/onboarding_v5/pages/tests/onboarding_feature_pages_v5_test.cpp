@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "tessarin/screens/onboarding_v4/pages/onboarding_feature_previews_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_outcomes_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_phone_usage_pages_v4.h"
+#include "tessarin/screens/onboarding_v5/onboarding_v5_flow_definition.h"
 #include "tessarin/screens/onboarding_v4/tests/onboarding_v4_pages_test_support.h"
 #include "tessarin/screens/onboarding_v5/pages/onboarding_feature_pages_v5.h"
 #include "ui/painting/asset_bundle.h"
@@ -50,6 +53,31 @@ TEST_F(FeaturePagesV5, TheWatchStreakHabitAndDuaPagesCarryTheirV5Differences) {
   ASSERT_EQ(outcomes.size(), 1u);
   EXPECT_EQ(outcomes[0]["step_id"], "prayer_habit_outcome");
   EXPECT_TRUE(captured("onboarding_v4_animation_completed").empty());
+}
+
+// The registry's rows build the v4 pages with the v5 option, wired to the v5 flow's steps.
+TEST(FeatureRowsV5, TheRegistryBuildsTheV5PagesWithTheirFlags) {
+  OnboardingV5FlowContext context;
+  context.isCurrentStep = [](const std::string& id) { return id == "prayer_habit_outcome"; };
+  context.lastNavigationDirection = [] { return OnboardingV5NavigationDirection::forward; };
+  context.lastTransitionSourceStepId = [] { return std::optional<std::string>("prayer_consistency_question"); };
+  const auto steps = OnboardingV5StepRegistry::buildSteps(context);
+  const OnboardingNavigation nav;
+  auto habitPage = steps.at("prayer_habit_outcome").builder(nav);
+  const auto* habit = dynamic_cast<const OnboardingPrayerHabitOutcomePageV4*>(habitPage.get());
+  ASSERT_TRUE(habit);
+  EXPECT_TRUE(habit->args.isActive);
+  EXPECT_TRUE(habit->args.playGraph);
+  EXPECT_EQ(habit->args.flow, OnboardingAnimationOutcomeTracker::Flow::v5);
+  auto watchPage = steps.at("apple_watch_upsell").builder(nav);
+  const auto* watch = dynamic_cast<const OnboardingAppleWatchPreviewPageV4*>(watchPage.get());
+  ASSERT_TRUE(watch);
+  EXPECT_FALSE(watch->args.isActive);
+  EXPECT_EQ(watch->args.flow, OnboardingAnimationOutcomeTracker::Flow::v5);
+  auto question = steps.at("phone_usage_question").builder(nav);
+  const auto* phone = dynamic_cast<const OnboardingPhoneUsageQuestionPageV4*>(question.get());
+  ASSERT_TRUE(phone);
+  EXPECT_EQ(phone->args.flow, OnboardingPageFlow::v5);
 }
 
 }  // namespace
