@@ -13,6 +13,7 @@
 #include "tessarin/screens/onboarding_v4/pages/onboarding_core_setup_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
 #include "tessarin/screens/onboarding_v5/pages/onboarding_core_setup_pages_v5.h"
+#include "tessarin/screens/onboarding_v5/pages/onboarding_fajr_pages_v5.h"
 #include "tessarin/screens/onboarding_v5/pages/onboarding_orvessa_pages_v5.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/provider.h"
@@ -80,6 +81,16 @@ void registerOnboardingV5OptionViews(ui::raster::RenderRegistry& registry) {
   // The hook mid-way by default (--at-ms: 0-456 in, 1,368-1,748 out, the title 1,482-1,900).
   add(registry, "onboarding-v5.orvessa-intro", "the v5 Orvessa intro, its hook line mid-way (--at-ms N, default 900)",
       {{"hook", none}}, [] { return OnboardingOrvessaIntroPageV5([] {}); }, core::Duration::milliseconds(900));
+  // The hook mid-way by default; the button from 3,150 ms.
+  add(registry, "onboarding-v5.fajr-demo", "the v5 Smart Fajr Alarm story, its hook line mid-way (--at-ms N, default 900)",
+      {{"hook", none}}, [] { return OnboardingFajrSmartAlarmDemoPageV5({.onNext = [] {}, .isActive = true}); },
+      core::Duration::milliseconds(900));
+  add(registry, "onboarding-v5.fajr-question", "the v5 Fajr question with the smart-alarm treatment (“Turn on”)",
+      {{"treatment", none}},
+      [] { return OnboardingFajrEasierQuestionPageV5({.onNext = [] {}, .smartAlarmTreatment = true}); });
+  add(registry, "onboarding-v5.fajr-benefits", "the v5 Fajr benefits page with the quick scale (290 high)",
+      {{"scale", none}}, [] { return OnboardingFajrBenefitsPageV5({.onNext = [] {}, .smartAlarmTreatment = true}); },
+      core::Duration::seconds(2));
 }
 
 }  // namespace tessarin

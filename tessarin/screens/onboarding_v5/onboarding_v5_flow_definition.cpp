@@ -13,14 +13,12 @@
 #include "tessarin/screens/onboarding_v3/pages/onboarding_page_final_v3.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_flow_definition.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_questions.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_benefits_pages_v4.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_easier_question_page_v4.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_smart_alarm_demo_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_question_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_v4_stand_in_page.h"
 #include "tessarin/screens/onboarding_v5/onboarding_v5_flow_config.h"
 #include "tessarin/screens/onboarding_v5/onboarding_v5_progress_storage.h"
 #include "tessarin/screens/onboarding_v5/pages/onboarding_core_setup_pages_v5.h"
+#include "tessarin/screens/onboarding_v5/pages/onboarding_fajr_pages_v5.h"
 #include "tessarin/screens/onboarding_v5/pages/onboarding_feature_pages_v5.h"
 #include "tessarin/screens/onboarding_v5/pages/onboarding_notification_pages_v5.h"
 #include "tessarin/screens/onboarding_v5/pages/onboarding_pick_notification_page_v5.h"
@@ -309,7 +307,7 @@ std::map<std::string, OnboardingStep> OnboardingV5StepRegistry::buildSteps(const
   };
   add(wake);
   OnboardingStep fajr{.id = "fajr_section_start", .builder = [treatment](const Nav& nav) -> ui::WidgetPtr {
-                        return OnboardingFajrBenefitsPageV4({.onNext = [nav] { nav.next(); }, .smartAlarmTreatment = treatment});
+                        return OnboardingFajrBenefitsPageV5({.onNext = [nav] { nav.next(); }, .smartAlarmTreatment = treatment});
                       }};
   fajr.backTarget = [treatment]() -> std::optional<std::string> {
     if (treatment || isFemale()) return std::nullopt;
@@ -317,13 +315,13 @@ std::map<std::string, OnboardingStep> OnboardingV5StepRegistry::buildSteps(const
   };
   add(fajr);
   add({.id = "fajr_smart_alarm_demo", .builder = [isCurrent](const Nav& nav) -> ui::WidgetPtr {
-         return OnboardingFajrSmartAlarmDemoPageV4(
+         return OnboardingFajrSmartAlarmDemoPageV5(
              {.onNext = [nav] { nav.next(); }, .isActive = isCurrent("fajr_smart_alarm_demo")});
        }});
   add({.id = "fajr_easier_question", .builder = [treatment](const Nav& nav) -> ui::WidgetPtr {
-         return OnboardingFajrEasierQuestionPageV4({.onNext = [nav] { nav.next(); }, .smartAlarmTreatment = treatment});
+         return OnboardingFajrEasierQuestionPageV5({.onNext = [nav] { nav.next(); }, .smartAlarmTreatment = treatment});
        }});
-  add(page("fajr_alarm_upsell", [](std::function<void()> next) { return OnboardingFajrAlarmShortcutPageV4(std::move(next)); }));
+  add(page("fajr_alarm_upsell", [](std::function<void()> next) { return OnboardingFajrAlarmShortcutPageV5(std::move(next)); }));
   add(question("prayer_consistency_question", kNext));
   add({.id = "prayer_habit_outcome", .builder = [isCurrent, c](const Nav& nav) -> ui::WidgetPtr {
          return OnboardingPrayerHabitOutcomePageV5([nav] { nav.next(); }, isCurrent("prayer_habit_outcome"),

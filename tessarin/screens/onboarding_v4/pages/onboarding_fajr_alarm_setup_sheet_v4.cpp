@@ -8,6 +8,7 @@
 #include "runtime/future_utils.h"
 #include "tessarin/components/fajr_smart_alarm/fajr_smart_alarm_body.h"
 #include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/screens/onboarding_v4/onboarding_flow_source.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_setup_sheet_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_setup_tracking_v9.h"
@@ -24,7 +25,6 @@ namespace {
 using Step = FajrAlarmSheetStep;
 using Look = FajrAlarmSheetLook;
 
-constexpr const char* kSource = "onboarding_v4";
 constexpr const char* kStepId = "fajr_easier_question";
 
 double u(double v) { return onboardingV9Size(v); }
@@ -54,9 +54,9 @@ ui::WidgetPtr permissionStep(const AppLocalizations& l10n, Look look, bool busy,
 }
 
 // `_FajrAlarmSetupSheetStep`: the smart alarm's body, 5-minute steps, closing the sheet itself.
-ui::WidgetPtr setupStep(const AppLocalizations& l10n, Look look, std::function<void()> onSet) {
+ui::WidgetPtr setupStep(const AppLocalizations& l10n, Look look, OnboardingPageFlow flow, std::function<void()> onSet) {
   ui::WidgetPtr body = FajrSmartAlarmBody(
-      {.source = kSource, .onConfigured = std::move(onSet), .fillsHeight = true, .stepMinutes = 5, .closeOnScheduled = true});
+      {.source = onboardingFlowSource(flow), .onConfigured = std::move(onSet), .fillsHeight = true, .stepMinutes = 5, .closeOnScheduled = true});
   ui::WidgetList column;
   if (look == Look::v4) {
     column.push_back(onboardingSetupSheetLabelV9(l10n.fajrSmartAlarm()));
@@ -87,10 +87,10 @@ class FajrAlarmSetupBottomSheetState final : public ui::State<FajrAlarmSetupBott
     const bool permission = step_ == Step::permission;
     std::function<void()> allow;
     if (!busy_) allow = [this] { runtime::unawaited(handlePermissionTap(), "fajr alarm permission"); };
-    ui::WidgetPtr body = permission ? permissionStep(l10n, look, busy_, allow) : setupStep(l10n, look, [this] { close("alarm_set"); });
+    ui::WidgetPtr body = permission ? permissionStep(l10n, look, busy_, allow) : setupStep(l10n, look, widget().args.flow, [this] { close("alarm_set"); });
     return OnboardingSetupSheetV9({.label = l10n.fajrSmartAlarm(),
                                    .stepKey = permission ? "fajr_alarm_permission_step" : "fajr_alarm_setup_step",
-                                   .screenProperties = {{"screen", "onboarding_v4"},
+                                   .screenProperties = {{"screen", onboardingFlowSource(widget().args.flow)},
                                                         {"sheet", "fajr_alarm_setup"},
                                                         {"view", permission ? "fajr_alarm_permission" : "fajr_alarm_setup"},
                                                         {"page_index", permission ? "0" : "1"}},
@@ -111,10 +111,12 @@ class FajrAlarmSetupBottomSheetState final : public ui::State<FajrAlarmSetupBott
   void report(const std::string& status) {
     if (widget().args.onStatus) widget().args.onStatus(status);
   }
-  static void trackResult(const std::string& status, const std::string& outcome) {
+  void trackResult(const std::string& status, const std::string& outcome) {
+    const auto flow = widget().args.flow;
     trackOnboardingSetupEventV9(
-        AnalyticsEvent::onboardingV4FajrAlarmPermissionResult,
-        {{"source", kSource}, {"step_id", kStepId}, {"status", status}, {"is_authorized", status == "authorized"}, {"outcome", outcome}});
+        flow == OnboardingPageFlow::v5 ? AnalyticsEvent::onboardingV5FajrAlarmPermissionResult
+                                       : AnalyticsEvent::onboardingV4FajrAlarmPermissionResult,
+        {{"source", onboardingFlowSource(flow)}, {"step_id", kStepId}, {"status", status}, {"is_authorized", status == "authorized"}, {"outcome", outcome}});
   }
 
   runtime::Future<void> handlePermissionTap() {
@@ -205,15 +207,18 @@ runtime::Future<void> FajrAlarmSetupFlow::openSheet(ui::BuildContext& context, s
   }
   if (alive.expired()) co_return;
   permissionFlowOpened_ = available;
-  trackOnboardingSetupEventV9(AnalyticsEvent::onboardingV4FajrAlarmPermissionFlowOpened,
-                              {{"source", kSource}, {"step_id", kStepId}, {"alarm_available", available}});
+  const bool v5 = flow_ == OnboardingPageFlow::v5;
+  trackOnboardingSetupEventV9(v5 ? AnalyticsEvent::onboardingV5FajrAlarmPermissionFlowOpened
+                                 : AnalyticsEvent::onboardingV4FajrAlarmPermissionFlowOpened,
+                              {{"source", onboardingFlowSource(flow_)}, {"step_id", kStepId}, {"alarm_available", available}});
   FajrAlarmSetupSheetArgs args{.alarmAvailable = available,
                                .requestPermission = [] { return PrayerAlarmService().requestAuthorization(); },
                                .currentStatus = [] { return PrayerAlarmService().currentAuthorizationStatus(); },
                                .onStatus = [this, alive](const std::string& status) {
                                  if (!alive.expired()) permissionStatus_ = status;
                                },
-                               .look = look};
+                               .look = look,
+                               .flow = flow_};
   std::optional<std::string> result = co_await showOnboardingSetupSheetV9<std::string>(
       context, [args](ui::BuildContext&) -> ui::WidgetPtr { return fajrAlarmSetupBottomSheet(args); });
   if (alive.expired()) co_return;
@@ -225,8 +230,9 @@ void FajrAlarmSetupFlow::complete(const std::string& reason, bool yes, const std
   if (!completionReported_) {
     completionReported_ = true;
     trackOnboardingSetupEventV9(
-        AnalyticsEvent::onboardingV4FajrAlarmSetupCompleted,
-        {{"source", kSource},
+        flow_ == OnboardingPageFlow::v5 ? AnalyticsEvent::onboardingV5FajrAlarmSetupCompleted
+                                        : AnalyticsEvent::onboardingV4FajrAlarmSetupCompleted,
+        {{"source", onboardingFlowSource(flow_)},
          {"step_id", kStepId},
          {"selected_answer", yes ? "yes" : "no"},
          {"completion_reason", reason},

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "runtime/future.h"
+#include "tessarin/screens/onboarding_v4/onboarding_page_flow.h"
 #include "ui/widgets/framework.h"
 
 namespace tessarin {
@@ -30,6 +31,9 @@ struct FajrAlarmSetupSheetArgs {
   std::function<runtime::Future<std::string>()> currentStatus{};
   std::function<void(const std::string&)> onStatus{};
   FajrAlarmSheetLook look = FajrAlarmSheetLook::v4;
+  // The v5 flow's sheet: its screen "onboarding_v5", the v5 permission results, the smart
+  // alarm's body reporting as "onboarding_v5".
+  OnboardingPageFlow flow = OnboardingPageFlow::v4;
   // The permission step drawn busy: for the host's pictures only.
   bool showBusy = false;
 };
@@ -48,9 +52,11 @@ ui::WidgetPtr alarmPermissionPromptPicture(bool busy, std::function<void()> onTa
 // the sheet once at a time (marked before the availability check, so taps during it open one
 // sheet; a failing check counts as unavailable) and hands a closing result to `onResult`.
 // `complete` sends "onboarding_v4_fajr_alarm_setup_completed" once per page ("alarm_configured"
-// read then) and runs `onNext` every time. `alive` is the page's lifetime, which owns this.
+// read then) and runs `onNext` every time. `alive` is the page's lifetime, which owns this. The
+// v5 flow's sends the "onboarding_v5_…" events with "source" "onboarding_v5" and opens the v5 sheet.
 class FajrAlarmSetupFlow {
  public:
+  explicit FajrAlarmSetupFlow(OnboardingPageFlow flow = OnboardingPageFlow::v4) : flow_(flow) {}
   runtime::Future<void> openSheet(ui::BuildContext& context, std::weak_ptr<void> alive, FajrAlarmSheetLook look,
                                   std::function<void(const std::string& result)> onResult);
   void complete(const std::string& reason, bool yes, const std::function<void()>& onNext);
@@ -60,6 +66,7 @@ class FajrAlarmSetupFlow {
   bool completionReported_ = false;
   bool permissionFlowOpened_ = false;
   std::string permissionStatus_ = "not_requested";
+  OnboardingPageFlow flow_;
 };
 
 }  // namespace tessarin

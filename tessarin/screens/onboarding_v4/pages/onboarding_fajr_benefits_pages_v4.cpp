@@ -25,8 +25,9 @@ namespace {
 // without the treatment.
 class FajrBenefitsVisual : public ui::StatefulWidget {
  public:
-  explicit FajrBenefitsVisual(bool treatment) : treatment(treatment) {}
+  FajrBenefitsVisual(bool treatment, OnboardingPageFlow flow) : treatment(treatment), flow(flow) {}
   bool treatment;
+  OnboardingPageFlow flow;
   std::unique_ptr<ui::StateBase> createState() const override;
 };
 
@@ -40,9 +41,11 @@ class FajrBenefitsVisualState final : public ui::State<FajrBenefitsVisual> {
       return ui::Image::asset("assets/onboarding/globe.webp",
                               {.height = d(220), .fit = ui::BoxFit::contain, .excludeFromSemantics = true});
     }
-    return ui::RepaintBoundary(ui::raster::VectorAnimationView({.asset = OnboardingFajrBenefitsPageV4::kScaleAnimation,
+    const bool v5 = widget().flow == OnboardingPageFlow::v5;
+    return ui::RepaintBoundary(ui::raster::VectorAnimationView({.asset = v5 ? OnboardingFajrBenefitsPageV4::kQuickScaleAnimation
+                                                                            : OnboardingFajrBenefitsPageV4::kScaleAnimation,
                                                                 .progress = controller_,
-                                                                .height = d(245),
+                                                                .height = d(v5 ? 290 : 245),
                                                                 .fit = ui::BoxFit::contain,
                                                                 .onLoaded = [this](core::Duration l) { handleLoaded(l); },
                                                                 .key = ui::Key("fajr_benefits_scale")}));
@@ -76,7 +79,7 @@ ui::WidgetPtr OnboardingFajrBenefitsPageV4::build(ui::BuildContext& context) con
                             {ui::textSpan(l10n.fajrSunnahHadithReward(), reward)});
   auto source = poppinsStyle(Dimensions::fontSize14(), ui::FontWeight::w600, ui::Colors::white.withOpacity(0.72), {}, 1.2);
   ui::WidgetPtr content = OnboardingFillOrScroll(
-      {.children = {ui::Spacer(3), ui::Center({.child = ui::WidgetPtr(std::make_shared<FajrBenefitsVisual>(args.smartAlarmTreatment))}),
+      {.children = {ui::Spacer(3), ui::Center({.child = ui::WidgetPtr(std::make_shared<FajrBenefitsVisual>(args.smartAlarmTreatment, args.flow))}),
                     ui::Spacer(2),
                     ui::Padding({.padding = ui::EdgeInsets::symmetric(d(4), 0),
                                  .child = ui::Text::rich(ui::textSpan("", quote, std::move(spans)),

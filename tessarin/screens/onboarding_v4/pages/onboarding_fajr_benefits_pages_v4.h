@@ -7,9 +7,13 @@
 // The Fajr block's alarm shortcut page ("fajr_alarm_upsell"): the headline, the shortcut's
 // preview in the free height (kept within 350-455 pixels) and the plain note that it can be set
 // up later; "Next" stores and sends nothing.
+//
+// The v5 flow's benefits page shows the quick scale, 290 high, with the treatment; its shortcut
+// page has no difference.
 
 #include <functional>
 
+#include "tessarin/screens/onboarding_v4/onboarding_page_flow.h"
 #include "ui/widgets/framework.h"
 
 namespace tessarin {
@@ -19,12 +23,14 @@ class OnboardingFajrBenefitsPageV4 : public ui::StatelessWidget {
   struct Args {
     std::function<void()> onNext{};
     bool smartAlarmTreatment = false;
+    OnboardingPageFlow flow = OnboardingPageFlow::v4;
     ui::Key key{};
   };
   explicit OnboardingFajrBenefitsPageV4(Args a) : StatelessWidget(a.key), args(std::move(a)) {}
   Args args;
 
   static constexpr const char* kScaleAnimation = "assets/onboarding/fajr_alarm_rakat_scale.json";
+  static constexpr const char* kQuickScaleAnimation = "assets/onboarding/fajr-scale-quick.json";  // v5
   ui::WidgetPtr build(ui::BuildContext& context) const override;
 };
 

@@ -18,11 +18,21 @@ namespace {
 
 class FajrEasierQuestionState final : public ui::State<OnboardingFajrEasierQuestionPageV4> {
  public:
+  void initState() override { flow_ = FajrAlarmSetupFlow(widget().args.flow); }
+
   ui::WidgetPtr build(ui::BuildContext&) override {
+    // The v5 flow asks to turn the alarm on where it offers it.
+    const bool enable = widget().args.flow == OnboardingPageFlow::v5 && widget().args.smartAlarmTreatment;
+    OnboardingLocalizedText title = [](const AppLocalizations& l) { return l.onboardingFajrEasierQuestion(); };
+    OnboardingLocalizedText body = [](const AppLocalizations& l) { return l.onboardingHereToHelp(); };
+    if (enable) {
+      title = [](const AppLocalizations& l) { return l.onboardingFajrEnableQuestion(); };
+      body = [](const AppLocalizations& l) { return l.onboardingFajrEnableBody(); };
+    }
     return OnboardingSingleChoiceQuestionV4(
         {.questionKey = OnboardingQuestionKey::fajrEasierQuestion,
-         .titleBuilder = [](const AppLocalizations& l) { return l.onboardingFajrEasierQuestion(); },
-         .bodyBuilder = [](const AppLocalizations& l) { return l.onboardingHereToHelp(); },
+         .titleBuilder = std::move(title),
+         .bodyBuilder = std::move(body),
          .options = {{"Yes", [](const AppLocalizations& l) { return l.onboardingYes(); }, "assets/onboarding/check.webp"},
                      {"No", [](const AppLocalizations& l) { return l.onboardingNo(); }, "assets/onboarding/cross.webp"}},
          .onNext = [this](const std::string& value) { handleNext(value); },

@@ -4,9 +4,13 @@
 // With the smart-alarm treatment, choosing "Yes" opens the Fajr alarm set-up sheet, a sheet
 // closing with a result completes the page, and "Next" completes it too; without it "Next"
 // only moves on and the page sends nothing of its own.
+//
+// The v5 flow's page asks "Turn on your Smart Fajr Alarm?" with the treatment, sends the
+// "onboarding_v5_fajr_alarm_…" events with "source" "onboarding_v5" and opens the v5 sheet.
 
 #include <functional>
 
+#include "tessarin/screens/onboarding_v4/onboarding_page_flow.h"
 #include "ui/widgets/framework.h"
 
 namespace tessarin {
@@ -16,6 +20,7 @@ class OnboardingFajrEasierQuestionPageV4 : public ui::StatefulWidget {
   struct Args {
     std::function<void()> onNext{};
     bool smartAlarmTreatment = false;
+    OnboardingPageFlow flow = OnboardingPageFlow::v4;
     ui::Key key{};
   };
   explicit OnboardingFajrEasierQuestionPageV4(Args a) : StatefulWidget(a.key), args(std::move(a)) {}

@@ -40,19 +40,25 @@ ui::WidgetPtr fajrSmartAlarmTitle(const AppLocalizations& l10n, double fontSize)
                         .child = ui::Text::rich(ui::textSpan("", style, std::move(spans)), {.textAlign = ui::TextAlign::center})});
 }
 
-// The story, enlarged 1.12 times and clipped to its box, "Bismillah" or its 79-high place.
+// The story, enlarged 1.12 times and clipped to its box (v5: as it is, 16 above and below),
+// the line, "Bismillah" or its 79-high place.
 ui::WidgetPtr fajrSmartAlarmDemoContent(const AppLocalizations& l10n, bool buttonVisible, std::function<void()> onNext,
-                                        ui::WidgetPtr story) {
+                                        ui::WidgetPtr story, bool v5) {
   ui::WidgetPtr slot = buttonVisible
                            ? ui::SizedBox({.child = onboardingButton(l10n.onboardingBismillah(), std::move(onNext)),
                                            .key = ui::Key("fajr-smart-alarm-demo-next")})
                            : ui::SizedBox({.height = d(79), .key = ui::Key("fajr-smart-alarm-demo-placeholder")});
   auto text = poppinsStyle(Dimensions::fontSize26(), ui::FontWeight::w600, ui::Colors::white, 1.22);
+  ui::WidgetPtr storyArea =
+      v5 ? ui::WidgetPtr(ui::Padding({.padding = ui::EdgeInsets::symmetric(0, d(16)),
+                        .child = ui::Semantics({.label = l10n.onboardingFajrDemoLabelV5(), .child = std::move(story)})}))
+         : ui::Semantics({.label = l10n.onboardingFajrDemoLabelV4(),
+                          .child = ui::ClipRect({.child = ui::Transform::scale(1.12, std::move(story))})});
+  const std::string line = v5 ? l10n.onboardingFajrNeverMissMessage(l10n.onboardingFajrAgainEmphasis()) : l10n.onboardingFajrAutoUpdates();
   return ui::Column(
-      {.children = {ui::Expanded({.child = ui::Semantics({.label = l10n.onboardingFajrDemoLabelV4(),
-                                                          .child = ui::ClipRect({.child = ui::Transform::scale(1.12, std::move(story))})})}),
-                    ui::SizedBox({.height = d(6)}),
-                    ui::Text(l10n.onboardingFajrAutoUpdates(), {.style = text, .textAlign = ui::TextAlign::center}),
+      {.children = {ui::Expanded({.child = std::move(storyArea)}),
+                    ui::SizedBox({.height = d(v5 ? 10 : 6)}),
+                    ui::Text(line, {.style = text, .textAlign = ui::TextAlign::center}),
                     ui::SizedBox({.height = d(20)}),
                     ui::AnimatedSwitcher(
                         {.child = slot,
@@ -76,6 +82,8 @@ ui::WidgetPtr fajrSmartAlarmDemoContent(const AppLocalizations& l10n, bool butto
 class FajrSmartAlarmDemoState final : public ui::State<OnboardingFajrSmartAlarmDemoPageV4> {
  public:
   void initState() override {
+    if (v5()) tracker_ = OnboardingAnimationOutcomeTracker("fajr_smart_alarm_demo", "smart_alarm_story",
+                                                           OnboardingAnimationOutcomeTracker::Flow::v5);
     if (widget().args.isActive) tracker_.markShown();
     title_ = ui::AnimationController::create(vsync(), {.duration = Duration::milliseconds(650)});
     content_ = ui::AnimationController::create(vsync(), {.duration = Duration::milliseconds(340)});
@@ -84,6 +92,12 @@ class FajrSmartAlarmDemoState final : public ui::State<OnboardingFajrSmartAlarmD
       if (s == ui::AnimationStatus::completed) handleTitleStatus();
     });
     storyProgress_ = story_->addListener([this] { handleStoryProgress(); });
+    if (v5()) {
+      hook_ = ui::AnimationController::create(vsync(), {.duration = OnboardingFajrSmartAlarmDemoPageV4::kHook});
+      hookStatus_ = hook_->addStatusListener([this](ui::AnimationStatus s) {
+        if (s == ui::AnimationStatus::completed) armIntroHoldTimer();
+      });
+    }
   }
 
   void didChangeDependencies() override {
@@ -118,6 +132,10 @@ class FajrSmartAlarmDemoState final : public ui::State<OnboardingFajrSmartAlarmD
     cancelTimers();
     title_->removeStatusListener(titleStatus_);
     story_->removeListener(storyProgress_);
+    if (hook_) {
+      hook_->removeStatusListener(hookStatus_);
+      hook_->dispose();
+    }
     title_->dispose();
     content_->dispose();
     story_->dispose();
@@ -132,8 +150,13 @@ class FajrSmartAlarmDemoState final : public ui::State<OnboardingFajrSmartAlarmD
          .onLoaded = [this](Duration length) { handleStoryLoaded(length); },
          .onError = [this] { buildLottieError(); },
          .key = ui::Key("fajr-smart-alarm-story-lottie")}));
-    ui::WidgetPtr content = fajrSmartAlarmDemoContent(l10n, buttonVisible_, widget().args.onNext, story);
+    ui::WidgetPtr content = fajrSmartAlarmDemoContent(l10n, buttonVisible_, widget().args.onNext, story, v5());
     ui::WidgetPtr title = fajrSmartAlarmTitle(l10n, 22);
+    if (v5()) {
+      title = hookSequence(hook_, title,
+                           hookLineText([&](std::string_view e) { return l10n.onboardingFajrNeverMissMessage(e); },
+                                        l10n.onboardingFajrAgainEmphasis(), 22));
+    }
     ui::WidgetPtr page = ui::LayoutBuilder([this, content, title](ui::BuildContext&, const ui::BoxConstraints& c) -> ui::WidgetPtr {
       const double top = d(5);
       const double travel = c.maxHeight * 0.38 - top;
@@ -161,13 +184,14 @@ class FajrSmartAlarmDemoState final : public ui::State<OnboardingFajrSmartAlarmD
                                             ui::Positioned({.left = 0, .top = top, .right = 0, .child = movedTitle})}});
            }});
     });
-    return ui::GestureDetector({.onTap = [this] { skipToCta(); },
-                                .behavior = ui::HitTestBehavior::opaque,
-                                .child = setupPageScaffold({ui::Expanded({.child = page})})});
+    ui::WidgetPtr scaffold = setupPageScaffold({ui::Expanded({.child = page})});
+    if (v5()) return scaffold;  // no skip
+    return ui::GestureDetector({.onTap = [this] { skipToCta(); }, .behavior = ui::HitTestBehavior::opaque, .child = scaffold});
   }
 
  private:
   bool active() const { return widget().args.isActive; }
+  bool v5() const { return widget().args.flow == OnboardingPageFlow::v5; }
 
   void startPlaybackIfNeeded() {
     if (!active() || playbackStarted_) return;
@@ -184,6 +208,15 @@ class FajrSmartAlarmDemoState final : public ui::State<OnboardingFajrSmartAlarmD
         showFinalState();
       });
     }
+    if (v5()) {
+      runtime::unawaited(hook_->forward(0.0), "fajr demo hook");
+      return;
+    }
+    armIntroHoldTimer();
+  }
+
+  // v4: the wait before the headline; v5: the hold after the hook.
+  void armIntroHoldTimer() {
     if (titleStart_) titleStart_->cancel();
     titleStart_ = runtime::Timer::run(OnboardingFajrSmartAlarmDemoPageV4::kTitleDelay, [this, alive = lifetime()] {
       if (alive.expired() || !mounted() || !active()) return;
@@ -193,6 +226,11 @@ class FajrSmartAlarmDemoState final : public ui::State<OnboardingFajrSmartAlarmD
 
   void handleTitleStatus() {
     if (!content_->isCompleted() && !content_->isAnimating()) runtime::unawaited(content_->forward(0.0), "fajr demo content");
+    if (v5()) {
+      // The button comes with the headline at the top, not with the story.
+      setCtaVisible();
+      if (failsafe_) failsafe_->cancel();
+    }
     startStoryIfReady();
   }
 
@@ -231,7 +269,8 @@ class FajrSmartAlarmDemoState final : public ui::State<OnboardingFajrSmartAlarmD
   void showFinalState() {
     cancelTimers();
     playbackStarted_ = true;
-    for (const auto& c : {title_, content_, story_}) {
+    for (const auto& c : {hook_, title_, content_, story_}) {
+      if (!c) continue;
       c->stop();
       c->setValue(1.0);
     }
@@ -263,14 +302,15 @@ class FajrSmartAlarmDemoState final : public ui::State<OnboardingFajrSmartAlarmD
 
   void stopPlayback() {
     cancelTimers();
+    if (hook_) hook_->stop();
     title_->stop();
     content_->stop();
     story_->stop();
   }
 
   OnboardingAnimationOutcomeTracker tracker_{"fajr_smart_alarm_demo", "smart_alarm_story"};
-  Controller title_, content_, story_;
-  ui::ListenerId titleStatus_{}, storyProgress_{};
+  Controller title_, content_, story_, hook_;  // the hook: v5 only
+  ui::ListenerId titleStatus_{}, storyProgress_{}, hookStatus_{};
   std::optional<runtime::Timer> titleStart_, failsafe_;
   bool playbackStarted_ = false, reducedMotion_ = false, buttonVisible_ = false;
 };

@@ -95,8 +95,8 @@ class OnboardingMultiSelectQuestionV4 : public ui::StatefulWidget {
 };
 
 // The page of a question of the shared table: its kind's page, moving on with `onContinue`
-// (the gender question also without an answer), `onSelect` told each new single answer; the v5
-// flow's registry builds its questions here too, with its flow.
+// (the gender question also without an answer), `onSelect` told each new single answer; in the
+// v5 flow a multi-select keeps its answers under its own key.
 ui::WidgetPtr onboardingV4QuestionPage(const OnboardingV4Question& question, std::function<void()> onContinue,
                                        std::function<void(const std::string&)> onSelect = {},
                                        OnboardingPageFlow flow = OnboardingPageFlow::v4);

@@ -5,6 +5,7 @@
 // is given (the prayer barriers and the feelings question each their own).
 
 #include "tessarin/screens/onboarding_v4/pages/onboarding_question_pages_v4.h"
+#include "tessarin/screens/onboarding_v5/pages/onboarding_v5_page_entry.h"
 
 namespace tessarin {
 
@@ -14,12 +15,8 @@ using OnboardingChoiceQuestionV5 = OnboardingChoiceQuestionV4;
 using OnboardingQuizMultipleSelectQuestionV5 = OnboardingQuizMultipleSelectQuestionV4;
 using OnboardingSingleChoiceQuestionV5 = OnboardingSingleChoiceQuestionV4;
 
-class OnboardingMultiSelectQuestionV5 : public ui::StatelessWidget {
- public:
-  using Args = OnboardingMultiSelectQuestionV4::Args;  // `flow` is set to v5
-  explicit OnboardingMultiSelectQuestionV5(Args a) : StatelessWidget(a.key), args(std::move(a)) {}
-  Args args;
-  ui::WidgetPtr build(ui::BuildContext& context) const override;
+class OnboardingMultiSelectQuestionV5 : public OnboardingV5ArgsPageEntry<OnboardingMultiSelectQuestionV4> {
+  using OnboardingV5ArgsPageEntry::OnboardingV5ArgsPageEntry;
 };
 
 }  // namespace tessarin

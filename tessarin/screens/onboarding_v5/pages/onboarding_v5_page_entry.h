@@ -1,6 +1,7 @@
 #pragma once
-// A v5 page name over the v4 page it shows: the v4 page built with the v5 option and the step's
-// next action, its only parameter.
+// A v5 page name over the v4 page it shows, built with the v5 option: `OnboardingV5PageEntry`
+// for a page whose only parameter is the step's next action, `OnboardingV5ArgsPageEntry` for one
+// that takes the v4 page's Args (their `flow` set to v5).
 
 #include <functional>
 
@@ -16,6 +17,20 @@ class OnboardingV5PageEntry : public ui::StatelessWidget {
       : StatelessWidget(std::move(key)), onNext(std::move(onNext)) {}
   std::function<void()> onNext;
   ui::WidgetPtr build(ui::BuildContext&) const override { return V4Page(onNext, OnboardingPageFlow::v5); }
+};
+
+template <class V4Page>
+class OnboardingV5ArgsPageEntry : public ui::StatelessWidget {
+ public:
+  using Args = typename V4Page::Args;
+  explicit OnboardingV5ArgsPageEntry(Args a) : StatelessWidget(a.key), args(std::move(a)) {}
+  Args args;
+  ui::WidgetPtr build(ui::BuildContext&) const override {
+    auto a = args;
+    a.flow = OnboardingPageFlow::v5;
+    a.key = {};
+    return V4Page(std::move(a));
+  }
 };
 
 }  // namespace tessarin

@@ -1,5 +1,6 @@
 #include "tessarin/screens/onboarding_v9/pages/onboarding_orvessa_pages_v9.h"
 
+#include "tessarin/screens/onboarding_v4/onboarding_flow_source.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_orvessa_components_v4.h"
 
 #include <optional>
