@@ -11,6 +11,7 @@
 #include "tessarin/previews/frame/preview_frame.h"
 #include "tessarin/screens/onboarding_v3/models/onboarding_question_key.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
+#include "tessarin/screens/onboarding_v5/pages/onboarding_getting_setup_page_v5.h"
 #include "tessarin/screens/onboarding_v5/pages/onboarding_notification_pages_v5.h"
 #include "tessarin/screens/onboarding_v5/pages/onboarding_pick_notification_page_v5.h"
 #include "ui/widgets/basic.h"
@@ -92,6 +93,19 @@ void registerOnboardingV4NotificationViews(ui::raster::RenderRegistry& registry)
       "the v5 notification wording picker: nothing chosen, \"Randomise\" stored",
       {{"none", none}, {"randomise", text("notif_message", OnboardingPickNotificationPageV5::kRandomise)}},
       [] { return OnboardingPickNotificationPageV5([] {}); });
+  // Mid-run by default (--at-ms N for another moment); without Screen Time here, "all" has the
+  // eight rows that do not need it.
+  add(registry, "onboarding-v5.getting-setup",
+      "the v5 getting-set-up page at a moment of its run (--at-ms N, default 3000): the two rows of nothing set up, "
+      "every row",
+      {{"two", none}, {"all", [](Store& p) {
+          for (const char* key : {"hasNotificationsPermission", "prayerReminderOn1", "motivationalNotifications",
+                                  "fajrSmartAlarmEnabled", "istijabahNotifications"})
+            runtime::unawaited(p.setBool(key, true), "preview store");
+          runtime::unawaited(p.setString(fullStorageKey(OnboardingQuestionKey::appleWatchQuestion), "Yes"),
+                             "preview store");
+        }}},
+      [] { return OnboardingGettingSetupPageV5({.onNext = [] {}}); }, core::Duration::milliseconds(3000), true);
 }
 
 }  // namespace tessarin

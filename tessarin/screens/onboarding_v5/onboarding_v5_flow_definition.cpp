@@ -20,6 +20,7 @@
 #include "tessarin/screens/onboarding_v5/pages/onboarding_core_setup_pages_v5.h"
 #include "tessarin/screens/onboarding_v5/pages/onboarding_fajr_pages_v5.h"
 #include "tessarin/screens/onboarding_v5/pages/onboarding_feature_pages_v5.h"
+#include "tessarin/screens/onboarding_v5/pages/onboarding_getting_setup_page_v5.h"
 #include "tessarin/screens/onboarding_v5/pages/onboarding_notification_pages_v5.h"
 #include "tessarin/screens/onboarding_v5/pages/onboarding_pick_notification_page_v5.h"
 #include "tessarin/screens/onboarding_v5/pages/onboarding_orvessa_pages_v5.h"
@@ -327,7 +328,9 @@ std::map<std::string, OnboardingStep> OnboardingV5StepRegistry::buildSteps(const
          return OnboardingPrayerHabitOutcomePageV5([nav] { nav.next(); }, isCurrent("prayer_habit_outcome"),
                                                    playsHabitGraph(c));
        }});
-  add(standIn("getting_setup"));
+  add({.id = "getting_setup", .builder = [isCurrent](const Nav& nav) -> ui::WidgetPtr {
+         return OnboardingGettingSetupPageV5({.onNext = [nav] { nav.next(); }, .isActive = isCurrent("getting_setup")});
+       }});
   // The shared final page completes the onboarding itself.
   add({.id = "final", .builder = [](const Nav&) -> ui::WidgetPtr {
          return OnboardingPageFinalV3(AnalyticsEvent::onboardingV5Completed);

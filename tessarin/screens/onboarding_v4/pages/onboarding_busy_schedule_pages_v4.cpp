@@ -59,17 +59,6 @@ std::optional<std::string> exampleCity(const PrayerTimeManager* manager) {
   return shown;
 }
 
-// The v5 example: at once, no city, no prompt and no example mark.
-runtime::Future<void> showExampleNow(std::string body, std::string title) {
-  try {
-    NotificationService service;
-    co_await service.showLocalNotificationNow(std::move(body), OnboardingPrayerReminderPageV4::kExampleId,
-                                              std::move(title));
-  } catch (const std::exception& e) {
-    ZandrelLogger::info(std::string("Reminder example notification failed: ") + e.what());
-  }
-}
-
 runtime::Future<void> showExample(int minutes, std::optional<std::string> city, std::string title,
                                   const AppLocalizations* l10n) {
   try {
@@ -127,8 +116,10 @@ class ReminderPageState final : public ui::State<OnboardingPrayerReminderPageV4>
     const auto* l10n = AppLocalizations::of(context());
     if (!option.minutes || !l10n) return;
     if (widget().flow == OnboardingPageFlow::v5) {
+      // The v5 example: at once, without a city, a prompt or the example mark.
       runtime::unawaited(showExampleNow(l10n->onboardingRemindersExampleBody(std::to_string(*option.minutes)),
-                                        l10n->onboardingRemindersExampleTitle()));
+                                        OnboardingPrayerReminderPageV4::kExampleId,
+                                        l10n->onboardingRemindersExampleTitle(), "Reminder example notification"));
       return;
     }
     std::optional<std::string> city;

@@ -201,6 +201,15 @@ ui::WidgetPtr choiceCard(ChoiceCardArgs a) {
                                                                                .child = box})})}));
 }
 
+runtime::Future<void> showExampleNow(std::string body, int64_t id, std::string title, std::string what) {
+  try {
+    NotificationService service;
+    co_await service.showLocalNotificationNow(std::move(body), id, std::move(title));
+  } catch (const std::exception& e) {
+    ZandrelLogger::info(what + " failed: " + e.what());
+  }
+}
+
 ui::WidgetPtr notificationPreviewCard(MockNotification kind, double height) {
   return ui::SizedBox({.width = std::numeric_limits<double>::infinity(),
                        .height = d(height),

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tessarin/screens/onboarding_v4/onboarding_page_flow.h"
+#include "runtime/future.h"
 #include "ui/widgets/framework.h"
 
 namespace tessarin {
@@ -32,6 +33,10 @@ struct ChoiceCardArgs {
   std::function<void()> onTap{};
 };
 ui::WidgetPtr choiceCard(ChoiceCardArgs args);
+
+// An example notification delivered at once (no prompt, no example mark); a failure is logged
+// under `what` and otherwise ignored.
+runtime::Future<void> showExampleNow(std::string body, int64_t id, std::string title, std::string what);
 
 // One sample on the onboarding card layout in a full-width box 84 high.
 ui::WidgetPtr notificationPreviewCard(MockNotification kind, double height = 84);

@@ -26,20 +26,8 @@ class NotificationPagesV4 : public testing::OnboardingV4PagesTest {
   std::function<void()> next() {
     return [this] { ++continued; };
   }
-  bool previewHidden() {
-    for (auto* e : tester->elements(ui::find::byType<ui::Opacity>())) {
-      if (static_cast<const ui::Opacity&>(e->widget()).opacity == 0) return true;
-    }
-    return false;
-  }
   MockNotification preview() {
     return tester->widget<MockNotificationCard>(ui::find::byType<MockNotificationCard>()).args.notification;
-  }
-  int examples(int64_t id) {
-    int n = 0;
-    for (const auto& r : centre->delivered()) n += r.id == id;
-    for (const auto& r : centre->pending()) n += r.id == id;
-    return n;
   }
 };
 

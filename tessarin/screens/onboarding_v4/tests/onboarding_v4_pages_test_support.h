@@ -154,6 +154,20 @@ class OnboardingV4PagesTest : public ::testing::Test {
     pumpFor(after);
   }
   bool shows(const std::string& text) { return tester->any(ui::find::text(text)); }
+  // Whether a view is drawn fully transparent (a preview kept in its place but hidden).
+  bool previewHidden() {
+    for (auto* e : tester->elements(ui::find::byType<ui::Opacity>())) {
+      if (static_cast<const ui::Opacity&>(e->widget()).opacity == 0) return true;
+    }
+    return false;
+  }
+  // The notifications of that id the centre has delivered or holds.
+  int examples(int64_t id) {
+    int n = 0;
+    for (const auto& r : centre->delivered()) n += r.id == id;
+    for (const auto& r : centre->pending()) n += r.id == id;
+    return n;
+  }
   std::vector<core::Json> captured(const std::string& event) {
     runtime::unawaited(AnalyticsService::instance().flush());
     tester->loop().runUntilIdle();

@@ -8,7 +8,6 @@
 #include "tessarin/screens/onboarding_v4/pages/onboarding_motivation_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
 #include "tessarin/utils/dimensions.h"
-#include "tessarin/utils/notifications/notification_service.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/mock_notification_card/mock_notification_card.h"
 #include "ui/widgets/basic.h"
@@ -40,16 +39,6 @@ std::string label(int i, const AppLocalizations& l10n) {
     case 2: return l10n.onboardingNotificationOneToOne();
     case 3: return l10n.notificationMessageTimeToPray();
     default: return l10n.onboardingNotificationHandleIt();
-  }
-}
-
-runtime::Future<void> showPicked(std::string title, std::string body) {
-  try {
-    NotificationService service;
-    co_await service.showLocalNotificationNow(std::move(body), OnboardingPickNotificationPageV5::kExampleId,
-                                              std::move(title));
-  } catch (const std::exception& e) {
-    ZandrelLogger::info(std::string("Notification wording example failed: ") + e.what());
   }
 }
 
@@ -97,7 +86,8 @@ class PickNotificationState final : public ui::State<OnboardingPickNotificationP
     if (const auto* l10n = AppLocalizations::of(context())) {
       // "Randomise" shows the motivational example text, as the v4 question's "Yes" does.
       std::string body = i == kRandomiseIndex ? l10n->notificationMessageMeeting() : label(i, *l10n);
-      runtime::unawaited(showPicked(l10n->onboardingMotivationDemoTitle(), std::move(body)));
+      runtime::unawaited(showExampleNow(std::move(body), OnboardingPickNotificationPageV5::kExampleId,
+                                        l10n->onboardingMotivationDemoTitle(), "Notification wording example"));
     }
   }
 

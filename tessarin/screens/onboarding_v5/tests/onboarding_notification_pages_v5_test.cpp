@@ -33,12 +33,6 @@ class NotificationPagesV5 : public testing::OnboardingV4PagesTest {
   std::function<void()> next() {
     return [this] { ++continued; };
   }
-  bool previewHidden() {
-    for (auto* e : tester->elements(ui::find::byType<ui::Opacity>())) {
-      if (static_cast<const ui::Opacity&>(e->widget()).opacity == 0) return true;
-    }
-    return false;
-  }
   MockNotification preview() {
     return tester->widget<MockNotificationCard>(ui::find::byType<MockNotificationCard>().first()).args.notification;
   }
