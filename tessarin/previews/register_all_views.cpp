@@ -21,6 +21,8 @@
 #include "tessarin/previews/onboarding_v4/onboarding_v4_feature_views.h"
 #include "tessarin/previews/onboarding_v4/onboarding_v4_v5_option_views.h"
 #include "tessarin/previews/onboarding_v4/onboarding_v4_notification_views.h"
+#include "tessarin/previews/onboarding_v4/onboarding_v4_pager_views.h"
+#include "tessarin/previews/onboarding_v4/onboarding_v4_story_views.h"
 #include "tessarin/previews/onboarding_v4/onboarding_v4_views.h"
 #include "tessarin/previews/onboarding_v5/onboarding_v5_views.h"
 #include "tessarin/previews/onboarding_v3/onboarding_v3_views.h"
@@ -75,6 +77,8 @@ void registerAllViews(ui::raster::RenderRegistry& registry) {
   registerOnboardingV5OptionViews(registry);
   registerOnboardingV4NotificationViews(registry);
   registerOnboardingV5Views(registry);
+  registerOnboardingV4StoryViews(registry);
+  registerOnboardingV4PagerViews(registry);
   registerOnboardingV3Views(registry);
   registerOnboardingV9Views(registry);
   registerOnboardingV9PagesViews(registry);

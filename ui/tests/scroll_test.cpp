@@ -362,6 +362,28 @@ TEST(PageView, ReportsPageChangesAndMovesByItsController) {
   EXPECT_EQ(changes, (std::vector<int>{5, 6, 7}));
 }
 
+TEST(PageView, RightToLeftTheNextPageComesInFromTheLeft) {
+  WidgetTester t;
+  PageController pages(0);
+  t.pumpWidget(Directionality({.textDirection = TextDirection::rtl,
+                               .child = PageView({.controller = &pages,
+                                                  .itemBuilder = [](BuildContext&, int i) -> WidgetPtr {
+                                                    return Center({.child = Text("page " + std::to_string(i))});
+                                                  }})}));
+  auto moved = pages.animateToPage(1, core::Duration::milliseconds(300), Curves::linear);
+  t.pump();
+  t.pump(core::Duration::milliseconds(150));
+  // Half way: page 0 leaves by the right edge, page 1 stands in the left half.
+  EXPECT_GT(t.getCenter(find::text("page 0")).dx, 393 / 2.0);
+  EXPECT_LT(t.getCenter(find::text("page 1")).dx, 393 / 2.0);
+  t.pumpAndSettle();
+  EXPECT_NEAR(t.getCenter(find::text("page 1")).dx, 393 / 2.0, 1e-9);
+  // A swipe towards the reading direction's end (to the right) moves on.
+  t.fling(find::text("page 1"), Offset(200, 0), 1000);
+  t.pumpAndSettle();
+  EXPECT_EQ(pages.page(), 2.0);
+}
+
 TEST(PageView, NeverScrollablePagesIgnoreSwipesAndKeepTheirPage) {
   WidgetTester t;
   PageController pages(1);

@@ -837,7 +837,8 @@ class PageViewState final : public State<PageView> {
     }
     LazyConfig cfg;
     cfg.axis = a.scrollDirection;
-    cfg.reverse = a.reverse;
+    // Right to left, page 0 stands at the right edge and the next page comes in from the left.
+    cfg.reverse = a.scrollDirection == Axis::horizontal ? dir == AxisDirection::left : a.reverse;
     cfg.extentFraction = controller().viewportFraction;
     cfg.cacheExtent = 0;
     cfg.clip = a.clipBehavior;

@@ -4,6 +4,10 @@ the salaam page's prayer-page timelapse, the global users page's looping counter
 priority page's animation. Run from the repository root after changing a drawing."""
 import json
 import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "loaders"))
+from make_mosques_near_you import anim, st  # noqa: E402  (the keyframe helpers the loaders' script writes)
 
 FPS = 30
 NAVY = [0.0, 0.141, 0.286, 1]
@@ -12,21 +16,6 @@ PEACH = [0.984, 0.737, 0.569, 1]
 CORAL = [1.0, 0.561, 0.431, 1]
 WHITE = [1, 1, 1, 1]
 FAINT = [1, 1, 1, 0.35]
-
-
-def st(v):
-    return {"a": 0, "k": v}
-
-
-def anim(frames):
-    ks = []
-    for i, (t, v) in enumerate(frames):
-        k = {"t": t, "s": v if isinstance(v, list) else [v]}
-        if i + 1 < len(frames):
-            k["i"] = {"x": [0.42], "y": [1]}
-            k["o"] = {"x": [0.58], "y": [0]}
-        ks.append(k)
-    return {"a": 1, "k": ks}
 
 
 def tr(p=(0, 0), o=None, s=None):
@@ -103,8 +92,8 @@ def counter():
         at = 6 + i * 12
         o = anim([(0, 0), (at, 0), (at + 8, 100), (OP - 10, 100), (OP, 0)])
         shapes.append(group("pin", [ellipse(x, y, 16), fill(CORAL)], o=o))
-    shapes.append(group("meridians", [ellipse(150, 150, 180), stroke(FAINT, 3),
-                                      rect(60, 148, 180, 3), fill(FAINT), rect(148, 60, 3, 180), fill(FAINT)]))
+    shapes.append(group("rim", [ellipse(150, 150, 180), stroke(FAINT, 3)]))
+    shapes.append(group("meridians", [rect(60, 148, 180, 3), rect(148, 60, 3, 180), fill(FAINT)]))
     shapes.append(group("globe", [ellipse(150, 150, 190), fill(CARD)]))
     for i in range(7):
         x = 45 + i * 31

@@ -10,6 +10,7 @@
 #include "tessarin/screens/onboarding/onboarding_route_stage.h"
 #include "tessarin/screens/onboarding_v3/components/onboarding_accessibility.h"
 #include "tessarin/screens/onboarding_v3/components/onboarding_rewind_shortcut.h"
+#include "tessarin/screens/onboarding_v3/models/onboarding_flow.h"
 #include "tessarin/screens/onboarding_v3/providers/onboarding_provider_v3.h"
 #include "tessarin/screens/onboarding_v4/components/onboarding_v4_components.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_progress_storage.h"
@@ -20,6 +21,9 @@
 #include "ui/widgets/haptics.h"
 #include "ui/widgets/implicit_animations.h"
 #include "ui/widgets/provider.h"
+#include "ui/widgets/scroll_physics.h"
+#include "ui/widgets/scroll_position.h"
+#include "ui/widgets/scroll_view.h"
 
 namespace tessarin {
 
@@ -40,6 +44,11 @@ class CoordinatorState final : public ui::State<OnboardingV4Coordinator> {
   void dispose() override {
     if (shown == this) shown = nullptr;
     alive_.reset();
+    // The pager's controller goes with the state: the pager below may still let go of it.
+    if (initialized_) {
+      viewModel_->removeListener(listening_);
+      animator_->dispose();
+    }
   }
 
   ui::WidgetPtr build(ui::BuildContext&) override {
@@ -47,27 +56,36 @@ class CoordinatorState final : public ui::State<OnboardingV4Coordinator> {
       return ui::ColoredBox({.color = kBackground,
                              .child = ui::Center({.child = ui::CircularProgressIndicator({.color = kCoral})})});
     }
-    const int count = int(definition_.steps.size());
-    ui::WidgetList pages;
+    const int count = viewModel_->totalSteps();
+    const int current = viewModel_->currentPage();
     const auto nav = navigation();
-    const auto& s = definition_.steps[std::size_t(index_)];
-    ui::WidgetPtr page = ScreenshotScope({.labels = {{"screen", "onboarding_v4"}, {"view", s.id},
-                                                     {"page_index", std::to_string(index_)}},
-                                          .active = true,
-                                          .child = s.builder(nav)});
-    const auto fade = core::Duration::milliseconds(140);
+    // Only the pages on screen are built: the one shown, and its neighbour while sliding.
+    auto pager = ui::PageView({.controller = pageController_.get(),
+                               .physics = std::make_shared<ui::NeverScrollableScrollPhysics>(),
+                               .onPageChanged = [this](int p) { pageChanged(p); },
+                               .itemBuilder = [this, nav](ui::BuildContext&, int i) -> ui::WidgetPtr {
+                                 const auto& s = viewModel_->definition().stepAt(i);
+                                 return ScreenshotScope({.labels = {{"screen", "onboarding_v4"}, {"view", s.id},
+                                                                    {"page_index", std::to_string(i)}},
+                                                         .active = i == viewModel_->currentPage(),
+                                                         .child = s.builder(nav)});
+                               },
+                               .itemCount = count});
+    const auto fade = OnboardingV4Coordinator::kFadeIn;
     ui::WidgetList layers{ui::Positioned::fill(ui::Padding(
         {.padding = ui::EdgeInsets::only(0, onboardingV9Size(52), 0, 0),
          .child = ui::AnimatedSlide({.offset = {slide_, 0}, .duration = fade, .curve = ui::Curves::easeInOut,
                                      .child = ui::AnimatedOpacity({.opacity = opacity_, .duration = fade,
                                                                    .curve = ui::Curves::easeInOut,
-                                                                   .child = std::move(page)})})}))};
-    ui::WidgetPtr bar = onboarding_route::progressBar(*progress_, [this] { return progressValue(); }, onboardingV9Size(10),
+                                                                   .child = std::move(pager)})})}))};
+    // The animator's animation is a new one after each change: taken at every build.
+    ui::WidgetPtr bar = onboarding_route::progressBar(ui::Listenable(animator_->animation()),
+                                                      [this] { return animator_->value(); }, onboardingV9Size(10),
                                                       ui::Color(0x1A9E9E9E), kCoral);
-    bar = OnboardingStepProgressSemantics(index_ + 1, count, bar);
+    bar = OnboardingStepProgressSemantics(current + 1, count, bar);
     layers.push_back(ui::Positioned({.left = onboardingV9Size(70), .top = onboardingV9Size(20),
                                      .right = onboardingV9Size(70), .height = onboardingV9Size(10), .child = bar}));
-    if (index_ > 0) {
+    if (current > 0) {
       std::function<void()> rewind;
       if (isOnboardingRewindShortcutEnabled()) rewind = [this] { rewindToStart(); };
       layers.push_back(OnboardingBackButton({.onPressed = [this] { handleBack(); }, .onLongPress = rewind}));
@@ -80,26 +98,28 @@ class CoordinatorState final : public ui::State<OnboardingV4Coordinator> {
 
   OnboardingV4PagerReport report() const {
     if (loading_) return {};
-    return {definition_.steps[std::size_t(index_)].id, index_, int(definition_.steps.size()), transitioning_};
+    const auto page = pageController_->page();
+    return {viewModel_->currentStepId(), viewModel_->currentPage(), viewModel_->totalSteps(), transitioning_,
+            page.value_or(viewModel_->currentPage()), animator_->value()};
   }
 
+  // The views' and the benchmark's way to move the pager as a page's jump does.
+  bool jumpTo(const std::string& id) { return !loading_ && handleAnimateToStep(id); }
+
  private:
-  double progressValue() const {
-    return definition_.steps.empty() ? 0 : double(index_ + 1) / double(definition_.steps.size());
-  }
   bool alive(const std::weak_ptr<char>& a) const { return !a.expired() && mounted(); }
 
   runtime::Future<void> initialize() {
     std::weak_ptr<char> a = alive_;
     auto screen = [this, a]() -> ui::BuildContext* { return alive(a) ? &context() : nullptr; };
     auto creating = OnboardingV4FlowDefinition::create(
-        screen, [this, a](const std::string& id) { return alive(a) && initialized_ && report().step == id; },
+        screen, [this, a](const std::string& id) { return alive(a) && initialized_ && viewModel_->currentStepId() == id; },
         [this, a] { return alive(a) ? direction_ : OnboardingV4NavigationDirection::forward; },
         [this, a]() -> std::optional<std::string> {
-          if (!alive(a) || !initialized_ || !lastSource_ || *lastSource_ >= int(definition_.steps.size())) {
+          if (!alive(a) || !initialized_ || !lastSource_ || *lastSource_ < 0 || *lastSource_ >= viewModel_->totalSteps()) {
             return std::nullopt;
           }
-          return definition_.steps[std::size_t(*lastSource_)].id;
+          return viewModel_->definition().stepAt(*lastSource_).id;
         },
         widget().args.definition);
     auto definition = co_await creating;
@@ -107,14 +127,19 @@ class CoordinatorState final : public ui::State<OnboardingV4Coordinator> {
     const auto stored = OnboardingV4ProgressStorage::readLastStepId();
     std::vector<std::string> ids;
     for (const auto& s : definition.steps) ids.push_back(s.id);
-    definition_ = std::move(definition);
-    index_ = OnboardingV4ProgressStorage::resumePageFor(ids, stored);
+    const int first = OnboardingV4ProgressStorage::resumePageFor(ids, stored);
+    viewModel_ = std::make_shared<OnboardingViewModel>(std::move(definition), first);
+    pageController_ = std::make_unique<ui::PageController>(first);
+    animator_ = std::make_unique<OnboardingProgressAnimator>(vsync(), viewModel_->calculateProgress());
     onboarding_route::markOnboardingFlowStarted();
     core::Json started{{"resumed", stored.has_value()}};
     if (stored) started["resumed_step_id"] = *stored;
     runtime::unawaited(AnalyticsService::instance().trackWithMap(AnalyticsEvent::onboardingV4Started, started),
                        "onboarding v4 started");
-    trackView(index_);
+    trackView(first);
+    listening_ = viewModel_->addListener([this, a] {
+      if (alive(a)) setState([] {});
+    });
     initialized_ = true;
     loading_ = false;
     setState([] {});
@@ -133,58 +158,75 @@ class CoordinatorState final : public ui::State<OnboardingV4Coordinator> {
   void record(int from, int to) {
     lastSource_ = from;
     direction_ = to < from ? OnboardingV4NavigationDirection::backward : OnboardingV4NavigationDirection::forward;
+    setState([] {});
   }
 
-  // The view model moves and runs the target's arrival hook on forward moves and jumps; the
-  // page change that follows runs it again (the hook takes repeated calls).
-  void pageChanged(int i, bool hookFromMove) {
-    index_ = i;
+  // The pager settled on page i (midway through a slide, or at once after a masked jump). The
+  // view model already ran the arrival hook on forward moves and jumps; it runs again here (the
+  // hook takes repeated calls).
+  void pageChanged(int i) {
+    const int count = viewModel_->totalSteps();
+    if (i < 0 || i >= count) return;
+    viewModel_->updateCurrentPage(i);
+    animator_->onPageChanged(i, count);
     setState([] {});
-    progress_->notifyListeners();
     trackView(i);
-    if (auto* c = &context()) announceOnboardingStepChange(*c, i + 1, int(definition_.steps.size()));
-    const auto& s = definition_.steps[std::size_t(i)];
+    announceOnboardingStepChange(context(), i + 1, count);
+    const auto& s = viewModel_->definition().stepAt(i);
     runtime::unawaited(OnboardingV4ProgressStorage::saveLastStepId(s.id), "onboarding resume point");
-    if (s.onEnter) {
-      if (hookFromMove) runtime::unawaited(s.onEnter(), "onboarding step hook");
-      runtime::unawaited(s.onEnter(), "onboarding step hook");
-    }
+    if (s.onEnter) runtime::unawaited(s.onEnter(), "onboarding step hook");
+  }
+
+  void slideTo(int page) {
+    runtime::unawaited(pageController_->animateToPage(page, OnboardingV4Coordinator::kPageMove, ui::Curves::easeInOut),
+                       "onboarding v4 page move");
   }
 
   void handleNext() {
-    if (transitioning_ || index_ + 1 >= int(definition_.steps.size())) return;
-    record(index_, index_ + 1);
-    pageChanged(index_ + 1, true);
+    if (transitioning_ || !viewModel_->canGoForward()) return;
+    const int current = viewModel_->currentPage();
+    record(current, current + 1);
+    if (auto next = viewModel_->navigateNext()) slideTo(*next);
   }
 
   void handleBack() {
     if (transitioning_) return;
-    const auto& s = definition_.steps[std::size_t(index_)];
+    const int current = viewModel_->currentPage();
+    const auto& s = viewModel_->definition().stepAt(current);
     if (s.backTarget) {
       if (auto target = s.backTarget(); target && handleAnimateToStep(*target)) return;
     }
-    if (index_ == 0) return;
-    record(index_, index_ - 1);
-    pageChanged(index_ - 1, false);
+    if (current == 0) return;
+    record(current, current - 1);
+    auto back = viewModel_->navigateBack();
+    if (!back) return;
+    const auto page = pageController_->page();
+    const int shownPage = page ? int(std::lround(*page)) : *back + 1;
+    if (std::abs(*back - shownPage) > 1) {
+      runtime::unawaited(maskedTransition(*back, shownPage), "onboarding v4 back");
+    } else {
+      slideTo(*back);
+    }
   }
 
   // The testers' rewind: back to the first page, every answer kept.
   void rewindToStart() {
-    if (transitioning_ || index_ == 0 || definition_.steps.empty()) return;
+    if (transitioning_ || viewModel_->currentPage() == 0) return;
     ui::HapticFeedback::heavyImpact();
-    handleAnimateToStep(definition_.steps.front().id);
+    handleAnimateToStep(viewModel_->definition().stepAt(0).id);
   }
 
   bool handleAnimateToStep(const std::string& id) {
     if (transitioning_) return false;
-    auto target = definition_.indexOf(id);
+    auto target = viewModel_->definition().indexOf(id);
     if (!target) return false;
-    const int from = index_;
+    const int from = viewModel_->currentPage();
     record(from, *target);
+    viewModel_->navigateToPage(*target);
     if (std::abs(*target - from) > 1) {
       runtime::unawaited(maskedTransition(*target, from), "onboarding v4 jump");
     } else {
-      pageChanged(*target, true);
+      slideTo(*target);
     }
     return true;
   }
@@ -201,7 +243,7 @@ class CoordinatorState final : public ui::State<OnboardingV4Coordinator> {
       });
       co_await runtime::delay(OnboardingV4Coordinator::kFadeOut);
       if (!alive(a)) co_return;
-      pageChanged(target, true);
+      pageController_->jumpToPage(target);
       co_await runtime::delay(OnboardingV4Coordinator::kFrame);
       if (!alive(a)) co_return;
       setState([&] { slide_ = -0.05 * d; });
@@ -212,38 +254,38 @@ class CoordinatorState final : public ui::State<OnboardingV4Coordinator> {
         slide_ = 0;
       });
       co_await runtime::delay(OnboardingV4Coordinator::kFadeIn);
-      if (!alive(a)) co_return;
     } catch (...) {
-      if (alive(a)) transitioning_ = false;
+      if (!a.expired()) transitioning_ = false;
       throw;
     }
-    transitioning_ = false;
+    if (!a.expired()) transitioning_ = false;
   }
 
   void trackView(int i) {
-    if (i < 0 || i >= int(definition_.steps.size())) return;
+    const int count = viewModel_->totalSteps();
+    if (i < 0 || i >= count) return;
     const auto now = runtime::Loop::current().now();
     if (lastTracked_ == i && lastTrackedAt_ && now - *lastTrackedAt_ < OnboardingV4Coordinator::kViewDedup) return;
     lastTracked_ = i;
     lastTrackedAt_ = now;
-    runtime::unawaited(AnalyticsService::instance().trackWithMap(
-                           AnalyticsEvent::onboardingV4StepViewed,
-                           {{"step_id", definition_.steps[std::size_t(i)].id},
-                            {"step_number", i + 1},
-                            {"total_steps", int(definition_.steps.size())}}),
+    runtime::unawaited(AnalyticsService::instance().trackWithMap(AnalyticsEvent::onboardingV4StepViewed,
+                                                                 {{"step_id", viewModel_->definition().stepAt(i).id},
+                                                                  {"step_number", i + 1},
+                                                                  {"total_steps", count}}),
                        "onboarding v4 step viewed");
   }
 
-  OnboardingFlowDefinition definition_;
+  std::shared_ptr<OnboardingViewModel> viewModel_;
+  std::unique_ptr<ui::PageController> pageController_;
+  std::unique_ptr<OnboardingProgressAnimator> animator_;
+  runtime::ChangeNotifier::ListenerId listening_{};
   std::shared_ptr<OnboardingProviderV3> answers_ = std::make_shared<OnboardingProviderV3>("v4");
-  std::shared_ptr<runtime::ChangeNotifier> progress_ = std::make_shared<runtime::ChangeNotifier>();
   std::shared_ptr<char> alive_ = std::make_shared<char>(0);
   bool initialized_ = false;
   bool loading_ = true;
   bool transitioning_ = false;
   double opacity_ = 1;
   double slide_ = 0;
-  int index_ = 0;
   OnboardingV4NavigationDirection direction_ = OnboardingV4NavigationDirection::forward;
   std::optional<int> lastSource_;
   std::optional<int> lastTracked_;
@@ -258,5 +300,7 @@ std::optional<OnboardingV4PagerReport> currentOnboardingV4Pager() {
   if (!shown) return std::nullopt;
   return shown->report();
 }
+
+bool jumpOnboardingV4PagerTo(const std::string& stepId) { return shown && shown->jumpTo(stepId); }
 
 }  // namespace tessarin

@@ -1,8 +1,9 @@
 #pragma once
 // The screen of "/onboarding_v4": the v4 pager. It builds the flow definition, resumes at the
 // stored step, shows one page at a time under the progress bar with the back button, carries
-// out the pages' navigation requests (a jump over several pages hidden by a short fade and
-// shift, during which requests are dropped) and records each page view once per 500 ms.
+// out the pages' navigation requests (a neighbour slides in over 300 ms; a jump over several
+// pages is hidden by a short fade and shift, during which requests are dropped), moves the bar
+// with the progress animator and records each page view once per 500 ms.
 
 #include <memory>
 #include <optional>
@@ -25,6 +26,7 @@ class OnboardingV4Coordinator : public ui::StatefulWidget {
   Args args;
   std::unique_ptr<ui::StateBase> createState() const override;
 
+  static constexpr core::Duration kPageMove = core::Duration::milliseconds(300);
   static constexpr core::Duration kFadeOut = core::Duration::milliseconds(90);
   static constexpr core::Duration kFrame = core::Duration::milliseconds(16);
   static constexpr core::Duration kFadeIn = core::Duration::milliseconds(140);
@@ -37,7 +39,12 @@ struct OnboardingV4PagerReport {
   int index = 0;
   int count = 0;
   bool transitioning = false;
+  double page = 0;      // the pager's position, in pages (between two while sliding)
+  double progress = 0;  // the bar's value as drawn
 };
 std::optional<OnboardingV4PagerReport> currentOnboardingV4Pager();
+// Moves the pager on screen to a step as a page's jump does (a neighbour slides in, a farther page
+// is masked); false when no pager is shown, it is loading or masked, or the step is not in it.
+bool jumpOnboardingV4PagerTo(const std::string& stepId);
 
 }  // namespace tessarin

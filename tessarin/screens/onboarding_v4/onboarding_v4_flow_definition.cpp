@@ -22,6 +22,8 @@
 #include "tessarin/screens/onboarding_v4/pages/onboarding_orvessa_setup_question_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_benefits_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_smart_alarm_demo_page_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_global_users_page_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_goals_story_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_motivation_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_outcomes_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_phone_usage_pages_v4.h"
@@ -102,11 +104,7 @@ std::map<std::string, OnboardingStep> OnboardingV4StepRegistry::buildSteps(const
   };
 
   for (const char* id :
-       {"priority_page",
-        "reframe_salah", "prayer_section_start",
-        "allah_priority_page",
-        "global_users_upsell",
-        "privacy_upsell", "ad_free_upsell",
+       {"privacy_upsell", "ad_free_upsell",
         "built_by_muslims_upsell", "beautiful_design_upsell", "accurate_prayer_times_upsell", "quiz_factors",
         "gender_question", "age_question", "top_goal_question", "stopping_you_question", "prayer_routine_question",
         "qada_help_question", "missed_prayers_question", "apple_watch_question", "fajr_wake_frequency_question",
@@ -120,6 +118,14 @@ std::map<std::string, OnboardingStep> OnboardingV4StepRegistry::buildSteps(const
   setUp("orvessa_intro", [](std::function<void()> next) { return OnboardingOrvessaIntroPageV4(std::move(next)); });
   setUp("orvessa_app_picker_demo", [](std::function<void()> next) { return OnboardingOrvessaAppPickerDemoPageV4(std::move(next)); });
   setUp("rating", [](std::function<void()> next) { return OnboardingRatingPageV4({.onNext = std::move(next)}); });
+  setUp("reframe_salah", [](std::function<void()> next) { return OnboardingPurposePageV4({.onNext = std::move(next)}); });
+  setUp("prayer_section_start", [](std::function<void()> next) { return OnboardingPrayerVersePageV4({.onNext = std::move(next)}); });
+  setUp("priority_page", [](std::function<void()> next) { return OnboardingTestimonialsPageV4({.onNext = std::move(next)}); });
+  setUp("allah_priority_page", [](std::function<void()> next) { return OnboardingAllahPriorityPageV4({.onNext = std::move(next)}); });
+  add({.id = "global_users_upsell", .builder = [isCurrent = c.isCurrentStep](const Nav& nav) -> ui::WidgetPtr {
+         return OnboardingGlobalUsersPageV4(
+             {.onNext = [nav] { nav.next(); }, .isActive = isCurrent && isCurrent("global_users_upsell")});
+       }});
   setUp("customization_start", [](std::function<void()> next) { return OnboardingSetupStartPageV4(std::move(next)); });
   setUp("location", [](std::function<void()> next) { return OnboardingLocationPageV4(std::move(next)); });
   setUp("always_location", [](std::function<void()> next) { return OnboardingAlwaysLocationPageV4(std::move(next)); });
@@ -194,7 +200,7 @@ std::map<std::string, OnboardingStep> OnboardingV4StepRegistry::buildSteps(const
            jumpToStep(nav, "motivation_question");
          };
          if (supporter) return OnboardingSupporterIntroPageV4(std::move(next));
-         return OnboardingV4StandInPage({.stepId = "goals_start", .onContinue = std::move(next)});
+         return OnboardingGoalsStartPageV4({.onNext = std::move(next)});
        }});
   auto motivation = step("motivation_question", kNext);
   motivation.onEnter = c.trySchedulePrayerNotificationsEarly;

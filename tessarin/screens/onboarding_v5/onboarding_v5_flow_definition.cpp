@@ -225,7 +225,9 @@ std::map<std::string, OnboardingStep> OnboardingV5StepRegistry::buildSteps(const
                     [](L l) { return l.onboardingPrivacyAmaanahBody(); }, "zandrel-privacy-lock.json", 280));
   add(featureUpsell("ad_free_upsell", [](L l) { return l.noAdsPromiseTitle(); },
                     [](L l) { return l.onboardingNoAdsPromiseBody(); }, "zandrel-no-ads.json", 340));
-  add(standIn("global_users_upsell"));
+  add({.id = "global_users_upsell", .builder = [isCurrent](const Nav& nav) -> ui::WidgetPtr {
+         return OnboardingGlobalUsersPageV5([nav] { nav.next(); }, isCurrent("global_users_upsell"));
+       }});
   add(featureUpsell("built_by_muslims_upsell", [](L l) { return l.onboardingBuiltByMuslimsTitle(); },
                     [](L l) { return l.onboardingTeamCountriesBody(); }, "zandrel_team_flags.webp", 380));
   add(featureUpsell("beautiful_design_upsell", [](L l) { return l.onboardingBeautifulDesign(); },
@@ -244,20 +246,20 @@ std::map<std::string, OnboardingStep> OnboardingV5StepRegistry::buildSteps(const
   add(page("widget_upsell", [](std::function<void()> next) { return OnboardingWidgetPreviewPageV5(std::move(next)); }));
   add(page("always_location", [](std::function<void()> next) { return OnboardingAlwaysLocationPageV5(std::move(next)); }));
   add(question("where_hear_about_us", c.continueOrCompleteOnboarding));
-  add(standIn("goals_start"));
+  add(page("goals_start", [](std::function<void()> next) { return OnboardingGoalsStartPageV5(std::move(next)); }));
   auto motivation = question("motivation_question", kNext);
   motivation.onEnter = c.trySchedulePrayerNotificationsEarly;
   add(motivation);
   add(question("success_question", kNext));
-  add(standIn("prayer_section_start"));
+  add(page("prayer_section_start", [](std::function<void()> next) { return OnboardingPrayerVersePageV5(std::move(next)); }));
   add(question("prayer_routine_question", kNext));
   add(question("not_praying_feeling_question", kNext));
-  add(standIn("reframe_salah"));
-  add(standIn("priority_page"));
+  add(page("reframe_salah", [](std::function<void()> next) { return OnboardingPurposePageV5(std::move(next)); }));
+  add(page("priority_page", [](std::function<void()> next) { return OnboardingTestimonialsPageV5(std::move(next)); }));
   add(question("missed_prayers_question", kNext));
   add(question("qada_help_question", kNext));
   add(question("prayer_barriers_question", kNext));
-  add(standIn("allah_priority_page"));
+  add(page("allah_priority_page", [](std::function<void()> next) { return OnboardingAllahPriorityPageV5(std::move(next)); }));
   add(page("motivational_notifications_upsell",
            [](std::function<void()> next) { return OnboardingMotivationalNotificationsPageV5(std::move(next)); }));
   add(page("pick_notification",

@@ -1,11 +1,13 @@
 #include "tessarin/screens/onboarding_v4/components/onboarding_v4_components.h"
 
+#include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_footer_v9.h"
-#include "tessarin/screens/onboarding_v9/components/onboarding_marks_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
 #include "tessarin/screens/onboarding_v9/icons/zandrel_icon_v9.h"
+#include "tessarin/utils/dimensions.h"
 #include "ui/widgets/gesture_detector.h"
 #include "ui/widgets/localizations.h"
+#include "ui/widgets/text.h"
 
 namespace tessarin {
 namespace {
@@ -48,8 +50,7 @@ ui::WidgetPtr OnboardingBackButton::build(ui::BuildContext& context) const {
   std::string label = material ? material->backButtonTooltip : ui::MaterialLocalizations{}.backButtonTooltip;
   ui::WidgetPtr chevron = ZandrelIconV9({.glyph = ZandrelGlyphV9::chevronBack,
                                          .size = d(20 * 1.7),
-                                         .color = OnboardingV9Colors::coral,
-                                         .entrance = ZandrelIconEntranceV9::onLanding});
+                                         .color = OnboardingV9Colors::coral});
   // Without its own action a long press still wins over the tap, and does nothing.
   std::function<void()> hold = args.onLongPress ? args.onLongPress : [] {};
   ui::WidgetPtr target = ui::GestureDetector(
@@ -69,8 +70,24 @@ ui::WidgetPtr OnboardingBackButton::build(ui::BuildContext& context) const {
                                                                   .key = ui::Key(kSemanticsKey)})})});
 }
 
-// The same row, colours and sizes as the v9 pages' note.
-ui::WidgetPtr OnboardingAnonymousNote::build(ui::BuildContext&) const { return OnboardingAnonymousNoteV9(); }
+// The v9 pages' note draws its shield on as the page lands; here it stands from the first frame.
+ui::WidgetPtr OnboardingAnonymousNote::build(ui::BuildContext& context) const {
+  const auto& l10n = *AppLocalizations::of(context);
+  const ui::Color white = OnboardingV9Colors::noteWhite;
+  ui::WidgetPtr text = ui::Text(l10n.onboardingAnonymousAnswersFuture(),
+                                {.style = ui::TextStyle{.color = white,
+                                                        .fontSize = Dimensions::fontSize13(),
+                                                        .fontWeight = ui::FontWeight::w600,
+                                                        .fontFamily = kOnboardingV9Font},
+                                 .softWrap = false,
+                                 .overflow = ui::TextOverflow::ellipsis,
+                                 .maxLines = 1});
+  return ui::Padding(
+      {.padding = ui::EdgeInsets::only(0, 0, 0, d(18)),
+       .child = ui::Row({.children = {ZandrelIconV9({.glyph = ZandrelGlyphV9::shield, .size = d(14), .color = white}),
+                                      ui::SizedBox({.width = d(6)}), ui::Flexible({.child = std::move(text)})},
+                         .mainAxisAlignment = ui::MainAxisAlignment::center})});
+}
 
 ui::WidgetPtr OnboardingListTopFade::build(ui::BuildContext&) const {
   ui::LinearGradient fade{.begin = ui::Alignment::topCenter(),

@@ -1,13 +1,11 @@
 #include "tessarin/screens/onboarding_v4/pages/onboarding_rating_page_v4.h"
 
-#include <cmath>
-
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/l10n/localized_text.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
-#include "tessarin/screens/onboarding_v9/components/onboarding_footer_v9.h"
+#include "tessarin/screens/onboarding_v9/components/onboarding_marks_v9.h"
+#include "tessarin/screens/onboarding_v4/components/onboarding_v4_components.h"
 #include "tessarin/utils/dimensions.h"
-#include "ui/painting/canvas.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/scroll_physics.h"
 #include "ui/widgets/scroll_view.h"
@@ -19,22 +17,6 @@ using namespace onboarding_v4;
 using L = const AppLocalizations&;
 
 namespace {
-
-class StarPainter final : public ui::CustomPainter {
- public:
-  void paint(ui::Canvas& canvas, ui::Size size) const override {
-    const double cx = size.width / 2, cy = size.height * 0.53, outer = size.width * 0.48, inner = outer * 0.45;
-    ui::Path p;
-    for (int i = 0; i < 10; ++i) {
-      const double r = i % 2 ? inner : outer, a = -M_PI / 2 + i * M_PI / 5;
-      if (i) p.lineTo(cx + r * std::cos(a), cy + r * std::sin(a));
-      else p.moveTo(cx + r * std::cos(a), cy + r * std::sin(a));
-    }
-    p.close();
-    canvas.drawPath(p, ui::Paint{.color = kPeach, .strokeJoin = ui::StrokeJoin::round});
-  }
-  bool shouldRepaint(const ui::CustomPainter&) const override { return false; }
-};
 
 ui::WidgetPtr wreath(const char* asset) {
   return ui::Image::asset(asset, {.height = d(56), .fit = ui::BoxFit::contain, .excludeFromSemantics = true});
@@ -95,7 +77,7 @@ namespace onboarding_v4 {
 
 ui::WidgetPtr starsRow(double size) {
   ui::WidgetList row;
-  for (int i = 0; i < 5; ++i) row.push_back(ui::CustomPaint({.painter = std::make_shared<StarPainter>(), .size = {d(size), d(size)}}));
+  for (int i = 0; i < 5; ++i) row.push_back(ui::CustomPaint({.painter = std::make_shared<onboarding_v9::StarPainter>(kPeach), .size = {d(size), d(size)}}));
   return ui::ExcludeSemantics({.child = ui::Row({.children = std::move(row), .mainAxisSize = ui::MainAxisSize::min})});
 }
 
@@ -129,12 +111,12 @@ ui::WidgetPtr OnboardingRatingPageV4::build(ui::BuildContext& context) const {
     items.push_back(ui::SizedBox({.height = d(20)}));
   }
   ui::WidgetPtr list = ui::ListView({.physics = std::make_shared<ui::ClampingScrollPhysics>(),
-                                     .padding = ui::EdgeInsets::only(horizontalPadding(), 0, horizontalPadding(), d(kBottomInset)),
+                                     .padding = ui::EdgeInsets::only(horizontalPadding(), 0, horizontalPadding(), OnboardingFloatingFooter::scrollPadding(false)),
                                      .children = std::move(items)});
   return ui::Container(
       {.color = kPageNavy,
        .child = ui::Stack({.children = {list, ui::Positioned({.left = 0.0, .right = 0.0, .bottom = 0.0,
-                                                              .child = OnboardingFloatingFooterV9({ui::Padding(
+                                                              .child = OnboardingFloatingFooter({ui::Padding(
                                                                   {.padding = ui::EdgeInsets::symmetric(horizontalPadding(), 0),
                                                                    .child = onboardingButton(l10n.onboardingNext(), args.onNext)})})})}})});
 }

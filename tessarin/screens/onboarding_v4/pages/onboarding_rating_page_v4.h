@@ -37,7 +37,6 @@ class OnboardingRatingPageV4 : public ui::StatelessWidget {
   };
   explicit OnboardingRatingPageV4(Args a) : StatelessWidget(a.key), args(std::move(a)) {}
   Args args;
-  static constexpr double kBottomInset = 112;
   ui::WidgetPtr build(ui::BuildContext& context) const override;
 };
 

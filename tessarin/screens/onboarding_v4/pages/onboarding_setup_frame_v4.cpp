@@ -6,6 +6,7 @@
 #include "tessarin/l10n/localized_text.h"
 #include "tessarin/screens/onboarding_v3/components/onboarding_button.h"
 #include "tessarin/widgets/auto_pilot_pill_widget.h"
+#include "tessarin/screens/onboarding_v4/components/onboarding_v4_components.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_button_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_option_card_v9.h"
 #include "tessarin/utils/dimensions.h"
@@ -154,16 +155,7 @@ ui::WidgetPtr optionIcon(const std::string& image, double size, ui::Color color)
 }
 
 ui::WidgetPtr listTopFade() {
-  return ui::Positioned({.left = 0.0,
-                         .top = 0.0,
-                         .right = 0.0,
-                         .height = d(12),
-                         .child = ui::IgnorePointer(
-                             {.child = ui::DecoratedBox(
-                                  {.decoration = {.gradient = ui::LinearGradient{
-                                                      .begin = ui::Alignment::topCenter(),
-                                                      .end = ui::Alignment::bottomCenter(),
-                                                      .colors = {kPageNavy, kPageNavy.withOpacity(0)}}}})})});
+  return ui::Positioned({.left = 0.0, .top = 0.0, .right = 0.0, .child = OnboardingListTopFade()});
 }
 
 ui::WidgetPtr onboardingButton(std::string text, std::function<void()> onPressed, bool isEnabled,

@@ -97,8 +97,7 @@ class PrivacyNoticeV4 : public ui::StatelessWidget {
 // "icon:chat", "icon:reddit", "icon:more"); a filled circle when there is none.
 ui::WidgetPtr optionIcon(const std::string& image, double size, ui::Color color);
 
-// A 12-high fade from the page navy to clear over the top of a list (touches pass through);
-// placed in the list's stack.
+// `OnboardingListTopFade` placed over the top of the list's stack.
 ui::WidgetPtr listTopFade();
 
 // The v4 Next button: the shared onboarding button, a tap taken only while enabled and not busy.

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "tessarin/screens/onboarding_v3/models/onboarding_question_key.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_global_users_page_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_goals_story_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_rating_page_v4.h"
+#include "ui/raster/vector_animation.h"
 #include "tessarin/screens/onboarding_v4/tests/onboarding_v4_pages_test_support.h"
 #include "ui/painting/asset_bundle.h"
 #include "ui/widgets/scroll_view.h"
@@ -82,6 +86,173 @@ TEST_F(StoryPagesV4, TheLastReviewClearsTheFooterOnAShortScreen) {
   const auto card = tester->getRect(ui::find::textContaining("Alhamdulillah for this app"));
   const auto button = tester->getRect(ui::find::text("Next"));
   EXPECT_LT(card.bottom, button.top);
+}
+
+// The v5 eyebrow over the testimonials, from the stored feelings when not praying.
+TEST_F(StoryPagesV4, TheV5TestimonialsEyebrowFollowsTheStoredFeelings) {
+  const std::string key = fullStorageKey(OnboardingQuestionKey::notPrayingFeelingQuestion);
+  struct Case {
+    std::optional<std::string> stored;
+    const char* eyebrow;
+  };
+  for (const auto& c : {Case{std::nullopt, "YOU'RE IN THE RIGHT PLACE!"}, Case{"Unbothered|||Other", "YOU'RE IN THE RIGHT PLACE!"},
+                        Case{"Unbothered|||Other|||Sad", "YOU'RE NOT ALONE"}, Case{"   |||  ", "YOU'RE IN THE RIGHT PLACE!"},
+                        Case{"unbothered", "YOU'RE NOT ALONE"}, Case{"Guilty", "YOU'RE NOT ALONE"}}) {
+    SCOPED_TRACE(c.stored.value_or("(none)"));
+    if (c.stored) set(key, *c.stored);
+    else runtime::unawaited(prefs().remove(key));
+    show(OnboardingTestimonialsPageV4({.onNext = [] {}, .flow = OnboardingPageFlow::v5}));
+    EXPECT_TRUE(shows(c.eyebrow));
+    show(OnboardingTestimonialsPageV4({.onNext = [] {}}));  // v4 always says the right place
+    EXPECT_TRUE(shows("YOU'RE IN THE RIGHT PLACE!"));
+  }
+  set(key, std::string(" Sad |||"));
+  EXPECT_EQ(OnboardingTestimonialsPageV4::storedFeelings(), std::vector<std::string>{" Sad "});
+}
+
+// The v5 priority texts: the consistent routine wins over a busy schedule; neither keeps the v4
+// title, second line and button under the general body.
+TEST_F(StoryPagesV4, TheV5PriorityTextsFollowTheStoredRoutineAndBarriers) {
+  const std::string routine = fullStorageKey(OnboardingQuestionKey::prayerRoutineQuestion);
+  const std::string barriers = fullStorageKey(OnboardingQuestionKey::prayerBarriersQuestion);
+  struct Case {
+    std::optional<std::string> routine, barriers;
+    std::vector<std::string> texts;
+  };
+  const std::vector<std::string> keep = {"Keep Allah Your\n#1 Priority",
+                                         "You've built a routine most Muslims are still striving for. The challenge now is protecting it when life gets busy.",
+                                         "We've got some tools to help\nyou stay consistent.", "Keep Allah My #1 Priority"};
+  const std::vector<std::string> busy = {"Make Allah Your\n#1 Priority",
+                                         "You're never really busy for anything. The reason you're not hitting your goals is because Allah isn't your #1 priority.",
+                                         "We've got some tools to help\nremind you.", "Make Allah My #1 Priority"};
+  const std::vector<std::string> general = {"Make Allah Your\n#1 Priority",
+                                            "When Allah comes first, everything else falls into place. Let's make putting Him first easier.",
+                                            "We've got some tools to help\nremind you.", "Make Allah My #1 Priority"};
+  for (const auto& c : {Case{"I pray 5x a day on time, every day", "Busy schedule", keep}, Case{"I pray 5x a day on time, every day", std::nullopt, keep},
+                        Case{"Sometimes", "Forgetting|||Busy schedule", busy}, Case{std::nullopt, std::nullopt, general},
+                        Case{"Sometimes", "Busy", general}}) {
+    SCOPED_TRACE(c.routine.value_or("-") + " / " + c.barriers.value_or("-"));
+    runtime::unawaited(prefs().remove(routine));
+    runtime::unawaited(prefs().remove(barriers));
+    if (c.routine) set(routine, *c.routine);
+    if (c.barriers) set(barriers, *c.barriers);
+    show(OnboardingAllahPriorityPageV4({.onNext = [this] { ++continued; }, .flow = OnboardingPageFlow::v5}));
+    for (const auto& text : c.texts) EXPECT_TRUE(shows(text)) << text;
+    EXPECT_TRUE(tester->any(ui::find::byKey(ui::Key("priority-animation"))));
+  }
+  show(OnboardingAllahPriorityPageV4({.onNext = [this] { ++continued; }}));  // v4: the v4 texts and picture, whatever is stored
+  for (const auto& text : busy) EXPECT_TRUE(shows(text)) << text;
+  EXPECT_FALSE(tester->any(ui::find::byKey(ui::Key("priority-animation"))));
+  tapText("Make Allah My #1 Priority");
+  EXPECT_EQ(continued, 1);
+}
+
+TEST_F(StoryPagesV4, TheV5PriorityPicturePlaysOnceAndFallsBackToTheStill) {
+  show(OnboardingAllahPriorityPageV4({.onNext = [] {}, .flow = OnboardingPageFlow::v5}));
+  auto progress = [&] {
+    return tester->widget<ui::raster::VectorAnimationView>(ui::find::byType<ui::raster::VectorAnimationView>()).args.progress->value();
+  };
+  pumpFor(Duration::seconds(5));
+  EXPECT_EQ(progress(), 1.0);  // once, held on its last frame
+  ui::raster::VectorAnimationCache::clear();
+  auto real = ui::loadAsset(kOnboardingPriorityAnimation);
+  ui::registerAssetBytes(kOnboardingPriorityAnimation, std::make_shared<const std::string>("not an animation"));
+  tester->pumpWidget(ui::SizedBox({}));
+  show(OnboardingAllahPriorityPageV4({.onNext = [] {}, .flow = OnboardingPageFlow::v5}));
+  EXPECT_FALSE(tester->any(ui::find::byType<ui::raster::VectorAnimationView>()));
+  EXPECT_TRUE(tester->any(ui::find::byWidgetPredicate([](const ui::Widget& w) {
+    auto* image = dynamic_cast<const ui::Image*>(&w);
+    return image && image->assetName == kOnboardingPriorityImage;
+  })));
+  ui::registerAssetBytes(kOnboardingPriorityAnimation, real);
+}
+
+TEST_F(StoryPagesV4, OnlyTheV5PrayerVerseCarriesItsCaption) {
+  show(OnboardingPrayerVersePageV4({.onNext = [] {}}));
+  EXPECT_FALSE(shows("SURAH AL-MU’MINUN 23:1-2"));
+  show(OnboardingPrayerVersePageV4({.onNext = [] {}, .flow = OnboardingPageFlow::v5}));
+  EXPECT_TRUE(shows("SURAH AL-MU’MINUN 23:1-2"));
+  EXPECT_TRUE(shows("ALLAH SAYS:"));
+}
+
+// Too short for the testimonials: the body scrolls, the button stays in view.
+TEST_F(StoryPagesV4, TheTestimonialsScrollOnAShortScreenWhileTheButtonStays) {
+  show(OnboardingTestimonialsPageV4({.onNext = [this] { ++continued; }}), {320, 480});
+  const auto button = tester->getRect(ui::find::text("Next"));
+  EXPECT_LE(button.bottom, 480);
+  tester->drag(ui::find::byType<ui::Scrollable>().first(), {0, -600});
+  pumpFor(Duration::milliseconds(300));
+  EXPECT_TRUE(shows("\"tracker has helped keep me so motivated\""));
+  EXPECT_EQ(tester->getRect(ui::find::text("Next")), button);
+  tapText("Next");
+  EXPECT_EQ(continued, 1);
+}
+
+class GlobalUsersPageV4 : public StoryPagesV4 {
+ protected:
+  void showPage(bool active, OnboardingPageFlow flow = OnboardingPageFlow::v4, bool reduceMotion = false) {
+    show(OnboardingGlobalUsersPageV4({.onNext = [this] { ++continued; }, .isActive = active, .flow = flow}), {393, 852}, reduceMotion);
+  }
+  OnboardingGlobalUsersPageV4State& state() {
+    return tester->state<OnboardingGlobalUsersPageV4State>(ui::find::byType<OnboardingGlobalUsersPageV4>());
+  }
+  std::vector<core::Json> outcomes(const std::string& event = "onboarding_v4_animation_completed") {
+    auto out = captured(event);
+    for (const auto& e : out) {
+      EXPECT_EQ(e["step_id"], "global_users_upsell");
+      EXPECT_EQ(e["animation"], "user_counter_loop");
+    }
+    return out;
+  }
+  Duration loop() { return ui::raster::VectorAnimationCache::get(OnboardingGlobalUsersPageV4::kCounterAsset)->duration(); }
+};
+
+TEST_F(GlobalUsersPageV4, NeverActiveItRunsRecordsAndReportsNothing) {
+  showPage(false);
+  pumpFor(loop() * 2);
+  EXPECT_EQ(state().counter(), 0);
+  EXPECT_FALSE(state().looping());
+  EXPECT_TRUE(outcomes().empty());
+  tapText("Next");
+  EXPECT_EQ(continued, 1);
+}
+
+// Active it loops from 0 and reports "completed" once; left it freezes; back it starts again
+// from 0 without a second outcome, the elapsed time counted from the first activation.
+TEST_F(GlobalUsersPageV4, EachActivationLoopsFromZeroAndOneOutcomeIsSent) {
+  showPage(true);
+  EXPECT_TRUE(state().looping());
+  pumpFor(loop() / 2);
+  EXPECT_TRUE(outcomes().empty());
+  pumpFor(loop() / 2 + Duration::milliseconds(100));
+  auto sent = outcomes();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0]["outcome"], "completed");
+  EXPECT_GE(sent[0]["elapsed_ms"].get<int64_t>(), loop().inMilliseconds() * 98 / 100);
+  EXPECT_TRUE(state().looping());  // round again
+
+  pumpFor(Duration::milliseconds(500));
+  showPage(false);
+  const double frozen = state().counter();
+  pumpFor(loop());
+  EXPECT_EQ(state().counter(), frozen);
+  EXPECT_FALSE(state().looping());
+
+  showPage(true);
+  EXPECT_LT(state().counter(), 0.1);
+  EXPECT_TRUE(state().looping());
+  pumpFor(loop() * 2);
+  EXPECT_EQ(outcomes().size(), 1u);
+}
+
+TEST_F(GlobalUsersPageV4, TheV5OptionReportsThroughItsEventAndReducedMotionHoldsTheLastFrame) {
+  showPage(true, OnboardingPageFlow::v5, true);
+  EXPECT_EQ(state().counter(), 1.0);
+  pumpFor(loop());
+  EXPECT_TRUE(outcomes().empty());
+  auto sent = outcomes("onboarding_v5_animation_completed");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0]["outcome"], "reduced_motion");
 }
 
 }  // namespace

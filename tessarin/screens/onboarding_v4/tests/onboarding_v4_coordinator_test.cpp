@@ -1,5 +1,5 @@
-// The v4 pager over a fixed configuration: the masked jump's timing and the requests it drops,
-// a back target outside the flow, the page-view de-duplication and the start event.
+// The v4 pager over a fixed configuration: the 300 ms slide and the bar's animation, the masked
+// jump's timing and the requests it drops, the page-view de-duplication and the start event.
 
 #include "tessarin/screens/onboarding_v4/onboarding_v4_coordinator.h"
 
@@ -38,6 +38,10 @@ class OnboardingV4CoordinatorTest : public testing::V9Test {
     t.pumpWidget(testing::inV9App(OnboardingV4Coordinator({.definition = o})));
     t.pump(core::Duration::milliseconds(10));
   }
+  // The salaam page's opening ends (at the latest by its 3 s failsafe); then "Bismillah" takes taps.
+  static void waitForGreeting(ui::WidgetTester& t) {
+    for (int i = 0; i < 40; ++i) t.pump(core::Duration::milliseconds(100));
+  }
   static OnboardingV4PagerReport pager() { return *currentOnboardingV4Pager(); }
   static std::vector<core::Json> events(const std::string& name) {
     std::vector<core::Json> out;
@@ -64,10 +68,13 @@ TEST_F(OnboardingV4CoordinatorTest, AJumpOverPagesIsMaskedFor262MsAndDropsReques
   t.tap(ui::find::text("Next"));  // jumps to "final", far ahead
   t.pump(core::Duration::milliseconds(1));
   EXPECT_TRUE(pager().transitioning);
-  EXPECT_EQ(pager().index, from);
+  EXPECT_EQ(pager().step, "final");  // the flow is there at once; the pager still shows the page
+  EXPECT_EQ(pager().page, from);
   t.tap(ui::find::bySemanticsLabel("Back"));  // dropped while masked
-  t.pump(core::Duration::milliseconds(89));
-  EXPECT_EQ(pager().step, "final");
+  t.pump(core::Duration::milliseconds(88));
+  EXPECT_EQ(pager().page, from);
+  t.pump(core::Duration::milliseconds(1));
+  EXPECT_EQ(pager().page, pager().index);  // switched without a slide at 90 ms
   t.pump(core::Duration::milliseconds(171));
   EXPECT_TRUE(pager().transitioning);  // 261 ms in
   t.pump(core::Duration::milliseconds(2));
@@ -79,13 +86,39 @@ TEST_F(OnboardingV4CoordinatorTest, AJumpOverPagesIsMaskedFor262MsAndDropsReques
 TEST_F(OnboardingV4CoordinatorTest, EveryPageChangeSendsItsView) {
   ui::WidgetTester t;
   start(t);
-  // The greeting's opening ends (at the latest by its 3 s failsafe), then its button takes taps.
-  for (int i = 0; i < 40; ++i) t.pump(core::Duration::milliseconds(100));
+  waitForGreeting(t);
   t.tap(ui::find::text("Bismillah"));  // salaam -> quiz_factors
-  t.pump(core::Duration::milliseconds(100));
+  t.pumpAndSettle();
   t.tap(ui::find::bySemanticsLabel("Back"));  // back to salaam: another page
-  t.pump(core::Duration::milliseconds(100));
+  t.pumpAndSettle();
   EXPECT_EQ(events("onboarding_v4_step_viewed").size(), 3u);
+}
+
+TEST_F(OnboardingV4CoordinatorTest, ANeighbourSlidesInOver300MsAndTheBarFollowsTheSettledPage) {
+  ui::WidgetTester t;
+  start(t);
+  const int count = pager().count;
+  EXPECT_DOUBLE_EQ(pager().progress, 1.0 / count);
+  waitForGreeting(t);
+  t.tap(ui::find::text("Bismillah"));
+  t.pump();
+  EXPECT_EQ(pager().step, "quiz_factors");  // the flow moves at once, the pager slides
+  t.pump(core::Duration::milliseconds(100));
+  const double early = pager().page;
+  EXPECT_GT(early, 0);
+  EXPECT_LT(early, 0.5);
+  EXPECT_TRUE(events("onboarding_v4_step_viewed").size() == 1u);  // not settled past half yet
+  t.pump(core::Duration::milliseconds(100));
+  EXPECT_GT(pager().page, 0.5);
+  EXPECT_EQ(events("onboarding_v4_step_viewed").size(), 2u);
+  EXPECT_EQ(prefs->getString("onboardingV4LastStepId"), "quiz_factors");
+  t.pump(core::Duration::milliseconds(100));
+  EXPECT_DOUBLE_EQ(pager().page, 1);
+  EXPECT_FALSE(pager().transitioning);
+  // The bar's 800 ms move began at the page change: under way, then at the new step.
+  EXPECT_NE(pager().progress, 1.0 / count);
+  t.pump(core::Duration::milliseconds(800));
+  EXPECT_DOUBLE_EQ(pager().progress, 2.0 / count);
 }
 
 TEST_F(OnboardingV4CoordinatorTest, AFreshStartSendsNoResumedStep) {

@@ -198,7 +198,9 @@ TEST_F(OnboardingV4DefinitionTest, AWomanGoesOnToMenstruationAndComesBackFromThe
 TEST_F(OnboardingV4DefinitionTest, TheBlockIsJumpedWhenNotEligibleAndThePickersNoComesBack) {
   ui::WidgetTester t;
   start(t, plain(false, true), "goals_start");
-  tapNext(t);
+  t.tap(ui::find::text("Bismillah"));  // the goals opening's button
+  t.pump();
+  show(t);
   EXPECT_EQ(current(), "motivation_question");
   EXPECT_EQ(earlyStarts, 1);
   // Its prerequisites missed, nothing was kept: entering again tries again.

@@ -112,8 +112,9 @@ class OnboardingV5DefinitionTest : public testing::V9Test {
     t.pumpWidget(testing::inV9App(ui::ChangeNotifierProvider<OnboardingProviderV3>::value(
         answers, definition.steps[std::size_t(index)].builder(navigation()))));
   }
-  void tapNext(ui::WidgetTester& t) {
-    t.tap(ui::find::text("Next"));
+  void tapNext(ui::WidgetTester& t) { tapButton(t, "Next"); }
+  void tapButton(ui::WidgetTester& t, const std::string& label) {
+    t.tap(ui::find::text(label));
     t.pump();
     t.loop().runUntilIdle();
     show(t);
@@ -236,7 +237,7 @@ TEST_F(OnboardingV5DefinitionTest, TheIstijabahAnswerIsStoredUnderBothKeys) {
 TEST_F(OnboardingV5DefinitionTest, EarlySchedulingRunsOnceItStartedWork) {
   ui::WidgetTester t;
   start(t, "goals_start");
-  tapNext(t);
+  tapButton(t, "Bismillah");  // the goals opening's button
   EXPECT_EQ(current(), "motivation_question");
   EXPECT_EQ(earlyStarts, 1);
   runtime::unawaited(definition.steps[std::size_t(index)].onEnter());

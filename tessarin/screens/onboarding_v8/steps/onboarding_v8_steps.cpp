@@ -16,6 +16,8 @@
 #include "tessarin/screens/onboarding_v4/pages/onboarding_orvessa_setup_question_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_benefits_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_smart_alarm_demo_page_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_global_users_page_v4.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_goals_story_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_motivation_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_outcomes_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_phone_usage_pages_v4.h"
@@ -227,16 +229,33 @@ StepSpec specFor(StepId step) {
       };
       break;
     case rating:
+    case reframeSalah:
+    case prayerSectionStart:
+    case priorityPage:
+    case allahPriorityPage:
+      entry.build = [step](StepScope& scope) -> ui::WidgetPtr {
+        auto* s = &scope;
+        std::function<void()> next = [s] { s->next(); };
+        switch (step) {
+          case reframeSalah: return OnboardingPurposePageV4({.onNext = next});
+          case prayerSectionStart: return OnboardingPrayerVersePageV4({.onNext = next});
+          case priorityPage: return OnboardingTestimonialsPageV4({.onNext = next});
+          case allahPriorityPage: return OnboardingAllahPriorityPageV4({.onNext = next});
+          default: return OnboardingRatingPageV4({.onNext = next});
+        }
+      };
+      break;
+    case globalUsersUpsell:
       entry.build = [](StepScope& scope) -> ui::WidgetPtr {
         auto* s = &scope;
-        return OnboardingRatingPageV4({.onNext = [s] { s->next(); }});
+        return OnboardingGlobalUsersPageV4({.onNext = [s] { s->next(); }, .isActive = scope.isSettled()});
       };
       break;
     case goalsStart:
       entry.build = [](StepScope& scope) {
         auto* s = &scope;
         if (showsSupporterIntro(scope.facts())) return ui::WidgetPtr(OnboardingSupporterIntroPageV4([s] { s->next(); }));
-        return ui::WidgetPtr(OnboardingV4StandInPage({.stepId = "goals_start", .onContinue = [s] { s->next(); }}));
+        return ui::WidgetPtr(OnboardingGoalsStartPageV4({.onNext = [s] { s->next(); }}));
       };
       break;
     case appleWatchUpsell:

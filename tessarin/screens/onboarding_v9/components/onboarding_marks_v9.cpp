@@ -1,5 +1,7 @@
 #include "tessarin/screens/onboarding_v9/components/onboarding_marks_v9.h"
 
+#include <cmath>
+
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding/onboarding_paragraph.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
@@ -39,6 +41,22 @@ void BoldTickPainter::paint(ui::Canvas& canvas, ui::Size size) const {
 }
 
 bool BoldTickPainter::shouldRepaint(const ui::CustomPainter& old) const { return colourChanged(*this, old); }
+
+void StarPainter::paint(ui::Canvas& canvas, ui::Size size) const {
+  const double cx = size.width / 2, cy = size.height * 0.53, outer = size.width * 0.5, inner = outer * 0.45;
+  ui::Path p;
+  for (int i = 0; i < 10; ++i) {
+    const double r = i % 2 ? inner : outer, a = -M_PI / 2 + i * M_PI / 5;
+    if (i) p.lineTo(cx + r * std::cos(a), cy + r * std::sin(a));
+    else p.moveTo(cx + r * std::cos(a), cy + r * std::sin(a));
+  }
+  p.close();
+  canvas.drawPath(p, ui::Paint{.color = color, .strokeJoin = ui::StrokeJoin::round});
+  canvas.drawPath(p, ui::Paint{.color = color, .style = ui::PaintingStyle::stroke, .strokeWidth = size.width * 0.08,
+                               .strokeJoin = ui::StrokeJoin::round});
+}
+
+bool StarPainter::shouldRepaint(const ui::CustomPainter& old) const { return colourChanged(*this, old); }
 
 void BoldCrossPainter::paint(ui::Canvas& canvas, ui::Size size) const {
   const double w = size.width, h = size.height;

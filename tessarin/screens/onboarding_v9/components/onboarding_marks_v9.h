@@ -22,6 +22,16 @@ class BoldTickPainter : public ui::CustomPainter {
   bool shouldRepaint(const ui::CustomPainter& old) const override;
 };
 
+// A filled five-pointed star with softened points (the inner radius 0.45 of the outer, 0.5 w),
+// centred a little low (0.53 h) so that it sits on the line of its neighbours.
+class StarPainter : public ui::CustomPainter {
+ public:
+  explicit StarPainter(ui::Color color) : color(color) {}
+  ui::Color color;
+  void paint(ui::Canvas& canvas, ui::Size size) const override;
+  bool shouldRepaint(const ui::CustomPainter& old) const override;
+};
+
 // Two lines, 0.16 w wide with round caps, corner to corner at 0.22 and 0.78.
 class BoldCrossPainter : public ui::CustomPainter {
  public:

@@ -13,6 +13,7 @@
 #include "tessarin/l10n/localized_text.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_button_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_footer_v9.h"
+#include "tessarin/screens/onboarding_v9/components/onboarding_marks_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_text_entrances_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
 #include "tessarin/utils/zandrel_logger.h"
@@ -73,30 +74,11 @@ std::vector<Review> shownReviews() {
   return onboardingV9ReviewsForCountry<Review>(allReviews(), countryCode(), [](const Review& r) { return r.country; });
 }
 
-// A five-pointed star with softened points.
-class StarPainter final : public ui::CustomPainter {
- public:
-  void paint(ui::Canvas& canvas, ui::Size size) const override {
-    const double cx = size.width / 2, cy = size.height * 0.53, outer = size.width * 0.5, inner = outer * 0.45;
-    ui::Path p;
-    for (int i = 0; i < 10; ++i) {
-      const double r = i % 2 ? inner : outer, a = -M_PI / 2 + i * M_PI / 5;
-      if (i) p.lineTo(cx + r * std::cos(a), cy + r * std::sin(a));
-      else p.moveTo(cx + r * std::cos(a), cy + r * std::sin(a));
-    }
-    p.close();
-    canvas.drawPath(p, ui::Paint{.color = kPeach, .strokeJoin = ui::StrokeJoin::round});
-    canvas.drawPath(p, ui::Paint{.color = kPeach, .style = ui::PaintingStyle::stroke, .strokeWidth = size.width * 0.08,
-                                 .strokeJoin = ui::StrokeJoin::round});
-  }
-  bool shouldRepaint(const ui::CustomPainter&) const override { return false; }
-};
-
 ui::WidgetPtr stars(double size, double gap) {
   ui::WidgetList row;
   for (int i = 0; i < 5; ++i) {
     if (i) row.push_back(ui::SizedBox({.width = gap}));
-    row.push_back(ui::CustomPaint({.painter = std::make_shared<StarPainter>(), .size = {size, size}}));
+    row.push_back(ui::CustomPaint({.painter = std::make_shared<onboarding_v9::StarPainter>(kPeach), .size = {size, size}}));
   }
   return ui::ExcludeSemantics({.child = ui::Row({.children = std::move(row), .mainAxisSize = ui::MainAxisSize::min})});
 }
