@@ -27,12 +27,17 @@ ui::ViewConfiguration phone() {
   return view;
 }
 
-void BM_OnboardingV4MaskedJumpFrame(benchmark::State& state) {
+// The pager on the phone, resumed on `step` and settled there.
+void showPager(ui::WidgetTester& t, const char* step) {
   ui::registerAssetDirectory("assets/", ZANDREL_ASSET_DIR);
   tessarin::Dimensions::setScreenHeight(852);
-  ui::WidgetTester t(phone());
-  t.pumpWidget(tessarin::onboardingV4PagerPreview(kNear));
+  t.pumpWidget(tessarin::onboardingV4PagerPreview(step));
   t.pump(core::Duration::milliseconds(600));
+}
+
+void BM_OnboardingV4MaskedJumpFrame(benchmark::State& state) {
+  ui::WidgetTester t(phone());
+  showPager(t, kNear);
   bool there = false;
   for (auto _ : state) {
     if (!tessarin::currentOnboardingV4Pager()->transitioning) {
@@ -50,11 +55,8 @@ void BM_OnboardingV4MaskedJumpFrame(benchmark::State& state) {
 BENCHMARK(BM_OnboardingV4MaskedJumpFrame)->Unit(benchmark::kMillisecond)->Iterations(170);
 
 void BM_OnboardingV4RestingFrame(benchmark::State& state) {
-  ui::registerAssetDirectory("assets/", ZANDREL_ASSET_DIR);
-  tessarin::Dimensions::setScreenHeight(852);
   ui::WidgetTester t(phone());
-  t.pumpWidget(tessarin::onboardingV4PagerPreview(kFar));
-  t.pump(core::Duration::milliseconds(600));
+  showPager(t, kFar);
   for (auto _ : state) {
     t.pump(kFrame);
     benchmark::DoNotOptimize(t.renderToImage(3).pixels.data());

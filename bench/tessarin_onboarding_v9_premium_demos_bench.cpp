@@ -7,6 +7,7 @@
 #include "tessarin/l10n/arabic_digit_localizations.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_premium_feature_v9.h"
 #include "ui/controls/app.h"
+#include "ui/painting/asset_bundle.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
 
@@ -14,8 +15,8 @@ namespace {
 
 using Feature = tessarin::OnboardingPremiumFeatureV9;
 
-constexpr Feature kDemos[] = {Feature::liveActivity, Feature::fajrSmartAlarm, Feature::orvessa};
-constexpr const char* kNames[] = {"live-activity", "fajr", "orvessa"};
+constexpr Feature kDemos[] = {Feature::liveActivity, Feature::fajrSmartAlarm, Feature::orvessa, Feature::appleWatch};
+constexpr const char* kNames[] = {"live-activity", "fajr", "orvessa", "watch"};
 
 ui::ViewConfiguration phone() {
   ui::ViewConfiguration view;
@@ -25,6 +26,7 @@ ui::ViewConfiguration phone() {
 
 void BM_PremiumDemoRunningFrame(benchmark::State& state) {
   const auto feature = kDemos[state.range(0)];
+  ui::registerAssetDirectory("assets/", ZANDREL_ASSET_DIR);  // the watch demo's animation
   ui::WidgetTester t(phone());
   t.pumpWidget(ui::App({.home = ui::ColoredBox({.color = ui::Color(0xFF00102A),
                                                 .child = ui::Center({.child = tessarin::OnboardingPremiumDemoAreaV9(
@@ -39,6 +41,6 @@ void BM_PremiumDemoRunningFrame(benchmark::State& state) {
   t.pumpWidget(ui::SizedBox({}));
   state.SetLabel(kNames[state.range(0)]);
 }
-BENCHMARK(BM_PremiumDemoRunningFrame)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PremiumDemoRunningFrame)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

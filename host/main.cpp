@@ -52,6 +52,7 @@
 #include "host/widget_host.h"
 #include "ui/raster/render_registry.h"
 #include "ui/rendering/paragraph.h"
+#include "ui/rendering/semantics_review.h"
 #include "ui/widgets/localizations.h"
 #include "ui/samples/sample_app.h"
 #include "ui/widgets/basic.h"
@@ -94,7 +95,7 @@ constexpr const char* kUsage =
 constexpr const char* kRenderUsage =
     "usage: zandrel render <view> [options]\n"
     "       zandrel render --all --lang CODE [--out-dir DIR | --no-pictures] [--accepted FILE] [--at TIME]\n"
-    "                            [--every-option]\n"
+    "                            [--every-option] [--semantics [--semantics-allowed FILE]]\n"
     "\n"
     "--all draws every view in the catalogue language CODE (ar, de, en, es, fr, it, nl, tr) and\n"
     "lists the texts that are cut or ellipsised; it fails when one is not accepted in\n"
@@ -105,6 +106,9 @@ constexpr const char* kRenderUsage =
     "can be repeated. Each view is drawn in a process of its own, as its own render draws it;\n"
     "characters no font draws fail the listing too. --every-option draws each view also with\n"
     "every option value it lists (--tab prayers|friends|fasting: three more pictures).\n"
+    "--semantics also reviews each drawn view's semantics tree (see render VIEW --semantics) and\n"
+    "fails on an offence not allowed in docs/semantics-review/allowed.txt or in --semantics-allowed\n"
+    "FILE (lines of view, language and node, then the reason, tab-separated).\n"
     "\n"
     "options:\n"
     "  -o, --out FILE        where to write the PNG (default: <view>.png)\n"
@@ -118,7 +122,10 @@ constexpr const char* kRenderUsage =
     "  --at-ms MS            the same: the moment after the view opens that is drawn\n"
     "  --locale CODE         the device's language (default: the machine's; ar with --rtl)\n"
     "  --letter-spacing N    the device's extra letter spacing in points (0 to 10)\n"
-    "  --rtl                 lay the view out right to left, in Arabic unless --lang names another\n";
+    "  --rtl                 lay the view out right to left, in Arabic unless --lang names another\n"
+    "  --semantics           print what a screen reader meets instead of drawing: the nodes in reading\n"
+    "                        order (role, label, value, hint, states, actions), then what the review\n"
+    "                        finds wrong; --json prints it as JSON\n";
 
 constexpr const char* kHapticsUsage =
     "usage: zandrel haptics play <pattern> [options]\n"
@@ -265,6 +272,26 @@ std::vector<std::vector<std::string>> listedOptionValues(const std::string& usag
   return out;
 }
 
+// What a screen reader meets in a drawn view, as `render VIEW --semantics` prints it.
+std::string semanticsReport(ui::RenderObject& view, const std::string& name, const std::string& lang,
+                            ui::TextDirection direction, bool json) {
+  const ui::SemanticsNode tree = ui::buildSemanticsTree(view);
+  const ui::SemanticsReview review = ui::reviewSemantics(tree, direction);
+  const char* dir = direction == ui::TextDirection::rtl ? "right to left" : "left to right";
+  if (json) {
+    core::Json offences = core::Json::array();
+    for (const auto& o : review.offences) offences.push_back({{"node", o.node}, {"reason", o.reason}});
+    return core::Json{{"view", name}, {"lang", lang}, {"direction", dir}, {"nodes", review.nodes},
+                      {"controls", review.controls}, {"tree", ui::semanticsJson(tree)}, {"offences", offences}}
+               .dump(2) +
+           "\n";
+  }
+  std::string out = name + " in " + lang + ", " + dir + ": " + std::to_string(review.nodes) + " nodes, " +
+                    std::to_string(review.controls) + " controls\n" + ui::describeSemantics(tree);
+  for (const auto& o : review.offences) out += "offence: " + o.node + ": " + o.reason + "\n";
+  return out;
+}
+
 // What drawing one view gave: its picture's size, or why it failed, and its texts that are cut
 // or have characters no font draws.
 struct DrawnView {
@@ -272,16 +299,31 @@ struct DrawnView {
   std::string failure;
   int width = 0, height = 0;
   std::vector<std::string> cut, missing;
+  // With the semantics review: its counts, and each offence as node and reason.
+  int nodes = 0, controls = 0;
+  std::vector<std::string> offenceNodes, offenceReasons;
 };
 
 DrawnView drawView(const ui::raster::RenderableView& view, const std::vector<std::string>& options,
-                   const std::string& code, const std::optional<core::DateTime>& at, const std::string& out) {
+                   const std::string& code, const std::optional<core::DateTime>& at, const std::string& out,
+                   bool semantics) {
   DrawnView d;
   ui::raster::RenderOptions o = view.defaults;
   o.view.locales = {ui::Locale(code)};
   o.view.alwaysUse24HourFormat = platform::Device::uses24HourTime(code);
   if (at && !o.at) o.at = at;
-  o.inspect = [&d](ui::RenderObject& root) { collectCut(root, d.cut, d.missing); };
+  o.inspect = [&d, semantics, &code](ui::RenderObject& root) {
+    collectCut(root, d.cut, d.missing);
+    if (!semantics) return;
+    // The same laid-out tree the picture is drawn from: no second pass.
+    const auto review = ui::reviewSemantics(ui::buildSemanticsTree(root), code == "ar" ? ui::TextDirection::rtl : ui::TextDirection::ltr);
+    d.nodes = review.nodes;
+    d.controls = review.controls;
+    for (const auto& offence : review.offences) {
+      d.offenceNodes.push_back(offence.node);
+      d.offenceReasons.push_back(offence.reason);
+    }
+  };
   try {
     // A view with options of its own builds its frame in the language itself.
     std::vector<std::string> all = options;
@@ -302,23 +344,27 @@ DrawnView drawView(const ui::raster::RenderableView& view, const std::vector<std
 // leaves behind in the process (stores, flags, overrides, the device's zone) reaches the next,
 // and a view that aborts is reported instead of ending the listing.
 DrawnView drawInOwnProcess(const ui::raster::RenderableView& view, const std::vector<std::string>& options,
-                           const std::string& code, const std::optional<core::DateTime>& at, const std::string& out) {
+                           const std::string& code, const std::optional<core::DateTime>& at, const std::string& out,
+                           bool semantics) {
   int fds[2];
-  if (pipe(fds) != 0) return drawView(view, options, code, at, out);
+  if (pipe(fds) != 0) return drawView(view, options, code, at, out, semantics);
   std::fflush(stdout);
   std::fflush(stderr);
   const pid_t pid = fork();
   if (pid < 0) {
     close(fds[0]);
     close(fds[1]);
-    return drawView(view, options, code, at, out);
+    return drawView(view, options, code, at, out, semantics);
   }
   if (pid == 0) {
     close(fds[0]);
-    const DrawnView d = drawView(view, options, code, at, out);
-    const std::string answer = core::Json{{"drawn", d.drawn}, {"failure", d.failure}, {"width", d.width},
-                                          {"height", d.height}, {"cut", d.cut}, {"missing", d.missing}}
-                                   .dump();
+    const DrawnView d = drawView(view, options, code, at, out, semantics);
+    const std::string answer =
+        core::Json{{"drawn", d.drawn},   {"failure", d.failure},   {"width", d.width},
+                   {"height", d.height}, {"cut", d.cut},           {"missing", d.missing},
+                   {"nodes", d.nodes},   {"controls", d.controls}, {"offenceNodes", d.offenceNodes},
+                   {"offenceReasons", d.offenceReasons}}
+            .dump();
     for (size_t done = 0; done < answer.size();) {
       const ssize_t n = write(fds[1], answer.data() + done, answer.size() - done);
       if (n <= 0) break;
@@ -347,6 +393,10 @@ DrawnView drawInOwnProcess(const ui::raster::RenderableView& view, const std::ve
     d.height = j["height"].get<int>();
     d.cut = j["cut"].get<std::vector<std::string>>();
     d.missing = j["missing"].get<std::vector<std::string>>();
+    d.nodes = j["nodes"].get<int>();
+    d.controls = j["controls"].get<int>();
+    d.offenceNodes = j["offenceNodes"].get<std::vector<std::string>>();
+    d.offenceReasons = j["offenceReasons"].get<std::vector<std::string>>();
   } catch (const std::exception&) {
     d.failure = "the view's process gave no answer (exit " + std::to_string(WEXITSTATUS(status)) + ")";
   }
@@ -355,9 +405,9 @@ DrawnView drawInOwnProcess(const ui::raster::RenderableView& view, const std::ve
 
 int renderAll(const std::vector<std::string_view>& args) {
   registerAppAssets();
-  std::string code, outDir = ".", acceptedPath = ZANDREL_ACCEPTED_OVERFLOW;
+  std::string code, outDir = ".", acceptedPath = ZANDREL_ACCEPTED_OVERFLOW, allowedPath = ZANDREL_SEMANTICS_ALLOWED;
   std::optional<core::DateTime> at;
-  bool everyOption = false, pictures = true;
+  bool everyOption = false, pictures = true, semantics = false;
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--lang" && i + 1 < args.size()) {
       code = std::string(args[++i]);
@@ -369,6 +419,10 @@ int renderAll(const std::vector<std::string_view>& args) {
       everyOption = true;
     } else if (args[i] == "--no-pictures") {
       pictures = false;
+    } else if (args[i] == "--semantics") {
+      semantics = true;
+    } else if (args[i] == "--semantics-allowed" && i + 1 < args.size()) {
+      allowedPath = std::string(args[++i]);
     } else if (args[i] == "--at" && i + 1 < args.size()) {
       try {
         at = core::DateTime::parse(args[++i]);
@@ -390,13 +444,26 @@ int renderAll(const std::vector<std::string_view>& args) {
     return 2;
   }
   const std::vector<std::string>& accepted = *acceptedLines;
+  // The reviewed semantics offences: view, language and node, then the reason (tab-separated).
+  std::vector<std::string> allowed;
+  if (semantics) {
+    const auto allowedLines = acceptedOverflow(allowedPath);
+    if (!allowedLines) {
+      std::fprintf(stderr, "zandrel render: cannot read the allowed semantics offences in %s\n", allowedPath.c_str());
+      return 2;
+    }
+    for (const auto& line : *allowedLines) {
+      const size_t third = line.find('\t', line.find('\t', line.find('\t') + 1) + 1);
+      allowed.push_back(line.substr(0, third));
+    }
+  }
   std::error_code made;
   if (pictures) std::filesystem::create_directories(outDir, made);
   if (made) {
     std::fprintf(stderr, "zandrel render: cannot make %s: %s\n", outDir.c_str(), made.message().c_str());
     return 2;
   }
-  int views = 0, unaccepted = 0, failed = 0, missing = 0;
+  int views = 0, unaccepted = 0, failed = 0, missing = 0, nodes = 0, controls = 0, offences = 0, offending = 0;
   for (const auto* view : registry().all()) {
     std::vector<std::vector<std::string>> variants{{}};
     if (everyOption && view->buildWithOptions) {
@@ -410,7 +477,7 @@ int renderAll(const std::vector<std::string_view>& args) {
         file += "." + (option.rfind("--", 0) == 0 ? option.substr(2) : option);
       }
       const std::string out = outDir + "/" + file + "." + code + ".png";
-      const DrawnView d = drawInOwnProcess(*view, options, code, at, pictures ? out : std::string());
+      const DrawnView d = drawInOwnProcess(*view, options, code, at, pictures ? out : std::string(), semantics);
       if (!d.drawn) {
         std::fprintf(stderr, "zandrel render: %s: %s\n", name.c_str(), d.failure.c_str());
         ++failed;
@@ -429,11 +496,24 @@ int renderAll(const std::vector<std::string_view>& args) {
         std::printf("  %s: no glyph for %s\n", name.c_str(), text.c_str());
         ++missing;
       }
+      nodes += d.nodes;
+      controls += d.controls;
+      for (size_t k = 0; k < d.offenceNodes.size(); ++k) {
+        const std::string line = view->name + "\t" + code + "\t" + d.offenceNodes[k];
+        const bool ok = std::find(allowed.begin(), allowed.end(), line) != allowed.end();
+        std::printf("  %s: semantics: %s: %s%s\n", name.c_str(), d.offenceNodes[k].c_str(), d.offenceReasons[k].c_str(),
+                    ok ? " (allowed)" : "");
+        ++offences;
+        if (!ok) ++offending;
+      }
     }
   }
+  if (semantics)
+    std::printf("semantics in %s: %d nodes, %d controls, %d offences, %d not allowed\n", code.c_str(), nodes, controls,
+                offences, offending);
   std::printf("%d views in %s, %d texts cut and not accepted, %d characters without a glyph, %d views failed\n", views,
               code.c_str(), unaccepted, missing, failed);
-  return unaccepted || failed || missing ? 1 : 0;
+  return unaccepted || failed || missing || offending ? 1 : 0;
 }
 
 int render(const std::vector<std::string_view>& args) {
@@ -472,7 +552,7 @@ int render(const std::vector<std::string_view>& args) {
   }
   ui::raster::RenderOptions options = view->defaults;
   std::string out = std::string(args[0]) + ".png";
-  bool rtl = false;
+  bool rtl = false, semantics = false, json = false;
   std::vector<std::string> viewOptions;
   std::optional<std::string> language;
   std::optional<std::string> locale;
@@ -532,6 +612,10 @@ int render(const std::vector<std::string_view>& args) {
       options.view.letterSpacing = d;
     } else if (a == "--rtl") {
       rtl = true;
+    } else if (a == "--semantics") {
+      semantics = true;
+    } else if (a == "--json") {
+      json = true;
     } else if (a == "--lang") {
       std::string_view v = value();
       if (!tessarin::isSupportedLocale(ui::Locale(std::string(v)))) return bad("language", v);
@@ -543,6 +627,7 @@ int render(const std::vector<std::string_view>& args) {
       return host::refuse("render", "unknown option '" + std::string(a) + "' (zandrel render --help)");
     }
   }
+  if (json && !semantics) return host::refuse("render", "--json goes with --semantics");
   // Right to left is drawn in Arabic unless a language is named.
   if (rtl && !language) language = "ar";
   startMasjidTimes();
@@ -574,6 +659,15 @@ int render(const std::vector<std::string_view>& args) {
     // The app draws every screen after its splash, which prepares the first one's frame.
     ui::raster::installRasterBackend();
     tessarin::warmUpFirstScreen(&o.view, language.value_or(locale ? *locale : "en"));
+    if (semantics) {
+      // The language's own direction unless --rtl says right to left.
+      const auto direction = rtl || language.value_or(locale.value_or("")) == "ar" ? ui::TextDirection::rtl : ui::TextDirection::ltr;
+      std::string text;
+      o.inspect = [&](ui::RenderObject& view) { text = semanticsReport(view, name, language.value_or("en"), direction, json); };
+      (void)ui::raster::renderToImage(root, o);
+      std::fputs(text.c_str(), stdout);
+      return 0;
+    }
     auto image = ui::raster::renderToImage(root, o);
     image.writePng(out);
     std::printf("%s (%d x %d)\n", out.c_str(), image.width, image.height);

@@ -1,6 +1,8 @@
 #include "platform/geolocation.h"
 
 #include <array>
+#include <cmath>
+#include <numbers>
 
 #include "core/errors.h"
 #include "core/json.h"
@@ -99,6 +101,14 @@ runtime::Future<Position> Geolocation::getCurrentPosition(LocationAccuracy accur
                                                           std::optional<core::Duration> timeLimit) {
   if (!timeLimit) return askCurrentPosition(accuracy);
   return runtime::withTimeout(askCurrentPosition(accuracy), *timeLimit);
+}
+
+double Geolocation::distanceBetween(double lat1, double lon1, double lat2, double lon2) {
+  constexpr double kEarthRadiusM = 6378137.0;
+  auto rad = [](double d) { return d * std::numbers::pi / 180.0; };
+  double a = std::pow(std::sin(rad(lat2 - lat1) / 2), 2) +
+             std::cos(rad(lat1)) * std::cos(rad(lat2)) * std::pow(std::sin(rad(lon2 - lon1) / 2), 2);
+  return kEarthRadiusM * 2 * std::atan2(std::sqrt(a), std::sqrt(1 - a));
 }
 
 runtime::Future<std::optional<Position>> Geolocation::getLastKnownPosition() {

@@ -60,6 +60,8 @@ class Geolocation {
   static runtime::Future<std::optional<Position>> getLastKnownPosition();
   // The fixes while listened to; a malformed event from the host is skipped.
   static runtime::Stream<Position> getPositionStream(LocationAccuracy accuracy, int distanceFilterMeters = 0);
+  // Metres between two points along the great circle (on the equatorial radius).
+  static double distanceBetween(double lat1, double lon1, double lat2, double lon2);
 };
 
 }  // namespace platform

@@ -18,11 +18,11 @@
 #include "tessarin/previews/masjid/masjid_views.h"
 #include "tessarin/previews/onboarding/onboarding_views.h"
 #include "tessarin/previews/onboarding_flows/onboarding_flow_views.h"
+#include "tessarin/previews/onboarding_v4/onboarding_v4_pager_views.h"
 #include "tessarin/previews/onboarding_v4/onboarding_v4_feature_views.h"
+#include "tessarin/previews/onboarding_v4/onboarding_v4_story_views.h"
 #include "tessarin/previews/onboarding_v4/onboarding_v4_v5_option_views.h"
 #include "tessarin/previews/onboarding_v4/onboarding_v4_notification_views.h"
-#include "tessarin/previews/onboarding_v4/onboarding_v4_pager_views.h"
-#include "tessarin/previews/onboarding_v4/onboarding_v4_story_views.h"
 #include "tessarin/previews/onboarding_v4/onboarding_v4_views.h"
 #include "tessarin/previews/onboarding_v5/onboarding_v5_views.h"
 #include "tessarin/previews/onboarding_v3/onboarding_v3_views.h"
@@ -73,12 +73,12 @@ void registerAllViews(ui::raster::RenderRegistry& registry) {
   registerOnboardingViews(registry);
   registerOnboardingFlowViews(registry);
   registerOnboardingV4Views(registry);
+  registerOnboardingV4PagerViews(registry);
   registerOnboardingV4FeatureViews(registry);
+  registerOnboardingV4StoryViews(registry);
   registerOnboardingV5OptionViews(registry);
   registerOnboardingV4NotificationViews(registry);
   registerOnboardingV5Views(registry);
-  registerOnboardingV4StoryViews(registry);
-  registerOnboardingV4PagerViews(registry);
   registerOnboardingV3Views(registry);
   registerOnboardingV9Views(registry);
   registerOnboardingV9PagesViews(registry);

@@ -1,5 +1,7 @@
 #include "tessarin/widgets/navigation_state.h"
 
+#include <cmath>
+
 #include "ui/widgets/provider.h"
 #include "ui/widgets/scroll_position.h"
 
@@ -18,6 +20,14 @@ void NavigationState::openHijriDateAdjustment() {
   openSettingsOtherBottomSheet.setValue(true);
   auto pager = mainPageController;
   if (pager && pager->hasClients() && settingsPage) pager->jumpToPage(settingsPage());
+}
+
+void NavigationState::showQiblaTab() {
+  auto pager = mainPageController;
+  if (!pager || !pager->hasClients() || !qiblaPage) return;
+  int page = qiblaPage();
+  auto current = pager->page();
+  if (!current || std::lround(*current) != page) pager->jumpToPage(page);
 }
 
 NavigationState& NavigationState::app() { return *appState(); }

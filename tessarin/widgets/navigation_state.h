@@ -32,10 +32,14 @@ class NavigationState {
   runtime::ValueNotifier<bool> openSettingsOtherBottomSheet{false};
   // The settings tab's page among the tabs shown (the scaffold answers it).
   std::function<int()> settingsPage;
+  // The Qibla tab's page among the tabs shown (the scaffold answers it; none: no scaffold).
+  std::function<int()> qiblaPage;
 
   // What a calendar view's "adjust the Hijri date" does once it has closed: the request above,
   // then the settings tab shown at once when the main pager is there.
   void openHijriDateAdjustment();
+  // The Qibla tab shown at once, when the main pager is there and shows another page.
+  void showQiblaTab();
 
   // The app's one.
   static NavigationState& app();

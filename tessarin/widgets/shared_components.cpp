@@ -189,6 +189,7 @@ ui::WidgetPtr SheetOption::build(ui::BuildContext&) const {
        .button = true,
        .selected = args.selected ? std::optional<bool>(true) : std::nullopt,
        .enabled = args.onTap ? std::nullopt : std::optional<bool>(false),
+       .onTap = args.onTap,
        .identifier = args.identity,
        .excludeSemantics = true,
        .child = ui::GestureDetector({.onTap = args.onTap,

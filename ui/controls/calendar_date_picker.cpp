@@ -369,7 +369,7 @@ WidgetPtr CalendarCellButton(CalendarCellButtonArgs a) {
   return Semantics({.label = std::move(a.label),
                     .button = true,
                     .selected = a.selected,
-                    .enabled = a.enabled,
+                    .enabled = a.enabled && bool(tap),  // a cell nothing answers is announced as disabled
                     .onTap = tap,
                     .excludeSemantics = true,
                     .child = GestureDetector({.onTap = tap,

@@ -28,15 +28,7 @@ struct Fonts {
   PangoContext* ltr = nullptr;
   PangoContext* rtl = nullptr;
   FontStatus status;
-  // At exit the font libraries' caches go too: they hold patterns whose pointers are stored
-  // as offsets, which a leak checker reports (and pays a symbolizer run to suppress).
-  ~Fonts() {
-    const bool used = config != nullptr;
-    clear();
-    if (used) {
-      cairo_debug_reset_static_data();
-    }
-  }
+  ~Fonts() { clear(); }
   void clear() {
     if (ltr) g_object_unref(ltr);
     if (rtl) g_object_unref(rtl);

@@ -3,21 +3,190 @@
 #include <rlottie.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
+#include <nlohmann/json.hpp>
 
 #include "platform/log.h"
+#include "ui/animation/curves.h"
+#include "ui/painting/text_layout.h"
 #include "ui/painting/asset_bundle.h"
 #include "ui/raster/raster_internal.h"
 #include "ui/widgets/binding.h"
 
 namespace ui::raster {
 
+namespace {
+
+using Json = nlohmann::json;
+
+std::vector<double> numbers(const Json& v) {
+  if (v.is_number()) return {v.get<double>()};
+  std::vector<double> out;
+  if (v.is_array())
+    for (const auto& x : v)
+      if (x.is_number()) out.push_back(x.get<double>());
+  return out;
+}
+
+double first(const Json& v, const char* key, double fallback) {
+  if (!v.is_object() || !v.contains(key)) return fallback;
+  auto n = numbers(v[key]);
+  return n.empty() ? fallback : n[0];
+}
+
+// An animated property of the file ({"a":0,"k":value} or {"a":1,"k":[keyframes]}), read at a
+// frame of its layer: keyframes hold (h = 1) or ease along their cubic out (o) and in (i)
+// handles; values before the first and after the last keyframe hold.
+class Property {
+ public:
+  Property() = default;
+  Property(const Json& p, std::vector<double> fallback) : fallback_(std::move(fallback)) {
+    if (!p.is_object() || !p.contains("k")) return;
+    const Json& k = p["k"];
+    if (!(k.is_array() && !k.empty() && k[0].is_object())) {
+      if (auto v = numbers(k); !v.empty()) fallback_ = v;
+      return;
+    }
+    for (const auto& f : k) {
+      Key key;
+      key.t = f.value("t", 0.0);
+      key.s = numbers(f.value("s", Json()));
+      key.e = numbers(f.value("e", Json()));
+      key.hold = f.value("h", 0) == 1;
+      if (f.contains("o") && f.contains("i"))
+        key.ease = std::array<double, 4>{first(f["o"], "x", 0), first(f["o"], "y", 0), first(f["i"], "x", 1), first(f["i"], "y", 1)};
+      keys_.push_back(std::move(key));
+    }
+    // The last keyframe may carry only its time (older files): it ends where the one before does.
+    for (size_t i = 1; i < keys_.size(); ++i)
+      if (keys_[i].s.empty()) keys_[i].s = keys_[i - 1].e.empty() ? keys_[i - 1].s : keys_[i - 1].e;
+    std::erase_if(keys_, [](const Key& k) { return k.s.empty(); });
+  }
+  bool animated() const { return keys_.size() > 1; }
+  std::vector<double> at(double frame) const {
+    if (keys_.empty()) return fallback_;
+    if (frame <= keys_.front().t) return keys_.front().s;
+    for (size_t i = 0; i + 1 < keys_.size(); ++i) {
+      const Key& a = keys_[i];
+      const Key& b = keys_[i + 1];
+      if (frame >= b.t) continue;
+      if (a.hold || b.t <= a.t) return a.s;
+      double p = (frame - a.t) / (b.t - a.t);
+      if (a.ease) p = Cubic((*a.ease)[0], (*a.ease)[1], (*a.ease)[2], (*a.ease)[3]).transform(p);
+      const auto& end = a.e.empty() ? b.s : a.e;
+      std::vector<double> v = a.s;
+      for (size_t j = 0; j < v.size() && j < end.size(); ++j) v[j] += (end[j] - v[j]) * p;
+      return v;
+    }
+    return keys_.back().s;
+  }
+  double scalarAt(double frame, size_t index = 0) const {
+    auto v = at(frame);
+    return index < v.size() ? v[index] : (index < fallback_.size() ? fallback_[index] : 0);
+  }
+
+ private:
+  struct Key {
+    double t = 0;
+    std::vector<double> s, e;
+    bool hold = false;
+    std::optional<std::array<double, 4>> ease;
+  };
+  std::vector<Key> keys_;
+  std::vector<double> fallback_;
+};
+
+// One text document of a layer, shown from its keyframe's time.
+struct TextDocument {
+  double from = 0;
+  std::string text;
+  std::string font;
+  double size = 0;
+  Color fill{};
+  TextAlign align = TextAlign::left;
+};
+
+struct TextLayer {
+  double in = 0, out = 0, start = 0;
+  Property anchor, position, scale, opacity;
+  std::vector<TextDocument> documents;
+};
+
+Color fillOf(const Json& fc) {
+  auto c = numbers(fc);
+  if (c.size() < 3) return Color(0xFF000000);
+  // Colours are 0…1 in current files, 0…255 in some older ones.
+  const double unit = std::max({c[0], c[1], c[2]}) > 1 ? 255.0 : 1.0;
+  auto channel = [&](double v) { return int(std::lround(std::clamp(v / unit, 0.0, 1.0) * 255)); };
+  const int alpha = c.size() > 3 ? channel(c[3]) : 255;
+  return Color::fromARGB(alpha, channel(c[0]), channel(c[1]), channel(c[2]));
+}
+
+std::optional<TextLayer> readTextLayer(const Json& l) {
+  if (l.value("ty", -1) != 5 || l.contains("parent")) return std::nullopt;
+  const Json ks = l.value("ks", Json::object());
+  if (ks.contains("r") && (Property(ks["r"], {0}).animated() || Property(ks["r"], {0}).scalarAt(0) != 0)) return std::nullopt;
+  TextLayer t;
+  t.in = l.value("ip", 0.0);
+  t.out = l.value("op", 0.0);
+  t.start = l.value("st", 0.0);
+  t.anchor = Property(ks.value("a", Json()), {0, 0});
+  if (ks.contains("p") && ks["p"].value("s", false)) {
+    // Position split into its coordinates: only x and y are kept, still ones.
+    t.position = Property(Json(), {Property(ks["p"].value("x", Json()), {0}).scalarAt(0),
+                                   Property(ks["p"].value("y", Json()), {0}).scalarAt(0)});
+  } else {
+    t.position = Property(ks.value("p", Json()), {0, 0});
+  }
+  t.scale = Property(ks.value("s", Json()), {100, 100});
+  t.opacity = Property(ks.value("o", Json()), {100});
+  const Json docs = l.contains("t") ? l["t"].value("d", Json::object()).value("k", Json::array()) : Json::array();
+  for (const auto& d : docs) {
+    if (!d.is_object() || !d.contains("s") || !d["s"].is_object()) continue;
+    const Json& s = d["s"];
+    TextDocument doc;
+    doc.from = d.value("t", 0.0);
+    doc.text = s.value("t", std::string());
+    // Lines are split by carriage returns in the file.
+    std::replace(doc.text.begin(), doc.text.end(), '\r', '\n');
+    doc.font = s.value("f", std::string());
+    doc.size = s.value("s", 0.0);
+    doc.fill = fillOf(s.value("fc", Json()));
+    const int j = s.value("j", 0);
+    doc.align = j == 1 ? TextAlign::right : j == 2 ? TextAlign::center : TextAlign::left;
+    t.documents.push_back(std::move(doc));
+  }
+  if (t.documents.empty()) return std::nullopt;
+  return t;
+}
+
+}  // namespace
+
 struct VectorAnimation::Impl {
   std::unique_ptr<rlottie::Animation> animation;
   size_t frames = 0;
   double rate = 0;
   Size size{};
+  std::map<std::string, VectorAnimationFont> fonts;
+  std::vector<TextLayer> texts;  // bottom layer first
+
+  void readTexts(const std::string& json) {
+    Json root = Json::parse(json, nullptr, false);
+    if (!root.is_object()) return;
+    if (root.contains("fonts") && root["fonts"].is_object())
+      for (const auto& f : root["fonts"].value("list", Json::array())) {
+        if (!f.is_object()) continue;
+        VectorAnimationFont font{f.value("fName", std::string()), f.value("fFamily", std::string()), f.value("fStyle", std::string())};
+        fonts[font.name] = font;
+      }
+    const Json layers = root.value("layers", Json::array());
+    // The file lists its layers top first.
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it)
+      if (it->is_object())
+        if (auto t = readTextLayer(*it)) texts.push_back(std::move(*t));
+  }
 };
 
 VectorAnimation::~VectorAnimation() = default;
@@ -35,6 +204,7 @@ std::shared_ptr<const VectorAnimation> VectorAnimation::fromJson(const std::stri
   v->impl_->size = {double(w), double(h)};
   v->impl_->animation = std::move(anim);
   if (v->impl_->size.isEmpty() || !(v->impl_->rate > 0)) return nullptr;
+  v->impl_->readTexts(json);
   return v;
 }
 
@@ -84,6 +254,33 @@ RasterImage VectorAnimation::renderFrame(size_t frame, int width, int height) co
   return img;
 }
 
+std::vector<VectorAnimationText> VectorAnimation::textsAt(size_t frame) const {
+  std::vector<VectorAnimationText> out;
+  const double f = double(frame);
+  for (const auto& layer : impl_->texts) {
+    if (f < layer.in || f >= layer.out) continue;
+    const double local = f - layer.start;
+    const double opacity = std::clamp(layer.opacity.scalarAt(local) / 100, 0.0, 1.0);
+    const TextDocument* doc = &layer.documents.front();
+    for (const auto& d : layer.documents)
+      if (d.from <= local) doc = &d;
+    if (opacity <= 0 || doc->text.empty() || doc->fill.alpha() == 0) continue;
+    const double sx = layer.scale.scalarAt(local, 0) / 100, sy = layer.scale.scalarAt(local, 1) / 100;
+    VectorAnimationText t;
+    t.text = doc->text;
+    if (auto it = impl_->fonts.find(doc->font); it != impl_->fonts.end()) t.font = it->second;
+    else t.font.name = doc->font;
+    t.size = doc->size * sy;
+    t.fill = doc->fill.withAlpha(int(std::lround(doc->fill.alpha() * opacity)));
+    t.align = doc->align;
+    // The text's point (0, 0) is its first baseline at the alignment point.
+    t.origin = {layer.position.scalarAt(local, 0) - layer.anchor.scalarAt(local, 0) * sx,
+                layer.position.scalarAt(local, 1) - layer.anchor.scalarAt(local, 1) * sy};
+    if (t.size > 0) out.push_back(std::move(t));
+  }
+  return out;
+}
+
 namespace {
 
 // Draws frames through the kit's canvas: each frame drawn is a picture of the image cache
@@ -93,7 +290,9 @@ class RenderVectorAnimation final : public RenderObject {
   RenderVectorAnimation() : key_("vector-animation:" + std::to_string(reinterpret_cast<uintptr_t>(this))) {}
   ~RenderVectorAnimation() override { forgetImage(key_); }
   void set(std::shared_ptr<const VectorAnimation> anim, AnimationPtr<double> progress, std::optional<double> w,
-           std::optional<double> h, BoxFit fit, Alignment alignment) {
+           std::optional<double> h, BoxFit fit, Alignment alignment,
+           std::function<TextStyle(const VectorAnimationFont&)> textStyle) {
+    textStyle_ = std::move(textStyle);
     bool relayout = anim != anim_ || w != width_ || h != height_;
     anim_ = std::move(anim);
     progress_ = progress;
@@ -122,9 +321,33 @@ class RenderVectorAnimation final : public RenderObject {
     Paint p;
     p.filterQuality = FilterQuality::medium;
     context.canvas.drawImageRect(ImageRef{key_, dst}, std::nullopt, Rect::fromOffsetSize(at, dst), p);
+    paintTexts(context.canvas, frame, at, dst.width / anim_->size().width);
   }
   bool hitTestSelf(Offset) override { return true; }
   size_t shownFrame() const { return frame_; }
+
+  // The frame's text layers over it, laid out again only when the frame or the scale changes.
+  void paintTexts(Canvas& canvas, size_t frame, Offset at, double k) {
+    if (frame != textFrame_ || k != textScale_) {
+      texts_.clear();
+      for (const auto& t : anim_->textsAt(frame)) {
+        TextStyle style = textStyle_ ? textStyle_(t.font) : TextStyle{};
+        style.fontSize = t.size * k;
+        style.color = t.fill;
+        TextPainter painter(textSpan(t.text, style), TextDirection::ltr);
+        painter.setTextAlign(t.align);
+        painter.layout();
+        const Paragraph* para = painter.paragraph();
+        const double baseline = para && !para->lines.empty() ? para->lines.front().baseline : painter.height();
+        const double w = painter.width();
+        const double dx = t.align == TextAlign::center ? w / 2 : t.align == TextAlign::right ? w : 0;
+        texts_.push_back({std::move(painter), Offset(t.origin.dx * k - dx, t.origin.dy * k - baseline)});
+      }
+      textFrame_ = frame;
+      textScale_ = k;
+    }
+    for (const auto& [painter, offset] : texts_) painter.paint(canvas, at + offset);
+  }
 
  protected:
   void performLayout() override {
@@ -154,6 +377,10 @@ class RenderVectorAnimation final : public RenderObject {
   ListenerSubscription sub_;
   size_t frame_ = size_t(-1);
   int pixelWidth_ = 0, pixelHeight_ = 0;
+  std::function<TextStyle(const VectorAnimationFont&)> textStyle_;
+  std::vector<std::pair<TextPainter, Offset>> texts_;
+  size_t textFrame_ = size_t(-1);
+  double textScale_ = 0;
 };
 
 class VectorAnimationBox final : public LeafRenderObjectWidget {
@@ -168,7 +395,8 @@ class VectorAnimationBox final : public LeafRenderObjectWidget {
     return ro;
   }
   void updateRenderObject(BuildContext&, RenderObject& ro) const override {
-    static_cast<RenderVectorAnimation&>(ro).set(anim, args.progress, args.width, args.height, args.fit, args.alignment);
+    static_cast<RenderVectorAnimation&>(ro).set(anim, args.progress, args.width, args.height, args.fit, args.alignment,
+                                                args.textStyle);
   }
 };
 

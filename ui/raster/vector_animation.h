@@ -1,20 +1,42 @@
 #pragma once
 // Vector animations (Lottie JSON files of the asset bundle) played by librlottie. An animation
 // is shown at a progress from 0 (first frame) to 1 (last frame): a controller that runs once
-// and stops at 1 holds the last frame; setting a value seeks.
+// and stops at 1 holds the last frame; setting a value seeks. librlottie draws no text layers:
+// the file's top-level text layers are read here and drawn over each frame with the kit's text
+// stack, styled by the view's delegate from the font each layer names.
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/duration.h"
 #include "ui/animation/animation.h"
 #include "ui/painting/box_fit.h"
+#include "ui/painting/text_style.h"
 #include "ui/raster/raster_image.h"
 #include "ui/widgets/framework.h"
 
 namespace ui::raster {
+
+// A font of the file's font list, as text layers name it.
+struct VectorAnimationFont {
+  std::string name;    // what layers refer to ("Poppins-SemiBold")
+  std::string family;  // "Poppins"
+  std::string style;   // "SemiBold"
+  bool operator==(const VectorAnimationFont&) const = default;
+};
+
+// A text layer as it stands at one frame, in the composition's coordinates.
+struct VectorAnimationText {
+  std::string text;  // lines split by '\n'
+  VectorAnimationFont font;
+  double size = 0;  // the font size, the layer's scale applied
+  Color fill{};     // the layer's opacity applied
+  TextAlign align = TextAlign::left;
+  Offset origin{};  // where the first line's baseline meets the alignment point (its start, centre or end)
+};
 
 class VectorAnimation {
  public:
@@ -31,6 +53,10 @@ class VectorAnimation {
   size_t frameAt(double progress) const;
   // One frame (clamped to the last) drawn into a picture of `width` × `height` pixels.
   RasterImage renderFrame(size_t frame, int width, int height) const;
+  // The text layers shown at a frame (inside their in and out points, not fully transparent),
+  // bottom layer first. Layers are placed by their own transform (anchor, position, scale,
+  // opacity, keyframed or not); a layer with a parent or a rotation is left out.
+  std::vector<VectorAnimationText> textsAt(size_t frame) const;
 
  private:
   VectorAnimation() = default;
@@ -51,7 +77,9 @@ class VectorAnimationCache {
 
 // Shows an animation (through the cache) at the progress of `progress` (the first frame without one), fitted into
 // its box. `onLoaded` hears the duration after the first frame, `onError` that it could not
-// be loaded (the view then draws nothing; the caller shows its fallback).
+// be loaded (the view then draws nothing; the caller shows its fallback). Text layers are drawn
+// left to right in the style `textStyle` gives for their font (the default style without one),
+// at the layer's size and fill.
 class VectorAnimationView : public StatefulWidget {
  public:
   struct Args {
@@ -62,6 +90,7 @@ class VectorAnimationView : public StatefulWidget {
     Alignment alignment = Alignment::center();
     std::function<void(core::Duration)> onLoaded{};
     std::function<void()> onError{};
+    std::function<TextStyle(const VectorAnimationFont&)> textStyle{};
     Key key{};
   };
   explicit VectorAnimationView(Args a) : StatefulWidget(a.key), args(std::move(a)) {}

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/json.h"
+#include "ui/rendering/semantics_review.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"
@@ -182,6 +184,76 @@ TEST(Semantics, GestureDetectorsOfferTheirGesturesAndRectsAreInViewCoordinates) 
   t.tap(find::bySemanticsLabel("Qibla"));
   EXPECT_EQ(taps, 1);
   EXPECT_TRUE(t.any(find::bySemanticsLabelContaining("Qib")));
+}
+
+// The review a screen reader user would ask for: what each node reads as, and the faults.
+std::vector<std::string> reasons(WidgetTester& t, TextDirection d = TextDirection::ltr) {
+  std::vector<std::string> out;
+  for (const auto& o : reviewSemantics(t.semantics(), d).offences) out.push_back(o.reason);
+  return out;
+}
+
+TEST(SemanticsReview, DescribesEachNodeInReadingOrderWithRoleStatesAndActions) {
+  WidgetTester t;
+  t.pumpWidget(ltr(Column({.children = {Semantics({.header = true, .child = Text("Prayers")}),
+                                        Semantics({.label = "Fajr", .value = "05:12", .button = true, .selected = true, .onTap = [] {}}),
+                                        Semantics({.label = "Next", .button = true, .enabled = false})}})));
+  const std::string text = describeSemantics(t.semantics());
+  EXPECT_NE(text.find("2. header \"Prayers\"\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("3. button \"Fajr\" value \"05:12\" (selected) [tap]\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("4. button \"Next\" (disabled)\n"), std::string::npos) << text;
+  auto review = reviewSemantics(t.semantics(), TextDirection::ltr);
+  EXPECT_EQ(review.controls, 1);
+  EXPECT_TRUE(review.offences.empty());
+  EXPECT_EQ(semanticsJson(t.semantics())["children"][1]["role"], "button");
+}
+
+TEST(SemanticsReview, FindsWhatAScreenReaderUserWouldMeetWrong) {
+  struct Case {
+    const char* name;
+    WidgetPtr view;
+    std::vector<std::string> reasons;
+  };
+  auto tap = [] {};
+  std::vector<Case> cases = {
+      {"an icon button", GestureDetector({.onTap = tap, .child = SizedBox({.width = 40.0, .height = 40.0})}), {"a control with no label"}},
+      {"a label from its texts", GestureDetector({.onTap = tap, .child = Text("Qibla")}), {}},
+      {"a raw key", Semantics({.label = "prayer_fajr", .child = SizedBox({.width = 4.0, .height = 4.0})}), {"reads a raw key \"prayer_fajr\""}},
+      {"an asset", Semantics({.label = "assets/moon.png", .image = true, .child = SizedBox({.width = 4.0, .height = 4.0})}),
+       {"reads an asset name \"assets/moon.png\""}},
+      {"a glyph code", Semantics({.label = "0xe80d", .child = SizedBox({.width = 4.0, .height = 4.0})}), {"reads a glyph code \"0xe80d\""}},
+      {"an unlabelled image", Semantics({.image = true, .child = SizedBox({.width = 4.0, .height = 4.0})}),
+       {"an image with no label (exclude it if it is decoration)"}},
+      {"an inert button", Semantics({.label = "Save", .button = true, .child = SizedBox({.width = 4.0, .height = 4.0})}),
+       {"a button without an action not announced as disabled"}},
+      {"a choice without its state", Semantics({.label = "Hanafi", .inMutuallyExclusiveGroup = true, .onTap = tap,
+                                                .child = SizedBox({.width = 4.0, .height = 4.0})}),
+       {"a choice that does not announce whether it is chosen"}},
+  };
+  for (auto& c : cases) {
+    WidgetTester t;
+    t.pumpWidget(ltr(Center({.child = c.view})));
+    EXPECT_EQ(reasons(t), c.reasons) << c.name;
+  }
+}
+
+TEST(SemanticsReview, RightToLeftRowsAreReadFromTheRightUnlessTheirTextsRunLeftToRight) {
+  auto row = [](TextDirection cells, bool mirrored) {
+    auto cell = [&](const char* label, double left) {
+      return Positioned({.left = mirrored ? 300 - left : left, .top = 0.0, .child = Directionality({.textDirection = cells, .child = Text(label)})});
+    };
+    return Directionality({.textDirection = TextDirection::rtl,
+                           .child = SizedBox({.width = 400.0, .height = 40.0, .child = Stack({.children = {cell("one", 0), cell("two", 200)}})})});
+  };
+  WidgetTester t;
+  t.pumpWidget(row(TextDirection::rtl, true));
+  EXPECT_TRUE(reasons(t, TextDirection::rtl).empty());
+  t.pumpWidget(row(TextDirection::rtl, false));
+  EXPECT_EQ(reasons(t, TextDirection::rtl),
+            (std::vector<std::string>{"lies right of text \"one\" @(0,0) but is read after it"}));
+  EXPECT_TRUE(reasons(t, TextDirection::ltr).empty()) << "left to right, the same order is right";
+  t.pumpWidget(row(TextDirection::ltr, false));
+  EXPECT_TRUE(reasons(t, TextDirection::rtl).empty()) << "a clock's digits keep their order";
 }
 
 }  // namespace

@@ -76,9 +76,14 @@ ui::WidgetPtr glyph(ReportIcon icon, double size, ui::Color color) {
     case ReportIcon::warning: return pillGlyph(PillGlyph::warning, size, color);
     case ReportIcon::moreTime: return pillGlyph(PillGlyph::addCircle, size, color);
     case ReportIcon::lock:
-    case ReportIcon::schedule: break;
+    case ReportIcon::schedule:
+    case ReportIcon::nearMe:
+    case ReportIcon::wrongLocation: break;
   }
-  uint32_t cp = icon == ReportIcon::lock ? 0x2716 : 0x25F7;  // ✖ ◷
+  uint32_t cp = icon == ReportIcon::lock            ? 0x2716   // ✖
+                : icon == ReportIcon::nearMe        ? 0x25CE   // ◎
+                : icon == ReportIcon::wrongLocation ? 0x2298   // ⊘
+                                                    : 0x25F7;  // ◷
   return ui::Icon(ui::IconData{.codePoint = cp, .fontFamily = "DejaVu Sans"}, {.size = size, .color = color});
 }
 

@@ -96,7 +96,7 @@ struct ReportReceiptCardArgs {
 };
 ui::WidgetPtr ReportReceiptCard(ReportReceiptCardArgs a);
 
-enum class ReportIcon { schedule, moreTime, check, mosque, location, lock, warning };
+enum class ReportIcon { schedule, moreTime, check, mosque, location, lock, warning, nearMe, wrongLocation };
 struct ReportOptionRowArgs {
   ReportIcon icon = ReportIcon::schedule;
   std::string title;

@@ -490,6 +490,92 @@ class FacilitiesViewState final : public ui::State<MasjidReportFacilitiesView> {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
+// An address keeps its own direction inside a line of the other (a house number stays first).
+std::string isolated(const std::string& text) { return text.empty() ? text : "\u2068" + text + "\u2069"; }
+
+class PlaceViewState final : public ui::State<MasjidReportPlaceView> {
+ public:
+  void dispose() override { *alive_ = false; }
+
+  ui::WidgetPtr build(ui::BuildContext& context) override {
+    const auto& a = widget().args;
+    const auto& l10n = a.text.l10n();
+    bool idle = !locating_;
+    std::string shownAddress = isolated(a.addressLine);
+    auto row = [idle](ReportIcon icon, std::string title, std::optional<std::string> sub, std::function<void()> tap,
+                      const char* key, bool positive) {
+      return ui::Padding({.padding = ui::EdgeInsets::fromLTRB(24, 0, 24, 10),
+                          .child = ReportOptionRow({.icon = icon,
+                                                    .title = std::move(title),
+                                                    .subtitle = std::move(sub),
+                                                    .onTap = std::move(tap),
+                                                    .highlighted = positive,
+                                                    .enabled = idle,
+                                                    .key = ui::Key(key)})});
+    };
+    ui::WidgetList body{ui::Padding({.padding = ui::EdgeInsets::fromLTRB(24, 4, 24, 0), .child = ReportMiniMap(context, shownAddress)})};
+    if (!a.addressLine.empty()) {
+      body.push_back(ReportLabel(context, {.text = l10n.masjidReportAddress()}));
+      body.push_back(row(ReportIcon::check, l10n.masjidReportAddressRight(), shownAddress,
+                         [this] { address(std::nullopt); }, "masjidReportAddressRight", true));
+      body.push_back(ReportLabel(context, {.text = l10n.masjidReportWhatsOff(), .top = 8}));
+      ui::WidgetList chips;
+      for (auto [issue, label, key] : {std::tuple{AddressIssue::street, l10n.masjidReportIssueStreet(), "masjidReportIssueStreet"},
+                                       std::tuple{AddressIssue::postcode, l10n.masjidReportIssuePostcode(), "masjidReportIssuePostcode"},
+                                       std::tuple{AddressIssue::area, l10n.masjidReportIssueArea(), "masjidReportIssueArea"},
+                                       std::tuple{AddressIssue::elsewhere, l10n.masjidReportIssueElsewhere(), "masjidReportIssueElsewhere"},
+                                       std::tuple{AddressIssue::other, l10n.other(), "masjidReportIssueOther"}}) {
+        ui::WidgetPtr chip = ReportChip({.label = label, .onTap = [this, i = issue] { address(i); }, .key = ui::Key(key)});
+        chips.push_back(idle ? chip : ui::WidgetPtr(ui::Opacity({.opacity = 0.45, .child = ui::IgnorePointer({.child = chip})})));
+      }
+      body.push_back(ui::Padding({.padding = ui::EdgeInsets::symmetric(24, 0),
+                                  .child = ui::Wrap({.children = std::move(chips), .spacing = 8, .runSpacing = 8})}));
+    }
+    body.push_back(ReportLabel(context, {.text = l10n.masjidReportPin()}));
+    body.push_back(row(ReportIcon::check, l10n.masjidReportPinRight(), l10n.masjidReportPinRightSub(),
+                       [this] { pin(widget().args.onPinRight); }, "masjidReportPinRight", true));
+    body.push_back(row(ReportIcon::nearMe, l10n.masjidReportAtEntrance(),
+                       locating_ ? l10n.masjidReportLocating() : l10n.masjidReportUsesLocation(),
+                       [this] { runtime::unawaited(atEntrance(), "entrance pin"); }, "masjidReportAtEntrance", false));
+    body.push_back(row(ReportIcon::wrongLocation, l10n.masjidReportPinWrong(), std::nullopt,
+                       [this] { pin(widget().args.onPinWrong); }, "masjidReportPinWrong", false));
+    return framed(context, a.text, a.displayName, l10n.masjidReportPlaceTitle(reportTitleName(a.displayName)),
+                  l10n.masjidReportPlaceSub(), MasjidReportPlaceView::kHeightRatio, std::move(body), a.onBack);
+  }
+
+  bool locating() const { return locating_; }
+
+ private:
+  void address(std::optional<AddressIssue> issue) {
+    if (!locating_) widget().args.onAddress(issue);
+  }
+  void pin(const std::function<void()>& send) {
+    if (!locating_) send();
+  }
+
+  // Every other answer waits while the entrance is located; a failure clears the wait and goes on.
+  runtime::Future<void> atEntrance() {
+    if (locating_ || !mounted()) co_return;
+    ZandrelHaptics::light(context());
+    setState([&] { locating_ = true; });
+    std::shared_ptr<bool> alive = alive_;
+    auto clear = [this, alive] {
+      if (*alive && mounted()) setState([&] { locating_ = false; });
+    };
+    try {
+      auto sending = widget().args.onAtEntrance();
+      co_await sending;
+    } catch (...) {
+      clear();
+      throw;
+    }
+    clear();
+  }
+
+  bool locating_ = false;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
 }  // namespace
 
 std::unique_ptr<ui::StateBase> MasjidReportFacilitiesView::createState() const { return std::make_unique<FacilitiesViewState>(); }
@@ -497,6 +583,32 @@ std::unique_ptr<ui::StateBase> MasjidReportFacilitiesView::createState() const {
 std::unique_ptr<ui::StateBase> MasjidReportAccessView::createState() const { return std::make_unique<AccessViewState>(); }
 
 std::unique_ptr<ui::StateBase> MasjidReportNoteView::createState() const { return std::make_unique<NoteViewState>(); }
+
+std::unique_ptr<ui::StateBase> MasjidReportPlaceView::createState() const { return std::make_unique<PlaceViewState>(); }
+
+ui::WidgetPtr ReportMiniMap(ui::BuildContext& context, const std::string& address) {
+  ui::WidgetList layers{ui::Positioned::fill(ui::CustomPaint({.painter = std::make_shared<ReportMapPainter>()}))};
+  if (!address.empty()) {
+    layers.push_back(ui::Positioned::directional(
+        {.textDirection = ui::Directionality::of(context),
+         .start = 12,
+         .end = 12,
+         .bottom = 10,
+         .child = ui::Align({.alignment = ui::AlignmentDirectional::centerStart(),
+                             .child = ui::Container({.padding = ui::EdgeInsets::symmetric(10, 5),
+                                                     .decoration = ui::BoxDecoration{.color = report_colors::navy.withOpacity(0.9),
+                                                                                     .borderRadius = ui::BorderRadius::circular(12)},
+                                                     .child = ui::Text(address, {.style = reportStyle(12, kWhite),
+                                                                                 .overflow = ui::TextOverflow::ellipsis,
+                                                                                 .maxLines = 1,
+                                                                                 .key = ui::Key("masjidReportMapAddress")})})})}));
+  }
+  ui::WidgetPtr map = ui::ClipRRect({.borderRadius = ui::BorderRadius::circular(14),
+                                     .child = ui::Container({.height = 104,
+                                                             .color = ui::Color(0xFF0B2A55),
+                                                             .child = ui::Stack({.children = std::move(layers), .fit = ui::StackFit::expand})})});
+  return ui::ExcludeSemantics({.excluding = address.empty(), .child = map, .key = ui::Key("masjidReportMiniMap")});
+}
 
 ui::WidgetPtr MasjidReportStatusView::build(ui::BuildContext& context) const {
   const auto& l10n = args.text.l10n();

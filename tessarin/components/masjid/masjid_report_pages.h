@@ -123,6 +123,30 @@ class MasjidReportAccessView : public ui::StatefulWidget {
   std::unique_ptr<ui::StateBase> createState() const override;
 };
 
+// "Is this where … is?": the address (right, or what is off about it) and the map pin
+// (right, wrong, or marked from where the user stands at the entrance); each answer sends.
+// While the entrance is being located every answer waits.
+class MasjidReportPlaceView : public ui::StatefulWidget {
+ public:
+  static constexpr double kHeightRatio = 0.9;
+  struct Args {
+    std::string displayName;
+    MasjidReportText text;
+    std::string addressLine;  // empty: only the map and the pin
+    std::function<void(std::optional<AddressIssue>)> onAddress;
+    std::function<void()> onPinRight;
+    std::function<void()> onPinWrong;
+    std::function<runtime::Future<void>()> onAtEntrance;
+    std::function<void()> onBack;
+  };
+  explicit MasjidReportPlaceView(Args a) : StatefulWidget(ui::Key("masjid_report_place")), args(std::move(a)) {}
+  Args args;
+  std::unique_ptr<ui::StateBase> createState() const override;
+};
+
+// The place page's map: the street map with the address on a pill at the bottom start.
+ui::WidgetPtr ReportMiniMap(ui::BuildContext& context, const std::string& address);
+
 class MasjidReportOutbox;
 
 // "What's at …?": wudu, sisters' area, parking, step-free access; each answer sends on its own

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/json.h"
+#include "platform/geolocation.h"
 #include "platform/location_manager.h"
 #include "runtime/future_utils.h"
 #include "tessarin/analytics/analytics_service.h"
@@ -20,8 +21,10 @@
 #include "tessarin/components/masjid/masjid_report_widgets.h"
 #include "tessarin/components/masjid/masjid_support_form.h"
 #include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/services/location/zandrel_location_manager.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/widgets/frames.h"
+#include "tessarin/widgets/navigation_state.h"
 #include "tessarin/widgets/screenshot_scope.h"
 #include "tessarin/widgets/zandrel_text_styles.h"
 #include "ui/animation/curves.h"
@@ -96,6 +99,19 @@ class MasjidReportSheetState final : public ui::State<MasjidReportSheet> {
       page_ = {.kind = PageKind::time, .target = a.target};
     }
     using P = MasjidReportSheet::Page;
+    if (a.startOn == P::thanks && a.startReport) {
+      ui::Binding::instance().addPostFrameCallback([this, alive = std::weak_ptr<bool>(alive_)](core::Duration) {
+        if (alive.expired() || !*alive.lock()) return;
+        const auto& args = widget().args;
+        if (args.target) {
+          send(*args.target, args.startReport);
+        } else {
+          sendFact(args.startReport, {}, std::nullopt,
+                   args.startReport->fact().rfind("access:", 0) == 0 ? std::optional(help()) : std::nullopt);
+        }
+      });
+      return;
+    }
     if (a.startOn == P::opening || a.startOn == P::grid || a.startOn == P::router || (a.startOn == P::time && a.target))
       return;
     back_.push_back({.kind = PageKind::grid});
@@ -297,7 +313,8 @@ class MasjidReportSheetState final : public ui::State<MasjidReportSheet> {
                    opens(PageKind::status)});
     std::string where = trimmedText(m.address.value_or(""));
     if (where.empty()) where = trimmedText(m.city.value_or(""));
-    if (where.empty()) where = l10n.masjidReportTileAddressFallback();
+    // Kept in its own direction: a house number stays first in a right-to-left line.
+    where = where.empty() ? l10n.masjidReportTileAddressFallback() : "\u2068" + where + "\u2069";
     out.push_back({"Place", "report_address_pin", l10n.masjidReportTileAddress(), where, opens(PageKind::place)});
     out.push_back({"Facilities", "report_facilities", l10n.masjidReportTileFacilities(),
                    l10n.masjidReportTileFacilitiesSub(), opens(PageKind::facilities)});
@@ -377,7 +394,8 @@ class MasjidReportSheetState final : public ui::State<MasjidReportSheet> {
                                        .text = text,
                                        .outbox = outbox(context),
                                        .onDone = [this] { close(); },
-                                       .onRefined = [this] { trackRefined(); }});
+                                       .onRefined = [this] { trackRefined(); },
+                                       .onOpenQibla = [this] { openQibla(); }});
       case PageKind::access: {
         auto d = day(context);
         (void)day(context, 1);  // its week is fetched for the help after the report
@@ -397,6 +415,15 @@ class MasjidReportSheetState final : public ui::State<MasjidReportSheet> {
              .onSend = [this](MasjidReportBodyPtr body) { return sendAmenity(std::move(body)); },
              .onClose = [this] { close(); },
              .onBack = [this] { back(); }});
+      case PageKind::place:
+        return MasjidReportPlaceView({.displayName = m.displayName(),
+                                      .text = text,
+                                      .addressLine = addressLine(),
+                                      .onAddress = [this](std::optional<AddressIssue> issue) { sendAddress(issue); },
+                                      .onPinRight = [this] { sendFact(PinReport::confirm(widget().args.mosque.lat, widget().args.mosque.lng)); },
+                                      .onPinWrong = [this] { sendFact(PinReport::dispute(widget().args.mosque.lat, widget().args.mosque.lng)); },
+                                      .onAtEntrance = [this] { return sendPinAtEntrance(); },
+                                      .onBack = [this] { back(); }});
       case PageKind::status:
         return MasjidReportStatusView({.displayName = m.displayName(),
                                        .text = text,
@@ -439,7 +466,8 @@ class MasjidReportSheetState final : public ui::State<MasjidReportSheet> {
              .changing = page_.changing,
              .slots = slots,
              .todayStances = stances(context, today()),
-             .onSwitch = [this](const MasjidReportSlot& s) { switchPrayer(s); }},
+             .onSwitch = [this](const MasjidReportSlot& s) { switchPrayer(s); },
+             .initialMode = counter_ == 0 ? widget().args.startMode : MasjidReportTimeView::Mode::none},
             ui::Key("masjid_report_time_view"));
       }
       default: break;
@@ -516,6 +544,62 @@ class MasjidReportSheetState final : public ui::State<MasjidReportSheet> {
     }
     if (*alive) trackSubmitted(*body, false);
     co_return pending;
+  }
+
+  // The address as the place page shows it: at most 300 code points.
+  std::string addressLine() const {
+    std::string line = widget().args.mosque.addressLine();
+    size_t at = 0;
+    for (int n = 0; at < line.size() && n < 300; ++n) {
+      unsigned char c = static_cast<unsigned char>(line[at]);
+      at += c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    }
+    return line.substr(0, std::min(at, line.size()));
+  }
+
+  void sendAddress(std::optional<AddressIssue> issue) {
+    std::string line = addressLine();
+    if (line.empty()) return;
+    std::set<MasjidReportRefine> refine;
+    if (issue) refine.insert(MasjidReportRefine::addressText);
+    sendFact(std::make_shared<AddressReport>(line, issue), std::move(refine));
+  }
+
+  // The pin disputed from where the user stands: one fix within 12 s, kept only while the
+  // place page this started on is still the one shown; without a fix the dispute goes alone.
+  runtime::Future<void> sendPinAtEntrance() {
+    if (!mounted()) co_return;
+    int counter = counter_;
+    std::shared_ptr<bool> alive = alive_;
+    const auto& locate = widget().args.deviceLocationOnce;
+    std::optional<MasjidPoint> fix;
+    try {
+      auto taking = runtime::withTimeout(locate ? locate(context()) : MasjidReportSheet::deviceLocationOnce(context()),
+                                         core::Duration::seconds(12), std::optional<MasjidPoint>());
+      fix = co_await taking;
+    } catch (...) {
+      fix.reset();
+    }
+    if (!*alive || !mounted() || page_.kind != PageKind::place || counter_ != counter) co_return;
+    const auto& m = widget().args.mosque;
+    std::optional<MasjidPoint> proposal;
+    std::optional<std::string> attached;
+    if (fix && std::isfinite(fix->lat) && std::isfinite(fix->lng) && std::abs(fix->lat) <= 90 && std::abs(fix->lng) <= 180) {
+      auto round5 = [](double v) { return std::round(v * 1e5) / 1e5; };
+      proposal = MasjidPoint{round5(fix->lat), round5(fix->lng)};
+      double metres = platform::Geolocation::distanceBetween(m.lat, m.lng, proposal->lat, proposal->lng);
+      attached = MasjidReportFactText(*AppLocalizations::of(context())).locationAttached(metres);
+    }
+    sendFact(PinReport::dispute(m.lat, m.lng, proposal), {}, attached);
+  }
+
+  // Back to the tabs, on the Qibla one.
+  void openQibla() {
+    if (!mounted()) return;
+    ZandrelHaptics::light(context());
+    auto& navigation = NavigationState::of(context());
+    ui::Navigator::of(context()).popUntil([](const ui::Route& r) { return r.isFirst(); });
+    navigation.showQiblaTab();
   }
 
   void sendStatus(std::shared_ptr<const StatusReport> body) {
@@ -643,6 +727,14 @@ MasjidReportSheet::RowTap MasjidReportSheet::rowTap(ui::BuildContext& context, i
   return [ctx, epoch, mosque, surface](MasjidReportTarget target) {
     return show(*ctx, epoch, MasjidReportEntry::row, mosque, surface, std::move(target));
   };
+}
+
+runtime::Future<std::optional<MasjidPoint>> MasjidReportSheet::deviceLocationOnce(ui::BuildContext&) {
+  ZandrelLocationManager location;
+  auto getting = location.getLocation();
+  std::optional<platform::Position> position = co_await getting;
+  if (!position) co_return std::nullopt;
+  co_return entranceFixOf(*position, core::DateTime::now());
 }
 
 std::optional<MasjidPoint> MasjidReportSheet::entranceFixOf(const platform::Position& p, const core::DateTime& now) {

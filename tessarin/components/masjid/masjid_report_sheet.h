@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "runtime/future.h"
 #include "tessarin/services/masjid/masjid_records.h"
 #include "tessarin/services/masjid/masjid_report.h"
+#include "tessarin/components/masjid/masjid_report_time_view.h"
 #include "tessarin/services/masjid/masjid_report_day.h"
 #include "ui/widgets/framework.h"
 
@@ -31,7 +33,7 @@ class MasjidReportSheet : public ui::StatefulWidget {
   static constexpr int kHeightMs = 320;
   static constexpr double kSlide = 0.28;
 
-  enum class Page { opening, grid, router, time, access, status, place, facilities, note };
+  enum class Page { opening, grid, router, time, access, status, place, facilities, note, thanks };
 
   struct Args {
     MasjidSummary mosque;
@@ -42,6 +44,13 @@ class MasjidReportSheet : public ui::StatefulWidget {
     // The host's views start on any page: a page the grid opens then has the grid behind it,
     // the time page without a target is the Iqama tile's.
     Page startOn = Page::opening;
+    // The first time page's mode (two congregations, or unsure).
+    MasjidReportTimeView::Mode startMode = MasjidReportTimeView::Mode::none;
+    // With startOn thanks: the report sent after the first frame (on the target's day when
+    // there is a target).
+    MasjidReportBodyPtr startReport{};
+    // One fix of the device for the entrance pin; empty: deviceLocationOnce.
+    std::function<runtime::Future<std::optional<MasjidPoint>>(ui::BuildContext&)> deviceLocationOnce{};
   };
   explicit MasjidReportSheet(Args a) : StatefulWidget(ui::Key("masjid_report_sheet")), args(std::move(a)) {}
   Args args;
@@ -60,6 +69,8 @@ class MasjidReportSheet : public ui::StatefulWidget {
   static int openSheets();
   static runtime::ChangeNotifier& openSheetsChanged();
 
+  // The device's position now when it is fit to mark the entrance; none without one.
+  static runtime::Future<std::optional<MasjidPoint>> deviceLocationOnce(ui::BuildContext& context);
   // A fix fit to mark the entrance: within 50 m and at most 60 s old at `now`.
   static std::optional<MasjidPoint> entranceFixOf(const platform::Position& position, const core::DateTime& now);
 };

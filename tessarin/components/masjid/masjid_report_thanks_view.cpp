@@ -153,7 +153,12 @@ class ThanksState final : public ui::State<MasjidReportThanksView> {
          .child = ui::Column({.children = {ui::Text(l10n.masjidReportHelpTitle(), {.style = reportStyle(14, kWhite, ui::FontWeight::w600)}),
                                            ui::SizedBox({.height = 4}),
                                            ui::Text(text, {.style = reportStyle(13.5, kWhite.withOpacity(0.8)),
-                                                           .key = ui::Key("masjidReportHelp")})},
+                                                           .key = ui::Key("masjidReportHelp")}),
+                                           ui::SizedBox({.height = 10}),
+                                           ReportChip({.label = l10n.qibla(),
+                                                       .onTap = widget().args.onOpenQibla,
+                                                       .icon = PillGlyph::location,
+                                                       .key = ui::Key("masjidReportQibla")})},
                               .crossAxisAlignment = ui::CrossAxisAlignment::start})});
   }
 

@@ -34,6 +34,7 @@ class MasjidReportThanksView : public ui::StatefulWidget {
     MasjidReportOutbox* outbox = nullptr;
     std::function<void()> onDone;
     std::function<void()> onRefined;
+    std::function<void()> onOpenQibla;  // the help card's Qibla chip
   };
   explicit MasjidReportThanksView(Args a) : StatefulWidget(ui::Key("masjid_report_thanks")), args(std::move(a)) {}
   Args args;

@@ -80,7 +80,10 @@ std::unique_ptr<ui::StateBase> StartScrolled::createState() const { return std::
 
 class TimeViewState final : public ui::State<MasjidReportTimeView> {
  public:
-  void initState() override { changing_ = widget().args.changing; }
+  void initState() override {
+    changing_ = widget().args.changing;
+    mode_ = widget().args.initialMode;
+  }
   void didUpdateWidget(const MasjidReportTimeView& old) override {
     // Another target is another page: it starts with no mode.
     const auto& before = old.args;

@@ -38,6 +38,7 @@ class MasjidReportTimeView : public ui::StatefulWidget {
     std::optional<std::vector<MasjidReportSlot>> slots{};  // the prayer switcher
     std::map<std::string, ReportStance> todayStances{};
     std::function<void(const MasjidReportSlot&)> onSwitch{};
+    Mode initialMode = Mode::none;
   };
   explicit MasjidReportTimeView(Args a, ui::Key key = {}) : StatefulWidget(std::move(key)), args(std::move(a)) {}
   Args args;

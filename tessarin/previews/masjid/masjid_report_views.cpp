@@ -30,19 +30,22 @@ struct ReportOptions {
   std::string mosque = "lon-al-furqan";
   std::optional<std::string> target;  // "asr", "jumuah:2"
   bool answers = false;
+  MasjidReportTimeView::Mode mode = MasjidReportTimeView::Mode::none;
+  bool receipt = false;  // the target confirmed today
 };
 
 ReportOptions parseReport(const std::vector<std::string>& args) {
   static const std::map<std::string, Page> pages = {
       {"grid", Page::grid},     {"router", Page::router}, {"time", Page::time},   {"access", Page::access},
       {"status", Page::status}, {"place", Page::place},   {"facilities", Page::facilities},
-      {"note", Page::note}};
+      {"note", Page::note},     {"thanks", Page::thanks}};
   ReportOptions o;
   o.language = readPreviewOptions(args, [&o](const std::string& option, const std::function<std::string()>& value) {
     if (option == "--page") {
       std::string v = value();
       auto it = pages.find(v);
-      if (it == pages.end()) throw core::ArgumentError("--page wants grid, router, time, access, status, place, facilities or note, not \"" + v + "\"");
+      if (it == pages.end())
+        throw core::ArgumentError("--page wants grid, router, time, access, status, place, facilities, note or thanks, not \"" + v + "\"");
       o.page = it->second;
     } else if (option == "--mosque") {
       o.mosque = value();
@@ -50,11 +53,22 @@ ReportOptions parseReport(const std::vector<std::string>& args) {
       o.target = value();
     } else if (option == "--answers") {
       o.answers = true;
+    } else if (option == "--mode") {
+      std::string v = value();
+      if (v != "two" && v != "unsure") throw core::ArgumentError("--mode wants two or unsure, not \"" + v + "\"");
+      o.mode = v == "two" ? MasjidReportTimeView::Mode::two : MasjidReportTimeView::Mode::unsure;
+    } else if (option == "--receipt") {
+      o.receipt = true;
     } else {
       return false;
     }
     return true;
   });
+  // A mode or a receipt is the time page's: on Asr unless a row is named.
+  if (o.mode != MasjidReportTimeView::Mode::none || o.receipt) {
+    if (o.page != Page::thanks) o.page = Page::time;
+    if (!o.target) o.target = "asr";
+  }
   return o;
 }
 
@@ -77,6 +91,12 @@ MasjidReportTarget targetOf(const AppLocalizations& l10n, const MasjidSummary& m
   throw core::ArgumentError("--target wants a prayer (fajr ... isha) or jumuah:N of the day, not \"" + name + "\"");
 }
 
+// The row's listed time confirmed.
+MasjidReportBodyPtr confirmationOf(const MasjidReportTarget& row) {
+  if (row.session) return JumuahReport::confirm(*row.session, row.iqamah);
+  return IqamahReport::confirm(*row.prayer, row.iqamah, row.athan);
+}
+
 // Answers given today: Asr confirmed, no parking, the doors locked around Isha.
 runtime::Future<void> giveAnswers(std::shared_ptr<MasjidReportOutbox> outbox, MasjidSummary mosque) {
   std::string today = isoDay(MasjidLocalClock::dateAtOffset(mosque, 0));
@@ -97,6 +117,8 @@ ui::WidgetPtr reportView(const ReportOptions& o) {
   std::optional<std::string> targetName = o.target;
   if (!targetName && o.page == Page::router) targetName = "dhuhr";
   Page page = o.page;
+  auto mode = o.mode;
+  auto receipt = std::make_shared<bool>(o.receipt);
   return previewApp(
       ui::ChangeNotifierProvider<MasjidReportOutbox>::value(
           outbox,
@@ -105,20 +127,32 @@ ui::WidgetPtr reportView(const ReportOptions& o) {
                .child = MasjidViewFixture(
                    {.saved = {mosque.id},
                     .selected = 1,
-                    .builder = [mosque, targetName, page, pending, outbox](ui::BuildContext& context,
-                                                                           int64_t epoch) -> ui::WidgetPtr {
+                    .builder = [mosque, targetName, page, pending, outbox, mode, receipt](ui::BuildContext& context,
+                                                                                         int64_t epoch) -> ui::WidgetPtr {
                       if (*pending) {
                         *pending = false;
                         runtime::unawaited(giveAnswers(outbox, mosque), "mosque-report view");
                       }
                       std::optional<MasjidReportTarget> target;
                       if (targetName) target = targetOf(*AppLocalizations::of(context), mosque, *targetName);
+                      if (*receipt && target && page != Page::thanks) {
+                        *receipt = false;
+                        runtime::unawaited(outbox->submit(MasjidReport(confirmationOf(*target), mosque.id, target->day)),
+                                           "mosque-report view");
+                      }
+                      // The thanks page after a confirmation of the row, else after doors found locked.
+                      MasjidReportBodyPtr sent;
+                      if (page == Page::thanks)
+                        sent = target ? confirmationOf(*target)
+                                      : MasjidReportBodyPtr(std::make_shared<AccessReport>(AccessWindow::between, AccessFinding::locked));
                       return ui::Align({.alignment = ui::Alignment::bottomCenter(),
                                         .child = MasjidReportSheet({.mosque = mosque,
                                                                     .target = target,
                                                                     .epoch = epoch,
                                                                     .entry = target ? MasjidReportEntry::row : MasjidReportEntry::pill,
-                                                                    .startOn = page})});
+                                                                    .startOn = page,
+                                                                    .startMode = mode,
+                                                                    .startReport = sent})});
                     }})})),
       {.lang = o.language.lang.empty() ? std::nullopt : std::optional(o.language.lang), .rtl = o.language.rtl});
 }
@@ -130,8 +164,9 @@ void registerMasjidReportViews(ui::raster::RenderRegistry& registry) {
   report.name = "mosque-report";
   report.description = "the mosque report wizard on one of its pages: the grid, the Friday router, a time page, ...";
   report.optionsUsage =
-      "      --page grid|router|time|access|status|place|facilities|note  --mosque ID (of the local directory)\n"
+      "      --page grid|router|time|access|status|place|facilities|note|thanks  --mosque ID (of the local directory)\n"
       "      --target asr|jumuah:1 (the row the sheet opens on: a prayer or a Friday session of the day)\n"
+      "      --mode two|unsure (the time page's mode)  --receipt (the row confirmed today)\n"
       "      --answers (three answers given today)\n"
       "      --rtl  --lang CODE\n";
   report.build = [] { return reportView(parseReport({})); };

@@ -92,14 +92,14 @@ void registerOnboardingV9FeatureViews(ui::raster::RenderRegistry& registry) {
 
   addPhoneView(registry, "onboarding-demo",
       "a v9 feature demo playing in its stage (the host's --at-ms picks the moment) or its still frame (--still)",
-      "      --demo live-activity|fajr|orvessa|touch  --still  --rtl  --lang CODE\n", [](const std::vector<std::string>& args) {
+      "      --demo watch|live-activity|fajr|orvessa|touch  --still  --rtl  --lang CODE\n", [](const std::vector<std::string>& args) {
         std::string demo = "live-activity";
         bool still = false;
         auto lang = readPreviewOptions(args, [&](const std::string& o, const std::function<std::string()>& value) {
           if (o == "--demo") {
             demo = value();
-            if (demo != "touch" && demo != "live-activity" && demo != "fajr" && demo != "orvessa")
-              throw core::ArgumentError("--demo wants live-activity, fajr, orvessa or touch");
+            if (demo != "touch" && demo != "watch" && demo != "live-activity" && demo != "fajr" && demo != "orvessa")
+              throw core::ArgumentError("--demo wants watch, live-activity, fajr, orvessa or touch");
           } else if (o == "--still") {
             still = true;
           } else {
@@ -112,6 +112,7 @@ void registerOnboardingV9FeatureViews(ui::raster::RenderRegistry& registry) {
                                   : ui::WidgetPtr(OnboardingPremiumDemoAreaV9(
                                         {.feature = demo == "fajr"      ? Feature::fajrSmartAlarm
                                                     : demo == "orvessa" ? Feature::orvessa
+                                                    : demo == "watch"   ? Feature::appleWatch
                                                                         : Feature::liveActivity,
                                          .playing = !still}));
         return previewApp(navyPage(ui::Column({.children = {ui::SizedBox({.height = 60}), stage}})),

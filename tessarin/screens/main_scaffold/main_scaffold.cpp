@@ -121,6 +121,7 @@ class MainScaffoldState : public ui::State<MainScaffold>, public ui::WidgetsBind
     if (!hooks) hooks = std::make_shared<MainScaffoldHooks>();
     navigation = &NavigationState::of(context());
     navigation->settingsPage = [] { return TabHelper::indexOf(ZandrelTab::settingsScreen); };
+    navigation->qiblaPage = [] { return TabHelper::indexOf(ZandrelTab::qiblaScreen); };
     ui::Binding::instance().addObserver(this);                                          // 1
     BottomNavBarVisibilityNotifier::instance().resetVisibleWithoutNotifying();          // 2
     initializeNotifications();                                                          // 3

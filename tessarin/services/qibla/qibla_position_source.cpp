@@ -8,11 +8,7 @@
 namespace tessarin {
 
 double QiblaPositionSource::distanceBetween(double lat1, double lon1, double lat2, double lon2) const {
-  constexpr double kEarthRadiusM = 6378137.0;
-  auto rad = [](double d) { return d * std::numbers::pi / 180.0; };
-  double a = std::pow(std::sin(rad(lat2 - lat1) / 2), 2) +
-             std::cos(rad(lat1)) * std::cos(rad(lat2)) * std::pow(std::sin(rad(lon2 - lon1) / 2), 2);
-  return kEarthRadiusM * 2 * std::atan2(std::sqrt(a), std::sqrt(1 - a));
+  return platform::Geolocation::distanceBetween(lat1, lon1, lat2, lon2);
 }
 
 QiblaPosition GeolocationQiblaPositionSource::fromPlatform(const platform::Position& p) {

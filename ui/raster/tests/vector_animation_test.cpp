@@ -86,5 +86,76 @@ TEST(VectorAnimation, AViewFollowsItsControllerAndHoldsTheLastFrame) {
   controller->dispose();
 }
 
+// A 100 × 50 composition of 30 frames whose only drawing is text: a centred layer at (50, 30),
+// twice its size, fading in over frames 0-10 and changing its text at frame 20; a right-aligned
+// layer shown from frame 25; one with a parent and one turned (both left out).
+const char* kTexts = R"({"v":"5.7.4","fr":30,"ip":0,"op":30,"w":100,"h":50,"assets":[],
+ "fonts":{"list":[{"fName":"Poppins-SemiBold","fFamily":"Poppins","fStyle":"SemiBold"}]},
+ "layers":[
+  {"ty":5,"ind":4,"ip":0,"op":30,"st":0,"parent":1,"ks":{},"t":{"d":{"k":[{"s":{"t":"P","s":10,"f":"Poppins-SemiBold","fc":[1,1,1]},"t":0}]}}},
+  {"ty":5,"ind":3,"ip":0,"op":30,"st":0,"ks":{"r":{"a":0,"k":30}},"t":{"d":{"k":[{"s":{"t":"R","s":10,"f":"Poppins-SemiBold","fc":[1,1,1]},"t":0}]}}},
+  {"ty":5,"ind":2,"ip":25,"op":30,"st":0,"ks":{"p":{"a":0,"k":[90,45,0]}},
+   "t":{"d":{"k":[{"s":{"t":"late","s":8,"f":"Nowhere-Regular","fc":[255,0,0],"j":1},"t":0}]}}},
+  {"ty":5,"ind":1,"ip":0,"op":30,"st":0,
+   "ks":{"o":{"a":1,"k":[{"t":0,"s":[0]},{"t":10,"s":[100]}]},"p":{"a":0,"k":[55,32,0]},"a":{"a":0,"k":[5,2,0]},"s":{"a":0,"k":[200,200,100]}},
+   "t":{"d":{"k":[{"s":{"t":"AB","s":10,"f":"Poppins-SemiBold","fc":[1,1,1],"j":2},"t":0},
+                  {"s":{"t":"C\rD","s":10,"f":"Poppins-SemiBold","fc":[1,1,1],"j":2},"t":20}]}}}]})";
+
+TEST(VectorAnimation, ReadsTextLayersAtAFrameByTheirTransformAndDocuments) {
+  auto anim = VectorAnimation::fromJson(kTexts, "texts");
+  ASSERT_NE(anim, nullptr);
+  EXPECT_TRUE(anim->textsAt(0).empty()) << "fully transparent at frame 0";
+  auto half = anim->textsAt(5);
+  ASSERT_EQ(half.size(), 1u);
+  EXPECT_EQ(half[0].text, "AB");
+  EXPECT_EQ(half[0].font, (VectorAnimationFont{"Poppins-SemiBold", "Poppins", "SemiBold"}));
+  EXPECT_DOUBLE_EQ(half[0].size, 20);
+  EXPECT_EQ(half[0].align, TextAlign::center);
+  EXPECT_EQ(half[0].origin, Offset(45, 28)) << "position less the anchor scaled";
+  EXPECT_NEAR(half[0].fill.alpha(), 128, 1);
+  auto late = anim->textsAt(26);
+  ASSERT_EQ(late.size(), 2u);
+  EXPECT_EQ(late[0].text, "C\nD") << "bottom layer first, lines split";
+  EXPECT_EQ(late[0].fill.alpha(), 255);
+  EXPECT_EQ(late[1].text, "late");
+  EXPECT_EQ(late[1].fill, Color(0xFFFF0000)) << "a 0…255 colour";
+  EXPECT_EQ(late[1].font.name, "Nowhere-Regular") << "a font the list lacks keeps its name";
+  EXPECT_EQ(late[1].align, TextAlign::right);
+}
+
+TEST(VectorAnimation, AViewDrawsTheTextLayersInTheStyleItsDelegateGives) {
+  registerAssetBytes("assets/test/texts.json", std::make_shared<const std::string>(kTexts));
+  WidgetTester t;
+  UnmutedTickerProvider vsync;
+  auto controller = AnimationController::create(vsync, {.duration = core::Duration::seconds(1)});
+  std::vector<VectorAnimationFont> asked;
+  t.pumpWidget(Align({.alignment = Alignment::topLeft(),
+                      .child = VectorAnimationView({.asset = "assets/test/texts.json",
+                                                    .progress = controller,
+                                                    .width = 200.0,
+                                                    .textStyle = [&](const VectorAnimationFont& f) {
+                                                      asked.push_back(f);
+                                                      return TextStyle{.fontWeight = FontWeight::w600, .fontFamily = "Poppins"};
+                                                    }})}));
+  auto inked = [](const RasterImage& img, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += img.pixel(x, y).alpha() > 128;
+    return n;
+  };
+  EXPECT_EQ(inked(t.renderToImage(1.0), 0, 0, 200, 100), 0) << "transparent at frame 0";
+  EXPECT_TRUE(asked.empty());
+  controller->setValue(15.0 / 29);
+  t.pump();
+  RasterImage img = t.renderToImage(1.0);
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked.front().style, "SemiBold");
+  // "AB" at 40 px (the view is twice the composition) on the baseline at y = 56, centred on x = 90.
+  EXPECT_GT(inked(img, 60, 28, 120, 57), 100);
+  EXPECT_EQ(inked(img, 0, 60, 200, 100), 0) << "nothing under the baseline";
+  EXPECT_EQ(inked(img, 0, 0, 50, 100), 0) << "nothing far left of the centre";
+  controller->dispose();
+}
+
 }  // namespace
 }  // namespace ui::raster

@@ -21,11 +21,15 @@
 #include "tessarin/l10n/localizations_delegate.h"
 #include "tessarin/services/masjid/masjid_times_client.h"
 #include "tessarin/utils/distance_units.h"
+#include "tessarin/widgets/navigation_state.h"
 #include "ui/controls/app.h"
+#include "ui/controls/bottom_sheet.h"
 #include "ui/controls/controls.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/provider.h"
+#include "ui/widgets/scroll_position.h"
+#include "ui/widgets/scroll_view.h"
 #include "ui/widgets/text.h"
 
 namespace tessarin {
@@ -48,6 +52,8 @@ Json weekAround(const core::DateTime& today) {
   }
   return {{"data", {{"masjid_id", "lon-al-furqan"}, {"days", days}, {"times_reliable", true}}}};
 }
+
+runtime::Future<void> closed(runtime::Future<std::any> sheet) { (void)co_await sheet; }
 
 class MasjidReportSheetTest : public ::testing::Test {
  protected:
@@ -99,12 +105,27 @@ class MasjidReportSheetTest : public ::testing::Test {
         manager,
         ui::ChangeNotifierProvider<MasjidReportOutbox>::value(
             outbox, ui::App({.home = ui::Builder([this, target, entry](ui::BuildContext& context) -> ui::WidgetPtr {
-                               return ui::Center({.child = ui::TextButton(
+                               ui::WidgetPtr button = ui::Center({.child = ui::TextButton(
                                                       {.onPressed = [this, target, entry, &context] {
-                                                         shown = MasjidReportSheet::show(context, epoch(), entry, m,
-                                                                                         MasjidReportSurface::saved, target);
+                                                         if (!locate) {
+                                                           shown = MasjidReportSheet::show(context, epoch(), entry, m,
+                                                                                           MasjidReportSurface::saved, target);
+                                                           return;
+                                                         }
+                                                         // The sheet with a device of the test's own.
+                                                         MasjidReportSheet::Args args{.mosque = m, .target = target, .epoch = epoch(),
+                                                                                      .entry = entry, .deviceLocationOnce = locate};
+                                                         shown = closed(ui::showModalBottomSheet(
+                                                             context, {.builder = [args](ui::BuildContext&) { return MasjidReportSheet(args); },
+                                                                       .isScrollControlled = true}));
                                                        },
                                                        .child = ui::Text("Open")})});
+                               if (!pager) return button;
+                               // The main tabs behind the sheet.
+                               return ui::Column({.children = {ui::Expanded({.child = ui::PageView(
+                                                                                 {.controller = pager.get(),
+                                                                                  .children = {ui::Text("tab 0"), ui::Text("tab 1")}})}),
+                                                               button}});
                              }),
                              .supportedLocales = {ui::Locale("en")},
                              .localizationsDelegates = {ArabicDigitLocalizations::delegate()},
@@ -158,6 +179,10 @@ class MasjidReportSheetTest : public ::testing::Test {
   std::shared_ptr<MasjidManager> manager;
   std::shared_ptr<MasjidReportOutbox> outbox;
   std::optional<runtime::Future<void>> shown;
+  // Set: the main tabs' pager under the sheet.
+  std::shared_ptr<ui::PageController> pager;
+  // Set: the sheet opens with this device location.
+  std::function<runtime::Future<std::optional<MasjidPoint>>(ui::BuildContext&)> locate;
   MasjidSummary m;
   core::DateTime today = core::DateTime::fromMillisecondsSinceEpoch(0, true);
 };
@@ -218,7 +243,7 @@ TEST_F(MasjidReportSheetTest, AnUnloadedDayHidesTheIqamaTile) {
   EXPECT_FALSE(t.any(ui::find::byKey(ui::Key("masjidReportTileIqama"))));
   EXPECT_TRUE(t.any(ui::find::byKey(ui::Key("masjidReportTileAccess"))));
   // The place tile names the address.
-  EXPECT_TRUE(t.any(ui::find::text("41 Varden Row")));
+  EXPECT_TRUE(t.any(ui::find::textContaining("41 Varden Row")));
 }
 
 TEST_F(MasjidReportSheetTest, TodaysAnswersHeadTheGrid) {
@@ -535,6 +560,141 @@ TEST_F(MasjidReportSheetTest, IDidntUseItClosesSendingNothing) {
   settle();
   EXPECT_TRUE(shown->isDone());
   EXPECT_TRUE(outbox->queue().empty());
+}
+
+TEST_F(MasjidReportSheetTest, PlaceAnswersSendTheirClaims) {
+  struct Case {
+    const char* key;
+    const char* fact;
+    Json claim;
+    bool asksAddress;  // the follow-up for what the address should say
+  } cases[] = {
+      {"masjidReportAddressRight", "address", nullptr, false},
+      {"masjidReportIssuePostcode", "address", {{"issue", "postcode"}}, true},
+      {"masjidReportIssueOther", "address", {{"issue", "other"}}, true},
+      {"masjidReportPinRight", "pin", nullptr, false},
+      {"masjidReportPinWrong", "pin", nullptr, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    size_t before = outbox->queue().size();
+    open();
+    t.tap(ui::find::byKey(ui::Key("masjidReportTilePlace")));
+    settle();
+    ASSERT_TRUE(t.any(ui::find::textContaining("41 Varden Row")));
+    t.tap(ui::find::byKey(ui::Key(c.key)));
+    t.loop().runUntilIdle();
+    settle();
+    ASSERT_EQ(outbox->queue().size(), before + 1);
+    const Json& wire = *outbox->queue().back().wire;
+    EXPECT_EQ(wire["fact"], c.fact);
+    EXPECT_EQ(wire["claim"], c.claim);
+    EXPECT_TRUE(onPage("thanks"));
+    EXPECT_EQ(t.any(ui::find::byKey(ui::Key("masjidReportAddressField"))), c.asksAddress);
+    t.tap(ui::find::byKey(ui::Key("masjidReportDone")));
+    settle();
+  }
+}
+
+TEST_F(MasjidReportSheetTest, APlaceWithoutAnAddressAsksOnlyAboutThePin) {
+  m = *MasjidSummary::fromJson({{"id", "lon-al-furqan"}, {"name", "Al-Furqan"}, {"lat", 51.51}, {"lng", -0.12},
+                                {"timezone", "Europe/London"}});
+  open();
+  t.tap(ui::find::byKey(ui::Key("masjidReportTilePlace")));
+  settle();
+  EXPECT_TRUE(t.any(ui::find::byKey(ui::Key("masjidReportMiniMap"))));
+  EXPECT_FALSE(t.any(ui::find::byKey(ui::Key("masjidReportAddressRight"))));
+  EXPECT_FALSE(t.any(ui::find::byKey(ui::Key("masjidReportIssueStreet"))));
+  EXPECT_FALSE(t.any(ui::find::byKey(ui::Key("masjidReportMapAddress"))));
+  for (const char* key : {"masjidReportPinRight", "masjidReportAtEntrance", "masjidReportPinWrong"})
+    EXPECT_TRUE(t.any(ui::find::byKey(ui::Key(key)))) << key;
+}
+
+TEST_F(MasjidReportSheetTest, TheEntrancePinWaitsForOneFix) {
+  auto fix = std::make_shared<std::optional<runtime::Completer<std::optional<MasjidPoint>>>>();
+  locate = [fix](ui::BuildContext&) {
+    fix->emplace();
+    return (*fix)->future();
+  };
+  open();
+  t.tap(ui::find::byKey(ui::Key("masjidReportTilePlace")));
+  settle();
+  t.tap(ui::find::byKey(ui::Key("masjidReportAtEntrance")));
+  settle();
+  ASSERT_TRUE(fix->has_value());
+  EXPECT_TRUE(t.any(ui::find::text("Finding where you are…")));
+  // Every other answer waits meanwhile.
+  t.tapAt(t.getCenter(ui::find::byKey(ui::Key("masjidReportPinRight"))));
+  t.tapAt(t.getCenter(ui::find::byKey(ui::Key("masjidReportIssueStreet"))));
+  t.loop().runUntilIdle();
+  settle();
+  EXPECT_TRUE(outbox->queue().empty());
+  // 1,240 m north of the pin, given to more places than are kept.
+  (*fix)->complete(MasjidPoint{51.5211513, -0.1200004});
+  t.loop().runUntilIdle();
+  settle();
+  ASSERT_EQ(outbox->queue().size(), 1u);
+  const Json& wire = *outbox->queue()[0].wire;
+  EXPECT_EQ(wire["fact"], "pin");
+  EXPECT_EQ(wire["claim"], Json({{"lat", 51.52115}, {"lng", -0.12}}));
+  EXPECT_TRUE(t.any(ui::find::text("Location attached · 1.2 km from our pin")));
+}
+
+TEST_F(MasjidReportSheetTest, AnEntrancePinWithoutAFixOrAfterLeaving) {
+  auto fix = std::make_shared<std::optional<runtime::Completer<std::optional<MasjidPoint>>>>();
+  locate = [fix](ui::BuildContext&) {
+    fix->emplace();
+    return (*fix)->future();
+  };
+  // No fix within 12 s: the dispute goes alone.
+  open();
+  t.tap(ui::find::byKey(ui::Key("masjidReportTilePlace")));
+  settle();
+  t.tap(ui::find::byKey(ui::Key("masjidReportAtEntrance")));
+  t.pump(core::Duration::seconds(11));
+  EXPECT_TRUE(outbox->queue().empty());
+  t.pump(core::Duration::seconds(1));
+  t.loop().runUntilIdle();
+  settle();
+  ASSERT_EQ(outbox->queue().size(), 1u);
+  EXPECT_EQ((*outbox->queue()[0].wire)["claim"], Json(nullptr));
+  EXPECT_FALSE(t.any(ui::find::textContaining("Location attached")));
+  t.tap(ui::find::byKey(ui::Key("masjidReportDone")));
+  settle();
+  // A fix that comes after the user went back is dropped.
+  open();
+  t.tap(ui::find::byKey(ui::Key("masjidReportTilePlace")));
+  settle();
+  t.tap(ui::find::byKey(ui::Key("masjidReportAtEntrance")));
+  settle();
+  t.tap(ui::find::bySemanticsLabel("Back"));
+  settle();
+  (*fix)->complete(MasjidPoint{51.52, -0.12});
+  t.loop().runUntilIdle();
+  settle();
+  EXPECT_EQ(outbox->queue().size(), 1u);
+  EXPECT_TRUE(onPage("grid"));
+}
+
+TEST_F(MasjidReportSheetTest, TheHelpCardsQiblaChipShowsTheQiblaTab) {
+  pager = std::make_shared<ui::PageController>();
+  auto& navigation = NavigationState::app();
+  navigation.mainPageController = pager;
+  navigation.qiblaPage = [] { return 1; };
+  open();
+  EXPECT_EQ(pager->page(), std::optional<double>(0));
+  t.tap(ui::find::byKey(ui::Key("masjidReportTileAccess")));
+  settle();
+  t.tap(ui::find::byKey(ui::Key("masjidReportFoundLocked")));
+  t.loop().runUntilIdle();
+  settle();
+  ASSERT_TRUE(t.any(ui::find::byKey(ui::Key("masjidReportQibla"))));
+  t.tap(ui::find::byKey(ui::Key("masjidReportQibla")));
+  settle();
+  EXPECT_TRUE(shown->isDone());
+  EXPECT_EQ(pager->page(), std::optional<double>(1));
+  navigation.mainPageController.reset();
+  navigation.qiblaPage = {};
 }
 
 TEST(MasjidReportTimeStrip, ChipsAndWhatTheySend) {

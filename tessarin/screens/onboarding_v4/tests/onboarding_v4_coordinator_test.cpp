@@ -86,11 +86,12 @@ TEST_F(OnboardingV4CoordinatorTest, AJumpOverPagesIsMaskedFor262MsAndDropsReques
 TEST_F(OnboardingV4CoordinatorTest, EveryPageChangeSendsItsView) {
   ui::WidgetTester t;
   start(t);
-  waitForGreeting(t);
+  // The greeting's opening ends (at the latest by its 3 s failsafe), then its button takes taps.
+  for (int i = 0; i < 40; ++i) t.pump(core::Duration::milliseconds(100));
   t.tap(ui::find::text("Bismillah"));  // salaam -> quiz_factors
-  t.pumpAndSettle();
+  for (int i = 0; i < 5; ++i) t.pump(core::Duration::milliseconds(100));
   t.tap(ui::find::bySemanticsLabel("Back"));  // back to salaam: another page
-  t.pumpAndSettle();
+  for (int i = 0; i < 5; ++i) t.pump(core::Duration::milliseconds(100));
   EXPECT_EQ(events("onboarding_v4_step_viewed").size(), 3u);
 }
 
@@ -99,7 +100,8 @@ TEST_F(OnboardingV4CoordinatorTest, ANeighbourSlidesInOver300MsAndTheBarFollowsT
   start(t);
   const int count = pager().count;
   EXPECT_DOUBLE_EQ(pager().progress, 1.0 / count);
-  waitForGreeting(t);
+  // The greeting's opening ends (at the latest by its 3 s failsafe), then its button takes taps.
+  for (int i = 0; i < 40; ++i) t.pump(core::Duration::milliseconds(100));
   t.tap(ui::find::text("Bismillah"));
   t.pump();
   EXPECT_EQ(pager().step, "quiz_factors");  // the flow moves at once, the pager slides

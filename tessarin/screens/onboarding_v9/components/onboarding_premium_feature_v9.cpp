@@ -10,6 +10,7 @@
 #include "tessarin/screens/onboarding_v9/components/premium_demos/onboarding_fajr_alarm_demo_v9.h"
 #include "tessarin/screens/onboarding_v9/components/premium_demos/onboarding_live_activity_demo_v9.h"
 #include "tessarin/screens/onboarding_v9/components/premium_demos/onboarding_orvessa_demo_v9.h"
+#include "tessarin/screens/onboarding_v9/components/premium_demos/onboarding_watch_demo_v9.h"
 #include "tessarin/screens/onboarding_v9/icons/zandrel_icon_v9.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"
@@ -121,17 +122,6 @@ ui::WidgetPtr premiumDemoArea(ui::BuildContext& context, Feature feature, bool a
   return OnboardingPremiumDemoAreaV9({.feature = feature, .playing = active && !declined && !reduceMotionOf(context), .declined = declined});
 }
 
-// Until a feature's demo is built: its dark phone, without a story.
-ui::WidgetPtr demoStandIn() {
-  return ui::LayoutBuilder([](ui::BuildContext&, const ui::BoxConstraints& c) -> ui::WidgetPtr {
-    const double u = std::min(c.maxWidth / 327, c.maxHeight / 302);
-    return ui::Stack({.children = {ui::Positioned({.left = (c.maxWidth - OnboardingDemoPhoneFrameV9::kWidth * u) / 2,
-                                                   .top = -40 * u,
-                                                   .child = OnboardingDemoPhoneFrameV9({.unit = u, .color = ui::Color(0xFF00102A)})})},
-                      .clipBehavior = ui::Clip::none});
-  });
-}
-
 }  // namespace
 
 ZandrelGlyphV9 onboardingPremiumGlyphV9(Feature feature) {
@@ -233,7 +223,7 @@ ui::WidgetPtr OnboardingPremiumDemoAreaV9::build(ui::BuildContext& context) cons
     case Feature::liveActivity: demo = OnboardingLiveActivityDemoV9(playing); break;
     case Feature::fajrSmartAlarm: demo = OnboardingFajrAlarmDemoV9(playing); break;
     case Feature::orvessa: demo = OnboardingOrvessaDemoV9(playing); break;
-    case Feature::appleWatch: demo = demoStandIn(); break;
+    case Feature::appleWatch: demo = OnboardingWatchDemoV9(playing); break;
   }
   return OnboardingDemoStageV9({.child = demo, .greyed = args.declined, .fadeTop = args.feature != Feature::appleWatch});
 }
