@@ -24,6 +24,7 @@
 #include "tessarin/previews/onboarding_v4/onboarding_v4_v5_option_views.h"
 #include "tessarin/previews/onboarding_v4/onboarding_v4_notification_views.h"
 #include "tessarin/previews/onboarding_v4/onboarding_v4_views.h"
+#include "tessarin/previews/onboarding_v5/onboarding_v5_views.h"
 #include "tessarin/previews/onboarding_v3/onboarding_v3_views.h"
 #include "tessarin/previews/onboarding_v9/onboarding_v9_views.h"
 #include "tessarin/previews/onboarding_v9_pages/onboarding_v9_mosque_views.h"
@@ -77,6 +78,7 @@ void registerAllViews(ui::raster::RenderRegistry& registry) {
   registerOnboardingV4StoryViews(registry);
   registerOnboardingV5OptionViews(registry);
   registerOnboardingV4NotificationViews(registry);
+  registerOnboardingV5Views(registry);
   registerOnboardingV3Views(registry);
   registerOnboardingV9Views(registry);
   registerOnboardingV9PagesViews(registry);

@@ -9,10 +9,9 @@
 #include "tessarin/screens/onboarding_v3/components/onboarding_rewind_shortcut.h"
 #include "tessarin/screens/onboarding_v3/models/onboarding_v3_step_properties.h"
 #include "tessarin/screens/onboarding_v3/providers/onboarding_provider_v3.h"
+#include "tessarin/screens/onboarding_v4/components/onboarding_v4_components.h"
 #include "tessarin/screens/onboarding_v5/onboarding_v5_flow_config.h"
 #include "tessarin/screens/onboarding_v5/onboarding_v5_progress_storage.h"
-// The flows' back button until `OnboardingBackButton` lands: the same look and node.
-#include "tessarin/screens/onboarding_v9/components/onboarding_chrome_v9.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/widgets/screenshot_scope.h"
 #include "ui/animation/curves.h"
@@ -86,7 +85,7 @@ class CoordinatorState final : public ui::State<OnboardingV5Coordinator> {
     if (current > 0) {
       std::function<void()> longPress;
       if (isOnboardingRewindShortcutEnabled()) longPress = [this] { rewindToStart(); };
-      layers.push_back(OnboardingBackButtonV9({.onPressed = [this] { handleBack(); }, .onLongPress = longPress}));
+      layers.push_back(OnboardingBackButton({.onPressed = [this] { handleBack(); }, .onLongPress = longPress}));
     }
     return ui::ColoredBox(
         {.color = kBackground,

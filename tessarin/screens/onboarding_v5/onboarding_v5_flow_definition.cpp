@@ -27,8 +27,8 @@
 #include "tessarin/screens/onboarding_v5/pages/onboarding_feature_pages_v5.h"
 #include "tessarin/screens/onboarding_v5/pages/onboarding_getting_setup_page_v5.h"
 #include "tessarin/screens/onboarding_v5/pages/onboarding_notification_pages_v5.h"
-#include "tessarin/screens/onboarding_v5/pages/onboarding_orvessa_pages_v5.h"
 #include "tessarin/screens/onboarding_v5/pages/onboarding_pick_notification_page_v5.h"
+#include "tessarin/screens/onboarding_v5/pages/onboarding_orvessa_pages_v5.h"
 #include "tessarin/screens/onboarding_v5/pages/onboarding_story_pages_v5.h"
 #include "tessarin/screens/onboarding_v8/steps/onboarding_v8_steps.h"
 #include "tessarin/utils/zandrel_logger.h"
@@ -84,28 +84,8 @@ const Options& discovery() {
   return o;
 }
 
-const Options& routine() {
-  static const Options o{
-      {"I pray 5x a day on time, every day", [](L l) { return l.onboardingPrayFiveEveryDay(); }, asset("circle_filled.webp")},
-      {"I pray 5x daily, but not always on time", [](L l) { return l.onboardingPrayFiveLate(); },
-       asset("circle_mostly_filled.webp")},
-      {"I pray most days, but not all 5", [](L l) { return l.onboardingPrayMostDays(); },
-       asset("circle_slightly_filled.webp")},
-      {"I pray occasionally", [](L l) { return l.onboardingPrayOccasionally(); }, asset("circle_barely_filled.webp")},
-      {"I'm trying to start praying", [](L l) { return l.onboardingStartPraying(); }, asset("circle_empty.webp")}};
-  return o;
-}
-
-const Options& feelings() {
-  static const Options o{
-      {"Guilty", [](L l) { return l.onboardingFeelingGuilty(); }, asset("goals_feeling_guilty.png")},
-      {"Distant from Allah", [](L l) { return l.onboardingFeelingDistant(); }, asset("goals_feeling_distant.png")},
-      {"Sad", [](L l) { return l.onboardingFeelingSad(); }, asset("goals_feeling_sad.png")},
-      {"Stressed or anxious", [](L l) { return l.onboardingFeelingStressed(); }, asset("goals_feeling_stressed.png")},
-      {"Unbothered", [](L l) { return l.onboardingFeelingUnbothered(); }, asset("goals_feeling_unbothered.png")},
-      {"Other", [](L l) { return l.onboardingOther(); }, "icon:more"}};
-  return o;
-}
+// The option lists the v4 questions have too.
+const Options& v4Options(const char* stepId) { return *onboardingV4Question(stepId)->options; }
 
 const Options& barriers() {
   static const Options o{
@@ -130,23 +110,11 @@ const Options& consistency() {
 // The v5 questions by step id, on the shared question pages.
 const std::map<std::string, OnboardingV4Question>& questions() {
   static const std::map<std::string, OnboardingV4Question> table = [] {
-    static const Options gender{{"Female", [](L l) { return l.onboardingFemale(); }, asset("female_gender.webp")},
-                                {"Male", [](L l) { return l.onboardingMale(); }, asset("male_gender.webp")}};
     static const Options age = [] {
       Options o;
       for (const char* v : {"10-15", "16-20", "21-25", "26-30", "31-40", "41+"}) o.push_back({v, {}, asset("group_taller.webp")});
       return o;
     }();
-    static const Options motivation{
-        {"Fear of Allah", [](L l) { return l.onboardingFearAllah(); }, asset("fire.webp")},
-        {"Dreams of Jannah", [](L l) { return l.onboardingDreamJannah(); }, asset("sprout.webp")},
-        {"Love for Allah", [](L l) { return l.onboardingLoveAllah(); }, asset("heart.webp")},
-        {"All the above", [](L l) { return l.onboardingAllAboveShort(); }, asset("all.webp")}};
-    static const Options fajr{
-        {"Every night", [](L l) { return l.onboardingEveryNight(); }, asset("circle_filled.webp")},
-        {"Most nights", [](L l) { return l.onboardingMostNights(); }, asset("circle_mostly_filled.webp")},
-        {"Some nights", [](L l) { return l.onboardingSomeNights(); }, asset("circle_slightly_filled.webp")},
-        {"I missed them all", [](L l) { return l.onboardingMissedAllFajr(); }, asset("circle_empty.webp")}};
     const auto* yes = &onboardingV4YesNo();
     auto q = [](K key, Kind kind, OnboardingLocalizedText title, OnboardingLocalizedText body, const Options* options,
                 bool note = false) {
@@ -158,7 +126,7 @@ const std::map<std::string, OnboardingV4Question>& questions() {
     t.emplace("quiz_factors", q(K::quizFactors, Kind::quizMultiSelect, [](L l) { return l.onboardingMattersMostQuestion(); },
                                 [](L l) { return l.onboardingSelectRelevant(); }, &quizFactors()));
     auto genderQ = q(K::genderQuestion, Kind::choice, [](L l) { return l.onboardingGenderChoiceQuestion(); },
-                     [](L l) { return l.onboardingGenderBody(); }, &gender);
+                     [](L l) { return l.onboardingGenderBody(); }, &v4Options("gender_question"));
     genderQ.continuesWithoutAnswer = true;
     t.emplace("gender_question", genderQ);
     auto ageQ = q(K::ageQuestion, Kind::choice, [](L l) { return l.onboardingAgeQuestion(); },
@@ -169,15 +137,15 @@ const std::map<std::string, OnboardingV4Question>& questions() {
               q(K::whereHearAboutUs, Kind::choice, [](L l) { return l.onboardingDiscoveryQuestion(); }, {}, &discovery()));
     t.emplace("motivation_question",
               q(K::motivationQuestion, Kind::single, [](L l) { return l.onboardingMotivationToActQuestion(); },
-                [](L l) { return l.onboardingMotivationPersonalBody(); }, &motivation, true));
+                [](L l) { return l.onboardingMotivationPersonalBody(); }, &v4Options("motivation_question"), true));
     t.emplace("success_question", q(K::successQuestion, Kind::single, [](L l) { return l.onboardingSuccessQuestion(); },
                                     [](L l) { return l.onboardingSuccessQuestionBody(); }, yes, true));
     t.emplace("prayer_routine_question",
               q(K::prayerRoutineQuestion, Kind::single, [](L l) { return l.onboardingPrayerRoutineShortQuestion(); },
-                [](L l) { return l.onboardingPleaseBeHonest(); }, &routine(), true));
+                [](L l) { return l.onboardingPleaseBeHonest(); }, &v4Options("prayer_routine_question"), true));
     t.emplace("not_praying_feeling_question",
               q(K::notPrayingFeelingQuestion, Kind::multiSelect, [](L l) { return l.onboardingNotPrayingFeelingsQuestion(); },
-                [](L l) { return l.onboardingBarriersBody(); }, &feelings()));
+                [](L l) { return l.onboardingBarriersBody(); }, &v4Options("stopping_you_question")));
     t.emplace("missed_prayers_question",
               q(K::missedPrayersQuestion, Kind::single, [](L l) { return l.onboardingPrayLaterQuestion(); }, honest, yes, true));
     t.emplace("qada_help_question", q(K::qadaHelpQuestion, Kind::single, [](L l) { return l.onboardingMissedPrayerQuestion(); },
@@ -199,7 +167,7 @@ const std::map<std::string, OnboardingV4Question>& questions() {
     t.emplace("tracker_menstruation_mode", menstruation);
     t.emplace("fajr_wake_frequency_question",
               q(K::fajrWakeFrequencyQuestion, Kind::single, [](L l) { return l.onboardingFajrLastWeekQuestion(); }, honest,
-                &fajr));
+                &v4Options("fajr_wake_frequency_question")));
     t.emplace("prayer_consistency_question",
               q(K::prayerConsistencyQuestion, Kind::single, [](L l) { return l.onboardingConsistencyQuestion(); }, honest,
                 &consistency()));

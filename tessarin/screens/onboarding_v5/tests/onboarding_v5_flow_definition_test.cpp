@@ -275,6 +275,33 @@ TEST_F(OnboardingV5DefinitionTest, TheDiscoveryQuestionCompletesOnceInStoreInsta
   EXPECT_EQ(completions, 1);
 }
 
+TEST_F(OnboardingV5DefinitionTest, CompletionWithoutTheAppsNavigatorStoresTheEndOverTheScreen) {
+  onboardingAppNavigatorContext() = [] { return static_cast<ui::BuildContext*>(nullptr); };
+  ui::WidgetTester t;
+  t.pumpWidget(ui::SizedBox::shrink());
+  auto* element = &static_cast<ui::BuildContext&>(t.element(ui::find::byType<ui::SizedBox>()));
+  set("onboardingV5LastStepId", std::string("where_hear_about_us"));
+  auto completing = completeOnboardingV5([element] { return element; });
+  t.loop().runUntilIdle();
+  completing.get();
+  for (const char* key : {"fajrNotifications", "sunriseNotifications", "dhuhrNotifications", "asrNotifications",
+                          "maghribNotifications", "ishaNotifications", "allNotifications"}) {
+    EXPECT_EQ(prefs->getBool(key), false) << key;
+  }
+  EXPECT_EQ(prefs->getBool("onboardingComplete"), true);
+  EXPECT_FALSE(prefs->containsKey("onboardingV5LastStepId"));
+  std::vector<std::string> names;
+  for (const auto& e : AnalyticsService::instance().pendingEvents()) names.push_back(e["event"].get<std::string>());
+  EXPECT_EQ(names, (std::vector<std::string>{"onboarding_v5_completed", "onboarding_completed"}));
+  EXPECT_EQ(AnalyticsService::instance().pendingEvents().back()["properties"]["version"], "v5");
+  // A screen that is gone: nothing happens.
+  runtime::unawaited(prefs->remove("onboardingComplete"));
+  auto gone = completeOnboardingV5([] { return static_cast<ui::BuildContext*>(nullptr); });
+  t.loop().runUntilIdle();
+  gone.get();
+  EXPECT_FALSE(prefs->containsKey("onboardingComplete"));
+}
+
 TEST_F(OnboardingV5DefinitionTest, TheHabitGraphPlaysOnlyAfterAForwardMoveFromTheConsistencyQuestion) {
   struct Case {
     OnboardingV5NavigationDirection direction;
