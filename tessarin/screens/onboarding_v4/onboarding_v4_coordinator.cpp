@@ -88,7 +88,9 @@ class CoordinatorState final : public ui::State<OnboardingV4Coordinator> {
     if (current > 0) {
       std::function<void()> rewind;
       if (isOnboardingRewindShortcutEnabled()) rewind = [this] { rewindToStart(); };
-      layers.push_back(OnboardingBackButton({.onPressed = [this] { handleBack(); }, .onLongPress = rewind}));
+      // Before the progress, so that it is read first, as it sits first.
+      layers.insert(layers.begin() + ptrdiff_t(layers.size() - 1),
+                    OnboardingBackButton({.onPressed = [this] { handleBack(); }, .onLongPress = rewind}));
     }
     return ui::ColoredBox(
         {.color = kBackground,

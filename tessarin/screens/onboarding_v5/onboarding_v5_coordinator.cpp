@@ -85,7 +85,9 @@ class CoordinatorState final : public ui::State<OnboardingV5Coordinator> {
     if (current > 0) {
       std::function<void()> longPress;
       if (isOnboardingRewindShortcutEnabled()) longPress = [this] { rewindToStart(); };
-      layers.push_back(OnboardingBackButton({.onPressed = [this] { handleBack(); }, .onLongPress = longPress}));
+      // Before the progress, so that it is read first, as it sits first.
+      layers.insert(layers.begin() + ptrdiff_t(layers.size() - 1),
+                    OnboardingBackButton({.onPressed = [this] { handleBack(); }, .onLongPress = longPress}));
     }
     return ui::ColoredBox(
         {.color = kBackground,

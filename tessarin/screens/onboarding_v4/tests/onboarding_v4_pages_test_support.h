@@ -27,6 +27,7 @@
 #include "tessarin/services/location/zandrel_location_manager.h"
 #include "tessarin/testing/prayer_manager_test_support.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/notifications/notification_service.h"
 #include "ui/controls/app.h"
 #include "ui/testing/finders.h"
 #include "ui/testing/widget_tester.h"
@@ -54,6 +55,9 @@ class OnboardingV4PagesTest : public ::testing::Test {
   void SetUp() override {
     platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory());
     AnalyticsService::resetForTesting();
+    // The notification service's shared set-up belongs to the test that ran it (another test's
+    // centre would take this one's notifications).
+    NotificationService::resetForTesting();
     Dimensions::resetForTesting();
     platform::LocationManager::resetForTesting();
     ZandrelLocationManager::resetForTesting();
