@@ -19,6 +19,15 @@ set(ZANDREL_INSTRUMENT_FLAGS "")
 if(ZANDREL_SANITIZE)
   set(ZANDREL_INSTRUMENT_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # The runtime as a shared library: the first frame of a leak's stack (the allocator) then lies
+  # in that small library, and matching the leak suppressions (the font libraries' caches, left
+  # to the end) symbolizes it rather than the whole program: 5 s a process that drew text.
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libclang_rt.asan-x86_64.so
+                  OUTPUT_VARIABLE zandrel_asan_runtime OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(IS_ABSOLUTE "${zandrel_asan_runtime}" AND EXISTS "${zandrel_asan_runtime}")
+    get_filename_component(zandrel_asan_dir "${zandrel_asan_runtime}" DIRECTORY)
+    add_link_options(-shared-libasan "-Wl,-rpath,${zandrel_asan_dir}")
+  endif()
 endif()
 
 if(ZANDREL_TSAN)
