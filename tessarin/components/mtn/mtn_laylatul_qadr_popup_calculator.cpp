@@ -157,13 +157,15 @@ class CalculatorState : public ui::State<MtnLaylatulQadrPopupCalculator> {
                                  .alignment = ui::AlignmentDirectional::centerStart(),
                                  .child = ui::Text(l10n.campaignDonationExample(),
                                                    {.style = hintStyle, .maxLines = 1})})})})})),
+             // Named by the line it answers: the "$" and the example beside it are drawn apart.
+             ui::Semantics({.label = l10n.campaignSuggestDonation(), .child =
              ui::TextField({.decoration = {.contentPadding = ui::EdgeInsets::symmetric(0, rp(12))},
                             .style = fieldStyle,
                             .keyboardType = ui::TextInputType::number,
                             .inputFormatters = {ui::FilteringTextInputFormatter::allow("[0-9]")},
                             .onChanged = [this](const std::string& t) { onChanged(t); },
                             .onEditingComplete = [this] { setState([this] { isEditing = false; }); },
-                            .onTap = [this] { setState([this] { isEditing = true; }); }})}});
+                            .onTap = [this] { setState([this] { isEditing = true; }); }})})}});
     ui::WidgetPtr field = ui::Container(
         {.padding = ui::EdgeInsetsDirectional::only(rp(12), 0, rp(8), 0),
          .decoration = ui::BoxDecoration{.color = ui::Color(0x0DFFFFFF),

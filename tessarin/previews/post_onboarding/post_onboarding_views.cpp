@@ -77,7 +77,7 @@ ui::WidgetPtr bannerView(const std::vector<std::string>& args) {
   usePreviewStore();
   return previewApp(ui::ColoredBox({.color = night ? ui::Color(0xFF062447) : ui::Color(0xFFDCEBF7),
                                     .child = ui::Padding({.padding = ui::EdgeInsets::all(20),
-                                                          .child = ui::Center({.child = PremiumSetupBanner({.isNight = night})})})}),
+                                                          .child = ui::Center({.child = PremiumSetupBanner({.isNight = night, .onTap = [] {}, .onDismiss = [] {}})})})}),
                     appOptions(language));
 }
 

@@ -1,5 +1,7 @@
 #include "tessarin/screens/habits_screen/habits_screen_parts.h"
 
+#include <algorithm>
+
 #include "core/json.h"
 #include "platform/in_app_review.h"
 #include "platform/intl.h"
@@ -551,6 +553,8 @@ ui::WidgetList trackerPageLayers(HabitsScreenState& state, ui::BuildContext& con
   int64_t streak = metrics && metrics->currentStreak() ? *metrics->currentStreak() : 0;
   ui::WidgetList layers{streakIndicator(state, context, streak)};
   for (auto& b : trackerHeaderButtons(state, context, menstruation)) layers.push_back(std::move(b));
+  // The buttons keep their corners in both directions; right to left they are read from the right.
+  if (ui::Directionality::of(context) == ui::TextDirection::rtl) std::reverse(layers.begin(), layers.end());
   layers.push_back(buildDebugToolsRow(state, context));
   return layers;
 }

@@ -395,11 +395,12 @@ std::string lastTrackedText(const std::string& stored, const core::DateTime& now
 }
 
 ui::WidgetList trackerHeaderButtons(HabitsScreenState& state, ui::BuildContext& context, bool menstruation) {
-  ui::WidgetList out{menstruationButton(state, context, menstruation)};
+  ui::WidgetList out;
   if (menstruation) out.push_back(infoButton(context));
   out.push_back(ui::Positioned({.top = unit(kFastingIconTop),
                                 .right = unit(kFastingIconRight),
                                 .child = FastingTrackerIconWidget({.pageIndex = state.shownPage(), .infoDue = false})}));
+  out.push_back(menstruationButton(state, context, menstruation));
   return out;
 }
 

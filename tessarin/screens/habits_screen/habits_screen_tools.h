@@ -13,7 +13,7 @@ namespace tessarin {
 
 class HabitsScreenState;
 
-// The layers in the tracker page's stack, in order (positioned).
+// The header's corner buttons (positioned), from left to right as they stand in both directions.
 ui::WidgetList trackerHeaderButtons(HabitsScreenState& state, ui::BuildContext& context, bool menstruation);
 
 // The developer row, or an empty box without "enableTrackerDebugging".

@@ -753,11 +753,14 @@ ui::WidgetPtr HabitsScreenOldState::build(ui::BuildContext& context) {
       "excused prayers");
   if (!excused_) return PageWidget({.child = ui::Center({.child = ui::CircularProgressIndicator({.color = kAccent})}), .bottom = true});
   ui::WidgetList layers{HabitsOldViews::body(*this, context, rtl, excusedSet_, orvessa), HabitsOldViews::menstruationWidget(*this, context)};
-  if (isMenstruating_) layers.push_back(positionedTrackerInfoWidget());
-  layers.push_back(ui::Positioned(
+  ui::WidgetPtr fasting = ui::Positioned(
       {.top = unit(kFastingIconTop),
        .right = unit(kFastingIconRight),
-       .child = FastingTrackerIconWidget({.pageIndex = currentPage_, .infoDue = false, .previousDesign = true})}));
+       .child = FastingTrackerIconWidget({.pageIndex = currentPage_, .infoDue = false, .previousDesign = true})});
+  // The corner buttons keep their places in both directions; right to left they are read from the right.
+  if (rtl) layers.push_back(fasting);
+  if (isMenstruating_) layers.push_back(positionedTrackerInfoWidget());
+  if (!rtl) layers.push_back(fasting);
   layers.push_back(HabitsOldViews::trendsWidget(*this, context));
   return PageWidget({.child = ui::Stack({.children = std::move(layers), .fit = ui::StackFit::expand}), .bottom = true});
 }

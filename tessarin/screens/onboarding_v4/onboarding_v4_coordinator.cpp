@@ -78,6 +78,12 @@ class CoordinatorState final : public ui::State<OnboardingV4Coordinator> {
                                      .child = ui::AnimatedOpacity({.opacity = opacity_, .duration = fade,
                                                                    .curve = ui::Curves::easeInOut,
                                                                    .child = std::move(pager)})})}))};
+    // The back button before the bar: it is read first, from the leading edge.
+    if (current > 0) {
+      std::function<void()> rewind;
+      if (isOnboardingRewindShortcutEnabled()) rewind = [this] { rewindToStart(); };
+      layers.push_back(OnboardingBackButton({.onPressed = [this] { handleBack(); }, .onLongPress = rewind}));
+    }
     // The animator's animation is a new one after each change: taken at every build.
     ui::WidgetPtr bar = onboarding_route::progressBar(ui::Listenable(animator_->animation()),
                                                       [this] { return animator_->value(); }, onboardingV9Size(10),
@@ -85,13 +91,6 @@ class CoordinatorState final : public ui::State<OnboardingV4Coordinator> {
     bar = OnboardingStepProgressSemantics(current + 1, count, bar);
     layers.push_back(ui::Positioned({.left = onboardingV9Size(70), .top = onboardingV9Size(20),
                                      .right = onboardingV9Size(70), .height = onboardingV9Size(10), .child = bar}));
-    if (current > 0) {
-      std::function<void()> rewind;
-      if (isOnboardingRewindShortcutEnabled()) rewind = [this] { rewindToStart(); };
-      // Before the progress, so that it is read first, as it sits first.
-      layers.insert(layers.begin() + ptrdiff_t(layers.size() - 1),
-                    OnboardingBackButton({.onPressed = [this] { handleBack(); }, .onLongPress = rewind}));
-    }
     return ui::ColoredBox(
         {.color = kBackground,
          .child = ui::SafeArea({.child = ui::ChangeNotifierProvider<OnboardingProviderV3>::value(

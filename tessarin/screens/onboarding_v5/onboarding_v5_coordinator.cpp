@@ -76,19 +76,18 @@ class CoordinatorState final : public ui::State<OnboardingV5Coordinator> {
                                      .curve = curve_,
                                      .child = ui::AnimatedOpacity(
                                          {.opacity = opacity_, .duration = duration_, .curve = curve_, .child = pager})})}))};
+    // The back button before the bar: it is read first, from the leading edge.
+    if (current > 0) {
+      std::function<void()> longPress;
+      if (isOnboardingRewindShortcutEnabled()) longPress = [this] { rewindToStart(); };
+      layers.push_back(OnboardingBackButton({.onPressed = [this] { handleBack(); }, .onLongPress = longPress}));
+    }
     // The animator's animation is a new one after each change: taken at every build.
     ui::WidgetPtr bar = onboarding_route::progressBar(ui::Listenable(animator_->animation()),
                                                       [this] { return animator_->value(); }, scaled(10),
                                                       ui::Color(0x1A9E9E9E), kCoral);
     bar = OnboardingStepProgressSemantics(current + 1, count, bar);
     layers.push_back(ui::Positioned({.left = scaled(70), .top = scaled(20), .right = scaled(70), .height = scaled(10), .child = bar}));
-    if (current > 0) {
-      std::function<void()> longPress;
-      if (isOnboardingRewindShortcutEnabled()) longPress = [this] { rewindToStart(); };
-      // Before the progress, so that it is read first, as it sits first.
-      layers.insert(layers.begin() + ptrdiff_t(layers.size() - 1),
-                    OnboardingBackButton({.onPressed = [this] { handleBack(); }, .onLongPress = longPress}));
-    }
     return ui::ColoredBox(
         {.color = kBackground,
          .child = ui::SafeArea({.child = ui::ChangeNotifierProvider<OnboardingProviderV3>::value(

@@ -264,7 +264,10 @@ ui::WidgetPtr CalendarSheetState::build(ui::BuildContext& context) {
                                        .switchOutCurve = ui::Curves::easeInCubic})}),
                     ui::SizedBox({.height = reserve})}});
   ui::WidgetList layers{ui::Positioned::fill(column)};
-  if (!events) layers.push_back(ui::Positioned({.left = 0, .right = 0, .bottom = 0, .child = buildBottomBar(context, offset)}));
+  // The bar is a node of its own: its buttons are read as one row, not as more of the scrolled panel's cells.
+  if (!events)
+    layers.push_back(ui::Positioned(
+        {.left = 0, .right = 0, .bottom = 0, .child = ui::Semantics({.container = true, .child = buildBottomBar(context, offset)})}));
   return ui::SizedBox(
       {.height = height,
        .child = ui::Container(

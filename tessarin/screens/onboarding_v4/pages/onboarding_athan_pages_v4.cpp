@@ -91,9 +91,11 @@ class UpsellState final : public ui::State<OnboardingAthanUpsellPageV4> {
     ui::WidgetPtr heading = ui::Semantics(
         {.header = true,
          .child = ui::Text::rich(ui::textSpan("", title, std::move(spans)), {.textAlign = ui::TextAlign::center})});
+    // The picture plays as the row below does; a screen reader meets that action once, on the row.
     ui::WidgetPtr demo = ui::GestureDetector(
         {.onTap = [this] { runtime::unawaited(toggle(), "athan preview"); },
          .behavior = ui::HitTestBehavior::opaque,
+         .excludeFromSemantics = true,
          .child = ui::ExcludeSemantics({.child = ui::ClipRRect(
                                             {.borderRadius = ui::BorderRadius::circular(d(12)),
                                              .child = ui::Center({.child = ui::FittedBox(

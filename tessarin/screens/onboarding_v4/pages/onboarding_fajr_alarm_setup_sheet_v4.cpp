@@ -188,6 +188,7 @@ ui::WidgetPtr alarmPermissionPromptPicture(bool busy, std::function<void()> onTa
                                                                  .button = true,
                                                                  .enabled = !busy,
                                                                  .onTap = onTap,
+                                                                 .excludeSemantics = true,
                                                                  .child = ui::GestureDetector({.onTap = onTap,
                                                                                                .behavior = ui::HitTestBehavior::opaque,
                                                                                                .child = ui::SizedBox({})}),

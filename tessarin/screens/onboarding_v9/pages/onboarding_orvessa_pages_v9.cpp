@@ -256,6 +256,7 @@ class AppPickerDemoState final : public ui::State<OnboardingOrvessaAppPickerDemo
         layers.push_back(ui::Positioned::fill(ui::Semantics({.label = l10n.onboardingOrvessaContinueLabel(),
                                                              .button = true,
                                                              .onTap = [this] { continueTap(); },
+                                                             .excludeSemantics = true,
                                                              .child = ui::GestureDetector({.onTap = [this] { continueTap(); },
                                                                                            .behavior = ui::HitTestBehavior::opaque,
                                                                                            .child = ui::SizedBox({})}),
