@@ -168,25 +168,21 @@ class CoordinatorState final : public ui::State<OnboardingV3Coordinator> {
     if (transitioning_) co_return;
     transitioning_ = true;
     std::weak_ptr<char> a = alive_;
-    const double d = target < from ? -1 : 1;
     try {
-      setState([&] {
-        opacity_ = 0;
-        offset_ = 0.05 * d;
-      });
-      co_await runtime::delay(OnboardingV3Coordinator::kFadeOut);
-      if (!alive(a)) co_return;
-      pageController_->jumpToPage(target);
-      co_await runtime::delay(OnboardingV3Coordinator::kFrame);
-      if (!alive(a)) co_return;
-      setState([&] { offset_ = -0.05 * d; });
-      co_await runtime::delay(OnboardingV3Coordinator::kFrame);
-      if (!alive(a)) co_return;
-      setState([&] {
-        opacity_ = 1;
-        offset_ = 0;
-      });
-      co_await runtime::delay(OnboardingV3Coordinator::kFadeIn);
+      const bool ended = co_await runOnboardingFadeShift(
+          target, from,
+          {.fadeOut = OnboardingV3Coordinator::kFadeOut,
+           .frame = OnboardingV3Coordinator::kFrame,
+           .fadeIn = OnboardingV3Coordinator::kFadeIn,
+           .alive = [this, a] { return alive(a); },
+           .show = [this](std::optional<double> opacity, double offset) {
+             setState([&] {
+               if (opacity) opacity_ = *opacity;
+               offset_ = offset;
+             });
+           },
+           .jump = [this, target] { pageController_->jumpToPage(target); }});
+      if (!ended) co_return;
     } catch (...) {
       if (!a.expired()) transitioning_ = false;
       throw;

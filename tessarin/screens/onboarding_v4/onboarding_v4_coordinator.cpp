@@ -199,25 +199,21 @@ class CoordinatorState final : public ui::State<OnboardingV4Coordinator> {
     if (transitioning_) co_return;
     transitioning_ = true;
     std::weak_ptr<char> a = alive_;
-    const double d = target < from ? -1 : 1;
     try {
-      setState([&] {
-        opacity_ = 0;
-        slide_ = 0.05 * d;
-      });
-      co_await runtime::delay(OnboardingV4Coordinator::kFadeOut);
-      if (!alive(a)) co_return;
-      pageController_->jumpToPage(target);
-      co_await runtime::delay(OnboardingV4Coordinator::kFrame);
-      if (!alive(a)) co_return;
-      setState([&] { slide_ = -0.05 * d; });
-      co_await runtime::delay(OnboardingV4Coordinator::kFrame);
-      if (!alive(a)) co_return;
-      setState([&] {
-        opacity_ = 1;
-        slide_ = 0;
-      });
-      co_await runtime::delay(OnboardingV4Coordinator::kFadeIn);
+      const bool ended = co_await runOnboardingFadeShift(
+          target, from,
+          {.fadeOut = OnboardingV4Coordinator::kFadeOut,
+           .frame = OnboardingV4Coordinator::kFrame,
+           .fadeIn = OnboardingV4Coordinator::kFadeIn,
+           .alive = [this, a] { return alive(a); },
+           .show = [this](std::optional<double> opacity, double offset) {
+             setState([&] {
+               if (opacity) opacity_ = *opacity;
+               slide_ = offset;
+             });
+           },
+           .jump = [this, target] { pageController_->jumpToPage(target); }});
+      if (!ended) co_return;
     } catch (...) {
       if (!a.expired()) transitioning_ = false;
       throw;
