@@ -9,15 +9,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 
-#include "platform/shared_preferences.h"
-#include "tessarin/l10n/arabic_digit_localizations.h"
+#include "bench/onboarding_pager_frames.h"
+
 #include "tessarin/screens/onboarding_v3/onboarding_v3_coordinator.h"
 #include "tessarin/screens/onboarding_v9/stage/onboarding_v9_stage.h"
-#include "tessarin/utils/zandrel_logger.h"
-#include "ui/controls/app.h"
-#include "ui/painting/asset_bundle.h"
-#include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
 
 namespace {
@@ -32,42 +29,30 @@ class QuietEffects final : public tessarin::onboarding_route::SilentEffects<Flow
 };
 
 void BM_OnboardingV9SlideFrame(benchmark::State& state) {
-  ui::registerAssetDirectory("assets/", ZANDREL_ASSET_DIR);
-  tessarin::ZandrelLogger::setConsole([](std::string_view) {});
-  platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory());
+  quietOnboardingBench();
   {
     ui::WidgetTester t;
     t.setSurfaceSize({393, 852});
-    t.pumpWidget(ui::App({.home = tessarin::OnboardingV9Stage({.effects = [](std::function<ui::BuildContext*()>) {
-                                                                 return std::make_shared<QuietEffects>();
-                                                               },
-                                                               .specFor = standInSpec}),
-                          .localizationsDelegates = {tessarin::ArabicDigitLocalizations::delegate()},
-                          .debugShowCheckedModeBanner = false}));
+    t.pumpWidget(onboardingBenchApp(tessarin::OnboardingV9Stage({.effects = [](std::function<ui::BuildContext*()>) {
+                                                                   return std::make_shared<QuietEffects>();
+                                                                 },
+                                                                 .specFor = standInSpec})));
     t.pump(core::Duration::milliseconds(100));
     auto& stage = t.state<tessarin::OnboardingV9StageState>(ui::find::byType<tessarin::OnboardingV9Stage>());
     bool forward = true;
-    int slides = 0, width = 0;
-    for (auto _ : state) {
-      if (std::holds_alternative<tessarin::onboarding_route::Resting<Flow>>(stage.engine().state())) {
-        state.PauseTiming();
-        if (forward) {
-          stage.engine().scopeFor(stage.engine().currentVisit())->next();
-        } else {
-          stage.engine().back();
-        }
-        forward = !forward;
-        ++slides;
-        t.pump();  // the move prepared and its incoming page mounted
-        state.ResumeTiming();
-      }
-      t.pump(core::Duration::milliseconds(16));
-      auto image = t.renderToImage(3.0);
-      width = image.width;
-      benchmark::DoNotOptimize(image);
-    }
-    state.counters["image_width"] = width;
-    state.counters["slides"] = slides;
+    onboardingPagerFrames(
+        state, t,
+        [&stage] { return std::holds_alternative<tessarin::onboarding_route::Resting<Flow>>(stage.engine().state()); },
+        [&] {
+          if (forward) {
+            stage.engine().scopeFor(stage.engine().currentVisit())->next();
+          } else {
+            stage.engine().back();
+          }
+          forward = !forward;
+          t.pump();  // the move prepared and its incoming page mounted
+        },
+        "slides");
     state.counters["page_builds"] = stage.pageBuilds();
     t.pumpWidget(ui::SizedBox({}));
   }
@@ -76,37 +61,27 @@ void BM_OnboardingV9SlideFrame(benchmark::State& state) {
 BENCHMARK(BM_OnboardingV9SlideFrame)->Unit(benchmark::kMillisecond);
 
 void BM_OnboardingV3MaskedJumpFrame(benchmark::State& state) {
-  ui::registerAssetDirectory("assets/", ZANDREL_ASSET_DIR);
-  tessarin::ZandrelLogger::setConsole([](std::string_view) {});
-  platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory());
+  quietOnboardingBench();
   {
     ui::WidgetTester t;
     t.setSurfaceSize({393, 852});
     tessarin::OnboardingV3FlowOptions flow;
     flow.watchPaired = []() -> runtime::Future<bool> { co_return false; };
     flow.startEarlyNotifications = [] { return std::optional<runtime::Future<void>>(); };
-    t.pumpWidget(ui::App({.home = tessarin::OnboardingV3Coordinator({.flow = flow, .startAt = "privacy_upsell"}),
-                          .localizationsDelegates = {tessarin::ArabicDigitLocalizations::delegate()},
-                          .debugShowCheckedModeBanner = false}));
+    t.pumpWidget(onboardingBenchApp(tessarin::OnboardingV3Coordinator({.flow = flow, .startAt = "privacy_upsell"})));
     t.pump(core::Duration::milliseconds(100));
     bool far = true;
-    int jumps = 0, width = 0;
-    for (auto _ : state) {
-      auto pager = tessarin::currentOnboardingV3Pager();
-      if (pager && !pager->transitioning) {
-        state.PauseTiming();
-        pager->jumpToStep(far ? "customization_start" : "privacy_upsell");
-        far = !far;
-        ++jumps;
-        state.ResumeTiming();
-      }
-      t.pump(core::Duration::milliseconds(16));
-      auto image = t.renderToImage(3.0);
-      width = image.width;
-      benchmark::DoNotOptimize(image);
-    }
-    state.counters["image_width"] = width;
-    state.counters["jumps"] = jumps;
+    onboardingPagerFrames(
+        state, t,
+        [] {
+          auto pager = tessarin::currentOnboardingV3Pager();
+          return pager && !pager->transitioning;
+        },
+        [&far] {
+          tessarin::currentOnboardingV3Pager()->jumpToStep(far ? "customization_start" : "privacy_upsell");
+          far = !far;
+        },
+        "jumps");
     t.pumpWidget(ui::SizedBox({}));
   }
   platform::SharedPrefs::reset();

@@ -7,22 +7,16 @@
 
 #include <optional>
 
-#include "platform/shared_preferences.h"
-#include "tessarin/l10n/arabic_digit_localizations.h"
+#include "bench/onboarding_pager_frames.h"
+
 #include "tessarin/screens/onboarding_v5/onboarding_v5_coordinator.h"
 #include "tessarin/utils/dimensions.h"
-#include "tessarin/utils/zandrel_logger.h"
-#include "ui/controls/app.h"
-#include "ui/painting/asset_bundle.h"
-#include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
 
 namespace {
 
 void pagerFrames(benchmark::State& state, bool moving) {
-  ui::registerAssetDirectory("assets/", ZANDREL_ASSET_DIR);
-  tessarin::ZandrelLogger::setConsole([](std::string_view) {});
-  platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory());
+  quietOnboardingBench();
   tessarin::Dimensions::setScreenHeight(852);
   {
     ui::ViewConfiguration view;
@@ -32,29 +26,23 @@ void pagerFrames(benchmark::State& state, bool moving) {
     tessarin::OnboardingV5DefinitionOptions definition;
     definition.watchPaired = []() -> runtime::Future<bool> { co_return true; };
     definition.startEarlyNotifications = [] { return std::optional<runtime::Future<void>>(); };
-    t.pumpWidget(ui::App({.home = tessarin::OnboardingV5Coordinator({.initialStepId = "madhab", .definition = definition}),
-                          .localizationsDelegates = {tessarin::ArabicDigitLocalizations::delegate()},
-                          .debugShowCheckedModeBanner = false}));
+    t.pumpWidget(onboardingBenchApp(
+        tessarin::OnboardingV5Coordinator({.initialStepId = "madhab", .definition = definition})));
     t.pump(core::Duration::milliseconds(600));
     bool forward = true;
-    int moves = 0, width = 0;
-    for (auto _ : state) {
-      auto pager = tessarin::currentOnboardingV5Pager();
-      if (moving && pager && !pager->transitioning) {
-        state.PauseTiming();
-        if (forward) pager->navigation.next();
-        else pager->navigation.back();
-        forward = !forward;
-        ++moves;
-        state.ResumeTiming();
-      }
-      t.pump(core::Duration::milliseconds(16));
-      auto image = t.renderToImage(3.0);
-      width = image.width;
-      benchmark::DoNotOptimize(image);
-    }
-    state.counters["image_width"] = width;
-    state.counters["moves"] = moves;
+    onboardingPagerFrames(
+        state, t,
+        [moving] {
+          auto pager = tessarin::currentOnboardingV5Pager();
+          return moving && pager && !pager->transitioning;
+        },
+        [&forward] {
+          auto pager = tessarin::currentOnboardingV5Pager();
+          if (forward) pager->navigation.next();
+          else pager->navigation.back();
+          forward = !forward;
+        },
+        "moves");
     t.pumpWidget(ui::SizedBox({}));
   }
   platform::SharedPrefs::reset();

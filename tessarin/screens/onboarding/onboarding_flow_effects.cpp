@@ -1,5 +1,6 @@
 #include "tessarin/screens/onboarding/onboarding_flow_effects.h"
 
+#include <cstring>
 #include <exception>
 
 #include "core/json.h"
@@ -24,7 +25,9 @@ void markOnboardingFlowStarted(const char* generationKey) {
     runtime::unawaited(WidgetDataManager::syncOnboardingState(false), "onboarding state for the widgets");
   }
   runtime::unawaited(prefs.setBool("hasCompletedOnboardingV3", true), "onboarding generation mark");
-  runtime::unawaited(prefs.setBool(generationKey, true), "onboarding generation mark");
+  if (std::strcmp(generationKey, "hasCompletedOnboardingV3") != 0) {
+    runtime::unawaited(prefs.setBool(generationKey, true), "onboarding generation mark");
+  }
   // A user who turned analytics off before (and is sent back into onboarding) keeps it off.
   if (prefs.getBool(AnalyticsService::kConsentKey) == false) return;
   runtime::unawaited(prefs.setBool(AnalyticsService::kConsentKey, true), "analytics consent");

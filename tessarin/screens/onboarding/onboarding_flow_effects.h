@@ -22,7 +22,7 @@ inline constexpr core::Duration kWatchCheckLimit = core::Duration::seconds(3);
 
 // The onboarding guard marks the flow started (the app group's "onboardingComplete" then reads
 // "false", for the widgets); "hasCompletedOnboardingV3" and the flow's own generation key
-// ("hasCompletedOnboardingV4", the v5 flow's "hasCompletedOnboardingV5") become true, and analytics is switched on unless the user opted out earlier (a stored false in
+// ("hasCompletedOnboardingV4", the v5 flow's "hasCompletedOnboardingV5"; the v3 flow's is the first) become true, and analytics is switched on unless the user opted out earlier (a stored false in
 // "isAnalyticsEnabled" stays, and analytics stays off). Throws "SharedPrefs not initialized"
 // before the store is ready.
 void markOnboardingFlowStarted(const char* generationKey = "hasCompletedOnboardingV4");

@@ -2,27 +2,18 @@
 
 #include <cmath>
 
-#include "platform/shared_preferences.h"
 #include "runtime/change_notifier.h"
 #include "runtime/future_utils.h"
 #include "tessarin/analytics/analytics_service.h"
-#include "tessarin/backend/managers/widget_data_manager.h"
+#include "tessarin/screens/onboarding/onboarding_flow_effects.h"
 #include "tessarin/screens/onboarding/onboarding_route_stage.h"
 #include "tessarin/screens/onboarding_v3/components/onboarding_accessibility.h"
+#include "tessarin/screens/onboarding_v3/components/onboarding_pager_chrome.h"
 #include "tessarin/screens/onboarding_v3/models/onboarding_v3_step_properties.h"
 #include "tessarin/screens/onboarding_v3/providers/onboarding_provider_v3.h"
-#include "tessarin/screens/onboarding_v4/components/onboarding_v4_components.h"
-#include "tessarin/utils/dimensions.h"
-#include "tessarin/utils/onboarding_guard.h"
-#include "tessarin/utils/prefs_store_gate.h"
-#include "tessarin/widgets/screenshot_scope.h"
 #include "ui/animation/curves.h"
-#include "ui/controls/controls.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/haptics.h"
-#include "ui/widgets/implicit_animations.h"
-#include "ui/widgets/provider.h"
-#include "ui/widgets/scroll_physics.h"
 #include "ui/widgets/scroll_position.h"
 #include "ui/widgets/scroll_view.h"
 
@@ -30,10 +21,6 @@ namespace tessarin {
 
 namespace {
 
-constexpr ui::Color kBackground{0xFF002449};
-constexpr ui::Color kCoral{0xFFFF8F6E};
-
-double scaled(double v) { return Dimensions::dynamicSizeOf(v); }
 
 class CoordinatorState;
 CoordinatorState* shown = nullptr;
@@ -52,51 +39,21 @@ class CoordinatorState final : public ui::State<OnboardingV3Coordinator> {
   }
 
   ui::WidgetPtr build(ui::BuildContext&) override {
-    if (loading_) {
-      return ui::ColoredBox({.color = kBackground, .child = ui::Center({.child = ui::CircularProgressIndicator({.color = kCoral})})});
-    }
-    const int count = viewModel_->totalSteps();
-    const int current = viewModel_->currentPage();
-    const auto nav = navigation();
-    auto pager = ui::PageView({.controller = pageController_.get(),
-                               .physics = std::make_shared<ui::NeverScrollableScrollPhysics>(),
-                               .onPageChanged = [this](int p) { pageChanged(p); },
-                               .itemBuilder = [this, nav](ui::BuildContext&, int i) -> ui::WidgetPtr {
-                                 const auto& s = viewModel_->definition().stepAt(i);
-                                 return ScreenshotScope({.labels = {{"screen", "onboarding_v3"},
-                                                                    {"view", s.id},
-                                                                    {"page_index", std::to_string(i)}},
-                                                         .active = i == viewModel_->currentPage(),
-                                                         .child = s.builder(nav)});
-                               },
-                               .itemCount = count});
-    const auto fade = OnboardingV3Coordinator::kFadeIn;
-    ui::WidgetList layers{ui::Positioned::fill(ui::Padding(
-        {.padding = ui::EdgeInsets::only(0, scaled(60), 0, 0),
-         .child = ui::AnimatedSlide({.offset = {offset_, 0},
-                                     .duration = fade,
-                                     .curve = ui::Curves::easeInOut,
-                                     .child = ui::AnimatedOpacity({.opacity = opacity_,
-                                                                   .duration = fade,
-                                                                   .curve = ui::Curves::easeInOut,
-                                                                   .child = pager})})}))};
-    // The animator's animation is a new one after each change: taken at every build.
-    ui::WidgetPtr bar = onboarding_route::progressBar(ui::Listenable(animator_->animation()),
-                                                      [this] { return animator_->value(); }, scaled(10),
-                                                      ui::Color(0x1A9E9E9E), kCoral);
-    bar = OnboardingStepProgressSemantics(current + 1, count, bar);
-    layers.push_back(ui::Positioned({.left = scaled(70), .top = scaled(20), .right = scaled(70), .height = scaled(10), .child = bar}));
-    if (current > 0) {
-      std::function<void()> longPress;
-      if (isOnboardingRewindShortcutEnabled()) longPress = [this] { rewindToStart(); };
-      // Before the progress, so that it is read first, as it sits first.
-      layers.insert(layers.begin() + ptrdiff_t(layers.size() - 1),
-                    OnboardingBackButton({.onPressed = [this] { handleBack(); }, .onLongPress = longPress}));
-    }
-    return ui::ColoredBox(
-        {.color = kBackground,
-         .child = ui::SafeArea({.child = ui::ChangeNotifierProvider<OnboardingProviderV3>::value(
-                                    answers_, ui::Stack({.children = std::move(layers), .fit = ui::StackFit::expand}))})});
+    if (loading_) return onboardingPagerLoading();
+    return buildOnboardingPager({.screen = "onboarding_v3",
+                                 .viewModel = viewModel_,
+                                 .controller = pageController_.get(),
+                                 .onPageChanged = [this](int p) { pageChanged(p); },
+                                 .navigation = navigation(),
+                                 .topInset = 60,
+                                 .offset = offset_,
+                                 .opacity = opacity_,
+                                 .duration = OnboardingV3Coordinator::kFadeIn,
+                                 .curve = ui::Curves::easeInOut,
+                                 .animator = animator_.get(),
+                                 .onBack = [this] { handleBack(); },
+                                 .onRewind = [this] { rewindToStart(); },
+                                 .answers = answers_});
   }
 
   OnboardingV3PagerReport report() {
@@ -122,16 +79,7 @@ class CoordinatorState final : public ui::State<OnboardingV3Coordinator> {
     viewModel_ = std::make_shared<OnboardingViewModel>(std::move(definition), first);
     pageController_ = std::make_unique<ui::PageController>(viewModel_->currentPage());
     animator_ = std::make_unique<OnboardingProgressAnimator>(vsync(), viewModel_->calculateProgress());
-    auto& prefs = platform::SharedPrefs::instance();
-    if (OnboardingGuard::markFlowStarted(prefs, !PrefsStoreGate::isStoreTrusted())) {
-      runtime::unawaited(WidgetDataManager::syncOnboardingState(false), "onboarding app group");
-    }
-    runtime::unawaited(prefs.setBool("hasCompletedOnboardingV3", true), "onboarding v3 mark");
-    // A stored opt-out stays: the start never switches analytics back on over it.
-    if (prefs.getBool(AnalyticsService::kConsentKey) != false) {
-      runtime::unawaited(prefs.setBool(AnalyticsService::kConsentKey, true), "analytics consent");
-      runtime::unawaited(AnalyticsService::instance().enable(), "analytics enable");
-    }
+    onboarding_route::markOnboardingFlowStarted("hasCompletedOnboardingV3");
     runtime::unawaited(AnalyticsService::instance().track(AnalyticsEvent::onboardingV3Started), "onboarding v3 started");
     trackStep(viewModel_->currentPage());
     initialized_ = true;
@@ -220,25 +168,21 @@ class CoordinatorState final : public ui::State<OnboardingV3Coordinator> {
     if (transitioning_) co_return;
     transitioning_ = true;
     std::weak_ptr<char> a = alive_;
-    const double d = target < from ? -1 : 1;
     try {
-      setState([&] {
-        opacity_ = 0;
-        offset_ = 0.05 * d;
-      });
-      co_await runtime::delay(OnboardingV3Coordinator::kFadeOut);
-      if (!alive(a)) co_return;
-      pageController_->jumpToPage(target);
-      co_await runtime::delay(OnboardingV3Coordinator::kFrame);
-      if (!alive(a)) co_return;
-      setState([&] { offset_ = -0.05 * d; });
-      co_await runtime::delay(OnboardingV3Coordinator::kFrame);
-      if (!alive(a)) co_return;
-      setState([&] {
-        opacity_ = 1;
-        offset_ = 0;
-      });
-      co_await runtime::delay(OnboardingV3Coordinator::kFadeIn);
+      const bool ended = co_await runOnboardingFadeShift(
+          target, from,
+          {.fadeOut = OnboardingV3Coordinator::kFadeOut,
+           .frame = OnboardingV3Coordinator::kFrame,
+           .fadeIn = OnboardingV3Coordinator::kFadeIn,
+           .alive = [this, a] { return alive(a); },
+           .show = [this](std::optional<double> opacity, double offset) {
+             setState([&] {
+               if (opacity) opacity_ = *opacity;
+               offset_ = offset;
+             });
+           },
+           .jump = [this, target] { pageController_->jumpToPage(target); }});
+      if (!ended) co_return;
     } catch (...) {
       if (!a.expired()) transitioning_ = false;
       throw;
@@ -249,10 +193,7 @@ class CoordinatorState final : public ui::State<OnboardingV3Coordinator> {
   void trackStep(int i) {
     const int count = viewModel_->totalSteps();
     if (i < 0 || i >= count) return;
-    const auto now = runtime::Loop::current().now();
-    if (lastTracked_ == i && lastTrackedAt_ && now - *lastTrackedAt_ < OnboardingV3Coordinator::kViewDedup) return;
-    lastTracked_ = i;
-    lastTrackedAt_ = now;
+    if (!viewed_.admit(i, runtime::Loop::current().now(), OnboardingV3Coordinator::kViewDedup)) return;
     auto properties = std::make_shared<OnboardingV3StepProperties>(viewModel_->definition().stepAt(i).id, i + 1, count);
     runtime::unawaited(AnalyticsService::instance().trackWithProperties(AnalyticsEvent::onboardingV3StepViewed, properties),
                        "onboarding v3 step viewed");
@@ -268,8 +209,7 @@ class CoordinatorState final : public ui::State<OnboardingV3Coordinator> {
   bool transitioning_ = false;
   double opacity_ = 1;
   double offset_ = 0;
-  std::optional<int> lastTracked_;
-  std::optional<core::DateTime> lastTrackedAt_;
+  OnboardingViewDedup viewed_;
 };
 
 }  // namespace

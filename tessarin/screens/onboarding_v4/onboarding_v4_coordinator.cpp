@@ -9,19 +9,12 @@
 #include "tessarin/screens/onboarding/onboarding_flow_effects.h"
 #include "tessarin/screens/onboarding/onboarding_route_stage.h"
 #include "tessarin/screens/onboarding_v3/components/onboarding_accessibility.h"
-#include "tessarin/screens/onboarding_v3/components/onboarding_rewind_shortcut.h"
+#include "tessarin/screens/onboarding_v3/components/onboarding_pager_chrome.h"
 #include "tessarin/screens/onboarding_v3/models/onboarding_flow.h"
 #include "tessarin/screens/onboarding_v3/providers/onboarding_provider_v3.h"
-#include "tessarin/screens/onboarding_v4/components/onboarding_v4_components.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_progress_storage.h"
-#include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
-#include "tessarin/widgets/screenshot_scope.h"
-#include "ui/controls/controls.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/haptics.h"
-#include "ui/widgets/implicit_animations.h"
-#include "ui/widgets/provider.h"
-#include "ui/widgets/scroll_physics.h"
 #include "ui/widgets/scroll_position.h"
 #include "ui/widgets/scroll_view.h"
 
@@ -29,8 +22,6 @@ namespace tessarin {
 
 namespace {
 
-constexpr ui::Color kBackground{0xFF002449};
-constexpr ui::Color kCoral{0xFFFF8F6E};
 
 class CoordinatorState;
 CoordinatorState* shown = nullptr;
@@ -52,49 +43,21 @@ class CoordinatorState final : public ui::State<OnboardingV4Coordinator> {
   }
 
   ui::WidgetPtr build(ui::BuildContext&) override {
-    if (loading_) {
-      return ui::ColoredBox({.color = kBackground,
-                             .child = ui::Center({.child = ui::CircularProgressIndicator({.color = kCoral})})});
-    }
-    const int count = viewModel_->totalSteps();
-    const int current = viewModel_->currentPage();
-    const auto nav = navigation();
-    // Only the pages on screen are built: the one shown, and its neighbour while sliding.
-    auto pager = ui::PageView({.controller = pageController_.get(),
-                               .physics = std::make_shared<ui::NeverScrollableScrollPhysics>(),
-                               .onPageChanged = [this](int p) { pageChanged(p); },
-                               .itemBuilder = [this, nav](ui::BuildContext&, int i) -> ui::WidgetPtr {
-                                 const auto& s = viewModel_->definition().stepAt(i);
-                                 return ScreenshotScope({.labels = {{"screen", "onboarding_v4"}, {"view", s.id},
-                                                                    {"page_index", std::to_string(i)}},
-                                                         .active = i == viewModel_->currentPage(),
-                                                         .child = s.builder(nav)});
-                               },
-                               .itemCount = count});
-    const auto fade = OnboardingV4Coordinator::kFadeIn;
-    ui::WidgetList layers{ui::Positioned::fill(ui::Padding(
-        {.padding = ui::EdgeInsets::only(0, onboardingV9Size(52), 0, 0),
-         .child = ui::AnimatedSlide({.offset = {slide_, 0}, .duration = fade, .curve = ui::Curves::easeInOut,
-                                     .child = ui::AnimatedOpacity({.opacity = opacity_, .duration = fade,
-                                                                   .curve = ui::Curves::easeInOut,
-                                                                   .child = std::move(pager)})})}))};
-    // The back button before the bar: it is read first, from the leading edge.
-    if (current > 0) {
-      std::function<void()> rewind;
-      if (isOnboardingRewindShortcutEnabled()) rewind = [this] { rewindToStart(); };
-      layers.push_back(OnboardingBackButton({.onPressed = [this] { handleBack(); }, .onLongPress = rewind}));
-    }
-    // The animator's animation is a new one after each change: taken at every build.
-    ui::WidgetPtr bar = onboarding_route::progressBar(ui::Listenable(animator_->animation()),
-                                                      [this] { return animator_->value(); }, onboardingV9Size(10),
-                                                      ui::Color(0x1A9E9E9E), kCoral);
-    bar = OnboardingStepProgressSemantics(current + 1, count, bar);
-    layers.push_back(ui::Positioned({.left = onboardingV9Size(70), .top = onboardingV9Size(20),
-                                     .right = onboardingV9Size(70), .height = onboardingV9Size(10), .child = bar}));
-    return ui::ColoredBox(
-        {.color = kBackground,
-         .child = ui::SafeArea({.child = ui::ChangeNotifierProvider<OnboardingProviderV3>::value(
-                                    answers_, ui::Stack({.children = std::move(layers), .fit = ui::StackFit::expand}))})});
+    if (loading_) return onboardingPagerLoading();
+    return buildOnboardingPager({.screen = "onboarding_v4",
+                                 .viewModel = viewModel_,
+                                 .controller = pageController_.get(),
+                                 .onPageChanged = [this](int p) { pageChanged(p); },
+                                 .navigation = navigation(),
+                                 .topInset = 52,
+                                 .offset = slide_,
+                                 .opacity = opacity_,
+                                 .duration = OnboardingV4Coordinator::kFadeIn,
+                                 .curve = ui::Curves::easeInOut,
+                                 .animator = animator_.get(),
+                                 .onBack = [this] { handleBack(); },
+                                 .onRewind = [this] { rewindToStart(); },
+                                 .answers = answers_});
   }
 
   OnboardingV4PagerReport report() const {
@@ -236,25 +199,21 @@ class CoordinatorState final : public ui::State<OnboardingV4Coordinator> {
     if (transitioning_) co_return;
     transitioning_ = true;
     std::weak_ptr<char> a = alive_;
-    const double d = target < from ? -1 : 1;
     try {
-      setState([&] {
-        opacity_ = 0;
-        slide_ = 0.05 * d;
-      });
-      co_await runtime::delay(OnboardingV4Coordinator::kFadeOut);
-      if (!alive(a)) co_return;
-      pageController_->jumpToPage(target);
-      co_await runtime::delay(OnboardingV4Coordinator::kFrame);
-      if (!alive(a)) co_return;
-      setState([&] { slide_ = -0.05 * d; });
-      co_await runtime::delay(OnboardingV4Coordinator::kFrame);
-      if (!alive(a)) co_return;
-      setState([&] {
-        opacity_ = 1;
-        slide_ = 0;
-      });
-      co_await runtime::delay(OnboardingV4Coordinator::kFadeIn);
+      const bool ended = co_await runOnboardingFadeShift(
+          target, from,
+          {.fadeOut = OnboardingV4Coordinator::kFadeOut,
+           .frame = OnboardingV4Coordinator::kFrame,
+           .fadeIn = OnboardingV4Coordinator::kFadeIn,
+           .alive = [this, a] { return alive(a); },
+           .show = [this](std::optional<double> opacity, double offset) {
+             setState([&] {
+               if (opacity) opacity_ = *opacity;
+               slide_ = offset;
+             });
+           },
+           .jump = [this, target] { pageController_->jumpToPage(target); }});
+      if (!ended) co_return;
     } catch (...) {
       if (!a.expired()) transitioning_ = false;
       throw;
@@ -265,10 +224,7 @@ class CoordinatorState final : public ui::State<OnboardingV4Coordinator> {
   void trackView(int i) {
     const int count = viewModel_->totalSteps();
     if (i < 0 || i >= count) return;
-    const auto now = runtime::Loop::current().now();
-    if (lastTracked_ == i && lastTrackedAt_ && now - *lastTrackedAt_ < OnboardingV4Coordinator::kViewDedup) return;
-    lastTracked_ = i;
-    lastTrackedAt_ = now;
+    if (!viewed_.admit(i, runtime::Loop::current().now(), OnboardingV4Coordinator::kViewDedup)) return;
     runtime::unawaited(AnalyticsService::instance().trackWithMap(AnalyticsEvent::onboardingV4StepViewed,
                                                                  {{"step_id", viewModel_->definition().stepAt(i).id},
                                                                   {"step_number", i + 1},
@@ -289,8 +245,7 @@ class CoordinatorState final : public ui::State<OnboardingV4Coordinator> {
   double slide_ = 0;
   OnboardingV4NavigationDirection direction_ = OnboardingV4NavigationDirection::forward;
   std::optional<int> lastSource_;
-  std::optional<int> lastTracked_;
-  std::optional<core::DateTime> lastTrackedAt_;
+  OnboardingViewDedup viewed_;
 };
 
 }  // namespace

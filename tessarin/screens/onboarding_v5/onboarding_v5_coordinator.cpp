@@ -6,22 +6,15 @@
 #include "tessarin/screens/onboarding/onboarding_flow_effects.h"
 #include "tessarin/screens/onboarding/onboarding_route_stage.h"
 #include "tessarin/screens/onboarding_v3/components/onboarding_accessibility.h"
-#include "tessarin/screens/onboarding_v3/components/onboarding_rewind_shortcut.h"
+#include "tessarin/screens/onboarding_v3/components/onboarding_pager_chrome.h"
 #include "tessarin/screens/onboarding_v3/models/onboarding_v3_step_properties.h"
 #include "tessarin/screens/onboarding_v3/providers/onboarding_provider_v3.h"
-#include "tessarin/screens/onboarding_v4/components/onboarding_v4_components.h"
 #include "tessarin/screens/onboarding_v5/onboarding_v5_flow_config.h"
 #include "tessarin/screens/onboarding_v5/onboarding_v5_progress_storage.h"
-#include "tessarin/utils/dimensions.h"
-#include "tessarin/widgets/screenshot_scope.h"
 #include "ui/animation/curves.h"
-#include "ui/controls/controls.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/binding.h"
 #include "ui/widgets/haptics.h"
-#include "ui/widgets/implicit_animations.h"
-#include "ui/widgets/provider.h"
-#include "ui/widgets/scroll_physics.h"
 #include "ui/widgets/scroll_position.h"
 #include "ui/widgets/scroll_view.h"
 
@@ -29,11 +22,7 @@ namespace tessarin {
 
 namespace {
 
-constexpr ui::Color kBackground{0xFF002449};
-constexpr ui::Color kCoral{0xFFFF8F6E};
 using Direction = OnboardingV5NavigationDirection;
-
-double scaled(double v) { return Dimensions::dynamicSizeOf(v); }
 
 class CoordinatorState;
 CoordinatorState* shown = nullptr;
@@ -51,47 +40,21 @@ class CoordinatorState final : public ui::State<OnboardingV5Coordinator> {
   }
 
   ui::WidgetPtr build(ui::BuildContext&) override {
-    if (loading_) {
-      return ui::ColoredBox({.color = kBackground, .child = ui::Center({.child = ui::CircularProgressIndicator({.color = kCoral})})});
-    }
-    const int count = viewModel_->totalSteps();
-    const int current = viewModel_->currentPage();
-    const auto nav = navigation();
-    auto pager = ui::PageView({.controller = pageController_.get(),
-                               .physics = std::make_shared<ui::NeverScrollableScrollPhysics>(),
-                               .onPageChanged = [this](int p) { pageChanged(p); },
-                               .itemBuilder = [this, nav](ui::BuildContext&, int i) -> ui::WidgetPtr {
-                                 const auto& s = viewModel_->definition().stepAt(i);
-                                 return ScreenshotScope({.labels = {{"screen", "onboarding_v5"},
-                                                                    {"view", s.id},
-                                                                    {"page_index", std::to_string(i)}},
-                                                         .active = i == viewModel_->currentPage(),
-                                                         .child = s.builder(nav)});
-                               },
-                               .itemCount = count});
-    ui::WidgetList layers{ui::Positioned::fill(ui::Padding(
-        {.padding = ui::EdgeInsets::only(0, scaled(52), 0, 0),
-         .child = ui::AnimatedSlide({.offset = {offset_, 0},
-                                     .duration = duration_,
-                                     .curve = curve_,
-                                     .child = ui::AnimatedOpacity(
-                                         {.opacity = opacity_, .duration = duration_, .curve = curve_, .child = pager})})}))};
-    // The back button before the bar: it is read first, from the leading edge.
-    if (current > 0) {
-      std::function<void()> longPress;
-      if (isOnboardingRewindShortcutEnabled()) longPress = [this] { rewindToStart(); };
-      layers.push_back(OnboardingBackButton({.onPressed = [this] { handleBack(); }, .onLongPress = longPress}));
-    }
-    // The animator's animation is a new one after each change: taken at every build.
-    ui::WidgetPtr bar = onboarding_route::progressBar(ui::Listenable(animator_->animation()),
-                                                      [this] { return animator_->value(); }, scaled(10),
-                                                      ui::Color(0x1A9E9E9E), kCoral);
-    bar = OnboardingStepProgressSemantics(current + 1, count, bar);
-    layers.push_back(ui::Positioned({.left = scaled(70), .top = scaled(20), .right = scaled(70), .height = scaled(10), .child = bar}));
-    return ui::ColoredBox(
-        {.color = kBackground,
-         .child = ui::SafeArea({.child = ui::ChangeNotifierProvider<OnboardingProviderV3>::value(
-                                    answers_, ui::Stack({.children = std::move(layers), .fit = ui::StackFit::expand}))})});
+    if (loading_) return onboardingPagerLoading();
+    return buildOnboardingPager({.screen = "onboarding_v5",
+                                 .viewModel = viewModel_,
+                                 .controller = pageController_.get(),
+                                 .onPageChanged = [this](int p) { pageChanged(p); },
+                                 .navigation = navigation(),
+                                 .topInset = 52,
+                                 .offset = offset_,
+                                 .opacity = opacity_,
+                                 .duration = duration_,
+                                 .curve = curve_,
+                                 .animator = animator_.get(),
+                                 .onBack = [this] { handleBack(); },
+                                 .onRewind = [this] { rewindToStart(); },
+                                 .answers = answers_});
   }
 
   std::optional<OnboardingV5PagerReport> report() {
@@ -286,10 +249,7 @@ class CoordinatorState final : public ui::State<OnboardingV5Coordinator> {
   void trackStep(int i) {
     const int count = viewModel_->totalSteps();
     if (i < 0 || i >= count) return;
-    const auto now = runtime::Loop::current().now();
-    if (lastTracked_ == i && lastTrackedAt_ && now - *lastTrackedAt_ < OnboardingV5Coordinator::kViewDedup) return;
-    lastTracked_ = i;
-    lastTrackedAt_ = now;
+    if (!viewed_.admit(i, runtime::Loop::current().now(), OnboardingV5Coordinator::kViewDedup)) return;
     auto properties = std::make_shared<OnboardingV3StepProperties>(viewModel_->definition().stepAt(i).id, i + 1, count);
     runtime::unawaited(AnalyticsService::instance().trackWithProperties(AnalyticsEvent::onboardingV5StepViewed, properties),
                        "onboarding v5 step viewed");
@@ -309,8 +269,7 @@ class CoordinatorState final : public ui::State<OnboardingV5Coordinator> {
   ui::CurvePtr curve_ = ui::Curves::easeInOut;
   Direction direction_ = Direction::forward;
   std::optional<int> lastSource_;
-  std::optional<int> lastTracked_;
-  std::optional<core::DateTime> lastTrackedAt_;
+  OnboardingViewDedup viewed_;
 };
 
 }  // namespace

@@ -17,7 +17,7 @@
 #include "tessarin/screens/onboarding_v3/pages/onboarding_getting_setup.h"
 #include "tessarin/screens/onboarding_v3/pages/onboarding_quiz_pages.h"
 #include "tessarin/screens/onboarding_v3/providers/onboarding_provider_v3.h"
-#include "tessarin/screens/onboarding_v9/components/tests/onboarding_v9_test_support.h"
+#include "tessarin/screens/onboarding_v3/tests/onboarding_pager_test_support.h"
 #include "tessarin/utils/environment.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "ui/testing/widget_tester.h"
@@ -28,25 +28,8 @@ namespace {
 
 using core::Duration;
 
-class OnboardingV3FlowTest : public testing::V9Test {
+class OnboardingV3FlowTest : public testing::OnboardingFlowTest {
  protected:
-  void SetUp() override {
-    V9Test::SetUp();
-    prefs = platform::SharedPreferences::inMemory({{ZandrelLogger::kProductionLoggingKey, true}});
-    platform::SharedPrefs::setInstance(prefs);
-    ZandrelLogger::resetForTesting();
-    ZandrelLogger::setConsole([](std::string_view) {});
-    AnalyticsService::resetForTesting();
-    platform::AppStore::reset();
-    EnvironmentManager::resetForTesting();
-  }
-  void TearDown() override {
-    platform::AppStore::reset();
-    EnvironmentManager::resetForTesting();
-    platform::SharedPrefs::reset();
-    ZandrelLogger::resetForTesting();
-    V9Test::TearDown();
-  }
   void start(ui::WidgetTester& t, OnboardingV3FlowOptions o = {}) {
     if (!o.watchPaired) o.watchPaired = []() -> runtime::Future<bool> { co_return false; };
     if (!o.startEarlyNotifications) o.startEarlyNotifications = [] { return std::optional<runtime::Future<void>>(); };
@@ -62,23 +45,9 @@ class OnboardingV3FlowTest : public testing::V9Test {
     ASSERT_TRUE(pager().jumpToStep(id));
     frames(t, 400);
   }
-  static std::vector<core::Json> events(const std::string& name) {
-    std::vector<core::Json> out;
-    for (const auto& e : AnalyticsService::instance().pendingEvents()) {
-      if (e["event"] == name) out.push_back(e["properties"]);
-    }
-    return out;
-  }
-  static bool logged(const std::string& line) {
-    for (const auto& e : ZandrelLogger::logs()) {
-      if (e.message == line) return true;
-    }
-    return false;
-  }
   static runtime::Future<OnboardingFlowDefinition> flow(std::function<runtime::Future<bool>()> watch) {
     return OnboardingV3Flow::create([] { return nullptr; }, {.watchPaired = std::move(watch)});
   }
-  std::shared_ptr<platform::SharedPreferences> prefs;
 };
 
 TEST_F(OnboardingV3FlowTest, TheWatchStepsComeOnlyWithAPairedWatch) {

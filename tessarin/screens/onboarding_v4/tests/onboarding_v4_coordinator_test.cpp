@@ -9,6 +9,7 @@
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
 #include "tessarin/analytics/analytics_service.h"
+#include "tessarin/screens/onboarding_v3/tests/onboarding_pager_test_support.h"
 #include "tessarin/screens/onboarding_v9/components/tests/onboarding_v9_test_support.h"
 #include "ui/testing/widget_tester.h"
 
@@ -43,13 +44,7 @@ class OnboardingV4CoordinatorTest : public testing::V9Test {
     for (int i = 0; i < 40; ++i) t.pump(core::Duration::milliseconds(100));
   }
   static OnboardingV4PagerReport pager() { return *currentOnboardingV4Pager(); }
-  static std::vector<core::Json> events(const std::string& name) {
-    std::vector<core::Json> out;
-    for (const auto& e : AnalyticsService::instance().pendingEvents()) {
-      if (e["event"] == name) out.push_back(e["properties"]);
-    }
-    return out;
-  }
+  static std::vector<core::Json> events(const std::string& name) { return testing::onboardingEvents(name); }
   std::shared_ptr<platform::SharedPreferences> prefs;
 };
 

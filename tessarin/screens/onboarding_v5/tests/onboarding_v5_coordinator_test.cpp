@@ -11,6 +11,7 @@
 #include "runtime/future_utils.h"
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/screens/onboarding_v5/onboarding_v5_flow_config.h"
+#include "tessarin/screens/onboarding_v3/tests/onboarding_pager_test_support.h"
 #include "tessarin/screens/onboarding_v9/components/tests/onboarding_v9_test_support.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "ui/controls/controls.h"
@@ -55,13 +56,7 @@ class OnboardingV5CoordinatorTest : public testing::V9Test {
   static void frames(ui::WidgetTester& t, int ms) {
     for (int i = 0; i < ms / 10; ++i) t.pump(Duration::milliseconds(10));
   }
-  static std::vector<core::Json> events(const std::string& name) {
-    std::vector<core::Json> out;
-    for (const auto& e : AnalyticsService::instance().pendingEvents()) {
-      if (e["event"] == name) out.push_back(e["properties"]);
-    }
-    return out;
-  }
+  static std::vector<core::Json> events(const std::string& name) { return testing::onboardingEvents(name); }
   std::shared_ptr<platform::SharedPreferences> prefs;
   int earlyStarts = 0;
 };

@@ -19,7 +19,7 @@
 #include "tessarin/screens/onboarding_v3/providers/onboarding_provider_v3.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_flow_definition.h"
 #include "tessarin/screens/onboarding_v5/onboarding_v5_flow_config.h"
-#include "tessarin/screens/onboarding_v9/components/tests/onboarding_v9_test_support.h"
+#include "tessarin/screens/onboarding_v3/tests/onboarding_pager_test_support.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
@@ -28,32 +28,8 @@
 namespace tessarin {
 namespace {
 
-class OnboardingV5DefinitionTest : public testing::V9Test {
+class OnboardingV5DefinitionTest : public testing::OnboardingFlowTest {
  protected:
-  void SetUp() override {
-    V9Test::SetUp();
-    prefs = platform::SharedPreferences::inMemory({{ZandrelLogger::kProductionLoggingKey, true}});
-    platform::SharedPrefs::setInstance(prefs);
-    ZandrelLogger::resetForTesting();
-    ZandrelLogger::setConsole([](std::string_view) {});
-    AnalyticsService::resetForTesting();
-    platform::AppStore::reset();
-    EnvironmentManager::resetForTesting();
-  }
-  void TearDown() override {
-    platform::AppStore::reset();
-    EnvironmentManager::resetForTesting();
-    platform::SharedPrefs::reset();
-    ZandrelLogger::resetForTesting();
-    V9Test::TearDown();
-  }
-  void set(const std::string& key, platform::PrefValue v) { runtime::unawaited(prefs->set(key, std::move(v))); }
-  static bool logged(const std::string& line) {
-    for (const auto& e : ZandrelLogger::logs()) {
-      if (e.message == line) return true;
-    }
-    return false;
-  }
 
   runtime::Future<OnboardingFlowDefinition> create(ui::WidgetTester& t, bool flag, std::function<runtime::Future<bool>()> watch) {
     FeatureFlagManager::setOverride(FeatureFlag::fajrSmartAlarm, flag);
@@ -125,7 +101,6 @@ class OnboardingV5DefinitionTest : public testing::V9Test {
     runtime::unawaited(EnvironmentManager::instance().initialize());
   }
 
-  std::shared_ptr<platform::SharedPreferences> prefs;
   ui::BuildContext* screen = nullptr;
   OnboardingFlowDefinition definition;
   int index = 0;
