@@ -189,24 +189,13 @@ class PreviewState final : public ui::State<OnboardingMosquePreviewSheetV9> {
     if (failed_) setState([this] { failed_ = false; });
     auto alive = lifetime();
     const auto& a = widget().args;
-    core::DateTime now = MasjidLocalClock::localNow(a.mosque);
-    std::string key = MasjidManager::dateKey(now);
-    std::optional<MasjidDay> day;
-    std::optional<bool> reliable;
-    bool failed = false;
-    try {
-      if (!a.client) throw std::runtime_error("no mosque-times client");
-      MasjidTimetableResult r = co_await a.client->timetable(a.mosque.id, now, now);
-      day = OnboardingMosquePreviewSheetV9::dayFor(r, key);
-      reliable = r.timesReliable;
-    } catch (...) {
-      failed = true;
-    }
+    auto fetching = OnboardingMosquePreviewSheetV9::fetchToday(a.client, a.mosque);
+    OnboardingMosquePreviewSheetV9::Today today = co_await fetching;
     if (alive.expired() || !mounted() || g != generation_) co_return;
     setState([&] {
-      day_ = day;
-      if (!failed) reliable_ = reliable;
-      failed_ = failed || !day;
+      day_ = today.day;
+      if (!today.failed) reliable_ = today.reliable;
+      failed_ = today.failed || !today.day;
     });
   }
 
@@ -229,6 +218,21 @@ std::optional<MasjidDay> OnboardingMosquePreviewSheetV9::dayFor(const MasjidTime
     if (d.date == key) return d;
   if (!result.days.empty()) return result.days.front();
   return std::nullopt;
+}
+
+runtime::Future<OnboardingMosquePreviewSheetV9::Today> OnboardingMosquePreviewSheetV9::fetchToday(
+    MasjidTimesClient* client, const MasjidSummary& mosque) {
+  Today today;
+  core::DateTime now = MasjidLocalClock::localNow(mosque);
+  try {
+    if (!client) throw std::runtime_error("no mosque-times client");
+    MasjidTimetableResult r = co_await client->timetable(mosque.id, now, now);
+    today.day = dayFor(r, MasjidManager::dateKey(now));
+    today.reliable = r.timesReliable;
+  } catch (...) {
+    today.failed = true;
+  }
+  co_return today;
 }
 
 runtime::Future<bool> OnboardingMosquePreviewSheetV9::show(ui::BuildContext& context, const MasjidSummary& mosque) {

@@ -30,6 +30,14 @@ class OnboardingMosquePreviewSheetV9 : public ui::StatefulWidget {
   static runtime::Future<bool> show(ui::BuildContext& context, const MasjidSummary& mosque);
   // Of the answered days: the one for `key`, else the first, else none.
   static std::optional<MasjidDay> dayFor(const MasjidTimetableResult& result, const std::string& key);
+  // Today's times of `mosque` (in its own zone) from `client`: the day, or none, and whether the
+  // service vouches for them; `failed` when there was no client or the request failed.
+  struct Today {
+    std::optional<MasjidDay> day;
+    std::optional<bool> reliable;
+    bool failed = false;
+  };
+  static runtime::Future<Today> fetchToday(MasjidTimesClient* client, const MasjidSummary& mosque);
 };
 
 }  // namespace tessarin

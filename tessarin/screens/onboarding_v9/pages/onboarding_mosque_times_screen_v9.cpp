@@ -159,24 +159,13 @@ class TimesScreenState final : public ui::State<OnboardingMosqueTimesScreenV9> {
     if (failed_) setState([this] { failed_ = false; });
     auto alive = lifetime();
     const auto& a = widget().args;
-    core::DateTime now = MasjidLocalClock::localNow(a.masjid);
-    std::string key = MasjidManager::dateKey(now);
-    std::optional<MasjidDay> day;
-    std::optional<bool> reliable;
-    bool failed = false;
-    try {
-      if (!a.client) throw std::runtime_error("no mosque-times client");
-      MasjidTimetableResult r = co_await a.client->timetable(a.masjid.id, now, now);
-      day = OnboardingMosquePreviewSheetV9::dayFor(r, key);
-      reliable = r.timesReliable;
-    } catch (...) {
-      failed = true;
-    }
+    auto fetching = OnboardingMosquePreviewSheetV9::fetchToday(a.client, a.masjid);
+    OnboardingMosquePreviewSheetV9::Today today = co_await fetching;
     if (alive.expired() || !mounted() || g != generation_) co_return;
     setState([&] {
-      day_ = day;
-      if (!failed) reliable_ = reliable;
-      failed_ = failed || !day;
+      day_ = today.day;
+      if (!today.failed) reliable_ = today.reliable;
+      failed_ = today.failed || !today.day;
     });
   }
 
