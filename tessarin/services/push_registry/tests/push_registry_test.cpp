@@ -49,7 +49,6 @@ class PushRegistryTest : public testing::TelemetryTest {
   }
   void TearDown() override {
     loop.runUntilIdle();
-    RegistryHttp::transportGrace = Duration::seconds(25);
     PushRegistryService::resetForTesting();
     server->release();
     server.reset();
@@ -184,8 +183,7 @@ TEST_F(PushRegistryTest, AServiceThatNeverAnswersFailsWithTimeoutAtFiveSeconds) 
 }
 
 TEST_F(PushRegistryTest, ALoopbackServerThatHoldsItsAnswerIsATimeout) {
-  // On virtual time only the transfer's own limit ends the wait: no grace beyond the 5 s.
-  RegistryHttp::transportGrace = Duration::zero();
+  // On virtual time only the transfer's own deadline ends the wait, at the same 5 s.
   hold = true;
   EXPECT_EQ(registerNow(), PushRegistryOutcome::failed);
   ASSERT_EQ(events.size(), 1u) << events.back().second.dump();
