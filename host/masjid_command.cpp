@@ -545,6 +545,7 @@ void printSaved(MasjidManager& m, const tessarin::MasjidTimetablesService& acces
 
 int appState(const Options& o) {
   const std::string& verb = o.words[0];
+  std::unique_ptr<LocalMasjidTimes> local;  // outlives the app core, as the phone's service would
   AppCore core;
   // What the store alone refuses: a mosque that is not saved, a number past the saved ones.
   if (verb == "remove" || verb == "select") {
@@ -555,6 +556,7 @@ int appState(const Options& o) {
     if (verb == "select" && (!parseInteger(o.words[1], k) || k > int64_t(saved.size())))
       return bad("select needs 0 (the location) to " + std::to_string(saved.size()));
   }
+  if (!startService(local)) return 1;
   core.start(o.flags);
   auto& loop = core.loop;
   auto& access = *core.access;
@@ -764,9 +766,11 @@ int mosquesCommand(const std::vector<std::string_view>& args) {
   if (verb == "reports") return reports(o);
   if (verb == "discovery") return discovery(o);
   if (verb == "nearby" || verb == "search" || verb == "timetable") return serviceRead(o);
-  std::unique_ptr<LocalMasjidTimes> local;
-  if (!startService(local)) return 1;
-  if (verb == "outbox") return outbox(o);
+  if (verb == "outbox") {
+    std::unique_ptr<LocalMasjidTimes> local;
+    if (!startService(local)) return 1;
+    return outbox(o);
+  }
   return appState(o);
 }
 

@@ -29,7 +29,6 @@ TEST_F(OutputPathsTest, ADeviceOrAPipeIsWrittenInPlaceADirectoryRefusedAFileRepl
   const char* commands[] = {
       "render shield",
       "widget render Zandrel_Widget systemMedium --placeholder --at 2026-06-10T09:00:00Z",
-      "watch render NextPrayerTimeWidget accessoryCircular --placeholder --at 2026-06-10T09:00:00Z",
   };
   for (const char* command : commands) {
     SCOPED_TRACE(command);

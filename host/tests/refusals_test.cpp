@@ -47,7 +47,7 @@ class RefusalsTest : public host::testing::FreshHomeTest {
 TEST_F(RefusalsTest, BadInputGetsOneLineAndExitCodeTwoAndWritesNothing) {
   // A place and a used store first, so that a command that went on would have something to change.
   ASSERT_EQ(zandrel("location set --lat 21.4225 --lon 39.8262").code, 0);
-  ASSERT_EQ(zandrel("notifications schedule --lat 21.4225 --lon 39.8262 --tz Asia/Riyadh").code, 0);
+  ASSERT_EQ(zandrel("notifications schedule --on fajrNotifications --lat 21.4225 --lon 39.8262 --tz Asia/Riyadh").code, 0);
   // A request the centre holds, for its actions.
   const auto pending = core::Json::parse(zandrel("notifications list --json").out);
   ASSERT_FALSE(pending.empty());
@@ -168,6 +168,11 @@ TEST_F(RefusalsTest, HelpPrintsTheUsageOnStandardOutput) {
     EXPECT_EQ(r.code, 0) << args;
     EXPECT_GT(std::count(r.out.begin(), r.out.end(), '\n'), 5) << args;
   }
+  // A view's own options, before those every view takes.
+  auto r = zandrel("render prayers --help");
+  EXPECT_EQ(r.code, 0);
+  ASSERT_NE(r.out.find("--safe-area"), std::string::npos) << r.out;
+  EXPECT_LT(r.out.find("--weather CONDITION"), r.out.find("--safe-area")) << r.out;
 }
 
 // A stored log line cannot carry a terminal's escape sequences or other control characters:

@@ -181,16 +181,23 @@ TEST_F(DebugMenuTest, RepeatedWrongEntriesDisableSubmitForAWaitThatDoubles) {
   EXPECT_EQ(routesNamed("password_dialog"), 1);
   tester->pump(core::Duration::milliseconds(200));
   EXPECT_TRUE(submitEnabled());
-  // A sixth wrong entry: 2 s.
-  submit("wrong-6");
-  EXPECT_TRUE(shows("Incorrect password"));
-  tester->pump(core::Duration::milliseconds(1500));
-  EXPECT_FALSE(submitEnabled());
-  // Closed and opened again the dialog still waits: the count is the process's.
+  // A sixth wrong entry: 2 s; a seventh: 4 s.
+  for (int wait : {2000, 4000}) {
+    submit("wrong");
+    EXPECT_TRUE(shows("Incorrect password"));
+    tester->pump(core::Duration::milliseconds(wait - 410 - 200));
+    EXPECT_FALSE(submitEnabled()) << wait;
+    tester->pump(core::Duration::milliseconds(300));
+    EXPECT_TRUE(submitEnabled()) << wait;
+  }
+  // An eighth: 8 s, and the dialog closed and opened again within them still waits: the count
+  // is the process's, not the dialog's.
+  submit("wrong");
   closeTopRoute();
   press(3);
+  ASSERT_EQ(routesNamed("password_dialog"), 1);
   EXPECT_FALSE(submitEnabled());
-  tester->pump(core::Duration::milliseconds(500));
+  tester->pump(core::Duration::milliseconds(4000));
   EXPECT_TRUE(submitEnabled());
   submit("abcdef123456");
   EXPECT_EQ(routesNamed("DebugMenu"), 1);
