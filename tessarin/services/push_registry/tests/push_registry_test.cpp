@@ -190,6 +190,18 @@ TEST_F(PushRegistryTest, ALoopbackServerThatHoldsItsAnswerIsATimeout) {
   EXPECT_EQ(events[0].second["error_type"], "timeout");
 }
 
+// The app secret never goes out in clear: a plain address is refused before anything connects.
+TEST_F(PushRegistryTest, APlainAddressIsNeverSpokenTo) {
+  platform::testing::PlainLoopbackPort plain;
+  setenv("ZANDREL_PUSH_REGISTRY_STAGING_URL", plain.url("").c_str(), 1);
+  platform::Settings::reload();
+  reset();
+  EXPECT_EQ(registerNow(), PushRegistryOutcome::failed);
+  EXPECT_FALSE(plain.knocked());
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].second["error_type"], "HttpError");
+}
+
 TEST_F(PushRegistryTest, WithoutAnEndpointNothingConnects) {
   configure(false);
   EXPECT_EQ(registerNow(), PushRegistryOutcome::failed);
