@@ -81,6 +81,7 @@ class NearbyMasjidPageState final : public ui::State<NearbyMasjidPage> {
                                     .actionLabel = l10n.masjidNearbyIntroCta(),
                                     .actionKey = "nearbyIntroTryItNow",
                                     .onAction = [this] { tryItNow(); },
+                                    .color = a.ink,
                                     .isNight = a.isNight,
                                     .bottomInset = a.bottomInset,
                                     .key = ui::Key("nearbyIntro")});
@@ -141,6 +142,7 @@ class NearbyMasjidPageState final : public ui::State<NearbyMasjidPage> {
                               .actionLabel = l10n.masjidNearbyRetry(),
                               .actionKey = "nearbyFailureTryAgain",
                               .onAction = [this] { retry(); },
+                              .color = widget().args.ink,
                               .isNight = widget().args.isNight,
                               .bottomInset = widget().args.bottomInset,
                               .key = ui::Key("nearbyFailure")});

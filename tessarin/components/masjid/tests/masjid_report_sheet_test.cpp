@@ -25,6 +25,7 @@
 #include "ui/controls/app.h"
 #include "ui/controls/bottom_sheet.h"
 #include "ui/controls/controls.h"
+#include "ui/testing/screen_checks.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/provider.h"
@@ -231,6 +232,29 @@ TEST_F(MasjidReportSheetTest, OpensOnTheGridTheRouterOrTheRowsTimePage) {
   EXPECT_TRUE(onPage("time:iqamah:asr:false"));
   EXPECT_TRUE(t.any(ui::find::bySemanticsLabel("Close")));
   EXPECT_FALSE(t.any(ui::find::bySemanticsLabel("Back")));
+}
+
+// On the phone's screen every answer of a time page, and the grid's link to the app's support,
+// can be tapped as they stand: none cut by the screen, the sheet's scroll view or another control.
+TEST_F(MasjidReportSheetTest, EveryAnswerAndTheSupportLinkStandWhollyOnScreen) {
+  const std::vector<std::string> answers = {"No iqama", "There were two", "Not sure of the time"};
+  open(asr("2026-03-06"), MasjidReportEntry::row);
+  ASSERT_TRUE(onPage("time:iqamah:asr:false"));
+  EXPECT_EQ(ui::cutOrCoveredControls(t, {.inView = answers}), std::vector<std::string>{}) << "the row's time page";
+  t.tap(ui::find::byKey(ui::Key("masjidReportNotSure")));
+  settle();
+  EXPECT_EQ(ui::cutOrCoveredControls(t), std::vector<std::string>{}) << "with the earlier-or-later question";
+  t.tapAt({10, 10});
+  settle();
+
+  saveAndLoad();
+  open();
+  ASSERT_TRUE(onPage("grid"));
+  EXPECT_EQ(ui::cutOrCoveredControls(t, {.inView = {"Problem with the app?"}}), std::vector<std::string>{}) << "the grid";
+  t.tap(ui::find::byKey(ui::Key("masjidReportTileIqama")));
+  settle();
+  ASSERT_TRUE(onPage("time"));
+  EXPECT_EQ(ui::cutOrCoveredControls(t, {.inView = answers}), std::vector<std::string>{}) << "the switcher's time page";
 }
 
 TEST_F(MasjidReportSheetTest, ATileThenBackReturnsToTheGrid) {

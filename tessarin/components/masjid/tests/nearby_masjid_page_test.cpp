@@ -14,6 +14,7 @@
 #include "ui/controls/app.h"
 #include "ui/painting/asset_bundle.h"
 #include "ui/raster/vector_animation.h"
+#include "ui/testing/screen_checks.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"
@@ -158,7 +159,9 @@ class NearbyPageTest : public testing::MosqueManagerTest {
         access,
         ui::ChangeNotifierProvider<MasjidManager>::value(
             manager, ui::ChangeNotifierProvider<NearbyMasjidSession>::value(
-                         session, inApp(NearbyMasjidPage({.epoch = epoch,
+                         session, inApp(NearbyMasjidPage({.isNight = night,
+                                                          .ink = ink,
+                                                          .epoch = epoch,
                                                           .isActive = active,
                                                           .introUnseen = introUnseen,
                                                           .onIntroSeen = [this] { introUnseen = false; },
@@ -191,9 +194,50 @@ class NearbyPageTest : public testing::MosqueManagerTest {
   }
 
   std::shared_ptr<NearbyMasjidSession> session;
+  bool night = true;
+  ui::Color ink{0xFFFFFFFF};
   bool introUnseen = false;
   int permissionSheets = 0;
 };
+
+// By day the page's messages stand on the white page: the title and the action take the ink the
+// prayers screen gives (its day text colour), readable at 4.5:1 or more; the body takes the
+// message's day grey. At night they are white on navy.
+TEST_F(NearbyPageTest, TheMessagesTitlesAndActionsAreReadableByDayAndByNight) {
+  struct Case {
+    const char* name;
+    bool night;
+    ui::Color ink, page;
+  };
+  const Case cases[] = {{"day", false, ui::Color(0xFF00193E), ui::Color(0xFFFFFFFF)},
+                        {"night", true, ui::Color(0xFFFFFFFF), ui::Color(0xFF062447)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    night = c.night;
+    ink = c.ink;
+    introUnseen = true;
+    (void)prefs->setBool("manualMode", false);
+    show();
+    t.pump(Duration::seconds(1));
+    ASSERT_TRUE(shows("nearbyIntro"));
+    EXPECT_EQ(ui::lowContrastTexts(t, c.page, 4.5, {"Find Your Nearest Mosque", "Find Nearby Mosques"}), std::vector<std::string>{});
+    if (!c.night) {
+      const auto& body = t.widget<ui::Text>(ui::find::text("Discover the nearest mosque to you by swiping to this page at any time."));
+      EXPECT_EQ(body.args.style->color, ui::Color(0xFF8493A4));
+    }
+    // The failure message: a location set by hand.
+    introUnseen = false;
+    (void)prefs->setBool("manualMode", true);
+    session->dispose();
+    session = std::make_shared<NearbyMasjidSession>([this] { return manager->sourceSelectionCount(); });
+    show();
+    t.pump();
+    t.loop().runUntilIdle();
+    t.pump(Duration::milliseconds(300));
+    ASSERT_TRUE(shows("nearbyFailure"));
+    EXPECT_EQ(ui::lowContrastTexts(t, c.page, 4.5, {"Location Needed", "Try Again"}), std::vector<std::string>{});
+  }
+}
 
 TEST_F(NearbyPageTest, TheFirstVisitIntroducesAndSearchesOnlyWhenAsked) {
   introUnseen = true;
