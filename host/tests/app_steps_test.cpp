@@ -71,6 +71,27 @@ TEST_F(AppStepsTest, OnboardedLeavesWhatTheCompletionStores) {
   EXPECT_EQ(report(r.out).value("onboarding", core::Json()).is_null(), true) << r.out;
 }
 
+// The notification permission the user gave outlives the app's process, as on the phone: the
+// next start finds it granted, and Settings › Notifications no longer says it is disabled. A
+// fresh phone, never asked, does.
+TEST_F(AppStepsTest, AGrantedNotificationPermissionHoldsAfterARestart) {
+  const std::string sheet = "--step tap Settings --step tap Notifications";
+  auto fresh = zandrel(app(sheet + " --step tap 'no such control'"));
+  ASSERT_EQ(fresh.code, 0) << fresh.out;
+  EXPECT_NE(fresh.out.find("Permissions Disabled"), std::string::npos) << fresh.out;
+
+  auto granted = zandrel(app("--notification-answer allow " + sheet + " --step tap 'Prayer Times'"));
+  ASSERT_EQ(granted.code, 0) << granted.out;
+  std::ifstream kept(dir / "Library/Host/permissions.json");
+  ASSERT_TRUE(kept.good());
+  EXPECT_EQ(core::Json::parse(kept)["notification"]["status"], "granted");
+
+  auto next = zandrel(app(sheet + " --step tap 'no such control'"));
+  ASSERT_EQ(next.code, 0) << next.out;
+  EXPECT_EQ(next.out.find("Permissions Disabled"), std::string::npos) << next.out;
+  EXPECT_NE(next.out.find("Prayer Times"), std::string::npos) << next.out;
+}
+
 TEST_F(AppStepsTest, ARemoteValueWithoutAKeyIsRefused) {
   for (const char* bad : {"--remote =1", "--remote shortcuts_list", "--step remote nokey"}) {
     SCOPED_TRACE(bad);
