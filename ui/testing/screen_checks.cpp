@@ -62,28 +62,33 @@ std::vector<std::string> cutOrCoveredControls(WidgetTester& tester, const Contro
     return !n.flags.isHidden && n.rect.width() > 0 && n.rect.height() > 0 &&
            (n.hasAction(SemanticsAction::tap) || n.hasAction(SemanticsAction::longPress));
   });
+  auto checked = [&](const SemanticsNode& n) {
+    return check.only.empty() || std::find(check.only.begin(), check.only.end(), n.label) != check.only.end();
+  };
+  // What of each control can be seen: its box within the clips around it.
+  std::vector<Rect> seen;
+  for (const SemanticsNode* c : controls) seen.push_back(c->owner ? visiblePart(*c->owner, c->rect) : c->rect);
   std::vector<std::string> out;
   for (size_t i = 0; i < controls.size(); ++i) {
     const SemanticsNode& c = *controls[i];
+    if (!checked(c)) continue;
     if (!inside(c.rect, screen, tol)) out.push_back(nameOf(c) + " " + describe(c.rect) + " is cut by the screen's edge");
-    if (c.owner) {
-      const Rect seen = visiblePart(*c.owner, c.rect);
-      const bool mustShow = std::find(check.inView.begin(), check.inView.end(), c.label) != check.inView.end();
-      const bool scrolledAway = seen.width() <= 0 || seen.height() <= 0;
-      if (!inside(c.rect, seen, tol) && (mustShow || !scrolledAway)) {
-        out.push_back(nameOf(c) + " " + describe(c.rect) + (scrolledAway ? " is out of view" : " is clipped to " + describe(seen)));
-      }
+    const bool mustShow = std::find(check.inView.begin(), check.inView.end(), c.label) != check.inView.end();
+    const bool scrolledAway = seen[i].width() <= 0 || seen[i].height() <= 0;
+    if (!inside(c.rect, seen[i], tol) && (mustShow || !scrolledAway)) {
+      out.push_back(nameOf(c) + " " + describe(c.rect) + (scrolledAway ? " is out of view" : " is clipped to " + describe(seen[i])));
     }
     for (size_t k = 0; k < check.covers.size(); ++k) {
-      if (meets(c.rect, check.covers[k], tol)) {
+      if (meets(seen[i], check.covers[k], tol)) {
         out.push_back(nameOf(c) + " " + describe(c.rect) + " is covered by " + describe(check.covers[k]));
       }
     }
-    for (size_t j = i + 1; j < controls.size(); ++j) {
+    for (size_t j = 0; j < controls.size(); ++j) {
       const SemanticsNode& d = *controls[j];
-      // A control inside another (a button on a card) is the card's part, not a cover.
+      // Each pair once; a control inside another (a button on a card) is the card's part.
+      if (j == i || (j < i && checked(d))) continue;
       if (inside(c.rect, d.rect, tol) || inside(d.rect, c.rect, tol)) continue;
-      if (meets(c.rect, d.rect, tol)) {
+      if (meets(seen[i], seen[j], tol)) {
         out.push_back(nameOf(c) + " " + describe(c.rect) + " and " + nameOf(d) + " " + describe(d.rect) + " overlap");
       }
     }

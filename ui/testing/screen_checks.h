@@ -24,6 +24,7 @@ struct ControlCheck {
   std::vector<Rect> covers{};    // areas drawn over the page (a tab bar, a floating bar)
   double tolerance = 0.5;        // points a box may stray (rounding)
   std::vector<std::string> inView{};  // labels of controls that must be wholly seen without scrolling
+  std::vector<std::string> only{};    // labels of the controls to check (all when empty)
 };
 std::vector<std::string> cutOrCoveredControls(WidgetTester& tester, const ControlCheck& check = {});
 

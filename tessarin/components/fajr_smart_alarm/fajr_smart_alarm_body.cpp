@@ -178,7 +178,7 @@ ui::WidgetPtr scheduledBadge(State& st, const AppLocalizations& l10n) {
     text = days > 1 ? l10n.smartAlarmScheduledUpcoming(time)
                     : days == 1 ? l10n.smartAlarmScheduledTomorrow(time) : l10n.smartAlarmScheduledToday(time);
   }
-  return pill(ZandrelColor::coral, ZandrelIconView(ZandrelIcon::checkCircleFilled, s(14), ZandrelColor::navy), text,
+  return pill(ZandrelColor::coral, ZandrelIconView(ZandrelIcon::checkCircle, s(14), ZandrelColor::navy), text,
               ZandrelColor::navy);
 }
 

@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
+#include "tessarin/widgets/zandrel_icons.h"
 #include "ui/animation/animation.h"
 #include "ui/foundation/color.h"
 #include "ui/painting/text_style.h"
-#include "tessarin/widgets/zandrel_icons.h"
 #include "ui/widgets/framework.h"
 
 namespace tessarin {

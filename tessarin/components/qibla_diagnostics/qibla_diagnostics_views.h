@@ -8,8 +8,8 @@
 #include <string>
 
 #include "tessarin/services/qibla/qibla_diagnostics_presenter.h"
-#include "ui/foundation/color.h"
 #include "tessarin/widgets/zandrel_icons.h"
+#include "ui/foundation/color.h"
 #include "ui/widgets/framework.h"
 
 namespace tessarin {

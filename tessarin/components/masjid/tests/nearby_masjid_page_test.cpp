@@ -159,7 +159,8 @@ class NearbyPageTest : public testing::MosqueManagerTest {
         access,
         ui::ChangeNotifierProvider<MasjidManager>::value(
             manager, ui::ChangeNotifierProvider<NearbyMasjidSession>::value(
-                         session, inApp(NearbyMasjidPage({.isNight = night,
+                         session, inApp(ui::Align({.alignment = ui::Alignment::topCenter(),
+                                                   .child = ui::SizedBox({.height = pageHeight, .child = NearbyMasjidPage({.isNight = night,
                                                           .ink = ink,
                                                           .epoch = epoch,
                                                           .isActive = active,
@@ -168,7 +169,7 @@ class NearbyPageTest : public testing::MosqueManagerTest {
                                                           .openPermissionSheet = [this](ui::BuildContext&) {
                                                             ++permissionSheets;
                                                             return runtime::Future<void>::done();
-                                                          }}))))));
+                                                          }})})}))))));
   }
   void answerNearby() {
     Json list = Json::array({testing::masjidJson("a", 51.51, -0.12), testing::masjidJson("b", 51.52, -0.13)});
@@ -196,6 +197,7 @@ class NearbyPageTest : public testing::MosqueManagerTest {
   std::shared_ptr<NearbyMasjidSession> session;
   bool night = true;
   ui::Color ink{0xFFFFFFFF};
+  double pageHeight = ui::kInfinity;  // the page's box (the prayers screen's list slot is short)
   bool introUnseen = false;
   int permissionSheets = 0;
 };
@@ -277,6 +279,23 @@ TEST_F(NearbyPageTest, AHandSetLocationFailsAtOnceAndTryAgainOpensThePermissionS
   t.tap(ui::find::byKey(ui::Key("nearbyFailureTryAgain")));
   EXPECT_EQ(permissionSheets, 1);
   EXPECT_EQ(nearbyRequests(), 0u);
+}
+
+// In the prayers screen's short slot the found mosque's timetable scrolls, and its pills stay
+// whole under it: none cut by the slot's edge (where the tab bar begins) or by the scroll view.
+TEST_F(NearbyPageTest, TheFoundMosquesPillsStayWholeInAShortSlot) {
+  pageHeight = 380;
+  show();
+  t.pump();
+  answerNearby();
+  t.pump(Duration::seconds(3));
+  answerToday();
+  frames(Duration::seconds(4));
+  t.pump(Duration::seconds(1));
+  ASSERT_TRUE(shows("nearby_actions_a"));
+  EXPECT_EQ(ui::cutOrCoveredControls(t, {.screen = ui::Rect::fromLTWH(0, 0, 393, 380), .inView = {"Report", "Add Mosque", "Share"},
+                                         .only = {"Report", "Add Mosque", "Share"}}),
+            std::vector<std::string>{});
 }
 
 TEST_F(NearbyPageTest, TheRadarHoldsUntilTodayIsCachedThenRevealsOnceAndShowsAtOnceOnReturn) {
