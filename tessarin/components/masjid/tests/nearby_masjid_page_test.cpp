@@ -184,6 +184,15 @@ class NearbyPageTest : public testing::MosqueManagerTest {
     t.loop().runUntilIdle();
   }
   bool shows(const char* key) { return t.any(ui::find::byKey(ui::Key(key))); }
+  // The page shown, the search answered and today's day of the found mosque: revealed.
+  void findAndReveal() {
+    show();
+    t.pump();
+    answerNearby();
+    t.pump(Duration::seconds(3));
+    answerToday();
+    frames(Duration::seconds(4));
+  }
   void frames(Duration total) {
     for (Duration d; d < total; d += Duration::milliseconds(50)) t.pump(Duration::milliseconds(50));
   }
@@ -285,12 +294,7 @@ TEST_F(NearbyPageTest, AHandSetLocationFailsAtOnceAndTryAgainOpensThePermissionS
 // whole under it: none cut by the slot's edge (where the tab bar begins) or by the scroll view.
 TEST_F(NearbyPageTest, TheFoundMosquesPillsStayWholeInAShortSlot) {
   pageHeight = 380;
-  show();
-  t.pump();
-  answerNearby();
-  t.pump(Duration::seconds(3));
-  answerToday();
-  frames(Duration::seconds(4));
+  findAndReveal();
   t.pump(Duration::seconds(1));
   ASSERT_TRUE(shows("nearby_actions_a"));
   EXPECT_EQ(ui::cutOrCoveredControls(t, {.screen = ui::Rect::fromLTWH(0, 0, 393, 380), .inView = {"Report", "Add Mosque", "Share"},
@@ -328,12 +332,7 @@ TEST_F(NearbyPageTest, TheRadarHoldsUntilTodayIsCachedThenRevealsOnceAndShowsAtO
 }
 
 TEST_F(NearbyPageTest, AddingKeepsTheSourceAndThePickerSelects) {
-  show();
-  t.pump();
-  answerNearby();
-  t.pump(Duration::seconds(3));
-  answerToday();
-  frames(Duration::seconds(4));
+  findAndReveal();
   ASSERT_TRUE(session->revealed());
   int source = manager->activeSourceIndex();
   t.tap(ui::find::byKey(ui::Key("masjidPageAdd")));
