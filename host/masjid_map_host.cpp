@@ -342,9 +342,18 @@ void HostMasjidMap::arrange(ui::Size size) {
       for (const Marker& m : markers_) n += !m.selected && ui::Rect::fromCircle(m.at, 12).overlaps(box);
       return n;
     };
-    ui::Rect above = ui::Rect::fromLTWH(left, c.dy - 18 - nameHeight, lw, nameHeight);
-    ui::Rect below = ui::Rect::fromLTWH(left, c.dy + 18, lw, nameHeight);
-    nameBox_ = clashes(below) < clashes(above) ? below : above;
+    // Centred above, else below, else leaning to one side: the first that hides least.
+    auto clampLeft = [&](double l) { return std::clamp(l, 4.0, std::max(4.0, size.width - lw - 4)); };
+    std::vector<ui::Rect> places;
+    for (double top : {c.dy - 18 - nameHeight, c.dy + 18}) {
+      for (double l : {left, clampLeft(c.dx - 16), clampLeft(c.dx + 16 - lw)}) places.push_back(ui::Rect::fromLTWH(l, top, lw, nameHeight));
+    }
+    nameBox_ = places.front();
+    int best = clashes(places.front());
+    for (const ui::Rect& r : places) {
+      int n = clashes(r);
+      if (n < best) best = n, nameBox_ = r;
+    }
     layout.name = nameBox_;
   }
   if (control_) targets_.push_back({*control_, [this] { tell("openDirections", core::Json::object()); }});

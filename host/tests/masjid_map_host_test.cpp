@@ -162,6 +162,7 @@ TEST_F(HostMasjidMapTest, PillsControlNameAndPinsStayApartAndInside) {
     show(c.params);
     if (c.eightPins) call("setMosques", {{"mosques", pins}, {"selected", 3}, {"showRoute", true}, {"popIn", false}});
     t.pump();
+    (void)t.paint();  // the view lays its parts out as it draws
     auto layout = masjidMapLayout(viewId);
     ASSERT_TRUE(layout);
     ASSERT_TRUE(layout->control);
@@ -176,9 +177,10 @@ TEST_F(HostMasjidMapTest, PillsControlNameAndPinsStayApartAndInside) {
       for (const ui::Rect& p : layout->pins) EXPECT_FALSE(controls[i].overlaps(p)) << "a pin under " << controls[i].toString();
     }
     EXPECT_TRUE(inside(*layout->name)) << layout->name->toString();
-    size_t onName = 0;
-    for (const ui::Rect& p : layout->pins) onName += p.overlaps(*layout->name);
-    EXPECT_EQ(onName, 0u) << "a pin sits on the name " << layout->name->toString();
+    std::string pinsOnName;
+    for (const ui::Rect& p : layout->pins)
+      if (p.overlaps(*layout->name)) pinsOnName += " " + p.toString();
+    EXPECT_EQ(pinsOnName, "") << "pins on the name " << layout->name->toString();
     TearDown();
   }
 }

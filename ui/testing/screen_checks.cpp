@@ -39,16 +39,22 @@ bool meets(const Rect& a, const Rect& b, double tolerance) {
 }
 
 // What of `ro`'s box its clipping ancestors (scroll views, clips) leave to be seen, in view
-// coordinates; the whole box when none clips it.
-Rect visiblePart(const RenderObject& ro, Rect global) {
+// coordinates (the whole box when none clips it), and whether a scroll view is among them.
+struct Seen {
+  Rect rect;
+  bool scrolls = false;
+};
+Seen visiblePart(const RenderObject& ro, Rect global) {
+  Seen out{global};
   const RenderObject* child = &ro;
   for (const RenderObject* a = ro.parent(); a; child = a, a = a->parent()) {
+    if (a->typeName().find("Viewport") != std::string::npos) out.scrolls = true;
     if (auto clip = a->describeApproximatePaintClip(*child)) {
       Rect g = a->getTransformTo(nullptr).apply(*clip);
-      global = global.overlaps(g) ? global.intersect(g) : Rect::fromLTWH(global.left, global.top, 0, 0);
+      out.rect = out.rect.overlaps(g) ? out.rect.intersect(g) : Rect::fromLTWH(out.rect.left, out.rect.top, 0, 0);
     }
   }
-  return global;
+  return out;
 }
 
 }  // namespace
@@ -66,29 +72,35 @@ std::vector<std::string> cutOrCoveredControls(WidgetTester& tester, const Contro
     return check.only.empty() || std::find(check.only.begin(), check.only.end(), n.label) != check.only.end();
   };
   // What of each control can be seen: its box within the clips around it.
-  std::vector<Rect> seen;
-  for (const SemanticsNode* c : controls) seen.push_back(c->owner ? visiblePart(*c->owner, c->rect) : c->rect);
+  std::vector<Seen> seen;
+  for (const SemanticsNode* c : controls) seen.push_back(c->owner ? visiblePart(*c->owner, c->rect) : Seen{c->rect});
   std::vector<std::string> out;
   for (size_t i = 0; i < controls.size(); ++i) {
     const SemanticsNode& c = *controls[i];
     if (!checked(c)) continue;
-    if (!inside(c.rect, screen, tol)) out.push_back(nameOf(c) + " " + describe(c.rect) + " is cut by the screen's edge");
+    const Rect& v = seen[i].rect;
     const bool mustShow = std::find(check.inView.begin(), check.inView.end(), c.label) != check.inView.end();
-    const bool scrolledAway = seen[i].width() <= 0 || seen[i].height() <= 0;
-    if (!inside(c.rect, seen[i], tol) && (mustShow || !scrolledAway)) {
-      out.push_back(nameOf(c) + " " + describe(c.rect) + (scrolledAway ? " is out of view" : " is clipped to " + describe(seen[i])));
+    // Scroll content may stand partly out of view; what must be seen may not.
+    if (mustShow || !seen[i].scrolls) {
+      if (!inside(c.rect, screen, tol)) out.push_back(nameOf(c) + " " + describe(c.rect) + " is cut by the screen's edge");
+      const bool away = v.width() <= 0 || v.height() <= 0;
+      if (!inside(c.rect, v, tol)) {
+        out.push_back(nameOf(c) + " " + describe(c.rect) + (away ? " is out of view" : " is clipped to " + describe(v)));
+      }
     }
     for (size_t k = 0; k < check.covers.size(); ++k) {
-      if (meets(seen[i], check.covers[k], tol)) {
+      if (meets(v, check.covers[k], tol)) {
         out.push_back(nameOf(c) + " " + describe(c.rect) + " is covered by " + describe(check.covers[k]));
       }
     }
     for (size_t j = 0; j < controls.size(); ++j) {
       const SemanticsNode& d = *controls[j];
-      // Each pair once; a control inside another (a button on a card) is the card's part.
+      // Each pair once; a control inside another (a button on a card, anything over a
+      // barrier) is the other's part, not a cover.
       if (j == i || (j < i && checked(d))) continue;
-      if (inside(c.rect, d.rect, tol) || inside(d.rect, c.rect, tol)) continue;
-      if (meets(seen[i], seen[j], tol)) {
+      const Rect& w = seen[j].rect;
+      if (inside(v, w, tol) || inside(w, v, tol)) continue;
+      if (meets(v, w, tol)) {
         out.push_back(nameOf(c) + " " + describe(c.rect) + " and " + nameOf(d) + " " + describe(d.rect) + " overlap");
       }
     }

@@ -1,9 +1,9 @@
 #pragma once
 // Checks of what a user sees on the tester's screen, for screen tests to assert on:
 // - controls that are cut or covered: each control (a semantics node that takes a tap) must lie
-//   whole inside the screen, not be cut by a clip or a scroll view around it (one scrolled wholly
-//   out of view is not cut, unless it is one of those that must be in view), clear of the areas
-//   given as covering it (the tab bar) and of every other control it does not contain;
+//   whole inside the screen and its clips (a scroll view's content may stand partly out of view,
+//   unless it is one of those that must be in view), clear of the areas given as covering it (the
+//   tab bar) and of every other control it does not contain, as far as each can be seen;
 // - texts that do not stand out: each paragraph's colour laid over the background it sits on,
 //   against the contrast readable text needs.
 // Each returns one line per fault, empty when there is none, so a failure names what it found.

@@ -317,8 +317,8 @@ TEST(ScreenChecks, CutCoveredAndOverlappingControlsAndLowContrastTexts) {
   EXPECT_EQ(mentions("and 'Other pill' (200.0, 410.0, 300.0, 450.0) overlap"), 1) << ::testing::PrintToString(faults);
   EXPECT_EQ(faults.size(), 5u) << ::testing::PrintToString(faults);
 
-  // In a 100-high scroll view: a control half under its lower edge is cut; one wholly below is
-  // only scrolled away, unless it must be seen.
+  // In a 100-high scroll view a control half under its lower edge or wholly below is scroll
+  // content, a fault only when it must be seen.
   auto chip = [](const char* label) {
     return Semantics({.label = label, .button = true, .onTap = [] {}, .child = SizedBox({.width = 200.0, .height = 40.0})});
   };
@@ -327,10 +327,10 @@ TEST(ScreenChecks, CutCoveredAndOverlappingControlsAndLowContrastTexts) {
                                              .child = SingleChildScrollView({.child = Column({.children = {
                                                                                  SizedBox({.height = 80.0}), chip("Half"),
                                                                                  SizedBox({.height = 30.0}), chip("Away")}})})})})));
-  faults = cutOrCoveredControls(t);
-  EXPECT_EQ(faults, (std::vector<std::string>{"'Half' (0.0, 80.0, 200.0, 120.0) is clipped to (0.0, 80.0, 200.0, 100.0)"}));
-  faults = cutOrCoveredControls(t, {.inView = {"Away"}});
-  EXPECT_EQ(mentions("'Away' (0.0, 150.0, 200.0, 190.0) is out of view"), 1) << ::testing::PrintToString(faults);
+  EXPECT_EQ(cutOrCoveredControls(t), std::vector<std::string>{});
+  faults = cutOrCoveredControls(t, {.inView = {"Away", "Half"}});
+  EXPECT_EQ(faults, (std::vector<std::string>{"'Half' (0.0, 80.0, 200.0, 120.0) is clipped to (0.0, 80.0, 200.0, 100.0)",
+                                              "'Away' (0.0, 150.0, 200.0, 190.0) is out of view"}));
 
   struct Case {
     const char* text;

@@ -184,6 +184,10 @@ class NearbyPageTest : public testing::MosqueManagerTest {
     t.loop().runUntilIdle();
   }
   bool shows(const char* key) { return t.any(ui::find::byKey(ui::Key(key))); }
+  void freshSession() {
+    session->dispose();
+    session = std::make_shared<NearbyMasjidSession>([this] { return manager->sourceSelectionCount(); });
+  }
   // The page shown, the search answered and today's day of the found mosque: revealed.
   void findAndReveal() {
     show();
@@ -228,10 +232,13 @@ TEST_F(NearbyPageTest, TheMessagesTitlesAndActionsAreReadableByDayAndByNight) {
     ink = c.ink;
     introUnseen = true;
     (void)prefs->setBool("manualMode", false);
+    freshSession();
     show();
     t.pump(Duration::seconds(1));
     ASSERT_TRUE(shows("nearbyIntro"));
-    EXPECT_EQ(ui::lowContrastTexts(t, c.page, 4.5, {"Find Your Nearest Mosque", "Find Nearby Mosques"}), std::vector<std::string>{});
+    // The title on the page, the action's label on its capsule of ink.
+    EXPECT_EQ(ui::lowContrastTexts(t, c.page, 4.5, {"Find Your Nearest Mosque"}), std::vector<std::string>{});
+    EXPECT_EQ(ui::lowContrastTexts(t, c.ink, 4.5, {"Find Nearby Mosques"}), std::vector<std::string>{});
     if (!c.night) {
       const auto& body = t.widget<ui::Text>(ui::find::text("Discover the nearest mosque to you by swiping to this page at any time."));
       EXPECT_EQ(body.args.style->color, ui::Color(0xFF8493A4));
@@ -239,14 +246,14 @@ TEST_F(NearbyPageTest, TheMessagesTitlesAndActionsAreReadableByDayAndByNight) {
     // The failure message: a location set by hand.
     introUnseen = false;
     (void)prefs->setBool("manualMode", true);
-    session->dispose();
-    session = std::make_shared<NearbyMasjidSession>([this] { return manager->sourceSelectionCount(); });
+    freshSession();
     show();
     t.pump();
     t.loop().runUntilIdle();
     t.pump(Duration::milliseconds(300));
     ASSERT_TRUE(shows("nearbyFailure"));
-    EXPECT_EQ(ui::lowContrastTexts(t, c.page, 4.5, {"Location Needed", "Try Again"}), std::vector<std::string>{});
+    EXPECT_EQ(ui::lowContrastTexts(t, c.page, 4.5, {"Location Needed"}), std::vector<std::string>{});
+    EXPECT_EQ(ui::lowContrastTexts(t, c.ink, 4.5, {"Try Again"}), std::vector<std::string>{});
   }
 }
 
@@ -296,6 +303,7 @@ TEST_F(NearbyPageTest, TheFoundMosquesPillsStayWholeInAShortSlot) {
   pageHeight = 380;
   findAndReveal();
   t.pump(Duration::seconds(1));
+  (void)t.renderToImage(1.0);  // laid out again with the fonts a picture is drawn with
   ASSERT_TRUE(shows("nearby_actions_a"));
   EXPECT_EQ(ui::cutOrCoveredControls(t, {.screen = ui::Rect::fromLTWH(0, 0, 393, 380), .inView = {"Report", "Add Mosque", "Share"},
                                          .only = {"Report", "Add Mosque", "Share"}}),
