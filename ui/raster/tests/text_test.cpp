@@ -84,7 +84,9 @@ TEST_F(RasterText, ThePrivateUseMarkHasOurOwnGlyph) {
   for (TextDirection dir : {TextDirection::ltr, TextDirection::rtl}) {
     auto p = lay(dir == TextDirection::ltr ? "uses \uF8FF Weather" : "\u064A\u0633\u062A\u062E\u062F\u0645 \uF8FF Weather",
                  {.fontFamily = kDesignFontFamily}, kInfinity, dir);
-    EXPECT_TRUE(p->missingGlyphs().empty());
+    std::string missing;
+    for (char32_t c : p->missingGlyphs()) missing += " U+" + std::to_string(uint32_t(c));
+    EXPECT_EQ(missing, "");
     auto g = glyphs(pango(p));
     EXPECT_TRUE(std::any_of(g.begin(), g.end(), [](const Glyph& x) { return x.family == "Zandrel Marks"; }));
   }

@@ -2,6 +2,7 @@
 """Writes ui/raster/fonts/zandrel-marks.ttf: the app's own small font of marks that no other
 font here has, drawn by this script (TrueType outlines, nothing copied). Today it holds one:
 
+  U+0020  a space (shaping may take the blank beside the mark from this font)
   U+F8FF  the private-use mark some catalogue texts name a partner's app by ("uses [mark]
           Weather"): a rounded tile with a round window, our own shape.
 
@@ -14,6 +15,7 @@ import struct
 EM = 1000
 ASCENT, DESCENT = 800, -200
 ADVANCE = 860
+SPACE = 260
 
 
 def rounded_tile(x0, y0, x1, y1, r):
@@ -71,22 +73,24 @@ def name_table(names):
 
 def build():
     mark, box, points, contours = glyph([rounded_tile(90, 0, 770, 680, 170), circle(430, 340, 150, clockwise=False)])
-    glyf = mark  # glyph 0 (.notdef) is empty
-    loca = struct.pack(">HHH", 0, 0, len(mark) // 2)
+    # Glyph 0 (.notdef) and 1 (the space, which shaping may take from this font beside the mark)
+    # are empty; glyph 2 is the mark.
+    glyf = mark
+    loca = struct.pack(">HHHH", 0, 0, 0, len(mark) // 2)
     head = struct.pack(">IIIIHHqqhhhhHHhhh", 0x00010000, 0x00010000, 0, 0x5F0F3CF5, 0x000B, EM, 0, 0, *box, 0, 8, 2, 0, 0)
     hhea = struct.pack(">IhhhHhhhhhhhhhhhH", 0x00010000, ASCENT, DESCENT, 0, ADVANCE, 0, box[0], ADVANCE - box[2],
-                       box[2], 1, 0, 0, 0, 0, 0, 0, 2)
-    maxp = struct.pack(">IHHHHHHHHHHHHHH", 0x00010000, 2, points, contours, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0)
-    hmtx = struct.pack(">HhHh", ADVANCE, 0, ADVANCE, box[0])
-    seg = 2
-    cmap4 = struct.pack(">HHHHHHH", 4, 16 + 8 * seg, 0, 2 * seg, 4, 1, 0) + struct.pack(">HH", 0xF8FF, 0xFFFF) + \
-        struct.pack(">H", 0) + struct.pack(">HH", 0xF8FF, 0xFFFF) + struct.pack(">HH", (1 - 0xF8FF) & 0xFFFF, 1) + \
-        struct.pack(">HH", 0, 0)
+                       box[2], 1, 0, 0, 0, 0, 0, 0, 3)
+    maxp = struct.pack(">IHHHHHHHHHHHHHH", 0x00010000, 3, points, contours, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0)
+    hmtx = struct.pack(">HhHhHh", ADVANCE, 0, SPACE, 0, ADVANCE, box[0])
+    seg = 3
+    cmap4 = struct.pack(">HHHHHHH", 4, 16 + 8 * seg, 0, 2 * seg, 4, 1, 2) + struct.pack(">HHH", 0x20, 0xF8FF, 0xFFFF) + \
+        struct.pack(">H", 0) + struct.pack(">HHH", 0x20, 0xF8FF, 0xFFFF) + \
+        struct.pack(">HHH", (1 - 0x20) & 0xFFFF, (2 - 0xF8FF) & 0xFFFF, 1) + struct.pack(">HHH", 0, 0, 0)
     cmap = struct.pack(">HHHHI", 0, 1, 3, 1, 12) + cmap4
     os2 = struct.pack(">HhHHHhhhhhhhhhhh", 4, ADVANCE, 400, 5, 0, 650, 600, 0, 75, 650, 600, 0, 350, 50, 250, 0)
     os2 += bytes(10)  # panose
     os2 += struct.pack(">IIII", 0, 1 << 28, 0, 0)  # the private use area
-    os2 += b"ZNDR" + struct.pack(">HHHhhhHHIIhhHHH", 0x0040, 0xF8FF, 0xF8FF, ASCENT, DESCENT, 0, ASCENT, -DESCENT,
+    os2 += b"ZNDR" + struct.pack(">HHHhhhHHIIhhHHH", 0x0040, 0x20, 0xF8FF, ASCENT, DESCENT, 0, ASCENT, -DESCENT,
                                   1, 0, 500, 680, 0, 0x20, 0)
     post = struct.pack(">IIhhIIIII", 0x00030000, 0, -100, 50, 0, 0, 0, 0, 0)
     name = name_table([(1, "Zandrel Marks"), (2, "Regular"), (4, "Zandrel Marks"), (6, "ZandrelMarks-Regular")])
