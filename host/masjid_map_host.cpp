@@ -342,11 +342,15 @@ void HostMasjidMap::arrange(ui::Size size) {
       for (const Marker& m : markers_) n += !m.selected && ui::Rect::fromCircle(m.at, 12).overlaps(box);
       return n;
     };
-    // Centred above, else below, else leaning to one side: the first that hides least.
+    // Centred above, else below, leaning to one side, else beside the pin: the first that
+    // hides least.
     auto clampLeft = [&](double l) { return std::clamp(l, 4.0, std::max(4.0, size.width - lw - 4)); };
     std::vector<ui::Rect> places;
     for (double top : {c.dy - 18 - nameHeight, c.dy + 18}) {
       for (double l : {left, clampLeft(c.dx - 16), clampLeft(c.dx + 16 - lw)}) places.push_back(ui::Rect::fromLTWH(l, top, lw, nameHeight));
+    }
+    for (double l : {c.dx + 18, c.dx - 18 - lw}) {
+      if (l >= 4 && l + lw <= size.width - 4) places.push_back(ui::Rect::fromLTWH(l, c.dy - nameHeight / 2, lw, nameHeight));
     }
     nameBox_ = places.front();
     int best = clashes(places.front());
