@@ -165,18 +165,24 @@ class AnswerListState final : public ui::State<AnswerList> {
     ui::WidgetPtr list = ui::ListView({.controller = &controller_,
                                        .children = withGaps(widget().answers, scaled(15)),
                                        .shrinkWrap = widget().shrinkWrap});
-    if (!more_) return list;
-    return ui::ShaderMask({.shaderCallback = [](const ui::Rect& b) {
-                             const double from = std::clamp(1 - AnswerList::kFade / std::max(1.0, b.height()), 0.0, 1.0);
-                             return ui::Shader::linear(b.topLeft(), b.bottomLeft(),
-                                                       {ui::Color(0xFFFFFFFF), ui::Color(0xFFFFFFFF), ui::Color(0x00FFFFFF)},
-                                                       {0.0, from, 1.0});
-                           },
-                           .blendMode = ui::BlendMode::dstIn,
-                           .child = list,
-                           .key = ui::Key("onboarding_v3_answers_more_below")});
+    // Read as the list is drawn, so the first picture has it too.
+    ui::ScrollController* controller = &controller_;
+    ui::WidgetPtr masked = ui::ShaderMask({.shaderCallback = [controller](const ui::Rect& b) {
+                                             const bool more = controller->hasClients() && controller->positions().size() == 1 &&
+                                                               controller->position().extentAfter() > 0.5;
+                                             const double from =
+                                                 more ? std::clamp(1 - AnswerList::kFade / std::max(1.0, b.height()), 0.0, 1.0) : 1.0;
+                                             return ui::Shader::linear(
+                                                 b.topLeft(), b.bottomLeft(),
+                                                 {ui::Color(0xFFFFFFFF), ui::Color(0xFFFFFFFF), ui::Color(more ? 0x00FFFFFF : 0xFFFFFFFF)},
+                                                 {0.0, from, 1.0});
+                                           },
+                                           .blendMode = ui::BlendMode::dstIn,
+                                           .child = list});
+    ui::WidgetList layers{masked};
+    if (more_) layers.push_back(ui::KeyedSubtree(ui::SizedBox::shrink(), ui::Key("onboarding_v3_answers_more_below")));
+    return ui::Stack({.children = std::move(layers)});
   }
-  bool moreBelow() const { return more_; }
 
  private:
   // The first layout tells the list's length, and each scroll whether its end is in view.
