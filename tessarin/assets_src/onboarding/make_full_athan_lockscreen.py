@@ -9,14 +9,14 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_reframe_before_after import NAVY, PEACH, WHITE, anim, ellipse, fill, group, rect, still, stroke  # noqa: E402
+from make_reframe_before_after import layer as loop_layer  # noqa: E402
 
 FPS, W, H, OP = 30, 320, 560, 120
 CARD = [0.11, 0.23, 0.42, 1]
 
 
 def layer(ind, name, shapes, ks):
-    return {"ddd": 0, "ind": ind, "ty": 4, "nm": name, "sr": 1, "ks": ks, "ao": 0, "ip": 0, "op": OP, "st": 0,
-            "bm": 0, "shapes": shapes}
+    return dict(loop_layer(ind, name, shapes, ks), op=OP)
 
 
 def main():
