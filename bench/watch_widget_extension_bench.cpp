@@ -62,7 +62,7 @@ std::string answerFault(const std::vector<std::string>& args) {
 void run(benchmark::State& state, const char* verb, const char* kind, const char* family) {
   const std::vector<std::string> args{verb, kind, family, "--at", kAt, "--data-dir", watchDirectory()};
   if (const auto fault = answerFault(args); !fault.empty()) {
-    state.SkipWithError(std::string(kind) + " " + family + ": " + fault);
+    state.SkipWithError((std::string(kind) + " " + family + ": " + fault).c_str());
     return;
   }
   bench::runProcesses(state, ZANDREL_WATCH_WIDGET_EXTENSION_PROGRAM, args, nullptr);
