@@ -4,12 +4,14 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "core/json.h"
 #include "platform/watch_connectivity.h"
 #include "host/cli_args.h"
 #include "host/extension_runner.h"
 #include "ios/Shared/Providers/widget_kit.h"
+#include "platform/atomic_file.h"
 #include "platform/paths.h"
 #include "platform/user_defaults.h"
 
@@ -180,7 +182,7 @@ int watchCommand(const std::vector<std::string_view>& all) {
       forwarded.insert(forwarded.end(), {a, *v});
     } else if (verb == "render" && a == "-o") {
       output = value();
-      if (!output || output->empty()) return bad("-o needs a file");
+      if (auto why = outputFileProblem("-o", output)) return bad(*why);
     } else if (a.starts_with("-")) {
       return bad("unknown option '" + a + "' (zandrel watch --help)");
     } else {
@@ -217,17 +219,10 @@ int watchCommand(const std::vector<std::string_view>& all) {
         return bad("the extension drew nothing (exit " + std::to_string(run.code) + ")");
       }
     }
-    const auto tmp = *output + ".tmp";
-    {
-      std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-      out.write(run.out.data(), std::streamsize(run.out.size()));
-      if (!out) return bad("cannot write " + *output);
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, *output, ec);
-    if (ec) {
-      std::filesystem::remove(tmp, ec);
-      return bad("cannot write " + *output);
+    try {
+      platform::writeOutputFile(*output, run.out);
+    } catch (const std::system_error& e) {
+      return bad("cannot write " + *output + " (" + e.code().message() + ")");
     }
     std::printf("%s\n", output->c_str());
     return 0;

@@ -238,14 +238,17 @@ runtime::Future<void> MasjidManager::activate() {
   }
 }
 
-void MasjidManager::loadSaved() {
-  saved_.clear();
+std::vector<MasjidSummary> MasjidManager::storedSavedMasjids() {
+  std::vector<MasjidSummary> out;
   for (const auto& text : prefs().getStringList(kSavedListKey).value_or(std::vector<std::string>{})) {
     Json j = Json::parse(text, nullptr, false);
     if (j.is_discarded()) continue;
-    if (auto m = MasjidSummary::fromJson(j)) saved_.push_back(std::move(*m));
+    if (auto m = MasjidSummary::fromJson(j)) out.push_back(std::move(*m));
   }
+  return out;
 }
+
+void MasjidManager::loadSaved() { saved_ = storedSavedMasjids(); }
 
 void MasjidManager::loadReliability() {
   reliability_.clear();
