@@ -1347,33 +1347,92 @@ void CairoCanvas::drawShadow(const Path& path, Color color, double elevation, bo
 }
 
 namespace {
-// A pane over content that stays still (a dialog whose own drawing animates) blurs the same
-// pixels every frame: the last input and its blur are kept per thread and reused when the new
-// input is byte for byte the same.
-void blurBackdropCached(cairo_surface_t* copy, double sigma) {
-  struct Last {
-    int w = 0, h = 0;
-    double sigma = 0;
-    std::vector<unsigned char> input, output;
-  };
-  thread_local Last last;
-  cairo_surface_flush(copy);
-  int w = cairo_image_surface_get_width(copy), h = cairo_image_surface_get_height(copy);
-  size_t bytes = size_t(cairo_image_surface_get_stride(copy)) * size_t(h);
-  unsigned char* data = cairo_image_surface_get_data(copy);
-  if (!data) return;
-  if (last.w == w && last.h == h && last.sigma == sigma && last.input.size() == bytes &&
-      std::memcmp(last.input.data(), data, bytes) == 0) {
-    std::memcpy(data, last.output.data(), bytes);
-    cairo_surface_mark_dirty(copy);
-    return;
+
+// A backdrop's copy is blurred at a half or a quarter of the picture's resolution once its blur
+// is wide enough to hide the difference: the passes cost the copy's area, so a glass card's
+// blur costs a sixteenth. Past the picture's edges the copy repeats the edge pixels (as the
+// screen's backdrop filter clamps), so a pane at the screen's edge does not fade there.
+int backdropScale(double devSigma) { return devSigma >= 12 ? 4 : devSigma >= 4 ? 2 : 1; }
+
+// The device box [left, left + f·w) × [top, top + f·h) of `target` brought down by `f`: each
+// pixel the mean of its f × f block, premultiplied channels averaged apart.
+void downscaleBackdrop(cairo_surface_t* target, int left, int top, int f, int w, int h, uint32_t* out) {
+  const int tw = cairo_image_surface_get_width(target), th = cairo_image_surface_get_height(target);
+  const int stride = cairo_image_surface_get_stride(target);
+  const unsigned char* data = cairo_image_surface_get_data(target);
+  std::vector<int> columns(size_t(w) * size_t(f));
+  for (size_t i = 0; i < columns.size(); ++i) columns[i] = std::clamp(left + int(i), 0, tw - 1);
+  std::vector<uint32_t> sums(size_t(w) * 4);
+  const uint32_t n = uint32_t(f * f), half = n / 2;
+  for (int y = 0; y < h; ++y) {
+    std::fill(sums.begin(), sums.end(), 0u);
+    for (int k = 0; k < f; ++k) {
+      const int row = std::clamp(top + y * f + k, 0, th - 1);
+      const uint32_t* in = reinterpret_cast<const uint32_t*>(data + size_t(row) * size_t(stride));
+      const int* col = columns.data();
+      for (int x = 0; x < w; ++x) {
+        uint32_t* sum = &sums[size_t(x) * 4];
+        for (int j = 0; j < f; ++j) {
+          const uint32_t px = in[*col++];
+          sum[0] += px & 0xFF, sum[1] += (px >> 8) & 0xFF, sum[2] += (px >> 16) & 0xFF, sum[3] += px >> 24;
+        }
+      }
+    }
+    uint32_t* o = out + size_t(y) * size_t(w);
+    for (int x = 0; x < w; ++x) {
+      const uint32_t* sum = &sums[size_t(x) * 4];
+      o[x] = ((sum[0] + half) / n) | (((sum[1] + half) / n) << 8) | (((sum[2] + half) / n) << 16) |
+             (((sum[3] + half) / n) << 24);
+    }
   }
-  last.input.assign(data, data + bytes);
-  blurSurface(copy, sigma);
-  cairo_surface_flush(copy);
-  last.output.assign(data, data + bytes);
-  last.w = w, last.h = h, last.sigma = sigma;
 }
+
+// A pane over content that stays still (a dialog whose own drawing animates) blurs the same
+// pixels every frame: each pane's scaled copy and its blur are kept per thread by the pane's
+// box, scale and blur, and reused while the new copy is byte for byte the same. A few panes a
+// frame each keep their own.
+struct BackdropBlur {
+  int left = 0, top = 0, w = 0, h = 0, f = 1;
+  double sigma = 0;
+  uint64_t used = 0;
+  std::vector<uint32_t> input, output;
+};
+
+const std::vector<uint32_t>& blurredBackdrop(std::vector<uint32_t>&& input, int left, int top, int w, int h, int f,
+                                             double sigma) {
+  thread_local std::vector<BackdropBlur> kept;
+  thread_local uint64_t clock = 0;
+  ++clock;
+  BackdropBlur* slot = nullptr;
+  for (auto& b : kept) {
+    if (b.left == left && b.top == top && b.w == w && b.h == h && b.f == f && b.sigma == sigma) {
+      slot = &b;
+      break;
+    }
+  }
+  if (slot && slot->input == input) {
+    slot->used = clock;
+    return slot->output;
+  }
+  if (!slot) {
+    if (kept.size() < 6) {
+      slot = &kept.emplace_back();
+    } else {
+      slot = &*std::min_element(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.used < b.used; });
+    }
+    *slot = {left, top, w, h, f, sigma, 0, {}, {}};
+  }
+  slot->used = clock;
+  slot->output = input;
+  slot->input = std::move(input);
+  cairo_surface_t* s = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(slot->output.data()),
+                                                           CAIRO_FORMAT_ARGB32, w, h, w * 4);
+  blurSurface(s, sigma);
+  cairo_surface_finish(s);
+  cairo_surface_destroy(s);
+  return slot->output;
+}
+
 }  // namespace
 
 void CairoCanvas::blurBackdrop(const RRect& area, double sigma) {
@@ -1381,7 +1440,9 @@ void CairoCanvas::blurBackdrop(const RRect& area, double sigma) {
   if (impl_->hidden() || sigma <= 0 || !finiteRect(area.rect) || area.rect.isEmpty()) return;
   cairo_t* cr = impl_->cr;
   cairo_surface_t* target = cairo_get_group_target(cr);
-  if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return;
+  if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+      cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
+    return;
   // The pane's device box, grown by the blur's reach so its edge blends with what lies around.
   double dx = 1, dy = 0;
   cairo_user_to_device_distance(cr, &dx, &dy);
@@ -1395,32 +1456,47 @@ void CairoCanvas::blurBackdrop(const RRect& area, double sigma) {
   }
   double ox = 0, oy = 0;
   cairo_surface_get_device_offset(target, &ox, &oy);
-  double reach = std::ceil(devSigma * 3);
-  int w = cairo_image_surface_get_width(target), h = cairo_image_surface_get_height(target);
-  // Past the picture's edges the copy repeats its edge pixels (as the screen's backdrop filter
-  // clamps), so a pane at the edge of the screen does not fade into transparency there.
-  int left = std::max(-int(reach), int(std::floor(x0 - reach + ox)));
-  int top = std::max(-int(reach), int(std::floor(y0 - reach + oy)));
-  int right = std::min(w + int(reach), int(std::ceil(x1 + reach + ox)));
-  int bottom = std::min(h + int(reach), int(std::ceil(y1 + reach + oy)));
-  if (right <= std::max(left, 0) || bottom <= std::max(top, 0) || left >= w || top >= h) return;
+  const double reach = std::ceil(devSigma * 3);
+  const int w = cairo_image_surface_get_width(target), h = cairo_image_surface_get_height(target);
+  if (!(x1 + reach + ox > 0 && y1 + reach + oy > 0 && x0 - reach + ox < w && y0 - reach + oy < h)) return;
+  const int f = backdropScale(devSigma);
+  // The copy's box in the picture's pixels, on the scale's grid (a pane sliding over still
+  // content then samples it alike at every step), no further than the reach past the edges.
+  auto down = [f](double v) { return int(std::floor(v / f)) * f; };
+  auto up = [f](double v) { return int(std::ceil(v / f)) * f; };
+  const int left = down(std::max(-reach, std::floor(x0 - reach + ox)));
+  const int top = down(std::max(-reach, std::floor(y0 - reach + oy)));
+  const int right = up(std::min(w + reach, std::ceil(x1 + reach + ox)));
+  const int bottom = up(std::min(h + reach, std::ceil(y1 + reach + oy)));
+  const int sw = (right - left) / f, sh = (bottom - top) / f;
+  if (sw <= 0 || sh <= 0 || sw > 16384 || sh > 16384) return;
   cairo_surface_flush(target);
-  cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, right - left, bottom - top);
-  cairo_t* c = cairo_create(copy);
-  cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_surface(c, target, -(left - ox), -(top - oy));
-  cairo_pattern_set_extend(cairo_get_source(c), CAIRO_EXTEND_PAD);
-  cairo_paint(c);
-  cairo_destroy(c);
-  blurBackdropCached(copy, devSigma);
+  std::vector<uint32_t> input(size_t(sw) * size_t(sh));
+  downscaleBackdrop(target, left, top, f, sw, sh, input.data());
+  // The block means and the bilinear way back widen the blur by about f²/4 of variance.
+  const double scaledSigma = std::sqrt(std::max(devSigma * devSigma - f * f / 4.0, 0.0)) / f;
+  const std::vector<uint32_t>& blurred = blurredBackdrop(std::move(input), left, top, sw, sh, f, scaledSigma);
+  cairo_surface_t* copy = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(blurred.data())), CAIRO_FORMAT_ARGB32, sw, sh, sw * 4);
   cairo_save(cr);
   rrectPath(cr, area);
   cairo_clip(cr);
   cairo_identity_matrix(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_surface(cr, copy, left - ox, top - oy);
+  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(copy);
+  // Device pixel p samples the copy at (p + offset − box) / f: each copy pixel's centre lies at
+  // its block's centre.
+  cairo_matrix_t m;
+  cairo_matrix_init_scale(&m, 1.0 / f, 1.0 / f);
+  cairo_matrix_translate(&m, -(left - ox), -(top - oy));
+  cairo_pattern_set_matrix(pattern, &m);
+  cairo_pattern_set_filter(pattern, f > 1 ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
+  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+  cairo_set_source(cr, pattern);
   cairo_paint(cr);
   cairo_restore(cr);
+  cairo_pattern_destroy(pattern);
+  cairo_surface_finish(copy);
   cairo_surface_destroy(copy);
 }
 

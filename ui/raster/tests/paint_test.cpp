@@ -349,8 +349,9 @@ TEST(CairoCanvas, BackdropBlursStayWithinAFewLevelsOfTheFullResolutionBlur) {
     }
   }
   cairo_surface_destroy(want);
-  EXPECT_LE(worst, 10) << "at " << worstX << "," << worstY;
-  EXPECT_LT(total / (double(img.width) * img.height * 4), 0.5) << "the mean difference per channel";
+  EXPECT_TRUE(draw(200, 140, backdropBlurScene, 2).pixels == img.pixels) << "drawn again from the kept blurs";
+  EXPECT_LE(worst, 4) << "at " << worstX << "," << worstY;
+  EXPECT_LT(total / (double(img.width) * img.height * 4), 0.25) << "the mean difference per channel";
 }
 
 // A layer faded by a dstIn gradient along its rows (a list under a pinned header): the canvas
