@@ -1355,34 +1355,41 @@ namespace {
 int backdropScale(double devSigma) { return devSigma >= 12 ? 4 : devSigma >= 4 ? 2 : 1; }
 
 // The device box [left, left + f·w) × [top, top + f·h) of `target` brought down by `f`: each
-// pixel the mean of its f × f block, premultiplied channels averaged apart.
+// pixel the mean of its f × f block, premultiplied channels averaged apart. Each output row first
+// adds its f input rows byte by byte (a loop that vectorises), then each block's f columns.
 void downscaleBackdrop(cairo_surface_t* target, int left, int top, int f, int w, int h, uint32_t* out) {
   const int tw = cairo_image_surface_get_width(target), th = cairo_image_surface_get_height(target);
   const int stride = cairo_image_surface_get_stride(target);
   const unsigned char* data = cairo_image_surface_get_data(target);
-  std::vector<int> columns(size_t(w) * size_t(f));
-  for (size_t i = 0; i < columns.size(); ++i) columns[i] = std::clamp(left + int(i), 0, tw - 1);
-  std::vector<uint32_t> sums(size_t(w) * 4);
-  const uint32_t n = uint32_t(f * f), half = n / 2;
+  // The picture's columns the box covers; those past its edges repeat the edge ones.
+  const int c0 = std::clamp(left, 0, tw - 1), c1 = std::clamp(left + w * f, c0 + 1, tw);
+  const size_t bytes = size_t(c1 - c0) * 4;
+  std::vector<uint16_t> rows(bytes);
+  std::vector<int> column(size_t(w) * size_t(f));
+  for (size_t i = 0; i < column.size(); ++i) column[i] = (std::clamp(left + int(i), c0, c1 - 1) - c0) * 4;
+  // f is 1, 2 or 4: the block's f² pixels divide by a shift.
+  const int shift = f == 4 ? 4 : f == 2 ? 2 : 0;
+  const uint32_t half = (1u << shift) >> 1;
   for (int y = 0; y < h; ++y) {
-    std::fill(sums.begin(), sums.end(), 0u);
+    std::fill(rows.begin(), rows.end(), uint16_t(0));
     for (int k = 0; k < f; ++k) {
       const int row = std::clamp(top + y * f + k, 0, th - 1);
-      const uint32_t* in = reinterpret_cast<const uint32_t*>(data + size_t(row) * size_t(stride));
-      const int* col = columns.data();
-      for (int x = 0; x < w; ++x) {
-        uint32_t* sum = &sums[size_t(x) * 4];
-        for (int j = 0; j < f; ++j) {
-          const uint32_t px = in[*col++];
-          sum[0] += px & 0xFF, sum[1] += (px >> 8) & 0xFF, sum[2] += (px >> 16) & 0xFF, sum[3] += px >> 24;
-        }
-      }
+      const unsigned char* in = data + size_t(row) * size_t(stride) + size_t(c0) * 4;
+      uint16_t* sum = rows.data();
+      for (size_t b = 0; b < bytes; ++b) sum[b] = uint16_t(sum[b] + in[b]);
     }
     uint32_t* o = out + size_t(y) * size_t(w);
+    const int* col = column.data();
     for (int x = 0; x < w; ++x) {
-      const uint32_t* sum = &sums[size_t(x) * 4];
-      o[x] = ((sum[0] + half) / n) | (((sum[1] + half) / n) << 8) | (((sum[2] + half) / n) << 16) |
-             (((sum[3] + half) / n) << 24);
+      uint32_t c[4] = {0, 0, 0, 0};
+      for (int j = 0; j < f; ++j, ++col) {
+        const uint16_t* p = rows.data() + *col;
+        c[0] += p[0], c[1] += p[1], c[2] += p[2], c[3] += p[3];
+      }
+      // Byte order as in memory: the word's bytes from the lowest.
+      unsigned char px[4];
+      for (int i = 0; i < 4; ++i) px[i] = (unsigned char)((c[i] + half) >> shift);
+      std::memcpy(&o[x], px, 4);
     }
   }
 }
