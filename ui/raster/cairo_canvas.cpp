@@ -1348,11 +1348,11 @@ void CairoCanvas::drawShadow(const Path& path, Color color, double elevation, bo
 
 namespace {
 
-// A backdrop's copy is blurred at a half or a quarter of the picture's resolution once its blur
-// is wide enough to hide the difference: the passes cost the copy's area, so a glass card's
-// blur costs a sixteenth. Past the picture's edges the copy repeats the edge pixels (as the
+// A backdrop's copy is blurred at a half, a quarter or an eighth of the picture's resolution once
+// its blur is wide enough to hide the difference (4 pixels of sigma or more a step): the passes
+// cost the copy's area, so a glass card's blur at 3x costs a sixty-fourth. Past the picture's edges the copy repeats the edge pixels (as the
 // screen's backdrop filter clamps), so a pane at the screen's edge does not fade there.
-int backdropScale(double devSigma) { return devSigma >= 12 ? 4 : devSigma >= 4 ? 2 : 1; }
+int backdropScale(double devSigma) { return devSigma >= 32 ? 8 : devSigma >= 12 ? 4 : devSigma >= 4 ? 2 : 1; }
 
 // The device box [left, left + f·w) × [top, top + f·h) of `target` brought down by `f`: each
 // pixel the mean of its f × f block, premultiplied channels averaged apart. Each output row first
@@ -1367,16 +1367,19 @@ void downscaleBackdrop(cairo_surface_t* target, int left, int top, int f, int w,
   std::vector<uint16_t> rows(bytes);
   std::vector<int> column(size_t(w) * size_t(f));
   for (size_t i = 0; i < column.size(); ++i) column[i] = (std::clamp(left + int(i), c0, c1 - 1) - c0) * 4;
-  // f is 1, 2 or 4: the block's f² pixels divide by a shift.
-  const int shift = f == 4 ? 4 : f == 2 ? 2 : 0;
+  // f is 1, 2, 4 or 8: the block's f² pixels divide by a shift; 8 rows of 255 fit 16 bits.
+  const int shift = f == 8 ? 6 : f == 4 ? 4 : f == 2 ? 2 : 0;
   const uint32_t half = (1u << shift) >> 1;
   for (int y = 0; y < h; ++y) {
-    std::fill(rows.begin(), rows.end(), uint16_t(0));
     for (int k = 0; k < f; ++k) {
       const int row = std::clamp(top + y * f + k, 0, th - 1);
       const unsigned char* in = data + size_t(row) * size_t(stride) + size_t(c0) * 4;
       uint16_t* sum = rows.data();
-      for (size_t b = 0; b < bytes; ++b) sum[b] = uint16_t(sum[b] + in[b]);
+      if (k == 0) {
+        for (size_t b = 0; b < bytes; ++b) sum[b] = in[b];
+      } else {
+        for (size_t b = 0; b < bytes; ++b) sum[b] = uint16_t(sum[b] + in[b]);
+      }
     }
     uint32_t* o = out + size_t(y) * size_t(w);
     const int* col = column.data();
