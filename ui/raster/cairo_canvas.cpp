@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -390,6 +391,75 @@ MaskCache& maskCache() {
 }
 }  // namespace
 
+namespace {
+// An A8 mask `f` times larger, bilinear between pixel centres and clear beyond the small one's
+// edges, as Cairo scales it, but by rows of weights that repeat every f pixels: Cairo's general
+// path for a scaled A8 source cost a wide glow's first frame tens of milliseconds at 3x.
+void upscaleMask(cairo_surface_t* small, int f, cairo_surface_t* full) {
+  cairo_surface_flush(small);
+  cairo_surface_flush(full);
+  const int sw = cairo_image_surface_get_width(small), sh = cairo_image_surface_get_height(small);
+  const int w = cairo_image_surface_get_width(full), h = cairo_image_surface_get_height(full);
+  const int ss = cairo_image_surface_get_stride(small), fs = cairo_image_surface_get_stride(full);
+  const unsigned char* in = cairo_image_surface_get_data(small);
+  unsigned char* out = cairo_image_surface_get_data(full);
+  // Pixel p of the large one samples the small one at (p + ½) / f − ½: pixel lo and lo + 1, the
+  // second weighing wt of 256.
+  struct Tap {
+    int lo;
+    uint32_t wt;
+  };
+  auto taps = [f](int n) {
+    std::vector<Tap> t(static_cast<size_t>(n));
+    for (int p = 0; p < n; ++p) {
+      const double at = (p + 0.5) / f - 0.5;
+      const int lo = int(std::floor(at));
+      t[size_t(p)] = {lo, uint32_t(std::lround((at - lo) * 256))};
+    }
+    return t;
+  };
+  const std::vector<Tap> xs = taps(w), ys = taps(h);
+  // Each small row widened once (its mixes at 256 times the level), then each large row mixes
+  // two widened rows with one weight, a loop that vectorises.
+  auto widen = [&](int row, std::vector<uint32_t>& out) {
+    if (row < 0 || row >= sh) {
+      std::fill(out.begin(), out.end(), 0u);
+      return;
+    }
+    const unsigned char* r = in + size_t(row) * size_t(ss);
+    for (int x = 0; x < w; ++x) {
+      const Tap t = xs[size_t(x)];
+      const uint32_t a = t.lo >= 0 && t.lo < sw ? r[t.lo] : 0u, b = t.lo + 1 >= 0 && t.lo + 1 < sw ? r[t.lo + 1] : 0u;
+      out[size_t(x)] = a * (256 - t.wt) + b * t.wt;
+    }
+  };
+  std::vector<uint32_t> upper(static_cast<size_t>(w)), lower(static_cast<size_t>(w));
+  int upperRow = INT32_MIN, lowerRow = INT32_MIN;
+  for (int y = 0; y < h; ++y) {
+    const Tap ty = ys[size_t(y)];
+    if (upperRow != ty.lo) {
+      if (lowerRow == ty.lo) {
+        std::swap(upper, lower);
+        std::swap(upperRow, lowerRow);
+      } else {
+        widen(ty.lo, upper);
+        upperRow = ty.lo;
+      }
+    }
+    if (lowerRow != ty.lo + 1) {
+      widen(ty.lo + 1, lower);
+      lowerRow = ty.lo + 1;
+    }
+    unsigned char* o = out + size_t(y) * size_t(fs);
+    const uint32_t wb = ty.wt, wa = 256 - wb;
+    const uint32_t* u = upper.data();
+    const uint32_t* l = lower.data();
+    for (int x = 0; x < w; ++x) o[x] = (unsigned char)((u[x] * wa + l[x] * wb + 32768) >> 16);
+  }
+  cairo_surface_mark_dirty(full);
+}
+}  // namespace
+
 void drawBlurred(cairo_t* cr, double sigma, const Rect& userBounds, const std::function<void(cairo_t*)>& path,
                  const std::string& shapeKey) {
   cairo_matrix_t ctm;
@@ -456,12 +526,7 @@ void drawBlurred(cairo_t* cr, double sigma, const Rect& userBounds, const std::f
   if (!key.empty()) {
     // Kept at full resolution, so that each later use is a plain unscaled mask.
     cairo_surface_t* full = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
-    cairo_t* u = cairo_create(full);
-    cairo_scale(u, f, f);
-    cairo_set_source_surface(u, mask, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(u), f > 1 ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
-    cairo_paint(u);
-    cairo_destroy(u);
+    upscaleMask(mask, f, full);
     cairo_surface_destroy(mask);
     auto& cache = maskCache();
     if (cache.masks.size() >= 64) cache.clear();
