@@ -305,6 +305,34 @@ TEST(CairoCanvas, ABackdropBlurFollowsWhatLiesUnderItFrameAfterFrame) {
   EXPECT_EQ(frame(kNavy).pixel(45, 10), first.pixel(45, 10));
 }
 
+// A blurred rectangle is kept as a full-resolution mask scaled up from its small blur by the
+// canvas itself; a path of the same shape is scaled by Cairo each time. Both must match, at
+// scales that are even and odd, at 1x and 3x, off the pixel grid.
+TEST(CairoCanvas, AKeptBlurredMaskMatchesCairosScaling) {
+  for (double sigma : {3.0, 6.0, 9.0}) {
+    for (double dpr : {1.0, 3.0}) {
+      SCOPED_TRACE("sigma " + std::to_string(sigma) + " at " + std::to_string(dpr) + "x");
+      const RRect shape = RRect::fromRectAndRadius(Rect::fromLTWH(30.3, 25.6, 70, 40), Radius::circular(12));
+      Paint paint = Paint::fill(kNavy);
+      paint.maskBlurSigma = sigma;
+      auto kept = draw(160, 120, [&](Canvas& c) { c.drawRRect(shape, paint); }, dpr);
+      auto scaled = draw(160, 120, [&](Canvas& c) {
+        Path p;
+        p.addRRect(shape);
+        c.drawPath(p, paint);
+      }, dpr);
+      int worst = 0;
+      for (size_t i = 0; i < kept.pixels.size(); ++i) {
+        for (int shift = 0; shift < 32; shift += 8) {
+          worst = std::max(worst, std::abs(int((kept.pixels[i] >> shift) & 0xFF) - int((scaled.pixels[i] >> shift) & 0xFF)));
+        }
+      }
+      EXPECT_LE(worst, 2);
+      EXPECT_GT(kept.pixel(int(65 * dpr), int(45 * dpr)).alpha(), 200) << "the middle stays dark";
+    }
+  }
+}
+
 // A glass card's wide blur, a pill's narrow one, a faint pane's slight one, a pane along the
 // picture's bottom edge and a very wide one at the corner, over stripes, rings and a gradient, at 2x and off the pixel grid. The
 // fixture is this scene blurred at full resolution; blurs made from a scaled-down copy must stay
