@@ -18,7 +18,8 @@ namespace {
 // Fajr, so every time of nine days is ahead and the walk stops at 64. The host answers from
 // memory, as the phone's centre does, so the figure is the app's own work: the catalogue, the
 // collection over the prayer-time manager, the sort, the texts and 64 requests. "first_ms" is the
-// first run's (the process's first when the benchmark runs alone: what it pays once).
+// first run's (the process's first when the benchmark runs alone, after the warm-up the app's
+// splash runs: what is left of what it pays once).
 void BM_NotificationRunOf64Requests(benchmark::State& state) {
   runtime::TestLoop loop(core::DateTime::utc(2026, 2, 28, 22));  // 01:00 in Riyadh
   core::TimeZone::setDevice(core::TimeZone::get("Asia/Riyadh"));
@@ -56,6 +57,8 @@ void BM_NotificationRunOf64Requests(benchmark::State& state) {
     tessarin::NotificationManagerSettings ns;
     ns.currentTimeZone = "Asia/Riyadh";
     tessarin::NotificationManager notifications(ns, nd);
+    // As the app's splash does before the first frame.
+    tessarin::NotificationManager::warmUpRun(*l10n, core::DateTime::now());
     loop.runUntilIdle();
     bool first = true;
     for (auto _ : state) {
