@@ -237,7 +237,10 @@ void warmUpFirstScreen(const ui::ViewConfiguration* view, std::optional<std::str
       languageCode = "en";  // no store yet
     }
   }
-  ui::warmUpFrame(prayerScreenWarmUp(shown.size, shown.devicePixelRatio, *languageCode));
+  // The onboarding opens first until it is complete, else a tab.
+  bool onboards = false;
+  if (platform::SharedPrefs::isInitialized()) onboards = !OnboardingGuard::isOnboardingComplete(platform::SharedPrefs::instance());
+  ui::warmUpFrame(firstScreensWarmUp(shown.size, shown.devicePixelRatio, *languageCode, onboards));
   try {
     warmUpPrayerScreenFormats(core::DateTime::now());
   } catch (...) {
