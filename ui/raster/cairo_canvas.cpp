@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
@@ -1463,49 +1464,86 @@ void downscaleBackdrop(cairo_surface_t* target, int left, int top, int f, int w,
 }
 
 // A pane over content that stays still (a dialog whose own drawing animates) blurs the same
-// pixels every frame: each pane's scaled copy and its blur are kept per thread by the pane's
-// box, scale and blur, and reused while the new copy is byte for byte the same. A few panes a
-// frame each keep their own.
-struct BackdropBlur {
-  int left = 0, top = 0, w = 0, h = 0, f = 1;
-  double sigma = 0;
-  uint64_t used = 0;
-  std::vector<uint32_t> input, output;
+// pixels every frame: each pane's scaled copy and its blur, brought back to the picture's
+// resolution over the pane's own box, are kept per thread by the boxes, scale and blur, and
+// reused while the new copy is byte for byte the same. A few panes a frame each keep their own,
+// 64 MB of blurs at most.
+struct SurfaceFree {
+  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceFree>;
+
+struct BackdropBox {
+  int left = 0, top = 0, w = 0, h = 0, f = 1;  // the scaled copy: its box's corner, size and scale
+  int px = 0, py = 0, pw = 0, ph = 0;          // the pane's box in the picture
+  double sigma = 0;                            // at the copy's scale
+  bool operator==(const BackdropBox&) const = default;
 };
 
-const std::vector<uint32_t>& blurredBackdrop(std::vector<uint32_t>&& input, int left, int top, int w, int h, int f,
-                                             double sigma) {
+struct BackdropBlur {
+  BackdropBox box;
+  uint64_t used = 0;
+  std::vector<uint32_t> input;
+  SurfacePtr full;
+};
+
+size_t bytesOf(const BackdropBox& b) { return size_t(b.pw) * size_t(b.ph) * 4; }
+
+// The blur of `input` over the pane's box, at the picture's resolution; the pointer is good until
+// the next call on the thread.
+cairo_surface_t* blurredBackdrop(std::vector<uint32_t>&& input, const BackdropBox& box) {
   thread_local std::vector<BackdropBlur> kept;
   thread_local uint64_t clock = 0;
   ++clock;
-  BackdropBlur* slot = nullptr;
-  for (auto& b : kept) {
-    if (b.left == left && b.top == top && b.w == w && b.h == h && b.f == f && b.sigma == sigma) {
-      slot = &b;
-      break;
-    }
-  }
-  if (slot && slot->input == input) {
+  auto slot = std::find_if(kept.begin(), kept.end(), [&](const BackdropBlur& b) { return b.box == box; });
+  if (slot != kept.end() && slot->input == input) {
     slot->used = clock;
-    return slot->output;
+    return slot->full.get();
   }
-  if (!slot) {
-    if (kept.size() < 6) {
-      slot = &kept.emplace_back();
-    } else {
-      slot = &*std::min_element(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.used < b.used; });
-    }
-    *slot = {left, top, w, h, f, sigma, 0, {}, {}};
+  if (slot == kept.end()) {
+    if (kept.size() >= 6) kept.erase(std::min_element(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.used < b.used; }));
+    kept.emplace_back();
+    slot = kept.end() - 1;
+    slot->box = box;
   }
-  slot->used = clock;
-  slot->output = input;
+  std::vector<uint32_t> blurred = input;
   slot->input = std::move(input);
-  cairo_surface_t* s = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(slot->output.data()),
-                                                           CAIRO_FORMAT_ARGB32, w, h, w * 4);
-  blurSurface(s, sigma);
-  cairo_surface_finish(s);
-  cairo_surface_destroy(s);
-  return slot->output;
+  slot->used = clock;
+  cairo_surface_t* small = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(blurred.data()),
+                                                               CAIRO_FORMAT_ARGB32, box.w, box.h, box.w * 4);
+  blurSurface(small, box.sigma);
+  slot->full.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, box.pw, box.ph));
+  cairo_t* c = cairo_create(slot->full.get());
+  cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
+  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(small);
+  // The pane's pixel p samples the copy at (p − box) / f: each copy pixel's centre lies at its
+  // block's centre.
+  cairo_matrix_t m;
+  cairo_matrix_init_scale(&m, 1.0 / box.f, 1.0 / box.f);
+  cairo_matrix_translate(&m, box.px - box.left, box.py - box.top);
+  cairo_pattern_set_matrix(pattern, &m);
+  cairo_pattern_set_filter(pattern, box.f > 1 ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
+  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+  cairo_set_source(c, pattern);
+  cairo_paint(c);
+  cairo_destroy(c);
+  cairo_pattern_destroy(pattern);
+  cairo_surface_finish(small);
+  cairo_surface_destroy(small);
+  // The oldest others make room.
+  size_t total = 0;
+  for (const auto& b : kept) total += bytesOf(b.box);
+  while (total > (size_t(64) << 20) && kept.size() > 1) {
+    auto oldest = kept.end();
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+      if (it->box == box) continue;
+      if (oldest == kept.end() || it->used < oldest->used) oldest = it;
+    }
+    total -= bytesOf(oldest->box);
+    kept.erase(oldest);
+  }
+  auto mine = std::find_if(kept.begin(), kept.end(), [&](const BackdropBlur& b) { return b.box == box; });
+  return mine->full.get();
 }
 
 }  // namespace
@@ -1533,46 +1571,36 @@ void CairoCanvas::blurBackdrop(const RRect& area, double sigma) {
   cairo_surface_get_device_offset(target, &ox, &oy);
   const double reach = std::ceil(devSigma * 3);
   const int w = cairo_image_surface_get_width(target), h = cairo_image_surface_get_height(target);
-  if (!(x1 + reach + ox > 0 && y1 + reach + oy > 0 && x0 - reach + ox < w && y0 - reach + oy < h)) return;
+  BackdropBox box;
+  // The pane's own pixels, inside the picture: all that is drawn.
+  box.px = std::max(0, int(std::floor(x0 + ox))), box.py = std::max(0, int(std::floor(y0 + oy)));
+  box.pw = std::min(w, int(std::ceil(x1 + ox))) - box.px, box.ph = std::min(h, int(std::ceil(y1 + oy))) - box.py;
+  if (box.pw <= 0 || box.ph <= 0) return;
   const int f = backdropScale(devSigma);
   // The copy's box in the picture's pixels, on the scale's grid (a pane sliding over still
   // content then samples it alike at every step), no further than the reach past the edges.
   auto down = [f](double v) { return int(std::floor(v / f)) * f; };
   auto up = [f](double v) { return int(std::ceil(v / f)) * f; };
-  const int left = down(std::max(-reach, std::floor(x0 - reach + ox)));
-  const int top = down(std::max(-reach, std::floor(y0 - reach + oy)));
-  const int right = up(std::min(w + reach, std::ceil(x1 + reach + ox)));
-  const int bottom = up(std::min(h + reach, std::ceil(y1 + reach + oy)));
-  const int sw = (right - left) / f, sh = (bottom - top) / f;
-  if (sw <= 0 || sh <= 0 || sw > 16384 || sh > 16384) return;
-  cairo_surface_flush(target);
-  std::vector<uint32_t> input(size_t(sw) * size_t(sh));
-  downscaleBackdrop(target, left, top, f, sw, sh, input.data());
+  box.f = f;
+  box.left = down(std::max(-reach, std::floor(x0 - reach + ox)));
+  box.top = down(std::max(-reach, std::floor(y0 - reach + oy)));
+  box.w = (up(std::min(w + reach, std::ceil(x1 + reach + ox))) - box.left) / f;
+  box.h = (up(std::min(h + reach, std::ceil(y1 + reach + oy))) - box.top) / f;
+  if (box.w <= 0 || box.h <= 0 || box.w > 16384 || box.h > 16384) return;
   // The block means and the bilinear way back widen the blur by about f²/4 of variance.
-  const double scaledSigma = std::sqrt(std::max(devSigma * devSigma - f * f / 4.0, 0.0)) / f;
-  const std::vector<uint32_t>& blurred = blurredBackdrop(std::move(input), left, top, sw, sh, f, scaledSigma);
-  cairo_surface_t* copy = cairo_image_surface_create_for_data(
-      reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(blurred.data())), CAIRO_FORMAT_ARGB32, sw, sh, sw * 4);
+  box.sigma = std::sqrt(std::max(devSigma * devSigma - f * f / 4.0, 0.0)) / f;
+  cairo_surface_flush(target);
+  std::vector<uint32_t> input(size_t(box.w) * size_t(box.h));
+  downscaleBackdrop(target, box.left, box.top, f, box.w, box.h, input.data());
+  cairo_surface_t* blurred = blurredBackdrop(std::move(input), box);
   cairo_save(cr);
   rrectPath(cr, area);
   cairo_clip(cr);
   cairo_identity_matrix(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(copy);
-  // Device pixel p samples the copy at (p + offset − box) / f: each copy pixel's centre lies at
-  // its block's centre.
-  cairo_matrix_t m;
-  cairo_matrix_init_scale(&m, 1.0 / f, 1.0 / f);
-  cairo_matrix_translate(&m, -(left - ox), -(top - oy));
-  cairo_pattern_set_matrix(pattern, &m);
-  cairo_pattern_set_filter(pattern, f > 1 ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
-  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-  cairo_set_source(cr, pattern);
+  cairo_set_source_surface(cr, blurred, box.px - ox, box.py - oy);
   cairo_paint(cr);
   cairo_restore(cr);
-  cairo_pattern_destroy(pattern);
-  cairo_surface_finish(copy);
-  cairo_surface_destroy(copy);
 }
 
 }  // namespace ui::raster
