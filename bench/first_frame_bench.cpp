@@ -79,7 +79,9 @@ BENCHMARK(BM_ProcessFirstFrameOnboardingV3Notifications)->Unit(benchmark::kMilli
 // animation a view's default moment plays), and of the costliest pages of each onboarding flow.
 const char* const kOpeningViews[] = {
     "prayers", "tracker", "tracker.old", "calendar-sheet", "settings", "qibla", "onboarding-v9.always-location",
-    "onboarding-v9.salaam",
+    "onboarding-v9.salaam", "onboarding-v9.mosque-radar-try", "onboarding-v3.pick-notification", "onboarding-v3.reframe",
+    "onboarding-v3.final", "onboarding-v4.motivation", "onboarding-v4.salaam", "onboarding-v4.rating",
+    "onboarding-v5.location", "onboarding-v5.motivation", "onboarding-v5.pick-notification",
 };
 
 const bool kOpeningFramesRegistered = [] {
