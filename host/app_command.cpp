@@ -410,6 +410,8 @@ int appCommand(const std::vector<std::string_view>& args) {
     platform::LocationHost location;
     // The system's permission alerts beyond location; the notification request is the same alert.
     platform::PermissionHost permissions(&location);
+    // What the user answered in an earlier run stands, as on the phone.
+    permissions.keepAnswersIn();
     permissions.setNotificationDialogAnswer(o.notificationAnswer);
     centre.setPermissionRequest([&permissions] { return permissions.requestNotification(); });
     // The compass: the script of <data>/sensors/heading.jsonl, else a steady heading north.

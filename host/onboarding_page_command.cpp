@@ -203,6 +203,8 @@ int onboardingPageCommand(const std::vector<std::string_view>& args) {
     centre.install();
     platform::LocationHost location;
     platform::PermissionHost permissions(&location);
+    // What the user answered in an earlier run stands, as on the phone.
+    permissions.keepAnswersIn();
     permissions.setNotificationDialogAnswer(o.notificationAnswer);
     centre.setPermissionRequest([&permissions] { return permissions.requestNotification(); });
     if (device) location.apply(*device);

@@ -13,7 +13,7 @@
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/widgets/screenshot_context.h"
-#include "tessarin/widgets/settings_glyphs.h"
+#include "tessarin/widgets/zandrel_icons.h"
 #include "tessarin/widgets/zandrel_text_styles.h"
 #include "ui/animation/animation.h"
 #include "ui/controls/bottom_sheet.h"
@@ -62,7 +62,7 @@ class ExpandableCardState : public ui::State<W> {
                                                               .alignment = ui::Alignment::center(),
                                                               .child = child});
                                       },
-                                      .child = SettingsGlyphIcon(SettingsGlyph::chevron, d(20), kWhite)});
+                                      .child = ZandrelIconView(ZandrelIcon::chevron, d(20), kWhite)});
     auto heading = ui::Semantics(
         {.label = title,
          .button = true,

@@ -367,7 +367,17 @@ runtime::Future<void> MasjidManager::fetchWeek(std::string id, core::DateTime da
     counted = counts();
     if (counted) {
       auto& map = days_[id];
-      for (auto& d : result.days) map[d.date] = d;
+      // A day whose times all fail to read would blank a good cached day: the cached one stays
+      // and the week counts as failed.
+      std::vector<std::string> kept;
+      for (auto& d : result.days) {
+        auto old = map.find(d.date);
+        if (old != map.end() && !masjidDayHasTimes(d) && masjidDayHasTimes(old->second)) {
+          kept.push_back(d.date);
+          continue;
+        }
+        map[d.date] = d;
+      }
       if (result.timesReliable) {
         auto it = reliability_.find(id);
         if (it == reliability_.end() || it->second != *result.timesReliable) {
@@ -377,6 +387,11 @@ runtime::Future<void> MasjidManager::fetchWeek(std::string id, core::DateTime da
       }
       std::string asked = dateKey(date);
       failed_.erase(key);
+      if (!kept.empty()) {
+        failed_[key] = core::DateTime::now();
+        ZandrelLogger::error("MasjidManager: week reply without readable times (" + key + "; kept the cached " +
+                             std::to_string(kept.size()) + " of " + std::to_string(result.days.size()) + " days)");
+      }
       if (map.count(asked)) {
         omitted_.erase(key);
       } else {
