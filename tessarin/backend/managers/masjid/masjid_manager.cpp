@@ -221,11 +221,7 @@ runtime::Future<void> MasjidManager::activate() {
   if (!epoch) co_return;
   co_await scope().bind(DistanceUnits::ensureLoaded());
   if (!authorized(*epoch)) co_return;
-  if (!listLoaded_) {
-    listLoaded_ = true;
-    loadSaved();
-    loadReliability();
-  }
+  ensureListLoaded();
   sortByDistance();
   restoreHomeSource();
   notifyListeners();
@@ -249,6 +245,13 @@ std::vector<MasjidSummary> MasjidManager::storedSavedMasjids() {
 }
 
 void MasjidManager::loadSaved() { saved_ = storedSavedMasjids(); }
+
+void MasjidManager::ensureListLoaded() {
+  if (listLoaded_) return;
+  listLoaded_ = true;
+  loadSaved();
+  loadReliability();
+}
 
 void MasjidManager::loadReliability() {
   reliability_.clear();
@@ -448,7 +451,11 @@ void MasjidManager::forgetWeeksOf(const std::string& id) {
 }
 
 bool MasjidManager::addMasjid(const MasjidSummary& mosque, int64_t epoch) {
-  if (!authorized(epoch) || saved(mosque.id)) return false;
+  if (!authorized(epoch)) return false;
+  // The activation may still be waiting to read the stored list: read it now, or the write
+  // below would keep only this mosque.
+  ensureListLoaded();
+  if (saved(mosque.id)) return false;
   saved_.push_back(mosque);
   sortByDistance();
   persistList();
