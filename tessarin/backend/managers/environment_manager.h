@@ -1,5 +1,6 @@
 #pragma once
-// EnvironmentManager is kept in tessarin/utils/ so that analytics and the services, which stand
-// below the managers, read the build's environment without reaching up; this is its name here.
+// EnvironmentManager lives in tessarin/utils/, a row below the managers, so that analytics and
+// the services (the managers' peers) read the build's environment from below; this path names it
+// among the managers.
 
 #include "tessarin/utils/environment_manager.h"
