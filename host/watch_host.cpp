@@ -209,8 +209,7 @@ int watchCommand(const std::vector<std::string_view>& all) {
     }
   }
   if (!platform::Paths::ensureDirectory(watchDataDirectory())) return bad("the watch's data directory cannot be made");
-  forwarded.insert(forwarded.end(), {"--data-dir", watchDataDirectory().string()});
-  const auto run = runExtension(extensionPath(), forwarded, at.value_or(core::DateTime::now()));
+  const auto run = runWatchExtension(forwarded, at.value_or(core::DateTime::now()));
   if (verb == "render") {
     static constexpr std::string_view kPngSignature("\x89PNG\r\n\x1a\n", 8);
     if (run.code != 0 || !run.out.starts_with(kPngSignature)) {
@@ -258,6 +257,12 @@ int watchCommand(const std::vector<std::string_view>& all) {
     std::printf("  %s\n", summary(answer["entry"]).c_str());
   }
   return 0;
+}
+
+ExtensionRun runWatchExtension(std::vector<std::string> args, const core::DateTime& at) {
+  if (!platform::Paths::ensureDirectory(watchDataDirectory())) return {};
+  args.insert(args.end(), {"--data-dir", watchDataDirectory().string()});
+  return runExtension(extensionPath(), args, at);
 }
 
 int64_t watchComplicationRendersToday() {

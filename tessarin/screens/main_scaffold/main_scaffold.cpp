@@ -49,7 +49,7 @@ std::string screenNameOf(ZandrelTab tab) {
   return "settings";
 }
 
-// A tab's page until its screen is plugged in: the tab's name on the scaffold's navy.
+// A tab's page when no screen is plugged in (the scaffold alone): its name on the scaffold's navy.
 class StandInTabPage : public ui::StatelessWidget {
  public:
   explicit StandInTabPage(ZandrelTab tab, bool oldTracker = false) : tab(tab), oldTracker(oldTracker) {}

@@ -77,7 +77,8 @@ void afterFrame(F work) {
 // Starts work the screen does not wait for; a failure is logged, never shown.
 void spawn(runtime::Future<void> work, const char* what) { runtime::unawaited(std::move(work), what); }
 
-// A plain sheet with one line of text, for the neighbours not built yet.
+// A plain sheet with one line of text when no location permission sheet is plugged in (the
+// screen alone, in tests; the app always plugs it in).
 runtime::Future<void> plainSheet(ui::BuildContext& context, std::string text) {
   ui::ModalBottomSheetArgs a;
   a.backgroundColor = ui::Color(0x00000000);
