@@ -16,7 +16,7 @@
 #include "tessarin/app/startup/startup_task_runner.h"
 #include "tessarin/app/startup/startup_timing_tracker.h"
 #include "tessarin/backend/managers/app_display_managers.h"
-#include "tessarin/backend/managers/environment_manager.h"
+#include "tessarin/utils/environment_manager.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/backend/managers/language_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"

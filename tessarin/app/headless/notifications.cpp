@@ -9,7 +9,7 @@
 #include "platform/time_zone_lookup.h"
 #include "tessarin/app/headless/manager_settings.h"
 #include "tessarin/app/startup/app_data.h"
-#include "tessarin/backend/managers/environment_manager.h"
+#include "tessarin/utils/environment_manager.h"
 #include "tessarin/backend/managers/notifications/notification_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/backend/managers/tracker_storage_feature_flag.h"

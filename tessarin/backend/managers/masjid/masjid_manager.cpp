@@ -12,11 +12,11 @@
 #include "platform/time_zone_lookup.h"
 #include "runtime/future_utils.h"
 #include "runtime/scope.h"
-#include "tessarin/backend/managers/environment_manager.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/backend/managers/masjid/masjid_timetables_service.h"
 #include "tessarin/services/masjid/masjid_times_client.h"
 #include "tessarin/utils/distance_units.h"
+#include "tessarin/utils/environment_manager.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "ui/foundation/locale.h"
 
