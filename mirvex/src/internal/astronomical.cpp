@@ -45,6 +45,22 @@ void turned(double sinX, double cosX, double d, double& sine, double& cosine) {
   cosine = cosX * cosD - sinX * sinD;
 }
 
+// DoubleUtil::unwindAngle without a division: x · (1/360) lies within three units in the last
+// place of x / 360, so the two have the same floor unless a whole number lies that close; there
+// the division is taken. Equal to unwindAngle bit for bit.
+double unwound(double x) {
+  const double q = x * (1.0 / 360.0);
+  if (std::fabs(q) < 1e6) {
+    double n = static_cast<double>(static_cast<int64_t>(q));
+    if (n > q) n -= 1;
+    if (q - n > 1e-9 && n + 1 - q > 1e-9) {
+      double r = x - 360.0 * n;
+      return r >= 360.0 ? 0.0 : r;
+    }
+  }
+  return DoubleUtil::unwindAngle(x);
+}
+
 }  // namespace
 
 double DoubleUtil::unwindAngle(double x) {
@@ -80,19 +96,19 @@ double CalendricalHelper::julianDayByDate(const core::DateTime& t) {
 }
 
 double Astronomical::meanSolarLongitude(double T) {
-  return DoubleUtil::unwindAngle(280.4664567 + 36000.76983 * T + 0.0003032 * T * T);
+  return unwound(280.4664567 + 36000.76983 * T + 0.0003032 * T * T);
 }
 
 double Astronomical::meanLunarLongitude(double T) {
-  return DoubleUtil::unwindAngle(218.3165 + 481267.8813 * T);
+  return unwound(218.3165 + 481267.8813 * T);
 }
 
 double Astronomical::ascendingLunarNodeLongitude(double T) {
-  return DoubleUtil::unwindAngle(125.04452 - 1934.136261 * T + 0.0020708 * T * T + T * T * T / 450000.0);
+  return unwound(125.04452 - 1934.136261 * T + 0.0020708 * T * T + T * T * T / 450000.0);
 }
 
 double Astronomical::meanSolarAnomaly(double T) {
-  return DoubleUtil::unwindAngle(357.52911 + 35999.05029 * T - 0.0001537 * T * T);
+  return unwound(357.52911 + 35999.05029 * T - 0.0001537 * T * T);
 }
 
 double Astronomical::solarEquationOfTheCenter(double T, double M) {
@@ -107,7 +123,7 @@ double Astronomical::apparentSolarLongitude(double T, double L0) {
   double longitude = L0 + solarEquationOfTheCenter(T, meanSolarAnomaly(T));
   double omega = 125.04 - 1934.136 * T;
   double lambda = longitude - 0.00569 - 0.00478 * sinDeg(omega);
-  return DoubleUtil::unwindAngle(lambda);
+  return unwound(lambda);
 }
 
 double Astronomical::apparentObliquityOfTheEcliptic(double T, double meanObliquity) {
@@ -121,7 +137,7 @@ double Astronomical::meanSiderealTime(double T) {
   double term2 = 360.98564736629 * (JD - 2451545);
   double term3 = 0.000387933 * T * T;
   double term4 = T * T * T / 38710000.0;
-  return DoubleUtil::unwindAngle(term1 + term2 + term3 - term4);
+  return unwound(term1 + term2 + term3 - term4);
 }
 
 double Astronomical::nutationInLongitude(double L0, double Lp, double omega) {
@@ -164,12 +180,16 @@ double Astronomical::approximateTransit(HourAngleCorrection mode, double longitu
 double Astronomical::correctedTransit(double approximateTransit, double longitude, double siderealTime,
                                       double rightAscension, double previousRightAscension,
                                       double nextRightAscension) {
-  double m0 = approximateTransit;
-  double Lw = longitude * -1;
-  double theta = DoubleUtil::unwindAngle(siderealTime + 360.985647 * m0);
-  double a = DoubleUtil::unwindAngle(
-      interpolateAngles(rightAscension, previousRightAscension, nextRightAscension, m0));
-  double H = theta - Lw - a;
+  return correctedTransit(track({}, HourAngleCorrection::iterative, approximateTransit, longitude, siderealTime,
+                                rightAscension, previousRightAscension, nextRightAscension, 0, 0, 0));
+}
+
+double Astronomical::correctedTransit(const Track& t) {
+  double m0 = t.approximateTransit;
+  double theta = unwound(t.siderealTime + 360.985647 * m0);
+  // interpolateAngles(α, α−1, α+1, m0), its steps' sum and difference kept.
+  double a = unwound(t.rightAscension + (m0 / 2) * (t.rightAscensionSum + m0 * t.rightAscensionTurn));
+  double H = theta - t.westLongitude - a;
   if (!(H >= -180 && H <= 180)) H = H - 360 * std::round(H / 360);
   return (m0 - H / 360) * 24;
 }
@@ -188,43 +208,56 @@ Astronomical::Basis Astronomical::basis(double latitude, double declination) {
   return b;
 }
 
+Astronomical::Track Astronomical::track(const Basis& basis, HourAngleCorrection mode, double approximateTransit,
+                                        double longitude, double siderealTime, double rightAscension,
+                                        double previousRightAscension, double nextRightAscension,
+                                        double declination, double previousDeclination, double nextDeclination) {
+  Track t;
+  t.basis = basis;
+  t.mode = mode;
+  t.approximateTransit = approximateTransit;
+  t.westLongitude = longitude * -1;
+  t.siderealTime = siderealTime;
+  const double a = unwound(rightAscension - previousRightAscension);
+  const double b = unwound(nextRightAscension - rightAscension);
+  t.rightAscension = rightAscension;
+  t.rightAscensionSum = a + b;
+  t.rightAscensionTurn = b - a;
+  const double da = declination - previousDeclination;
+  const double db = nextDeclination - declination;
+  t.declination = declination;
+  t.declinationSum = da + db;
+  t.declinationTurn = db - da;
+  return t;
+}
+
 double Astronomical::correctedHourAngle(const Coordinates& observer, bool afterTransit,
                                         HourAngleCorrection mode, double approximateTransit, double angle,
                                         double siderealTime, double rightAscension,
                                         double previousRightAscension, double nextRightAscension,
                                         double declination, double previousDeclination,
                                         double nextDeclination) {
-  return correctedHourAngle(basis(observer.latitude, declination), observer, afterTransit, mode,
-                            approximateTransit, angle, siderealTime, rightAscension, previousRightAscension,
-                            nextRightAscension, declination, previousDeclination, nextDeclination);
+  return correctedHourAngle(track(basis(observer.latitude, declination), mode, approximateTransit,
+                                  observer.longitude, siderealTime, rightAscension, previousRightAscension,
+                                  nextRightAscension, declination, previousDeclination, nextDeclination),
+                            afterTransit, angle);
 }
 
-double Astronomical::correctedHourAngle(const Basis& b, const Coordinates& observer, bool afterTransit,
-                                        HourAngleCorrection mode, double approximateTransit, double angle,
-                                        double siderealTime, double rightAscension,
-                                        double previousRightAscension, double nextRightAscension,
-                                        double declination, double previousDeclination,
-                                        double nextDeclination) {
-  double m0 = approximateTransit;
+double Astronomical::correctedHourAngle(const Track& t, bool afterTransit, double angle) {
+  const Basis& b = t.basis;
   double h0 = angle;
   // Rise and set, three of a day's hour angles, share the horizon's sine.
   static const double kSinHorizon = sinDeg(-50.0 / 60.0);
   double term1 = (h0 == -50.0 / 60.0 ? kSinHorizon : sinDeg(h0)) - b.sinLatitude * b.sinDeclination;
   double term2 = b.cosLatitude * b.cosDeclination;
   double cosH0 = term1 / term2;
-  return searchHourAngle(b, observer, afterTransit, mode, m0, h0, std::acos(cosH0) * kR2D, cosH0, siderealTime,
-                         rightAscension, previousRightAscension, nextRightAscension, declination,
-                         previousDeclination, nextDeclination);
+  return searchHourAngle(t, afterTransit, h0, std::acos(cosH0) * kR2D, cosH0);
 }
 
-double Astronomical::searchHourAngle(const Basis& b, const Coordinates& observer, bool afterTransit,
-                                     HourAngleCorrection mode, double approximateTransit, double angle,
-                                     double H0, double cosH0, double siderealTime, double rightAscension,
-                                     double previousRightAscension, double nextRightAscension,
-                                     double declination, double previousDeclination, double nextDeclination) {
-  double m0 = approximateTransit;
+double Astronomical::searchHourAngle(const Track& t, bool afterTransit, double angle, double H0, double cosH0) {
+  const Basis& b = t.basis;
+  double m0 = t.approximateTransit;
   double h0 = angle;
-  double Lw = observer.longitude * -1;
   // The Sun never reaches the altitude; every step below would stay NaN.
   if (std::isnan(H0)) return H0;
   double m = afterTransit ? m0 + H0 / 360 : m0 - H0 / 360;
@@ -235,17 +268,15 @@ double Astronomical::searchHourAngle(const Basis& b, const Coordinates& observer
   const bool steady = std::fabs(cosH0) < kSteadyCosine;
   double lastH = afterTransit ? H0 : -H0;
   double sinLastH = std::sqrt((1 - cosH0) * (1 + cosH0)) * (afterTransit ? 1 : -1), cosLastH = cosH0;
-  int iterations = mode == HourAngleCorrection::iterative ? 10 : 1;
+  int iterations = t.mode == HourAngleCorrection::iterative ? 10 : 1;
   for (int i = 0; i < iterations; ++i) {
-    double theta = DoubleUtil::unwindAngle(siderealTime + 360.985647 * m);
-    double a = DoubleUtil::unwindAngle(
-        interpolateAngles(rightAscension, previousRightAscension, nextRightAscension, m));
-    // interpolate(δ, δ−1, δ+1, m), its step from δ kept.
-    double da = declination - previousDeclination;
-    double db = nextDeclination - declination;
-    double step = (m / 2) * (da + db + m * (db - da));
-    double delta = declination + step;
-    double H = theta - Lw - a;
+    double theta = unwound(t.siderealTime + 360.985647 * m);
+    // interpolateAngles(α, α−1, α+1, m) and interpolate(δ, δ−1, δ+1, m), with the steps' sums
+    // and differences kept, and the declination's step from δ.
+    double a = unwound(t.rightAscension + (m / 2) * (t.rightAscensionSum + m * t.rightAscensionTurn));
+    double step = (m / 2) * (t.declinationSum + m * t.declinationTurn);
+    double delta = t.declination + step;
+    double H = theta - t.westLongitude - a;
     // altitudeOfCelestialBody(φ, δ, H) with the latitude's sine and cosine at hand.
     double sinDelta, cosDelta, sinH, cosH;
     const double dDelta = step * kD2R;
@@ -255,7 +286,9 @@ double Astronomical::searchHourAngle(const Basis& b, const Coordinates& observer
       sinCos(delta * kD2R, sinDelta, cosDelta);
     }
     double dH = H - lastH;
-    dH = (dH - 360 * std::round(dH / 360)) * kD2R;
+    // Within half a turn the whole turns taken off are none (a −0 difference becomes +0, as
+    // subtracting 360 · round(−0) makes it).
+    dH = std::fabs(dH) < 179 ? (dH + 0.0) * kD2R : (dH - 360 * std::round(dH / 360)) * kD2R;
     if (steady && std::fabs(dH) < kSmallTurn) {
       turned(sinLastH, cosLastH, dH, sinH, cosH);
     } else {
@@ -273,8 +306,8 @@ double Astronomical::searchHourAngle(const Basis& b, const Coordinates& observer
 }
 
 double Astronomical::interpolateAngles(double y2, double y1, double y3, double n) {
-  double a = DoubleUtil::unwindAngle(y2 - y1);
-  double b = DoubleUtil::unwindAngle(y3 - y2);
+  double a = unwound(y2 - y1);
+  double b = unwound(y3 - y2);
   double c = b - a;
   return y2 + (n / 2) * (a + b + n * c);
 }
@@ -311,7 +344,7 @@ void fillSolarCoordinates(SolarCoordinates& c, double julianDay) {
   // apparentSolarLongitude and apparentObliquityOfTheEcliptic share this Ω.
   double sinO, cosO;
   sinCos((125.04 - 1934.136 * T) * kD2R, sinO, cosO);
-  double lambda = DoubleUtil::unwindAngle(L0 + center - 0.00569 - 0.00478 * sinO) * kD2R;
+  double lambda = unwound(L0 + center - 0.00569 - 0.00478 * sinO) * kD2R;
   // The app's series multiplies the coefficient in first: ((c·T)·T)·T.
   double epsilon0 = S == Side::app ? Astronomical::meanObliquityOfTheEcliptic(T)
                                    : 23.439291 - 0.013004167 * T - 0.0000001639 * T * T + 0.0000005036 * T3;
@@ -320,16 +353,16 @@ void fillSolarCoordinates(SolarCoordinates& c, double julianDay) {
   sinCos(epsilonApparent, sinEpsilon, cosEpsilon);
   sinCos(lambda, sinLambda, cosLambda);
   c.declination = std::asin(sinEpsilon * sinLambda) * kR2D;
-  c.rightAscension = DoubleUtil::unwindAngle(std::atan2(cosEpsilon * sinLambda, cosLambda) * kR2D);
+  c.rightAscension = unwound(std::atan2(cosEpsilon * sinLambda, cosLambda) * kR2D);
   if constexpr (!kWhole) {
     c.apparentSiderealTime = kNoHour;
     return;
   }
   double Lp = Astronomical::meanLunarLongitude(T);
-  double omega = DoubleUtil::unwindAngle(125.04452 - 1934.136261 * T + 0.0020708 * T * T + T3 / 450000.0);
+  double omega = unwound(125.04452 - 1934.136261 * T + 0.0020708 * T * T + T3 / 450000.0);
   double days = S == Side::app ? (T * 36525 + 2451545.0) - 2451545 : T * 36525;
   double theta0 =
-      DoubleUtil::unwindAngle(280.46061837 + 360.98564736629 * days + 0.000387933 * T * T - T3 / 38710000.0);
+      unwound(280.46061837 + 360.98564736629 * days + 0.000387933 * T * T - T3 / 38710000.0);
   double sinOmega, cosOmega, sin2L0, cos2L0, sin2Lp, cos2Lp;
   sinCos(omega * kD2R, sinOmega, cosOmega);
   sinCos(2 * L0 * kD2R, sin2L0, cos2L0);
@@ -364,7 +397,13 @@ class SunMemo {
     Slot& s = slots_[index(julianDay, side)];
     // A whole Sun is not given up for the position of the same day.
     if (part == SunPart::position && s.filled && s.whole && s.julianDay == bitsOf(julianDay) && s.side == side) return;
-    s = {bitsOf(julianDay), side, true, part == SunPart::whole, sun};
+    // Field by field: a whole-slot aggregate is built on the stack and copied in pieces that
+    // the processor cannot forward from the stores that made them.
+    s.julianDay = bitsOf(julianDay);
+    s.side = side;
+    s.filled = true;
+    s.whole = part == SunPart::whole;
+    s.sun = sun;
   }
 
  private:

@@ -61,19 +61,25 @@ struct Astronomical {
     double sinLatitude, cosLatitude, sinDeclination, cosDeclination;
   };
   static Basis basis(double latitude, double declination);
-  // correctedHourAngle with `basis` of the observer's latitude and `declination`.
-  static double correctedHourAngle(const Basis& basis, const Coordinates& observer, bool afterTransit,
-                                   HourAngleCorrection mode, double approximateTransit, double angle,
-                                   double siderealTime, double rightAscension, double previousRightAscension,
-                                   double nextRightAscension, double declination, double previousDeclination,
-                                   double nextDeclination);
+  // Everything else the hour angles of one day at one place share, taken once: the approximate
+  // transit, and the sums and differences of the neighbouring days' steps that every
+  // interpolation adds (a + b and b − a of interpolateAngles and interpolate).
+  struct Track {
+    Basis basis;
+    HourAngleCorrection mode;
+    double approximateTransit, westLongitude, siderealTime;
+    double rightAscension, rightAscensionSum, rightAscensionTurn;
+    double declination, declinationSum, declinationTurn;
+  };
+  static Track track(const Basis& basis, HourAngleCorrection mode, double approximateTransit, double longitude,
+                     double siderealTime, double rightAscension, double previousRightAscension,
+                     double nextRightAscension, double declination, double previousDeclination,
+                     double nextDeclination);
+  static double correctedTransit(const Track& track);
+  static double correctedHourAngle(const Track& track, bool afterTransit, double angle);
   // correctedHourAngle's search from the hour angle H0 (degrees) at which the Sun would be at
   // `angle` on the day's declination, and its cosine; for hour angles that share H0.
-  static double searchHourAngle(const Basis& basis, const Coordinates& observer, bool afterTransit,
-                                HourAngleCorrection mode, double approximateTransit, double angle, double H0,
-                                double cosH0, double siderealTime, double rightAscension,
-                                double previousRightAscension, double nextRightAscension, double declination,
-                                double previousDeclination, double nextDeclination);
+  static double searchHourAngle(const Track& track, bool afterTransit, double angle, double H0, double cosH0);
   // y2 today, y1 yesterday, y3 tomorrow; n the fraction of the day.
   static double interpolate(double y2, double y1, double y3, double n) {
     double a = y2 - y1;

@@ -53,31 +53,22 @@ SolarTime::SolarTime(const Coordinates& observer, HourAngleCorrection correction
       approximateTransit(Astronomical::approximateTransit(correction, observer.longitude,
                                                           solar.apparentSiderealTime, solar.rightAscension)),
       hourAngleCorrection(correction),
-      transit(withSunset ? Astronomical::correctedTransit(approximateTransit, observer.longitude,
-                                                          solar.apparentSiderealTime, solar.rightAscension,
-                                                          prevSolar.rightAscension, nextSolar.rightAscension)
-                         : kNoHour),
-      basis_(Astronomical::basis(observer.latitude, solar.declination)) {
+      track_(Astronomical::track(Astronomical::basis(observer.latitude, solar.declination), correction,
+                                 approximateTransit, observer.longitude, solar.apparentSiderealTime,
+                                 solar.rightAscension, prevSolar.rightAscension, nextSolar.rightAscension,
+                                 solar.declination, prevSolar.declination, nextSolar.declination)) {
+  transit = withSunset ? Astronomical::correctedTransit(track_) : kNoHour;
   // Rise and set share the horizon's hour angle.
   static const double kSinHorizon = std::sin(kHorizon * kD2R);
-  const double cosH0 = (kSinHorizon - basis_.sinLatitude * basis_.sinDeclination) /
-                       (basis_.cosLatitude * basis_.cosDeclination);
+  const Astronomical::Basis& b = track_.basis;
+  const double cosH0 = (kSinHorizon - b.sinLatitude * b.sinDeclination) / (b.cosLatitude * b.cosDeclination);
   const double H0 = std::acos(cosH0) * kR2D;
-  auto horizon = [&](bool afterTransit) {
-    return Astronomical::searchHourAngle(basis_, observer, afterTransit, hourAngleCorrection, approximateTransit,
-                                         kHorizon, H0, cosH0, solar.apparentSiderealTime, solar.rightAscension,
-                                         prevSolar.rightAscension, nextSolar.rightAscension, solar.declination,
-                                         prevSolar.declination, nextSolar.declination);
-  };
-  sunrise = horizon(false);
-  sunset = withSunset ? horizon(true) : kNoHour;
+  sunrise = Astronomical::searchHourAngle(track_, false, kHorizon, H0, cosH0);
+  sunset = withSunset ? Astronomical::searchHourAngle(track_, true, kHorizon, H0, cosH0) : kNoHour;
 }
 
 double SolarTime::hourAngle(double angle, bool afterTransit) const {
-  return Astronomical::correctedHourAngle(
-      basis_, observer, afterTransit, hourAngleCorrection, approximateTransit, angle,
-      solar.apparentSiderealTime, solar.rightAscension, prevSolar.rightAscension, nextSolar.rightAscension,
-      solar.declination, prevSolar.declination, nextSolar.declination);
+  return Astronomical::correctedHourAngle(track_, afterTransit, angle);
 }
 
 double SolarTime::afternoon(ShadowLength shadowLength) const {
@@ -85,12 +76,13 @@ double SolarTime::afternoon(ShadowLength shadowLength) const {
   double inverse = shadowLength.value + std::tan(tangent * kD2R);
   double angle = std::atan(1.0 / inverse) * kR2D;
   if (hourAngleCorrection == HourAngleCorrection::singlePass) return hourAngle(angle, true);
-  // The noon altitude, altitudeOfCelestialBody(φ, δ, 0), from the sines and cosines at hand.
-  double noon = std::asin(basis_.sinLatitude * basis_.sinDeclination +
-                          basis_.cosLatitude * basis_.cosDeclination * 1.0) *
-                kR2D;
-  if (angle <= kMinimumAsrAltitude || angle > noon) {
-    return kNoHour;
+  if (angle <= kMinimumAsrAltitude) return kNoHour;
+  // The noon altitude, altitudeOfCelestialBody(φ, δ, 0), from the sines and cosines at hand. It is
+  // 90° − |φ − δ| within far less than a degree, so an angle a degree below that is under it.
+  if (angle > 89 - tangent) {
+    const Astronomical::Basis& b = track_.basis;
+    double noon = std::asin(b.sinLatitude * b.sinDeclination + b.cosLatitude * b.cosDeclination * 1.0) * kR2D;
+    if (angle > noon) return kNoHour;
   }
   double t = hourAngle(angle, true);
   // An Asr at or before transit is the hour-angle search landing on the wrong side of noon.

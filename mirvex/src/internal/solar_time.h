@@ -57,7 +57,7 @@ class SolarTime {
  private:
   SolarTime(const Coordinates& observer, HourAngleCorrection correction, const SolarCoordinates& prevSolar,
             const SolarCoordinates& solar, const SolarCoordinates& nextSolar, bool withSunset);
-  Astronomical::Basis basis_;
+  Astronomical::Track track_;
 };
 
 }  // namespace mirvex
