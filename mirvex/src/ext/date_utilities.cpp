@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "core/civil.h"
+#include "mirvex/src/internal/hour_fields.h"
 
 namespace mirvex::ext {
 
@@ -109,11 +110,9 @@ std::optional<Instant> timeComponents(double hours, TimePrecision precision, con
 std::optional<Instant> timeOfDay(Instant midnight, double hours, TimePrecision precision) {
   if (!std::isnormal(hours)) return std::nullopt;
   if (precision == TimePrecision::wholeSeconds) {
-    double h = std::floor(hours);
-    double mi = std::floor((hours - h) * 60);
-    double s = std::floor((hours - (h + mi / 60)) * 3600);
-    if (!fitsInt32(h) || !fitsInt32(mi) || !fitsInt32(s)) return std::nullopt;
-    return midnight + (h * 3600 + mi * 60 + s);
+    const HourFields f = hourFields(hours);
+    if (!fitsInt32(f.hours) || !fitsInt32(f.minutes) || !fitsInt32(f.seconds)) return std::nullopt;
+    return midnight + (f.hours * 3600 + f.minutes * 60 + f.seconds);
   }
   if (!(std::fabs(hours) < 1e9)) return std::nullopt;
   auto u = static_cast<int64_t>(std::floor(hours * 3.6e9));

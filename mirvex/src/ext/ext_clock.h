@@ -9,6 +9,7 @@
 
 #include "core/civil.h"
 #include "mirvex/src/ext/date_utilities.h"
+#include "mirvex/src/internal/astronomical.h"
 #include "mirvex/src/internal/day_engine.h"
 #include "mirvex/src/internal/side.h"
 
@@ -37,7 +38,16 @@ struct ExtClock {
   static Instant rounded(Instant t, MinuteRounding mode, TimePrecision precision) {
     return ext::rounded(t, mode, precision);
   }
-  static double julianDay(Instant date) { return ext::julianDay(dayOf(date)); }
+  static double julianDay(Instant date) {
+    // The engine's dates are midnights: whole days of seconds.
+    if (std::fabs(date) < 9e12) {
+      const auto seconds = static_cast<int64_t>(date);
+      if (static_cast<double>(seconds) == date && seconds % 86400 == 0) {
+        if (auto jd = CalendricalHelper::julianDayOfMidnight(seconds / 86400)) return *jd;
+      }
+    }
+    return ext::julianDay(dayOf(date));
+  }
   static std::pair<int, int> yearAndDay(Instant date) {
     int64_t days = core::civil::floorDiv(static_cast<int64_t>(std::floor(date)), 86400);
     auto ymd = core::civil::civilFromDays(days);

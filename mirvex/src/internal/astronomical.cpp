@@ -86,6 +86,9 @@ double CalendricalHelper::julianDayByDate(const core::DateTime& t) {
     int64_t us = t.microsecondsSinceEpoch();
     int64_t days = core::civil::floorDiv(us, core::Duration::kMicrosPerDay);
     int64_t rest = us - days * core::Duration::kMicrosPerDay;
+    if (rest == 0) {
+      if (auto jd = julianDayOfMidnight(days)) return *jd;
+    }
     auto ymd = core::civil::civilFromDays(days);
     int hour = static_cast<int>(rest / core::Duration::kMicrosPerHour);
     int minute = static_cast<int>(rest / core::Duration::kMicrosPerMinute % 60);

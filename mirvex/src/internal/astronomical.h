@@ -3,6 +3,9 @@
 // coordinates with nutation, sidereal time, three-point interpolation, transit and hour-angle
 // corrections. Pure functions on doubles in degrees.
 
+#include <cstdint>
+#include <optional>
+
 #include "core/date_time.h"
 #include "mirvex/src/calculation_vocabulary.h"
 #include "mirvex/src/coordinates.h"
@@ -23,6 +26,13 @@ struct CalendricalHelper {
   static double julianDay(int year, int month, int day, double hours = 0);
   // julianDay of the date-time's day at hour + minute/60 of its clock.
   static double julianDayByDate(const core::DateTime& t);
+  // The Julian Day of 0:00 UTC of a day number (days since 1970-01-01), which each face's
+  // julianDay gives exactly (a sum of whole and half days) from the year 1 to beyond the year
+  // 97,000; nothing outside, where their integer arithmetic parts.
+  static std::optional<double> julianDayOfMidnight(int64_t days) {
+    if (days < -719162 || days > 35'000'000) return std::nullopt;
+    return static_cast<double>(days) + 2440587.5;
+  }
 };
 
 struct Astronomical {

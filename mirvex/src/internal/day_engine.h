@@ -127,7 +127,8 @@ std::optional<SixTimes<typename Clock::Instant>> computeDayWith(const Coordinate
   auto asr = Clock::at(date, solarTime.afternoon(rules.shadow), precision);
 
   const auto night = Clock::night(*sunset, *tomorrowSunrise);
-  const auto [year, day] = Clock::yearAndDay(date);
+  // The year and its day only the Moonsighting Committee's seasonal bounds read.
+  const auto [year, day] = rules.moonsighting ? Clock::yearAndDay(date) : std::pair<int, int>{0, 0};
   const double latitude = coordinates.latitude;
   const bool moonsighting = rules.moonsighting;
   // The app's twilight_angle without an Isha angle fails here, even when Isha comes from the

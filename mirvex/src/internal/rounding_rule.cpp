@@ -4,6 +4,7 @@
 
 #include "core/civil.h"
 #include "mirvex/src/date_components.h"
+#include "mirvex/src/internal/hour_fields.h"
 
 namespace mirvex {
 
@@ -42,7 +43,12 @@ std::optional<DateTime> RoundingRule::instantAt(const DateTime& date, double hou
   // a clock reading or a microsecond count would overflow.
   constexpr double kReachHours = 2e9;
   if (!std::isfinite(hours) || std::fabs(hours) > kReachHours) return std::nullopt;
-  if (precision == TimePrecision::wholeSeconds) return TimeComponents::fromDouble(hours).dateComponents(date);
+  if (precision == TimePrecision::wholeSeconds) {
+    // TimeComponents::fromDouble's reading; within that reach its hours are an int.
+    const HourFields f = hourFields(hours);
+    return TimeComponents{static_cast<int>(f.hours), static_cast<int>(f.minutes), static_cast<int>(f.seconds)}
+        .dateComponents(date);
+  }
   return date.add(core::Duration::microseconds(static_cast<int64_t>(std::floor(hours * 3'600'000'000.0))));
 }
 
