@@ -11,6 +11,7 @@
 #include "mirvex/src/ext/date_utilities.h"
 #include "mirvex/src/internal/astronomical.h"
 #include "mirvex/src/internal/day_engine.h"
+#include "mirvex/src/internal/hour_fields.h"
 #include "mirvex/src/internal/side.h"
 
 namespace mirvex::ext {
@@ -23,6 +24,10 @@ struct ExtClock {
 
   // `date` is 0:00 UTC of a day.
   static std::optional<Instant> at(Instant date, double hours, TimePrecision precision) {
+    // A day's usual case, here inline: whole seconds of a normal hour.
+    if (precision == TimePrecision::wholeSeconds && std::isnormal(hours)) {
+      if (auto s = wholeSecondsOf(hours)) return date + static_cast<double>(*s);
+    }
     return timeOfDay(date, hours, precision);
   }
   static Instant plusDays(const Instant& t, int n) { return t + 86400.0 * n; }

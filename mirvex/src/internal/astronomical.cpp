@@ -247,11 +247,15 @@ double Astronomical::correctedHourAngle(const Coordinates& observer, bool afterT
 }
 
 double Astronomical::correctedHourAngle(const Track& t, bool afterTransit, double angle) {
-  const Basis& b = t.basis;
-  double h0 = angle;
   // Rise and set, three of a day's hour angles, share the horizon's sine.
   static const double kSinHorizon = sinDeg(-50.0 / 60.0);
-  double term1 = (h0 == -50.0 / 60.0 ? kSinHorizon : sinDeg(h0)) - b.sinLatitude * b.sinDeclination;
+  return correctedHourAngle(t, afterTransit, angle, angle == -50.0 / 60.0 ? kSinHorizon : sinDeg(angle));
+}
+
+double Astronomical::correctedHourAngle(const Track& t, bool afterTransit, double angle, double sinAngle) {
+  const Basis& b = t.basis;
+  double h0 = angle;
+  double term1 = sinAngle - b.sinLatitude * b.sinDeclination;
   double term2 = b.cosLatitude * b.cosDeclination;
   double cosH0 = term1 / term2;
   return searchHourAngle(t, afterTransit, h0, std::acos(cosH0) * kR2D, cosH0);

@@ -87,6 +87,8 @@ struct Astronomical {
                      double nextDeclination);
   static double correctedTransit(const Track& track);
   static double correctedHourAngle(const Track& track, bool afterTransit, double angle);
+  // The same with the angle's sine at hand.
+  static double correctedHourAngle(const Track& track, bool afterTransit, double angle, double sinAngle);
   // correctedHourAngle's search from the hour angle H0 (degrees) at which the Sun would be at
   // `angle` on the day's declination, and its cosine; for hour angles that share H0.
   static double searchHourAngle(const Track& track, bool afterTransit, double angle, double H0, double cosH0);

@@ -4,16 +4,12 @@
 
 #include "core/civil.h"
 #include "mirvex/src/date_components.h"
-#include "mirvex/src/internal/hour_fields.h"
 
 namespace mirvex {
 
 using core::DateTime;
 
 namespace {
-
-constexpr int64_t kSecond = 1'000'000;
-constexpr int64_t kMinute = 60 * kSecond;
 
 constexpr RoundingRule kNearest{TimePrecision::wholeSeconds, MinuteRounding::nearest,
                                 MinuteRounding::nearest};
@@ -38,7 +34,7 @@ const RoundingRule& RoundingRule::of(Rounding rounding) {
   return kNearest;
 }
 
-std::optional<DateTime> RoundingRule::instantAt(const DateTime& date, double hours, TimePrecision precision) {
+std::optional<DateTime> RoundingRule::instantOfFields(const DateTime& date, double hours, TimePrecision precision) {
   // Hours beyond two billion (a huge twilight angle) are no time of any day, and casting them to
   // a clock reading or a microsecond count would overflow.
   constexpr double kReachHours = 2e9;
@@ -50,27 +46,6 @@ std::optional<DateTime> RoundingRule::instantAt(const DateTime& date, double hou
         .dateComponents(date);
   }
   return date.add(core::Duration::microseconds(static_cast<int64_t>(std::floor(hours * 3'600'000'000.0))));
-}
-
-DateTime RoundingRule::rounded(const DateTime& t, MinuteRounding mode, TimePrecision precision) {
-  int64_t v = t.microsecondsSinceEpoch();
-  if (precision == TimePrecision::wholeSeconds) v -= core::civil::floorMod(v, kSecond);
-  int64_t r = core::civil::floorMod(v, kMinute);
-  int64_t f = v - r;
-  switch (mode) {
-    case MinuteRounding::nearest:
-      v = r >= 30 * kSecond ? f + kMinute : f;
-      break;
-    case MinuteRounding::up:
-      v = r > 0 ? f + kMinute : f;
-      break;
-    case MinuteRounding::down:
-      v = f;
-      break;
-    case MinuteRounding::none:
-      break;
-  }
-  return DateTime::fromMicrosecondsSinceEpoch(v, t.isUtc());
 }
 
 }  // namespace mirvex

@@ -5,6 +5,7 @@
 
 #include "mirvex/src/date_components.h"
 #include "mirvex/src/internal/astronomical.h"
+#include "mirvex/src/internal/hour_fields.h"
 
 namespace mirvex {
 
@@ -22,6 +23,7 @@ SolarCoordinates coordinatesOn(const core::DateTime& t) {
 }
 
 int64_t wholeSeconds(double hours) {
+  if (auto s = wholeSecondsOf(hours)) return *s;
   auto c = TimeComponents::fromDouble(hours);
   return int64_t{c.hours} * 3600 + c.minutes * 60 + c.seconds;
 }
@@ -68,14 +70,26 @@ SolarTime::SolarTime(const Coordinates& observer, HourAngleCorrection correction
 }
 
 double SolarTime::hourAngle(double angle, bool afterTransit) const {
-  return Astronomical::correctedHourAngle(track_, afterTransit, angle);
+  // A method's twilight angles come back on every day asked for: the last few sines are kept.
+  struct Kept {
+    double angle, sine;
+  };
+  thread_local Kept kept[4] = {{kNoHour, 0}, {kNoHour, 0}, {kNoHour, 0}, {kNoHour, 0}};
+  thread_local unsigned next = 0;
+  for (const Kept& k : kept) {
+    if (k.angle == angle) return Astronomical::correctedHourAngle(track_, afterTransit, angle, k.sine);
+  }
+  const double sine = std::sin(angle * kD2R);
+  kept[next++ % 4] = {angle, sine};
+  return Astronomical::correctedHourAngle(track_, afterTransit, angle, sine);
 }
 
 double SolarTime::afternoon(ShadowLength shadowLength) const {
   double tangent = std::fabs(observer.latitude - solar.declination);
   double inverse = shadowLength.value + std::tan(tangent * kD2R);
   double angle = std::atan(1.0 / inverse) * kR2D;
-  if (hourAngleCorrection == HourAngleCorrection::singlePass) return hourAngle(angle, true);
+  // Asr's angle changes from day to day: its sine is not kept.
+  if (hourAngleCorrection == HourAngleCorrection::singlePass) return Astronomical::correctedHourAngle(track_, true, angle);
   if (angle <= kMinimumAsrAltitude) return kNoHour;
   // The noon altitude, altitudeOfCelestialBody(φ, δ, 0), from the sines and cosines at hand. It is
   // 90° − |φ − δ| within far less than a degree, so an angle a degree below that is under it.
@@ -84,7 +98,7 @@ double SolarTime::afternoon(ShadowLength shadowLength) const {
     double noon = std::asin(b.sinLatitude * b.sinDeclination + b.cosLatitude * b.cosDeclination * 1.0) * kR2D;
     if (angle > noon) return kNoHour;
   }
-  double t = hourAngle(angle, true);
+  double t = Astronomical::correctedHourAngle(track_, true, angle);
   // An Asr at or before transit is the hour-angle search landing on the wrong side of noon.
   if (!std::isfinite(t) || !std::isfinite(transit) || wholeSeconds(t) <= wholeSeconds(transit)) {
     return kNoHour;
