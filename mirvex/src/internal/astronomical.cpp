@@ -253,63 +253,108 @@ double Astronomical::correctedHourAngle(const Track& t, bool afterTransit, doubl
 }
 
 double Astronomical::correctedHourAngle(const Track& t, bool afterTransit, double angle, double sinAngle) {
+  const Ask one = ask(t, afterTransit, angle, sinAngle);
+  double hours;
+  searchHourAngles(&one, 1, &hours);
+  return hours;
+}
+
+Astronomical::Ask Astronomical::ask(const Track& t, bool afterTransit, double angle, double sinAngle) {
   const Basis& b = t.basis;
-  double h0 = angle;
   double term1 = sinAngle - b.sinLatitude * b.sinDeclination;
   double term2 = b.cosLatitude * b.cosDeclination;
   double cosH0 = term1 / term2;
-  return searchHourAngle(t, afterTransit, h0, std::acos(cosH0) * kR2D, cosH0);
+  return {&t, afterTransit, angle, std::acos(cosH0) * kR2D, cosH0};
 }
 
 double Astronomical::searchHourAngle(const Track& t, bool afterTransit, double angle, double H0, double cosH0) {
-  const Basis& b = t.basis;
-  double m0 = t.approximateTransit;
-  double h0 = angle;
-  // The Sun never reaches the altitude; every step below would stay NaN.
-  if (std::isnan(H0)) return H0;
-  double m = afterTransit ? m0 + H0 / 360 : m0 - H0 / 360;
-  // Each step's hour angle and declination lie close to the last step's (the first: ±H0 and the
-  // day's declination), so their sines and cosines are turned from those rather than computed.
-  // Not where the Sun only grazes the altitude: there the search turns on the last bits, and
-  // the library's own calls keep it where it has always been.
-  const bool steady = std::fabs(cosH0) < kSteadyCosine;
-  double lastH = afterTransit ? H0 : -H0;
-  double sinLastH = std::sqrt((1 - cosH0) * (1 + cosH0)) * (afterTransit ? 1 : -1), cosLastH = cosH0;
-  int iterations = t.mode == HourAngleCorrection::iterative ? 10 : 1;
-  for (int i = 0; i < iterations; ++i) {
-    double theta = unwound(t.siderealTime + 360.985647 * m);
-    // interpolateAngles(α, α−1, α+1, m) and interpolate(δ, δ−1, δ+1, m), with the steps' sums
-    // and differences kept, and the declination's step from δ.
-    double a = unwound(t.rightAscension + (m / 2) * (t.rightAscensionSum + m * t.rightAscensionTurn));
-    double step = (m / 2) * (t.declinationSum + m * t.declinationTurn);
-    double delta = t.declination + step;
-    double H = theta - t.westLongitude - a;
-    // altitudeOfCelestialBody(φ, δ, H) with the latitude's sine and cosine at hand.
-    double sinDelta, cosDelta, sinH, cosH;
-    const double dDelta = step * kD2R;
-    if (steady && std::fabs(dDelta) < kSmallTurn) {
-      turned(b.sinDeclination, b.cosDeclination, dDelta, sinDelta, cosDelta);
-    } else {
-      sinCos(delta * kD2R, sinDelta, cosDelta);
+  const Ask one{&t, afterTransit, angle, H0, cosH0};
+  double hours;
+  searchHourAngles(&one, 1, &hours);
+  return hours;
+}
+
+void Astronomical::searchHourAngles(const Ask* asks, int n, double* hours) {
+  constexpr int kMost = 8;
+  for (; n > kMost; n -= kMost, asks += kMost, hours += kMost) searchHourAngles(asks, kMost, hours);
+  // Each search's state; `live` lists the searches still stepping.
+  double m[kMost], lastH[kMost], sinLastH[kMost], cosLastH[kMost];
+  double sinDelta[kMost], cosDelta[kMost], sinH[kMost], cosH[kMost], h[kMost];
+  bool steady[kMost];
+  int iterations[kMost], live[kMost];
+  int alive = 0;
+  for (int k = 0; k < n; ++k) {
+    const Ask& q = asks[k];
+    const double H0 = q.H0, cosH0 = q.cosH0, m0 = q.track->approximateTransit;
+    // The Sun never reaches the altitude; every step below would stay NaN.
+    if (std::isnan(H0)) {
+      hours[k] = H0;
+      continue;
     }
-    double dH = H - lastH;
-    // Within half a turn the whole turns taken off are none (a −0 difference becomes +0, as
-    // subtracting 360 · round(−0) makes it).
-    dH = std::fabs(dH) < 179 ? (dH + 0.0) * kD2R : (dH - 360 * std::round(dH / 360)) * kD2R;
-    if (steady && std::fabs(dH) < kSmallTurn) {
-      turned(sinLastH, cosLastH, dH, sinH, cosH);
-    } else {
-      sinCos(H * kD2R, sinH, cosH);
-    }
-    lastH = H, sinLastH = sinH, cosLastH = cosH;
-    double h = std::asin(b.sinLatitude * sinDelta + b.cosLatitude * cosDelta * cosH) * kR2D;
-    double denominator = 360 * cosDelta * b.cosLatitude * sinH;
-    if (denominator == 0) return kNoHour;
-    double dm = (h - h0) / denominator;
-    m = m + dm;
-    if (dm == 0 || std::fabs(dm) <= 0.01) break;
+    m[k] = q.afterTransit ? m0 + H0 / 360 : m0 - H0 / 360;
+    // Each step's hour angle and declination lie close to the last step's (the first: ±H0 and
+    // the day's declination), so their sines and cosines are turned from those rather than
+    // computed. Not where the Sun only grazes the altitude: there the search turns on the last
+    // bits, and the library's own calls keep it where it has always been.
+    steady[k] = std::fabs(cosH0) < kSteadyCosine;
+    lastH[k] = q.afterTransit ? H0 : -H0;
+    sinLastH[k] = std::sqrt((1 - cosH0) * (1 + cosH0)) * (q.afterTransit ? 1 : -1);
+    cosLastH[k] = cosH0;
+    iterations[k] = q.track->mode == HourAngleCorrection::iterative ? 10 : 1;
+    live[alive++] = k;
   }
-  return m * 24;
+  for (int i = 0; alive > 0; ++i) {
+    for (int j = 0; j < alive; ++j) {
+      const int k = live[j];
+      const Track& t = *asks[k].track;
+      double theta = unwound(t.siderealTime + 360.985647 * m[k]);
+      // interpolateAngles(α, α−1, α+1, m) and interpolate(δ, δ−1, δ+1, m), with the steps'
+      // sums and differences kept, and the declination's step from δ.
+      double a = unwound(t.rightAscension + (m[k] / 2) * (t.rightAscensionSum + m[k] * t.rightAscensionTurn));
+      double step = (m[k] / 2) * (t.declinationSum + m[k] * t.declinationTurn);
+      double delta = t.declination + step;
+      double H = theta - t.westLongitude - a;
+      // altitudeOfCelestialBody(φ, δ, H) with the latitude's sine and cosine at hand.
+      const double dDelta = step * kD2R;
+      if (steady[k] && std::fabs(dDelta) < kSmallTurn) {
+        turned(t.basis.sinDeclination, t.basis.cosDeclination, dDelta, sinDelta[k], cosDelta[k]);
+      } else {
+        sinCos(delta * kD2R, sinDelta[k], cosDelta[k]);
+      }
+      double dH = H - lastH[k];
+      // Within half a turn the whole turns taken off are none (a −0 difference becomes +0, as
+      // subtracting 360 · round(−0) makes it).
+      dH = std::fabs(dH) < 179 ? (dH + 0.0) * kD2R : (dH - 360 * std::round(dH / 360)) * kD2R;
+      if (steady[k] && std::fabs(dH) < kSmallTurn) {
+        turned(sinLastH[k], cosLastH[k], dH, sinH[k], cosH[k]);
+      } else {
+        sinCos(H * kD2R, sinH[k], cosH[k]);
+      }
+      lastH[k] = H, sinLastH[k] = sinH[k], cosLastH[k] = cosH[k];
+    }
+    for (int j = 0; j < alive; ++j) {
+      const int k = live[j];
+      const Basis& b = asks[k].track->basis;
+      h[k] = std::asin(b.sinLatitude * sinDelta[k] + b.cosLatitude * cosDelta[k] * cosH[k]) * kR2D;
+    }
+    int still = 0;
+    for (int j = 0; j < alive; ++j) {
+      const int k = live[j];
+      double denominator = 360 * cosDelta[k] * asks[k].track->basis.cosLatitude * sinH[k];
+      if (denominator == 0) {
+        hours[k] = kNoHour;
+        continue;
+      }
+      double dm = (h[k] - asks[k].angle) / denominator;
+      m[k] = m[k] + dm;
+      if (dm == 0 || std::fabs(dm) <= 0.01 || i + 1 == iterations[k]) {
+        hours[k] = m[k] * 24;
+      } else {
+        live[still++] = k;
+      }
+    }
+    alive = still;
+  }
 }
 
 double Astronomical::interpolateAngles(double y2, double y1, double y3, double n) {
@@ -336,53 +381,69 @@ double cube(double T) {
 // cosine: sin 2M and sin 3M from M's, the nutation's 2Ω from Ω's, the true obliquity's cosine
 // from the apparent one's (they differ by a few thousandths of a degree). Each differs from
 // its own call in the last bit at most, on terms that are themselves small.
-template <Side S, bool kWhole>
-void fillSolarCoordinates(SolarCoordinates& c, double julianDay) {
-  double T = (julianDay - 2451545.0) / 36525;
-  double T3 = cube<S>(T);
-  double L0 = Astronomical::meanSolarLongitude(T);
-  double M = Astronomical::meanSolarAnomaly(T);
-  double sinM, cosM;
-  sinCos(M * kD2R, sinM, cosM);
-  const double sin2M = 2 * sinM * cosM;
-  const double sin3M = sinM * (3 - 4 * sinM * sinM);
-  double center = (1.914602 - 0.004817 * T - 0.000014 * T * T) * sinM + (0.019993 - 0.000101 * T) * sin2M +
-                  0.000289 * sin3M;
-  // apparentSolarLongitude and apparentObliquityOfTheEcliptic share this Ω.
-  double sinO, cosO;
-  sinCos((125.04 - 1934.136 * T) * kD2R, sinO, cosO);
-  double lambda = unwound(L0 + center - 0.00569 - 0.00478 * sinO) * kD2R;
-  // The app's series multiplies the coefficient in first: ((c·T)·T)·T.
-  double epsilon0 = S == Side::app ? Astronomical::meanObliquityOfTheEcliptic(T)
-                                   : 23.439291 - 0.013004167 * T - 0.0000001639 * T * T + 0.0000005036 * T3;
-  double epsilonApparent = (epsilon0 + 0.00256 * cosO) * kD2R;
-  double sinEpsilon, cosEpsilon, sinLambda, cosLambda;
-  sinCos(epsilonApparent, sinEpsilon, cosEpsilon);
-  sinCos(lambda, sinLambda, cosLambda);
-  c.declination = std::asin(sinEpsilon * sinLambda) * kR2D;
-  c.rightAscension = unwound(std::atan2(cosEpsilon * sinLambda, cosLambda) * kR2D);
-  if constexpr (!kWhole) {
-    c.apparentSiderealTime = kNoHour;
-    return;
+//
+// Up to four days at once, step by step across them: the days' steps are independent, and
+// side by side the processor overlaps them (each day's sines, cosines and arcs wait mostly on
+// the last result). Each day's arithmetic is its own, the same as alone.
+constexpr int kMostSuns = 4;
+
+template <Side S>
+void fillSuns(SolarCoordinates* out, const double* julianDay, const bool* whole, int n) {
+  double T[kMostSuns], T3[kMostSuns], L0[kMostSuns], sinM[kMostSuns], cosM[kMostSuns], sinO[kMostSuns],
+      cosO[kMostSuns], lambda[kMostSuns], epsilonApparent[kMostSuns], sinEpsilon[kMostSuns], cosEpsilon[kMostSuns],
+      sinLambda[kMostSuns], cosLambda[kMostSuns];
+  for (int k = 0; k < n; ++k) {
+    T[k] = (julianDay[k] - 2451545.0) / 36525;
+    T3[k] = cube<S>(T[k]);
+    L0[k] = Astronomical::meanSolarLongitude(T[k]);
+    double M = Astronomical::meanSolarAnomaly(T[k]);
+    sinCos(M * kD2R, sinM[k], cosM[k]);
+    // apparentSolarLongitude and apparentObliquityOfTheEcliptic share this Ω.
+    sinCos((125.04 - 1934.136 * T[k]) * kD2R, sinO[k], cosO[k]);
   }
-  double Lp = Astronomical::meanLunarLongitude(T);
-  double omega = unwound(125.04452 - 1934.136261 * T + 0.0020708 * T * T + T3 / 450000.0);
-  double days = S == Side::app ? (T * 36525 + 2451545.0) - 2451545 : T * 36525;
-  double theta0 =
-      unwound(280.46061837 + 360.98564736629 * days + 0.000387933 * T * T - T3 / 38710000.0);
-  double sinOmega, cosOmega, sin2L0, cos2L0, sin2Lp, cos2Lp;
-  sinCos(omega * kD2R, sinOmega, cosOmega);
-  sinCos(2 * L0 * kD2R, sin2L0, cos2L0);
-  sinCos(2 * Lp * kD2R, sin2Lp, cos2Lp);
-  const double sin2Omega = 2 * sinOmega * cosOmega;
-  const double cos2Omega = (cosOmega - sinOmega) * (cosOmega + sinOmega);
-  double dPsi = (-17.2 / 3600) * sinOmega - (1.32 / 3600) * sin2L0 - (0.23 / 3600) * sin2Lp + (0.21 / 3600) * sin2Omega;
-  double dEpsilon =
-      (9.2 / 3600) * cosOmega + (0.57 / 3600) * cos2L0 + (0.10 / 3600) * cos2Lp - (0.09 / 3600) * cos2Omega;
-  // The true obliquity (mean plus nutation), not the apparent one.
-  double sinTrue, cosTrue;
-  turned(sinEpsilon, cosEpsilon, (dEpsilon - 0.00256 * cosO) * kD2R, sinTrue, cosTrue);
-  c.apparentSiderealTime = theta0 + ((dPsi * 3600) * cosTrue) / 3600;
+  for (int k = 0; k < n; ++k) {
+    const double sin2M = 2 * sinM[k] * cosM[k];
+    const double sin3M = sinM[k] * (3 - 4 * sinM[k] * sinM[k]);
+    const double t = T[k];
+    double center = (1.914602 - 0.004817 * t - 0.000014 * t * t) * sinM[k] + (0.019993 - 0.000101 * t) * sin2M +
+                    0.000289 * sin3M;
+    lambda[k] = unwound(L0[k] + center - 0.00569 - 0.00478 * sinO[k]) * kD2R;
+    // The app's series multiplies the coefficient in first: ((c·T)·T)·T.
+    double epsilon0 = S == Side::app ? Astronomical::meanObliquityOfTheEcliptic(t)
+                                     : 23.439291 - 0.013004167 * t - 0.0000001639 * t * t + 0.0000005036 * T3[k];
+    epsilonApparent[k] = (epsilon0 + 0.00256 * cosO[k]) * kD2R;
+  }
+  for (int k = 0; k < n; ++k) {
+    sinCos(epsilonApparent[k], sinEpsilon[k], cosEpsilon[k]);
+    sinCos(lambda[k], sinLambda[k], cosLambda[k]);
+  }
+  for (int k = 0; k < n; ++k) {
+    out[k].declination = std::asin(sinEpsilon[k] * sinLambda[k]) * kR2D;
+    out[k].rightAscension = unwound(std::atan2(cosEpsilon[k] * sinLambda[k], cosLambda[k]) * kR2D);
+    out[k].apparentSiderealTime = kNoHour;
+  }
+  for (int k = 0; k < n; ++k) {
+    if (!whole[k]) continue;
+    const double t = T[k];
+    double Lp = Astronomical::meanLunarLongitude(t);
+    double omega = unwound(125.04452 - 1934.136261 * t + 0.0020708 * t * t + T3[k] / 450000.0);
+    double days = S == Side::app ? (t * 36525 + 2451545.0) - 2451545 : t * 36525;
+    double theta0 = unwound(280.46061837 + 360.98564736629 * days + 0.000387933 * t * t - T3[k] / 38710000.0);
+    double sinOmega, cosOmega, sin2L0, cos2L0, sin2Lp, cos2Lp;
+    sinCos(omega * kD2R, sinOmega, cosOmega);
+    sinCos(2 * L0[k] * kD2R, sin2L0, cos2L0);
+    sinCos(2 * Lp * kD2R, sin2Lp, cos2Lp);
+    const double sin2Omega = 2 * sinOmega * cosOmega;
+    const double cos2Omega = (cosOmega - sinOmega) * (cosOmega + sinOmega);
+    double dPsi =
+        (-17.2 / 3600) * sinOmega - (1.32 / 3600) * sin2L0 - (0.23 / 3600) * sin2Lp + (0.21 / 3600) * sin2Omega;
+    double dEpsilon =
+        (9.2 / 3600) * cosOmega + (0.57 / 3600) * cos2L0 + (0.10 / 3600) * cos2Lp - (0.09 / 3600) * cos2Omega;
+    // The true obliquity (mean plus nutation), not the apparent one.
+    double sinTrue, cosTrue;
+    turned(sinEpsilon[k], cosEpsilon[k], (dEpsilon - 0.00256 * cosO[k]) * kD2R, sinTrue, cosTrue);
+    out[k].apparentSiderealTime = theta0 + ((dPsi * 3600) * cosTrue) / 3600;
+  }
 }
 
 }  // namespace
@@ -438,20 +499,38 @@ class SunMemo {
 
 // Here rather than beside SolarTime so that the Astronomical steps inline into it and the
 // compiler pairs the sines and cosines of equal angles.
-SolarCoordinates::SolarCoordinates(double julianDay, Side side, SunPart part) {
+void SolarCoordinates::fill(const double* julianDay, const SunPart* parts, int n, Side side, SolarCoordinates* out) {
+  for (; n > kMostSuns; n -= kMostSuns, julianDay += kMostSuns, parts += kMostSuns, out += kMostSuns) {
+    fill(julianDay, parts, kMostSuns, side, out);
+  }
   thread_local SunMemo memo;
-  if (const SolarCoordinates* known = memo.find(julianDay, side, part)) {
-    *this = *known;
-    return;
+  // The days the memory does not know, computed together.
+  double days[kMostSuns];
+  bool whole[kMostSuns];
+  int lane[kMostSuns];
+  int missing = 0;
+  for (int k = 0; k < n; ++k) {
+    if (const SolarCoordinates* known = memo.find(julianDay[k], side, parts[k])) {
+      out[k] = *known;
+      continue;
+    }
+    days[missing] = julianDay[k];
+    whole[missing] = parts[k] == SunPart::whole;
+    lane[missing++] = k;
   }
-  const bool whole = part == SunPart::whole;
+  if (missing == 0) return;
+  SolarCoordinates computed[kMostSuns];
   if (side == Side::app) {
-    whole ? fillSolarCoordinates<Side::app, true>(*this, julianDay) : fillSolarCoordinates<Side::app, false>(*this, julianDay);
+    fillSuns<Side::app>(computed, days, whole, missing);
   } else {
-    whole ? fillSolarCoordinates<Side::extension, true>(*this, julianDay)
-          : fillSolarCoordinates<Side::extension, false>(*this, julianDay);
+    fillSuns<Side::extension>(computed, days, whole, missing);
   }
-  memo.keep(julianDay, side, part, *this);
+  for (int i = 0; i < missing; ++i) {
+    out[lane[i]] = computed[i];
+    memo.keep(days[i], side, parts[lane[i]], computed[i]);
+  }
 }
+
+SolarCoordinates::SolarCoordinates(double julianDay, Side side, SunPart part) { fill(&julianDay, &part, 1, side, this); }
 
 }  // namespace mirvex

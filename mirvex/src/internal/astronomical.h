@@ -89,8 +89,19 @@ struct Astronomical {
   static double correctedHourAngle(const Track& track, bool afterTransit, double angle);
   // The same with the angle's sine at hand.
   static double correctedHourAngle(const Track& track, bool afterTransit, double angle, double sinAngle);
-  // correctedHourAngle's search from the hour angle H0 (degrees) at which the Sun would be at
-  // `angle` on the day's declination, and its cosine; for hour angles that share H0.
+  // One of correctedHourAngle's searches: on the day of `track`, before or after transit, for
+  // the altitude `angle`, from the hour angle H0 (degrees) at which the Sun would be there on
+  // the day's declination, and its cosine (hour angles of one altitude share them).
+  struct Ask {
+    const Track* track;
+    bool afterTransit;
+    double angle, H0, cosH0;
+  };
+  // The ask of correctedHourAngle(track, afterTransit, angle) with the angle's sine.
+  static Ask ask(const Track& track, bool afterTransit, double angle, double sinAngle);
+  // Each ask's hours into hours[k]. The searches are taken side by side, step by step across
+  // them: they are independent, and the processor overlaps them. Each gives what it gives alone.
+  static void searchHourAngles(const Ask* asks, int n, double* hours);
   static double searchHourAngle(const Track& track, bool afterTransit, double angle, double H0, double cosH0);
   // y2 today, y1 yesterday, y3 tomorrow; n the fraction of the day.
   static double interpolate(double y2, double y1, double y3, double n) {

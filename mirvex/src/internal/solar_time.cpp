@@ -37,17 +37,23 @@ SolarTime::SolarTime(const core::DateTime& date, const Coordinates& observer, Ho
 SolarTime::SolarTime(const Coordinates& observer, HourAngleCorrection correction,
                      const SolarCoordinates& prevSolar, const SolarCoordinates& solar,
                      const SolarCoordinates& nextSolar)
-    : SolarTime(observer, correction, prevSolar, solar, nextSolar, true) {}
+    : SolarTime(observer, correction, prevSolar, solar, nextSolar, true, Searched::riseAndSet) {}
 
 SolarTime SolarTime::sunriseOnly(const Coordinates& observer, HourAngleCorrection correction,
                                  const SolarCoordinates& prevSolar, const SolarCoordinates& solar,
                                  const SolarCoordinates& nextSolar) {
-  return SolarTime(observer, correction, prevSolar, solar, nextSolar, false);
+  return SolarTime(observer, correction, prevSolar, solar, nextSolar, false, Searched::rise);
+}
+
+SolarTime SolarTime::unsearched(const Coordinates& observer, HourAngleCorrection correction,
+                                const SolarCoordinates& prevSolar, const SolarCoordinates& solar,
+                                const SolarCoordinates& nextSolar, bool withTransit) {
+  return SolarTime(observer, correction, prevSolar, solar, nextSolar, withTransit, Searched::none);
 }
 
 SolarTime::SolarTime(const Coordinates& observer, HourAngleCorrection correction,
                      const SolarCoordinates& prevSolar, const SolarCoordinates& solar,
-                     const SolarCoordinates& nextSolar, bool withSunset)
+                     const SolarCoordinates& nextSolar, bool withTransit, Searched searched)
     : observer(observer),
       solar(solar),
       prevSolar(prevSolar),
@@ -55,21 +61,31 @@ SolarTime::SolarTime(const Coordinates& observer, HourAngleCorrection correction
       approximateTransit(Astronomical::approximateTransit(correction, observer.longitude,
                                                           solar.apparentSiderealTime, solar.rightAscension)),
       hourAngleCorrection(correction),
+      sunrise(kNoHour),
+      sunset(kNoHour),
       track_(Astronomical::track(Astronomical::basis(observer.latitude, solar.declination), correction,
                                  approximateTransit, observer.longitude, solar.apparentSiderealTime,
                                  solar.rightAscension, prevSolar.rightAscension, nextSolar.rightAscension,
                                  solar.declination, prevSolar.declination, nextSolar.declination)) {
-  transit = withSunset ? Astronomical::correctedTransit(track_) : kNoHour;
+  transit = withTransit ? Astronomical::correctedTransit(track_) : kNoHour;
   // Rise and set share the horizon's hour angle.
   static const double kSinHorizon = std::sin(kHorizon * kD2R);
   const Astronomical::Basis& b = track_.basis;
-  const double cosH0 = (kSinHorizon - b.sinLatitude * b.sinDeclination) / (b.cosLatitude * b.cosDeclination);
-  const double H0 = std::acos(cosH0) * kR2D;
-  sunrise = Astronomical::searchHourAngle(track_, false, kHorizon, H0, cosH0);
-  sunset = withSunset ? Astronomical::searchHourAngle(track_, true, kHorizon, H0, cosH0) : kNoHour;
+  horizonCosH0_ = (kSinHorizon - b.sinLatitude * b.sinDeclination) / (b.cosLatitude * b.cosDeclination);
+  horizonH0_ = std::acos(horizonCosH0_) * kR2D;
+  if (searched == Searched::none) return;
+  const Astronomical::Ask asks[2] = {horizonAsk(false), horizonAsk(true)};
+  double hours[2];
+  Astronomical::searchHourAngles(asks, searched == Searched::riseAndSet ? 2 : 1, hours);
+  sunrise = hours[0];
+  if (searched == Searched::riseAndSet) sunset = hours[1];
 }
 
-double SolarTime::hourAngle(double angle, bool afterTransit) const {
+Astronomical::Ask SolarTime::horizonAsk(bool afterTransit) const {
+  return {&track_, afterTransit, kHorizon, horizonH0_, horizonCosH0_};
+}
+
+Astronomical::Ask SolarTime::hourAngleAsk(double angle, bool afterTransit) const {
   // A method's twilight angles come back on every day asked for: the last few sines are kept.
   struct Kept {
     double angle, sine;
@@ -77,33 +93,54 @@ double SolarTime::hourAngle(double angle, bool afterTransit) const {
   thread_local Kept kept[4] = {{kNoHour, 0}, {kNoHour, 0}, {kNoHour, 0}, {kNoHour, 0}};
   thread_local unsigned next = 0;
   for (const Kept& k : kept) {
-    if (k.angle == angle) return Astronomical::correctedHourAngle(track_, afterTransit, angle, k.sine);
+    if (k.angle == angle) return Astronomical::ask(track_, afterTransit, angle, k.sine);
   }
   const double sine = std::sin(angle * kD2R);
   kept[next++ % 4] = {angle, sine};
-  return Astronomical::correctedHourAngle(track_, afterTransit, angle, sine);
+  return Astronomical::ask(track_, afterTransit, angle, sine);
 }
 
-double SolarTime::afternoon(ShadowLength shadowLength) const {
+double SolarTime::hourAngle(double angle, bool afterTransit) const {
+  const Astronomical::Ask ask = hourAngleAsk(angle, afterTransit);
+  double hours;
+  Astronomical::searchHourAngles(&ask, 1, &hours);
+  return hours;
+}
+
+std::optional<Astronomical::Ask> SolarTime::afternoonAsk(ShadowLength shadowLength) const {
   double tangent = std::fabs(observer.latitude - solar.declination);
   double inverse = shadowLength.value + std::tan(tangent * kD2R);
   double angle = std::atan(1.0 / inverse) * kR2D;
   // Asr's angle changes from day to day: its sine is not kept.
-  if (hourAngleCorrection == HourAngleCorrection::singlePass) return Astronomical::correctedHourAngle(track_, true, angle);
-  if (angle <= kMinimumAsrAltitude) return kNoHour;
-  // The noon altitude, altitudeOfCelestialBody(φ, δ, 0), from the sines and cosines at hand. It is
-  // 90° − |φ − δ| within far less than a degree, so an angle a degree below that is under it.
-  if (angle > 89 - tangent) {
-    const Astronomical::Basis& b = track_.basis;
-    double noon = std::asin(b.sinLatitude * b.sinDeclination + b.cosLatitude * b.cosDeclination * 1.0) * kR2D;
-    if (angle > noon) return kNoHour;
+  if (hourAngleCorrection == HourAngleCorrection::iterative) {
+    if (angle <= kMinimumAsrAltitude) return std::nullopt;
+    // The noon altitude, altitudeOfCelestialBody(φ, δ, 0), from the sines and cosines at hand.
+    // It is 90° − |φ − δ| within far less than a degree, so an angle a degree below that is
+    // under it.
+    if (angle > 89 - tangent) {
+      const Astronomical::Basis& b = track_.basis;
+      double noon = std::asin(b.sinLatitude * b.sinDeclination + b.cosLatitude * b.cosDeclination * 1.0) * kR2D;
+      if (angle > noon) return std::nullopt;
+    }
   }
-  double t = Astronomical::correctedHourAngle(track_, true, angle);
+  return Astronomical::ask(track_, true, angle, std::sin(angle * kD2R));
+}
+
+double SolarTime::afternoonOf(double t) const {
+  if (hourAngleCorrection == HourAngleCorrection::singlePass) return t;
   // An Asr at or before transit is the hour-angle search landing on the wrong side of noon.
   if (!std::isfinite(t) || !std::isfinite(transit) || wholeSeconds(t) <= wholeSeconds(transit)) {
     return kNoHour;
   }
   return t;
+}
+
+double SolarTime::afternoon(ShadowLength shadowLength) const {
+  const std::optional<Astronomical::Ask> ask = afternoonAsk(shadowLength);
+  if (!ask) return kNoHour;
+  double hours;
+  Astronomical::searchHourAngles(&*ask, 1, &hours);
+  return afternoonOf(hours);
 }
 
 }  // namespace mirvex

@@ -2,6 +2,9 @@
 // The Sun on one calendar day at one place: its coordinates on the day and its neighbours,
 // and the hours (decimal, after midnight UTC) of transit, rise, set and any other altitude.
 
+#include <cmath>
+#include <optional>
+
 #include "core/date_time.h"
 #include "mirvex/src/calculation_vocabulary.h"
 #include "mirvex/src/coordinates.h"
@@ -26,6 +29,11 @@ struct SolarCoordinates {
   // The last 64 days asked for are remembered per thread (astronomical.cpp).
   SolarCoordinates(double julianDay, Side side, SunPart part = SunPart::whole);
   SolarCoordinates() = default;  // uninitialised, for arrays that are filled before use
+
+  // The Suns of several days, out[k] as SolarCoordinates(julianDay[k], side, parts[k]) gives
+  // it: their steps are independent, and taken side by side (four at a time) the processor
+  // overlaps them.
+  static void fill(const double* julianDay, const SunPart* parts, int n, Side side, SolarCoordinates* out);
 };
 
 class SolarTime {
@@ -41,12 +49,29 @@ class SolarTime {
   static SolarTime sunriseOnly(const Coordinates& observer, HourAngleCorrection correction,
                                const SolarCoordinates& prevSolar, const SolarCoordinates& solar,
                                const SolarCoordinates& nextSolar);
+  // Neither `sunrise` nor `sunset` (NaN; `transit` too unless withTransit), for a caller that
+  // searches for them together with its other hour angles: the asks below, given to
+  // Astronomical::searchHourAngles, give what the members and functions give. The asks point
+  // into this object.
+  static SolarTime unsearched(const Coordinates& observer, HourAngleCorrection correction,
+                              const SolarCoordinates& prevSolar, const SolarCoordinates& solar,
+                              const SolarCoordinates& nextSolar, bool withTransit);
 
   // The hour at which the Sun is at `angle` degrees (negative below the horizon); NaN when it
   // never is.
   double hourAngle(double angle, bool afterTransit) const;
   // The hour of Asr for the shadow length; NaN when the Sun casts no such shadow after transit.
   double afternoon(ShadowLength shadowLength) const;
+
+  // Whether the Sun crosses the horizon on the day (else `sunrise` and `sunset` are NaN).
+  bool risesAndSets() const { return !std::isnan(horizonH0_); }
+  // The searches of sunrise (afterTransit false), sunset and hourAngle.
+  Astronomical::Ask horizonAsk(bool afterTransit) const;
+  Astronomical::Ask hourAngleAsk(double angle, bool afterTransit) const;
+  // afternoon's search; nothing where afternoon is NaN without one. afternoonOf(hours) is
+  // afternoon from what the search gave.
+  std::optional<Astronomical::Ask> afternoonAsk(ShadowLength shadowLength) const;
+  double afternoonOf(double searched) const;
 
   Coordinates observer;
   SolarCoordinates solar, prevSolar, nextSolar;
@@ -55,9 +80,11 @@ class SolarTime {
   double transit, sunrise, sunset;  // NaN sunrise and sunset where the Sun stays up or down
 
  private:
+  enum class Searched { riseAndSet, rise, none };
   SolarTime(const Coordinates& observer, HourAngleCorrection correction, const SolarCoordinates& prevSolar,
-            const SolarCoordinates& solar, const SolarCoordinates& nextSolar, bool withSunset);
+            const SolarCoordinates& solar, const SolarCoordinates& nextSolar, bool withTransit, Searched searched);
   Astronomical::Track track_;
+  double horizonH0_, horizonCosH0_;  // the horizon's hour angle (degrees) and its cosine
 };
 
 }  // namespace mirvex
