@@ -253,18 +253,23 @@ double Astronomical::correctedHourAngle(const Track& t, bool afterTransit, doubl
 }
 
 double Astronomical::correctedHourAngle(const Track& t, bool afterTransit, double angle, double sinAngle) {
-  const Ask one = ask(t, afterTransit, angle, sinAngle);
+  Ask one;
+  ask(t, afterTransit, angle, sinAngle, one);
   double hours;
   searchHourAngles(&one, 1, &hours);
   return hours;
 }
 
-Astronomical::Ask Astronomical::ask(const Track& t, bool afterTransit, double angle, double sinAngle) {
+void Astronomical::ask(const Track& t, bool afterTransit, double angle, double sinAngle, Ask& out) {
   const Basis& b = t.basis;
   double term1 = sinAngle - b.sinLatitude * b.sinDeclination;
   double term2 = b.cosLatitude * b.cosDeclination;
   double cosH0 = term1 / term2;
-  return {&t, afterTransit, angle, std::acos(cosH0) * kR2D, cosH0};
+  out.track = &t;
+  out.afterTransit = afterTransit;
+  out.angle = angle;
+  out.H0 = std::acos(cosH0) * kR2D;
+  out.cosH0 = cosH0;
 }
 
 double Astronomical::searchHourAngle(const Track& t, bool afterTransit, double angle, double H0, double cosH0) {
@@ -388,7 +393,7 @@ double cube(double T) {
 constexpr int kMostSuns = 4;
 
 template <Side S>
-void fillSuns(SolarCoordinates* out, const double* julianDay, const bool* whole, int n) {
+void fillSuns(SolarCoordinates* const* out, const double* julianDay, const bool* whole, int n) {
   double T[kMostSuns], T3[kMostSuns], L0[kMostSuns], sinM[kMostSuns], cosM[kMostSuns], sinO[kMostSuns],
       cosO[kMostSuns], lambda[kMostSuns], epsilonApparent[kMostSuns], sinEpsilon[kMostSuns], cosEpsilon[kMostSuns],
       sinLambda[kMostSuns], cosLambda[kMostSuns];
@@ -418,9 +423,9 @@ void fillSuns(SolarCoordinates* out, const double* julianDay, const bool* whole,
     sinCos(lambda[k], sinLambda[k], cosLambda[k]);
   }
   for (int k = 0; k < n; ++k) {
-    out[k].declination = std::asin(sinEpsilon[k] * sinLambda[k]) * kR2D;
-    out[k].rightAscension = unwound(std::atan2(cosEpsilon[k] * sinLambda[k], cosLambda[k]) * kR2D);
-    out[k].apparentSiderealTime = kNoHour;
+    out[k]->declination = std::asin(sinEpsilon[k] * sinLambda[k]) * kR2D;
+    out[k]->rightAscension = unwound(std::atan2(cosEpsilon[k] * sinLambda[k], cosLambda[k]) * kR2D);
+    out[k]->apparentSiderealTime = kNoHour;
   }
   for (int k = 0; k < n; ++k) {
     if (!whole[k]) continue;
@@ -442,7 +447,7 @@ void fillSuns(SolarCoordinates* out, const double* julianDay, const bool* whole,
     // The true obliquity (mean plus nutation), not the apparent one.
     double sinTrue, cosTrue;
     turned(sinEpsilon[k], cosEpsilon[k], (dEpsilon - 0.00256 * cosO[k]) * kD2R, sinTrue, cosTrue);
-    out[k].apparentSiderealTime = theta0 + ((dPsi * 3600) * cosTrue) / 3600;
+    out[k]->apparentSiderealTime = theta0 + ((dPsi * 3600) * cosTrue) / 3600;
   }
 }
 
@@ -461,17 +466,20 @@ class SunMemo {
                ? &s.sun
                : nullptr;
   }
-  void keep(double julianDay, Side side, SunPart part, const SolarCoordinates& sun) {
+  // Field by field: a Sun just written is read back in wider pieces than it was stored in,
+  // which the processor cannot forward from the stores.
+  void keep(double julianDay, Side side, SunPart part, double declination, double rightAscension,
+            double apparentSiderealTime) {
     Slot& s = slots_[index(julianDay, side)];
     // A whole Sun is not given up for the position of the same day.
     if (part == SunPart::position && s.filled && s.whole && s.julianDay == bitsOf(julianDay) && s.side == side) return;
-    // Field by field: a whole-slot aggregate is built on the stack and copied in pieces that
-    // the processor cannot forward from the stores that made them.
     s.julianDay = bitsOf(julianDay);
     s.side = side;
     s.filled = true;
     s.whole = part == SunPart::whole;
-    s.sun = sun;
+    s.sun.declination = declination;
+    s.sun.rightAscension = rightAscension;
+    s.sun.apparentSiderealTime = apparentSiderealTime;
   }
 
  private:
@@ -507,7 +515,8 @@ void SolarCoordinates::fill(const double* julianDay, const SunPart* parts, int n
   // The days the memory does not know, computed together.
   double days[kMostSuns];
   bool whole[kMostSuns];
-  int lane[kMostSuns];
+  SolarCoordinates* into[kMostSuns];
+  SunPart part[kMostSuns];
   int missing = 0;
   for (int k = 0; k < n; ++k) {
     if (const SolarCoordinates* known = memo.find(julianDay[k], side, parts[k])) {
@@ -515,19 +524,18 @@ void SolarCoordinates::fill(const double* julianDay, const SunPart* parts, int n
       continue;
     }
     days[missing] = julianDay[k];
+    part[missing] = parts[k];
     whole[missing] = parts[k] == SunPart::whole;
-    lane[missing++] = k;
+    into[missing++] = out + k;
   }
   if (missing == 0) return;
-  SolarCoordinates computed[kMostSuns];
   if (side == Side::app) {
-    fillSuns<Side::app>(computed, days, whole, missing);
+    fillSuns<Side::app>(into, days, whole, missing);
   } else {
-    fillSuns<Side::extension>(computed, days, whole, missing);
+    fillSuns<Side::extension>(into, days, whole, missing);
   }
   for (int i = 0; i < missing; ++i) {
-    out[lane[i]] = computed[i];
-    memo.keep(days[i], side, parts[lane[i]], computed[i]);
+    memo.keep(days[i], side, part[i], into[i]->declination, into[i]->rightAscension, into[i]->apparentSiderealTime);
   }
 }
 

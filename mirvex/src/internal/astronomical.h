@@ -97,8 +97,9 @@ struct Astronomical {
     bool afterTransit;
     double angle, H0, cosH0;
   };
-  // The ask of correctedHourAngle(track, afterTransit, angle) with the angle's sine.
-  static Ask ask(const Track& track, bool afterTransit, double angle, double sinAngle);
+  // The ask of correctedHourAngle(track, afterTransit, angle) with the angle's sine, into
+  // `out` (asks are filled in place: a copy of one just written stalls the processor).
+  static void ask(const Track& track, bool afterTransit, double angle, double sinAngle, Ask& out);
   // Each ask's hours into hours[k]. The searches are taken side by side, step by step across
   // them: they are independent, and the processor overlaps them. Each gives what it gives alone.
   static void searchHourAngles(const Ask* asks, int n, double* hours);

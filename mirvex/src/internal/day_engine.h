@@ -117,25 +117,22 @@ std::optional<SixTimes<typename Clock::Instant>> computeDayWith(const Coordinate
   // set), the twilights and Asr.
   Astronomical::Ask asks[8];
   int n = 0;
-  asks[n++] = solarTime.horizonAsk(false);
-  asks[n++] = solarTime.horizonAsk(true);
-  asks[n++] = next.horizonAsk(false);
-  if constexpr (Clock::kWholeTomorrow) asks[n++] = next.horizonAsk(true);
-  const int fajrAsk = n++;
-  asks[fajrAsk] = solarTime.hourAngleAsk(-rules.fajrAngle, false);
+  solarTime.horizonAsk(false, asks[n++]);
+  solarTime.horizonAsk(true, asks[n++]);
+  next.horizonAsk(false, asks[n++]);
+  if constexpr (Clock::kWholeTomorrow) next.horizonAsk(true, asks[n++]);
+  const int fajrAsk = n;
+  solarTime.hourAngleAsk(-rules.fajrAngle, false, asks[n++]);
   int ishaAsk = -1, maghribAsk = -1, asrAsk = -1;
   if (rules.ishaInterval < 1 && rules.ishaAngle) {
-    ishaAsk = n++;
-    asks[ishaAsk] = solarTime.hourAngleAsk(-*rules.ishaAngle, true);
+    ishaAsk = n;
+    solarTime.hourAngleAsk(-*rules.ishaAngle, true, asks[n++]);
   }
   if (rules.maghribAngle) {
-    maghribAsk = n++;
-    asks[maghribAsk] = solarTime.hourAngleAsk(-*rules.maghribAngle, true);
+    maghribAsk = n;
+    solarTime.hourAngleAsk(-*rules.maghribAngle, true, asks[n++]);
   }
-  if (auto ask = solarTime.afternoonAsk(rules.shadow)) {
-    asrAsk = n++;
-    asks[asrAsk] = *ask;
-  }
+  if (solarTime.afternoonAsk(rules.shadow, asks[n])) asrAsk = n++;
   double hours[8];
   Astronomical::searchHourAngles(asks, n, hours);
 

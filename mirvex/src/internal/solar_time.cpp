@@ -74,18 +74,16 @@ SolarTime::SolarTime(const Coordinates& observer, HourAngleCorrection correction
   horizonCosH0_ = (kSinHorizon - b.sinLatitude * b.sinDeclination) / (b.cosLatitude * b.cosDeclination);
   horizonH0_ = std::acos(horizonCosH0_) * kR2D;
   if (searched == Searched::none) return;
-  const Astronomical::Ask asks[2] = {horizonAsk(false), horizonAsk(true)};
+  Astronomical::Ask asks[2];
+  horizonAsk(false, asks[0]);
+  horizonAsk(true, asks[1]);
   double hours[2];
   Astronomical::searchHourAngles(asks, searched == Searched::riseAndSet ? 2 : 1, hours);
   sunrise = hours[0];
   if (searched == Searched::riseAndSet) sunset = hours[1];
 }
 
-Astronomical::Ask SolarTime::horizonAsk(bool afterTransit) const {
-  return {&track_, afterTransit, kHorizon, horizonH0_, horizonCosH0_};
-}
-
-Astronomical::Ask SolarTime::hourAngleAsk(double angle, bool afterTransit) const {
+void SolarTime::hourAngleAsk(double angle, bool afterTransit, Astronomical::Ask& out) const {
   // A method's twilight angles come back on every day asked for: the last few sines are kept.
   struct Kept {
     double angle, sine;
@@ -93,37 +91,39 @@ Astronomical::Ask SolarTime::hourAngleAsk(double angle, bool afterTransit) const
   thread_local Kept kept[4] = {{kNoHour, 0}, {kNoHour, 0}, {kNoHour, 0}, {kNoHour, 0}};
   thread_local unsigned next = 0;
   for (const Kept& k : kept) {
-    if (k.angle == angle) return Astronomical::ask(track_, afterTransit, angle, k.sine);
+    if (k.angle == angle) return Astronomical::ask(track_, afterTransit, angle, k.sine, out);
   }
   const double sine = std::sin(angle * kD2R);
   kept[next++ % 4] = {angle, sine};
-  return Astronomical::ask(track_, afterTransit, angle, sine);
+  Astronomical::ask(track_, afterTransit, angle, sine, out);
 }
 
 double SolarTime::hourAngle(double angle, bool afterTransit) const {
-  const Astronomical::Ask ask = hourAngleAsk(angle, afterTransit);
+  Astronomical::Ask ask;
+  hourAngleAsk(angle, afterTransit, ask);
   double hours;
   Astronomical::searchHourAngles(&ask, 1, &hours);
   return hours;
 }
 
-std::optional<Astronomical::Ask> SolarTime::afternoonAsk(ShadowLength shadowLength) const {
+bool SolarTime::afternoonAsk(ShadowLength shadowLength, Astronomical::Ask& out) const {
   double tangent = std::fabs(observer.latitude - solar.declination);
   double inverse = shadowLength.value + std::tan(tangent * kD2R);
   double angle = std::atan(1.0 / inverse) * kR2D;
   // Asr's angle changes from day to day: its sine is not kept.
   if (hourAngleCorrection == HourAngleCorrection::iterative) {
-    if (angle <= kMinimumAsrAltitude) return std::nullopt;
+    if (angle <= kMinimumAsrAltitude) return false;
     // The noon altitude, altitudeOfCelestialBody(φ, δ, 0), from the sines and cosines at hand.
     // It is 90° − |φ − δ| within far less than a degree, so an angle a degree below that is
     // under it.
     if (angle > 89 - tangent) {
       const Astronomical::Basis& b = track_.basis;
       double noon = std::asin(b.sinLatitude * b.sinDeclination + b.cosLatitude * b.cosDeclination * 1.0) * kR2D;
-      if (angle > noon) return std::nullopt;
+      if (angle > noon) return false;
     }
   }
-  return Astronomical::ask(track_, true, angle, std::sin(angle * kD2R));
+  Astronomical::ask(track_, true, angle, std::sin(angle * kD2R), out);
+  return true;
 }
 
 double SolarTime::afternoonOf(double t) const {
@@ -136,10 +136,10 @@ double SolarTime::afternoonOf(double t) const {
 }
 
 double SolarTime::afternoon(ShadowLength shadowLength) const {
-  const std::optional<Astronomical::Ask> ask = afternoonAsk(shadowLength);
-  if (!ask) return kNoHour;
+  Astronomical::Ask ask;
+  if (!afternoonAsk(shadowLength, ask)) return kNoHour;
   double hours;
-  Astronomical::searchHourAngles(&*ask, 1, &hours);
+  Astronomical::searchHourAngles(&ask, 1, &hours);
   return afternoonOf(hours);
 }
 

@@ -3,7 +3,6 @@
 // and the hours (decimal, after midnight UTC) of transit, rise, set and any other altitude.
 
 #include <cmath>
-#include <optional>
 
 #include "core/date_time.h"
 #include "mirvex/src/calculation_vocabulary.h"
@@ -65,12 +64,18 @@ class SolarTime {
 
   // Whether the Sun crosses the horizon on the day (else `sunrise` and `sunset` are NaN).
   bool risesAndSets() const { return !std::isnan(horizonH0_); }
-  // The searches of sunrise (afterTransit false), sunset and hourAngle.
-  Astronomical::Ask horizonAsk(bool afterTransit) const;
-  Astronomical::Ask hourAngleAsk(double angle, bool afterTransit) const;
-  // afternoon's search; nothing where afternoon is NaN without one. afternoonOf(hours) is
+  // The searches of sunrise (afterTransit false), sunset and hourAngle, into `out`.
+  void horizonAsk(bool afterTransit, Astronomical::Ask& out) const {
+    out.track = &track_;
+    out.afterTransit = afterTransit;
+    out.angle = -50.0 / 60.0;  // refraction and the Sun's radius
+    out.H0 = horizonH0_;
+    out.cosH0 = horizonCosH0_;
+  }
+  void hourAngleAsk(double angle, bool afterTransit, Astronomical::Ask& out) const;
+  // afternoon's search; false where afternoon is NaN without one. afternoonOf(hours) is
   // afternoon from what the search gave.
-  std::optional<Astronomical::Ask> afternoonAsk(ShadowLength shadowLength) const;
+  bool afternoonAsk(ShadowLength shadowLength, Astronomical::Ask& out) const;
   double afternoonOf(double searched) const;
 
   Coordinates observer;
