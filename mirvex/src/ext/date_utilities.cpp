@@ -63,7 +63,10 @@ std::optional<Instant> instantOf(const DateComponents& c) {
     return std::nullopt;
   }
   int64_t days = core::civil::daysFromCivil(year, month, day);
-  if (beyond(core::civil::civilFromDays(days).year, kMaxYear)) return std::nullopt;
+  // The rolled-over day within the supported years, by its number.
+  static const int64_t kFirstDay = core::civil::daysFromCivil(-kMaxYear, 1, 1);
+  static const int64_t kLastDay = core::civil::daysFromCivil(kMaxYear, 12, 31);
+  if (days < kFirstDay || days > kLastDay) return std::nullopt;
   double seconds = static_cast<double>(days) * kSecondsPerDay;
   int64_t hour = c.hour.value_or(0), minute = c.minute.value_or(0), second = c.second.value_or(0);
   if (beyond(hour, int64_t{1} << 40) || beyond(minute, int64_t{1} << 40) || beyond(second, int64_t{1} << 40)) {
@@ -119,44 +122,6 @@ std::optional<Instant> timeOfDay(Instant midnight, double hours, TimePrecision p
   // One rounding from the exact microsecond count: the nearest double to the instant.
   auto startMicros = static_cast<int64_t>(midnight) * 1000000;
   return static_cast<double>(startMicros + u) / 1e6;
-}
-
-Instant rounded(Instant t, MinuteRounding mode, TimePrecision precision) {
-  // Beyond what 64 bits of microseconds hold the calendar cannot rebuild the instant.
-  if (!(std::fabs(t) < 9e12)) return t;
-  if (precision == TimePrecision::wholeSeconds) {
-    auto s = static_cast<int64_t>(std::floor(t));
-    int64_t r = core::civil::floorMod(s, 60);
-    int64_t f = s - r;
-    switch (mode) {
-      case MinuteRounding::nearest:
-        return static_cast<double>(r >= 30 ? f + 60 : f);
-      case MinuteRounding::up:
-        return static_cast<double>(r > 0 ? f + 60 : f);
-      case MinuteRounding::down:
-        return static_cast<double>(f);
-      case MinuteRounding::none:
-        break;
-    }
-    return static_cast<double>(s);
-  }
-  int64_t u = std::llround(t * 1e6);
-  int64_t r = core::civil::floorMod(u, 60000000);
-  int64_t f = u - r;
-  switch (mode) {
-    case MinuteRounding::nearest:
-      u = r >= 30000000 ? f + 60000000 : f;
-      break;
-    case MinuteRounding::up:
-      u = r != 0 ? f + 60000000 : f;
-      break;
-    case MinuteRounding::down:
-      u = f;
-      break;
-    case MinuteRounding::none:
-      break;
-  }
-  return static_cast<double>(u) / 1e6;
 }
 
 double julianDay(const DateComponents& c) {
