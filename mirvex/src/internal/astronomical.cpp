@@ -37,10 +37,20 @@ void sinCos(double x, double& sine, double& cosine) {
 constexpr double kSmallTurn = 0.02;
 // |cos H0| below which an hour-angle search is far from grazing.
 constexpr double kSteadyCosine = 0.98;
+// kMultiplied takes each term by a multiplication instead of a division, which differs in the
+// last bit at most: for the steady searches, whose times do not turn on the last bits and
+// whose steps the divisions would mostly be.
+template <bool kMultiplied = false>
 void turned(double sinX, double cosX, double d, double& sine, double& cosine) {
   const double d2 = d * d;
-  const double sinD = d * (1 - d2 / 6 * (1 - d2 / 20 * (1 - d2 / 42)));
-  const double cosD = 1 - d2 / 2 * (1 - d2 / 12 * (1 - d2 / 30 * (1 - d2 / 56)));
+  double sinD, cosD;
+  if constexpr (kMultiplied) {
+    sinD = d * (1 - d2 * (1.0 / 6) * (1 - d2 * (1.0 / 20) * (1 - d2 * (1.0 / 42))));
+    cosD = 1 - d2 * 0.5 * (1 - d2 * (1.0 / 12) * (1 - d2 * (1.0 / 30) * (1 - d2 * (1.0 / 56))));
+  } else {
+    sinD = d * (1 - d2 / 6 * (1 - d2 / 20 * (1 - d2 / 42)));
+    cosD = 1 - d2 / 2 * (1 - d2 / 12 * (1 - d2 / 30 * (1 - d2 / 56)));
+  }
   sine = sinX * cosD + cosX * sinD;
   cosine = cosX * cosD - sinX * sinD;
 }
@@ -322,7 +332,7 @@ void Astronomical::searchHourAngles(const Ask* asks, int n, double* hours) {
       // altitudeOfCelestialBody(φ, δ, H) with the latitude's sine and cosine at hand.
       const double dDelta = step * kD2R;
       if (steady[k] && std::fabs(dDelta) < kSmallTurn) {
-        turned(t.basis.sinDeclination, t.basis.cosDeclination, dDelta, sinDelta[k], cosDelta[k]);
+        turned<true>(t.basis.sinDeclination, t.basis.cosDeclination, dDelta, sinDelta[k], cosDelta[k]);
       } else {
         sinCos(delta * kD2R, sinDelta[k], cosDelta[k]);
       }
@@ -331,7 +341,7 @@ void Astronomical::searchHourAngles(const Ask* asks, int n, double* hours) {
       // subtracting 360 · round(−0) makes it).
       dH = std::fabs(dH) < 179 ? (dH + 0.0) * kD2R : (dH - 360 * std::round(dH / 360)) * kD2R;
       if (steady[k] && std::fabs(dH) < kSmallTurn) {
-        turned(sinLastH[k], cosLastH[k], dH, sinH[k], cosH[k]);
+        turned<true>(sinLastH[k], cosLastH[k], dH, sinH[k], cosH[k]);
       } else {
         sinCos(H * kD2R, sinH[k], cosH[k]);
       }
