@@ -257,14 +257,8 @@ double Astronomical::correctedHourAngle(const Coordinates& observer, bool afterT
 }
 
 double Astronomical::correctedHourAngle(const Track& t, bool afterTransit, double angle) {
-  // Rise and set, three of a day's hour angles, share the horizon's sine.
-  static const double kSinHorizon = sinDeg(-50.0 / 60.0);
-  return correctedHourAngle(t, afterTransit, angle, angle == -50.0 / 60.0 ? kSinHorizon : sinDeg(angle));
-}
-
-double Astronomical::correctedHourAngle(const Track& t, bool afterTransit, double angle, double sinAngle) {
   Ask one;
-  ask(t, afterTransit, angle, sinAngle, one);
+  ask(t, afterTransit, angle, sinDeg(angle), one);
   double hours;
   searchHourAngles(&one, 1, &hours);
   return hours;
@@ -280,13 +274,6 @@ void Astronomical::ask(const Track& t, bool afterTransit, double angle, double s
   out.angle = angle;
   out.H0 = std::acos(cosH0) * kR2D;
   out.cosH0 = cosH0;
-}
-
-double Astronomical::searchHourAngle(const Track& t, bool afterTransit, double angle, double H0, double cosH0) {
-  const Ask one{&t, afterTransit, angle, H0, cosH0};
-  double hours;
-  searchHourAngles(&one, 1, &hours);
-  return hours;
 }
 
 void Astronomical::searchHourAngles(const Ask* asks, int n, double* hours) {

@@ -87,8 +87,6 @@ struct Astronomical {
                      double nextDeclination);
   static double correctedTransit(const Track& track);
   static double correctedHourAngle(const Track& track, bool afterTransit, double angle);
-  // The same with the angle's sine at hand.
-  static double correctedHourAngle(const Track& track, bool afterTransit, double angle, double sinAngle);
   // One of correctedHourAngle's searches: on the day of `track`, before or after transit, for
   // the altitude `angle`, from the hour angle H0 (degrees) at which the Sun would be there on
   // the day's declination, and its cosine (hour angles of one altitude share them).
@@ -103,7 +101,6 @@ struct Astronomical {
   // Each ask's hours into hours[k]. The searches are taken side by side, step by step across
   // them: they are independent, and the processor overlaps them. Each gives what it gives alone.
   static void searchHourAngles(const Ask* asks, int n, double* hours);
-  static double searchHourAngle(const Track& track, bool afterTransit, double angle, double H0, double cosH0);
   // y2 today, y1 yesterday, y3 tomorrow; n the fraction of the day.
   static double interpolate(double y2, double y1, double y3, double n) {
     double a = y2 - y1;
