@@ -43,8 +43,8 @@ DateTime CalendarUtil::resolveTime(int64_t year, int64_t month, int64_t day) {
   // A day of a month of a year well within a date-time's reach, as almost every caller asks:
   // DateTime::utc's day number without its wide arithmetic and range checks.
   if (month >= 1 && month <= 12 && day >= 1 && day <= 31 && year >= -200000 && year <= 200000) {
-    return DateTime::fromMicrosecondsSinceEpoch(core::civil::daysFromCivil(year, month, day) * Duration::kMicrosPerDay,
-                                                true);
+    return DateTime::fromMicrosecondsSinceEpoch(
+        core::civil::daysFromCivil(year, month, day) * Duration::kMicrosPerDay, true);
   }
   return DateTime::utc(year, month, day);
 }

@@ -112,9 +112,7 @@ double Astronomical::meanSolarLongitude(double T) {
   return unwound(280.4664567 + 36000.76983 * T + 0.0003032 * T * T);
 }
 
-double Astronomical::meanLunarLongitude(double T) {
-  return unwound(218.3165 + 481267.8813 * T);
-}
+double Astronomical::meanLunarLongitude(double T) { return unwound(218.3165 + 481267.8813 * T); }
 
 double Astronomical::ascendingLunarNodeLongitude(double T) {
   return unwound(125.04452 - 1934.136261 * T + 0.0020708 * T * T + T * T * T / 450000.0);
@@ -193,8 +191,9 @@ double Astronomical::approximateTransit(HourAngleCorrection mode, double longitu
 double Astronomical::correctedTransit(double approximateTransit, double longitude, double siderealTime,
                                       double rightAscension, double previousRightAscension,
                                       double nextRightAscension) {
-  return correctedTransit(track({}, HourAngleCorrection::iterative, approximateTransit, longitude, siderealTime,
-                                rightAscension, previousRightAscension, nextRightAscension, 0, 0, 0));
+  return correctedTransit(track({}, HourAngleCorrection::iterative, approximateTransit, longitude,
+                                siderealTime, rightAscension, previousRightAscension, nextRightAscension, 0,
+                                0, 0));
 }
 
 double Astronomical::correctedTransit(const Track& t) {
@@ -221,10 +220,11 @@ Astronomical::Basis Astronomical::basis(double latitude, double declination) {
   return b;
 }
 
-Astronomical::Track Astronomical::track(const Basis& basis, HourAngleCorrection mode, double approximateTransit,
-                                        double longitude, double siderealTime, double rightAscension,
-                                        double previousRightAscension, double nextRightAscension,
-                                        double declination, double previousDeclination, double nextDeclination) {
+Astronomical::Track Astronomical::track(const Basis& basis, HourAngleCorrection mode,
+                                        double approximateTransit, double longitude, double siderealTime,
+                                        double rightAscension, double previousRightAscension,
+                                        double nextRightAscension, double declination,
+                                        double previousDeclination, double nextDeclination) {
   Track t;
   t.basis = basis;
   t.mode = mode;
@@ -392,8 +392,8 @@ constexpr int kMostSuns = 4;
 template <Side S>
 void fillSuns(SolarCoordinates* const* out, const double* julianDay, const bool* whole, int n) {
   double T[kMostSuns], T3[kMostSuns], L0[kMostSuns], sinM[kMostSuns], cosM[kMostSuns], sinO[kMostSuns],
-      cosO[kMostSuns], lambda[kMostSuns], epsilonApparent[kMostSuns], sinEpsilon[kMostSuns], cosEpsilon[kMostSuns],
-      sinLambda[kMostSuns], cosLambda[kMostSuns];
+      cosO[kMostSuns], lambda[kMostSuns], epsilonApparent[kMostSuns], sinEpsilon[kMostSuns],
+      cosEpsilon[kMostSuns], sinLambda[kMostSuns], cosLambda[kMostSuns];
   for (int k = 0; k < n; ++k) {
     T[k] = (julianDay[k] - 2451545.0) / 36525;
     T3[k] = cube<S>(T[k]);
@@ -407,12 +407,13 @@ void fillSuns(SolarCoordinates* const* out, const double* julianDay, const bool*
     const double sin2M = 2 * sinM[k] * cosM[k];
     const double sin3M = sinM[k] * (3 - 4 * sinM[k] * sinM[k]);
     const double t = T[k];
-    double center = (1.914602 - 0.004817 * t - 0.000014 * t * t) * sinM[k] + (0.019993 - 0.000101 * t) * sin2M +
-                    0.000289 * sin3M;
+    double center = (1.914602 - 0.004817 * t - 0.000014 * t * t) * sinM[k] +
+                    (0.019993 - 0.000101 * t) * sin2M + 0.000289 * sin3M;
     lambda[k] = unwound(L0[k] + center - 0.00569 - 0.00478 * sinO[k]) * kD2R;
     // The app's series multiplies the coefficient in first: ((c·T)·T)·T.
-    double epsilon0 = S == Side::app ? Astronomical::meanObliquityOfTheEcliptic(t)
-                                     : 23.439291 - 0.013004167 * t - 0.0000001639 * t * t + 0.0000005036 * T3[k];
+    double epsilon0 = S == Side::app
+                          ? Astronomical::meanObliquityOfTheEcliptic(t)
+                          : 23.439291 - 0.013004167 * t - 0.0000001639 * t * t + 0.0000005036 * T3[k];
     epsilonApparent[k] = (epsilon0 + 0.00256 * cosO[k]) * kD2R;
   }
   for (int k = 0; k < n; ++k) {
@@ -437,8 +438,8 @@ void fillSuns(SolarCoordinates* const* out, const double* julianDay, const bool*
     sinCos(2 * Lp * kD2R, sin2Lp, cos2Lp);
     const double sin2Omega = 2 * sinOmega * cosOmega;
     const double cos2Omega = (cosOmega - sinOmega) * (cosOmega + sinOmega);
-    double dPsi =
-        (-17.2 / 3600) * sinOmega - (1.32 / 3600) * sin2L0 - (0.23 / 3600) * sin2Lp + (0.21 / 3600) * sin2Omega;
+    double dPsi = (-17.2 / 3600) * sinOmega - (1.32 / 3600) * sin2L0 - (0.23 / 3600) * sin2Lp +
+                  (0.21 / 3600) * sin2Omega;
     double dEpsilon =
         (9.2 / 3600) * cosOmega + (0.57 / 3600) * cos2L0 + (0.10 / 3600) * cos2Lp - (0.09 / 3600) * cos2Omega;
     // The true obliquity (mean plus nutation), not the apparent one.
@@ -504,7 +505,8 @@ class SunMemo {
 
 // Here rather than beside SolarTime so that the Astronomical steps inline into it and the
 // compiler pairs the sines and cosines of equal angles.
-void SolarCoordinates::fill(const double* julianDay, const SunPart* parts, int n, Side side, SolarCoordinates* out) {
+void SolarCoordinates::fill(const double* julianDay, const SunPart* parts, int n, Side side,
+                            SolarCoordinates* out) {
   for (; n > kMostSuns; n -= kMostSuns, julianDay += kMostSuns, parts += kMostSuns, out += kMostSuns) {
     fill(julianDay, parts, kMostSuns, side, out);
   }
@@ -532,10 +534,13 @@ void SolarCoordinates::fill(const double* julianDay, const SunPart* parts, int n
     fillSuns<Side::extension>(into, days, whole, missing);
   }
   for (int i = 0; i < missing; ++i) {
-    memo.keep(days[i], side, part[i], into[i]->declination, into[i]->rightAscension, into[i]->apparentSiderealTime);
+    memo.keep(days[i], side, part[i], into[i]->declination, into[i]->rightAscension,
+              into[i]->apparentSiderealTime);
   }
 }
 
-SolarCoordinates::SolarCoordinates(double julianDay, Side side, SunPart part) { fill(&julianDay, &part, 1, side, this); }
+SolarCoordinates::SolarCoordinates(double julianDay, Side side, SunPart part) {
+  fill(&julianDay, &part, 1, side, this);
+}
 
 }  // namespace mirvex

@@ -81,10 +81,10 @@ struct Astronomical {
     double rightAscension, rightAscensionSum, rightAscensionTurn;
     double declination, declinationSum, declinationTurn;
   };
-  static Track track(const Basis& basis, HourAngleCorrection mode, double approximateTransit, double longitude,
-                     double siderealTime, double rightAscension, double previousRightAscension,
-                     double nextRightAscension, double declination, double previousDeclination,
-                     double nextDeclination);
+  static Track track(const Basis& basis, HourAngleCorrection mode, double approximateTransit,
+                     double longitude, double siderealTime, double rightAscension,
+                     double previousRightAscension, double nextRightAscension, double declination,
+                     double previousDeclination, double nextDeclination);
   static double correctedTransit(const Track& track);
   static double correctedHourAngle(const Track& track, bool afterTransit, double angle);
   // One of correctedHourAngle's searches: on the day of `track`, before or after transit, for

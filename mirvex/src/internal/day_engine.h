@@ -111,8 +111,8 @@ std::optional<SixTimes<typename Clock::Instant>> computeDayWith(const Coordinate
       SolarTime::unsearched(coordinates, rules.correction, sun.yesterday, sun.today, sun.tomorrow, true);
   // Most days that fail (polar day and night) fail here, before tomorrow is looked at.
   if (!solarTime.risesAndSets()) return std::nullopt;
-  const SolarTime next = SolarTime::unsearched(coordinates, rules.correction, sun.today, sun.tomorrow, sun.after,
-                                               Clock::kWholeTomorrow);
+  const SolarTime next = SolarTime::unsearched(coordinates, rules.correction, sun.today, sun.tomorrow,
+                                               sun.after, Clock::kWholeTomorrow);
   // The day's hour angles searched for together: today's rise and set, tomorrow's rise (and
   // set), the twilights and Asr.
   Astronomical::Ask asks[8];

@@ -34,7 +34,8 @@ const RoundingRule& RoundingRule::of(Rounding rounding) {
   return kNearest;
 }
 
-std::optional<DateTime> RoundingRule::instantOfFields(const DateTime& date, double hours, TimePrecision precision) {
+std::optional<DateTime> RoundingRule::instantOfFields(const DateTime& date, double hours,
+                                                      TimePrecision precision) {
   // Hours beyond two billion (a huge twilight angle) are no time of any day, and casting them to
   // a clock reading or a microsecond count would overflow.
   constexpr double kReachHours = 2e9;

@@ -29,7 +29,8 @@ struct RoundingRule {
 
   // With wholeSeconds the hours are floored to a second (TimeComponents), with microseconds to
   // a microsecond.
-  static std::optional<core::DateTime> instantAt(const core::DateTime& date, double hours, TimePrecision precision) {
+  static std::optional<core::DateTime> instantAt(const core::DateTime& date, double hours,
+                                                 TimePrecision precision) {
     // A day's usual case, here inline: whole seconds after a UTC midnight.
     const int64_t us = date.microsecondsSinceEpoch();
     if (precision == TimePrecision::wholeSeconds && date.isUtc() && us % core::Duration::kMicrosPerDay == 0) {

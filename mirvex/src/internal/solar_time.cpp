@@ -118,7 +118,8 @@ bool SolarTime::afternoonAsk(ShadowLength shadowLength, Astronomical::Ask& out) 
     // under it.
     if (angle > 89 - tangent) {
       const Astronomical::Basis& b = track_.basis;
-      double noon = std::asin(b.sinLatitude * b.sinDeclination + b.cosLatitude * b.cosDeclination * 1.0) * kR2D;
+      double noon =
+          std::asin(b.sinLatitude * b.sinDeclination + b.cosLatitude * b.cosDeclination * 1.0) * kR2D;
       if (angle > noon) return false;
     }
   }

@@ -87,7 +87,8 @@ class SolarTime {
  private:
   enum class Searched { riseAndSet, rise, none };
   SolarTime(const Coordinates& observer, HourAngleCorrection correction, const SolarCoordinates& prevSolar,
-            const SolarCoordinates& solar, const SolarCoordinates& nextSolar, bool withTransit, Searched searched);
+            const SolarCoordinates& solar, const SolarCoordinates& nextSolar, bool withTransit,
+            Searched searched);
   Astronomical::Track track_;
   double horizonH0_, horizonCosH0_;  // the horizon's hour angle (degrees) and its cosine
 };
