@@ -55,10 +55,17 @@ void turned(double sinX, double cosX, double d, double& sine, double& cosine) {
   cosine = cosX * cosD - sinX * sinD;
 }
 
-// DoubleUtil::unwindAngle without a division: x · (1/360) lies within three units in the last
-// place of x / 360, so the two have the same floor unless a whole number lies that close; there
-// the division is taken. Equal to unwindAngle bit for bit.
-double unwound(double x) {
+}  // namespace
+
+double DoubleUtil::unwindAngle(double x) {
+  double r = x - 360.0 * std::floor(x / 360.0);
+  // A tiny negative x rounds to 360 itself; that is the angle 0. No angle stays no angle.
+  return r >= 360.0 ? 0.0 : r;
+}
+
+// x · (1/360) lies within three units in the last place of x / 360, so the two have the same
+// floor unless a whole number lies that close; there the division is taken.
+double DoubleUtil::unwound(double x) {
   const double q = x * (1.0 / 360.0);
   if (std::fabs(q) < 1e6) {
     double n = static_cast<double>(static_cast<int64_t>(q));
@@ -68,15 +75,7 @@ double unwound(double x) {
       return r >= 360.0 ? 0.0 : r;
     }
   }
-  return DoubleUtil::unwindAngle(x);
-}
-
-}  // namespace
-
-double DoubleUtil::unwindAngle(double x) {
-  double r = x - 360.0 * std::floor(x / 360.0);
-  // A tiny negative x rounds to 360 itself; that is the angle 0. No angle stays no angle.
-  return r >= 360.0 ? 0.0 : r;
+  return unwindAngle(x);
 }
 
 double CalendricalHelper::julianDay(int year, int month, int day, double hours) {
@@ -109,17 +108,17 @@ double CalendricalHelper::julianDayByDate(const core::DateTime& t) {
 }
 
 double Astronomical::meanSolarLongitude(double T) {
-  return unwound(280.4664567 + 36000.76983 * T + 0.0003032 * T * T);
+  return DoubleUtil::unwound(280.4664567 + 36000.76983 * T + 0.0003032 * T * T);
 }
 
-double Astronomical::meanLunarLongitude(double T) { return unwound(218.3165 + 481267.8813 * T); }
+double Astronomical::meanLunarLongitude(double T) { return DoubleUtil::unwound(218.3165 + 481267.8813 * T); }
 
 double Astronomical::ascendingLunarNodeLongitude(double T) {
-  return unwound(125.04452 - 1934.136261 * T + 0.0020708 * T * T + T * T * T / 450000.0);
+  return DoubleUtil::unwound(125.04452 - 1934.136261 * T + 0.0020708 * T * T + T * T * T / 450000.0);
 }
 
 double Astronomical::meanSolarAnomaly(double T) {
-  return unwound(357.52911 + 35999.05029 * T - 0.0001537 * T * T);
+  return DoubleUtil::unwound(357.52911 + 35999.05029 * T - 0.0001537 * T * T);
 }
 
 double Astronomical::solarEquationOfTheCenter(double T, double M) {
@@ -134,7 +133,7 @@ double Astronomical::apparentSolarLongitude(double T, double L0) {
   double longitude = L0 + solarEquationOfTheCenter(T, meanSolarAnomaly(T));
   double omega = 125.04 - 1934.136 * T;
   double lambda = longitude - 0.00569 - 0.00478 * sinDeg(omega);
-  return unwound(lambda);
+  return DoubleUtil::unwound(lambda);
 }
 
 double Astronomical::apparentObliquityOfTheEcliptic(double T, double meanObliquity) {
@@ -148,7 +147,7 @@ double Astronomical::meanSiderealTime(double T) {
   double term2 = 360.98564736629 * (JD - 2451545);
   double term3 = 0.000387933 * T * T;
   double term4 = T * T * T / 38710000.0;
-  return unwound(term1 + term2 + term3 - term4);
+  return DoubleUtil::unwound(term1 + term2 + term3 - term4);
 }
 
 double Astronomical::nutationInLongitude(double L0, double Lp, double omega) {
@@ -198,9 +197,9 @@ double Astronomical::correctedTransit(double approximateTransit, double longitud
 
 double Astronomical::correctedTransit(const Track& t) {
   double m0 = t.approximateTransit;
-  double theta = unwound(t.siderealTime + 360.985647 * m0);
+  double theta = DoubleUtil::unwound(t.siderealTime + 360.985647 * m0);
   // interpolateAngles(α, α−1, α+1, m0), its steps' sum and difference kept.
-  double a = unwound(t.rightAscension + (m0 / 2) * (t.rightAscensionSum + m0 * t.rightAscensionTurn));
+  double a = DoubleUtil::unwound(t.rightAscension + (m0 / 2) * (t.rightAscensionSum + m0 * t.rightAscensionTurn));
   double H = theta - t.westLongitude - a;
   if (!(H >= -180 && H <= 180)) H = H - 360 * std::round(H / 360);
   return (m0 - H / 360) * 24;
@@ -231,8 +230,8 @@ Astronomical::Track Astronomical::track(const Basis& basis, HourAngleCorrection 
   t.approximateTransit = approximateTransit;
   t.westLongitude = longitude * -1;
   t.siderealTime = siderealTime;
-  const double a = unwound(rightAscension - previousRightAscension);
-  const double b = unwound(nextRightAscension - rightAscension);
+  const double a = DoubleUtil::unwound(rightAscension - previousRightAscension);
+  const double b = DoubleUtil::unwound(nextRightAscension - rightAscension);
   t.rightAscension = rightAscension;
   t.rightAscensionSum = a + b;
   t.rightAscensionTurn = b - a;
@@ -309,10 +308,10 @@ void Astronomical::searchHourAngles(const Ask* asks, int n, double* hours) {
     for (int j = 0; j < alive; ++j) {
       const int k = live[j];
       const Track& t = *asks[k].track;
-      double theta = unwound(t.siderealTime + 360.985647 * m[k]);
+      double theta = DoubleUtil::unwound(t.siderealTime + 360.985647 * m[k]);
       // interpolateAngles(α, α−1, α+1, m) and interpolate(δ, δ−1, δ+1, m), with the steps'
       // sums and differences kept, and the declination's step from δ.
-      double a = unwound(t.rightAscension + (m[k] / 2) * (t.rightAscensionSum + m[k] * t.rightAscensionTurn));
+      double a = DoubleUtil::unwound(t.rightAscension + (m[k] / 2) * (t.rightAscensionSum + m[k] * t.rightAscensionTurn));
       double step = (m[k] / 2) * (t.declinationSum + m[k] * t.declinationTurn);
       double delta = t.declination + step;
       double H = theta - t.westLongitude - a;
@@ -360,8 +359,8 @@ void Astronomical::searchHourAngles(const Ask* asks, int n, double* hours) {
 }
 
 double Astronomical::interpolateAngles(double y2, double y1, double y3, double n) {
-  double a = unwound(y2 - y1);
-  double b = unwound(y3 - y2);
+  double a = DoubleUtil::unwound(y2 - y1);
+  double b = DoubleUtil::unwound(y3 - y2);
   double c = b - a;
   return y2 + (n / 2) * (a + b + n * c);
 }
@@ -409,7 +408,7 @@ void fillSuns(SolarCoordinates* const* out, const double* julianDay, const bool*
     const double t = T[k];
     double center = (1.914602 - 0.004817 * t - 0.000014 * t * t) * sinM[k] +
                     (0.019993 - 0.000101 * t) * sin2M + 0.000289 * sin3M;
-    lambda[k] = unwound(L0[k] + center - 0.00569 - 0.00478 * sinO[k]) * kD2R;
+    lambda[k] = DoubleUtil::unwound(L0[k] + center - 0.00569 - 0.00478 * sinO[k]) * kD2R;
     // The app's series multiplies the coefficient in first: ((c·T)·T)·T.
     double epsilon0 = S == Side::app
                           ? Astronomical::meanObliquityOfTheEcliptic(t)
@@ -422,16 +421,16 @@ void fillSuns(SolarCoordinates* const* out, const double* julianDay, const bool*
   }
   for (int k = 0; k < n; ++k) {
     out[k]->declination = std::asin(sinEpsilon[k] * sinLambda[k]) * kR2D;
-    out[k]->rightAscension = unwound(std::atan2(cosEpsilon[k] * sinLambda[k], cosLambda[k]) * kR2D);
+    out[k]->rightAscension = DoubleUtil::unwound(std::atan2(cosEpsilon[k] * sinLambda[k], cosLambda[k]) * kR2D);
     out[k]->apparentSiderealTime = kNoHour;
   }
   for (int k = 0; k < n; ++k) {
     if (!whole[k]) continue;
     const double t = T[k];
     double Lp = Astronomical::meanLunarLongitude(t);
-    double omega = unwound(125.04452 - 1934.136261 * t + 0.0020708 * t * t + T3[k] / 450000.0);
+    double omega = DoubleUtil::unwound(125.04452 - 1934.136261 * t + 0.0020708 * t * t + T3[k] / 450000.0);
     double days = S == Side::app ? (t * 36525 + 2451545.0) - 2451545 : t * 36525;
-    double theta0 = unwound(280.46061837 + 360.98564736629 * days + 0.000387933 * t * t - T3[k] / 38710000.0);
+    double theta0 = DoubleUtil::unwound(280.46061837 + 360.98564736629 * days + 0.000387933 * t * t - T3[k] / 38710000.0);
     double sinOmega, cosOmega, sin2L0, cos2L0, sin2Lp, cos2Lp;
     sinCos(omega * kD2R, sinOmega, cosOmega);
     sinCos(2 * L0[k] * kD2R, sin2L0, cos2L0);

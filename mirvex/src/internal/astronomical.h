@@ -18,6 +18,8 @@ struct DoubleUtil {
   static constexpr double kRadiansToDegrees = 57.29577951308232;
   // x − 360·⌊x/360⌋, in [0, 360).
   static double unwindAngle(double x);
+  // unwindAngle's value, bit for bit, without its division: what the library's steps call.
+  static double unwound(double x);
 };
 
 struct CalendricalHelper {
