@@ -102,6 +102,8 @@ class MasjidPreviewSheetState : public ui::State<MasjidPreviewSheet> {
                                        .pillForeground = ink,
                                        .pinColor = night ? ui::Color(0xFFFFFFFF) : kSheetNavy,
                                        .pinGlyphColor = night ? std::optional(kNavy) : std::nullopt,
+                                       // The map's own controls stand below the Cancel and add pills.
+                                       .controlsTopInset = 12.0 + 44 + 8,
                                        .showsDirectionsControl = true,
                                        .height = mapHeight,
                                        .key = ui::Key("masjid_map_" + m.id)});
