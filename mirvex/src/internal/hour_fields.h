@@ -1,8 +1,8 @@
 #pragma once
 // A decimal hour cut into a clock reading as both faces cut it: whole hours ⌊x⌋, the whole
 // minutes of the rest, the whole seconds of what is left, each a floor. A day cuts seven hours
-// or more: the floors are taken here rather than called from the C library (which a build for
-// the baseline x86-64 cannot inline), and the usual hour's seconds in one step.
+// or more: the chain of floors is taken here rather than in calls to the C library (which a
+// build for the baseline x86-64 cannot inline), and the usual hour's seconds in one step.
 
 #include <cmath>
 #include <cstdint>

@@ -37,23 +37,17 @@ SolarTime::SolarTime(const core::DateTime& date, const Coordinates& observer, Ho
 SolarTime::SolarTime(const Coordinates& observer, HourAngleCorrection correction,
                      const SolarCoordinates& prevSolar, const SolarCoordinates& solar,
                      const SolarCoordinates& nextSolar)
-    : SolarTime(observer, correction, prevSolar, solar, nextSolar, true, Searched::riseAndSet) {}
-
-SolarTime SolarTime::sunriseOnly(const Coordinates& observer, HourAngleCorrection correction,
-                                 const SolarCoordinates& prevSolar, const SolarCoordinates& solar,
-                                 const SolarCoordinates& nextSolar) {
-  return SolarTime(observer, correction, prevSolar, solar, nextSolar, false, Searched::rise);
-}
+    : SolarTime(observer, correction, prevSolar, solar, nextSolar, true, true) {}
 
 SolarTime SolarTime::unsearched(const Coordinates& observer, HourAngleCorrection correction,
                                 const SolarCoordinates& prevSolar, const SolarCoordinates& solar,
                                 const SolarCoordinates& nextSolar, bool withTransit) {
-  return SolarTime(observer, correction, prevSolar, solar, nextSolar, withTransit, Searched::none);
+  return SolarTime(observer, correction, prevSolar, solar, nextSolar, withTransit, false);
 }
 
 SolarTime::SolarTime(const Coordinates& observer, HourAngleCorrection correction,
                      const SolarCoordinates& prevSolar, const SolarCoordinates& solar,
-                     const SolarCoordinates& nextSolar, bool withTransit, Searched searched)
+                     const SolarCoordinates& nextSolar, bool withTransit, bool searched)
     : observer(observer),
       solar(solar),
       prevSolar(prevSolar),
@@ -73,14 +67,14 @@ SolarTime::SolarTime(const Coordinates& observer, HourAngleCorrection correction
   const Astronomical::Basis& b = track_.basis;
   horizonCosH0_ = (kSinHorizon - b.sinLatitude * b.sinDeclination) / (b.cosLatitude * b.cosDeclination);
   horizonH0_ = std::acos(horizonCosH0_) * kR2D;
-  if (searched == Searched::none) return;
+  if (!searched) return;
   Astronomical::Ask asks[2];
   horizonAsk(false, asks[0]);
   horizonAsk(true, asks[1]);
   double hours[2];
-  Astronomical::searchHourAngles(asks, searched == Searched::riseAndSet ? 2 : 1, hours);
+  Astronomical::searchHourAngles(asks, 2, hours);
   sunrise = hours[0];
-  if (searched == Searched::riseAndSet) sunset = hours[1];
+  sunset = hours[1];
 }
 
 void SolarTime::hourAngleAsk(double angle, bool afterTransit, Astronomical::Ask& out) const {

@@ -44,10 +44,6 @@ class SolarTime {
   SolarTime(const Coordinates& observer, HourAngleCorrection correction, const SolarCoordinates& prevSolar,
             const SolarCoordinates& solar, const SolarCoordinates& nextSolar);
 
-  // Only `sunrise`; `transit` and `sunset` are NaN. For the next day's sunrise of a day.
-  static SolarTime sunriseOnly(const Coordinates& observer, HourAngleCorrection correction,
-                               const SolarCoordinates& prevSolar, const SolarCoordinates& solar,
-                               const SolarCoordinates& nextSolar);
   // Neither `sunrise` nor `sunset` (NaN; `transit` too unless withTransit), for a caller that
   // searches for them together with its other hour angles: the asks below, given to
   // Astronomical::searchHourAngles, give what the members and functions give. The asks point
@@ -85,10 +81,8 @@ class SolarTime {
   double transit, sunrise, sunset;  // NaN sunrise and sunset where the Sun stays up or down
 
  private:
-  enum class Searched { riseAndSet, rise, none };
   SolarTime(const Coordinates& observer, HourAngleCorrection correction, const SolarCoordinates& prevSolar,
-            const SolarCoordinates& solar, const SolarCoordinates& nextSolar, bool withTransit,
-            Searched searched);
+            const SolarCoordinates& solar, const SolarCoordinates& nextSolar, bool withTransit, bool searched);
   Astronomical::Track track_;
   double horizonH0_, horizonCosH0_;  // the horizon's hour angle (degrees) and its cosine
 };
