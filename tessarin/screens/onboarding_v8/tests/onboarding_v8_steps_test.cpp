@@ -107,7 +107,7 @@ class OnboardingV8StepPageTest : public testing::V9Test {
     for (const auto& call : plugin.calls()) n += call.method == "show" && call.arguments.value("id", 0) == 128;
     return n;
   }
-  FakeScope scope;
+  std::shared_ptr<FakeScope> scope = std::make_shared<FakeScope>();
   ui::BuildContext* context = nullptr;
   platform::testing::FakeHostChannel plugin{platform::LocalNotifications::kChannel};
   std::shared_ptr<platform::SharedPreferences> prefs;
@@ -125,7 +125,7 @@ TEST_F(OnboardingV8StepPageTest, IstijabahYesShowsTheDemoEachTimeAndTheAnswerSet
   t.pump();
   t.tap(ui::find::text("Next"));
   t.pump();
-  EXPECT_EQ(scope.nexts, 1);
+  EXPECT_EQ(scope->nexts, 1);
   EXPECT_EQ(prefs->getBool("istijabahNotifications"), false);
   EXPECT_EQ(prefs->getBool("istijabahOn"), false);
 }
@@ -135,14 +135,14 @@ TEST_F(OnboardingV8StepPageTest, GenderMayBeSkippedAndThePickerRecordsTheAthan) 
   show(t, StepId::genderQuestion);
   t.tap(ui::find::text("Next"));
   t.pump();
-  EXPECT_EQ(scope.nexts, 1);
+  EXPECT_EQ(scope->nexts, 1);
   EXPECT_FALSE(prefs->containsKey("onboarding_question_gender"));
 
   show(t, StepId::athanPrayerPicker);
   t.tap(ui::find::text("Next"));
   t.pump();
   EXPECT_EQ(prefs->getString("onboarding_v4_athan_upsell"), "Yes");
-  EXPECT_EQ(scope.nexts, 2);
+  EXPECT_EQ(scope->nexts, 2);
 }
 
 }  // namespace
