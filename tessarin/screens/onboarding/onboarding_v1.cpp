@@ -327,7 +327,8 @@ class ShellState final : public ui::State<Onboarding> {
   OnboardingV1Report report() {
     const int count = int(views_.size());
     const int index = std::clamp(int(index_), 0, std::max(0, count - 1));
-    return {count ? views_[std::size_t(index)] : "", index, count, [this](int p) { controller_->jumpToPage(p); }};
+    return {count ? views_[std::size_t(index)] : "", index, count, [this](int p) { controller_->jumpToPage(p); },
+            controller_->page().value_or(index)};
   }
 
  private:

@@ -56,7 +56,8 @@ class CoordinatorState final : public ui::State<OnboardingV2Coordinator> {
   }
 
   OnboardingLegacyPagerReport report() {
-    return {kViews[index_], index_, OnboardingV2Coordinator::kPages, [this](int p) { controller_->jumpToPage(p); }};
+    return {kViews[index_], index_, OnboardingV2Coordinator::kPages, [this](int p) { controller_->jumpToPage(p); },
+            controller_->page().value_or(index_)};
   }
 
  private:

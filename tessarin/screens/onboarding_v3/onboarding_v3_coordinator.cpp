@@ -64,6 +64,7 @@ class CoordinatorState final : public ui::State<OnboardingV3Coordinator> {
             transitioning_,
             opacity_,
             offset_,
+            pageController_->page().value_or(viewModel_->currentPage()),
             [this](const std::string& id) { return handleJumpToStep(id); }};
   }
 

@@ -60,7 +60,8 @@ class CoordinatorState final : public ui::State<OnboardingV5Coordinator> {
   std::optional<OnboardingV5PagerReport> report() {
     if (loading_) return std::nullopt;
     return OnboardingV5PagerReport{viewModel_->currentStepId(), viewModel_->currentPage(), viewModel_->totalSteps(),
-                                   transitioning_, opacity_, offset_, navigation()};
+                                   transitioning_, opacity_, offset_, navigation(),
+                                   pageController_->page().value_or(viewModel_->currentPage())};
   }
 
  private:
