@@ -196,6 +196,8 @@ int onboardingWalkCommand(const std::vector<std::string_view>& args) {
     installNativeHost();
     ScreenTimeHost screenTime;
     screenTime.install();
+    // The user picks two apps in the system's picker (the Orvessa set-up asks).
+    screenTime.pickerChoice = platform::FamilyActivitySelection{.applicationTokens = {"app.instagram", "app.tiktok"}};
     walk::WalkPhone phone(loop, {.language = o.lang, .latitude = latitude, .longitude = longitude});
     const auto path = *walk::pathOf(o.flow, o.path);
     if (!phone.start(o.flow, path)) {

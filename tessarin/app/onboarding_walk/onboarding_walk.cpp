@@ -139,7 +139,7 @@ bool readsFirst(const std::string& label, const std::string& text) {
   if (label == text) return true;
   if (label.size() <= text.size() || label.compare(0, text.size(), text) != 0) return false;
   const std::string_view rest = std::string_view(label).substr(text.size());
-  return rest[0] == '\n' || rest.starts_with(". ") || rest.starts_with(", ") || rest.starts_with("\u060C");
+  return rest[0] == '\n' || rest.starts_with(". ");
 }
 
 // The node that takes a tap for one of `texts`, in their order.
@@ -157,12 +157,14 @@ const ui::SemanticsNode* tappable(const ui::SemanticsNode& tree, const std::vect
       }
       continue;
     }
-    const auto* node = tree.find([&](const ui::SemanticsNode& n) {
+    // Of two controls that read the same, the later in reading order: a sheet over its page, a
+    // page's own button under a picture that reads like it.
+    const auto nodes = tree.findAll([&](const ui::SemanticsNode& n) {
       return n.hasAction(ui::SemanticsAction::tap) && readsFirst(n.label, text);
     });
-    if (node) {
+    if (!nodes.empty()) {
       found = text;
-      return node;
+      return nodes.back();
     }
   }
   return nullptr;
@@ -332,7 +334,45 @@ Answer defaultAnswer(Flow flow, const std::string& step) {
 
 std::vector<Path> pathsOf(Flow flow) {
   std::vector<Path> paths{{.name = "default"}, {.name = "back-and-forth", .backAndForth = true}};
-  (void)flow;
+  // The set-up sheets the feature questions open on "Yes", played through.
+  const Answer fajrAlarm{"@onboardingYes", "@onboardingFajrAllowPermissionLabel", "@smartAlarmSchedule"};
+  const Answer orvessa{"@onboardingYes", "@onboardingOrvessaPermissionContinueLabel", "@onboardingOrvessaSelectApps"};
+  switch (flow) {
+    case Flow::v9:
+      paths.push_back({.name = "fajr-alarm", .answers = {{"fajr_easier_question", fajrAlarm}}});
+      paths.push_back({.name = "orvessa", .answers = {{"orvessa_setup_question", orvessa}}});
+      break;
+    case Flow::v8:
+    case Flow::v4:
+    case Flow::v5: {
+      // Their steps after the discovery question are reached only by a flow under way there (an
+      // earlier version's resume point): the walk goes on from one.
+      const std::string key = flow == Flow::v5 ? "onboardingV5LastStepId" : "onboardingV4LastStepId";
+      // What the start of the flow and its pages before the step left: the flow under way, the
+      // resume point, the place the location page stored.
+      auto resumedAt = [&](const std::string& step) {
+        core::Json prefs = {{"onboardingComplete", false}, {key, step},         {"latitude", 51.5074},
+                            {"longitude", -0.1278},        {"cityName", "London"}, {"countryCode", "gb"},
+                            {"countryName", "United Kingdom"}};
+        if (flow != Flow::v5) prefs["onboardingV8LastEngine"] = flow == Flow::v8 ? "v8" : "v4";
+        return prefs;
+      };
+      auto female = resumedAt("tracker_intro");
+      female["onboarding_question_gender"] = "Female";
+      paths.push_back({.name = "menstruation",
+                       .answers = {{"tracker_menstruation_mode", {"@onboardingYes"}}},
+                       .prefs = female});
+      paths.push_back({.name = "orvessa", .answers = {{"orvessa_setup_question", orvessa}}, .prefs = resumedAt("orvessa_intro")});
+      paths.push_back(
+          {.name = "fajr-alarm", .answers = {{"fajr_easier_question", fajrAlarm}}, .prefs = resumedAt("fajr_section_start")});
+      break;
+    }
+    case Flow::v3:
+      paths.push_back({.name = "fajr-alarm", .answers = {{"fajr_easier_question", {"@onboardingYes"}}}});
+      break;
+    case Flow::v2:
+    case Flow::v1: break;
+  }
   return paths;
 }
 
@@ -414,7 +454,7 @@ class Walker {
   }
 
   WalkResult walk() {
-    std::set<std::string> backedFrom;
+    std::set<std::string> backedFrom, passed;
     bool arrivedBackward = false;
     while (int(result_.pages.size()) < o_.maxPages) {
       const Shown s = settle();
@@ -442,9 +482,14 @@ class Walker {
         if (!movedFrom(s)) return fail(rec, "back left it where it was");
         arrivedBackward = true;
       } else {
+        // A page passed before keeps what it was given (a choice stays chosen, a permission
+        // stays granted): its primary button takes it on again.
         auto it = o_.path.answers.find(s.step);
-        const Answer answer = it != o_.path.answers.end() ? it->second : defaultAnswer(o_.flow, s.step);
+        const Answer answer = passed.count(s.step)           ? Answer{kGeneric}
+                              : it != o_.path.answers.end() ? it->second
+                                                            : defaultAnswer(o_.flow, s.step);
         if (!give(s, answer, rec)) return result_;
+        passed.insert(s.step);
       }
       pending_ = std::move(rec);
     }
