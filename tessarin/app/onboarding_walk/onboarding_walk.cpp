@@ -193,11 +193,13 @@ core::Json difference(const core::Json& before, const core::Json& after) {
 const std::string kGeneric = std::string(kPrimary) + "|@onboardingNo|@onboardingV9PremiumAskNo|" + kFirst;
 
 // The pages that need more than their primary button, by flow family: the v9 pages, the v4 pages
-// (the v4 pager, the v8 stage and the v5 pager show them), the v3 pages.
+// (the v4 pager, the v8 stage and the v5 pager show them), the v3 pages. A permission's button
+// gives way to the page's primary one where the permission was given before (a flow started
+// again).
 const Answers& v9Answers() {
   static const Answers table{
-      {"notification_permission", {"@onboardingNotificationsV9Cta"}},
-      {"location", {"@onboardingAllowLocation"}},
+      {"notification_permission", {"@onboardingNotificationsV9Cta|primary"}},
+      {"location", {"@onboardingAllowLocation|primary"}},
       {"joining_loader", {"wait"}},
       {"rating", {"@onboardingV9RateZandrel"}},
       {"where_hear_about_us", {"@onboardingFriendsFamily"}},
@@ -209,8 +211,8 @@ const Answers& v9Answers() {
 const Answers& v4Answers() {
   static const Answers table{
       {"quiz_factors", {"@onboardingPrivacyAnswer"}},
-      {"notifications", {"@onboardingEnableNotifications"}},
-      {"always_location", {"@onboardingEnableAlwaysLocationCurly"}},
+      {"notifications", {"@onboardingEnableNotifications|primary"}},
+      {"always_location", {"@onboardingEnableAlwaysLocationCurly|primary"}},
       {"age_question", {"10-15"}},
       {"where_hear_about_us", {"@onboardingFriendsFamily"}},
   };
@@ -219,8 +221,8 @@ const Answers& v4Answers() {
 const Answers& v3Answers() {
   static const Answers table{
       {"quiz_factors", {"@onboardingPrivacyAnswer"}},
-      {"notifications", {"@onboardingEnableNotifications"}},
-      {"always_location", {"@onboardingEnableAlwaysLocation"}},
+      {"notifications", {"@onboardingEnableNotifications|primary"}},
+      {"always_location", {"@onboardingEnableAlwaysLocation|primary"}},
       {"age_question", {"10-15"}},
       {"where_hear_about_us", {"@onboardingFriendsFamily"}},
       {"motivation_question", {"@onboardingFearAllah"}},
@@ -234,15 +236,15 @@ const Answers& v3Answers() {
 // The first flows' location and notification buttons are English in every language.
 const Answers& v2Answers() {
   static const Answers table{
-      {"location", {"Select Location Permissions"}},
-      {"notifications", {"Select Permission"}},
+      {"location", {"Select Location Permissions|primary"}},
+      {"notifications", {"Select Permission|primary"}},
   };
   return table;
 }
 const Answers& v1Answers() {
   static const Answers table{
-      {"location", {"Enable Location Permissions"}},
-      {"notifications", {"Select Permission"}},
+      {"location", {"Enable Location Permissions|primary"}},
+      {"notifications", {"Select Permission|primary"}},
   };
   return table;
 }
@@ -557,6 +559,12 @@ class Walker {
       auto tree = binding_.semanticsTree();
       std::string found;
       if (const auto* node = tappable(tree, waited >= kFirstAfter ? texts : early, found, backTexts_)) {
+        // An answer already chosen (restored from an earlier start) stays chosen: a second tap
+        // would take it back.
+        if (node->flags.isSelected == true && move != kPrimary && move != "back") {
+          rec.tapped.push_back(found + " (chosen)");
+          return true;
+        }
         if (!node->performAction(ui::SemanticsAction::tap)) return false;
         rec.tapped.push_back(move == "back" ? "back" : found);
         run(loop_, Duration::milliseconds(100));

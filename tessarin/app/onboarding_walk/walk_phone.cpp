@@ -6,7 +6,6 @@
 #include "platform/alarm_centre.h"
 #include "platform/analytics_client.h"
 #include "platform/app_lifecycle.h"
-#include "platform/app_links.h"
 #include "platform/channel_registry.h"
 #include "platform/device.h"
 #include "platform/heading_host.h"
@@ -16,34 +15,11 @@
 #include "platform/shared_preferences.h"
 #include "platform/vendors.h"
 #include "runtime/future_utils.h"
-#include "tessarin/analytics/analytics_service.h"
-#include "tessarin/analytics/crash_reporting_service.h"
 #include "tessarin/app/app_main.h"
 #include "tessarin/app/app_wiring.h"
-#include "tessarin/app/bootstrap.h"
-#include "tessarin/app/deep_links.h"
-#include "tessarin/app/startup/launch_notification_store.h"
-#include "tessarin/app/startup/startup_hooks.h"
-#include "tessarin/app/startup/startup_task_runner.h"
 #include "tessarin/app/startup/startup_timing_tracker.h"
-#include "tessarin/backend/managers/environment_manager.h"
-#include "tessarin/backend/managers/feature_flag_manager.h"
-#include "tessarin/backend/push/firebase_notification_service.h"
-#include "tessarin/database/tracker_database.h"
-#include "tessarin/migrations/migration_handler.h"
-#include "tessarin/repositories/tracker_repository_provider.h"
-#include "tessarin/screens/main_scaffold/main_scaffold.h"
-#include "tessarin/screens/main_scaffold/tab_helper.h"
 #include "tessarin/services/prayer_la_nudge/prayer_la_nudge_service.h"
-#include "tessarin/services/push_registry/push_registry_service.h"
-#include "tessarin/services/ramadan_live_activity/ramadan_live_activity_service.h"
-#include "tessarin/services/support/full_support_diagnostics.h"
 #include "tessarin/services/telemetry/experiment_variant_fetcher.h"
-#include "tessarin/utils/dimensions.h"
-#include "tessarin/utils/prefs_store_gate.h"
-#include "tessarin/utils/zandrel_logger.h"
-#include "tessarin/widgets/navigation_state.h"
-#include "tessarin/widgets/screenshot_context.h"
 #include "ui/foundation/locale.h"
 #include "ui/widgets/navigator.h"
 
@@ -84,42 +60,6 @@ std::string topRoute() {
   auto* navigator = appNavigator();
   auto* route = navigator ? navigator->currentRoute() : nullptr;
   return route ? route->settings().name : "";
-}
-
-// What a process start finds: the app's process-wide services fresh.
-void resetProcessServices() {
-  resetBootstrapForTesting();
-  resetAppMainForTesting();
-  resetDeepLinkStateForTesting();
-  resetAppCollaboratorsForTesting();
-  setStartupEventObserver(nullptr);
-  StartupHooks::resetForTesting();
-  StartupHookTargets::reset();
-  StartupTimingTracker::resetForTesting();
-  PrefsStoreGate::setLastResultForTesting(std::nullopt);
-  FeatureFlagManager::resetForTesting();
-  FirebaseNotificationService::configure({});
-  PushRegistryService::resetForTesting();
-  PrayerLaNudgeService::resetForTesting();
-  RamadanLiveActivityService::resetForTesting();
-  LocalNotificationLaunchStore::resetForTesting();
-  TrackerRepositoryProvider::setInstanceForTesting(nullptr);
-  HabitTrackingService::resetForTesting();
-  TrackerMigrationHooks::reset();
-  TrackerDatabase::resetForTesting();
-  AnalyticsService::resetForTesting();
-  CrashReportingService::resetForTesting();
-  EnvironmentManager::resetForTesting();
-  ScreenshotContext::instance().resetForTesting();
-  TabHelper::resetForTesting();
-  Dimensions::resetForTesting();
-  MainScaffoldHooks::shared() = std::make_shared<MainScaffoldHooks>();
-  SupportSectionRegistry::resetForTesting();
-  NavigationState::app().currentTabIndex = 0;
-  platform::AppLinks::resetForTesting();
-  platform::BackgroundFetch::resetForTesting();
-  platform::BackgroundLocation::resetForTesting();
-  platform::SharedPrefs::reset();
 }
 
 }  // namespace
@@ -234,9 +174,6 @@ void WalkPhone::stop() {
   PrayerLaNudgeService::resetForTesting();
   binding_->detachRootWidget();
   loop_.runUntilIdle();
-  resetProcessServices();
-  platform::Vendors::reset();
-  platform::AppLifecycle::instance().setState(platform::AppLifecycleState::resumed);
 }
 
 }  // namespace tessarin::onboarding_walk

@@ -3,9 +3,9 @@
 // notification centre, the alarm service, the location with its permission alerts (a new
 // user's: nothing allowed yet, "Allow While Using" answered), the other permission alerts, the
 // compass, the device's language, the store's install source and the analytics service's
-// experiment answers; a 393 × 852 screen at 3x. The app starts on it as on the phone, on the
-// data directory of the process ($ZANDREL_HOME), and can be stopped so that a new app object
-// starts on the same directory (a resume within one process).
+// experiment answers; a 393 × 852 screen at 3x. The app starts on it as on the phone, once per
+// process, on the data directory of the process ($ZANDREL_HOME); a walk that goes on where
+// another stopped runs in a new process on the same directory.
 
 #include <memory>
 #include <optional>
@@ -62,8 +62,7 @@ class WalkPhone {
   // `failure`.
   bool start(Flow flow, const Path& path = {});
   const std::string& failure() const { return failure_; }
-  // The app let go: the tree detached, the stores flushed, the process-wide services as at a
-  // process start, so that another app object can start on the same data directory.
+  // The app let go as at the process's end: the stores flushed, the tree detached.
   void stop();
 
  private:
