@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <set>
 
 #include "core/errors.h"
@@ -42,6 +41,8 @@ constexpr Duration kControlLimit = Duration::seconds(12);
 constexpr Duration kMoveLimit = Duration::seconds(10);
 // How long a page's own controls may take to come in before its first answer is taken.
 constexpr Duration kFirstAfter = Duration::seconds(4);
+// How long a page may take to go on by itself after one of its answer's moves.
+constexpr Duration kAfterMove = Duration::milliseconds(500);
 // A page that stays this long on its step after a tap has changed within it (or waits).
 constexpr Duration kQuickMove = Duration::seconds(2);
 // After a page's answer its primary button is tapped while the page stays on its step (a page of
@@ -513,8 +514,8 @@ class Walker {
     for (Duration waited; waited < limit; waited = waited + Duration::milliseconds(100)) {
       run(loop_, Duration::milliseconds(100));
       const Shown now = shownNow();
-      if (std::getenv("WALK_DUMP")) std::fprintf(stderr, "poll %s %s %d labels=%s\n", now.route.c_str(), now.step.c_str(), now.settled, joined(labelsOn(binding_), "|").substr(0, 300).c_str());
-      if (now.tabs || now.route != from.route || now.step != from.step) return true;
+      // A sheet over the page (an unnamed route) is still the page.
+      if (now.tabs || now.step != from.step || (!now.route.empty() && now.route != from.route)) return true;
     }
     return false;
   }
@@ -532,6 +533,9 @@ class Walker {
         fail(rec, "no control for '" + move + "'");
         return false;
       }
+      // A page that went on by itself after a move (a set-up refused, a sheet done) takes no
+      // more of its answer: the rest was for what it did not show.
+      if (&move != &answer.back() && movedFrom(s, kAfterMove)) return true;
     }
     for (int round = 0; round < kRepeats; ++round) {
       if (movedFrom(s, kQuickMove)) return true;
@@ -602,7 +606,6 @@ class Walker {
     return result_;
   }
   WalkResult fail(PageRecord rec, const std::string& why) {
-    if (std::getenv("WALK_DUMP")) std::fprintf(stderr, "%s\n", binding_.semanticsTree().dump().c_str());
     result_.failure = "on '" + rec.step + "' (" + rec.route + "): " + why + "; on screen: " + joined(labelsOn(binding_), " | ");
     record(std::move(rec));
     return result_;

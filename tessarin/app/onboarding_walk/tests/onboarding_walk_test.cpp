@@ -171,7 +171,9 @@ TEST_P(Walks, ReachTheTabs) {
   } else {
     EXPECT_EQ(steps.front(), resumedAt);
   }
-  EXPECT_EQ(steps.back(), "final");
+  // The v4 pages' flows end at the discovery question unless they went on from a later step.
+  const bool endsAtDiscovery = resumedAt.empty() && (c.flow == Flow::v8 || c.flow == Flow::v4 || c.flow == Flow::v5);
+  EXPECT_EQ(steps.back(), endsAtDiscovery ? "where_hear_about_us" : "final");
   const auto& stored = r["stored"];
   EXPECT_EQ(stored.value("onboardingComplete", false), true) << stored.dump();
   for (auto it = c.stored.begin(); it != c.stored.end(); ++it) EXPECT_EQ(stored.value(it.key(), core::Json()), it.value()) << it.key();
