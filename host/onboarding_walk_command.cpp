@@ -191,7 +191,8 @@ int onboardingWalkCommand(const std::vector<std::string_view>& args) {
   core::Json pages = core::Json::array();
   walk::WalkResult result;
   try {
-    runtime::TestLoop loop;
+    // The phone's clock starts now, as the app's does, and then moves as fast as the work allows.
+    runtime::TestLoop loop(core::DateTime::now());
     platform::ChannelRegistry::instance();
     installNativeHost();
     ScreenTimeHost screenTime;

@@ -86,6 +86,16 @@ TEST_F(RefusalsTest, BadInputGetsOneLineAndExitCodeTwoAndWritesNothing) {
       "onboarding route v9 --fact nope=true next salaam",
       "onboarding route v9 --fact liveActivity=yes next salaam",
       "onboarding route v8 jump salaam",
+      "onboarding walk",
+      "onboarding walk v7",
+      "onboarding walk v9 --lang xx",
+      "onboarding walk v9 --path nope",
+      "onboarding walk v9 --stop-at nope",
+      "onboarding walk v8 --stop-at prayer_times_reveal",
+      "onboarding walk v9 --answers /nonexistent/answers.json",
+      "onboarding walk v9 --answers /dev/null",
+      "onboarding walk v9 --out-dir /dev/null",
+      "onboarding walk v9 --loud",
   };
   for (const char* args : cases) {
     const auto before = files();
