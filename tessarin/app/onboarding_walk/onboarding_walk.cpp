@@ -477,7 +477,6 @@ class Walker {
       PageRecord rec{.route = s.route, .step = s.step, .backward = arrivedBackward};
       arrivedBackward = false;
       before_ = preferenceSnapshot();
-      if (o_.pictures) rec.picture = picture(s.step);
       const bool goBack = o_.path.backAndForth && !backedFrom.count(s.step) && !result_.pages.empty() && backShown();
       if (goBack) {
         backedFrom.insert(s.step);
@@ -525,6 +524,7 @@ class Walker {
   bool give(const Shown& s, const Answer& answer, PageRecord& rec) {
     for (const auto& move : answer) {
       if (move == "wait") {
+        snap(rec);
         rec.tapped.push_back("wait");
         if (movedFrom(s)) return true;
         continue;
@@ -569,6 +569,7 @@ class Walker {
           rec.tapped.push_back(found + " (chosen)");
           return true;
         }
+        snap(rec);
         if (!node->performAction(ui::SemanticsAction::tap)) return false;
         rec.tapped.push_back(move == "back" ? "back" : found);
         run(loop_, Duration::milliseconds(100));
@@ -579,13 +580,16 @@ class Walker {
     }
   }
 
-  std::filesystem::path picture(const std::string& step) {
+  // The page's picture, NN-step.png (with --out-dir), as it is before each move: what stays is
+  // the page just before its last move, its answer given.
+  void snap(PageRecord& rec) {
+    if (!o_.pictures) return;
     char name[64];
     std::snprintf(name, sizeof name, "%02zu-", result_.pages.size() + 1);
-    auto path = *o_.pictures / (name + step + ".png");
+    auto path = *o_.pictures / (name + rec.step + ".png");
     std::filesystem::create_directories(*o_.pictures);
     ui::raster::paintRenderView(*binding_.renderView(), 3, ui::Color(0xFF000000)).writePng(path.string());
-    return path;
+    rec.picture = path;
   }
 
   void record(PageRecord rec) {
@@ -606,6 +610,7 @@ class Walker {
     return result_;
   }
   WalkResult fail(PageRecord rec, const std::string& why) {
+    snap(rec);
     result_.failure = "on '" + rec.step + "' (" + rec.route + "): " + why + "; on screen: " + joined(labelsOn(binding_), " | ");
     record(std::move(rec));
     return result_;
