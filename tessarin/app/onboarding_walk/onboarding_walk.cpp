@@ -64,16 +64,7 @@ const std::vector<std::string>& primaryLabels() {
   return keys;
 }
 
-void run(runtime::TestLoop& loop, Duration d) {
-  for (int64_t t = 0; t < d.inMicroseconds(); t += kFrame.inMicroseconds())
-    loop.advance(Duration::microseconds(std::min<int64_t>(kFrame.inMicroseconds(), d.inMicroseconds() - t)));
-}
-
-std::string topRoute() {
-  auto* navigator = appNavigator();
-  auto* route = navigator ? navigator->currentRoute() : nullptr;
-  return route ? route->settings().name : "";
-}
+void run(runtime::TestLoop& loop, Duration d) { runFrames(loop, d); }
 
 void collect(const ui::SemanticsNode& node, std::vector<std::string>& out) {
   if (!node.label.empty()) out.push_back(node.label);
@@ -438,6 +429,17 @@ Shown shownNow() {
   return s;
 }
 
+std::string topRoute() {
+  auto* navigator = appNavigator();
+  auto* route = navigator ? navigator->currentRoute() : nullptr;
+  return route ? route->settings().name : "";
+}
+
+void runFrames(runtime::TestLoop& loop, Duration d) {
+  for (int64_t t = 0; t < d.inMicroseconds(); t += kFrame.inMicroseconds())
+    loop.advance(Duration::microseconds(std::min<int64_t>(kFrame.inMicroseconds(), d.inMicroseconds() - t)));
+}
+
 core::Json preferenceSnapshot() {
   core::Json out = core::Json::object();
   if (!platform::SharedPrefs::isInitialized()) return out;
@@ -537,8 +539,11 @@ class Walker {
       // more of its answer: the rest was for what it did not show.
       if (&move != &answer.back() && movedFrom(s, kAfterMove)) return true;
     }
+    // A stage drops an intent that comes while it moves, so its page's button may be taken again
+    // soon; a pager would move twice, so its page gets longer to go on by itself.
+    const bool stage = o_.flow == Flow::v9 || o_.flow == Flow::v8;
     for (int round = 0; round < kRepeats; ++round) {
-      if (movedFrom(s, kQuickMove)) return true;
+      if (movedFrom(s, stage ? kAfterMove : kQuickMove)) return true;
       if (!tap(kPrimary, rec, kQuickMove)) break;
     }
     // The page may still be on its way (an alert, a store write).

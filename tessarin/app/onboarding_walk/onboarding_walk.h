@@ -100,6 +100,11 @@ struct Shown {
 };
 Shown shownNow();
 
+// The route on top of the app's navigator ("" for an unnamed one, a sheet).
+std::string topRoute();
+// `d` of 16 ms frames on the virtual clock.
+void runFrames(runtime::TestLoop& loop, core::Duration d);
+
 // Walks from the page shown to the tabs on `loop`'s virtual clock.
 WalkResult walk(runtime::TestLoop& loop, ui::Binding& binding, const WalkOptions& options);
 

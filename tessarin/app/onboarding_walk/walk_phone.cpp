@@ -56,12 +56,6 @@ ui::BindingOptions phoneScreen(const std::string& language) {
   return options;
 }
 
-std::string topRoute() {
-  auto* navigator = appNavigator();
-  auto* route = navigator ? navigator->currentRoute() : nullptr;
-  return route ? route->settings().name : "";
-}
-
 }  // namespace
 
 void installExperimentAnswers(const std::vector<std::pair<std::string, std::string>>& answers) {
@@ -104,10 +98,7 @@ WalkPhone::~WalkPhone() {
   binding_.reset();
 }
 
-void WalkPhone::run(core::Duration d) {
-  for (int64_t t = 0; t < d.inMicroseconds(); t += 16'000)
-    loop_.advance(core::Duration::microseconds(std::min<int64_t>(16'000, d.inMicroseconds() - t)));
-}
+void WalkPhone::run(core::Duration d) { runFrames(loop_, d); }
 
 bool WalkPhone::start(Flow flow, const Path& path) {
   failure_.clear();
