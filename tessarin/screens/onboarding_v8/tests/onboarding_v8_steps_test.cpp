@@ -83,7 +83,7 @@ TEST(OnboardingV8Steps, EarlyNotificationsAskedByMotivationAlwaysAndWidgetOnlyIn
   EXPECT_EQ(a.asks, 2);
   EXPECT_FALSE(specFor(StepId::salaam).onArrive);
   // Every step has a page of its own.
-  FakeScope scope;
+  auto scope = std::make_shared<FakeScope>();
   for (auto step : allSteps()) {
     auto spec = specFor(step);
     ASSERT_TRUE(spec.build) << wire(step);
@@ -171,10 +171,10 @@ TEST_F(OnboardingV8StepPageTest, TheValueStepsShowTheFeaturePage) {
     EXPECT_EQ(picture.assetName, row.asset);
     EXPECT_EQ(picture.args.height, std::optional<double>(Dimensions::dynamicSizeOf(row.height)));
     EXPECT_EQ(specFor(*step).warm, row.warmed ? std::vector<WarmAsset>{ImageWarm(row.asset)} : std::vector<WarmAsset>{});
-    const int before = scope.nexts;
+    const int before = scope->nexts;
     t.tap(ui::find::text("Next"));
     t.pump();
-    EXPECT_EQ(scope.nexts, before + 1);
+    EXPECT_EQ(scope->nexts, before + 1);
   }
 }
 
