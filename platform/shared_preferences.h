@@ -14,15 +14,21 @@
 //   with an atomic replace (defaults_file.h), so a crash leaves the old or the new content.
 // - reload() re-reads the file, to see what the host or an extension wrote; changes not yet
 //   on disk stay on top.
-// - A corrupt file is set aside at open (setAsideFile() says where) and the store starts
-//   empty; the log has an error line.
-// - A typed read of a key holding another type throws PreferenceTypeError.
+// - A file that is not readable at all is set aside at open (setAsideFile() says where) and the
+//   store starts from what the set-aside recovery gave, else empty; the log has an error line. A
+//   value the file's reader cannot take costs only its own entry (defaults_file.h).
+// - A typed read of a key holding another type reads as absent, with one warning naming the key
+//   (once until the key changes): no reader fails on what another process or an old version
+//   stored.
+// - update() changes what the file holds now, under its lock, for a change that must not lose
+//   another process's keys of the same family.
 //
 // SharedPrefs is the process-wide holder: every use before SharedPrefs::init() has run throws
 // core::StateError("SharedPrefs not initialized"). Loop-bound.
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -32,6 +38,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/defaults_value.h"
 #include "runtime/future.h"
 
 namespace platform {
@@ -52,6 +59,9 @@ class PreferenceTypeError : public std::runtime_error {
 class SharedPreferences {
  public:
   static constexpr std::string_view kKeyPrefix = "pref.";
+  // How a preference lies in the defaults file: under "pref.<key>", as a defaults value.
+  static std::string fileKey(const std::string& key);
+  static DefaultsValue fileValue(const PrefValue& value);
 
   // The app's store in the standard user defaults of the data directory.
   static runtime::Future<std::shared_ptr<SharedPreferences>> open();
@@ -82,6 +92,12 @@ class SharedPreferences {
   runtime::Future<bool> setStringList(const std::string& key, std::vector<std::string> value);
   runtime::Future<bool> set(const std::string& key, PrefValue value);
   runtime::Future<bool> remove(const std::string& key);
+  // One locked read-modify-write of the file: this store's changes are flushed first, then `edit`
+  // gets every preference as the file holds it (other processes' writes included) and changes the
+  // map on the store's worker (it must touch nothing else); the result is written and read back
+  // into memory. False (logged) when the file could not be written; what `edit` throws fails the
+  // future and writes nothing. The in-memory double edits memory.
+  runtime::Future<bool> update(std::function<void(std::map<std::string, PrefValue>&)> edit);
   runtime::Future<bool> clear();
   runtime::Future<void> reload();
   // Completes when every change made so far is on disk (true) or failed (false).
