@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <system_error>
 
 #include "core/errors.h"
@@ -269,6 +270,16 @@ std::optional<std::string> SharedPreferences::getString(const std::string& key) 
 }
 std::optional<std::vector<std::string>> SharedPreferences::getStringList(const std::string& key) const {
   return typed<std::vector<std::string>>(*state_, key, "List<String>");
+}
+
+int64_t SharedPreferences::getCount(const std::string& key) const {
+  auto n = getInt(key);
+  if (!n) return 0;
+  if (*n >= 0 && *n < std::numeric_limits<int64_t>::max()) return *n;
+  if (state_->misread.insert(key).second) {
+    log(LogLevel::warning, kLogSource, "Preference \"" + key + "\" holds the count " + std::to_string(*n) + "; read as 0");
+  }
+  return 0;
 }
 
 bool SharedPreferences::containsKey(const std::string& key) const { return state_->values.count(key) > 0; }

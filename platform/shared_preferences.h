@@ -79,6 +79,10 @@ class SharedPreferences {
   std::optional<double> getDouble(const std::string& key) const;
   std::optional<std::string> getString(const std::string& key) const;
   std::optional<std::vector<std::string>> getStringList(const std::string& key) const;
+  // A count the app keeps (launches, attempts, calls): the stored number when it is 0 or more and
+  // one more still fits; otherwise 0 (absent, another type, negative, at the top), with one
+  // warning naming the key for a value that is there.
+  int64_t getCount(const std::string& key) const;
   // The raw value, of any type.
   std::optional<PrefValue> get(const std::string& key) const;
   bool containsKey(const std::string& key) const;
@@ -118,6 +122,17 @@ class SharedPreferences {
   runtime::Future<bool> change(const std::string& key, std::optional<PrefValue> value);
   std::shared_ptr<State> state_;
 };
+
+// The value of `key` when it is a T; a value of another type throws PreferenceTypeError instead of
+// reading as absent. For the few readers that must tell the two apart (the tracker's copy to SQL
+// counts such a value as a record it could not copy, and reports it).
+template <class T>
+std::optional<T> strictValue(const SharedPreferences& prefs, const std::string& key) {
+  auto v = prefs.get(key);
+  if (!v) return std::nullopt;
+  if (auto* x = std::get_if<T>(&*v)) return *x;
+  throw PreferenceTypeError(key, prefTypeName(PrefValue(T{})), prefTypeName(*v));
+}
 
 class SharedPrefs {
  public:

@@ -198,8 +198,17 @@ PrayerTimeManager::PrayerTimeManager(PrayerTimeManagerSettings s, PrayerTimeMana
   // 5-6: the preset, madhab and switches.
   madhab_ = s.madhab;
   earlierAsr_ = madhab_ == mirvex::Madhab::shafi;
-  params_ = presetParameters(s.paramInt);
-  paramInt_ = s.paramInt;
+  countryCode_ = prefs().getString("countryCode");
+  int64_t method = s.paramInt;
+  if (!knowsMethod(method)) {
+    // A stored number that names no method (an old or damaged value) gives the place's own
+    // method, so the day is still computed and its alerts scheduled; the store keeps the number.
+    method = countryParamInt();
+    ZandrelLogger::warning("Stored method \"paramInt\" " + std::to_string(s.paramInt) +
+                           " is not a method; using the place's default method " + std::to_string(method));
+  }
+  params_ = presetParameters(method);
+  paramInt_ = method;
   params_.madhab = madhab_;
   militaryTime_ = s.militaryTime;
   autoMethodChange_ = s.autoMethodChange;
@@ -229,7 +238,6 @@ PrayerTimeManager::PrayerTimeManager(PrayerTimeManagerSettings s, PrayerTimeMana
   if (offsets_ != Offsets::automatic) params_.methodAdjustments = recordAdjustments;
   prayerPageTheme_ = PrayerPageTheme(std::clamp<int64_t>(s.prayerPageTheme, 0, 2));
   showBothAsrMithl_ = prefs().getBool("showBothAsrMithl").value_or(false);
-  countryCode_ = prefs().getString("countryCode");
 
   // 11: official times.
   if (s.officialTimes) {
