@@ -244,3 +244,79 @@ TEST_F(StoreFaultsTest, AnUnreadablePreferenceFileGivesTheTrackerBackWhoeverOpen
 }
 
 }  // namespace
+
+namespace {
+
+class StoredValuesTest : public StoreFaultsTest {
+ protected:
+  void plant(const std::string& key, platform::DefaultsValue value) {
+    platform::DefaultsFile(prefsFile()).update(
+        [&](platform::DefaultsValue::Dictionary& values) { values.insert_or_assign("pref." + key, std::move(value)); });
+  }
+};
+
+// A stored method that names none: the query and the scheduling run use the place's own method
+// (Makkah: Umm al-Qura, 3) and schedule the alerts; the stored number stays.
+TEST_F(StoredValuesTest, AMethodOutOfRangeStillGivesTheDayAndItsAlerts) {
+  onboard();
+  plant("paramInt", platform::DefaultsValue(int64_t(99)));
+  auto r = zandrel("today");
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("Method 3"), std::string::npos) << r.out;
+  r = zandrel("notifications schedule --on fajrNotifications");
+  EXPECT_EQ(r.code, 0) << r.out;
+  r = zandrel("notifications list --json");
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("\"id\""), std::string::npos) << r.out;
+  EXPECT_EQ(prefs().at("pref.paramInt").asInt(), 99);
+}
+
+// One malformed value (a saved-mosques list holding a null) costs that value only: the place,
+// the method and the switches stay, and nothing is set aside.
+TEST_F(StoredValuesTest, OneMalformedValueLeavesTheOtherSettings) {
+  onboard();
+  auto before = prefs();
+  platform::DefaultsFile(prefsFile()).update([](platform::DefaultsValue::Dictionary& values) {
+    values.erase("pref.masjid_saved_list_v1");
+  });
+  {
+    // The writer's own text, as a file written elsewhere would hold it.
+    std::ifstream in(prefsFile());
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    text.insert(text.rfind("}}"), R"(,"pref.masjid_saved_list_v1":["{{{",5,null])");
+    std::ofstream(prefsFile(), std::ios::trunc) << text;
+  }
+  auto r = zandrel("today");
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.out.find("no place is stored yet"), std::string::npos) << r.out;
+  r = zandrel(app());
+  EXPECT_EQ(r.code, 0) << r.out;
+  auto after = prefs();
+  for (const char* key : {"pref.latitude", "pref.longitude", "pref.cityName", "pref.paramInt", "pref.onboardingComplete"}) {
+    ASSERT_TRUE(before.count(key)) << key;
+    EXPECT_TRUE(after.count(key) && after.at(key) == before.at(key)) << key;
+  }
+  EXPECT_FALSE(after.count("pref.masjid_saved_list_v1"));
+  for (const auto& e : std::filesystem::directory_iterator(prefsFile().parent_path())) {
+    EXPECT_EQ(e.path().filename().string().find(".corrupt-"), std::string::npos) << e.path();
+  }
+  std::ifstream sidecar(platform::DefaultsFile::droppedValuesFile(prefsFile()));
+  std::string kept((std::istreambuf_iterator<char>(sidecar)), std::istreambuf_iterator<char>());
+  EXPECT_NE(kept.find("masjid_saved_list_v1"), std::string::npos);
+}
+
+// A resume point of another type is a start without one, every time.
+TEST_F(StoredValuesTest, AResumePointOfAnotherTypeIsAStartWithoutOne) {
+  for (auto value : {platform::DefaultsValue(int64_t(42)), platform::DefaultsValue(true)}) {
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    plant("onboardingV9LastStepId", value);
+    for (int start = 0; start < 2; ++start) {
+      auto r = zandrel("app --home '" + dir.string() + "' --lat 51.5074 --lon -0.1278 --install-source testflight");
+      EXPECT_EQ(r.code, 0) << r.out;
+      EXPECT_EQ(r.out.find("runtime error"), std::string::npos) << r.out;
+    }
+  }
+}
+
+}  // namespace

@@ -16,6 +16,7 @@
 #include "platform/time_zone_lookup.h"
 #include "platform/vendors.h"
 #include "runtime/future_utils.h"
+#include "tessarin/backend/managers/date_time_manager.h"
 #include "tessarin/backend/official_times/widget_block.h"
 #include "tessarin/backend/official_times_store/official_times_store_holder.h"
 #include "tessarin/backend/prayer/diyanet_summer_rule.h"
@@ -882,7 +883,7 @@ core::Json PrayerTimeManager::widgetRecord(const WidgetRecordInputs& in) const {
   d.featureToggles = deps_.encodedFeatureFlags();
   d.cityName = cityName_;
   d.trackerData = in.trackerData;
-  d.hijriOffset = in.hijriOffset ? *in.hijriOffset : p.getInt("hijri_offset").value_or(0);
+  d.hijriOffset = in.hijriOffset ? *in.hijriOffset : DateTimeManager::storedOffset(p);
   d.prayerStreak = in.prayerStreak;
   d.officialTimetable = forGate(*gate(), today());
   d.appLanguageCode = deps_.appLanguageCode();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "tessarin/backend/managers/date_time_manager.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
 
 namespace tessarin {
@@ -140,7 +141,7 @@ std::vector<PreferenceKey> table() {
       key("highLatitudeRule", T::integer),
       key("hijri_explainer_first_open_timestamp", T::integer),
       key("hijri_explainer_shown", T::boolean),
-      key("hijri_offset", T::integer),
+      key("hijri_offset", T::integer).range(-DateTimeManager::kMaxStoredOffset, DateTimeManager::kMaxStoredOffset),
       key("inAppAutomaticLocationPermission", T::boolean),
       key("install_classification_payload", T::text).in(F::json),
       key("install_classification_pending", T::boolean),

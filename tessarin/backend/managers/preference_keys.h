@@ -4,9 +4,10 @@
 // file that gives a listed key another type, and the fault tests plant each key's wrong type, a
 // value out of range, an empty and a huge value under the app's readers.
 //
-// A reader takes a listed key's value only as listed; anything else reads as absent (or the
-// reader's default) with a warning naming the key. A key of a family is listed by its fixed part
-// ("habit," for "habit,<y>,<m>,<d>,<Prayer>").
+// A value of another type reads as absent for every reader (platform/shared_preferences.h); a
+// value outside what a reader takes reads as absent or as that reader's default. A key of a family
+// is listed by its fixed part ("habit," for "habit,<y>,<m>,<d>,<Prayer>"); the feature flags'
+// mirrors come from their own table.
 
 #include <cstdint>
 #include <limits>
