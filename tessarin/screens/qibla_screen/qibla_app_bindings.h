@@ -61,4 +61,7 @@ void addNoLocationPermissionHeader(QiblaScreenHooks& hooks);
 // empty. The diagnostics read the QiblaViewModel of the context they open from.
 std::shared_ptr<QiblaScreenHooks> makeQiblaScreenHooks(PrayerTimeManager& manager, ShareManager* share);
 
+// The tab's partner banner (the campaign's), with its close button.
+ui::WidgetPtr qiblaPartnerBanner(std::function<void()> onClose);
+
 }  // namespace tessarin
