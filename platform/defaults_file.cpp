@@ -861,9 +861,14 @@ DefaultsFile::Contents DefaultsFile::read() const {
     return out;
   }
   if (r.outcome == ReadOutcome::ok && !r.dropped.empty()) {
-    keepDropped(file_, r.dropped);
-    r.stamp = writeFileAtomically(file_, encode(r.values));
-    DecodedFiles::shared().keep(file_, r.stamp, r.values);
+    try {
+      keepDropped(file_, r.dropped);
+      r.stamp = writeFileAtomically(file_, encode(r.values));
+      DecodedFiles::shared().keep(file_, r.stamp, r.values);
+    } catch (const std::system_error& e) {
+      // The entries stay in the file until they can be kept aside; the rest is read all the same.
+      log(LogLevel::error, kLogSource, "Could not set the unreadable entries of " + file_.filename().string() + " aside: " + e.what());
+    }
   }
   return {std::move(r.values), r.stamp, std::nullopt};
 }

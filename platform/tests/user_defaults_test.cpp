@@ -380,6 +380,24 @@ TEST_F(UserDefaultsTest, AValueTheReaderCannotTakeCostsOnlyItsEntry) {
   }
 }
 
+// When the sidecar cannot be written, the entry stays in the file (nothing is lost) and the rest
+// is read all the same.
+TEST_F(UserDefaultsTest, AnEntryThatCannotBeKeptAsideStaysInTheFile) {
+  auto suite = UserDefaults::suite(AppGroup::kAppGroupId);
+  std::filesystem::create_directories(suite->path().parent_path());
+  const std::string text = defaultsDocument(R"("place":"Makkah","bad":null)");
+  std::ofstream(suite->path(), std::ios::trunc) << text;
+  DefaultsFile::setFaultHook([](std::string_view stage) {
+    if (stage == "write") throw std::system_error(ENOSPC, std::generic_category(), "injected");
+  });
+  LogCatcher logs;
+  auto handle = std::make_shared<UserDefaults>(suite->path());
+  EXPECT_EQ(handle->getString("place"), "Makkah");
+  DefaultsFile::setFaultHook(nullptr);
+  EXPECT_TRUE(logs.contains(LogLevel::error, "Could not set the unreadable entries"));
+  EXPECT_EQ(readFile(suite->path()), text);
+}
+
 // The recovery given for a set-aside file writes the new content before the lock is released;
 // one that fails leaves the store empty, as without one.
 TEST_F(UserDefaultsTest, ASetAsideFileStartsFromWhatTheRecoveryGives) {
