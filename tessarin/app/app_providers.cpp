@@ -115,6 +115,13 @@ runtime::Future<void> syncNativeSurfaces(ContextRef context) {
   if (context()) co_await syncNotificationLanguage(context);
 }
 
+void releaseProvidedServices() {
+  auto& services = PrayerScreenServices::shared();
+  if (!services) return;
+  services->additionalTimes = std::make_shared<AdditionalTimesNavigationNotifier>();
+  services->mosques = std::make_shared<PrayerScreenMosques>();
+}
+
 ui::WidgetPtr buildMultiProviderApp(ui::BuildContext&, const AppData& record) {
   auto shared = std::make_shared<AppData>(record);
   ui::WidgetList providers;
@@ -145,11 +152,18 @@ ui::WidgetPtr buildMultiProviderApp(ui::BuildContext&, const AppData& record) {
        }}));
   providers.push_back(ui::ChangeNotifierProvider<LanguageManager>(
       {.create = [](ui::BuildContext& c) {
-         // The creating element is the provider's own: it lives as long as the app.
+         // The creating element is the provider's own; it disposes the manager before it goes, so
+         // a sync still running after the app is gone finds no context.
          ui::BuildContext* creator = &c;
-         ContextRef ref = [creator] { return creator->mounted() ? creator : nullptr; };
-         return std::make_shared<LanguageManager>(LanguageManager::readStoredSelection(), nullptr,
-                                                  [ref] { return syncNativeSurfaces(ref); });
+         auto made = std::make_shared<std::weak_ptr<LanguageManager>>();
+         ContextRef ref = [creator, made]() -> ui::BuildContext* {
+           auto manager = made->lock();
+           return manager && !manager->isDisposed() && creator->mounted() ? creator : nullptr;
+         };
+         auto manager = std::make_shared<LanguageManager>(LanguageManager::readStoredSelection(), nullptr,
+                                                          [ref] { return syncNativeSurfaces(ref); });
+         *made = manager;
+         return manager;
        }}));
   providers.push_back(ui::ChangeNotifierProvider<ShareManager>(
       {.create = [shared](ui::BuildContext&) {

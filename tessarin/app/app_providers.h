@@ -24,6 +24,11 @@ std::shared_ptr<PrayerTimeManager> createPrayerTimeManager(const AppData& record
 // "prayerPageTheme": absent or 0 AUTO, 1 DAY, anything else NIGHT.
 PrayerPageTheme getTheme();
 
+// The app is going: the prayers screen's process-wide services drop what the providers handed
+// them (the additional-times request and the mosques), so a late caller or the next app's screen
+// meets the defaults, not a disposed notifier.
+void releaseProvidedServices();
+
 // After a language change: the notification categories and quick actions in the new language,
 // then (onboarding complete, context mounted) the notifications or only the alarms rebuilt.
 // `context` answers the view context while it is mounted, else null.

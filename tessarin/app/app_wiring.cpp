@@ -115,9 +115,26 @@ WidgetTrackerSource appWidgetTrackerSource() {
   return s;
 }
 
-ui::NavigatorState*& appNavigator() {
-  static ui::NavigatorState* n = nullptr;
-  return n;
+namespace {
+// A weak handle: a late tap or push after the app's tree is gone finds no navigator.
+struct NavigatorHandle {
+  ui::NavigatorState* state = nullptr;
+  std::weak_ptr<void> alive;
+};
+NavigatorHandle& navigatorHandle() {
+  static NavigatorHandle h;
+  return h;
+}
+}  // namespace
+
+ui::NavigatorState* appNavigator() {
+  auto& h = navigatorHandle();
+  if (!h.state || h.alive.expired() || !h.state->mounted()) return nullptr;
+  return h.state;
+}
+
+void setAppNavigator(ui::NavigatorState* navigator) {
+  navigatorHandle() = navigator ? NavigatorHandle{navigator, navigator->lifetime()} : NavigatorHandle{};
 }
 
 std::weak_ptr<TrackerMetricsNotifier>& appTrackerMetrics() {
@@ -344,7 +361,7 @@ std::shared_ptr<SessionReplayFacilities> localSessionReplayFacilities() {
 
 void resetAppCollaboratorsForTesting() {
   installed() = false;
-  appNavigator() = nullptr;
+  setAppNavigator(nullptr);
   onboardingAppNavigatorContext() = nullptr;
   appTrackerMetrics().reset();
 }

@@ -32,8 +32,10 @@ class AppPushLocalNotifications : public PushLocalNotifications {
 // streak, from the process-wide tracker.
 WidgetTrackerSource appWidgetTrackerSource();
 
-// The app's navigator, once the root view has one (the Iftar navigation of a tap).
-ui::NavigatorState*& appNavigator();
+// The app's navigator, once the root view has one (the Iftar navigation of a tap); none once
+// that navigator is unmounted.
+ui::NavigatorState* appNavigator();
+void setAppNavigator(ui::NavigatorState* navigator);
 // The metrics notifier the providers made (the widget record's streak), none before.
 std::weak_ptr<TrackerMetricsNotifier>& appTrackerMetrics();
 

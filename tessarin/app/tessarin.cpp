@@ -199,7 +199,7 @@ void TessarinState::initState() {
   const std::string route = initialRoute();
   const bool onboarded = route == "/";
   afterFirstFrame([this, route, onboarded] {
-    appNavigator() = navigator();
+    setAppNavigator(navigator());
     runtime::unawaited(StartupTimingTracker::instance().markAppSubtreeMounted(route, onboarded), "subtree mounted");
     if (mounted()) runtime::unawaited(PrayerLaNudgeService::instance().handleAppActive(prayerTimeManager), "nudge");
   });
@@ -242,13 +242,15 @@ void TessarinState::initState() {
 void TessarinState::didChangeDependencies() { prayerTimeManager = ui::maybeRead<PrayerTimeManager>(context()); }
 
 void TessarinState::dispose() {
-  if (appNavigator() == navigator()) appNavigator() = nullptr;
+  if (appNavigator() == navigator()) setAppNavigator(nullptr);
   ui::Binding::instance().removeObserver(this);
   payloadSubscription_ = {};
   if (urlUpdatesListener_) FirebaseNotificationService::pendingNotificationUrlUpdates().removeListener(urlUpdatesListener_);
   linkSubscription_.reset();
   deepLinkTimer_.cancel();
   deepLinkQueue_.clear();
+  // The screens below are gone already (a subtree is disposed before its root).
+  releaseProvidedServices();
 }
 
 void TessarinState::runFlagsReadySteps() {

@@ -18,7 +18,6 @@
 #include "tessarin/app/app_main.h"
 #include "tessarin/app/app_wiring.h"
 #include "tessarin/app/startup/startup_timing_tracker.h"
-#include "tessarin/services/prayer_la_nudge/prayer_la_nudge_service.h"
 #include "tessarin/services/telemetry/experiment_variant_fetcher.h"
 #include "ui/foundation/locale.h"
 #include "ui/widgets/navigator.h"
@@ -130,9 +129,12 @@ bool WalkPhone::start(Flow flow, const Path& path) {
   }
   started_ = true;
   zandrelMain();
+  // The tracker's marks are the process's (an earlier app's in a second start): this app is up
+  // once its own navigator is.
   auto& tracker = StartupTimingTracker::instance();
-  for (int i = 0; i < 120 * 60 && !tracker.timeToInteractiveMs(); ++i) run(core::Duration::milliseconds(16));
-  if (!tracker.timeToInteractiveMs()) {
+  auto up = [&] { return tracker.timeToInteractiveMs() && appNavigator(); };
+  for (int i = 0; i < 120 * 60 && !up(); ++i) run(core::Duration::milliseconds(16));
+  if (!up()) {
     failure_ = "the app did not come up within 120 s";
     return false;
   }
@@ -161,8 +163,6 @@ void WalkPhone::stop() {
     auto flushing = platform::SharedPrefs::instance().flush();
     for (int i = 0; i < 300 && !flushing.isDone(); ++i) run(core::Duration::milliseconds(16));
   }
-  // The process-wide services let go of the managers before the tree disposes them.
-  PrayerLaNudgeService::resetForTesting();
   binding_->detachRootWidget();
   loop_.runUntilIdle();
 }

@@ -30,6 +30,8 @@ AppPrayerScreenMosques::~AppPrayerScreenMosques() {
 }
 
 bool AppPrayerScreenMosques::resolve() const {
+  // Its provider disposes it before that provider's element goes: the context is not asked after.
+  if (isDisposed()) return false;
   if (access_ && manager_) {
     for (const auto& a : alive_) {
       if (a.expired()) return false;

@@ -17,10 +17,17 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "platform/app_lifecycle.h"
+#include "platform/push_messaging.h"
 #include "platform/settings.h"
+#include "platform/vendors.h"
+#include "runtime/future_utils.h"
 #include "platform/testing/test_home.h"
 #include "runtime/loop.h"
+#include "tessarin/app/app_wiring.h"
 #include "tessarin/app/onboarding_walk/walk_phone.h"
+#include "tessarin/backend/managers/notifications/notification_tap_handler.h"
+#include "tessarin/screens/prayers_screen/prayer_screen_mosques.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "ui/painting/asset_bundle.h"
 #include "ui/raster/renderer.h"
@@ -219,6 +226,56 @@ TEST_F(WalkTest, AFlowStoppedMidwayGoesOnInANewAppOnTheSameData) {
     EXPECT_EQ(steps.front(), row.goesOnAt);
     EXPECT_EQ(second.report["stored"].value("onboardingComplete", false), true);
   }
+}
+
+// The phone starts the app again in the same process (one loop, as a process has) after the
+// first app object was disposed: nothing the first app's start put in process-wide places still
+// points into it. A push, a lifecycle change and the hooks' late calls after its end do nothing;
+// the second app comes up on the same data, goes on where the first stopped and reaches the tabs.
+TEST_F(WalkTest, ASecondAppInTheSameProcessComesUpAndLateCallsToTheFirstDoNothing) {
+  ZandrelLogger::setConsole([](std::string_view) {});
+  ui::registerAssetDirectory("assets/", ZANDREL_ASSET_DIR);
+  ui::raster::installRasterBackend();
+  auto push = std::make_shared<platform::LocalPushMessaging>();
+  platform::Vendors::setPush(push);
+  auto& lifecycle = platform::AppLifecycle::instance();
+  const auto path = *pathOf(Flow::v9, "default");
+  runtime::TestLoop loop;
+  {
+    WalkPhone phone(loop, {});
+    ASSERT_TRUE(phone.start(Flow::v9, path)) << phone.failure();
+    const auto r = walk(loop, phone.binding(), {.flow = Flow::v9, .path = path, .stopAt = "madhab"});
+    ASSERT_TRUE(r.stopped) << r.failure;
+    // The always-location page's autopilot set-up runs 1.2 s after it is left, on the manager.
+    phone.run(core::Duration::seconds(2));
+    auto mosques = PrayerScreenServices::shared()->mosques;  // the providers' own, not asked yet
+    lifecycle.setState(platform::AppLifecycleState::inactive);
+    lifecycle.setState(platform::AppLifecycleState::paused);
+    phone.stop();
+
+    EXPECT_EQ(appNavigator(), nullptr);
+    EXPECT_EQ(topRoute(), "");
+    EXPECT_FALSE(mosques->isActive());
+    EXPECT_EQ(mosques->savedCount(), 0);
+    EXPECT_FALSE(NotificationTapTargets::current().openIftarOverMainTabs(0));
+    platform::PushMessage message;
+    message.messageId = "after-the-app";
+    message.data = {{"url", "zandrel://prayers"}};
+    message.notification = platform::PushNotification{"Fajr", "Time to pray"};
+    runtime::unawaited(push->deliver(message, platform::PushDelivery::foreground), "late push");
+    runtime::unawaited(push->deliver(message, platform::PushDelivery::opened), "late push");
+    lifecycle.setState(platform::AppLifecycleState::inactive);
+    lifecycle.setState(platform::AppLifecycleState::resumed);
+    phone.run(core::Duration::seconds(3));
+  }
+  WalkPhone phone(loop, {});
+  ASSERT_TRUE(phone.start(Flow::v9, path)) << phone.failure();
+  const auto r = walk(loop, phone.binding(), {.flow = Flow::v9, .path = path});
+  ASSERT_TRUE(r.reachedTabs) << r.failure;
+  ASSERT_FALSE(r.pages.empty());
+  EXPECT_EQ(r.pages.front().step, "madhab");
+  EXPECT_EQ(preferenceSnapshot().value("onboardingComplete", false), true);
+  phone.stop();
 }
 
 TEST(OnboardingWalkAnswers, AFileOfAnswersIsReadOrRefusedWithWhy) {
