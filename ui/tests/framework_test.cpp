@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -475,6 +476,71 @@ TEST(Framework, ABuildErrorShowsTheErrorWidgetAndReachesTheTest) {
   t.pumpWidget(ltr(Column({.children = WidgetList{Throwing(), Text("ok")}})));
   EXPECT_TRUE(t.any(find::text("ok")));
   EXPECT_NE(t.takeException(), nullptr);
+}
+
+// A state whose set-up throws half-way, after it began to listen to a notifier.
+class HalfSetUp : public StatefulWidget {
+ public:
+  HalfSetUp(std::string label, Log* log, runtime::ChangeNotifier* n) : label(std::move(label)), log(log), n(n) {}
+  std::string label;
+  Log* log;
+  runtime::ChangeNotifier* n;
+  std::unique_ptr<StateBase> createState() const override;
+};
+
+class HalfSetUpState : public State<HalfSetUp> {
+ public:
+  std::optional<runtime::ChangeNotifier::ListenerId> listening;
+  void initState() override {
+    listening = widget().n->addListener([this] { setState(); });
+    throw std::runtime_error("no data for " + widget().label);
+  }
+  void didUpdateWidget(const HalfSetUp& old) override { widget().log->push_back("didUpdateWidget " + old.label); }
+  void deactivate() override { widget().log->push_back("deactivate " + widget().label); }
+  void dispose() override {
+    widget().log->push_back("dispose " + widget().label);
+    if (listening) widget().n->removeListener(*listening);
+  }
+  WidgetPtr build(BuildContext&) override {
+    widget().log->push_back("build " + widget().label);
+    return Text(widget().label);
+  }
+};
+
+std::unique_ptr<StateBase> HalfSetUp::createState() const { return std::make_unique<HalfSetUpState>(); }
+
+TEST(Framework, AStateWhoseSetUpThrewIsNeverBuiltAndStillDisposed) {
+  Log log;
+  runtime::ChangeNotifier n;
+  WidgetTester t;
+  t.collectErrors = true;
+  auto tree = [&](const std::string& label) {
+    return ltr(Column({.children = WidgetList{HalfSetUp(label, &log, &n), Text("ok " + label)}}));
+  };
+  t.pumpWidget(tree("a"));
+  EXPECT_TRUE(t.any(find::byType<ErrorWidget>()));
+  EXPECT_TRUE(t.any(find::text("ok a")));
+  auto errors = t.takeErrorMessages();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("initialising the state of"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find("no data for a"), std::string::npos) << errors[0];
+
+  // The parent rebuilds with a new widget, and the half-made state asks for a build: the
+  // error stays, reported once, and the state is neither updated nor built.
+  t.pumpWidget(tree("b"));
+  n.notifyListeners();
+  t.pump();
+  EXPECT_TRUE(t.any(find::text("ok b")));
+  EXPECT_TRUE(t.any(find::byType<ErrorWidget>()));
+  EXPECT_FALSE(t.any(find::text("b")));
+  EXPECT_TRUE(log.empty()) << log.front();
+  EXPECT_TRUE(t.takeErrorMessages().empty());
+
+  // Leaving, it is disposed (its listener let go) and nothing more is reported.
+  t.pumpWidget(ltr(SizedBox::shrink()));
+  EXPECT_EQ(log, (Log{"dispose b"}));
+  EXPECT_FALSE(n.hasListeners());
+  EXPECT_TRUE(t.takeErrorMessages().empty());
 }
 
 }  // namespace

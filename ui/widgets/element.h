@@ -157,6 +157,9 @@ class StatefulElement final : public ComponentElement {
  private:
   std::unique_ptr<StateBase> state_;
   bool didChangeDependencies_ = false;
+  // initState or the first didChangeDependencies threw: the state is never built or told of
+  // changes again; the element shows the error until it is unmounted (dispose still runs).
+  bool setUpFailed_ = false;
 };
 
 class ProxyElement : public ComponentElement {

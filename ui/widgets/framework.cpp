@@ -529,6 +529,7 @@ void StatefulElement::firstBuild() {
   } catch (...) {
     auto e = std::current_exception();
     reportError(e, "initialising the state of " + typeName());
+    setUpFailed_ = true;
     dirty_ = false;
     child_ = updateChild(std::move(child_), ErrorWidget(describeError(e)));
     return;
@@ -539,6 +540,12 @@ void StatefulElement::firstBuild() {
 WidgetPtr StatefulElement::build() { return state_->build(*this); }
 
 void StatefulElement::performRebuild() {
+  if (setUpFailed_) {
+    // Reported once when it failed; an ancestor's rebuild or a late setState leaves the error.
+    dirty_ = false;
+    didChangeDependencies_ = false;
+    return;
+  }
   if (didChangeDependencies_) {
     didChangeDependencies_ = false;
     guarded("didChangeDependencies of " + typeName(), [&] { state_->didChangeDependencies(); });
@@ -550,6 +557,7 @@ void StatefulElement::update(const WidgetPtr& newWidget) {
   WidgetPtr old = widgetPtr();
   Element::update(newWidget);
   state_->widget_ = newWidget;
+  if (setUpFailed_) return;
   guarded("didUpdateWidget of " + typeName(), [&] { state_->didUpdateWidgetErased(*old); });
   rebuild(true);
 }
@@ -557,12 +565,13 @@ void StatefulElement::update(const WidgetPtr& newWidget) {
 void StatefulElement::activate() {
   Element::activate();
   if (state_->tickers_) static_cast<StateTickerProvider&>(*state_->tickers_).updateTickerMode();
+  if (setUpFailed_) return;
   guarded("activate of " + typeName(), [&] { state_->activate(); });
   markNeedsBuild();
 }
 
 void StatefulElement::deactivate() {
-  guarded("deactivate of " + typeName(), [&] { state_->deactivate(); });
+  if (!setUpFailed_) guarded("deactivate of " + typeName(), [&] { state_->deactivate(); });
   Element::deactivate();
 }
 
