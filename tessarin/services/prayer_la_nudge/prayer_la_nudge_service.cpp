@@ -240,6 +240,8 @@ void PrayerLaNudgeService::reportOptedIn() {
 }
 
 runtime::Future<void> PrayerLaNudgeService::handleAppActive(PrayerTimeManager* manager) {
+  // The manager is its app's: it may be gone by the time the drains below have waited.
+  std::weak_ptr<void> alive = manager ? manager->lifetime() : std::weak_ptr<void>();
   try {
     ensureInitialized();
     observePrayerTimes(manager);
@@ -253,7 +255,7 @@ runtime::Future<void> PrayerLaNudgeService::handleAppActive(PrayerTimeManager* m
     co_await drainActivityReports();
     co_await refreshPushToStartToken();
     co_await flushPendingLogs(true);
-    co_await syncScheduleFromManager(manager, false);
+    if (!manager || (!alive.expired() && !manager->isDisposed())) co_await syncScheduleFromManager(manager, false);
     co_await retryPendingServerTokenDeletion();
   } catch (...) {
     ZandrelLogger::log("Prayer LA nudge sync failed: " + describeError(std::current_exception()), kCat, LogLevel::error,
@@ -274,9 +276,10 @@ runtime::Future<PrayerLaNudgeOptInResult> PrayerLaNudgeService::setDebugOptIn(bo
 
 runtime::Future<PrayerLaNudgeOptInResult> PrayerLaNudgeService::applyOptIn(bool enabled, PrayerTimeManager* manager,
                                                                            PrayerLaNudgeOptInSource source) {
+  std::weak_ptr<void> alive = manager ? manager->lifetime() : std::weak_ptr<void>();
   PrayerLaNudgeOptInResult r =
       co_await inTokenQueue<PrayerLaNudgeOptInResult>([this, enabled, source] { return setOptInLocked(enabled, source); });
-  if (enabled && manager) co_await handleAppActive(manager);
+  if (enabled && manager && !alive.expired() && !manager->isDisposed()) co_await handleAppActive(manager);
   co_return r;
 }
 

@@ -372,5 +372,28 @@ TEST_F(NudgeTest, AManagerDisposedOrDestroyedFirstIsNotTouchedAgain) {
   EXPECT_EQ(count("/la/schedule"), 0);
 }
 
+TEST_F(NudgeTest, AManagerThatGoesWhileTheResumeSyncWaitsIsNotUsed) {
+  // The app is disposed while its resume sync waits on the native side: the sync goes on
+  // without the manager (the sanitizers catch a read of it).
+  for (bool gone : {false, true}) {
+    SCOPED_TRACE(gone ? "gone" : "kept");
+    PrayerTimeManagerSettings s;
+    s.latitude = 52.52;
+    s.longitude = 13.405;
+    auto manager = std::make_unique<PrayerTimeManager>(s);
+    const int before = count("/la/schedule");
+    auto syncing = service().handleAppActive(manager.get());
+    ASSERT_FALSE(syncing.isDone());
+    if (gone) {
+      manager->dispose();
+      manager.reset();
+    }
+    await(syncing);
+    EXPECT_EQ(count("/la/schedule") - before, gone ? 0 : 1);
+    reset();
+    loop.runUntilIdle();
+  }
+}
+
 }  // namespace
 }  // namespace tessarin
