@@ -18,47 +18,62 @@ using platform::PermissionStatus;
 
 platform::SharedPreferences& prefs() { return platform::SharedPrefs::instance(); }
 
-runtime::Future<void> syncManualMode(PrayerTimeManager& m) {
+// The manager is its app's, and the app may end while a step waits: each use asks whether it
+// is still there, and a run that outlived it stops at that step.
+class LiveManager {
+ public:
+  explicit LiveManager(PrayerTimeManager& m) : m_(&m), alive_(m.lifetime()) {}
+  PrayerTimeManager* operator->() const {
+    if (alive_.expired() || m_->isDisposed()) throw core::StateError("the prayer-time manager is gone");
+    return m_;
+  }
+
+ private:
+  PrayerTimeManager* m_;
+  std::weak_ptr<void> alive_;
+};
+
+runtime::Future<void> syncManualMode(LiveManager m) {
   const auto whileInUse = co_await platform::Permissions::status(Permission::locationWhenInUse);
   const auto any = co_await platform::Permissions::status(Permission::location);
   if (any == PermissionStatus::permanentlyDenied) {
     co_await prefs().setBool("manualMode", true);
-    m.setAutoPilot(false);
+    m->setAutoPilot(false);
     co_await prefs().setBool("autoPilot", false);
-    m.setInAppAutomaticLocationPermission(false);
+    m->setInAppAutomaticLocationPermission(false);
   } else if (whileInUse == PermissionStatus::granted) {
     co_await prefs().setBool("manualMode", false);
     if (prefs().getBool("inAppAutomaticLocationPermission") == true)
-      m.setInAppAutomaticLocationPermission(true);
-    runtime::unawaited(m.getLocation(), "autopilot location");
+      m->setInAppAutomaticLocationPermission(true);
+    runtime::unawaited(m->getLocation(), "autopilot location");
   }
 }
 
-runtime::Future<void> enableAutoPilot(PrayerTimeManager& m) {
-  if (!m.inAppAutomaticLocationPermission()) co_return;
-  m.setAutoPilot(true);
+runtime::Future<void> enableAutoPilot(LiveManager m) {
+  if (!m->inAppAutomaticLocationPermission()) co_return;
+  m->setAutoPilot(true);
   co_await prefs().setBool("autoPilot", true);
-  runtime::unawaited(m.getLocation(), "autopilot location");
+  runtime::unawaited(m->getLocation(), "autopilot location");
   co_await prefs().setBool("manualMode", false);
-  m.setInAppAutomaticLocationPermission(true);
+  m->setInAppAutomaticLocationPermission(true);
 }
 
-runtime::Future<void> syncAutoPilot(PrayerTimeManager& m) {
+runtime::Future<void> syncAutoPilot(LiveManager m) {
   if (co_await platform::Permissions::status(Permission::locationAlways) != PermissionStatus::granted) {
-    m.setAutoPilot(false);
+    m->setAutoPilot(false);
     co_await prefs().setBool("autoPilot", false);
-  } else if (m.autoMethodChange()) {
+  } else if (m->autoMethodChange()) {
     co_await enableAutoPilot(m);
   }
 }
 
-runtime::Future<void> syncAutomaticLocationPermission(PrayerTimeManager& m) {
+runtime::Future<void> syncAutomaticLocationPermission(LiveManager m) {
   const bool stored = prefs().getBool("inAppAutomaticLocationPermission").value_or(false);
   const auto status = co_await platform::Permissions::status(Permission::location);
   if (status == PermissionStatus::permanentlyDenied)
-    m.setInAppAutomaticLocationPermission(false);
+    m->setInAppAutomaticLocationPermission(false);
   else if (status == PermissionStatus::granted && stored)
-    m.setInAppAutomaticLocationPermission(true);
+    m->setInAppAutomaticLocationPermission(true);
 }
 
 }  // namespace
@@ -66,9 +81,10 @@ runtime::Future<void> syncAutomaticLocationPermission(PrayerTimeManager& m) {
 runtime::Future<void> OnboardingAutopilotSetup::run(PrayerTimeManager& m) {
   try {
     if (!platform::SharedPrefs::isInitialized()) throw core::StateError("SharedPrefs not initialized");
-    co_await syncManualMode(m);
-    co_await syncAutoPilot(m);
-    co_await syncAutomaticLocationPermission(m);
+    const LiveManager held(m);
+    co_await syncManualMode(held);
+    co_await syncAutoPilot(held);
+    co_await syncAutomaticLocationPermission(held);
   } catch (const std::exception& e) {
     ZandrelLogger::debug(std::string("Autopilot onboarding setup failed: ") + e.what());
   }

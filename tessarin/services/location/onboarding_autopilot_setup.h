@@ -16,7 +16,8 @@ class PrayerTimeManager;
 class OnboardingAutopilotSetup {
  public:
   // The first call starts the set-up; later ones get the run in progress, or a done future.
-  // The manager lives with the app, past the page that asked.
+  // The manager is the app's: it may outlive the page that asked, and a run that outlives the
+  // manager (the app ended while a step waited) stops at its next step.
   runtime::Future<void> runOnce(PrayerTimeManager& manager);
   bool hasStarted() const { return started_; }
   // Tests: the next call runs again.

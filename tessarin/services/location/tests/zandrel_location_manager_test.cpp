@@ -11,6 +11,7 @@
 #include "platform/testing/fake_host.h"
 #include "tessarin/backend/managers/tests/prayer_manager_test_support.h"
 #include "tessarin/database/tracker_database.h"
+#include "tessarin/services/location/onboarding_autopilot_setup.h"
 #include "tessarin/utils/permission_gate.h"
 
 namespace tessarin {
@@ -270,6 +271,23 @@ TEST_F(LocationManagerTest, AScreenThatClosedStopsTheUpdateBeforeTheFix) {
   await(Z().updateAutomaticLocation(context()));
   EXPECT_EQ(host->positionRequests(), 0);
   EXPECT_EQ(m.coordinates().latitude, 51.5072);
+}
+
+TEST_F(LocationManagerTest, TheAutopilotSetUpStopsWhenItsManagerGoesWhileAStepWaits) {
+  // The onboarding starts the set-up after its page is left; the app may end (its manager with
+  // it) while a step waits on the platform: the run stops there instead of using the manager.
+  const std::string stopped = "Autopilot onboarding setup failed: the prayer-time manager is gone";
+  for (bool gone : {false, true}) {
+    SCOPED_TRACE(gone ? "gone" : "kept");
+    auto& m = makeManager();
+    deviceAt(kMeccaLat, kMeccaLon, LocationAuthorization::authorizedAlways);
+    OnboardingAutopilotSetup setup;
+    auto running = setup.runOnce(m);
+    ASSERT_FALSE(running.isDone());
+    if (gone) manager.reset();
+    await(running);
+    EXPECT_EQ(logged(stopped), gone ? 1 : 0);
+  }
 }
 
 TEST_F(LocationManagerTest, CodesAndNamesAreTrimmedAndTheCodeLowerCased) {
