@@ -229,9 +229,11 @@ TEST_F(WalkTest, AFlowStoppedMidwayGoesOnInANewAppOnTheSameData) {
 }
 
 // The phone starts the app again in the same process (one loop, as a process has) after the
-// first app object was disposed: nothing the first app's start put in process-wide places still
-// points into it. A push, a lifecycle change and the hooks' late calls after its end do nothing;
-// the second app comes up on the same data, goes on where the first stopped and reaches the tabs.
+// app object before was disposed: nothing an earlier start put in process-wide places still
+// points into it. An app let go on its loading screen while in the background leaves no wait
+// for the next; a push, a lifecycle change and the hooks' late calls after an app's end do
+// nothing; the last app comes up on the same data, goes on where the one before stopped and
+// reaches the tabs.
 TEST_F(WalkTest, ASecondAppInTheSameProcessComesUpAndLateCallsToTheFirstDoNothing) {
   ZandrelLogger::setConsole([](std::string_view) {});
   ui::registerAssetDirectory("assets/", ZANDREL_ASSET_DIR);
@@ -241,6 +243,15 @@ TEST_F(WalkTest, ASecondAppInTheSameProcessComesUpAndLateCallsToTheFirstDoNothin
   auto& lifecycle = platform::AppLifecycle::instance();
   const auto path = *pathOf(Flow::v9, "default");
   runtime::TestLoop loop;
+  {
+    // Opened in the background: its loading screen waits for the foreground, and the app is
+    // let go there.
+    WalkPhone phone(loop, {});
+    lifecycle.setState(platform::AppLifecycleState::paused);
+    EXPECT_FALSE(phone.start(Flow::v9, path));
+    EXPECT_EQ(topRoute(), "/onboarding_loading");
+    phone.stop();
+  }
   {
     WalkPhone phone(loop, {});
     ASSERT_TRUE(phone.start(Flow::v9, path)) << phone.failure();
