@@ -71,6 +71,8 @@ namespace {
 
 constexpr const char* kCat = "tessarin";
 const ui::Color kWhite{0xFFFFFFFF};
+// The header's width the title may take before it shrinks.
+constexpr double kTitleShare = 0.6;
 
 double d(double v) { return Dimensions::dynamicSizeOf(v); }
 
@@ -367,14 +369,26 @@ class SettingsStateImpl final : public ui::State<Settings> {
                                                                         .borderRadius = ui::BorderRadius::circular(d(20))},
                                         .child = ui::Row({.children = std::move(inside), .mainAxisSize = ui::MainAxisSize::min})})})});
     });
+    // The title keeps its size beside the pill, which shrinks first; a title too long for its
+    // share shrinks on its one line: neither breaks inside a word.
+    std::string title = l10n.settings();
     return ui::Padding(
         {.padding = ui::EdgeInsetsDirectional::only(d(27), d(manual ? 35 : 14), d(24), 0),
-         .child = ui::Row({.children = {ui::Expanded({.child = ui::Semantics(
-                                                          {.header = true,
-                                                           .child = ui::Text(l10n.settings(),
-                                                                             {.style = poppins(Dimensions::fontSize28(), kWhite,
-                                                                                               ui::FontWeight::w700)})})}),
-                                        ui::Flexible({.child = pill})}})});
+         .child = ui::LayoutBuilder([title, pill](ui::BuildContext&, const ui::BoxConstraints& c) -> ui::WidgetPtr {
+           ui::WidgetPtr heading = ui::Semantics(
+               {.header = true,
+                .child = ui::ConstrainedBox(
+                    {.constraints = ui::BoxConstraints{.maxWidth = c.maxWidth * kTitleShare},
+                     .child = ui::FittedBox(
+                         {.fit = ui::BoxFit::scaleDown,
+                          .alignment = ui::AlignmentDirectional::centerStart(),
+                          .child = ui::Text(title, {.style = poppins(Dimensions::fontSize28(), kWhite, ui::FontWeight::w700),
+                                                    .softWrap = false,
+                                                    .maxLines = 1})})})});
+           return ui::Row({.children = {heading, ui::SizedBox({.width = d(8)}),
+                                        ui::Expanded({.child = ui::Align({.alignment = ui::AlignmentDirectional::centerEnd(),
+                                                                          .child = pill})})}});
+         })});
   }
 
   runtime::Future<void> shareApp(ui::BuildContext& at) {
