@@ -369,7 +369,7 @@ TEST(ScreenChecks, WordsBrokenAcrossLines) {
     double width;
     bool broken;
   };
-  const Case cases[] = {{"Einstellungen", 40, true},   {"Einstellungen", 200, false}, {"Teile den Lohn", 40, false},
+  const Case cases[] = {{"Einstellungen", 40, true},   {"Impostazioni", 200, false}, {"Teile den Lohn", 40, false},
                         {"Fajr\nDhuhr", 200, false},   {"Gebets-erinnerung", 50, true}, {"ab-cd", 15, false},
                         {"الإعدادات", 20, true}};
   WidgetList texts;
