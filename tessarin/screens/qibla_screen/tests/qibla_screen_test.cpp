@@ -10,7 +10,7 @@
 #include "platform/haptics.h"
 #include "platform/heading_host.h"
 #include "platform/shared_preferences.h"
-#include "tessarin/backend/managers/environment_manager.h"
+#include "tessarin/utils/environment_manager.h"
 #include "tessarin/screens/qibla_screen/compass.h"
 #include "tessarin/screens/qibla_screen/qibla_header.h"
 #include "tessarin/screens/prayers_screen/prayer_screen_header.h"
