@@ -1,9 +1,11 @@
 #include "host/start_answers.h"
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 
 #include "core/json.h"
+#include "platform/settings.h"
 #include "platform/vendors.h"
 #include "tessarin/services/telemetry/experiment_variant_fetcher.h"
 
@@ -46,6 +48,20 @@ std::optional<ExperimentAnswer> readExperiment(std::string_view text) {
 
 void installExperimentAnswers(const std::vector<ExperimentAnswer>& answers) {
   if (answers.empty()) return;
+  std::map<std::string, std::string> flags;
+  for (const auto& [key, variant] : answers) flags[key] = variant;
+  platform::Vendors::setAnalytics(std::make_shared<ExperimentAnswers>(std::move(flags)));
+}
+
+void installAnalyticsStandIn(const std::vector<ExperimentAnswer>& answers) {
+  // The stand-in sends nothing: its key and address only tell the app a service is configured
+  // (the call log writes them as "set").
+  if (!platform::Settings::isSet(platform::VendorSettings::kPosthogApiKey) &&
+      !platform::Settings::isSet(platform::VendorSettings::kPosthogHost)) {
+    setenv(std::string(platform::VendorSettings::kPosthogApiKey).c_str(), "zandrel-host-stand-in", 1);
+    setenv(std::string(platform::VendorSettings::kPosthogHost).c_str(), "https://analytics.host.invalid", 1);
+    platform::Settings::reload();
+  }
   std::map<std::string, std::string> flags;
   for (const auto& [key, variant] : answers) flags[key] = variant;
   platform::Vendors::setAnalytics(std::make_shared<ExperimentAnswers>(std::move(flags)));

@@ -1,10 +1,10 @@
 #pragma once
 // What the host tells the app about this copy of it, as the command line gives it: how it was
 // installed (`--install-source appstore|testflight|debug`) and the product-analytics stand-in's
-// experiment answers (`--experiment KEY=VARIANT`, repeatable). With any answer the stand-in
-// answers those flags and the payload sentinel and its flag reload succeeds, so a flag it was not
-// given resolves at once as absent; without one the embedded default stays (no flags, a reload
-// that fails).
+// experiment answers (`--experiment KEY=VARIANT`, repeatable). The stand-in answers those flags
+// and the payload sentinel and its flag reload succeeds, so a flag it was not given resolves at
+// once as absent; it records every call in <data>/vendor-calls/analytics.jsonl as the embedded
+// default does. `app` installs it with the host's credentials unless told `--no-vendors`.
 
 #include <optional>
 #include <string>
@@ -24,7 +24,13 @@ std::optional<platform::InstallSource> readInstallSource(std::string_view text);
 // KEY=VARIANT (neither side empty); none for anything else.
 std::optional<ExperimentAnswer> readExperiment(std::string_view text);
 
-// Installs the stand-in with these answers (nothing when there are none).
+// Installs the stand-in with these answers (nothing when there are none: the embedded default,
+// no flags and a reload that fails, stays).
 void installExperimentAnswers(const std::vector<ExperimentAnswer>& answers);
+
+// The host's analytics service as the app's vendor: the stand-in (with these answers, or none)
+// and, unless the settings already name a service, the product-analytics key and host of the
+// host's own, so the app's analytics start as on a configured phone and a start logs no error.
+void installAnalyticsStandIn(const std::vector<ExperimentAnswer>& answers);
 
 }  // namespace host

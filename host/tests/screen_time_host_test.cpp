@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -156,16 +157,34 @@ TEST(AppHostTest, OnboardedStartDrawsTheTabsAndExitsCleanly) {
                    png + "'");
   EXPECT_EQ(r.code, 0) << r.out;
   EXPECT_TRUE(std::filesystem::exists(png)) << r.out;
-  // The channels the host plays answer as the phone's do: no error line and no failed start-up
-  // task (the analytics set-up's own error for missing credentials aside: the run has none; the
-  // quick actions have no host answer yet).
+  // The channels and vendors the host plays answer as the phone's do: no error line and no
+  // failed start-up task (the quick actions have no host answer yet).
   std::istringstream lines(r.out);
   for (std::string line; std::getline(lines, line);) {
-    if (line.find("PostHog credentials not set") != std::string::npos) continue;
     if (line.find("quick_actions_launch") != std::string::npos) continue;
     EXPECT_EQ(line.find("[ERROR]"), std::string::npos) << line;
     EXPECT_EQ(line.find(" failure "), std::string::npos) << line;
   }
+  // The analytics stand-in took the set-up as a configured service and recorded it.
+  std::ifstream calls(pattern + "/vendor-calls/analytics.jsonl");
+  std::stringstream recorded;
+  recorded << calls.rdbuf();
+  EXPECT_NE(recorded.str().find("\"apiKey\":\"set\""), std::string::npos) << recorded.str().substr(0, 500);
+  std::error_code ec;
+  std::filesystem::remove_all(pattern, ec);
+}
+
+// Without the host's vendors the app meets an unconfigured build: the analytics start fails
+// with its own error, and the start goes on.
+TEST(AppHostTest, WithoutTheVendorsTheAnalyticsStartReportsMissingCredentials) {
+  const char* base = std::getenv("ZANDREL_TEST_TMP");
+  auto root = base ? std::filesystem::path(base) : std::filesystem::temp_directory_path();
+  std::filesystem::create_directories(root);
+  std::string pattern = (root / "app-host-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  auto r = zandrel("app --home '" + pattern + "' --onboarded --lat 51.5072 --lon -0.1276 --no-vendors");
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("PostHog credentials not set"), std::string::npos) << r.out.substr(0, 3000);
   std::error_code ec;
   std::filesystem::remove_all(pattern, ec);
 }

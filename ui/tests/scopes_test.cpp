@@ -102,6 +102,31 @@ TEST(Scopes, LocalizationsLoadThroughDelegatesAndFollowTheLocale) {
   EXPECT_TRUE(t.any(find::text("Hallo")));
 }
 
+TEST(Scopes, TheToolkitsBackAndCloseButtonsAreNamedInTheAppsLanguages) {
+  struct Case {
+    const char* language;
+    const char* back;
+    const char* close;
+  };
+  const Case cases[] = {{"en", "Back", "Close"},       {"ar", "رجوع", "إغلاق"},
+                        {"de", "Zurück", "Schließen"}, {"es", "Atrás", "Cerrar"},
+                        {"fr", "Retour", "Fermer"},    {"it", "Indietro", "Chiudi"},
+                        {"nl", "Terug", "Sluiten"},    {"tr", "Geri", "Kapat"},
+                        {"ur", "Back", "Close"}};
+  for (const auto& c : cases) {
+    WidgetTester t;
+    MaterialLocalizations seen;
+    t.pumpWidget(App({.home = Builder([&](BuildContext& context) -> WidgetPtr {
+                        if (auto* m = Localizations::of<MaterialLocalizations>(context)) seen = *m;
+                        return SizedBox::shrink();
+                      }),
+                      .locale = Locale(c.language)}));
+    EXPECT_EQ(seen.backButtonTooltip, c.back) << c.language;
+    EXPECT_EQ(seen.closeButtonTooltip, c.close) << c.language;
+    EXPECT_EQ(seen.closeButtonLabel, c.close) << c.language;
+  }
+}
+
 TEST(Scopes, AsynchronousLocalizationsShowNothingUntilLoaded) {
   WidgetTester t;
   runtime::Completer<std::shared_ptr<Catalogue>> pending;

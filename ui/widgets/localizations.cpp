@@ -46,14 +46,20 @@ constexpr DateControlTexts kDateControlTexts[] = {
             "Y\u0131l\u0131 se\u00e7in"}},
 };
 
-// The back button's tooltip, which screen readers also read as its label.
-struct BackTooltip {
+// The back and close buttons' tooltips, which screen readers also read as their labels.
+struct ButtonTooltips {
   const char* language;
-  const char* text;
+  const char* back;
+  const char* close;
 };
-constexpr BackTooltip kBackTooltips[] = {
-    {"ar", "\u0631\u062c\u0648\u0639"}, {"de", "Zur\u00fcck"}, {"es", "Atr\u00e1s"}, {"fr", "Retour"},
-    {"it", "Indietro"}, {"nl", "Terug"}, {"tr", "Geri"},
+constexpr ButtonTooltips kButtonTooltips[] = {
+    {"ar", "\u0631\u062c\u0648\u0639", "\u0625\u063a\u0644\u0627\u0642"},
+    {"de", "Zur\u00fcck", "Schlie\u00dfen"},
+    {"es", "Atr\u00e1s", "Cerrar"},
+    {"fr", "Retour", "Fermer"},
+    {"it", "Indietro", "Chiudi"},
+    {"nl", "Terug", "Sluiten"},
+    {"tr", "Geri", "Kapat"},
 };
 
 class MaterialDelegate final : public LocalizationsDelegate<MaterialLocalizations> {
@@ -70,8 +76,11 @@ class MaterialDelegate final : public LocalizationsDelegate<MaterialLocalization
       m->nextMonthTooltip = row.texts[3];
       m->selectYearSemanticsLabel = row.texts[4];
     }
-    for (const auto& row : kBackTooltips)
-      if (language == row.language) m->backButtonTooltip = row.text;
+    for (const auto& row : kButtonTooltips) {
+      if (language != row.language) continue;
+      m->backButtonTooltip = row.back;
+      m->closeButtonLabel = m->closeButtonTooltip = row.close;
+    }
     return runtime::Future<std::shared_ptr<MaterialLocalizations>>::value(m);
   }
   bool shouldReload(const LocalizationsDelegateBase&) const override { return false; }

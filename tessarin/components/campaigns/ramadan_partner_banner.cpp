@@ -71,14 +71,16 @@ class RamadanPartnerBannerState : public ui::State<RamadanPartnerBanner> {
                                 .child = ui::Image(c.logoAsset, {.height = rp(c.logoHeight.value_or(12))})}),
                            ui::SizedBox({.height = rp(18)}),
                            ui::Text(heading,
-                                    {.style = poppins(rp(20), ui::FontWeight::w600, ui::Color(0xFFFFFFFF))})},
+                                    {.style = poppins(rp(20), ui::FontWeight::w600, ui::Color(0xFFFFFFFF)),
+                                     .directionFromText = true})},
               .mainAxisSize = ui::MainAxisSize::min,
               .crossAxisAlignment = ui::CrossAxisAlignment::stretch})});
     ui::WidgetPtr column = ui::Column(
         {.children = {upper, ui::SizedBox({.height = rp(8)}),
                       ui::Padding({.padding = ui::EdgeInsets::symmetric(rp(18), 0),
                                    .child = ui::Text(body, {.style = poppins(rp(14), ui::FontWeight::w500,
-                                                                             ui::Color(0xFF9FB3C8))})}),
+                                                                             ui::Color(0xFF9FB3C8)),
+                                                            .directionFromText = true})}),
                       ui::SizedBox({.height = rp(16)}),
                       ui::Container(
                           {.alignment = ui::Alignment::center(),
@@ -86,7 +88,8 @@ class RamadanPartnerBannerState : public ui::State<RamadanPartnerBanner> {
                            .color = ZandrelColor::coral,
                            .width = ui::kInfinity,
                            .child = ui::Text(cta, {.style = poppins(rp(15), ui::FontWeight::w600, kMtnNavy),
-                                                   .textAlign = ui::TextAlign::center})})},
+                                                   .textAlign = ui::TextAlign::center,
+                                                   .directionFromText = true})})},
          .mainAxisSize = ui::MainAxisSize::min,
          .crossAxisAlignment = ui::CrossAxisAlignment::stretch});
     ui::WidgetList layers{column};

@@ -86,6 +86,12 @@ void addNoLocationPermissionHeader(QiblaScreenHooks& hooks) {
   };
 }
 
+void addQiblaPartnerBanner(QiblaScreenHooks& hooks) {
+  hooks.partnerBanner = [](std::function<void()> onClose) -> ui::WidgetPtr {
+    return MtnBannerLaylatulQadr({.showCloseButton = true, .placement = "qibla", .onClose = std::move(onClose)});
+  };
+}
+
 std::shared_ptr<QiblaScreenHooks> makeQiblaScreenHooks(PrayerTimeManager& manager, ShareManager* share) {
   auto hooks = std::make_shared<QiblaScreenHooks>();
   addNoLocationPermissionHeader(*hooks);
@@ -93,9 +99,7 @@ std::shared_ptr<QiblaScreenHooks> makeQiblaScreenHooks(PrayerTimeManager& manage
   if (share) {
     hooks->shouldShowBanner = [share](std::string id) { return share->shouldShowBanner(std::move(id)); };
   }
-  hooks->partnerBanner = [](std::function<void()> onClose) -> ui::WidgetPtr {
-    return MtnBannerLaylatulQadr({.showCloseButton = true, .placement = "qibla", .onClose = std::move(onClose)});
-  };
+  addQiblaPartnerBanner(*hooks);
   hooks->updateLocation = [m]() { return m->getLocation(); };
   hooks->setInAppAutomaticLocation = [m](bool v) { ZandrelLocationManager().toggleInAppLocationPermission(*m, v); };
   hooks->autoPilot = [m] { return m->autoPilot(); };

@@ -121,6 +121,27 @@ TEST_F(BannerTest, CarouselSendsEveryViewedEventThenPagesAndDismisses) {
   EXPECT_FALSE(tester->any(ui::find::text(order[2] + " title", false)));
 }
 
+TEST_F(BannerTest, ASeededShuffleGivesEveryLoadTheSameOrder) {
+  recordAnalytics();
+  std::vector<std::string> banners;
+  for (const char* name : {"a", "b", "c", "d", "e", "f"}) banners.push_back(banner(name));
+  serve({{"partnerBanner", list(banners)}});
+  auto loadOrder = [&] {
+    const size_t before = captured("partner_banner_viewed").size();
+    mount(ui::SizedBox({}));
+    mount(ui::SingleChildScrollView({.child = PartnerBanners()}));
+    auto viewed = captured("partner_banner_viewed");
+    std::vector<std::string> order;
+    for (size_t i = before; i < viewed.size(); ++i) order.push_back(viewed[i]["partner_name"]);
+    return order;
+  };
+  PartnerBanners::setShuffleSeed(7);
+  const auto first = loadOrder();
+  EXPECT_EQ(first.size(), 6u);
+  EXPECT_EQ(loadOrder(), first);
+  PartnerBanners::setShuffleSeed(std::nullopt);
+}
+
 TEST_F(BannerTest, OneBannerHasNoPagerAndNoneSendsNothing) {
   recordAnalytics();
   serve({{"partnerBanner", list({banner("solo", true, false)})}});
