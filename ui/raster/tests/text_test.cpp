@@ -114,6 +114,7 @@ TEST_F(RasterText, ParagraphsReadInTheirOwnDirectionOnlyWhenAskedAndIsolatesHold
     std::string text;
     bool directionFromText;
     std::string left, right;  // `left` stands left of `right`
+    TextDirection context = TextDirection::rtl;
   };
   const std::vector<Case> cases{
       // An English remote text in an Arabic screen: the full stop ends the sentence at the right.
@@ -126,11 +127,17 @@ TEST_F(RasterText, ParagraphsReadInTheirOwnDirectionOnlyWhenAskedAndIsolatesHold
       // The catalogue's isolates keep a reference and an age in their own order.
       {"verse reference", "\u0633\u0648\u0631\u0629 (\u206823:1-2\u2069)", false, "23", "-2"},
       {"age option", "\u206646+\u2069", false, "4", "+"},
+      // A label built from the catalogue's parts, laid out where the context is left to right
+      // (the map's pills): Arabic reads from the right, the isolated duration first.
+      {"walk pill, own direction", "\u206854 \u062f\u2069 \u0633\u064a\u0631\u064b\u0627", true, "\u0633", "54",
+       TextDirection::ltr},
+      {"walk pill, left to right", "\u206854 \u062f\u2069 \u0633\u064a\u0631\u064b\u0627", false, "54", "\u0633",
+       TextDirection::ltr},
   };
   for (const auto& c : cases) {
     ParagraphStyle ps;
     ps.directionFromText = c.directionFromText;
-    auto p = lay(c.text, {}, 300, TextDirection::rtl, ps);
+    auto p = lay(c.text, {}, 300, c.context, ps);
     EXPECT_LT(xOf(pango(p), c.text, c.left), xOf(pango(p), c.text, c.right)) << c.what;
   }
 }
