@@ -34,7 +34,10 @@ TEST_F(RenderAllTest, EachViewIsDrawnAsItsOwnRenderDrawsIt) {
   const std::pair<const char*, bool> views[] = {
       {"prayers.manual-location", true}, {"activity-centre", true}, {"calculation-method", true},
       {"ramadan", true},                 {"fajr-smart-alarm", true}, {"notifications", true},
-      {"tracker-tutorial", false},       {"tracker", false},         {"calendar-sheet", false}};
+      {"tracker-tutorial", false},       {"tracker", false},         {"calendar-sheet", false},
+      // A flag from the host's image service, a shuffled carousel, log entries stamped when the
+      // view starts.
+      {"welcome-new-country", true},     {"partner-banners", true},  {"log-viewer", true}};
   for (const auto& [view, atToo] : views) {
     SCOPED_TRACE(view);
     const auto alone = dir / (std::string(view) + ".png");

@@ -102,17 +102,23 @@ TEST(Scopes, LocalizationsLoadThroughDelegatesAndFollowTheLocale) {
   EXPECT_TRUE(t.any(find::text("Hallo")));
 }
 
-TEST(Scopes, TheToolkitsBackAndCloseButtonsAreNamedInTheAppsLanguages) {
+TEST(Scopes, TheToolkitsControlsAreNamedInTheAppsLanguages) {
   struct Case {
     const char* language;
     const char* back;
     const char* close;
+    const char* dismiss;
+    const char* sheet;
   };
-  const Case cases[] = {{"en", "Back", "Close"},       {"ar", "رجوع", "إغلاق"},
-                        {"de", "Zurück", "Schließen"}, {"es", "Atrás", "Cerrar"},
-                        {"fr", "Retour", "Fermer"},    {"it", "Indietro", "Chiudi"},
-                        {"nl", "Terug", "Sluiten"},    {"tr", "Geri", "Kapat"},
-                        {"ur", "Back", "Close"}};
+  const Case cases[] = {{"en", "Back", "Close", "Dismiss", "Bottom Sheet"},
+                        {"ar", "رجوع", "إغلاق", "رفض", "ورقة سفلية"},
+                        {"de", "Zurück", "Schließen", "Schließen", "Ansicht am unteren Rand"},
+                        {"es", "Atrás", "Cerrar", "Cerrar", "Hoja inferior"},
+                        {"fr", "Retour", "Fermer", "Ignorer", "Feuille inférieure"},
+                        {"it", "Indietro", "Chiudi", "Ignora", "Riquadro inferiore"},
+                        {"nl", "Terug", "Sluiten", "Sluiten", "Blad onderaan"},
+                        {"tr", "Geri", "Kapat", "Kapat", "Alt sayfa"},
+                        {"ur", "Back", "Close", "Dismiss", "Bottom Sheet"}};
   for (const auto& c : cases) {
     WidgetTester t;
     MaterialLocalizations seen;
@@ -124,6 +130,9 @@ TEST(Scopes, TheToolkitsBackAndCloseButtonsAreNamedInTheAppsLanguages) {
     EXPECT_EQ(seen.backButtonTooltip, c.back) << c.language;
     EXPECT_EQ(seen.closeButtonTooltip, c.close) << c.language;
     EXPECT_EQ(seen.closeButtonLabel, c.close) << c.language;
+    EXPECT_EQ(seen.modalBarrierDismissLabel, c.dismiss) << c.language;
+    EXPECT_EQ(seen.bottomSheetLabel, c.sheet) << c.language;
+    EXPECT_FALSE(seen.dialogLabel.empty() || seen.okButtonLabel.empty() || seen.cancelButtonLabel.empty()) << c.language;
   }
 }
 

@@ -57,7 +57,6 @@ class RamadanPartnerBannerState : public ui::State<RamadanPartnerBanner> {
     if (!decoration) std::replace(heading.begin(), heading.end(), '\n', ' ');
     const std::string body = remoteText(c.bodyKey(), c.body(l10n));
     const std::string cta = remoteText(c.ctaKey(), c.cta(l10n));
-    const auto direction = ui::Directionality::of(context);
 
     auto poppins = [](double size, ui::FontWeight w, ui::Color colour) {
       return ui::TextStyle{
@@ -94,10 +93,11 @@ class RamadanPartnerBannerState : public ui::State<RamadanPartnerBanner> {
          .crossAxisAlignment = ui::CrossAxisAlignment::stretch});
     ui::WidgetList layers{column};
     if (decoration) {
-      layers.push_back(ui::Positioned::directional(
-          {.textDirection = direction,
-           .top = rp(c.decorationTop),
-           .end = rp(12),
+      // On the top-right corner in either direction, over the 90 the heading leaves on its right
+      // (mirrored, it covered the start of an Arabic screen's heading).
+      layers.push_back(ui::Positioned(
+          {.top = rp(c.decorationTop),
+           .right = rp(12),
            .child = ui::ExcludeSemantics(
                {.child = ui::Image(c.decorationAsset, {.height = rp(c.decorationHeight.value_or(70))})})}));
     }

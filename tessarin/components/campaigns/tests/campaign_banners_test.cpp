@@ -212,6 +212,30 @@ TEST_F(BannerTest, RamadanBannerWithoutItsDecorationRunsTheHeadingOnOneLine) {
   EXPECT_EQ(captured("launch_good_banner_tapped")[0]["partner"], "launchGood");
 }
 
+// The decoration keeps to the card's top-right corner, over the room the heading leaves on its
+// right, in either direction: mirrored it covered an Arabic screen's heading.
+TEST_F(BannerTest, RamadanBannerDecorationStaysClearOfTheHeadingInEitherDirection) {
+  serve({});
+  for (const char* lang : {"en", "ar"}) {
+    mount(ui::SingleChildScrollView({.child = RamadanBannerGroup("ramadan")}), lang);
+    const auto& lg = RamadanPartnerBannerConfig::catalogue();
+    const auto config = std::find_if(lg.begin(), lg.end(), [](const auto& c) { return c.partner == "launchGood"; });
+    ASSERT_NE(config, lg.end());
+    auto decoration = ui::find::byWidgetPredicate(
+        [&](const ui::Widget& w) {
+          auto* image = dynamic_cast<const ui::Image*>(&w);
+          return image && image->assetName == config->decorationAsset;
+        },
+        "decoration");
+    ASSERT_TRUE(tester->any(decoration)) << lang;
+    const ui::Rect picture = tester->getRect(decoration);
+    const ui::Rect heading = tester->getRect(ui::find::textContaining("Endless Rewards."));
+    const ui::Rect card = tester->getRect(ui::find::byType<RamadanPartnerBanner>().first());
+    EXPECT_FALSE(picture.overlaps(heading)) << lang;
+    EXPECT_GT(picture.center().dx, card.center().dx) << lang << ": on the right";
+  }
+}
+
 TEST_F(BannerTest, MtnBannerTapRecordsTheYearsTapAndShareOpensNoPage) {
   recordAnalytics();
   auto share = std::make_shared<ShareManager>(0, DateTime::utc(2030, 1, 1));
