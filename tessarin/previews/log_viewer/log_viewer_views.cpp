@@ -14,7 +14,7 @@ namespace tessarin {
 namespace {
 
 // Writes the sample entries when the view starts, on the phone's clock (the picture's moment),
-// before the sheet below it imports them.
+// before the sheet below it imports them; a drawing alone or among others shows the same.
 class SampleEntries : public ui::StatefulWidget {
  public:
   SampleEntries(std::function<void()> write, ui::WidgetPtr child) : write(std::move(write)), child(std::move(child)) {}
@@ -60,8 +60,9 @@ void registerLogViewerViews(ui::raster::RenderRegistry& registry) {
                 .build = [] {
                   previewStore();
                   ZandrelLogger::setConsole([](std::string_view) {});
-                  ZandrelLogger::clearLogs();
                   return viewerPreview([] {
+                    // Only the samples: what the host logged while it set the phone up is gone.
+                    ZandrelLogger::clearLogs();
                     ZandrelLogger::debug("Prayer times recalculated for the new day");
                     ZandrelLogger::info("Widget timeline reloaded (3 widgets)");
                     ZandrelLogger::notification("Scheduled 35 prayer notifications");
@@ -76,9 +77,8 @@ void registerLogViewerViews(ui::raster::RenderRegistry& registry) {
                 .description = "the log viewer in production with logging disabled and nothing imported",
                 .build = [] {
                   previewStore();
-                  ZandrelLogger::clearLogs();
                   EnvironmentManager::instance().overrideEnvironment(Environment::production);
-                  return viewerPreview();
+                  return viewerPreview([] { ZandrelLogger::clearLogs(); });
                 },
                 .defaults = previewOptions()});
 }
