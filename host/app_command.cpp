@@ -107,9 +107,9 @@ constexpr const char* kAppUsage =
     "  --experiment KEY=VARIANT  the analytics service's answer for a flag (repeatable); a flag not\n"
     "                    given resolves at once as absent\n"
     "  --no-vendors      the vendor clients as an unconfigured build has them: no analytics service\n"
-    "                    (its start fails) and no flag service (flags stay unloaded without --experiment);\n"
-    "                    by default the host's recording stand-ins play them (vendor-calls/ in the data\n"
-    "                    directory)\n"
+    "                    (its start fails), no flag service (flags stay unloaded without --experiment)\n"
+    "                    and no crash reporting; by default the host's recording stand-ins play them\n"
+    "                    (vendor-calls/ in the data directory)\n"
     "  --link URL        the link that launches the app\n"
     "  --launch-notification ID  the app is launched by a tap on notification ID of the centre\n"
     "  --background-fetch  the system runs the app's background fetch once it is up\n"
@@ -423,7 +423,7 @@ int appCommand(const std::vector<std::string_view>& args) {
     if (o.noVendors) {
       installExperimentAnswers(o.experiments);
     } else {
-      installAnalyticsStandIn(o.experiments);
+      installVendorStandIns(o.experiments);
     }
     if (o.link) platform::AppLinks::setInitialLink(*o.link);
     if (o.launchNotification) {

@@ -53,15 +53,18 @@ void installExperimentAnswers(const std::vector<ExperimentAnswer>& answers) {
   platform::Vendors::setAnalytics(std::make_shared<ExperimentAnswers>(std::move(flags)));
 }
 
-void installAnalyticsStandIn(const std::vector<ExperimentAnswer>& answers) {
-  // The stand-in sends nothing: its key and address only tell the app a service is configured
-  // (the call log writes them as "set").
+void installVendorStandIns(const std::vector<ExperimentAnswer>& answers) {
+  // The recording clients send nothing: these values only tell the app a service is configured
+  // (the call logs write them as "set").
   if (!platform::Settings::isSet(platform::VendorSettings::kPosthogApiKey) &&
       !platform::Settings::isSet(platform::VendorSettings::kPosthogHost)) {
     setenv(std::string(platform::VendorSettings::kPosthogApiKey).c_str(), "zandrel-host-stand-in", 1);
     setenv(std::string(platform::VendorSettings::kPosthogHost).c_str(), "https://analytics.host.invalid", 1);
-    platform::Settings::reload();
   }
+  if (!platform::Settings::isSet(platform::VendorSettings::kSentryDsn)) {
+    setenv(std::string(platform::VendorSettings::kSentryDsn).c_str(), "https://stand-in@crashes.host.invalid/1", 1);
+  }
+  platform::Settings::reload();
   std::map<std::string, std::string> flags;
   for (const auto& [key, variant] : answers) flags[key] = variant;
   platform::Vendors::setAnalytics(std::make_shared<ExperimentAnswers>(std::move(flags)));

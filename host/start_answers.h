@@ -4,7 +4,8 @@
 // experiment answers (`--experiment KEY=VARIANT`, repeatable). The stand-in answers those flags
 // and the payload sentinel and its flag reload succeeds, so a flag it was not given resolves at
 // once as absent; it records every call in <data>/vendor-calls/analytics.jsonl as the embedded
-// default does. `app` installs it with the host's credentials unless told `--no-vendors`.
+// default does. `app` installs it, with the host's credentials for it and for crash reporting,
+// unless told `--no-vendors`.
 
 #include <optional>
 #include <string>
@@ -28,9 +29,10 @@ std::optional<ExperimentAnswer> readExperiment(std::string_view text);
 // no flags and a reload that fails, stays).
 void installExperimentAnswers(const std::vector<ExperimentAnswer>& answers);
 
-// The host's analytics service as the app's vendor: the stand-in (with these answers, or none)
-// and, unless the settings already name a service, the product-analytics key and host of the
-// host's own, so the app's analytics start as on a configured phone and a start logs no error.
-void installAnalyticsStandIn(const std::vector<ExperimentAnswer>& answers);
+// The host's vendors for the app: the analytics stand-in (with these answers, or none) and,
+// unless the settings already name a service, the product-analytics key and host and the
+// crash-reporting address of the host's own recording clients (vendor-calls/), so the app's
+// analytics and crash reporting start as on a configured phone and a start logs no error.
+void installVendorStandIns(const std::vector<ExperimentAnswer>& answers);
 
 }  // namespace host

@@ -174,6 +174,22 @@ TEST(AppHostTest, OnboardedStartDrawsTheTabsAndExitsCleanly) {
   std::filesystem::remove_all(pattern, ec);
 }
 
+// A new user's start (the onboarding it opens) logs no error either: analytics and crash
+// reporting meet the host's stand-ins.
+TEST(AppHostTest, ANewUsersStartLogsNoVendorError) {
+  const char* base = std::getenv("ZANDREL_TEST_TMP");
+  auto root = base ? std::filesystem::path(base) : std::filesystem::temp_directory_path();
+  std::filesystem::create_directories(root);
+  std::string pattern = (root / "app-host-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  auto r = zandrel("app --home '" + pattern + "' --lat 51.5072 --lon -0.1276");
+  EXPECT_EQ(r.code, 0) << r.out;
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line);) EXPECT_EQ(line.find("[ERROR]"), std::string::npos) << line;
+  std::error_code ec;
+  std::filesystem::remove_all(pattern, ec);
+}
+
 // Without the host's vendors the app meets an unconfigured build: the analytics start fails
 // with its own error, and the start goes on.
 TEST(AppHostTest, WithoutTheVendorsTheAnalyticsStartReportsMissingCredentials) {
