@@ -42,11 +42,13 @@ class LiveActivityViewsTest : public test::WidgetTest {
     platform::LiveActivitySystem::clear();
     WidgetTest::TearDown();
   }
-  std::vector<std::string> texts(ui::WidgetPtr content, ui::Size size, const core::DateTime& at) {
+  std::vector<std::string> texts(ui::WidgetPtr content, ui::Size size, const core::DateTime& at,
+                                 const std::string& language = "") {
     ViewEnvironment e;
     e.displaySize = {size.width, size.height};
     e.contentMarginsDisabled = true;
     e.now = at;
+    if (!language.empty()) e.locale = e.deviceLocale = e.localization = language;
     ui::ViewConfiguration v;
     v.size = size;
     tester.reset();
@@ -97,19 +99,9 @@ TEST_F(LiveActivityViewsTest, TheLogPillsWordIsWholeInEveryLanguage) {
   const auto at = local(2026, 6, 10, 14, 10);
   const auto c = reminder("dhuhr", epoch(local(2026, 6, 10, 14, 0)), epoch(local(2026, 6, 10, 14, 30)));
   for (const char* language : {"de", "ar", "en", "es", "fr", "it", "nl", "tr"}) {
-    ViewEnvironment e;
-    e.displaySize = {361, 128};
-    e.contentMarginsDisabled = true;
-    e.now = at;
-    e.locale = e.deviceLocale = language;
-    e.localization = language;
-    ui::ViewConfiguration v;
-    v.size = {361, 128};
-    tester.reset();
-    tester = std::make_unique<ui::WidgetTester>(v);
-    tester->pumpWidget(view::widgetRoot(PrayerReminderLockScreenView(c), e));
+    texts(PrayerReminderLockScreenView(c), {361, 128}, at, language);
     tester->renderToImage();  // the raster backend's text metrics
-    tester->pumpWidget(view::widgetRoot(PrayerReminderLockScreenView(c), e));
+    texts(PrayerReminderLockScreenView(c), {361, 128}, at, language);
     const std::string word = LocalizedText::key("LOG").resolve(language);
     ASSERT_TRUE(tester->any(ui::find::text(word))) << language;
     auto& paragraph = dynamic_cast<ui::RenderParagraph&>(tester->renderObject(ui::find::text(word)));
