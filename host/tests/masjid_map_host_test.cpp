@@ -12,6 +12,7 @@
 #include "platform/channel_registry.h"
 #include "platform/json_lines_log.h"
 #include "platform/testing/test_home.h"
+#include "ui/painting/text_layout.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/platform_view.h"
