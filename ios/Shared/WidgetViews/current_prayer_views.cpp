@@ -40,9 +40,9 @@ ui::WidgetPtr CurrentPrayerCountdownEntryView::build(ui::BuildContext& context) 
   }
   const auto target = countdownTarget(entry);
   TextPart time = dimmed ? clockTime(target, env) : TextPart::timer(target).monospaced();
-  // The digits keep to the dial's inner 70 % and shrink to half if need be, so even an hours
+  // The digits keep to the dial's inner 64 % and shrink to half if need be, so even an hours
   // countdown ("11:59:59") leaves a round face around it on the watch's 50-point dial.
-  const double inset = 0.15 * env.displaySize.width;
+  const double inset = 0.18 * env.displaySize.width;
   rows.push_back(Accentable(padding(Insets::horizontal(inset),
                                     FlexFrame({.minHeight = lock ? 10.0 : 18.0,
                                                .child = Text(std::vector<TextPart>{time}, {.lineLimit = 1,

@@ -171,9 +171,11 @@ TEST_F(CampaignTest, ADuaReadsFromTheLanguagesStartOnItsPhysicalInsets) {
     tester->pumpAndSettle(Duration::milliseconds(50), Duration::seconds(5));
     tester->tap(ui::find::bySemanticsLabel(dua.title));
     tester->pumpAndSettle(Duration::milliseconds(50), Duration::seconds(5));
-    const auto eyebrow = tester->getRect(ui::find::text(asciiUpper(AppLocalizations::of(*home)->ramadanDuasTitle())));
-    const auto title = tester->getRect(ui::find::text(dua.title));
-    const double width = tester->getSize(ui::find::byType<DuahDetailsModal>()).width;
+    const auto sheet = ui::find::byType<DuahDetailsModal>();
+    const auto eyebrow = tester->getRect(
+        ui::find::descendant(sheet, ui::find::text(asciiUpper(AppLocalizations::of(*home)->ramadanDuasTitle()))));
+    const auto title = tester->getRect(ui::find::descendant(sheet, ui::find::text(dua.title)));
+    const double width = tester->getSize(sheet).width;
     // 40 from the left and 20 from the right in either direction; the start side is the language's.
     if (c.rtl) {
       EXPECT_NEAR(eyebrow.right, width - 20, 0.5) << c.lang;
