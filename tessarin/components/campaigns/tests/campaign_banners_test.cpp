@@ -10,6 +10,7 @@
 #include "tessarin/components/campaigns/tests/campaign_test_support.h"
 #include "tessarin/components/mtn/mtn_banners.h"
 #include "ui/widgets/provider.h"
+#include "ui/widgets/text.h"
 
 namespace tessarin {
 namespace {

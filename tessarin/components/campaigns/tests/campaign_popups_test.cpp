@@ -173,6 +173,7 @@ TEST_F(CampaignTest, TheCampaignSheetsKeepTheirButtonAndFootnoteOnScreen) {
                {"LaunchGoodRamadanChallengeModal", "Schedule Your Giving"},
                {"LaunchGoodDonateLast10Modal", "Schedule Your Donations"},
                {"LaunchGoodRewardedEveryNightModal", "Schedule Your Donations"}};
+  serve({});  // the in-app defaults: the remote texts as the app shows them
   mount();
   tester->renderToImage();  // the raster backend's text metrics from here on
   for (const auto& c : cases) {
