@@ -4,8 +4,10 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "bench/program_runs.h"
 #include "core/json.h"
@@ -32,9 +34,38 @@ const std::string& watchDirectory() {
   return dir;
 }
 
+// What is wrong with the program's answer to `args` (empty when nothing): a refusal, no
+// answer, a timeline without entries, a render without a picture. Timing any of those would
+// time nothing worth knowing.
+std::string answerFault(const std::vector<std::string>& args) {
+  std::string command = std::string("'") + ZANDREL_WATCH_WIDGET_EXTENSION_PROGRAM + "'";
+  for (const auto& a : args) command += " '" + a + "'";
+  std::string out;
+  FILE* p = popen((command + " 2>/dev/null").c_str(), "r");
+  if (!p) return "the program could not be started";
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  const int status = pclose(p);
+  if (args[0] == "render") {
+    if (status == 0 && out.starts_with("\x89PNG\r\n\x1a\n")) return {};
+  }
+  const auto answer = core::Json::parse(out, nullptr, false);
+  if (!answer.is_object()) return "the program gave no answer (status " + std::to_string(status) + ")";
+  if (answer.contains("error")) return "the program refused: " + answer["error"].dump();
+  if (args[0] == "render") return "the render gave no picture";
+  if (status != 0) return "the program ended with status " + std::to_string(status);
+  if (!answer.contains("entries") || answer["entries"].empty()) return "the timeline has no entry";
+  return {};
+}
+
 void run(benchmark::State& state, const char* verb, const char* kind, const char* family) {
-  bench::runProcesses(state, ZANDREL_WATCH_WIDGET_EXTENSION_PROGRAM,
-                      {verb, kind, family, "--at", kAt, "--data-dir", watchDirectory()}, nullptr);
+  const std::vector<std::string> args{verb, kind, family, "--at", kAt, "--data-dir", watchDirectory()};
+  if (const auto fault = answerFault(args); !fault.empty()) {
+    state.SkipWithError((std::string(kind) + " " + family + ": " + fault).c_str());
+    return;
+  }
+  bench::runProcesses(state, ZANDREL_WATCH_WIDGET_EXTENSION_PROGRAM, args, nullptr);
 }
 void timeline(benchmark::State& state, const char* kind, const char* family) { run(state, "timeline", kind, family); }
 

@@ -7,9 +7,9 @@
 # into an object linked with the header's target (-fpch-codegen), instead of into every object
 # that uses them: at -O0 under the sanitizers, that code was the other half of a compile.
 #
-# A compiler cache cannot share objects built this way between clones (the precompiled header
-# holds the clone's paths), so the default is on only where no cache is in use: CI, and builds
-# with ccache absent or disabled. ZANDREL_PCH=ON|OFF in the environment (or -D) chooses.
+# On by default (CMakeLists.txt): a compiler cache still keeps the objects built this way, but
+# cannot share them between clones (the precompiled header holds the clone's paths), so
+# ZANDREL_PCH=OFF in the environment (or -D) is for machines with several clones.
 
 # One header serves targets with and without the thread libraries' -pthread (a language option a
 # precompiled header must share), so every file is compiled with it.

@@ -6,12 +6,14 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 #include "core/json.h"
 #include "host/cli_args.h"
 #include "host/commands.h"
 #include "host/extension_runner.h"
 #include "host/native_host.h"
+#include "platform/atomic_file.h"
 #include "platform/channel_registry.h"
 #include "platform/live_activities.h"
 #include "runtime/loop.h"
@@ -250,6 +252,7 @@ int renderActivity(const std::vector<std::string_view>& args) {
     if (i + 1 >= args.size()) return bad(std::string(a) + " needs a value");
     const std::string v(args[++i]);
     if (a == "-o") {
+      if (auto why = outputFileProblem("-o", v)) return bad(*why);
       output = v;
     } else if (a == "--at") {
       auto t = core::DateTime::tryParse(v);
@@ -270,10 +273,11 @@ int renderActivity(const std::vector<std::string_view>& args) {
     std::fprintf(stderr, "zandrel activities: the widget extension drew nothing: %s\n", result.out.c_str());
     return 1;
   }
-  std::ofstream out(*output, std::ios::binary | std::ios::trunc);
-  out.write(result.out.data(), std::streamsize(result.out.size()));
-  out.close();
-  if (!out) return bad("cannot write " + *output);
+  try {
+    platform::writeOutputFile(*output, result.out);
+  } catch (const std::system_error& e) {
+    return bad("cannot write " + *output + " (" + e.code().message() + ")");
+  }
   std::printf("%s\n", output->c_str());
   return 0;
 }

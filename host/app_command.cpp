@@ -187,6 +187,19 @@ bool runUntil(runtime::TestLoop& loop, Done done, core::Duration limit) {
   return done();
 }
 
+// "26", "26.1", "17.4.1": one to three numbers of at most three digits, joined by dots.
+bool isSystemVersion(std::string_view text) {
+  int parts = 0;
+  for (size_t start = 0; start <= text.size(); ++parts) {
+    size_t dot = text.find('.', start);
+    if (dot == std::string_view::npos) dot = text.size();
+    std::string_view part = text.substr(start, dot - start);
+    if (part.empty() || part.size() > 3 || part.find_first_not_of("0123456789") != std::string_view::npos) return false;
+    start = dot + 1;
+  }
+  return parts <= 3;
+}
+
 std::string phaseLine(const tessarin::StartupTaskEvent& e, int64_t atMs) {
   char buf[256];
   std::string budget = e.budget ? std::to_string(e.budget->inMilliseconds()) + " ms" : "no budget";
@@ -271,7 +284,7 @@ int appCommand(const std::vector<std::string_view>& args) {
       o.watchPaired = *v == "paired";
     } else if (a == "--os") {
       auto v = value();
-      if (!v || v->empty()) return bad("--os needs a system version (26.1)");
+      if (!v || !isSystemVersion(*v)) return bad("--os needs a system version, numbers and dots (26.1)");
       o.os = std::string(*v);
     } else if (a == "--experiment") {
       auto v = value();
@@ -312,7 +325,10 @@ int appCommand(const std::vector<std::string_view>& args) {
         s.value = kv[0].first + "=" + kv[0].second;
       } else if (s.kind == "watch-event") {
         auto name = value();
-        if (!name || name->empty()) return bad("--step watch-event needs the event's name (syncing)");
+        static constexpr std::string_view kEvents[] = {"watchUninstalled", "watchClosed", "watchOpened", "syncing",
+                                                       "failed", "success", "end"};
+        if (!name || std::find(std::begin(kEvents), std::end(kEvents), *name) == std::end(kEvents))
+          return bad("--step watch-event needs watchUninstalled, watchClosed, watchOpened, syncing, failed, success or end");
         s.value = std::string(*name);
       } else if (s.kind == "quick-action") {
         auto type = value();
@@ -321,6 +337,9 @@ int appCommand(const std::vector<std::string_view>& args) {
       } else if (s.kind == "tap" || s.kind == "long-press" || s.kind == "picture") {
         auto v2 = value();
         if (!v2 || v2->empty()) return bad("--step " + s.kind + (s.kind == "picture" ? " needs a file" : " needs a label"));
+        if (s.kind == "picture") {
+          if (auto why = outputFileProblem("--step picture", v2)) return bad(*why);
+        }
         s.value = std::string(*v2);
       } else if (s.kind == "wait") {
         auto ms = value();
@@ -335,7 +354,7 @@ int appCommand(const std::vector<std::string_view>& args) {
       o.steps.push_back(std::move(s));
     } else if (a == "-o" || a == "--out") {
       auto v = value();
-      if (!v || v->empty()) return bad("-o needs a file");
+      if (auto why = outputFileProblem("-o", v)) return bad(*why);
       o.out = std::string(*v);
     } else if (a == "--json") {
       o.json = true;
@@ -394,6 +413,8 @@ int appCommand(const std::vector<std::string_view>& args) {
     platform::LocationHost location;
     // The system's permission alerts beyond location; the notification request is the same alert.
     platform::PermissionHost permissions(&location);
+    // What the user answered in an earlier run stands, as on the phone.
+    permissions.keepAnswersIn();
     permissions.setNotificationDialogAnswer(o.notificationAnswer);
     centre.setPermissionRequest([&permissions] { return permissions.requestNotification(); });
     // The compass: the script of <data>/sensors/heading.jsonl, else a steady heading north.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -90,6 +91,21 @@ inline std::optional<std::string> readPrayer(std::string_view text, bool lowerCa
     if (lowerCaseToo && text.size() == key.size() && text[0] == key[0] + ('a' - 'A') && text.substr(1) == key.substr(1))
       return std::string(key);
   }
+  return std::nullopt;
+}
+
+// The alarm service's authorization as --alarm-auth names it: the three the system answers.
+inline bool isAlarmAuthorization(std::string_view text) {
+  return text == "notDetermined" || text == "authorized" || text == "denied";
+}
+
+// The reason an output file given to `option` (-o) cannot be written, before anything is drawn:
+// none given, or a directory. A device or a pipe is written in place, a regular file replaced.
+inline std::optional<std::string> outputFileProblem(std::string_view option, std::optional<std::string_view> path) {
+  if (!path || path->empty()) return std::string(option) + " needs a file";
+  std::error_code ec;
+  if (std::filesystem::is_directory(std::filesystem::path(*path), ec))
+    return std::string(option) + " needs a file, not the directory '" + std::string(*path) + "'";
   return std::nullopt;
 }
 

@@ -32,8 +32,8 @@ constexpr const char* kFoldableUsage =
     "its end), then each step one second apart.\n"
     "\n"
     "  --foldable[=...]  the system's hinge and region interfaces; with a value, a first hinge update\n"
-    "                    right after the answer: N the system's status number (1 closed, 2 partially\n"
-    "                    open, 3 fully open), RADIANS the angle; none: an update without a hinge\n"
+    "                    right after the answer: N the system's status number (0 unknown, 1 closed,\n"
+    "                    2 partially open, 3 fully open), RADIANS the angle; none: an update without a hinge\n"
     "  --region R        a reserved region: division|occlusion, true|false, X,Y,W,H in points\n"
     "  --no-window       no screen: the plug-in finds no host view\n"
     "  --step S          hinge N[:RADIANS]|none (needs --foldable), layout WxH (the screen's new size),\n"
@@ -69,7 +69,7 @@ int foldableCommand(const std::vector<std::string_view>& args) {
       s.text += " " + std::string(value);
       if (s.kind == "hinge") {
         auto u = parseHingeUpdate(value);
-        if (!u) return bad("--step hinge needs N, N:RADIANS or none");
+        if (!u) return bad("--step hinge needs N, N:RADIANS or none (N from 0 to 3)");
         if (!o.foldable) return bad("--step hinge needs --foldable (the system's hinge interface)");
         s.update = *u;
       } else if (!parseSize(value, s.width, s.height)) {

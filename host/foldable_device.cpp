@@ -52,7 +52,8 @@ std::optional<HingeUpdate> parseHingeUpdate(std::string_view text) {
   HingeUpdate u;
   size_t colon = text.find(':');
   int64_t status = 0;
-  if (!parseInteger(text.substr(0, colon), status)) return std::nullopt;
+  // The numbers the system sends: 0 unknown, 1 closed, 2 partially open, 3 fully open.
+  if (!parseInteger(text.substr(0, colon), status) || status < 0 || status > 3) return std::nullopt;
   u.status = status;
   if (colon != std::string_view::npos) {
     double r = 0;
@@ -75,7 +76,8 @@ std::optional<std::string> readFoldableOption(const std::vector<std::string_view
     o.foldable = true;
     if (a.size() > std::string_view("--foldable").size()) {
       auto update = parseHingeUpdate(a.substr(std::string_view("--foldable=").size()));
-      if (!update) return "--foldable=" + std::string(a.substr(11)) + " is not N, N:RADIANS or none";
+      if (!update)
+        return "--foldable=" + std::string(a.substr(11)) + " is not N, N:RADIANS or none (N from 0 to 3)";
       o.firstUpdate = update;
     }
     return std::string();

@@ -49,7 +49,7 @@ struct FoldableOptions {
   bool noWindow = false;
 };
 
-// "N", "N:RADIANS" or "none".
+// "N", "N:RADIANS" or "none"; N is one of the system's status numbers, 0 to 3.
 std::optional<HingeUpdate> parseHingeUpdate(std::string_view text);
 // "WxH", both above 0.
 bool parseSize(std::string_view text, double& width, double& height);

@@ -155,7 +155,8 @@ constexpr const char* kTodayUsage =
     "usage: zandrel today [--lat L --lon L] [--method N] [--date YYYY-MM-DD] [--tz ZONE] [--json]\n"
     "\n"
     "The app's answer for a day: the place, the method and the source of the times, the twelve\n"
-    "prayer times in local time, the current and the next prayer with the countdown. Without a\n"
+    "prayer times in local time (Asr in both reckonings, one and two shadow lengths, the\n"
+    "madhab's marked), the current and the next prayer with the countdown. Without a\n"
     "place it uses the stored one. Nothing given here is stored.\n"
     "\n"
     "options:\n"
@@ -566,6 +567,18 @@ int render(const std::vector<std::string_view>& args) {
   if (!view) {
     return host::refuse("render", "no view named '" + name + "' (zandrel render --help lists them)");
   }
+  // The view's own options, then those every view takes.
+  if (std::any_of(args.begin() + 1, args.end(), [](std::string_view a) { return a == "--help" || a == "-h"; })) {
+    std::printf("usage: zandrel render %s [options]\n\n%s\n\n", view->name.c_str(), view->description.c_str());
+    if (view->optionsUsage.empty()) {
+      std::puts("The view has no options of its own.");
+    } else {
+      std::printf("the view's options:\n%s", view->optionsUsage.c_str());
+    }
+    const std::string usage(kRenderUsage);
+    std::printf("\n%s", usage.substr(usage.find("options:\n")).c_str());
+    return 0;
+  }
   ui::raster::RenderOptions options = view->defaults;
   std::string out = std::string(args[0]) + ".png";
   bool rtl = false, semantics = false, json = false;
@@ -581,7 +594,7 @@ int render(const std::vector<std::string_view>& args) {
     auto value = [&]() -> std::string_view { return i + 1 < args.size() ? args[++i] : std::string_view(); };
     if (a == "-o" || a == "--out") {
       std::string_view v = value();
-      if (v.empty()) return bad("output file", v);
+      if (auto why = host::outputFileProblem(a, v)) return host::refuse("render", *why);
       out = std::string(v);
     } else if (a == "--size") {
       std::string_view v = value();
@@ -644,6 +657,9 @@ int render(const std::vector<std::string_view>& args) {
     }
   }
   if (json && !semantics) return host::refuse("render", "--json goes with --semantics");
+  if (!semantics) {
+    if (auto why = host::outputFileProblem("-o", out)) return host::refuse("render", *why);
+  }
   // Right to left is drawn in Arabic unless a language is named.
   if (rtl && !language) language = "ar";
   startMasjidTimes();

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -85,6 +86,7 @@ struct Options {
   std::optional<std::string> from, to, retryAfter, sentAt, day;
   bool hold = false, wrongEcho = false, clear = false, select = false, notHeld = false;
   std::optional<int64_t> later, earlier;
+  std::set<std::string> given;  // the options named, for the verb's own check
 };
 
 std::optional<std::string> parse(const std::vector<std::string_view>& args, Options& o) {
@@ -108,6 +110,7 @@ std::optional<std::string> parse(const std::vector<std::string_view>& args, Opti
       return std::nullopt;
     };
     std::optional<std::string> why;
+    if (a.size() > 2 && a.substr(0, 2) == "--") o.given.insert(std::string(a));
     if (a == "--flag") {
       why = readFlagOption(value(), o.flags);
     } else if (a == "--json") {
@@ -127,14 +130,18 @@ std::optional<std::string> parse(const std::vector<std::string_view>& args, Opti
       if (!why && *o.times < 1) why = "--times needs a count from 1";
     } else if (a == "--later" || a == "--earlier") {
       why = integer(a == "--later" ? o.later : o.earlier, "minutes (5, 15, 30 or 60)");
-    } else if (a == "--from") {
-      why = text(o.from, "a day, YYYY-MM-DD");
-    } else if (a == "--to") {
-      why = text(o.to, "a day, YYYY-MM-DD");
-    } else if (a == "--day") {
-      why = text(o.day, "a day, YYYY-MM-DD");
+      const auto& minutes = a == "--later" ? o.later : o.earlier;
+      if (!why && *minutes != 5 && *minutes != 15 && *minutes != 30 && *minutes != 60)
+        why = std::string(a) + " needs minutes (5, 15, 30 or 60)";
+    } else if (a == "--from" || a == "--to" || a == "--day") {
+      auto& day = a == "--from" ? o.from : a == "--to" ? o.to : o.day;
+      why = text(day, "a day, YYYY-MM-DD");
+      if (!why && !parseDay(*day)) why = std::string(a) + " needs a real day, YYYY-MM-DD, not '" + *day + "'";
     } else if (a == "--retry-after") {
-      why = text(o.retryAfter, "a value for the retry-after header");
+      int64_t seconds = 0;
+      why = text(o.retryAfter, "whole seconds from 0");
+      if (!why && (o.retryAfter->find_first_not_of("0123456789") != std::string::npos || !parseInteger(*o.retryAfter, seconds)))
+        why = "--retry-after needs whole seconds from 0, not '" + *o.retryAfter + "'";
     } else if (a == "--sent-at") {
       why = text(o.sentAt, "a time, ISO 8601");
       if (!why && !core::DateTime::tryParse(*o.sentAt)) why = "'" + *o.sentAt + "' is not a time (ISO 8601)";
@@ -160,6 +167,113 @@ std::optional<std::string> parse(const std::vector<std::string_view>& args, Opti
 }
 
 
+std::optional<MasjidSummary> directoryMosque(const std::string& id);
+
+// Everything a verb is given, checked before the service starts or the app's state is opened,
+// so that a refused command leaves the data directory as it was. `ours`: the service is ours,
+// whose mosques the host knows.
+std::optional<std::string> checkVerb(const Options& o, bool ours) {
+  const auto& w = o.words;
+  const std::string& verb = w[0];
+  static const std::map<std::string, std::set<std::string>> kOptions = {
+      {"serve", {"--port"}},
+      {"nearby", {"--lat", "--lon"}},
+      {"search", {}},
+      {"timetable", {"--from", "--to"}},
+      {"reports", {}},
+      {"fault", {"--status", "--retry-after", "--hold", "--wrong-echo", "--times", "--clear"}},
+      {"saved", {}},
+      {"add", {"--select"}},
+      {"remove", {}},
+      {"select", {}},
+      {"home-page", {}},
+      {"switch", {}},
+      {"outbox", {"--later", "--earlier", "--not-held", "--day"}},
+      {"discovery", {"--sent-at"}},
+  };
+  auto allowed = kOptions.find(verb);
+  if (allowed == kOptions.end()) return "unknown verb '" + verb + "' (zandrel mosques --help)";
+  for (const auto& g : o.given) {
+    if (g != "--flag" && g != "--json" && !allowed->second.count(g))
+      return g + " is not an option of " + verb + " (zandrel mosques --help)";
+  }
+  auto known = [&](const std::string& id) -> std::optional<std::string> {
+    if (ours && !directoryMosque(id)) return "the service has no mosque '" + id + "' (zandrel mosques search TEXT)";
+    return std::nullopt;
+  };
+  if (verb == "serve" || verb == "nearby" || verb == "reports" || verb == "saved") {
+    if (w.size() != 1) return verb + " takes no words, not '" + w[1] + "'";
+  } else if (verb == "search") {
+    if (w.size() < 2) return "search needs a text";
+  } else if (verb == "timetable") {
+    if (w.size() != 2) return "timetable needs one mosque id";
+    if (auto why = known(w[1])) return why;
+    if (o.from && o.to && *o.from > *o.to) return "--to is before --from";
+  } else if (verb == "fault") {
+    if (w.size() > 2 || (w.size() == 2 && !masjid_service::routeNamed(w[1])))
+      return "fault needs a route: nearby, search, timetable or reports";
+    const bool faulty = o.status || o.retryAfter || o.hold || o.wrongEcho || o.times;
+    if (w.size() == 1 && (faulty || o.clear)) return "fault needs a route: nearby, search, timetable or reports";
+    if (w.size() == 2 && o.clear && faulty) return "--clear takes no fault";
+    if (w.size() == 2 && !o.clear && !o.status && !o.retryAfter && !o.hold && !o.wrongEcho)
+      return "a fault needs --status, --retry-after, --hold or --wrong-echo (or --clear)";
+    if (o.wrongEcho && w[1] != "reports") return "--wrong-echo is a fault of reports";
+  } else if (verb == "add" || verb == "remove") {
+    if (w.size() != 2) return verb + " needs one mosque id";
+    // A mosque is added as the service's directory has it.
+    if (verb == "add" && !directoryMosque(w[1]))
+      return "the service has no mosque '" + w[1] + "' (zandrel mosques search TEXT)";
+  } else if (verb == "select") {
+    int64_t k = 0;
+    if (w.size() != 2 || !parseInteger(w[1], k) || k < 0) return "select needs 0 (the location) or a saved mosque's number";
+  } else if (verb == "home-page") {
+    if (w.size() != 2 || (w[1] != "lastVisited" && w[1] != "nearestMosque" && w[1] != "gpsLocation"))
+      return "home-page needs lastVisited, nearestMosque or gpsLocation";
+  } else if (verb == "switch") {
+    if (w.size() != 2 || (w[1] != "on" && w[1] != "off")) return "switch needs on or off";
+  } else if (verb == "outbox") {
+    const bool claims = o.later || o.earlier || o.notHeld;
+    if (w.size() == 1) {
+      if (claims || o.day) return "--later, --earlier, --not-held and --day go with outbox submit";
+      return std::nullopt;
+    }
+    if (w[1] != "submit") return "outbox takes submit or nothing";
+    if (w.size() < 4) return "outbox submit needs a mosque id and a report (iqamah, note or amenity)";
+    if (auto why = known(w[2])) return why;
+    if (w[3] == "iqamah") {
+      if (w.size() != 5) return "outbox submit ID iqamah PRAYER";
+      bool prayer = false;
+      for (auto p : {tessarin::MasjidPrayer::fajr, tessarin::MasjidPrayer::dhuhr, tessarin::MasjidPrayer::asr,
+                     tessarin::MasjidPrayer::maghrib, tessarin::MasjidPrayer::isha})
+        prayer = prayer || tessarin::name(p) == w[4];
+      if (!prayer) return "the prayer is one of fajr, dhuhr, asr, maghrib, isha";
+      if (int(bool(o.later)) + int(bool(o.earlier)) + int(o.notHeld) > 1)
+        return "give one of --later MIN, --earlier MIN or --not-held";
+    } else if (claims) {
+      return "--later, --earlier and --not-held go with an iqamah report";
+    } else if (w[3] == "note") {
+      std::string text;
+      for (size_t i = 4; i < w.size(); ++i) text += w[i];
+      if (text.find_first_not_of(" \t") == std::string::npos) return "outbox submit ID note TEXT";
+    } else if (w[3] == "amenity") {
+      if (w.size() != 6) return "outbox submit ID amenity NAME yes|no|not_found";
+      if (!tessarin::AmenityReport::isKnownAmenity(w[4]))
+        return "the amenity is one of wudu, sisters_area, parking, step_free, not '" + w[4] + "'";
+      if (w[5] != "yes" && w[5] != "no" && w[5] != "not_found") return "the answer is yes, no or not_found";
+    } else {
+      return "a report is iqamah, note or amenity";
+    }
+  } else if (verb == "discovery") {
+    if (w.size() != 3 || (w[1] != "tap" && w[1] != "events")) return "discovery needs tap ID or events JSON";
+    if (w[1] == "events" && o.sentAt) return "--sent-at goes with discovery tap";
+    if (w[1] == "tap" && !directoryMosque(w[2])) return "the service has no mosque '" + w[2] + "'";
+    if (w[1] == "tap") return std::nullopt;
+    Json events = Json::parse(w[2], nullptr, false);
+    if (events.is_discarded() || !events.is_array()) return "discovery events needs a JSON list";
+  }
+  return std::nullopt;
+}
+
 std::optional<core::DateTime> readDay(const std::string& text) {
   auto days = tessarin::parseReportIsoDay(text);
   if (!days) return std::nullopt;
@@ -173,17 +287,20 @@ T await(runtime::TestLoop& loop, runtime::Future<T> f) {
   return f.get();
 }
 
-// The app core the verbs about the app's state need: the store, the remote flags as the host
-// answers them, and mosque access.
+// The app core the verbs about the app's state need: the store, then (`start`) the remote
+// flags as the host answers them, and mosque access. What the store alone can refuse is
+// refused before `start`, which records the remote configuration's calls.
 struct AppCore {
   runtime::TestLoop loop{core::DateTime::now()};
   std::shared_ptr<tessarin::MasjidTimetablesService> access;
   std::shared_ptr<MasjidManager> manager;
 
-  explicit AppCore(const std::map<std::string, bool>& flags) {
+  AppCore() {
     auto opening = platform::SharedPrefs::init();
     loop.runUntilIdle();
     opening.get();
+  }
+  void start(const std::map<std::string, bool>& flags) {
     installHostFlagAnswers(flags);
     auto starting = platform::Vendors::startRemoteServices();
     auto init = tessarin::FeatureFlagManager::init();
@@ -201,6 +318,7 @@ struct AppCore {
     auto flushing = platform::SharedPrefs::instance().flush();
     loop.runUntilIdle();
     manager.reset();
+    if (!access) return;
     access->dispose();
     access.reset();
     tessarin::FeatureFlagManager::resetForTesting();
@@ -290,7 +408,6 @@ int fault(const Options& o) {
     return 0;
   }
   auto route = masjid_service::routeNamed(o.words[1]);
-  if (!route || o.words.size() > 2) return bad("fault needs a route: nearby, search, timetable or reports");
   if (o.clear) {
     masjid_service::storeFault(dir, *route, std::nullopt);
     std::printf("%s: no fault\n", o.words[1].c_str());
@@ -302,9 +419,6 @@ int fault(const Options& o) {
   f.hold = o.hold;
   f.wrongEcho = o.wrongEcho;
   if (o.times) f.remaining = int(*o.times);
-  if (!f.status && !f.retryAfter && !f.hold && !f.wrongEcho)
-    return bad("a fault needs --status, --retry-after, --hold or --wrong-echo (or --clear)");
-  if (f.wrongEcho && *route != masjid_service::Route::reports) return bad("--wrong-echo is a fault of reports");
   masjid_service::storeFault(dir, *route, f);
   std::printf("%s: %s\n", o.words[1].c_str(), f.toJson().dump().c_str());
   return 0;
@@ -327,37 +441,48 @@ int reports(const Options& o) {
   return 0;
 }
 
+// Ours, unless the settings name another service; false (said on stderr) when it cannot start.
+bool startService(std::unique_ptr<LocalMasjidTimes>& local) {
+  try {
+    local = LocalMasjidTimes::startUnlessConfigured();
+    return true;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zandrel mosques: %s\n", e.what());
+    return false;
+  }
+}
+
 int serviceRead(const Options& o) {
   const std::string& verb = o.words[0];
   runtime::TestLoop loop(core::DateTime::now());
   auto opening = platform::SharedPrefs::init();
   loop.runUntilIdle();
   opening.get();
+  std::optional<std::pair<double, double>> at;
+  if (verb == "nearby") {
+    if (o.lat) {
+      at = std::make_pair(*o.lat, *o.lon);
+    } else {
+      auto& prefs = platform::SharedPrefs::instance();
+      auto lat = prefs.getDouble("latitude"), lon = prefs.getDouble("longitude");
+      if (!lat || !lon) return bad("nearby needs --lat L --lon L (no stored position)");
+      at = std::make_pair(*lat, *lon);
+    }
+  }
+  std::unique_ptr<LocalMasjidTimes> local;
+  if (!startService(local)) return 1;
   auto client = MasjidManager::defaultClient();
   try {
     if (verb == "nearby") {
-      std::optional<std::pair<double, double>> at;
-      if (o.lat) {
-        at = std::make_pair(*o.lat, *o.lon);
-      } else {
-        auto& prefs = platform::SharedPrefs::instance();
-        auto lat = prefs.getDouble("latitude"), lon = prefs.getDouble("longitude");
-        if (!lat || !lon) return bad("nearby needs --lat L --lon L (no stored position)");
-        at = std::make_pair(*lat, *lon);
-      }
       printMosques(await(loop, client->nearby(at->first, at->second)), at, o.json);
     } else if (verb == "search") {
-      if (o.words.size() < 2) return bad("search needs a text");
       std::string q;
       for (size_t i = 1; i < o.words.size(); ++i) q += (i > 1 ? " " : "") + o.words[i];
       printMosques(await(loop, client->search(q)), std::nullopt, o.json);
     } else {
-      if (o.words.size() != 2) return bad("timetable needs one mosque id");
       core::DateTime today = core::DateTime::now().toUtc();
       core::DateTime from = MasjidManager::weekStart(core::DateTime::utc(today.year(), today.month(), today.day()));
       core::DateTime to = from + core::Duration::days(6);
-      if (o.from && !(readDay(*o.from))) return bad("--from needs a real day, YYYY-MM-DD");
-      if (o.to && !(readDay(*o.to))) return bad("--to needs a real day, YYYY-MM-DD");
       if (o.from) from = *readDay(*o.from);
       if (o.to) to = *readDay(*o.to);
       auto r = await(loop, client->timetable(o.words[1], from, to));
@@ -420,11 +545,22 @@ void printSaved(MasjidManager& m, const tessarin::MasjidTimetablesService& acces
 
 int appState(const Options& o) {
   const std::string& verb = o.words[0];
-  AppCore core(o.flags);
+  std::unique_ptr<LocalMasjidTimes> local;  // outlives the app core, as the phone's service would
+  AppCore core;
+  // What the store alone refuses: a mosque that is not saved, a number past the saved ones.
+  if (verb == "remove" || verb == "select") {
+    const auto saved = MasjidManager::storedSavedMasjids();
+    int64_t k = 0;
+    if (verb == "remove" && std::none_of(saved.begin(), saved.end(), [&](const MasjidSummary& m) { return m.id == o.words[1]; }))
+      return bad("'" + o.words[1] + "' is not saved");
+    if (verb == "select" && (!parseInteger(o.words[1], k) || k > int64_t(saved.size())))
+      return bad("select needs 0 (the location) to " + std::to_string(saved.size()));
+  }
+  if (!startService(local)) return 1;
+  core.start(o.flags);
   auto& loop = core.loop;
   auto& access = *core.access;
   if (verb == "switch") {
-    if (o.words.size() != 2 || (o.words[1] != "on" && o.words[1] != "off")) return bad("switch needs on or off");
     try {
       await(loop, access.setEnabledByUser(o.words[1] == "on"));
     } catch (const std::exception& e) {
@@ -435,7 +571,6 @@ int appState(const Options& o) {
     return 0;
   }
   if (verb == "home-page") {
-    if (o.words.size() != 2) return bad("home-page needs lastVisited, nearestMosque or gpsLocation");
     for (auto v : {tessarin::MasjidHomePage::lastVisited, tessarin::MasjidHomePage::nearestMosque,
                    tessarin::MasjidHomePage::gpsLocation}) {
       if (tessarin::MasjidHomePage::name(v) == o.words[1]) {
@@ -454,9 +589,7 @@ int appState(const Options& o) {
   }
   if (!epoch) return bad("mosque timetables are " + accessText(access));
   if (verb == "add") {
-    if (o.words.size() != 2) return bad("add needs one mosque id");
     auto mosque = directoryMosque(o.words[1]);
-    if (!mosque) return bad("the service has no mosque '" + o.words[1] + "' (zandrel mosques search TEXT)");
     if (!m.addMasjid(*mosque, *epoch) && !m.isSaved(mosque->id)) return bad("could not add '" + o.words[1] + "'");
     loop.runUntilIdle();
     if (o.select) {
@@ -466,11 +599,10 @@ int appState(const Options& o) {
       }
     }
   } else if (verb == "remove") {
-    if (o.words.size() != 2) return bad("remove needs one mosque id");
     if (!m.removeMasjid(o.words[1], *epoch)) return bad("'" + o.words[1] + "' is not saved");
   } else if (verb == "select") {
     int64_t k = 0;
-    if (o.words.size() != 2 || !parseInteger(o.words[1], k) || k < 0 || k > int64_t(m.savedMasjids().size()))
+    if (!parseInteger(o.words[1], k) || k > int64_t(m.savedMasjids().size()))
       return bad("select needs 0 (the location) to " + std::to_string(m.savedMasjids().size()));
     m.selectSourceIndex(int(k), *epoch);
   }
@@ -480,7 +612,8 @@ int appState(const Options& o) {
 }
 
 int outbox(const Options& o) {
-  AppCore core(o.flags);
+  AppCore core;
+  core.start(o.flags);
   auto& loop = core.loop;
   auto box = std::make_shared<tessarin::MasjidReportOutbox>(MasjidManager::defaultClient(), platform::SharedPrefs::shared());
   box->init();
@@ -625,25 +758,19 @@ int mosquesCommand(const std::vector<std::string_view>& args) {
   Options o;
   if (auto why = parse(args, o)) return bad(*why);
   if (o.words.empty()) return bad("which verb? (zandrel mosques --help)");
+  if (auto why = checkVerb(o, !platform::Settings::isSet(tessarin::MasjidTimesClient::kUrlSetting))) return bad(*why);
   tessarin::ZandrelLogger::setConsole([](std::string_view) {});
   const std::string verb = o.words[0];
   if (verb == "serve") return serve(o);
   if (verb == "fault") return fault(o);
   if (verb == "reports") return reports(o);
-  static const std::vector<std::string> kVerbs = {"nearby", "search", "timetable", "saved", "add", "remove", "select",
-                                                  "home-page", "switch", "outbox", "discovery"};
-  if (std::find(kVerbs.begin(), kVerbs.end(), verb) == kVerbs.end())
-    return bad("unknown verb '" + verb + "' (zandrel mosques --help)");
   if (verb == "discovery") return discovery(o);
-  std::unique_ptr<LocalMasjidTimes> local;
-  try {
-    local = LocalMasjidTimes::startUnlessConfigured();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "zandrel mosques: %s\n", e.what());
-    return 1;
-  }
   if (verb == "nearby" || verb == "search" || verb == "timetable") return serviceRead(o);
-  if (verb == "outbox") return outbox(o);
+  if (verb == "outbox") {
+    std::unique_ptr<LocalMasjidTimes> local;
+    if (!startService(local)) return 1;
+    return outbox(o);
+  }
   return appState(o);
 }
 

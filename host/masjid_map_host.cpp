@@ -1,8 +1,9 @@
 #include "host/masjid_map_host.h"
 
 #include <algorithm>
-#include <functional>
 #include <cmath>
+#include <functional>
+#include <map>
 #include <numbers>
 #include <optional>
 #include <vector>
@@ -22,6 +23,12 @@ namespace host {
 namespace {
 
 constexpr const char* kViewType = "com.zandrel.zandrel/masjid_map";
+
+// The views' last layouts, by view id (what the layout tests read).
+std::map<int, MasjidMapLayout>& layouts() {
+  static std::map<int, MasjidMapLayout> all;
+  return all;
+}
 
 struct Place {
   double lat = 0, lng = 0;
@@ -91,6 +98,7 @@ class HostMasjidMap final : public ui::PlatformViewInstance {
         }));
   }
   ~HostMasjidMap() override {
+    layouts().erase(id_);
     drops_.cancel();
     platform::ChannelRegistry::instance().setMethodHandler(channel_, nullptr);
   }
@@ -228,6 +236,8 @@ class HostMasjidMap final : public ui::PlatformViewInstance {
   std::vector<Marker> markers_;
   std::vector<Pill> pills_;
   std::optional<ui::Rect> control_;
+  std::optional<ui::Rect> nameBox_;
+  std::shared_ptr<const ui::Paragraph> nameLabel_;
   std::optional<ui::Offset> user_at_;
   ui::Offset gridOrigin_{};
   std::vector<std::pair<ui::Rect, std::function<void()>>> targets_;
@@ -238,6 +248,7 @@ void HostMasjidMap::arrange(ui::Size size) {
   markers_.clear();
   pills_.clear();
   control_.reset();
+  nameBox_.reset();
   user_at_.reset();
   // What the map must show, projected flat around its middle.
   std::vector<Place> shown;
@@ -253,8 +264,55 @@ void HostMasjidMap::arrange(ui::Size size) {
     if (i == 0) minX = maxX = x, minY = maxY = y;
     minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
   }
-  // The part of the view the map frames: below the controls, above the fade.
+  // The times on foot and by car, and the directions control, along the controls' line: the
+  // control at the end, the pills from the start as far as they fit before it (a pill that does
+  // not goes to the next line).
+  std::optional<Place> goal = target();
+  const double lineTop = controlsCentre_ ? *controlsCentre_ - 16 : controlsTop_;
+  double controlsBottom = lineTop;
+  if (directionsControl_ && goal) {
+    control_ = ui::Rect::fromLTWH(size.width - 12 - 40, lineTop - 4, 40, 40);
+    controlsBottom = control_->bottom;
+  }
+  struct Timed {
+    std::shared_ptr<const ui::Paragraph> label;
+    std::string mode;
+  };
+  std::vector<Timed> timed;
+  if (user_ && goal) {
+    double km = kilometres(user_->lat, user_->lng, goal->lat, goal->lng);
+    for (bool walking : {true, false}) {
+      double minutes = walking ? MasjidMapFigures::walkingMinutes(km) : MasjidMapFigures::drivingMinutes(km);
+      timed.push_back({line(MasjidMapFigures::label(walking ? walkLabel_ : driveLabel_,
+                                                    MasjidMapFigures::duration(minutes, unitMin_, unitHr_)),
+                            13, pillForeground_, ui::FontWeight::w600),
+                       walking ? "walking" : "driving"});
+    }
+  }
+  {
+    const double end = control_ ? control_->left - 8 : size.width - 12;
+    double x = 12, y = lineTop;
+    for (const Timed& t : timed) {
+      const double w = std::min(t.label->maxIntrinsicWidth + 24, std::max(24.0, end - 12));
+      if (x > 12 && x + w > end) {
+        x = 12;
+        y += 40;
+      }
+      ui::Rect pill = ui::Rect::fromLTWH(x, y, w, 32);
+      pills_.push_back({pill, t.label});
+      std::string mode = t.mode;
+      targets_.push_back({pill, [this, mode] { tell("openDirections", {{"mode", mode}}); }});
+      controlsBottom = std::max(controlsBottom, pill.bottom);
+      x = pill.right + 8;
+    }
+  }
+
+  // The part of the view the map frames: below the controls (a pin's disc clear of them), above
+  // the fade.
+  nameLabel_ = goal ? line(goal->name, 12, pillForeground_, ui::FontWeight::w600) : nullptr;
+  const double nameHeight = nameLabel_ ? nameLabel_->height + 6 : 0;
   double top = controlsCentre_ ? *controlsCentre_ + 24 : std::min(size.height * 0.5, controlsTop_ + 56);
+  top = std::max(top, controlsBottom + 16);
   double bottom = std::max(top + 40, size.height - fadeHeight_ * 0.6);
   double span = std::max({maxX - minX, (maxY - minY) * size.width / std::max(1.0, bottom - top), 0.004});
   double scale = (size.width - 96) / span;
@@ -266,36 +324,49 @@ void HostMasjidMap::arrange(ui::Size size) {
   };
   gridOrigin_ = ui::Offset(std::fmod(-cx * scale, 64.0), std::fmod(-cy * scale, 64.0));
 
+  MasjidMapLayout layout;
   if (mosque_) markers_.push_back({project_(*mosque_), true});
   for (int i = 0; i < dropped_ && i < int(pins_.size()); ++i) {
     ui::Offset c = project_(pins_[size_t(i)]);
     markers_.push_back({c, i == selected_});
     targets_.push_back({ui::Rect::fromCircle(c, 22), [this, i] { tell("selectMosque", {{"index", i}}); }});
   }
+  for (const Marker& m : markers_) layout.pins.push_back(ui::Rect::fromCircle(m.at, m.selected ? 15 : 12));
   if (user_) user_at_ = project_(*user_);
-
-  // The times on foot and by car, and the directions control, along the controls' line.
-  std::optional<Place> goal = target();
-  double y = controlsCentre_ ? *controlsCentre_ - 16 : controlsTop_;
-  double x = 12;
-  if (user_ && goal) {
-    double km = kilometres(user_->lat, user_->lng, goal->lat, goal->lng);
-    for (bool walking : {true, false}) {
-      double minutes = walking ? MasjidMapFigures::walkingMinutes(km) : MasjidMapFigures::drivingMinutes(km);
-      auto label = line(MasjidMapFigures::label(walking ? walkLabel_ : driveLabel_,
-                                                MasjidMapFigures::duration(minutes, unitMin_, unitHr_)),
-                        13, pillForeground_, ui::FontWeight::w600);
-      ui::Rect pill = ui::Rect::fromLTWH(x, y, label->maxIntrinsicWidth + 24, 32);
-      pills_.push_back({pill, label});
-      std::string mode = walking ? "walking" : "driving";
-      targets_.push_back({pill, [this, mode] { tell("openDirections", {{"mode", mode}}); }});
-      x = pill.right + 8;
+  if (goal && !markers_.empty()) {
+    ui::Offset c = project_(*goal);
+    double lw = std::min(nameLabel_->maxIntrinsicWidth + 16, size.width - 8);
+    double left = std::clamp(c.dx - lw / 2, 4.0, std::max(4.0, size.width - lw - 4));
+    // The name above its pin, else below it, where it hides neither the controls nor another pin.
+    auto clashes = [&](const ui::Rect& box) {
+      int n = box.top < 0 || box.bottom > size.height ? 2 : 0;
+      for (const Pill& p : pills_) n += p.rect.overlaps(box) ? 2 : 0;
+      if (control_ && control_->overlaps(box)) n += 2;
+      for (const Marker& m : markers_) n += !m.selected && ui::Rect::fromCircle(m.at, 12).overlaps(box);
+      return n;
+    };
+    // Centred above, else below, leaning to one side, else beside the pin: the first that
+    // hides least.
+    auto clampLeft = [&](double l) { return std::clamp(l, 4.0, std::max(4.0, size.width - lw - 4)); };
+    std::vector<ui::Rect> places;
+    for (double top : {c.dy - 18 - nameHeight, c.dy + 18}) {
+      for (double l : {left, clampLeft(c.dx - 16), clampLeft(c.dx + 16 - lw)}) places.push_back(ui::Rect::fromLTWH(l, top, lw, nameHeight));
     }
+    for (double l : {c.dx + 18, c.dx - 18 - lw}) {
+      if (l >= 4 && l + lw <= size.width - 4) places.push_back(ui::Rect::fromLTWH(l, c.dy - nameHeight / 2, lw, nameHeight));
+    }
+    nameBox_ = places.front();
+    int best = clashes(places.front());
+    for (const ui::Rect& r : places) {
+      int n = clashes(r);
+      if (n < best) best = n, nameBox_ = r;
+    }
+    layout.name = nameBox_;
   }
-  if (directionsControl_ && goal) {
-    control_ = ui::Rect::fromLTWH(size.width - 12 - 40, y - 4, 40, 40);
-    targets_.push_back({*control_, [this] { tell("openDirections", core::Json::object()); }});
-  }
+  if (control_) targets_.push_back({*control_, [this] { tell("openDirections", core::Json::object()); }});
+  for (const Pill& p : pills_) layout.pills.push_back(p.rect);
+  layout.control = control_;
+  layouts()[id_] = std::move(layout);
 }
 
 void HostMasjidMap::paint(ui::Canvas& canvas, ui::Size size) {
@@ -331,19 +402,23 @@ void HostMasjidMap::paint(ui::Canvas& canvas, ui::Size size) {
                                     .style = ui::PaintingStyle::stroke, .strokeWidth = 5,
                                     .strokeCap = ui::StrokeCap::round, .strokeJoin = ui::StrokeJoin::round});
   }
-  for (const Marker& m : markers_) {
+  // The other pins first, then the selected one and its name on top of them all.
+  auto pin = [&](const Marker& m) {
     double r = m.selected ? 13 : 10;
     canvas.drawCircle(m.at, r + 2, ui::Paint{.color = ui::Color(0x33000000)});
     canvas.drawCircle(m.at, r, ui::Paint{.color = pinColor_});
     canvas.drawCircle(m.at, r * 0.4, ui::Paint{.color = pinGlyph_.value_or(ground)});
+  };
+  for (const Marker& m : markers_) {
+    if (!m.selected) pin(m);
   }
-  if (goal && !markers_.empty()) {
-    auto name = line(goal->name, 12, pillForeground_, ui::FontWeight::w600);
-    ui::Offset c = project_(*goal);
-    double w = name->maxIntrinsicWidth + 16, h = name->height + 6;
-    ui::Rect box = ui::Rect::fromLTWH(std::clamp(c.dx - w / 2, 4.0, std::max(4.0, size.width - w - 4)), c.dy - 18 - h, w, h);
-    canvas.drawRRect(ui::RRect::fromRectAndRadius(box, ui::Radius::circular(h / 2)), ui::Paint{.color = pillBackground_});
-    canvas.drawParagraph(name, {box.left + 8, box.top + 3});
+  for (const Marker& m : markers_) {
+    if (m.selected) pin(m);
+  }
+  if (nameBox_ && nameLabel_) {
+    const ui::Rect& box = *nameBox_;
+    canvas.drawRRect(ui::RRect::fromRectAndRadius(box, ui::Radius::circular(box.height() / 2)), ui::Paint{.color = pillBackground_});
+    canvas.drawParagraph(nameLabel_, {box.left + 8, box.top + 3});
   }
   if (user_at_) {
     canvas.drawCircle(*user_at_, 9, ui::Paint{.color = ui::Color(0xFFFFFFFF)});
@@ -375,6 +450,12 @@ void HostMasjidMap::paint(ui::Canvas& canvas, ui::Size size) {
 }
 
 }  // namespace
+
+std::optional<MasjidMapLayout> masjidMapLayout(int viewId) {
+  auto it = layouts().find(viewId);
+  if (it == layouts().end()) return std::nullopt;
+  return it->second;
+}
 
 std::string MasjidMapFigures::duration(double minutes, const std::string& unitMin, const std::string& unitHr) {
   int m = std::max(1, int(std::lround(minutes)));

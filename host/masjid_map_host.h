@@ -8,10 +8,13 @@
 // or the control "openDirections". With a journal every call is kept in
 // <data>/system/masjid-map.jsonl.
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/duration.h"
 #include "core/json_fwd.h"
+#include "ui/foundation/geometry.h"
 
 namespace host {
 
@@ -21,6 +24,17 @@ struct MasjidMapHostOptions {
 
 // Registers the view's factory on the process's platform-view registry.
 void installMasjidMapHost(MasjidMapHostOptions options = {});
+
+// Where a view's parts stood when it was last drawn (in the view's coordinates): its pins, the
+// selected mosque's name label, the time pills and the directions control. None for a view
+// that is gone or was never drawn.
+struct MasjidMapLayout {
+  std::vector<ui::Rect> pins;
+  std::optional<ui::Rect> name;
+  std::vector<ui::Rect> pills;
+  std::optional<ui::Rect> control;
+};
+std::optional<MasjidMapLayout> masjidMapLayout(int viewId);
 
 // The parts of the drawing worth checking without pixels.
 struct MasjidMapFigures {

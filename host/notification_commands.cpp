@@ -1,10 +1,12 @@
 #include "host/notification_commands.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/date_time.h"
 #include "core/json.h"
@@ -31,7 +33,7 @@ constexpr const char* kNotificationsUsage =
     "           [--permission STATUS] [--alarm-auth STATUS] [--alarms-available yes|no]\n"
     "      the app's full scheduling run (and its alarm rebuild) at the stored or given place;\n"
     "      then the list. STATUS of the notification permission: granted (default), denied,\n"
-    "      provisional, ...; of the alarms: authorized, denied, notDetermined, ...\n"
+    "      provisional, ...; of the alarms: authorized, denied or notDetermined\n"
     "      KEYS: switches the settings store, comma-separated, turned on or off first:\n"
     "      fajrNotifications ... ishaNotifications, sunriseNotifications, fajrAdhan ... ishaAdhan,\n"
     "      dhuhrReminder, asrReminder, maghribReminder, ishaReminderOn, istijabahNotifications,\n"
@@ -155,7 +157,7 @@ int schedule(const std::vector<std::string_view>& args) {
       permission = std::string(*v);
     } else if (a == "--alarm-auth") {
       auto v = value();
-      if (!v || v->empty()) return bad("notifications", "--alarm-auth needs a status (authorized, denied, notDetermined)");
+      if (!v || !isAlarmAuthorization(*v)) return bad("notifications", "--alarm-auth needs authorized, denied or notDetermined");
       alarmAuth = std::string(*v);
     } else if (a == "--alarms-available") {
       auto v = value();
@@ -226,8 +228,26 @@ int deliver(const std::vector<std::string_view>& args) {
   if (background && !action) return bad("notifications", "--background needs an --action: a plain tap opens the app");
   runtime::Loop loop;
   platform::NotificationCentre centre;
-  // An id the centre does not hold is refused before the app starts and writes anything.
-  if (!centre.find(id)) return bad("notifications", "the centre holds no notification " + std::to_string(id) + " (zandrel notifications list)");
+  // An id the centre does not hold, or an action its request does not offer, is refused before
+  // the app starts and writes anything.
+  auto request = centre.find(id);
+  if (!request) return bad("notifications", "the centre holds no notification " + std::to_string(id) + " (zandrel notifications list)");
+  if (action) {
+    std::vector<std::string> offered;
+    const auto settings = centre.settings();
+    if (settings && request->details.categoryIdentifier) {
+      for (const auto& c : settings->categories) {
+        if (c.identifier != *request->details.categoryIdentifier) continue;
+        for (const auto& a : c.actions) offered.push_back(a.identifier);
+      }
+    }
+    if (std::find(offered.begin(), offered.end(), *action) == offered.end()) {
+      std::string list;
+      for (const auto& a : offered) list += (list.empty() ? "" : ", ") + a;
+      return bad("notifications", "--action needs one of notification " + std::to_string(id) + "'s actions (" +
+                                      (list.empty() ? std::string("it has none") : list) + "), not '" + *action + "'");
+    }
+  }
   centre.install();
   try {
     if (background) {

@@ -5,6 +5,7 @@
 // recorded and its log lines. The host plays the store's install source, the foldable plug-in
 // and the analytics service's experiment answers.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -363,6 +364,13 @@ int v4Config(const std::vector<std::string_view>& args) {
     } else if (a == "--resume") {
       auto v = value();
       if (!v || v->empty()) return bad("--resume needs a step id");
+      // Any step the flow can hold, in whichever of its orders.
+      const auto& defaults = tessarin::OnboardingV4FlowConfig::defaultStepIds();
+      std::vector<std::vector<std::string>> orders = {
+          defaults, tessarin::OnboardingV4FlowConfig::withFajrSmartAlarmTreatment(defaults),
+          tessarin::OnboardingV4FlowConfig::withSupporterAthanBlock(defaults)};
+      if (std::none_of(orders.begin(), orders.end(), [&](const auto& ids) { return std::find(ids.begin(), ids.end(), *v) != ids.end(); }))
+        return bad("--resume needs a step id of the v4 flow (" + defaults.front() + ", ...), not '" + std::string(*v) + "'");
       options.resumedStepId = std::string(*v);
     } else if (a == "--json") {
       json = true;
@@ -429,6 +437,11 @@ int v5Flow(const std::vector<std::string_view>& args) {
     } else if (a == "resume") {
       auto v = value();
       if (!v || v->empty()) return bad("resume needs a step id");
+      const auto& defaults = tessarin::OnboardingV5FlowConfig::defaultStepIds();
+      const auto treatment = tessarin::OnboardingV5FlowConfig::stepOrderWithFajrSmartAlarmTreatment();
+      if (std::find(defaults.begin(), defaults.end(), *v) == defaults.end() &&
+          std::find(treatment.begin(), treatment.end(), *v) == treatment.end())
+        return bad("resume needs a step id of the v5 flow (" + defaults.front() + ", ...), not '" + std::string(*v) + "'");
       resume = std::string(*v);
     } else {
       return bad("unknown option '" + std::string(a) + "' (zandrel onboarding --help)");

@@ -150,7 +150,7 @@ int onboardingPageCommand(const std::vector<std::string_view>& args) {
       o.home = std::string(*v);
     } else if (a == "-o") {
       auto v = value();
-      if (!v || v->empty()) return bad("-o needs a file");
+      if (auto why = outputFileProblem("-o", v)) return bad(*why);
       o.picture = std::string(*v);
     } else if (a == "--json") {
       o.json = true;
@@ -203,6 +203,8 @@ int onboardingPageCommand(const std::vector<std::string_view>& args) {
     centre.install();
     platform::LocationHost location;
     platform::PermissionHost permissions(&location);
+    // What the user answered in an earlier run stands, as on the phone.
+    permissions.keepAnswersIn();
     permissions.setNotificationDialogAnswer(o.notificationAnswer);
     centre.setPermissionRequest([&permissions] { return permissions.requestNotification(); });
     if (device) location.apply(*device);

@@ -87,15 +87,17 @@ int onboardingSetupCommand(const std::vector<std::string_view>& args) {
     std::string_view a = args[i];
     if (a == "--taps" && i + 1 < args.size()) {
       taps = splitLabels(args[++i]);
+      if (taps.empty()) return bad("--taps needs labels, LABEL,LABEL,...");
     } else if (a == "--alarm-auth" && i + 1 < args.size()) {
       alarmAuth = std::string(args[++i]);
-      if (alarmAuth->empty()) return bad("--alarm-auth needs a status");
+      if (!isAlarmAuthorization(*alarmAuth)) return bad("--alarm-auth needs notDetermined, authorized or denied");
     } else if (a == "--deny") {
       deny = true;
     } else {
       return bad("unknown option '" + std::string(a) + "' (zandrel onboarding setup --help)");
     }
   }
+  if (taps.empty()) return bad("setup needs --taps LABEL,LABEL,... (zandrel onboarding setup --help)");
 
   // A phone of its own: every file the run writes lands in a temporary home, removed after.
   std::string pattern = (std::filesystem::temp_directory_path() / "zandrel-setup-XXXXXX").string();

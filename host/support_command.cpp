@@ -143,6 +143,10 @@ int nativeLogCommand(const std::vector<std::string_view>& args) {
   };
   std::string message(args[0]), level = "info", category = "[NATIVE] [Host]";
   if (message.empty()) return fail("the message is empty");
+  // A terminal's escape sequences or other control characters are no part of a log line: what
+  // the store would take out is refused here (line feeds and tabs are text).
+  auto controlIn = [](const std::string& text) { return platform::NativeLogRecords::printable(text) != text; };
+  if (controlIn(message)) return fail("the message is text without control characters (escape sequences, bells)");
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--level" && i + 1 < args.size()) {
       level = std::string(args[++i]);
@@ -151,6 +155,7 @@ int nativeLogCommand(const std::vector<std::string_view>& args) {
       }
     } else if (args[i] == "--category" && i + 1 < args.size()) {
       category = std::string(args[++i]);
+      if (category.empty() || controlIn(category)) return fail("--category needs a text without control characters");
     } else {
       return fail("unknown option '" + std::string(args[i]) + "'");
     }

@@ -4,12 +4,14 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "core/json.h"
 #include "platform/watch_connectivity.h"
 #include "host/cli_args.h"
 #include "host/extension_runner.h"
 #include "ios/Shared/Providers/widget_kit.h"
+#include "platform/atomic_file.h"
 #include "platform/paths.h"
 #include "platform/user_defaults.h"
 
@@ -180,7 +182,7 @@ int watchCommand(const std::vector<std::string_view>& all) {
       forwarded.insert(forwarded.end(), {a, *v});
     } else if (verb == "render" && a == "-o") {
       output = value();
-      if (!output || output->empty()) return bad("-o needs a file");
+      if (auto why = outputFileProblem("-o", output)) return bad(*why);
     } else if (a.starts_with("-")) {
       return bad("unknown option '" + a + "' (zandrel watch --help)");
     } else {
@@ -207,8 +209,7 @@ int watchCommand(const std::vector<std::string_view>& all) {
     }
   }
   if (!platform::Paths::ensureDirectory(watchDataDirectory())) return bad("the watch's data directory cannot be made");
-  forwarded.insert(forwarded.end(), {"--data-dir", watchDataDirectory().string()});
-  const auto run = runExtension(extensionPath(), forwarded, at.value_or(core::DateTime::now()));
+  const auto run = runWatchExtension(forwarded, at.value_or(core::DateTime::now()));
   if (verb == "render") {
     static constexpr std::string_view kPngSignature("\x89PNG\r\n\x1a\n", 8);
     if (run.code != 0 || !run.out.starts_with(kPngSignature)) {
@@ -218,17 +219,10 @@ int watchCommand(const std::vector<std::string_view>& all) {
         return bad("the extension drew nothing (exit " + std::to_string(run.code) + ")");
       }
     }
-    const auto tmp = *output + ".tmp";
-    {
-      std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-      out.write(run.out.data(), std::streamsize(run.out.size()));
-      if (!out) return bad("cannot write " + *output);
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, *output, ec);
-    if (ec) {
-      std::filesystem::remove(tmp, ec);
-      return bad("cannot write " + *output);
+    try {
+      platform::writeOutputFile(*output, run.out);
+    } catch (const std::system_error& e) {
+      return bad("cannot write " + *output + " (" + e.code().message() + ")");
     }
     std::printf("%s\n", output->c_str());
     return 0;
@@ -263,6 +257,12 @@ int watchCommand(const std::vector<std::string_view>& all) {
     std::printf("  %s\n", summary(answer["entry"]).c_str());
   }
   return 0;
+}
+
+ExtensionRun runWatchExtension(std::vector<std::string> args, const core::DateTime& at) {
+  if (!platform::Paths::ensureDirectory(watchDataDirectory())) return {};
+  args.insert(args.end(), {"--data-dir", watchDataDirectory().string()});
+  return runExtension(extensionPath(), args, at);
 }
 
 int64_t watchComplicationRendersToday() {

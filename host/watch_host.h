@@ -7,8 +7,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/date_time.h"
+#include "host/extension_runner.h"
 
 namespace host {
 
@@ -19,6 +23,11 @@ std::filesystem::path watchDataDirectory();
 // into the watch suite's "SharedDefaults"; a phone without a record removes the watch's copy.
 // False when the watch suite could not be written.
 bool syncWatchRecord();
+
+// One request of the watch system to ZandrelWatchWidgetExtension at `at`: its arguments (after
+// the program's name) with the watch's data directory added; what it printed and its exit code
+// (-1 when the directory cannot be made or the program not started).
+ExtensionRun runWatchExtension(std::vector<std::string> args, const core::DateTime& at);
 
 // The complications the watch drew today (local day): the render records whose last draw was
 // today, one per complication kind and phase. The phone's "getDailyWidgetReloadCount".

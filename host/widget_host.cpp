@@ -5,12 +5,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "core/json.h"
 #include "core/time_zone.h"
 #include "host/cli_args.h"
 #include "host/extension_runner.h"
 #include "ios/Shared/Providers/widget_kit.h"
+#include "ios/Zandrel widget/widget_bundle.h"
+#include "platform/atomic_file.h"
 #include "platform/host_state_file.h"
 #include "platform/paths.h"
 #include "platform/widget_center.h"
@@ -82,7 +85,15 @@ int placeOrRemove(const std::string& verb, const std::vector<std::string_view>& 
   const std::string kind(all[1]), family(all[2]);
   if (kind.empty() || kind.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos)
     return bad("a kind is letters, digits and '_' (Zandrel_Widget)");
-  if (!ios::widgetFamilyFromRawValue(family)) return bad("unknown family '" + family + "'");
+  const auto familyValue = ios::widgetFamilyFromRawValue(family);
+  if (!familyValue) return bad("unknown family '" + family + "'");
+  // Only what the bundle offers can be put on a screen (the newest system offers every kind).
+  if (verb == "place") {
+    const auto offered = ios::widgetConfiguration(kind, 99);
+    if (!offered) return bad("the widget extension has no kind '" + kind + "' (zandrel widget list)");
+    if (std::find(offered->families.begin(), offered->families.end(), *familyValue) == offered->families.end())
+      return bad(kind + " is not offered as " + family + " (zandrel widget list)");
+  }
   const core::Json entry = {{"kind", kind}, {"family", family}};
   // Under the file's lock: two hosts placing at once both keep theirs.
   bool missing = false;
@@ -314,7 +325,7 @@ int widgetCommand(const std::vector<std::string_view>& all) {
       json = true;
     } else if (verb == "render" && a == "-o") {
       output = value();
-      if (!output || output->empty()) return bad("-o needs a file");
+      if (auto why = outputFileProblem("-o", output)) return bad(*why);
     } else if (verb == "render" && a == "--mode") {
       look.mode = value();
       if (!look.mode || (*look.mode != "fullColor" && *look.mode != "accented" && *look.mode != "vibrant")) {
@@ -350,21 +361,10 @@ int widgetCommand(const std::vector<std::string_view>& all) {
     if (!output) return bad("render needs -o FILE.png");
     const auto png = WidgetHost::render(ask, look, when);
     if (!png) return WidgetHost::lastRefused() ? 2 : 1;
-    const std::filesystem::path path(*output);
-    const auto tmp = path.string() + ".tmp";
-    {
-      std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-      out.write(png->data(), std::streamsize(png->size()));
-    }
-    std::error_code ec;
-    if (std::filesystem::file_size(tmp, ec) != png->size() || ec) {
-      std::filesystem::remove(tmp, ec);
-      return bad("cannot write " + *output);
-    }
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-      std::filesystem::remove(tmp, ec);
-      return bad("cannot write " + *output);
+    try {
+      platform::writeOutputFile(*output, *png);
+    } catch (const std::system_error& e) {
+      return bad("cannot write " + *output + " (" + e.code().message() + ")");
     }
     std::printf("%s\n", output->c_str());
     return 0;

@@ -1,9 +1,10 @@
 #include "masjid_service/service_identity.h"
 
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <stdexcept>
+#include <string>
 
+#include "platform/atomic_file.h"
 #include "platform/crypto.h"
 
 namespace masjid_service {
@@ -11,30 +12,42 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + file.string());
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
+constexpr const char* kLogTag = "masjid_service";
+
+// The file's text, or why it cannot serve: missing (""), or unreadable (a directory, no
+// permission), which is then set aside like a damaged one.
+struct Read {
+  std::optional<std::string> text;
+  std::string problem;
+};
+Read readIdentityFile(const fs::path& file) {
+  try {
+    auto read = platform::readWholeFile(file);
+    if (!read) return {};
+    return {std::move(read->text), ""};
+  } catch (const std::exception& e) {
+    return {std::nullopt, e.what()};
+  }
 }
 
-// Written whole under another name, made private, then moved into place.
-void writePrivate(const fs::path& file, const std::string& text) {
-  fs::path tmp = file;
-  tmp += ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) throw std::runtime_error("cannot write " + tmp.string());
-    fs::permissions(tmp, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
-    out << text;
-    if (!out.flush()) throw std::runtime_error("cannot write " + tmp.string());
-  }
-  fs::rename(tmp, file);
+void setAsideIfThere(const fs::path& file, const std::string& problem) {
+  std::error_code ec;
+  if (fs::symlink_status(file, ec).type() == fs::file_type::not_found) return;
+  platform::setAsideUnreadable(file, problem, kLogTag, "mosque-service file");
 }
 
 bool isSecret(const std::string& s) {
   return s.size() == 48 && s.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+std::string newSecret() {
+  static const char* hex = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : platform::randomBytes(24)) {
+    out += hex[c >> 4];
+    out += hex[c & 15];
+  }
+  return out;
 }
 
 }  // namespace
@@ -45,31 +58,42 @@ ServiceIdentity ServiceIdentity::ofDataDirectory(const fs::path& dataDirectory) 
   fs::create_directories(id.directory);
   const fs::path secretFile = id.directory / "secret";
   const fs::path caFile = id.directory / "ca.pem", caKeyFile = id.directory / "ca-key.pem";
-  std::error_code ec;
-  if (fs::exists(secretFile, ec)) {
-    id.secret = readFile(secretFile);
+  // Two commands starting at once settle on one identity: whoever comes second reads what the
+  // first made.
+  platform::FileLock lock(id.directory / "identity");
+
+  Read secret = readIdentityFile(secretFile);
+  if (secret.text) {
+    id.secret = *secret.text;
     while (!id.secret.empty() && (id.secret.back() == '\n' || id.secret.back() == '\r')) id.secret.pop_back();
   }
   if (!isSecret(id.secret)) {
-    std::string bytes = platform::randomBytes(24);
-    static const char* hex = "0123456789abcdef";
-    id.secret.clear();
-    for (unsigned char c : bytes) {
-      id.secret += hex[c >> 4];
-      id.secret += hex[c & 15];
-    }
-    writePrivate(secretFile, id.secret + "\n");
+    setAsideIfThere(secretFile, secret.problem.empty() ? "not a 48-digit secret" : secret.problem);
+    id.secret = newSecret();
+    platform::writeFileAtomically(secretFile, id.secret + "\n", 0600);
   }
-  platform::TlsAuthority ca;
-  if (fs::exists(caFile, ec) && fs::exists(caKeyFile, ec)) {
-    ca = {readFile(caFile), readFile(caKeyFile)};
-  } else {
-    ca = platform::TlsAuthority::make("Zandrel local mosque-times service", 3650);
-    writePrivate(caKeyFile, ca.keyPem);
-    writePrivate(caFile, ca.certPem);
+
+  // A damaged authority (unreadable, not PEM, a key that is not the certificate's) is set aside
+  // and made again, as the host's other state is: the app is given the new one at every start.
+  Read cert = readIdentityFile(caFile), key = readIdentityFile(caKeyFile);
+  std::string problem = !cert.problem.empty() ? cert.problem : key.problem;
+  if (cert.text && key.text) {
+    try {
+      id.certificate = platform::issueLoopbackCertificate({*cert.text, *key.text}, 30);
+    } catch (const std::exception& e) {
+      problem = e.what();
+    }
+  }
+  if (id.certificate.certPem.empty()) {
+    if (problem.empty()) problem = "the authority is incomplete";
+    setAsideIfThere(caFile, problem);
+    setAsideIfThere(caKeyFile, problem);
+    auto ca = platform::TlsAuthority::make("Zandrel local mosque-times service", 3650);
+    platform::writeFileAtomically(caKeyFile, ca.keyPem, 0600);
+    platform::writeFileAtomically(caFile, ca.certPem, 0600);
+    id.certificate = platform::issueLoopbackCertificate(ca, 30);
   }
   id.authorityFile = caFile;
-  id.certificate = platform::issueLoopbackCertificate(ca, 30);
   return id;
 }
 

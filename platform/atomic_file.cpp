@@ -42,6 +42,18 @@ void fault(std::string_view stage) {
   throw std::system_error(err, std::generic_category(), what + " " + file.string());
 }
 
+void writeAll(int fd, std::string_view bytes, const std::filesystem::path& file) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fail("Cannot write", file);
+    }
+    done += size_t(n);
+  }
+}
+
 FileStamp stampOf(const struct stat& st) {
   FileStamp s;
   s.exists = true;
@@ -157,15 +169,7 @@ FileStamp writeFileAtomically(const std::filesystem::path& file, std::string_vie
   } cleanup{tmp};
   if (::fchmod(fd.get(), mode) != 0) fail("Cannot set the mode of", tmp);
   fault("write");
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd.get(), text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      fail("Cannot write", tmp);
-    }
-    done += size_t(n);
-  }
+  writeAll(fd.get(), text, tmp);
   fault("sync");
   if (::fsync(fd.get()) != 0) fail("Cannot flush", tmp);
   struct stat st {};
@@ -180,6 +184,20 @@ FileStamp writeFileAtomically(const std::filesystem::path& file, std::string_vie
   Fd dirFd(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dirFd.get() < 0 || ::fsync(dirFd.get()) != 0) fail("Cannot flush the directory", dir);
   return stampOf(st);
+}
+
+void writeOutputFile(const std::filesystem::path& file, std::string_view bytes) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (S_ISDIR(st.st_mode)) fail("Cannot write over the directory", file, EISDIR);
+    // Renaming over a device would leave a plain file in its place for everyone after us.
+    Fd fd(::open(file.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+    if (fd.get() < 0) fail("Cannot open", file);
+    writeAll(fd.get(), bytes, file);
+    if (::close(fd.release()) != 0) fail("Cannot close", file);
+    return;
+  }
+  (void)writeFileAtomically(file, bytes, 0644);
 }
 
 std::filesystem::path setAsideUnreadable(const std::filesystem::path& file, const std::string& problem,

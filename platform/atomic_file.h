@@ -67,6 +67,12 @@ std::optional<FileText> readWholeFile(const std::filesystem::path& file,
 // wrote. Throws std::system_error; the file then keeps its previous content.
 FileStamp writeFileAtomically(const std::filesystem::path& file, std::string_view text, mode_t mode = 0600);
 
+// Writes what a command was told to put at `file` (a picture's -o): a regular file, or none yet,
+// is replaced atomically as above; a device or a pipe that is already there (/dev/null, a
+// fifo) is written in place, never replaced; a directory is refused (std::system_error with
+// std::errc::is_a_directory), and so is anything else that cannot be written.
+void writeOutputFile(const std::filesystem::path& file, std::string_view bytes);
+
 // Call with the file's lock held. Gives where the file went; the log line names it as
 // `what` ("store", "state file"). Throws std::system_error.
 std::filesystem::path setAsideUnreadable(const std::filesystem::path& file, const std::string& problem,

@@ -46,6 +46,18 @@ std::string toHex(const Sha256Digest& digest) {
 
 std::string sha256Hex(std::string_view bytes) { return toHex(sha256(bytes)); }
 
+bool constantTimeEquals(std::string_view secret, std::string_view typed) {
+  // Every byte typed is compared (against the secret over again when it is longer), and the
+  // differences are gathered without a branch the optimiser could cut short.
+  volatile unsigned diff = secret.size() == typed.size() ? 0u : 1u;
+  const size_t n = secret.size();
+  for (size_t i = 0; i < typed.size(); ++i) {
+    const unsigned char s = n ? static_cast<unsigned char>(secret[i % n]) : 0;
+    diff = diff | (s ^ static_cast<unsigned char>(typed[i]));
+  }
+  return diff == 0;
+}
+
 std::optional<std::string> sha256HexOfFile(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;

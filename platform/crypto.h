@@ -37,6 +37,10 @@ class Sha256 {
   std::unique_ptr<Impl> impl_;
 };
 
+// Whether `typed` equals `secret` byte for byte, in a time that depends on the length of
+// `typed` only, never on how much of the secret it gets right (no guessing it piece by piece).
+bool constantTimeEquals(std::string_view secret, std::string_view typed);
+
 // `n` random bytes; throws std::runtime_error when the random source fails.
 std::string randomBytes(size_t n);
 // A random (version 4, variant 1) UUID, lower case: "xxxxxxxx-xxxx-4xxx-yxxx-xxxxxxxxxxxx".

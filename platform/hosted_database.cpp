@@ -51,8 +51,7 @@ runtime::Future<core::Json> HostedDatabaseClient::rpc(std::string function, core
                      {"Content-Type", "application/json"},
                      {"Accept", "application/json"}};
   request.body = arguments.dump();
-  request.headTimeout = timeout_;
-  request.idleTimeout = timeout_;
+  request.headTimeout = request.idleTimeout = request.deadline = timeout_;
   request.followRedirects = false;  // the key must not travel to another host
   request.maxBodyBytes = kMaxAnswerBytes;
   auto http = http_;

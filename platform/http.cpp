@@ -50,6 +50,9 @@ void validate(const HttpRequest& r) {
   if (!startsWithIgnoreCase(r.url, "https://") && !startsWithIgnoreCase(r.url, "http://")) {
     throw HttpError(HttpErrorKind::invalidRequest, "Only http and https URLs are allowed");
   }
+  if (r.httpsOnly && !startsWithIgnoreCase(r.url, "https://")) {
+    throw HttpError(HttpErrorKind::invalidRequest, "Only https URLs are allowed for this request");
+  }
   if (hasLineBreak(r.url) || r.url.find(' ') != std::string::npos) {
     throw HttpError(HttpErrorKind::invalidRequest, "The URL contains blanks or line breaks");
   }
@@ -251,6 +254,7 @@ std::string_view toString(HttpErrorKind kind) {
     case HttpErrorKind::tls: return "tls";
     case HttpErrorKind::headTimeout: return "headTimeout";
     case HttpErrorKind::bodyTimeout: return "bodyTimeout";
+    case HttpErrorKind::deadline: return "deadline";
     case HttpErrorKind::tooLarge: return "tooLarge";
     case HttpErrorKind::protocol: return "protocol";
   }
@@ -282,8 +286,9 @@ HttpResponse CurlHttpClient::perform(const HttpRequest& request, const Options& 
   if (!h.easy || !h.multi) throw HttpError(HttpErrorKind::protocol, "Cannot start a transfer");
   CURL* e = h.easy;
   curl_easy_setopt(e, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  const char* protocols = request.httpsOnly ? "https" : "http,https";
+  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, protocols);
+  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
   curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
   curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
@@ -291,7 +296,7 @@ HttpResponse CurlHttpClient::perform(const HttpRequest& request, const Options& 
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");  // the limit then counts decoded bytes
-  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, millis(request.headTimeout));
+  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, millis(std::min(request.headTimeout, request.deadline)));
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorText);
   curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
   curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
@@ -327,15 +332,21 @@ HttpResponse CurlHttpClient::perform(const HttpRequest& request, const Options& 
   curl_multi_add_handle(h.multi, e);
   h.added = true;
 
-  // Our own clock on both bounds: curl has none for "the head" or "a gap between pieces".
+  // Our own clock on all three bounds: curl has none for "the head" or "a gap between pieces",
+  // and the whole exchange is held to its deadline however the server paces its bytes.
   const auto start = Clock::now();
   const auto headBudget = std::chrono::microseconds(request.headTimeout.inMicroseconds());
   const auto idleBudget = std::chrono::microseconds(request.idleTimeout.inMicroseconds());
+  const auto end = start + std::chrono::microseconds(request.deadline.inMicroseconds());
   for (;;) {
     int running = 0;
     if (curl_multi_perform(h.multi, &running) != CURLM_OK) throw HttpError(HttpErrorKind::protocol, "Transfer failed");
     if (running == 0) break;
     auto now = Clock::now();
+    if (now >= end) {
+      throw HttpError(HttpErrorKind::deadline,
+                      "No whole answer within " + std::to_string(request.deadline.inMilliseconds()) + " ms");
+    }
     Clock::time_point deadline;
     if (!t.headDone) {
       deadline = start + headBudget;
@@ -350,6 +361,7 @@ HttpResponse CurlHttpClient::perform(const HttpRequest& request, const Options& 
                         "The body stalled for " + std::to_string(request.idleTimeout.inMilliseconds()) + " ms");
       }
     }
+    deadline = std::min(deadline, end);
     auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() + 1;
     curl_multi_poll(h.multi, nullptr, 0, int(std::clamp<int64_t>(wait, 1, 50)), nullptr);
   }

@@ -1,11 +1,15 @@
 #pragma once
 // HTTP requests, in the image of the platform's HTTP client, over libcurl.
 //
-// - A request names its method, URL, headers and body, and has two time-outs: one for the
-//   response head (connecting, TLS and the status line and headers) and one for each gap
-//   between pieces of the body. A body over `maxBodyBytes` is aborted while it streams.
+// - A request names its method, URL, headers and body, and has three time-outs: one for the
+//   response head (connecting, TLS and the status line and headers), one for each gap between
+//   pieces of the body, and a deadline for the whole exchange on the wall clock, so that a
+//   server that trickles its answer cannot hold a request longer. A body over `maxBodyBytes`
+//   is aborted while it streams.
 // - Redirects are followed (at most 5, http and https only) unless the request says not to;
-//   then the 3xx response itself is the result, its Location header unread.
+//   then the 3xx response itself is the result, its Location header unread. A request marked
+//   `httpsOnly` (one that carries a secret) is refused before any connection unless its URL is
+//   https, and follows no redirect but to https.
 // - TLS is always verified: the system's trust store, plus the extra CA certificates a client
 //   is made with (the tests' own CA). Only http and https URLs are accepted.
 // - The transfer runs on a thread of its own; the future completes on the calling loop.
@@ -36,7 +40,10 @@ struct HttpRequest {
   std::string body{};
   core::Duration headTimeout = core::Duration::seconds(30);
   core::Duration idleTimeout = core::Duration::seconds(30);
+  // The whole exchange, from the start to the body's last byte.
+  core::Duration deadline = core::Duration::seconds(30);
   bool followRedirects = true;
+  bool httpsOnly = false;
   std::optional<size_t> maxBodyBytes{};
 };
 
@@ -51,11 +58,12 @@ struct HttpResponse {
 };
 
 enum class HttpErrorKind {
-  invalidRequest,  // a malformed URL, a scheme other than http or https, an unknown method
+  invalidRequest,  // a malformed URL, a scheme other than http or https (https for httpsOnly), an unknown method
   connection,      // the host could not be resolved or reached, or the connection broke
   tls,             // the certificate was not trusted or the handshake failed
   headTimeout,     // no complete response head within headTimeout
   bodyTimeout,     // a gap between body pieces longer than idleTimeout
+  deadline,        // no whole answer within the request's deadline
   tooLarge,        // the body passed maxBodyBytes
   protocol,        // anything else the transfer reported
 };
@@ -105,8 +113,9 @@ class CurlHttpClient : public HttpClient {
 std::shared_ptr<HttpClient> defaultHttpClient();
 
 // The answer of `request` when it comes within `limit` on the loop's clock, else
-// runtime::TimeoutError at the limit. The transfer runs on (give it time-outs of its own beyond
-// the limit); its late answer, or late failure, is dropped.
+// runtime::TimeoutError at the limit. The transfer keeps its own deadline on the wall clock
+// (give it `limit` too: a loop whose clock stands still while it waits for the transfer never
+// reaches the limit); a late answer, or late failure, is dropped.
 runtime::Future<HttpResponse> sendWithin(HttpClient& client, HttpRequest request, core::Duration limit);
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include "platform/app_lifecycle.h"
 
+#include "platform/atomic_file.h"
 #include "platform/host_state_file.h"
 
 #include <unistd.h>
@@ -198,9 +199,15 @@ SimulatedPosition SimulatedPosition::fromJson(const core::Json& json) {
 std::filesystem::path SimulatedPosition::file() { return Paths::dataDirectory() / "simulated-position.json"; }
 
 std::optional<SimulatedPosition> SimulatedPosition::load() {
-  std::ifstream in(file(), std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::optional<FileText> read;
+  try {
+    read = readWholeFile(file());
+  } catch (const std::system_error& e) {
+    // A directory in its place, no permission: the file is named, not only the reason.
+    throw core::FormatError("simulated position: cannot read " + file().string() + " (" + e.code().message() + ")");
+  }
+  if (!read) return std::nullopt;
+  const std::string& text = read->text;
   core::Json json = core::Json::parse(text, nullptr, false);
   if (json.is_discarded()) throw core::FormatError("simulated position: " + file().string() + " is not JSON");
   try {

@@ -4,7 +4,10 @@
 #include "platform/app_lifecycle.h"
 #include "platform/channel_registry.h"
 #include "platform/channels.h"
+#include "platform/host_state_file.h"
 #include "platform/location_host.h"
+#include "platform/log.h"
+#include "platform/paths.h"
 #include "runtime/loop.h"
 
 namespace platform {
@@ -16,6 +19,7 @@ struct PermissionHost::State {
   std::function<void()> visit;
   int settingsOpened = 0;
   std::vector<std::string> calls;
+  std::optional<std::filesystem::path> keptIn;
 };
 
 namespace {
@@ -25,12 +29,30 @@ bool isNotification(const core::Json& args) {
          args.at("permission").get<std::string>() == toString(Permission::notification);
 }
 
+constexpr const char* kNotificationKey = "notification";
+
+// Written after every change, so the next process starts where this one ended; a failed write
+// is logged and the run goes on with what it holds.
+void keep(const PermissionHost::State& state) {
+  if (!state.keptIn) return;
+  try {
+    updateHostStateFile(*state.keptIn, [&state](core::Json& document) {
+      if (!document.is_object()) document = core::Json::object();
+      document[kNotificationKey] = {{"status", std::string(toString(state.notification))}, {"asked", state.asked}};
+      return true;
+    });
+  } catch (const std::exception& e) {
+    log(LogLevel::warning, "host", std::string("cannot keep the permission answers: ") + e.what());
+  }
+}
+
 // The notification dialog shows once, while the permission is not decided; as on the phone the
 // app turns inactive under it and resumed when it closes.
 PermissionStatus answerDialog(PermissionHost::State& state) {
   if (state.asked || state.notification != PermissionStatus::denied) return state.notification;
   state.asked = true;
   state.notification = state.dialogAnswer;
+  keep(state);
   if (AppLifecycle::instance().isResumed()) {
     AppLifecycle::instance().setState(AppLifecycleState::inactive);
     runtime::Loop::current().post([] { AppLifecycle::instance().setState(AppLifecycleState::resumed); });
@@ -95,6 +117,30 @@ PermissionHost::~PermissionHost() {
 void PermissionHost::setNotificationStatus(PermissionStatus status) {
   state_->notification = status;
   state_->asked = status != PermissionStatus::denied;
+  keep(*state_);
+}
+
+std::filesystem::path PermissionHost::defaultFile() { return Paths::dataDirectory() / "Library" / "Host" / "permissions.json"; }
+
+void PermissionHost::keepAnswersIn(std::filesystem::path file) {
+  state_->keptIn = std::move(file);
+  core::Json document;
+  try {
+    document = readHostStateFile(*state_->keptIn);
+  } catch (const std::exception& e) {
+    log(LogLevel::warning, "host", std::string("cannot read the kept permission answers: ") + e.what());
+    return;
+  }
+  if (!document.is_object() || !document.contains(kNotificationKey)) return;
+  const core::Json& kept = document.at(kNotificationKey);
+  if (!kept.is_object()) return;
+  auto status = kept.contains("status") && kept.at("status").is_string()
+                    ? permissionStatusFromString(kept.at("status").get<std::string>())
+                    : std::nullopt;
+  if (!status) return;
+  state_->notification = *status;
+  state_->asked = kept.contains("asked") && kept.at("asked").is_boolean() ? kept.at("asked").get<bool>()
+                                                                          : *status != PermissionStatus::denied;
 }
 void PermissionHost::setNotificationDialogAnswer(PermissionStatus answer) { state_->dialogAnswer = answer; }
 PermissionStatus PermissionHost::notificationStatus() const { return state_->notification; }

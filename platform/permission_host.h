@@ -9,9 +9,14 @@
 // app comes back (inactive, paused, inactive, resumed, one loop turn apart), so the app's resume
 // handlers run as they do on the phone.
 //
+// Kept answers: as the phone remembers a permission across launches, a host that calls
+// `keepAnswersIn` reads the notification permission (its status and whether the dialog was shown)
+// from that file and writes every change back to it; without it each process starts undecided.
+//
 // Loop-bound; one per process at a time. Made after the location stand-in it is given and gone
 // before it, it gives that stand-in its channel back.
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -41,6 +46,12 @@ class PermissionHost {
   // The local-notification plug-in's request (NotificationCentre::setPermissionRequest): the
   // same dialog; only a grant answers true (provisional does not).
   bool requestNotification();
+
+  // <data directory>/Library/Host/permissions.json
+  static std::filesystem::path defaultFile();
+  // Takes the answers kept in `file` (none, or an unreadable one: undecided) and keeps every
+  // later change there. A value the host sets afterwards is kept too.
+  void keepAnswersIn(std::filesystem::path file = defaultFile());
 
   // What the user does in the settings page (none: nothing changes and the app is not sent
   // away and back).

@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <openssl/bn.h>
+#include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rand.h>
@@ -123,6 +124,10 @@ TlsAuthority TlsAuthority::make(const std::string& commonName, int validDays) {
 TlsServerCertificate issueLoopbackCertificate(const TlsAuthority& authority, int validDays) {
   Cert ca = certFromPem(authority.certPem);
   Key caKey = keyFromPem(authority.keyPem);
+  // A certificate signed with a key not the authority's would be trusted by no client.
+  const bool matches = X509_check_private_key(ca.get(), caKey.get()) == 1;
+  ERR_clear_error();
+  check(matches, "the authority's key is not its certificate's");
   Key key = newKey();
   Cert cert = newCert(key.get(), "localhost", ca.get(), caKey.get(), false, validDays);
   return {pemOf(cert.get()), pemOf(key.get())};

@@ -27,7 +27,7 @@ struct TlsServerCertificate {
 
 // A new key and certificate for "localhost" and 127.0.0.1, valid from an hour ago for
 // `validDays`, signed by `authority`. Throws std::runtime_error for an authority that does not
-// read back from its PEM.
+// read back from its PEM, or whose key is not its certificate's.
 TlsServerCertificate issueLoopbackCertificate(const TlsAuthority& authority, int validDays);
 
 // A cpp-httplib HTTPS server with that certificate and key, not yet bound. Throws

@@ -2,8 +2,9 @@
 # package's tarball from the npm registry into DIR, checks its sha512 integrity and sets
 # $npm_fetch_tgz to its path. On failure it returns 1 with one line in $npm_fetch_error naming the cause (npm's own
 # error code and message, read as no network, an unreachable registry, a certificate problem
-# or a missing package) and what to do. A registry that does not answer fails within seconds:
-# one retry, no back-off of minutes.
+# or a missing package) and what to do. A registry that does not answer fails within a minute:
+# each request gives up after 20 s without an answer, one retry, no back-off of minutes, and the
+# whole fetch (a large package on a slow line included) is bounded at 4 minutes.
 npm_fetch_error="" npm_fetch_tgz=""
 
 npm_fetch() {
@@ -13,8 +14,8 @@ npm_fetch() {
     return 1
   fi
   local err="$dir/npm-error.log" rc=0
-  (cd "$dir" && timeout 300 npm pack "$pkg" --loglevel=error --cache "$dir/cache" \
-     --fetch-retries=1 --fetch-retry-mintimeout=1000 --fetch-retry-maxtimeout=3000 \
+  (cd "$dir" && timeout 240 npm pack "$pkg" --loglevel=error --cache "$dir/cache" \
+     --fetch-timeout=20000 --fetch-retries=1 --fetch-retry-mintimeout=1000 --fetch-retry-maxtimeout=3000 \
      >/dev/null 2>"$err") || rc=$?
   local tgz
   tgz="$(ls "$dir"/*.tgz 2>/dev/null | head -1)"
@@ -32,9 +33,13 @@ npm_fetch() {
         cause="the registry cannot be reached" ;;
       *CERT*|*SELF_SIGNED*|UNABLE_TO_*|ERR_TLS*)
         cause="a certificate problem" todo="a proxy with its own certificate needs npm config set cafile FILE" ;;
+      FETCH_ERROR) case "$message" in
+          *timeout*) cause="the registry gave no answer within 20 seconds, twice" ;;
+          *) cause="the registry's answer broke off" ;;
+        esac ;;
       E404) cause="the registry has no $pkg" todo="the registry must serve the pinned version" ;;
       E401|E403) cause="the registry refused the request" todo="check the registry's credentials (npm config)" ;;
-      "") if ((rc == 124)); then cause="the registry gave no answer in 5 minutes"; else cause="npm failed"; fi ;;
+      "") if ((rc == 124)); then cause="the fetch did not finish in 4 minutes"; else cause="npm failed"; fi ;;
       *) cause="npm failed ($code)" ;;
     esac
     npm_fetch_error="could not fetch $pkg from $registry: $cause (${message:-npm said nothing}); $todo"

@@ -21,9 +21,8 @@
 #include "ios/Shared/Providers/widget_kit.h"
 #include "ios/Shared/app_group.h"
 #include "ios/Zandrel widget/Providers/zandrel_widget_provider.h"
-#include "ios/ZandrelWatchWidget/Providers/next_prayer_widget_provider.h"
-#include "ios/ZandrelWatchWidget/watch_session.h"
-#include "ios/ZandrelWatchWidget/widget_location_manager.h"
+#include "host/watch_host.h"
+#include "ios/ZandrelWatchWidget/watch_entries.h"
 #include "mirvex/src/prayer_times.h"
 #include "platform/alarm_centre.h"
 #include "platform/atomic_file.h"
@@ -135,9 +134,11 @@ class Simulation {
     ios::Timeline<Entry> timeline;
     int64_t reloadAt = kNever;
     bool made = false;
-    // The entry in force: the latest whose date has come.
+    // The entry in force, as the system shows a timeline: the latest whose date has come; before
+    // the first, the first (a program's first entry is dated the moment it ran, a little after
+    // the system asked).
     const Entry* shownAt(int64_t at) const {
-      const Entry* shown = nullptr;
+      const Entry* shown = timeline.entries.empty() ? nullptr : &timeline.entries.front();
       for (const auto& e : timeline.entries) {
         if (e.date.microsecondsSinceEpoch() <= at) shown = &e;
       }
@@ -238,7 +239,6 @@ class Simulation {
   KeptTimeline<ios::PrayerTimeEntry> phone_;
   ios::ZandrelWidgetProvider phoneProvider_;
   KeptTimeline<ios::watch::NextPrayerTimeEntry> watch_;
-  std::shared_ptr<ios::watch::WidgetLocationManager> watchLocation_;
 };
 
 // The switches the simulated user keeps: every prayer but sunrise, the Dhuhr and Asr reminders
@@ -473,12 +473,8 @@ void Simulation::runApp(bool opened) {
       manager->dispose();
       // The watch app hears of the new record and keeps it, as `zandrel watch sync` does.
       if (options_.watch) {
-        auto phone = platform::UserDefaults::suite(platform::AppGroup::kAppGroupId);
-        const auto record = phone ? phone->getString("widgetData") : std::nullopt;
-        if (record && ios::watch::watchSuiteDefaults()) {
-          ios::watch::watchSuiteDefaults()->set("SharedDefaults", platform::DefaultsValue(*record));
-          watchRecordChanged = true;
-        }
+        if (!host::syncWatchRecord()) throw core::StateError("the watch suite cannot be written");
+        watchRecordChanged = true;
       }
     }
     tessarin::HeadlessNotificationOptions run;
@@ -629,14 +625,20 @@ void Simulation::reloadPhoneWidget() {
 void Simulation::reloadWatch() {
   if (!options_.watch) return;
   ++report_.watchReloads;
+  // Asked as the watch asks: its extension program started for the timeline at this moment.
   try {
-    ios::TimelineContext context;
-    context.family = ios::WidgetFamily::accessoryCircular;
-    context.displaySize = {50, 50};
-    if (!watchLocation_) watchLocation_ = std::make_shared<ios::watch::WidgetLocationManager>();
-    ios::watch::NextPrayerWidgetProvider provider(watchLocation_);
-    platform::UserDefaults::Batch batch(ios::watch::watchSuiteDefaults());
-    watch_.keep(await(provider.getTimeline(context)), now());
+    const auto run = host::runWatchExtension({"timeline", "NextPrayerTimeWidget", "accessoryCircular"},
+                                             core::DateTime::fromMicrosecondsSinceEpoch(now(), true));
+    const core::Json answer = core::Json::parse(run.out, nullptr, false);
+    if (run.code != 0 || !answer.is_object() || answer.contains("error")) {
+      throw core::StateError(answer.is_object() ? answer.value("error", std::string("the program failed"))
+                                                : "the program gave no answer (exit " + std::to_string(run.code) + ")");
+    }
+    ios::Timeline<ios::watch::NextPrayerTimeEntry> timeline;
+    for (const auto& e : answer.at("entries")) timeline.entries.push_back(ios::watch::NextPrayerTimeEntry::fromJson(e));
+    if (timeline.entries.empty()) throw core::StateError("the timeline has no entry");
+    timeline.policy = ios::TimelineReloadPolicy::fromJson(answer.at("policy"));
+    watch_.keep(std::move(timeline), now());
   } catch (const std::exception& e) {
     fail(now(), std::string("the watch's timeline failed: ") + e.what());
     watch_.reloadAt = kNever;
@@ -767,7 +769,6 @@ SimulationReport Simulation::run() {
       fail(e.at, "missing: " + e.kind + " " + e.name);
     }
   }
-  watchLocation_.reset();
   settle();
   if (oracle_) oracle_->dispose();
   oracle_.reset();
@@ -808,6 +809,23 @@ class SimulationDirectory {
     std::filesystem::remove_all(dir_, ec);
   }
   std::filesystem::path dir_;
+};
+
+// An environment variable set for the run and put back after.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) saved_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedVariable() {
+    if (saved_) setenv(name_, saved_->c_str(), 1);
+    else unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> saved_;
 };
 
 // Points $ZANDREL_HOME at the emptied simulation directory for the run and puts everything back
@@ -929,6 +947,8 @@ SimulationReport simulate(const SimulationOptions& options) {
   const core::TimeZone& zone = core::TimeZone::get(options.place.timeZone);
   const core::TimeZone& saved = core::TimeZone::device();
   ScopedHome home;
+  // The watch's program runs in the device's zone too.
+  ScopedVariable tz("TZ", options.place.timeZone);
   core::TimeZone::setDevice(zone);
   SimulationReport report;
   {

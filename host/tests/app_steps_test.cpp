@@ -27,12 +27,16 @@ class AppStepsTest : public host::testing::FreshHomeTest {
 };
 
 TEST_F(AppStepsTest, TheTabBarsSettingsTakesTheTapThoughThePagesTitleReadsTheSame) {
-  // Twice: the tab bar's node, then the same on the settings page, whose header reads "Settings" first.
-  auto r = zandrel(app("--step tap Settings --step tap Settings"));
+  // Twice: the tab bar's node, then the same on the settings page, whose header reads "Settings"
+  // first. The welcome sheet of a finished onboarding is closed before: the tabs behind it are
+  // out of the screen reader's reach while it is up.
+  auto r = zandrel(app("--step tap Dismiss --step wait 1000 --step tap Settings --step tap Settings"));
   ASSERT_EQ(r.code, 0) << r.out;
   auto j = report(r.out);
-  ASSERT_EQ(j["steps"].size(), 2u) << r.out;
-  for (const auto& step : j["steps"]) EXPECT_EQ(step["done"], true) << step.dump();
+  ASSERT_EQ(j["steps"].size(), 4u) << r.out;
+  for (const auto& step : j["steps"]) {
+    if (step["step"] == "tap") EXPECT_EQ(step["done"], true) << step.dump();
+  }
 }
 
 TEST_F(AppStepsTest, RemoteValuesAnswerFromTheStartAndChangeLive) {
@@ -69,6 +73,28 @@ TEST_F(AppStepsTest, OnboardedLeavesWhatTheCompletionStores) {
   EXPECT_EQ(group["onboardingComplete"], "true") << group.dump();
   // The app then opens on the tabs, not on onboarding.
   EXPECT_EQ(report(r.out).value("onboarding", core::Json()).is_null(), true) << r.out;
+}
+
+// The notification permission the user gave outlives the app's process, as on the phone: the
+// next start finds it granted, and Settings › Notifications no longer says it is disabled. A
+// fresh phone, never asked, does.
+TEST_F(AppStepsTest, AGrantedNotificationPermissionHoldsAfterARestart) {
+  // The welcome sheet of a finished onboarding first: closed, as the tabs behind it are out of reach.
+  const std::string sheet = "--step tap Dismiss --step wait 1000 --step tap Settings --step tap Notifications";
+  auto fresh = zandrel(app(sheet + " --step tap 'no such control'"));
+  ASSERT_EQ(fresh.code, 0) << fresh.out;
+  EXPECT_NE(fresh.out.find("Permissions Disabled"), std::string::npos) << fresh.out;
+
+  auto granted = zandrel(app("--notification-answer allow " + sheet + " --step tap 'Prayer Times'"));
+  ASSERT_EQ(granted.code, 0) << granted.out;
+  std::ifstream kept(dir / "Library/Host/permissions.json");
+  ASSERT_TRUE(kept.good());
+  EXPECT_EQ(core::Json::parse(kept)["notification"]["status"], "granted");
+
+  auto next = zandrel(app(sheet + " --step tap 'no such control'"));
+  ASSERT_EQ(next.code, 0) << next.out;
+  EXPECT_EQ(next.out.find("Permissions Disabled"), std::string::npos) << next.out;
+  EXPECT_NE(next.out.find("Prayer Times"), std::string::npos) << next.out;
 }
 
 TEST_F(AppStepsTest, ARemoteValueWithoutAKeyIsRefused) {

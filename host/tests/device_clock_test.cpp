@@ -76,3 +76,37 @@ TEST_F(DeviceClockTest, TodayAndTheWidgetShareTheNight) {
 }
 
 }  // namespace
+
+// Both reckonings of Asr are listed, each once and named, whichever madhab is in force; the
+// moment of the closing line says whether it is now or the clock's time moved onto --date.
+TEST_F(DeviceClockTest, TodayListsTheEarlierAndTheLaterAsrOnce) {
+  auto count = [](const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  struct Case {
+    const char* name;
+    const char* setUp;  // an app start that stores the madhab, or none (the Hanafi default)
+    const char* marked;
+  } cases[] = {{"hanafi by default", nullptr, "Asr, 2 Mithl (hanafi)"},
+               {"shafi chosen", "app --lat 21.4225 --lon 39.8262 --onboarded --pref earlierAsrTime=true",
+                "Asr, 1 Mithl (shafi)"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.setUp) ASSERT_EQ(zandrel(c.setUp).code, 0);
+    auto r = zandrel("today --lat 21.4225 --lon 39.8262 --method 3 --date 2026-03-01 --tz Asia/Riyadh");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(count(r.out, "Asr, 1 Mithl (shafi)"), 1u) << r.out;
+    EXPECT_EQ(count(r.out, "Asr, 2 Mithl (hanafi)"), 1u) << r.out;
+    EXPECT_EQ(count(r.out, "two shadows"), 0u) << r.out;
+    const size_t row = r.out.find(c.marked);
+    ASSERT_NE(row, std::string::npos);
+    EXPECT_NE(r.out.substr(row, r.out.find('\n', row) - row).find("(madhab)"), std::string::npos) << r.out;
+    EXPECT_EQ(count(r.out, "(madhab)"), 1u) << r.out;
+    EXPECT_NE(r.out.find("on 2026-03-01 (the present clock time on the given day)"), std::string::npos) << r.out;
+    // The earlier Asr comes first and is earlier.
+    auto json = core::Json::parse(zandrel("today --json --lat 21.4225 --lon 39.8262 --date 2026-03-01 --tz Asia/Riyadh").out);
+    EXPECT_LT(json["asrByMadhab"]["shafi"].get<std::string>(), json["asrByMadhab"]["hanafi"].get<std::string>());
+  }
+}

@@ -17,9 +17,10 @@ struct Run {
   std::string out;
 };
 
-inline Run zandrel(const std::string& args) {
+// `env`: variables for this run only, "NAME=VALUE " words before the program.
+inline Run zandrel(const std::string& args, const std::string& env = "") {
   Run r;
-  FILE* p = popen(("'" ZANDREL_PROGRAM "' " + args + " 2>&1").c_str(), "r");
+  FILE* p = popen((env + "'" ZANDREL_PROGRAM "' " + args + " 2>&1").c_str(), "r");
   if (!p) return r;
   char buf[4096];
   size_t n;

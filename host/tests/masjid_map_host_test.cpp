@@ -41,6 +41,7 @@ class HostMasjidMapTest : public ::testing::Test {
          .child = ui::PlatformView({.viewType = kType,
                                     .creationParams = std::make_shared<const Json>(std::move(params)),
                                     .onPlatformViewCreated = [this](int id) {
+                                      viewId = id;
                                       channel.emplace(std::string(kType) + "_" + std::to_string(id));
                                       channel->setMethodCallHandler(
                                           platform::syncHandler([this](const platform::MethodCall& c) -> Json {
@@ -58,6 +59,7 @@ class HostMasjidMapTest : public ::testing::Test {
   }
   std::vector<std::pair<std::string, Json>> heard;
   std::optional<platform::MethodChannel> channel;
+  int viewId = -1;
   ui::WidgetTester t;
 };
 
@@ -140,6 +142,63 @@ TEST_F(HostMasjidMapTest, EveryCallIsJournalled) {
   std::vector<std::string> calls;
   for (std::string line; std::getline(in, line);) calls.push_back(Json::parse(line)["call"].get<std::string>());
   EXPECT_EQ(calls, (std::vector<std::string>{"create", "setTheme", "clearMosque"}));
+}
+
+// What the map draws over itself stays apart and inside the view: the time pills, the directions
+// control, the selected mosque's name and the other pins, in the prayers screen's header (the
+// controls across its middle), under the preview sheet's pills (the controls lower down), with
+// long time labels and with eight pins.
+TEST_F(HostMasjidMapTest, PillsControlNameAndPinsStayApartAndInside) {
+  Json user = {{"userLat", 51.5074}, {"userLng", -0.1278}, {"showsDirectionsControl", true}};
+  Json pins = Json::array();
+  for (int i = 0; i < 8; ++i) pins.push_back(place(51.50 + 0.004 * (i % 4), -0.14 + 0.012 * (i / 4) + 0.003 * i, "Masjid " + std::to_string(i)));
+  struct Case {
+    const char* name;
+    Json params;
+    bool eightPins;
+  };
+  auto with = [&](Json extra) {
+    Json p = user;
+    for (auto& [k, v] : extra.items()) p[k] = v;
+    return p;
+  };
+  const Json mosque = {{"lat", 51.5172}, {"lng", -0.0653}, {"name", "East London Mosque and London Muslim Centre"}};
+  std::vector<Case> cases = {
+      {"header", with({{"controlsCenterY", 90.0}, {"lat", 51.5172}, {"lng", -0.0653}, {"name", mosque["name"]}}), false},
+      {"preview", with({{"controlsTopInset", 64.0}, {"lat", 51.5172}, {"lng", -0.0653}, {"name", mosque["name"]}}), false},
+      {"long labels", with({{"controlsTopInset", 12.0}, {"lat", 51.5172}, {"lng", -0.0653}, {"name", mosque["name"]},
+                            {"walkLabel", "{duration} zu Fuß unterwegs"}, {"driveLabel", "{duration} mit dem Auto gefahren"}}),
+       false},
+      {"eight pins", with({{"controlsCenterY", 90.0}}), true},
+  };
+  const ui::Rect view = ui::Rect::fromLTWH(0, 0, 393, 300);
+  auto inside = [&](const ui::Rect& r) { return r.left >= view.left && r.top >= view.top && r.right <= view.right && r.bottom <= view.bottom; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    show(c.params);
+    if (c.eightPins) call("setMosques", {{"mosques", pins}, {"selected", 3}, {"showRoute", true}, {"popIn", false}});
+    t.pump();
+    (void)t.paint();  // the view lays its parts out as it draws
+    auto layout = masjidMapLayout(viewId);
+    ASSERT_TRUE(layout);
+    ASSERT_TRUE(layout->control);
+    ASSERT_TRUE(layout->name);
+    EXPECT_EQ(layout->pills.size(), 2u);
+    std::vector<ui::Rect> controls = layout->pills;
+    controls.push_back(*layout->control);
+    for (size_t i = 0; i < controls.size(); ++i) {
+      EXPECT_TRUE(inside(controls[i])) << controls[i].toString();
+      EXPECT_FALSE(controls[i].overlaps(*layout->name)) << controls[i].toString() << " hides the name " << layout->name->toString();
+      for (size_t j = i + 1; j < controls.size(); ++j) EXPECT_FALSE(controls[i].overlaps(controls[j])) << i << " " << j;
+      for (const ui::Rect& p : layout->pins) EXPECT_FALSE(controls[i].overlaps(p)) << "a pin under " << controls[i].toString();
+    }
+    EXPECT_TRUE(inside(*layout->name)) << layout->name->toString();
+    std::string pinsOnName;
+    for (const ui::Rect& p : layout->pins)
+      if (p.overlaps(*layout->name)) pinsOnName += " " + p.toString();
+    EXPECT_EQ(pinsOnName, "") << "pins on the name " << layout->name->toString();
+    TearDown();
+  }
 }
 
 TEST(MasjidMapFigures, TimesFromTheDistance) {

@@ -1,6 +1,6 @@
 // `zandrel onboarding-page`: the v4 location page after a refused location prompt (London's
 // default stored, the second Next moves on; a stored fix moves on at
-// once), a question page's answer, and bad input refused.
+// once), a question page's answer, the value pages, and bad input refused.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -49,6 +49,30 @@ TEST_F(OnboardingPageCommandTest, AQuestionPageStoresTheAnswerAndMovesOnInBothFl
   // Nothing chosen: Next stays disabled, the page stays.
   auto r = zandrel("onboarding-page v4 age_question --taps Next");
   EXPECT_NE(r.out.find("went: stayed"), std::string::npos) << r.out;
+}
+
+// The value steps of the v4 registry and the v8 table draw their page (its title among what the
+// screen reader finds, not the step's name), and Next moves on.
+TEST_F(OnboardingPageCommandTest, TheValueStepsDrawTheirPagesInBothFlows) {
+  const std::pair<const char*, const char*> steps[] = {
+      {"privacy_upsell", "Your privacy, first"},
+      {"ad_free_upsell", "No ads. Ever."},
+      {"built_by_muslims_upsell", "Built by Muslims"},
+      {"beautiful_design_upsell", "Beautifully designed"},
+      {"accurate_prayer_times_upsell", "Accurate prayer times"},
+  };
+  for (const char* flow : {"v4", "v8"}) {
+    for (const auto& [step, title] : steps) {
+      SCOPED_TRACE(std::string(flow) + " " + step);
+      auto r = zandrel(std::string("onboarding-page ") + flow + " " + step + " --taps Where");
+      EXPECT_EQ(r.code, 1);
+      EXPECT_NE(r.out.find(std::string("on screen: ") + title), std::string::npos) << r.out;
+      EXPECT_EQ(r.out.find(step), std::string::npos) << r.out;
+    }
+    auto r = zandrel(std::string("onboarding-page ") + flow + " privacy_upsell --taps Next");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("went: next"), std::string::npos) << r.out;
+  }
 }
 
 // The v5 reminder page's lead time reaches the scheduler: Dhuhr's extra reminder is planned 20

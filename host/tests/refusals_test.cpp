@@ -12,6 +12,7 @@
 
 #include "core/json.h"
 #include "host/tests/host_program.h"
+#include "platform/native_log_records.h"
 #include "platform/settings.h"
 #include "platform/user_defaults.h"
 
@@ -46,8 +47,12 @@ class RefusalsTest : public host::testing::FreshHomeTest {
 TEST_F(RefusalsTest, BadInputGetsOneLineAndExitCodeTwoAndWritesNothing) {
   // A place and a used store first, so that a command that went on would have something to change.
   ASSERT_EQ(zandrel("location set --lat 21.4225 --lon 39.8262").code, 0);
-  ASSERT_EQ(zandrel("notifications schedule --lat 21.4225 --lon 39.8262 --tz Asia/Riyadh").code, 0);
-  const char* cases[] = {
+  ASSERT_EQ(zandrel("notifications schedule --on fajrNotifications --lat 21.4225 --lon 39.8262 --tz Asia/Riyadh").code, 0);
+  // A request the centre holds, for its actions.
+  const auto pending = core::Json::parse(zandrel("notifications list --json").out);
+  ASSERT_FALSE(pending.empty());
+  const std::string held = std::to_string(pending[0]["id"].get<int64_t>());
+  std::vector<std::string> cases = {
       "",
       "nope",
       "notifications",
@@ -86,8 +91,60 @@ TEST_F(RefusalsTest, BadInputGetsOneLineAndExitCodeTwoAndWritesNothing) {
       "onboarding route v9 --fact nope=true next salaam",
       "onboarding route v9 --fact liveActivity=yes next salaam",
       "onboarding route v8 jump salaam",
+      "notifications deliver " + held + " --action 3",
+      "widget place Nope systemMedium",
+      "widget place Zandrel_Widget nope",
+      "mosques tea",
+      "mosques nearby --hold",
+      "mosques search",
+      "mosques timetable no-such-mosque",
+      "mosques timetable lon-al-furqan --from 2026-03-10 --to 2026-03-01",
+      "mosques timetable lon-al-furqan --from 2026-02-30",
+      "mosques fault nearby --retry-after -1",
+      "mosques fault nearby --retry-after soon",
+      "mosques fault nearby --clear --status 500",
+      "mosques fault tea --status 500",
+      "mosques fault search --wrong-echo",
+      "mosques switch maybe",
+      "mosques home-page nope",
+      "mosques select x",
+      "mosques select 3",
+      "mosques remove lon-al-furqan",
+      "mosques add no-such-mosque",
+      "mosques saved extra",
+      "mosques outbox submit no-such-mosque note x",
+      "mosques outbox submit lon-al-furqan amenity jacuzzi yes",
+      "mosques outbox submit lon-al-furqan amenity parking maybe",
+      "mosques outbox submit lon-al-furqan iqamah asr --later 15 --earlier 5",
+      "mosques outbox submit lon-al-furqan iqamah asr --later 10",
+      "mosques outbox submit lon-al-furqan iqamah tea",
+      "mosques outbox submit lon-al-furqan note x --not-held",
+      "mosques outbox submit lon-al-furqan note x --day 2026-02-30",
+      "mosques outbox submit lon-al-furqan complaint x",
+      "mosques outbox --later 15",
+      "mosques discovery tap no-such-mosque",
+      "mosques discovery events '{}'",
+      "mosques discovery events '[]' --sent-at 2026-03-01T00:00:00Z",
+      "onboarding setup fajr --alarm-auth sometimes --taps Maybe",
+      "onboarding setup fajr",
+      "onboarding setup fajr --taps ,",
+      "onboarding v4-config --resume ../../x",
+      "onboarding v5 resume no_such_step",
+      "app --os abc",
+      "app --os 26.",
+      "app --step watch-event selfDestruct",
+      "foldable snapshot --foldable=9",
+      "foldable listen --foldable --step hinge -1",
+      "native-log \"$(printf 'red \\033[31mtext')\"",
+      "native-log hello --category \"$(printf 'a\\007b')\"",
+      "render shield -o /",
+      "render shield --out /",
+      "widget render Zandrel_Widget systemMedium -o /",
+      "watch render NextPrayerTimeWidget accessoryCircular -o /",
+      "app -o /",
+      "app --step picture /",
   };
-  for (const char* args : cases) {
+  for (const auto& args : cases) {
     const auto before = files();
     SCOPED_TRACE(args);
     auto r = zandrel(args);
@@ -105,16 +162,25 @@ TEST_F(RefusalsTest, BadInputGetsOneLineAndExitCodeTwoAndWritesNothing) {
 
 // The whole usage only when asked for.
 TEST_F(RefusalsTest, HelpPrintsTheUsageOnStandardOutput) {
-  for (const char* args : {"--help", "render --help", "notifications --help", "today --help"}) {
+  for (const char* args : {"--help", "render --help", "notifications --help", "today --help", "render shield --help",
+                           "render prayers --help"}) {
     auto r = zandrel(args);
     EXPECT_EQ(r.code, 0) << args;
     EXPECT_GT(std::count(r.out.begin(), r.out.end(), '\n'), 5) << args;
   }
+  // A view's own options, before those every view takes.
+  auto r = zandrel("render prayers --help");
+  EXPECT_EQ(r.code, 0);
+  ASSERT_NE(r.out.find("--safe-area"), std::string::npos) << r.out;
+  EXPECT_LT(r.out.find("--weather CONDITION"), r.out.find("--safe-area")) << r.out;
 }
 
-// A stored log line cannot carry a terminal's escape sequences or other control characters.
+// A stored log line cannot carry a terminal's escape sequences or other control characters:
+// the host refuses such a message, and what other writers hand the store it cleans.
 TEST_F(RefusalsTest, ControlCharactersDoNotReachTheStoredLog) {
-  ASSERT_EQ(zandrel("native-log \"$(printf 'red \\033[31mtext\\033[0m\\a\\177 end')\"").code, 0);
+  auto r = zandrel("native-log \"$(printf 'red \\033[31mtext\\033[0m\\a\\177 end')\"");
+  EXPECT_EQ(r.code, 2) << r.out;
+  ASSERT_EQ(zandrel("native-log \"$(printf 'two\\nlines\\tand a tab')\"").code, 0);
   auto suite = platform::UserDefaults::suite("group.com.zandrel");
   ASSERT_TRUE(suite);
   suite->synchronize();
@@ -122,7 +188,8 @@ TEST_F(RefusalsTest, ControlCharactersDoNotReachTheStoredLog) {
   ASSERT_TRUE(stored);
   auto records = core::Json::parse(*stored);
   ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(records[0]["message"], "red text end");
+  EXPECT_EQ(records[0]["message"], "two\nlines\tand a tab");
+  EXPECT_EQ(platform::NativeLogRecords::printable("red \033[31mtext\033[0m\a\177 end"), "red text end");
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ void answerWith(const Provider& provider, WidgetRequest::Verb verb, const Timeli
 
 }  // namespace
 
-WidgetRequest parseWidgetRequest(const std::vector<std::string_view>& args) {
+WidgetRequest parseWidgetRequest(const std::vector<std::string_view>& args, const OfferedCheck& offered) {
   if (args.empty()) throw core::ArgumentError("no request");
   WidgetRequest r;
   const auto verb = args[0];
@@ -144,7 +144,11 @@ WidgetRequest parseWidgetRequest(const std::vector<std::string_view>& args) {
   r.family = *family;
   // The system asks only for what the bundle offers: a request for anything else is refused
   // before the extension starts (and records a launch).
-  offeredConfiguration(r);
+  if (offered) {
+    offered(r);
+  } else {
+    offeredConfiguration(r);
+  }
   return r;
 }
 
@@ -236,7 +240,7 @@ int runWidgetProgram(int argc, char** argv, const WidgetProgram& program) {
   if (!program.render && !args.empty() && args[0] == "render") return handOverRun(program.drawingProgram, argv);
   WidgetRequest request;
   try {
-    request = parseWidgetRequest(args);
+    request = parseWidgetRequest(args, program.offered);
   } catch (const std::exception& e) {
     std::printf("%s\n", core::Json{{"error", e.what()}}.dump().c_str());
     return 2;

@@ -47,8 +47,10 @@ struct WidgetRequest {
 };
 
 // The request of the arguments (after the program's name); core::ArgumentError when they do
-// not form one.
-WidgetRequest parseWidgetRequest(const std::vector<std::string_view>& args);
+// not form one, or when `offered` (the bundle's check of a kind and family, the phone's when
+// empty) refuses it.
+using OfferedCheck = std::function<void(const WidgetRequest&)>;
+WidgetRequest parseWidgetRequest(const std::vector<std::string_view>& args, const OfferedCheck& offered = {});
 
 // The answer to a request, under the clock and data directory already in force:
 // {"widgets": [...]} for the catalogue; else {"kind", "family", "provider", "displaySize",
@@ -93,7 +95,8 @@ core::Json entryToRender(const WidgetRequest& request, const std::function<core:
 // request is parsed and the process points at its data directory and moment; `scope` runs the
 // answer (its argument) inside what the program holds around a request; `answer` and `render`
 // give the JSON and the PNG. Without `render`, a render run is handed whole to `drawingProgram`,
-// the program beside this one that has it.
+// the program beside this one that has it. `offered` is the bundle's check of a request (the
+// phone's when empty).
 struct WidgetProgram {
   std::function<std::optional<int>(const std::vector<std::string_view>&, char**)> run;
   std::function<void()> prepare;
@@ -101,6 +104,7 @@ struct WidgetProgram {
   std::function<core::Json(const WidgetRequest&)> answer;
   std::function<std::string(const WidgetRequest&)> render;
   const char* drawingProgram = nullptr;
+  OfferedCheck offered;
 };
 // What the phone's program holds around a request: the suite's writes in one batch, the bundle.
 int inWidgetRequestScope(const std::function<int()>& respond);

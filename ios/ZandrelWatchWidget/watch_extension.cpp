@@ -179,7 +179,8 @@ int runWatchWidgetExtension(int argc, char** argv) {
                            .scope = inWatchRequestScope,
                            .answer = answerWatchRequest,
                            .render = nullptr,
-                           .drawingProgram = kFullWatchWidgetExtension});
+                           .drawingProgram = kFullWatchWidgetExtension,
+                           .offered = checkWatchRequest});
 }
 
 }  // namespace ios::watch

@@ -30,6 +30,8 @@ std::string renderWatchRequest(const WidgetRequest& request);
 // The configuration a request asks for; core::ArgumentError when the bundle does not offer it
 // in that family.
 WatchWidgetConfiguration offeredWatchConfiguration(const WidgetRequest& request);
+// The same check as the programs parse a request: the watch's bundle, not the phone's.
+inline void checkWatchRequest(const WidgetRequest& request) { offeredWatchConfiguration(request); }
 // What the program holds around a request: its loop and clock, the suite's writes in one batch.
 int inWatchRequestScope(const std::function<int()>& respond);
 void readRecordOfWatch();

@@ -74,7 +74,8 @@ int runFullWatchWidgetExtension(int argc, char** argv) {
                                },
                            .scope = inWatchRequestScope,
                            .answer = answerWatchRequest,
-                           .render = renderWatchRequest});
+                           .render = renderWatchRequest,
+                           .offered = checkWatchRequest});
 }
 
 }  // namespace ios::watch

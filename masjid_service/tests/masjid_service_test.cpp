@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
 #include <set>
 #include <future>
 #include <thread>
@@ -12,6 +13,7 @@
 #include "core/json.h"
 #include "masjid_service/masjid_directory.h"
 #include "masjid_service/service_identity.h"
+#include "platform/atomic_file.h"
 #include "platform/http.h"
 #include "platform/testing/test_home.h"
 
@@ -265,6 +267,58 @@ TEST(ServiceIdentity, MadeOnceKeptPrivateAndTrustedByAClient) {
   r.url = service.url() + "/v1/masjids/search?q=noor";
   r.headers.emplace_back("X-App-Secret", first.secret);
   EXPECT_EQ(platform::CurlHttpClient::perform(r, {pem}).status, 200);
+}
+
+// A damaged identity file is set aside and made again, as the host's other state is: the next
+// start serves, and a client given the (new) authority file trusts it.
+TEST(ServiceIdentity, DamagedFilesAreSetAsideAndMadeAgain) {
+  namespace fs = std::filesystem;
+  const auto other = platform::TlsAuthority::make("another authority", 1);
+  struct Case {
+    const char* name;
+    const char* file;
+    std::function<void(const fs::path&)> damage;
+  } cases[] = {
+      {"garbled authority", "ca.pem", [](const fs::path& f) { std::ofstream(f, std::ios::trunc) << "-----BEGIN CERT"; }},
+      {"empty key", "ca-key.pem", [](const fs::path& f) { std::ofstream(f, std::ios::trunc); }},
+      {"authority a directory", "ca.pem", [](const fs::path& f) { fs::remove(f), fs::create_directory(f); }},
+      {"key a directory", "ca-key.pem", [](const fs::path& f) { fs::remove(f), fs::create_directory(f); }},
+      {"another authority's key", "ca-key.pem",
+       [&other](const fs::path& f) { std::ofstream(f, std::ios::trunc) << other.keyPem; }},
+      {"key missing", "ca-key.pem", [](const fs::path& f) { fs::remove(f); }},
+      {"secret a directory", "secret", [](const fs::path& f) { fs::remove(f), fs::create_directory(f); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::testing::ScopedDataDir home("masjid-identity");
+    const fs::path dir = home.path() / "masjid-service";
+    const ServiceIdentity before = ServiceIdentity::ofDataDirectory(home.path());
+    const std::string authorityBefore = platform::readWholeFile(before.authorityFile)->text;
+    c.damage(dir / c.file);
+    ServiceIdentity after;
+    ASSERT_NO_THROW(after = ServiceIdentity::ofDataDirectory(home.path()));
+    EXPECT_EQ(after.secret.size(), 48u);
+    // What was damaged is kept beside, for whoever wants to look (a certificate without its
+    // key too).
+    size_t asides = 0;
+    for (const auto& e : fs::directory_iterator(dir)) asides += e.path().filename().string().find(".corrupt-") != std::string::npos;
+    EXPECT_GT(asides, 0u);
+    if (std::string(c.file) == "secret") {
+      EXPECT_NE(after.secret, before.secret);
+    } else {
+      EXPECT_NE(platform::readWholeFile(after.authorityFile)->text, authorityBefore);
+    }
+    MasjidService service({.secret = after.secret, .certificate = after.certificate});
+    auto pem = platform::readWholeFile(after.authorityFile);
+    ASSERT_TRUE(pem);
+    platform::HttpRequest r;
+    r.url = service.url() + "/v1/masjids/search?q=noor";
+    r.headers.emplace_back("X-App-Secret", after.secret);
+    EXPECT_EQ(platform::CurlHttpClient::perform(r, {pem->text}).status, 200);
+    // Made again once: the start after that keeps it.
+    EXPECT_EQ(ServiceIdentity::ofDataDirectory(home.path()).secret, after.secret);
+    EXPECT_EQ(platform::readWholeFile(after.authorityFile)->text, pem->text);
+  }
 }
 
 TEST(MasjidDirectory, TheBuiltInMosques) {

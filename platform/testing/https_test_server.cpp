@@ -1,6 +1,10 @@
 #include "platform/testing/https_test_server.h"
 
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -53,6 +57,11 @@ struct HttpsTestServer::Impl {
   void waitForRelease() {
     std::unique_lock lock(mutex);
     released.wait(lock, [&] { return isReleased; });
+  }
+  // Whether release() came within `d`.
+  bool waitForReleaseFor(std::chrono::milliseconds d) {
+    std::unique_lock lock(mutex);
+    return released.wait_for(lock, d, [&] { return isReleased; });
   }
 };
 
@@ -108,6 +117,20 @@ void HttpsTestServer::on(const std::string& method, const std::string& path,
             if (offset < body.size() && !sink.write(body.data() + offset, body.size() - offset)) return false;
             sink.done();
             return true;
+          });
+    } else if (out.trickleEvery) {
+      res.set_chunked_content_provider(
+          out.contentType, [impl, body = std::move(out.body), every = *out.trickleEvery](size_t offset, httplib::DataSink& sink) {
+            if (offset >= body.size()) {
+              sink.done();
+              return true;
+            }
+            if (offset > 0 && impl->waitForReleaseFor(every)) {
+              if (!sink.write(body.data() + offset, body.size() - offset)) return false;
+              sink.done();
+              return true;
+            }
+            return sink.write(body.data() + offset, 1);
           });
     } else if (out.truncateAfter) {
       size_t sent = std::min(*out.truncateAfter, out.body.size());
@@ -200,6 +223,34 @@ void HttpsTestServer::release() {
 std::vector<TestRequest> HttpsTestServer::requests() const {
   std::lock_guard lock(impl_->mutex);
   return impl_->requests;
+}
+
+PlainLoopbackPort::PlainLoopbackPort() {
+  fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  check(fd_ >= 0, "socket");
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  check(::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0, "bind");
+  check(::listen(fd_, 8) == 0, "listen");
+  socklen_t length = sizeof address;
+  check(::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0, "getsockname");
+  port_ = ntohs(address.sin_port);
+}
+
+PlainLoopbackPort::~PlainLoopbackPort() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::string PlainLoopbackPort::url(const std::string& path) const {
+  return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+bool PlainLoopbackPort::knocked() {
+  int c = ::accept(fd_, nullptr, nullptr);
+  if (c < 0) return false;
+  ::close(c);
+  return true;
 }
 
 }  // namespace platform::testing

@@ -4,11 +4,13 @@
 // it. A client trusts the server when it is given `certificates.caPem`.
 //
 // Besides plain routes it has the misbehaviours the client must survive: a head that never
-// comes, a body that stops after its first piece, a body larger than any limit, redirects.
-// Held responses wait until release() (or the server's end), never on a clock, so tests do
-// not sleep; the client's own time-outs end them. A route's handler can also pick a fault per
+// comes, a body that stops after its first piece, a body that trickles in a byte at a time,
+// a body larger than any limit, redirects. Held responses wait until release() (or the
+// server's end), never on a clock, so tests do not sleep; the client's own time-outs end them.
+// Only a trickle keeps a pace of its own, between its bytes. A route's handler can also pick a fault per
 // request (TestResponse's fault fields).
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -43,6 +45,8 @@ struct TestResponse {
   bool holdHead = false;                // no head until release()
   std::optional<size_t> stallAfter{};   // the head and this many body bytes, the rest after release()
   std::optional<size_t> truncateAfter{};  // announces the whole length, sends this many bytes, closes
+  // The head at once, then the body a byte at a time this far apart, the rest at release().
+  std::optional<std::chrono::milliseconds> trickleEvery{};
 };
 
 class HttpsTestServer {
@@ -70,6 +74,23 @@ class HttpsTestServer {
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
+};
+
+// A plain TCP port on loopback that nobody answers: whether a client knocked shows that a
+// request went out in clear.
+class PlainLoopbackPort {
+ public:
+  PlainLoopbackPort();
+  ~PlainLoopbackPort();
+  PlainLoopbackPort(const PlainLoopbackPort&) = delete;
+  PlainLoopbackPort& operator=(const PlainLoopbackPort&) = delete;
+  std::string url(const std::string& path) const;  // "http://127.0.0.1:<port><path>"
+  // Whether a connection is waiting (taken, so each is counted once).
+  bool knocked();
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
 };
 
 }  // namespace platform::testing

@@ -42,6 +42,28 @@ TEST_F(Sha256File, DigestOfAFileAndOfNoFile) {
   EXPECT_FALSE(sha256HexOfFile(dataDir() / "missing.ott").has_value());
 }
 
+// Still exact equality: a prefix, a repeat of the secret, a change of case or one byte more
+// or less is another text.
+TEST(ConstantTimeEquals, OnlyTheSameBytesAreEqual) {
+  struct Case {
+    std::string_view secret, typed;
+    bool equal;
+  } cases[] = {
+      {"abcdef123456", "abcdef123456", true},
+      {"abcdef123456", "abcdef12345", false},
+      {"abcdef123456", "abcdef1234567", false},
+      {"abcdef123456", "abcdef123456abcdef123456", false},
+      {"abcdef123456", "ABCDEF123456", false},
+      {"abcdef123456", "bbcdef123456", false},
+      {"abcdef123456", "abcdef123457", false},
+      {"abcdef123456", "", false},
+      {"", "x", false},
+      {"", "", true},
+      {std::string_view("a\0b", 3), std::string_view("a\0c", 3), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(constantTimeEquals(c.secret, c.typed), c.equal) << c.secret << " / " << c.typed;
+}
+
 TEST(Uuid, Version4InTheUsualForm) {
   const std::regex form("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
   std::set<std::string> seen;

@@ -115,6 +115,54 @@ TEST_F(Http, StalledBodyTimesOutAtItsBound) {
   EXPECT_LT(took, std::chrono::seconds(5));
 }
 
+// The deadline holds the whole exchange, however the server paces it: a head that never comes
+// and a body that trickles in faster than the gap bound both end at the deadline, and an answer
+// that comes in time is untouched by it.
+TEST_F(Http, TheDeadlineEndsASilentOrTricklingServerAtItsBound) {
+  struct Case {
+    const char* name;
+    TestResponse answer;
+  } cases[] = {
+      {"silent", {.body = "{}", .holdHead = true}},
+      {"trickling", {.body = std::string(4096, 'x'), .trickleEvery = std::chrono::milliseconds(20)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HttpsTestServer fresh(*certs_);
+    fresh.on("GET", "/v1/masjids/nearby", [&](const TestRequest&) { return c.answer; });
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(sendFails({.url = fresh.url("/v1/masjids/nearby"), .headTimeout = Duration::seconds(20),
+                         .idleTimeout = Duration::seconds(20), .deadline = Duration::milliseconds(400)}),
+              HttpErrorKind::deadline);
+    auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, std::chrono::milliseconds(400));
+    EXPECT_LT(took, std::chrono::seconds(5));
+  }
+  server.on("GET", "/ok", [](const TestRequest&) { return TestResponse{.body = "{}"}; });
+  EXPECT_EQ(sendOk({.url = server.url("/ok"), .deadline = Duration::seconds(20)}).body, "{}");
+}
+
+// A request that carries a secret never leaves in clear: a plain address, this machine's too,
+// is refused before anything connects.
+TEST_F(Http, AnHttpsOnlyRequestToAPlainAddressConnectsNowhere) {
+  testing::PlainLoopbackPort plain;
+  EXPECT_EQ(sendFails({.method = "POST",
+                       .url = plain.url("/v1/reports"),
+                       .headers = {{"X-App-Secret", "s3"}},
+                       .body = "{}",
+                       .httpsOnly = true}),
+            HttpErrorKind::invalidRequest);
+  // Nor does it follow a redirect to one.
+  server.redirect("/v1/reports", plain.url("/v1/reports"), 307);
+  EXPECT_EQ(sendFails({.url = server.url("/v1/reports"), .httpsOnly = true}), HttpErrorKind::invalidRequest);
+  EXPECT_FALSE(plain.knocked());
+  server.on("GET", "/fine", [](const TestRequest&) { return TestResponse{.body = "{}"}; });
+  EXPECT_EQ(sendOk({.url = server.url("/fine"), .httpsOnly = true}).body, "{}");
+  // Without the mark a plain address is spoken to.
+  (void)sendFails({.url = plain.url("/"), .deadline = Duration::milliseconds(300)});
+  EXPECT_TRUE(plain.knocked());
+}
+
 // The faults a route's handler picks per request: here those that ask for one misbehave, the
 // others get the whole body.
 TEST_F(Http, HandlerChosenFaultsEndTheTransferAsTheirFixedRoutesDo) {

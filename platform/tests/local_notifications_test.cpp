@@ -215,6 +215,70 @@ TEST_F(LocalNotificationsTest, ThePermissionRequestIsTheHostsDialogShownOnce) {
   AppLifecycle::instance().reset();
 }
 
+// The answer outlives the process that got it, as the phone keeps it: the next host reads the
+// same status and shows no second dialog; a host that keeps nothing starts undecided.
+TEST_F(LocalNotificationsTest, AKeptPermissionAnswerHoldsInTheNextProcess) {
+  struct Case {
+    const char* name;
+    PermissionStatus answer;
+    bool granted;
+  };
+  for (const Case& c : {Case{"allowed", PermissionStatus::granted, true}, Case{"refused", PermissionStatus::denied, false},
+                        Case{"provisional", PermissionStatus::provisional, false}}) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(PermissionHost::defaultFile());
+    {
+      PermissionHost first;
+      first.keepAnswersIn();
+      first.setNotificationDialogAnswer(c.answer);
+      EXPECT_EQ(first.requestNotification(), c.granted);
+      loop.runUntilIdle();
+    }
+    PermissionHost next;
+    next.keepAnswersIn();
+    EXPECT_EQ(next.notificationStatus(), c.answer);
+    // The dialog was shown: another answer changes nothing.
+    next.setNotificationDialogAnswer(c.granted ? PermissionStatus::denied : PermissionStatus::granted);
+    EXPECT_EQ(next.requestNotification(), c.granted);
+    EXPECT_EQ(next.notificationStatus(), c.answer);
+    loop.runUntilIdle();
+  }
+  // A status set by the host is kept too; a host that keeps nothing starts undecided.
+  {
+    PermissionHost host;
+    host.keepAnswersIn();
+    host.setNotificationStatus(PermissionStatus::permanentlyDenied);
+  }
+  PermissionHost kept;
+  kept.keepAnswersIn();
+  EXPECT_EQ(kept.notificationStatus(), PermissionStatus::permanentlyDenied);
+  PermissionHost forgetful;
+  EXPECT_EQ(forgetful.notificationStatus(), PermissionStatus::denied);
+  forgetful.setNotificationDialogAnswer(PermissionStatus::granted);
+  EXPECT_TRUE(forgetful.requestNotification());
+  AppLifecycle::instance().reset();
+}
+
+TEST_F(LocalNotificationsTest, AnUnreadableKeptAnswerStartsUndecided) {
+  const auto file = PermissionHost::defaultFile();
+  for (const char* text : {"{not json", R"({"notification": {"status": "sometimes"}})", R"({"notification": 3})", "[]"}) {
+    SCOPED_TRACE(text);
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << text;
+    PermissionHost host;
+    host.keepAnswersIn();
+    EXPECT_EQ(host.notificationStatus(), PermissionStatus::denied);
+    host.setNotificationDialogAnswer(PermissionStatus::granted);
+    EXPECT_TRUE(host.requestNotification());
+    loop.runUntilIdle();
+    PermissionHost next;
+    next.keepAnswersIn();
+    EXPECT_EQ(next.notificationStatus(), PermissionStatus::granted);
+    std::filesystem::remove(file);
+  }
+  AppLifecycle::instance().reset();
+}
+
 class AlarmCentreTest : public test::DataDirTest {
  protected:
   void SetUp() override {

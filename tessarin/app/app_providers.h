@@ -1,8 +1,6 @@
 #pragma once
 // The app-wide managers around the root view: one provider per object, in the order below,
-// most of them lazy (made the first time a screen reads them). Rows of screens that come later
-// (the legacy onboarding state) keep their place in the order as comments until those screens
-// plug in.
+// most of them lazy (made the first time a screen reads them).
 
 #include <functional>
 #include <memory>

@@ -12,7 +12,8 @@ struct AppData;
 struct MainScaffoldHooks;
 class QiblaViewModel;
 
-// The page of a tab; none (a page whose providers are missing): the scaffold's stand-in.
+// The page of a tab; none when its providers are missing (never in the app): the scaffold then
+// shows the tab's name.
 ui::WidgetPtr appTabPage(ZandrelTab tab, ui::BuildContext& context);
 
 // The scaffold's hooks of the tabs: their pages, the compass check, the Qibla tab's release when

@@ -293,7 +293,7 @@ void installAppCollaborators() {
   prayerServices->clearQiblaLocationJustUpdated = tracker->clearManualLocationUpdated = [] {
     locationJustUpdated() = false;
   };
-  // The settings sheets where the screens opened stand-ins.
+  // The settings sheets behind the screens' hooks.
   installSettingsSheets();
   // The calendar sheet behind the prayers screen's date button, the Hijri explainer behind its
   // Hijri line and in the scaffold's start.

@@ -70,7 +70,7 @@ struct BootstrapFacts {
 // The holder, the hooks and the facts back to the start (tests, between cases).
 void resetBootstrapForTesting();
 
-// Small start-up steps of services whose screens come later.
+// Small start-up steps of services that have no start-up task of their own.
 namespace startup_steps {
 // "hijri_explainer_first_open_timestamp" once.
 runtime::Future<void> initializeHijriExplainer();

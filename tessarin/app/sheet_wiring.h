@@ -1,8 +1,9 @@
 #pragma once
-// Puts the sheets where the screens used to open stand-ins: the prayers screen's location sheet,
-// the main tabs' zone reminder and Live Activity sheets, a prayer's notification settings (the
-// notification settings sheet, the Fajr smart alarm inline), the Qibla tab's location and
-// auto-pilot sheets, the calendar sheet and the Hijri explainer.
+// Puts the sheets behind the screens' hooks (a screen of a lower room cannot name them): the
+// prayers screen's location sheet, the main tabs' zone reminder and Live Activity sheets, a
+// prayer's notification settings (the notification settings sheet, the Fajr smart alarm
+// inline), the Qibla tab's location and auto-pilot sheets, the calendar sheet and the Hijri
+// explainer.
 
 namespace tessarin {
 

@@ -88,8 +88,9 @@ using core::Duration;
 
 void logDebug(const std::string& line) { ZandrelLogger::debug(line, "tessarin"); }
 
-// A page of a route whose screen is built later: its name on the app's navy (an onboarding
-// flow's under the wordmark).
+// The page of a route the hook answers nothing for (a test's), or of a tab whose providers are
+// missing (never in the app): its name on the app's navy (an onboarding flow's under the
+// wordmark).
 class RouteStandIn : public ui::StatelessWidget {
  public:
   explicit RouteStandIn(std::string route) : route(std::move(route)) {}

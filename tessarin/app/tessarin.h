@@ -25,11 +25,11 @@ namespace tessarin {
 class PrayerTimeManager;
 struct SessionReplayFacilities;
 
-// The app's routes in their order (the stand-ins of screens not built yet keep their names).
+// The app's routes in their order.
 const std::vector<std::string>& appRouteNames();
 
-// The screens of later parts that the routes and the deep links open; each empty one is a
-// stand-in page with the route's name.
+// A page put in place of every route's screen (tests draw the routes and links with it); a route
+// it answers nothing for shows a page with the route's name. The app sets none.
 struct RootViewHooks {
   std::function<ui::WidgetPtr(const std::string& route, ui::BuildContext&)> routePage;
   static RootViewHooks& current();

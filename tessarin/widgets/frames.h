@@ -50,7 +50,8 @@ class PageWidget : public ui::StatelessWidget {
     ui::WidgetPtr child;
     bool locationHeader = false;
     bool bottom = false;  // the child runs into the bottom inset
-    // The no-location-permission header of the prayers screen; a plain banner until it lands.
+    // The no-location-permission header of the prayers screen, shown over the page while
+    // "manualMode" is on; none shows nothing.
     ui::WidgetPtr header{};
     ui::Key key{};
   };

@@ -49,7 +49,7 @@ ui::WidgetPtr SettingsItemWidget::build(ui::BuildContext& context) const {
     double size = Dimensions::iconSize16();
     leading = ui::SizedBox({.width = size,
                             .height = size,
-                            .child = ui::Center({.child = ui::Icon(*a.icon, {.size = size, .color = ui::Color(0xFFFFFFFF)})})});
+                            .child = ui::Center({.child = ZandrelIconView(*a.icon, size, ui::Color(0xFFFFFFFF))})});
   }
   // Centred on the title's first line however many lines it wraps to.
   leading = ui::SizedBox({.height = titleLineHeight(context), .child = ui::Center({.child = leading})});

@@ -1,6 +1,6 @@
 #pragma once
 // The settings tab's shared pieces:
-// - SettingsItemWidget: the tappable row — a leading vector image, raster image or glyph set on
+// - SettingsItemWidget: the tappable row — a leading vector image, raster image or icon set on
 //   the title's first line, the title (it may wrap) and the tag chips at the trailing end; one
 //   accessible button named by the title whose activation runs `onTap` once.
 // - SettingsButton: the small filled or outlined button of the information boxes (96 × 31).
@@ -13,34 +13,18 @@
 #include <vector>
 
 #include "tessarin/widgets/settings_controls.h"
+#include "tessarin/widgets/zandrel_icons.h"
 #include "ui/widgets/framework.h"
 #include "ui/widgets/text.h"
 
 namespace tessarin {
 
-// The glyphs of the settings rows and cards: symbols of the system's sans font (there is no icon
-// font here), each named for its role.
+// A symbol of the fallback font, for the onboarding pages that show one (the settings rows and
+// cards draw theirs from the icon set, zandrel_icons.h).
 namespace settings_icons {
 inline ui::IconData glyph(uint32_t codePoint, bool mirrored = false) {
   return ui::IconData{.codePoint = codePoint, .fontFamily = "DejaVu Sans", .matchTextDirection = mirrored};
 }
-inline const ui::IconData locationPin = glyph(0x2316);   // ⌖
-inline const ui::IconData campaign = glyph(0x266B);      // ♫
-inline const ui::IconData science = glyph(0x2697);       // ⚗
-inline const ui::IconData openBook = glyph(0x2630);      // ☰
-inline const ui::IconData brush = glyph(0x270E);         // ✎
-inline const ui::IconData translate = glyph(0x2637);     // ☷
-inline const ui::IconData threeDots = glyph(0x22EF);     // ⋯
-inline const ui::IconData storage = glyph(0x26C1);       // ⛁
-inline const ui::IconData bug = glyph(0x2699);           // ⚙
-inline const ui::IconData verifiedUser = glyph(0x26E8);  // ⛨
-inline const ui::IconData email = glyph(0x2709);         // ✉
-inline const ui::IconData questionAnswer = glyph(0x2047);  // ⁇
-inline const ui::IconData handshake = glyph(0x270B);     // ✋
-inline const ui::IconData locationOff = glyph(0x2300);   // ⌀
-inline const ui::IconData logout = glyph(0x238B);        // ⎋
-inline const ui::IconData share = glyph(0x21EA);         // ⇪
-inline const ui::IconData externalLink = glyph(0x2197);  // ↗
 }  // namespace settings_icons
 
 class SettingsItemWidget : public ui::StatelessWidget {
@@ -52,7 +36,7 @@ class SettingsItemWidget : public ui::StatelessWidget {
     std::optional<std::string> imageName{}; // relative to "assets/"
     std::string title;
     std::optional<std::vector<SettingsTag>> tags{};
-    std::optional<ui::IconData> icon{};     // the leading glyph when there is no image
+    std::optional<ZandrelIcon> icon{};      // the leading icon when there is no image
     ui::Key key{};
   };
   // A row that selects an image without `imageName`, or the glyph without `icon`, throws

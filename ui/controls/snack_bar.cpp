@@ -1,5 +1,7 @@
 #include "ui/controls/snack_bar.h"
 
+#include <algorithm>
+
 #include "core/errors.h"
 #include "runtime/future_utils.h"
 #include "ui/widgets/basic.h"
@@ -154,8 +156,9 @@ WidgetPtr ScaffoldMessengerState::build(BuildContext&) {
     auto item = queue_.front();
     auto slide = Tween<Offset>(Offset(0, 1), Offset(0, 0)).animate(CurvedAnimation::create(controller_, Curves::fastOutSlowIn));
     WidgetPtr bar = Semantics({.liveRegion = true, .container = true, .child = item->bar});
+    const double bottom = widget().bottomInset ? std::max(0.0, widget().bottomInset()) : 0.0;
     children.push_back(Positioned(
-        {.left = 0, .right = 0, .bottom = 0, .child = SlideTransition({.position = slide, .child = bar})}));
+        {.left = 0, .right = 0, .bottom = bottom, .child = SlideTransition({.position = slide, .child = bar})}));
   }
   return Stack({.children = children, .fit = StackFit::passthrough});
 }

@@ -50,8 +50,12 @@ class ScaffoldMessengerState;
 
 class ScaffoldMessenger : public StatefulWidget {
  public:
-  explicit ScaffoldMessenger(WidgetPtr child, Key key = {}) : StatefulWidget(std::move(key)), child(std::move(child)) {}
+  // `bottomInset`: the height of what the messenger's owner draws along its bottom edge (a tab
+  // bar), read when a snack bar is built; the bar sits above it.
+  explicit ScaffoldMessenger(WidgetPtr child, Key key = {}, std::function<double()> bottomInset = {})
+      : StatefulWidget(std::move(key)), child(std::move(child)), bottomInset(std::move(bottomInset)) {}
   WidgetPtr child;
+  std::function<double()> bottomInset;
   std::unique_ptr<StateBase> createState() const override;
   static ScaffoldMessengerState& of(BuildContext& context);
   static ScaffoldMessengerState* maybeOf(BuildContext& context);

@@ -28,12 +28,21 @@ class Color {
   // Channel-wise linear interpolation, each channel rounded to an integer and clamped.
   static Color lerp(Color a, Color b, double t);
 
+  // Relative luminance of the colour's channels (sRGB, alpha ignored), 0 for black to 1 for white.
+  double computeLuminance() const;
+  // An opaque colour: this one laid at its opacity over `background` (whose alpha is ignored).
+  Color over(Color background) const;
+
   constexpr bool operator==(const Color&) const = default;
   std::string toString() const;  // "Color(0xff062447)"
 
  private:
   uint32_t value_ = 0;
 };
+
+// The contrast ratio of two colours as readability guidelines count it: 1 (none) to 21 (black on
+// white); body text wants at least 4.5. A translucent colour counts as laid over `b`.
+double contrastRatio(Color a, Color b);
 
 namespace Colors {
 inline constexpr Color transparent{0x00000000};

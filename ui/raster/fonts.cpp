@@ -17,6 +17,9 @@
 #ifndef ZANDREL_FONT_DIR
 #define ZANDREL_FONT_DIR ""
 #endif
+#ifndef ZANDREL_MARKS_FONT
+#define ZANDREL_MARKS_FONT ""
+#endif
 
 namespace ui::raster {
 
@@ -282,6 +285,11 @@ void configure(std::optional<std::string> designDir) {
   } else if (!f.status.fallbackInstalled) {
     platform::log(platform::LogLevel::warning, "ui.raster", "the Noto fallback fonts were not found (fonts-noto-core)");
   }
+  // Our own marks, which no font here has (U+F8FF of the catalogue's texts): the last fallback.
+  if (const std::string marks = marksFontFile(); !marks.empty() && std::filesystem::exists(marks, ec) &&
+      FcConfigAppFontAddFile(f.config, reinterpret_cast<const FcChar8*>(marks.c_str()))) {
+    f.status.files.push_back(marks);
+  }
   scaleFixedSizeFaces(f.config);
   // Ours is also the process's configuration: Pango's first font map otherwise loads the
   // system's whole configuration on a thread of its own, which a short run pays for and never
@@ -317,6 +325,11 @@ std::map<std::string, FontAlias>& aliases() {
 }
 
 }  // namespace
+
+std::string marksFontFile() {
+  if (const char* env = std::getenv("ZANDREL_MARKS_FONT"); env && *env) return env;
+  return ZANDREL_MARKS_FONT;
+}
 
 std::string defaultDesignFontDir() {
   if (const char* env = std::getenv("ZANDREL_FONT_DIR"); env && *env) return env;

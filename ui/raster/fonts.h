@@ -48,6 +48,9 @@ const FontStatus& fontStatus();
 void configureFonts(std::optional<std::string> designFontDir);
 // The design-font folder: $ZANDREL_FONT_DIR, else build/fonts/poppins of the source tree.
 std::string defaultDesignFontDir();
+// The app's own font of marks no other font has (U+F8FF): $ZANDREL_MARKS_FONT, else
+// ui/raster/fonts/zandrel-marks.ttf of the source tree (made by ui/raster/tools/make_marks_font.py).
+std::string marksFontFile();
 
 // A font name standing for a family, weight, style and OpenType features ("tnum" ...).
 struct FontAlias {

@@ -13,10 +13,12 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "core/errors.h"
+#include "platform/atomic_file.h"
 
 namespace ui::raster {
 
@@ -261,17 +263,10 @@ std::string RasterImage::encodePng() const {
 }
 
 void RasterImage::writePng(const std::string& path) const {
-  std::string bytes = encodePng();
-  std::string tmp = path + ".tmp";
-  FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) throw core::StateError("cannot write " + path);
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = std::fclose(f) == 0 && ok;
-  std::error_code ec;
-  if (ok) std::filesystem::rename(tmp, path, ec);
-  if (!ok || ec) {
-    std::filesystem::remove(tmp, ec);
-    throw core::StateError("cannot write " + path);
+  try {
+    platform::writeOutputFile(path, encodePng());
+  } catch (const std::system_error& e) {
+    throw core::StateError("cannot write " + path + " (" + e.code().message() + ")");
   }
 }
 

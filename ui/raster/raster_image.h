@@ -75,7 +75,8 @@ struct RasterImage {
   Color pixel(int x, int y) const;
   // PNG bytes (8-bit RGBA; fast compression, since pictures are made often and read once).
   std::string encodePng() const;
-  // Writes the PNG to a file through a temporary name; throws core::StateError on failure.
+  // Writes the PNG as platform::writeOutputFile does (a regular file replaced whole, a device
+  // or a pipe written in place, a directory refused); throws core::StateError on failure.
   void writePng(const std::string& path) const;
 };
 

@@ -11,6 +11,9 @@ class RenderClipRect final : public RenderProxyBox {
  public:
   explicit RenderClipRect(Clip clip) : clip_(clip) {}
   void setClip(Clip c) { clip_ = c; markNeedsPaint(); }
+  std::optional<Rect> describeApproximatePaintClip(const RenderObject&) const override {
+    return clip_ == Clip::none ? std::nullopt : std::optional<Rect>(paintBounds());
+  }
   void paint(PaintingContext& context, Offset offset) override;
 
  private:
@@ -21,6 +24,9 @@ class RenderClipRRect final : public RenderProxyBox {
  public:
   RenderClipRRect(BorderRadius r, Clip clip) : radius_(r), clip_(clip) {}
   void set(BorderRadius r, Clip c);
+  std::optional<Rect> describeApproximatePaintClip(const RenderObject&) const override {
+    return clip_ == Clip::none ? std::nullopt : std::optional<Rect>(paintBounds());
+  }
   void paint(PaintingContext& context, Offset offset) override;
   bool hitTest(HitTestResult& result, Offset position) override;
 
@@ -33,6 +39,9 @@ class RenderClipPath final : public RenderProxyBox {
  public:
   RenderClipPath(CustomClipperPtr clipper, Clip clip) : clipper_(std::move(clipper)), clip_(clip) {}
   void set(CustomClipperPtr clipper, Clip clip);
+  std::optional<Rect> describeApproximatePaintClip(const RenderObject&) const override {
+    return clip_ == Clip::none ? std::nullopt : std::optional<Rect>(paintBounds());
+  }
   void paint(PaintingContext& context, Offset offset) override;
   bool hitTest(HitTestResult& result, Offset position) override;
   Path clipPath() const;

@@ -121,6 +121,12 @@ class RenderObject {
   Offset globalToLocal(Offset p) const;
   // Painted and hit-testable (false under an offstage parent).
   virtual bool paintsChild(const RenderObject& child) const { (void)child; return true; }
+  // The rectangle (in this object's coordinates) that `child`'s paint is clipped to, if any:
+  // what of a control a user can see (the screen checks).
+  virtual std::optional<Rect> describeApproximatePaintClip(const RenderObject& child) const {
+    (void)child;
+    return std::nullopt;
+  }
 
   // Hit testing, in local coordinates.
   virtual bool hitTest(HitTestResult& result, Offset position);

@@ -218,23 +218,33 @@ void absorbAll(SemanticsConfiguration& into, const Fragment& f) {
   for (const auto& c : f.children) absorbAll(into, c);
 }
 
-std::vector<Fragment> collect(RenderObject& ro) {
+struct Collected {
+  std::vector<Fragment> fragments;
+  bool dropsEarlierSiblings = false;  // a blocking object inside, not behind a boundary
+};
+
+Collected collect(RenderObject& ro) {
   SemanticsConfiguration config;
   ro.describeSemanticsConfiguration(config);
   guardActions(config, ro);
+  bool drops = config.isBlockingSemanticsOfPreviouslyPaintedNodes;
   std::vector<Fragment> childFrags;
   ro.visitChildrenForSemantics([&](RenderObject& child) {
     if (!ro.paintsChild(child) || !child.hasSize()) return;
-    auto f = collect(child);
-    for (auto& x : f) childFrags.push_back(std::move(x));
+    auto c = collect(child);
+    if (c.dropsEarlierSiblings) {
+      childFrags.clear();
+      if (!config.isSemanticBoundary && !config.confinesBlockingSemantics) drops = true;
+    }
+    for (auto& x : c.fragments) childFrags.push_back(std::move(x));
   });
 
   if (config.isMergingSemanticsOfDescendants) {
     Fragment self{&ro, config, true, {}};
     for (const auto& f : childFrags) absorbAll(self.config, f);
-    return {std::move(self)};
+    return {{std::move(self)}, drops};
   }
-  if (!config.hasBeenAnnotated() && !config.isSemanticBoundary) return childFrags;
+  if (!config.hasBeenAnnotated() && !config.isSemanticBoundary) return {std::move(childFrags), drops};
 
   Fragment self{&ro, config, config.isSemanticBoundary, {}};
   std::vector<bool> own(childFrags.size(), false);
@@ -254,7 +264,7 @@ std::vector<Fragment> collect(RenderObject& ro) {
       for (auto& c : f.children) self.children.push_back(std::move(c));
     }
   }
-  return {std::move(self)};
+  return {{std::move(self)}, drops};
 }
 
 SemanticsNode toNode(Fragment& f, int& nextId) {
@@ -289,7 +299,7 @@ SemanticsNode toNode(Fragment& f, int& nextId) {
 }  // namespace
 
 SemanticsNode buildSemanticsTree(RenderObject& root) {
-  auto frags = collect(root);
+  auto frags = collect(root).fragments;
   int nextId = 0;
   if (frags.size() == 1 && frags[0].owner == &root) return toNode(frags[0], nextId);
   Fragment top{&root, {}, true, std::move(frags)};

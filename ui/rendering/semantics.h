@@ -9,7 +9,10 @@
 // - a semantic boundary (a container, a route, the root) always makes its own node;
 // - a merging node (MergeSemantics, or a node that hides its children) takes in all of its
 //   descendants' labels, flags and actions;
-// - labels (and hints) merge with "\n" between them, in paint order.
+// - labels (and hints) merge with "\n" between them, in paint order;
+// - a blocking object (a modal barrier) drops what was painted before it, up to the nearest
+//   semantic boundary above it or the overlay that holds it, so a screen reader cannot reach
+//   what a modal route covers.
 
 #include <functional>
 #include <map>
@@ -77,6 +80,9 @@ struct SemanticsConfiguration {
   bool isSemanticBoundary = false;
   bool explicitChildNodes = false;
   bool isMergingSemanticsOfDescendants = false;
+  bool isBlockingSemanticsOfPreviouslyPaintedNodes = false;
+  // A blocking object below stops here (an overlay: its entries block each other, nothing else).
+  bool confinesBlockingSemantics = false;
   std::string label{}, value{}, hint{}, tooltip{}, identifier{}, increasedValue{}, decreasedValue{};
   std::optional<TextDirection> textDirection{};
   SemanticsFlags flags{};

@@ -41,6 +41,16 @@ class RenderExcludeSemantics final : public RenderProxyBox {
   void visitChildrenForSemantics(const std::function<void(RenderObject&)>& visitor) override;
 };
 
+// Drops the semantics of what was painted before it (a modal barrier over the routes below).
+class RenderBlockSemantics final : public RenderProxyBox {
+ public:
+  explicit RenderBlockSemantics(bool blocking) : blocking(blocking) {}
+  bool blocking;
+  void describeSemanticsConfiguration(SemanticsConfiguration& config) override {
+    config.isBlockingSemanticsOfPreviouslyPaintedNodes = blocking;
+  }
+};
+
 class RenderMergeSemantics final : public RenderProxyBox {
  public:
   void describeSemanticsConfiguration(SemanticsConfiguration& config) override {

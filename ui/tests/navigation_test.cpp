@@ -6,6 +6,7 @@
 #include "ui/controls/app.h"
 #include "ui/controls/bottom_sheet.h"
 #include "ui/controls/snack_bar.h"
+#include "ui/testing/screen_checks.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"
@@ -202,6 +203,66 @@ TEST(Sheets, ANonDismissibleSheetKeepsItsBarrierAndReturnsItsValue) {
   EXPECT_TRUE(t.openSheets().empty());
 }
 
+// A screen reader cannot reach what a modal route covers: the page's button is gone from the
+// tree (so its action cannot run) while a sheet or a dialog is up or coming in, and is back once
+// the route has started to leave. What stands beside the navigator stays readable throughout.
+TEST(Sheets, AModalRouteHidesTheRoutesBelowFromTheScreenReader) {
+  struct Case {
+    const char* name;
+    bool dialog;
+    bool dismissible;
+  };
+  for (const Case& c : {Case{"sheet", false, true}, Case{"fixed sheet", false, false}, Case{"dialog", true, true}}) {
+    SCOPED_TRACE(c.name);
+    WidgetTester t;
+    int pressed = 0;
+    std::vector<AppRoute> routes{{"/", [&pressed](BuildContext&) -> WidgetPtr {
+                                    return Center({.child = Semantics({.label = "Languages",
+                                                                       .button = true,
+                                                                       .onTap = [&pressed] { ++pressed; },
+                                                                       .child = SizedBox({.width = 100.0, .height = 40.0})})});
+                                  }}};
+    t.pumpWidget(Column({.children = {Semantics({.label = "Beside", .child = SizedBox({.height = 20.0})}),
+                                      Expanded({.child = App({.routes = routes})})}}));
+    BuildContext& ctx = t.element(find::bySemanticsLabel("Languages"));
+    const Offset languagesAt = t.getCenter(find::bySemanticsLabel("Languages"));
+    runtime::Future<std::any> shown;
+    auto body = [](BuildContext& sc) -> WidgetPtr {
+      return Semantics({.label = "Themes", .button = true, .onTap = [&sc] { Navigator::pop(sc); },
+                        .child = SizedBox({.width = 393.0, .height = 300.0})});
+    };
+    if (c.dialog) {
+      shown = showDialog(ctx, {.builder = body, .barrierDismissible = c.dismissible});
+    } else {
+      shown = showModalBottomSheet(ctx, {.builder = body, .isDismissible = c.dismissible});
+    }
+    t.pump();
+    t.pump(core::Duration::milliseconds(50));
+    EXPECT_EQ(t.semantics().findByLabel("Languages"), nullptr) << "coming in\n" << t.dumpSemantics();
+    t.pumpAndSettle();
+    SemanticsNode tree = t.semantics();
+    EXPECT_EQ(tree.findByLabel("Languages"), nullptr) << tree.dump();
+    EXPECT_NE(tree.findByLabel("Themes"), nullptr) << tree.dump();
+    EXPECT_NE(tree.findByLabel("Beside"), nullptr) << tree.dump();
+    // A finger on the covered button meets the barrier (which closes a dismissible route).
+    t.tapAt(languagesAt);
+    EXPECT_EQ(pressed, 0);
+    if (!c.dismissible) {
+      ASSERT_TRUE(t.semantics().findByLabel("Themes")->performAction(SemanticsAction::tap));
+    }
+    t.pump();
+    t.pump(core::Duration::milliseconds(20));
+    EXPECT_NE(t.semantics().findByLabel("Languages"), nullptr) << "leaving\n" << t.dumpSemantics();
+    t.pumpAndSettle();
+    EXPECT_TRUE(shown.isDone());
+    SemanticsNode after = t.semantics();
+    const SemanticsNode* back = after.findByLabel("Languages");
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->performAction(SemanticsAction::tap));
+    EXPECT_EQ(pressed, 1);
+  }
+}
+
 TEST(SnackBars, ShowOneAtATimeForTheirDuration) {
   WidgetTester t;
   t.pumpWidget(App({.routes = table()}));
@@ -224,6 +285,31 @@ TEST(SnackBars, ShowOneAtATimeForTheirDuration) {
   t.pumpAndSettle();
   EXPECT_EQ(second.closed.get(), SnackBarClosedReason::dismiss);
   EXPECT_FALSE(t.any(find::text("Synced")));
+}
+
+// A messenger whose owner draws a bar along its bottom (the tabs' scaffold) shows its snack bars
+// above that bar, so neither the message nor its action covers the bar's controls.
+TEST(SnackBars, StandAboveTheBarTheirMessengerIsToldOf) {
+  for (double barHeight : {0.0, 83.0, 120.0}) {
+    SCOPED_TRACE(barHeight);
+    WidgetTester t;
+    t.pumpWidget(App({.routes = {{"/", [barHeight](BuildContext&) -> WidgetPtr {
+                        return ScaffoldMessenger(
+                            Stack({.children = {Positioned({.left = 0.0, .right = 0.0, .bottom = 0.0, .height = barHeight,
+                                                            .child = Semantics({.label = "Settings", .button = true,
+                                                                                .onTap = [] {}, .child = SizedBox::expand()})}),
+                                                Center({.child = Text("Page")})},
+                                   .fit = StackFit::expand}),
+                            Key("tabs"), [barHeight] { return barHeight; });
+                      }}}}));
+    ScaffoldMessenger::of(t.element(find::text("Page")))
+        .showSnackBar(SnackBar({.content = Text("Could not open the support form."),
+                                .action = SnackBarAction{.label = "Retry", .onPressed = [] {}}}));
+    t.pump();
+    t.pump(core::Duration::milliseconds(300));
+    EXPECT_LE(t.getRect(find::text("Could not open the support form.")).bottom, 852 - barHeight);
+    EXPECT_EQ(cutOrCoveredControls(t), std::vector<std::string>{});
+  }
 }
 
 }  // namespace

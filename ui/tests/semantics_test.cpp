@@ -6,9 +6,11 @@
 
 #include "core/json.h"
 #include "ui/rendering/semantics_review.h"
+#include "ui/testing/screen_checks.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"
+#include "ui/widgets/scroll_view.h"
 #include "ui/widgets/text.h"
 
 namespace ui {
@@ -277,6 +279,83 @@ TEST(SemanticsReview, RightToLeftRowsAreReadFromTheRightUnlessTheirTextsRunLeftT
   EXPECT_TRUE(reasons(t, TextDirection::ltr).empty()) << "left to right, the same order is right";
   t.pumpWidget(row(TextDirection::ltr, false));
   EXPECT_TRUE(reasons(t, TextDirection::rtl).empty()) << "a clock's digits keep their order";
+}
+
+// The screen checks name what a user would notice: a control cut by the screen's edge, one under
+// a covering bar, two that overlap (a control inside another is not a fault), and texts that do
+// not stand out from their background (their own opacity and a faded ancestor counted).
+TEST(ScreenChecks, CutCoveredAndOverlappingControlsAndLowContrastTexts) {
+  WidgetTester t;
+  auto button = [](const char* label, double left, double top, double w, double h, WidgetPtr child = nullptr) {
+    return Positioned({.left = left, .top = top, .width = w, .height = h,
+                       .child = Semantics({.label = label, .button = true, .onTap = [] {},
+                                           .child = child ? child : WidgetPtr(SizedBox::expand())})});
+  };
+  t.pumpWidget(ltr(Stack({.children = {
+                              button("Whole", 10, 10, 100, 40),
+                              button("Card", 10, 100, 200, 100,
+                                     Stack({.children = {Positioned({.left = 10, .top = 10, .width = 50, .height = 30,
+                                                                     .child = Semantics({.label = "Inner", .button = true,
+                                                                                         .onTap = [] {}, .child = SizedBox::expand()})})}})),
+                              button("Edge", 350, 300, 80, 40),
+                              button("Below", 10, 820, 100, 60),
+                              button("Pill", 150, 400, 100, 40),
+                              button("Other pill", 200, 410, 100, 40),
+                              button("Under bar", 10, 760, 100, 30),
+                          }})));
+  std::vector<std::string> faults =
+      cutOrCoveredControls(t, {.covers = {Rect::fromLTWH(0, 770, 393, 82)}});
+  auto mentions = [&](const std::string& what) {
+    return std::count_if(faults.begin(), faults.end(), [&](const std::string& f) { return f.find(what) != std::string::npos; });
+  };
+  EXPECT_EQ(mentions("'Whole'"), 0) << ::testing::PrintToString(faults);
+  EXPECT_EQ(mentions("'Inner'"), 0) << ::testing::PrintToString(faults);
+  EXPECT_EQ(mentions("'Edge' (350.0, 300.0, 430.0, 340.0) is cut"), 1) << ::testing::PrintToString(faults);
+  EXPECT_EQ(mentions("'Below' (10.0, 820.0, 110.0, 880.0) is cut"), 1) << ::testing::PrintToString(faults);
+  EXPECT_EQ(mentions("'Below' (10.0, 820.0, 110.0, 880.0) is covered"), 1) << ::testing::PrintToString(faults);
+  EXPECT_EQ(mentions("'Under bar' (10.0, 760.0, 110.0, 790.0) is covered"), 1) << ::testing::PrintToString(faults);
+  EXPECT_EQ(mentions("and 'Other pill' (200.0, 410.0, 300.0, 450.0) overlap"), 1) << ::testing::PrintToString(faults);
+  EXPECT_EQ(faults.size(), 5u) << ::testing::PrintToString(faults);
+
+  // In a 100-high scroll view a control half under its lower edge or wholly below is scroll
+  // content, a fault only when it must be seen.
+  auto chip = [](const char* label) {
+    return Semantics({.label = label, .button = true, .onTap = [] {}, .child = SizedBox({.width = 200.0, .height = 40.0})});
+  };
+  t.pumpWidget(ltr(Align({.alignment = Alignment::topLeft(),
+                          .child = SizedBox({.width = 200.0, .height = 100.0,
+                                             .child = SingleChildScrollView({.child = Column({.children = {
+                                                                                 SizedBox({.height = 80.0}), chip("Half"),
+                                                                                 SizedBox({.height = 30.0}), chip("Away")}})})})})));
+  EXPECT_EQ(cutOrCoveredControls(t), std::vector<std::string>{});
+  faults = cutOrCoveredControls(t, {.inView = {"Away", "Half"}});
+  EXPECT_EQ(faults, (std::vector<std::string>{"'Half' (0.0, 80.0, 200.0, 120.0) is clipped to (0.0, 80.0, 200.0, 100.0)",
+                                              "'Away' (0.0, 150.0, 200.0, 190.0) is out of view"}));
+
+  struct Case {
+    const char* text;
+    Color color;
+    double opacity;
+    bool low;
+  };
+  const Case cases[] = {{"Navy", Color(0xFF00193E), 1, false},
+                        {"Peach", Color(0xFFFBBC91), 1, true},
+                        {"Grey", Color(0xFF8493A4), 1, true},
+                        {"Faint navy", Color(0xFF00193E).withOpacity(0.3), 1, true},
+                        {"Faded navy", Color(0xFF00193E), 0.35, true}};
+  WidgetList texts;
+  for (const Case& c : cases) {
+    texts.push_back(Opacity({.opacity = c.opacity, .child = Text(c.text, {.style = TextStyle{.color = c.color}})}));
+  }
+  t.pumpWidget(ltr(Column({.children = texts})));
+  std::vector<std::string> low = lowContrastTexts(t, Colors::white);
+  for (const Case& c : cases) {
+    bool named = std::any_of(low.begin(), low.end(), [&](const std::string& l) { return l.rfind("'" + std::string(c.text) + "'", 0) == 0; });
+    EXPECT_EQ(named, c.low) << c.text << " " << ::testing::PrintToString(low);
+  }
+  EXPECT_NEAR(contrastRatio(Color(0xFFFBBC91), Colors::white), 1.65, 0.01);
+  EXPECT_NEAR(contrastRatio(Colors::black, Colors::white), 21.0, 1e-9);
+  EXPECT_EQ(lowContrastTexts(t, Colors::white, 4.5, {"Navy"}), std::vector<std::string>{});
 }
 
 }  // namespace

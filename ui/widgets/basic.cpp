@@ -411,6 +411,16 @@ std::unique_ptr<RenderObject> ExcludeSemantics::createRenderObject(BuildContext&
 }
 void ExcludeSemantics::updateRenderObject(BuildContext&, RenderObject& ro) const { as<RenderExcludeSemantics>(ro).excluding = excluding; }
 
+std::unique_ptr<RenderObject> BlockSemantics::createRenderObject(BuildContext&) const {
+  return std::make_unique<RenderBlockSemantics>(blocking);
+}
+void BlockSemantics::updateRenderObject(BuildContext&, RenderObject& ro) const {
+  auto& r = as<RenderBlockSemantics>(ro);
+  if (r.blocking == blocking) return;
+  r.blocking = blocking;
+  r.markNeedsSemanticsUpdate();
+}
+
 std::unique_ptr<RenderObject> MergeSemantics::createRenderObject(BuildContext&) const { return std::make_unique<RenderMergeSemantics>(); }
 
 namespace {

@@ -615,6 +615,21 @@ class ExcludeSemantics : public SingleChildRenderObjectWidget {
   void updateRenderObject(BuildContext&, RenderObject& ro) const override;
 };
 
+// Hides from the screen reader what was painted before it, up to the nearest semantic boundary
+// above (the modal barrier's: the routes below a modal route).
+class BlockSemantics : public SingleChildRenderObjectWidget {
+ public:
+  struct Args {
+    bool blocking = true;
+    WidgetPtr child{};
+    Key key{};
+  };
+  explicit BlockSemantics(Args a) : SingleChildRenderObjectWidget(std::move(a.child), std::move(a.key)), blocking(a.blocking) {}
+  bool blocking;
+  std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override;
+  void updateRenderObject(BuildContext&, RenderObject& ro) const override;
+};
+
 // Reads its whole subtree as one node.
 class MergeSemantics : public SingleChildRenderObjectWidget {
  public:

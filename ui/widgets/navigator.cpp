@@ -156,13 +156,35 @@ class ModalScope final : public StatefulWidget {
 
 class ModalBarrier final : public StatelessWidget {
  public:
-  ModalBarrier(AnimationPtr<Color> color, bool dismissible, std::optional<std::string> label, std::function<void()> onDismiss)
-      : color(std::move(color)), dismissible(dismissible), label(std::move(label)), onDismiss(std::move(onDismiss)) {}
+  ModalBarrier(AnimationPtr<Color> color, AnimationPtr<double> route, bool dismissible, std::optional<std::string> label,
+               std::function<void()> onDismiss)
+      : color(std::move(color)),
+        route(std::move(route)),
+        dismissible(dismissible),
+        label(std::move(label)),
+        onDismiss(std::move(onDismiss)) {}
   AnimationPtr<Color> color;
+  AnimationPtr<double> route;  // the route's own animation
   bool dismissible;
   std::optional<std::string> label;
   std::function<void()> onDismiss;
   WidgetPtr build(BuildContext&) const override {
+    // What the route covers is out of the screen reader's reach while the route is in or
+    // coming in; on its way out the routes below are read again.
+    if (!route) return barrier();
+    auto r = route;
+    WidgetPtr inner = barrier();
+    return AnimatedBuilder({.listenable = Listenable(r),
+                            .builder = [r](BuildContext&, const WidgetPtr& child) -> WidgetPtr {
+                              const AnimationStatus s = r->status();
+                              return BlockSemantics(
+                                  {.blocking = s != AnimationStatus::reverse && s != AnimationStatus::dismissed, .child = child});
+                            },
+                            .child = inner});
+  }
+
+ private:
+  WidgetPtr barrier() const {
     auto c = color;
     WidgetPtr painted = AnimatedBuilder(
         {.listenable = Listenable(c), .builder = [c](BuildContext&, const WidgetPtr&) -> WidgetPtr {
@@ -279,7 +301,7 @@ WidgetPtr ModalRoute::buildModalBarrier(BuildContext& context) {
     if (auto* m = Localizations::of<MaterialLocalizations>(context)) label = m->modalBarrierDismissLabel;
   }
   std::weak_ptr<Route> weak = weak_from_this();
-  return ModalBarrier(colorAnim, barrierDismissible(), label, [weak] {
+  return ModalBarrier(colorAnim, animation(), barrierDismissible(), label, [weak] {
     auto r = weak.lock();
     if (r && r->navigator() && r->isCurrent()) r->navigator()->maybePop();
   });

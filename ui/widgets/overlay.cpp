@@ -5,6 +5,7 @@
 
 #include "core/errors.h"
 #include "ui/rendering/render_object.h"
+#include "ui/rendering/semantics.h"
 #include "ui/widgets/element.h"
 #include "ui/widgets/ticker_mode.h"
 
@@ -27,6 +28,8 @@ class RenderTheatre final : public ContainerRenderBox {
     }
     return false;
   }
+  // A modal barrier hides the entries below it, not what stands beside the overlay.
+  void describeSemanticsConfiguration(SemanticsConfiguration& config) override { config.confinesBlockingSemantics = true; }
 
  protected:
   void performLayout() override {

@@ -81,6 +81,9 @@ class RenderSingleChildViewport final : public RenderProxyBox {
     setPosition(p);
     markNeedsLayout();
   }
+  std::optional<Rect> describeApproximatePaintClip(const RenderObject&) const override {
+    return clip_ == Clip::none ? std::nullopt : std::optional<Rect>(paintBounds());
+  }
   void paint(PaintingContext& context, Offset offset) override {
     if (!child_) return;
     bool clip = clip_ != Clip::none;
@@ -230,6 +233,9 @@ class RenderLazyViewport final : public RenderObject {
   void visitChildren(const std::function<void(RenderObject&)>& visitor) override {
     auto kids = children_;
     for (auto& [i, c] : kids) visitor(*c.child);
+  }
+  std::optional<Rect> describeApproximatePaintClip(const RenderObject&) const override {
+    return config_.clip == Clip::none ? std::nullopt : std::optional<Rect>(paintBounds());
   }
   void paint(PaintingContext& context, Offset offset) override {
     bool clip = config_.clip != Clip::none;

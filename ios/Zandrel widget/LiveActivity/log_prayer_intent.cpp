@@ -247,8 +247,7 @@ void postPrayerCompletedEvent(std::string_view prayer, std::string_view day,
   request.url = *url;
   request.headers = {{"Content-Type", "application/json"}};
   request.body = body.dump();
-  request.headTimeout = core::Duration::seconds(10);
-  request.idleTimeout = core::Duration::seconds(10);
+  request.headTimeout = request.idleTimeout = request.deadline = core::Duration::seconds(10);
   send(request);
 }
 

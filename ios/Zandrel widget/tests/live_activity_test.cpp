@@ -301,6 +301,7 @@ TEST_F(LiveActivityTest, OnlyTheFivePrayersAndARealDayAreLogged) {
   EXPECT_EQ(sent[0].url, "https://127.0.0.1:9/batch/");
   EXPECT_EQ(Json::parse(sent[0].body)["batch"][0]["properties"]["prayer_name"], "Fajr");
   EXPECT_EQ(sent[0].headTimeout, core::Duration::seconds(10));
+  EXPECT_EQ(sent[0].deadline, core::Duration::seconds(10));  // the whole request, however it trickles
 
   for (auto [prayer, day] : {std::pair{"sunrise", "2026-01-15"}, {"fajr", "2026-1-15"}, {"fajr", "2026-02-30"},
                              {"fajr", "2026-01-15T00:00"}, {"", ""}}) {

@@ -31,6 +31,8 @@ const char* displayName(std::string_view prayer) {
       {"maghrib", "Maghrib"},
       {"isha", "Isha"},
       {"asrMithl2", "Asr (two shadows)"},
+      {"asrOneShadow", "Asr, 1 Mithl (shafi)"},
+      {"asrTwoShadows", "Asr, 2 Mithl (hanafi)"},
       {"duha", "Duha"},
       {"middleOfTheNight", "Middle of the night"},
       {"lastThirdOfTheNight", "Last third of the night"},
@@ -86,6 +88,9 @@ core::Json TodayReport::toJson() const {
       {"method", {{"number", method}, {"name", methodName}, {"madhab", madhab}, {"highLatitudeRule", highLatitudeRule}}},
       {"source", sourceJson},
       {"times", times},
+      {"asrByMadhab",
+       {{"shafi", asrOneShadow ? core::Json(asrOneShadow->toIso8601String()) : core::Json()},
+        {"hanafi", asrTwoShadows ? core::Json(asrTwoShadows->toIso8601String()) : core::Json()}}},
       {"moment", moment.toIso8601String()},
       {"current", {{"prayer", currentPrayer}, {"time", currentPrayerTime ? core::Json(currentPrayerTime->toIso8601String()) : core::Json()}}},
       {"next", {{"prayer", nextPrayer}, {"time", nextPrayerTime.toIso8601String()}, {"countdownSeconds", countdownSeconds}}},
@@ -104,20 +109,33 @@ std::string TodayReport::toText(bool military) const {
   std::snprintf(line, sizeof line, "Method %lld, %s: %s\nMadhab %s, high-latitude rule %s\n\n", (long long)method,
                 methodName.c_str(), sourceText.c_str(), madhab.c_str(), highLatitudeRule.c_str());
   out += line;
-  for (const Time& t : times) {
-    if (t.at) {
-      std::snprintf(line, sizeof line, "  %-24s %8s  %s\n", displayName(t.prayer), clock(*t.at, military).c_str(),
-                    offsetText(*t.at).c_str());
+  auto row = [&](std::string_view name, const std::optional<ZonedDateTime>& at, const char* note = "") {
+    if (at) {
+      std::snprintf(line, sizeof line, "  %-24s %8s  %s%s\n", displayName(name), clock(*at, military).c_str(),
+                    offsetText(*at).c_str(), note);
     } else {
-      std::snprintf(line, sizeof line, "  %-24s %8s\n", displayName(t.prayer), "-");
+      std::snprintf(line, sizeof line, "  %-24s %8s\n", displayName(name), "-");
     }
     out += line;
+  };
+  for (const Time& t : times) {
+    if (t.prayer == "asr") {
+      // Both Asr times, each once, the madhab's marked; the two-shadow row below is the same time.
+      row("asrOneShadow", asrOneShadow, madhab == "shafi" ? "  (madhab)" : "");
+      row("asrTwoShadows", asrTwoShadows, madhab == "hanafi" ? "  (madhab)" : "");
+    } else if (t.prayer != "asrMithl2") {
+      row(t.prayer, t.at);
+    }
   }
   int64_t h = countdownSeconds / 3600, m = (countdownSeconds % 3600) / 60;
   std::string current = currentPrayerTime ? std::string(displayName(currentPrayer)) + " since " + clock(*currentPrayerTime, military)
                                           : std::string("none");
-  std::snprintf(line, sizeof line, "\nAt %s: current prayer %s; next %s at %s, in %lld h %02lld min\n",
-                clock(moment, military).c_str(), current.c_str(), displayName(nextPrayer),
+  core::WallFields mf = moment.fields();
+  std::string momentDay = dayText(mirvex::DateComponents{int(mf.year), mf.month, mf.day});
+  std::snprintf(line, sizeof line, "\nAt %s on %s (%s): current prayer %s; next %s at %s, in %lld h %02lld min\n",
+                clock(moment, military).c_str(), momentDay.c_str(),
+                momentOnGivenDay ? "the present clock time on the given day" : "now", current.c_str(),
+                displayName(nextPrayer),
                 clock(nextPrayerTime, military).c_str(), (long long)h, (long long)m);
   out += line;
   return out;
@@ -167,6 +185,7 @@ runtime::Future<TodayOutcome> runToday(TodayRequest request) {
     now = ZonedDateTime::of(zone, request.date->year, request.date->month, request.date->day, f.hour, f.minute, f.second);
   }
   r.moment = now;
+  r.momentOnGivenDay = request.date.has_value();
 
   std::shared_ptr<StoreOwner> owner;
   try {
@@ -224,6 +243,8 @@ runtime::Future<TodayOutcome> runToday(TodayRequest request) {
       }
       r.times.push_back(std::move(t));
     }
+    r.asrOneShadow = inZone(m.getAsrTimeByMadhab(mirvex::Madhab::shafi));
+    r.asrTwoShadows = inZone(m.getAsrTimeByMadhab(mirvex::Madhab::hanafi));
     // Before Fajr the current prayer is yesterday's Isha.
     mirvex::Prayer current = m.getCurrentPrayer();
     r.currentPrayer = std::string(mirvex::name(current == mirvex::Prayer::none ? mirvex::Prayer::isha : current));

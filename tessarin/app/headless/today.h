@@ -42,7 +42,11 @@ struct TodayReport {
   std::optional<std::string> authority;  // the official authority's identifier
   std::string calculatedBecause;   // why calculated, under calculated times
   std::vector<Time> times;         // the twelve PrayerTime values in order
+  // Both reckonings of Asr, whichever madhab is in force: one shadow length (shafi) and two
+  // (hanafi), as the prayers screen's two Asr rows give them.
+  std::optional<core::ZonedDateTime> asrOneShadow, asrTwoShadows;
   core::ZonedDateTime moment{0, core::TimeZone::utc()};  // when current and next are read
+  bool momentOnGivenDay = false;   // the clock's present time moved onto --date
   std::string currentPrayer;       // before Fajr, "isha": yesterday's
   std::optional<core::ZonedDateTime> currentPrayerTime;
   std::string nextPrayer;

@@ -11,6 +11,8 @@
 #include "platform/app_lifecycle.h"
 #include "platform/app_links.h"
 #include "platform/alarm_centre.h"
+#include "platform/app_group_items.h"
+#include "platform/live_activities.h"
 #include "platform/channels.h"
 #include "platform/heading_host.h"
 #include "platform/local_notifications.h"
@@ -18,6 +20,7 @@
 #include "platform/notification_centre.h"
 #include "platform/shared_preferences.h"
 #include "platform/system_ui.h"
+#include "platform/testing/fake_host.h"
 #include "platform/testing/test_home.h"
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/app/app_providers.h"
@@ -38,6 +41,7 @@
 #include "tessarin/components/fasting_tracker_whats_new_modal.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/backend/managers/menstruation_state_manager.h"
+#include "tessarin/backend/managers/notifications/notification_manager.h"
 #include "tessarin/backend/managers/orvessa_state_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/backend/push/firebase_notification_service.h"
@@ -300,6 +304,46 @@ TEST_F(RootViewTest, TheBackgroundFetchIsConfiguredAndReschedules) {
   EXPECT_TRUE(logged("[BackgroundFetch] Event received fetch-1"));
   EXPECT_TRUE(logged("Notif Schedule Result: true"));
   EXPECT_EQ(platform::BackgroundFetch::finishedTasks(), std::vector<std::string>{"fetch-1"});
+}
+
+// A scheduling run of the app's own notification manager ends by handing a running Ramadan Live
+// Activity the new values (here a city renamed since it started).
+TEST_F(RootViewTest, ASchedulingRunRefreshesARunningRamadanActivity) {
+  RamadanLiveActivityService::Dependencies d;
+  d.isFeatureEnabled = [](FeatureFlag f) { return f == FeatureFlag::fastingLiveActivityEst2026; };
+  RamadanLiveActivityService::resetForTesting(d);
+  onboard();
+  platform::NotificationCentre centre;
+  centre.install();
+  platform::AlarmCentre alarms;
+  alarms.install();
+  platform::testing::FakeHostChannel host(RamadanLiveActivityService::kChannel);
+  host.answer("scheduleBackgroundTask", true);
+  host.answer("cancelBackgroundTasks", nullptr);
+  auto& root = start(true);
+  for (int i = 0; i < 30; ++i) tester->pump(Duration::milliseconds(100));
+  auto& prayers = ui::read<PrayerTimeManager>(root.context());
+  prefs->setString("cityName", "London").onComplete([](auto&) {});
+  auto starting = RamadanLiveActivityService::instance().startLiveActivity(&prayers);
+  tester->pump(Duration::milliseconds(100));
+  ASSERT_TRUE(starting.isDone());
+  const std::optional<std::string> id = starting.get();
+  ASSERT_TRUE(id);
+  auto city = [this, &id] {
+    auto reading = platform::AppGroupItemWriter::instance().getItem(*id + "_cityName");
+    tester->loop().runUntilIdle();
+    return reading.isDone() ? reading.get() : core::Json();
+  };
+  ASSERT_EQ(city(), core::Json("London"));
+  const int64_t updates = platform::LiveActivitySystem::find(*id)->updates;
+
+  prefs->setString("cityName", "Westminster").onComplete([](auto&) {});
+  auto run = ui::read<NotificationManager>(root.context()).resetAndScheduleNotifications(prayers);
+  for (int i = 0; i < 30 && !run.isDone(); ++i) tester->pump(Duration::milliseconds(100));
+  ASSERT_TRUE(run.isDone());
+  EXPECT_TRUE(run.get());
+  EXPECT_EQ(platform::LiveActivitySystem::find(*id)->updates, updates + 1);
+  EXPECT_EQ(city(), core::Json("Westminster"));
 }
 
 // A tap on the Maghrib notification of a fast's evening launched the app; the plug-in answers

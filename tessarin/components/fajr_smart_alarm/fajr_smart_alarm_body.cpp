@@ -17,7 +17,7 @@
 #include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/lifecycle_event_handler.h"
-#include "tessarin/widgets/settings_glyphs.h"
+#include "tessarin/widgets/zandrel_icons.h"
 #include "tessarin/widgets/shared_components.h"
 #include "ui/controls/bottom_sheet.h"
 #include "ui/controls/controls.h"
@@ -112,7 +112,7 @@ ui::WidgetPtr permissionBanner(ui::BuildContext& c, State& st, const Control& se
       {.padding = ui::EdgeInsets::all(s(16)),
        .decoration = ui::BoxDecoration{.color = ZandrelColor::coral, .borderRadius = ui::BorderRadius::circular(s(14))},
        .child = ui::Column(
-           {.children = {ui::Row({.children = {SettingsGlyphIcon(SettingsGlyph::warning, s(20), ZandrelColor::navy),
+           {.children = {ui::Row({.children = {ZandrelIconView(ZandrelIcon::warning, s(20), ZandrelColor::navy),
                                                ui::SizedBox({.width = s(8)}),
                                                ui::Expanded({.child = ui::Text(self.titleOf(c),
                                                                                {.style = style(ZandrelColor::navy, s(15),
@@ -178,7 +178,7 @@ ui::WidgetPtr scheduledBadge(State& st, const AppLocalizations& l10n) {
     text = days > 1 ? l10n.smartAlarmScheduledUpcoming(time)
                     : days == 1 ? l10n.smartAlarmScheduledTomorrow(time) : l10n.smartAlarmScheduledToday(time);
   }
-  return pill(ZandrelColor::coral, SettingsGlyphIcon(SettingsGlyph::checkCircle, s(14), ZandrelColor::navy), text,
+  return pill(ZandrelColor::coral, ZandrelIconView(ZandrelIcon::checkCircle, s(14), ZandrelColor::navy), text,
               ZandrelColor::navy);
 }
 
@@ -376,7 +376,7 @@ ui::WidgetPtr actionArea(ui::BuildContext& c, State& st, const Control& self) {
   if (st.enabled) return cancelButton(c, st, self);
   ui::WidgetList column;
   if (st.permissionChecked && !st.alarmAvailable) {
-    column.push_back(ui::Row({.children = {SettingsGlyphIcon(SettingsGlyph::info, s(16), ZandrelColor::coral.withOpacity(0.9)),
+    column.push_back(ui::Row({.children = {ZandrelIconView(ZandrelIcon::info, s(16), ZandrelColor::coral.withOpacity(0.9)),
                                            ui::SizedBox({.width = s(6)}),
                                            ui::Flexible({.child = ui::Text(alarmUnsupportedNotice().of(c),
                                                                            {.style = style(ZandrelColor::coral.withOpacity(0.9),

@@ -6,7 +6,6 @@
 #include "runtime/future_utils.h"
 #include "tessarin/backend/managers/haptic_experiment_manager.h"
 #include "tessarin/l10n/generated/app_localizations.h"
-#include "tessarin/widgets/grid_glyph_painter.h"
 #include "ui/animation/curves.h"
 #include "ui/controls/controls.h"
 #include "ui/painting/decoration.h"
@@ -20,81 +19,6 @@ namespace tessarin {
 using namespace haptic_tuning_style;
 
 namespace {
-
-// Each glyph on a 24-unit grid, stroked 2 units wide.
-class GlyphPainter final : public GridGlyphPainter<HapticGlyph> {
- public:
-  using GridGlyphPainter::GridGlyphPainter;
-
- protected:
-  void draw(HapticGlyph glyph, const GridGlyphPen& pen) const override {
-    ui::Canvas& canvas = pen.canvas;
-    const ui::Paint &line = pen.line, &fill = pen.fill;
-    auto polyline = [&](std::vector<ui::Offset> points, bool close = false) { pen.polyline(std::move(points), close); };
-    switch (glyph) {
-      case HapticGlyph::touch:  // a fingertip in a ring of touch
-        canvas.drawCircle({12, 9}, 6, line);
-        canvas.drawCircle({12, 9}, 2, fill);
-        polyline({{12, 13}, {12, 21}});
-        polyline({{8, 17}, {12, 21}, {16, 17}});
-        break;
-      case HapticGlyph::tune:  // three sliders
-        for (double y : {6.0, 12.0, 18.0}) polyline({{3, y}, {21, y}});
-        canvas.drawCircle({8, 6}, 2.5, fill);
-        canvas.drawCircle({15, 12}, 2.5, fill);
-        canvas.drawCircle({10, 18}, 2.5, fill);
-        break;
-      case HapticGlyph::checkCircle:
-        canvas.drawCircle({12, 12}, 9, line);
-        polyline({{7.5, 12.5}, {10.5, 15.5}, {16.5, 9}});
-        break;
-      case HapticGlyph::settings: {  // a gear: eight teeth round a hub
-        for (int i = 0; i < 8; ++i) {
-          double a = i * std::numbers::pi / 4;
-          polyline({{12 + 7 * std::cos(a), 12 + 7 * std::sin(a)}, {12 + 10 * std::cos(a), 12 + 10 * std::sin(a)}});
-        }
-        canvas.drawCircle({12, 12}, 6.5, line);
-        canvas.drawCircle({12, 12}, 2.5, line);
-        break;
-      }
-      case HapticGlyph::celebration:  // a party cone with confetti
-        polyline({{4, 21}, {9, 8}, {17, 16}}, true);
-        canvas.drawCircle({15, 5}, 1.5, fill);
-        canvas.drawCircle({20, 9}, 1.5, fill);
-        canvas.drawCircle({19, 3}, 1.2, fill);
-        polyline({{12, 7}, {14, 3}});
-        polyline({{17, 12}, {21, 13}});
-        break;
-      case HapticGlyph::close:
-      case HapticGlyph::cross:
-        polyline({{6, 6}, {18, 18}});
-        polyline({{18, 6}, {6, 18}});
-        break;
-      case HapticGlyph::expand:
-        polyline({{6, 9}, {12, 15}, {18, 9}});
-        break;
-      case HapticGlyph::play: {
-        ui::Path p;
-        p.addPolygon({{8, 5}, {19, 12}, {8, 19}}, true);
-        canvas.drawPath(p, fill);
-        break;
-      }
-      case HapticGlyph::vibration:  // a phone between waves
-        canvas.drawRRect(ui::RRect::fromRectAndRadius(ui::Rect::fromLTWH(8, 3, 8, 18), ui::Radius::circular(2)), line);
-        polyline({{4, 8}, {2.5, 10}, {4, 12}, {2.5, 14}, {4, 16}});
-        polyline({{20, 8}, {21.5, 10}, {20, 12}, {21.5, 14}, {20, 16}});
-        break;
-      case HapticGlyph::timer:
-        canvas.drawCircle({12, 13.5}, 7.5, line);
-        polyline({{12, 13.5}, {12, 9}});
-        polyline({{10, 3}, {14, 3}});
-        break;
-      case HapticGlyph::check:
-        polyline({{6, 12.5}, {10, 16.5}, {18, 8}});
-        break;
-    }
-  }
-};
 
 ui::BoxDecoration card(bool outlined) {
   ui::BoxDecoration d;
@@ -203,8 +127,7 @@ ui::TextStyle haptic_tuning_style::textStyle(double size, ui::Color color, ui::F
 }
 
 ui::WidgetPtr HapticIcon::build(ui::BuildContext&) const {
-  return ui::ExcludeSemantics({.child = ui::CustomPaint({.painter = std::make_shared<GlyphPainter>(glyph, args.color),
-                                                         .size = ui::Size(args.size, args.size)})});
+  return ZandrelIconView(glyph, args.size, args.color);
 }
 
 std::unique_ptr<ui::StateBase> SettingsSection::createState() const { return std::make_unique<SettingsSectionState>(); }

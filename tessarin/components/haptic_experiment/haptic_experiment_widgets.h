@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "tessarin/widgets/zandrel_icons.h"
 #include "ui/animation/animation.h"
 #include "ui/foundation/color.h"
 #include "ui/painting/text_style.h"
@@ -26,8 +27,8 @@ inline constexpr ui::Color kMissing{0xFFEF5350};
 ui::TextStyle textStyle(double size, ui::Color color, ui::FontWeight weight = ui::FontWeight::w400);
 }  // namespace haptic_tuning_style
 
-enum class HapticGlyph { touch, tune, checkCircle, settings, celebration, close, expand, play, vibration, timer, cross,
-                         check };
+// The sheet's icons, from the app's icon set.
+using HapticGlyph = ZandrelIcon;
 
 // A line icon in a square of `size`, decorative (no semantics).
 class HapticIcon : public ui::StatelessWidget {

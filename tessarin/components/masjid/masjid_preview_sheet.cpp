@@ -19,6 +19,7 @@
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/zandrel_colors.h"
+#include "tessarin/widgets/screenshot_scope.h"
 #include "tessarin/widgets/zandrel_text_styles.h"
 #include "ui/controls/bottom_sheet.h"
 #include "ui/widgets/basic.h"
@@ -101,6 +102,8 @@ class MasjidPreviewSheetState : public ui::State<MasjidPreviewSheet> {
                                        .pillForeground = ink,
                                        .pinColor = night ? ui::Color(0xFFFFFFFF) : kSheetNavy,
                                        .pinGlyphColor = night ? std::optional(kNavy) : std::nullopt,
+                                       // The map's own controls stand below the Cancel and add pills.
+                                       .controlsTopInset = 12.0 + 44 + 8,
                                        .showsDirectionsControl = true,
                                        .height = mapHeight,
                                        .key = ui::Key("masjid_map_" + m.id)});
@@ -157,7 +160,7 @@ class MasjidPreviewSheetState : public ui::State<MasjidPreviewSheet> {
         {.padding = ui::EdgeInsets::symmetric(u(20), 0),
          .child = ui::Column({.children = std::move(content), .crossAxisAlignment = ui::CrossAxisAlignment::stretch})});
 
-    return ui::SizedBox(
+    ui::WidgetPtr sheet = ui::SizedBox(
         {.height = height,
          .child = ui::ClipRRect(
              {.borderRadius = ui::BorderRadius::vertical(ui::Radius::circular(u(24)), {}),
@@ -170,6 +173,7 @@ class MasjidPreviewSheetState : public ui::State<MasjidPreviewSheet> {
                                                                    .child = ui::Stack({.children = {map, pills}})}),
                                                      ui::Expanded({.child = body})}}),
                    .key = ui::Key("masjid_preview_sheet")})})});
+    return ScreenshotScope({.labels = {{"sheet", "masjid_preview"}}, .child = sheet});
   }
 
  private:

@@ -54,7 +54,8 @@ class MasjidReportGridView : public ui::StatelessWidget {
   // The tile's picture circle and the tile's height at the text scale.
   static double circle(double textScale);
   static double tileHeight(double textScale);
-  static double heightRatio(bool hasAnswers) { return hasAnswers ? 0.9 : 0.66; }
+  // Without answers 0.75 of the safe height (0.66 left the support link under the screen's edge).
+  static double heightRatio(bool hasAnswers) { return hasAnswers ? 0.9 : 0.75; }
   ui::WidgetPtr build(ui::BuildContext& context) const override;
 };
 

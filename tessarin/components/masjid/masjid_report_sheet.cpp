@@ -648,7 +648,8 @@ class MasjidReportSheetState final : public ui::State<MasjidReportSheet> {
     });
   }
 
-  // The pages still to come: their frame, with back (or close on the first page).
+  // A page's frame without its body: the Iqama tile's page while the mosque's day is not known
+  // (its week not loaded), with back (or close on the first page).
   ui::WidgetPtr standInPage(ui::BuildContext& context, const MasjidReportText& text) {
     const auto& l10n = text.l10n();
     const auto& m = widget().args.mosque;

@@ -472,9 +472,11 @@ std::shared_ptr<const TimeClaim> MasjidReportTimeView::claimFor(const Chip& chip
   return chip.offset > 0 ? TimeClaim::later(chip.time) : TimeClaim::earlier(chip.time);
 }
 
+// With the answer controls 0.8, or 0.92 with the switcher (0.7 and 0.84 hid the third answer,
+// which wraps to a line of its own, under the footer).
 double MasjidReportTimeView::heightRatio(bool hasSlots, bool showsReceiptOnly) {
-  if (hasSlots) return showsReceiptOnly ? 0.6 : 0.84;
-  return showsReceiptOnly ? 0.46 : 0.7;
+  if (hasSlots) return showsReceiptOnly ? 0.6 : 0.92;
+  return showsReceiptOnly ? 0.46 : 0.8;
 }
 
 double MasjidReportTimeView::stripOffset(const std::vector<Chip>& chips, double viewport) {

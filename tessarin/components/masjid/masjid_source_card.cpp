@@ -175,6 +175,28 @@ ui::WidgetPtr MasjidAddMosqueButton::build(ui::BuildContext& context) const {
                                                       .key = ui::Key("masjidAddMosqueButton")})});
 }
 
+namespace {
+
+// A capsule filled with `color` when selected, faint otherwise; the fill moves over 180 ms.
+ui::WidgetPtr homePagePill(const std::string& label, bool selected, ui::Color color) {
+  const ui::Color fill = selected ? color : kWhite.withOpacity(0.08);
+  ui::WidgetPtr text = ui::Center(
+      {.heightFactor = 1.0,
+       .child = ui::FittedBox({.fit = ui::BoxFit::scaleDown,
+                               .child = ui::Text(label, {.style = poppins(u(12), selected ? kNavy : kWhite), .maxLines = 1})})});
+  return ui::TweenAnimationBuilder<ui::Color>(
+      {.tween = ui::ColorTween(fill, fill),
+       .duration = MasjidHomePageSetting::kFillDuration,
+       .builder = [](ui::BuildContext&, const ui::Color& now, const ui::WidgetPtr& child) -> ui::WidgetPtr {
+         return ui::Container({.padding = ui::EdgeInsets::symmetric(u(8), u(8)),
+                               .decoration = ui::BoxDecoration{.color = now, .borderRadius = ui::BorderRadius::circular(999)},
+                               .child = child});
+       },
+       .child = text});
+}
+
+}  // namespace
+
 int MasjidHomePageSetting::flexOf(const std::string& label) {
   int n = 0;
   for (unsigned char c : label) {
@@ -210,14 +232,7 @@ ui::WidgetPtr MasjidHomePageSetting::build(ui::BuildContext& context) const {
              {.label = label, .button = true, .selected = selected, .onTap = tap, .excludeSemantics = true,
               .child = ui::GestureDetector(
                   {.onTap = tap,
-                   .child = ui::Container(
-                       {.padding = ui::EdgeInsets::symmetric(u(8), u(8)),
-                        .decoration = ui::BoxDecoration{.color = selected ? kWhite : kWhite.withOpacity(0.08),
-                                                        .borderRadius = ui::BorderRadius::circular(999)},
-                        .child = ui::Center({.heightFactor = 1.0,
-                                             .child = ui::FittedBox({.fit = ui::BoxFit::scaleDown,
-                                                                     .child = ui::Text(label, {.style = poppins(u(12), selected ? kNavy : kWhite),
-                                                                                               .maxLines = 1})})})}),
+                   .child = homePagePill(label, selected, kWhite),
                    .key = ui::Key(std::string("masjidHomePage_") + std::string(MasjidHomePage::name(value)))})})}));
   }
   return ui::Column({.children = {ui::Text(localeUpperCase(l10n.masjidHomePageTitle(), l10n.localeName),

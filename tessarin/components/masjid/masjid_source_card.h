@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "core/duration.h"
 #include "tessarin/services/masjid/masjid_records.h"
 #include "ui/foundation/color.h"
 #include "ui/painting/canvas.h"
@@ -65,6 +66,7 @@ class MasjidHomePageSetting : public ui::StatelessWidget {
       : StatelessWidget(ui::Key("masjidHomePageSetting")), offersNearest(offersNearest), onChanged(std::move(onChanged)) {}
   bool offersNearest;
   std::function<void()> onChanged;
+  static constexpr core::Duration kFillDuration = core::Duration::milliseconds(180);
   // The flex of a label: its length in UTF-16 code units.
   static int flexOf(const std::string& label);
   ui::WidgetPtr build(ui::BuildContext&) const override;

@@ -29,20 +29,6 @@ const ui::Color kSeparator = ui::Color(0xFFBFC5CF).withOpacity(0.30);
 // Row index of each of the report day's five prayers.
 constexpr std::array<int, 5> kPrayerRow = {0, 2, 3, 4, 5};
 
-ui::Color blend(ui::Color fg, ui::Color bg) {
-  double a = fg.opacity();
-  auto mix = [a](int f, int b) { return static_cast<int>(f * a + b * (1 - a) + 0.5); };
-  return ui::Color::fromARGB(255, mix(fg.red(), bg.red()), mix(fg.green(), bg.green()), mix(fg.blue(), bg.blue()));
-}
-
-double luminance(ui::Color c) {
-  auto lin = [](int v) {
-    double s = v / 255.0;
-    return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * lin(c.red()) + 0.7152 * lin(c.green()) + 0.0722 * lin(c.blue());
-}
-
 // A 1-point line, 16 in from the sides, 2.5 above and below.
 class RowSeparator : public ui::StatelessWidget {
  public:
@@ -60,6 +46,7 @@ struct RowSpec {
   std::string name;
   std::optional<std::string> athan;  // unused on Jumuah rows
   std::optional<std::string> iqamah;
+  bool noIqamah = false;  // sunrise, and Dhuhr when Jumuah replaces it: the column stays empty
   bool jumuah = false;
   bool faded = false;
   bool current = false;
@@ -74,20 +61,20 @@ class Builder {
  public:
   Builder(const MasjidTimetableList::Args& a, const AppLocalizations& l10n) : a_(a), l10n_(l10n) {
     w_ = MasjidTimetableList::columnWidth(a.militaryTime);
-    quiet_ = blend(a.ink.withOpacity(0.35), a.isNight ? kNavy : ui::Color(0xFFFFFFFF));
+    quiet_ = a.ink.withOpacity(0.35).over(a.isNight ? kNavy : ui::Color(0xFFFFFFFF));
   }
 
   ui::WidgetPtr row(const RowSpec& r) const {
     ui::TextStyle name = ZandrelTextStyle::prayerSlotName(a_.ink, r.current, a_.isLargeScreen);
     auto fade = [&](ui::WidgetPtr w) { return r.faded ? ui::Opacity({.opacity = 0.35, .child = w}) : w; };
-    auto timeCell = [&](const std::optional<std::string>& t) {
+    auto timeCell = [&](const std::optional<std::string>& t, bool empty) {
       return ui::SizedBox(
           {.width = w_,
            .child = fade(ui::Align(
                {.alignment = ui::AlignmentDirectional::centerEnd(),
                 .child = ui::FittedBox(
                     {.fit = ui::BoxFit::scaleDown,
-                     .child = ui::Text(t ? MasjidTimetableList::display(t, a_.militaryTime) : "",
+                     .child = ui::Text(empty ? "" : MasjidTimetableList::display(t, a_.militaryTime),
                                        {.style = name, .maxLines = 1})})}))});
     };
     ui::WidgetList nameRow = {ui::Flexible({.child = fade(ui::FittedBox(
@@ -112,10 +99,10 @@ class Builder {
       cells.push_back(ui::SizedBox({.width = 5}));
     }
     if (!r.jumuah) {
-      cells.push_back(timeCell(r.athan));
+      cells.push_back(timeCell(r.athan, false));
       cells.push_back(ui::SizedBox({.width = 5}));
     }
-    cells.push_back(timeCell(r.iqamah));
+    cells.push_back(timeCell(r.iqamah, r.noIqamah));
     double pad = r.current ? 13 : 16;
     ui::WidgetPtr box = ui::Container(
         {.padding = ui::EdgeInsets::fromLTRB(pad, r.current ? 11 : 14, pad, r.current ? 11 : 14),
@@ -180,7 +167,7 @@ class Builder {
   }
 
   ui::WidgetPtr chip(const std::string& text, ui::Color background) const {
-    ui::Color fg = luminance(background) > 0.5 ? kNavy : ui::Color(0xFFFFFFFF);
+    ui::Color fg = background.computeLuminance() > 0.5 ? kNavy : ui::Color(0xFFFFFFFF);
     return ui::Container(
         {.padding = ui::EdgeInsets::symmetric(7, 1.5),
          .decoration = ui::BoxDecoration{.color = background, .borderRadius = ui::BorderRadius::circular(20)},
@@ -349,7 +336,8 @@ ui::WidgetPtr MasjidTimetableList::build(ui::BuildContext& context) const {
     r.name = a.prayerNames[i];
     r.athan = day->athan[i];
     int prayer = static_cast<int>(std::find(kPrayerRow.begin(), kPrayerRow.end(), i) - kPrayerRow.begin());
-    if (i != 1 && !(i == 2 && !sessions.empty())) r.iqamah = day->iqamah[prayer];
+    r.noIqamah = i == 1 || (i == 2 && !sessions.empty());
+    if (!r.noIqamah) r.iqamah = day->iqamah[prayer];
     countdownFor(r, r.iqamah);
     r.faded = pastDay || (a.isToday && i < current);
     if (reportDay && i != 1) r.target = reportDay->prayers[prayer];

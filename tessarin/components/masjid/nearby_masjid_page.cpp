@@ -81,6 +81,7 @@ class NearbyMasjidPageState final : public ui::State<NearbyMasjidPage> {
                                     .actionLabel = l10n.masjidNearbyIntroCta(),
                                     .actionKey = "nearbyIntroTryItNow",
                                     .onAction = [this] { tryItNow(); },
+                                    .color = a.ink,
                                     .isNight = a.isNight,
                                     .bottomInset = a.bottomInset,
                                     .key = ui::Key("nearbyIntro")});
@@ -141,6 +142,7 @@ class NearbyMasjidPageState final : public ui::State<NearbyMasjidPage> {
                               .actionLabel = l10n.masjidNearbyRetry(),
                               .actionKey = "nearbyFailureTryAgain",
                               .onAction = [this] { retry(); },
+                              .color = widget().args.ink,
                               .isNight = widget().args.isNight,
                               .bottomInset = widget().args.bottomInset,
                               .key = ui::Key("nearbyFailure")});
@@ -182,7 +184,13 @@ class NearbyMasjidPageState final : public ui::State<NearbyMasjidPage> {
                                                .isSaved = saved,
                                                .key = ui::Key("nearby_actions_" + m.id)});
       ui::WidgetPtr lastRow = ui::Builder([wrap, groups, pills](ui::BuildContext&) { return wrap(*groups, *groups + 1, pills); });
-      return ui::Column({.children = {list, lastRow},
+      // The timetable scrolls when the page is short; the pills stay whole below it (in the
+      // scroll they stood half under the tab bar).
+      return ui::Column({.children = {ui::Flexible({.child = ui::SingleChildScrollView(
+                                                        {.padding = ui::EdgeInsets::symmetric(u(20), 0),
+                                                         .child = list,
+                                                         .key = ui::Key("nearby_result_" + m.id)})}),
+                                      ui::Padding({.padding = ui::EdgeInsets::symmetric(u(20), 0), .child = lastRow})},
                          .mainAxisSize = ui::MainAxisSize::min,
                          .crossAxisAlignment = ui::CrossAxisAlignment::stretch});
     };
@@ -201,9 +209,7 @@ class NearbyMasjidPageState final : public ui::State<NearbyMasjidPage> {
                                              if (!alive.expired() && mounted() && session_) session_->markListAnimated();
                                            },
                                            .key = ui::Key("nearby_reveal_" + m.id)});
-    return ui::SingleChildScrollView({.padding = ui::EdgeInsets::symmetric(u(20), 0),
-                                      .child = reveal,
-                                      .key = ui::Key("nearby_result_" + m.id)});
+    return reveal;
   }
 
   void startSearchAfterFrame() {

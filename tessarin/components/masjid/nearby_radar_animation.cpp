@@ -17,12 +17,6 @@
 namespace tessarin {
 namespace {
 
-double channel(int c) {
-  double v = c / 255.0;
-  return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-}
-
-double luminance(ui::Color c) { return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue()); }
 
 // The artwork a phase plays: done holds the found animation's.
 RadarPhase artworkOf(RadarPhase p) { return p == RadarPhase::done ? RadarPhase::found : p; }
@@ -198,7 +192,7 @@ ui::WidgetPtr NearbyRadarAnimation::buildStandIn(ui::Color color, double size) {
                                                                .width = size * 0.6})})});
 }
 
-std::string NearbyRadarAnimation::toneFor(ui::Color color) { return luminance(color) > 0.5 ? "white" : "navy"; }
+std::string NearbyRadarAnimation::toneFor(ui::Color color) { return color.computeLuminance() > 0.5 ? "white" : "navy"; }
 
 std::string NearbyRadarAnimation::assetFor(RadarPhase phase, const std::string& tone) {
   static constexpr std::array<const char*, 3> kNames{"startup", "searching", "found"};

@@ -12,7 +12,7 @@
 #include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/screenshot_scope.h"
-#include "tessarin/widgets/settings_glyphs.h"
+#include "tessarin/widgets/zandrel_icons.h"
 #include "tessarin/widgets/shared_components.h"
 #include "ui/controls/bottom_sheet.h"
 #include "ui/controls/controls.h"
@@ -165,7 +165,7 @@ SettingsControlCollection<State> orvessaSettingsControls() {
         if (m.loading() || m.authorized() || m.enabled()) return nothing();
         State* st = &state;
         return withGap(tappable(self.titleOf(c), [st] { spawn(st->requestPermission(), "Screen Time permission"); },
-                                coralBanner(SettingsGlyphIcon(SettingsGlyph::warning, s(28), ZandrelColor::navy),
+                                coralBanner(ZandrelIconView(ZandrelIcon::warning, s(28), ZandrelColor::navy),
                                             self.titleOf(c), self.subtitleOf(c))),
                        16);
       }});
@@ -206,7 +206,7 @@ SettingsControlCollection<State> orvessaSettingsControls() {
                                                                           gap(4), ui::Text(under, {.style = bodyStyle(0.5)})},
                                                              .mainAxisSize = ui::MainAxisSize::min,
                                                              .crossAxisAlignment = ui::CrossAxisAlignment::start})}),
-                          SettingsGlyphIcon(SettingsGlyph::chevron, s(22), kWhite.withOpacity(0.6))},
+                          ZandrelIconView(ZandrelIcon::chevron, s(22), kWhite.withOpacity(0.6))},
              .crossAxisAlignment = ui::CrossAxisAlignment::center}));
         return withGap(
             ui::MergeSemantics(tappable(self.titleOf(c), [st] { spawn(st->selectApps(), "app selection"); }, row)), 24);
@@ -218,7 +218,7 @@ SettingsControlCollection<State> orvessaSettingsControls() {
         ui::WidgetList column{ui::Row({.children = {ui::Semantics({.header = true,
                                                                    .child = ui::Text(self.titleOf(c), {.style = titleStyle(16)})}),
                                                     ui::SizedBox({.width = s(6)}),
-                                                    SettingsGlyphIcon(SettingsGlyph::help, s(18), ZandrelColor::peach)}})};
+                                                    ZandrelIconView(ZandrelIcon::help, s(18), ZandrelColor::peach)}})};
         for (auto& child : self.renderChildren(c, state)) column.push_back(std::move(child));
         return withGap(card(ui::Column({.children = std::move(column),
                                         .mainAxisSize = ui::MainAxisSize::min,

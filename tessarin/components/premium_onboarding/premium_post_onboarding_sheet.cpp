@@ -209,7 +209,8 @@ PremiumTourSheetHooks& PremiumTourSheetHooks::shared() {
 
 runtime::Future<void> showFeatureSetupStandIn(ui::BuildContext& context, std::string sheetName,
                                               std::function<runtime::Future<void>()> action) {
-  // A stand-in until the feature's own sheet is built: fixed English texts, a testers' view.
+  // Only when no sheet of the feature is plugged in (the tour alone, in tests; the app plugs in
+  // the Orvessa set-up sheet): fixed English texts, a testers' view.
   co_await ui::showModalBottomSheet(
       context, {.builder = [sheetName, action](ui::BuildContext& c) -> ui::WidgetPtr {
                   auto button = [&c](std::string label, std::function<void()> onTap) {

@@ -32,7 +32,8 @@ struct PremiumTourSheetHooks {
   static PremiumTourSheetHooks& shared();
 };
 
-// A stand-in set-up sheet: its name, "Set up" (runs `action`, then closes) and a close button.
+// The set-up sheet of a feature whose own sheet is not plugged in (the tour alone; the app plugs
+// in every one): its name, "Set up" (runs `action`, then closes) and a close button.
 runtime::Future<void> showFeatureSetupStandIn(ui::BuildContext& context, std::string sheetName,
                                               std::function<runtime::Future<void>()> action = nullptr);
 

@@ -394,7 +394,7 @@ ui::WidgetPtr QiblaDiagnosticsButton::build(ui::BuildContext&) const {
                                                                            .shape = ui::BoxShape::circle},
                                            .width = d(56),
                                            .height = d(56),
-                                           .child = qiblaDiagnosticsGlyph(QiblaDiagnosticsGlyph::bugReport,
+                                           .child = qiblaDiagnosticsGlyph(QiblaDiagnosticsGlyph::bug,
                                                                           ZandrelColor::peach, icon)}))});
   });
 }

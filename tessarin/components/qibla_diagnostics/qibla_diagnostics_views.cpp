@@ -5,7 +5,6 @@
 
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/zandrel_colors.h"
-#include "tessarin/widgets/grid_glyph_painter.h"
 #include "ui/controls/expansion_tile.h"
 #include "ui/controls/selectable_text.h"
 #include "ui/painting/canvas.h"
@@ -27,91 +26,6 @@ ui::TextStyle style(ui::Color color, double size, ui::FontWeight weight = ui::Fo
   return ui::TextStyle{.color = color, .fontSize = size, .fontWeight = weight, .height = height, .fontFamily = "Poppins"};
 }
 
-class GlyphPainter final : public GridGlyphPainter<QiblaDiagnosticsGlyph> {
- public:
-  using GridGlyphPainter::GridGlyphPainter;
-
- protected:
-  void draw(QiblaDiagnosticsGlyph glyph, const GridGlyphPen& pen) const override {
-    ui::Canvas& canvas = pen.canvas;
-    const ui::Paint &line = pen.line, &fill = pen.fill;
-    auto polyline = [&](std::vector<ui::Offset> points, bool close = false) { pen.polyline(std::move(points), close); };
-    auto roundRect = [&](double l, double t, double w, double h, double r) {
-      canvas.drawRRect(ui::RRect::fromRectAndRadius(ui::Rect::fromLTWH(l, t, w, h), ui::Radius::circular(r)), line);
-    };
-    switch (glyph) {
-      case QiblaDiagnosticsGlyph::bugReport:  // a beetle: body, head, six legs
-        roundRect(7.5, 8, 9, 12, 4.5);
-        polyline({{9, 8}, {10, 5.5}, {14, 5.5}, {15, 8}});
-        polyline({{12, 11}, {12, 18}});
-        for (double y : {10.5, 14.0, 17.5}) {
-          polyline({{7.5, y}, {4, y - 1}});
-          polyline({{16.5, y}, {20, y - 1}});
-        }
-        break;
-      case QiblaDiagnosticsGlyph::refresh: {  // an open circle with its arrow head
-        ui::Path arc;
-        for (int i = 0; i <= 24; ++i) {
-          double a = (-60 + i * 12.5) * std::numbers::pi / 180;
-          ui::Offset p{12 + 7.5 * std::cos(a), 12 + 7.5 * std::sin(a)};
-          if (i == 0) arc.moveTo(p.dx, p.dy);
-          else arc.lineTo(p.dx, p.dy);
-        }
-        canvas.drawPath(arc, line);
-        polyline({{15.5, 2.5}, {16, 5.6}, {12.8, 6.8}});
-        break;
-      }
-      case QiblaDiagnosticsGlyph::close:
-        polyline({{6, 6}, {18, 18}});
-        polyline({{18, 6}, {6, 18}});
-        break;
-      case QiblaDiagnosticsGlyph::error:
-        canvas.drawCircle({12, 12}, 9, line);
-        polyline({{12, 7.5}, {12, 13}});
-        canvas.drawCircle({12, 16.5}, 1.2, fill);
-        break;
-      case QiblaDiagnosticsGlyph::warning:
-        polyline({{12, 3.5}, {21.5, 20}, {2.5, 20}}, true);
-        polyline({{12, 9.5}, {12, 14}});
-        canvas.drawCircle({12, 17}, 1.1, fill);
-        break;
-      case QiblaDiagnosticsGlyph::info:
-        canvas.drawCircle({12, 12}, 9, line);
-        polyline({{12, 11}, {12, 16.5}});
-        canvas.drawCircle({12, 7.5}, 1.2, fill);
-        break;
-      case QiblaDiagnosticsGlyph::checkCircle:
-        canvas.drawCircle({12, 12}, 9, line);
-        polyline({{7.5, 12.5}, {10.5, 15.5}, {16.5, 9}});
-        break;
-      case QiblaDiagnosticsGlyph::supportAgent: {  // a head with a headset and its microphone
-        canvas.drawCircle({12, 11}, 4.5, line);
-        ui::Path band;
-        for (int i = 0; i <= 18; ++i) {
-          double a = (180 + i * 10) * std::numbers::pi / 180;
-          ui::Offset p{12 + 8 * std::cos(a), 11 + 8 * std::sin(a)};
-          if (i == 0) band.moveTo(p.dx, p.dy);
-          else band.lineTo(p.dx, p.dy);
-        }
-        canvas.drawPath(band, line);
-        roundRect(2.5, 9.5, 3, 5, 1.2);
-        roundRect(18.5, 9.5, 3, 5, 1.2);
-        polyline({{20, 14.5}, {20, 17}, {14, 19}});
-        polyline({{6, 21}, {7, 17.5}, {17, 17.5}, {18, 21}});
-        break;
-      }
-      case QiblaDiagnosticsGlyph::copy:
-        roundRect(8.5, 8.5, 11, 12, 2);
-        polyline({{5, 16}, {4.5, 15.5}, {4.5, 5.5}, {5.5, 4.5}, {14.5, 4.5}, {15.5, 5}});
-        break;
-      case QiblaDiagnosticsGlyph::share:  // a tray with an arrow leaving it
-        polyline({{8, 10}, {5.5, 10}, {5.5, 20.5}, {18.5, 20.5}, {18.5, 10}, {16, 10}});
-        polyline({{12, 14.5}, {12, 3}});
-        polyline({{8.5, 6.5}, {12, 3}, {15.5, 6.5}});
-        break;
-    }
-  }
-};
 
 QiblaDiagnosticsGlyph severityGlyph(QiblaDiagnosticsSeverity s) {
   switch (s) {
@@ -160,8 +74,7 @@ ui::Color qiblaDiagnosticsToneColor(QiblaDiagnosticsVisualTone tone) {
 }
 
 ui::WidgetPtr qiblaDiagnosticsGlyph(QiblaDiagnosticsGlyph glyph, ui::Color color, double size) {
-  return ui::ExcludeSemantics(
-      {.child = ui::CustomPaint({.painter = std::make_shared<GlyphPainter>(glyph, color), .size = ui::Size(size, size)})});
+  return ZandrelIconView(glyph, size, color);
 }
 
 ui::WidgetPtr QiblaDiagnosticsVerdictSection::build(ui::BuildContext&) const {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tessarin/services/qibla/qibla_diagnostics_presenter.h"
+#include "tessarin/widgets/zandrel_icons.h"
 #include "ui/foundation/color.h"
 #include "ui/widgets/framework.h"
 
@@ -18,8 +19,8 @@ ui::Color qiblaDiagnosticsSeverityColor(QiblaDiagnosticsSeverity severity);
 // critical red, warning peach, neutral white at 48 %, waiting white at 38 %.
 ui::Color qiblaDiagnosticsToneColor(QiblaDiagnosticsVisualTone tone);
 
-// The sheet's drawn glyphs (the app ships no icon font), on a 24-unit grid.
-enum class QiblaDiagnosticsGlyph { bugReport, refresh, close, error, warning, info, checkCircle, supportAgent, copy, share };
+// The sheet's icons, from the app's icon set.
+using QiblaDiagnosticsGlyph = ZandrelIcon;
 ui::WidgetPtr qiblaDiagnosticsGlyph(QiblaDiagnosticsGlyph glyph, ui::Color color, double size);
 
 class QiblaDiagnosticsVerdictSection : public ui::StatelessWidget {

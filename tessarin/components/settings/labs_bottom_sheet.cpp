@@ -18,7 +18,7 @@
 #include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/screenshot_scope.h"
-#include "tessarin/widgets/settings_glyphs.h"
+#include "tessarin/widgets/zandrel_icons.h"
 #include "tessarin/widgets/shared_components.h"
 #include "ui/controls/snack_bar.h"
 #include "ui/widgets/basic.h"
@@ -96,7 +96,7 @@ ui::WidgetPtr linkTile(ui::BuildContext& c, const Control& self, std::function<v
                           .mainAxisSize =
                               ui::MainAxisSize::min,
                           .crossAxisAlignment = ui::CrossAxisAlignment::start})}),
-                hgap(12), SettingsGlyphIcon(SettingsGlyph::chevron, s(18), kChevron)},
+                hgap(12), ZandrelIconView(ZandrelIcon::chevron, s(18), kChevron)},
            .crossAxisAlignment = ui::CrossAxisAlignment::center})));
 }
 

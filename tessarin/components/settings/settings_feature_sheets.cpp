@@ -29,6 +29,7 @@
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/widgets/calculation_method_option.h"
+#include "tessarin/widgets/zandrel_icons.h"
 #include "tessarin/widgets/frames.h"
 #include "tessarin/widgets/screenshot_scope.h"
 #include "tessarin/widgets/settings_item_widget.h"
@@ -203,7 +204,7 @@ ui::WidgetPtr labsPill(const std::string& text) {
                         .height = d(20),
                         .child = ui::Row({.children = {ui::Text(text, {.style = poppins(d(10), ZandrelColor::peach, ui::FontWeight::w600)}),
                                                        ui::SizedBox({.width = 2}),
-                                                       ui::Icon(settings_icons::science, {.size = d(10), .color = ui::Color(0xFFFFBC91)})},
+                                                       ZandrelIconView(ZandrelIcon::science, d(10), ui::Color(0xFFFFBC91))},
                                           .mainAxisAlignment = ui::MainAxisAlignment::center})});
 }
 
@@ -548,12 +549,12 @@ runtime::Future<void> OtherBottomSheetState::toggleFastingLiveActivity() {
 SettingsControlCollection<PrivacyCentreBottomSheetState> privacyCentreSettingsControls() {
   using Control = SettingsControl<PrivacyCentreBottomSheetState>;
   auto item = [](const char* id, SettingsSearchText::Getter title, SettingsSearchText::Getter body,
-                 std::optional<ui::IconData> icon, std::optional<std::string> image) {
+                 std::optional<ZandrelIcon> icon, std::optional<std::string> image) {
     return Control{.id = id,
                    .title = SettingsSearchText(title),
                    .subtitle = SettingsSearchText(body),
                    .builder = [icon, image](ui::BuildContext& c, PrivacyCentreBottomSheetState&, const Control& control) -> ui::WidgetPtr {
-                     ui::WidgetPtr mark = icon ? ui::Icon(*icon, {.size = 18, .color = ZandrelColor::navy})
+                     ui::WidgetPtr mark = icon ? ZandrelIconView(*icon, 18, ZandrelColor::navy)
                                                : ui::WidgetPtr(ui::ExcludeSemantics(
                                                      {.child = ImageAssetWidget({.assetName = *image, .height = 18, .width = 18,
                                                                                  .color = ZandrelColor::navy})}));
@@ -610,8 +611,8 @@ SettingsControlCollection<PrivacyCentreBottomSheetState> privacyCentreSettingsCo
        .subtitle = SettingsSearchText(&AppLocalizations::zandrelPledgeDescription),
        .children = {item("anonymous", &AppLocalizations::anonymousData, &AppLocalizations::anonymousDataDescription, std::nullopt,
                          std::string("incognito.png")),
-                    item("location", &AppLocalizations::noGPSData, &AppLocalizations::noGPSDataDescription, settings_icons::locationOff, std::nullopt),
-                    item("opt-out", &AppLocalizations::optOutAnyTime, &AppLocalizations::optOutAnyTimeDescription, settings_icons::logout,
+                    item("location", &AppLocalizations::noGPSData, &AppLocalizations::noGPSDataDescription, ZandrelIcon::locationOff, std::nullopt),
+                    item("opt-out", &AppLocalizations::optOutAnyTime, &AppLocalizations::optOutAnyTimeDescription, ZandrelIcon::logout,
                          std::nullopt)},
        .builder = [](ui::BuildContext& c, PrivacyCentreBottomSheetState& s, const Control& control) -> ui::WidgetPtr {
          ui::WidgetList rows{ui::Row({.children = {ui::Flexible({.child = ui::Semantics({.header = true,
@@ -619,7 +620,7 @@ SettingsControlCollection<PrivacyCentreBottomSheetState> privacyCentreSettingsCo
                                                                                                            {.style = poppins(Dimensions::iconSize16(), ZandrelColor::coral,
                                                                                                                              ui::FontWeight::w600)})})}),
                                                    ui::SizedBox({.width = 8}),
-                                                   ui::Icon(settings_icons::handshake, {.size = 24, .color = ZandrelColor::coral})}}),
+                                                   ZandrelIconView(ZandrelIcon::handshake, 24, ZandrelColor::coral)}}),
                              ui::SizedBox({.height = 8}),
                              ui::Text(control.subtitleOf(c), {.style = poppins(Dimensions::fontSize12(), kWhite.withOpacity(0.36))}),
                              ui::SizedBox({.height = 24})};

@@ -34,12 +34,16 @@ runtime::Future<bool> openSupportReport(ui::BuildContext& context, std::string_v
                                         std::shared_ptr<SupportDiagnosticsAdapter> qiblaSection,
                                         std::vector<std::shared_ptr<SupportDiagnosticsAdapter>> extraSections) {
   if (!supportReportEntry(entryPoint)) throw core::ArgumentError("Unknown support entry point: " + std::string(entryPoint));
-  // Taken before the run: the messenger sits above every route, the caller's screen may go.
-  ui::ScaffoldMessengerState& messenger = ui::ScaffoldMessenger::of(context);
+  // Taken before the run, as the caller's screen may go; the messenger may go too (the tabs'
+  // own), so it is held weakly.
+  ui::ScaffoldMessengerState* messenger = &ui::ScaffoldMessenger::of(context);
+  std::weak_ptr<void> messengerAlive = messenger->lifetime();
   const auto* l10n = AppLocalizations::of(context);
   const std::string openError = l10n ? std::string(l10n->supportFormOpenError()) : std::string();
   bool opened = co_await openSupportForm(std::string(entryPoint), manager, std::move(qiblaSection), std::move(extraSections));
-  if (!opened && !openError.empty()) messenger.showSnackBar(ui::SnackBar({.content = ui::Text(openError)}));
+  if (!opened && !openError.empty() && !messengerAlive.expired() && messenger->mounted()) {
+    messenger->showSnackBar(ui::SnackBar({.content = ui::Text(openError)}));
+  }
   co_return opened;
 }
 

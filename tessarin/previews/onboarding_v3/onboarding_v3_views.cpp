@@ -193,10 +193,10 @@ void registerOnboardingV3Views(ui::raster::RenderRegistry& registry) {
                  .build = simply([] {
                    return OnboardingSectionStartPage(
                        {.onNext = [] {},
-                        .picturePath = "assets/onboarding/goals.webp",
-                        .title = [](const AppLocalizations& l) { return l.onboardingPriorityTitle(); },
-                        .note = [](const AppLocalizations& l) { return l.onboardingLocationPrivacy(); },
-                        .buttonLabel = [](const AppLocalizations& l) { return l.onboardingNext(); }});
+                        .picturePath = "assets/onboarding/arrow_target.webp",
+                        .title = [](const AppLocalizations& l) { return l.onboardingGoalsStart(); },
+                        .note = [](const AppLocalizations& l) { return l.onboardingAnonymousAnswers(); },
+                        .buttonLabel = [](const AppLocalizations& l) { return l.onboardingBismillah(); }});
                  })});
   add(registry, {.name = "onboarding-v3.prayer-section",
                  .description = "the v3 prayer section opener",

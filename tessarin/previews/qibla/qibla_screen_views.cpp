@@ -90,7 +90,7 @@ class QiblaSceneState : public ui::State<QiblaScene> {
     addNoLocationPermissionHeader(*hooks_);
     bool banner = o.state == S::banner;
     hooks_->shouldShowBanner = [banner](std::string) -> runtime::Future<bool> { co_return banner; };
-    addQiblaPartnerBanner(*hooks_);
+    hooks_->partnerBanner = qiblaPartnerBanner;
     hooks_->autoPilot = [autoPilot = o.autoPilot] { return autoPilot; };
     hooks_->openDiagnostics = [](ui::BuildContext& context) {
       if (auto* vm = ui::maybeRead<QiblaViewModel>(context)) {

@@ -49,7 +49,7 @@ void setSettingsTabFlags(bool on) {
 void registerSettingsScreenViews(ui::raster::RenderRegistry& registry) {
   addSettingsSheetView(
       registry, "settings", "the settings tab (--manual-mode, --flags all, --scroll-end)",
-      "      --rtl  --lang CODE  --place NAME  --manual-mode  --flags all  --scroll-end\n",
+      "      --rtl  --lang CODE  --place NAME  --manual-mode  --flags all|none  --scroll-end\n",
       [](const std::vector<std::string>& args) {
         bool manual = false, all = false, end = false;
         SettingsViewOptions o = SettingsViewOptions::parse(args, [&](const std::string& a, const std::function<std::string()>& value) {
@@ -58,8 +58,10 @@ void registerSettingsScreenViews(ui::raster::RenderRegistry& registry) {
           } else if (a == "--scroll-end") {
             end = true;
           } else if (a == "--flags") {
-            if (value() != "all") throw core::ArgumentError("--flags takes all");
-            all = true;
+            // Listed with "none" (the default) too, so the every-view check draws both.
+            const std::string v = value();
+            if (v != "all" && v != "none") throw core::ArgumentError("--flags takes all or none");
+            all = v == "all";
           } else {
             return false;
           }
@@ -93,14 +95,15 @@ void registerSettingsScreenViews(ui::raster::RenderRegistry& registry) {
   };
   for (auto& v : variants) {
     auto view = v.view;
-    addSettingsSheetView(registry, v.name, v.description, "      --rtl  --lang CODE  --flags all\n",
+    addSettingsSheetView(registry, v.name, v.description, "      --rtl  --lang CODE  --flags all|none\n",
                          [view](const std::vector<std::string>& args) {
                            bool all = false;
                            SettingsViewOptions o =
                                SettingsViewOptions::parse(args, [&](const std::string& a, const std::function<std::string()>& value) {
                                  if (a != "--flags") return false;
-                                 if (value() != "all") throw core::ArgumentError("--flags takes all");
-                                 all = true;
+                                 const std::string v = value();
+                                 if (v != "all" && v != "none") throw core::ArgumentError("--flags takes all or none");
+                                 all = v == "all";
                                  return true;
                                });
                            auto fixture = std::make_shared<SettingsSheetFixture>(o);

@@ -33,7 +33,8 @@ constexpr ui::Color kPeach{0xFFFBBC91};
 
 double dp(double v) { return Dimensions::dynamicSizeOf(v); }
 
-// A card of the tracker this page only places, until its own view is handed in.
+// A card of the tracker this page only places, when none is handed in (the page alone, in a
+// preview; the tracker hands in every one): its name on the card's navy.
 ui::WidgetPtr standInCard(const std::string& name) {
   return ui::Padding({.padding = ui::EdgeInsets::symmetric(dp(24), 0),
                       .child = ui::Container({.decoration = ui::BoxDecoration{.color = kNavy,

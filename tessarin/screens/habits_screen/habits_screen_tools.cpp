@@ -23,7 +23,7 @@
 #include "tessarin/screens/habits_screen/widgets/prayer_time_slot_widget.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/zandrel_logger.h"
-#include "tessarin/widgets/grid_glyph_painter.h"
+#include "tessarin/widgets/zandrel_icons.h"
 #include "tessarin/widgets/screenshot_scope.h"
 #include "tessarin/widgets/shared_components.h"
 #include "tessarin/widgets/zandrel_text_styles.h"
@@ -48,90 +48,11 @@ constexpr ui::Color kBlue{0xFF2196F3}, kGreen{0xFF4CAF50}, kPeach{0xFFFBBC91}, k
 
 double unit(double v) { return Dimensions::dynamicSizeOf(v); }
 
-// The developer tools' line icons.
-enum class ToolGlyph { playCircle, play, vibration, star, thumbUp, analytics, deleteSweep, eye, refresh, checkCircle, calendar, remove };
-
-class ToolGlyphPainter final : public GridGlyphPainter<ToolGlyph> {
- public:
-  using GridGlyphPainter::GridGlyphPainter;
-
- protected:
-  void draw(ToolGlyph g, const GridGlyphPen& pen) const override {
-    auto& c = pen.canvas;
-    switch (g) {
-      case ToolGlyph::playCircle:
-        c.drawCircle({12, 12}, 9, pen.line);
-        pen.polyline({{10, 8.5}, {15.5, 12}, {10, 15.5}}, true);
-        break;
-      case ToolGlyph::play: pen.polyline({{8, 5}, {19, 12}, {8, 19}}, true); break;
-      case ToolGlyph::vibration:
-        c.drawRRect(ui::RRect::fromRectAndRadius(ui::Rect::fromLTWH(8, 4, 8, 16), ui::Radius::circular(1.5)), pen.line);
-        pen.polyline({{4, 8}, {4, 16}});
-        pen.polyline({{20, 8}, {20, 16}});
-        break;
-      case ToolGlyph::star: {
-        std::vector<ui::Offset> p;
-        for (int i = 0; i < 10; ++i) {
-          double a = -M_PI / 2 + i * M_PI / 5, r = i % 2 ? 4 : 9;
-          p.push_back({12 + r * std::cos(a), 12.5 + r * std::sin(a)});
-        }
-        pen.polyline(p, true);
-        break;
-      }
-      case ToolGlyph::thumbUp:
-        pen.polyline({{3, 11}, {7, 11}, {7, 20}, {3, 20}}, true);
-        pen.polyline({{7, 11}, {11, 4}, {13, 5}, {12, 10}, {19, 10}, {20, 12}, {18, 20}, {7, 20}});
-        break;
-      case ToolGlyph::analytics:
-        c.drawRRect(ui::RRect::fromRectAndRadius(ui::Rect::fromLTWH(3, 3, 18, 18), ui::Radius::circular(2)), pen.line);
-        pen.polyline({{8, 16}, {8, 12}});
-        pen.polyline({{12, 16}, {12, 8}});
-        pen.polyline({{16, 16}, {16, 13}});
-        break;
-      case ToolGlyph::deleteSweep:
-        pen.polyline({{3, 7}, {13, 7}});
-        pen.polyline({{4, 7}, {5, 20}, {11, 20}, {12, 7}});
-        pen.polyline({{15, 9}, {21, 9}});
-        pen.polyline({{15, 13}, {19, 13}});
-        pen.polyline({{15, 17}, {17, 17}});
-        break;
-      case ToolGlyph::eye: {
-        ui::Path p;
-        p.moveTo(2, 12);
-        p.quadraticBezierTo(12, 2, 22, 12);
-        p.quadraticBezierTo(12, 22, 2, 12);
-        c.drawPath(p, pen.line);
-        c.drawCircle({12, 12}, 3, pen.line);
-        break;
-      }
-      case ToolGlyph::refresh: {
-        ui::Path p;
-        p.addArc(ui::Rect::fromCircle({12, 12}, 8), -M_PI / 3, 5 * M_PI / 3);
-        c.drawPath(p, pen.line);
-        pen.polyline({{16, 3}, {16.5, 6.5}, {13, 7}});
-        break;
-      }
-      case ToolGlyph::checkCircle:
-        c.drawCircle({12, 12}, 9, pen.line);
-        pen.polyline({{8, 12}, {11, 15}, {16, 9}});
-        break;
-      case ToolGlyph::calendar:
-        c.drawRRect(ui::RRect::fromRectAndRadius(ui::Rect::fromLTWH(4, 5, 16, 15), ui::Radius::circular(2)), pen.line);
-        pen.polyline({{4, 10}, {20, 10}});
-        pen.polyline({{8, 3}, {8, 7}});
-        pen.polyline({{16, 3}, {16, 7}});
-        break;
-      case ToolGlyph::remove:
-        pen.polyline({{5, 7}, {19, 7}});
-        pen.polyline({{6, 7}, {7, 20}, {17, 20}, {18, 7}});
-        pen.polyline({{10, 7}, {10, 4}, {14, 4}, {14, 7}});
-        break;
-    }
-  }
-};
+// The developer tools' icons, from the app's icon set.
+using ToolGlyph = ZandrelIcon;
 
 ui::WidgetPtr glyph(ToolGlyph g, ui::Color colour, double size) {
-  return ui::CustomPaint({.painter = std::make_shared<ToolGlyphPainter>(g, colour), .size = ui::Size(size, size)});
+  return ZandrelIconView(g, size, colour);
 }
 
 ui::TextStyle small(ui::Color colour, double size) { return {.color = colour, .fontSize = size, .fontFamily = "Poppins"}; }

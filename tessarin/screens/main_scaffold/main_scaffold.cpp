@@ -20,6 +20,7 @@
 #include "tessarin/widgets/screenshot_scope.h"
 #include "ui/animation/curves.h"
 #include "ui/controls/bottom_sheet.h"
+#include "ui/controls/snack_bar.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/binding.h"
 #include "ui/widgets/implicit_animations.h"
@@ -48,7 +49,7 @@ std::string screenNameOf(ZandrelTab tab) {
   return "settings";
 }
 
-// A tab's page until its screen is plugged in: the tab's name on the scaffold's navy.
+// A tab's page when no screen is plugged in (the scaffold alone): its name on the scaffold's navy.
 class StandInTabPage : public ui::StatelessWidget {
  public:
   explicit StandInTabPage(ZandrelTab tab, bool oldTracker = false) : tab(tab), oldTracker(oldTracker) {}
@@ -544,9 +545,17 @@ class MainScaffoldState : public ui::State<MainScaffold>, public ui::WidgetsBind
                                                 .key = ui::Key("side-tab-bar")}))
                 : ui::WidgetPtr(ui::Positioned(
                       {.left = 0.0, .right = 0.0, .bottom = 0.0, .child = placed, .key = ui::Key("bottom-tab-bar")}));
+    // The tabs' snack bars stand above the tab bar, as the phone's tab scaffold shows them, not
+    // over its labels.
+    const bool bottomBar = !regions;
     return ui::ColoredBox(
         {.color = MainScaffold::kBackground,
-         .child = ui::Stack({.children = {ui::Positioned::fill(pager), positioned}, .fit = ui::StackFit::expand})});
+         .child = ui::ScaffoldMessenger(
+             ui::Stack({.children = {ui::Positioned::fill(pager), positioned}, .fit = ui::StackFit::expand}),
+             ui::Key("main-scaffold-messenger"), [bottomBar] {
+               if (!bottomBar) return 0.0;
+               return bottomNavBarHeight() * (1 - BottomNavBarVisibilityNotifier::instance().hiddenFraction());
+             })});
   }
 
   ui::Color navigationBarColour(int shown, bool night) {

@@ -4,8 +4,9 @@
 // (notifications, location, widgets, the compass check, the start-up sheets, the campaign
 // modals, the watch set-up channel).
 //
-// What later parts of the app own reaches the scaffold through MainScaffoldHooks: every hook
-// left empty does nothing or answers "not due", and a tab page without a hook is a stand-in.
+// What the app's other rooms own reaches the scaffold through MainScaffoldHooks (the app fills
+// them, app/app_wiring): a hook left empty does nothing or answers "not due", and a tab without a
+// page (the scaffold alone, in tests and previews) shows its name.
 
 #include <functional>
 #include <memory>
@@ -45,7 +46,7 @@ struct MainScaffoldHooks {
   using Step = std::function<runtime::Future<void>(ui::BuildContext&)>;
   using Check = std::function<runtime::Future<bool>(ui::BuildContext&)>;
 
-  // The tab's screen; empty: a stand-in page with the tab's name.
+  // The tab's screen; empty or none: a page with the tab's name.
   std::function<ui::WidgetPtr(ZandrelTab, ui::BuildContext&)> tabPage;
 
   // Compass check.

@@ -30,7 +30,7 @@
 #include "tessarin/screens/onboarding_v4/pages/onboarding_question_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_rating_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_salaam_page_v4.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_v4_stand_in_page.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_value_pages_v4.h"
 #include "tessarin/services/onboarding/onboarding_v4_experiments.h"
 #include "tessarin/services/onboarding/onboarding_v4_supporter_flow.h"
 #include "tessarin/utils/zandrel_logger.h"
@@ -57,13 +57,12 @@ bool storedYes(OnboardingQuestionKey key) {
   return platform::SharedPrefs::instance().getString(fullStorageKey(key)) == "Yes";
 }
 
-// A step over its question page, or the stand-in page of a step whose page comes later;
-// `onContinue` gets the navigation the pager hands in.
+// A step over its question or value page; `onContinue` gets the navigation the pager hands in.
 OnboardingStep step(const std::string& id, Continue onContinue, std::function<void(const std::string&)> onSelect = {}) {
   return {.id = id, .builder = [id, onContinue, onSelect](const Nav& nav) -> ui::WidgetPtr {
             std::function<void()> next = [nav, onContinue] { onContinue(nav); };
             if (const auto* question = onboardingV4Question(id)) return onboardingV4QuestionPage(*question, next, onSelect);
-            return OnboardingV4StandInPage({.stepId = id, .onContinue = next});
+            return onboardingValuePageV4(id, next);
           }};
 }
 

@@ -19,7 +19,6 @@
 #include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_smart_alarm_demo_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_motivation_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_question_pages_v4.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_v4_stand_in_page.h"
 #include "tessarin/screens/onboarding_v5/onboarding_v5_flow_config.h"
 #include "tessarin/screens/onboarding_v5/onboarding_v5_progress_storage.h"
 #include "tessarin/screens/onboarding_v5/pages/onboarding_core_setup_pages_v5.h"
@@ -189,13 +188,6 @@ OnboardingStep question(const std::string& id, std::function<void(const Nav&)> o
 template <class Make>
 OnboardingStep page(const std::string& id, Make make) {
   return {.id = id, .builder = [make](const Nav& nav) -> ui::WidgetPtr { return make([nav] { nav.next(); }); }};
-}
-
-// A step whose v5 page has not landed: the v4 stand-in.
-OnboardingStep standIn(const std::string& id) {
-  return {.id = id, .builder = [id](const Nav& nav) -> ui::WidgetPtr {
-            return OnboardingV4StandInPage({.stepId = id, .onContinue = [nav] { nav.next(); }});
-          }};
 }
 
 OnboardingStep featureUpsell(const std::string& id, OnboardingCatalogueText title, OnboardingCatalogueText body,

@@ -5,7 +5,7 @@
 // the flow's exits: the early prayer notifications, the choice after the discovery question
 // between going on (test installs) and completing, and the completion itself.
 //
-// A registry row of a step whose v5 page has not landed builds the v4 page, or the v4 stand-in.
+// A registry row of a step without a v5 page of its own builds the v4 page.
 
 #include <functional>
 #include <map>

@@ -77,7 +77,8 @@ void afterFrame(F work) {
 // Starts work the screen does not wait for; a failure is logged, never shown.
 void spawn(runtime::Future<void> work, const char* what) { runtime::unawaited(std::move(work), what); }
 
-// A plain sheet with one line of text, for the neighbours not built yet.
+// A plain sheet with one line of text when no location permission sheet is plugged in (the
+// screen alone, in tests; the app always plugs it in).
 runtime::Future<void> plainSheet(ui::BuildContext& context, std::string text) {
   ui::ModalBottomSheetArgs a;
   a.backgroundColor = ui::Color(0x00000000);
@@ -959,11 +960,12 @@ ui::WidgetPtr PrayerScreenState::buildSourcePager(ui::BuildContext& context, ui:
       continue;
     }
     core::DateTime date = MasjidLocalClock::dateAtOffset(*mosque, offset, now);
-    // A Friday's sessions can outgrow the list's box: the page scrolls rather than cut them.
-    ui::WidgetPtr list = ui::SingleChildScrollView(
-        {.padding = ui::EdgeInsets::symmetric(u(20), 0),
-         .child = ui::Column(
-             {.children = {MasjidTimetableList({.masjid = *mosque,
+    // A Friday's sessions can outgrow the list's box: the timetable scrolls rather than cut
+    // them, and the pills stay whole below it.
+    ui::WidgetPtr list = ui::Column(
+             {.children = {ui::Flexible({.child = ui::SingleChildScrollView(
+                               {.padding = ui::EdgeInsets::symmetric(u(20), 0),
+                                .child = MasjidTimetableList({.masjid = *mosque,
                                                 .date = date,
                                                 .isToday = offset == 0,
                                                 .isNight = nightNotFajr,
@@ -976,14 +978,15 @@ ui::WidgetPtr PrayerScreenState::buildSourcePager(ui::BuildContext& context, ui:
                                                 .onRowTap = MasjidReportSheet::rowTap(context, epoch, *mosque,
                                                                                       MasjidReportSurface::saved),
                                                 .key = ui::Key("masjid_timetable_" + mosque->id)}),
-                           MasjidPageActions({.mosque = *mosque,
-                                              .epoch = epoch,
-                                              .surface = MasjidReportSurface::saved,
-                                              .isNight = nightNotFajr,
-                                              .isSaved = true})},
+                                .key = ui::Key("masjid_page_scroll_" + mosque->id)})}),
+                           ui::Padding({.padding = ui::EdgeInsets::symmetric(u(20), 0),
+                                        .child = MasjidPageActions({.mosque = *mosque,
+                                                                    .epoch = epoch,
+                                                                    .surface = MasjidReportSurface::saved,
+                                                                    .isNight = nightNotFajr,
+                                                                    .isSaved = true})})},
               .mainAxisSize = ui::MainAxisSize::min,
-              .crossAxisAlignment = ui::CrossAxisAlignment::stretch}),
-         .key = ui::Key("masjid_page_scroll_" + mosque->id)});
+              .crossAxisAlignment = ui::CrossAxisAlignment::stretch});
     pages.push_back(ui::KeyedSubtree(buildMosquePageBody(context, list, mosque, true, geometry, {}),
                                      ui::Key("masjid_source_page_" + mosque->id)));
   }

@@ -1,9 +1,9 @@
 #pragma once
-// What the prayers screen reaches outside the managers it reads from the providers: the
-// neighbours that are not built yet (mosque timetables, the calendar sheet, the location-
-// permission sheet, the notification settings modal, the banners, the weather) and the
-// facilities the app's root hands in. Every member has a plain default, so the screen runs
-// with a default-made value; the root view fills in what it owns.
+// What the prayers screen reaches outside the managers it reads from the providers: its
+// neighbours in other rooms (mosque timetables, the calendar sheet, the location-permission
+// sheet, the notification settings modal, the banners, the weather) and the facilities the
+// app's root hands in. Every member has a plain default, so the screen runs with a default-made
+// value (tests, previews); the root view fills in what it owns.
 
 #include <cstdint>
 #include <functional>

@@ -86,10 +86,8 @@ void addNoLocationPermissionHeader(QiblaScreenHooks& hooks) {
   };
 }
 
-void addQiblaPartnerBanner(QiblaScreenHooks& hooks) {
-  hooks.partnerBanner = [](std::function<void()> onClose) -> ui::WidgetPtr {
-    return MtnBannerLaylatulQadr({.showCloseButton = true, .placement = "qibla", .onClose = std::move(onClose)});
-  };
+ui::WidgetPtr qiblaPartnerBanner(std::function<void()> onClose) {
+  return MtnBannerLaylatulQadr({.showCloseButton = true, .placement = "qibla", .onClose = std::move(onClose)});
 }
 
 std::shared_ptr<QiblaScreenHooks> makeQiblaScreenHooks(PrayerTimeManager& manager, ShareManager* share) {
@@ -99,7 +97,7 @@ std::shared_ptr<QiblaScreenHooks> makeQiblaScreenHooks(PrayerTimeManager& manage
   if (share) {
     hooks->shouldShowBanner = [share](std::string id) { return share->shouldShowBanner(std::move(id)); };
   }
-  addQiblaPartnerBanner(*hooks);
+  hooks->partnerBanner = qiblaPartnerBanner;
   hooks->updateLocation = [m]() { return m->getLocation(); };
   hooks->setInAppAutomaticLocation = [m](bool v) { ZandrelLocationManager().toggleInAppLocationPermission(*m, v); };
   hooks->autoPilot = [m] { return m->autoPilot(); };

@@ -57,12 +57,11 @@ runtime::Future<void> autoPilotAutomaticLocation(PrayerTimeManager& manager);
 // the tab; a tap opens the hooks' no-permission sheet.
 void addNoLocationPermissionHeader(QiblaScreenHooks& hooks);
 
-// The partner's banner of the tab (the Laylatul Qadr banner placed "qibla", with its close
-// button), shown while the view model says.
-void addQiblaPartnerBanner(QiblaScreenHooks& hooks);
-
 // Hooks over the app's services; the other parts' sheets and manualCalibrationAllowed are left
 // empty. The diagnostics read the QiblaViewModel of the context they open from.
 std::shared_ptr<QiblaScreenHooks> makeQiblaScreenHooks(PrayerTimeManager& manager, ShareManager* share);
+
+// The tab's partner banner (the campaign's), with its close button.
+ui::WidgetPtr qiblaPartnerBanner(std::function<void()> onClose);
 
 }  // namespace tessarin

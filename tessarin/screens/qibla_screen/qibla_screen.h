@@ -22,7 +22,7 @@ namespace tessarin {
 
 class QiblaViewModel;
 
-// The app's other parts, as the Qibla tab reaches them until they are its own.
+// The app's other rooms, as the Qibla tab reaches them (the app fills them, qibla_app_bindings).
 struct QiblaScreenHooks {
   // ShareManager.shouldShowBanner; none answers false.
   std::function<runtime::Future<bool>(std::string)> shouldShowBanner;

@@ -5,6 +5,7 @@
 
 #include "platform/device.h"
 #include "runtime/future_utils.h"
+#include "runtime/timer.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/settings_screen/debug_menu/debug_menu.h"
 #include "tessarin/screens/settings_screen/maker_links.h"
@@ -12,7 +13,7 @@
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/widgets/screenshot_context.h"
-#include "tessarin/widgets/settings_glyphs.h"
+#include "tessarin/widgets/zandrel_icons.h"
 #include "tessarin/widgets/zandrel_text_styles.h"
 #include "ui/animation/animation.h"
 #include "ui/controls/bottom_sheet.h"
@@ -61,7 +62,7 @@ class ExpandableCardState : public ui::State<W> {
                                                               .alignment = ui::Alignment::center(),
                                                               .child = child});
                                       },
-                                      .child = SettingsGlyphIcon(SettingsGlyph::chevron, d(20), kWhite)});
+                                      .child = ZandrelIconView(ZandrelIcon::chevron, d(20), kWhite)});
     auto heading = ui::Semantics(
         {.label = title,
          .button = true,
@@ -195,6 +196,42 @@ class VersionTextState final : public ui::State<VersionText> {
   std::shared_ptr<ui::TextEditingController> password_ = std::make_shared<ui::TextEditingController>();
 };
 
+// The password dialog's Submit: disabled while the wait after repeated wrong entries lasts
+// (DebugMenu::passwordWait), enabled again by a timer of its own when it ends.
+class PasswordSubmitButton final : public ui::StatefulWidget {
+ public:
+  explicit PasswordSubmitButton(std::function<void()> onSubmit) : onSubmit(std::move(onSubmit)) {}
+  std::function<void()> onSubmit;
+  std::unique_ptr<ui::StateBase> createState() const override;
+};
+
+class PasswordSubmitButtonState final : public ui::State<PasswordSubmitButton> {
+ public:
+  ui::WidgetPtr build(ui::BuildContext&) override {
+    const core::Duration wait = DebugMenu::passwordWait();
+    std::function<void()> press;
+    if (wait > core::Duration::zero()) {
+      // The state owns the timer: it goes with the dialog and never calls a state that is gone.
+      reopen_ = runtime::Timer::run(wait, [this] {
+        if (mounted()) setState([] {});
+      });
+    } else {
+      press = [this] {
+        widget().onSubmit();
+        if (mounted()) setState([] {});  // a wrong entry may have started a wait
+      };
+    }
+    return ui::TextButton({.onPressed = std::move(press), .child = ui::Text("Submit")});
+  }
+
+ private:
+  runtime::Timer reopen_;
+};
+
+std::unique_ptr<ui::StateBase> PasswordSubmitButton::createState() const {
+  return std::make_unique<PasswordSubmitButtonState>();
+}
+
 }  // namespace
 
 std::unique_ptr<ui::StateBase> OurMission::createState() const { return std::make_unique<OurMissionState>(); }
@@ -208,7 +245,7 @@ runtime::Future<void> showDebugPasswordDialog(ui::BuildContext& context, std::sh
       {.builder = [field, onAccepted](ui::BuildContext& c) -> ui::WidgetPtr {
          ui::BuildContext* at = &c;
          auto submit = [field, onAccepted, at] {
-           if (DebugMenu::passwordMatches(field->text())) {
+           if (DebugMenu::submitPassword(field->text())) {
              ui::Navigator::pop(*at);
              field->clear();
              DebugMenu::setAuthenticated(true);
@@ -231,7 +268,7 @@ runtime::Future<void> showDebugPasswordDialog(ui::BuildContext& context, std::sh
                                                 field->clear();
                                               },
                                           .child = ui::Text("Cancel")}),
-                          ui::TextButton({.onPressed = submit, .child = ui::Text("Submit")})}});
+                          PasswordSubmitButton(submit)}});
        },
        .routeSettings = screenshotRouteSettings("password_dialog", {{"view", "password_dialog"}})});
 }

@@ -50,7 +50,8 @@ class VersionText : public ui::StatefulWidget {
 // The developer password prompt ("password_dialog"): an obscured field on `field` (its text
 // stays until "Cancel" or a right entry clears it), "Cancel" and "Submit". A right entry closes
 // the dialog, stores the access flag and calls `onAccepted`; a wrong one shows "Incorrect
-// password" for 4 s and keeps the dialog and the text.
+// password" for 4 s and keeps the dialog and the text. After five wrong entries in a row,
+// Submit stays disabled for a while (DebugMenu::submitPassword).
 runtime::Future<void> showDebugPasswordDialog(ui::BuildContext& context, std::shared_ptr<ui::TextEditingController> field,
                                              std::function<void()> onAccepted);
 

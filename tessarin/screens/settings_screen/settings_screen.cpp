@@ -44,6 +44,7 @@
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/viewmodels/qibla_viewmodel.h"
 #include "tessarin/widgets/frames.h"
+#include "tessarin/widgets/zandrel_icons.h"
 #include "tessarin/widgets/lifecycle_event_handler.h"
 #include "tessarin/widgets/navigation_layout.h"
 #include "tessarin/widgets/navigation_state.h"
@@ -109,7 +110,7 @@ ui::WidgetPtr infoCard(ui::WidgetPtr mark, const std::string& title, const std::
                                       .crossAxisAlignment = ui::CrossAxisAlignment::start})})})});
 }
 
-ui::WidgetPtr glyphMark(const ui::IconData& icon) { return ui::Icon(icon, {.size = d(16), .color = kWhite}); }
+ui::WidgetPtr glyphMark(ZandrelIcon icon) { return ZandrelIconView(icon, d(16), kWhite); }
 
 // A chip of the FAQs card: a rounded outline around its text (or the spinner while its action
 // runs).
@@ -339,7 +340,7 @@ class SettingsStateImpl final : public ui::State<Settings> {
       auto longPress = [this] {
         showBottomSheet([] { return ui::WidgetPtr(ShareAppModal({.entryPoint = "settings_long_press"})); }, "ShareAppModal");
       };
-      ui::WidgetList inside{ui::Icon(settings_icons::share, {.size = d(14), .color = ZandrelColor::peach}),
+      ui::WidgetList inside{ZandrelIconView(ZandrelIcon::share, d(14), ZandrelColor::peach),
                             ui::SizedBox({.width = d(6)}),
                             // One line that shrinks: a long language's label would wrap and lose its end.
                             ui::Flexible({.child = ui::FittedBox(
@@ -464,7 +465,7 @@ class SettingsStateImpl final : public ui::State<Settings> {
 
   // --- the rows and cards ---
 
-  ui::WidgetPtr row(const std::string& title, std::optional<ui::IconData> icon, std::optional<std::string> image, bool svg,
+  ui::WidgetPtr row(const std::string& title, std::optional<ZandrelIcon> icon, std::optional<std::string> image, bool svg,
                     std::vector<SettingsTag> tags, std::function<void()> onTap) {
     SettingsItemWidget::Args a{.onTap = std::move(onTap), .isSvg = svg, .title = title};
     if (image) {
@@ -487,7 +488,7 @@ class SettingsStateImpl final : public ui::State<Settings> {
     }
     // 2. background location
     if (prefBool("backgroundLocationMode", false)) {
-      items.push_back(row(l10n.settingsBackgroundLocation(), settings_icons::locationPin, std::nullopt, false, {},
+      items.push_back(row(l10n.settingsBackgroundLocation(), ZandrelIcon::locationPin, std::nullopt, false, {},
                           [this, h] { pushNamed(h->backgroundLocationPage, "BackgroundLocationSettingsPage"); }));
     }
     // 3. the smart speaker
@@ -495,14 +496,14 @@ class SettingsStateImpl final : public ui::State<Settings> {
     // 4-6.
     items.push_back(row(l10n.prayerTimes(), std::nullopt, "prayer_rug.svg", true, {},
                         [this] { showBottomSheet([] { return ui::WidgetPtr(PrayerTimesBottomSheet()); }, "PrayerTimesBottomSheet"); }));
-    items.push_back(row(l10n.notifications(), settings_icons::campaign, std::nullopt, false, {}, [this] {
+    items.push_back(row(l10n.notifications(), ZandrelIcon::notifications, std::nullopt, false, {}, [this] {
       showBottomSheet([] { return ui::WidgetPtr(NotificationsBottomSheet()); }, "NotificationsBottomSheet");
     }));
     items.push_back(row(l10n.settingsAppleWatch(), std::nullopt, "applewatch_icon.png", false, {SettingsTag::newlyAdded},
                         [this] { didTapWatchSettingsRow(this->context()); }));
     // 7, 8: the labs and shortcuts sheets.
     if (flag(FeatureFlag::labs)) {
-      items.push_back(row(l10n.settingsZandrelLabs(), settings_icons::science, std::nullopt, false, {},
+      items.push_back(row(l10n.settingsZandrelLabs(), ZandrelIcon::science, std::nullopt, false, {},
                           [this, h] { showNamed(h->labsSheet, "LabsBottomSheet"); }));
     }
     if (flag(FeatureFlag::shortcuts)) {
@@ -524,30 +525,30 @@ class SettingsStateImpl final : public ui::State<Settings> {
       }));
     }
     if (flag(FeatureFlag::quranMushaf)) {
-      items.push_back(row(l10n.settingsQuran(), settings_icons::openBook, std::nullopt, false, {SettingsTag::labs},
+      items.push_back(row(l10n.settingsQuran(), ZandrelIcon::openBook, std::nullopt, false, {SettingsTag::labs},
                           [this] { runtime::unawaited(openQuran(), "Quran reader"); }));
     }
     // 12-15.
-    items.push_back(row(l10n.themes(), settings_icons::brush, std::nullopt, false, {},
+    items.push_back(row(l10n.themes(), ZandrelIcon::brush, std::nullopt, false, {},
                         [this] { showBottomSheet([] { return ui::WidgetPtr(ThemeBottomSheet()); }, "ThemeBottomSheet"); }));
-    items.push_back(row(l10n.languages(), settings_icons::translate, std::nullopt, false, {},
+    items.push_back(row(l10n.languages(), ZandrelIcon::languages, std::nullopt, false, {},
                         [this] { showBottomSheet([] { return ui::WidgetPtr(LanguageBottomSheet()); }, "LanguageBottomSheet"); }));
     if (flag(FeatureFlag::mosqueSignUpPage)) {
       items.push_back(row(l10n.settingsMosquePilot(), std::nullopt, "mosque_icon.png", false, {},
                           [] { runtime::unawaited(openMosquePilotForm(), "mosque pilot form"); }));
     }
-    items.push_back(row(l10n.other(), settings_icons::threeDots, std::nullopt, false, {},
+    items.push_back(row(l10n.other(), ZandrelIcon::threeDots, std::nullopt, false, {},
                         [this] { showBottomSheet([] { return ui::WidgetPtr(OtherBottomSheet()); }, "OtherBottomSheet"); }));
     // 16-19: the cards.
     if (flag(FeatureFlag::supportBox)) items.push_back(supportCard(l10n));
-    items.push_back(infoCard(glyphMark(settings_icons::verifiedUser), l10n.privacyCentre(), l10n.settingsPrivacyBody(),
+    items.push_back(infoCard(glyphMark(ZandrelIcon::verifiedUser), l10n.privacyCentre(), l10n.settingsPrivacyBody(),
                              SettingsButton({.label = l10n.settingsPrivacyChange(),
                                              .onTap = [this] {
                                                showBottomSheet([] { return ui::WidgetPtr(PrivacyCentreBottomSheet()); },
                                                                "PrivacyCentreBottomSheet");
                                              }}),
                              "settings.privacyCard"));
-    items.push_back(infoCard(glyphMark(settings_icons::email), l10n.newsletter(), l10n.newsletterText(),
+    items.push_back(infoCard(glyphMark(ZandrelIcon::email), l10n.newsletter(), l10n.newsletterText(),
                              SettingsButton({.label = l10n.subscribe(),
                                              .onTap = [] {
                                                ZandrelLogger::debug("SUB", kCat);
@@ -557,7 +558,7 @@ class SettingsStateImpl final : public ui::State<Settings> {
     items.push_back(faqsCard(l10n));
     // 20, 21: the developer pages.
     if (TrackerStorageFeatureFlag().showInSettings()) {
-      items.push_back(row(l10n.settingsTrackerMigration(), settings_icons::storage, std::nullopt, false, {}, [this, h] {
+      items.push_back(row(l10n.settingsTrackerMigration(), ZandrelIcon::storage, std::nullopt, false, {}, [this, h] {
         // Opened directly, not through the screen's sheet opener.
         ui::BuildContext* c = &this->context();
         auto view = h->trackerMigrationModal;
@@ -573,7 +574,7 @@ class SettingsStateImpl final : public ui::State<Settings> {
     }
     Environment env = EnvironmentManager::instance().environment();
     if (env != Environment::production && flag(FeatureFlag::testFlightDataTools)) {
-      items.push_back(row(l10n.settingsTestFlightDataTools(), settings_icons::bug, std::nullopt, false, {},
+      items.push_back(row(l10n.settingsTestFlightDataTools(), ZandrelIcon::bug, std::nullopt, false, {},
                           [this, h] { pushNamed(h->testFlightDataToolsPage, "TestFlightDataToolsPage"); }));
     }
     // 22-25.
@@ -630,7 +631,7 @@ class SettingsStateImpl final : public ui::State<Settings> {
                                               })},
                             .spacing = d(10),
                             .runSpacing = 12})});
-    return infoCard(glyphMark(settings_icons::questionAnswer), l10n.faqsAndFeedback(), l10n.communityNeedsFirst(), chips,
+    return infoCard(glyphMark(ZandrelIcon::questionAnswer), l10n.faqsAndFeedback(), l10n.communityNeedsFirst(), chips,
                     "settings.faqsCard");
   }
 

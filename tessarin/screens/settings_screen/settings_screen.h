@@ -69,7 +69,8 @@ class Settings : public ui::StatefulWidget {
 runtime::Future<void> showSettingsSheet(ui::BuildContext& context, std::function<ui::WidgetPtr()> builder,
                                         std::string name = {});
 
-// The sheet of a piece that has not landed yet: its name in a small sheet.
+// The sheet of a hook left empty (the screen alone, in tests; the app fills every one): its name
+// in a small sheet.
 ui::WidgetPtr settingsStandInSheet(std::string name);
 
 }  // namespace tessarin

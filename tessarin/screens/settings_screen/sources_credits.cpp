@@ -12,7 +12,7 @@
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/widgets/screenshot_scope.h"
-#include "tessarin/widgets/settings_glyphs.h"
+#include "tessarin/widgets/zandrel_icons.h"
 #include "tessarin/widgets/settings_item_widget.h"
 #include "tessarin/widgets/shared_components.h"
 #include "tessarin/widgets/zandrel_text_styles.h"
@@ -135,7 +135,7 @@ ui::WidgetPtr creditsPage(ui::BuildContext& context, const std::string& title, c
                                                                .child = ui::Center({.child = ui::Transform(
                                                                                         {.transform = ui::Transform2D::rotation(M_PI),
                                                                                          .alignment = ui::Alignment::center(),
-                                                                                         .child = SettingsGlyphIcon(SettingsGlyph::chevron, 20, kWhite)})})})})}),
+                                                                                         .child = ZandrelIconView(ZandrelIcon::chevron, 20, kWhite)})})})})}),
                     ui::Expanded({.child = ui::Semantics({.header = true,
                                                           .child = ui::Text(title, {.style = poppins(18, kWhite, ui::FontWeight::w600),
                                                                                     .maxLines = 2})})})}});
@@ -172,7 +172,7 @@ ui::WidgetPtr sourceCard(const AppLocalizations& l10n, const ReligiousTextSource
   ui::WidgetList row{ui::Expanded({.child = ui::Column({.children = std::move(text), .crossAxisAlignment = ui::CrossAxisAlignment::start})})};
   if (s.link) {
     row.push_back(ui::SizedBox({.width = 12}));
-    row.push_back(ui::Icon(settings_icons::externalLink, {.size = 16, .color = ZandrelColor::peach}));
+    row.push_back(ZandrelIconView(ZandrelIcon::externalLink, 16, ZandrelColor::peach));
   }
   ui::WidgetPtr card = ui::Container({.padding = ui::EdgeInsets::all(14),
                                       .decoration = AppTheme().navyCardDecoration,
@@ -271,7 +271,7 @@ ui::WidgetPtr SourcesCreditsLink::build(ui::BuildContext& context) const {
                       .child = ui::Row({.children = {ui::SizedBox({.width = 16}),
                                                      ui::Expanded({.child = ui::Text(title, {.style = poppins(Dimensions::fontSize14(), kWhite),
                                                                                              .textAlign = ui::TextAlign::center})}),
-                                                     SettingsGlyphIcon(SettingsGlyph::chevron, 16, kWhite.withOpacity(0.6))}})})})})});
+                                                     ZandrelIconView(ZandrelIcon::chevron, 16, kWhite.withOpacity(0.6))}})})})})});
 }
 
 ui::WidgetPtr SourcesCreditsPage::build(ui::BuildContext& context) const {

@@ -4,6 +4,8 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
+
 #include "core/json.h"
 #include "tessarin/utils/country_helpers.h"
 
@@ -199,6 +201,13 @@ std::optional<int> masjidTimeMinutes(std::optional<std::string_view> text) {
   int hour = std::stoi(std::string(h)), minute = std::stoi(std::string(m));
   if (hour < 0 || hour > 23 || minute < 0 || minute > 59) return std::nullopt;
   return hour * 60 + minute;
+}
+
+bool masjidDayHasTimes(const MasjidDay& day) {
+  auto readable = [](const std::optional<std::string>& t) { return masjidTimeMinutes(t).has_value(); };
+  return std::any_of(day.athan.begin(), day.athan.end(), readable) ||
+         std::any_of(day.iqamah.begin(), day.iqamah.end(), readable) ||
+         std::any_of(day.jummah.begin(), day.jummah.end(), [](const std::string& t) { return masjidTimeMinutes(t).has_value(); });
 }
 
 }  // namespace tessarin

@@ -66,6 +66,8 @@ struct MasjidDay {
 // Minutes of the day of a timetable time: two integers around one ":", the hour 0-23 and the
 // minute 0-59 ("5:45" counts); none for anything else.
 std::optional<int> masjidTimeMinutes(std::optional<std::string_view> text);
+// Whether any athan, iqamah or Jumuah time of the day reads as a time of day.
+bool masjidDayHasTimes(const MasjidDay& day);
 
 struct MasjidTimetableResult {
   std::vector<MasjidDay> days;

@@ -272,6 +272,9 @@ class AmenityReport : public MasjidReportBody {
   // `amenity`: "wudu", "sisters_area", "parking" or "step_free". The app shows no amenities,
   // so an answer only informs.
   AmenityReport(std::string amenity, AmenityPresence presence) : amenity_(std::move(amenity)), presence_(presence) {}
+  static bool isKnownAmenity(std::string_view amenity) {
+    return amenity == "wudu" || amenity == "sisters_area" || amenity == "parking" || amenity == "step_free";
+  }
   std::string fact() const override { return "amenity:" + amenity_; }
   ReportStance stance() const override { return ReportStance::inform; }
   StanceMemory stanceMemory() const override { return StanceMemory::standing; }

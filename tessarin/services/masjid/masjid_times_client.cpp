@@ -77,11 +77,12 @@ std::string masjidDateKey(const core::DateTime& date) {
 }
 
 MasjidTimesClient::MasjidTimesClient(std::string baseUrl, std::string appSecret, std::optional<std::string> installId,
-                                     std::shared_ptr<platform::HttpClient> http)
+                                     std::shared_ptr<platform::HttpClient> http, core::Duration timeout)
     : baseUrl_(std::move(baseUrl)),
       appSecret_(std::move(appSecret)),
       installId_(installId && !installId->empty() ? std::move(installId) : std::nullopt),
-      http_(http ? std::move(http) : std::make_shared<platform::CurlHttpClient>()) {
+      http_(http ? std::move(http) : std::make_shared<platform::CurlHttpClient>()),
+      timeout_(timeout) {
   while (!baseUrl_.empty() && baseUrl_.back() == '/') baseUrl_.pop_back();
 }
 
@@ -104,10 +105,12 @@ runtime::Future<std::string> MasjidTimesClient::read(std::string path, std::stri
     request.url = baseUrl_ + path + query;
     request.headers.emplace_back("X-App-Secret", appSecret_);
     if (installId_) request.headers.emplace_back("X-Install-Id", *installId_);
-    request.headTimeout = request.idleTimeout = kTimeout + transportGrace;
+    request.headTimeout = request.idleTimeout = request.deadline = timeout_;
     request.followRedirects = false;
+    // The app secret never goes out in clear, not even to this machine.
+    request.httpsOnly = true;
     request.maxBodyBytes = 4 << 20;
-    auto sending = platform::sendWithin(*http_, std::move(request), kTimeout);
+    auto sending = platform::sendWithin(*http_, std::move(request), timeout_);
     response = co_await sending;
   } catch (...) {
     throw MasjidTimesException("request failed: " + describeError(std::current_exception()));
@@ -197,10 +200,11 @@ runtime::Future<ReportPostResult> MasjidTimesClient::postReport(Json wire) {
     request.headers.emplace_back("X-App-Secret", appSecret_);
     request.headers.emplace_back("Content-Type", "application/json; charset=utf-8");
     request.body = wire.dump();
-    request.headTimeout = request.idleTimeout = kTimeout + transportGrace;
+    request.headTimeout = request.idleTimeout = request.deadline = timeout_;
     request.followRedirects = false;
+    request.httpsOnly = true;
     request.maxBodyBytes = 1 << 20;
-    auto sending = platform::sendWithin(*http_, std::move(request), kTimeout);
+    auto sending = platform::sendWithin(*http_, std::move(request), timeout_);
     response = co_await sending;
   } catch (...) {
     co_return ReportRetryLater{};

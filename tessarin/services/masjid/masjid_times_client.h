@@ -5,7 +5,8 @@
 // mosques by name, a mosque's days) and the report write. Stateless apart from its settings.
 //
 // A read ends with its result or a MasjidTimesException whose message says why: "request
-// failed: <error>" (not sent, broken in transit, or no reply within 8 s), "HTTP <status> for
+// failed: <error>" (not sent, an address that is not https, broken in transit, or no whole
+// reply within 8 s), "HTTP <status> for
 // <path>", "invalid JSON for <path>", "unexpected shape for <path>", "missing masjids list",
 // "timetable: missing days". Nothing is retried here. `postReport` never throws.
 //
@@ -72,14 +73,13 @@ class MasjidTimesClient {
   // 20 miles in kilometres, and the most mosques a nearby read asks for.
   static constexpr const char* kRadiusKm = "32.186889957851264";
   static constexpr int kLimit = 40;
-  // The transfer gets this much longer than the loop's limit before the HTTP client gives up
-  // on its own (a late answer is dropped either way).
-  static inline core::Duration transportGrace = core::Duration::seconds(22);
 
-  // `baseUrl`: the origin, no trailing "/" (one is dropped). `http`: a fresh platform client
-  // when none is given.
+  // `baseUrl`: the origin, no trailing "/" (one is dropped); only an https one is spoken to.
+  // `http`: a fresh platform client when none is given. `timeout` bounds each request twice: on
+  // the loop's clock, and on the wall clock by the transfer itself, so that neither a silent
+  // nor a trickling server holds a loop that waits on it.
   MasjidTimesClient(std::string baseUrl, std::string appSecret, std::optional<std::string> installId,
-                    std::shared_ptr<platform::HttpClient> http = nullptr);
+                    std::shared_ptr<platform::HttpClient> http = nullptr, core::Duration timeout = kTimeout);
 
   // The client of an environment: development talks to the staging service, staging and
   // production to the production one; the CA setting's certificates are trusted besides the
@@ -110,6 +110,7 @@ class MasjidTimesClient {
   std::string appSecret_;
   std::optional<std::string> installId_;
   std::shared_ptr<platform::HttpClient> http_;
+  core::Duration timeout_;
 };
 
 // The coordinate as the service reads it: the shortest text that reads back as the same

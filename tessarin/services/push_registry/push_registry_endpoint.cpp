@@ -80,11 +80,11 @@ runtime::Future<RegistryAnswer> RegistryHttp::send(std::string method, std::stri
     request.headers.emplace_back("Content-Type", "application/json");
     request.body = body->dump();
   }
-  request.headTimeout = kTimeout + transportGrace;
-  request.idleTimeout = kTimeout + transportGrace;
+  request.headTimeout = request.idleTimeout = request.deadline = kTimeout;
   request.followRedirects = false;
+  // The app secret travels only encrypted.
+  request.httpsOnly = true;
   request.maxBodyBytes = 1 << 20;
-  // The limit runs on the loop's clock; a late answer is dropped.
   auto answer = platform::sendWithin(*http_, std::move(request), kTimeout);
   platform::HttpResponse response = co_await answer;
   RegistryAnswer out;
@@ -104,7 +104,8 @@ std::string transportErrorLabel(const std::exception_ptr& error) {
       case platform::HttpErrorKind::connection: return "socket";
       case platform::HttpErrorKind::tls: return "tls";
       case platform::HttpErrorKind::headTimeout:
-      case platform::HttpErrorKind::bodyTimeout: return "timeout";
+      case platform::HttpErrorKind::bodyTimeout:
+      case platform::HttpErrorKind::deadline: return "timeout";
       default: return "HttpError";
     }
   } catch (...) {

@@ -60,10 +60,9 @@ struct RegistryAnswer {
 // One endpoint's requests. The HTTP client is made with the object and kept for its life.
 class RegistryHttp {
  public:
+  // Held twice: by the loop's timer, and by the transfer's own deadline on the wall clock for
+  // a loop whose clock stands still while it waits (a late answer is dropped either way).
   static constexpr core::Duration kTimeout = core::Duration::seconds(5);
-  // The limit is the loop's timer; the transfer itself is given this much longer before the
-  // HTTP client gives up on its own (a late answer is dropped either way).
-  static inline core::Duration transportGrace = core::Duration::seconds(25);
   explicit RegistryHttp(EndpointSettings settings, std::shared_ptr<platform::HttpClient> http = nullptr);
 
   // POST with a JSON body (or DELETE, GET without one). Fails with NotConfiguredError when the

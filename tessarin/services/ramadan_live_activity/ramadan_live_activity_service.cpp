@@ -220,7 +220,7 @@ void RamadanLiveActivityService::forget() {
 
 // --- start, update, end ---
 
-runtime::Future<std::optional<std::string>> RamadanLiveActivityService::startLiveActivity(PrayerTimeManager* manager) {
+runtime::Future<std::optional<std::string>> RamadanLiveActivityService::startLiveActivity(const PrayerTimeManager* manager) {
   if (activityId_) {
     logger_.info("Live Activity is already active, updating instead of starting a new one");
     co_await updateLiveActivityIfActive(manager);
@@ -249,7 +249,7 @@ runtime::Future<std::optional<std::string>> RamadanLiveActivityService::startLiv
   }
 }
 
-runtime::Future<bool> RamadanLiveActivityService::updateLiveActivityIfActive(PrayerTimeManager* manager) {
+runtime::Future<bool> RamadanLiveActivityService::updateLiveActivityIfActive(const PrayerTimeManager* manager) {
   if (!activityId_) co_return false;
   try {
     manager_ = manager;
@@ -362,7 +362,7 @@ runtime::Future<bool> RamadanLiveActivityService::checkSystemActivityState() {
   }
 }
 
-runtime::Future<bool> RamadanLiveActivityService::updateOnAppStateChange(PrayerTimeManager* manager) {
+runtime::Future<bool> RamadanLiveActivityService::updateOnAppStateChange(const PrayerTimeManager* manager) {
   co_await initialize();
   if (co_await checkSystemActivityState()) {
     logger_.info("Updating Live Activity due to app state change");

@@ -60,17 +60,17 @@ class RamadanLiveActivityService {
   bool shouldActivateLiveActivityOnLaunch();
   void setShouldActivateLiveActivityOnLaunch(bool value);
 
-  runtime::Future<std::optional<std::string>> startLiveActivity(PrayerTimeManager* manager);
-  runtime::Future<bool> updateLiveActivityIfActive(PrayerTimeManager* manager);
+  runtime::Future<std::optional<std::string>> startLiveActivity(const PrayerTimeManager* manager);
+  runtime::Future<bool> updateLiveActivityIfActive(const PrayerTimeManager* manager);
   runtime::Future<bool> endLiveActivity();
   runtime::Future<bool> checkSystemActivityState();
-  runtime::Future<bool> updateOnAppStateChange(PrayerTimeManager* manager);
+  runtime::Future<bool> updateOnAppStateChange(const PrayerTimeManager* manager);
   runtime::Future<void> scheduleSignificantTimeUpdates();
 
   // What it holds (the developer menu, the host).
   const std::optional<std::string>& activityId() const { return activityId_; }
   const std::optional<core::DateTime>& startTime() const { return startTime_; }
-  PrayerTimeManager* manager() const { return manager_; }
+  const PrayerTimeManager* manager() const { return manager_; }
   bool fallbackTimerPending() const { return fallbackTimer_.isActive(); }
   const std::optional<core::DateTime>& fallbackTarget() const { return fallbackTarget_; }
 
@@ -97,7 +97,7 @@ class RamadanLiveActivityService {
   NamedLogger logger_{"RamadanLiveActivityService"};
   bool initialised_ = false;
   std::optional<std::string> activityId_;
-  PrayerTimeManager* manager_ = nullptr;
+  const PrayerTimeManager* manager_ = nullptr;
   std::optional<core::DateTime> startTime_;
   runtime::Timer fallbackTimer_;
   std::optional<core::DateTime> fallbackTarget_;

@@ -2,9 +2,10 @@
 // The standard sections of a support report, in their fixed order: "qibla", "prayer_times",
 // "notifications", "apple_watch", "widgets", "tracker", "fasting", "orvessa", "other".
 //
-// A section whose owner is not part of the app yet keeps its key and place and fails with
-// "not built", so the report carries {"error": "not built"} there; its owner plugs in through
-// `SupportSectionRegistry` (the Qibla screen's section: `setQiblaSection`).
+// The "qibla" section is the Qibla view model's, plugged in through `SupportSectionRegistry`
+// (`setQiblaSection`) when the app makes the view model. Until then (the view model is made when
+// a screen first reads it), and in a report without an app (the host's), the section keeps its
+// key and place and fails with "not built", so the report carries {"error": "not built"} there.
 //
 // Precise location: every full report's "qibla" section carries precise coordinates only when
 // the report was asked for with `includePreciseLocation` (the Qibla diagnostics sheet's switch);
@@ -20,7 +21,7 @@ namespace tessarin {
 
 class PrayerTimeManager;
 
-// A section whose owner is not built: collect fails with core::StateError("not built").
+// A section whose owner is not made: collect fails with core::StateError("not built").
 class UnbuiltSectionAdapter : public SupportDiagnosticsAdapter {
  public:
   explicit UnbuiltSectionAdapter(std::string key) : key_(std::move(key)) {}
@@ -36,7 +37,7 @@ class SupportSectionRegistry {
   // Given whether the report may carry precise location.
   using Factory = std::function<std::shared_ptr<SupportDiagnosticsAdapter>(bool includePreciseLocation)>;
   // The Qibla section's maker, for reports that are not given one; null (or a maker that gives
-  // none): the stand-in.
+  // none): the "not built" section.
   static void setQiblaSection(Factory factory);
   static std::shared_ptr<SupportDiagnosticsAdapter> qiblaSection(bool includePreciseLocation = false);
   static void resetForTesting();

@@ -4,8 +4,9 @@
 // modal bottom sheet with a transparent background and no elevation.
 //
 // The main tab scaffold (App shell) and the Iftar sheet (partner campaigns) live above this
-// room: the caller passes the scaffold (else a stand-in that records its tab index and runs its
-// start callback once after its first frame), and the app sets the sheet (`iftarSheet()`).
+// room: the caller passes the scaffold (the app always does; without one, in tests, a stand-in
+// records its tab index and runs its start callback once after its first frame), and the app
+// sets the sheet (`iftarSheet()`).
 
 #include <functional>
 #include <string>

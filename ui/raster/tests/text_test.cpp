@@ -78,6 +78,21 @@ TEST_F(RasterText, ArabicIndicDigitsHaveGlyphs) {
   EXPECT_EQ(g[0].family, kArabicUiFamily);
 }
 
+// The private-use mark of catalogue texts ("This feature uses \uF8FF Weather") is ours to draw:
+// it has a glyph of our marks font, in the design font's line and in an Arabic one alike.
+TEST_F(RasterText, ThePrivateUseMarkHasOurOwnGlyph) {
+  for (TextDirection dir : {TextDirection::ltr, TextDirection::rtl}) {
+    auto p = lay(dir == TextDirection::ltr ? "uses \uF8FF Weather" : "\u064A\u0633\u062A\u062E\u062F\u0645 \uF8FF Weather",
+                 {.fontFamily = kDesignFontFamily}, kInfinity, dir);
+    std::string missing;
+    for (char32_t c : p->missingGlyphs()) missing += " U+" + std::to_string(uint32_t(c));
+    EXPECT_EQ(missing, "");
+    auto g = glyphs(pango(p));
+    EXPECT_TRUE(std::any_of(g.begin(), g.end(), [](const Glyph& x) { return x.family == "Zandrel Marks"; }));
+  }
+  EXPECT_TRUE(std::filesystem::exists(marksFontFile()));
+}
+
 TEST_F(RasterText, ColourEmojiTakeTheSizeOfTheText) {
   auto g = glyphs(pango(lay("\U0001F1EC\U0001F1E7")));
   if (g.empty() || g[0].family != "Noto Color Emoji") GTEST_SKIP() << "the colour emoji font is not installed";

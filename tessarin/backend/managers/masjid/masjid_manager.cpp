@@ -238,14 +238,17 @@ runtime::Future<void> MasjidManager::activate() {
   }
 }
 
-void MasjidManager::loadSaved() {
-  saved_.clear();
+std::vector<MasjidSummary> MasjidManager::storedSavedMasjids() {
+  std::vector<MasjidSummary> out;
   for (const auto& text : prefs().getStringList(kSavedListKey).value_or(std::vector<std::string>{})) {
     Json j = Json::parse(text, nullptr, false);
     if (j.is_discarded()) continue;
-    if (auto m = MasjidSummary::fromJson(j)) saved_.push_back(std::move(*m));
+    if (auto m = MasjidSummary::fromJson(j)) out.push_back(std::move(*m));
   }
+  return out;
 }
+
+void MasjidManager::loadSaved() { saved_ = storedSavedMasjids(); }
 
 void MasjidManager::loadReliability() {
   reliability_.clear();
@@ -361,7 +364,17 @@ runtime::Future<void> MasjidManager::fetchWeek(std::string id, core::DateTime da
     counted = counts();
     if (counted) {
       auto& map = days_[id];
-      for (auto& d : result.days) map[d.date] = d;
+      // A day whose times all fail to read would blank a good cached day: the cached one stays
+      // and the week counts as failed.
+      std::vector<std::string> kept;
+      for (auto& d : result.days) {
+        auto old = map.find(d.date);
+        if (old != map.end() && !masjidDayHasTimes(d) && masjidDayHasTimes(old->second)) {
+          kept.push_back(d.date);
+          continue;
+        }
+        map[d.date] = d;
+      }
       if (result.timesReliable) {
         auto it = reliability_.find(id);
         if (it == reliability_.end() || it->second != *result.timesReliable) {
@@ -371,6 +384,11 @@ runtime::Future<void> MasjidManager::fetchWeek(std::string id, core::DateTime da
       }
       std::string asked = dateKey(date);
       failed_.erase(key);
+      if (!kept.empty()) {
+        failed_[key] = core::DateTime::now();
+        ZandrelLogger::error("MasjidManager: week reply without readable times (" + key + "; kept the cached " +
+                             std::to_string(kept.size()) + " of " + std::to_string(result.days.size()) + " days)");
+      }
       if (map.count(asked)) {
         omitted_.erase(key);
       } else {

@@ -119,6 +119,9 @@ class MasjidManager : public runtime::ChangeNotifier {
   bool reconcile(int64_t epoch, bool wasPaused);
 
   std::vector<MasjidSummary> savedMasjids() const;
+  // The saved mosques as the store holds them (what init() loads), for a caller that must know
+  // them before it starts anything.
+  static std::vector<MasjidSummary> storedSavedMasjids();
   bool hasSavedMasjids() const;
   int activeSourceIndex() const;
   std::optional<MasjidSummary> activeMasjid() const;

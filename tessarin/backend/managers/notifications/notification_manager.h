@@ -69,7 +69,7 @@ struct NotificationManagerDependencies {
   std::function<runtime::Future<std::string>()> deviceTimeZone;
   // An index below n for the random message (a fresh generator per call).
   std::function<size_t(size_t n)> randomIndex;
-  // The running Ramadan Live Activity's refresh, the run's last step (none until it is built).
+  // The running Ramadan Live Activity's refresh, the run's last step (the app's providers give it).
   std::function<runtime::Future<void>(const PrayerTimeManager&)> refreshRamadanLiveActivity;
 };
 

@@ -25,6 +25,7 @@
 #include "tessarin/l10n/arabic_digit_localizations.h"
 #include "tessarin/services/support/support_diagnostics_service.h"
 #include "tessarin/utils/zandrel_logger.h"
+#include "tessarin/widgets/screenshot_context.h"
 #include "ui/controls/app.h"
 #include "ui/controls/controls.h"
 #include "ui/testing/widget_tester.h"
@@ -40,6 +41,7 @@ using testing::RecordingLauncher;
 class MasjidPreviewSheetTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ScreenshotContext::instance().resetForTesting();
     testing::mosqueFlagsOn(t, prefs, remote);
     access = std::make_shared<MasjidTimetablesService>();
     manager = std::make_shared<MasjidManager>(access, std::make_shared<MasjidTimesClient>("https://svc.test", "s",
@@ -57,6 +59,7 @@ class MasjidPreviewSheetTest : public ::testing::Test {
     platform::UrlLauncher::setInstance(nullptr);
     testing::clearSupportForm();
     testing::mosqueFlagsOff();
+    ScreenshotContext::instance().resetForTesting();
   }
   // A button that opens `open` with the button's context, under the access service.
   void app(std::function<void(ui::BuildContext&)> open) {
@@ -66,6 +69,7 @@ class MasjidPreviewSheetTest : public ::testing::Test {
                                         return ui::Center({.child = ui::TextButton({.onPressed = [open, &context] { open(context); },
                                                                                    .child = ui::Text("Open")})});
                                       }),
+                                      .navigatorObservers = {&ScreenshotContext::instance()},
                                       .supportedLocales = {ui::Locale("en")},
                                       .localizationsDelegates = {ArabicDigitLocalizations::delegate()},
                                       .debugShowCheckedModeBanner = false}))));
@@ -115,6 +119,14 @@ TEST_F(MasjidPreviewSheetTest, AddCancelOrSwipeAway) {
     EXPECT_EQ(result->get(), c.answer);
     EXPECT_FALSE(t.any(ui::find::byKey(ui::Key("masjid_preview_sheet"))));
   }
+}
+
+TEST_F(MasjidPreviewSheetTest, TheOpenSheetIsWhatAScreenshotReports) {
+  app([this](ui::BuildContext& c) { result = MasjidPreviewSheet::show(c, m, 1); });
+  EXPECT_EQ(ScreenshotContext::instance().snapshot(false)["sheet"], "masjid_preview");
+  t.tap(ui::find::byKey(ui::Key("masjid_preview_cancel")));
+  settle();
+  EXPECT_FALSE(ScreenshotContext::instance().snapshot(false).count("sheet"));
 }
 
 TEST_F(MasjidPreviewSheetTest, TheSheetClosesWhenItsEpochEnds) {

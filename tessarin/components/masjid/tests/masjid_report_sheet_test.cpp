@@ -25,6 +25,7 @@
 #include "ui/controls/app.h"
 #include "ui/controls/bottom_sheet.h"
 #include "ui/controls/controls.h"
+#include "ui/testing/screen_checks.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/provider.h"
@@ -233,6 +234,31 @@ TEST_F(MasjidReportSheetTest, OpensOnTheGridTheRouterOrTheRowsTimePage) {
   EXPECT_FALSE(t.any(ui::find::bySemanticsLabel("Back")));
 }
 
+// On the phone's screen every answer of a time page, and the grid's link to the app's support,
+// can be tapped as they stand: none cut by the screen, the sheet's scroll view or another control.
+TEST_F(MasjidReportSheetTest, EveryAnswerAndTheSupportLinkStandWhollyOnScreen) {
+  const std::vector<std::string> answers = {"No iqama", "There were two", "Not sure of the time"};
+  open(asr("2026-03-06"), MasjidReportEntry::row);
+  ASSERT_TRUE(onPage("time:iqamah:asr:false"));
+  // Laid out again with the fonts a picture is drawn with: the tester's own metrics are narrower.
+  (void)t.renderToImage(1.0);
+  EXPECT_EQ(ui::cutOrCoveredControls(t, {.inView = answers}), std::vector<std::string>{}) << "the row's time page";
+  t.tap(ui::find::byKey(ui::Key("masjidReportNotSure")));
+  settle();
+  EXPECT_EQ(ui::cutOrCoveredControls(t), std::vector<std::string>{}) << "with the earlier-or-later question";
+  t.tapAt({10, 10});
+  settle();
+
+  saveAndLoad();
+  open();
+  ASSERT_TRUE(onPage("grid"));
+  EXPECT_EQ(ui::cutOrCoveredControls(t, {.inView = {"Problem with the app?"}}), std::vector<std::string>{}) << "the grid";
+  t.tap(ui::find::byKey(ui::Key("masjidReportTileIqama")));
+  settle();
+  ASSERT_TRUE(onPage("time"));
+  EXPECT_EQ(ui::cutOrCoveredControls(t, {.inView = answers}), std::vector<std::string>{}) << "the switcher's time page";
+}
+
 TEST_F(MasjidReportSheetTest, ATileThenBackReturnsToTheGrid) {
   saveAndLoad();
   open();
@@ -282,7 +308,7 @@ TEST_F(MasjidReportSheetTest, TheGridHasTwoColumnsAboveTextScaleOnePointThree) {
   EXPECT_EQ(MasjidReportGridView::columns(1.3), 3);
   EXPECT_EQ(MasjidReportGridView::columns(1.4), 2);
   EXPECT_DOUBLE_EQ(MasjidReportGridView::tileHeight(1.0), 64 + 80);
-  EXPECT_DOUBLE_EQ(MasjidReportGridView::heightRatio(false), 0.66);
+  EXPECT_DOUBLE_EQ(MasjidReportGridView::heightRatio(false), 0.75);
   EXPECT_DOUBLE_EQ(MasjidReportGridView::heightRatio(true), 0.9);
   for (double scale : {1.3, 1.4}) {
     SCOPED_TRACE(scale);
@@ -747,9 +773,9 @@ TEST(MasjidReportTimeStrip, ChipsAndWhatTheySend) {
   EXPECT_DOUBLE_EQ(MasjidReportTimeView::switcherOffset(0, 6, 393), 0);
   EXPECT_DOUBLE_EQ(MasjidReportTimeView::switcherOffset(5, 6, 393), 6 * 82 + 48 - 6 - 393);
   EXPECT_DOUBLE_EQ(MasjidReportTimeView::heightRatio(false, true), 0.46);
-  EXPECT_DOUBLE_EQ(MasjidReportTimeView::heightRatio(false, false), 0.7);
+  EXPECT_DOUBLE_EQ(MasjidReportTimeView::heightRatio(false, false), 0.8);
   EXPECT_DOUBLE_EQ(MasjidReportTimeView::heightRatio(true, true), 0.6);
-  EXPECT_DOUBLE_EQ(MasjidReportTimeView::heightRatio(true, false), 0.84);
+  EXPECT_DOUBLE_EQ(MasjidReportTimeView::heightRatio(true, false), 0.92);
 }
 
 TEST(MasjidReportSheetRules, AnEntranceFixIsCloseAndFresh) {

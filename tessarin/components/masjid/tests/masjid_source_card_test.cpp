@@ -94,6 +94,32 @@ TEST_F(MasjidSourcePartsTest, TheStartPageChoiceShowsAStoredNearestAsLastVisited
   EXPECT_EQ(changed, 2);
 }
 
+// A new choice fills its pill over 180 ms while the old one empties: at the start, midway, at
+// the end (the sheet rebuilds the setting when it changes).
+TEST_F(MasjidSourcePartsTest, AChosenPillFillsOver180Milliseconds) {
+  show(ui::StatefulBuilder([](ui::BuildContext&, const ui::StateSetter& setState) -> ui::WidgetPtr {
+    return MasjidHomePageSetting(false, [setState] { setState([] {}); });
+  }));
+  auto fill = [this](const char* value) {
+    auto box = ui::find::descendant(ui::find::byKey(ui::Key(std::string("masjidHomePage_") + value)),
+                                    ui::find::byType<ui::Container>());
+    return t.widget<ui::Container>(box).args.decoration->color.value_or(ui::Colors::transparent).alpha();
+  };
+  const int faint = ui::Colors::white.withOpacity(0.08).alpha(), full = 255;
+  EXPECT_EQ(fill("lastVisited"), full);
+  EXPECT_EQ(fill("gpsLocation"), faint);
+  t.tap(ui::find::bySemanticsLabel("My Location"));
+  t.pump();
+  EXPECT_EQ(fill("gpsLocation"), faint);
+  EXPECT_EQ(fill("lastVisited"), full);
+  t.pump(core::Duration::milliseconds(90));
+  EXPECT_NEAR(fill("gpsLocation"), (faint + full) / 2.0, 2);
+  EXPECT_NEAR(fill("lastVisited"), (faint + full) / 2.0, 2);
+  t.pump(core::Duration::milliseconds(90));
+  EXPECT_EQ(fill("gpsLocation"), full);
+  EXPECT_EQ(fill("lastVisited"), faint);
+}
+
 TEST_F(MasjidSourcePartsTest, PillsShareTheRowByTheirLabelsUtf16Lengths) {
   EXPECT_EQ(MasjidHomePageSetting::flexOf("Last Visited"), 12);
   EXPECT_EQ(MasjidHomePageSetting::flexOf("Son Ziyaret"), 11);

@@ -195,6 +195,27 @@ TEST_F(TimetableTest, TimesAndColumns) {
   EXPECT_TRUE(t.any(ui::find::byKey(ui::Key("masjid-times-incorrect-warning"))));
 }
 
+// A time the day lacks (a reply's number or null reads as none) shows the dash in its column;
+// only sunrise's iqama and Dhuhr's beside Friday sessions stay empty.
+TEST_F(TimetableTest, AMissingTimeShowsADashWhereOnlyTheColumnsWithoutATimeStayEmpty) {
+  auto dashes = [&] { return t.count(ui::find::text("\u2014")); };
+  auto a = today(4, 0);
+  show(a);
+  EXPECT_EQ(dashes(), 0u);
+  a.day->iqamah[1] = std::nullopt;  // Dhuhr
+  a.day->athan[3] = std::nullopt;   // Asr
+  show(a);
+  EXPECT_EQ(dashes(), 2u);
+  EXPECT_TRUE(has("Dhuhr, athan 12:00")) << semantics();
+  EXPECT_TRUE(has("Asr, iqama 15:45")) << semantics();
+  // A Friday with a session: Dhuhr's iqama column is empty, not a dash.
+  auto friday = today(11, 0, 0, "2025-03-07");
+  friday.day->jummah = {"13:15"};
+  friday.day->iqamah[1] = std::nullopt;
+  show(friday);
+  EXPECT_EQ(dashes(), 0u);
+}
+
 TEST_F(TimetableTest, ArabicDigitsReadLeftToRight) {
   show(today(13, 0, 5), "ar");
   ASSERT_EQ(t.count(ui::find::byKey(ui::Key("masjid_iqama_countdown"))), 1u);

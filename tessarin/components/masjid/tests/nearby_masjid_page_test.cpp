@@ -14,6 +14,7 @@
 #include "ui/controls/app.h"
 #include "ui/painting/asset_bundle.h"
 #include "ui/raster/vector_animation.h"
+#include "ui/testing/screen_checks.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"
@@ -158,14 +159,17 @@ class NearbyPageTest : public testing::MosqueManagerTest {
         access,
         ui::ChangeNotifierProvider<MasjidManager>::value(
             manager, ui::ChangeNotifierProvider<NearbyMasjidSession>::value(
-                         session, inApp(NearbyMasjidPage({.epoch = epoch,
+                         session, inApp(ui::Align({.alignment = ui::Alignment::topCenter(),
+                                                   .child = ui::SizedBox({.height = pageHeight, .child = NearbyMasjidPage({.isNight = night,
+                                                          .ink = ink,
+                                                          .epoch = epoch,
                                                           .isActive = active,
                                                           .introUnseen = introUnseen,
                                                           .onIntroSeen = [this] { introUnseen = false; },
                                                           .openPermissionSheet = [this](ui::BuildContext&) {
                                                             ++permissionSheets;
                                                             return runtime::Future<void>::done();
-                                                          }}))))));
+                                                          }})})}))))));
   }
   void answerNearby() {
     Json list = Json::array({testing::masjidJson("a", 51.51, -0.12), testing::masjidJson("b", 51.52, -0.13)});
@@ -180,6 +184,19 @@ class NearbyPageTest : public testing::MosqueManagerTest {
     t.loop().runUntilIdle();
   }
   bool shows(const char* key) { return t.any(ui::find::byKey(ui::Key(key))); }
+  void freshSession() {
+    session->dispose();
+    session = std::make_shared<NearbyMasjidSession>([this] { return manager->sourceSelectionCount(); });
+  }
+  // The page shown, the search answered and today's day of the found mosque: revealed.
+  void findAndReveal() {
+    show();
+    t.pump();
+    answerNearby();
+    t.pump(Duration::seconds(3));
+    answerToday();
+    frames(Duration::seconds(4));
+  }
   void frames(Duration total) {
     for (Duration d; d < total; d += Duration::milliseconds(50)) t.pump(Duration::milliseconds(50));
   }
@@ -191,9 +208,54 @@ class NearbyPageTest : public testing::MosqueManagerTest {
   }
 
   std::shared_ptr<NearbyMasjidSession> session;
+  bool night = true;
+  ui::Color ink{0xFFFFFFFF};
+  double pageHeight = ui::kInfinity;  // the page's box (the prayers screen's list slot is short)
   bool introUnseen = false;
   int permissionSheets = 0;
 };
+
+// By day the page's messages stand on the white page: the title and the action take the ink the
+// prayers screen gives (its day text colour), readable at 4.5:1 or more; the body takes the
+// message's day grey. At night they are white on navy.
+TEST_F(NearbyPageTest, TheMessagesTitlesAndActionsAreReadableByDayAndByNight) {
+  struct Case {
+    const char* name;
+    bool night;
+    ui::Color ink, page;
+  };
+  const Case cases[] = {{"day", false, ui::Color(0xFF00193E), ui::Color(0xFFFFFFFF)},
+                        {"night", true, ui::Color(0xFFFFFFFF), ui::Color(0xFF062447)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    night = c.night;
+    ink = c.ink;
+    introUnseen = true;
+    (void)prefs->setBool("manualMode", false);
+    freshSession();
+    show();
+    t.pump(Duration::seconds(1));
+    ASSERT_TRUE(shows("nearbyIntro"));
+    // The title on the page, the action's label on its capsule of ink.
+    EXPECT_EQ(ui::lowContrastTexts(t, c.page, 4.5, {"Find Your Nearest Mosque"}), std::vector<std::string>{});
+    EXPECT_EQ(ui::lowContrastTexts(t, c.ink, 4.5, {"Find Nearby Mosques"}), std::vector<std::string>{});
+    if (!c.night) {
+      const auto& body = t.widget<ui::Text>(ui::find::text("Discover the nearest mosque to you by swiping to this page at any time."));
+      EXPECT_EQ(body.args.style->color, ui::Color(0xFF8493A4));
+    }
+    // The failure message: a location set by hand.
+    introUnseen = false;
+    (void)prefs->setBool("manualMode", true);
+    freshSession();
+    show();
+    t.pump();
+    t.loop().runUntilIdle();
+    t.pump(Duration::milliseconds(300));
+    ASSERT_TRUE(shows("nearbyFailure"));
+    EXPECT_EQ(ui::lowContrastTexts(t, c.page, 4.5, {"Location Needed"}), std::vector<std::string>{});
+    EXPECT_EQ(ui::lowContrastTexts(t, c.ink, 4.5, {"Try Again"}), std::vector<std::string>{});
+  }
+}
 
 TEST_F(NearbyPageTest, TheFirstVisitIntroducesAndSearchesOnlyWhenAsked) {
   introUnseen = true;
@@ -235,6 +297,19 @@ TEST_F(NearbyPageTest, AHandSetLocationFailsAtOnceAndTryAgainOpensThePermissionS
   EXPECT_EQ(nearbyRequests(), 0u);
 }
 
+// In the prayers screen's short slot the found mosque's timetable scrolls, and its pills stay
+// whole under it: none cut by the slot's edge (where the tab bar begins) or by the scroll view.
+TEST_F(NearbyPageTest, TheFoundMosquesPillsStayWholeInAShortSlot) {
+  pageHeight = 380;
+  findAndReveal();
+  t.pump(Duration::seconds(1));
+  (void)t.renderToImage(1.0);  // laid out again with the fonts a picture is drawn with
+  ASSERT_TRUE(shows("nearby_actions_a"));
+  EXPECT_EQ(ui::cutOrCoveredControls(t, {.screen = ui::Rect::fromLTWH(0, 0, 393, 380), .inView = {"Report", "Add Mosque", "Share"},
+                                         .only = {"Report", "Add Mosque", "Share"}}),
+            std::vector<std::string>{});
+}
+
 TEST_F(NearbyPageTest, TheRadarHoldsUntilTodayIsCachedThenRevealsOnceAndShowsAtOnceOnReturn) {
   show();
   t.pump();
@@ -265,12 +340,7 @@ TEST_F(NearbyPageTest, TheRadarHoldsUntilTodayIsCachedThenRevealsOnceAndShowsAtO
 }
 
 TEST_F(NearbyPageTest, AddingKeepsTheSourceAndThePickerSelects) {
-  show();
-  t.pump();
-  answerNearby();
-  t.pump(Duration::seconds(3));
-  answerToday();
-  frames(Duration::seconds(4));
+  findAndReveal();
   ASSERT_TRUE(session->revealed());
   int source = manager->activeSourceIndex();
   t.tap(ui::find::byKey(ui::Key("masjidPageAdd")));

@@ -10,7 +10,7 @@
 #include "tessarin/screens/onboarding_v3/components/onboarding_button.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/zandrel_logger.h"
-#include "tessarin/widgets/settings_glyphs.h"
+#include "tessarin/widgets/zandrel_icons.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/binding.h"
 #include "ui/widgets/gesture_detector.h"
@@ -107,7 +107,7 @@ ui::WidgetPtr option(const AppLocalizations& l10n, const OnboardingAnswer& a, bo
                                                                                      .letterSpacing = 0.5}})})};
   if (check) {
     row.push_back(ui::SizedBox({.width = 8.0}));
-    row.push_back(chosen ? ui::WidgetPtr(SettingsGlyphIcon(SettingsGlyph::checkCircle, 24.0, kPeach))
+    row.push_back(chosen ? ui::WidgetPtr(ZandrelIconView(ZandrelIcon::checkCircleFilled, 24.0, kPeach))
                          : ui::WidgetPtr(ui::SizedBox({.width = 24.0})));
     row.push_back(ui::SizedBox({.width = scaled(16)}));
   }
@@ -141,6 +141,68 @@ ui::WidgetList withGaps(ui::WidgetList items, double gap) {
   return out;
 }
 
+// The answers' list: while more answers lie below its lower edge, its last 56 points fade out,
+// the cue that the list goes on (the rows otherwise end flush with the box, as if they were all).
+class AnswerList final : public ui::StatefulWidget {
+ public:
+  AnswerList(ui::WidgetList answers, bool shrinkWrap, ui::Key key = {})
+      : StatefulWidget(std::move(key)), answers(std::move(answers)), shrinkWrap(shrinkWrap) {}
+  ui::WidgetList answers;
+  bool shrinkWrap;
+  static constexpr double kFade = 56;
+  std::unique_ptr<ui::StateBase> createState() const override;
+};
+
+class AnswerListState final : public ui::State<AnswerList> {
+ public:
+  void initState() override {
+    listener_ = controller_.addListener([this] { update(); });
+    afterFrame();
+  }
+  void didUpdateWidget(const AnswerList&) override { afterFrame(); }
+  void dispose() override { controller_.removeListener(listener_); }
+  ui::WidgetPtr build(ui::BuildContext&) override {
+    ui::WidgetPtr list = ui::ListView({.controller = &controller_,
+                                       .children = withGaps(widget().answers, scaled(15)),
+                                       .shrinkWrap = widget().shrinkWrap});
+    // Read as the list is drawn, so the first picture has it too.
+    ui::ScrollController* controller = &controller_;
+    ui::WidgetPtr masked = ui::ShaderMask({.shaderCallback = [controller](const ui::Rect& b) {
+                                             const bool more = controller->hasClients() && controller->positions().size() == 1 &&
+                                                               controller->position().extentAfter() > 0.5;
+                                             const double from =
+                                                 more ? std::clamp(1 - AnswerList::kFade / std::max(1.0, b.height()), 0.0, 1.0) : 1.0;
+                                             return ui::Shader::linear(
+                                                 b.topLeft(), b.bottomLeft(),
+                                                 {ui::Color(0xFFFFFFFF), ui::Color(0xFFFFFFFF), ui::Color(more ? 0x00FFFFFF : 0xFFFFFFFF)},
+                                                 {0.0, from, 1.0});
+                                           },
+                                           .blendMode = ui::BlendMode::dstIn,
+                                           .child = list});
+    ui::WidgetList layers{masked};
+    if (more_) layers.push_back(ui::KeyedSubtree(ui::SizedBox::shrink(), ui::Key("onboarding_v3_answers_more_below")));
+    return ui::Stack({.children = std::move(layers)});
+  }
+
+ private:
+  // The first layout tells the list's length, and each scroll whether its end is in view.
+  void afterFrame() {
+    ui::Binding::instance().addPostFrameCallback([this, alive = lifetime()](core::Duration) {
+      if (!alive.expired() && mounted()) update();
+    });
+  }
+  void update() {
+    if (!controller_.hasClients() || controller_.positions().size() != 1) return;
+    const bool more = controller_.position().extentAfter() > 0.5;
+    if (more != more_) setState([&] { more_ = more; });
+  }
+  ui::ScrollController controller_;
+  runtime::ChangeNotifier::ListenerId listener_{};
+  bool more_ = false;
+};
+
+std::unique_ptr<ui::StateBase> AnswerList::createState() const { return std::make_unique<AnswerListState>(); }
+
 // Runs `load` after the first frame while the page is shown; its answer is dropped once the
 // page has gone.
 template <class State, class Load, class Apply>
@@ -173,7 +235,7 @@ class ChoiceState final : public ui::State<OnboardingQuizMultipleChoiceQuestion>
     }
     ui::WidgetPtr list = ui::ConstrainedBox(
         {.constraints = ui::BoxConstraints{.maxHeight = scaled(470)},
-         .child = ui::ListView({.children = withGaps(std::move(options), scaled(15)), .shrinkWrap = true})});
+         .child = AnswerList(std::move(options), true, ui::Key("onboarding_v3_answers"))});
     ui::WidgetList children{
         ui::LayoutId(int(onboarding_v3::QuestionSlot::header), header(l10n, a.title, a.subtitle ? &*a.subtitle : nullptr)),
         ui::LayoutId(int(onboarding_v3::QuestionSlot::answers), list),
@@ -243,7 +305,7 @@ class SelectState final : public ui::State<OnboardingQuizMultipleSelectQuestion>
     return ui::Padding(
         {.padding = ui::EdgeInsets::only(scaled(20), scaled(5), scaled(20), 0),
          .child = ui::Column({.children = {header(l10n, a.title, &a.subtitle),
-                                           ui::Expanded({.child = ui::ListView({.children = withGaps(std::move(options), scaled(15))})}),
+                                           ui::Expanded({.child = AnswerList(std::move(options), false, ui::Key("onboarding_v3_answers"))}),
                                            ui::SizedBox({.height = scaled(30)}),
                                            ui::Center({.child = nextButton(l10n, !selected_.empty(), [this] { next(); })})},
                               .crossAxisAlignment = ui::CrossAxisAlignment::stretch})});

@@ -348,6 +348,29 @@ TEST_F(OnboardingQuizPagesTest, StoredAnswersComeBackAfterTheFirstFrame) {
   EXPECT_EQ(chosen, "No");
 }
 
+// A list of answers longer than its box fades out at its lower edge while answers lie below,
+// the cue that it scrolls; scrolled to its end, or short enough to show whole, it does not.
+TEST_F(OnboardingQuizPagesTest, AListThatGoesOnFadesAtItsLowerEdgeUntilItsEnd) {
+  ui::WidgetTester t;
+  auto more = [&] { return t.any(ui::find::byKey(ui::Key("onboarding_v3_answers_more_below"))); };
+  for (size_t count : {2u, 8u}) {
+    SCOPED_TRACE(count);
+    std::vector<std::string> texts;
+    for (size_t i = 0; i < count; ++i) texts.push_back("Answer " + std::to_string(i + 1));
+    t.pumpWidget(host(OnboardingQuizMultipleChoiceQuestion({.questionKey = OnboardingQuestionKey::whereHearAboutUs,
+                                                            .title = [](const AppLocalizations&) { return "Where?"; },
+                                                            .answers = options(texts),
+                                                            .onNext = [](const OnboardingAnswer&) {}})));
+    t.pump();
+    t.pump();
+    EXPECT_EQ(more(), count == 8u);
+    if (count != 8u) continue;
+    t.drag(ui::find::text("Answer 2"), ui::Offset(0, -2000));
+    t.pumpAndSettle();
+    EXPECT_FALSE(more()) << "at the end";
+  }
+}
+
 TEST_F(OnboardingQuizPagesTest, TheQuestionLayoutGivesTheOptionsTheRoomLeft) {
   ui::WidgetTester t;
   auto box = [](double h, const char* label) {

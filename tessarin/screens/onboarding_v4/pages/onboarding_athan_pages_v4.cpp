@@ -21,6 +21,7 @@
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/settings_item_widget.h"
+#include "tessarin/widgets/zandrel_icons.h"
 #include "ui/rendering/semantics.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"
@@ -362,7 +363,7 @@ class PermissionState final : public ui::State<OnboardingAthanPermissionPageV4> 
         ui::Padding({.padding = ui::EdgeInsets::all(d(8)), .child = ui::Text(skip, {.style = skipStyle, .textAlign = ui::TextAlign::center})}),
         skip, onSkip);
     ui::WidgetPtr privacy = ui::Row(
-        {.children = {ui::Icon(settings_icons::verifiedUser, {.size = d(14), .color = kMuted}), ui::SizedBox({.width = d(6)}),
+        {.children = {ZandrelIconView(ZandrelIcon::verifiedUser, d(14), kMuted), ui::SizedBox({.width = d(6)}),
                       ui::Flexible({.child = ui::Text(l10n.onboardingOrvessaPrivacyNote(),
                                                       {.style = muted13(ui::FontWeight::w600),
                                                        .maxLines = 1,

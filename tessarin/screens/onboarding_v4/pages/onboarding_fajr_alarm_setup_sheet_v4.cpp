@@ -62,8 +62,10 @@ ui::WidgetPtr setupStep(const AppLocalizations& l10n, Look look, OnboardingPageF
     column.push_back(onboardingSetupSheetLabelV9(l10n.fajrSmartAlarm()));
     column.push_back(ui::SizedBox({.height = u(16)}));
   }
+  // The frame draws this step edge to edge; the body keeps the settings sheet's 20 at the sides,
+  // so its cards and its button do not run into the screen's edges.
   column.push_back(ui::Expanded(
-      {.child = ui::Padding({.padding = ui::EdgeInsets::only(0, look == Look::v4 ? u(8) : 0, 0, u(24)), .child = body})}));
+      {.child = ui::Padding({.padding = ui::EdgeInsets::only(u(20), look == Look::v4 ? u(8) : 0, u(20), u(24)), .child = body})}));
   return ui::Column({.children = std::move(column), .crossAxisAlignment = ui::CrossAxisAlignment::stretch});
 }
 

@@ -6,6 +6,7 @@
 #include "tessarin/l10n/localized_text.h"
 #include "tessarin/screens/onboarding_v3/components/onboarding_button.h"
 #include "tessarin/widgets/auto_pilot_pill_widget.h"
+#include "tessarin/widgets/zandrel_icons.h"
 #include "tessarin/screens/onboarding_v4/components/onboarding_v4_components.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_button_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_option_card_v9.h"
@@ -128,7 +129,7 @@ ui::WidgetPtr LocationStatusCardV4::build(ui::BuildContext& context) const {
 
 ui::WidgetPtr PrivacyNoticeV4::build(ui::BuildContext& context) const {
   const auto& l10n = *AppLocalizations::of(context);
-  return ui::Row({.children = {ui::Icon(settings_icons::verifiedUser, {.size = d(16), .color = kDim}),
+  return ui::Row({.children = {ZandrelIconView(ZandrelIcon::verifiedUser, d(16), kDim),
                                ui::SizedBox({.width = d(8)}),
                                ui::Flexible({.child = ui::Text(l10n.onboardingLocationPrivacy(),
                                                                {.style = poppinsStyle(Dimensions::fontSize14(),

@@ -1,8 +1,8 @@
 #pragma once
 // The frame the v4 set-up pages and the choice question share: the side padding, the page
 // column, the header, the plain and the tappable card, the location status card and the
-// privacy line. Stand-ins until the shared onboarding pieces land: the autopilot badge and the
-// sample notification (named below), and the v9 button for the v4 Next button.
+// privacy line, and the shared onboarding pieces the pages place (named below): the autopilot
+// badge, the sample notifications and the Next button.
 
 #include <functional>
 #include <optional>

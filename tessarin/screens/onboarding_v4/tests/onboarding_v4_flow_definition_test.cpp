@@ -1,5 +1,5 @@
 // The v4 definition's checks and the registry's branches, walked by a small pager over the
-// stand-in pages: Continue taps, back targets, jumps.
+// registry's pages: Continue taps, back targets, jumps.
 
 #include "tessarin/screens/onboarding_v4/onboarding_v4_flow_definition.h"
 
@@ -15,11 +15,14 @@
 #include "tessarin/screens/onboarding_v4/pages/onboarding_feature_previews_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_outcomes_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_phone_usage_pages_v4.h"
+#include "tessarin/screens/onboarding_v4/tests/onboarding_value_pages_v4_test_rows.h"
 #include "tessarin/screens/onboarding_v9/components/tests/onboarding_v9_test_support.h"
 #include "tessarin/services/onboarding/onboarding_v4_experiments.h"
 #include "tessarin/services/onboarding/onboarding_v4_supporter_flow.h"
+#include "tessarin/utils/dimensions.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
+#include "ui/widgets/text.h"
 #include "ui/widgets/provider.h"
 
 namespace tessarin {
@@ -164,6 +167,25 @@ TEST_F(OnboardingV4DefinitionTest, TheFeatureStepsShowTheirPages) {
   expect("tahajjud_intro", ui::find::byType<OnboardingTahajjudIntroPageV4>());
   expect("tahajjud_time", ui::find::byType<OnboardingTahajjudTimePageV4>());
   expect("supporter_watch_upsell", ui::find::byType<OnboardingAppleWatchPreviewPageV4>());
+}
+
+// The value steps of the opening show the feature page with their texts and pictures, and Next
+// goes on to the following step.
+TEST_F(OnboardingV4DefinitionTest, TheValueStepsShowTheirPagesAndGoOn) {
+  ui::WidgetTester t;
+  const auto config = plain();
+  for (const auto& row : testing::kValuePageRows) {
+    SCOPED_TRACE(row.id);
+    start(t, config, row.id);
+    EXPECT_TRUE(t.any(ui::find::text(row.title)));
+    ASSERT_EQ(t.count(ui::find::byType<ui::Image>()), 1u);
+    const auto& picture = t.widget<ui::Image>(ui::find::byType<ui::Image>());
+    EXPECT_EQ(picture.assetName, row.asset);
+    EXPECT_EQ(picture.args.height, std::optional<double>(Dimensions::dynamicSizeOf(row.height)));
+    const int at = index;
+    tapNext(t);
+    EXPECT_EQ(index, at + 1);
+  }
 }
 
 TEST_F(OnboardingV4DefinitionTest, AManLeavesTheTrackerForTheNudgeOrTheFajrEntry) {

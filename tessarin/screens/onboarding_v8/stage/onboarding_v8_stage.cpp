@@ -32,7 +32,7 @@ class FlowProgressAnimation final : public OnboardingV8ProgressAnimation {
   OnboardingProgressAnimator animator_;
 };
 
-OnboardingV8StageParts withStandIns(OnboardingV8StageParts p) {
+OnboardingV8StageParts withDefaultParts(OnboardingV8StageParts p) {
   if (!p.backButton) {
     p.backButton = [](std::function<void()> onPressed, std::function<void()> onLongPress) -> ui::WidgetPtr {
       return OnboardingBackButton({.onPressed = std::move(onPressed), .onLongPress = std::move(onLongPress)});
@@ -68,7 +68,7 @@ std::optional<onboarding_route::StageReport> onboarding_v8::currentStageReport()
 std::unique_ptr<ui::StateBase> OnboardingV8Stage::createState() const { return std::make_unique<OnboardingV8StageState>(); }
 
 void OnboardingV8StageState::initState() {
-  parts_ = withStandIns(widget().args.parts);
+  parts_ = withDefaultParts(widget().args.parts);
   std::function<ui::BuildContext*()> contextOf = [this, alive = std::weak_ptr<char>(alive_)]() -> ui::BuildContext* {
     return !alive.expired() && mounted() ? &context() : nullptr;
   };

@@ -4,8 +4,8 @@
 // flows' back button), every page 52 below the top, a plain safe area and the slots clipped to
 // the screen. The back button's long press rewinds only where the earlier flows' rewind
 // shortcut is on. The earlier flows' back button, progress animator, progress semantics and
-// rewind switch come in as parts; by default the back button is `OnboardingBackButton` and the
-// rewind switch a stand-in until it lands.
+// rewind switch come in as parts; by default they are `OnboardingBackButton`, the earlier flows'
+// animator, `OnboardingStepProgressSemantics` and `isOnboardingRewindShortcutEnabled`.
 
 #include <functional>
 #include <memory>

@@ -24,7 +24,7 @@
 #include "tessarin/screens/onboarding_v4/pages/onboarding_question_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_rating_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_salaam_page_v4.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_v4_stand_in_page.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_value_pages_v4.h"
 #include "tessarin/screens/onboarding_v8/stage/onboarding_v8_stage.h"
 #include "tessarin/utils/notifications/notification_service.h"
 
@@ -38,15 +38,12 @@ namespace {
 
 std::string asset(const std::string& name) { return "assets/onboarding/" + name; }
 
-// The page of a step: its question page, or the stand-in until the v4 page lands, Continue
-// calling `onContinue`.
-ui::WidgetPtr page(StepId step, std::function<void()> onContinue, std::function<void(const std::string&)> onSelect = {},
-                   std::optional<std::pair<OnboardingLocalizedText, std::function<void()>>> secondary = std::nullopt) {
+// The page of a question or value step, Continue calling `onContinue`.
+ui::WidgetPtr page(StepId step, std::function<void()> onContinue, std::function<void(const std::string&)> onSelect = {}) {
   if (const auto* question = onboardingV4Question(wire(step))) {
     return onboardingV4QuestionPage(*question, std::move(onContinue), std::move(onSelect));
   }
-  return OnboardingV4StandInPage(
-      {.stepId = wire(step), .onContinue = std::move(onContinue), .secondary = std::move(secondary)});
+  return onboardingValuePageV4(wire(step), std::move(onContinue));
 }
 
 void writeBool(const std::string& key, bool value) {

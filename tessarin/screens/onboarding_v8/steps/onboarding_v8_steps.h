@@ -1,6 +1,6 @@
 #pragma once
 // The v8 step table: every v8 step's page, warm assets and arrival hook. The v4 flow's pages
-// (stand-ins until they come) over the shared question sets; the answer actions that write
+// over the shared question sets and value pages; the answer actions that write
 // preferences of their own (athan, Istijabah, Live Activity nudge) and the Istijabah demo
 // notification are here.
 

@@ -13,8 +13,11 @@
 #include "runtime/future_utils.h"
 #include "tessarin/screens/onboarding_v3/providers/onboarding_provider_v3.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_exits.h"
+#include "tessarin/screens/onboarding_v4/tests/onboarding_value_pages_v4_test_rows.h"
 #include "tessarin/screens/onboarding_v9/components/tests/onboarding_v9_test_support.h"
+#include "tessarin/utils/dimensions.h"
 #include "ui/testing/widget_tester.h"
+#include "ui/widgets/text.h"
 #include "ui/widgets/provider.h"
 
 namespace tessarin::onboarding_v8 {
@@ -22,6 +25,8 @@ namespace {
 
 using onboarding_route::Arrival;
 using onboarding_route::Direction;
+using onboarding_route::ImageWarm;
+using onboarding_route::WarmAsset;
 
 class FakeScope final : public StepScope {
  public:
@@ -77,7 +82,13 @@ TEST(OnboardingV8Steps, EarlyNotificationsAskedByMotivationAlwaysAndWidgetOnlyIn
   specFor(StepId::widgetUpsell).onArrive(a);
   EXPECT_EQ(a.asks, 2);
   EXPECT_FALSE(specFor(StepId::salaam).onArrive);
-  for (auto step : allSteps()) EXPECT_TRUE(specFor(step).build) << wire(step);
+  // Every step has a page of its own.
+  FakeScope scope;
+  for (auto step : allSteps()) {
+    auto spec = specFor(step);
+    ASSERT_TRUE(spec.build) << wire(step);
+    EXPECT_TRUE(spec.build(scope)) << wire(step);
+  }
 }
 
 class OnboardingV8StepPageTest : public testing::V9Test {
@@ -143,6 +154,28 @@ TEST_F(OnboardingV8StepPageTest, GenderMayBeSkippedAndThePickerRecordsTheAthan) 
   t.pump();
   EXPECT_EQ(prefs->getString("onboarding_v4_athan_upsell"), "Yes");
   EXPECT_EQ(scope.nexts, 2);
+}
+
+// The value steps show the v4 flow's feature page: the title, the picture at its height (loaded
+// ahead where the table says so) and Next moving on.
+TEST_F(OnboardingV8StepPageTest, TheValueStepsShowTheFeaturePage) {
+  ui::WidgetTester t;
+  for (const auto& row : testing::kValuePageRows) {
+    SCOPED_TRACE(row.id);
+    const auto step = parse(row.id);
+    ASSERT_TRUE(step);
+    show(t, *step);
+    EXPECT_TRUE(t.any(ui::find::text(row.title)));
+    ASSERT_EQ(t.count(ui::find::byType<ui::Image>()), 1u);
+    const auto& picture = t.widget<ui::Image>(ui::find::byType<ui::Image>());
+    EXPECT_EQ(picture.assetName, row.asset);
+    EXPECT_EQ(picture.args.height, std::optional<double>(Dimensions::dynamicSizeOf(row.height)));
+    EXPECT_EQ(specFor(*step).warm, row.warmed ? std::vector<WarmAsset>{ImageWarm(row.asset)} : std::vector<WarmAsset>{});
+    const int before = scope.nexts;
+    t.tap(ui::find::text("Next"));
+    t.pump();
+    EXPECT_EQ(scope.nexts, before + 1);
+  }
 }
 
 }  // namespace

@@ -16,19 +16,25 @@ double OnboardingFloatingFooterV9::scrollPadding(bool withNote) {
 }
 
 ui::WidgetPtr OnboardingFloatingFooterV9::build(ui::BuildContext&) const {
+  // The fade runs over the 30 above the children; under them the navy is whole, so scrolled
+  // answers never show through the note or a disabled (translucent) button.
   const ui::Color navy = OnboardingV9Colors::navy;
   ui::LinearGradient fade{.begin = ui::Alignment::topCenter(),
                           .end = ui::Alignment::bottomCenter(),
                           .colors = {navy.withOpacity(0), navy.withOpacity(0.94), navy},
-                          .stops = {0, 0.28, 1}};
+                          .stops = {0, 0.6, 1}};
   return ui::Positioned(
       {.left = 0,
        .right = 0,
        .bottom = 0,
-       .child = ui::DecoratedBox({.decoration = {.gradient = fade},
-                                  .child = ui::Padding({.padding = ui::EdgeInsets::only(0, onboardingV9Size(30), 0, 0),
-                                                        .child = ui::Column({.children = children,
-                                                                             .mainAxisSize = ui::MainAxisSize::min})})})});
+       .child = ui::Column({.children = {ui::SizedBox({.height = onboardingV9Size(30),
+                                                       .child = ui::DecoratedBox({.decoration = {.gradient = fade},
+                                                                                  .child = ui::SizedBox::expand()})}),
+                                         ui::ColoredBox({.color = navy,
+                                                         .child = ui::Column({.children = children,
+                                                                              .mainAxisSize = ui::MainAxisSize::min})})},
+                            .mainAxisSize = ui::MainAxisSize::min,
+                            .crossAxisAlignment = ui::CrossAxisAlignment::stretch})});
 }
 
 std::optional<double> onboardingAnswerScrollTargetV9(const OnboardingAnswerBand& b) {

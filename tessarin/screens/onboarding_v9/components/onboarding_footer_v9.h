@@ -12,7 +12,7 @@
 namespace tessarin {
 
 // Pinned to the bottom of the page's stack, full width: the children in a column of minimum
-// height under 30 of padding, over navy fading in from transparent (94 % at 0.28, opaque at 1).
+// height on whole navy, under 30 in which the navy fades in from transparent.
 class OnboardingFloatingFooterV9 : public ui::StatelessWidget {
  public:
   explicit OnboardingFloatingFooterV9(ui::WidgetList children, ui::Key key = {})

@@ -8,11 +8,13 @@
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/analytics/session_replay_manager.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
+#include "tessarin/backend/managers/masjid/masjid_manager.h"
 #include "tessarin/backend/managers/notifications/notification_manager.h"
 #include "tessarin/backend/managers/orvessa_state_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/backend/managers/shortcuts_manager.h"
 #include "tessarin/backend/managers/widget_data_manager.h"
+#include "tessarin/screens/onboarding/onboarding_v9_records.h"
 #include "tessarin/screens/onboarding/post_onboarding_splash_screen.h"
 #include "tessarin/services/onboarding/onboarding_v4_athan_upsell_setup_service.h"
 #include "tessarin/services/post_onboarding/post_onboarding_experience_gate.h"
@@ -84,7 +86,10 @@ OnboardingExitServices onboardingExitServicesOf(ui::BuildContext& context) {
   s.laNudgeAppActive = [prayers] {
     runtime::unawaited(PrayerLaNudgeService::instance().handleAppActive(prayers), "Live Activity nudge after onboarding");
   };
-  // The mosque platform's manager is not in the app yet: nothing to commit into.
+  // The picks wait in the store until the mosque platform can take them.
+  if (auto* mosques = ui::maybeRead<MasjidManager>(context)) {
+    s.commitAddedMosques = [mosques] { OnboardingV9AddedMosques::commitWhenAccessible(*mosques); };
+  }
   s.notificationsAllowed = [notifications] { return notifications->notifsAllowed(); };
   s.resetAndScheduleNotifications = [notifications, prayers] { return notifications->resetAndScheduleNotifications(*prayers); };
   s.resetAndScheduleLocalNotifications = [notifications, prayers] {

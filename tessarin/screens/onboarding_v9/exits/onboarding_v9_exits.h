@@ -30,7 +30,7 @@ struct OnboardingExitServices {
   std::function<runtime::Future<void>()> ensureOrvessaLoaded;
   std::function<runtime::Future<void>()> optInLaNudge;
   std::function<void()> laNudgeAppActive;                         // not awaited
-  std::function<void()> commitAddedMosques;                       // empty: the app has no mosque manager
+  std::function<void()> commitAddedMosques;                       // not awaited; empty without a mosque manager
   std::function<std::optional<bool>()> notificationsAllowed;
   std::function<runtime::Future<bool>()> resetAndScheduleNotifications;
   std::function<runtime::Future<bool>()> resetAndScheduleLocalNotifications;

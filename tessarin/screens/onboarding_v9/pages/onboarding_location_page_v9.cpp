@@ -351,9 +351,10 @@ class LocationPageState final : public ui::State<OnboardingLocationPageV9> {
     }
     auto* manager = ui::maybeRead<PrayerTimeManager>(context());
     bool stored = false;
+    std::optional<platform::Position> position;
     try {
       if (!manager) throw core::StateError("No prayer-time manager");
-      auto position = co_await locations_.getLocation();
+      position = co_await locations_.getLocation();
       for (int i = 0; !position && i < OnboardingLocationPageV9::kRetries; ++i) {
         if (!co_await OnboardingLocationPageV9::locationPermissionGranted()()) break;
         co_await runtime::delay(OnboardingLocationPageV9::kRetryWait);
@@ -365,6 +366,13 @@ class LocationPageState final : public ui::State<OnboardingLocationPageV9> {
       stored = true;
     } catch (const std::exception& e) {
       ZandrelLogger::debug(std::string("Onboarding location: ") + e.what());
+    }
+    // A failure after the fix was written (the widgets, the country) keeps the fix: London only
+    // when no position reached the store.
+    auto& prefs = platform::SharedPrefs::instance();
+    if (!stored && position && prefs.getDouble("latitude") == position->latitude &&
+        prefs.getDouble("longitude") == position->longitude) {
+      stored = true;
     }
     if (!stored) {
       // The default can fail to store too; the page must still stop spinning and show what is

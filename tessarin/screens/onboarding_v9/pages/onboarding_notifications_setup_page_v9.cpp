@@ -156,21 +156,33 @@ ui::TextStyle poppins(double size, ui::FontWeight weight, double height, ui::Col
   return ui::TextStyle{.color = color, .fontSize = u(size), .fontWeight = weight, .height = height, .fontFamily = kOnboardingV9Font};
 }
 
-// The wave glyph: one bar per height, 4 wide and 4 apart, in a box 26 high.
-ui::WidgetPtr wave(Type type, bool selected) {
+// `build` with `color`, moving to each new colour over `duration`.
+ui::WidgetPtr withColor(ui::Color color, core::Duration duration, std::function<ui::WidgetPtr(ui::Color)> build) {
+  return ui::TweenAnimationBuilder<ui::Color>(
+      {.tween = ui::ColorTween(color, color),
+       .duration = duration,
+       .builder = [build = std::move(build)](ui::BuildContext&, const ui::Color& now, const ui::WidgetPtr&) { return build(now); }});
+}
+
+// The wave glyph: one bar per height, 4 wide and 4 apart, in a box 26 high; each bar's colour
+// moves over `duration`.
+ui::WidgetPtr wave(Type type, bool selected, core::Duration duration) {
   ui::WidgetList bars;
   const auto& heights = waveBars(type);
   for (size_t i = 0; i < heights.size(); ++i) {
     if (i) bars.push_back(ui::SizedBox({.width = u(4)}));
-    bars.push_back(ui::Container({.decoration = ui::BoxDecoration{.color = selected ? kPeach : ui::Colors::white.withOpacity(0.3),
-                                                                          .borderRadius = ui::BorderRadius::circular(u(2))},
-                                          .width = u(4),
-                                          .height = u(heights[i])}));
+    const double height = u(heights[i]);
+    bars.push_back(withColor(selected ? kPeach : ui::Colors::white.withOpacity(0.3), duration, [height](ui::Color color) {
+      return ui::Container({.decoration = ui::BoxDecoration{.color = color, .borderRadius = ui::BorderRadius::circular(u(2))},
+                            .width = u(4),
+                            .height = height});
+    }));
   }
   return ui::SizedBox({.height = u(26),
                        .child = ui::Row({.children = std::move(bars),
                                          .mainAxisSize = ui::MainAxisSize::min,
-                                         .crossAxisAlignment = ui::CrossAxisAlignment::center})});
+                                         .crossAxisAlignment = ui::CrossAxisAlignment::center}),
+                       .key = ui::Key("onboarding-v9-wave-" + std::string(storedName(type)))});
 }
 
 struct TypeCard {
@@ -180,6 +192,7 @@ struct TypeCard {
 };
 
 ui::WidgetPtr typeCard(const TypeCard& c, const AppLocalizations& l10n) {
+  const auto shortAnim = core::Duration::milliseconds(c.reduced ? 0 : 250);
   const auto longAnim = core::Duration::milliseconds(c.reduced ? 0 : 300);
   const std::string title = titleOf(c.type, l10n), description = descriptionOf(c.type, l10n);
   const ui::Color dim = OnboardingV9Colors::supportingWhite;
@@ -204,22 +217,24 @@ ui::WidgetPtr typeCard(const TypeCard& c, const AppLocalizations& l10n) {
                                                          .excludeSemantics = true,
                                                          .child = preview})});
   if (!c.selected) preview = ui::IgnorePointer({.child = ui::ExcludeSemantics({.child = preview})});
+  ui::WidgetPtr titleText = withColor(c.selected ? kPeach : ui::Colors::white, shortAnim, [title](ui::Color color) {
+    return ui::Text(title, {.style = poppins(16, ui::FontWeight::w600, 1.3, color)});
+  });
   ui::WidgetPtr titleAndWave = ui::Row(
-      {.children = {ui::Flexible({.child = ui::Text(title, {.style = poppins(16, ui::FontWeight::w600, 1.3,
-                                                                             c.selected ? kPeach : ui::Colors::white)})}),
-                    ui::SizedBox({.width = u(12)}), wave(c.type, c.selected)},
+      {.children = {ui::Flexible({.child = titleText}), ui::SizedBox({.width = u(12)}), wave(c.type, c.selected, longAnim)},
        .crossAxisAlignment = ui::CrossAxisAlignment::center});
   ui::WidgetPtr top = ui::Row({.children = {ui::Expanded({.child = titleAndWave}), ui::SizedBox({.width = u(8)}), preview},
                                .crossAxisAlignment = ui::CrossAxisAlignment::center});
   ui::WidgetPtr body = ui::Column({.children = {top, ui::SizedBox({.height = u(6)}),
                                                 ui::Text(description, {.style = poppins(13, ui::FontWeight::w400, 1.4, dim)})},
                                    .crossAxisAlignment = ui::CrossAxisAlignment::start});
-  ui::WidgetPtr box = ui::Container(
-      {.padding = ui::EdgeInsetsDirectional::only(u(16), u(14), u(8), u(14)),
-       .decoration = ui::BoxDecoration{.color = OnboardingV9Colors::deepNavy,
-                                       .border = ui::Border::all(c.selected ? kPeach : kPeach.withOpacity(0), 2),
-                                       .borderRadius = ui::BorderRadius::circular(u(20))},
-       .child = body});
+  ui::WidgetPtr box = withColor(c.selected ? kPeach : kPeach.withOpacity(0), shortAnim, [body](ui::Color border) {
+    return ui::Container({.padding = ui::EdgeInsetsDirectional::only(u(16), u(14), u(8), u(14)),
+                          .decoration = ui::BoxDecoration{.color = OnboardingV9Colors::deepNavy,
+                                                          .border = ui::Border::all(border, 2),
+                                                          .borderRadius = ui::BorderRadius::circular(u(20))},
+                          .child = body});
+  });
   return ui::Semantics(
       {.label = title + ". " + description,
        .button = true,

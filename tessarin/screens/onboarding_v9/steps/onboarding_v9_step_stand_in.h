@@ -1,8 +1,8 @@
 #pragma once
-// The page of a v9 step whose own page is not built yet: its wire text over the flow's navy and
-// the primary button, or, for a question answered through the row's answer action, one button
-// per answer. It keeps every member the step's row hands to the page, so the table's wiring is
-// exercised (and testable) before the page exists.
+// The page of a v9 step the step table has no page for (every step of the flow has its own; a
+// value outside the list gets this): its wire text over the flow's navy and the primary button,
+// or, for a question answered through the row's answer action, one button per answer. It keeps
+// every member a row hands to a page, so a table's wiring can be exercised without its pages.
 
 #include <functional>
 #include <optional>

@@ -49,7 +49,8 @@ struct Members {
 
 bool arrivedBackward(const StepScope& scope) { return scope.arrival().movedBackward(); }
 
-// A stand-in row: the page with the members the row names.
+// The row of a step the table has no page for (none of the flow's): the stand-in page with the
+// members the row names.
 StepSpec standIn(StepId step, Members m, Clock clock, std::function<void(StepScope&, Args&)> extra = {}) {
   StepSpec entry;
   entry.build = [step, m, clock = std::move(clock), extra = std::move(extra)](StepScope& scope) -> ui::WidgetPtr {

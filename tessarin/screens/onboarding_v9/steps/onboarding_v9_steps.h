@@ -1,8 +1,8 @@
 #pragma once
 // The v9 flow's step table: for each of the 38 steps, its page, what the page is handed from
 // the engine's scope, its inner page count, the assets warmed ahead of it and what runs when a
-// move reaches it. Rows of pages not built yet take the step stand-in with the row's members,
-// so a page's issue swaps one row. Every call builds a fresh entry.
+// move reaches it. A step outside the list takes the step stand-in (its wire text and Next).
+// Every call builds a fresh entry.
 
 #include <functional>
 #include <optional>

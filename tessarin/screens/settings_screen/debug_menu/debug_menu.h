@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/duration.h"
 #include "ui/widgets/framework.h"
 
 namespace tessarin {
@@ -47,6 +48,17 @@ class DebugMenu : public ui::StatefulWidget {
   // Whether `typed` is the developer password: the whole text, case and blanks included. An
   // unset password, or one that is not 12 characters, matches nothing.
   static bool passwordMatches(std::string_view typed);
+
+  // The password dialog's Submit: after five wrong entries in a row it stays disabled for a
+  // wait of 1 s, doubled by each further wrong entry (at most an hour), so that the password
+  // cannot be tried at the speed of a script. The count lives in memory for the process; a
+  // right entry starts it again. `submitPassword` records one entry and answers whether it was
+  // the password; `passwordWait` is what is left of the wait on the loop's clock (zero: Submit
+  // takes an entry).
+  static constexpr int kFreePasswordTries = 5;
+  static bool submitPassword(std::string_view typed);
+  static core::Duration passwordWait();
+  static void resetPasswordTriesForTesting();
 
   // The sections in menu order.
   static const std::array<DebugMenuSection, 27>& sections();

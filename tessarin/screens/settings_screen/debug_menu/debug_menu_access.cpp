@@ -1,12 +1,38 @@
 // The developer menu's gate, kept apart from the menu so that the version line can ask it
 // without linking the menu's sections.
 
+#include <algorithm>
+#include <cstdint>
+
+#include "platform/crypto.h"
 #include "platform/settings.h"
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
+#include "runtime/loop.h"
 #include "tessarin/screens/settings_screen/debug_menu/debug_menu.h"
 
 namespace tessarin {
+
+namespace {
+
+constexpr int64_t kLongestWaitMicros = int64_t(3600) * 1000000;
+
+struct PasswordTries {
+  int wrongInARow = 0;
+  int64_t openAtMicros = 0;  // the loop's monotonic clock
+};
+
+PasswordTries& tries() {
+  static PasswordTries t;
+  return t;
+}
+
+int64_t monotonicNow() {
+  auto* loop = runtime::Loop::currentOrNull();
+  return loop ? loop->monotonicMicros() : 0;
+}
+
+}  // namespace
 
 bool DebugMenu::isAuthenticated() {
   return platform::SharedPrefs::instance().getBool(kAuthenticatedKey).value_or(false);
@@ -21,8 +47,28 @@ bool DebugMenu::passwordMatches(std::string_view typed) {
   size_t characters = 0;
   for (unsigned char c : password) characters += (c & 0xC0) != 0x80;
   if (characters != 12) return false;
-  return typed == password;
+  return platform::constantTimeEquals(password, typed);
 }
+
+bool DebugMenu::submitPassword(std::string_view typed) {
+  auto& t = tries();
+  if (passwordMatches(typed)) {
+    t = PasswordTries{};
+    return true;
+  }
+  ++t.wrongInARow;
+  if (t.wrongInARow >= kFreePasswordTries) {
+    const int doublings = std::min(t.wrongInARow - kFreePasswordTries, 12);
+    t.openAtMicros = monotonicNow() + std::min(int64_t(1000000) << doublings, kLongestWaitMicros);
+  }
+  return false;
+}
+
+core::Duration DebugMenu::passwordWait() {
+  return core::Duration::microseconds(std::max<int64_t>(0, tries().openAtMicros - monotonicNow()));
+}
+
+void DebugMenu::resetPasswordTriesForTesting() { tries() = PasswordTries{}; }
 
 const std::array<DebugMenuSection, 27>& DebugMenu::sections() {
   static const std::array<DebugMenuSection, 27> kSections{{

@@ -25,6 +25,7 @@
 #include "tessarin/widgets/navigation_state.h"
 #include "ui/rendering/semantics.h"
 #include "ui/widgets/basic.h"
+#include "ui/widgets/navigator.h"
 #include "ui/widgets/text.h"
 
 namespace tessarin {
@@ -117,6 +118,34 @@ TEST_F(SettingsScreenTest, TheOtherSheetRequestOpensTheSheetOnceAfterTheFirstFra
   settle();
   EXPECT_FALSE(request.value());
   EXPECT_EQ(sheetsNamed("OtherBottomSheet"), 2);
+}
+
+// With the Themes sheet open, the rows of the tab behind it are out of a screen reader's reach:
+// "Languages" cannot open a second sheet over it. Closed, the rows answer again.
+TEST_F(SettingsScreenTest, AnOpenSheetHidesTheRowsBehindIt) {
+  showTab();
+  {
+    ui::SemanticsNode tree = tester->semantics();
+    const ui::SemanticsNode* themes = tree.findByLabel("Themes");
+    ASSERT_NE(themes, nullptr);
+    ASSERT_TRUE(themes->performAction(ui::SemanticsAction::tap));
+  }
+  settle();
+  ASSERT_EQ(tester->openSheets().size(), 1u);
+  {
+    ui::SemanticsNode tree = tester->semantics();
+    EXPECT_EQ(tree.findByLabel("Languages"), nullptr) << tree.dump();
+  }
+  EXPECT_EQ(tester->openSheets().size(), 1u);
+  tester->state<ui::NavigatorState>(ui::find::byType<ui::Navigator>().first()).pop();
+  settle();
+  ASSERT_TRUE(tester->openSheets().empty());
+  ui::SemanticsNode tree = tester->semantics();
+  const ui::SemanticsNode* languages = tree.findByLabel("Languages");
+  ASSERT_NE(languages, nullptr);
+  EXPECT_TRUE(languages->performAction(ui::SemanticsAction::tap));
+  settle();
+  EXPECT_EQ(tester->openSheets().size(), 1u);
 }
 
 TEST_F(SettingsScreenTest, RowsOfPiecesStillToComeOpenASheetNamingThem) {

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "core/json.h"
 #include "platform/http.h"
+#include "platform/testing/https_test_server.h"
 #include "tessarin/backend/managers/environment_manager.h"
 #include "tessarin/services/masjid/masjid_support_diagnostics.h"
 #include "tessarin/testing/masjid_test_support.h"
@@ -128,6 +131,49 @@ TEST_F(MasjidTimesClientTest, NoReplyWithinEightSecondsAndNoAddressFailAsRequest
   auto unset = MasjidTimesClient::forEnvironment(Environment::production, std::nullopt);
   EXPECT_EQ(failure(unset->nearby(51.5, -0.1)), "request failed: mosque-times service not configured");
   EXPECT_EQ(await(unset->postReport(Json{{"report_id", "r"}})), ReportPostResult(ReportRetryLater{}));
+}
+
+// The loop above may stand still while the transfer runs (the host's commands wait on it): the
+// transfer's own deadline on the wall clock then ends a server that never answers, and one that
+// trickles its reply a byte at a time, with the same failure. The limit is short here; the app's
+// is 8 s.
+TEST_F(MasjidTimesClientTest, ASilentOrTricklingServerFailsAtTheDeadlineEvenIfTheLoopStandsStill) {
+  using platform::testing::TestResponse;
+  struct Case {
+    const char* name;
+    TestResponse answer;
+  } cases[] = {
+      {"silent", {.body = "{\"data\":{\"masjids\":[]}}", .holdHead = true}},
+      {"trickling", {.body = std::string(4096, ' ') + "{\"data\":{\"masjids\":[]}}", .trickleEvery = std::chrono::milliseconds(20)}},
+  };
+  const auto certificates = platform::testing::TestCertificates::make();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::testing::HttpsTestServer server(certificates);
+    server.on("GET", "/v1/masjids/nearby", [&](const platform::testing::TestRequest&) { return c.answer; });
+    MasjidTimesClient client(server.url(""), "s", std::nullopt,
+                             std::make_shared<platform::CurlHttpClient>(platform::CurlHttpClient::Options{certificates.caPem}),
+                             core::Duration::milliseconds(400));
+    const auto start = std::chrono::steady_clock::now();
+    auto f = client.nearby(51.5, -0.1);
+    loop.runUntilIdle();  // no virtual time passes
+    EXPECT_EQ(failure(std::move(f)), "request failed: deadline: No whole answer within 400 ms");
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, std::chrono::milliseconds(400));
+    EXPECT_LT(took, std::chrono::seconds(5));
+    server.release();
+  }
+}
+
+// The app secret never goes out in clear: a plain address, this machine's too, is refused
+// before anything connects; a report to it waits for a better address.
+TEST_F(MasjidTimesClientTest, APlainAddressIsNeverSpokenTo) {
+  platform::testing::PlainLoopbackPort plain;
+  MasjidTimesClient client(plain.url(""), testing::LocalMasjidService::kSecret, std::nullopt);
+  EXPECT_EQ(failure(client.nearby(51.5, -0.1)),
+            "request failed: invalidRequest: Only https URLs are allowed for this request");
+  EXPECT_EQ(await(client.postReport(Json{{"report_id", "r"}})), ReportPostResult(ReportRetryLater{}));
+  EXPECT_FALSE(plain.knocked());
 }
 
 TEST_F(MasjidTimesClientTest, TheEnvironmentPicksTheService) {

@@ -49,7 +49,6 @@ class PushRegistryTest : public testing::TelemetryTest {
   }
   void TearDown() override {
     loop.runUntilIdle();
-    RegistryHttp::transportGrace = Duration::seconds(25);
     PushRegistryService::resetForTesting();
     server->release();
     server.reset();
@@ -184,12 +183,23 @@ TEST_F(PushRegistryTest, AServiceThatNeverAnswersFailsWithTimeoutAtFiveSeconds) 
 }
 
 TEST_F(PushRegistryTest, ALoopbackServerThatHoldsItsAnswerIsATimeout) {
-  // On virtual time only the transfer's own limit ends the wait: no grace beyond the 5 s.
-  RegistryHttp::transportGrace = Duration::zero();
+  // On virtual time only the transfer's own deadline ends the wait, at the same 5 s.
   hold = true;
   EXPECT_EQ(registerNow(), PushRegistryOutcome::failed);
   ASSERT_EQ(events.size(), 1u) << events.back().second.dump();
   EXPECT_EQ(events[0].second["error_type"], "timeout");
+}
+
+// The app secret never goes out in clear: a plain address is refused before anything connects.
+TEST_F(PushRegistryTest, APlainAddressIsNeverSpokenTo) {
+  platform::testing::PlainLoopbackPort plain;
+  setenv("ZANDREL_PUSH_REGISTRY_STAGING_URL", plain.url("").c_str(), 1);
+  platform::Settings::reload();
+  reset();
+  EXPECT_EQ(registerNow(), PushRegistryOutcome::failed);
+  EXPECT_FALSE(plain.knocked());
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].second["error_type"], "HttpError");
 }
 
 TEST_F(PushRegistryTest, WithoutAnEndpointNothingConnects) {

@@ -174,6 +174,57 @@ TEST_F(MasjidManagerTest, ANearbyResultsLegacyIdRenamesTheSavedMosque) {
   EXPECT_TRUE(manager->dayFor("new-1", MasjidLocalClock::dateAtOffset(saved, 0), epoch()).has_value());
 }
 
+// A well-formed reply whose times do not read (numbers, words, out-of-range hours) must not
+// blank a cached day that had times: that day stays, the week counts as failed and is logged.
+// A day with readable times still replaces the cached one, and an unreadable day with nothing
+// cached before is taken (it shows dashes).
+TEST_F(MasjidManagerTest, AReplyWithoutReadableTimesKeepsTheCachedDay) {
+  auto http = std::make_shared<testing::ScriptedHttpClient>();
+  start(std::make_shared<MasjidTimesClient>("https://svc.test", "s", std::nullopt, http));
+  MasjidSummary saved = MasjidSummary::fromJson(testing::masjidJson("m-1", 51.51, -0.12)).value();
+  ASSERT_TRUE(manager->addMasjid(saved, epoch()));
+  const DateTime today = MasjidLocalClock::dateAtOffset(saved, 0);
+  const DateTime tomorrow = MasjidLocalClock::dateAtOffset(saved, 1);
+  const std::string todayKey = MasjidManager::dateKey(today), tomorrowKey = MasjidManager::dateKey(tomorrow);
+  auto dayJson = [](const std::string& date, Json fajr, Json iqamah) {
+    return Json{{"date", date}, {"athan", {{"fajr", fajr}, {"dhuhr", fajr}}}, {"iqamah", {{"fajr", iqamah}}}};
+  };
+  auto reply = [&](std::vector<Json> days) {
+    http->answer(200, Json{{"data", {{"days", days}}}}.dump());
+    loop.runUntilIdle();
+  };
+  reply({dayJson(todayKey, "05:10", "05:30")});
+  ASSERT_TRUE(manager->dayFor(saved.id, today, epoch()).has_value());
+  ASSERT_FALSE(manager->hasFailedFetch(saved.id, today, epoch()));
+  const MasjidDay good = *manager->dayFor(saved.id, today, epoch());
+
+  struct Case {
+    const char* name;
+    Json fajr, iqamah;
+  };
+  for (const Case& c : {Case{"numbers", 510, 530}, Case{"words", "soon", "later"}, Case{"out of range", "25:10", "05:61"},
+                        Case{"nulls", nullptr, nullptr}}) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(manager->retry(saved.id, today, epoch()));
+    reply({dayJson(todayKey, c.fajr, c.iqamah), dayJson(tomorrowKey, c.fajr, c.iqamah)});
+    EXPECT_EQ(manager->dayFor(saved.id, today, epoch()), good);
+    EXPECT_TRUE(manager->hasFailedFetch(saved.id, today, epoch()));
+    // Nothing was cached for tomorrow: its day is taken as sent.
+    auto next = manager->dayFor(saved.id, tomorrow, epoch());
+    ASSERT_TRUE(next.has_value());
+    EXPECT_FALSE(masjidDayHasTimes(*next));
+    // What is stored is the kept day too.
+    Json stored = Json::parse(*prefs->getString(std::string(MasjidManager::kDaysKeyPrefix) + saved.id));
+    EXPECT_EQ(stored[todayKey], good.toJson());
+  }
+  EXPECT_TRUE(loggedContaining(LogLevel::error, "MasjidManager: week reply without readable times (m-1|"));
+  // Readable times replace the cached day and clear the failure.
+  ASSERT_TRUE(manager->retry(saved.id, today, epoch()));
+  reply({dayJson(todayKey, "05:12", "05:35")});
+  EXPECT_EQ(manager->dayFor(saved.id, today, epoch())->iqamah[0], "05:35");
+  EXPECT_FALSE(manager->hasFailedFetch(saved.id, today, epoch()));
+}
+
 TEST_F(MasjidManagerTest, SourcesAndRemoval) {
   place();
   start();

@@ -108,6 +108,34 @@ TEST_F(FajrPagesV9, AGrantLeadsToTheConfiguration) {
   EXPECT_EQ(captured("onboarding_v4_fajr_alarm_setup_completed")[0]["permission_status"], "authorized");
 }
 
+// While the sheet is up, the page's "Next" behind it is out of a screen reader's reach (the
+// sheet's barrier hides the page), so the flow cannot move on under the sheet; once it is
+// dismissed "Next" answers again. The set-up step's schedule button keeps a margin at both sides.
+TEST_F(FajrPagesV9, TheSheetHidesThePageBehindItAndItsButtonKeepsItsMargins) {
+  installAlarms(false, "notDetermined");
+  showAsk(true);
+  tapText("Yes");
+  settle();
+  ASSERT_TRUE(tester->any(ui::find::byType<FajrSmartAlarmBody>()));
+  {
+    ui::SemanticsNode tree = tester->semantics();
+    EXPECT_EQ(tree.findByLabel("Next"), nullptr) << tree.dump();
+    const ui::SemanticsNode* schedule = tree.findByLabel("Schedule Smart Alarm");
+    ASSERT_NE(schedule, nullptr) << tree.dump();
+    const double width = tester->view().size.width;
+    EXPECT_GE(schedule->rect.left, 20.0) << schedule->rect.toString();
+    EXPECT_LE(schedule->rect.right, width - 20.0) << schedule->rect.toString();
+  }
+  EXPECT_EQ(nexts, 0);
+  dismiss();
+  ui::SemanticsNode after = tester->semantics();
+  const ui::SemanticsNode* next = after.findByLabel("Next");
+  ASSERT_NE(next, nullptr) << after.dump();
+  EXPECT_TRUE(next->performAction(ui::SemanticsAction::tap));
+  settle();
+  EXPECT_EQ(nexts, 1);
+}
+
 TEST_F(FajrPagesV9, YesYesYesDuringTheCheckOpensOneSheet) {
   installAlarms(true, "notDetermined");
   showAsk(true);

@@ -6,6 +6,7 @@
 
 #include "tessarin/screens/onboarding_v9/pages/tests/onboarding_location_pages_v9_test_support.h"
 
+#include "core/errors.h"
 #include "platform/channel_registry.h"
 #include "platform/location_host.h"
 #include "platform/location_manager.h"
@@ -82,6 +83,32 @@ TEST_F(LocationPageV9, AtLondonTheLineToMakkah) {
   tester->pumpWidget(ui::SizedBox({}));
   show();
   EXPECT_TRUE(tester->any(ui::find::textContaining("119° from north")));
+}
+
+// A failure after the coordinates were written (here the country change that follows them) keeps
+// the fix: the found state, not London.
+TEST_F(LocationPageV9, AFailureAfterTheFixWasStoredKeepsTheFix) {
+  LocationManagerHooks h;
+  h.recordVisitedCountry = [](std::optional<std::string>, std::string) { return runtime::Future<void>::done(); };
+  h.forceWeatherRefreshForLocationChange = []() -> bool { throw core::StateError("weather store closed"); };
+  ZandrelLocationManager::setHooks(h);
+  runtime::unawaited(prefs().setString("countryCode", "gb"));
+  runtime::unawaited(prefs().setString("countryName", "United Kingdom"));
+  PrayerTimeManagerSettings s;
+  s.inAppAutomaticLocationPermission = true;
+  prayers = std::make_shared<PrayerTimeManager>(s, testing::quietPrayerTimeDependencies(&revision));
+  platform::LocationManager::setAuthorization(LocationAuthorization::authorizedWhenInUse);
+  host->setPosition(platform::Position{.latitude = 48.8566, .longitude = 2.3522, .accuracy = 5});
+  show();
+  allow();
+  EXPECT_DOUBLE_EQ(prefs().getDouble("latitude").value_or(0), 48.8566);
+  EXPECT_DOUBLE_EQ(prefs().getDouble("longitude").value_or(0), 2.3522);
+  EXPECT_EQ(prefs().getString("cityName").value_or("").find("- default"), std::string::npos);
+  EXPECT_NE(prefs().getBool("manualMode"), true);
+  EXPECT_FALSE(shows("Fix Later"));
+  EXPECT_TRUE(tester->any(ui::find::textContaining("° from north")));
+  tester->tap(ui::find::text("Continue"));
+  EXPECT_EQ(continued, 1);
 }
 
 TEST_F(LocationPageV9, AFailedDefaultStillEndsTheRequest) {

@@ -139,6 +139,56 @@ TEST_F(NotificationsSetupPageV9, FullAthanWithIshaMutedThenNotificationOnlyRemov
   EXPECT_EQ(prefs().getString(kOnboardingV9ReminderTypeKey), "notification");
 }
 
+// Choosing a card turns its border and title peach over 250 ms and its wave bars over 300 ms,
+// while the card left behind turns back; with reduced motion all at once.
+TEST_F(NotificationsSetupPageV9, TheCardsColoursMoveOverTheirDurations) {
+  auto inside = [this](const std::string& key) {
+    return ui::find::descendant(ui::find::byKey(ui::Key(key)), ui::find::byType<ui::Container>()).first();
+  };
+  auto border = [&](const char* type) {
+    return tester->widget<ui::Container>(inside(std::string("onboarding-v9-type-") + type)).args.decoration->border->top.color.alpha();
+  };
+  auto bar = [&](const char* type) {
+    return tester->widget<ui::Container>(inside(std::string("onboarding-v9-wave-") + type)).args.decoration->color->alpha();
+  };
+  // Peach's green channel is 0xBC, white's 0xFF.
+  auto titleGreen = [&](const char* title) { return tester->widget<ui::Text>(ui::find::text(title)).args.style->color->green(); };
+  const int faintBar = ui::Colors::white.withOpacity(0.3).alpha();
+  for (bool reduced : {false, true}) {
+    SCOPED_TRACE(reduced ? "reduced motion" : "in motion");
+    tester->updateView([reduced](ui::ViewConfiguration& v) { v.disableAnimations = reduced; });
+    show();
+    ASSERT_EQ(border("notification"), 255);
+    tester->tap(ui::find::byKey(ui::Key("onboarding-v9-type-partialAthan")));
+    tester->pump();
+    if (!reduced) {
+      EXPECT_EQ(border("partialAthan"), 0);
+      EXPECT_EQ(border("notification"), 255);
+      EXPECT_EQ(titleGreen("Partial Athan"), 0xFF);
+      EXPECT_EQ(bar("partialAthan"), faintBar);
+      tester->pump(Duration::milliseconds(125));  // midway through the short ones
+      EXPECT_NEAR(border("partialAthan"), 127.5, 2);
+      EXPECT_NEAR(border("notification"), 127.5, 2);
+      EXPECT_NEAR(titleGreen("Partial Athan"), (0xFF + 0xBC) / 2.0, 2);
+      tester->pump(Duration::milliseconds(25));  // midway through the bars
+      EXPECT_NEAR(bar("partialAthan"), (faintBar + 255) / 2.0, 2);
+      tester->pump(Duration::milliseconds(100));  // the short ones at their end
+      EXPECT_EQ(border("partialAthan"), 255);
+      EXPECT_EQ(border("notification"), 0);
+      EXPECT_EQ(titleGreen("Partial Athan"), 0xBC);
+      EXPECT_LT(bar("partialAthan"), 255);
+      tester->pump(Duration::milliseconds(50));
+    }
+    EXPECT_EQ(border("partialAthan"), 255);
+    EXPECT_EQ(border("notification"), 0);
+    EXPECT_EQ(titleGreen("Partial Athan"), 0xBC);
+    EXPECT_EQ(titleGreen("Notification Only"), 0xFF);
+    EXPECT_EQ(bar("partialAthan"), 255);
+    EXPECT_EQ(bar("notification"), faintBar);
+    tester->pumpWidget(ui::SizedBox({}));
+  }
+}
+
 TEST_F(NotificationsSetupPageV9, WithoutPermissionEverySwitchIsOff) {
   show();
   tapKey("onboarding-v9-type-partialAthan");

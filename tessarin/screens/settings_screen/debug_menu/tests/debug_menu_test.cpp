@@ -12,6 +12,7 @@
 #include "platform/settings.h"
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
+#include "runtime/loop.h"
 #include "tessarin/previews/settings_screen/settings_screen_views.h"
 #include "tessarin/screens/settings_screen/about_cards.h"
 #include "ui/testing/finders.h"
@@ -42,6 +43,10 @@ class ScopedPassword {
 
 class DebugMenuTest : public sheet_testing::SheetTest {
  protected:
+  void SetUp() override {
+    SheetTest::SetUp();
+    DebugMenu::resetPasswordTriesForTesting();  // the count is the process's
+  }
   platform::SharedPreferences& prefs() { return platform::SharedPrefs::instance(); }
   void show(std::function<ui::WidgetPtr()> page) {
     startTester(DateTime::local(2026, 3, 3, 12, 0));
@@ -65,6 +70,12 @@ class DebugMenuTest : public sheet_testing::SheetTest {
     int n = 0;
     for (const auto& r : tester->routes()) n += r.name == name;
     return n;
+  }
+  // Whether the dialog's Submit takes a tap (its button node is enabled).
+  bool submitEnabled() {
+    auto tree = tester->semantics();
+    const auto* node = tree.findByLabel("Submit");
+    return node && node->flags.isEnabled.value_or(true);
   }
   void submit(const std::string& typed) {
     tester->enterText(ui::find::byType<ui::TextField>(), typed);
@@ -149,6 +160,72 @@ TEST_F(DebugMenuTest, WrongEntriesKeepTheDialogAndARightOneOpensTheMenuAndIsReme
   press(3);
   EXPECT_EQ(routesNamed("password_dialog"), 0);
   EXPECT_EQ(routesNamed("DebugMenu"), 1);
+}
+
+// Five wrong entries in a row, then Submit waits 1 s, then 2 s after the next wrong one, and so
+// on; the snack bar still comes each time, and the right password after a wait opens the menu
+// and starts the count again. Virtual time: each entry here takes 410 ms.
+TEST_F(DebugMenuTest, RepeatedWrongEntriesDisableSubmitForAWaitThatDoubles) {
+  ScopedPassword password("abcdef123456");
+  showVersionLine();
+  press(3);
+  for (int i = 1; i <= 5; ++i) {
+    ASSERT_TRUE(submitEnabled()) << i;
+    submit("wrong-" + std::to_string(i));
+    EXPECT_TRUE(shows("Incorrect password")) << i;
+  }
+  // 410 ms into the 1 s wait: the right password is not taken either.
+  EXPECT_FALSE(submitEnabled());
+  submit("abcdef123456");
+  EXPECT_EQ(routesNamed("DebugMenu"), 0);
+  EXPECT_EQ(routesNamed("password_dialog"), 1);
+  tester->pump(core::Duration::milliseconds(200));
+  EXPECT_TRUE(submitEnabled());
+  // A sixth wrong entry: 2 s; a seventh: 4 s.
+  for (int wait : {2000, 4000}) {
+    submit("wrong");
+    EXPECT_TRUE(shows("Incorrect password"));
+    tester->pump(core::Duration::milliseconds(wait - 410 - 200));
+    EXPECT_FALSE(submitEnabled()) << wait;
+    tester->pump(core::Duration::milliseconds(300));
+    EXPECT_TRUE(submitEnabled()) << wait;
+  }
+  // An eighth: 8 s, and the dialog closed and opened again within them still waits: the count
+  // is the process's, not the dialog's.
+  submit("wrong");
+  closeTopRoute();
+  press(3);
+  ASSERT_EQ(routesNamed("password_dialog"), 1);
+  EXPECT_FALSE(submitEnabled());
+  tester->pump(core::Duration::milliseconds(4000));
+  EXPECT_TRUE(submitEnabled());
+  submit("abcdef123456");
+  EXPECT_EQ(routesNamed("DebugMenu"), 1);
+  EXPECT_EQ(DebugMenu::passwordWait(), core::Duration::zero());
+  // Counted from nothing again: four wrong entries leave Submit open.
+  for (int i = 1; i <= 4; ++i) EXPECT_FALSE(DebugMenu::submitPassword("wrong"));
+  EXPECT_EQ(DebugMenu::passwordWait(), core::Duration::zero());
+  EXPECT_FALSE(DebugMenu::submitPassword("wrong"));
+  EXPECT_EQ(DebugMenu::passwordWait(), core::Duration::seconds(1));
+  DebugMenu::resetPasswordTriesForTesting();
+}
+
+// The wait doubles with every wrong entry after the fifth, up to an hour.
+TEST(DebugMenuPasswordTries, TheWaitDoublesUpToAnHour) {
+  ScopedPassword password("abcdef123456");
+  runtime::TestLoop loop;
+  DebugMenu::resetPasswordTriesForTesting();
+  std::vector<int64_t> waits;
+  for (int i = 1; i <= 18; ++i) {
+    EXPECT_FALSE(DebugMenu::submitPassword("nope"));
+    waits.push_back(DebugMenu::passwordWait().inSeconds());
+  }
+  EXPECT_EQ(waits, (std::vector<int64_t>{0, 0, 0, 0, 1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 3600, 3600}));
+  loop.advance(core::Duration::seconds(3599));
+  EXPECT_EQ(DebugMenu::passwordWait(), core::Duration::seconds(1));
+  EXPECT_TRUE(DebugMenu::submitPassword("abcdef123456"));
+  EXPECT_EQ(DebugMenu::passwordWait(), core::Duration::zero());
+  DebugMenu::resetPasswordTriesForTesting();
 }
 
 TEST_F(DebugMenuTest, CancelClearsTheFieldAndAnOutsideTapKeepsIt) {

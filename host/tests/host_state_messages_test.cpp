@@ -1,0 +1,52 @@
+// A file of the played phone's state that is a directory: each command that meets it says which
+// file, in its own line, and stops without an abort.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "host/tests/host_program.h"
+
+namespace {
+
+using host::testing::zandrel;
+
+class HostStateMessagesTest : public host::testing::FreshHomeTest {
+ protected:
+  HostStateMessagesTest() : FreshHomeTest("host-state-messages") {}
+};
+
+TEST_F(HostStateMessagesTest, AStateFileThatIsADirectoryIsNamed) {
+  struct Case {
+    const char* file;
+    const char* command;
+  } cases[] = {
+      {"Library/Alarms/alarms.json", "alarms list"},
+      {"Library/Alarms/alarms.json", "notifications schedule --lat 21.4225 --lon 39.8262 --tz Asia/Riyadh"},
+      {"simulated-position.json", "location show"},
+      {"simulated-position.json", "app --lat 21.4225 --lon 39.8262"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    const auto file = dir / c.file;
+    std::filesystem::create_directories(file);
+    auto r = zandrel(c.command);
+    EXPECT_NE(r.code, 0) << r.out;
+    EXPECT_NE(r.code, -1) << r.out;  // ended, not killed
+    // The command's own line names the file and why.
+    bool named = false;
+    for (size_t at = 0; at < r.out.size();) {
+      size_t end = r.out.find('\n', at);
+      if (end == std::string::npos) end = r.out.size();
+      const std::string line = r.out.substr(at, end - at);
+      named = named || (line.rfind("zandrel ", 0) == 0 && line.find(file.string()) != std::string::npos &&
+                        line.find("Is a directory") != std::string::npos);
+      at = end + 1;
+    }
+    EXPECT_TRUE(named) << r.out;
+    EXPECT_EQ(r.out.find("basic_filebuf"), std::string::npos) << r.out;
+    std::filesystem::remove_all(file);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,212 @@
+// Every asset the app's code names is in the bundle and decodes. The product sources of
+// tessarin/ (outside tests) are read for their string literals: each "assets/…" key; each file
+// name the code puts after an "assets/…/" prefix of its own ("more.webp", "settings/x.png");
+// and each key the code builds from a part ("assets/Day" + n + ".png"), whose keys the table
+// below lists. A missing picture draws as a blank spot, so this is checked before anyone looks.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/json.h"
+#include "ui/painting/asset_bundle.h"
+#include "ui/raster/renderer.h"
+#include "ui/raster/vector_animation.h"
+#include "ui/widgets/image_precache.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The keys the code builds from a part that is not a whole name.
+const std::map<std::string, std::vector<std::string>> kBuiltKeys = {
+    {"assets/Day", {"assets/Day1.png", "assets/Day2.png", "assets/Day3.png"}},
+    {"assets/masjid_radar/radar-",
+     {"assets/masjid_radar/radar-startup-white.json", "assets/masjid_radar/radar-searching-white.json",
+      "assets/masjid_radar/radar-found-white.json", "assets/masjid_radar/radar-startup-navy.json",
+      "assets/masjid_radar/radar-searching-navy.json", "assets/masjid_radar/radar-found-navy.json"}},
+    {"assets/masjid_report/",
+     {"assets/masjid_report/report_iqama_time.webp", "assets/masjid_report/report_cant_get_in.webp",
+      "assets/masjid_report/report_closed_moved.webp", "assets/masjid_report/report_address_pin.webp",
+      "assets/masjid_report/report_facilities.webp", "assets/masjid_report/report_something_else.webp",
+      "assets/masjid_report/facility_wudu.webp", "assets/masjid_report/facility_sisters_area.webp",
+      "assets/masjid_report/facility_parking.webp", "assets/masjid_report/facility_step_free.webp"}},
+    {"assets/onboarding/post_onboarding_splash_",
+     {"assets/onboarding/post_onboarding_splash_premium_day.json",
+      "assets/onboarding/post_onboarding_splash_premium_night.json"}},
+    {"assets/onboarding/why_zandrel_team_",
+     {"assets/onboarding/why_zandrel_team_1.webp", "assets/onboarding/why_zandrel_team_2.webp",
+      "assets/onboarding/why_zandrel_team_3.webp", "assets/onboarding/why_zandrel_team_4.webp",
+      "assets/onboarding/why_zandrel_team_5.webp", "assets/onboarding/why_zandrel_team_6.webp"}},
+    {"assets/onboarding/widget_free_",
+     {"assets/onboarding/widget_free_fajr_wave.svg", "assets/onboarding/widget_free_dhuhr_wave.svg",
+      "assets/onboarding/widget_free_asr_wave.svg", "assets/onboarding/widget_free_maghrib_wave.svg",
+      "assets/onboarding/widget_free_isha_wave.svg"}},
+};
+// Named by the code but made by the build and registered at run time, not kept in the folder.
+const std::set<std::string> kMadeByTheBuild = {"assets/testflight/GeneratedBetaWhatToTest.txt"};
+
+const std::set<std::string> kPictures = {".png", ".webp", ".svg", ".jpg", ".jpeg", ".gif"};
+
+// The string literals of a C++ source, comments left out.
+std::vector<std::string> literals(const std::string& s) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < s.size();) {
+    if (s.compare(i, 2, "//") == 0) {
+      i = s.find('\n', i);
+    } else if (s.compare(i, 2, "/*") == 0) {
+      i = s.find("*/", i + 2);
+      if (i != std::string::npos) i += 2;
+    } else if (s[i] == '\'' && i > 0 && std::isalnum(static_cast<unsigned char>(s[i - 1]))) {
+      ++i;  // a digit separator (1'000'000)
+    } else if (s[i] == 'R' && i + 1 < s.size() && s[i + 1] == '"' &&
+               (i == 0 || !(std::isalnum(static_cast<unsigned char>(s[i - 1])) || s[i - 1] == '_') ||
+                s[i - 1] == 'L' || s[i - 1] == 'u' || s[i - 1] == 'U' || s[i - 1] == '8')) {
+      const size_t open = s.find('(', i);
+      const std::string close = ")" + s.substr(i + 2, open - i - 2) + "\"";
+      const size_t end = s.find(close, open);
+      out.push_back(s.substr(open + 1, end - open - 1));
+      i = end == std::string::npos ? end : end + close.size();
+    } else if (s[i] == '"' || s[i] == '\'') {
+      const char quote = s[i];
+      std::string text;
+      for (++i; i < s.size() && s[i] != quote; ++i) {
+        if (s[i] == '\\' && i + 1 < s.size()) ++i;
+        text += s[i];
+      }
+      if (quote == '"') out.push_back(text);
+      ++i;
+    } else {
+      ++i;
+    }
+    if (i == std::string::npos) break;
+  }
+  return out;
+}
+
+std::string extensionOf(const std::string& name) {
+  const auto slash = name.rfind('/');
+  const auto dot = name.rfind('.');
+  return dot == std::string::npos || (slash != std::string::npos && dot < slash) ? "" : name.substr(dot);
+}
+
+struct Named {
+  std::map<std::string, std::string> keys;      // "assets/…" → where named
+  std::map<std::string, std::string> names;     // a name under a prefix → where
+  std::map<std::string, std::string> parts;     // a part of a built key → where
+  std::set<std::string> prefixes;               // "assets/", "assets/onboarding/"
+};
+
+Named namedInTheSources() {
+  Named n;
+  const fs::path root = fs::path(ZANDREL_SOURCE_DIR) / "tessarin";
+  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+    const auto name = it->path().filename().string();
+    if (it->is_directory() && (name == "tests" || name == "testing" || name == "assets" || name == "assets_src" ||
+                               name == "fuzz" || name == "generated")) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    const auto ext = it->path().extension();
+    if (!it->is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+    std::ifstream in(it->path());
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string where = fs::relative(it->path(), ZANDREL_SOURCE_DIR).string();
+    for (const auto& l : literals(text.str())) {
+      if (l.starts_with("assets/")) {
+        if (l.ends_with("/")) {
+          n.prefixes.insert(l);
+          n.parts.emplace(l, where);
+        } else if (extensionOf(l).empty()) {
+          n.parts.emplace(l, where);
+        } else {
+          n.keys.emplace(l, where);
+        }
+      } else if (kPictures.contains(extensionOf(l)) || extensionOf(l) == ".json") {
+        // A file name, not a fragment ("_wave.svg", ".png") nor a path of the host's own.
+        if (l.find_first_of(" <>") == std::string::npos && !l.starts_with("_") && !l.starts_with(".") &&
+            !l.starts_with("/")) {
+          n.names.emplace(l, where);
+        }
+      }
+    }
+  }
+  return n;
+}
+
+// Why the asset does not do: missing, or not readable as its kind.
+std::string fault(const std::string& key) {
+  if (!ui::hasAsset(key)) return "missing";
+  const auto ext = extensionOf(key);
+  if (ext == ".json") {
+    // Data the code reads, or a vector animation (it has layers) that must load as one.
+    const auto j = core::Json::parse(*ui::loadAsset(key), nullptr, false);
+    if (j.is_discarded()) return "not JSON";
+    if (j.is_object() && j.contains("layers") && !ui::raster::VectorAnimationCache::get(key)) {
+      return "not a vector animation";
+    }
+  }
+  if (ext == ".svg" && !ui::precacheVectorImage(key)) return "does not decode";
+  if (kPictures.contains(ext) && ext != ".svg" && !ui::precacheImage(key)) return "does not decode";
+  return {};
+}
+
+class AssetNamesTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ui::raster::installRasterBackend();
+    ui::registerAssetDirectory("assets/", ZANDREL_ASSET_DIR);
+  }
+  // The sources are read once for every test.
+  static const Named& named() {
+    static const Named n = namedInTheSources();
+    return n;
+  }
+};
+
+TEST_F(AssetNamesTest, EveryKeyTheCodeNamesIsThereAndDecodes) {
+  const Named& n = named();
+  ASSERT_GT(n.keys.size(), 100u) << "the sources were not read";
+  for (const auto& [key, where] : n.keys) {
+    if (kMadeByTheBuild.contains(key)) continue;
+    if (const auto why = fault(key); !why.empty()) ADD_FAILURE() << key << " (" << where << "): " << why;
+  }
+}
+
+TEST_F(AssetNamesTest, EveryNameAfterAPrefixIsUnderOneOfThem) {
+  const Named& n = named();
+  ASSERT_TRUE(n.prefixes.contains("assets/onboarding/"));
+  for (const auto& [name, where] : n.names) {
+    std::string why = "missing";
+    for (const auto& prefix : n.prefixes) {
+      if (ui::hasAsset(prefix + name)) {
+        why = fault(prefix + name);
+        break;
+      }
+    }
+    if (!why.empty()) ADD_FAILURE() << name << " (" << where << "): " << why;
+  }
+}
+
+TEST_F(AssetNamesTest, EveryBuiltKeyIsThereAndDecodes) {
+  const Named& n = named();
+  for (const auto& [part, where] : n.parts) {
+    if (part.ends_with("/") && !kBuiltKeys.contains(part)) continue;  // a prefix of whole names
+    EXPECT_TRUE(kBuiltKeys.contains(part)) << part << " (" << where << ") builds keys the table does not list";
+  }
+  for (const auto& [part, keys] : kBuiltKeys) {
+    EXPECT_TRUE(n.parts.contains(part)) << part << " is no longer in the code";
+    for (const auto& key : keys) {
+      if (const auto why = fault(key); !why.empty()) ADD_FAILURE() << key << ": " << why;
+    }
+  }
+}
+
+}  // namespace
