@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "bench/first_frame_pairs.h"
 #include "tessarin/previews/register_all_views.h"
@@ -29,7 +30,7 @@ const ui::raster::RenderRegistry& views() {
   return registry;
 }
 
-void firstFrame(benchmark::State& state, const char* name) {
+void firstFrame(benchmark::State& state, const char* name, bool opening = false) {
   ui::registerAssetDirectory("assets/", ZANDREL_ASSET_DIR);
   tessarin::ZandrelLogger::setConsole([](std::string_view) {});  // the views' stand-ins' lines
   const ui::raster::RenderableView* view = views().find(name);
@@ -39,8 +40,14 @@ void firstFrame(benchmark::State& state, const char* name) {
   }
   const std::string picture =
       (std::filesystem::temp_directory_path() / ("first-frame-bench-" + std::to_string(getpid()) + ".png")).string();
-  bench::pairFirstFrames(state, ZANDREL_HOST_PROGRAM, {"render", name, "-o", picture}, [view] {
-    return bench::drawTimed(view->buildWithOptions ? view->buildWithOptions({}) : view->build(), view->defaults);
+  std::vector<std::string> args{"render", name, "-o", picture};
+  ui::raster::RenderOptions options = view->defaults;
+  if (opening) {
+    args.insert(args.end(), {"--advance", "0"});
+    options.advance = core::Duration::zero();
+  }
+  bench::pairFirstFrames(state, ZANDREL_HOST_PROGRAM, args, [view, options] {
+    return bench::drawTimed(view->buildWithOptions ? view->buildWithOptions({}) : view->build(), options);
   });
   std::filesystem::remove(picture);
 }
@@ -67,5 +74,24 @@ void BM_ProcessFirstFrameWhatsNew(benchmark::State& s) { firstFrame(s, "whats-ne
 BENCHMARK(BM_ProcessFirstFrameWhatsNew)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_ProcessFirstFrameOnboardingV3Notifications(benchmark::State& s) { firstFrame(s, "onboarding-v3.notifications"); }
 BENCHMARK(BM_ProcessFirstFrameOnboardingV3Notifications)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The opening frame of the screens a user meets first (--advance 0: the frame itself, not the
+// animation a view's default moment plays), and of the costliest pages of each onboarding flow.
+const char* const kOpeningViews[] = {
+    "prayers", "tracker", "tracker.old", "calendar-sheet", "settings", "qibla", "onboarding-v9.always-location",
+    "onboarding-v9.salaam", "onboarding-v9.mosque-radar-try", "onboarding-v3.pick-notification", "onboarding-v3.reframe",
+    "onboarding-v3.final", "onboarding-v4.motivation", "onboarding-v4.salaam", "onboarding-v4.rating",
+    "onboarding-v5.location", "onboarding-v5.motivation", "onboarding-v5.pick-notification",
+};
+
+const bool kOpeningFramesRegistered = [] {
+  for (const char* name : kOpeningViews) {
+    benchmark::RegisterBenchmark((std::string("BM_ProcessOpeningFrame/") + name).c_str(),
+                                 [name](benchmark::State& s) { firstFrame(s, name, true); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+  }
+  return true;
+}();
 
 }  // namespace

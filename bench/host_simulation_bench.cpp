@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_once.h"
 #include "bench/program_runs.h"
 
 namespace {
@@ -25,11 +26,11 @@ void runYear(benchmark::State& state, const char* place, int days) {
 
 // A year in London (two clock changes); its pair, one month, shows what a day costs.
 void BM_SimulatedYearLondon(benchmark::State& state) { runYear(state, "London", 365); }
-BENCHMARK(BM_SimulatedYearLondon)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1)->Repetitions(5)
+BENCHMARK(BM_SimulatedYearLondon)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1)->Repetitions(bench::repetitions(5))
     ->ReportAggregatesOnly(true);
 
 void BM_SimulatedMonthLondon(benchmark::State& state) { runYear(state, "London", 30); }
-BENCHMARK(BM_SimulatedMonthLondon)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1)->Repetitions(5)
+BENCHMARK(BM_SimulatedMonthLondon)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1)->Repetitions(bench::repetitions(5))
     ->ReportAggregatesOnly(true);
 
 }  // namespace

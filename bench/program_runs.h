@@ -1,7 +1,8 @@
 #pragma once
 // Timing an extension program as the system runs it: started for one callback, from its start
 // to its exit ("cpu_ms": its user and system time a run, on average), and its peak resident
-// memory ("max_rss_kb", the largest of three runs through GNU time, untimed: GNU time's own
+// memory ("max_rss_kb", the largest of three runs through GNU time (one under
+// ZANDREL_BENCH_ONCE), untimed: GNU time's own
 // start would count in the timed runs).
 //
 // The program's file is first dropped from the page cache, so its pages are read as an
@@ -22,6 +23,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "bench/bench_once.h"
 
 extern char** environ;
 
@@ -89,7 +92,7 @@ inline void runProcesses(benchmark::State& state, const char* program, const std
                          void (*between)()) {
   dropFromPageCache(program);
   long peak = -1;
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < (once() ? 1 : 3); ++i) {
     long rss = -1;
     double cpuMs = 0;
     if (!runProgram(program, args, cpuMs, &rss)) {

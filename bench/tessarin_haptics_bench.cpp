@@ -3,8 +3,8 @@
 #include "platform/haptics.h"
 #include "platform/shared_preferences.h"
 #include "runtime/loop.h"
-#include "tessarin/backend/managers/environment_manager.h"
 #include "tessarin/backend/managers/haptic_experiment_manager.h"
+#include "tessarin/utils/environment_manager.h"
 #include "tessarin/utils/zandrel_logger.h"
 
 namespace {

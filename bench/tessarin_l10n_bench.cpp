@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_once.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -57,6 +59,6 @@ void BM_L10n_ValidatorOverTheCatalogue(benchmark::State& state) {
     if (rc != 0) state.SkipWithError("the validator failed");
   }
 }
-BENCHMARK(BM_L10n_ValidatorOverTheCatalogue)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_L10n_ValidatorOverTheCatalogue)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(5));
 
 }  // namespace

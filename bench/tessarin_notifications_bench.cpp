@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include "core/json.h"
 #include "core/time_zone.h"
 #include "platform/channel_registry.h"
@@ -15,7 +17,9 @@ namespace {
 // One full scheduling run that fills the budget: every switch on at 01:00 in Makkah, before
 // Fajr, so every time of nine days is ahead and the walk stops at 64. The host answers from
 // memory, as the phone's centre does, so the figure is the app's own work: the catalogue, the
-// collection over the prayer-time manager, the sort, the texts and 64 requests.
+// collection over the prayer-time manager, the sort, the texts and 64 requests. "first_ms" is the
+// first run's (the process's first when the benchmark runs alone, after the warm-up the app's
+// splash runs: what is left of what it pays once).
 void BM_NotificationRunOf64Requests(benchmark::State& state) {
   runtime::TestLoop loop(core::DateTime::utc(2026, 2, 28, 22));  // 01:00 in Riyadh
   core::TimeZone::setDevice(core::TimeZone::get("Asia/Riyadh"));
@@ -53,10 +57,18 @@ void BM_NotificationRunOf64Requests(benchmark::State& state) {
     tessarin::NotificationManagerSettings ns;
     ns.currentTimeZone = "Asia/Riyadh";
     tessarin::NotificationManager notifications(ns, nd);
+    // As the app's splash does before the first frame.
+    tessarin::NotificationManager::warmUpRun(*l10n, core::DateTime::now());
     loop.runUntilIdle();
+    bool first = true;
     for (auto _ : state) {
+      const auto started = std::chrono::steady_clock::now();
       auto run = notifications.resetAndScheduleLocalNotifications(prayers);
       loop.runUntilIdle();
+      if (first) {
+        state.counters["first_ms"] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        first = false;
+      }
       if (!run.isDone() || !run.get() || pending != 64) state.SkipWithError("the run did not fill the budget");
     }
     prayers.dispose();

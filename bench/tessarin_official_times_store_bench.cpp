@@ -6,6 +6,8 @@
 // ticks is reported beside it.
 
 #include <benchmark/benchmark.h>
+
+#include "bench/bench_once.h"
 #include <stdlib.h>
 #include <time.h>
 
@@ -179,6 +181,6 @@ void BM_DownloadVerifyAndPlace_2MB(benchmark::State& state) {
   state.counters["longest_loop_cpu_ms"] = longestCpu;
   state.counters["download_to_placed_ms"] = benchmark::Counter(total, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_DownloadVerifyAndPlace_2MB)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_DownloadVerifyAndPlace_2MB)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(20));
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_once.h"
+
 #include "platform/shared_preferences.h"
 #include "tessarin/l10n/localizations_delegate.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_smart_alarm_demo_page_v4.h"
@@ -31,6 +33,6 @@ void BM_OnboardingV4FajrStoryFrame(benchmark::State& state) {
   }
   platform::SharedPrefs::reset();
 }
-BENCHMARK(BM_OnboardingV4FajrStoryFrame)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_OnboardingV4FajrStoryFrame)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(200));
 
 }  // namespace

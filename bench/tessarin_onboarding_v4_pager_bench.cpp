@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_once.h"
+
 #include "platform/shared_preferences.h"
 #include "tessarin/previews/onboarding_v4/onboarding_v4_pager_views.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_coordinator.h"
@@ -52,7 +54,7 @@ void BM_OnboardingV4MaskedJumpFrame(benchmark::State& state) {
   t.pumpWidget(ui::SizedBox({}));
   platform::SharedPrefs::reset();
 }
-BENCHMARK(BM_OnboardingV4MaskedJumpFrame)->Unit(benchmark::kMillisecond)->Iterations(170);
+BENCHMARK(BM_OnboardingV4MaskedJumpFrame)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(170));
 
 void BM_OnboardingV4RestingFrame(benchmark::State& state) {
   ui::WidgetTester t(phone());
@@ -64,6 +66,6 @@ void BM_OnboardingV4RestingFrame(benchmark::State& state) {
   t.pumpWidget(ui::SizedBox({}));
   platform::SharedPrefs::reset();
 }
-BENCHMARK(BM_OnboardingV4RestingFrame)->Unit(benchmark::kMillisecond)->Iterations(170);
+BENCHMARK(BM_OnboardingV4RestingFrame)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(170));
 
 }  // namespace

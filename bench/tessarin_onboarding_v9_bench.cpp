@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_once.h"
+
 #include <memory>
 
 #include "core/json.h"
@@ -107,7 +109,7 @@ void BM_OnboardingWheelDragFrame(benchmark::State& state) {
   }
   finger.up();
 }
-BENCHMARK(BM_OnboardingWheelDragFrame)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_OnboardingWheelDragFrame)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(200));
 
 void BM_OnboardingRevealFrameAt2000Ms(benchmark::State& state) {
   platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory());
@@ -123,7 +125,7 @@ void BM_OnboardingRevealFrameAt2000Ms(benchmark::State& state) {
   }
   platform::SharedPrefs::reset();
 }
-BENCHMARK(BM_OnboardingRevealFrameAt2000Ms)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_OnboardingRevealFrameAt2000Ms)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(200));
 // The v9 mosque page's first frame with its ten cards, painted on a phone, 393 x 852 at 3x: a
 // fresh page and its nearby answer (given at once) stand untimed, then the frame that builds and
 // lays out the list and its paint are timed. Reduced motion shows every card at once.

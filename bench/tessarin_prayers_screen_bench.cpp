@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_once.h"
 #include "bench/phone_render_options.h"
 
 #include "platform/shared_preferences.h"
@@ -111,7 +112,7 @@ void BM_PrayersScreenThemeTransitionFrame(benchmark::State& state) {
   tester.pumpWidget(ui::SizedBox({}));
   platform::SharedPrefs::reset();
 }
-BENCHMARK(BM_PrayersScreenThemeTransitionFrame)->Unit(benchmark::kMillisecond)->Iterations(400);
+BENCHMARK(BM_PrayersScreenThemeTransitionFrame)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(400));
 
 void BM_MoonStarPlacement(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(tessarin::MoonStarfield::starsFor({393, 369}, 59, false));

@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_once.h"
+
 #include "platform/shared_preferences.h"
 #include "tessarin/l10n/localizations_delegate.h"
 #include "tessarin/screens/habits_screen/day_completion_celebration.h"
@@ -48,6 +50,6 @@ void BM_DayCompletionCelebrationFrame(benchmark::State& state) {
   tester.loop().runUntilIdle();
   platform::SharedPrefs::reset();
 }
-BENCHMARK(BM_DayCompletionCelebrationFrame)->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_DayCompletionCelebrationFrame)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(60));
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_once.h"
 #include "bench/tracker_store_bench.h"
 #include "tessarin/database/tracker_database.h"
 #include "tessarin/repositories/sqlite_tracker_repository.h"
@@ -50,7 +51,7 @@ void BM_TrackerUpsertTenYearsInOneTransaction(benchmark::State& state) {
   state.counters["rows"] = double(bench.await(db->getPrayerHabitsCount()));
   state.SetItemsProcessed(state.iterations() * kDays * 5);
 }
-BENCHMARK(BM_TrackerUpsertTenYearsInOneTransaction)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_TrackerUpsertTenYearsInOneTransaction)->Unit(benchmark::kMillisecond)->MinTime(bench::minTime(2.0));
 
 void BM_TrackerReadOneMonth(benchmark::State& state) {
   Bench bench;

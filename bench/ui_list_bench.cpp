@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_once.h"
+
 #include <algorithm>
 #include <memory>
 
@@ -83,6 +85,6 @@ void BM_ScrollLazyListFrame(benchmark::State& state) {
   state.counters["rows_left_undisposed"] = census.built - census.disposed - census.live;
   state.SetItemsProcessed(frames);
 }
-BENCHMARK(BM_ScrollLazyListFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_ScrollLazyListFrame)->Unit(benchmark::kMicrosecond)->MinTime(bench::minTime(2.0));
 
 }  // namespace

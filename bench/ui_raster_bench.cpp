@@ -1,8 +1,9 @@
 // Pictures of a phone-sized view (393 x 852 points): layout and paint of the kit's sample
-// app, a text-heavy list, and the PNG encoding on top.
+// app, a text-heavy list, and the PNG encoding on top; a glass card's backdrop blur.
 
 #include <benchmark/benchmark.h>
 
+#include "ui/raster/cairo_canvas.h"
 #include "ui/raster/renderer.h"
 #include "ui/samples/sample_app.h"
 #include "ui/widgets/basic.h"
@@ -66,5 +67,29 @@ void BM_RenderBusyScreenToPng(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(ui::raster::renderToPng(busyScreen(), options));
 }
 BENCHMARK(BM_RenderBusyScreenToPng)->Unit(benchmark::kMillisecond);
+
+// A glass alert card's backdrop blur on a phone picture (393 x 852 at 3x): 270 x 220 points,
+// sigma 30 (90 pixels), over stripes. Each iteration moves the stripes under the card, so the
+// blur is made anew; "Still" draws over the same content each time (what a dialog over a still
+// page pays a frame).
+void backdropCard(benchmark::State& state, bool still) {
+  ui::raster::RasterImage picture(393 * 3, 852 * 3);
+  int shift = 0;
+  for (auto _ : state) {
+    ui::raster::CairoCanvas canvas(picture, 3);
+    canvas.drawRect(ui::Rect::fromLTWH(0, 0, 393, 852), ui::Paint::fill(ui::Color(0xFF0B2A5B)));
+    for (int i = 0; i < 40; ++i) {
+      canvas.drawRect(ui::Rect::fromLTWH(i * 10.0 + (still ? 0 : shift % 10), 0, 4, 852), ui::Paint::fill(ui::Color(0xFFE8A15C)));
+    }
+    canvas.blurBackdrop(ui::RRect::fromRectAndRadius(ui::Rect::fromLTWH(61, 316, 270, 220), ui::Radius::circular(34)), 30);
+    canvas.flush();
+    ++shift;
+    benchmark::DoNotOptimize(picture.pixels.data());
+  }
+}
+void BM_BackdropBlurGlassCard(benchmark::State& s) { backdropCard(s, false); }
+BENCHMARK(BM_BackdropBlurGlassCard)->Unit(benchmark::kMillisecond);
+void BM_BackdropBlurGlassCardStill(benchmark::State& s) { backdropCard(s, true); }
+BENCHMARK(BM_BackdropBlurGlassCardStill)->Unit(benchmark::kMillisecond);
 
 }  // namespace

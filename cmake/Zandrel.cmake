@@ -113,6 +113,11 @@ function(zandrel_test name)
     set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
                  "ASAN_SYMBOLIZER_PATH=${ZANDREL_SYMBOLIZER}" "UBSAN_OPTIONS=print_stacktrace=1")
   endif()
+  if(ZANDREL_SANITIZE)
+    # Any test may draw text: the font libraries' caches live until the process ends.
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
+                 "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/ui/raster/lsan.supp:print_suppressions=0")
+  endif()
   if(ZANDREL_TSAN AND ZANDREL_SYMBOLIZER)
     set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
                  "TSAN_OPTIONS=external_symbolizer_path=${ZANDREL_SYMBOLIZER}:halt_on_error=1")

@@ -50,6 +50,7 @@
 #include "tessarin/app/app_wiring.h"
 #include "tessarin/app/bootstrap.h"
 #include "tessarin/app/headless/finished_onboarding.h"
+#include "tessarin/app/startup/startup_hooks.h"
 #include "tessarin/app/startup/startup_task_runner.h"
 #include "tessarin/app/startup/startup_timing_tracker.h"
 #include "tessarin/app/tessarin.h"
@@ -332,7 +333,9 @@ int appCommand(const std::vector<std::string_view>& args) {
         s.value = std::string(*name);
       } else if (s.kind == "quick-action") {
         auto type = value();
-        if (!type || type->empty()) return bad("--step quick-action needs the item's type (action_one)");
+        // The app acts on its own item's type only; any other tap would do nothing.
+        if (!type || *type != tessarin::StartupHooks::kQuickActionType)
+          return bad(std::string("--step quick-action needs the app's item type: ") + tessarin::StartupHooks::kQuickActionType);
         s.value = std::string(*type);
       } else if (s.kind == "tap" || s.kind == "long-press" || s.kind == "picture") {
         auto v2 = value();

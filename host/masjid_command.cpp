@@ -7,10 +7,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,10 +16,10 @@
 #include "core/json.h"
 #include "host/cli_args.h"
 #include "host/commands.h"
+#include "host/masjid_discovery_host.h"
 #include "host/masjid_host.h"
 #include "masjid_service/masjid_directory.h"
 #include "masjid_service/masjid_service.h"
-#include "platform/paths.h"
 #include "platform/settings.h"
 #include "platform/shared_preferences.h"
 #include "platform/vendors.h"
@@ -728,22 +725,8 @@ int discovery(const Options& o) {
     loop.runUntilIdle();
     writing.get();
   }
-  // What the host left, for the developer tools to show: <data>/host/masjid-discovery.json.
-  std::filesystem::path file = platform::Paths::dataDirectory() / "host" / "masjid-discovery.json";
-  Json state = Json::object();
-  {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    Json old = Json::parse(text.str(), nullptr, false);
-    if (!old.is_discarded() && old.is_object()) state = std::move(old);
-  }
-  state[w[1] == "tap" ? "lastTap" : "lastEvents"] = record;
-  std::filesystem::create_directories(file.parent_path());
-  std::filesystem::path tmp = file;
-  tmp += ".tmp";
-  std::ofstream(tmp) << state.dump(2) << "\n";
-  std::filesystem::rename(tmp, file);
+  // What the host left, for the developer tools to show.
+  setMasjidDiscoveryState(w[1] == "tap" ? "lastTap" : "lastEvents", record);
   auto flushing = prefs.flush();
   loop.runUntilIdle();
   std::printf("left for the app: %s (read when it starts or comes back)\n",

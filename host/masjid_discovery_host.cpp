@@ -106,4 +106,11 @@ core::Json answer(const platform::MethodCall& call) {
 
 void installMasjidDiscoveryHost(platform::ChannelRegistry& registry) { registry.setMethodHandler(kChannel, platform::syncHandler(answer)); }
 
+void setMasjidDiscoveryState(const std::string& key, const core::Json& value) {
+  changeState([&](core::Json& state) {
+    state[key] = value;
+    return true;
+  });
+}
+
 }  // namespace host

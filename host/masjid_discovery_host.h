@@ -6,6 +6,10 @@
 // The state lives in <data>/host/masjid-discovery.json; each call is journalled in
 // <data>/host/masjid-discovery.jsonl. The mosques piece grows it.
 
+#include <string>
+
+#include "core/json_fwd.h"
+
 namespace platform {
 class ChannelRegistry;
 }
@@ -13,5 +17,7 @@ class ChannelRegistry;
 namespace host {
 
 void installMasjidDiscoveryHost(platform::ChannelRegistry& registry);
+// Sets one entry of that state (what `mosques discovery` left for the app), under the file's lock.
+void setMasjidDiscoveryState(const std::string& key, const core::Json& value);
 
 }  // namespace host

@@ -12,6 +12,7 @@
 #include "core/json.h"
 #include "core/time_zone.h"
 #include "host/cli_args.h"
+#include "host/native_host.h"
 #include "platform/alarm_centre.h"
 #include "platform/channel_registry.h"
 #include "platform/notification_centre.h"
@@ -193,6 +194,8 @@ int schedule(const std::vector<std::string_view>& args) {
   if (alarmsAvailable) alarms.setAvailable(*alarmsAvailable);
   alarms.install();
   answerPermissions(permission);
+  // The run's refresh of a Ramadan Live Activity asks the host for its next background task.
+  installNativeHost();
   try {
     auto outcome = runOnLoop(tessarin::scheduleNotificationsHeadless(options), loop);
     if (!outcome.hasPlace) {

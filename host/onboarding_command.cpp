@@ -29,7 +29,6 @@
 #include "runtime/loop.h"
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
-#include "tessarin/backend/managers/environment_manager.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_flow_config.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_progress_storage.h"
 #include "tessarin/screens/onboarding_v5/onboarding_v5_flow_config.h"
@@ -39,6 +38,7 @@
 #include "tessarin/services/onboarding/onboarding_rollouts.h"
 #include "tessarin/services/onboarding/onboarding_version_decider.h"
 #include "tessarin/utils/environment.h"
+#include "tessarin/utils/environment_manager.h"
 #include "tessarin/utils/zandrel_logger.h"
 
 namespace host {

@@ -8,8 +8,8 @@
 #if __has_include("tessarin/analytics/analytics_service.h")
 #include "tessarin/analytics/analytics_service.h"
 #endif
-#if __has_include("tessarin/backend/managers/environment_manager.h")
-#include "tessarin/backend/managers/environment_manager.h"
+#if __has_include("tessarin/utils/environment_manager.h")
+#include "tessarin/utils/environment_manager.h"
 #endif
 #if __has_include("tessarin/backend/managers/feature_flag_manager.h")
 #include "tessarin/backend/managers/feature_flag_manager.h"

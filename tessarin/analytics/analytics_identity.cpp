@@ -10,7 +10,7 @@
 #include "runtime/future_utils.h"
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/analytics/storefront_country.h"
-#include "tessarin/backend/managers/environment_manager.h"
+#include "tessarin/utils/environment_manager.h"
 #include "tessarin/utils/text.h"
 #include "tessarin/utils/zandrel_logger.h"
 

@@ -12,7 +12,7 @@
 #include "runtime/future_utils.h"
 #include "tessarin/analytics/crash_reporting_service.h"
 #include "tessarin/analytics/session_replay_manager.h"
-#include "tessarin/backend/managers/environment_manager.h"
+#include "tessarin/utils/environment_manager.h"
 #include "tessarin/utils/text.h"
 #include "tessarin/utils/zandrel_logger.h"
 

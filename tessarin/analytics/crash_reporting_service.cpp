@@ -7,7 +7,7 @@
 #include "platform/vendors.h"
 #include "runtime/future_utils.h"
 #include "tessarin/analytics/analytics_filter.h"
-#include "tessarin/backend/managers/environment_manager.h"
+#include "tessarin/utils/environment_manager.h"
 #include "tessarin/utils/onboarding_guard.h"
 #include "tessarin/utils/zandrel_logger.h"
 

@@ -34,7 +34,6 @@
 #include "tessarin/screens/prayers_screen/prayer_screen_services.h"
 #include "tessarin/services/masjid/masjid_times_client.h"
 #include "tessarin/services/prayer_la_nudge/prayer_la_nudge_service.h"
-#include "tessarin/services/ramadan_live_activity/ramadan_live_activity_service.h"
 #include "tessarin/utils/notifications/notification_service.h"
 #include "tessarin/utils/onboarding_guard.h"
 #include "tessarin/backend/managers/widget_data_manager.h"
@@ -142,12 +141,7 @@ ui::WidgetPtr buildMultiProviderApp(ui::BuildContext&, const AppData& record) {
   providers.push_back(ui::ChangeNotifierProvider<NotificationManager>(
       {.create = [shared](ui::BuildContext&) {
          NotificationManagerSettings settings = notificationManagerSettings(*shared);
-         NotificationManagerDependencies deps;
-         // A scheduling run ends by handing a running Ramadan Live Activity the new times.
-         deps.refreshRamadanLiveActivity = [](const PrayerTimeManager& prayers) -> runtime::Future<void> {
-           (void)co_await RamadanLiveActivityService::instance().updateLiveActivityIfActive(&prayers);
-         };
-         return std::make_shared<NotificationManager>(settings, std::move(deps));
+         return std::make_shared<NotificationManager>(settings, notificationManagerDependencies());
        }}));
   providers.push_back(ui::ChangeNotifierProvider<LanguageManager>(
       {.create = [](ui::BuildContext& c) {

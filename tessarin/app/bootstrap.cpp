@@ -16,7 +16,7 @@
 #include "tessarin/app/startup/startup_task_runner.h"
 #include "tessarin/app/startup/startup_timing_tracker.h"
 #include "tessarin/backend/managers/app_display_managers.h"
-#include "tessarin/backend/managers/environment_manager.h"
+#include "tessarin/utils/environment_manager.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/backend/managers/language_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
@@ -36,6 +36,8 @@
 #include "tessarin/utils/onboarding_guard.h"
 #include "tessarin/backend/managers/widget_data_manager.h"
 #include "tessarin/utils/zandrel_logger.h"
+#include "tessarin/backend/managers/notifications/notification_manager.h"
+#include "tessarin/l10n/localizations_delegate.h"
 #include "tessarin/screens/prayers_screen/prayer_screen_warm_up.h"
 #include "ui/widgets/binding.h"
 
@@ -205,8 +207,14 @@ runtime::Future<AppData> splashHold(std::function<runtime::Future<AppData>()> bo
   facts.bootstrapMs = elapsed;
   facts.splashHoldMs = std::max<int64_t>(0, minimum - elapsed);
   if (minimum - elapsed > 0) {
-    // The hold is spent preparing the first screen's first frame; the splash stays as long.
+    // The hold is spent preparing the first screen's first frame and the notification run that
+    // follows it; the splash stays as long.
     warmUpFirstScreen();
+    try {
+      NotificationManager::warmUpRun(*lookupAppLocalizations(LanguageManager::storedEffective().code), core::DateTime::now());
+    } catch (...) {
+      // The run meets the same fault itself, where it is reported.
+    }
     const int64_t spent = (runtime::Loop::current().monotonicMicros() - started) / 1000;
     if (minimum - spent > 0) co_await runtime::delay(ms(minimum - spent));
   }
@@ -229,7 +237,10 @@ void warmUpFirstScreen(const ui::ViewConfiguration* view, std::optional<std::str
       languageCode = "en";  // no store yet
     }
   }
-  ui::warmUpFrame(prayerScreenWarmUp(shown.size, shown.devicePixelRatio, *languageCode));
+  // The onboarding opens first until it is complete, else a tab.
+  bool onboards = false;
+  if (platform::SharedPrefs::isInitialized()) onboards = !OnboardingGuard::isOnboardingComplete(platform::SharedPrefs::instance());
+  ui::warmUpFrame(firstScreensWarmUp(shown.size, shown.devicePixelRatio, *languageCode, onboards));
   try {
     warmUpPrayerScreenFormats(core::DateTime::now());
   } catch (...) {

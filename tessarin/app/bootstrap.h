@@ -44,13 +44,16 @@ runtime::Future<AppData> bootstrapApp();
 int64_t splashMinimumMs();
 
 // Awaits `bootstrap` (the app's by default), then holds until the splash minimum has passed since
-// it started, and gives the record. A hold first runs warmUpFirstScreen.
+// it started, and gives the record. A hold first runs warmUpFirstScreen and
+// NotificationManager::warmUpRun.
 runtime::Future<AppData> splashHold(std::function<runtime::Future<AppData>()> bootstrap = nullptr);
 
-// Prepares the prayers screen's first frame through the view kit's warm-up (its picture
-// memory, faces, sizes, characters and pictures, for the binding's view or `view`, in the app
-// language unless given) and the formats of its times and date; the host's pictures of views
-// run it too, as the app draws every screen after its splash.
+// Prepares the first screen's first frame through the view kit's warm-up (the prayers screen's
+// picture memory, faces, sizes, characters and pictures, with the faces of every screen the app
+// can open first and the pictures of the tabs, or of the onboarding while it is not complete:
+// firstScreensWarmUp; for the binding's view or `view`, in the app language unless given) and
+// the formats of the prayer times and date; the host's pictures of views run it too, as the app
+// draws every screen after its splash.
 void warmUpFirstScreen(const ui::ViewConfiguration* view = nullptr, std::optional<std::string> languageCode = std::nullopt);
 
 

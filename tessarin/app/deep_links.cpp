@@ -11,9 +11,9 @@
 #include "platform/channels.h"
 #include "platform/shared_preferences.h"
 #include "tessarin/app/startup/qa_setup_keys.h"
-#include "tessarin/backend/managers/environment_manager.h"
 #include "tessarin/screens/main_scaffold/tab_helper.h"
 #include "tessarin/utils/day_key_helper.h"
+#include "tessarin/utils/environment_manager.h"
 #include "tessarin/utils/onboarding_guard.h"
 #include "tessarin/utils/zandrel_logger.h"
 

@@ -3,8 +3,8 @@
 #include <deque>
 #include <mutex>
 
+#include "core/ascii.h"
 #include "tessarin/l10n/arabic_digits.h"
-#include "tessarin/utils/text.h"
 #include "ui/foundation/locale.h"
 
 namespace tessarin {
@@ -62,7 +62,8 @@ const platform::DateFormat& FormattingLocale::skeleton(std::string_view skeleton
 }
 
 platform::Digits FormattingLocale::digitsFor(std::string_view locale) {
-  bool arabic = ui::canonicalLanguageCode(asciiLower(locale.substr(0, locale.find_first_of("_-")))) == "ar";
+  bool arabic =
+      ui::canonicalLanguageCode(core::asciiLower(locale.substr(0, locale.find_first_of("_-")))) == "ar";
   return arabic && ArabicDigitSetting::current() == ArabicDigits::arabicIndic ? platform::Digits::arabicIndic
                                                                               : platform::Digits::latin;
 }

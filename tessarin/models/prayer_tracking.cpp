@@ -4,8 +4,8 @@
 #include <exception>
 #include <vector>
 
+#include "core/ascii.h"
 #include "core/errors.h"
-#include "tessarin/utils/text.h"
 
 namespace tessarin {
 
@@ -32,7 +32,7 @@ PrayerName prayerNameFromKeyString(std::string_view key) {
 }
 
 bool tryPrayerNameFromString(std::string_view text, PrayerName& out) {
-  std::string lower = asciiLower(text);
+  std::string lower = core::asciiLower(text);
   for (PrayerName p : kAllPrayerNames) {
     if (name(p) == lower) {
       out = p;
@@ -117,7 +117,7 @@ size_t PrayerIdentifier::hash() const {
 std::string PrayerIdentifier::toSharedPrefsKey() const { return habitKey(date, prayerName); }
 
 PrayerIdentifier PrayerIdentifier::fromSharedPrefsKey(std::string_view key) {
-  auto parts = splitText(key, ',');
+  auto parts = core::splitText(key, ',');
   if (parts.size() != 5 || parts[0] != "habit") {
     throw core::FormatError("Invalid SharedPrefs key format: " + std::string(key));
   }

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/shared_preferences.h"
-#include "tessarin/backend/managers/environment_manager.h"
+#include "tessarin/utils/environment_manager.h"
 #include "tessarin/utils/foreground_gate.h"
 #include "tessarin/utils/zandrel_logger.h"
 

@@ -15,7 +15,7 @@
 #include "platform/vendors.h"
 #include "platform/testing/recording_vendors.h"
 #include "tessarin/analytics/analytics_service.h"
-#include "tessarin/backend/managers/environment_manager.h"
+#include "tessarin/utils/environment_manager.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/database/tracker_database.h"
 #include "tessarin/repositories/tracker_repository_provider.h"

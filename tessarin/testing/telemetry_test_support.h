@@ -27,7 +27,7 @@
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/analytics/crash_reporting_service.h"
 #include "tessarin/analytics/settings_toggle_analytics.h"
-#include "tessarin/backend/managers/environment_manager.h"
+#include "tessarin/utils/environment_manager.h"
 #include "tessarin/utils/zandrel_logger.h"
 
 namespace tessarin::testing {

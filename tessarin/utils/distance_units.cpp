@@ -10,6 +10,7 @@
 #include "platform/channels.h"
 #include "platform/device.h"
 #include "runtime/future_utils.h"
+#include "runtime/loop.h"
 #include "tessarin/utils/text.h"
 #include "ui/foundation/locale.h"
 
@@ -19,6 +20,7 @@ namespace {
 struct State {
   std::optional<bool> miles;
   std::optional<runtime::Future<void>> request;
+  runtime::LoopHandle loop;  // the request's
 };
 State& state() {
   static State s;
@@ -59,7 +61,13 @@ std::string deviceRegion() {
 
 runtime::Future<void> DistanceUnits::ensureLoaded() {
   auto& s = state();
-  if (!s.request) s.request = ask();
+  // A request belongs to the loop that made it, which may end before the process does (each
+  // picture the host draws runs a loop of its own): a later loop gets the answer kept, or asks.
+  if (s.request && s.loop.ended()) s.request.reset();
+  if (!s.request) {
+    s.loop = runtime::Loop::handleOf(runtime::Loop::currentOrNull());
+    s.request = s.miles ? runtime::Future<void>::done() : ask();
+  }
   return *s.request;
 }
 

@@ -4,10 +4,12 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
@@ -390,6 +392,75 @@ MaskCache& maskCache() {
 }
 }  // namespace
 
+namespace {
+// An A8 mask `f` times larger, bilinear between pixel centres and clear beyond the small one's
+// edges, as Cairo scales it, but by rows of weights that repeat every f pixels: Cairo's general
+// path for a scaled A8 source cost a wide glow's first frame tens of milliseconds at 3x.
+void upscaleMask(cairo_surface_t* small, int f, cairo_surface_t* full) {
+  cairo_surface_flush(small);
+  cairo_surface_flush(full);
+  const int sw = cairo_image_surface_get_width(small), sh = cairo_image_surface_get_height(small);
+  const int w = cairo_image_surface_get_width(full), h = cairo_image_surface_get_height(full);
+  const int ss = cairo_image_surface_get_stride(small), fs = cairo_image_surface_get_stride(full);
+  const unsigned char* in = cairo_image_surface_get_data(small);
+  unsigned char* out = cairo_image_surface_get_data(full);
+  // Pixel p of the large one samples the small one at (p + ½) / f − ½: pixel lo and lo + 1, the
+  // second weighing wt of 256.
+  struct Tap {
+    int lo;
+    uint32_t wt;
+  };
+  auto taps = [f](int n) {
+    std::vector<Tap> t(static_cast<size_t>(n));
+    for (int p = 0; p < n; ++p) {
+      const double at = (p + 0.5) / f - 0.5;
+      const int lo = int(std::floor(at));
+      t[size_t(p)] = {lo, uint32_t(std::lround((at - lo) * 256))};
+    }
+    return t;
+  };
+  const std::vector<Tap> xs = taps(w), ys = taps(h);
+  // Each small row widened once (its mixes at 256 times the level), then each large row mixes
+  // two widened rows with one weight, a loop that vectorises.
+  auto widen = [&](int row, std::vector<uint32_t>& out) {
+    if (row < 0 || row >= sh) {
+      std::fill(out.begin(), out.end(), 0u);
+      return;
+    }
+    const unsigned char* r = in + size_t(row) * size_t(ss);
+    for (int x = 0; x < w; ++x) {
+      const Tap t = xs[size_t(x)];
+      const uint32_t a = t.lo >= 0 && t.lo < sw ? r[t.lo] : 0u, b = t.lo + 1 >= 0 && t.lo + 1 < sw ? r[t.lo + 1] : 0u;
+      out[size_t(x)] = a * (256 - t.wt) + b * t.wt;
+    }
+  };
+  std::vector<uint32_t> upper(static_cast<size_t>(w)), lower(static_cast<size_t>(w));
+  int upperRow = INT32_MIN, lowerRow = INT32_MIN;
+  for (int y = 0; y < h; ++y) {
+    const Tap ty = ys[size_t(y)];
+    if (upperRow != ty.lo) {
+      if (lowerRow == ty.lo) {
+        std::swap(upper, lower);
+        std::swap(upperRow, lowerRow);
+      } else {
+        widen(ty.lo, upper);
+        upperRow = ty.lo;
+      }
+    }
+    if (lowerRow != ty.lo + 1) {
+      widen(ty.lo + 1, lower);
+      lowerRow = ty.lo + 1;
+    }
+    unsigned char* o = out + size_t(y) * size_t(fs);
+    const uint32_t wb = ty.wt, wa = 256 - wb;
+    const uint32_t* u = upper.data();
+    const uint32_t* l = lower.data();
+    for (int x = 0; x < w; ++x) o[x] = (unsigned char)((u[x] * wa + l[x] * wb + 32768) >> 16);
+  }
+  cairo_surface_mark_dirty(full);
+}
+}  // namespace
+
 void drawBlurred(cairo_t* cr, double sigma, const Rect& userBounds, const std::function<void(cairo_t*)>& path,
                  const std::string& shapeKey) {
   cairo_matrix_t ctm;
@@ -456,12 +527,7 @@ void drawBlurred(cairo_t* cr, double sigma, const Rect& userBounds, const std::f
   if (!key.empty()) {
     // Kept at full resolution, so that each later use is a plain unscaled mask.
     cairo_surface_t* full = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
-    cairo_t* u = cairo_create(full);
-    cairo_scale(u, f, f);
-    cairo_set_source_surface(u, mask, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(u), f > 1 ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
-    cairo_paint(u);
-    cairo_destroy(u);
+    upscaleMask(mask, f, full);
     cairo_surface_destroy(mask);
     auto& cache = maskCache();
     if (cache.masks.size() >= 64) cache.clear();
@@ -1347,33 +1413,139 @@ void CairoCanvas::drawShadow(const Path& path, Color color, double elevation, bo
 }
 
 namespace {
-// A pane over content that stays still (a dialog whose own drawing animates) blurs the same
-// pixels every frame: the last input and its blur are kept per thread and reused when the new
-// input is byte for byte the same.
-void blurBackdropCached(cairo_surface_t* copy, double sigma) {
-  struct Last {
-    int w = 0, h = 0;
-    double sigma = 0;
-    std::vector<unsigned char> input, output;
-  };
-  thread_local Last last;
-  cairo_surface_flush(copy);
-  int w = cairo_image_surface_get_width(copy), h = cairo_image_surface_get_height(copy);
-  size_t bytes = size_t(cairo_image_surface_get_stride(copy)) * size_t(h);
-  unsigned char* data = cairo_image_surface_get_data(copy);
-  if (!data) return;
-  if (last.w == w && last.h == h && last.sigma == sigma && last.input.size() == bytes &&
-      std::memcmp(last.input.data(), data, bytes) == 0) {
-    std::memcpy(data, last.output.data(), bytes);
-    cairo_surface_mark_dirty(copy);
-    return;
+
+// A backdrop's copy is blurred at a half, a quarter or an eighth of the picture's resolution once
+// its blur is wide enough to hide the difference (4 pixels of sigma or more a step): the passes
+// cost the copy's area, so a glass card's blur at 3x costs a sixty-fourth. Past the picture's edges the copy repeats the edge pixels (as the
+// screen's backdrop filter clamps), so a pane at the screen's edge does not fade there.
+int backdropScale(double devSigma) { return devSigma >= 32 ? 8 : devSigma >= 12 ? 4 : devSigma >= 4 ? 2 : 1; }
+
+// The device box [left, left + f·w) × [top, top + f·h) of `target` brought down by `f`: each
+// pixel the mean of its f × f block, premultiplied channels averaged apart. Each output row first
+// adds its f input rows byte by byte (a loop that vectorises), then each block's f columns.
+void downscaleBackdrop(cairo_surface_t* target, int left, int top, int f, int w, int h, uint32_t* out) {
+  const int tw = cairo_image_surface_get_width(target), th = cairo_image_surface_get_height(target);
+  const int stride = cairo_image_surface_get_stride(target);
+  const unsigned char* data = cairo_image_surface_get_data(target);
+  // The picture's columns the box covers; those past its edges repeat the edge ones.
+  const int c0 = std::clamp(left, 0, tw - 1), c1 = std::clamp(left + w * f, c0 + 1, tw);
+  const size_t bytes = size_t(c1 - c0) * 4;
+  std::vector<uint16_t> rows(bytes);
+  std::vector<int> column(size_t(w) * size_t(f));
+  for (size_t i = 0; i < column.size(); ++i) column[i] = (std::clamp(left + int(i), c0, c1 - 1) - c0) * 4;
+  // f is 1, 2, 4 or 8: the block's f² pixels divide by a shift; 8 rows of 255 fit 16 bits.
+  const int shift = f == 8 ? 6 : f == 4 ? 4 : f == 2 ? 2 : 0;
+  const uint32_t half = (1u << shift) >> 1;
+  for (int y = 0; y < h; ++y) {
+    for (int k = 0; k < f; ++k) {
+      const int row = std::clamp(top + y * f + k, 0, th - 1);
+      const unsigned char* in = data + size_t(row) * size_t(stride) + size_t(c0) * 4;
+      uint16_t* sum = rows.data();
+      if (k == 0) {
+        for (size_t b = 0; b < bytes; ++b) sum[b] = in[b];
+      } else {
+        for (size_t b = 0; b < bytes; ++b) sum[b] = uint16_t(sum[b] + in[b]);
+      }
+    }
+    uint32_t* o = out + size_t(y) * size_t(w);
+    const int* col = column.data();
+    for (int x = 0; x < w; ++x) {
+      uint32_t c[4] = {0, 0, 0, 0};
+      for (int j = 0; j < f; ++j, ++col) {
+        const uint16_t* p = rows.data() + *col;
+        c[0] += p[0], c[1] += p[1], c[2] += p[2], c[3] += p[3];
+      }
+      // Byte order as in memory: the word's bytes from the lowest.
+      unsigned char px[4];
+      for (int i = 0; i < 4; ++i) px[i] = (unsigned char)((c[i] + half) >> shift);
+      std::memcpy(&o[x], px, 4);
+    }
   }
-  last.input.assign(data, data + bytes);
-  blurSurface(copy, sigma);
-  cairo_surface_flush(copy);
-  last.output.assign(data, data + bytes);
-  last.w = w, last.h = h, last.sigma = sigma;
 }
+
+// A pane over content that stays still (a dialog whose own drawing animates) blurs the same
+// pixels every frame: each pane's scaled copy and its blur, brought back to the picture's
+// resolution over the pane's own box, are kept per thread by the boxes, scale and blur, and
+// reused while the new copy is byte for byte the same. A few panes a frame each keep their own,
+// 64 MB of blurs at most.
+struct SurfaceFree {
+  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceFree>;
+
+struct BackdropBox {
+  int left = 0, top = 0, w = 0, h = 0, f = 1;  // the scaled copy: its box's corner, size and scale
+  int px = 0, py = 0, pw = 0, ph = 0;          // the pane's box in the picture
+  double sigma = 0;                            // at the copy's scale
+  bool operator==(const BackdropBox&) const = default;
+};
+
+struct BackdropBlur {
+  BackdropBox box;
+  uint64_t used = 0;
+  std::vector<uint32_t> input;
+  SurfacePtr full;
+};
+
+size_t bytesOf(const BackdropBox& b) { return size_t(b.pw) * size_t(b.ph) * 4; }
+
+// The blur of `input` over the pane's box, at the picture's resolution; the pointer is good until
+// the next call on the thread.
+cairo_surface_t* blurredBackdrop(std::vector<uint32_t>&& input, const BackdropBox& box) {
+  thread_local std::vector<BackdropBlur> kept;
+  thread_local uint64_t clock = 0;
+  ++clock;
+  auto slot = std::find_if(kept.begin(), kept.end(), [&](const BackdropBlur& b) { return b.box == box; });
+  if (slot != kept.end() && slot->input == input) {
+    slot->used = clock;
+    return slot->full.get();
+  }
+  if (slot == kept.end()) {
+    if (kept.size() >= 6) kept.erase(std::min_element(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.used < b.used; }));
+    kept.emplace_back();
+    slot = kept.end() - 1;
+    slot->box = box;
+  }
+  std::vector<uint32_t> blurred = input;
+  slot->input = std::move(input);
+  slot->used = clock;
+  cairo_surface_t* small = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(blurred.data()),
+                                                               CAIRO_FORMAT_ARGB32, box.w, box.h, box.w * 4);
+  blurSurface(small, box.sigma);
+  slot->full.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, box.pw, box.ph));
+  cairo_t* c = cairo_create(slot->full.get());
+  cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
+  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(small);
+  // The pane's pixel p samples the copy at (p − box) / f: each copy pixel's centre lies at its
+  // block's centre.
+  cairo_matrix_t m;
+  cairo_matrix_init_scale(&m, 1.0 / box.f, 1.0 / box.f);
+  cairo_matrix_translate(&m, box.px - box.left, box.py - box.top);
+  cairo_pattern_set_matrix(pattern, &m);
+  cairo_pattern_set_filter(pattern, box.f > 1 ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
+  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+  cairo_set_source(c, pattern);
+  cairo_paint(c);
+  cairo_destroy(c);
+  cairo_pattern_destroy(pattern);
+  cairo_surface_finish(small);
+  cairo_surface_destroy(small);
+  // The oldest others make room.
+  size_t total = 0;
+  for (const auto& b : kept) total += bytesOf(b.box);
+  while (total > (size_t(64) << 20) && kept.size() > 1) {
+    auto oldest = kept.end();
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+      if (it->box == box) continue;
+      if (oldest == kept.end() || it->used < oldest->used) oldest = it;
+    }
+    total -= bytesOf(oldest->box);
+    kept.erase(oldest);
+  }
+  auto mine = std::find_if(kept.begin(), kept.end(), [&](const BackdropBlur& b) { return b.box == box; });
+  return mine->full.get();
+}
+
 }  // namespace
 
 void CairoCanvas::blurBackdrop(const RRect& area, double sigma) {
@@ -1381,7 +1553,9 @@ void CairoCanvas::blurBackdrop(const RRect& area, double sigma) {
   if (impl_->hidden() || sigma <= 0 || !finiteRect(area.rect) || area.rect.isEmpty()) return;
   cairo_t* cr = impl_->cr;
   cairo_surface_t* target = cairo_get_group_target(cr);
-  if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return;
+  if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+      cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
+    return;
   // The pane's device box, grown by the blur's reach so its edge blends with what lies around.
   double dx = 1, dy = 0;
   cairo_user_to_device_distance(cr, &dx, &dy);
@@ -1395,33 +1569,38 @@ void CairoCanvas::blurBackdrop(const RRect& area, double sigma) {
   }
   double ox = 0, oy = 0;
   cairo_surface_get_device_offset(target, &ox, &oy);
-  double reach = std::ceil(devSigma * 3);
-  int w = cairo_image_surface_get_width(target), h = cairo_image_surface_get_height(target);
-  // Past the picture's edges the copy repeats its edge pixels (as the screen's backdrop filter
-  // clamps), so a pane at the edge of the screen does not fade into transparency there.
-  int left = std::max(-int(reach), int(std::floor(x0 - reach + ox)));
-  int top = std::max(-int(reach), int(std::floor(y0 - reach + oy)));
-  int right = std::min(w + int(reach), int(std::ceil(x1 + reach + ox)));
-  int bottom = std::min(h + int(reach), int(std::ceil(y1 + reach + oy)));
-  if (right <= std::max(left, 0) || bottom <= std::max(top, 0) || left >= w || top >= h) return;
+  const double reach = std::ceil(devSigma * 3);
+  const int w = cairo_image_surface_get_width(target), h = cairo_image_surface_get_height(target);
+  BackdropBox box;
+  // The pane's own pixels, inside the picture: all that is drawn.
+  box.px = std::max(0, int(std::floor(x0 + ox))), box.py = std::max(0, int(std::floor(y0 + oy)));
+  box.pw = std::min(w, int(std::ceil(x1 + ox))) - box.px, box.ph = std::min(h, int(std::ceil(y1 + oy))) - box.py;
+  if (box.pw <= 0 || box.ph <= 0) return;
+  const int f = backdropScale(devSigma);
+  // The copy's box in the picture's pixels, on the scale's grid (a pane sliding over still
+  // content then samples it alike at every step), no further than the reach past the edges.
+  auto down = [f](double v) { return int(std::floor(v / f)) * f; };
+  auto up = [f](double v) { return int(std::ceil(v / f)) * f; };
+  box.f = f;
+  box.left = down(std::max(-reach, std::floor(x0 - reach + ox)));
+  box.top = down(std::max(-reach, std::floor(y0 - reach + oy)));
+  box.w = (up(std::min(w + reach, std::ceil(x1 + reach + ox))) - box.left) / f;
+  box.h = (up(std::min(h + reach, std::ceil(y1 + reach + oy))) - box.top) / f;
+  if (box.w <= 0 || box.h <= 0 || box.w > 16384 || box.h > 16384) return;
+  // The block means and the bilinear way back widen the blur by about f²/4 of variance.
+  box.sigma = std::sqrt(std::max(devSigma * devSigma - f * f / 4.0, 0.0)) / f;
   cairo_surface_flush(target);
-  cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, right - left, bottom - top);
-  cairo_t* c = cairo_create(copy);
-  cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_surface(c, target, -(left - ox), -(top - oy));
-  cairo_pattern_set_extend(cairo_get_source(c), CAIRO_EXTEND_PAD);
-  cairo_paint(c);
-  cairo_destroy(c);
-  blurBackdropCached(copy, devSigma);
+  std::vector<uint32_t> input(size_t(box.w) * size_t(box.h));
+  downscaleBackdrop(target, box.left, box.top, f, box.w, box.h, input.data());
+  cairo_surface_t* blurred = blurredBackdrop(std::move(input), box);
   cairo_save(cr);
   rrectPath(cr, area);
   cairo_clip(cr);
   cairo_identity_matrix(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_surface(cr, copy, left - ox, top - oy);
+  cairo_set_source_surface(cr, blurred, box.px - ox, box.py - oy);
   cairo_paint(cr);
   cairo_restore(cr);
-  cairo_surface_destroy(copy);
 }
 
 }  // namespace ui::raster

@@ -3,7 +3,7 @@
 #include "platform/shared_preferences.h"
 #include "tessarin/app/app_blocking/app_blocking_wiring.h"
 #include "tessarin/app/headless/manager_settings.h"
-#include "tessarin/backend/managers/environment_manager.h"
+#include "tessarin/utils/environment_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/backend/managers/tracker_storage_feature_flag.h"
 #include "tessarin/backend/official_times_store/official_times_store_holder.h"

@@ -1,7 +1,9 @@
 #pragma once
-// The prayer-time manager's starting values from the settings record.
+// The prayer-time manager's starting values from the settings record, and the notification
+// manager's collaborators as the app gives them (the app's providers and the host's runs).
 
 #include "tessarin/app/startup/app_data.h"
+#include "tessarin/backend/managers/notifications/notification_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 
 namespace tessarin {
@@ -40,5 +42,8 @@ inline PrayerTimeManagerSettings prayerTimeManagerSettings(const AppData& d) {
   s.autoPilot = d.autoPilot;
   return s;
 }
+
+// A scheduling run ends by handing a running Ramadan Live Activity the new times.
+NotificationManagerDependencies notificationManagerDependencies();
 
 }  // namespace tessarin

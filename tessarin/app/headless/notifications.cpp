@@ -1,5 +1,6 @@
 #include "tessarin/app/headless/notifications.h"
 
+#include <exception>
 #include <set>
 
 #include "core/errors.h"
@@ -8,13 +9,14 @@
 #include "platform/time_zone_lookup.h"
 #include "tessarin/app/headless/manager_settings.h"
 #include "tessarin/app/startup/app_data.h"
-#include "tessarin/backend/managers/environment_manager.h"
+#include "tessarin/utils/environment_manager.h"
 #include "tessarin/backend/managers/notifications/notification_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/backend/managers/tracker_storage_feature_flag.h"
 #include "tessarin/backend/official_times_store/official_times_store_holder.h"
 #include "tessarin/l10n/app_localization_loader.h"
 #include "tessarin/repositories/tracker_repository_provider.h"
+#include "tessarin/services/ramadan_live_activity/ramadan_live_activity_service.h"
 #include "tessarin/services/screen_time/screen_time_service.h"
 #include "tessarin/utils/notifications/notification_service.h"
 #include "tessarin/backend/managers/notifications/notification_tap_handler.h"
@@ -114,13 +116,26 @@ runtime::Future<HeadlessScheduleOutcome> scheduleNotificationsHeadless(HeadlessN
     PrayerTimeManager prayers(settings, deps);
     NotificationManagerSettings notificationSettings = notificationManagerSettings(record);
     notificationSettings.currentTimeZone = zone.name();
-    NotificationManager notifications(notificationSettings);
+    NotificationManager notifications(notificationSettings, notificationManagerDependencies());
+    // The activity the system shows, as the app finds it when it comes back, for the run's
+    // last step to refresh.
+    auto& activity = RamadanLiveActivityService::instance();
+    auto adopting = activity.checkSystemActivityState();
+    co_await adopting;
     auto loading = AppLocalizationLoader::load();
     std::shared_ptr<AppLocalizations> l10n = co_await loading;
     auto registering = registerNotificationActions(platform::LocalNotifications::instance(), *l10n);
     co_await registering;
-    auto running = notifications.resetAndScheduleNotifications(prayers);
-    outcome.scheduled = co_await running;
+    std::exception_ptr failure;
+    try {
+      auto running = notifications.resetAndScheduleNotifications(prayers);
+      outcome.scheduled = co_await running;
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    // The service outlives this manager: it must not keep it for its next update.
+    activity.releaseManager(&prayers);
+    if (failure) std::rethrow_exception(failure);
     prayers.dispose();
   }
   if (owner) owner->dispose();

@@ -5,7 +5,8 @@
 //
 // - scheduleNotificationsHeadless: the prayer-time manager and the notification manager built
 //   from the settings record as the start-up builds them, then one full scheduling run (and the
-//   alarm rebuild) against whatever answers the plug-in's channel (the host's centre).
+//   alarm rebuild) against whatever answers the plug-in's channel (the host's centre), ending
+//   with the refresh of the Ramadan Live Activity the system shows, if one runs.
 // - startNotificationApp: the app in the foreground, its plug-in initialised with the tap
 //   handlers, so the host can pass it the user's answer.
 // - runBackgroundNotificationWorker: what the system starts for an action answered while the

@@ -8,11 +8,11 @@
 #include "platform/shared_preferences.h"
 #include "platform/vendors.h"
 #include "tessarin/app/headless/manager_settings.h"
-#include "tessarin/backend/managers/environment_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/backend/official_times_store/official_times_store_holder.h"
 #include "tessarin/services/support/full_support_diagnostics.h"
 #include "tessarin/utils/device_manager.h"
+#include "tessarin/utils/environment_manager.h"
 #include "tessarin/utils/zandrel_logger.h"
 
 namespace tessarin {

@@ -10,7 +10,7 @@
 #include "platform/time_zone_lookup.h"
 #include "tessarin/l10n/catalogue_method_names.h"
 #include "tessarin/app/headless/manager_settings.h"
-#include "tessarin/backend/managers/environment_manager.h"
+#include "tessarin/utils/environment_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/backend/official_times_store/official_times_store_holder.h"
 #include "tessarin/l10n/localizations_delegate.h"

@@ -5,8 +5,8 @@
 #include "core/errors.h"
 #include "tessarin/app/tests/app_test_support.h"
 #include "tessarin/backend/managers/date_time_manager.h"
-#include "tessarin/backend/managers/environment_manager.h"
 #include "tessarin/screens/main_scaffold/tab_helper.h"
+#include "tessarin/utils/environment_manager.h"
 
 namespace tessarin {
 namespace {

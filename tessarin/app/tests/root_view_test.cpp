@@ -23,6 +23,7 @@
 #include "platform/testing/fake_host.h"
 #include "platform/testing/test_home.h"
 #include "tessarin/analytics/analytics_service.h"
+#include "tessarin/app/app_campaign_wiring.h"
 #include "tessarin/app/app_providers.h"
 #include "tessarin/app/app_tabs.h"
 #include "tessarin/app/app_wiring.h"
@@ -124,6 +125,8 @@ class RootViewTest : public ::testing::Test {
     MainScaffoldHooks::shared() = std::make_shared<MainScaffoldHooks>();
     SupportSectionRegistry::resetForTesting();
     NavigationState::app().currentTabIndex = 0;
+    // The app's start installs the Iftar sheet; a test that needs it installs it too.
+    iftarSheet() = nullptr;
   }
 
   void onboard() {
@@ -365,6 +368,7 @@ TEST_F(RootViewTest, AMaghribLaunchPayloadOpensTheRamadanTabWithTheIftarSheetAnd
     onboard();
     FeatureFlagManager::setOverride(FeatureFlag::iftarModalNotification2026, true);
     FeatureFlagManager::setOverride(FeatureFlag::ramadanPage2026, true);
+    installCampaignSheets();
     core::Json list = core::Json::array();
     for (size_t i = 0; i < c.pending.size(); ++i)
       list.push_back({{"id", int64_t(i)}, {"title", "t"}, {"body", ""}, {"payload", c.pending[i]}});

@@ -13,7 +13,7 @@
 #include "runtime/stream.h"
 #include "tessarin/analytics/analytics_config.h"
 #include "tessarin/analytics/analytics_service.h"
-#include "tessarin/backend/managers/environment_manager.h"
+#include "tessarin/utils/environment_manager.h"
 #include "tessarin/utils/zandrel_logger.h"
 
 namespace tessarin {

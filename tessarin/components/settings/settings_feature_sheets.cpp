@@ -268,6 +268,14 @@ SettingsControlCollection<ThemeBottomSheetState> themeSettingsControls(bool weat
            auto link = std::make_shared<ui::TextSpan>(control.extraSearchTextOf(c, 2),
                                                       ui::TextStyle{.decoration = ui::TextDecoration::underline,
                                                                     .decorationColor = kWhite.withOpacity(0.36)});
+           // The attribution starts with the weather service's mark (U+F8FF, drawn by our marks font);
+           // a screen reader has no word for that glyph, so it reads the service's name alone.
+           {
+             std::string spoken = link->text;
+             for (size_t at; (at = spoken.find("\xEF\xA3\xBF")) != std::string::npos;) spoken.erase(at, 3);
+             while (!spoken.empty() && spoken.front() == ' ') spoken.erase(0, 1);
+             link->semanticsLabel = spoken;
+           }
            link->onTap = [] {
              auto url = platform::Settings::get(WeatherService::kAttributionSetting);
              if (!url.empty()) {

@@ -2,9 +2,9 @@
 
 #include <functional>
 
-#include "tessarin/backend/managers/environment_manager.h"
 #include "tessarin/components/log_viewer/log_viewer_modal.h"
 #include "tessarin/previews/frame/preview_frame.h"
+#include "tessarin/utils/environment_manager.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "ui/raster/render_registry.h"
 #include "ui/widgets/basic.h"

@@ -1,5 +1,9 @@
 #include "tessarin/screens/prayers_screen/prayer_screen_warm_up.h"
 
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "tessarin/components/date_header/date_header.h"
 #include "tessarin/l10n/formatting_locale.h"
 #include "tessarin/screens/prayers_screen/prayer_list_layout.h"
@@ -32,6 +36,48 @@ ui::FrameWarmUp prayerScreenWarmUp(ui::Size screen, double devicePixelRatio, std
   w.images = {"assets/notification_bell.svg", "assets/notification_megaphone.svg", "assets/tomorrow_moon.svg",
               "assets/right_arrow.svg",       "assets/left_arrow.svg",             "assets/auto_location_on.svg",
               "assets/tree_two.png",          "assets/double_bell_notifications.png", "assets/birds.png"};
+  return w;
+}
+
+ui::FrameWarmUp firstScreensWarmUp(ui::Size screen, double devicePixelRatio, std::string_view languageCode, bool onboards) {
+  ui::FrameWarmUp w = prayerScreenWarmUp(screen, devicePixelRatio, languageCode);
+  struct Face {
+    const char* family;  // "": the app's default
+    int weight;
+    double size;
+  };
+  static constexpr Face kFaces[] = {
+      {"", 400, 11.0}, {"", 400, 14.0}, {"", 400, 16.0}, {"", 600, 17.0}, {"", 700, 11.0},
+      {"DejaVu Sans", 400, 14.0}, {"DejaVu Sans", 400, 16.0}, {"Noto Sans", 400, 13.0}, {"Noto Sans", 400, 17.0},
+      {"Noto Sans", 600, 17.0}, {"Poppins", 400, 11.0}, {"Poppins", 400, 12.0}, {"Poppins", 400, 12.3095703125},
+      {"Poppins", 400, 13.0}, {"Poppins", 400, 14.0}, {"Poppins", 400, 14.361328125}, {"Poppins", 400, 15.0},
+      {"Poppins", 400, 16.0}, {"Poppins", 400, 17.001953125}, {"Poppins", 500, 10.0}, {"Poppins", 500, 11.0},
+      {"Poppins", 500, 12.0}, {"Poppins", 500, 14.0}, {"Poppins", 500, 15.0}, {"Poppins", 500, 16.0},
+      {"Poppins", 500, 16.4130859375}, {"Poppins", 500, 17.0}, {"Poppins", 500, 17.001953125},
+      {"Poppins", 500, 17.4384765625}, {"Poppins", 500, 17.599609375}, {"Poppins", 500, 18.0009765625},
+      {"Poppins", 500, 19.0009765625}, {"Poppins", 500, 28.0078125}, {"Poppins", 500, 30.0},
+      {"Poppins", 500, 30.7744140625}, {"Poppins", 500, 34.0}, {"Poppins", 600, 8.9990234375},
+      {"Poppins", 600, 12.0}, {"Poppins", 600, 12.9990234375}, {"Poppins", 600, 14.0}, {"Poppins", 600, 15.0},
+      {"Poppins", 600, 16.0}, {"Poppins", 600, 17.0}, {"Poppins", 600, 17.4384765625}, {"Poppins", 600, 22.0},
+      {"Poppins", 600, 24.0}, {"Poppins", 600, 26.0}, {"Poppins", 700, 11.0}, {"Poppins", 700, 11.2841796875},
+      {"Poppins", 700, 12.0}, {"Poppins", 700, 18.0009765625}, {"Poppins", 700, 28.0078125}};
+  const double scale = Dimensions::designHeight() / Dimensions::kReferenceHeight;
+  for (const Face& f : kFaces) {
+    ui::TextStyle style{.fontSize = f.size == std::floor(f.size) ? f.size : f.size * scale,
+                        .fontWeight = ui::FontWeight(f.weight)};
+    if (*f.family) style.fontFamily = std::string(f.family);
+    w.styles.push_back(std::move(style));
+  }
+  const std::vector<std::string> tabs = {
+      "assets/streaks_icon.png",         "assets/orvessa/orvessa_active_icon.png", "assets/menstruation_icon.svg",
+      "assets/check.svg",                "assets/Fasting_icon.png",                "assets/settings/twitter.webp",
+      "assets/settings/tiktok.webp",     "assets/settings/labs_icon.png",          "assets/settings/instagram.webp",
+      "assets/prayer_rug.svg",           "assets/applewatch_icon.png",             "assets/New_feature_icon.png",
+      "assets/share_icon.svg",           "assets/duah_icon.png"};
+  const std::vector<std::string> onboarding = {"assets/tracker_navbar_unselected.svg", "assets/settings_navbar_unselected.png",
+                                               "assets/qibla_navbar_unselected.png", "assets/prayer_navbar_selected.svg"};
+  const auto& more = onboards ? onboarding : tabs;
+  w.images.insert(w.images.end(), more.begin(), more.end());
   return w;
 }
 

@@ -9,8 +9,8 @@
 #include "platform/http.h"
 #include "platform/settings.h"
 #include "platform/vendor_log.h"
-#include "tessarin/backend/managers/environment_manager.h"
 #include "tessarin/utils/device_manager.h"
+#include "tessarin/utils/environment_manager.h"
 #include "tessarin/utils/zandrel_logger.h"
 
 namespace tessarin {

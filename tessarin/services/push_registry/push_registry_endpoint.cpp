@@ -8,7 +8,7 @@
 #include "platform/vendor_log.h"
 #include "runtime/future_utils.h"
 #include "runtime/timer.h"
-#include "tessarin/backend/managers/environment_manager.h"
+#include "tessarin/utils/environment_manager.h"
 #include "tessarin/utils/zandrel_logger.h"
 
 namespace tessarin {

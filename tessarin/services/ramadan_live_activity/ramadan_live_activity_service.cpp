@@ -212,6 +212,10 @@ runtime::Future<Json> RamadanLiveActivityService::values(const Times& t) {
   co_return v;
 }
 
+void RamadanLiveActivityService::releaseManager(const PrayerTimeManager* manager) {
+  if (manager_ == manager) manager_ = nullptr;
+}
+
 void RamadanLiveActivityService::forget() {
   activityId_.reset();
   startTime_.reset();

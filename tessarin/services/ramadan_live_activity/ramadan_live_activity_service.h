@@ -66,6 +66,8 @@ class RamadanLiveActivityService {
   runtime::Future<bool> checkSystemActivityState();
   runtime::Future<bool> updateOnAppStateChange(const PrayerTimeManager* manager);
   runtime::Future<void> scheduleSignificantTimeUpdates();
+  // The manager is going away (a host run's own): the next update no longer reads it.
+  void releaseManager(const PrayerTimeManager* manager);
 
   // What it holds (the developer menu, the host).
   const std::optional<std::string>& activityId() const { return activityId_; }

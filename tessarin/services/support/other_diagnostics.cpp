@@ -10,8 +10,8 @@
 #include "platform/shared_preferences.h"
 #include "platform/vendors.h"
 #include "tessarin/backend/managers/app_locale.h"
-#include "tessarin/backend/managers/environment_manager.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
+#include "tessarin/utils/environment_manager.h"
 #include "tessarin/utils/zandrel_logger.h"
 
 namespace tessarin {

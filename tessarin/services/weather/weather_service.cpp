@@ -10,8 +10,8 @@
 #include "platform/settings.h"
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
-#include "tessarin/backend/managers/environment_manager.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
+#include "tessarin/utils/environment_manager.h"
 
 namespace tessarin {
 namespace {

@@ -156,6 +156,41 @@ TEST_F(HelpersTest, MeasurementSystem) {
   }
 }
 
+runtime::Future<bool> milesOnceLoaded() {
+  co_await DistanceUnits::ensureLoaded();
+  co_return DistanceUnits::usesMiles();
+}
+
+// Each picture the host draws runs a loop of its own: a later loop gets the answer the first
+// one had, without asking again, and asks anew where the first ended before the answer came.
+TEST_F(HelpersTest, MeasurementSystemOutlivesTheLoopThatAskedIt) {
+  {
+    platform::testing::FakeHostChannel host(DistanceUnits::kChannel);
+    host.answer("readMeasurementSystem", core::Json("imperial"));
+    {
+      runtime::TestLoop first;
+      auto asked = milesOnceLoaded();
+      first.runUntilIdle();
+      EXPECT_TRUE(asked.get());
+    }
+    EXPECT_TRUE(await(milesOnceLoaded())) << "the kept answer, awaited on a later loop";
+    EXPECT_EQ(host.calls().size(), 1u);
+  }
+  DistanceUnits::resetForTesting();
+  platform::testing::FakeHostChannel host(DistanceUnits::kChannel);
+  std::optional<runtime::Completer<core::Json>> unanswered;
+  {
+    runtime::TestLoop first;
+    unanswered.emplace();
+    host.handle("readMeasurementSystem", [&](const platform::MethodCall&) { return unanswered->future(); });
+    (void)DistanceUnits::ensureLoaded();
+    first.runUntilIdle();
+  }
+  host.answer("readMeasurementSystem", core::Json("imperial"));
+  EXPECT_TRUE(await(milesOnceLoaded())) << "asked again on the later loop";
+  EXPECT_EQ(host.calls().size(), 2u);
+}
+
 TEST_F(HelpersTest, DeviceFacts) {
   auto info = platform::Device::info();
   info.model = "iPhone15,2";

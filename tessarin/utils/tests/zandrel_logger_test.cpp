@@ -9,8 +9,8 @@
 #include "core/time_zone.h"
 #include "platform/app_group_items.h"
 #include "platform/user_defaults.h"
-#include "tessarin/backend/managers/environment_manager.h"
 #include "tessarin/testing/telemetry_test_support.h"
+#include "tessarin/utils/environment_manager.h"
 
 namespace tessarin {
 namespace {

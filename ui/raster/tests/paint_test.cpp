@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <cairo.h>
 
 #include "ui/painting/decoration.h"
 #include "ui/raster/cairo_canvas.h"
@@ -299,6 +303,84 @@ TEST(CairoCanvas, ABackdropBlurFollowsWhatLiesUnderItFrameAfterFrame) {
   auto green = frame(Color(0xFF00C000));
   EXPECT_NE(green.pixel(45, 10), first.pixel(45, 10)) << "a new backdrop is blurred anew";
   EXPECT_EQ(frame(kNavy).pixel(45, 10), first.pixel(45, 10));
+}
+
+// A blurred rectangle is kept as a full-resolution mask scaled up from its small blur by the
+// canvas itself; a path of the same shape is scaled by Cairo each time. Both must match, at
+// scales that are even and odd, at 1x and 3x, off the pixel grid.
+TEST(CairoCanvas, AKeptBlurredMaskMatchesCairosScaling) {
+  for (double sigma : {3.0, 6.0, 9.0}) {
+    for (double dpr : {1.0, 3.0}) {
+      SCOPED_TRACE("sigma " + std::to_string(sigma) + " at " + std::to_string(dpr) + "x");
+      const RRect shape = RRect::fromRectAndRadius(Rect::fromLTWH(30.3, 25.6, 70, 40), Radius::circular(12));
+      Paint paint = Paint::fill(kNavy);
+      paint.maskBlurSigma = sigma;
+      auto kept = draw(160, 120, [&](Canvas& c) { c.drawRRect(shape, paint); }, dpr);
+      auto scaled = draw(160, 120, [&](Canvas& c) {
+        Path p;
+        p.addRRect(shape);
+        c.drawPath(p, paint);
+      }, dpr);
+      int worst = 0;
+      for (size_t i = 0; i < kept.pixels.size(); ++i) {
+        for (int shift = 0; shift < 32; shift += 8) {
+          worst = std::max(worst, std::abs(int((kept.pixels[i] >> shift) & 0xFF) - int((scaled.pixels[i] >> shift) & 0xFF)));
+        }
+      }
+      EXPECT_LE(worst, 2);
+      EXPECT_GT(kept.pixel(int(65 * dpr), int(45 * dpr)).alpha(), 200) << "the middle stays dark";
+    }
+  }
+}
+
+// A glass card's wide blur, a pill's narrow one, a faint pane's slight one, a pane along the
+// picture's bottom edge and a very wide one at the corner, over stripes, rings and a gradient, at 2x and off the pixel grid. The
+// fixture is this scene blurred at full resolution; blurs made from a scaled-down copy must stay
+// within a few levels of it at every pixel.
+void backdropBlurScene(Canvas& c) {
+  c.drawRect(Rect::fromLTWH(0, 0, 200, 140),
+             Paint{.shader = Shader::linear({0, 0}, {200, 140}, {Color(0xFF0B2A5B), Color(0xFFE8A15C)})});
+  for (int i = 0; i < 25; ++i) c.drawRect(Rect::fromLTWH(i * 8.0, 0, 3, 140), Paint::fill(Color(0xFFFFFFFF)));
+  c.drawCircle({60, 60}, 28, Paint::stroke(kRed, 5));
+  c.drawCircle({150, 40}, 18, Paint::fill(Color(0xFF00C000)));
+  c.drawRRect(RRect::fromRectAndRadius(Rect::fromLTWH(90, 70, 60, 40), Radius::circular(8)), Paint::fill(kNavy));
+  c.save();
+  c.translate(0.35, 0.6);
+  c.blurBackdrop(RRect::fromRectAndRadius(Rect::fromLTWH(18, 22, 110, 66), Radius::circular(14)), 12);
+  c.blurBackdrop(RRect::fromRectAndRadius(Rect::fromLTWH(136, 8, 56, 24), Radius::circular(12)), 3);
+  c.blurBackdrop(RRect::fromRectAndRadius(Rect::fromLTWH(150, 60, 40, 30), Radius::circular(0)), 0.8);
+  c.restore();
+  c.blurBackdrop(RRect::fromRectAndRadius(Rect::fromLTWH(0, 112, 200, 28), Radius::circular(0)), 8);
+  c.blurBackdrop(RRect::fromRectAndRadius(Rect::fromLTWH(96, 4, 100, 100), Radius::circular(20)), 24);
+}
+
+std::string backdropBlurFixture() { return std::string(ZANDREL_SOURCE_DIR) + "/ui/raster/tests/data/backdrop_blur.png"; }
+
+TEST(CairoCanvas, BackdropBlursStayWithinAFewLevelsOfTheFullResolutionBlur) {
+  auto img = draw(200, 140, backdropBlurScene, 2);
+  cairo_surface_t* want = cairo_image_surface_create_from_png(backdropBlurFixture().c_str());
+  ASSERT_EQ(cairo_surface_status(want), CAIRO_STATUS_SUCCESS) << backdropBlurFixture();
+  ASSERT_EQ(cairo_image_surface_get_width(want), img.width);
+  ASSERT_EQ(cairo_image_surface_get_height(want), img.height);
+  const unsigned char* rows = cairo_image_surface_get_data(want);
+  const int stride = cairo_image_surface_get_stride(want);
+  int worst = 0, worstX = 0, worstY = 0;
+  double total = 0;
+  for (int y = 0; y < img.height; ++y) {
+    for (int x = 0; x < img.width; ++x) {
+      uint32_t a = img.pixels[size_t(y) * size_t(img.width) + size_t(x)], b = 0;
+      std::memcpy(&b, rows + size_t(y) * size_t(stride) + size_t(x) * 4, 4);
+      for (int shift = 0; shift < 32; shift += 8) {
+        int d = std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
+        total += d;
+        if (d > worst) worst = d, worstX = x, worstY = y;
+      }
+    }
+  }
+  cairo_surface_destroy(want);
+  EXPECT_TRUE(draw(200, 140, backdropBlurScene, 2).pixels == img.pixels) << "drawn again from the kept blurs";
+  EXPECT_LE(worst, 4) << "at " << worstX << "," << worstY;
+  EXPECT_LT(total / (double(img.width) * img.height * 4), 0.5) << "the mean difference per channel";
 }
 
 // A layer faded by a dstIn gradient along its rows (a list under a pinned header): the canvas

@@ -10,6 +10,7 @@
 #include "core/time_zone.h"
 #include "platform/alarm_centre.h"
 #include "platform/channel_registry.h"
+#include "platform/live_activities.h"
 #include "platform/local_notifications.h"
 #include "platform/notification_centre.h"
 #include "platform/permissions.h"
@@ -18,6 +19,7 @@
 #include "platform/testing/test_home.h"
 #include "runtime/loop.h"
 #include "tessarin/models/prayer_tracking.h"
+#include "tessarin/services/ramadan_live_activity/ramadan_live_activity_service.h"
 #include "tessarin/utils/notifications/notification_payload.h"
 #include "tessarin/utils/notifications/notification_service.h"
 #include "tessarin/backend/managers/notifications/notification_tap_handler.h"
@@ -48,6 +50,7 @@ class HeadlessNotificationsTest : public ::testing::Test {
     platform::LocalNotifications::resetForTesting();
     NotificationService::resetForTesting();
     NotificationTapTargets::current() = {};
+    RamadanLiveActivityService::resetForTesting();
     loop.runUntilIdle();
     core::TimeZone::setDevice(*saved_);
     platform::SharedPrefs::reset();
@@ -119,6 +122,34 @@ TEST_F(HeadlessNotificationsTest, AScheduleAnActionAndABackgroundAction) {
   auto f = NotificationPayload::parse(fajr->payload)->time;
   EXPECT_EQ(stored->getInt(habitKey(f.year(), f.month(), f.day(), "Fajr")), 2);
   EXPECT_FALSE(first("fajr") && first("fajr")->id == fajr->id) << "it fired";
+}
+
+// The Ramadan Live Activity the app started in an earlier process still shows: the host's run
+// refreshes it as the app's run does, and asks for its next update.
+TEST_F(HeadlessNotificationsTest, AScheduleRefreshesTheRunningRamadanActivity) {
+  RamadanLiveActivityService::Dependencies d;
+  d.isFeatureEnabled = [](FeatureFlag f) { return f == FeatureFlag::fastingLiveActivityEst2026; };
+  RamadanLiveActivityService::resetForTesting(d);
+  platform::testing::FakeHostChannel host(RamadanLiveActivityService::kChannel);
+  host.answer("scheduleBackgroundTask", true);
+  host.answer("cancelBackgroundTasks", nullptr);
+  const std::optional<std::string> id = platform::LiveActivitySystem::create("{}", false);
+  ASSERT_TRUE(id);
+
+  ASSERT_TRUE(schedule({{"maghribNotifications", true}}).scheduled);
+  auto record = platform::LiveActivitySystem::find(*id);
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->state, platform::LiveActivityState::active);
+  EXPECT_EQ(record->updates, 1);
+  const auto values = core::Json::parse(record->valuesJson);
+  // Makkah's Maghrib of 1 March 2026 is after 18:00 there (15:00 UTC).
+  ASSERT_TRUE(values.contains("todayMaghribTime")) << record->valuesJson;
+  const double maghrib = std::stod(values["todayMaghribTime"].get<std::string>());
+  EXPECT_GT(maghrib, double(core::DateTime::utc(2026, 3, 1, 15, 0).millisecondsSinceEpoch()) / 1000);
+  EXPECT_LT(maghrib, double(core::DateTime::utc(2026, 3, 1, 16, 0).millisecondsSinceEpoch()) / 1000);
+  EXPECT_EQ(host.methods().back(), "scheduleBackgroundTask");
+  EXPECT_EQ(RamadanLiveActivityService::instance().activityId(), id);
+  EXPECT_EQ(RamadanLiveActivityService::instance().manager(), nullptr) << "the run's manager is gone";
 }
 
 }  // namespace

@@ -12,11 +12,11 @@
 #include "platform/time_zone_lookup.h"
 #include "runtime/future_utils.h"
 #include "runtime/scope.h"
-#include "tessarin/backend/managers/environment_manager.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/backend/managers/masjid/masjid_timetables_service.h"
 #include "tessarin/services/masjid/masjid_times_client.h"
 #include "tessarin/utils/distance_units.h"
+#include "tessarin/utils/environment_manager.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "ui/foundation/locale.h"
 
@@ -221,11 +221,7 @@ runtime::Future<void> MasjidManager::activate() {
   if (!epoch) co_return;
   co_await scope().bind(DistanceUnits::ensureLoaded());
   if (!authorized(*epoch)) co_return;
-  if (!listLoaded_) {
-    listLoaded_ = true;
-    loadSaved();
-    loadReliability();
-  }
+  ensureListLoaded();
   sortByDistance();
   restoreHomeSource();
   notifyListeners();
@@ -249,6 +245,13 @@ std::vector<MasjidSummary> MasjidManager::storedSavedMasjids() {
 }
 
 void MasjidManager::loadSaved() { saved_ = storedSavedMasjids(); }
+
+void MasjidManager::ensureListLoaded() {
+  if (listLoaded_) return;
+  listLoaded_ = true;
+  loadSaved();
+  loadReliability();
+}
 
 void MasjidManager::loadReliability() {
   reliability_.clear();
@@ -448,7 +451,11 @@ void MasjidManager::forgetWeeksOf(const std::string& id) {
 }
 
 bool MasjidManager::addMasjid(const MasjidSummary& mosque, int64_t epoch) {
-  if (!authorized(epoch) || saved(mosque.id)) return false;
+  if (!authorized(epoch)) return false;
+  // The activation may still be waiting to read the stored list: read it now, or the write
+  // below would keep only this mosque.
+  ensureListLoaded();
+  if (saved(mosque.id)) return false;
   saved_.push_back(mosque);
   sortByDistance();
   persistList();

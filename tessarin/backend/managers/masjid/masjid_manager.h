@@ -154,6 +154,8 @@ class MasjidManager : public runtime::ChangeNotifier {
   void onLifecycle();
   runtime::Future<void> activate();
   void loadSaved();
+  // The saved list and the verdicts, read from the store once.
+  void ensureListLoaded();
   void loadReliability();
   void sortByDistance();
   void restoreHomeSource();

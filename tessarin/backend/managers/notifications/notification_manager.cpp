@@ -552,6 +552,13 @@ std::string NotificationManager::reminderMessage(PrayerTime p, int64_t minutes, 
 
 // --- the run ---
 
+void NotificationManager::warmUpRun(const AppLocalizations& l10n, const DateTime& now) {
+  for (const char* clock : {kClock12, kClock24}) (void)FormattingLocale::pattern(clock, l10n.localeName).format(now);
+  const DateTime local = now.toLocal();
+  (void)core::ZonedDateTime(local, core::TimeZone::device());
+  (void)platform::UmmAlQura::fromGregorian(local.year(), local.month(), local.day());
+}
+
 runtime::Future<void> NotificationManager::ensureLocalTimezone(const PrayerTimeManager& prayers) {
   try {
     auto asking = deps_.deviceTimeZone();
@@ -583,8 +590,9 @@ runtime::Future<bool> NotificationManager::scheduleAllowedNotificationsInternalS
 
   std::optional<bool> override = PrayerTimeManager::militaryTimeDebugOverride();
   bool military = override.value_or(prayers.militaryTime());
-  auto clock = platform::DateFormat::pattern(military ? "HH:mm" : "h:mm a", l10n.localeName,
-                                             FormattingLocale::digitsFor(l10n.localeName));
+  // The kept format (warmUpRun made it before the first run); asked again for each title, since
+  // the loop's awaits may let other formats push it out.
+  const char* clock = military ? kClock24 : kClock12;
   std::string city = prayers.cityName().value_or("");
 
   int64_t prayerCount = 0, reminderCount = 0, miscCount = 0, istijabahCount = 0, whiteDaysCount = 0;
@@ -606,7 +614,7 @@ runtime::Future<bool> NotificationManager::scheduleAllowedNotificationsInternalS
       title = l10n.settingsWhiteDayExampleTitle();
       body = l10n.backgroundWhiteDayBody();
     } else {
-      title = e.title + " " + clock.format(e.time);
+      title = e.title + " " + FormattingLocale::pattern(clock, l10n.localeName).format(e.time);
       body = getNotificationMessage(e.prayerTime, e.time, prayers, l10n);
     }
     core::ZonedDateTime fireAt(e.time, core::TimeZone::device());

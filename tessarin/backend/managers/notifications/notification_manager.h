@@ -87,6 +87,9 @@ struct CollectedNotification {
 class NotificationManager : public runtime::ChangeNotifier {
  public:
   static constexpr int64_t kNotificationLimit = 64;
+  // The titles' clock, by the 24-hour switch.
+  static constexpr const char* kClock12 = "h:mm a";
+  static constexpr const char* kClock24 = "HH:mm";
   static constexpr int64_t kOnboardingReminderId = 9990;
   static constexpr size_t kMaxAlarms = 60;
 
@@ -166,6 +169,10 @@ class NotificationManager : public runtime::ChangeNotifier {
   runtime::Future<void> cancelOnboardingReminder();
 
   // --- the scheduling run ---
+  // What a process's first run would pay once, done ahead while nothing waits (the splash's
+  // hold): the titles' clock formats in the catalogue's locale (the locale's calendar data),
+  // the device zone's rules at `now` and the Hijri year of the white days. On the loop's thread.
+  static void warmUpRun(const AppLocalizations& l10n, const core::DateTime& now);
   runtime::Future<bool> resetAndScheduleNotifications(const PrayerTimeManager& prayers);
   runtime::Future<bool> resetAndScheduleLocalNotifications(const PrayerTimeManager& prayers);
   // Queues a task; the caller gets its result or its failure, the queue goes on either way.

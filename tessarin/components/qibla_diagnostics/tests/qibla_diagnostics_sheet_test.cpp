@@ -21,7 +21,7 @@
 #include "platform/url_launcher.h"
 #include "platform/vendors.h"
 #include "tessarin/analytics/analytics_service.h"
-#include "tessarin/backend/managers/environment_manager.h"
+#include "tessarin/utils/environment_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/components/qibla_diagnostics/qibla_diagnostics_views.h"
 #include "tessarin/services/qibla/qibla_diagnostics_service.h"

@@ -1,6 +1,6 @@
 #include "tessarin/screens/onboarding_v3/components/onboarding_rewind_shortcut.h"
 
-#include "tessarin/backend/managers/environment_manager.h"
+#include "tessarin/utils/environment_manager.h"
 
 namespace tessarin {
 

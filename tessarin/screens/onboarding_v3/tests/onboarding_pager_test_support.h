@@ -13,8 +13,8 @@
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
 #include "tessarin/analytics/analytics_service.h"
-#include "tessarin/backend/managers/environment_manager.h"
 #include "tessarin/screens/onboarding_v9/components/tests/onboarding_v9_test_support.h"
+#include "tessarin/utils/environment_manager.h"
 #include "tessarin/utils/zandrel_logger.h"
 
 namespace tessarin::testing {

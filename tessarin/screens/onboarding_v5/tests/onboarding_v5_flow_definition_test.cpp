@@ -13,7 +13,7 @@
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
 #include "tessarin/analytics/analytics_service.h"
-#include "tessarin/backend/managers/environment_manager.h"
+#include "tessarin/utils/environment_manager.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/screens/onboarding_v3/components/onboarding_rewind_shortcut.h"
 #include "tessarin/screens/onboarding_v3/providers/onboarding_provider_v3.h"

@@ -11,7 +11,7 @@
 #include "platform/vendors.h"
 #include "runtime/future_utils.h"
 #include "tessarin/backend/managers/app_display_managers.h"
-#include "tessarin/backend/managers/environment_manager.h"
+#include "tessarin/utils/environment_manager.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/migrations/preference_migrations.h"

@@ -7,10 +7,10 @@
 #include "core/json.h"
 #include "platform/http.h"
 #include "platform/testing/https_test_server.h"
-#include "tessarin/backend/managers/environment_manager.h"
 #include "tessarin/services/masjid/masjid_support_diagnostics.h"
 #include "tessarin/testing/masjid_test_support.h"
 #include "tessarin/testing/telemetry_test_support.h"
+#include "tessarin/utils/environment_manager.h"
 
 namespace tessarin {
 namespace {

@@ -13,9 +13,9 @@
 #include "platform/weather_host.h"
 #include "runtime/future_utils.h"
 #include "runtime/loop.h"
-#include "tessarin/backend/managers/environment_manager.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/services/weather/weather_service.h"
+#include "tessarin/utils/environment_manager.h"
 
 namespace tessarin {
 namespace {

@@ -4,6 +4,7 @@
 
 #include "core/json.h"
 #include "core/time_zone.h"
+#include "platform/testing/fake_host.h"
 #include "tessarin/backend/managers/masjid/nearby_masjid_session.h"
 #include "tessarin/backend/managers/masjid/tests/masjid_fixture.h"
 
@@ -271,6 +272,40 @@ TEST_F(MasjidManagerTest, TheHomePageDecidesWhatARestartAndAResumeSelect) {
   EXPECT_EQ(MasjidHomePage::current(), MasjidHomePage::lastVisited);
   (void)prefs->setString(MasjidHomePage::kKey, "sideways");
   EXPECT_EQ(MasjidHomePage::stored(), MasjidHomePage::lastVisited);
+}
+
+// Access turns on and the activation waits for the host's measurement system before it reads
+// the saved list; a mosque added meanwhile joins the stored ones and keeps their verdicts.
+TEST_F(MasjidManagerTest, AnAddWhileTheActivationWaitsKeepsTheStoredMosques) {
+  place();
+  (void)prefs->setStringList(MasjidManager::kSavedListKey,
+                             {mosque("lon-al-furqan").toJson().dump(), mosque("lon-noor-camden").toJson().dump()});
+  // The service sends no verdict for Camden: only the store knows it.
+  (void)prefs->setString(MasjidManager::kReliableKey, Json{{"lon-noor-camden", false}}.dump());
+  (void)prefs->setBool(MasjidTimetablesService::kEnabledKey, false);
+  platform::testing::FakeHostChannel units(DistanceUnits::kChannel);
+  auto answer = std::make_shared<runtime::Completer<Json>>();
+  units.handle("readMeasurementSystem", [answer](const platform::MethodCall&) { return answer->future(); });
+  start();
+  ASSERT_FALSE(access->isActive());
+  auto on = access->setEnabledByUser(true);
+  loop.runUntilIdle();
+  ASSERT_EQ(units.calls().size(), 1u);
+  ASSERT_TRUE(manager->addMasjid(mosque("lon-al-huda-lewisham"), epoch()));
+  loop.advance(Duration::seconds(5));
+  answer->complete(Json("metric"));
+  loop.runUntilIdle();
+  await(std::move(on));
+  std::set<std::string> ids;
+  for (const auto& m : manager->savedMasjids()) ids.insert(m.id);
+  const std::set<std::string> all{"lon-al-furqan", "lon-al-huda-lewisham", "lon-noor-camden"};
+  EXPECT_EQ(ids, all);
+  std::set<std::string> stored;
+  for (const auto& m : MasjidManager::storedSavedMasjids()) stored.insert(m.id);
+  EXPECT_EQ(stored, all);
+  EXPECT_FALSE(manager->timesReliableFor("lon-noor-camden"));
+  EXPECT_FALSE(manager->timesReliableFor("lon-al-huda-lewisham"));
+  EXPECT_EQ(Json::parse(*prefs->getString(MasjidManager::kReliableKey)).value("lon-noor-camden", true), false);
 }
 
 TEST_F(MasjidManagerTest, StoredDaysOlderThanThirtyFiveDaysGo) {

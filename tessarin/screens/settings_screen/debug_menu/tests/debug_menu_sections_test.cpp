@@ -12,7 +12,7 @@
 #include "platform/shared_preferences.h"
 #include "platform/vendors.h"
 #include "runtime/future_utils.h"
-#include "tessarin/backend/managers/environment_manager.h"
+#include "tessarin/utils/environment_manager.h"
 #include "tessarin/database/tracker_database.h"
 #include "tessarin/previews/settings_screen/settings_screen_views.h"
 #include "tessarin/screens/settings_screen/debug_menu/debug_menu.h"

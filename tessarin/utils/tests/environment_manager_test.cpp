@@ -1,4 +1,4 @@
-#include "tessarin/backend/managers/environment_manager.h"
+#include "tessarin/utils/environment_manager.h"
 
 #include <gtest/gtest.h>
 
