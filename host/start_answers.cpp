@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/settings.h"
+#include "platform/vendors.h"
 #include "tessarin/app/onboarding_walk/walk_phone.h"
 
 namespace host {
