@@ -1,6 +1,7 @@
 #include "ios/Shared/localized_strings.h"
 
 #include <algorithm>
+#include <mutex>
 #include <optional>
 
 #include "core/json.h"
@@ -142,24 +143,93 @@ ExtensionBundle::Tables tablesOf(std::string_view text) {
   return std::move(reader.tables);
 }
 
+// The names of tables in the plain form, their texts skipped (most runs ask only which
+// localizations there are); nothing when the text leaves that form.
+std::optional<std::vector<std::string>> plainLocalizationsOf(std::string_view text) {
+  size_t i = 0;
+  auto skipSpace = [&] {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\n' || text[i] == '\r' || text[i] == '\t')) ++i;
+  };
+  auto take = [&](char c) {
+    skipSpace();
+    if (i >= text.size() || text[i] != c) return false;
+    ++i;
+    return true;
+  };
+  // A quoted text without escapes; its body.
+  auto quoted = [&]() -> std::optional<std::string_view> {
+    if (!take('"')) return std::nullopt;
+    const size_t close = text.find('"', i);
+    if (close == std::string_view::npos) return std::nullopt;
+    const std::string_view body = text.substr(i, close - i);
+    if (body.find('\\') != std::string_view::npos) return std::nullopt;
+    i = close + 1;
+    return body;
+  };
+  std::vector<std::string> names;
+  if (!take('{')) return std::nullopt;
+  if (!take('}')) {
+    do {
+      const auto name = quoted();
+      if (!name || !take(':') || !take('{')) return std::nullopt;
+      names.emplace_back(*name);
+      if (take('}')) continue;
+      do {
+        if (!quoted() || !take(':') || !quoted()) return std::nullopt;
+      } while (take(','));
+      if (!take('}')) return std::nullopt;
+    } while (take(','));
+    if (!take('}')) return std::nullopt;
+  }
+  skipSpace();
+  if (i != text.size()) return std::nullopt;
+  // In the tables' own order, a repeated name once.
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
+}
+
+std::vector<std::string> namesOf(const ExtensionBundle::Tables& tables) {
+  std::vector<std::string> out;
+  for (const auto& [name, table] : tables) out.push_back(name);
+  return out;
+}
+
 }  // namespace
 
+struct ExtensionBundle::Unread {
+  std::string_view text;
+  std::once_flag once;
+  Tables tables;
+};
+
 const ExtensionBundle& ExtensionBundle::main() {
-  static const ExtensionBundle bundle(
-      tablesOf(std::string_view(reinterpret_cast<const char*>(ios_shared_strings), ios_shared_strings_size)));
+  static const ExtensionBundle bundle = [] {
+    const std::string_view text(reinterpret_cast<const char*>(ios_shared_strings), ios_shared_strings_size);
+    auto names = plainLocalizationsOf(text);
+    if (!names) return ExtensionBundle(tablesOf(text));
+    auto unread = std::make_shared<Unread>();
+    unread->text = text;
+    return ExtensionBundle(std::move(*names), std::move(unread));
+  }();
   return bundle;
 }
 
 ExtensionBundle ExtensionBundle::fromJson(std::string_view text) { return ExtensionBundle(tablesOf(text)); }
 
 ExtensionBundle::ExtensionBundle(Tables tables, std::string developmentLocalization)
-    : tables_(std::move(tables)), development_(std::move(developmentLocalization)) {}
+    : tables_(std::move(tables)), localizations_(namesOf(tables_)), development_(std::move(developmentLocalization)) {}
 
-std::vector<std::string> ExtensionBundle::localizations() const {
-  std::vector<std::string> out;
-  for (const auto& [name, table] : tables_) out.push_back(name);
-  return out;
+ExtensionBundle::ExtensionBundle(std::vector<std::string> localizations, std::shared_ptr<Unread> unread)
+    : localizations_(std::move(localizations)), development_("en"), unread_(std::move(unread)) {}
+
+const ExtensionBundle::Tables& ExtensionBundle::tables() const {
+  if (!unread_) return tables_;
+  std::call_once(unread_->once, [this] { unread_->tables = tablesOf(unread_->text); });
+  return unread_->tables;
 }
+
+std::vector<std::string> ExtensionBundle::localizations() const { return localizations_; }
 
 std::vector<std::string> ExtensionBundle::preferredLocalizations(
     const std::vector<std::string>& preferred) const {
@@ -170,7 +240,7 @@ std::vector<std::string> ExtensionBundle::preferredLocalizations(
   for (const auto& language : preferred) {
     std::optional<std::string> sameLanguage;
     bool found = false;
-    for (const auto& [name, table] : tables_) {
+    for (const auto& name : localizations_) {
       if (normalTag(name) == normalTag(language)) {
         add(name);
         found = true;
@@ -190,7 +260,7 @@ std::vector<std::string> ExtensionBundle::preferredLocalizations() const {
 
 std::vector<std::string> ExtensionBundle::keys(std::string_view localization) const {
   std::vector<std::string> out;
-  if (auto t = tables_.find(localization); t != tables_.end()) {
+  if (auto t = tables().find(localization); t != tables().end()) {
     for (const auto& [key, text] : t->second) out.push_back(key);
   }
   return out;
@@ -198,8 +268,9 @@ std::vector<std::string> ExtensionBundle::keys(std::string_view localization) co
 
 std::optional<std::string> ExtensionBundle::string(std::string_view key,
                                                    std::string_view localization) const {
-  auto t = tables_.find(localization);
-  if (t == tables_.end()) return std::nullopt;
+  const auto& tables = this->tables();
+  auto t = tables.find(localization);
+  if (t == tables.end()) return std::nullopt;
   auto s = t->second.find(key);
   if (s == t->second.end()) return std::nullopt;
   return s->second;
