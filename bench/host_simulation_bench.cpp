@@ -25,11 +25,12 @@ void runYear(benchmark::State& state, const char* place, int days) {
 }
 
 // A year in London (two clock changes); its pair, one month, shows what a day costs.
-void BM_SimulatedYearLondon(benchmark::State& state) { runYear(state, "London", 365); }
+// Run once (CI, under the sanitizers) a few days show the program still runs clean.
+void BM_SimulatedYearLondon(benchmark::State& state) { runYear(state, "London", bench::once() ? 3 : 365); }
 BENCHMARK(BM_SimulatedYearLondon)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1)->Repetitions(bench::repetitions(5))
     ->ReportAggregatesOnly(true);
 
-void BM_SimulatedMonthLondon(benchmark::State& state) { runYear(state, "London", 30); }
+void BM_SimulatedMonthLondon(benchmark::State& state) { runYear(state, "London", bench::once() ? 2 : 30); }
 BENCHMARK(BM_SimulatedMonthLondon)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1)->Repetitions(bench::repetitions(5))
     ->ReportAggregatesOnly(true);
 

@@ -67,6 +67,22 @@ void operator delete[](void* p, size_t) noexcept {
   noteFreed(p);
   std::free(p);
 }
+// The nothrow forms too (the standard library's temporary buffers take them): under a sanitizer
+// they are not routed through the forms above, and would be freed here from its own heap.
+void* operator new(size_t n, const std::nothrow_t&) noexcept {
+  void* p = std::malloc(n == 0 ? 1 : n);
+  if (p) noteAllocated(p);
+  return p;
+}
+void* operator new[](size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+  noteFreed(p);
+  std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+  noteFreed(p);
+  std::free(p);
+}
 
 namespace {
 

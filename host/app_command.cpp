@@ -86,7 +86,7 @@ constexpr const char* kAppUsage =
     "                          quick-action TYPE|remote KEY=VALUE]...\n"
     "                   [--step tap LABEL|long-press LABEL|wait MS|picture FILE|reveal]... [--pref KEY=VALUE]...\n"
     "                   [--flag KEY=on|off]... [--remote KEY=VALUE]... [--audio-ms MS|fail] [--route R]\n"
-    "                   [--notification-answer allow|deny|STATUS] [-o PNG] [--json]\n"
+    "                   [--notification-answer allow|deny|STATUS] [--real-time] [-o PNG] [--json]\n"
     "\n"
     "Starts the app as the phone does, headless, on the data directory (or DIR): the entry point,\n"
     "the bootstrap's tasks (each with its phase, elapsed time against its budget and late results),\n"
@@ -96,7 +96,8 @@ constexpr const char* kAppUsage =
     "app set and every orientation list it set (journalled in <data>/system/orientations.jsonl). A new\n"
     "user's loading screen is followed until it opens the onboarding it decided.\n"
     "\n"
-    "  --at T            the moment the app starts, ISO 8601 (default: now); time then runs at real speed\n"
+    "  --at T            the moment the app starts, ISO 8601 (default: now); the phone's clock then moves\n"
+    "                    as fast as the work allows (a wait of 3 s returns at once)\n"
     "  --lat L --lon L   where the device is (a fresh directory still opens onboarding)\n"
     "  --tz ZONE         the device's time zone (default: $TZ, else the zone of the place)\n"
     "  --onboarded       first write what a finished onboarding leaves (needs --lat --lon)\n"
@@ -137,6 +138,7 @@ constexpr const char* kAppUsage =
     "  --notification-answer allow|deny|STATUS  what the user answers the notification permission's\n"
     "                    alert: allow (granted), deny (denied), provisional, ... (default denied: no answer\n"
     "                    is a refusal); the alert turns the app inactive, then resumed, as on the phone\n"
+    "  --real-time       the phone's clock keeps the pace of the wall clock\n"
     "  -o PNG            the picture of the screen at the end\n"
     "  --json            the report as JSON\n";
 
@@ -161,7 +163,11 @@ struct Options {
   FoldableOptions foldable;
 };
 
-// Moves the loop's virtual clock at the pace of the wall clock for `d`, in frames of 16 ms.
+// `--real-time`: the phone's clock keeps the pace of the wall clock; else it only moves as fast
+// as the work allows (a wait of 3 s returns at once, the work of those 3 s done).
+bool wallPaced = false;
+
+// Moves the loop's virtual clock by `d`, in frames of 16 ms.
 void runFor(runtime::TestLoop& loop, core::Duration d) {
   auto start = std::chrono::steady_clock::now();
   int64_t done = 0;
@@ -169,8 +175,7 @@ void runFor(runtime::TestLoop& loop, core::Duration d) {
     int64_t step = std::min<int64_t>(16'000, d.inMicroseconds() - done);
     loop.advance(core::Duration::microseconds(step));
     done += step;
-    auto due = start + std::chrono::microseconds(done);
-    std::this_thread::sleep_until(due);
+    if (wallPaced) std::this_thread::sleep_until(start + std::chrono::microseconds(done));
   }
 }
 
@@ -355,6 +360,8 @@ int appCommand(const std::vector<std::string_view>& args) {
       o.out = std::string(*v);
     } else if (a == "--json") {
       o.json = true;
+    } else if (a == "--real-time") {
+      wallPaced = true;
     } else if (a == "--remote") {
       if (auto why = readRemoteValue(value(), o.remote)) return bad(*why);
     } else if (a == "--flag") {

@@ -20,6 +20,8 @@ int foldableCommand(const std::vector<std::string_view>& args);
 int onboardingCommand(const std::vector<std::string_view>& args);
 // zandrel onboarding setup (onboarding_setup_command.cpp).
 int onboardingSetupCommand(const std::vector<std::string_view>& args);
+// zandrel onboarding walk (onboarding_walk_command.cpp).
+int onboardingWalkCommand(const std::vector<std::string_view>& args);
 // zandrel onboarding-page (onboarding_page_command.cpp).
 int onboardingPageCommand(const std::vector<std::string_view>& args);
 int simulateCommand(const std::vector<std::string_view>& args);

@@ -43,6 +43,7 @@
 #include "tessarin/backend/prayer/calculation_presets.h"
 #include "tessarin/l10n/arabic_digit_localizations.h"
 #include "tessarin/l10n/localizations_delegate.h"
+#include "tessarin/migrations/tracker_store_recovery.h"
 #include "tessarin/previews/register_all_views.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "ui/foundation/locale.h"
@@ -1122,6 +1123,9 @@ int dispatch(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Every command plays a process that may be the first to find the app's preference file
+  // unreadable: the tracker's history comes back from its database as the file is set aside.
+  tessarin::TrackerStoreRecovery::installPreferenceRecovery();
   // Whatever a command lets through is reported in one line, never an abort.
   try {
     return dispatch(argc, argv);

@@ -55,6 +55,9 @@ constexpr const char* kOnboardingUsage =
     "       zandrel onboarding v5 [--flag on|off] [--watch paired|unpaired] [--pref KEY=VALUE]... [resume STEP]\n"
     "       zandrel onboarding setup full-athan|fajr|orvessa --taps LABEL,... [--alarm-auth S] [--deny]\n"
     "                                 (a v9 feature set-up played through: setup --help)\n"
+    "       zandrel onboarding walk v9|v8|v4|v5|v3|v2|v1 [--lang CODE] [--path NAME] [--answers FILE]\n"
+    "                                 [--out-dir DIR] [--home DIR] [--stop-at STEP] [--json]\n"
+    "                                 (a new user's onboarding walked to the tabs: walk --help)\n"
     "\n"
     "The onboarding a user who has not finished it gets, decided as the loading screen decides it,\n"
     "on virtual time over the data directory (or DIR): the generation (v3, v4, v5), the route, the\n"
@@ -500,6 +503,7 @@ int onboardingCommand(const std::vector<std::string_view>& args) {
   if (args[0] == "decide") return decide(args);
   if (args[0] == "route") return route(args);
   if (args[0] == "setup") return onboardingSetupCommand(args);
+  if (args[0] == "walk") return onboardingWalkCommand(args);
   if (args[0] == "v4-config") return v4Config(args);
   if (args[0] == "v5") return v5Flow(args);
   return refuse("onboarding", "unknown verb '" + std::string(args[0]) + "' (decide, route, v4-config, v5, setup)");

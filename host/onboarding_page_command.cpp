@@ -223,7 +223,7 @@ int onboardingPageCommand(const std::vector<std::string_view>& args) {
 
     std::vector<std::string> moves;
     ui::WidgetPtr page;
-    std::unique_ptr<HostV8Scope> v8Scope;
+    std::shared_ptr<HostV8Scope> v8Scope;
     if (o.flow != "v8") {
       tessarin::OnboardingV4FlowContext context{
           .continueOrCompleteOnboarding = [&moves](const tessarin::OnboardingNavigation&) { moves.push_back("complete"); },
@@ -257,8 +257,8 @@ int onboardingPageCommand(const std::vector<std::string_view>& args) {
         if (found->second.onEnter) runtime::unawaited(found->second.onEnter(), "onboarding step enter");
       }
     } else {
-      v8Scope = std::make_unique<HostV8Scope>(moves);
-      page = tessarin::onboarding_v8::specFor(*v8Step).build(*v8Scope);
+      v8Scope = std::make_shared<HostV8Scope>(moves);
+      page = tessarin::onboarding_v8::specFor(*v8Step).build(v8Scope);
     }
 
     if (page) {

@@ -4,6 +4,7 @@
 
 #include "host/cli_args.h"
 #include "tessarin/analytics/analytics_service.h"
+#include "tessarin/app/onboarding_walk/onboarding_walk.h"
 
 namespace host {
 
@@ -16,7 +17,7 @@ ui::BindingOptions phoneBindingOptions() {
 }
 
 void runFrames(runtime::TestLoop& loop, int ms) {
-  for (int t = 0; t < ms; t += 16) loop.advance(core::Duration::milliseconds(16));
+  tessarin::onboarding_walk::runFrames(loop, core::Duration::milliseconds(ms));
 }
 
 void collectLabels(const ui::SemanticsNode& node, std::vector<std::string>& out) {

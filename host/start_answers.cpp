@@ -1,35 +1,8 @@
 #include "host/start_answers.h"
 
-#include <map>
-#include <memory>
-
-#include "core/json.h"
-#include "platform/vendors.h"
-#include "tessarin/services/telemetry/experiment_variant_fetcher.h"
+#include "tessarin/app/onboarding_walk/walk_phone.h"
 
 namespace host {
-namespace {
-
-class ExperimentAnswers : public platform::LoggingAnalyticsClient {
- public:
-  explicit ExperimentAnswers(std::map<std::string, std::string> flags) : flags_(std::move(flags)) {}
-
-  runtime::Future<core::Json> getFeatureFlag(std::string key) override {
-    record("getFeatureFlag", {{"key", key}});
-    if (key == tessarin::ExperimentVariantFetcher::kSentinelFlag) return runtime::Future<core::Json>::value(true);
-    auto it = flags_.find(key);
-    return runtime::Future<core::Json>::value(it == flags_.end() ? core::Json(nullptr) : core::Json(it->second));
-  }
-  runtime::Future<void> reloadFeatureFlags() override {
-    record("reloadFeatureFlags", core::Json::object());
-    return runtime::Future<void>::done();
-  }
-
- private:
-  std::map<std::string, std::string> flags_;
-};
-
-}  // namespace
 
 std::optional<platform::InstallSource> readInstallSource(std::string_view text) {
   if (text == "appstore") return platform::InstallSource::appStore;
@@ -45,10 +18,7 @@ std::optional<ExperimentAnswer> readExperiment(std::string_view text) {
 }
 
 void installExperimentAnswers(const std::vector<ExperimentAnswer>& answers) {
-  if (answers.empty()) return;
-  std::map<std::string, std::string> flags;
-  for (const auto& [key, variant] : answers) flags[key] = variant;
-  platform::Vendors::setAnalytics(std::make_shared<ExperimentAnswers>(std::move(flags)));
+  tessarin::onboarding_walk::installExperimentAnswers(answers);
 }
 
 }  // namespace host

@@ -29,6 +29,7 @@ enum class ReadOutcome { ok, missing, corrupt };
 struct RawRead {
   ReadOutcome outcome = ReadOutcome::missing;
   DefaultsValue::Dictionary values;
+  std::vector<DefaultsFile::Dropped> dropped;
   FileStamp stamp;
   std::string problem;
 };
@@ -76,9 +77,12 @@ RawRead readRaw(const std::filesystem::path& file) {
     return r;
   }
   try {
-    r.values = DefaultsFile::decode(whole->text);
+    auto decoded = DefaultsFile::decodeEntries(whole->text);
+    r.values = std::move(decoded.values);
+    r.dropped = std::move(decoded.dropped);
     r.outcome = ReadOutcome::ok;
-    DecodedFiles::shared().keep(file, r.stamp, r.values);
+    // A file with entries left out is rewritten without them at once; its content is not kept.
+    if (r.dropped.empty()) DecodedFiles::shared().keep(file, r.stamp, r.values);
   } catch (const core::FormatError& e) {
     r.outcome = ReadOutcome::corrupt;
     r.problem = e.message();
@@ -86,8 +90,79 @@ RawRead readRaw(const std::filesystem::path& file) {
   return r;
 }
 
+constexpr std::string_view kLogSource = "platform.defaults";
+
 std::filesystem::path setAside(const std::filesystem::path& file, const std::string& problem) {
-  return setAsideUnreadable(file, problem, "platform.defaults", "store");
+  return setAsideUnreadable(file, problem, kLogSource, "store");
+}
+
+std::mutex& recoveryMutex() {
+  static std::mutex m;
+  return m;
+}
+DefaultsFile::SetAsideRecovery& recoveryHook() {
+  static DefaultsFile::SetAsideRecovery h;
+  return h;
+}
+
+// With the lock held, once `file` was set aside as `aside`: what the recovery gives, written as
+// the new file; nothing when there is none or it fails (logged), and the store starts empty.
+// `stamp` null: the caller writes them itself.
+DefaultsValue::Dictionary recover(const std::filesystem::path& file, const std::filesystem::path& aside, FileStamp* stamp) {
+  DefaultsFile::SetAsideRecovery hook;
+  {
+    std::lock_guard lock(recoveryMutex());
+    hook = recoveryHook();
+  }
+  if (!hook) return {};
+  DefaultsValue::Dictionary values;
+  try {
+    values = hook(file, aside);
+    if (values.empty() || !stamp) return values;
+    *stamp = writeFileAtomically(file, DefaultsFile::encode(values));
+  } catch (const std::exception& e) {
+    log(LogLevel::error, kLogSource, "Could not recover " + file.filename().string() + " after setting it aside: " + e.what());
+    if (stamp) *stamp = {};
+    return {};
+  }
+  DecodedFiles::shared().keep(file, *stamp, values);
+  return values;
+}
+
+std::string utcNow() {
+  auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
+  return text;
+}
+
+// The sidecar keeps its newest lines within this size.
+constexpr size_t kDroppedFileCap = 1 << 20;
+
+// With the lock held: the entries the reader left out, added to the sidecar (one JSON line each)
+// before the file is written without them, so each is always in one of the two.
+void keepDropped(const std::filesystem::path& file, const std::vector<DefaultsFile::Dropped>& dropped) {
+  const auto sidecar = DefaultsFile::droppedValuesFile(file);
+  std::string text;
+  if (auto old = readWholeFile(sidecar)) text = std::move(old->text);
+  const std::string at = utcNow();
+  for (const auto& d : dropped) {
+    text += core::Json{{"at", at}, {"key", d.key}, {"value", d.text}, {"problem", d.problem}}.dump(
+                -1, ' ', false, core::Json::error_handler_t::replace) +
+            "\n";
+  }
+  if (text.size() > kDroppedFileCap) {
+    size_t from = text.find('\n', text.size() - kDroppedFileCap);
+    text.erase(0, from == std::string::npos ? text.size() : from + 1);
+  }
+  writeFileAtomically(sidecar, text);
+  for (const auto& d : dropped) {
+    log(LogLevel::warning, kLogSource,
+        "Stored value of \"" + d.key + "\" in " + file.filename().string() + " could not be read (" + d.problem +
+            "); left out, kept in " + sidecar.filename().string());
+  }
 }
 
 // --- encoding ---
@@ -277,9 +352,11 @@ class Reader {
     if (text.substr(0, 3) == "\xEF\xBB\xBF") p_ += 3;
   }
 
-  DefaultsValue::Dictionary document() {
+  // The stored values, each faulty entry left out with its fault and its text; a text that is not
+  // JSON or not a defaults file fails whole.
+  DefaultsFile::Decoded document() {
     bool isDefaults = false, knownVersion = false, hasValues = false;
-    DefaultsValue::Dictionary values;
+    DefaultsFile::Decoded out;
     space();
     if (peek() != '{') {
       skipValue();
@@ -293,9 +370,9 @@ class Reader {
         knownVersion = isOne();
       } else if (key == "values") {
         hasValues = peek() == '{';
-        problem_.reset();  // a repeated "values" stands alone
+        out = {};  // a repeated "values" stands alone
         if (hasValues) {
-          values = dictionary("");
+          out = entries();
         } else {
           skipValue();
         }
@@ -307,8 +384,7 @@ class Reader {
     if (!isDefaults) throw core::FormatError("defaults.format: not a defaults file");
     if (!knownVersion) throw core::FormatError("defaults.version: unknown version");
     if (!hasValues) throw core::FormatError("defaults.values: missing");
-    if (problem_) throw core::FormatError(*problem_);
-    return values;
+    return out;
   }
 
  private:
@@ -328,8 +404,31 @@ class Reader {
     return std::exchange(problem_, std::move(before));
   }
 
-  // An object of keyed values, the stored values' or a dictionary's. A repeated key's last value
-  // stands, with its fault or without one; the fault reported is the first key's that has one.
+  // The stored values' object: a repeated key's last value stands, with its fault or without
+  // one; an entry with a fault is left out, with its text (in key order).
+  DefaultsFile::Decoded entries() {
+    DefaultsFile::Decoded out;
+    std::map<std::string, DefaultsFile::Dropped> faults;
+    members([&](std::string k) {
+      where_ = k;
+      const char* from = p_;
+      std::optional<DefaultsValue> v;
+      auto fault = apart([&] { v = value(); });
+      if (fault) {
+        out.values.erase(k);
+        faults.insert_or_assign(k, DefaultsFile::Dropped{k, std::string(from, size_t(p_ - from)), std::move(*fault)});
+      } else {
+        faults.erase(k);
+        out.values.insert_or_assign(std::move(k), std::move(*v));
+      }
+      where_.clear();
+    });
+    for (auto& [k, d] : faults) out.dropped.push_back(std::move(d));
+    return out;
+  }
+
+  // An object of keyed values, a dictionary's. A repeated key's last value stands, with its fault
+  // or without one; the fault reported is the first key's that has one.
   DefaultsValue::Dictionary dictionary(const char* separator) {
     DefaultsValue::Dictionary d;
     std::map<std::string, std::string> faults;
@@ -728,7 +827,22 @@ void DefaultsFile::check(const std::string& key, const DefaultsValue& value) {
   checkValue(value, kValueRoom);
 }
 
-DefaultsValue::Dictionary DefaultsFile::decode(std::string_view text) { return Reader(text).document(); }
+DefaultsFile::Decoded DefaultsFile::decodeEntries(std::string_view text) { return Reader(text).document(); }
+
+DefaultsValue::Dictionary DefaultsFile::decode(std::string_view text) {
+  auto decoded = decodeEntries(text);
+  if (!decoded.dropped.empty()) throw core::FormatError(decoded.dropped.front().problem);
+  return std::move(decoded.values);
+}
+
+std::filesystem::path DefaultsFile::droppedValuesFile(const std::filesystem::path& file) {
+  return file.string() + ".dropped";
+}
+
+void DefaultsFile::setSetAsideRecovery(SetAsideRecovery recovery) {
+  std::lock_guard lock(recoveryMutex());
+  recoveryHook() = std::move(recovery);
+}
 
 void DefaultsFile::setFaultHook(FaultHook h) { setFileFaultHook(std::move(h)); }
 
@@ -736,13 +850,27 @@ FileStamp DefaultsFile::stamp() const { return stampOfFile(file_); }
 
 DefaultsFile::Contents DefaultsFile::read() const {
   auto r = readRaw(file_);
-  if (r.outcome != ReadOutcome::corrupt) return {std::move(r.values), r.stamp, std::nullopt};
-  // Set aside under the lock, after a second look: a writer may have just replaced it.
+  if (r.outcome != ReadOutcome::corrupt && r.dropped.empty()) return {std::move(r.values), r.stamp, std::nullopt};
+  // Mended under the lock, after a second look: a writer may have just replaced it.
   FileLock lock(file_, kLockTimeoutMs);
   r = readRaw(file_);
-  if (r.outcome != ReadOutcome::corrupt) return {std::move(r.values), r.stamp, std::nullopt};
-  auto moved = setAside(file_, r.problem);
-  return {{}, {}, moved};
+  if (r.outcome == ReadOutcome::corrupt) {
+    Contents out;
+    out.setAside = setAside(file_, r.problem);
+    out.values = recover(file_, *out.setAside, &out.stamp);
+    return out;
+  }
+  if (r.outcome == ReadOutcome::ok && !r.dropped.empty()) {
+    try {
+      keepDropped(file_, r.dropped);
+      r.stamp = writeFileAtomically(file_, encode(r.values));
+      DecodedFiles::shared().keep(file_, r.stamp, r.values);
+    } catch (const std::system_error& e) {
+      // The entries stay in the file until they can be kept aside; the rest is read all the same.
+      log(LogLevel::error, kLogSource, "Could not set the unreadable entries of " + file_.filename().string() + " aside: " + e.what());
+    }
+  }
+  return {std::move(r.values), r.stamp, std::nullopt};
 }
 
 DefaultsFile::Contents DefaultsFile::update(const std::function<void(DefaultsValue::Dictionary&)>& edit) const {
@@ -751,12 +879,14 @@ DefaultsFile::Contents DefaultsFile::update(const std::function<void(DefaultsVal
   Contents out;
   if (r.outcome == ReadOutcome::corrupt) {
     out.setAside = setAside(file_, r.problem);
-    r.values.clear();
+    r.values = recover(file_, *out.setAside, nullptr);
+  } else if (!r.dropped.empty()) {
+    keepDropped(file_, r.dropped);
   }
   // A change that leaves every value as the file holds it writes nothing: the content on disk is
   // already the new one (and already flushed, as every write is).
   std::optional<DefaultsValue::Dictionary> before;
-  if (r.outcome == ReadOutcome::ok) before = r.values;
+  if (r.outcome == ReadOutcome::ok && r.dropped.empty()) before = r.values;
   edit(r.values);
   if (before && *before == r.values) {
     out.stamp = r.stamp;

@@ -10,9 +10,15 @@
 //
 // A change is a read-modify-write under the file's lock and an atomic replace (atomic_file.h), so
 // two processes writing different keys lose neither, and a crash or a power cut at any point
-// leaves the old or the new content, never a torn file. Readers take no lock. A file that cannot
-// be parsed is set aside as "<file>.corrupt-<UTC time>" (reported through the log), and the
-// store starts empty rather than overwrite what may still be recovered by hand.
+// leaves the old or the new content, never a torn file. Readers take no lock.
+//
+// A stored value the reader cannot take (a null, an unknown tag, an integer out of range) costs
+// only its own entry: under the lock the entry is added to the sidecar "<file>.dropped" (one JSON
+// line: "at", "key", the value's text, "problem"; kept for support, its newest 1 MiB), then the
+// file is written without it, and the rest loads (logged per key). Only a file that is not JSON or
+// not a defaults file at all is set aside as "<file>.corrupt-<UTC time>" (reported through the
+// log): the store then starts from what the set-aside recovery gives (setSetAsideRecovery), else
+// empty, rather than overwrite what may still be recovered by hand.
 //
 // Blocking file I/O: call it from a worker, or from an extension process that has no loop.
 
@@ -24,6 +30,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/atomic_file.h"
 #include "platform/defaults_value.h"
@@ -56,8 +63,30 @@ class DefaultsFile {
   static std::string encode(const DefaultsValue::Dictionary& values);
   // What encode would refuse of this one entry, without writing it.
   static void check(const std::string& key, const DefaultsValue& value);
-  // Throws core::FormatError.
+  // An entry the reader left out: its key, its value's text as the file held it, why.
+  struct Dropped {
+    std::string key;
+    std::string text;
+    std::string problem;
+  };
+  struct Decoded {
+    DefaultsValue::Dictionary values;
+    std::vector<Dropped> dropped;  // in key order
+  };
+  // Throws core::FormatError only when the text is not JSON or not a defaults file.
+  static Decoded decodeEntries(std::string_view text);
+  // The same, all or nothing: throws core::FormatError for a faulty entry too (the first key's).
   static DefaultsValue::Dictionary decode(std::string_view text);
+  // Where the entries a read left out are kept.
+  static std::filesystem::path droppedValuesFile(const std::filesystem::path& file);
+
+  // Called with the file's lock held right after an unreadable `file` was set aside as `setAside`:
+  // the values it gives are the new file's content, written before the lock is released, so no
+  // process reads the store empty in between. What it throws is logged; the store starts empty.
+  // Process-wide; any thread.
+  using SetAsideRecovery =
+      std::function<DefaultsValue::Dictionary(const std::filesystem::path& file, const std::filesystem::path& setAside)>;
+  static void setSetAsideRecovery(SetAsideRecovery recovery);
 
   // Test seam: called at each step of a write ("write", "sync", "rename", "sync directory");
   // what it throws fails the write there.

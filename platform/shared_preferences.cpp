@@ -1,6 +1,8 @@
 #include "platform/shared_preferences.h"
 
 #include <atomic>
+#include <functional>
+#include <limits>
 #include <system_error>
 
 #include "core/errors.h"
@@ -98,6 +100,9 @@ struct SharedPreferences::State {
   std::map<std::string, PrefValue> values;
   uint64_t stamp = nextStamp();  // of `values`
   std::optional<std::filesystem::path> setAside;
+
+  // Keys whose value of another type a typed read has reported; a change of the key forgets it.
+  mutable std::set<std::string> misread;
 
   Batch pending;
   std::vector<runtime::Completer<bool>> waiters;  // of the pending changes and of flush()
@@ -200,6 +205,9 @@ PreferenceTypeError::PreferenceTypeError(const std::string& key, std::string_vie
     : std::runtime_error("Preference \"" + key + "\" holds a " + std::string(actual) + ", not a " + std::string(expected)),
       key_(key) {}
 
+std::string SharedPreferences::fileKey(const std::string& key) { return stored(key); }
+DefaultsValue SharedPreferences::fileValue(const PrefValue& value) { return toDefaults(value); }
+
 SharedPreferences::SharedPreferences(std::shared_ptr<State> state) : state_(std::move(state)) {}
 SharedPreferences::~SharedPreferences() = default;
 
@@ -234,30 +242,44 @@ std::optional<PrefValue> SharedPreferences::get(const std::string& key) const {
 
 namespace {
 
+// A value of another type reads as absent: whoever wrote it, no reader fails on it. Reported once
+// per key until the key changes.
 template <class T>
-std::optional<T> typed(const std::map<std::string, PrefValue>& values, const std::string& key, std::string_view name) {
-  auto it = values.find(key);
-  if (it == values.end()) return std::nullopt;
+std::optional<T> typed(const State& s, const std::string& key, std::string_view name) {
+  auto it = s.values.find(key);
+  if (it == s.values.end()) return std::nullopt;
   if (auto* v = std::get_if<T>(&it->second)) return *v;
-  throw PreferenceTypeError(key, name, prefTypeName(it->second));
+  if (s.misread.insert(key).second) {
+    log(LogLevel::warning, kLogSource,
+        std::string(PreferenceTypeError(key, name, prefTypeName(it->second)).what()) + "; read as absent");
+  }
+  return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<bool> SharedPreferences::getBool(const std::string& key) const {
-  return typed<bool>(state_->values, key, "bool");
-}
+std::optional<bool> SharedPreferences::getBool(const std::string& key) const { return typed<bool>(*state_, key, "bool"); }
 std::optional<int64_t> SharedPreferences::getInt(const std::string& key) const {
-  return typed<int64_t>(state_->values, key, "int");
+  return typed<int64_t>(*state_, key, "int");
 }
 std::optional<double> SharedPreferences::getDouble(const std::string& key) const {
-  return typed<double>(state_->values, key, "double");
+  return typed<double>(*state_, key, "double");
 }
 std::optional<std::string> SharedPreferences::getString(const std::string& key) const {
-  return typed<std::string>(state_->values, key, "String");
+  return typed<std::string>(*state_, key, "String");
 }
 std::optional<std::vector<std::string>> SharedPreferences::getStringList(const std::string& key) const {
-  return typed<std::vector<std::string>>(state_->values, key, "List<String>");
+  return typed<std::vector<std::string>>(*state_, key, "List<String>");
+}
+
+int64_t SharedPreferences::getCount(const std::string& key) const {
+  auto n = getInt(key);
+  if (!n) return 0;
+  if (*n >= 0 && *n < std::numeric_limits<int64_t>::max()) return *n;
+  if (state_->misread.insert(key).second) {
+    log(LogLevel::warning, kLogSource, "Preference \"" + key + "\" holds the count " + std::to_string(*n) + "; read as 0");
+  }
+  return 0;
 }
 
 bool SharedPreferences::containsKey(const std::string& key) const { return state_->values.count(key) > 0; }
@@ -289,6 +311,7 @@ runtime::Future<bool> SharedPreferences::change(const std::string& key, std::opt
   } else {
     s->values.erase(key);
   }
+  s->misread.erase(key);
   s->stamp = nextStamp();
   if (s->file.empty()) return runtime::Future<bool>::value(true);
   s->pending.changes.insert_or_assign(key, std::move(value));
@@ -326,9 +349,66 @@ runtime::Future<void> SharedPreferences::reload() {
   // What was handed to the worker after this read, or not handed over yet, is newer.
   if (s->inFlight && s->inFlight->first > seq) State::overlay(loaded.values, s->inFlight->second);
   State::overlay(loaded.values, s->pending);
-  if (loaded.values != s->values) s->stamp = nextStamp();
+  if (loaded.values != s->values) {
+    s->stamp = nextStamp();
+    std::erase_if(s->misread, [&](const std::string& k) {
+      auto before = s->values.find(k), after = loaded.values.find(k);
+      return before == s->values.end() || after == loaded.values.end() || before->second != after->second;
+    });
+  }
   s->values = std::move(loaded.values);
   if (loaded.setAside) s->setAside = std::move(loaded.setAside);
+}
+
+runtime::Future<bool> SharedPreferences::update(std::function<void(std::map<std::string, PrefValue>&)> edit) {
+  auto s = state_;
+  if (s->file.empty()) {
+    auto values = s->values;
+    edit(values);
+    for (const auto& [k, v] : s->values) {
+      if (!values.count(k)) runtime::unawaited(change(k, std::nullopt), "preference update");
+    }
+    for (const auto& [k, v] : values) {
+      auto it = s->values.find(k);
+      if (it == s->values.end() || it->second != v) runtime::unawaited(change(k, v), "preference update");
+    }
+    co_return true;
+  }
+  // What this store has not written yet goes first, so the edit sees it in the file.
+  auto flushing = flush();
+  co_await flushing;
+  bool ok = true;
+  try {
+    auto job = s->worker->run([file = s->file, edit = std::move(edit)] {
+      DefaultsFile(file).update([&](DefaultsValue::Dictionary& content) {
+        std::map<std::string, PrefValue> values;
+        for (const auto& [k, v] : content) {
+          if (k.rfind(kKeyPrefix, 0) != 0) continue;
+          if (auto pv = fromDefaults(v)) values.emplace(k.substr(kKeyPrefix.size()), std::move(*pv));
+        }
+        const auto before = values;
+        edit(values);
+        for (const auto& [k, v] : before) {
+          if (!values.count(k)) content.erase(stored(k));
+        }
+        for (const auto& [k, v] : values) {
+          auto it = before.find(k);
+          if (it == before.end() || it->second != v) {
+            auto d = toDefaults(v);
+            DefaultsFile::check(stored(k), d);
+            content.insert_or_assign(stored(k), std::move(d));
+          }
+        }
+      });
+    });
+    co_await job;
+  } catch (const std::system_error& e) {
+    log(LogLevel::error, kLogSource, std::string("Preference update failed: ") + e.what());
+    ok = false;
+  }
+  auto reloading = reload();
+  co_await reloading;
+  co_return ok;
 }
 
 uint64_t SharedPreferences::changeStamp() const { return state_->stamp; }

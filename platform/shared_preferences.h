@@ -14,15 +14,21 @@
 //   with an atomic replace (defaults_file.h), so a crash leaves the old or the new content.
 // - reload() re-reads the file, to see what the host or an extension wrote; changes not yet
 //   on disk stay on top.
-// - A corrupt file is set aside at open (setAsideFile() says where) and the store starts
-//   empty; the log has an error line.
-// - A typed read of a key holding another type throws PreferenceTypeError.
+// - A file that is not readable at all is set aside at open (setAsideFile() says where) and the
+//   store starts from what the set-aside recovery gave, else empty; the log has an error line. A
+//   value the file's reader cannot take costs only its own entry (defaults_file.h).
+// - A typed read of a key holding another type reads as absent, with one warning naming the key
+//   (once until the key changes): no reader fails on what another process or an old version
+//   stored.
+// - update() changes what the file holds now, under its lock, for a change that must not lose
+//   another process's keys of the same family.
 //
 // SharedPrefs is the process-wide holder: every use before SharedPrefs::init() has run throws
 // core::StateError("SharedPrefs not initialized"). Loop-bound.
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -32,6 +38,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/defaults_value.h"
 #include "runtime/future.h"
 
 namespace platform {
@@ -52,6 +59,9 @@ class PreferenceTypeError : public std::runtime_error {
 class SharedPreferences {
  public:
   static constexpr std::string_view kKeyPrefix = "pref.";
+  // How a preference lies in the defaults file: under "pref.<key>", as a defaults value.
+  static std::string fileKey(const std::string& key);
+  static DefaultsValue fileValue(const PrefValue& value);
 
   // The app's store in the standard user defaults of the data directory.
   static runtime::Future<std::shared_ptr<SharedPreferences>> open();
@@ -69,6 +79,10 @@ class SharedPreferences {
   std::optional<double> getDouble(const std::string& key) const;
   std::optional<std::string> getString(const std::string& key) const;
   std::optional<std::vector<std::string>> getStringList(const std::string& key) const;
+  // A count the app keeps (launches, attempts, calls): the stored number when it is 0 or more and
+  // one more still fits; otherwise 0 (absent, another type, negative, at the top), with one
+  // warning naming the key for a value that is there.
+  int64_t getCount(const std::string& key) const;
   // The raw value, of any type.
   std::optional<PrefValue> get(const std::string& key) const;
   bool containsKey(const std::string& key) const;
@@ -82,6 +96,12 @@ class SharedPreferences {
   runtime::Future<bool> setStringList(const std::string& key, std::vector<std::string> value);
   runtime::Future<bool> set(const std::string& key, PrefValue value);
   runtime::Future<bool> remove(const std::string& key);
+  // One locked read-modify-write of the file: this store's changes are flushed first, then `edit`
+  // gets every preference as the file holds it (other processes' writes included) and changes the
+  // map on the store's worker (it must touch nothing else); the result is written and read back
+  // into memory. False (logged) when the file could not be written; what `edit` throws fails the
+  // future and writes nothing. The in-memory double edits memory.
+  runtime::Future<bool> update(std::function<void(std::map<std::string, PrefValue>&)> edit);
   runtime::Future<bool> clear();
   runtime::Future<void> reload();
   // Completes when every change made so far is on disk (true) or failed (false).
@@ -102,6 +122,17 @@ class SharedPreferences {
   runtime::Future<bool> change(const std::string& key, std::optional<PrefValue> value);
   std::shared_ptr<State> state_;
 };
+
+// The value of `key` when it is a T; a value of another type throws PreferenceTypeError instead of
+// reading as absent. For the few readers that must tell the two apart (the tracker's copy to SQL
+// counts such a value as a record it could not copy, and reports it).
+template <class T>
+std::optional<T> strictValue(const SharedPreferences& prefs, const std::string& key) {
+  auto v = prefs.get(key);
+  if (!v) return std::nullopt;
+  if (auto* x = std::get_if<T>(&*v)) return *x;
+  throw PreferenceTypeError(key, prefTypeName(PrefValue(T{})), prefTypeName(*v));
+}
 
 class SharedPrefs {
  public:

@@ -106,4 +106,19 @@ TEST_F(AppStepsTest, ARemoteValueWithoutAKeyIsRefused) {
   }
 }
 
+// A new user of the v9 flow as the host taps through it: why-Zandrel's three slides, then on to
+// the customisation page (leaving why-Zandrel once crashed the app).
+TEST_F(AppStepsTest, ANewV9UserLeavesWhyZandrelForTheNextPage) {
+  auto r = zandrel("app --home '" + dir.string() +
+                   "' --lat 51.5074 --lon -0.1278 --install-source testflight --json"
+                   " --step tap 'Zandrel app preview animation' --step wait 3000 --step tap Bismillah --step wait 3000"
+                   " --step tap Next --step wait 2500 --step tap Next --step wait 2500 --step tap Next --step wait 2500");
+  ASSERT_EQ(r.code, 0) << r.out;
+  const auto steps = report(r.out)["steps"];
+  ASSERT_EQ(steps.size(), 10u) << r.out;
+  EXPECT_EQ(steps[3]["stage"]["step"], "why_zandrel") << steps.dump();
+  EXPECT_EQ(steps.back()["stage"]["step"], "customization_start") << steps.dump();
+  EXPECT_EQ(steps.back()["stage"]["state"], "resting") << steps.dump();
+}
+
 }  // namespace

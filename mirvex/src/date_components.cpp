@@ -7,6 +7,7 @@
 #include "core/civil.h"
 #include "core/errors.h"
 #include "core/time_zone.h"
+#include "mirvex/src/internal/hour_fields.h"
 
 namespace mirvex {
 
@@ -28,12 +29,10 @@ std::ostream& operator<<(std::ostream& out, const DateComponents& d) { return ou
 TimeComponents TimeComponents::fromDouble(double x) {
   if (!std::isfinite(x))
     throw core::ArgumentError("value should not be infinite or NaN", "value", std::to_string(x));
-  double hours = std::floor(x);
-  if (hours < double(std::numeric_limits<int>::min()) || hours > double(std::numeric_limits<int>::max()))
+  const HourFields f = hourFields(x);
+  if (f.hours < double(std::numeric_limits<int>::min()) || f.hours > double(std::numeric_limits<int>::max()))
     throw core::ArgumentError("value is out of range", "value", std::to_string(x));
-  double minutes = std::floor((x - hours) * 60.0);
-  double seconds = std::floor((x - (hours + minutes / 60.0)) * 3600.0);
-  return {static_cast<int>(hours), static_cast<int>(minutes), static_cast<int>(seconds)};
+  return {static_cast<int>(f.hours), static_cast<int>(f.minutes), static_cast<int>(f.seconds)};
 }
 
 DateTime TimeComponents::dateComponents(const DateTime& date) const {
@@ -41,6 +40,12 @@ DateTime TimeComponents::dateComponents(const DateTime& date) const {
 }
 
 DateTime CalendarUtil::resolveTime(int64_t year, int64_t month, int64_t day) {
+  // A day of a month of a year well within a date-time's reach, as almost every caller asks:
+  // DateTime::utc's day number without its wide arithmetic and range checks.
+  if (month >= 1 && month <= 12 && day >= 1 && day <= 31 && year >= -200000 && year <= 200000) {
+    return DateTime::fromMicrosecondsSinceEpoch(
+        core::civil::daysFromCivil(year, month, day) * Duration::kMicrosPerDay, true);
+  }
   return DateTime::utc(year, month, day);
 }
 

@@ -69,11 +69,12 @@ struct PrayerTimes::Resolved {
 PrayerTimes::Resolved PrayerTimes::resolve(const Coordinates& coordinates, const DateComponents& date,
                                            const CalculationParameters& parameters) {
   const DateTime instant = CalendarUtil::resolveTimeByDateComponents(date);
-  const DateComponents day = DateComponents::from(instant);
+  // The calendar day of the instant (the date rolled over), which only the tables read.
   switch (parameters.method) {
     case CalculationMethod::unified_london_times:
-      return {Origin::londonLookup, londonDay(day, parameters), std::nullopt};
+      return {Origin::londonLookup, londonDay(DateComponents::from(instant), parameters), std::nullopt};
     case CalculationMethod::malaysia_official: {
+      const DateComponents day = DateComponents::from(instant);
       // The calculated fallbacks take the parameters as given (normally the method's preset).
       OfficialLookup found = malaysiaOfficialSource().lookup(coordinates, day, std::nullopt);
       if (auto* row = std::get_if<OfficialRow>(&found)) {

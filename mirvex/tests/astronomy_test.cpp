@@ -10,14 +10,20 @@
 #include "core/civil.h"
 #include "core/errors.h"
 #include "core/time_zone.h"
+#include "mirvex/src/app_clock.h"
 #include "mirvex/src/date_components.h"
+#include "mirvex/src/ext/date_utilities.h"
+#include "mirvex/src/ext/ext_clock.h"
 #include "mirvex/src/internal/astronomical.h"
+#include "mirvex/src/internal/hour_fields.h"
 #include "mirvex/src/internal/solar_time.h"
 
 namespace mirvex {
 namespace {
 
 using core::DateTime;
+
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 TEST(DateComponents, TextEqualityAndHash) {
   DateComponents d{2026, 3, 7};
@@ -73,6 +79,19 @@ TEST(CalendarUtil, ResolvesMidnightUtcAndRollsOver) {
   EXPECT_EQ(dayOfYear(DateTime::utc(2026, 3, 1)), 60);
 }
 
+// Days of months of years within reach, the usual asks, are resolved without DateTime::utc's
+// wide arithmetic; every other ask goes through it. Either way the day is DateTime::utc's.
+TEST(CalendarUtil, ResolvesEveryDayAsDateTimeUtcDoes) {
+  for (int64_t year : {-200001, -200000, -4713, -1, 0, 1, 1582, 1969, 1970, 2024, 2026, 2100, 200000, 200001}) {
+    for (int64_t month : {-13, -1, 0, 1, 2, 3, 11, 12, 13, 25}) {
+      for (int64_t day : {-400, -1, 0, 1, 28, 29, 30, 31, 32, 367}) {
+        SCOPED_TRACE(testing::Message() << year << "-" << month << "-" << day);
+        EXPECT_EQ(CalendarUtil::resolveTime(year, month, day), DateTime::utc(year, month, day));
+      }
+    }
+  }
+}
+
 TEST(TimeComponents, FromDoubleAndCopyWith) {
   struct Case {
     double hours;
@@ -107,6 +126,68 @@ TEST(TimeComponents, FromDoubleAndCopyWith) {
   }
 }
 
+// floorOf is std::floor, −0 and all; hourFields' whole seconds in one step (wholeSecondsOf)
+// are the three floors' seconds wherever it answers, and it answers for the usual hour.
+TEST(HourFields, FloorsAndTheSecondsInOneStep) {
+  const double two52 = 4503599627370496.0;
+  for (double x : {0.0, -0.0, 0.5, -0.5, 1.0, -1.0, 1e-300, -1e-300, 2.999999999999999, -2.000000000000001,
+                   two52 - 0.5, -two52 + 0.5, two52, -two52, two52 * 2 + 2, 1e300, -1e300, double(INFINITY),
+                   -double(INFINITY)}) {
+    EXPECT_TRUE(sameBits(floorOf(x), std::floor(x))) << x;
+  }
+  EXPECT_TRUE(std::isnan(floorOf(std::nan(""))));
+
+  auto cut = [](double x) {
+    const HourFields f = hourFields(x);
+    return static_cast<int64_t>(f.hours) * 3600 + static_cast<int64_t>(f.minutes) * 60 +
+           static_cast<int64_t>(f.seconds);
+  };
+  auto check = [&](double x) {
+    auto s = wholeSecondsOf(x);
+    if (s) EXPECT_EQ(*s, cut(x)) << std::hexfloat << x;
+    return s.has_value();
+  };
+  // Hours across a day and its neighbours, almost all answered in one step; and hours a few
+  // units in the last place either side of whole seconds, minutes and hours (where the cut's
+  // roundings decide).
+  int answered = 0;
+  for (int i = -500000; i < 1300000; ++i) answered += check(i * 7.3e-5 + 1e-7);
+  EXPECT_GT(answered, 1799000);
+  for (int second = -86400; second <= 3 * 86400; second += 7) {
+    double x = second / 3600.0;
+    for (int k = 0; k < 4; ++k) {
+      check(x);
+      check(-x);
+      x = std::nextafter(x, INFINITY);
+    }
+    x = second / 3600.0;
+    for (int k = 0; k < 4; ++k) check(x = std::nextafter(x, -INFINITY));
+  }
+  // The usual hour answers; a whole second, beyond a hundred hours and no number are left to
+  // the cut.
+  EXPECT_EQ(wholeSecondsOf(5.123456), std::optional<int64_t>(18444));
+  EXPECT_EQ(wholeSecondsOf(-0.4999), std::optional<int64_t>(-1800));
+  for (double other : {-0.5, 2.0, 100.0, -100.0, 1e9, std::nan(""), double(INFINITY)}) {
+    EXPECT_FALSE(wholeSecondsOf(other)) << other;
+  }
+}
+
+// The clocks' usual hour (whole seconds after a midnight) is the instant of the cut hour.
+TEST(HourFields, ClocksGiveTheCutHoursInstant) {
+  const DateTime midnight = DateTime::utc(2026, 3, 7);
+  const double extMidnight = static_cast<double>(midnight.millisecondsSinceEpoch() / 1000);
+  for (int i = -30000; i < 90000; ++i) {
+    const double hours = i * 7.77e-4 + (i % 3) * 1e-13;
+    ASSERT_EQ(AppClock::at(midnight, hours, TimePrecision::wholeSeconds),
+              TimeComponents::fromDouble(hours).dateComponents(midnight))
+        << hours;
+    const auto ext = ext::ExtClock::at(extMidnight, hours, TimePrecision::wholeSeconds);
+    const auto cut = ext::timeOfDay(extMidnight, hours, TimePrecision::wholeSeconds);
+    ASSERT_EQ(ext.has_value(), cut.has_value()) << hours;
+    if (ext) ASSERT_TRUE(sameBits(*ext, *cut)) << hours;
+  }
+}
+
 TEST(Astronomical, UnwindAngle) {
   EXPECT_EQ(DoubleUtil::unwindAngle(-30), 330);
   EXPECT_EQ(DoubleUtil::unwindAngle(720), 0);
@@ -114,6 +195,29 @@ TEST(Astronomical, UnwindAngle) {
   EXPECT_EQ(DoubleUtil::unwindAngle(-1e-300), 0);  // not 360
   EXPECT_TRUE(std::isnan(DoubleUtil::unwindAngle(std::nan(""))));
   EXPECT_TRUE(std::isnan(DoubleUtil::unwindAngle(INFINITY)));
+}
+
+TEST(Astronomical, UnwoundIsUnwindAngle) {
+  auto check = [](double x) {
+    const double a = DoubleUtil::unwound(x), b = DoubleUtil::unwindAngle(x);
+    EXPECT_TRUE(sameBits(a, b) || (std::isnan(a) && std::isnan(b))) << std::hexfloat << x;
+  };
+  for (int i = -200000; i < 200000; ++i) check(i * 1.37 + 0.001 * (i % 7));
+  // Whole turns and a few units in the last place either side, where the quotient's floor
+  // turns on its last bit; and where no quick floor applies.
+  for (int k = -3000; k <= 3000; ++k) {
+    double up = 360.0 * k, down = up;
+    for (int j = 0; j < 6; ++j) {
+      check(up);
+      check(down);
+      up = std::nextafter(up, INFINITY);
+      down = std::nextafter(down, -INFINITY);
+    }
+  }
+  for (double x : {0.0, -0.0, -1e-300, 1e-300, 359.99999999999994, 3.6e8, -3.6e8, 3.6e8 + 0.5, 1e15, -1e300,
+                   std::nan(""), double(INFINITY), -double(INFINITY)}) {
+    check(x);
+  }
 }
 
 TEST(Astronomical, JulianDay) {
@@ -133,6 +237,28 @@ TEST(Astronomical, JulianDay) {
   }
   EXPECT_EQ(CalendricalHelper::julianDayByDate(DateTime::utc(2000, 1, 1, 12)), 2451545.0);
   EXPECT_EQ(CalendricalHelper::julianDayByDate(DateTime::utc(2000, 1, 1, 6, 30)), 2451544.5 + 6.5 / 24);
+}
+
+// A midnight's Julian day straight from its day number is what both faces' julianDay give, from
+// the year 1 to beyond the year 97,000; outside, nothing (the faces' integer arithmetic parts).
+TEST(Astronomical, MidnightJulianDayIsBothFacesJulianDay) {
+  const int64_t first = core::civil::daysFromCivil(1, 1, 1);
+  EXPECT_FALSE(CalendricalHelper::julianDayOfMidnight(first - 1));
+  EXPECT_FALSE(CalendricalHelper::julianDayOfMidnight(35'000'001));
+  auto check = [](int64_t days) {
+    const auto ymd = core::civil::civilFromDays(days);
+    const auto jd = CalendricalHelper::julianDayOfMidnight(days);
+    ASSERT_TRUE(jd) << days;
+    const int year = static_cast<int>(ymd.year);
+    ASSERT_EQ(*jd, CalendricalHelper::julianDay(year, ymd.month, ymd.day)) << year << "-" << ymd.month;
+    ASSERT_EQ(*jd, ext::julianDay(ext::DateComponents(year, ymd.month, ymd.day))) << year << "-" << ymd.month;
+    const DateTime midnight = DateTime::fromMicrosecondsSinceEpoch(days * core::Duration::kMicrosPerDay, true);
+    ASSERT_EQ(CalendricalHelper::julianDayByDate(midnight), *jd);
+    ASSERT_EQ(ext::ExtClock::julianDay(static_cast<double>(days) * 86400), *jd);
+  };
+  for (int64_t days = first; days < core::civil::daysFromCivil(2500, 1, 1); ++days) check(days);
+  for (int64_t days = core::civil::daysFromCivil(2500, 1, 1); days <= 35'000'000; days += 97) check(days);
+  check(35'000'000);
 }
 
 // Meeus example 25.a (1992 October 13, 0h) and 12.a (1987 April 10, 0h).
@@ -172,6 +298,31 @@ TEST(Astronomical, RememberedSunIsTheComputedOne) {
   }
   // The two faces' series differ in the last bits on this day; each keeps its own.
   EXPECT_FALSE(same(SolarCoordinates(2460697.5, Side::app), SolarCoordinates(2460697.5, Side::extension)));
+}
+
+// Several days' Suns taken together are each day's Sun alone, bit for bit (each side of the
+// comparison starts with nothing remembered, in a thread of its own).
+TEST(Astronomical, SunsTogetherAreEachAlone) {
+  auto same = [](const SolarCoordinates& a, const SolarCoordinates& b) {
+    return sameBits(a.declination, b.declination) && sameBits(a.rightAscension, b.rightAscension) &&
+           (sameBits(a.apparentSiderealTime, b.apparentSiderealTime) ||
+            (std::isnan(a.apparentSiderealTime) && std::isnan(b.apparentSiderealTime)));
+  };
+  std::vector<double> days;
+  std::vector<SunPart> parts;
+  for (int i = 0; i < 11; ++i) {
+    days.push_back(2415020.5 + i * 3313.0 + (i % 3));
+    parts.push_back(i % 2 ? SunPart::whole : SunPart::position);
+  }
+  for (Side side : {Side::app, Side::extension}) {
+    std::vector<SolarCoordinates> together(days.size()), alone(days.size());
+    std::thread([&] { SolarCoordinates::fill(days.data(), parts.data(), int(days.size()), side, together.data()); })
+        .join();
+    std::thread([&] {
+      for (size_t i = 0; i < days.size(); ++i) alone[i] = SolarCoordinates(days[i], side, parts[i]);
+    }).join();
+    for (size_t i = 0; i < days.size(); ++i) EXPECT_TRUE(same(together[i], alone[i])) << days[i];
+  }
 }
 
 TEST(Astronomical, ApproximateTransit) {
@@ -226,6 +377,98 @@ TEST(SolarTime, AfternoonBelowSixteenArcMinutes) {
   double hanafi = mecca.afternoon(ShadowLength::double_);
   EXPECT_GT(shafi, mecca.transit);
   EXPECT_GT(hanafi, shafi + 0.5);
+}
+
+// The searches of several hour angles taken side by side give what each gives alone: at places
+// and days where they converge at once, take several steps, never start (no such altitude)
+// or graze it, under both corrections, more asks than go side by side at once.
+TEST(SolarTime, SearchesSideBySideAreEachAlone) {
+  struct Place {
+    Coordinates at;
+    double jd;
+    HourAngleCorrection mode;
+  };
+  const Place places[] = {
+      {{78.2, 15.6}, 2461395.5, HourAngleCorrection::iterative},  // polar night: nothing to search
+      {{63.0, 25.7}, 2461240.5, HourAngleCorrection::iterative},  // 6° after sunset takes steps
+      {{66.4, 25.7}, 2461150.5, HourAngleCorrection::iterative},  // so does 12°
+      {{21.4225, 39.8262}, 2461192.5, HourAngleCorrection::iterative},
+      {{51.5, -0.13}, 2461212.5, HourAngleCorrection::iterative},  // no 18° twilight at midsummer
+      {{66.4, 25.7}, 2461212.5, HourAngleCorrection::iterative},   // the Sun grazes the horizon
+      {{-33.9, 18.4}, 2461030.5, HourAngleCorrection::singlePass},
+      {{64.1, -21.9}, 2461212.5, HourAngleCorrection::singlePass},
+  };
+  std::vector<SolarTime> days;
+  for (const Place& p : places) {
+    days.push_back(SolarTime::unsearched(p.at, p.mode, SolarCoordinates(p.jd - 1, Side::app, SunPart::position),
+                                         SolarCoordinates(p.jd), SolarCoordinates(p.jd + 1, Side::app, SunPart::position),
+                                         true));
+  }
+  std::vector<Astronomical::Ask> asks;
+  for (const SolarTime& d : days) {
+    Astronomical::Ask a;
+    for (bool after : {false, true}) {
+      d.horizonAsk(after, a);
+      asks.push_back(a);
+      for (double angle : {-18.0, -15.0, -12.0, -6.0, 10.0}) {
+        d.hourAngleAsk(angle, after, a);
+        asks.push_back(a);
+      }
+    }
+    if (d.afternoonAsk(ShadowLength::double_, a)) asks.push_back(a);
+  }
+  ASSERT_GT(asks.size(), 16u);
+  std::vector<double> together(asks.size());
+  Astronomical::searchHourAngles(asks.data(), int(asks.size()), together.data());
+  int nan = 0;
+  for (size_t i = 0; i < asks.size(); ++i) {
+    double alone;
+    Astronomical::searchHourAngles(&asks[i], 1, &alone);
+    EXPECT_TRUE(sameBits(together[i], alone) || (std::isnan(together[i]) && std::isnan(alone))) << i;
+    nan += std::isnan(alone);
+  }
+  EXPECT_GT(nan, 0);
+  // Those two took more than the single step.
+  for (int i : {1, 2}) {
+    const Place& p = places[i];
+    const SolarTime once(p.at, HourAngleCorrection::singlePass, SolarCoordinates(p.jd - 1, Side::app, SunPart::position),
+                         SolarCoordinates(p.jd), SolarCoordinates(p.jd + 1, Side::app, SunPart::position));
+    const double angle = i == 1 ? -6.0 : -12.0;
+    EXPECT_GT(std::fabs(days[i].hourAngle(angle, true) - once.hourAngle(angle, true)), 1e-3);
+  }
+  // The members and functions of a searched SolarTime are the same searches.
+  const Place& p = places[3];
+  const SolarTime mecca(p.at, p.mode, SolarCoordinates(p.jd - 1, Side::app, SunPart::position), SolarCoordinates(p.jd),
+                        SolarCoordinates(p.jd + 1, Side::app, SunPart::position));
+  double sunrise, twilight;
+  Astronomical::Ask a;
+  days[3].horizonAsk(false, a);
+  Astronomical::searchHourAngles(&a, 1, &sunrise);
+  days[3].hourAngleAsk(-18.0, false, a);
+  Astronomical::searchHourAngles(&a, 1, &twilight);
+  EXPECT_TRUE(sameBits(mecca.sunrise, sunrise));
+  EXPECT_TRUE(sameBits(mecca.hourAngle(-18.0, false), twilight));
+}
+
+// A method's twilight angles' sines are kept between days; any order of angles, more than are
+// kept, gives each angle's hour as a fresh thread computes it.
+TEST(SolarTime, KeptTwilightSinesAreTheAnglesOwn) {
+  const Coordinates at{45.5, -73.6};
+  const SolarTime day(at, HourAngleCorrection::iterative, SolarCoordinates(2461100.5 - 1), SolarCoordinates(2461100.5),
+                      SolarCoordinates(2461100.5 + 1));
+  const double angles[] = {-18, -17, -15, -19.5, -12, -16, -18.5, -4.5, -14};
+  std::vector<double> fresh;
+  for (double angle : angles) {
+    double h;
+    std::thread([&] { h = day.hourAngle(angle, false); }).join();
+    fresh.push_back(h);
+  }
+  for (int round = 0; round < 3; ++round) {
+    for (size_t k = 0; k < std::size(angles); ++k) {
+      size_t i = (k * 5 + round) % std::size(angles);
+      EXPECT_TRUE(sameBits(day.hourAngle(angles[i], false), fresh[i])) << angles[i];
+    }
+  }
 }
 
 }  // namespace

@@ -52,6 +52,16 @@ TEST(ExtCalendar, CivilDays) {
   EXPECT_EQ(instantOf({2026, 3, 0}), utc(2026, 2, 28));
   EXPECT_EQ(instantOf(noDay), utc(2026, 1, 1));
   EXPECT_EQ(instantOf({200000, 1, 1}), std::nullopt);
+  // The supported years end at ±100,000, rolled-over days included.
+  auto at = [](int64_t y, int64_t m, int64_t d) { return double(civilDayNumber(y, m, d)) * 86400; };
+  EXPECT_EQ(instantOf({100000, 12, 31}), at(100000, 12, 31));
+  EXPECT_EQ(instantOf({-100000, 1, 1}), at(-100000, 1, 1));
+  EXPECT_EQ(instantOf({99999, 13, 1}), at(100000, 1, 1));
+  for (const DateComponents& beyond : {DateComponents{100001, 1, 1}, DateComponents{100000, 13, 1},
+                                       DateComponents{100000, 12, 32}, DateComponents{-100000, 1, 0},
+                                       DateComponents{-100000, 0, 1}, DateComponents{-100001, 12, 31}}) {
+    EXPECT_EQ(instantOf(beyond), std::nullopt) << beyond;
+  }
   // The lowest 64-bit field is as far out as any: no instant, no Julian day, no day.
   constexpr int64_t kLowest = std::numeric_limits<int64_t>::min();
   for (const DateComponents& far : {DateComponents{kLowest, 1, 1}, DateComponents{2026, kLowest, 1},

@@ -198,5 +198,38 @@ TEST_F(PowerLossTest, AHostStateFileOpensToItsLastSyncedContent) {
   }
 }
 
+// An entry the reader leaves out is kept in the sidecar before the file is written without it: a
+// cut at any step of either write leaves it in one of the two, and the rest of the file whole.
+TEST_F(PowerLossTest, AnEntryLeftOutIsInTheFileOrItsSidecarAfterACut) {
+  const auto path = dir / "suite.json";
+  const std::string bad = R"(["{{{",5,null])";
+  auto holds = [](const std::filesystem::path& p, const std::string& part) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {}).find(part) != std::string::npos;
+  };
+  for (int write = 0; write < 2; ++write) {
+    for (const char* stage : kStages) {
+      SCOPED_TRACE(std::to_string(write) + " " + stage);
+      std::filesystem::remove(DefaultsFile::droppedValuesFile(path));
+      writeFileAtomically(path, R"({"format":"zandrel-defaults","version":1,"values":{"keep":1,"bad":)" + bad + "}}");
+      int writes = 0;
+      setFileFaultHook([&, stage](std::string_view at) {
+        if (at == "write") ++writes;
+        if (writes == write + 1 && at == stage) throw PowerCut{};
+      });
+      EXPECT_THROW(DefaultsFile(path).read(), PowerCut);
+      setFileFaultHook(nullptr);
+      disk->cut();
+      const auto sidecar = DefaultsFile::droppedValuesFile(path);
+      const bool inSidecar = std::filesystem::exists(sidecar) && holds(sidecar, "\"key\":\"bad\"");
+      EXPECT_TRUE(inSidecar || holds(path, bad));
+      auto c = DefaultsFile(path).read();
+      EXPECT_FALSE(c.setAside);
+      EXPECT_EQ(c.values.count("keep"), 1u);
+      EXPECT_TRUE(holds(sidecar, "\"key\":\"bad\""));  // the read after the cut kept it
+    }
+  }
+}
+
 }  // namespace
 }  // namespace platform

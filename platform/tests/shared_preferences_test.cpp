@@ -65,18 +65,71 @@ TEST_F(SharedPreferencesTest, EveryTypeRoundTripsUnderThePrefPrefix) {
   EXPECT_EQ(host.getArray("pref.menstruationDates")->size(), 3u);
 }
 
-TEST_F(SharedPreferencesTest, TypedReadOfAnotherTypeThrows) {
+// A value of another type reads as absent, whoever stored it, with one warning naming the key
+// until the key changes; the value itself stays.
+TEST_F(SharedPreferencesTest, TypedReadOfAnotherTypeReadsAsAbsentWithOneWarning) {
   auto prefs = SharedPreferences::inMemory({{"hijri_offset", int64_t(1)}, {"name", std::string("x")}});
+  LogCatcher logs;
   EXPECT_EQ(prefs->getInt("hijri_offset"), 1);
-  try {
-    prefs->getDouble("hijri_offset");
-    ADD_FAILURE();
-  } catch (const PreferenceTypeError& e) {
-    EXPECT_STREQ(e.what(), "Preference \"hijri_offset\" holds a int, not a double");
-  }
-  EXPECT_THROW(prefs->getStringList("name"), PreferenceTypeError);
-  EXPECT_THROW(prefs->getBool("name"), PreferenceTypeError);
+  EXPECT_EQ(prefs->getDouble("hijri_offset"), std::nullopt);
+  EXPECT_EQ(prefs->getDouble("hijri_offset"), std::nullopt);
+  EXPECT_EQ(prefs->getStringList("name"), std::nullopt);
+  EXPECT_EQ(prefs->getBool("name"), std::nullopt);
   EXPECT_TRUE(std::holds_alternative<std::string>(*prefs->get("name")));
+  EXPECT_TRUE(logs.contains(LogLevel::warning, "Preference \"hijri_offset\" holds a int, not a double; read as absent"));
+  EXPECT_EQ(logs.count("\"hijri_offset\""), 1);
+  EXPECT_EQ(logs.count("\"name\""), 1);
+  (void)prefs->setString("hijri_offset", "2");
+  EXPECT_EQ(prefs->getInt("hijri_offset"), std::nullopt);
+  EXPECT_EQ(logs.count("\"hijri_offset\""), 2);
+}
+
+// A locked change sees what another process stored meanwhile and keeps it.
+TEST_F(SharedPreferencesTest, AnUpdateChangesWhatTheFileHoldsNow) {
+  auto await = [&](auto f) {
+    loop.runUntilIdle();
+    return f.get();
+  };
+  auto mine = openPrefs();
+  auto other = openPrefs();
+  await(mine->setInt("note.mine", 1));
+  await(other->setInt("note.other", 2));  // not in mine's memory
+  EXPECT_FALSE(mine->containsKey("note.other"));
+  std::vector<std::string> seen;
+  EXPECT_TRUE(await(mine->update([&](std::map<std::string, PrefValue>& values) {
+    for (const auto& [k, v] : values) seen.push_back(k);
+    values.erase("note.other");
+    values["note.claimed"] = PrefValue(int64_t(2));
+  })));
+  EXPECT_EQ(seen, (std::vector<std::string>{"note.mine", "note.other"}));
+  EXPECT_EQ(mine->getInt("note.claimed"), 2);
+  EXPECT_FALSE(mine->containsKey("note.other"));
+  EXPECT_EQ(openPrefs()->getKeys(), (std::set<std::string>{"note.claimed", "note.mine"}));
+  EXPECT_THROW(await(mine->update([](std::map<std::string, PrefValue>&) { throw core::FormatError("no"); })),
+               core::FormatError);
+  EXPECT_EQ(openPrefs()->getKeys(), (std::set<std::string>{"note.claimed", "note.mine"}));
+}
+
+// One malformed value (a saved-mosques list holding a null) costs that value only: the place, the
+// method, the switches and the other lists load, and nothing is set aside.
+TEST_F(SharedPreferencesTest, OneMalformedValueLeavesTheOtherSettings) {
+  std::filesystem::create_directories(standardFile().parent_path());
+  std::ofstream(standardFile()) << R"({"format":"zandrel-defaults","version":1,"values":{)"
+                                << R"("pref.latitude":21.4225,"pref.cityName":"Makkah","pref.paramInt":3,)"
+                                << R"("pref.fajrNotifications":true,"pref.masjid_saved_list_v1":["{{{",5,null],)"
+                                << R"("pref.missed_fasting_days":["{}"],"host.key":{"$dict":{"a":1}}}})";
+  LogCatcher logs;
+  auto prefs = openPrefs();
+  EXPECT_FALSE(prefs->setAsideFile());
+  EXPECT_EQ(prefs->getDouble("latitude"), 21.4225);
+  EXPECT_EQ(prefs->getString("cityName"), "Makkah");
+  EXPECT_EQ(prefs->getInt("paramInt"), 3);
+  EXPECT_EQ(prefs->getBool("fajrNotifications"), true);
+  EXPECT_EQ(prefs->getStringList("missed_fasting_days"), std::vector<std::string>{"{}"});
+  EXPECT_FALSE(prefs->containsKey("masjid_saved_list_v1"));
+  EXPECT_TRUE(logs.contains(LogLevel::warning, "\"pref.masjid_saved_list_v1\""));
+  EXPECT_TRUE(std::filesystem::exists(DefaultsFile::droppedValuesFile(standardFile())));
+  EXPECT_TRUE(UserDefaults(standardFile()).getDictionary("host.key"));
 }
 
 TEST_F(SharedPreferencesTest, UseBeforeInitThrowsTheExactText) {

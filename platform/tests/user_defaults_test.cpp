@@ -327,7 +327,7 @@ TEST_F(UserDefaultsTest, AnUpdateChangesTheKeyAsTheFileHoldsIt) {
 TEST_F(UserDefaultsTest, CorruptFileIsSetAsideAndReported) {
   auto suite = UserDefaults::suite(AppGroup::kAppGroupId);
   std::filesystem::create_directories(suite->path().parent_path());
-  const std::string garbage = "{\"format\": \"zandrel-defaults\", \"version\": 1, \"values\": {\"a\": {\"$x\": 1}}}";
+  const std::string garbage = "{\"format\": \"zandrel-defaults\", \"version\": 1, \"values\": {\"a\": {\"$x\": 1}";
   std::ofstream(suite->path()) << garbage;
   LogCatcher logs;
   EXPECT_TRUE(suite->keys().empty());
@@ -337,6 +337,90 @@ TEST_F(UserDefaultsTest, CorruptFileIsSetAsideAndReported) {
   EXPECT_TRUE(logs.contains(LogLevel::error, "set aside"));
   ASSERT_TRUE(suite->set("fresh", true));
   EXPECT_EQ(UserDefaults::suite(AppGroup::kAppGroupId)->getBool("fresh"), true);
+}
+
+// A value the reader cannot take costs only its own entry: the rest of the file loads, the entry
+// goes to the sidecar with its text and the reason, and the file is written without it, whoever
+// reads or writes first.
+TEST_F(UserDefaultsTest, AValueTheReaderCannotTakeCostsOnlyItsEntry) {
+  const std::vector<std::pair<std::string, std::string>> faulty = {
+      {R"(null)", "defaults.value: null or binary is not a value: at bad"},
+      {R"(["{{{",5,null])", "defaults.value: null or binary is not a value: at bad[2]"},
+      {R"({"$x":1})", "defaults.tag: unknown tag $x: at bad"},
+      {R"({"$data":"A"})", "defaults.data: not base64: at bad"},
+      {R"(9223372036854775808)", "defaults.int: integer out of range: at bad"},
+      {R"({"$dict":{"a":1,"b":{"$date":"x"}}})", "defaults.date: not an integer: at bad.b"},
+  };
+  auto suite = UserDefaults::suite(AppGroup::kAppGroupId);
+  const auto sidecar = DefaultsFile::droppedValuesFile(suite->path());
+  for (bool writerFirst : {false, true}) {
+    for (const auto& [value, problem] : faulty) {
+      SCOPED_TRACE(value + (writerFirst ? " (a writer first)" : " (a reader first)"));
+      std::filesystem::create_directories(suite->path().parent_path());
+      std::filesystem::remove(sidecar);
+      std::ofstream(suite->path(), std::ios::trunc)
+          << defaultsDocument(R"("place":"Makkah","bad":)" + value + R"(,"switch":true)");
+      LogCatcher logs;
+      auto handle = std::make_shared<UserDefaults>(suite->path());
+      if (writerFirst) ASSERT_TRUE(handle->set("new", int64_t(1)));
+      EXPECT_EQ(handle->getString("place"), "Makkah");
+      EXPECT_EQ(handle->getBool("switch"), true);
+      EXPECT_FALSE(handle->contains("bad"));
+      EXPECT_TRUE(logs.contains(LogLevel::warning, "\"bad\""));
+      EXPECT_TRUE(filesWith(suite->path().parent_path(), ".corrupt-").empty());
+      auto kept = core::Json::parse(readFile(sidecar));
+      EXPECT_EQ(kept["key"], "bad");
+      EXPECT_EQ(kept["value"], value);
+      EXPECT_EQ(kept["problem"], problem);
+      // The file itself reads whole again.
+      auto values = DefaultsFile::decode(readFile(suite->path()));
+      EXPECT_EQ(values.count("bad"), 0u);
+      EXPECT_EQ(values.at("place"), DefaultsValue("Makkah"));
+    }
+  }
+}
+
+// When the sidecar cannot be written, the entry stays in the file (nothing is lost) and the rest
+// is read all the same.
+TEST_F(UserDefaultsTest, AnEntryThatCannotBeKeptAsideStaysInTheFile) {
+  auto suite = UserDefaults::suite(AppGroup::kAppGroupId);
+  std::filesystem::create_directories(suite->path().parent_path());
+  const std::string text = defaultsDocument(R"("place":"Makkah","bad":null)");
+  std::ofstream(suite->path(), std::ios::trunc) << text;
+  DefaultsFile::setFaultHook([](std::string_view stage) {
+    if (stage == "write") throw std::system_error(ENOSPC, std::generic_category(), "injected");
+  });
+  LogCatcher logs;
+  auto handle = std::make_shared<UserDefaults>(suite->path());
+  EXPECT_EQ(handle->getString("place"), "Makkah");
+  DefaultsFile::setFaultHook(nullptr);
+  EXPECT_TRUE(logs.contains(LogLevel::error, "Could not set the unreadable entries"));
+  EXPECT_EQ(readFile(suite->path()), text);
+}
+
+// The recovery given for a set-aside file writes the new content before the lock is released;
+// one that fails leaves the store empty, as without one.
+TEST_F(UserDefaultsTest, ASetAsideFileStartsFromWhatTheRecoveryGives) {
+  auto suite = UserDefaults::suite(AppGroup::kAppGroupId);
+  std::vector<std::string> calls;
+  for (bool fails : {false, true}) {
+    SCOPED_TRACE(fails);
+    DefaultsFile::setSetAsideRecovery([&, fails](const std::filesystem::path& file, const std::filesystem::path& aside) {
+      calls.push_back(file.filename().string() + " " + aside.filename().string().substr(0, 31));
+      if (fails) throw std::runtime_error("no copy");
+      return DefaultsValue::Dictionary{{"restored", DefaultsValue(int64_t(7))}};
+    });
+    std::filesystem::create_directories(suite->path().parent_path());
+    std::ofstream(suite->path(), std::ios::trunc) << "{\"format\": \"zandrel-defaults\", \"val";
+    LogCatcher logs;
+    auto handle = std::make_shared<UserDefaults>(suite->path());
+    EXPECT_EQ(handle->getInt("restored"), fails ? std::nullopt : std::optional<int64_t>(7));
+    EXPECT_EQ(DefaultsFile(suite->path()).read().values.count("restored"), fails ? 0u : 1u);
+    EXPECT_EQ(logs.contains(LogLevel::error, "Could not recover"), fails);
+    DefaultsFile::setSetAsideRecovery(nullptr);
+  }
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0], "group.com.zandrel.json group.com.zandrel.json.corrupt-");
 }
 
 // A write that fails at any step leaves the file as it was.

@@ -42,7 +42,7 @@ bool SessionReplayManager::shouldEnableSessionReplay() {
 
 void SessionReplayManager::recordReplayLaunch() {
   auto& prefs = platform::SharedPrefs::instance();
-  int64_t count = prefs.getInt(kLaunchCountKey).value_or(0) + 1;
+  int64_t count = prefs.getCount(kLaunchCountKey) + 1;
   runtime::unawaited(prefs.setInt(kLaunchCountKey, count), "storing the replay launch count");
   ZandrelLogger::debug("SessionReplayManager: replay launch recorded (" + std::to_string(count) + "/3)");
 }

@@ -76,11 +76,12 @@ void afterNextFrame(std::function<void()> step) {
 platform::SharedPreferences& prefs() { return platform::SharedPrefs::instance(); }
 
 runtime::Future<void> loadPreferencesAndAppLanguage() {
-  co_await platform::SharedPrefs::init();
   // A tracker store found damaged is rebuilt from the other before anything reads it: the
-  // preference store before the gate (which would take it, emptied, for one not yet readable),
-  // the database only over a trusted store (its rebuild writes the migration sentinels).
-  co_await TrackerStoreRecovery::restorePreferencesAfterSetAside(prefs());
+  // preference store as its file is set aside (before the gate, which would take it, emptied, for
+  // one not yet readable), the database only over a trusted store (its rebuild writes the
+  // migration sentinels).
+  TrackerStoreRecovery::installPreferenceRecovery();
+  co_await platform::SharedPrefs::init();
   auto waiting = PrefsStoreGate::waitForStore(prefs());
   PrefsStoreGateResult gate = co_await waiting;
   if (PrefsStoreGate::isStoreTrusted()) co_await TrackerStoreRecovery::replaceCorruptDatabase(prefs());

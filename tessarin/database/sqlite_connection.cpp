@@ -54,16 +54,18 @@ struct SqliteConnectionCore {
     throw SqliteException(code, std::move(message), std::string(sql));
   }
 
-  void open() {
+  void open(bool create = true) {
     try {
       if (openError) std::rethrow_exception(openError);
       std::error_code ec;
-      std::filesystem::create_directories(location.file.parent_path(), ec);
-      std::filesystem::create_directories(location.temporaryDirectory, ec);
-      useTemporaryDirectory(location.temporaryDirectory);
+      if (create) {
+        std::filesystem::create_directories(location.file.parent_path(), ec);
+        std::filesystem::create_directories(location.temporaryDirectory, ec);
+        useTemporaryDirectory(location.temporaryDirectory);
+      }
       sqlite3* handle = nullptr;
       int rc = sqlite3_open_v2(location.file.c_str(), &handle,
-                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+                               SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX, nullptr);
       session.db_ = handle;
       if (rc != SQLITE_OK) fail(rc, "");
       sqlite3_extended_result_codes(handle, 1);
@@ -218,6 +220,17 @@ SqliteSession& SqliteConnection::session(SqliteConnectionCore& core) {
   if (core.closed) std::rethrow_exception(closedError());
   if (!core.db()) core.open();
   return core.session;
+}
+
+void SqliteConnection::readNow(const std::filesystem::path& file, int busyTimeoutMs,
+                               const std::function<void(SqliteSession&)>& read) {
+  SqliteConnectionCore core;
+  core.name = "read now";
+  core.busyTimeoutMs = busyTimeoutMs;
+  core.location.file = file;
+  core.opener = [busyTimeoutMs](SqliteSession& s) { sqlite3_busy_timeout(s.handle(), busyTimeoutMs); };
+  core.open(false);
+  read(core.session);
 }
 
 std::exception_ptr SqliteConnection::closedError() {

@@ -86,6 +86,12 @@ class SqliteConnection {
   // handle. Never fails; a second call does nothing.
   runtime::Future<void> close();
 
+  // `read(SqliteSession&)` now, on the calling thread, over a handle of its own on an existing
+  // `file` (never created) with the busy time-out, closed before it returns; for a reader that
+  // cannot wait on a loop. What it reads it must copy out; throws SqliteException.
+  static void readNow(const std::filesystem::path& file, int busyTimeoutMs,
+                      const std::function<void(SqliteSession&)>& read);
+
  private:
   std::shared_ptr<SqliteConnectionCore> prepare();
   static SqliteSession& session(SqliteConnectionCore& core);

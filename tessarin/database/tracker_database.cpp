@@ -118,6 +118,26 @@ runtime::Future<R> attempt(Make&& make) {
   }
 }
 
+// Whole tables, read by the statements above and by readContentNow.
+std::vector<PrayerHabitEntry> allPrayerHabits(SqliteSession& s) {
+  return mapAll(s.query("SELECT * FROM \"prayer_habits\""), TrackerSchema::prayerHabits());
+}
+std::vector<RamadanMissedFastEntry> allMissedFasts(SqliteSession& s) {
+  return mapAll(s.query("SELECT * FROM \"ramadan_missed_fasts\""), TrackerSchema::ramadanMissedFasts());
+}
+std::vector<SunnahFastDayEntry> allSunnahFasts(SqliteSession& s) {
+  return mapAll(s.query("SELECT * FROM \"sunnah_fast_days\""), TrackerSchema::sunnahFastDays());
+}
+std::vector<MenstruationPeriodEntry> allMenstruationPeriods(SqliteSession& s) {
+  return mapAll(s.query("SELECT * FROM \"menstruation_periods\""), TrackerSchema::menstruationPeriods());
+}
+std::vector<MenstruationOverrideEntry> allMenstruationOverrides(SqliteSession& s) {
+  return mapAll(s.query("SELECT * FROM \"menstruation_prayer_overrides\""), TrackerSchema::menstruationPrayerOverrides());
+}
+std::vector<TrackerStatEntry> allTrackerStats(SqliteSession& s) {
+  return mapAll(s.query("SELECT * FROM \"tracker_stats\""), TrackerSchema::trackerStats());
+}
+
 core::DateTime now() { return core::DateTime::now(); }
 
 // Full Unicode case mapping without a locale, and trimming of every kind of white space.
@@ -335,6 +355,22 @@ std::string levelName(int depth) { return "tracker_level_" + std::to_string(dept
 
 }  // namespace
 
+TrackerDatabase::Content TrackerDatabase::readContentNow(const std::filesystem::path& file, int busyTimeoutMs) {
+  Content c;
+  SqliteConnection::readNow(file, busyTimeoutMs, [&](SqliteSession& s) {
+    // One read transaction: the tables as one moment left them.
+    s.execute("BEGIN");
+    c.prayerHabits = allPrayerHabits(s);
+    c.missedFasts = allMissedFasts(s);
+    c.sunnahFasts = allSunnahFasts(s);
+    c.menstruationPeriods = allMenstruationPeriods(s);
+    c.menstruationOverrides = allMenstruationOverrides(s);
+    c.trackerStats = allTrackerStats(s);
+    s.execute("COMMIT");
+  });
+  return c;
+}
+
 // --- errors ---
 
 TrackerDatabaseCorruptException::TrackerDatabaseCorruptException(std::string detail)
@@ -418,9 +454,7 @@ runtime::Future<std::vector<PrayerHabitEntry>> TrackerDatabaseAccess::getPrayerH
 }
 
 runtime::Future<std::vector<PrayerHabitEntry>> TrackerDatabaseAccess::getAllPrayerHabits() {
-  return statement([](SqliteSession& s) {
-    return mapAll(s.query("SELECT * FROM \"prayer_habits\""), TrackerSchema::prayerHabits());
-  });
+  return statement(allPrayerHabits);
 }
 
 runtime::Future<int64_t> TrackerDatabaseAccess::getPrayerHabitsCount() {
@@ -443,9 +477,7 @@ runtime::Future<std::optional<RamadanMissedFastEntry>> TrackerDatabaseAccess::ge
 }
 
 runtime::Future<std::vector<RamadanMissedFastEntry>> TrackerDatabaseAccess::getAllMissedFasts() {
-  return statement([](SqliteSession& s) {
-    return mapAll(s.query("SELECT * FROM \"ramadan_missed_fasts\""), TrackerSchema::ramadanMissedFasts());
-  });
+  return statement(allMissedFasts);
 }
 
 runtime::Future<int64_t> TrackerDatabaseAccess::getMissedFastingDaysCount() {
@@ -471,22 +503,15 @@ runtime::Future<std::vector<SunnahFastDayEntry>> TrackerDatabaseAccess::getSunna
 }
 
 runtime::Future<std::vector<SunnahFastDayEntry>> TrackerDatabaseAccess::getAllSunnahFasts() {
-  return statement([](SqliteSession& s) {
-    return mapAll(s.query("SELECT * FROM \"sunnah_fast_days\""), TrackerSchema::sunnahFastDays());
-  });
+  return statement(allSunnahFasts);
 }
 
 runtime::Future<std::vector<MenstruationPeriodEntry>> TrackerDatabaseAccess::getAllMenstruationPeriods() {
-  return statement([](SqliteSession& s) {
-    return mapAll(s.query("SELECT * FROM \"menstruation_periods\""), TrackerSchema::menstruationPeriods());
-  });
+  return statement(allMenstruationPeriods);
 }
 
 runtime::Future<std::vector<MenstruationOverrideEntry>> TrackerDatabaseAccess::getAllMenstruationOverrides() {
-  return statement([](SqliteSession& s) {
-    return mapAll(s.query("SELECT * FROM \"menstruation_prayer_overrides\""),
-                  TrackerSchema::menstruationPrayerOverrides());
-  });
+  return statement(allMenstruationOverrides);
 }
 
 runtime::Future<std::optional<TrackerStatEntry>> TrackerDatabaseAccess::getTrackerStat(std::string key) {
@@ -508,9 +533,7 @@ runtime::Future<bool> TrackerDatabaseAccess::getTrackerStatBool(std::string key)
 }
 
 runtime::Future<std::vector<TrackerStatEntry>> TrackerDatabaseAccess::getAllTrackerStats() {
-  return statement([](SqliteSession& s) {
-    return mapAll(s.query("SELECT * FROM \"tracker_stats\""), TrackerSchema::trackerStats());
-  });
+  return statement(allTrackerStats);
 }
 
 runtime::Future<std::vector<VisitedCountryEntry>> TrackerDatabaseAccess::getAllVisitedCountries() {

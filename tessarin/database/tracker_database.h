@@ -25,6 +25,7 @@
 // InvalidDataException, core::StateError once closed). Loop-bound.
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -222,6 +223,19 @@ class TrackerDatabase : public TrackerDatabaseAccess {
   static std::shared_ptr<TrackerDatabase> openValidationConnection();
   // SQLite's busy (5) or locked (6), seen through any std::nested_exception wrapping.
   static bool isSqliteBusyOrLocked(const std::exception_ptr& error) { return tessarin::isSqliteBusyOrLocked(error); }
+  // Every row of the six tracker tables (visited countries left out), read at once on the
+  // calling thread over a handle of its own; the file must exist, nothing is created or changed.
+  // For a reader that cannot wait on a loop (the preference store's recovery under its file lock).
+  // Throws the database's error.
+  struct Content {
+    std::vector<PrayerHabitEntry> prayerHabits;
+    std::vector<RamadanMissedFastEntry> missedFasts;
+    std::vector<SunnahFastDayEntry> sunnahFasts;
+    std::vector<MenstruationPeriodEntry> menstruationPeriods;
+    std::vector<MenstruationOverrideEntry> menstruationOverrides;
+    std::vector<TrackerStatEntry> trackerStats;
+  };
+  static Content readContentNow(const std::filesystem::path& file, int busyTimeoutMs = kInstanceBusyTimeoutMs);
   // The set-up of every connection, on its worker right after the file is opened:
   // "pragma busy_timeout = <ms>;", then "pragma journal_mode = wal;" (busy or locked ignored).
   static void setupSqlite(SqliteSession& session, int busyTimeoutMs);

@@ -88,7 +88,7 @@ std::optional<int64_t> hijriToGregorianDayKey(int64_t year, int64_t month, int64
 }
 
 std::vector<std::string> listOrEmpty(const Prefs& prefs, const std::string& key) {
-  return prefs.getStringList(key).value_or(std::vector<std::string>{});
+  return platform::strictValue<std::vector<std::string>>(prefs, key).value_or(std::vector<std::string>{});
 }
 
 std::vector<std::string> keysWithPrefix(const Prefs& prefs, std::string_view prefix) {
@@ -208,7 +208,8 @@ runtime::Future<void> MigrateTrackerDataToSqlite::up() const {
   auto& prefs = platform::SharedPrefs::instance();
   auto db = TrackerDatabase::instance();
   // A value that is not a text fails the run here.
-  std::optional<std::string> checkpoint = prefs.getString(TrackerSqliteMigrationState::kCheckpointKey);
+  std::optional<std::string> checkpoint =
+      platform::strictValue<std::string>(prefs, TrackerSqliteMigrationState::kCheckpointKey);
   log("Migration checkpoint: " + checkpoint.value_or("null"));
   using StepFn = runtime::Future<int64_t> (*)(Prefs&, TrackerDatabaseAccess&);
   static const StepFn stepFns[] = {migratePrayerHabits,   migrateMissedFasts,  migrateShawwalFasts,
@@ -273,7 +274,7 @@ runtime::Future<int64_t> MigrateTrackerDataToSqlite::migratePrayerHabits(Prefs& 
     log("  ✓ Parsed prayer: " + toString(prayerNameFromInt(*prayer)));
     std::exception_ptr failure;
     try {
-      int64_t status = prefs.getInt(key).value_or(0);
+      int64_t status = platform::strictValue<int64_t>(prefs, key).value_or(0);
       log("  ✓ Status: " + std::to_string(status));
       auto writing = db.upsertPrayerHabit(y * 10000 + m * 100 + d, *prayer, status, toInt(PrayerSource::ui));
       co_await writing;
@@ -445,7 +446,7 @@ runtime::Future<int64_t> MigrateTrackerDataToSqlite::migrateTrackerStats(Prefs& 
   auto migrateBool = [&](const std::string& key, const std::string& statKey) -> runtime::Future<void> {
     std::exception_ptr failure;
     try {
-      bool value = prefs.getBool(key).value_or(false);
+      bool value = platform::strictValue<bool>(prefs, key).value_or(false);
       auto writing = db.setTrackerStatBool(statKey, value);
       co_await writing;
       ++count;
@@ -468,7 +469,7 @@ runtime::Future<int64_t> MigrateTrackerDataToSqlite::migrateTrackerStats(Prefs& 
     std::exception_ptr failure;
     try {
       auto writing = db.setTrackerStatInt("feedback_prayer_day_streak",
-                                          prefs.getInt("feedbackPrayerDayStreak").value_or(0));
+                                          platform::strictValue<int64_t>(prefs, "feedbackPrayerDayStreak").value_or(0));
       co_await writing;
       ++count;
     } catch (...) {

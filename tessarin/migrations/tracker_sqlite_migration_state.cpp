@@ -61,7 +61,7 @@ bool TrackerSqliteMigrationState::isValidated(const platform::SharedPreferences&
 }
 
 int64_t TrackerSqliteMigrationState::attemptCount(const platform::SharedPreferences& prefs) {
-  return intOrNull(prefs, kAttemptCountKey).value_or(0);
+  return prefs.getCount(kAttemptCountKey);
 }
 
 bool TrackerSqliteMigrationState::shouldRunAutomaticValidation(const platform::SharedPreferences& prefs) {

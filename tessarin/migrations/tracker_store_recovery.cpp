@@ -10,6 +10,8 @@
 #include "platform/paths.h"
 #include "platform/shared_preferences.h"
 #include "platform/atomic_file.h"
+#include "platform/defaults_file.h"
+#include "platform/log.h"
 #include "tessarin/database/tracker_database.h"
 #include "tessarin/migrations/migration_handler.h"
 #include "tessarin/models/fasting_day.h"
@@ -47,107 +49,122 @@ std::string joined(const std::vector<std::string>& entries) {
 
 }  // namespace
 
-runtime::Future<TrackerStoreRestoreOutcome> TrackerStoreRecovery::restore(TrackerDatabaseAccess& db,
-                                                                       platform::SharedPreferences& prefs) {
-  TrackerStoreRestoreOutcome out;
-  std::vector<runtime::Future<bool>> writes;
+TrackerStoreRecovery::Restored TrackerStoreRecovery::restoredEntries(const TrackerDatabase::Content& db) {
+  Restored r;
+  auto& out = r.outcome;
+  auto& entries = r.entries;
 
-  for (const auto& r : co_await db.getAllPrayerHabits()) {
-    if (r.prayer < 0 || r.prayer > 4) continue;
-    writes.push_back(prefs.setInt(habitKey(r.dayKey, r.prayer), r.status));
+  for (const auto& row : db.prayerHabits) {
+    if (row.prayer < 0 || row.prayer > 4) continue;
+    entries.emplace_back(habitKey(row.dayKey, row.prayer), row.status);
     ++out.statuses;
   }
 
   std::vector<std::string> missed;
-  for (const auto& r : co_await db.getAllMissedFasts()) missed.push_back(SqliteTrackerRepository::toFastingDay(r).toJson().dump());
-  if (!missed.empty()) writes.push_back(prefs.setStringList("missed_fasting_days", missed));
+  for (const auto& row : db.missedFasts) missed.push_back(SqliteTrackerRepository::toFastingDay(row).toJson().dump());
+  if (!missed.empty()) entries.emplace_back("missed_fasting_days", missed);
   out.missedFasts = int64_t(missed.size());
 
   std::vector<std::string> shawwal;
   std::map<std::string, std::vector<std::string>> white;
-  for (const auto& r : co_await db.getAllSunnahFasts()) {
-    if (r.kind != kWhiteKind && r.kind != kShawwalKind) continue;  // the preference store has no other kind
-    SunnahFastingDay day{r.id, std::to_string(r.hijriMonth), std::to_string(r.hijriDay), std::to_string(r.hijriYear),
-                         r.kind == kShawwalKind ? "Shawwal" : "White"};
-    if (r.kind == kShawwalKind) {
+  for (const auto& row : db.sunnahFasts) {
+    if (row.kind != kWhiteKind && row.kind != kShawwalKind) continue;  // the preference store has no other kind
+    SunnahFastingDay day{row.id, std::to_string(row.hijriMonth), std::to_string(row.hijriDay), std::to_string(row.hijriYear),
+                         row.kind == kShawwalKind ? "Shawwal" : "White"};
+    if (row.kind == kShawwalKind) {
       shawwal.push_back(day.toJson().dump());
     } else {
-      white[SharedPrefsTrackerRepository::buildWhiteDaysKey(r.hijriYear, r.hijriMonth)].push_back(day.toJson().dump());
+      white[SharedPrefsTrackerRepository::buildWhiteDaysKey(row.hijriYear, row.hijriMonth)].push_back(day.toJson().dump());
     }
     ++out.sunnahFasts;
   }
-  if (!shawwal.empty()) writes.push_back(prefs.setStringList("shawwal_fasting_days", shawwal));
-  for (auto& [key, list] : white) writes.push_back(prefs.setStringList(key, list));
+  if (!shawwal.empty()) entries.emplace_back("shawwal_fasting_days", shawwal);
+  for (auto& [key, list] : white) entries.emplace_back(key, list);
 
   std::vector<std::string> periods;
-  for (const auto& r : co_await db.getAllMenstruationPeriods()) {
+  for (const auto& row : db.menstruationPeriods) {
     // A closed period is a pair of entries; an open one stands alone and must come last.
-    if (!r.endDayKey || !r.endPrayer) continue;
-    periods.push_back(habitKey(r.startDayKey, r.startPrayer));
-    periods.push_back(habitKey(*r.endDayKey, *r.endPrayer));
+    if (!row.endDayKey || !row.endPrayer) continue;
+    periods.push_back(habitKey(row.startDayKey, row.startPrayer));
+    periods.push_back(habitKey(*row.endDayKey, *row.endPrayer));
     ++out.menstruationPeriods;
   }
-  for (const auto& r : co_await db.getAllMenstruationPeriods()) {
-    if (r.endDayKey && r.endPrayer) continue;
-    periods.push_back(habitKey(r.startDayKey, r.startPrayer));
+  for (const auto& row : db.menstruationPeriods) {
+    if (row.endDayKey && row.endPrayer) continue;
+    periods.push_back(habitKey(row.startDayKey, row.startPrayer));
     ++out.menstruationPeriods;
     break;  // the legacy text holds at most one open period
   }
-  if (!periods.empty()) writes.push_back(prefs.setString("menstruationDates", joined(periods)));
+  if (!periods.empty()) entries.emplace_back("menstruationDates", joined(periods));
 
   std::vector<std::string> selected, deselected;
-  for (const auto& r : co_await db.getAllMenstruationOverrides()) {
-    if (r.excusedOverride != 1 && r.excusedOverride != -1) continue;
-    (r.excusedOverride == 1 ? selected : deselected).push_back(habitKey(r.dayKey, r.prayer));
+  for (const auto& row : db.menstruationOverrides) {
+    if (row.excusedOverride != 1 && row.excusedOverride != -1) continue;
+    (row.excusedOverride == 1 ? selected : deselected).push_back(habitKey(row.dayKey, row.prayer));
     ++out.menstruationOverrides;
   }
-  if (!selected.empty()) writes.push_back(prefs.setString("selectedMenstruationPrayers", joined(selected)));
-  if (!deselected.empty()) writes.push_back(prefs.setString("deselectedMenstruationPrayers", joined(deselected)));
+  if (!selected.empty()) entries.emplace_back("selectedMenstruationPrayers", joined(selected));
+  if (!deselected.empty()) entries.emplace_back("deselectedMenstruationPrayers", joined(deselected));
 
-  for (const auto& r : co_await db.getAllTrackerStats()) {
-    auto key = statPreferenceKey(r.key);
+  for (const auto& row : db.trackerStats) {
+    auto key = statPreferenceKey(row.key);
     if (!key) continue;
-    if (r.boolValue) {
-      writes.push_back(prefs.setBool(*key, *r.boolValue));
-    } else if (r.intValue) {
-      writes.push_back(prefs.setInt(*key, *r.intValue));
+    if (row.boolValue) {
+      entries.emplace_back(*key, *row.boolValue);
+    } else if (row.intValue) {
+      entries.emplace_back(*key, *row.intValue);
     } else {
       continue;
     }
     ++out.stats;
   }
+  out.restored = true;
+  return r;
+}
 
+runtime::Future<TrackerStoreRestoreOutcome> TrackerStoreRecovery::restore(TrackerDatabaseAccess& db,
+                                                                       platform::SharedPreferences& prefs) {
+  TrackerDatabase::Content content;
+  content.prayerHabits = co_await db.getAllPrayerHabits();
+  content.missedFasts = co_await db.getAllMissedFasts();
+  content.sunnahFasts = co_await db.getAllSunnahFasts();
+  content.menstruationPeriods = co_await db.getAllMenstruationPeriods();
+  content.menstruationOverrides = co_await db.getAllMenstruationOverrides();
+  content.trackerStats = co_await db.getAllTrackerStats();
+  auto restored = restoredEntries(content);
+  std::vector<runtime::Future<bool>> writes;
+  for (auto& [key, value] : restored.entries) writes.push_back(prefs.set(key, std::move(value)));
   bool stored = true;
   for (auto& w : writes) stored = co_await w && stored;
   if (!stored) throw std::runtime_error("the restored tracker keys could not be written");
-  out.restored = true;
-  co_return out;
+  co_return restored.outcome;
 }
 
-runtime::Future<TrackerStoreRestoreOutcome> TrackerStoreRecovery::restorePreferencesAfterSetAside(platform::SharedPreferences& prefs) {
-  const auto& aside = prefs.setAsideFile();
-  if (!aside) co_return TrackerStoreRestoreOutcome{};
-  try {
-    std::error_code ec;
-    if (!std::filesystem::exists(platform::Paths::documentsDirectory() / std::string(TrackerDatabase::kFileName), ec)) {
-      co_return TrackerStoreRestoreOutcome{};
-    }
-    auto db = TrackerDatabase::instance();
-    auto out = co_await restore(*db, prefs);
-    ZandrelLogger::warning("Preference store was unreadable and set aside (" + aside->filename().string() +
-                               "); restored " + std::to_string(out.statuses) + " prayer statuses, " +
-                               std::to_string(out.missedFasts) + " missed fasts, " + std::to_string(out.sunnahFasts) +
-                               " sunnah fasts, " + std::to_string(out.menstruationPeriods) +
-                               " menstruation periods and " + std::to_string(out.stats) +
-                               " tracker flags from the tracker database",
-                           kCategory);
-    co_return out;
-  } catch (...) {
-    ZandrelLogger::error("Could not restore the tracker from the tracker database after the preference store was set "
-                         "aside: " + describeError(std::current_exception()),
-                         kCategory);
-  }
-  co_return TrackerStoreRestoreOutcome{};
+void TrackerStoreRecovery::installPreferenceRecovery() {
+  platform::DefaultsFile::setSetAsideRecovery(
+      [](const std::filesystem::path& file, const std::filesystem::path& aside) -> platform::DefaultsValue::Dictionary {
+        platform::DefaultsValue::Dictionary values;
+        std::error_code ec;
+        // The app's own store only; its tracker history is what the database copy can give back.
+        if (file.filename() != "standard.json" ||
+            !std::filesystem::equivalent(file.parent_path(), platform::Paths::preferencesDirectory(), ec)) {
+          return values;
+        }
+        const auto database = platform::Paths::documentsDirectory() / std::string(TrackerDatabase::kFileName);
+        if (!std::filesystem::exists(database, ec)) return values;
+        auto restored = restoredEntries(TrackerDatabase::readContentNow(database));
+        for (const auto& [key, value] : restored.entries) {
+          values.insert_or_assign(platform::SharedPreferences::fileKey(key), platform::SharedPreferences::fileValue(value));
+        }
+        const auto& out = restored.outcome;
+        platform::log(platform::LogLevel::warning, kCategory,
+                      "Preference store was unreadable and set aside (" + aside.filename().string() + "); restored " +
+                          std::to_string(out.statuses) + " prayer statuses, " + std::to_string(out.missedFasts) +
+                          " missed fasts, " + std::to_string(out.sunnahFasts) + " sunnah fasts, " +
+                          std::to_string(out.menstruationPeriods) + " menstruation periods and " +
+                          std::to_string(out.stats) + " tracker flags from the tracker database");
+        return values;
+      });
 }
 
 runtime::Future<bool> TrackerStoreRecovery::replaceCorruptDatabase(platform::SharedPreferences& prefs) {

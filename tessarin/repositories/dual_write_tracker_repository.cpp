@@ -1,6 +1,7 @@
 #include "tessarin/repositories/dual_write_tracker_repository.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <unordered_set>
@@ -8,6 +9,7 @@
 
 #include "core/json.h"
 #include "platform/crypto.h"
+#include "platform/process_identity.h"
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
 #include "tessarin/migrations/tracker_sqlite_migration_state.h"
@@ -261,6 +263,12 @@ std::string signaturePart(const std::string& s) {
   return parseInt64(t, n) ? std::to_string(n) : t;
 }
 
+// The numbers of this process's status-write notes, one sequence for every instance and thread.
+uint64_t nextNoteNumber() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
+
 }  // namespace
 
 std::string unpaddedDayText(const core::DateTime& day) {
@@ -290,8 +298,9 @@ struct DualWriteTrackerRepository::Impl : std::enable_shared_from_this<Impl> {
   std::optional<runtime::Future<void>> shadowTask;
   uint64_t shadowSeq = 0;
   bool sqliteSessionFallback = false;
-  // The status writes in flight ("habit,...=status"), as kept under kStatusWritesInFlightKey.
-  std::vector<std::string> statusWritesInFlight;
+  // The provider's instance mends what a killed writer left before its first operation.
+  bool reconcileOnFirstUse = false;
+  std::optional<runtime::Future<int64_t>> reconciling;
 
   explicit Impl(TrackerSqliteSessionHealth* h) : health(h) {}
 
@@ -339,6 +348,10 @@ struct DualWriteTrackerRepository::Impl : std::enable_shared_from_this<Impl> {
   template <class T>
   static runtime::Future<T> read(std::shared_ptr<Impl> self, std::string label, core::Json errorContext,
                                  StoreOp<T> op, std::function<Verdict(const T&, const T&, bool)> compare) {
+    if (auto pending = self->firstUse(self)) {
+      auto waiting = awaitFirstUse(*pending);
+      co_await waiting;
+    }
     WriteState snapshot = self->captureWriteState();
     auto reading = readPrimary<T>(self, label, op);
     PrimaryRead<T> result = co_await reading;
@@ -561,36 +574,48 @@ struct DualWriteTrackerRepository::Impl : std::enable_shared_from_this<Impl> {
   }
 
   // Before the two halves of a status write start, the write is noted in the preference store,
-  // on disk: a crash between the halves leaves the note, and the next start brings the two stores
-  // together (reconcileInterruptedStatusWrites).
-  static runtime::Future<void> noteInFlight(std::shared_ptr<Impl> self, std::vector<std::string> entries) {
-    if (entries.empty()) co_return;
-    self->statusWritesInFlight.insert(self->statusWritesInFlight.end(), entries.begin(), entries.end());
+  // on disk, under a key of its own (this process and a number): a crash between the halves leaves
+  // the note, and whichever process next opens the tracker brings the two stores together
+  // (reconcileInterruptedStatusWrites). Another writer's notes are never touched.
+  static runtime::Future<std::optional<std::string>> noteInFlight(std::vector<std::string> entries) {
+    if (entries.empty()) co_return std::nullopt;
+    std::string key = std::string(DualWriteTrackerRepository::kStatusWriteNotePrefix) + platform::processIdentity() +
+                      "." + std::to_string(nextNoteNumber());
     try {
-      auto noting = platform::SharedPrefs::instance().setStringList(DualWriteTrackerRepository::kStatusWritesInFlightKey,
-                                                                     self->statusWritesInFlight);
-      if (!co_await noting) ZandrelLogger::warning("Could not note the status writes in flight", kCategory);
+      auto noting = platform::SharedPrefs::instance().setStringList(key, std::move(entries));
+      if (!co_await noting) ZandrelLogger::warning("Could not note the status write in flight", kCategory);
     } catch (...) {
-      // No store: the preference half fails on its own.
+      co_return std::nullopt;  // no store: the preference half fails on its own
     }
+    co_return key;
   }
-  static void clearInFlight(const std::shared_ptr<Impl>& self, const std::vector<std::string>& entries) {
-    if (entries.empty()) return;
-    for (const auto& e : entries) {
-      auto it = std::find(self->statusWritesInFlight.begin(), self->statusWritesInFlight.end(), e);
-      if (it != self->statusWritesInFlight.end()) self->statusWritesInFlight.erase(it);
-    }
+  static void clearInFlight(const std::optional<std::string>& note) {
+    if (!note) return;
     try {
-      auto& store = platform::SharedPrefs::instance();
-      // Not waited for: a note left by a crash now only makes the next start compare two equal stores.
-      runtime::unawaited(self->statusWritesInFlight.empty()
-                             ? store.remove(DualWriteTrackerRepository::kStatusWritesInFlightKey)
-                             : store.setStringList(DualWriteTrackerRepository::kStatusWritesInFlightKey,
-                                                   self->statusWritesInFlight),
-                         "status writes in flight");
+      // Not waited for: a note left by a crash now only makes a later start compare two equal stores.
+      runtime::unawaited(platform::SharedPrefs::instance().remove(*note), "status write in flight");
     } catch (...) {
     }
   }
+
+  // The provider's instance, at its first operation: what a writer killed between the halves
+  // left is mended first, in whichever process opens the tracker first.
+  // Nothing to wait for (no await, so the operation's own order of work is kept) once it ran.
+  std::optional<runtime::Future<int64_t>> firstUse(const std::shared_ptr<Impl>& self) {
+    if (!reconcileOnFirstUse) return std::nullopt;
+    if (!reconciling) reconciling = reconcile(self);
+    if (reconciling->isDone()) return std::nullopt;
+    return reconciling;
+  }
+  static runtime::Future<void> awaitFirstUse(runtime::Future<int64_t> reconciling) {
+    try {
+      co_await reconciling;
+    } catch (...) {
+      // Logged where it failed; the operation goes on.
+    }
+  }
+
+  static runtime::Future<int64_t> reconcile(std::shared_ptr<Impl> self);
 
   // A write of one label: dual, else the primary store alone; then the record and the hook.
   // `inFlight` names the statuses a dual write sets, noted until both halves are done.
@@ -598,19 +623,23 @@ struct DualWriteTrackerRepository::Impl : std::enable_shared_from_this<Impl> {
   static runtime::Future<T> write(std::shared_ptr<Impl> self, std::string label, core::Json context, StoreOp<T> op,
                                   std::function<std::optional<core::Json>(bool dual)> details,
                                   std::vector<std::string> inFlight = {}) {
+    if (auto pending = self->firstUse(self)) {
+      auto waiting = awaitFirstUse(*pending);
+      co_await waiting;
+    }
     bool dual = dualWritesOn();
     std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
     if (dual) {
-      auto noting = noteInFlight(self, inFlight);
-      co_await noting;
+      auto noting = noteInFlight(std::move(inFlight));
+      auto note = co_await noting;
       try {
         auto writing = dualWrite<T>(self, label, std::move(context), op);
         result = (co_await writing).value;
       } catch (...) {
-        clearInFlight(self, inFlight);
+        clearInFlight(note);
         throw;
       }
-      clearInFlight(self, inFlight);
+      clearInFlight(note);
     } else {
       auto writing = op(self->primary());
       if constexpr (std::is_void_v<T>) {
@@ -892,53 +921,90 @@ runtime::Future<bool> DualWriteTrackerRepository::getFeedbackModalShown() {
 // --- writes ---
 
 runtime::Future<int64_t> DualWriteTrackerRepository::reconcileInterruptedStatusWrites() {
-  auto impl = impl_;
+  if (impl_->reconciling) return *impl_->reconciling;
+  auto running = Impl::reconcile(impl_);
+  impl_->reconciling = running;
+  return running;
+}
+
+void DualWriteTrackerRepository::reconcileBeforeFirstUse() { impl_->reconcileOnFirstUse = true; }
+
+runtime::Future<int64_t> DualWriteTrackerRepository::Impl::reconcile(std::shared_ptr<Impl> impl) {
   auto& store = platform::SharedPrefs::instance();
-  auto noted = store.getStringList(kStatusWritesInFlightKey);
-  if (!noted || noted->empty()) co_return 0;
+  // Claimed under the file's lock: each note of a writer no longer running (and the older single
+  // list) is taken over by this process, so two processes never mend one note and a write still
+  // running elsewhere is never mended under its writer.
+  const std::string mine = std::string(kStatusWriteNotePrefix) + platform::processIdentity() + ".";
+  auto claimed = std::make_shared<std::vector<std::pair<std::string, std::vector<std::string>>>>();
+  auto claiming = store.update([claimed, mine](std::map<std::string, platform::PrefValue>& values) {
+    claimed->clear();
+    for (auto it = values.begin(); it != values.end();) {
+      const std::string& key = it->first;
+      bool legacy = key == kStatusWritesInFlightKey;
+      bool note = key.starts_with(kStatusWriteNotePrefix);
+      const auto* entries = std::get_if<std::vector<std::string>>(&it->second);
+      if ((!legacy && !note) || key.starts_with(mine)) {
+        ++it;
+        continue;
+      }
+      if (note) {
+        std::string_view rest = std::string_view(key).substr(std::string_view(kStatusWriteNotePrefix).size());
+        if (platform::isProcessRunning(rest.substr(0, rest.rfind('.')))) {
+          ++it;
+          continue;
+        }
+      }
+      if (entries && !entries->empty()) claimed->emplace_back(mine + std::to_string(nextNoteNumber()), *entries);
+      it = values.erase(it);  // a note of another shape is not ours to mend: dropped
+    }
+    for (const auto& [key, entries] : *claimed) values.insert_or_assign(key, entries);
+  });
+  if (!co_await claiming) co_return 0;
   int64_t mended = 0;
-  bool done = true;
-  for (const auto& entry : *noted) {
-    const size_t eq = entry.rfind('=');
-    const std::string key = entry.substr(0, eq);
-    std::optional<HabitKeySlot> slot;
-    int64_t intended = 0;
-    try {
-      if (eq != std::string::npos && parseInt64(entry.substr(eq + 1), intended)) slot = readHabitKeySlot(key);
-    } catch (...) {
-    }
-    if (!slot) continue;  // not a note of ours: dropped with the rest
-    try {
-      auto fromPrefs = impl->prefs->getPrayerStatus(slot->date, slot->prayer);
-      int64_t inPrefs = co_await fromPrefs;
-      auto fromSql = impl->sql->getPrayerStatus(slot->date, slot->prayer);
-      int64_t inSql = co_await fromSql;
-      if (inPrefs == inSql) continue;
-      // The write that was cut off wins where it landed in either store; otherwise the
-      // preference store, which answered the reads, does.
-      int64_t status = inPrefs == intended || inSql == intended ? intended : inPrefs;
-      if (inPrefs != status) {
-        auto writing = impl->prefs->setPrayerStatus(slot->date, slot->prayer, status, PrayerSource::ui);
-        co_await writing;
+  for (const auto& [noteKey, noted] : *claimed) {
+    bool done = true;
+    for (const auto& entry : noted) {
+      const size_t eq = entry.rfind('=');
+      const std::string key = entry.substr(0, eq);
+      std::optional<HabitKeySlot> slot;
+      int64_t intended = 0;
+      try {
+        if (eq != std::string::npos && parseInt64(entry.substr(eq + 1), intended)) slot = readHabitKeySlot(key);
+      } catch (...) {
       }
-      if (inSql != status) {
-        auto writing = impl->sql->setPrayerStatus(slot->date, slot->prayer, status, PrayerSource::ui);
-        co_await writing;
-      }
-      ++mended;
-      ZandrelLogger::warning("A status write cut off between its halves was completed: " + key + " = " +
-                                 std::to_string(status) + " in both stores",
+      if (!slot) continue;  // not a note of ours: dropped with the rest
+      try {
+        auto fromPrefs = impl->prefs->getPrayerStatus(slot->date, slot->prayer);
+        int64_t inPrefs = co_await fromPrefs;
+        auto fromSql = impl->sql->getPrayerStatus(slot->date, slot->prayer);
+        int64_t inSql = co_await fromSql;
+        if (inPrefs == inSql) continue;
+        // The write that was cut off wins where it landed in either store; otherwise the
+        // preference store, which answered the reads, does.
+        int64_t status = inPrefs == intended || inSql == intended ? intended : inPrefs;
+        if (inPrefs != status) {
+          auto writing = impl->prefs->setPrayerStatus(slot->date, slot->prayer, status, PrayerSource::ui);
+          co_await writing;
+        }
+        if (inSql != status) {
+          auto writing = impl->sql->setPrayerStatus(slot->date, slot->prayer, status, PrayerSource::ui);
+          co_await writing;
+        }
+        ++mended;
+        ZandrelLogger::warning("A status write cut off between its halves was completed: " + key + " = " +
+                                   std::to_string(status) + " in both stores",
+                               kCategory);
+      } catch (...) {
+        done = false;  // the note stays: when this process ends, the next one tries again
+        ZandrelLogger::error("Could not bring " + key + " together in both stores: " +
+                                 describeError(std::current_exception()),
                              kCategory);
-    } catch (...) {
-      done = false;  // tried again at the next start
-      ZandrelLogger::error("Could not bring " + key + " together in both stores: " +
-                               describeError(std::current_exception()),
-                           kCategory);
+      }
     }
-  }
-  if (done && impl->statusWritesInFlight.empty()) {
-    auto clearing = store.remove(kStatusWritesInFlightKey);
-    co_await clearing;
+    if (done) {
+      auto clearing = store.remove(noteKey);
+      co_await clearing;
+    }
   }
   co_return mended;
 }

@@ -13,9 +13,11 @@
 //   stands in the preference store, which now answers every read, so the caller sees success
 //   and the hooks run (a logged prayer lifts the app-blocking shield while SQL is broken).
 // - A status outside 0-3 is refused before either half starts (logged, nothing stored).
-// - A dual status write is noted in the preference store (on disk) before its halves start and
-//   the note dropped after them, so that a crash between the halves is mended at the next start
-//   (reconcileInterruptedStatusWrites).
+// - A dual status write is noted in the preference store (on disk) before its halves start, under
+//   a key of its own (the writing process and a number), and the note dropped after them, so that
+//   a process killed between the halves is mended by whichever process next opens the tracker
+//   (reconcileInterruptedStatusWrites; the provider's instance runs it before its first
+//   operation); no writer replaces another's note.
 // - After each read, with the shadow-queries switch on, the other store is read in the background
 //   (one at a time, on a later loop turn) and a difference not explained by a concurrent dual
 //   write is logged and reported; the counters are getReadStatistics().
@@ -94,14 +96,20 @@ class DualWriteTrackerRepository : public TrackerRepository {
   runtime::Future<bool> getFeedbackModalShown() override;
   runtime::Future<void> setFeedbackModalShown(bool shown) override;
 
-  // Status writes whose two halves have not both finished, noted in the preference store before
-  // they start: a list of "habit,<y>,<m>,<d>,<Prayer>=<status>".
+  // A status write whose two halves have not both finished, noted in the preference store before
+  // they start: "<prefix><process identity>.<n>", a list of "habit,<y>,<m>,<d>,<Prayer>=<status>".
+  static constexpr const char* kStatusWriteNotePrefix = "tracker_status_write_in_flight.";
+  // The one list earlier versions kept for every write of the process; mended like a note.
   static constexpr const char* kStatusWritesInFlightKey = "tracker_status_writes_in_flight";
-  // At start-up: a status write cut off between its halves (the app killed) left the stores
-  // apart; each noted slot whose stores differ gets the cut-off status in both where either
-  // holds it, else the preference store's. Gives how many slots were mended; the note is cleared
-  // once every slot could be read and written (else tried again at the next start).
+  // A status write cut off between its halves (its process killed) left the stores apart. Under
+  // the preference file's lock this process takes over the notes of writers that no longer run
+  // (platform/process_identity.h); each noted slot whose stores differ then gets the cut-off status
+  // in both where either holds it, else the preference store's. Gives how many slots were mended;
+  // a note is cleared once every slot of it could be read and written (else it stays, and the next
+  // process takes it over once this one has ended). Runs once per instance; later calls share it.
   runtime::Future<int64_t> reconcileInterruptedStatusWrites();
+  // Makes the first operation wait for reconcileInterruptedStatusWrites (the provider's instance).
+  void reconcileBeforeFirstUse();
 
   // The counters, keys in a fixed order ("shared_prefs_reads" ... "sqlite_writes"), with
   // "discrepancy_rate" as "12.50%".

@@ -11,8 +11,8 @@
 //   "feedbackPrayerDayStreak"               integer
 //
 // The prayer source is not stored. A list element that cannot be decoded is skipped by reads,
-// never matches, and survives every write. A stored value of the wrong type fails the read with
-// platform::PreferenceTypeError. Before SharedPrefs is initialised every operation fails with
+// never matches, and survives every write. A stored value of the wrong type reads as absent (the
+// store's typed reads, platform/shared_preferences.h). Before SharedPrefs is initialised every operation fails with
 // "SharedPrefs not initialized"; a preference write that does not reach the disk fails too.
 //
 // Each read-change-write of a list or of "menstruationDates" reads and changes the store's

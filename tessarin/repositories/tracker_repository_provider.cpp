@@ -27,7 +27,10 @@ HabitTrackingService::CompletionSink& sink() {
 
 std::shared_ptr<DualWriteTrackerRepository> TrackerRepositoryProvider::shared() {
   auto& s = slot();
-  if (!s) s = std::make_shared<DualWriteTrackerRepository>();
+  if (!s) {
+    s = std::make_shared<DualWriteTrackerRepository>();
+    s->reconcileBeforeFirstUse();
+  }
   return s;
 }
 

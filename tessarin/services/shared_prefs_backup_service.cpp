@@ -12,6 +12,7 @@
 #include "platform/channels.h"
 #include "platform/paths.h"
 #include "platform/shared_preferences.h"
+#include "tessarin/backend/managers/preference_keys.h"
 #include "tessarin/database/tracker_database.h"
 #include "tessarin/migrations/migration_handler.h"
 #include "runtime/worker.h"
@@ -63,6 +64,11 @@ Entries parseAndValidate(const std::string& text) {
       }
       out.emplace_back(it.key(), std::move(list));
     } else {
+      throw unsupported();
+    }
+    // A key the app reads must hold the type it reads: a file cannot plant one that no reader
+    // takes (an old or hand-made backup).
+    if (const auto* known = PreferenceKeys::find(it.key()); known && !PreferenceKeys::hasType(*known, out.back().second)) {
       throw unsupported();
     }
   }

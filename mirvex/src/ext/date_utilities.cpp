@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "core/civil.h"
+#include "mirvex/src/internal/hour_fields.h"
 
 namespace mirvex::ext {
 
@@ -62,7 +63,10 @@ std::optional<Instant> instantOf(const DateComponents& c) {
     return std::nullopt;
   }
   int64_t days = core::civil::daysFromCivil(year, month, day);
-  if (beyond(core::civil::civilFromDays(days).year, kMaxYear)) return std::nullopt;
+  // The rolled-over day within the supported years, by its number.
+  static const int64_t kFirstDay = core::civil::daysFromCivil(-kMaxYear, 1, 1);
+  static const int64_t kLastDay = core::civil::daysFromCivil(kMaxYear, 12, 31);
+  if (days < kFirstDay || days > kLastDay) return std::nullopt;
   double seconds = static_cast<double>(days) * kSecondsPerDay;
   int64_t hour = c.hour.value_or(0), minute = c.minute.value_or(0), second = c.second.value_or(0);
   if (beyond(hour, int64_t{1} << 40) || beyond(minute, int64_t{1} << 40) || beyond(second, int64_t{1} << 40)) {
@@ -109,55 +113,15 @@ std::optional<Instant> timeComponents(double hours, TimePrecision precision, con
 std::optional<Instant> timeOfDay(Instant midnight, double hours, TimePrecision precision) {
   if (!std::isnormal(hours)) return std::nullopt;
   if (precision == TimePrecision::wholeSeconds) {
-    double h = std::floor(hours);
-    double mi = std::floor((hours - h) * 60);
-    double s = std::floor((hours - (h + mi / 60)) * 3600);
-    if (!fitsInt32(h) || !fitsInt32(mi) || !fitsInt32(s)) return std::nullopt;
-    return midnight + (h * 3600 + mi * 60 + s);
+    const HourFields f = hourFields(hours);
+    if (!fitsInt32(f.hours) || !fitsInt32(f.minutes) || !fitsInt32(f.seconds)) return std::nullopt;
+    return midnight + (f.hours * 3600 + f.minutes * 60 + f.seconds);
   }
   if (!(std::fabs(hours) < 1e9)) return std::nullopt;
   auto u = static_cast<int64_t>(std::floor(hours * 3.6e9));
   // One rounding from the exact microsecond count: the nearest double to the instant.
   auto startMicros = static_cast<int64_t>(midnight) * 1000000;
   return static_cast<double>(startMicros + u) / 1e6;
-}
-
-Instant rounded(Instant t, MinuteRounding mode, TimePrecision precision) {
-  // Beyond what 64 bits of microseconds hold the calendar cannot rebuild the instant.
-  if (!(std::fabs(t) < 9e12)) return t;
-  if (precision == TimePrecision::wholeSeconds) {
-    auto s = static_cast<int64_t>(std::floor(t));
-    int64_t r = core::civil::floorMod(s, 60);
-    int64_t f = s - r;
-    switch (mode) {
-      case MinuteRounding::nearest:
-        return static_cast<double>(r >= 30 ? f + 60 : f);
-      case MinuteRounding::up:
-        return static_cast<double>(r > 0 ? f + 60 : f);
-      case MinuteRounding::down:
-        return static_cast<double>(f);
-      case MinuteRounding::none:
-        break;
-    }
-    return static_cast<double>(s);
-  }
-  int64_t u = std::llround(t * 1e6);
-  int64_t r = core::civil::floorMod(u, 60000000);
-  int64_t f = u - r;
-  switch (mode) {
-    case MinuteRounding::nearest:
-      u = r >= 30000000 ? f + 60000000 : f;
-      break;
-    case MinuteRounding::up:
-      u = r != 0 ? f + 60000000 : f;
-      break;
-    case MinuteRounding::down:
-      u = f;
-      break;
-    case MinuteRounding::none:
-      break;
-  }
-  return static_cast<double>(u) / 1e6;
 }
 
 double julianDay(const DateComponents& c) {

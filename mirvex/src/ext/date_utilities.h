@@ -8,12 +8,15 @@
 // instant by proleptic civil arithmetic, with months and days out of range rolling over.
 // Years beyond ±100,000 are outside the supported range: the calendar forms no instant there.
 
+#include <cmath>
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
 #include <string>
 
+#include "core/civil.h"
 #include "mirvex/src/calculation_parameters.h"
+#include "mirvex/src/internal/hour_fields.h"
 
 namespace mirvex::ext {
 
@@ -65,8 +68,45 @@ std::optional<Instant> timeOfDay(Instant midnight, double hours, TimePrecision p
 
 // The instant rounded to the minute. With wholeSeconds the fraction of a second is dropped
 // first (none keeps the whole second); with microseconds the instant is taken to the nearest
-// microsecond, and up moves anything not exactly on a minute to the next one.
-Instant rounded(Instant t, MinuteRounding mode, TimePrecision precision);
+// microsecond, and up moves anything not exactly on a minute to the next one. Inline: a day
+// rounds six times.
+inline Instant rounded(Instant t, MinuteRounding mode, TimePrecision precision) {
+  // Beyond what 64 bits of microseconds hold the calendar cannot rebuild the instant.
+  if (!(std::fabs(t) < 9e12)) return t;
+  if (precision == TimePrecision::wholeSeconds) {
+    auto s = static_cast<int64_t>(floorOf(t));
+    int64_t r = core::civil::floorMod(s, 60);
+    int64_t f = s - r;
+    switch (mode) {
+      case MinuteRounding::nearest:
+        return static_cast<double>(r >= 30 ? f + 60 : f);
+      case MinuteRounding::up:
+        return static_cast<double>(r > 0 ? f + 60 : f);
+      case MinuteRounding::down:
+        return static_cast<double>(f);
+      case MinuteRounding::none:
+        break;
+    }
+    return static_cast<double>(s);
+  }
+  int64_t u = std::llround(t * 1e6);
+  int64_t r = core::civil::floorMod(u, 60000000);
+  int64_t f = u - r;
+  switch (mode) {
+    case MinuteRounding::nearest:
+      u = r >= 30000000 ? f + 60000000 : f;
+      break;
+    case MinuteRounding::up:
+      u = r != 0 ? f + 60000000 : f;
+      break;
+    case MinuteRounding::down:
+      u = f;
+      break;
+    case MinuteRounding::none:
+      break;
+  }
+  return static_cast<double>(u) / 1e6;
+}
 
 // The Julian day of the components: absent year, month or day count as 1, absent hour and
 // minute as 0; seconds and smaller fields are ignored.

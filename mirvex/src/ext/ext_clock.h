@@ -9,7 +9,9 @@
 
 #include "core/civil.h"
 #include "mirvex/src/ext/date_utilities.h"
+#include "mirvex/src/internal/astronomical.h"
 #include "mirvex/src/internal/day_engine.h"
+#include "mirvex/src/internal/hour_fields.h"
 #include "mirvex/src/internal/side.h"
 
 namespace mirvex::ext {
@@ -22,6 +24,10 @@ struct ExtClock {
 
   // `date` is 0:00 UTC of a day.
   static std::optional<Instant> at(Instant date, double hours, TimePrecision precision) {
+    // A day's usual case, here inline: whole seconds of a normal hour.
+    if (precision == TimePrecision::wholeSeconds && std::isnormal(hours)) {
+      if (auto s = wholeSecondsOf(hours)) return date + static_cast<double>(*s);
+    }
     return timeOfDay(date, hours, precision);
   }
   static Instant plusDays(const Instant& t, int n) { return t + 86400.0 * n; }
@@ -37,7 +43,16 @@ struct ExtClock {
   static Instant rounded(Instant t, MinuteRounding mode, TimePrecision precision) {
     return ext::rounded(t, mode, precision);
   }
-  static double julianDay(Instant date) { return ext::julianDay(dayOf(date)); }
+  static double julianDay(Instant date) {
+    // The engine's dates are midnights: whole days of seconds.
+    if (std::fabs(date) < 9e12) {
+      const auto seconds = static_cast<int64_t>(date);
+      if (static_cast<double>(seconds) == date && seconds % 86400 == 0) {
+        if (auto jd = CalendricalHelper::julianDayOfMidnight(seconds / 86400)) return *jd;
+      }
+    }
+    return ext::julianDay(dayOf(date));
+  }
   static std::pair<int, int> yearAndDay(Instant date) {
     int64_t days = core::civil::floorDiv(static_cast<int64_t>(std::floor(date)), 86400);
     auto ymd = core::civil::civilFromDays(days);

@@ -37,10 +37,20 @@ void sinCos(double x, double& sine, double& cosine) {
 constexpr double kSmallTurn = 0.02;
 // |cos H0| below which an hour-angle search is far from grazing.
 constexpr double kSteadyCosine = 0.98;
+// kMultiplied takes each term by a multiplication instead of a division, which differs in the
+// last bit at most: for the steady searches, whose times do not turn on the last bits and
+// whose steps the divisions would mostly be.
+template <bool kMultiplied = false>
 void turned(double sinX, double cosX, double d, double& sine, double& cosine) {
   const double d2 = d * d;
-  const double sinD = d * (1 - d2 / 6 * (1 - d2 / 20 * (1 - d2 / 42)));
-  const double cosD = 1 - d2 / 2 * (1 - d2 / 12 * (1 - d2 / 30 * (1 - d2 / 56)));
+  double sinD, cosD;
+  if constexpr (kMultiplied) {
+    sinD = d * (1 - d2 * (1.0 / 6) * (1 - d2 * (1.0 / 20) * (1 - d2 * (1.0 / 42))));
+    cosD = 1 - d2 * 0.5 * (1 - d2 * (1.0 / 12) * (1 - d2 * (1.0 / 30) * (1 - d2 * (1.0 / 56))));
+  } else {
+    sinD = d * (1 - d2 / 6 * (1 - d2 / 20 * (1 - d2 / 42)));
+    cosD = 1 - d2 / 2 * (1 - d2 / 12 * (1 - d2 / 30 * (1 - d2 / 56)));
+  }
   sine = sinX * cosD + cosX * sinD;
   cosine = cosX * cosD - sinX * sinD;
 }
@@ -51,6 +61,21 @@ double DoubleUtil::unwindAngle(double x) {
   double r = x - 360.0 * std::floor(x / 360.0);
   // A tiny negative x rounds to 360 itself; that is the angle 0. No angle stays no angle.
   return r >= 360.0 ? 0.0 : r;
+}
+
+// x · (1/360) lies within three units in the last place of x / 360, so the two have the same
+// floor unless a whole number lies that close; there the division is taken.
+double DoubleUtil::unwound(double x) {
+  const double q = x * (1.0 / 360.0);
+  if (std::fabs(q) < 1e6) {
+    double n = static_cast<double>(static_cast<int64_t>(q));
+    if (n > q) n -= 1;
+    if (q - n > 1e-9 && n + 1 - q > 1e-9) {
+      double r = x - 360.0 * n;
+      return r >= 360.0 ? 0.0 : r;
+    }
+  }
+  return unwindAngle(x);
 }
 
 double CalendricalHelper::julianDay(int year, int month, int day, double hours) {
@@ -70,6 +95,9 @@ double CalendricalHelper::julianDayByDate(const core::DateTime& t) {
     int64_t us = t.microsecondsSinceEpoch();
     int64_t days = core::civil::floorDiv(us, core::Duration::kMicrosPerDay);
     int64_t rest = us - days * core::Duration::kMicrosPerDay;
+    if (rest == 0) {
+      if (auto jd = julianDayOfMidnight(days)) return *jd;
+    }
     auto ymd = core::civil::civilFromDays(days);
     int hour = static_cast<int>(rest / core::Duration::kMicrosPerHour);
     int minute = static_cast<int>(rest / core::Duration::kMicrosPerMinute % 60);
@@ -80,19 +108,17 @@ double CalendricalHelper::julianDayByDate(const core::DateTime& t) {
 }
 
 double Astronomical::meanSolarLongitude(double T) {
-  return DoubleUtil::unwindAngle(280.4664567 + 36000.76983 * T + 0.0003032 * T * T);
+  return DoubleUtil::unwound(280.4664567 + 36000.76983 * T + 0.0003032 * T * T);
 }
 
-double Astronomical::meanLunarLongitude(double T) {
-  return DoubleUtil::unwindAngle(218.3165 + 481267.8813 * T);
-}
+double Astronomical::meanLunarLongitude(double T) { return DoubleUtil::unwound(218.3165 + 481267.8813 * T); }
 
 double Astronomical::ascendingLunarNodeLongitude(double T) {
-  return DoubleUtil::unwindAngle(125.04452 - 1934.136261 * T + 0.0020708 * T * T + T * T * T / 450000.0);
+  return DoubleUtil::unwound(125.04452 - 1934.136261 * T + 0.0020708 * T * T + T * T * T / 450000.0);
 }
 
 double Astronomical::meanSolarAnomaly(double T) {
-  return DoubleUtil::unwindAngle(357.52911 + 35999.05029 * T - 0.0001537 * T * T);
+  return DoubleUtil::unwound(357.52911 + 35999.05029 * T - 0.0001537 * T * T);
 }
 
 double Astronomical::solarEquationOfTheCenter(double T, double M) {
@@ -107,7 +133,7 @@ double Astronomical::apparentSolarLongitude(double T, double L0) {
   double longitude = L0 + solarEquationOfTheCenter(T, meanSolarAnomaly(T));
   double omega = 125.04 - 1934.136 * T;
   double lambda = longitude - 0.00569 - 0.00478 * sinDeg(omega);
-  return DoubleUtil::unwindAngle(lambda);
+  return DoubleUtil::unwound(lambda);
 }
 
 double Astronomical::apparentObliquityOfTheEcliptic(double T, double meanObliquity) {
@@ -121,7 +147,7 @@ double Astronomical::meanSiderealTime(double T) {
   double term2 = 360.98564736629 * (JD - 2451545);
   double term3 = 0.000387933 * T * T;
   double term4 = T * T * T / 38710000.0;
-  return DoubleUtil::unwindAngle(term1 + term2 + term3 - term4);
+  return DoubleUtil::unwound(term1 + term2 + term3 - term4);
 }
 
 double Astronomical::nutationInLongitude(double L0, double Lp, double omega) {
@@ -164,12 +190,17 @@ double Astronomical::approximateTransit(HourAngleCorrection mode, double longitu
 double Astronomical::correctedTransit(double approximateTransit, double longitude, double siderealTime,
                                       double rightAscension, double previousRightAscension,
                                       double nextRightAscension) {
-  double m0 = approximateTransit;
-  double Lw = longitude * -1;
-  double theta = DoubleUtil::unwindAngle(siderealTime + 360.985647 * m0);
-  double a = DoubleUtil::unwindAngle(
-      interpolateAngles(rightAscension, previousRightAscension, nextRightAscension, m0));
-  double H = theta - Lw - a;
+  return correctedTransit(track({}, HourAngleCorrection::iterative, approximateTransit, longitude,
+                                siderealTime, rightAscension, previousRightAscension, nextRightAscension, 0,
+                                0, 0));
+}
+
+double Astronomical::correctedTransit(const Track& t) {
+  double m0 = t.approximateTransit;
+  double theta = DoubleUtil::unwound(t.siderealTime + 360.985647 * m0);
+  // interpolateAngles(α, α−1, α+1, m0), its steps' sum and difference kept.
+  double a = DoubleUtil::unwound(t.rightAscension + (m0 / 2) * (t.rightAscensionSum + m0 * t.rightAscensionTurn));
+  double H = theta - t.westLongitude - a;
   if (!(H >= -180 && H <= 180)) H = H - 360 * std::round(H / 360);
   return (m0 - H / 360) * 24;
 }
@@ -188,93 +219,148 @@ Astronomical::Basis Astronomical::basis(double latitude, double declination) {
   return b;
 }
 
+Astronomical::Track Astronomical::track(const Basis& basis, HourAngleCorrection mode,
+                                        double approximateTransit, double longitude, double siderealTime,
+                                        double rightAscension, double previousRightAscension,
+                                        double nextRightAscension, double declination,
+                                        double previousDeclination, double nextDeclination) {
+  Track t;
+  t.basis = basis;
+  t.mode = mode;
+  t.approximateTransit = approximateTransit;
+  t.westLongitude = longitude * -1;
+  t.siderealTime = siderealTime;
+  const double a = DoubleUtil::unwound(rightAscension - previousRightAscension);
+  const double b = DoubleUtil::unwound(nextRightAscension - rightAscension);
+  t.rightAscension = rightAscension;
+  t.rightAscensionSum = a + b;
+  t.rightAscensionTurn = b - a;
+  const double da = declination - previousDeclination;
+  const double db = nextDeclination - declination;
+  t.declination = declination;
+  t.declinationSum = da + db;
+  t.declinationTurn = db - da;
+  return t;
+}
+
 double Astronomical::correctedHourAngle(const Coordinates& observer, bool afterTransit,
                                         HourAngleCorrection mode, double approximateTransit, double angle,
                                         double siderealTime, double rightAscension,
                                         double previousRightAscension, double nextRightAscension,
                                         double declination, double previousDeclination,
                                         double nextDeclination) {
-  return correctedHourAngle(basis(observer.latitude, declination), observer, afterTransit, mode,
-                            approximateTransit, angle, siderealTime, rightAscension, previousRightAscension,
-                            nextRightAscension, declination, previousDeclination, nextDeclination);
+  return correctedHourAngle(track(basis(observer.latitude, declination), mode, approximateTransit,
+                                  observer.longitude, siderealTime, rightAscension, previousRightAscension,
+                                  nextRightAscension, declination, previousDeclination, nextDeclination),
+                            afterTransit, angle);
 }
 
-double Astronomical::correctedHourAngle(const Basis& b, const Coordinates& observer, bool afterTransit,
-                                        HourAngleCorrection mode, double approximateTransit, double angle,
-                                        double siderealTime, double rightAscension,
-                                        double previousRightAscension, double nextRightAscension,
-                                        double declination, double previousDeclination,
-                                        double nextDeclination) {
-  double m0 = approximateTransit;
-  double h0 = angle;
-  // Rise and set, three of a day's hour angles, share the horizon's sine.
-  static const double kSinHorizon = sinDeg(-50.0 / 60.0);
-  double term1 = (h0 == -50.0 / 60.0 ? kSinHorizon : sinDeg(h0)) - b.sinLatitude * b.sinDeclination;
+double Astronomical::correctedHourAngle(const Track& t, bool afterTransit, double angle) {
+  Ask one;
+  ask(t, afterTransit, angle, sinDeg(angle), one);
+  double hours;
+  searchHourAngles(&one, 1, &hours);
+  return hours;
+}
+
+void Astronomical::ask(const Track& t, bool afterTransit, double angle, double sinAngle, Ask& out) {
+  const Basis& b = t.basis;
+  double term1 = sinAngle - b.sinLatitude * b.sinDeclination;
   double term2 = b.cosLatitude * b.cosDeclination;
   double cosH0 = term1 / term2;
-  return searchHourAngle(b, observer, afterTransit, mode, m0, h0, std::acos(cosH0) * kR2D, cosH0, siderealTime,
-                         rightAscension, previousRightAscension, nextRightAscension, declination,
-                         previousDeclination, nextDeclination);
+  out.track = &t;
+  out.afterTransit = afterTransit;
+  out.angle = angle;
+  out.H0 = std::acos(cosH0) * kR2D;
+  out.cosH0 = cosH0;
 }
 
-double Astronomical::searchHourAngle(const Basis& b, const Coordinates& observer, bool afterTransit,
-                                     HourAngleCorrection mode, double approximateTransit, double angle,
-                                     double H0, double cosH0, double siderealTime, double rightAscension,
-                                     double previousRightAscension, double nextRightAscension,
-                                     double declination, double previousDeclination, double nextDeclination) {
-  double m0 = approximateTransit;
-  double h0 = angle;
-  double Lw = observer.longitude * -1;
-  // The Sun never reaches the altitude; every step below would stay NaN.
-  if (std::isnan(H0)) return H0;
-  double m = afterTransit ? m0 + H0 / 360 : m0 - H0 / 360;
-  // Each step's hour angle and declination lie close to the last step's (the first: ±H0 and the
-  // day's declination), so their sines and cosines are turned from those rather than computed.
-  // Not where the Sun only grazes the altitude: there the search turns on the last bits, and
-  // the library's own calls keep it where it has always been.
-  const bool steady = std::fabs(cosH0) < kSteadyCosine;
-  double lastH = afterTransit ? H0 : -H0;
-  double sinLastH = std::sqrt((1 - cosH0) * (1 + cosH0)) * (afterTransit ? 1 : -1), cosLastH = cosH0;
-  int iterations = mode == HourAngleCorrection::iterative ? 10 : 1;
-  for (int i = 0; i < iterations; ++i) {
-    double theta = DoubleUtil::unwindAngle(siderealTime + 360.985647 * m);
-    double a = DoubleUtil::unwindAngle(
-        interpolateAngles(rightAscension, previousRightAscension, nextRightAscension, m));
-    // interpolate(δ, δ−1, δ+1, m), its step from δ kept.
-    double da = declination - previousDeclination;
-    double db = nextDeclination - declination;
-    double step = (m / 2) * (da + db + m * (db - da));
-    double delta = declination + step;
-    double H = theta - Lw - a;
-    // altitudeOfCelestialBody(φ, δ, H) with the latitude's sine and cosine at hand.
-    double sinDelta, cosDelta, sinH, cosH;
-    const double dDelta = step * kD2R;
-    if (steady && std::fabs(dDelta) < kSmallTurn) {
-      turned(b.sinDeclination, b.cosDeclination, dDelta, sinDelta, cosDelta);
-    } else {
-      sinCos(delta * kD2R, sinDelta, cosDelta);
+void Astronomical::searchHourAngles(const Ask* asks, int n, double* hours) {
+  constexpr int kMost = 8;
+  for (; n > kMost; n -= kMost, asks += kMost, hours += kMost) searchHourAngles(asks, kMost, hours);
+  // Each search's state; `live` lists the searches still stepping.
+  double m[kMost], lastH[kMost], sinLastH[kMost], cosLastH[kMost];
+  double sinDelta[kMost], cosDelta[kMost], sinH[kMost], cosH[kMost], h[kMost];
+  bool steady[kMost];
+  int iterations[kMost], live[kMost];
+  int alive = 0;
+  for (int k = 0; k < n; ++k) {
+    const Ask& q = asks[k];
+    const double H0 = q.H0, cosH0 = q.cosH0, m0 = q.track->approximateTransit;
+    // The Sun never reaches the altitude; every step below would stay NaN.
+    if (std::isnan(H0)) {
+      hours[k] = H0;
+      continue;
     }
-    double dH = H - lastH;
-    dH = (dH - 360 * std::round(dH / 360)) * kD2R;
-    if (steady && std::fabs(dH) < kSmallTurn) {
-      turned(sinLastH, cosLastH, dH, sinH, cosH);
-    } else {
-      sinCos(H * kD2R, sinH, cosH);
-    }
-    lastH = H, sinLastH = sinH, cosLastH = cosH;
-    double h = std::asin(b.sinLatitude * sinDelta + b.cosLatitude * cosDelta * cosH) * kR2D;
-    double denominator = 360 * cosDelta * b.cosLatitude * sinH;
-    if (denominator == 0) return kNoHour;
-    double dm = (h - h0) / denominator;
-    m = m + dm;
-    if (dm == 0 || std::fabs(dm) <= 0.01) break;
+    m[k] = q.afterTransit ? m0 + H0 / 360 : m0 - H0 / 360;
+    // Each step's hour angle and declination lie close to the last step's (the first: ±H0 and
+    // the day's declination), so their sines and cosines are turned from those rather than
+    // computed. Not where the Sun only grazes the altitude: there the search turns on the last
+    // bits, and the library's own calls keep it where it has always been.
+    steady[k] = std::fabs(cosH0) < kSteadyCosine;
+    lastH[k] = q.afterTransit ? H0 : -H0;
+    sinLastH[k] = std::sqrt((1 - cosH0) * (1 + cosH0)) * (q.afterTransit ? 1 : -1);
+    cosLastH[k] = cosH0;
+    iterations[k] = q.track->mode == HourAngleCorrection::iterative ? 10 : 1;
+    live[alive++] = k;
   }
-  return m * 24;
+  for (int i = 0; alive > 0; ++i) {
+    for (int j = 0; j < alive; ++j) {
+      const int k = live[j];
+      const Track& t = *asks[k].track;
+      double theta = DoubleUtil::unwound(t.siderealTime + 360.985647 * m[k]);
+      // interpolateAngles(α, α−1, α+1, m) and interpolate(δ, δ−1, δ+1, m), with the steps'
+      // sums and differences kept, and the declination's step from δ.
+      double a = DoubleUtil::unwound(t.rightAscension + (m[k] / 2) * (t.rightAscensionSum + m[k] * t.rightAscensionTurn));
+      double step = (m[k] / 2) * (t.declinationSum + m[k] * t.declinationTurn);
+      double delta = t.declination + step;
+      double H = theta - t.westLongitude - a;
+      // altitudeOfCelestialBody(φ, δ, H) with the latitude's sine and cosine at hand.
+      const double dDelta = step * kD2R;
+      if (steady[k] && std::fabs(dDelta) < kSmallTurn) {
+        turned<true>(t.basis.sinDeclination, t.basis.cosDeclination, dDelta, sinDelta[k], cosDelta[k]);
+      } else {
+        sinCos(delta * kD2R, sinDelta[k], cosDelta[k]);
+      }
+      double dH = H - lastH[k];
+      // Within half a turn the whole turns taken off are none (a −0 difference becomes +0, as
+      // subtracting 360 · round(−0) makes it).
+      dH = std::fabs(dH) < 179 ? (dH + 0.0) * kD2R : (dH - 360 * std::round(dH / 360)) * kD2R;
+      if (steady[k] && std::fabs(dH) < kSmallTurn) {
+        turned<true>(sinLastH[k], cosLastH[k], dH, sinH[k], cosH[k]);
+      } else {
+        sinCos(H * kD2R, sinH[k], cosH[k]);
+      }
+      lastH[k] = H, sinLastH[k] = sinH[k], cosLastH[k] = cosH[k];
+    }
+    for (int j = 0; j < alive; ++j) {
+      const int k = live[j];
+      const Basis& b = asks[k].track->basis;
+      h[k] = std::asin(b.sinLatitude * sinDelta[k] + b.cosLatitude * cosDelta[k] * cosH[k]) * kR2D;
+    }
+    int still = 0;
+    for (int j = 0; j < alive; ++j) {
+      const int k = live[j];
+      double denominator = 360 * cosDelta[k] * asks[k].track->basis.cosLatitude * sinH[k];
+      if (denominator == 0) {
+        hours[k] = kNoHour;
+        continue;
+      }
+      double dm = (h[k] - asks[k].angle) / denominator;
+      m[k] = m[k] + dm;
+      if (dm == 0 || std::fabs(dm) <= 0.01 || i + 1 == iterations[k]) {
+        hours[k] = m[k] * 24;
+      } else {
+        live[still++] = k;
+      }
+    }
+    alive = still;
+  }
 }
 
 double Astronomical::interpolateAngles(double y2, double y1, double y3, double n) {
-  double a = DoubleUtil::unwindAngle(y2 - y1);
-  double b = DoubleUtil::unwindAngle(y3 - y2);
+  double a = DoubleUtil::unwound(y2 - y1);
+  double b = DoubleUtil::unwound(y3 - y2);
   double c = b - a;
   return y2 + (n / 2) * (a + b + n * c);
 }
@@ -296,53 +382,70 @@ double cube(double T) {
 // cosine: sin 2M and sin 3M from M's, the nutation's 2Ω from Ω's, the true obliquity's cosine
 // from the apparent one's (they differ by a few thousandths of a degree). Each differs from
 // its own call in the last bit at most, on terms that are themselves small.
-template <Side S, bool kWhole>
-void fillSolarCoordinates(SolarCoordinates& c, double julianDay) {
-  double T = (julianDay - 2451545.0) / 36525;
-  double T3 = cube<S>(T);
-  double L0 = Astronomical::meanSolarLongitude(T);
-  double M = Astronomical::meanSolarAnomaly(T);
-  double sinM, cosM;
-  sinCos(M * kD2R, sinM, cosM);
-  const double sin2M = 2 * sinM * cosM;
-  const double sin3M = sinM * (3 - 4 * sinM * sinM);
-  double center = (1.914602 - 0.004817 * T - 0.000014 * T * T) * sinM + (0.019993 - 0.000101 * T) * sin2M +
-                  0.000289 * sin3M;
-  // apparentSolarLongitude and apparentObliquityOfTheEcliptic share this Ω.
-  double sinO, cosO;
-  sinCos((125.04 - 1934.136 * T) * kD2R, sinO, cosO);
-  double lambda = DoubleUtil::unwindAngle(L0 + center - 0.00569 - 0.00478 * sinO) * kD2R;
-  // The app's series multiplies the coefficient in first: ((c·T)·T)·T.
-  double epsilon0 = S == Side::app ? Astronomical::meanObliquityOfTheEcliptic(T)
-                                   : 23.439291 - 0.013004167 * T - 0.0000001639 * T * T + 0.0000005036 * T3;
-  double epsilonApparent = (epsilon0 + 0.00256 * cosO) * kD2R;
-  double sinEpsilon, cosEpsilon, sinLambda, cosLambda;
-  sinCos(epsilonApparent, sinEpsilon, cosEpsilon);
-  sinCos(lambda, sinLambda, cosLambda);
-  c.declination = std::asin(sinEpsilon * sinLambda) * kR2D;
-  c.rightAscension = DoubleUtil::unwindAngle(std::atan2(cosEpsilon * sinLambda, cosLambda) * kR2D);
-  if constexpr (!kWhole) {
-    c.apparentSiderealTime = kNoHour;
-    return;
+//
+// Up to four days at once, step by step across them: the days' steps are independent, and
+// side by side the processor overlaps them (each day's sines, cosines and arcs wait mostly on
+// the last result). Each day's arithmetic is its own, the same as alone.
+constexpr int kMostSuns = 4;
+
+template <Side S>
+void fillSuns(SolarCoordinates* const* out, const double* julianDay, const bool* whole, int n) {
+  double T[kMostSuns], T3[kMostSuns], L0[kMostSuns], sinM[kMostSuns], cosM[kMostSuns], sinO[kMostSuns],
+      cosO[kMostSuns], lambda[kMostSuns], epsilonApparent[kMostSuns], sinEpsilon[kMostSuns],
+      cosEpsilon[kMostSuns], sinLambda[kMostSuns], cosLambda[kMostSuns];
+  for (int k = 0; k < n; ++k) {
+    T[k] = (julianDay[k] - 2451545.0) / 36525;
+    T3[k] = cube<S>(T[k]);
+    L0[k] = Astronomical::meanSolarLongitude(T[k]);
+    double M = Astronomical::meanSolarAnomaly(T[k]);
+    sinCos(M * kD2R, sinM[k], cosM[k]);
+    // apparentSolarLongitude and apparentObliquityOfTheEcliptic share this Ω.
+    sinCos((125.04 - 1934.136 * T[k]) * kD2R, sinO[k], cosO[k]);
   }
-  double Lp = Astronomical::meanLunarLongitude(T);
-  double omega = DoubleUtil::unwindAngle(125.04452 - 1934.136261 * T + 0.0020708 * T * T + T3 / 450000.0);
-  double days = S == Side::app ? (T * 36525 + 2451545.0) - 2451545 : T * 36525;
-  double theta0 =
-      DoubleUtil::unwindAngle(280.46061837 + 360.98564736629 * days + 0.000387933 * T * T - T3 / 38710000.0);
-  double sinOmega, cosOmega, sin2L0, cos2L0, sin2Lp, cos2Lp;
-  sinCos(omega * kD2R, sinOmega, cosOmega);
-  sinCos(2 * L0 * kD2R, sin2L0, cos2L0);
-  sinCos(2 * Lp * kD2R, sin2Lp, cos2Lp);
-  const double sin2Omega = 2 * sinOmega * cosOmega;
-  const double cos2Omega = (cosOmega - sinOmega) * (cosOmega + sinOmega);
-  double dPsi = (-17.2 / 3600) * sinOmega - (1.32 / 3600) * sin2L0 - (0.23 / 3600) * sin2Lp + (0.21 / 3600) * sin2Omega;
-  double dEpsilon =
-      (9.2 / 3600) * cosOmega + (0.57 / 3600) * cos2L0 + (0.10 / 3600) * cos2Lp - (0.09 / 3600) * cos2Omega;
-  // The true obliquity (mean plus nutation), not the apparent one.
-  double sinTrue, cosTrue;
-  turned(sinEpsilon, cosEpsilon, (dEpsilon - 0.00256 * cosO) * kD2R, sinTrue, cosTrue);
-  c.apparentSiderealTime = theta0 + ((dPsi * 3600) * cosTrue) / 3600;
+  for (int k = 0; k < n; ++k) {
+    const double sin2M = 2 * sinM[k] * cosM[k];
+    const double sin3M = sinM[k] * (3 - 4 * sinM[k] * sinM[k]);
+    const double t = T[k];
+    double center = (1.914602 - 0.004817 * t - 0.000014 * t * t) * sinM[k] +
+                    (0.019993 - 0.000101 * t) * sin2M + 0.000289 * sin3M;
+    lambda[k] = DoubleUtil::unwound(L0[k] + center - 0.00569 - 0.00478 * sinO[k]) * kD2R;
+    // The app's series multiplies the coefficient in first: ((c·T)·T)·T.
+    double epsilon0 = S == Side::app
+                          ? Astronomical::meanObliquityOfTheEcliptic(t)
+                          : 23.439291 - 0.013004167 * t - 0.0000001639 * t * t + 0.0000005036 * T3[k];
+    epsilonApparent[k] = (epsilon0 + 0.00256 * cosO[k]) * kD2R;
+  }
+  for (int k = 0; k < n; ++k) {
+    sinCos(epsilonApparent[k], sinEpsilon[k], cosEpsilon[k]);
+    sinCos(lambda[k], sinLambda[k], cosLambda[k]);
+  }
+  for (int k = 0; k < n; ++k) {
+    out[k]->declination = std::asin(sinEpsilon[k] * sinLambda[k]) * kR2D;
+    out[k]->rightAscension = DoubleUtil::unwound(std::atan2(cosEpsilon[k] * sinLambda[k], cosLambda[k]) * kR2D);
+    out[k]->apparentSiderealTime = kNoHour;
+  }
+  for (int k = 0; k < n; ++k) {
+    if (!whole[k]) continue;
+    const double t = T[k];
+    double Lp = Astronomical::meanLunarLongitude(t);
+    double omega = DoubleUtil::unwound(125.04452 - 1934.136261 * t + 0.0020708 * t * t + T3[k] / 450000.0);
+    double days = S == Side::app ? (t * 36525 + 2451545.0) - 2451545 : t * 36525;
+    double theta0 = DoubleUtil::unwound(280.46061837 + 360.98564736629 * days + 0.000387933 * t * t - T3[k] / 38710000.0);
+    double sinOmega, cosOmega, sin2L0, cos2L0, sin2Lp, cos2Lp;
+    sinCos(omega * kD2R, sinOmega, cosOmega);
+    sinCos(2 * L0[k] * kD2R, sin2L0, cos2L0);
+    sinCos(2 * Lp * kD2R, sin2Lp, cos2Lp);
+    const double sin2Omega = 2 * sinOmega * cosOmega;
+    const double cos2Omega = (cosOmega - sinOmega) * (cosOmega + sinOmega);
+    double dPsi = (-17.2 / 3600) * sinOmega - (1.32 / 3600) * sin2L0 - (0.23 / 3600) * sin2Lp +
+                  (0.21 / 3600) * sin2Omega;
+    double dEpsilon =
+        (9.2 / 3600) * cosOmega + (0.57 / 3600) * cos2L0 + (0.10 / 3600) * cos2Lp - (0.09 / 3600) * cos2Omega;
+    // The true obliquity (mean plus nutation), not the apparent one.
+    double sinTrue, cosTrue;
+    turned(sinEpsilon[k], cosEpsilon[k], (dEpsilon - 0.00256 * cosO[k]) * kD2R, sinTrue, cosTrue);
+    out[k]->apparentSiderealTime = theta0 + ((dPsi * 3600) * cosTrue) / 3600;
+  }
 }
 
 }  // namespace
@@ -360,11 +463,20 @@ class SunMemo {
                ? &s.sun
                : nullptr;
   }
-  void keep(double julianDay, Side side, SunPart part, const SolarCoordinates& sun) {
+  // Field by field: a Sun just written is read back in wider pieces than it was stored in,
+  // which the processor cannot forward from the stores.
+  void keep(double julianDay, Side side, SunPart part, double declination, double rightAscension,
+            double apparentSiderealTime) {
     Slot& s = slots_[index(julianDay, side)];
     // A whole Sun is not given up for the position of the same day.
     if (part == SunPart::position && s.filled && s.whole && s.julianDay == bitsOf(julianDay) && s.side == side) return;
-    s = {bitsOf(julianDay), side, true, part == SunPart::whole, sun};
+    s.julianDay = bitsOf(julianDay);
+    s.side = side;
+    s.filled = true;
+    s.whole = part == SunPart::whole;
+    s.sun.declination = declination;
+    s.sun.rightAscension = rightAscension;
+    s.sun.apparentSiderealTime = apparentSiderealTime;
   }
 
  private:
@@ -392,20 +504,42 @@ class SunMemo {
 
 // Here rather than beside SolarTime so that the Astronomical steps inline into it and the
 // compiler pairs the sines and cosines of equal angles.
-SolarCoordinates::SolarCoordinates(double julianDay, Side side, SunPart part) {
+void SolarCoordinates::fill(const double* julianDay, const SunPart* parts, int n, Side side,
+                            SolarCoordinates* out) {
+  for (; n > kMostSuns; n -= kMostSuns, julianDay += kMostSuns, parts += kMostSuns, out += kMostSuns) {
+    fill(julianDay, parts, kMostSuns, side, out);
+  }
   thread_local SunMemo memo;
-  if (const SolarCoordinates* known = memo.find(julianDay, side, part)) {
-    *this = *known;
-    return;
+  // The days the memory does not know, computed together.
+  double days[kMostSuns];
+  bool whole[kMostSuns];
+  SolarCoordinates* into[kMostSuns];
+  SunPart part[kMostSuns];
+  int missing = 0;
+  for (int k = 0; k < n; ++k) {
+    if (const SolarCoordinates* known = memo.find(julianDay[k], side, parts[k])) {
+      out[k] = *known;
+      continue;
+    }
+    days[missing] = julianDay[k];
+    part[missing] = parts[k];
+    whole[missing] = parts[k] == SunPart::whole;
+    into[missing++] = out + k;
   }
-  const bool whole = part == SunPart::whole;
+  if (missing == 0) return;
   if (side == Side::app) {
-    whole ? fillSolarCoordinates<Side::app, true>(*this, julianDay) : fillSolarCoordinates<Side::app, false>(*this, julianDay);
+    fillSuns<Side::app>(into, days, whole, missing);
   } else {
-    whole ? fillSolarCoordinates<Side::extension, true>(*this, julianDay)
-          : fillSolarCoordinates<Side::extension, false>(*this, julianDay);
+    fillSuns<Side::extension>(into, days, whole, missing);
   }
-  memo.keep(julianDay, side, part, *this);
+  for (int i = 0; i < missing; ++i) {
+    memo.keep(days[i], side, part[i], into[i]->declination, into[i]->rightAscension,
+              into[i]->apparentSiderealTime);
+  }
+}
+
+SolarCoordinates::SolarCoordinates(double julianDay, Side side, SunPart part) {
+  fill(&julianDay, &part, 1, side, this);
 }
 
 }  // namespace mirvex

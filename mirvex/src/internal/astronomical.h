@@ -3,6 +3,9 @@
 // coordinates with nutation, sidereal time, three-point interpolation, transit and hour-angle
 // corrections. Pure functions on doubles in degrees.
 
+#include <cstdint>
+#include <optional>
+
 #include "core/date_time.h"
 #include "mirvex/src/calculation_vocabulary.h"
 #include "mirvex/src/coordinates.h"
@@ -15,6 +18,8 @@ struct DoubleUtil {
   static constexpr double kRadiansToDegrees = 57.29577951308232;
   // x − 360·⌊x/360⌋, in [0, 360).
   static double unwindAngle(double x);
+  // unwindAngle's value, bit for bit, without its division: what the library's steps call.
+  static double unwound(double x);
 };
 
 struct CalendricalHelper {
@@ -23,6 +28,13 @@ struct CalendricalHelper {
   static double julianDay(int year, int month, int day, double hours = 0);
   // julianDay of the date-time's day at hour + minute/60 of its clock.
   static double julianDayByDate(const core::DateTime& t);
+  // The Julian Day of 0:00 UTC of a day number (days since 1970-01-01), which each face's
+  // julianDay gives exactly (a sum of whole and half days) from the year 1 to beyond the year
+  // 97,000; nothing outside, where their integer arithmetic parts.
+  static std::optional<double> julianDayOfMidnight(int64_t days) {
+    if (days < -719162 || days > 35'000'000) return std::nullopt;
+    return static_cast<double>(days) + 2440587.5;
+  }
 };
 
 struct Astronomical {
@@ -61,19 +73,36 @@ struct Astronomical {
     double sinLatitude, cosLatitude, sinDeclination, cosDeclination;
   };
   static Basis basis(double latitude, double declination);
-  // correctedHourAngle with `basis` of the observer's latitude and `declination`.
-  static double correctedHourAngle(const Basis& basis, const Coordinates& observer, bool afterTransit,
-                                   HourAngleCorrection mode, double approximateTransit, double angle,
-                                   double siderealTime, double rightAscension, double previousRightAscension,
-                                   double nextRightAscension, double declination, double previousDeclination,
-                                   double nextDeclination);
-  // correctedHourAngle's search from the hour angle H0 (degrees) at which the Sun would be at
-  // `angle` on the day's declination, and its cosine; for hour angles that share H0.
-  static double searchHourAngle(const Basis& basis, const Coordinates& observer, bool afterTransit,
-                                HourAngleCorrection mode, double approximateTransit, double angle, double H0,
-                                double cosH0, double siderealTime, double rightAscension,
-                                double previousRightAscension, double nextRightAscension, double declination,
-                                double previousDeclination, double nextDeclination);
+  // Everything else the hour angles of one day at one place share, taken once: the approximate
+  // transit, and the sums and differences of the neighbouring days' steps that every
+  // interpolation adds (a + b and b − a of interpolateAngles and interpolate).
+  struct Track {
+    Basis basis;
+    HourAngleCorrection mode;
+    double approximateTransit, westLongitude, siderealTime;
+    double rightAscension, rightAscensionSum, rightAscensionTurn;
+    double declination, declinationSum, declinationTurn;
+  };
+  static Track track(const Basis& basis, HourAngleCorrection mode, double approximateTransit,
+                     double longitude, double siderealTime, double rightAscension,
+                     double previousRightAscension, double nextRightAscension, double declination,
+                     double previousDeclination, double nextDeclination);
+  static double correctedTransit(const Track& track);
+  static double correctedHourAngle(const Track& track, bool afterTransit, double angle);
+  // One of correctedHourAngle's searches: on the day of `track`, before or after transit, for
+  // the altitude `angle`, from the hour angle H0 (degrees) at which the Sun would be there on
+  // the day's declination, and its cosine (hour angles of one altitude share them).
+  struct Ask {
+    const Track* track;
+    bool afterTransit;
+    double angle, H0, cosH0;
+  };
+  // The ask of correctedHourAngle(track, afterTransit, angle) with the angle's sine, into
+  // `out` (asks are filled in place: a copy of one just written stalls the processor).
+  static void ask(const Track& track, bool afterTransit, double angle, double sinAngle, Ask& out);
+  // Each ask's hours into hours[k]. The searches are taken side by side, step by step across
+  // them: they are independent, and the processor overlaps them. Each gives what it gives alone.
+  static void searchHourAngles(const Ask* asks, int n, double* hours);
   // y2 today, y1 yesterday, y3 tomorrow; n the fraction of the day.
   static double interpolate(double y2, double y1, double y3, double n) {
     double a = y2 - y1;

@@ -28,11 +28,13 @@
 #include <bitset>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <utility>
 
 #include "mirvex/src/calculation_vocabulary.h"
 #include "mirvex/src/coordinates.h"
+#include "mirvex/src/internal/astronomical.h"
 #include "mirvex/src/internal/rounding_rule.h"
 #include "mirvex/src/internal/side.h"
 #include "mirvex/src/internal/solar_time.h"
@@ -105,29 +107,53 @@ std::optional<SixTimes<typename Clock::Instant>> computeDayWith(const Coordinate
   const bool iterative = rules.correction == HourAngleCorrection::iterative;
   const Instant tomorrow = Clock::plusDays(date, 1);
 
-  const SolarTime solarTime(coordinates, rules.correction, sun.yesterday, sun.today, sun.tomorrow);
-  auto sunrise = Clock::at(date, solarTime.sunrise, precision);
-  auto sunset = Clock::at(date, solarTime.sunset, precision);
-  auto transit = Clock::at(date, solarTime.transit, precision);
+  const SolarTime solarTime =
+      SolarTime::unsearched(coordinates, rules.correction, sun.yesterday, sun.today, sun.tomorrow, true);
   // Most days that fail (polar day and night) fail here, before tomorrow is looked at.
+  if (!solarTime.risesAndSets()) return std::nullopt;
+  const SolarTime next = SolarTime::unsearched(coordinates, rules.correction, sun.today, sun.tomorrow,
+                                               sun.after, Clock::kWholeTomorrow);
+  // The day's hour angles searched for together: today's rise and set, tomorrow's rise (and
+  // set), the twilights and Asr.
+  Astronomical::Ask asks[8];
+  int n = 0;
+  solarTime.horizonAsk(false, asks[n++]);
+  solarTime.horizonAsk(true, asks[n++]);
+  next.horizonAsk(false, asks[n++]);
+  if constexpr (Clock::kWholeTomorrow) next.horizonAsk(true, asks[n++]);
+  const int fajrAsk = n;
+  solarTime.hourAngleAsk(-rules.fajrAngle, false, asks[n++]);
+  int ishaAsk = -1, maghribAsk = -1, asrAsk = -1;
+  if (rules.ishaInterval < 1 && rules.ishaAngle) {
+    ishaAsk = n;
+    solarTime.hourAngleAsk(-*rules.ishaAngle, true, asks[n++]);
+  }
+  if (rules.maghribAngle) {
+    maghribAsk = n;
+    solarTime.hourAngleAsk(-*rules.maghribAngle, true, asks[n++]);
+  }
+  if (solarTime.afternoonAsk(rules.shadow, asks[n])) asrAsk = n++;
+  double hours[8];
+  Astronomical::searchHourAngles(asks, n, hours);
+
+  auto sunrise = Clock::at(date, hours[0], precision);
+  auto sunset = Clock::at(date, hours[1], precision);
+  auto transit = Clock::at(date, solarTime.transit, precision);
   if (!sunrise || !sunset || !transit) return std::nullopt;
-  std::optional<Instant> tomorrowSunrise;
   if constexpr (Clock::kWholeTomorrow) {
-    const SolarTime next(coordinates, rules.correction, sun.today, sun.tomorrow, sun.after);
-    if (!Clock::at(tomorrow, next.transit, precision) || !Clock::at(tomorrow, next.sunset, precision)) {
+    if (!Clock::at(tomorrow, next.transit, precision) || !Clock::at(tomorrow, hours[3], precision)) {
       return std::nullopt;
     }
-    tomorrowSunrise = Clock::at(tomorrow, next.sunrise, precision);
-  } else {
-    const SolarTime next = SolarTime::sunriseOnly(coordinates, rules.correction, sun.today, sun.tomorrow, sun.after);
-    tomorrowSunrise = Clock::at(tomorrow, next.sunrise, precision);
   }
+  const std::optional<Instant> tomorrowSunrise = Clock::at(tomorrow, hours[2], precision);
   if (!tomorrowSunrise) return std::nullopt;
 
-  auto asr = Clock::at(date, solarTime.afternoon(rules.shadow), precision);
+  constexpr double kNoHour = std::numeric_limits<double>::quiet_NaN();
+  auto asr = Clock::at(date, asrAsk >= 0 ? solarTime.afternoonOf(hours[asrAsk]) : kNoHour, precision);
 
   const auto night = Clock::night(*sunset, *tomorrowSunrise);
-  const auto [year, day] = Clock::yearAndDay(date);
+  // The year and its day only the Moonsighting Committee's seasonal bounds read.
+  const auto [year, day] = rules.moonsighting ? Clock::yearAndDay(date) : std::pair<int, int>{0, 0};
   const double latitude = coordinates.latitude;
   const bool moonsighting = rules.moonsighting;
   // The app's twilight_angle without an Isha angle fails here, even when Isha comes from the
@@ -137,7 +163,7 @@ std::optional<SixTimes<typename Clock::Instant>> computeDayWith(const Coordinate
 
   Instant fajr;
   {
-    auto candidate = Clock::at(date, solarTime.hourAngle(-rules.fajrAngle, false), precision);
+    auto candidate = Clock::at(date, hours[fajrAsk], precision);
     if (moonsighting && latitude >= 55) candidate = Clock::beforeSeventh(*sunrise, night);
     Instant safe = moonsighting ? Clock::plusSeconds(*sunrise, -morningTwilightSeconds(day, year, latitude))
                                 : Clock::before(*sunrise, night, portions.fajr);
@@ -150,7 +176,7 @@ std::optional<SixTimes<typename Clock::Instant>> computeDayWith(const Coordinate
     isha = Clock::plusSeconds(*sunset, int64_t{rules.ishaInterval} * 60);
   } else {
     std::optional<Instant> candidate;
-    if (rules.ishaAngle) candidate = Clock::at(date, solarTime.hourAngle(-*rules.ishaAngle, true), precision);
+    if (ishaAsk >= 0) candidate = Clock::at(date, hours[ishaAsk], precision);
     if (moonsighting && latitude >= 55) candidate = Clock::afterSeventh(*sunset, night);
     Instant safe = moonsighting ? Clock::plusSeconds(*sunset, eveningTwilightSeconds(day, year, latitude, rules.shafaq))
                                 : Clock::after(*sunset, night, portions.isha);
@@ -160,7 +186,7 @@ std::optional<SixTimes<typename Clock::Instant>> computeDayWith(const Coordinate
 
   Instant maghrib = *sunset;
   if (rules.maghribAngle) {
-    auto angled = Clock::at(date, solarTime.hourAngle(-*rules.maghribAngle, true), precision);
+    auto angled = Clock::at(date, hours[maghribAsk], precision);
     if (angled && Clock::earlier(*sunset, *angled) && Clock::earlier(*angled, isha)) maghrib = *angled;
   }
 
@@ -188,14 +214,24 @@ std::optional<SixTimes<typename Clock::Instant>> computeDayWith(const Coordinate
   };
 }
 
+// The Sun on the day before `date` (its position), on `date` and the day after, and on the day
+// after that (its position).
+template <class Clock>
+std::array<SolarCoordinates, 4> sunAround(const typename Clock::Instant& date) {
+  const double jd = Clock::julianDay(date);
+  const double days[4] = {jd - 1, jd, jd + 1, jd + 2};
+  constexpr SunPart parts[4] = {SunPart::position, SunPart::whole, SunPart::whole, SunPart::position};
+  std::array<SolarCoordinates, 4> suns;
+  SolarCoordinates::fill(days, parts, 4, Clock::kSide, suns.data());
+  return suns;
+}
+
 template <class Clock>
 std::optional<SixTimes<typename Clock::Instant>> computeDayWith(const Coordinates& coordinates,
                                                                 const typename Clock::Instant& date,
                                                                 const DayRules& rules) {
-  const double jd = Clock::julianDay(date);
-  const SolarCoordinates yesterday(jd - 1, Clock::kSide, SunPart::position), today(jd, Clock::kSide),
-      tomorrow(jd + 1, Clock::kSide), after(jd + 2, Clock::kSide, SunPart::position);
-  return computeDayWith<Clock>(coordinates, date, rules, {yesterday, today, tomorrow, after});
+  const auto s = sunAround<Clock>(date);
+  return computeDayWith<Clock>(coordinates, date, rules, {s[0], s[1], s[2], s[3]});
 }
 
 // Every time moved by n days (of 24 hours: the engine works in UTC).
@@ -217,10 +253,8 @@ std::optional<SixTimes<typename Clock::Instant>> nearestLatitude(const Coordinat
     double step = std::max(0.0, std::fabs(x) - 0.5);
     return x < 0 ? -step : step;
   };
-  const double jd = Clock::julianDay(date);
-  const SolarCoordinates yesterday(jd - 1, Clock::kSide, SunPart::position), today(jd, Clock::kSide),
-      tomorrow(jd + 1, Clock::kSide), after(jd + 2, Clock::kSide, SunPart::position);
-  const SunAround sun{yesterday, today, tomorrow, after};
+  const auto s = sunAround<Clock>(date);
+  const SunAround sun{s[0], s[1], s[2], s[3]};
   double latitude = towardEquator(coordinates.latitude);
   while (true) {
     if (auto times = computeDayWith<Clock>({latitude, coordinates.longitude}, date, rules, sun)) return times;

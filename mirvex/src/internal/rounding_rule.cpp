@@ -11,9 +11,6 @@ using core::DateTime;
 
 namespace {
 
-constexpr int64_t kSecond = 1'000'000;
-constexpr int64_t kMinute = 60 * kSecond;
-
 constexpr RoundingRule kNearest{TimePrecision::wholeSeconds, MinuteRounding::nearest,
                                 MinuteRounding::nearest};
 constexpr RoundingRule kUp{TimePrecision::wholeSeconds, MinuteRounding::up, MinuteRounding::up};
@@ -37,34 +34,19 @@ const RoundingRule& RoundingRule::of(Rounding rounding) {
   return kNearest;
 }
 
-std::optional<DateTime> RoundingRule::instantAt(const DateTime& date, double hours, TimePrecision precision) {
+std::optional<DateTime> RoundingRule::instantOfFields(const DateTime& date, double hours,
+                                                      TimePrecision precision) {
   // Hours beyond two billion (a huge twilight angle) are no time of any day, and casting them to
   // a clock reading or a microsecond count would overflow.
   constexpr double kReachHours = 2e9;
   if (!std::isfinite(hours) || std::fabs(hours) > kReachHours) return std::nullopt;
-  if (precision == TimePrecision::wholeSeconds) return TimeComponents::fromDouble(hours).dateComponents(date);
-  return date.add(core::Duration::microseconds(static_cast<int64_t>(std::floor(hours * 3'600'000'000.0))));
-}
-
-DateTime RoundingRule::rounded(const DateTime& t, MinuteRounding mode, TimePrecision precision) {
-  int64_t v = t.microsecondsSinceEpoch();
-  if (precision == TimePrecision::wholeSeconds) v -= core::civil::floorMod(v, kSecond);
-  int64_t r = core::civil::floorMod(v, kMinute);
-  int64_t f = v - r;
-  switch (mode) {
-    case MinuteRounding::nearest:
-      v = r >= 30 * kSecond ? f + kMinute : f;
-      break;
-    case MinuteRounding::up:
-      v = r > 0 ? f + kMinute : f;
-      break;
-    case MinuteRounding::down:
-      v = f;
-      break;
-    case MinuteRounding::none:
-      break;
+  if (precision == TimePrecision::wholeSeconds) {
+    // TimeComponents::fromDouble's reading; within that reach its hours are an int.
+    const HourFields f = hourFields(hours);
+    return TimeComponents{static_cast<int>(f.hours), static_cast<int>(f.minutes), static_cast<int>(f.seconds)}
+        .dateComponents(date);
   }
-  return DateTime::fromMicrosecondsSinceEpoch(v, t.isUtc());
+  return date.add(core::Duration::microseconds(static_cast<int64_t>(std::floor(hours * 3'600'000'000.0))));
 }
 
 }  // namespace mirvex

@@ -2,10 +2,14 @@
 // How a decimal hour becomes an instant and how an instant is rounded to the minute, one
 // constant rule per Rounding value.
 
+#include <cstdint>
 #include <optional>
 
+#include "core/civil.h"
 #include "core/date_time.h"
+#include "core/duration.h"
 #include "mirvex/src/calculation_vocabulary.h"
+#include "mirvex/src/internal/hour_fields.h"
 
 namespace mirvex {
 
@@ -25,9 +29,44 @@ struct RoundingRule {
 
   // With wholeSeconds the hours are floored to a second (TimeComponents), with microseconds to
   // a microsecond.
-  static std::optional<core::DateTime> instantAt(const core::DateTime& date, double hours, TimePrecision precision);
+  static std::optional<core::DateTime> instantAt(const core::DateTime& date, double hours,
+                                                 TimePrecision precision) {
+    // A day's usual case, here inline: whole seconds after a UTC midnight.
+    const int64_t us = date.microsecondsSinceEpoch();
+    if (precision == TimePrecision::wholeSeconds && date.isUtc() && us % core::Duration::kMicrosPerDay == 0) {
+      if (auto s = wholeSecondsOf(hours)) {
+        return core::DateTime::fromMicrosecondsSinceEpoch(us + *s * core::Duration::kMicrosPerSecond, true);
+      }
+    }
+    return instantOfFields(date, hours, precision);
+  }
   // The minute rounding of `t`; with wholeSeconds the fraction of a second is dropped first.
-  static core::DateTime rounded(const core::DateTime& t, MinuteRounding mode, TimePrecision precision);
+  static core::DateTime rounded(const core::DateTime& t, MinuteRounding mode, TimePrecision precision) {
+    constexpr int64_t kSecond = core::Duration::kMicrosPerSecond, kMinute = core::Duration::kMicrosPerMinute;
+    int64_t v = t.microsecondsSinceEpoch();
+    if (precision == TimePrecision::wholeSeconds) v -= core::civil::floorMod(v, kSecond);
+    int64_t r = core::civil::floorMod(v, kMinute);
+    int64_t f = v - r;
+    switch (mode) {
+      case MinuteRounding::nearest:
+        v = r >= 30 * kSecond ? f + kMinute : f;
+        break;
+      case MinuteRounding::up:
+        v = r > 0 ? f + kMinute : f;
+        break;
+      case MinuteRounding::down:
+        v = f;
+        break;
+      case MinuteRounding::none:
+        break;
+    }
+    return core::DateTime::fromMicrosecondsSinceEpoch(v, t.isUtc());
+  }
+
+ private:
+  // instantAt by the clock reading's fields, for every date and hour.
+  static std::optional<core::DateTime> instantOfFields(const core::DateTime& date, double hours,
+                                                       TimePrecision precision);
 };
 
 }  // namespace mirvex

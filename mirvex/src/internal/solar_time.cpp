@@ -5,6 +5,7 @@
 
 #include "mirvex/src/date_components.h"
 #include "mirvex/src/internal/astronomical.h"
+#include "mirvex/src/internal/hour_fields.h"
 
 namespace mirvex {
 
@@ -22,6 +23,7 @@ SolarCoordinates coordinatesOn(const core::DateTime& t) {
 }
 
 int64_t wholeSeconds(double hours) {
+  if (auto s = wholeSecondsOf(hours)) return *s;
   auto c = TimeComponents::fromDouble(hours);
   return int64_t{c.hours} * 3600 + c.minutes * 60 + c.seconds;
 }
@@ -35,17 +37,17 @@ SolarTime::SolarTime(const core::DateTime& date, const Coordinates& observer, Ho
 SolarTime::SolarTime(const Coordinates& observer, HourAngleCorrection correction,
                      const SolarCoordinates& prevSolar, const SolarCoordinates& solar,
                      const SolarCoordinates& nextSolar)
-    : SolarTime(observer, correction, prevSolar, solar, nextSolar, true) {}
+    : SolarTime(observer, correction, prevSolar, solar, nextSolar, true, true) {}
 
-SolarTime SolarTime::sunriseOnly(const Coordinates& observer, HourAngleCorrection correction,
-                                 const SolarCoordinates& prevSolar, const SolarCoordinates& solar,
-                                 const SolarCoordinates& nextSolar) {
-  return SolarTime(observer, correction, prevSolar, solar, nextSolar, false);
+SolarTime SolarTime::unsearched(const Coordinates& observer, HourAngleCorrection correction,
+                                const SolarCoordinates& prevSolar, const SolarCoordinates& solar,
+                                const SolarCoordinates& nextSolar, bool withTransit) {
+  return SolarTime(observer, correction, prevSolar, solar, nextSolar, withTransit, false);
 }
 
 SolarTime::SolarTime(const Coordinates& observer, HourAngleCorrection correction,
                      const SolarCoordinates& prevSolar, const SolarCoordinates& solar,
-                     const SolarCoordinates& nextSolar, bool withSunset)
+                     const SolarCoordinates& nextSolar, bool withTransit, bool searched)
     : observer(observer),
       solar(solar),
       prevSolar(prevSolar),
@@ -53,51 +55,87 @@ SolarTime::SolarTime(const Coordinates& observer, HourAngleCorrection correction
       approximateTransit(Astronomical::approximateTransit(correction, observer.longitude,
                                                           solar.apparentSiderealTime, solar.rightAscension)),
       hourAngleCorrection(correction),
-      transit(withSunset ? Astronomical::correctedTransit(approximateTransit, observer.longitude,
-                                                          solar.apparentSiderealTime, solar.rightAscension,
-                                                          prevSolar.rightAscension, nextSolar.rightAscension)
-                         : kNoHour),
-      basis_(Astronomical::basis(observer.latitude, solar.declination)) {
+      sunrise(kNoHour),
+      sunset(kNoHour),
+      track_(Astronomical::track(Astronomical::basis(observer.latitude, solar.declination), correction,
+                                 approximateTransit, observer.longitude, solar.apparentSiderealTime,
+                                 solar.rightAscension, prevSolar.rightAscension, nextSolar.rightAscension,
+                                 solar.declination, prevSolar.declination, nextSolar.declination)) {
+  transit = withTransit ? Astronomical::correctedTransit(track_) : kNoHour;
   // Rise and set share the horizon's hour angle.
   static const double kSinHorizon = std::sin(kHorizon * kD2R);
-  const double cosH0 = (kSinHorizon - basis_.sinLatitude * basis_.sinDeclination) /
-                       (basis_.cosLatitude * basis_.cosDeclination);
-  const double H0 = std::acos(cosH0) * kR2D;
-  auto horizon = [&](bool afterTransit) {
-    return Astronomical::searchHourAngle(basis_, observer, afterTransit, hourAngleCorrection, approximateTransit,
-                                         kHorizon, H0, cosH0, solar.apparentSiderealTime, solar.rightAscension,
-                                         prevSolar.rightAscension, nextSolar.rightAscension, solar.declination,
-                                         prevSolar.declination, nextSolar.declination);
+  const Astronomical::Basis& b = track_.basis;
+  horizonCosH0_ = (kSinHorizon - b.sinLatitude * b.sinDeclination) / (b.cosLatitude * b.cosDeclination);
+  horizonH0_ = std::acos(horizonCosH0_) * kR2D;
+  if (!searched) return;
+  Astronomical::Ask asks[2];
+  horizonAsk(false, asks[0]);
+  horizonAsk(true, asks[1]);
+  double hours[2];
+  Astronomical::searchHourAngles(asks, 2, hours);
+  sunrise = hours[0];
+  sunset = hours[1];
+}
+
+void SolarTime::hourAngleAsk(double angle, bool afterTransit, Astronomical::Ask& out) const {
+  // A method's twilight angles come back on every day asked for: the last few sines are kept.
+  struct Kept {
+    double angle, sine;
   };
-  sunrise = horizon(false);
-  sunset = withSunset ? horizon(true) : kNoHour;
+  thread_local Kept kept[4] = {{kNoHour, 0}, {kNoHour, 0}, {kNoHour, 0}, {kNoHour, 0}};
+  thread_local unsigned next = 0;
+  for (const Kept& k : kept) {
+    if (k.angle == angle) return Astronomical::ask(track_, afterTransit, angle, k.sine, out);
+  }
+  const double sine = std::sin(angle * kD2R);
+  kept[next++ % 4] = {angle, sine};
+  Astronomical::ask(track_, afterTransit, angle, sine, out);
 }
 
 double SolarTime::hourAngle(double angle, bool afterTransit) const {
-  return Astronomical::correctedHourAngle(
-      basis_, observer, afterTransit, hourAngleCorrection, approximateTransit, angle,
-      solar.apparentSiderealTime, solar.rightAscension, prevSolar.rightAscension, nextSolar.rightAscension,
-      solar.declination, prevSolar.declination, nextSolar.declination);
+  Astronomical::Ask ask;
+  hourAngleAsk(angle, afterTransit, ask);
+  double hours;
+  Astronomical::searchHourAngles(&ask, 1, &hours);
+  return hours;
 }
 
-double SolarTime::afternoon(ShadowLength shadowLength) const {
+bool SolarTime::afternoonAsk(ShadowLength shadowLength, Astronomical::Ask& out) const {
   double tangent = std::fabs(observer.latitude - solar.declination);
   double inverse = shadowLength.value + std::tan(tangent * kD2R);
   double angle = std::atan(1.0 / inverse) * kR2D;
-  if (hourAngleCorrection == HourAngleCorrection::singlePass) return hourAngle(angle, true);
-  // The noon altitude, altitudeOfCelestialBody(φ, δ, 0), from the sines and cosines at hand.
-  double noon = std::asin(basis_.sinLatitude * basis_.sinDeclination +
-                          basis_.cosLatitude * basis_.cosDeclination * 1.0) *
-                kR2D;
-  if (angle <= kMinimumAsrAltitude || angle > noon) {
-    return kNoHour;
+  // Asr's angle changes from day to day: its sine is not kept.
+  if (hourAngleCorrection == HourAngleCorrection::iterative) {
+    if (angle <= kMinimumAsrAltitude) return false;
+    // The noon altitude, altitudeOfCelestialBody(φ, δ, 0), from the sines and cosines at hand.
+    // It is 90° − |φ − δ| within far less than a degree, so an angle a degree below that is
+    // under it.
+    if (angle > 89 - tangent) {
+      const Astronomical::Basis& b = track_.basis;
+      double noon =
+          std::asin(b.sinLatitude * b.sinDeclination + b.cosLatitude * b.cosDeclination * 1.0) * kR2D;
+      if (angle > noon) return false;
+    }
   }
-  double t = hourAngle(angle, true);
+  Astronomical::ask(track_, true, angle, std::sin(angle * kD2R), out);
+  return true;
+}
+
+double SolarTime::afternoonOf(double t) const {
+  if (hourAngleCorrection == HourAngleCorrection::singlePass) return t;
   // An Asr at or before transit is the hour-angle search landing on the wrong side of noon.
   if (!std::isfinite(t) || !std::isfinite(transit) || wholeSeconds(t) <= wholeSeconds(transit)) {
     return kNoHour;
   }
   return t;
+}
+
+double SolarTime::afternoon(ShadowLength shadowLength) const {
+  Astronomical::Ask ask;
+  if (!afternoonAsk(shadowLength, ask)) return kNoHour;
+  double hours;
+  Astronomical::searchHourAngles(&ask, 1, &hours);
+  return afternoonOf(hours);
 }
 
 }  // namespace mirvex

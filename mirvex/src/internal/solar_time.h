@@ -2,6 +2,8 @@
 // The Sun on one calendar day at one place: its coordinates on the day and its neighbours,
 // and the hours (decimal, after midnight UTC) of transit, rise, set and any other altitude.
 
+#include <cmath>
+
 #include "core/date_time.h"
 #include "mirvex/src/calculation_vocabulary.h"
 #include "mirvex/src/coordinates.h"
@@ -26,6 +28,11 @@ struct SolarCoordinates {
   // The last 64 days asked for are remembered per thread (astronomical.cpp).
   SolarCoordinates(double julianDay, Side side, SunPart part = SunPart::whole);
   SolarCoordinates() = default;  // uninitialised, for arrays that are filled before use
+
+  // The Suns of several days, out[k] as SolarCoordinates(julianDay[k], side, parts[k]) gives
+  // it: their steps are independent, and taken side by side (four at a time) the processor
+  // overlaps them.
+  static void fill(const double* julianDay, const SunPart* parts, int n, Side side, SolarCoordinates* out);
 };
 
 class SolarTime {
@@ -37,16 +44,35 @@ class SolarTime {
   SolarTime(const Coordinates& observer, HourAngleCorrection correction, const SolarCoordinates& prevSolar,
             const SolarCoordinates& solar, const SolarCoordinates& nextSolar);
 
-  // Only `sunrise`; `transit` and `sunset` are NaN. For the next day's sunrise of a day.
-  static SolarTime sunriseOnly(const Coordinates& observer, HourAngleCorrection correction,
-                               const SolarCoordinates& prevSolar, const SolarCoordinates& solar,
-                               const SolarCoordinates& nextSolar);
+  // Neither `sunrise` nor `sunset` (NaN; `transit` too unless withTransit), for a caller that
+  // searches for them together with its other hour angles: the asks below, given to
+  // Astronomical::searchHourAngles, give what the members and functions give. The asks point
+  // into this object.
+  static SolarTime unsearched(const Coordinates& observer, HourAngleCorrection correction,
+                              const SolarCoordinates& prevSolar, const SolarCoordinates& solar,
+                              const SolarCoordinates& nextSolar, bool withTransit);
 
   // The hour at which the Sun is at `angle` degrees (negative below the horizon); NaN when it
   // never is.
   double hourAngle(double angle, bool afterTransit) const;
   // The hour of Asr for the shadow length; NaN when the Sun casts no such shadow after transit.
   double afternoon(ShadowLength shadowLength) const;
+
+  // Whether the Sun crosses the horizon on the day (else `sunrise` and `sunset` are NaN).
+  bool risesAndSets() const { return !std::isnan(horizonH0_); }
+  // The searches of sunrise (afterTransit false), sunset and hourAngle, into `out`.
+  void horizonAsk(bool afterTransit, Astronomical::Ask& out) const {
+    out.track = &track_;
+    out.afterTransit = afterTransit;
+    out.angle = -50.0 / 60.0;  // refraction and the Sun's radius
+    out.H0 = horizonH0_;
+    out.cosH0 = horizonCosH0_;
+  }
+  void hourAngleAsk(double angle, bool afterTransit, Astronomical::Ask& out) const;
+  // afternoon's search; false where afternoon is NaN without one. afternoonOf(hours) is
+  // afternoon from what the search gave.
+  bool afternoonAsk(ShadowLength shadowLength, Astronomical::Ask& out) const;
+  double afternoonOf(double searched) const;
 
   Coordinates observer;
   SolarCoordinates solar, prevSolar, nextSolar;
@@ -56,8 +82,9 @@ class SolarTime {
 
  private:
   SolarTime(const Coordinates& observer, HourAngleCorrection correction, const SolarCoordinates& prevSolar,
-            const SolarCoordinates& solar, const SolarCoordinates& nextSolar, bool withSunset);
-  Astronomical::Basis basis_;
+            const SolarCoordinates& solar, const SolarCoordinates& nextSolar, bool withTransit, bool searched);
+  Astronomical::Track track_;
+  double horizonH0_, horizonCosH0_;  // the horizon's hour angle (degrees) and its cosine
 };
 
 }  // namespace mirvex

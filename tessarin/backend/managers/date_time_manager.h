@@ -10,11 +10,20 @@
 #include "runtime/change_notifier.h"
 #include "runtime/future.h"
 
+namespace platform {
+class SharedPreferences;
+}
+
 namespace tessarin {
 
 class DateTimeManager : public runtime::ChangeNotifier {
  public:
   static constexpr const char* kHijriOffsetKey = "hijri_offset";
+  // A stored offset beyond a month follows no moon sighting (an old or damaged value).
+  static constexpr int64_t kMaxStoredOffset = 30;
+
+  // The stored offset: its number when within a month either way, else 0 (logged once per run).
+  static int64_t storedOffset(const platform::SharedPreferences& prefs);
 
   // Starts at 0 and loads the stored offset after the current event, then notifies. Without a
   // preference store the load fails with "SharedPrefs not initialized" (to the loop's handler).

@@ -16,6 +16,7 @@
 #include "platform/time_zone_lookup.h"
 #include "platform/vendors.h"
 #include "runtime/future_utils.h"
+#include "tessarin/backend/managers/date_time_manager.h"
 #include "tessarin/backend/official_times/widget_block.h"
 #include "tessarin/backend/official_times_store/official_times_store_holder.h"
 #include "tessarin/backend/prayer/diyanet_summer_rule.h"
@@ -198,8 +199,17 @@ PrayerTimeManager::PrayerTimeManager(PrayerTimeManagerSettings s, PrayerTimeMana
   // 5-6: the preset, madhab and switches.
   madhab_ = s.madhab;
   earlierAsr_ = madhab_ == mirvex::Madhab::shafi;
-  params_ = presetParameters(s.paramInt);
-  paramInt_ = s.paramInt;
+  countryCode_ = prefs().getString("countryCode");
+  int64_t method = s.paramInt;
+  if (!knowsMethod(method)) {
+    // A stored number that names no method (an old or damaged value) gives the place's own
+    // method, so the day is still computed and its alerts scheduled; the store keeps the number.
+    method = countryParamInt();
+    ZandrelLogger::warning("Stored method \"paramInt\" " + std::to_string(s.paramInt) +
+                           " is not a method; using the place's default method " + std::to_string(method));
+  }
+  params_ = presetParameters(method);
+  paramInt_ = method;
   params_.madhab = madhab_;
   militaryTime_ = s.militaryTime;
   autoMethodChange_ = s.autoMethodChange;
@@ -229,7 +239,6 @@ PrayerTimeManager::PrayerTimeManager(PrayerTimeManagerSettings s, PrayerTimeMana
   if (offsets_ != Offsets::automatic) params_.methodAdjustments = recordAdjustments;
   prayerPageTheme_ = PrayerPageTheme(std::clamp<int64_t>(s.prayerPageTheme, 0, 2));
   showBothAsrMithl_ = prefs().getBool("showBothAsrMithl").value_or(false);
-  countryCode_ = prefs().getString("countryCode");
 
   // 11: official times.
   if (s.officialTimes) {
@@ -874,7 +883,7 @@ core::Json PrayerTimeManager::widgetRecord(const WidgetRecordInputs& in) const {
   d.featureToggles = deps_.encodedFeatureFlags();
   d.cityName = cityName_;
   d.trackerData = in.trackerData;
-  d.hijriOffset = in.hijriOffset ? *in.hijriOffset : p.getInt("hijri_offset").value_or(0);
+  d.hijriOffset = in.hijriOffset ? *in.hijriOffset : DateTimeManager::storedOffset(p);
   d.prayerStreak = in.prayerStreak;
   d.officialTimetable = forGate(*gate(), today());
   d.appLanguageCode = deps_.appLanguageCode();

@@ -135,7 +135,7 @@ runtime::Future<void> WidgetDataManager::setIOSWidgetData(const WidgetExportCont
   PrayerTimeManager& manager = *context.prayerTimeManager;
   manager.storeDeviceTimeZone();
   int64_t hijriOffset = context.dateTimeManager ? context.dateTimeManager->hijriOffset()
-                                                : platform::SharedPrefs::instance().getInt("hijri_offset").value_or(0);
+                                                : DateTimeManager::storedOffset(platform::SharedPrefs::instance());
   std::string trackerData = co_await tracker_.prayerValuesForWidget(core::DateTime::now());
   int64_t streak = co_await tracker_.currentPrayerStreak(core::DateTime::now());
   PrayerTimeManager::WidgetRecordInputs inputs{

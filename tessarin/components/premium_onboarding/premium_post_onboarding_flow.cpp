@@ -117,7 +117,7 @@ runtime::Future<bool> PremiumPostOnboardingFlow::shouldShow() {
 
 runtime::Future<void> PremiumPostOnboardingFlow::markShown() {
   co_await prefs().setString(kLastShownAtKey, nowText());
-  co_await prefs().setInt(kShownCountKey, prefs().getInt(kShownCountKey).value_or(0) + 1);
+  co_await prefs().setInt(kShownCountKey, prefs().getCount(kShownCountKey) + 1);
   co_await prefs().remove(kOutcomeKey);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/defaults_file.h"
 #include "runtime/future_utils.h"
 #include "tessarin/database/sqlite_errors.h"
 #include "tessarin/database/tracker_database.h"
@@ -234,14 +235,24 @@ TEST_F(MigrationHandlerTest, TheMalaysiaRepair) {
 }
 
 TEST_F(MigrationHandlerTest, AMalaysiaFailureIsKeptReportedAndNeverStopsTheList) {
-  useStore({{"paramInt", int64_t(22)}, {"malaysiaAccidentalCustomToAutomaticDone", std::string("yes")}});
+  // The step's write of its marker does not reach the disk; the later writes do.
+  prefs = await(platform::SharedPreferences::open(dataDir() / "standard.json"));
+  platform::SharedPrefs::setInstance(prefs);
+  await(prefs->setInt("paramInt", 22));
+  auto failures = std::make_shared<int>(1);
+  platform::DefaultsFile::setFaultHook([failures](std::string_view stage) {
+    if (stage == "rename" && (*failures)-- > 0) throw std::runtime_error("disk full");
+  });
   crash->setEnabled(true);
   auto only = scripted("only");
   MigrationHandler handler({only});
   await(handler.init());
+  platform::DefaultsFile::setFaultHook(nullptr);
   EXPECT_TRUE(handler.hasMalaysiaFailure());
   EXPECT_EQ(journal, std::vector<std::string>{"up only"});
-  EXPECT_EQ(prefs->getString("malaysiaAccidentalCustomToAutomaticDone"), "yes");
+  // Not on disk: the next start runs the step again.
+  EXPECT_FALSE(await(platform::SharedPreferences::open(dataDir() / "standard.json"))
+                   ->containsKey("malaysiaAccidentalCustomToAutomaticDone"));
   EXPECT_TRUE(loggedContaining(LogLevel::error, "Malaysia accidental custom step failed: "));
   await(handler.reportMalaysiaStepFailure());
   ASSERT_EQ(crash->events().size(), 1u);

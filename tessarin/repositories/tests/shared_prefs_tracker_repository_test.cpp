@@ -279,9 +279,9 @@ TEST_F(SharedPrefsStoreTest, OverlappingListWritesBothSurviveOnDisk) {
 }
 
 TEST_F(SharedPrefsStoreTest, FailuresReachTheCaller) {
+  // A status of another type is no failure: it reads as unmarked, as a missing one does.
   (void)prefs->setString("habit,2024,3,7,Fajr", "one");
-  EXPECT_TRUE(failsWith<platform::PreferenceTypeError>(
-      failureOf(store.getPrayerStatus(DateTime::local(2024, 3, 7), PrayerName::fajr))));
+  EXPECT_EQ(await(store.getPrayerStatus(DateTime::local(2024, 3, 7), PrayerName::fajr)), 0);
   platform::SharedPrefs::reset();
   EXPECT_TRUE(failsWith<core::StateError>(failureOf(store.getIsMenstruating()), "SharedPrefs not initialized"));
   EXPECT_TRUE(failsWith<core::StateError>(

@@ -86,6 +86,9 @@ void afterFrame(F work) {
   ui::Binding::instance().scheduleFrame();
 }
 
+class MainScaffoldState;
+MainScaffoldState* shownScaffold = nullptr;
+
 class MainScaffoldState : public ui::State<MainScaffold>, public ui::WidgetsBindingObserver {
  public:
   int currentIndex = 0;
@@ -118,6 +121,7 @@ class MainScaffoldState : public ui::State<MainScaffold>, public ui::WidgetsBind
   }
 
   void initState() override {
+    shownScaffold = this;
     hooks = widget().args.hooks ? widget().args.hooks : MainScaffoldHooks::shared();
     if (!hooks) hooks = std::make_shared<MainScaffoldHooks>();
     navigation = &NavigationState::of(context());
@@ -174,6 +178,7 @@ class MainScaffoldState : public ui::State<MainScaffold>, public ui::WidgetsBind
   }
 
   void dispose() override {
+    if (shownScaffold == this) shownScaffold = nullptr;
     ui::Binding::instance().removeObserver(this);
     sourceFlagChanges.reset();
     platform::MethodChannel(MainScaffold::kWatchChannel).setMethodCallHandler(nullptr);
@@ -240,6 +245,7 @@ class MainScaffoldState : public ui::State<MainScaffold>, public ui::WidgetsBind
     auto alive = lifetime();
     if (h().waitForReveal) co_await h().waitForReveal(context());
     if (alive.expired() || !mounted()) co_return;
+    revealed = true;
     if (h().presentFeatureTourIfDue && !tourOpen) {
       auto still = [this, alive] { return !alive.expired() && mounted() && !tourOpen; };
       auto closed = [this, alive] {
@@ -258,6 +264,7 @@ class MainScaffoldState : public ui::State<MainScaffold>, public ui::WidgetsBind
   }
 
   bool tourOpen = false;  // the feature tour this scaffold opened
+  bool revealed = false;  // the start's reveal is over
 
   runtime::Future<bool> tryShowLiveActivitiesOffSheet() {
     if (!FeatureFlagManager::isEnabled(FeatureFlag::liveActivitiesOffPrompt) || liveActivitiesOffCheckRunning)
@@ -549,6 +556,13 @@ class MainScaffoldState : public ui::State<MainScaffold>, public ui::WidgetsBind
 };
 
 }  // namespace
+
+std::optional<MainScaffoldReport> currentMainScaffold() {
+  if (!shownScaffold || shownScaffold->shownTabs.empty()) return std::nullopt;
+  const auto& tabs = shownScaffold->shownTabs;
+  return MainScaffoldReport{screenNameOf(tabs[size_t(std::clamp(shownScaffold->currentIndex, 0, int(tabs.size()) - 1))]),
+                            shownScaffold->revealed};
+}
 
 void didTapWatchSettingsRow(ui::BuildContext& context) {
   if (auto* scaffold = context.findAncestorStateOfType<MainScaffoldState>()) scaffold->didTapWatchSettingsRow();

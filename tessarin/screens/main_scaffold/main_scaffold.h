@@ -138,6 +138,14 @@ runtime::StreamSubscription<runtime::Future<void>> rescheduleOnPrayerTimeSourceF
     ui::BuildContext& context, PrayerTimeManager& manager, std::shared_ptr<MainScaffoldHooks> hooks);
 
 
+// What the host and the onboarding walks read of the scaffold on screen: the tab shown and whether
+// the start's reveal (the post-onboarding splash) is over; none while no scaffold is shown.
+struct MainScaffoldReport {
+  std::string tab;
+  bool revealed = false;
+};
+std::optional<MainScaffoldReport> currentMainScaffold();
+
 // The campaign keys tried at start and on resume ("nzfPopup2026" too for a stored "gb").
 std::vector<std::string> campaignModalKeys();
 

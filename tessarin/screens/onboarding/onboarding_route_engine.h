@@ -118,13 +118,18 @@ template <class Flow>
 class FullStepScope : public ReadingStepScope<Flow> {
  public:
   virtual void skipNext() = 0;
-  // Stores the handler as this visit's back handler (an empty one removes it) and returns it.
+  // Stores the handler as this visit's back handler (an empty one removes it) and returns it;
+  // nothing is stored once the visit has left the screen.
   virtual BackHandler claimBack(BackHandler handler) = 0;
   virtual void reportPage(int index) = 0;
 };
 
 template <class Flow>
 using StepScope = std::conditional_t<Flow::kFullScope, FullStepScope<Flow>, ReadingStepScope<Flow>>;
+// What a page's callbacks hold: the scope shared, so a call that comes after the visit ended
+// (a dispose, a timer, an animation's end) reaches a scope that is still there and does nothing.
+template <class Flow>
+using ScopeHandle = std::shared_ptr<StepScope<Flow>>;
 
 // Handed to a step's onArrive: asks for the early notifications (once they started, no more).
 template <class Flow>
@@ -138,7 +143,8 @@ class ArrivalScope {
 // One step of a step table.
 template <class Flow>
 struct StepSpec {
-  std::function<ui::WidgetPtr(StepScope<Flow>&)> build;
+  // Callbacks capture the handle by value, never a reference to it.
+  std::function<ui::WidgetPtr(ScopeHandle<Flow>)> build;
   int pageCount = 1;  // inner pages (v9)
   std::vector<WarmAsset> warm{};
   std::function<void(ArrivalScope<Flow>&)> onArrive{};  // run on a moved arrival only
@@ -237,6 +243,8 @@ class RouteEngine : public runtime::ChangeNotifier {
   // The visit on screen: Resting, Preparing, Completing, or the incoming one while Moving.
   VisitPtr<Flow> currentVisit() const;
   bool isSettled(const Visit<Flow>& visit) const;
+  // The visit is on screen: the current one, or the one a slide moves out.
+  bool isShown(const Visit<Flow>& visit) const;
   bool hasBackHandler(const Visit<Flow>& visit) const { return backHandlers_.count(visit.id) > 0; }
 
  protected:

@@ -30,16 +30,17 @@ class RouteEngine<Flow>::LiveScope final : public FullStepScope<Flow> {
   }
   BackHandler claimBack(BackHandler handler) override {
     if (auto* e = live()) {
-      if (handler) {
-        e->backHandlers_[visit_->id] = handler;
-      } else {
+      if (!handler) {
         e->backHandlers_.erase(visit_->id);
+      } else if (e->isShown(*visit_)) {
+        // A visit that has left the screen (a late timer of its page) claims nothing.
+        e->backHandlers_[visit_->id] = handler;
       }
     }
     return handler;
   }
   void reportPage(int index) override {
-    if (auto* e = live()) e->reportPage(visit_, index);
+    if (auto* e = live(); e && e->isShown(*visit_)) e->reportPage(visit_, index);
   }
   Arrival arrival() const override { return visit_->arrival; }
   std::optional<typename Flow::Step> movedFrom() const override { return visit_->movedFrom; }
@@ -161,6 +162,13 @@ VisitPtr<Flow> RouteEngine<Flow>::currentVisit() const {
 template <class Flow>
 bool RouteEngine<Flow>::isSettled(const Visit<Flow>& visit) const {
   if (std::holds_alternative<Booting>(state_) || std::holds_alternative<Moving<Flow>>(state_)) return false;
+  auto v = currentVisit();
+  return v && v->id == visit.id;
+}
+
+template <class Flow>
+bool RouteEngine<Flow>::isShown(const Visit<Flow>& visit) const {
+  if (auto* m = std::get_if<Moving<Flow>>(&state_); m && m->from->id == visit.id) return true;
   auto v = currentVisit();
   return v && v->id == visit.id;
 }

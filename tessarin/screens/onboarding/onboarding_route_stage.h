@@ -3,7 +3,9 @@
 // ease-in-out slide between two visits (the offset negated in right-to-left text), the slots
 // on screen and the page cache. A page is built once per visit and built again only when it
 // read `isSettled` and that value changed since (typically once, when its slide ends); a new
-// step table empties the cache. Each stage owns one core, created in its state's initState.
+// step table empties the cache. Each stage owns one core, created in its state's initState. The
+// cache holds a page's scope only while the page is on screen; the page's own callbacks keep it
+// past that, so a late call (a dispose, a timer) lands on a scope of an ended visit, a no-op.
 
 #include <algorithm>
 #include <functional>
@@ -187,7 +189,9 @@ class RouteStageCore {
       if (!it->second.scope->readSettled() || it->second.settled == settled) return it->second.page;
     }
     auto scope = std::make_shared<RecordingScope<Flow>>(std::move(live));
-    ui::WidgetPtr built = args_.table(visit->step).build(*scope);
+    // The page's callbacks share the scope: a cache entry dropped before the page is unmounted
+    // (later in the same frame) leaves them a scope whose engine calls check the visit.
+    ui::WidgetPtr built = args_.table(visit->step).build(scope);
     if (args_.wrap) built = args_.wrap(std::move(built), settled);
     ++builds_;
     cache_[visit->id] = Cached{built, settled, scope};

@@ -20,6 +20,7 @@
 #include "tessarin/screens/onboarding/onboarding_madhab_page.h"
 #include "tessarin/screens/onboarding_v3/pages/onboarding_location_pages_v3.h"
 #include "tessarin/services/location/zandrel_location_manager.h"
+#include "tessarin/services/onboarding/onboarding_resume_point.h"
 #include "tessarin/utils/country_helpers.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/zandrel_logger.h"
@@ -287,7 +288,7 @@ class ShellState final : public ui::State<Onboarding> {
   void initState() override {
     shownShell = this;
     confetti_ = std::make_unique<ConfettiController>(vsync(), core::Duration::seconds(10));
-    index_ = std::max<int64_t>(0, platform::SharedPrefs::instance().getInt("currentOnBoardingPage").value_or(0));
+    index_ = std::max<int64_t>(0, readOnboardingResumePage("currentOnBoardingPage").value_or(0));
     controller_ = std::make_unique<ui::PageController>(int(index_));
     legacy_onboarding::markFlowStarted(false);
   }
@@ -326,7 +327,8 @@ class ShellState final : public ui::State<Onboarding> {
   OnboardingV1Report report() {
     const int count = int(views_.size());
     const int index = std::clamp(int(index_), 0, std::max(0, count - 1));
-    return {count ? views_[std::size_t(index)] : "", index, count, [this](int p) { controller_->jumpToPage(p); }};
+    return {count ? views_[std::size_t(index)] : "", index, count, [this](int p) { controller_->jumpToPage(p); },
+            controller_->page().value_or(index)};
   }
 
  private:

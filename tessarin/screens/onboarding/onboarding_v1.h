@@ -67,6 +67,7 @@ struct OnboardingV1Report {
   int index = 0;
   int count = 0;
   std::function<void(int)> jumpToPage;
+  double page = 0;  // the pager's position, in pages (between two while sliding)
 };
 std::optional<OnboardingV1Report> currentOnboardingV1();
 

@@ -56,7 +56,8 @@ class CoordinatorState final : public ui::State<OnboardingV2Coordinator> {
   }
 
   OnboardingLegacyPagerReport report() {
-    return {kViews[index_], index_, OnboardingV2Coordinator::kPages, [this](int p) { controller_->jumpToPage(p); }};
+    return {kViews[index_], index_, OnboardingV2Coordinator::kPages, [this](int p) { controller_->jumpToPage(p); },
+            controller_->page().value_or(index_)};
   }
 
  private:
@@ -69,7 +70,10 @@ class CoordinatorState final : public ui::State<OnboardingV2Coordinator> {
 
   ui::WidgetPtr page(int i) {
     const int self = i;
-    OnboardingV2PageActions actions{.onNext = [this, self] { move(self + 1); }, .onBack = [this, self] { move(self - 1); }};
+    // A page's move that comes after the pager went (at the end of a location request) does nothing.
+    auto alive = lifetime();
+    OnboardingV2PageActions actions{.onNext = [this, alive, self] { if (!alive.expired()) move(self + 1); },
+                                    .onBack = [this, alive, self] { if (!alive.expired()) move(self - 1); }};
     if (i == 0) actions.onBack = nullptr;
     if (i == 5) actions.onNext = nullptr;
     ui::WidgetPtr p;

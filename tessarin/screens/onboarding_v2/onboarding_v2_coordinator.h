@@ -29,6 +29,7 @@ struct OnboardingLegacyPagerReport {
   int index = 0;
   int count = 0;
   std::function<void(int)> jumpToPage;
+  double page = 0;  // the pager's position, in pages (between two while sliding)
 };
 std::optional<OnboardingLegacyPagerReport> currentOnboardingV2Pager();
 

@@ -64,6 +64,7 @@ class CoordinatorState final : public ui::State<OnboardingV3Coordinator> {
             transitioning_,
             opacity_,
             offset_,
+            pageController_->page().value_or(viewModel_->currentPage()),
             [this](const std::string& id) { return handleJumpToStep(id); }};
   }
 
@@ -87,12 +88,19 @@ class CoordinatorState final : public ui::State<OnboardingV3Coordinator> {
     setState([] {});
   }
 
+  // What pages and steps move the pager with: a call that comes after the pager went (a page's
+  // late timer, a completion that outlived the screen) does nothing.
   OnboardingNavigation navigation() {
     OnboardingNavigation nav;
-    nav.next = [this] { handleNext(); };
+    std::weak_ptr<char> a = alive_;
+    nav.next = [this, a] {
+      if (alive(a)) handleNext();
+    };
     nav.skip = nav.next;
-    nav.back = [this] { handleBack(); };
-    nav.jumpToStep = [this](const std::string& id) { return handleJumpToStep(id); };
+    nav.back = [this, a] {
+      if (alive(a)) handleBack();
+    };
+    nav.jumpToStep = [this, a](const std::string& id) { return alive(a) && handleJumpToStep(id); };
     nav.animateToStep = nav.jumpToStep;
     return nav;
   }

@@ -43,6 +43,7 @@ struct OnboardingV3PagerReport {
   bool transitioning = false;
   double opacity = 1;
   double offset = 0;
+  double page = 0;  // the pager's position, in pages (between two while sliding)
   // Jumps the pager as a page would (none when it is loading); for the host's views and tests.
   std::function<bool(const std::string&)> jumpToStep;
 };

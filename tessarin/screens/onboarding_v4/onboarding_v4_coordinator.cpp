@@ -109,12 +109,19 @@ class CoordinatorState final : public ui::State<OnboardingV4Coordinator> {
     setState([] {});
   }
 
+  // What pages and steps move the pager with: a call that comes after the pager went (a page's
+  // late timer, a completion that outlived the screen) does nothing.
   OnboardingNavigation navigation() {
     OnboardingNavigation nav;
-    nav.next = [this] { handleNext(); };
+    std::weak_ptr<char> a = alive_;
+    nav.next = [this, a] {
+      if (alive(a)) handleNext();
+    };
     nav.skip = nav.next;
-    nav.back = [this] { handleBack(); };
-    nav.jumpToStep = [this](const std::string& id) { return handleAnimateToStep(id); };
+    nav.back = [this, a] {
+      if (alive(a)) handleBack();
+    };
+    nav.jumpToStep = [this, a](const std::string& id) { return alive(a) && handleAnimateToStep(id); };
     nav.animateToStep = nav.jumpToStep;
     return nav;
   }

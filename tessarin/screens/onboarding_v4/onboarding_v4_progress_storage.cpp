@@ -4,11 +4,12 @@
 
 #include "platform/shared_preferences.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_flow_config.h"
+#include "tessarin/services/onboarding/onboarding_resume_point.h"
 
 namespace tessarin {
 
 std::optional<std::string> OnboardingV4ProgressStorage::readLastStepId() {
-  return platform::SharedPrefs::instance().getString(kLastStepIdKey);
+  return readOnboardingResumePoint(kLastStepIdKey);
 }
 
 runtime::Future<bool> OnboardingV4ProgressStorage::saveLastStepId(const std::string& stepId) {

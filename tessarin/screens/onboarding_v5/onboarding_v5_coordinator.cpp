@@ -60,7 +60,8 @@ class CoordinatorState final : public ui::State<OnboardingV5Coordinator> {
   std::optional<OnboardingV5PagerReport> report() {
     if (loading_) return std::nullopt;
     return OnboardingV5PagerReport{viewModel_->currentStepId(), viewModel_->currentPage(), viewModel_->totalSteps(),
-                                   transitioning_, opacity_, offset_, navigation()};
+                                   transitioning_, opacity_, offset_, navigation(),
+                                   pageController_->page().value_or(viewModel_->currentPage())};
   }
 
  private:
@@ -102,12 +103,19 @@ class CoordinatorState final : public ui::State<OnboardingV5Coordinator> {
     setState([] {});
   }
 
+  // What pages and steps move the pager with: a call that comes after the pager went (a page's
+  // late timer, a completion that outlived the screen) does nothing.
   OnboardingNavigation navigation() {
     OnboardingNavigation nav;
-    nav.next = [this] { handleNext(); };
+    std::weak_ptr<char> a = alive_;
+    nav.next = [this, a] {
+      if (alive(a)) handleNext();
+    };
     nav.skip = nav.next;
-    nav.back = [this] { handleBack(); };
-    nav.jumpToStep = [this](const std::string& id) { return handleNavigateToStep(id); };
+    nav.back = [this, a] {
+      if (alive(a)) handleBack();
+    };
+    nav.jumpToStep = [this, a](const std::string& id) { return alive(a) && handleNavigateToStep(id); };
     nav.animateToStep = nav.jumpToStep;
     return nav;
   }

@@ -49,6 +49,7 @@ struct OnboardingV5PagerReport {
   double opacity = 1;
   double offset = 0;
   OnboardingNavigation navigation;
+  double page = 0;  // the pager's position, in pages (between two while sliding)
 };
 std::optional<OnboardingV5PagerReport> currentOnboardingV5Pager();
 

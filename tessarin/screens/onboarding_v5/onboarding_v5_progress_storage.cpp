@@ -3,11 +3,12 @@
 #include "platform/shared_preferences.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_progress_storage.h"
 #include "tessarin/screens/onboarding_v5/onboarding_v5_flow_config.h"
+#include "tessarin/services/onboarding/onboarding_resume_point.h"
 
 namespace tessarin {
 
 std::optional<std::string> OnboardingV5ProgressStorage::readLastStepId() {
-  return platform::SharedPrefs::instance().getString(kLastStepIdKey);
+  return readOnboardingResumePoint(kLastStepIdKey);
 }
 
 runtime::Future<bool> OnboardingV5ProgressStorage::saveLastStepId(const std::string& stepId) {

@@ -7,14 +7,14 @@ namespace tessarin {
 
 runtime::Future<int64_t> PostOnboardingExperienceGate::recordAppLaunch() {
   auto& prefs = platform::SharedPrefs::instance();
-  int64_t count = prefs.getInt(kAppLaunchCountKey).value_or(0) + 1;
+  int64_t count = prefs.getCount(kAppLaunchCountKey) + 1;
   co_await prefs.setInt(kAppLaunchCountKey, count);
   co_return count;
 }
 
 runtime::Future<void> PostOnboardingExperienceGate::markOnboardingCompleted() {
   auto& prefs = platform::SharedPrefs::instance();
-  int64_t count = prefs.getInt(kAppLaunchCountKey).value_or(0);
+  int64_t count = prefs.getCount(kAppLaunchCountKey);
   co_await prefs.setInt(kWhatsNewDeferKey, count + 1);
   co_await prefs.setString(kCompletedAtKey, core::DateTime::now().toLocal().toIso8601String());
 }

@@ -38,7 +38,8 @@ runtime::Future<core::Json> OrvessaDiagnosticsAdapter::collect(const SupportDiag
     auto day = subtractCalendarDays(generatedAt, back);
     for (auto prayer : kAllPrayerNames) {
       auto key = habitKey(day, prayer);
-      if (auto status = prefs.getInt(key)) statuses[key] = *status >= 1;
+      // A status of another type fails the section, so the report shows the damage.
+      if (auto status = platform::strictValue<int64_t>(prefs, key)) statuses[key] = *status >= 1;
     }
   }
 

@@ -81,6 +81,22 @@ TEST_F(BackupImportTest, ABackupIsCheckedWholeBeforeAnythingChanges) {
        "unsupported_type: Backup contains unsupported value for key \"y\"."},
       {R"({"schemaVersion": 1, "data": {"n": {"nested": true}}})",
        "unsupported_type: Backup contains unsupported value for key \"n\"."},
+      // A key the app reads must hold the type its readers take: a file cannot plant a resume
+      // point that is a number, a method that is a text or a status list of numbers.
+      {R"({"schemaVersion": 1, "data": {"cityName": "Makkah", "onboardingV9LastStepId": 42}})",
+       "unsupported_type: Backup contains unsupported value for key \"onboardingV9LastStepId\"."},
+      {R"({"schemaVersion": 1, "data": {"onboardingV9LastStepId": true}})",
+       "unsupported_type: Backup contains unsupported value for key \"onboardingV9LastStepId\"."},
+      {R"({"schemaVersion": 1, "data": {"paramInt": "3"}})",
+       "unsupported_type: Backup contains unsupported value for key \"paramInt\"."},
+      {R"({"schemaVersion": 1, "data": {"latitude": 21}})",
+       "unsupported_type: Backup contains unsupported value for key \"latitude\"."},
+      {R"({"schemaVersion": 1, "data": {"habit,2025,3,1,Fajr": 1.0}})",
+       "unsupported_type: Backup contains unsupported value for key \"habit,2025,3,1,Fajr\"."},
+      {R"({"schemaVersion": 1, "data": {"masjid_saved_list_v1": "{}"}})",
+       "unsupported_type: Backup contains unsupported value for key \"masjid_saved_list_v1\"."},
+      {R"({"schemaVersion": 1, "data": {"feature_flag_override_labs": 1}})",
+       "unsupported_type: Backup contains unsupported value for key \"feature_flag_override_labs\"."},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(errorCode(failureOf(service.importBackupFromJson(c.json))), c.expected) << c.json;

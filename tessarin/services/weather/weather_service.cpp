@@ -226,7 +226,7 @@ std::string WeatherService::dayKey(const core::DateTime& t) {
   return buf;
 }
 
-int64_t WeatherService::totalApiCallCount() const { return prefs().getInt(kTotalCallsKey).value_or(0); }
+int64_t WeatherService::totalApiCallCount() const { return prefs().getCount(kTotalCallsKey); }
 
 runtime::Future<void> WeatherService::incrementApiCallCount() {
   int64_t n = totalApiCallCount() + 1;
@@ -234,7 +234,7 @@ runtime::Future<void> WeatherService::incrementApiCallCount() {
   log(std::string(kServiceTag) + "API Call Count Incremented: " + std::to_string(n));
 }
 
-int64_t WeatherService::dailyCallCount() const { return prefs().getInt(kDailyCountKey).value_or(0); }
+int64_t WeatherService::dailyCallCount() const { return prefs().getCount(kDailyCountKey); }
 
 runtime::Future<void> WeatherService::resetDailyCountIfNewDay() {
   std::string today = dayKey(core::DateTime::now());

@@ -45,7 +45,9 @@ class DateTimeManagerTest : public testing::Test {
 };
 
 TEST_F(DateTimeManagerTest, LoadsTheStoredOffsetAfterStarting) {
-  for (auto [stored, expected] : {std::pair<std::optional<int64_t>, int64_t>{1, 1}, {std::nullopt, 0}, {-2, -2}}) {
+  // Beyond a month either way (an old or damaged value) no offset follows a moon sighting.
+  for (auto [stored, expected] : {std::pair<std::optional<int64_t>, int64_t>{1, 1}, {std::nullopt, 0}, {-2, -2}, {30, 30},
+                                  {-30, -30}, {31, 0}, {INT64_MAX, 0}, {INT64_MIN, 0}}) {
     std::map<std::string, platform::PrefValue> values;
     if (stored) values["hijri_offset"] = *stored;
     SharedPrefs::setInstance(SharedPreferences::inMemory(values));

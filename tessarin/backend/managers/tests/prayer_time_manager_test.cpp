@@ -307,6 +307,22 @@ TEST_F(ManagerTest, CountryToMethod) {
   }
 }
 
+// A stored number that names no method gives the place's method (logged), so the day is still
+// computed; the number itself stays stored, and the presets still refuse it.
+TEST_F(ManagerTest, AStoredMethodOutOfRangeGivesThePlacesMethod) {
+  for (int64_t stored : {int64_t(25), int64_t(99), int64_t(-1), std::numeric_limits<int64_t>::max()}) {
+    SCOPED_TRACE(stored);
+    (void)prefs->setString("countryCode", "sa");
+    (void)prefs->setInt("paramInt", stored);
+    auto& m = make(at(21.4225, 39.8262, stored));
+    EXPECT_EQ(m.paramInt(), 3);
+    EXPECT_LT(m.getPrayerTimes().fajr(), m.getPrayerTimes().dhuhr());
+    EXPECT_TRUE(loggedContaining(LogLevel::warning, "\"paramInt\" " + std::to_string(stored)));
+    EXPECT_EQ(prefs->getInt("paramInt"), stored);
+  }
+  EXPECT_THROW(getCalculationParameters(99), core::ArgumentError);
+}
+
 TEST_F(ManagerTest, SetCountryStoresTheCodeAndPicksTheMethod) {
   auto& m = make(at(30.0, 31.2));
   (void)prefs->setString("countryCode", "xx");

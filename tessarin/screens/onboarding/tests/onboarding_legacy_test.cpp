@@ -193,6 +193,13 @@ TEST_F(LegacyOnboardingTest, V1ReopensOnItsStoredPage) {
   EXPECT_EQ(prefs().getInt("currentOnBoardingPage"), 4);
 }
 
+TEST_F(LegacyOnboardingTest, V1OpensOnItsFirstPageOverAStoredPageOfAnotherType) {
+  set("currentOnBoardingPage", std::string("five"));
+  show(Onboarding());
+  EXPECT_EQ(v1().view, "welcome");
+  EXPECT_EQ(v1().index, 0);
+}
+
 TEST_F(LegacyOnboardingTest, V1ShowsTheCalculationPageWhileNoMethodIsNamed) {
   EXPECT_EQ(onboardingV1Views(false), (std::vector<std::string>{"welcome", "features", "location", "calculation_method",
                                                                 "notifications", "madhab", "final"}));

@@ -422,7 +422,7 @@ class PermissionState final : public ui::State<OnboardingAthanPermissionPageV4> 
 }  // namespace
 
 int64_t onboardingAthanPreviewPlayCount() {
-  return platform::SharedPrefs::instance().getInt(kOnboardingAthanPreviewPlayCountKey).value_or(0);
+  return platform::SharedPrefs::instance().getCount(kOnboardingAthanPreviewPlayCountKey);
 }
 
 void trackOnboardingAthanEvent(AnalyticsEvent event, core::Json properties) {

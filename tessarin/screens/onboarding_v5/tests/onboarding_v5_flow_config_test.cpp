@@ -11,6 +11,7 @@
 #include "runtime/future_utils.h"
 #include "runtime/loop.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
+#include "tessarin/screens/onboarding_v4/onboarding_v4_progress_storage.h"
 #include "tessarin/screens/onboarding_v5/onboarding_v5_flow_config.h"
 #include "tessarin/screens/onboarding_v5/onboarding_v5_progress_storage.h"
 
@@ -106,6 +107,14 @@ TEST_F(OnboardingV5FlowConfigTest, TheResumePointIsStoredReadAndCleared) {
   runtime::unawaited(OnboardingV5ProgressStorage::clear());
   loop.runUntilIdle();
   EXPECT_EQ(OnboardingV5ProgressStorage::readLastStepId(), std::nullopt);
+  // A value of another type (a damaged store, a restored backup) is no resume point.
+  for (const platform::PrefValue& damaged : {platform::PrefValue(int64_t(42)), platform::PrefValue(true)}) {
+    runtime::unawaited(prefs->set("onboardingV5LastStepId", damaged));
+    runtime::unawaited(prefs->set("onboardingV4LastStepId", damaged));
+    loop.runUntilIdle();
+    EXPECT_EQ(OnboardingV5ProgressStorage::readLastStepId(), std::nullopt);
+    EXPECT_EQ(OnboardingV4ProgressStorage::readLastStepId(), std::nullopt);
+  }
   platform::SharedPrefs::reset();
   EXPECT_THROW(OnboardingV5ProgressStorage::readLastStepId(), std::exception);
   EXPECT_THROW(OnboardingV5Personalization::hiddenReason("salaam"), std::exception);

@@ -87,15 +87,16 @@ void OnboardingV8StageState::initState() {
 }
 
 void OnboardingV8StageState::didUpdateWidget(const OnboardingV8Stage& old) {
-  if (!onboarding_route::sameStepTable<Flow>(old.args.specFor, widget().args.specFor)) core_->setTable(widget().args.specFor);
+  if (core_ && !onboarding_route::sameStepTable<Flow>(old.args.specFor, widget().args.specFor)) core_->setTable(widget().args.specFor);
 }
 
 void OnboardingV8StageState::dispose() {
   if (shownStage == this) shownStage = nullptr;
   alive_.reset();
-  core_->dispose();
+  // A set-up that failed half-way (the engine's start threw) made only some of these.
+  if (core_) core_->dispose();
   if (animator_) animator_->dispose();
-  answers_->dispose();
+  if (answers_) answers_->dispose();
 }
 
 void OnboardingV8StageState::syncProgress() {
@@ -111,6 +112,8 @@ void OnboardingV8StageState::syncProgress() {
 }
 
 ui::WidgetPtr OnboardingV8StageState::build(ui::BuildContext& context) {
+  // Without an engine (its set-up failed) the stage stays on the dark surface.
+  if (!core_) return onboarding_route::bootingView(OnboardingV9Colors::navy, OnboardingV9Colors::coral);
   const auto& state = engine().state();
   if (std::holds_alternative<onboarding_route::Booting>(state)) {
     return onboarding_route::bootingView(OnboardingV9Colors::navy, OnboardingV9Colors::coral);

@@ -111,8 +111,8 @@ StepSpec specFor(StepId step) {
   entry.warm = warmFor(step);
   switch (step) {
     case athanPrayerPicker:
-      entry.build = [](StepScope& scope) -> ui::WidgetPtr {
-        auto* s = &scope;
+      entry.build = [](const ScopeHandle& scope) -> ui::WidgetPtr {
+        auto s = scope;
         return OnboardingAthanPrayerPickerPageV4(
             [s] {
               runtime::unawaited(platform::SharedPrefs::instance().setString("onboarding_v4_athan_upsell", "Yes"),
@@ -123,8 +123,8 @@ StepSpec specFor(StepId step) {
       };
       break;
     case answeredDuaNotification:
-      entry.build = [step](StepScope& scope) {
-        auto* s = &scope;
+      entry.build = [step](const ScopeHandle& scope) {
+        auto s = scope;
         return page(
             step,
             [s] {
@@ -140,8 +140,8 @@ StepSpec specFor(StepId step) {
       };
       break;
     case laNudgeQuestion:
-      entry.build = [step](StepScope& scope) {
-        auto* s = &scope;
+      entry.build = [step](const ScopeHandle& scope) {
+        auto s = scope;
         return page(step, [s] {
           const bool yes =
               platform::SharedPrefs::instance().getString(fullStorageKey(OnboardingQuestionKey::laNudgeQuestion)) == "Yes";
@@ -162,8 +162,8 @@ StepSpec specFor(StepId step) {
     case supporterPickReminder:
     case motivationalNotificationsUpsell:
     case motivationalNotificationsQuestion:
-      entry.build = [step](StepScope& scope) -> ui::WidgetPtr {
-        auto* s = &scope;
+      entry.build = [step](const ScopeHandle& scope) -> ui::WidgetPtr {
+        auto s = scope;
         std::function<void()> next = [s] { s->next(); };
         switch (step) {
           case customizationStart: return OnboardingSetupStartPageV4(next);
@@ -182,46 +182,46 @@ StepSpec specFor(StepId step) {
       };
       break;
     case fajrEasierQuestion:
-      entry.build = [](StepScope& scope) -> ui::WidgetPtr {
-        auto* s = &scope;
+      entry.build = [](const ScopeHandle& scope) -> ui::WidgetPtr {
+        auto s = scope;
         return OnboardingFajrEasierQuestionPageV4(
-            {.onNext = [s] { s->next(); }, .smartAlarmTreatment = scope.facts().session.smartAlarmTreatment});
+            {.onNext = [s] { s->next(); }, .smartAlarmTreatment = scope->facts().session.smartAlarmTreatment});
       };
       break;
     case fajrSmartAlarmDemo:
-      entry.build = [](StepScope& scope) -> ui::WidgetPtr {
-        auto* s = &scope;
-        return OnboardingFajrSmartAlarmDemoPageV4({.onNext = [s] { s->next(); }, .isActive = scope.isSettled()});
+      entry.build = [](const ScopeHandle& scope) -> ui::WidgetPtr {
+        auto s = scope;
+        return OnboardingFajrSmartAlarmDemoPageV4({.onNext = [s] { s->next(); }, .isActive = scope->isSettled()});
       };
       break;
     case fajrSectionStart:
-      entry.build = [](StepScope& scope) -> ui::WidgetPtr {
-        auto* s = &scope;
+      entry.build = [](const ScopeHandle& scope) -> ui::WidgetPtr {
+        auto s = scope;
         return OnboardingFajrBenefitsPageV4(
-            {.onNext = [s] { s->next(); }, .smartAlarmTreatment = scope.facts().session.smartAlarmTreatment});
+            {.onNext = [s] { s->next(); }, .smartAlarmTreatment = scope->facts().session.smartAlarmTreatment});
       };
       break;
     case orvessaIntro:
-      entry.build = [](StepScope& scope) -> ui::WidgetPtr {
-        auto* s = &scope;
+      entry.build = [](const ScopeHandle& scope) -> ui::WidgetPtr {
+        auto s = scope;
         return OnboardingOrvessaIntroPageV4([s] { s->next(); });
       };
       break;
     case orvessaAppPickerDemo:
-      entry.build = [](StepScope& scope) -> ui::WidgetPtr {
-        auto* s = &scope;
+      entry.build = [](const ScopeHandle& scope) -> ui::WidgetPtr {
+        auto s = scope;
         return OnboardingOrvessaAppPickerDemoPageV4([s] { s->next(); });
       };
       break;
     case orvessaSetupQuestion:
-      entry.build = [](StepScope& scope) -> ui::WidgetPtr {
-        auto* s = &scope;
+      entry.build = [](const ScopeHandle& scope) -> ui::WidgetPtr {
+        auto s = scope;
         return OnboardingOrvessaSetupQuestionPageV4([s] { s->next(); });
       };
       break;
     case salaam:
-      entry.build = [](StepScope& scope) -> ui::WidgetPtr {
-        auto* s = &scope;
+      entry.build = [](const ScopeHandle& scope) -> ui::WidgetPtr {
+        auto s = scope;
         return OnboardingSalaamPageV4({.onNext = [s] { s->next(); }});
       };
       break;
@@ -230,8 +230,8 @@ StepSpec specFor(StepId step) {
     case prayerSectionStart:
     case priorityPage:
     case allahPriorityPage:
-      entry.build = [step](StepScope& scope) -> ui::WidgetPtr {
-        auto* s = &scope;
+      entry.build = [step](const ScopeHandle& scope) -> ui::WidgetPtr {
+        auto s = scope;
         std::function<void()> next = [s] { s->next(); };
         switch (step) {
           case reframeSalah: return OnboardingPurposePageV4({.onNext = next});
@@ -243,23 +243,23 @@ StepSpec specFor(StepId step) {
       };
       break;
     case globalUsersUpsell:
-      entry.build = [](StepScope& scope) -> ui::WidgetPtr {
-        auto* s = &scope;
-        return OnboardingGlobalUsersPageV4({.onNext = [s] { s->next(); }, .isActive = scope.isSettled()});
+      entry.build = [](const ScopeHandle& scope) -> ui::WidgetPtr {
+        auto s = scope;
+        return OnboardingGlobalUsersPageV4({.onNext = [s] { s->next(); }, .isActive = scope->isSettled()});
       };
       break;
     case goalsStart:
-      entry.build = [](StepScope& scope) {
-        auto* s = &scope;
-        if (showsSupporterIntro(scope.facts())) return ui::WidgetPtr(OnboardingSupporterIntroPageV4([s] { s->next(); }));
+      entry.build = [](const ScopeHandle& scope) {
+        auto s = scope;
+        if (showsSupporterIntro(scope->facts())) return ui::WidgetPtr(OnboardingSupporterIntroPageV4([s] { s->next(); }));
         return ui::WidgetPtr(OnboardingGoalsStartPageV4({.onNext = [s] { s->next(); }}));
       };
       break;
     case appleWatchUpsell:
     case supporterWatchUpsell:
-      entry.build = [](StepScope& scope) -> ui::WidgetPtr {
-        auto* s = &scope;
-        return OnboardingAppleWatchPreviewPageV4({.onNext = [s] { s->next(); }, .isActive = scope.isSettled()});
+      entry.build = [](const ScopeHandle& scope) -> ui::WidgetPtr {
+        auto s = scope;
+        return OnboardingAppleWatchPreviewPageV4({.onNext = [s] { s->next(); }, .isActive = scope->isSettled()});
       };
       break;
     case widgetUpsell:
@@ -269,8 +269,8 @@ StepSpec specFor(StepId step) {
     case duaSectionStart:
     case tahajjudIntro:
     case tahajjudTime:
-      entry.build = [step](StepScope& scope) -> ui::WidgetPtr {
-        auto* s = &scope;
+      entry.build = [step](const ScopeHandle& scope) -> ui::WidgetPtr {
+        auto s = scope;
         std::function<void()> next = [s] { s->next(); };
         switch (step) {
           case widgetUpsell: return OnboardingWidgetPreviewPageV4({.onNext = next});
@@ -284,18 +284,18 @@ StepSpec specFor(StepId step) {
       };
       break;
     case prayerHabitOutcome:
-      entry.build = [](StepScope& scope) {
-        auto* s = &scope;
+      entry.build = [](const ScopeHandle& scope) {
+        auto s = scope;
         return OnboardingPrayerHabitOutcomePageV4({.onNext = [s] { s->next(); },
-                                                   .isActive = scope.isSettled(),
-                                                   .playGraph = animatesHabitOutcome(scope.arrival(), scope.movedFrom())});
+                                                   .isActive = scope->isSettled(),
+                                                   .playGraph = animatesHabitOutcome(scope->arrival(), scope->movedFrom())});
       };
       break;
     case phoneUsageQuestion:
     case phoneUsageResultHours:
     case phoneUsageResultBreakCycle:
-      entry.build = [step](StepScope& scope) -> ui::WidgetPtr {
-        auto* s = &scope;
+      entry.build = [step](const ScopeHandle& scope) -> ui::WidgetPtr {
+        auto s = scope;
         std::function<void()> next = [s] { s->next(); };
         if (step == phoneUsageQuestion) return OnboardingPhoneUsageQuestionPageV4({.onNext = next});
         if (step == phoneUsageResultHours) return OnboardingPhoneUsageResultHoursPageV4({.onNext = next});
@@ -304,11 +304,11 @@ StepSpec specFor(StepId step) {
       break;
     case finalStep:
       // The shared final page completes the onboarding itself.
-      entry.build = [](StepScope&) -> ui::WidgetPtr { return OnboardingPageFinalV3(AnalyticsEvent::onboardingV4Completed); };
+      entry.build = [](const ScopeHandle&) -> ui::WidgetPtr { return OnboardingPageFinalV3(AnalyticsEvent::onboardingV4Completed); };
       break;
     default:
-      entry.build = [step](StepScope& scope) {
-        auto* s = &scope;
+      entry.build = [step](const ScopeHandle& scope) {
+        auto s = scope;
         return page(step, [s] { s->next(); });
       };
   }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/shared_preferences.h"
@@ -79,8 +80,8 @@ class OnboardingV8StageTest : public testing::V9Test {
     t.pumpWidget(testing::inV9App(OnboardingV8Stage({.effects = effectsFor,
                                                      .specFor = [this](StepId step) {
                                                        onboarding_route::StepSpec<Flow> entry;
-                                                       entry.build = [this, step](StepScope& scope) -> ui::WidgetPtr {
-                                                         scopes[step] = &scope;
+                                                       entry.build = [this, step](ScopeHandle scope) -> ui::WidgetPtr {
+                                                         scopes[step] = scope;
                                                          return ui::Text(wire(step));
                                                        };
                                                        return entry;
@@ -95,7 +96,7 @@ class OnboardingV8StageTest : public testing::V9Test {
     t.pump(core::Duration::milliseconds(100));
   }
   Recorded recorded;
-  std::map<StepId, StepScope*> scopes;
+  std::map<StepId, ScopeHandle> scopes;
 };
 
 TEST_F(OnboardingV8StageTest, EveryStepHasTheChromeAndThePositionReachesTheAnimator) {
@@ -128,6 +129,40 @@ TEST_F(OnboardingV8StageTest, TheLongPressRewindsOnlyWhereTheShortcutIsOn) {
     t.pump(core::Duration::milliseconds(400));
     t.pump(core::Duration::milliseconds(100));
     EXPECT_EQ(t.any(ui::find::text("salaam")), rewind);
+  }
+}
+
+// A damaged resume point starts at salaam; a start that throws leaves the error view, and either
+// stage goes cleanly.
+TEST_F(OnboardingV8StageTest, ADamagedOrFailingResumePointNeverBreaksTheStage) {
+  for (bool throws : {false, true}) {
+    SCOPED_TRACE(throws ? "the read throws" : "a number is stored");
+    platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory({{"onboardingV4LastStepId", int64_t(7)}}));
+    auto effectsFor = [throws](std::function<ui::BuildContext*()> context) -> std::shared_ptr<Effects> {
+      OnboardingV8EffectsOptions o;
+      o.watchPaired = unpaired;
+      o.resolveConfiguration = [](bool, std::optional<std::string>) -> runtime::Future<OnboardingV8Configuration> {
+        co_return OnboardingV8Configuration{};
+      };
+      if (throws) o.readResumePoint = []() -> std::optional<std::string> { throw std::runtime_error("store gone"); };
+      o.alarmAvailable = [] { return false; };
+      o.ageEligible = [] { return false; };
+      o.laNudgeOptIn = [] { return false; };
+      o.cross = [](Crossing) {};
+      return std::make_shared<OnboardingV8Effects>(std::move(context), o);
+    };
+    ui::WidgetTester t;
+    t.collectErrors = true;
+    t.pumpWidget(testing::inV9App(OnboardingV8Stage({.effects = effectsFor, .specFor = [](StepId step) {
+                                                       onboarding_route::StepSpec<Flow> entry;
+                                                       entry.build = [step](ScopeHandle) -> ui::WidgetPtr { return ui::Text(wire(step)); };
+                                                       return entry;
+                                                     }})));
+    t.pump();
+    EXPECT_EQ(t.any(ui::find::text("salaam")), !throws);
+    EXPECT_EQ(static_cast<bool>(t.takeException()), throws);
+    t.pumpWidget(ui::SizedBox({}));
+    t.pump();
   }
 }
 

@@ -83,7 +83,7 @@ TEST(OnboardingV8Steps, EarlyNotificationsAskedByMotivationAlwaysAndWidgetOnlyIn
   EXPECT_EQ(a.asks, 2);
   EXPECT_FALSE(specFor(StepId::salaam).onArrive);
   // Every step has a page of its own.
-  FakeScope scope;
+  auto scope = std::make_shared<FakeScope>();
   for (auto step : allSteps()) {
     auto spec = specFor(step);
     ASSERT_TRUE(spec.build) << wire(step);
@@ -118,7 +118,7 @@ class OnboardingV8StepPageTest : public testing::V9Test {
     for (const auto& call : plugin.calls()) n += call.method == "show" && call.arguments.value("id", 0) == 128;
     return n;
   }
-  FakeScope scope;
+  std::shared_ptr<FakeScope> scope = std::make_shared<FakeScope>();
   ui::BuildContext* context = nullptr;
   platform::testing::FakeHostChannel plugin{platform::LocalNotifications::kChannel};
   std::shared_ptr<platform::SharedPreferences> prefs;
@@ -136,7 +136,7 @@ TEST_F(OnboardingV8StepPageTest, IstijabahYesShowsTheDemoEachTimeAndTheAnswerSet
   t.pump();
   t.tap(ui::find::text("Next"));
   t.pump();
-  EXPECT_EQ(scope.nexts, 1);
+  EXPECT_EQ(scope->nexts, 1);
   EXPECT_EQ(prefs->getBool("istijabahNotifications"), false);
   EXPECT_EQ(prefs->getBool("istijabahOn"), false);
 }
@@ -146,14 +146,14 @@ TEST_F(OnboardingV8StepPageTest, GenderMayBeSkippedAndThePickerRecordsTheAthan) 
   show(t, StepId::genderQuestion);
   t.tap(ui::find::text("Next"));
   t.pump();
-  EXPECT_EQ(scope.nexts, 1);
+  EXPECT_EQ(scope->nexts, 1);
   EXPECT_FALSE(prefs->containsKey("onboarding_question_gender"));
 
   show(t, StepId::athanPrayerPicker);
   t.tap(ui::find::text("Next"));
   t.pump();
   EXPECT_EQ(prefs->getString("onboarding_v4_athan_upsell"), "Yes");
-  EXPECT_EQ(scope.nexts, 2);
+  EXPECT_EQ(scope->nexts, 2);
 }
 
 // The value steps show the v4 flow's feature page: the title, the picture at its height (loaded
@@ -171,10 +171,10 @@ TEST_F(OnboardingV8StepPageTest, TheValueStepsShowTheFeaturePage) {
     EXPECT_EQ(picture.assetName, row.asset);
     EXPECT_EQ(picture.args.height, std::optional<double>(Dimensions::dynamicSizeOf(row.height)));
     EXPECT_EQ(specFor(*step).warm, row.warmed ? std::vector<WarmAsset>{ImageWarm(row.asset)} : std::vector<WarmAsset>{});
-    const int before = scope.nexts;
+    const int before = scope->nexts;
     t.tap(ui::find::text("Next"));
     t.pump();
-    EXPECT_EQ(scope.nexts, before + 1);
+    EXPECT_EQ(scope->nexts, before + 1);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "tessarin/backend/managers/widget_data_manager.h"
 #include "tessarin/screens/onboarding_v9/exits/onboarding_v9_exits.h"
 #include "tessarin/screens/onboarding_v9/onboarding_v9_page_rules.h"
+#include "tessarin/services/onboarding/onboarding_resume_point.h"
 #include "tessarin/services/onboarding/onboarding_v4_experiments.h"
 #include "tessarin/services/onboarding/onboarding_v4_supporter_flow.h"
 #include "tessarin/services/post_onboarding/post_onboarding_experience_gate.h"
@@ -75,7 +76,7 @@ RouteFacts OnboardingV9Effects::captureFacts(const SessionFacts& session) {
 }
 
 std::optional<std::string> OnboardingV9Effects::readLastStepId() {
-  return platform::SharedPrefs::instance().getString(kLastStepKey);
+  return readOnboardingResumePoint(kLastStepKey);
 }
 
 void OnboardingV9Effects::saveLastStepId(StepId step) {

@@ -8,6 +8,7 @@ namespace tessarin {
 
 namespace onboarding_v9 {
 using StepScope = onboarding_route::StepScope<Flow>;
+using ScopeHandle = onboarding_route::ScopeHandle<Flow>;
 using ArrivalScope = onboarding_route::ArrivalScope<Flow>;
 using StepSpec = onboarding_route::StepSpec<Flow>;
 using StepTable = onboarding_route::StepTable<Flow>;

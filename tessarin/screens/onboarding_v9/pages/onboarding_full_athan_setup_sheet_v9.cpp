@@ -64,7 +64,7 @@ bool reducedMotion(ui::BuildContext& context) {
   return ui::MediaQuery::maybeOf(context) && ui::MediaQuery::disableAnimationsOf(context);
 }
 
-int64_t previewPlayCount() { return platform::SharedPrefs::instance().getInt(kOnboardingAthanPreviewPlayCountKey).value_or(0); }
+int64_t previewPlayCount() { return platform::SharedPrefs::instance().getCount(kOnboardingAthanPreviewPlayCountKey); }
 
 void track(AnalyticsEvent event, core::Json properties) {
   properties["source"] = kSource;

@@ -86,15 +86,16 @@ void OnboardingV9StageState::initState() {
 
 void OnboardingV9StageState::didUpdateWidget(const OnboardingV9Stage& old) {
   // A new step table: no page of the old one stays.
-  if (!onboarding_route::sameStepTable<Flow>(old.args.specFor, widget().args.specFor)) core_->setTable(widget().args.specFor);
+  if (core_ && !onboarding_route::sameStepTable<Flow>(old.args.specFor, widget().args.specFor)) core_->setTable(widget().args.specFor);
 }
 
 void OnboardingV9StageState::dispose() {
   if (shownStage == this) shownStage = nullptr;
   alive_.reset();
-  core_->dispose();
+  // A set-up that failed half-way (the engine's start threw) made only some of these.
+  if (core_) core_->dispose();
   if (animator_) animator_->dispose();
-  answers_->dispose();
+  if (answers_) answers_->dispose();
 }
 
 void OnboardingV9StageState::syncProgress() {
@@ -186,6 +187,8 @@ ui::WidgetPtr OnboardingV9StageState::slot(ui::BuildContext& context, const Core
 }
 
 ui::WidgetPtr OnboardingV9StageState::build(ui::BuildContext& context) {
+  // Without an engine (its set-up failed) the stage stays on the dark surface.
+  if (!core_) return onboarding_route::bootingView(OnboardingV9Colors::navy, OnboardingV9Colors::coral);
   const auto& state = engine().state();
   if (std::holds_alternative<onboarding_route::Booting>(state)) {
     return onboarding_route::bootingView(OnboardingV9Colors::navy, OnboardingV9Colors::coral);
@@ -223,12 +226,12 @@ namespace {
 
 class StandInPage final : public ui::StatelessWidget {
  public:
-  StandInPage(StepId step, StepScope& scope) : step(step), scope(&scope) {}
+  StandInPage(StepId step, ScopeHandle scope) : step(step), scope(std::move(scope)) {}
   StepId step;
-  StepScope* scope;
+  ScopeHandle scope;
   ui::WidgetPtr build(ui::BuildContext& context) const override {
     const auto& l10n = *AppLocalizations::of(context);
-    auto* s = scope;
+    auto s = scope;
     return ui::Padding(
         {.padding = ui::EdgeInsets::symmetric(24, 0),
          .child = ui::Column(
@@ -247,7 +250,7 @@ class StandInPage final : public ui::StatelessWidget {
 
 StepSpec standInSpec(StepId step) {
   StepSpec entry;
-  entry.build = [step](StepScope& scope) -> ui::WidgetPtr { return StandInPage(step, scope); };
+  entry.build = [step](ScopeHandle scope) -> ui::WidgetPtr { return StandInPage(step, std::move(scope)); };
   return entry;
 }
 

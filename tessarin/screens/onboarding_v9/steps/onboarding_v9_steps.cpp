@@ -47,21 +47,21 @@ struct Members {
   bool alarmAvailable = false, fajrSmartAlarm = false;
 };
 
-bool arrivedBackward(const StepScope& scope) { return scope.arrival().movedBackward(); }
+bool arrivedBackward(const ScopeHandle& scope) { return scope->arrival().movedBackward(); }
 
 // The row of a step the table has no page for (none of the flow's): the stand-in page with the
 // members the row names.
-StepSpec standIn(StepId step, Members m, Clock clock, std::function<void(StepScope&, Args&)> extra = {}) {
+StepSpec standIn(StepId step, Members m, Clock clock, std::function<void(const ScopeHandle&, Args&)> extra = {}) {
   StepSpec entry;
-  entry.build = [step, m, clock = std::move(clock), extra = std::move(extra)](StepScope& scope) -> ui::WidgetPtr {
+  entry.build = [step, m, clock = std::move(clock), extra = std::move(extra)](const ScopeHandle& scope) -> ui::WidgetPtr {
     Args a{.step = step};
-    if (m.next) a.onNext = [&scope] { scope.next(); };
-    if (m.back) a.onBack = [&scope] { scope.back(); };
-    if (m.skipNext) a.onSkipNext = [&scope] { scope.skipNext(); };
-    if (m.settled) a.isSettled = scope.isSettled();
+    if (m.next) a.onNext = [scope] { scope->next(); };
+    if (m.back) a.onBack = [scope] { scope->back(); };
+    if (m.skipNext) a.onSkipNext = [scope] { scope->skipNext(); };
+    if (m.settled) a.isSettled = scope->isSettled();
     if (m.clock) a.clock = clock;
-    if (m.alarmAvailable) a.alarmAvailable = scope.facts().session.alarmAvailable;
-    if (m.fajrSmartAlarm) a.fajrSmartAlarm = scope.facts().session.fajrSmartAlarm;
+    if (m.alarmAvailable) a.alarmAvailable = scope->facts().session.alarmAvailable;
+    if (m.fajrSmartAlarm) a.fajrSmartAlarm = scope->facts().session.fajrSmartAlarm;
     if (extra) extra(scope, a);
     return OnboardingStepStandInV9(std::move(a));
   };
@@ -69,14 +69,14 @@ StepSpec standIn(StepId step, Members m, Clock clock, std::function<void(StepSco
 }
 
 // A built page's row.
-StepSpec page(std::function<ui::WidgetPtr(StepScope&)> build) {
+StepSpec page(std::function<ui::WidgetPtr(const ScopeHandle&)> build) {
   StepSpec entry;
   entry.build = std::move(build);
   return entry;
 }
 
-std::function<void()> next(StepScope& scope) {
-  return [&scope] { scope.next(); };
+std::function<void()> next(const ScopeHandle& scope) {
+  return [scope] { scope->next(); };
 }
 
 void scheduleEarly(ArrivalScope& arrival) { arrival.scheduleEarlyNotifications(); }
@@ -86,118 +86,118 @@ constexpr Members kSettled{.settled = true};
 
 StepSpec row(StepId step, const Clock& clock) {
   switch (step) {
-    case salaam: return page([](StepScope& scope) { return OnboardingSalaamPageV9({.onContinue = [&scope] { scope.next(); }}); });
+    case salaam: return page([](const ScopeHandle& scope) { return OnboardingSalaamPageV9({.onContinue = [scope] { scope->next(); }}); });
     case whyZandrel: {
-      auto entry = page([](StepScope& scope) {
-        return OnboardingWhyZandrelPageV9({.next = [&scope] { scope.next(); },
-                                           .claimBack = [&scope](onboarding_route::BackHandler h) { return scope.claimBack(std::move(h)); },
-                                           .reportPage = [&scope](int index) { scope.reportPage(index); },
+      auto entry = page([](const ScopeHandle& scope) {
+        return OnboardingWhyZandrelPageV9({.next = [scope] { scope->next(); },
+                                           .claimBack = [scope](onboarding_route::BackHandler h) { return scope->claimBack(std::move(h)); },
+                                           .reportPage = [scope](int index) { scope->reportPage(index); },
                                            .arrivedBackward = arrivedBackward(scope)});
       });
       entry.pageCount = 3;
       return entry;
     }
     case customizationStart:
-      return page([](StepScope& scope) { return OnboardingCustomisationStartPageV9(next(scope), scope.isSettled()); });
-    case notificationPermission: return page([](StepScope& scope) { return OnboardingNotificationPermissionPageV9(next(scope)); });
+      return page([](const ScopeHandle& scope) { return OnboardingCustomisationStartPageV9(next(scope), scope->isSettled()); });
+    case notificationPermission: return page([](const ScopeHandle& scope) { return OnboardingNotificationPermissionPageV9(next(scope)); });
     case notifications:
-      return page([](StepScope& scope) {
-        return OnboardingNotificationsSetupPageV9(next(scope), scope.facts().session.alarmAvailable);
+      return page([](const ScopeHandle& scope) {
+        return OnboardingNotificationsSetupPageV9(next(scope), scope->facts().session.alarmAvailable);
       });
-    case location: return page([](StepScope& scope) { return OnboardingLocationPageV9(next(scope)); });
-    case alwaysLocation: return page([](StepScope& scope) { return OnboardingAlwaysLocationPageV9(next(scope)); });
-    case madhab: return page([](StepScope& scope) { return OnboardingMadhabPageV9(next(scope), scope.isSettled()); });
+    case location: return page([](const ScopeHandle& scope) { return OnboardingLocationPageV9(next(scope)); });
+    case alwaysLocation: return page([](const ScopeHandle& scope) { return OnboardingAlwaysLocationPageV9(next(scope)); });
+    case madhab: return page([](const ScopeHandle& scope) { return OnboardingMadhabPageV9(next(scope), scope->isSettled()); });
     case mosqueIntro: {
-      auto entry = page([](StepScope& scope) {
+      auto entry = page([](const ScopeHandle& scope) {
         return OnboardingMosqueIntroPageV9(
-            {.next = next(scope), .later = [&scope] { scope.skipNext(); }, .isSettled = scope.isSettled()});
+            {.next = next(scope), .later = [scope] { scope->skipNext(); }, .isSettled = scope->isSettled()});
       });
       entry.onArrive = scheduleEarly;
       return entry;
     }
     case mosque:
-      return page([](StepScope& scope) { return OnboardingMosquePageV9({.next = next(scope), .isSettled = scope.isSettled()}); });
+      return page([](const ScopeHandle& scope) { return OnboardingMosquePageV9({.next = next(scope), .isSettled = scope->isSettled()}); });
     case joiningLoader: {
-      auto entry = page([](StepScope& scope) {
-        return OnboardingJoiningLoaderPageV9(next(scope), [&scope] { scope.back(); }, scope.isSettled());
+      auto entry = page([](const ScopeHandle& scope) {
+        return OnboardingJoiningLoaderPageV9(next(scope), [scope] { scope->back(); }, scope->isSettled());
       });
       entry.onArrive = scheduleEarly;
       return entry;
     }
     case prayerTimesReveal:
-      return page([clock](StepScope& scope) {
+      return page([clock](const ScopeHandle& scope) {
         return OnboardingPrayerTimesRevealPageV9(
-            {.next = [&scope] { scope.next(); }, .back = [&scope] { scope.back(); }, .isSettled = scope.isSettled(), .clock = clock});
+            {.next = [scope] { scope->next(); }, .back = [scope] { scope->back(); }, .isSettled = scope->isSettled(), .clock = clock});
       });
     case mosqueRadarTry:
-      return page([clock](StepScope& scope) {
+      return page([clock](const ScopeHandle& scope) {
         return OnboardingMosqueRadarTryPageV9(
-            {.onNext = next(scope), .onBack = [&scope] { scope.back(); }, .isSettled = scope.isSettled(), .clock = clock});
+            {.onNext = next(scope), .onBack = [scope] { scope->back(); }, .isSettled = scope->isSettled(), .clock = clock});
       });
-    case rating: return page([](StepScope& scope) { return OnboardingRatingPageV9(next(scope)); });
-    case dateOfBirth: return page([](StepScope& scope) { return OnboardingDateOfBirthPageV9(next(scope)); });
+    case rating: return page([](const ScopeHandle& scope) { return OnboardingRatingPageV9(next(scope)); });
+    case dateOfBirth: return page([](const ScopeHandle& scope) { return OnboardingDateOfBirthPageV9(next(scope)); });
     case hijriAgeReveal:
-      return page([](StepScope& scope) { return OnboardingHijriAgeRevealPageV9(next(scope), scope.isSettled()); });
+      return page([](const ScopeHandle& scope) { return OnboardingHijriAgeRevealPageV9(next(scope), scope->isSettled()); });
     case whereHearAboutUs:
-      return page([](StepScope& scope) {
+      return page([](const ScopeHandle& scope) {
         return OnboardingChoiceQuestionV9({.questionKey = OnboardingQuestionKey::whereHearAboutUs,
                                            .title = [](const AppLocalizations& l) { return l.onboardingDiscoveryQuestion(); },
                                            .options = whereHearAboutUsOptions(),
-                                           .onNext = [&scope](const std::string&) { scope.next(); }});
+                                           .onNext = [scope](const std::string&) { scope->next(); }});
       });
-    case orvessaAppPickerDemo: return page([](StepScope& scope) { return OnboardingOrvessaAppPickerDemoPageV9(next(scope)); });
-    case orvessaIntro: return page([](StepScope& scope) { return OnboardingOrvessaIntroPageV9(next(scope), scope.isSettled()); });
+    case orvessaAppPickerDemo: return page([](const ScopeHandle& scope) { return OnboardingOrvessaAppPickerDemoPageV9(next(scope)); });
+    case orvessaIntro: return page([](const ScopeHandle& scope) { return OnboardingOrvessaIntroPageV9(next(scope), scope->isSettled()); });
     case orvessaSetupQuestion:
-      return page([](StepScope& scope) { return OnboardingOrvessaSetupQuestionPageV9(next(scope), scope.isSettled()); });
+      return page([](const ScopeHandle& scope) { return OnboardingOrvessaSetupQuestionPageV9(next(scope), scope->isSettled()); });
     case tracker:
-      return page([](StepScope& scope) { return OnboardingTrackerPageV9(next(scope), scope.isSettled(), storedAnswerIsFemale()); });
+      return page([](const ScopeHandle& scope) { return OnboardingTrackerPageV9(next(scope), scope->isSettled(), storedAnswerIsFemale()); });
     case widget: {
-      auto entry = page([](StepScope& scope) { return OnboardingWidgetPageV9(next(scope), scope.isSettled()); });
+      auto entry = page([](const ScopeHandle& scope) { return OnboardingWidgetPageV9(next(scope), scope->isSettled()); });
       entry.warm = {onboarding_route::ImageWarm(OnboardingWidgetPageV9::kHilalAsset)};
       return entry;
     }
     case fajrEasierQuestion:
-      return page([](StepScope& scope) {
+      return page([](const ScopeHandle& scope) {
         return OnboardingFajrEasierQuestionPageV9(
-            {.onNext = next(scope), .offerSetup = scope.facts().session.fajrSmartAlarm, .active = scope.isSettled()});
+            {.onNext = next(scope), .offerSetup = scope->facts().session.fajrSmartAlarm, .active = scope->isSettled()});
       });
-    case fajrSmartAlarmDemo: return page([](StepScope& scope) { return OnboardingFajrSmartAlarmDemoPageV9(next(scope), scope.isSettled()); });
-    case appleWatchUpsell: return page([](StepScope& scope) { return OnboardingAppleWatchPreviewPageV9(next(scope), scope.isSettled()); });
-    case appleWatchQuestion: return page([](StepScope& scope) { return OnboardingAppleWatchQuestionPageV9(next(scope), scope.isSettled()); });
-    case laNudgeUpsell: return page([](StepScope& scope) { return OnboardingLaNudgePreviewPageV9(next(scope), scope.isSettled()); });
+    case fajrSmartAlarmDemo: return page([](const ScopeHandle& scope) { return OnboardingFajrSmartAlarmDemoPageV9(next(scope), scope->isSettled()); });
+    case appleWatchUpsell: return page([](const ScopeHandle& scope) { return OnboardingAppleWatchPreviewPageV9(next(scope), scope->isSettled()); });
+    case appleWatchQuestion: return page([](const ScopeHandle& scope) { return OnboardingAppleWatchQuestionPageV9(next(scope), scope->isSettled()); });
+    case laNudgeUpsell: return page([](const ScopeHandle& scope) { return OnboardingLaNudgePreviewPageV9(next(scope), scope->isSettled()); });
     case laNudgeQuestion:
-      return page([](StepScope& scope) {
+      return page([](const ScopeHandle& scope) {
         return OnboardingLaNudgeQuestionPageV9(
-            [&scope](const std::string& answer) {
+            [scope](const std::string& answer) {
               storeLaNudgeAnswer(answer);
-              scope.next();
+              scope->next();
             },
-            scope.isSettled());
+            scope->isSettled());
       });
-    case streak: return page([](StepScope& scope) { return OnboardingStreakPageV9(next(scope), scope.isSettled()); });
-    case navBar: return page([](StepScope& scope) { return OnboardingNavBarPageV9(next(scope), scope.isSettled()); });
-    case genderQuestion: return page([](StepScope& scope) { return OnboardingGenderPageV9(next(scope), scope.isSettled()); });
+    case streak: return page([](const ScopeHandle& scope) { return OnboardingStreakPageV9(next(scope), scope->isSettled()); });
+    case navBar: return page([](const ScopeHandle& scope) { return OnboardingNavBarPageV9(next(scope), scope->isSettled()); });
+    case genderQuestion: return page([](const ScopeHandle& scope) { return OnboardingGenderPageV9(next(scope), scope->isSettled()); });
     case prayerHabitOutcome: {
-      auto entry = page([](StepScope& scope) {
-        return OnboardingPrayerHabitOutcomePageV9(next(scope), scope.isSettled(), !arrivedBackward(scope));
+      auto entry = page([](const ScopeHandle& scope) {
+        return OnboardingPrayerHabitOutcomePageV9(next(scope), scope->isSettled(), !arrivedBackward(scope));
       });
       entry.warm = {onboarding_route::LottieWarm("assets/onboarding/outcomes_prayer_habit_graph_v9.json")};
       return entry;
     }
     case prayerRoutineQuestion:
-      return page([](StepScope& scope) { return OnboardingPrayerRoutinePageV9(next(scope), scope.isSettled()); });
+      return page([](const ScopeHandle& scope) { return OnboardingPrayerRoutinePageV9(next(scope), scope->isSettled()); });
     case prayerRoutineReply:
-      return page([](StepScope& scope) { return OnboardingPrayerRoutineReplyPageV9(next(scope), scope.isSettled()); });
+      return page([](const ScopeHandle& scope) { return OnboardingPrayerRoutineReplyPageV9(next(scope), scope->isSettled()); });
     case finalStep:
-      return page([](StepScope& scope) {
-        return OnboardingFinalPageV9({.onContinue = [&scope] { scope.next(); },
-                                      .claimBack = [&scope](onboarding_route::BackHandler h) { return scope.claimBack(std::move(h)); }});
+      return page([](const ScopeHandle& scope) {
+        return OnboardingFinalPageV9({.onContinue = [scope] { scope->next(); },
+                                      .claimBack = [scope](onboarding_route::BackHandler h) { return scope->claimBack(std::move(h)); }});
       });
     case moreThanPrayerApp:
-      return page([](StepScope& scope) { return OnboardingMoreThanPrayerAppPageV9(next(scope), scope.isSettled()); });
-    case mosqueRadar: return page([](StepScope& scope) { return OnboardingMosqueRadarPageV9(next(scope), scope.isSettled()); });
+      return page([](const ScopeHandle& scope) { return OnboardingMoreThanPrayerAppPageV9(next(scope), scope->isSettled()); });
+    case mosqueRadar: return page([](const ScopeHandle& scope) { return OnboardingMosqueRadarPageV9(next(scope), scope->isSettled()); });
     case mosqueRadarQuestion:
-      return page([](StepScope& scope) { return OnboardingMosqueRadarQuestionPageV9(next(scope), scope.isSettled()); });
+      return page([](const ScopeHandle& scope) { return OnboardingMosqueRadarQuestionPageV9(next(scope), scope->isSettled()); });
   }
   return standIn(step, kNext, clock);
 }

@@ -188,6 +188,40 @@ TEST_F(OnboardingV9EngineTest, AClaimedHandlerTakesBackUntilReleased) {
   EXPECT_EQ(handled, 1);
 }
 
+TEST_F(OnboardingV9EngineTest, AnEndedVisitsLateCallsChangeNothing) {
+  pageCounts[whyZandrel] = 3;
+  startFresh();
+  deliver();
+  scope()->next();
+  settle();
+  const auto leftVisit = engine->currentVisit();
+  auto left = scope();  // why_zandrel's, kept by its page past the move
+  left->next();
+  loop.runUntilIdle();
+  ASSERT_TRUE(std::holds_alternative<Moving<Flow>>(engine->state()));
+  // While it slides out the page still owns its visit.
+  left->reportPage(1);
+  EXPECT_EQ(std::count(effects->log.begin(), effects->log.end(), "page why_zandrel 1/3"), 1);
+  ASSERT_EQ(settle(), customizationStart);
+  const auto logged = effects->log;
+  // Once off screen: its dispose, a timer, an animation's end.
+  int handled = 0;
+  EXPECT_TRUE(left->claimBack([&] { ++handled; }));
+  left->reportPage(2);
+  left->next();
+  left->skipNext();
+  left->back();
+  loop.runUntilIdle();
+  EXPECT_FALSE(left->isSettled());
+  EXPECT_EQ(effects->log, logged);
+  EXPECT_EQ(engine->currentVisit()->step, customizationStart);
+  EXPECT_TRUE(resting());
+  engine->back();
+  EXPECT_EQ(settle(), whyZandrel);
+  EXPECT_EQ(handled, 0);
+  EXPECT_FALSE(engine->hasBackHandler(*leftVisit));
+}
+
 TEST_F(OnboardingV9EngineTest, InnerPagesOpenAtTheEndWhenArrivedBackwardAndReportEachPageOnce) {
   pageCounts[salaam] = 3;
   startFresh();

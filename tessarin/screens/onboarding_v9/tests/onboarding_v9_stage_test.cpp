@@ -45,10 +45,10 @@ class OnboardingV9StageTest : public testing::V9Test {
     return [this](StepId step) {
       StepSpec entry;
       if (auto it = pageCounts.find(step); it != pageCounts.end()) entry.pageCount = it->second;
-      entry.build = [this, step](StepScope& scope) -> ui::WidgetPtr {
+      entry.build = [this, step](ScopeHandle scope) -> ui::WidgetPtr {
         ++built[step];
-        scopes[step] = &scope;
-        const bool settled = readsSettled.count(step) ? scope.isSettled() : false;
+        scopes[step] = scope;
+        const bool settled = readsSettled.count(step) ? scope->isSettled() : false;
         return ui::Center({.child = ui::Text(wire(step) + (settled ? " settled" : ""))});
       };
       return entry;
@@ -83,7 +83,7 @@ class OnboardingV9StageTest : public testing::V9Test {
   std::map<StepId, int> pageCounts;
   std::set<StepId> readsSettled;
   std::map<StepId, int> built;
-  std::map<StepId, StepScope*> scopes;
+  std::map<StepId, ScopeHandle> scopes;
 };
 
 TEST_F(OnboardingV9StageTest, SalaamHasNoChromeAndWhyZandrelBoth) {
@@ -370,6 +370,57 @@ TEST_F(OnboardingV9EffectsTest, TheResumePointIsTheStepsWireText) {
   EXPECT_EQ(prefs->getString("onboardingV9LastStepId"), "hijri_age_reveal");
   platform::SharedPrefs::reset();
   EXPECT_THROW(effects.readLastStepId(), core::StateError);
+}
+
+TEST_F(OnboardingV9EffectsTest, AResumePointOfAnotherTypeReadsAsAbsentWithOneWarning) {
+  const platform::PrefValue stored[] = {int64_t(42), true, 1.5, std::vector<std::string>{"madhab"}};
+  for (const auto& value : stored) {
+    SCOPED_TRACE(std::string(platform::prefTypeName(value)));
+    prefs = platform::SharedPreferences::inMemory({{"onboardingV9LastStepId", value}});
+    platform::SharedPrefs::setInstance(prefs);
+    ZandrelLogger::clearLogs();
+    OnboardingV9Effects effects([] { return nullptr; }, quiet());
+    EXPECT_EQ(effects.readLastStepId(), std::nullopt);
+    int warnings = 0;
+    for (const auto& e : ZandrelLogger::logs())
+      warnings += e.level == LogLevel::warning && e.message.find("\"onboardingV9LastStepId\"") != std::string::npos;
+    EXPECT_EQ(warnings, 1);
+  }
+}
+
+// The production effects on the stage: a damaged resume point starts the flow afresh, and the
+// stage goes as it came.
+TEST_F(OnboardingV9EffectsTest, TheStageStartsAfreshOverADamagedResumePointAndIsDisposed) {
+  prefs = platform::SharedPreferences::inMemory({{"onboardingV9LastStepId", int64_t(42)}});
+  platform::SharedPrefs::setInstance(prefs);
+  ZandrelLogger::setConsole([](std::string_view) {});
+  ui::WidgetTester t;
+  auto o = quiet();
+  t.pumpWidget(testing::inV9App(OnboardingV9Stage(
+      {.effects = [o](std::function<ui::BuildContext*()> c) { return std::make_shared<OnboardingV9Effects>(c, o); },
+       .specFor = standInSpec})));
+  EXPECT_TRUE(t.any(ui::find::text("salaam")));
+  t.pumpWidget(ui::SizedBox({}));
+  t.pump(core::Duration::seconds(4));
+  ZandrelLogger::setConsole(nullptr);
+}
+
+// Effects whose start fails: the stage keeps the error view and still goes cleanly.
+class ThrowingEffects final : public FakeEffects {
+ public:
+  std::optional<std::string> readLastStepId() override { throw std::runtime_error("store gone"); }
+};
+
+TEST_F(OnboardingV9EffectsTest, AStageWhoseSetUpFailedIsDisposed) {
+  ui::WidgetTester t;
+  t.collectErrors = true;
+  auto fx = std::make_shared<ThrowingEffects>();
+  t.pumpWidget(testing::inV9App(
+      OnboardingV9Stage({.effects = [fx](std::function<ui::BuildContext*()>) { return fx; }, .specFor = standInSpec})));
+  EXPECT_TRUE(t.takeException());
+  EXPECT_FALSE(currentStageReport());
+  t.pumpWidget(ui::SizedBox({}));
+  t.pump();
 }
 
 TEST_F(OnboardingV9EffectsTest, TwoEarlyNotificationRequestsInOneSlideStartOnceAfterIt) {

@@ -90,7 +90,7 @@ TEST_F(OnboardingV9StepsTest, EveryStepHasAFreshCompleteRowWithItsCountsWarmUpsA
     } else {
       EXPECT_TRUE(entry.warm.empty());
     }
-    RecordingScope scope;
+    auto scope = std::make_shared<RecordingScope>();
     auto first = entry.build(scope);
     auto second = specFor(step).build(scope);
     ASSERT_TRUE(first && second);
@@ -113,8 +113,8 @@ TEST_F(OnboardingV9StepsTest, ArrivalFlagsFollowABackwardMoveOnly) {
       {prayerHabitOutcome, Arrival::movedBy(Direction::forward), false, true},
   };
   for (const auto& c : cases) {
-    RecordingScope scope;
-    scope.given = c.arrival;
+    auto scope = std::make_shared<RecordingScope>();
+    scope->given = c.arrival;
     auto page = specFor(c.step).build(scope);
     if (c.step == prayerHabitOutcome) {
       const auto* outcome = dynamic_cast<const OnboardingPrayerHabitOutcomePageV9*>(page.get());
@@ -136,7 +136,7 @@ TEST_F(OnboardingV9StepsTest, TheTrackerIsFemaleOnlyForTheExactStoredAnswer) {
       prefs->remove("onboarding_question_gender");
     }
     loop.runUntilIdle();
-    RecordingScope scope;
+    auto scope = std::make_shared<RecordingScope>();
     auto page = specFor(tracker).build(scope);
     const auto* a = dynamic_cast<const OnboardingTrackerPageV9*>(page.get());
     ASSERT_TRUE(a);
@@ -146,27 +146,27 @@ TEST_F(OnboardingV9StepsTest, TheTrackerIsFemaleOnlyForTheExactStoredAnswer) {
 
 TEST_F(OnboardingV9StepsTest, TheLiveActivityAnswerStoresWhetherItIsYesAndMovesOn) {
   for (const auto& [answer, stored] : {std::pair{"No", false}, std::pair{"Yes", true}, std::pair{"Later", false}}) {
-    RecordingScope scope;
+    auto scope = std::make_shared<RecordingScope>();
     auto page = specFor(laNudgeQuestion).build(scope);
     const auto* a = dynamic_cast<const OnboardingLaNudgeQuestionPageV9*>(page.get());
     ASSERT_TRUE(a);
     a->onAnswered(answer);
-    EXPECT_EQ(scope.calls, std::vector<std::string>{"next"});
+    EXPECT_EQ(scope->calls, std::vector<std::string>{"next"});
     loop.runUntilIdle();
     EXPECT_EQ(prefs->getBool("onboardingV4LaNudgeOptIn"), stored) << answer;
   }
 }
 
 TEST_F(OnboardingV9StepsTest, TheFeaturePairsRowsBuildTheirPagesWithTheSettledFlagAndNext) {
-  RecordingScope scope;
-  scope.settled = false;
+  auto scope = std::make_shared<RecordingScope>();
+  scope->settled = false;
   auto watch = specFor(appleWatchUpsell).build(scope);
   const auto* w = dynamic_cast<const OnboardingAppleWatchPreviewPageV9*>(watch.get());
   ASSERT_TRUE(w);
   EXPECT_FALSE(w->active);
   w->onNext();
-  EXPECT_EQ(scope.calls, std::vector<std::string>{"next"});
-  scope.settled = true;
+  EXPECT_EQ(scope->calls, std::vector<std::string>{"next"});
+  scope->settled = true;
   auto ask = specFor(appleWatchQuestion).build(scope);
   ASSERT_TRUE(dynamic_cast<const OnboardingAppleWatchQuestionPageV9*>(ask.get()));
   EXPECT_TRUE(dynamic_cast<const OnboardingAppleWatchQuestionPageV9*>(ask.get())->active);
@@ -175,18 +175,18 @@ TEST_F(OnboardingV9StepsTest, TheFeaturePairsRowsBuildTheirPagesWithTheSettledFl
 }
 
 TEST_F(OnboardingV9StepsTest, RowsHandTheirPagesTheSessionFactsAndTheClock) {
-  RecordingScope scope;
-  scope.givenFacts.session.alarmAvailable = true;
-  scope.givenFacts.session.fajrSmartAlarm = true;
-  scope.settled = false;
+  auto scope = std::make_shared<RecordingScope>();
+  scope->givenFacts.session.alarmAvailable = true;
+  scope->givenFacts.session.fajrSmartAlarm = true;
+  scope->settled = false;
   auto reminders = specFor(notifications).build(scope);
   const auto* r = dynamic_cast<const OnboardingNotificationsSetupPageV9*>(reminders.get());
   ASSERT_TRUE(r);
   EXPECT_TRUE(r->alarmAvailable);
-  scope.givenFacts.session.alarmAvailable = false;
+  scope->givenFacts.session.alarmAvailable = false;
   auto withoutAlarms = specFor(notifications).build(scope);
   EXPECT_FALSE(dynamic_cast<const OnboardingNotificationsSetupPageV9*>(withoutAlarms.get())->alarmAvailable);
-  scope.givenFacts.session.alarmAvailable = true;
+  scope->givenFacts.session.alarmAvailable = true;
   auto fajr = specFor(fajrEasierQuestion).build(scope);
   const auto* f = dynamic_cast<const OnboardingFajrEasierQuestionPageV9*>(fajr.get());
   ASSERT_TRUE(f);
@@ -210,7 +210,7 @@ TEST_F(OnboardingV9StepsTest, RowsHandTheirPagesTheSessionFactsAndTheClock) {
   a->args.onBack();
   auto intro = specFor(mosqueIntro).build(scope);
   dynamic_cast<const OnboardingMosqueIntroPageV9&>(*intro).args.later();
-  EXPECT_EQ(scope.calls, (std::vector<std::string>{"back", "back", "skipNext"}));
+  EXPECT_EQ(scope->calls, (std::vector<std::string>{"back", "back", "skipNext"}));
 }
 
 TEST_F(OnboardingV9StepsTest, WhereDidYouHearOffersElevenAnswersInOrderEachWithOneIcon) {
@@ -262,15 +262,15 @@ TEST_F(OnboardingV9StepsEngineTest, BackFromCustomisationOpensTheLastSlideAndARe
   engine->back();
   ASSERT_EQ(settle(), whyZandrel);
   EXPECT_EQ(engine->currentPage(*engine->currentVisit()), 2);
-  auto scope = engine->scopeFor(engine->currentVisit());
-  EXPECT_EQ(opensAtEnd(engine->table()(whyZandrel).build(*scope)), true);
+  std::shared_ptr<StepScope> scope = engine->scopeFor(engine->currentVisit());
+  EXPECT_EQ(opensAtEnd(engine->table()(whyZandrel).build(scope)), true);
 
   engine.reset();
   start(wire(whyZandrel));
   ASSERT_EQ(engine->currentVisit()->step, whyZandrel);
   EXPECT_EQ(engine->currentPage(*engine->currentVisit()), 0);
   scope = engine->scopeFor(engine->currentVisit());
-  EXPECT_EQ(opensAtEnd(engine->table()(whyZandrel).build(*scope)), false);
+  EXPECT_EQ(opensAtEnd(engine->table()(whyZandrel).build(scope)), false);
 }
 
 TEST_F(OnboardingV9StepsEngineTest, EarlyNotificationsAreAskedOnArrivingAtTheLoaderNotOnResumingThere) {
