@@ -448,9 +448,11 @@ std::shared_ptr<const Paragraph> pangoLayout(const std::vector<TextRun>& runs, c
 
 std::shared_ptr<const Paragraph> pangoAtWidth(const PangoParagraph& laidOut, double width) {
   const auto& b = laidOut.broken;
-  // Lines Pango broke, cut or hid depend on the width; a justified text too, and a text first
-  // laid out without a width was laid out without the wrapping settings.
-  if (!b || !b->finite || b->softWrapped || b->ellipsized || laidOut.clipToHeight || !laidOut.layout) return nullptr;
+  // Lines Pango broke, cut or hid depend on the width; a justified text too. A text first laid
+  // out without a width was laid out without the wrapping settings, which only a text that
+  // neither wraps nor ends in an ellipsis goes without at every width.
+  const bool sameSettings = b && (b->finite || (!laidOut.style.softWrap && !laidOut.style.ellipsis));
+  if (!sameSettings || b->softWrapped || b->ellipsized || laidOut.clipToHeight || !laidOut.layout) return nullptr;
   if (laidOut.style.textAlign == TextAlign::justify || !std::isfinite(width) || width < laidOut.maxIntrinsicWidth) {
     return nullptr;
   }

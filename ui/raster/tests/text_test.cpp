@@ -343,7 +343,18 @@ TEST_F(RasterText, ATextAtItsOwnWidthKeepsItsLinesAndMatchesAFreshLayout) {
     };
     EXPECT_TRUE(picture(placed) == picture(fresh));
   }
-  EXPECT_EQ(engine.atWidth(*engine.layout({{"Asr", base}}, {}, {}, kInfinity), 40), nullptr) << "laid out without a width";
+  // Laid out without a width: kept only where no width changes Pango's settings.
+  EXPECT_EQ(engine.atWidth(*engine.layout({{"Asr", base}}, {}, {}, kInfinity), 60), nullptr);
+  ParagraphStyle oneLine;
+  oneLine.softWrap = false;
+  oneLine.textAlign = TextAlign::center;
+  auto unbounded = engine.layout({{"Asr", base}}, oneLine, {}, kInfinity);
+  auto placed = engine.atWidth(*unbounded, 60);
+  ASSERT_NE(placed, nullptr);
+  auto fresh = engine.layout({{"Asr", base}}, oneLine, {}, 60);
+  EXPECT_EQ(placed->width, fresh->width);
+  ASSERT_EQ(placed->lines.size(), 1u);
+  EXPECT_EQ(placed->lines[0].left, fresh->lines[0].left);
 }
 
 // --- the font folder ---
