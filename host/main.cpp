@@ -692,7 +692,7 @@ int render(const std::vector<std::string_view>& args) {
         locale ? platform::Device::uses24HourTime(*locale) : platform::Device::uses24HourTime();
     // The app draws every screen after its splash, which prepares the first one's frame.
     ui::raster::installRasterBackend();
-    tessarin::warmUpFirstScreen(&o.view, language.value_or(locale ? *locale : "en"));
+    tessarin::warmUpFirstScreen(&o.view, language.value_or(locale ? *locale : "en"), name.rfind("onboarding", 0) == 0);
     if (semantics) {
       // The language's own direction unless --rtl says right to left.
       const auto direction = rtl || language.value_or(locale.value_or("")) == "ar" ? ui::TextDirection::rtl : ui::TextDirection::ltr;

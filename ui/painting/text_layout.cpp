@@ -345,7 +345,9 @@ void TextPainter::layout(double minWidth, double maxWidth) {
   paragraph_ = engine.layout(runs, ps, placeholders_, maxWidth);
   double w = std::clamp(paragraph_->maxIntrinsicWidth, minWidth, std::max(minWidth, maxWidth));
   if (std::abs(w - paragraph_->width) > 1e-9) {
-    paragraph_ = engine.layout(runs, ps, placeholders_, w);
+    // At its own width: most texts keep their lines, placed anew.
+    auto placed = engine.atWidth(*paragraph_, w);
+    paragraph_ = placed ? std::move(placed) : engine.layout(runs, ps, placeholders_, w);
   }
   width_ = w;
 }

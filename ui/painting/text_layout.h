@@ -85,6 +85,13 @@ class TextLayoutEngine {
   virtual std::shared_ptr<const Paragraph> layout(const std::vector<TextRun>& runs, const ParagraphStyle& style,
                                                   const std::vector<PlaceholderDimensions>& placeholders,
                                                   double maxWidth) = 0;
+  // `laidOut` (a layout of this engine) at `width` without breaking its lines anew, as layout
+  // at that width would give it; none when the lines could break otherwise (then layout).
+  virtual std::shared_ptr<const Paragraph> atWidth(const Paragraph& laidOut, double width) {
+    (void)laidOut;
+    (void)width;
+    return nullptr;
+  }
 };
 
 // The process-wide engine (the approximate one until a backend installs its own).

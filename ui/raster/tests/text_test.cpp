@@ -13,6 +13,7 @@
 #include "ui/raster/fonts.h"
 #include "ui/raster/raster_internal.h"
 #include "ui/raster/renderer.h"
+#include "ui/raster/text_engine.h"
 
 namespace ui::raster {
 namespace {
@@ -313,6 +314,91 @@ TEST_F(RasterText, SingleLineWidthFollowsTheEngine) {
   EXPECT_GT(singleLineTextWidth("Next prayer in 2 hours", TextStyle{.fontSize = 14.0}), w);
 }
 
+
+
+// A text placed at its own width keeps the lines Pango broke at the wider one: the same metrics,
+// boxes and pixels as laying it out at that width; where the lines could break otherwise, none.
+TEST_F(RasterText, ATextAtItsOwnWidthKeepsItsLinesAndMatchesAFreshLayout) {
+  const TextStyle base{.color = Color(0xFF000000), .fontSize = 20.0, .fontWeight = FontWeight::w500};
+  TextStyle spaced = base;
+  spaced.letterSpacing = 1.5;
+  const std::vector<PlaceholderDimensions> box{{Size(30, 12), PlaceholderAlignment::middle}};
+  struct Case {
+    const char* name;
+    std::vector<TextRun> runs;
+    ParagraphStyle style;
+    std::vector<PlaceholderDimensions> placeholders;
+    bool kept;  // placed from the lines kept, not laid out anew
+  };
+  auto ps = [](TextAlign align, TextDirection dir) {
+    ParagraphStyle p;
+    p.textAlign = align;
+    p.textDirection = dir;
+    return p;
+  };
+  ParagraphStyle ellipsised = ps(TextAlign::start, TextDirection::ltr);
+  ellipsised.ellipsis = "\u2026";
+  ellipsised.maxLines = 1;
+  ParagraphStyle twoLines = ps(TextAlign::start, TextDirection::ltr);
+  twoLines.maxLines = 1;
+  const Case cases[] = {
+      {"start", {{"Fajr 05:12", base}}, ps(TextAlign::start, TextDirection::ltr), {}, true},
+      {"centre", {{"Fajr 05:12", base}}, ps(TextAlign::center, TextDirection::ltr), {}, true},
+      {"right to left", {{"\u0627\u0644\u0641\u062c\u0631 \u0665:\u0661\u0662", base}},
+       ps(TextAlign::start, TextDirection::rtl), {}, true},
+      {"end, spaced", {{"Isha 19:40", spaced}}, ps(TextAlign::end, TextDirection::ltr), {}, true},
+      {"two paragraphs", {{"Maghrib\nsunset", base}}, ps(TextAlign::center, TextDirection::ltr), {}, true},
+      {"placeholder", {{"Kaaba ", base}, {{}, base, 0}, {" now", base}}, ps(TextAlign::right, TextDirection::ltr), box, true},
+      {"ellipsis that fits", {{"Dhuhr", base}}, ellipsised, {}, true},
+      {"wrapped", {{"The next prayer begins in two hours", base}}, ps(TextAlign::start, TextDirection::ltr), {}, false},
+      {"lines hidden", {{"one\ntwo", base}}, twoLines, {}, false},
+  };
+  PangoTextEngine engine;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const double wide = c.kept ? 400 : 120;
+    auto first = engine.layout(c.runs, c.style, c.placeholders, wide);
+    const double own = std::max(first->maxIntrinsicWidth, 1.0);
+    auto placed = engine.atWidth(*first, own);
+    ASSERT_EQ(placed != nullptr, c.kept);
+    if (!placed) continue;
+    auto fresh = engine.layout(c.runs, c.style, c.placeholders, own);
+    EXPECT_EQ(placed->width, fresh->width);
+    EXPECT_EQ(placed->height, fresh->height);
+    EXPECT_EQ(placed->maxIntrinsicWidth, fresh->maxIntrinsicWidth);
+    EXPECT_EQ(placed->alphabeticBaseline, fresh->alphabeticBaseline);
+    ASSERT_EQ(placed->lines.size(), fresh->lines.size());
+    for (size_t i = 0; i < fresh->lines.size(); ++i) {
+      EXPECT_EQ(placed->lines[i].text, fresh->lines[i].text);
+      EXPECT_EQ(placed->lines[i].left, fresh->lines[i].left);
+      EXPECT_EQ(placed->lines[i].width, fresh->lines[i].width);
+      EXPECT_EQ(placed->lines[i].baseline, fresh->lines[i].baseline);
+    }
+    ASSERT_EQ(placed->boxes.size(), fresh->boxes.size());
+    for (size_t i = 0; i < fresh->boxes.size(); ++i) EXPECT_EQ(placed->boxes[i].rect, fresh->boxes[i].rect);
+    EXPECT_EQ(placed->placeholderBoxes, fresh->placeholderBoxes);
+    auto picture = [](const std::shared_ptr<const Paragraph>& p) {
+      RasterImage img(200, 90);
+      CairoCanvas canvas(img, 3);
+      canvas.drawParagraph(p, {2, 2});
+      canvas.flush();
+      return img.pixels;
+    };
+    EXPECT_TRUE(picture(placed) == picture(fresh));
+  }
+  // Laid out without a width: kept only where no width changes Pango's settings.
+  EXPECT_EQ(engine.atWidth(*engine.layout({{"Asr", base}}, {}, {}, kInfinity), 60), nullptr);
+  ParagraphStyle oneLine;
+  oneLine.softWrap = false;
+  oneLine.textAlign = TextAlign::center;
+  auto unbounded = engine.layout({{"Asr", base}}, oneLine, {}, kInfinity);
+  auto placed = engine.atWidth(*unbounded, 60);
+  ASSERT_NE(placed, nullptr);
+  auto fresh = engine.layout({{"Asr", base}}, oneLine, {}, 60);
+  EXPECT_EQ(placed->width, fresh->width);
+  ASSERT_EQ(placed->lines.size(), 1u);
+  EXPECT_EQ(placed->lines[0].left, fresh->lines[0].left);
+}
 
 // --- the font folder ---
 
