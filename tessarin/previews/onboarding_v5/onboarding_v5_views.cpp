@@ -94,19 +94,15 @@ class MoveOnce : public ui::StatefulWidget {
 
 class MoveOnceState : public ui::State<MoveOnce> {
  public:
-  void initState() override {
-    runtime::unawaited(
-        [](std::weak_ptr<char> alive) -> runtime::Future<void> {
-          co_await runtime::delay(kMoveAt);
-          if (alive.expired()) co_return;
-          if (auto pager = currentOnboardingV5Pager()) pager->navigation.next();
-        }(alive_),
-        "view move");
-  }
+  void initState() override { runtime::unawaited(moveLater(), "view move"); }
   ui::WidgetPtr build(ui::BuildContext&) override { return widget().child; }
 
  private:
-  std::shared_ptr<char> alive_ = std::make_shared<char>(0);
+  // A member coroutine, so bound to the state's scope: it stands down once the view is gone.
+  runtime::Future<void> moveLater() {
+    co_await runtime::delay(kMoveAt);
+    if (auto pager = currentOnboardingV5Pager()) pager->navigation.next();
+  }
 };
 
 std::unique_ptr<ui::StateBase> MoveOnce::createState() const { return std::make_unique<MoveOnceState>(); }
