@@ -3,6 +3,7 @@
 #include "tessarin/components/log_viewer/log_viewer_modal.h"
 #include "tessarin/previews/frame/preview_frame.h"
 #include "tessarin/utils/environment_manager.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "ui/raster/render_registry.h"
 #include "ui/widgets/basic.h"
@@ -14,7 +15,7 @@ namespace {
 // The sheet over a dimmed page, as the developer menu opens it.
 ui::WidgetPtr viewerPreview() {
   return previewApp(ui::ColoredBox(
-      {.color = ui::Color(0xFF00193E), .child = ui::ColoredBox({.color = ui::Color(0x8A000000), .child = LogViewerModal()})}));
+      {.color = ZandrelColor::navy, .child = ui::ColoredBox({.color = ui::Color(0x8A000000), .child = LogViewerModal()})}));
 }
 
 ui::raster::RenderOptions previewOptions() {

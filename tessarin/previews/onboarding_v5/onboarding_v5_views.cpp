@@ -14,6 +14,7 @@
 #include "tessarin/screens/onboarding_v5/onboarding_v5_coordinator.h"
 #include "tessarin/screens/onboarding_v5/onboarding_v5_flow_config.h"
 #include "tessarin/screens/onboarding_v5/onboarding_v5_flow_definition.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/media_query.h"
 #include "ui/widgets/provider.h"
@@ -22,7 +23,6 @@ namespace tessarin {
 
 namespace {
 
-constexpr ui::Color kNavy{0xFF002449};
 // The pager's view is drawn 400 ms after it opens; a moving one asks for next at 160 ms, so the
 // picture falls in the fade-in, 90 ms after the jump.
 constexpr auto kPagerAdvance = core::Duration::milliseconds(400);
@@ -139,7 +139,7 @@ ui::WidgetPtr pageView(const std::vector<std::string>& args) {
     });
   }
   auto answers = std::make_shared<OnboardingProviderV3>("v5");
-  page = ui::ColoredBox({.color = kNavy, .child = ui::SafeArea({.child = page})});
+  page = ui::ColoredBox({.color = ZandrelColor::deepNavy, .child = ui::SafeArea({.child = page})});
   return previewApp(ui::ChangeNotifierProvider<OnboardingProviderV3>::value(answers, page), previewAppOptions(lang));
 }
 
