@@ -21,8 +21,8 @@ namespace {
 
 double rp(double v) { return Dimensions::dynamicSizeOf(v); }
 
-constexpr ui::Color kPanel{0xFF00193E};
-constexpr ui::Color kCard{0xFF062447};
+constexpr ui::Color kPanel = ZandrelColor::navy;
+constexpr ui::Color kCard = ZandrelColor::sheetNavy;
 constexpr ui::Color kGreyBlue{0xFF8DA2BD};
 
 double safeHeight(ui::BuildContext& context) {

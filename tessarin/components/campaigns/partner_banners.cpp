@@ -15,6 +15,7 @@
 #include "tessarin/backend/managers/banner_config_service.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/shared_components.h"
 #include "tessarin/widgets/view_helpers.h"
@@ -464,7 +465,7 @@ class RemoteConfigBannerState : public ui::State<RemoteConfigBanner> {
     ui::WidgetPtr card = ui::Container(
         {.padding =
              ui::EdgeInsetsDirectional::only(rp(16), rp(14), banner->isDismissable ? rp(36) : rp(16), rp(14)),
-         .decoration = ui::BoxDecoration{.color = ui::Color(0xFFFBBC91),
+         .decoration = ui::BoxDecoration{.color = ZandrelColor::peach,
                                          .borderRadius = ui::BorderRadius::circular(rp(14))},
          .width = ui::kInfinity,
          .child = ui::Column(
@@ -475,7 +476,7 @@ class RemoteConfigBannerState : public ui::State<RemoteConfigBanner> {
                                      ui::Expanded({.child = ui::Text(
                                                        shown.title,
                                                        {.style = style(rp(15), ui::FontWeight::w600,
-                                                                       ui::Color(0xFF062447)),
+                                                                       ZandrelColor::sheetNavy),
                                                         .directionFromText = true})})}}),
                    ui::SizedBox({.height = rp(6)}),
                    ui::Text(shown.bodyText,

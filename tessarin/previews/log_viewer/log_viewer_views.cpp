@@ -5,6 +5,7 @@
 #include "tessarin/components/log_viewer/log_viewer_modal.h"
 #include "tessarin/previews/frame/preview_frame.h"
 #include "tessarin/utils/environment_manager.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "ui/raster/render_registry.h"
 #include "ui/widgets/basic.h"
@@ -37,7 +38,7 @@ std::unique_ptr<ui::StateBase> SampleEntries::createState() const { return std::
 ui::WidgetPtr viewerPreview(std::function<void()> entries = nullptr) {
   return previewApp(SampleEntries(
       std::move(entries),
-      ui::ColoredBox({.color = ui::Color(0xFF00193E),
+      ui::ColoredBox({.color = ZandrelColor::navy,
                       .child = ui::ColoredBox({.color = ui::Color(0x8A000000), .child = LogViewerModal()})})));
 }
 

@@ -19,6 +19,7 @@
 #include "tessarin/previews/qibla/qibla_screen_views.h"
 #include "tessarin/screens/qibla_screen/update_location_widget.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/viewmodels/qibla_viewmodel.h"
 #include "ui/testing/finders.h"
@@ -122,7 +123,7 @@ TEST_F(QiblaScreenTest, FacingMakkahLightsTheDotAndPlaysTheAlignment) {
   EXPECT_TRUE(dot.facing);
   auto& disc = tester.widget<ui::Container>(find::descendant(find::byType<QiblaDotWidget>(), find::byType<ui::Container>()));
   ASSERT_TRUE(disc.args.decoration);
-  EXPECT_EQ(disc.args.decoration->color, kQiblaPeach);
+  EXPECT_EQ(disc.args.decoration->color, ZandrelColor::peach);
   std::vector<platform::HapticKind> heavy(3, platform::HapticKind::heavyImpact);
   EXPECT_EQ(platform::Haptics::instance().kinds(), heavy);
 }
@@ -402,7 +403,7 @@ TEST_F(QiblaScreenTest, StillHaveAnIssueBuildsTheAddressOnceAndOpensTheFormOnlyF
 }
 
 TEST(QiblaHeaderTint, RulesInOrder) {
-  const ui::Color peach = kQiblaPeach, white{0xFFFFFFFF}, grey = ui::Color(0xFF9E9E9E).withOpacity(0.5);
+  const ui::Color peach = ZandrelColor::peach, white{0xFFFFFFFF}, grey = ui::Color(0xFF9E9E9E).withOpacity(0.5);
   struct Case {
     bool facing, inApp, justUpdated, full;
     ui::Color want;
