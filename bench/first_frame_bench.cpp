@@ -82,6 +82,8 @@ const char* const kOpeningViews[] = {
     "onboarding-v9.salaam", "onboarding-v9.mosque-radar-try", "onboarding-v3.pick-notification", "onboarding-v3.reframe",
     "onboarding-v3.final", "onboarding-v4.motivation", "onboarding-v4.salaam", "onboarding-v4.rating",
     "onboarding-v5.location", "onboarding-v5.motivation", "onboarding-v5.pick-notification",
+    "onboarding-v9.why-zandrel", "onboarding-v9.location", "onboarding-v3.always-location", "onboarding-v5",
+    "onboarding-v8-stage", "onboarding-v2", "onboarding-v2.madhab", "onboarding-v1", "onboarding-v1.madhab",
 };
 
 const bool kOpeningFramesRegistered = [] {

@@ -10,6 +10,7 @@
 #include "tessarin/components/fasting_tracker_modal/fasting_tracker_modal.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/widgets/shared_components.h"
 #include "ui/controls/bottom_sheet.h"
 #include "ui/widgets/basic.h"
@@ -22,7 +23,6 @@ namespace tessarin {
 namespace {
 
 constexpr const char* kInfoDateKey = "shownFastingTrackerInfoModalDate";
-constexpr ui::Color kNavy{0xFF00193E};
 
 double unit(double v) { return Dimensions::dynamicSizeOf(v); }
 
@@ -48,11 +48,11 @@ class FastingTrackerIconWidgetState : public ui::State<FastingTrackerIconWidget>
     ui::WidgetList layers{ui::Center(
         {.child = ui::Container(
              {.alignment = ui::Alignment::center(),
-              .decoration = ui::BoxDecoration{.color = kNavy, .shape = ui::BoxShape::circle},
+              .decoration = ui::BoxDecoration{.color = ZandrelColor::navy, .shape = ui::BoxShape::circle},
               .width = unit(41),
               .height = unit(41),
               .child = ui::Container({.alignment = ui::Alignment::center(),
-                                      .decoration = ui::BoxDecoration{.color = kNavy,
+                                      .decoration = ui::BoxDecoration{.color = ZandrelColor::navy,
                                                                       .border = ui::Border::all(ui::Color(0x14FFFFFF), 1),
                                                                       .shape = ui::BoxShape::circle},
                                       .width = unit(36),

@@ -23,8 +23,6 @@
 
 namespace tessarin {
 
-using namespace fasting_colors;
-
 namespace {
 
 ui::TextStyle poppins(double size, ui::Color color, ui::FontWeight weight = ui::FontWeight::w500) {
@@ -33,7 +31,7 @@ ui::TextStyle poppins(double size, ui::Color color, ui::FontWeight weight = ui::
 
 ui::WidgetPtr navyCard(ui::WidgetList children) {
   return ui::Container({.padding = ui::EdgeInsets::all(Dimensions::dynamicSizeOf(16)),
-                        .decoration = ui::BoxDecoration{.color = navy, .borderRadius = ui::BorderRadius::circular(16)},
+                        .decoration = ui::BoxDecoration{.color = ZandrelColor::navy, .borderRadius = ui::BorderRadius::circular(16)},
                         .child = ui::Column({.children = std::move(children),
                                              .crossAxisAlignment = ui::CrossAxisAlignment::start})});
 }
@@ -73,11 +71,11 @@ ui::WidgetPtr FastingTrackerWhatsNewInfoModal::build(ui::BuildContext& context) 
   };
   double check = Dimensions::dynamicSizeOf(30);
   auto sampleRow = ui::Row(
-      {.children = {ui::Container({.decoration = ui::BoxDecoration{.border = ui::Border::all(gold, 1.5), .shape = ui::BoxShape::circle},
+      {.children = {ui::Container({.decoration = ui::BoxDecoration{.border = ui::Border::all(ZandrelColor::peach, 1.5), .shape = ui::BoxShape::circle},
                                    .width = check,
                                    .height = check,
                                    .child = ui::Center({.child = SVGImage({.assetName = "check_navbar.svg",
-                                                                           .color = gold,
+                                                                           .color = ZandrelColor::peach,
                                                                            .height = check * 0.5,
                                                                            .width = check * 0.5})})}),
                     ui::SizedBox({.width = Dimensions::dynamicSizeOf(12)}),
@@ -105,13 +103,13 @@ ui::WidgetPtr FastingTrackerWhatsNewInfoModal::build(ui::BuildContext& context) 
             .excludeSemantics = true,
             .child = ui::Container(
                 {.padding = ui::EdgeInsets::symmetric(0, Dimensions::dynamicSizeOf(14)),
-                 .decoration = ui::BoxDecoration{.color = coral, .borderRadius = ui::BorderRadius::circular(14)},
-                 .child = ui::Center({.child = ui::Text(action, {.style = poppins(Dimensions::fontSize15(), navy,
+                 .decoration = ui::BoxDecoration{.color = ZandrelColor::coral, .borderRadius = ui::BorderRadius::circular(14)},
+                 .child = ui::Center({.child = ui::Text(action, {.style = poppins(Dimensions::fontSize15(), ZandrelColor::navy,
                                                                                   ui::FontWeight::w600)})})})})});
   ui::WidgetList content{
       ui::Align({.alignment = ui::AlignmentDirectional::centerEnd(), .child = closeControl}),
       ui::Text(localeUpperCase(l10n.tracker(), language),
-               {.style = poppins(Dimensions::fontSize10(), gold)}),
+               {.style = poppins(Dimensions::fontSize10(), ZandrelColor::peach)}),
       ui::SizedBox({.height = 6}),
       ui::Text::rich(ui::textSpan("", title, std::move(spans))),
       ui::SizedBox({.height = Dimensions::dynamicSizeOf(8)}),

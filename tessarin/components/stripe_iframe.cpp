@@ -2,6 +2,7 @@
 
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/widgets/shared_components.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"
@@ -41,7 +42,7 @@ ui::WidgetPtr StripeWebViewPageState::build(ui::BuildContext& context) {
            {.onTap = [&context] { ui::Navigator::pop(context); },
             .behavior = ui::HitTestBehavior::opaque,
             .child = ui::Container({.alignment = ui::Alignment::center(),
-                                    .decoration = ui::BoxDecoration{.color = ui::Color(0xFF00193E),
+                                    .decoration = ui::BoxDecoration{.color = ZandrelColor::navy,
                                                                     .shape = ui::BoxShape::circle},
                                     .width = unit(30),
                                     .height = unit(30),

@@ -4,6 +4,7 @@
 #include "tessarin/components/menstruation_info_modal.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/controls/bottom_sheet.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"
@@ -12,7 +13,6 @@
 namespace tessarin {
 
 namespace {
-constexpr ui::Color kNavy{0xFF00193E};
 double unit(double v) { return Dimensions::dynamicSizeOf(v); }
 }  // namespace
 
@@ -28,13 +28,13 @@ ui::WidgetPtr TrackerInfoWidget::build(ui::BuildContext& context) const {
   };
   ui::WidgetPtr inner = ui::Container(
       {.alignment = ui::Alignment::center(),
-       .decoration = ui::BoxDecoration{.color = kNavy, .border = ui::Border::all(ui::Color(0x14FFFFFF), 1),
+       .decoration = ui::BoxDecoration{.color = ZandrelColor::navy, .border = ui::Border::all(ui::Color(0x14FFFFFF), 1),
                                        .shape = ui::BoxShape::circle},
        .width = unit(36),
        .height = unit(36),
        .child = ui::Text("i", {.style = ui::TextStyle{.color = ui::Color(0xFFFFFFFF), .fontSize = 18, .fontFamily = "Poppins"}})});
   ui::WidgetPtr button = ui::Container({.alignment = ui::Alignment::center(),
-                                        .decoration = ui::BoxDecoration{.color = kNavy, .shape = ui::BoxShape::circle},
+                                        .decoration = ui::BoxDecoration{.color = ZandrelColor::navy, .shape = ui::BoxShape::circle},
                                         .width = unit(41),
                                         .height = unit(41),
                                         .child = inner});

@@ -1,6 +1,6 @@
 #pragma once
-// The developer pages' fixture: a fresh data directory, an in-memory preference store, recording
-// analytics and remote configuration, fresh flags, tracker database and SQL health, the process
+// The developer pages' fixture: a fresh data directory, the test environment (an in-memory
+// preference store, recording analytics), recording remote configuration, fresh flags, tracker database and SQL health, the process
 // end recorded instead of taken, and the headless tester.
 
 #include <gtest/gtest.h>
@@ -11,10 +11,9 @@
 #include "platform/app_exit.h"
 #include "platform/channel_registry.h"
 #include "platform/settings.h"
-#include "platform/shared_preferences.h"
 #include "platform/vendors.h"
 #include "platform/testing/recording_vendors.h"
-#include "tessarin/analytics/analytics_service.h"
+#include "tessarin/testing/test_environment.h"
 #include "tessarin/utils/environment_manager.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/database/tracker_database.h"
@@ -38,22 +37,20 @@ class DeveloperPageTest : public ::testing::Test {
     dir_ = pattern;
     setenv("ZANDREL_HOME", dir_.c_str(), 1);
     platform::Settings::reload();
-    prefs = platform::SharedPreferences::inMemory();
-    platform::SharedPrefs::setInstance(prefs);
-    analytics = std::make_shared<platform::testing::RecordingAnalyticsClient>();
-    platform::Vendors::setAnalytics(analytics);
+    env.emplace(TestEnvironmentOptions{.analyticsKey = false});
+    prefs = env->prefs;
+    analytics = env->analytics;
     remote = std::make_shared<platform::testing::FakeRemoteConfig>();
     platform::Vendors::setRemoteConfig(remote);
     ZandrelLogger::resetForTesting();
     ZandrelLogger::setConsole([](std::string_view) {});
     EnvironmentManager::resetForTesting();
-    AnalyticsService::resetForTesting();
     FeatureFlagManager::resetForTesting();
     TrackerDatabase::resetForTesting();
     TrackerSqliteSessionHealth::resetForTesting();
     TrackerRepositoryProvider::setInstanceForTesting(nullptr);
     platform::AppExit::setHook([this](int status) { exits.push_back(status); });
-    t.setSurfaceSize({430, 1400});
+    TestEnvironment::phone(t, std::nullopt, {430, 1400});
   }
   void TearDown() override {
     t.pumpWidget(ui::SizedBox({}));
@@ -63,12 +60,10 @@ class DeveloperPageTest : public ::testing::Test {
     TrackerSqliteSessionHealth::resetForTesting();
     TrackerDatabase::resetForTesting();
     FeatureFlagManager::resetForTesting();
-    AnalyticsService::resetForTesting();
     EnvironmentManager::resetForTesting();
     ZandrelLogger::resetForTesting();
     platform::ChannelRegistry::instance().reset();
-    platform::Vendors::reset();
-    platform::SharedPrefs::reset();
+    env.reset();
     unsetenv("ZANDREL_HOME");
     platform::Settings::reload();
     std::error_code ec;
@@ -94,6 +89,7 @@ class DeveloperPageTest : public ::testing::Test {
   bool shows(const std::string& text) { return t.any(ui::find::text(text)); }
 
   ui::WidgetTester t;
+  std::optional<TestEnvironment> env;
   std::shared_ptr<platform::SharedPreferences> prefs;
   std::shared_ptr<platform::testing::RecordingAnalyticsClient> analytics;
   std::shared_ptr<platform::testing::FakeRemoteConfig> remote;

@@ -1,7 +1,8 @@
 #pragma once
-// Shared by the telemetry modules' tests: a fresh data directory, an in-memory preference store,
-// the recording vendor clients, a silent console, and every telemetry singleton fresh before and
-// after each case (one loop per case).
+// Shared by the telemetry modules' tests: a fresh data directory, the test environment (an
+// in-memory preference store, the recording analytics client), the other recording vendor
+// clients, a silent console, and every telemetry singleton fresh before and after each case (one
+// loop per case).
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -27,6 +28,7 @@
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/analytics/crash_reporting_service.h"
 #include "tessarin/analytics/settings_toggle_analytics.h"
+#include "tessarin/testing/test_environment.h"
 #include "tessarin/utils/environment_manager.h"
 #include "tessarin/utils/zandrel_logger.h"
 
@@ -42,17 +44,12 @@ class TelemetryTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
     setenv("ZANDREL_HOME", dir_.c_str(), 1);
-    setenv("ZANDREL_POSTHOG_API_KEY", "phc_test_key", 1);
-    setenv("ZANDREL_POSTHOG_HOST", "https://analytics.test", 1);
     unsetenv("ZANDREL_SENTRY_DSN");
-    platform::Settings::reload();
-
-    prefs = platform::SharedPreferences::inMemory();
-    platform::SharedPrefs::setInstance(prefs);
-    analytics = std::make_shared<platform::testing::RecordingAnalyticsClient>();
+    env_.emplace();
+    prefs = env_->prefs;
+    analytics = env_->analytics;
     crash = std::make_shared<platform::testing::RecordingCrashReporter>();
     remote = std::make_shared<platform::testing::FakeRemoteConfig>();
-    platform::Vendors::setAnalytics(analytics);
     platform::Vendors::setCrashReporter(crash);
     platform::Vendors::setRemoteConfig(remote);
     savedDevice_ = platform::Device::info();
@@ -66,15 +63,12 @@ class TelemetryTest : public ::testing::Test {
   void TearDown() override {
     resetSingletons();
     platform::setLogSink(previousSink_);
-    platform::Vendors::reset();
-    platform::SharedPrefs::reset();
+    env_.reset();
     platform::ChannelRegistry::instance().reset();
     platform::AppLifecycle::instance().reset();
     platform::AppStore::reset();
     platform::Device::setInfo(savedDevice_);
     unsetenv("ZANDREL_HOME");
-    unsetenv("ZANDREL_POSTHOG_API_KEY");
-    unsetenv("ZANDREL_POSTHOG_HOST");
     platform::Settings::reload();
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
@@ -128,18 +122,8 @@ class TelemetryTest : public ::testing::Test {
   }
 
   // The events the recording client captured, by name.
-  std::vector<std::string> capturedNames() const {
-    std::vector<std::string> out;
-    for (const auto& c : analytics->callsNamed("capture")) out.push_back(c.args["event"].get<std::string>());
-    return out;
-  }
-  std::vector<core::Json> capturedProperties(const std::string& event) const {
-    std::vector<core::Json> out;
-    for (const auto& c : analytics->callsNamed("capture")) {
-      if (c.args["event"] == event) out.push_back(c.args["properties"]);
-    }
-    return out;
-  }
+  std::vector<std::string> capturedNames() const { return env_->capturedNames(); }
+  std::vector<core::Json> capturedProperties(const std::string& event) const { return env_->captured(event); }
 
   const std::filesystem::path& dataDir() const { return dir_; }
 
@@ -157,6 +141,7 @@ class TelemetryTest : public ::testing::Test {
   std::vector<DeveloperLine> developerLog;
 
  private:
+  std::optional<TestEnvironment> env_;
   std::filesystem::path dir_;
   platform::DeviceInfo savedDevice_;
   platform::LogSink previousSink_;

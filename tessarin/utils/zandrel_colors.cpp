@@ -4,7 +4,7 @@
 
 namespace tessarin {
 
-ui::Color ZandrelColor::secondaryTextColor() { return ui::Color(0xFF062447).withOpacity(0.71); }
+ui::Color ZandrelColor::secondaryTextColor() { return ZandrelColor::sheetNavy.withOpacity(0.71); }
 
 ui::Color gradientColorAt(const std::vector<ui::Color>& colors, const std::optional<std::vector<double>>& stops,
                           double t) {

@@ -161,7 +161,7 @@ bool QiblaViewModel::debugMode() const {
 // ---- start-up and visibility ----
 
 runtime::Future<void> QiblaViewModel::initialize(QiblaViewRef view) {
-  std::weak_ptr<char> alive = alive_;
+  std::weak_ptr<void> alive = scope().token();
   ZandrelLogger::info(fmt::format("Initializing QiblaViewModel (app active: {}, streams initialized: {})",
                                   word(appActive_), word(streamsInitialized_)),
                       kCategory);
@@ -187,7 +187,7 @@ runtime::Future<void> QiblaViewModel::initialize(QiblaViewRef view) {
 }
 
 runtime::Future<void> QiblaViewModel::checkBannerVisibility(Weak view) {
-  std::weak_ptr<char> alive = alive_;
+  std::weak_ptr<void> alive = scope().token();
   bool flag = options_.bannerFlag ? options_.bannerFlag() : false;
   bool answer = false;
   if (auto v = view.lock()) answer = co_await v->shouldShowBanner("qibla");
@@ -249,7 +249,7 @@ runtime::Future<void> QiblaViewModel::enqueueCompassStep(runtime::UniqueFunction
 }
 
 runtime::Future<void> QiblaViewModel::pumpCompassQueue() {
-  std::weak_ptr<char> alive = alive_;
+  std::weak_ptr<void> alive = scope().token();
   compassQueueRunning_ = true;
   while (true) {
     // Each step runs after the code that queued it, as a continuation of the tail would.
@@ -548,7 +548,7 @@ void QiblaViewModel::onPosition(const QiblaPosition& p) {
 void QiblaViewModel::updateNativeReferenceLocation(std::optional<double> altitude,
                                                    std::optional<core::DateTime> timestamp, double latitude,
                                                    double longitude) {
-  auto call = [](QiblaViewModel* self, std::weak_ptr<char> alive, runtime::Future<void> work) -> runtime::Future<void> {
+  auto call = [](QiblaViewModel* self, std::weak_ptr<void> alive, runtime::Future<void> work) -> runtime::Future<void> {
     try {
       co_await work;
     } catch (...) {
@@ -558,12 +558,12 @@ void QiblaViewModel::updateNativeReferenceLocation(std::optional<double> altitud
       }
     }
   };
-  (void)call(this, alive_, sensorService_->updateReferenceLocation(altitude, timestamp, latitude, longitude));
+  (void)call(this, scope().token(), sensorService_->updateReferenceLocation(altitude, timestamp, latitude, longitude));
 }
 
-void QiblaViewModel::applyKaabaLocationOverride() { (void)quietly(applyKaabaLocationOverrideAsync(alive_)); }
+void QiblaViewModel::applyKaabaLocationOverride() { (void)quietly(applyKaabaLocationOverrideAsync(scope().token())); }
 
-runtime::Future<void> QiblaViewModel::applyKaabaLocationOverrideAsync(std::weak_ptr<char> alive) {
+runtime::Future<void> QiblaViewModel::applyKaabaLocationOverrideAsync(std::weak_ptr<void> alive) {
   positionSubscription_.reset();
   kaabaOverrideLatitude_ = kKaabaLatitude;
   kaabaOverrideLongitude_ = kKaabaLongitude;
@@ -680,17 +680,17 @@ void QiblaViewModel::dispose() {
 // ---- native debug sensors ----
 
 void QiblaViewModel::startNativeDebugSensors() {
-  (void)refreshNativeDebugSnapshot(alive_);
+  (void)refreshNativeDebugSnapshot(scope().token());
   if (!nativeDebugTimer_.isActive()) {
     nativeDebugTimer_ = runtime::Timer::periodic(Duration::seconds(5), [this](runtime::Timer&) {
-      if (appActive_ && debugMode()) (void)refreshNativeDebugSnapshot(alive_);
+      if (appActive_ && debugMode()) (void)refreshNativeDebugSnapshot(scope().token());
     });
   }
 }
 
 void QiblaViewModel::stopNativeDebugSensors() { nativeDebugTimer_.cancel(); }
 
-runtime::Future<void> QiblaViewModel::refreshNativeDebugSnapshot(std::weak_ptr<char> alive) {
+runtime::Future<void> QiblaViewModel::refreshNativeDebugSnapshot(std::weak_ptr<void> alive) {
   if (nativeDebugRefreshInFlight_) co_return;
   nativeDebugRefreshInFlight_ = true;
   bool gyroscope = false;

@@ -143,7 +143,7 @@ class QiblaViewModel : public runtime::ChangeNotifier, public QiblaDiagnosticsSo
   static bool isMounted(const Weak& view);
 
   void applyKaabaLocationOverride();
-  runtime::Future<void> applyKaabaLocationOverrideAsync(std::weak_ptr<char> alive);
+  runtime::Future<void> applyKaabaLocationOverrideAsync(std::weak_ptr<void> alive);
   void updateNativeReferenceLocation(std::optional<double> altitude, std::optional<core::DateTime> timestamp,
                                      double latitude, double longitude);
   runtime::Future<void> ensureStreamsActive(Weak view);
@@ -162,7 +162,7 @@ class QiblaViewModel : public runtime::ChangeNotifier, public QiblaDiagnosticsSo
   bool isVerboseLoggingEnabled() const;
   bool debugMode() const;
   void startNativeDebugSensors();
-  runtime::Future<void> refreshNativeDebugSnapshot(std::weak_ptr<char> alive);
+  runtime::Future<void> refreshNativeDebugSnapshot(std::weak_ptr<void> alive);
   void stopNativeDebugSensors();
   void verifyAndRestartStreamsIfNeeded(Weak view);
   void stopCompassStream();
@@ -216,8 +216,6 @@ class QiblaViewModel : public runtime::ChangeNotifier, public QiblaDiagnosticsSo
   };
   std::deque<QueuedStep> compassStreamQueue_;
   bool compassQueueRunning_ = false;
-
-  std::shared_ptr<char> alive_ = std::make_shared<char>(0);
 };
 
 }  // namespace tessarin

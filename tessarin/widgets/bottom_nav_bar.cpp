@@ -32,8 +32,8 @@ namespace {
 
 double scaled(double v) { return Dimensions::dynamicSizeOf(v); }
 
-constexpr ui::Color kSelected{0xFFFF8F6E};
-constexpr ui::Color kUnselected{0xFFC0C0C0};
+constexpr ui::Color kSelected = ZandrelColor::coral;
+constexpr ui::Color kUnselected = ZandrelColor::silver;
 
 // The standard holder: a top padding of 5 and a box 24 high with the image centred, unclipped.
 ui::WidgetPtr holder(ui::WidgetPtr image) {

@@ -1,6 +1,7 @@
 #include "tessarin/widgets/calculation_method_option.h"
 
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/widgets/zandrel_text_styles.h"
 #include "ui/widgets/basic.h"
 
@@ -26,7 +27,7 @@ namespace notification_settings {
 
 ui::WidgetPtr CalculationMethodOption::build(ui::BuildContext&) const {
   bool large = Device::get().isLargeScreen;
-  ui::Color tint = args.isSelected ? OptionCardColors::peach : kWhite;
+  ui::Color tint = args.isSelected ? ZandrelColor::peach : kWhite;
   ui::WidgetPtr icon;
   if (args.iconAsset) {
     icon = ui::SizedBox({.width = 24, .height = 24,
@@ -51,7 +52,7 @@ ui::WidgetPtr CalculationMethodOption::build(ui::BuildContext&) const {
                                                                                .mainAxisSize = ui::MainAxisSize::min,
                                                                                .crossAxisAlignment =
                                                                                    ui::CrossAxisAlignment::start})})}});
-  return frame(args.isSelected ? OptionCardColors::peach : OptionCardColors::background, Dimensions::dynamicSizeOf(10),
+  return frame(args.isSelected ? ZandrelColor::peach : OptionCardColors::background, Dimensions::dynamicSizeOf(10),
                ui::EdgeInsetsDirectional::only(large ? 14 : 6, 10, 13, 10), std::move(row));
 }
 
@@ -61,7 +62,7 @@ namespace prayer_settings {
 
 ui::WidgetPtr CalculationMethodOption::build(ui::BuildContext&) const {
   ui::TextStyle title = ZandrelTextStyle::bodyLarge();
-  title.color = args.isSelected ? OptionCardColors::peach : kWhite;
+  title.color = args.isSelected ? ZandrelColor::peach : kWhite;
   ui::WidgetList lines{ui::Text(args.title, {.style = title})};
   if (args.subtitle) {
     ui::Color c = args.isDimmed ? ui::Color(0xFF616161) : kWhite;

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/foundation/color.h"
 #include "ui/widgets/framework.h"
 #include "ui/widgets/text.h"
@@ -23,7 +24,6 @@ namespace tessarin {
 
 struct OptionCardColors {
   static constexpr ui::Color background{0xFF041C38};
-  static constexpr ui::Color peach{0xFFFBBC91};        // a selected title and icon; the icon card's border
   static constexpr ui::Color plainBorder{0xFFFFBC91};  // the plain card's selected border
 };
 

@@ -378,7 +378,7 @@ class WarningBannerState : public ui::State<WarningBanner> {
   ui::WidgetPtr build(ui::BuildContext& context) override {
     if (!visible) return ui::SizedBox::shrink();
     const auto& a = widget().args;
-    ui::Color ink(0xFF062447);
+    ui::Color ink = ZandrelColor::sheetNavy;
     ui::WidgetPtr card = ui::Container(
         {.padding = ui::EdgeInsets::symmetric(scaled(14), scaled(10)),
          .decoration = ui::BoxDecoration{.color = ZandrelColor::coral, .borderRadius = ui::BorderRadius::circular(scaled(10))},

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/animation/animation.h"
 #include "ui/painting/canvas.h"
 #include "ui/painting/text_style.h"
@@ -105,7 +106,7 @@ class AnimatedCircularProgress : public ui::StatefulWidget {
     double progress = 0;
     double diameter = 145;
     double strokeWidth = 20;
-    ui::Color progressColor{0xFFFBBC91};
+    ui::Color progressColor = ZandrelColor::peach;
     ui::Color trackColor{0x1AFFFFFF};
     // Where the first run starts (none: 0) and how long a run takes (zero: at once).
     std::optional<double> from{};

@@ -8,6 +8,7 @@
 #include "core/json.h"
 #include "platform/channels.h"
 #include "runtime/future_utils.h"
+#include "runtime/scope.h"
 #include "ui/widgets/binding.h"
 #include "ui/widgets/media_query.h"
 
@@ -127,7 +128,8 @@ void NavigationLayout::dispose() {
 void NavigationLayout::refresh() { runtime::unawaited(fetch(++requestCount_), "navigation layout"); }
 
 runtime::Future<void> NavigationLayout::fetch(int64_t generation) {
-  std::weak_ptr<char> alive = alive_;
+  // The notifier's scope ends at dispose(), which the destructor runs too.
+  std::weak_ptr<void> alive = scope().token();
   core::Json answer;
   try {
     answer = co_await channel().invokeMethod("getNavigationLayout");
@@ -136,7 +138,7 @@ runtime::Future<void> NavigationLayout::fetch(int64_t generation) {
   } catch (const platform::PlatformException&) {
     co_return;
   }
-  if (alive.expired() || requestCount_ != generation || disposed_) co_return;
+  if (alive.expired() || requestCount_ != generation) co_return;
   update(NavigationGeometry::fromMessage(answer));
 }
 

@@ -82,7 +82,6 @@ class NavigationLayout : public runtime::ChangeNotifier, public ui::WidgetsBindi
     bool operator==(const Metrics&) const = default;
   };
   std::optional<Metrics> lastMetrics_;
-  std::shared_ptr<char> alive_ = std::make_shared<char>(0);
 };
 
 class NavigationLayoutScope : public ui::StatefulWidget {

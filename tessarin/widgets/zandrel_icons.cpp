@@ -4,6 +4,7 @@
 #include <numbers>
 #include <vector>
 
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/rendering/custom_painter.h"
 #include "ui/widgets/basic.h"
 
@@ -82,7 +83,7 @@ void draw(ZandrelIcon icon, const Pen& pen, bool rtl) {
     case I::checkCircleFilled: {
       c.drawCircle({12, 12}, 11, pen.fill);
       ui::Paint tick = pen.line;
-      tick.color = ui::Color(0xFF00193E);
+      tick.color = ZandrelColor::navy;
       ui::Path p;
       p.addPolygon({{7.2, 12.5}, {10.6, 15.8}, {17, 8.9}}, false);
       c.drawPath(p, tick);

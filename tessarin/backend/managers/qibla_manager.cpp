@@ -14,7 +14,8 @@ namespace {
 
 constexpr const char* kCategory = "🧭 [QIBLA]";
 
-// The detailed lines wait for the current step to finish, as the preference read would.
+// The detailed lines wait for the current step to finish, as the preference read would; they
+// read the bearing only while the manager lives (its lifetime()).
 template <class F>
 void afterVerboseCheck(F line) {
   runtime::Loop* loop = runtime::Loop::currentOrNull();
@@ -44,7 +45,7 @@ void QiblaManager::updateQibla(const mirvex::Qibla& qibla) {
   double old = qiblaDirection_;
   qiblaDirection_ = qibla.direction;
   if (std::fabs(old - qiblaDirection_) > 0.1) {
-    afterVerboseCheck([this, old, alive = std::weak_ptr<char>(alive_)] {
+    afterVerboseCheck([this, old, alive = lifetime()] {
       if (alive.expired()) return;
       ZandrelLogger::debug(fmt::format("Qibla direction updated: {:.2f}° → {:.2f}°", old, qiblaDirection_), kCategory);
     });
@@ -57,7 +58,7 @@ double QiblaManager::calculateAngleDifference(double heading) const {
   if (diff < 0) diff += 360.0;  // a heading far below −540 still lands in range
   if (diff >= 360.0) diff = 0;
   diff -= 180.0;
-  afterVerboseCheck([this, heading, diff, alive = std::weak_ptr<char>(alive_)] {
+  afterVerboseCheck([this, heading, diff, alive = lifetime()] {
     if (alive.expired()) return;
     ZandrelLogger::debug(fmt::format("Angle difference calculated: device={:.1f}°, qibla={:.1f}°, diff={:.1f}°", heading,
                                      qiblaDirection_, diff),

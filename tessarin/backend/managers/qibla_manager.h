@@ -2,7 +2,6 @@
 // The Qibla bearing of the user's position, and the signed angle from a device heading to it.
 // Observers hear every bearing update, changed or not. Loop-bound.
 
-#include <memory>
 #include <string>
 
 #include "mirvex/src/qibla.h"
@@ -25,8 +24,6 @@ class QiblaManager : public runtime::ChangeNotifier {
 
  private:
   double qiblaDirection_;
-  // The log lines run after the call; they read the bearing only while the manager lives.
-  std::shared_ptr<char> alive_ = std::make_shared<char>(0);
 };
 
 // A real number as the app's logs write it: the shortest text that reads back, with ".0" for a

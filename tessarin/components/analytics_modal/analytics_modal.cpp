@@ -22,6 +22,7 @@
 #include "tessarin/screens/main_scaffold/main_scaffold.h"
 #include "tessarin/utils/calendar/calendar_date_text.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/widgets/screenshot_scope.h"
 #include "ui/controls/bottom_sheet.h"
 #include "ui/controls/controls.h"
@@ -37,8 +38,8 @@ namespace tessarin {
 
 namespace {
 
-constexpr ui::Color kSheet{0xFF062447};
-constexpr ui::Color kBox{0xFF00193E};
+constexpr ui::Color kSheet = ZandrelColor::sheetNavy;
+constexpr ui::Color kBox = ZandrelColor::navy;
 constexpr ui::Color kAccent = trend_card::kAccent;
 constexpr ui::Color kWhite{0xFFFFFFFF};
 

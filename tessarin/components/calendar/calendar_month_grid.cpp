@@ -10,6 +10,7 @@
 #include "tessarin/utils/calendar/calendar_date_text.h"
 #include "tessarin/utils/day_key_helper.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/controls/calendar_date_picker.h"
 #include "ui/painting/text_layout.h"
 #include "ui/widgets/basic.h"
@@ -22,7 +23,6 @@ namespace {
 
 constexpr ui::Color kWhite{0xFFFFFFFF};
 constexpr ui::Color kAccent{0xFFFFBC91};
-constexpr ui::Color kNavy{0xFF00193E};
 constexpr ui::Color kWeekdayGrey{0xFF8493A4};
 constexpr double kDisabledOpacity = 0.28;
 
@@ -62,7 +62,7 @@ ui::WidgetPtr dayCell(ui::BuildContext& context, const CalendarMonthGrid::Args& 
   const double circle = calendarDayCircleSize();
   std::optional<ui::Color> fill;
   if (selected) fill = today ? kAccent : kWhite;
-  const ui::Color numberColor = selected ? kNavy : today ? kAccent : kWhite;
+  const ui::Color numberColor = selected ? ZandrelColor::navy : today ? kAccent : kWhite;
   ui::TextStyle numberStyle{.color = numberColor,
                             .fontSize = rp(15),
                             .fontWeight = selected || today ? ui::FontWeight::w600 : ui::FontWeight::w400,

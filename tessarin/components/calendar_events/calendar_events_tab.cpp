@@ -10,6 +10,7 @@
 #include "tessarin/utils/day_key_helper.h"
 #include "tessarin/utils/dimensions.h"
 #include "runtime/future_utils.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/animation/curves.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/binding.h"
@@ -21,7 +22,7 @@ namespace tessarin {
 
 namespace {
 
-constexpr ui::Color kHeaderBackground{0xFF062447};
+constexpr ui::Color kHeaderBackground = ZandrelColor::sheetNavy;
 constexpr ui::Color kNoteGrey{0xFF8493A4};
 
 double rp(double v) { return Dimensions::dynamicSizeOf(v); }

@@ -29,7 +29,7 @@ namespace {
 
 double rp(double v) { return Dimensions::dynamicSizeOf(v); }
 
-constexpr ui::Color kPanel{0xFF00193E};
+constexpr ui::Color kPanel = ZandrelColor::navy;
 constexpr ui::Color kGreyBlue{0xFF8DA2BD};
 
 class IftarModalState : public ui::State<IftarModal> {

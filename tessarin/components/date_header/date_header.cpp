@@ -15,6 +15,7 @@
 #include "tessarin/utils/day_key_helper.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/shown_city_name.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/widgets/shared_components.h"
 #include "tessarin/widgets/zandrel_text_styles.h"
 #include "ui/controls/controls.h"
@@ -27,9 +28,6 @@
 namespace tessarin {
 namespace {
 
-constexpr ui::Color kPeach{0xFFFBBC91};
-constexpr ui::Color kNavy{0xFF00193E};
-constexpr ui::Color kDeepNavy{0xFF002449};
 constexpr ui::Color kSalmon{0xFFF9A68E};
 
 double u(double v) { return Dimensions::dynamicSizeOf(v); }
@@ -149,7 +147,7 @@ ui::WidgetPtr CityNameTextWidget::build(ui::BuildContext& context) const {
   auto* manager = ui::maybeRead<PrayerTimeManager>(context);
   bool manual = platform::SharedPrefs::isInitialized() &&
                 platform::SharedPrefs::instance().getBool("manualMode").value_or(false);
-  ui::Color color = args.color.value_or(fajrThemeShown(context) ? kNavy : args.isNight ? kPeach : kNavy);
+  ui::Color color = args.color.value_or(fajrThemeShown(context) ? ZandrelColor::navy : args.isNight ? ZandrelColor::peach : ZandrelColor::navy);
   ui::WidgetPtr icon;
   if (manual) {
     icon = ImageAssetWidget({.assetName = "manual_location.png", .height = u(7) + 3, .width = u(7) + 3, .color = color});
@@ -167,8 +165,8 @@ ui::WidgetPtr CityNameTextWidget::build(ui::BuildContext& context) const {
 
 ui::Color TodayWidget::headerColor(std::optional<ui::Color> override, bool fajr, bool night) {
   if (override) return *override;
-  if (fajr) return kDeepNavy;
-  return night ? kPeach : kNavy;
+  if (fajr) return ZandrelColor::deepNavy;
+  return night ? ZandrelColor::peach : ZandrelColor::navy;
 }
 
 ui::WidgetPtr TodayWidget::build(ui::BuildContext& context) const {
@@ -244,7 +242,7 @@ ui::WidgetPtr CurrentDateWidget::build(ui::BuildContext& context) const {
 
 ui::WidgetPtr DateToggleIcon::build(ui::BuildContext& context) const {
   ui::Color color = args.colorOverride.value_or(
-      args.isNightTheme && !fajrThemeShown(context, args.followsFajrTheme) ? kPeach : kDeepNavy);
+      args.isNightTheme && !fajrThemeShown(context, args.followsFajrTheme) ? ZandrelColor::peach : ZandrelColor::deepNavy);
   return SVGImage({.assetName = args.asset, .color = color, .height = u(16), .width = u(16)});
 }
 
@@ -358,7 +356,7 @@ ui::WidgetPtr HijriDateWidget::build(ui::BuildContext& context) const {
   });
 
   bool fajr = fajrThemeShown(context, args.followsFajrTheme);
-  ui::Color color = args.textColor.value_or(args.isNightTheme && !fajr ? kPeach : kSalmon);
+  ui::Color color = args.textColor.value_or(args.isNightTheme && !fajr ? ZandrelColor::peach : kSalmon);
   double size = args.isTablet ? 20.0 : args.showYear ? u(16) : Dimensions::fontSize14();
   ui::FontWeight weight = args.fontWeight.value_or(ui::FontWeight::w500);
   ui::TextStyle base{.color = color, .fontSize = size, .fontWeight = weight, .fontFamily = "Poppins"};

@@ -5,6 +5,7 @@
 #include "core/time_zone.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/backend/prayer/additional_prayers.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/widgets/frames.h"
 #include "ui/painting/path_metrics.h"
 #include "ui/widgets/basic.h"
@@ -178,7 +179,7 @@ void TimeOfDaySineCurvePainter::paint(ui::Canvas& canvas, ui::Size size) const {
   dot(g1.pointAt(size, d.tF), args.fajr);
   ui::Offset s = g2.pointAt(size, PrayerCurveGeometry::kSunriseT);
   bool dark = args.isNight && !args.isFajrTheme;
-  canvas.drawCircle(s, 4.0, ui::Paint::fill(dark ? ui::Color(0xFF002449) : ui::Color(0xFFEDF7FD)));
+  canvas.drawCircle(s, 4.0, ui::Paint::fill(dark ? ZandrelColor::deepNavy : ui::Color(0xFFEDF7FD)));
   canvas.drawCircle(s, 5.5, ui::Paint::stroke(dotColor(args.sunrise, n), 4.0));
   dot(g2.pointAt(size, d.tD), args.dhuhr);
   dot(g2.pointAt(size, d.tA), args.asr);
@@ -209,12 +210,12 @@ bool GreySinCurvePainter::shouldRepaint(const ui::CustomPainter& old) const {
 }
 
 DayCurveColors DayCurveColors::of(Look look) {
-  constexpr ui::Color navy{0xFF00193E}, white{0xFFFFFFFF}, rose{0xFFE5DCDC};
+  constexpr ui::Color white{0xFFFFFFFF}, rose{0xFFE5DCDC};
   switch (look) {
     case Look::night: return {rose.withOpacity(0.4), ui::Color(0xFFFFBC91), white, white};
-    case Look::fajr: return {rose, navy, navy, rose};
-    case Look::day: return {ui::Color(0xFFD5E0EA), navy, navy, ui::Color(0xFFD5E0EA)};
-    case Look::dimmedDay: return {ui::Color(0xFFBBC4CF), navy, navy, ui::Color(0xFFBBC4CF)};
+    case Look::fajr: return {rose, ZandrelColor::navy, ZandrelColor::navy, rose};
+    case Look::day: return {ui::Color(0xFFD5E0EA), ZandrelColor::navy, ZandrelColor::navy, ui::Color(0xFFD5E0EA)};
+    case Look::dimmedDay: return {ui::Color(0xFFBBC4CF), ZandrelColor::navy, ZandrelColor::navy, ui::Color(0xFFBBC4CF)};
   }
   return {};
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/date_time.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/foundation/color.h"
 #include "ui/foundation/geometry.h"
 #include "ui/painting/canvas.h"
@@ -60,8 +61,8 @@ struct TimeOfDaySineCurveArgs {
   // start and end are read in.
   const core::TimeZone* zone = nullptr;
   core::Duration duration{};  // the shown day's offset from today (repaints only)
-  ui::Color color{0xFF00193E};
-  ui::Color passedDotColor{0xFF00193E}, upcomingDotColor{0xFFD5E0EA};
+  ui::Color color = ZandrelColor::navy;
+  ui::Color passedDotColor = ZandrelColor::navy, upcomingDotColor{0xFFD5E0EA};
   bool isNight = false;
   bool isFajrTheme = false;  // cancels isNight for the sunrise marker
   std::optional<core::ZonedDateTime> nowOverride{};
@@ -126,7 +127,7 @@ class DotsWidget : public ui::StatelessWidget {
   struct Args {
     int pageIndex = 0;
     bool isNight = false;
-    ui::Color lineColor{0xFF00193E}, passedDotColor{0xFF00193E}, upcomingDotColor{0xFFD5E0EA};
+    ui::Color lineColor = ZandrelColor::navy, passedDotColor = ZandrelColor::navy, upcomingDotColor{0xFFD5E0EA};
     bool fajrTheme = false;
     ui::Key key{};
   };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/controls/controls.h"
 #include "ui/controls/dropdown.h"
 #include "ui/controls/list_tile.h"
@@ -126,14 +127,14 @@ ui::WidgetPtr dropdown(const std::string& label, const std::string& current, std
        .enabled = enabled,
        .excludeSemantics = true,
        .child = ui::Container({.padding = ui::EdgeInsets::symmetric(8, 4),
-                               .decoration = ui::BoxDecoration{.color = kNavy, .borderRadius = ui::BorderRadius::circular(8)},
+                               .decoration = ui::BoxDecoration{.color = ZandrelColor::navy, .borderRadius = ui::BorderRadius::circular(8)},
                                // Wide: the whole box takes the tap.
                                .child = ui::SizedBox({.width = ui::kInfinity,
                                                    .child = ui::DropdownButton({.items = std::move(entries),
                                                                                 .value = value,
                                                                                 .hint = current,
                                                                                 .onChanged = changed,
-                                                                                .dropdownColor = kNavy,
+                                                                                .dropdownColor = ZandrelColor::navy,
                                                                                 .style = style(14),
                                                                                 .iconColor = kGrey})})})});
 }
@@ -162,7 +163,7 @@ void showSnackBar(ui::BuildContext& context, const std::string& text, std::optio
   auto* messenger = ui::ScaffoldMessenger::maybeOf(context);
   if (!messenger) return;
   ui::Color bg = background.value_or(kAction);
-  ui::Color fg = bg == kAction ? kNavy : kWhite;
+  ui::Color fg = bg == kAction ? ZandrelColor::navy : kWhite;
   messenger->showSnackBar(ui::SnackBar({.content = ui::Text(text, {.style = style(14, fg)}),
                                         .backgroundColor = bg,
                                         .duration = core::Duration::seconds(seconds)}));

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/foundation/color.h"
 #include "ui/painting/text_style.h"
 #include "ui/widgets/framework.h"
@@ -17,9 +18,8 @@
 namespace tessarin::dev_tools {
 
 inline constexpr ui::Color kAccent{0xFFF9A68E};  // trailing icons, dialogs' text buttons
-inline constexpr ui::Color kAction{0xFFFBBC91};  // action buttons, confirming snack bars
-inline constexpr ui::Color kNavy{0xFF00193E};    // dialogs and drop-downs
-inline constexpr ui::Color kPage{0xFF062447};    // pages and sheets
+inline constexpr ui::Color kAction = ZandrelColor::peach;  // action buttons, confirming snack bars
+inline constexpr ui::Color kPage = ZandrelColor::sheetNavy;    // pages and sheets
 inline constexpr ui::Color kWhite{0xFFFFFFFF};
 inline constexpr ui::Color kGrey{0xFF9E9E9E};
 inline constexpr ui::Color kGreen{0xFF4CAF50};

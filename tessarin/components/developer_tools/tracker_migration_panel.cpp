@@ -12,6 +12,7 @@
 #include "tessarin/components/log_viewer/log_viewer_modal.h"
 #include "tessarin/repositories/tracker_repository_provider.h"
 #include "tessarin/utils/tracker_migration_reset.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/screenshot_scope.h"
 #include "ui/controls/bottom_sheet.h"
@@ -76,7 +77,7 @@ runtime::Future<std::any> confirm(ui::BuildContext& context, std::string view, s
          .content = ui::SingleChildScrollView({.child = ui::Text(text, {.style = style(14, textColor)})}),
          .actions = {dialogButton(no, [&c] { ui::Navigator::pop(c, false); }, noColor),
                      filledButton(yes, [&c] { ui::Navigator::pop(c, true); }, yesColor, yesText)},
-         .backgroundColor = kNavy});
+         .backgroundColor = ZandrelColor::navy});
   });
 }
 
@@ -381,7 +382,7 @@ class TrackerMigrationPanelState final : public ui::State<TrackerMigrationPanel>
     auto asking = confirm(context(), "ask_to_restart", "Restart App?", kWhite,
                           "Reset complete!\n\nWould you like to restart the app now to apply the changes?\n\nNote: You "
                           "can also continue using the app and restart later.",
-                          kWhite, "Restart Now", kAccent, kNavy, "Continue", kAccent);
+                          kWhite, "Restart Now", kAccent, ZandrelColor::navy, "Continue", kAccent);
     auto answer = co_await asking;
     if (!answeredYes(answer) || alive.expired() || !mounted()) co_return;
     auto waiting = runtime::delay(core::Duration::milliseconds(500));
@@ -419,7 +420,7 @@ class TrackerMigrationModalState final : public ui::State<TrackerMigrationModal>
                                         iconButton(glyphs::close, kWhite, "Close",
                                                    [this] { ui::Navigator::pop(this->context()); }, "Close")}})});
     auto content = ui::Container(
-        {.decoration = ui::BoxDecoration{.color = kNavy,
+        {.decoration = ui::BoxDecoration{.color = ZandrelColor::navy,
                                          .borderRadius = ui::BorderRadius::vertical(ui::Radius::circular(20), ui::Radius())},
          .height = height,
          .child = ui::Column({.children = {header, divider(),

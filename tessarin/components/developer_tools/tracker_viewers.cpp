@@ -7,6 +7,7 @@
 #include "runtime/future_utils.h"
 #include "tessarin/components/developer_tools/dev_tools_kit.h"
 #include "tessarin/components/developer_tools/tracker_migration_panel.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/widgets/screenshot_scope.h"
 #include "ui/controls/bottom_sheet.h"
 #include "ui/controls/controls.h"
@@ -38,7 +39,7 @@ ui::WidgetPtr viewerDialog(const ui::IconData& glyph, const std::string& title, 
                                                                               .maxLines = 1})})}}),
        .content = std::move(content),
        .actions = std::move(actions),
-       .backgroundColor = kNavy});
+       .backgroundColor = ZandrelColor::navy});
 }
 
 void showFailure(ui::BuildContext& context, const std::optional<std::string>& failure) {
@@ -193,7 +194,7 @@ class ViewerDialogState final : public ui::State<ViewerDialog> {
     } else if (model().trackerSharedPrefsData().empty()) {
       body = centred(ui::Column({.children = {ui::Text("No SharedPrefs data loaded", {.style = style(14, kGrey)}),
                                               ui::SizedBox({.height = 16}),
-                                              filledButton("Load SharedPrefs Data", [this] { load(); }, kAction, kNavy)},
+                                              filledButton("Load SharedPrefs Data", [this] { load(); }, kAction, ZandrelColor::navy)},
                                  .mainAxisSize = ui::MainAxisSize::min}));
     } else {
       ui::WidgetList sections;
@@ -221,7 +222,7 @@ class ViewerDialogState final : public ui::State<ViewerDialog> {
           {.width = 100000,
            .child = ui::Column({.children = {ui::Text("No table counts loaded", {.style = style(14, kGrey)}),
                                              ui::SizedBox({.height = 16}),
-                                             filledButton("Load Table Counts", [this] { load(); }, kAction, kNavy)},
+                                             filledButton("Load Table Counts", [this] { load(); }, kAction, ZandrelColor::navy)},
                                 .mainAxisSize = ui::MainAxisSize::min})});
     }
     ui::WidgetList cards;

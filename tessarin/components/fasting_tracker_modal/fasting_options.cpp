@@ -10,6 +10,7 @@
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/utils/calendar/calendar_date_text.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/shared_components.h"
 #include "ui/foundation/error_sink.h"
@@ -22,7 +23,6 @@
 namespace tessarin {
 
 using core::DateTime;
-using namespace fasting_colors;
 
 namespace {
 
@@ -65,15 +65,15 @@ std::string fastingOptionLabel(const AppLocalizations& l10n, const std::string& 
 }
 
 ui::WidgetPtr FastingReasonChip::build(ui::BuildContext&) const {
-  ui::Color fg = args.selected ? navy : coral;
+  ui::Color fg = args.selected ? ZandrelColor::navy : ZandrelColor::coral;
   double icon = Dimensions::dynamicSizeOf(16);
   ui::WidgetPtr glyph = args.icon.find("svg") != std::string::npos
                             ? ui::WidgetPtr(SVGImage({.assetName = args.icon, .color = fg, .height = icon, .width = icon}))
                             : ui::WidgetPtr(ImageAssetWidget({.assetName = args.icon, .height = icon, .width = icon, .color = fg}));
   return ui::Container(
       {.padding = ui::EdgeInsets::symmetric(Dimensions::dynamicSizeOf(12), Dimensions::dynamicSizeOf(7)),
-       .decoration = ui::BoxDecoration{.color = args.selected ? coral : navy,
-                                       .border = ui::Border::all(coral),
+       .decoration = ui::BoxDecoration{.color = args.selected ? ZandrelColor::coral : ZandrelColor::navy,
+                                       .border = ui::Border::all(ZandrelColor::coral),
                                        .borderRadius = ui::BorderRadius::circular(40)},
        .child = ui::Row({.children = {ui::Text(args.label, {.style = poppins(Dimensions::fontSize12(), fg)}),
                                       ui::SizedBox({.width = Dimensions::dynamicSizeOf(6)}), glyph},
@@ -152,7 +152,7 @@ class MissedFastOptionsState final : public ui::State<MissedFastOptions> {
     };
     auto card = ui::Container(
         {.padding = ui::EdgeInsets::all(Dimensions::dynamicSizeOf(14)),
-         .decoration = ui::BoxDecoration{.color = navy, .borderRadius = ui::BorderRadius::circular(16)},
+         .decoration = ui::BoxDecoration{.color = ZandrelColor::navy, .borderRadius = ui::BorderRadius::circular(16)},
          .child = ui::Column({.children = {row(0, 3), ui::SizedBox({.height = gap}), row(3, 5)},
                               .crossAxisAlignment = ui::CrossAxisAlignment::start})});
     return ui::Opacity({.opacity = d.isMissedOnPageDay || d.isSunnahFastToday ? 0.5 : 1.0, .child = card});
@@ -178,12 +178,12 @@ class MissedFastingDayWidgetState final : public ui::State<MissedFastingDayWidge
               .checked = madeUp,
               .excludeSemantics = true,
               .child = ui::Container(
-                  {.decoration = ui::BoxDecoration{.border = ui::Border::all(madeUp ? gold : ui::Color(0xFFDFE3E6).withOpacity(0.2), 1.5),
+                  {.decoration = ui::BoxDecoration{.border = ui::Border::all(madeUp ? ZandrelColor::peach : ui::Color(0xFFDFE3E6).withOpacity(0.2), 1.5),
                                                    .shape = ui::BoxShape::circle},
                    .width = button,
                    .height = button,
                    .child = madeUp ? ui::WidgetPtr(ui::Center({.child = SVGImage({.assetName = "check_navbar.svg",
-                                                                                  .color = gold,
+                                                                                  .color = ZandrelColor::peach,
                                                                                   .height = button * 0.5,
                                                                                   .width = button * 0.5})}))
                                    : ui::WidgetPtr(ui::SizedBox({}))})})});
@@ -195,7 +195,7 @@ class MissedFastingDayWidgetState final : public ui::State<MissedFastingDayWidge
          .crossAxisAlignment = ui::CrossAxisAlignment::start});
     auto card = ui::Container(
         {.padding = ui::EdgeInsets::symmetric(Dimensions::dynamicSizeOf(14), Dimensions::dynamicSizeOf(12)),
-         .decoration = ui::BoxDecoration{.color = navy, .borderRadius = ui::BorderRadius::circular(16)},
+         .decoration = ui::BoxDecoration{.color = ZandrelColor::navy, .borderRadius = ui::BorderRadius::circular(16)},
          .child = ui::Row({.children = {check, ui::SizedBox({.width = Dimensions::dynamicSizeOf(12)}),
                                         ui::Expanded({.child = texts}), missedPrayerOption(l10n, fast.reason)}})});
     return ui::GestureDetector({.onTap = [this] { runtime::unawaited(handleTapAction(), "missed fast tap"); },

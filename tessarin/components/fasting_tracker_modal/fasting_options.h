@@ -15,6 +15,7 @@
 
 #include "core/date_time.h"
 #include "tessarin/models/fasting_day.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/foundation/color.h"
 #include "ui/widgets/framework.h"
 
@@ -22,12 +23,6 @@ namespace tessarin {
 
 class AppLocalizations;
 class FastingTrackerManager;
-
-namespace fasting_colors {
-inline constexpr ui::Color navy{0xFF00193E};
-inline constexpr ui::Color coral{0xFFFF8F6E};
-inline constexpr ui::Color gold{0xFFFBBC91};
-}  // namespace fasting_colors
 
 // The five missed-fast reasons, in the options' order, with their icons.
 struct FastingReason {

@@ -9,6 +9,7 @@
 #include "tessarin/l10n/localized_text.h"
 #include "tessarin/utils/calendar/calendar_date_text.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/widgets/shared_components.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"
@@ -17,8 +18,6 @@
 #include "ui/widgets/text.h"
 
 namespace tessarin {
-
-using namespace fasting_colors;
 
 namespace {
 
@@ -69,7 +68,7 @@ ui::WidgetPtr fastingSheetCloseControl(ui::BuildContext& context, double size) {
            {.label = l10n.campaignClose(),
             .button = true,
             .excludeSemantics = true,
-            .child = ui::Container({.decoration = ui::BoxDecoration{.color = navy, .shape = ui::BoxShape::circle},
+            .child = ui::Container({.decoration = ui::BoxDecoration{.color = ZandrelColor::navy, .shape = ui::BoxShape::circle},
                                     .width = size,
                                     .height = size,
                                     .child = ui::Center({.child = SVGImage({.assetName = "close_icon.svg",
@@ -85,7 +84,7 @@ ui::WidgetPtr FastingTrackerHeader::build(ui::BuildContext& context) const {
   return ui::Column(
       {.children = {ui::Align({.alignment = ui::AlignmentDirectional::centerEnd(), .child = closeControl}),
                     ui::Text(localeUpperCase(l10n.tracker(), language),
-                             {.style = ui::TextStyle{.color = gold,
+                             {.style = ui::TextStyle{.color = ZandrelColor::peach,
                                                      .fontSize = Dimensions::fontSize10(),
                                                      .fontWeight = ui::FontWeight::w500,
                                                      .letterSpacing = 1.2,
@@ -100,7 +99,7 @@ ui::WidgetPtr FastingTrackerHeader::build(ui::BuildContext& context) const {
 // --- the message card ---
 
 ui::TextStyle FastingTrackerMessage::goldStyle(double opacity) {
-  return ui::TextStyle{.color = gold.withOpacity(opacity),
+  return ui::TextStyle{.color = ZandrelColor::peach.withOpacity(opacity),
                        .fontSize = Dimensions::fontSize14(),
                        .fontWeight = ui::FontWeight::w500,
                        .fontFamily = "Poppins"};
@@ -146,7 +145,7 @@ ui::WidgetPtr FastingTrackerMessage::build(ui::BuildContext& context) const {
          }
          return ui::Container(
              {.padding = ui::EdgeInsets::all(Dimensions::dynamicSizeOf(16)),
-              .decoration = ui::BoxDecoration{.color = navy, .borderRadius = ui::BorderRadius::circular(16)},
+              .decoration = ui::BoxDecoration{.color = ZandrelColor::navy, .borderRadius = ui::BorderRadius::circular(16)},
               .child = ui::Text::rich(ui::textSpan("", goldStyle(), std::move(spans)))});
        }});
 }

@@ -38,7 +38,6 @@
 namespace tessarin {
 
 using core::DateTime;
-using namespace fasting_colors;
 
 namespace {
 
@@ -287,12 +286,12 @@ class FastingTrackerModalState final : public ui::State<FastingTrackerModal> {
          .child = ui::Semantics({.label = link,
                                  .button = true,
                                  .excludeSemantics = true,
-                                 .child = ui::Text(link, {.style = ui::TextStyle{.color = coral,
+                                 .child = ui::Text(link, {.style = ui::TextStyle{.color = ZandrelColor::coral,
                                                                                  .fontSize = Dimensions::fontSize12(),
                                                                                  .fontWeight = ui::FontWeight::w500,
                                                                                  .fontFamily = "Poppins",
                                                                                  .decoration = ui::TextDecoration::underline,
-                                                                                 .decorationColor = coral}})})});
+                                                                                 .decorationColor = ZandrelColor::coral}})})});
     return ui::Row({.children = {ui::Expanded({.child = count}), toggle}});
   }
 

@@ -11,6 +11,7 @@
 #include "tessarin/models/prayer_tracking.h"
 #include "tessarin/utils/calendar/calendar_date_text.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/widgets/shared_components.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"
@@ -18,8 +19,6 @@
 #include "ui/widgets/text.h"
 
 namespace tessarin {
-
-using namespace fasting_colors;
 
 namespace {
 
@@ -45,7 +44,7 @@ ui::WidgetPtr progressCard(const std::string& title, ui::WidgetList marks, doubl
   }
   auto card = ui::Container(
       {.padding = ui::EdgeInsets::all(Dimensions::dynamicSizeOf(14)),
-       .decoration = ui::BoxDecoration{.color = navy, .borderRadius = ui::BorderRadius::circular(16)},
+       .decoration = ui::BoxDecoration{.color = ZandrelColor::navy, .borderRadius = ui::BorderRadius::circular(16)},
        .child = ui::Column({.children = {ui::Text(title, {.style = titleStyle()}), ui::SizedBox({.height = 10}),
                                          ui::Row({.children = std::move(row)})},
                             .crossAxisAlignment = ui::CrossAxisAlignment::start})});
@@ -165,7 +164,7 @@ ui::WidgetPtr SunnahFastsSection::build(ui::BuildContext&) const {
            }
            auto card = ui::Container(
                {.padding = ui::EdgeInsets::all(Dimensions::dynamicSizeOf(14)),
-                .decoration = ui::BoxDecoration{.color = navy, .borderRadius = ui::BorderRadius::circular(16)},
+                .decoration = ui::BoxDecoration{.color = ZandrelColor::navy, .borderRadius = ui::BorderRadius::circular(16)},
                 .child = ui::SingleChildScrollView({.scrollDirection = ui::Axis::horizontal,
                                                     .child = ui::Row({.children = std::move(options)})})});
            parts.push_back(ui::Opacity({.opacity = dimmed ? 0.5 : 1.0, .child = card}));
@@ -183,7 +182,7 @@ const char* SunnahButton::moonAsset(int day) {
 ui::WidgetPtr SunnahButton::build(ui::BuildContext&) const {
   double size = Dimensions::dynamicSizeOf(30);
   if (args.isShawwal) {
-    return ui::Container({.decoration = ui::BoxDecoration{.color = args.isFilled ? gold : ui::Color(0x33FFFFFF),
+    return ui::Container({.decoration = ui::BoxDecoration{.color = args.isFilled ? ZandrelColor::peach : ui::Color(0x33FFFFFF),
                                                           .borderRadius = ui::BorderRadius::circular(6)},
                           .width = size,
                           .height = size});

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/widgets/zandrel_icons.h"
 #include "ui/animation/animation.h"
 #include "ui/foundation/color.h"
@@ -16,7 +17,7 @@
 namespace tessarin {
 
 namespace haptic_tuning_style {
-inline constexpr ui::Color kAccent{0xFFFBBC91};  // marks a selection
+inline constexpr ui::Color kAccent = ZandrelColor::peach;  // marks a selection
 inline constexpr ui::Color kSheet{0xFF061633};
 inline constexpr ui::Color kCard{0x14FFFFFF};
 inline constexpr ui::Color kText{0xFFFFFFFF};

@@ -11,6 +11,7 @@
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/frames.h"
 #include "tessarin/widgets/screenshot_scope.h"
@@ -187,7 +188,6 @@ class MasjidMapViewState : public ui::State<MasjidMapView> {
   bool framedOnCreate_ = false, popInPending_ = false;
 };
 
-constexpr ui::Color kNavy{0xFF00193E};
 
 class MapOption : public ui::StatelessWidget {
  public:
@@ -203,7 +203,7 @@ class MapOption : public ui::StatelessWidget {
               .behavior = ui::HitTestBehavior::opaque,
               .child = ui::Container(
                   {.padding = ui::EdgeInsets::symmetric(16, 14),
-                   .decoration = ui::BoxDecoration{.color = kNavy, .border = ui::Border::all(kNavy, 2),
+                   .decoration = ui::BoxDecoration{.color = ZandrelColor::navy, .border = ui::Border::all(ZandrelColor::navy, 2),
                                                    .borderRadius = ui::BorderRadius::circular(8)},
                    .constraints = ui::BoxConstraints(0, ui::kInfinity, std::max(48.0, Dimensions::dynamicSizeOf(58)), ui::kInfinity),
                    .child = ui::Row({.children = {ui::SizedBox({.width = 24, .child = ui::Center({.child = ui::Text(
@@ -350,7 +350,7 @@ ui::WidgetPtr MasjidMapPill::build(ui::BuildContext&) const {
 ui::WidgetPtr MasjidMapHeader::build(ui::BuildContext& context) const {
   const auto& a = args;
   double top = ui::MediaQuery::paddingOf(context).top;
-  ui::Color fg = a.isNight ? ui::Color(0xFFFFFFFF) : kNavy;
+  ui::Color fg = a.isNight ? ui::Color(0xFFFFFFFF) : ZandrelColor::navy;
   return ui::LayoutBuilder([a, top, fg](ui::BuildContext&, const ui::BoxConstraints& c) -> ui::WidgetPtr {
     std::optional<double> centerY;
     if (c.hasBoundedHeight()) centerY = (top + c.maxHeight) / 2 + 160;
@@ -370,8 +370,8 @@ ui::WidgetPtr MasjidMapHeader::build(ui::BuildContext& context) const {
                                       .fadeHeight = a.isNight ? 170.0 : 130.0,
                                       .pillBackground = MasjidMapHeader::pillBackground(a.isNight),
                                       .pillForeground = fg,
-                                      .pinColor = a.isNight ? ui::Color(0xFFFFFFFF) : ui::Color(0xFF062447),
-                                      .pinGlyphColor = a.isNight ? std::optional(ui::Color(0xFF00193E)) : std::nullopt,
+                                      .pinColor = a.isNight ? ui::Color(0xFFFFFFFF) : ZandrelColor::sheetNavy,
+                                      .pinGlyphColor = a.isNight ? std::optional(ZandrelColor::navy) : std::nullopt,
                                       .controlsTopInset = top + 160 + 12,
                                       .controlsCenterY = centerY,
                                       .showsDirectionsControl = true,

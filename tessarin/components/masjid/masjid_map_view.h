@@ -16,6 +16,7 @@
 #include "core/json_fwd.h"
 #include "runtime/future.h"
 #include "tessarin/services/masjid/masjid_records.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/foundation/color.h"
 #include "ui/widgets/framework.h"
 
@@ -40,7 +41,7 @@ class MasjidMapView : public ui::StatefulWidget {
     bool isNight = false;
     std::optional<ui::Color> fadeTo{};
     std::optional<double> fadeHeight{};
-    ui::Color pillBackground{0xCCFFFFFF}, pillForeground{0xFF00193E}, pinColor{0xFF062447};
+    ui::Color pillBackground{0xCCFFFFFF}, pillForeground = ZandrelColor::navy, pinColor = ZandrelColor::sheetNavy;
     std::optional<ui::Color> pinGlyphColor{};
     std::optional<double> controlsTopInset{}, controlsCenterY{}, fitBottomInset{};
     double touchTop = 0, touchBottom = 0;
@@ -81,7 +82,7 @@ class MasjidMapPill : public ui::StatelessWidget {
  public:
   struct Args {
     std::string label;
-    ui::Color background{0xCCFFFFFF}, foreground{0xFF00193E};
+    ui::Color background{0xCCFFFFFF}, foreground = ZandrelColor::navy;
     std::function<void()> onTap{};
     ui::Key key{};
   };

@@ -14,6 +14,7 @@
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/l10n/localized_text.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/widgets/shared_components.h"
 #include "tessarin/widgets/view_helpers.h"
 #include "tessarin/widgets/zandrel_text_styles.h"
@@ -29,8 +30,6 @@ namespace tessarin {
 namespace {
 
 constexpr ui::Color kWhite{0xFFFFFFFF};
-constexpr ui::Color kNavy{0xFF00193E};
-constexpr ui::Color kCoral{0xFFFBBC91};
 constexpr ui::Color kNightWarning{0xFFF0A852};
 constexpr ui::Color kDayWarning{0xFFD00206};
 constexpr double kGap = 14;
@@ -104,7 +103,7 @@ class MasjidPageActionsState : public ui::State<MasjidPageActions> {
     const auto& a = widget().args;
     auto* prayers = ui::maybeRead<PrayerTimeManager>(context);
     bool fajr = prayers && prayers->getCurrentPrayer() == mirvex::Prayer::fajr;
-    ui::Color ink = a.isNight && !fajr ? kWhite : kNavy;
+    ui::Color ink = a.isNight && !fajr ? kWhite : ZandrelColor::navy;
     auto upper = [&l10n](const std::string& s) { return localeUpperCase(s, l10n.localeName); };
 
     Pill report{.key = "masjidPageProblem"};
@@ -118,7 +117,7 @@ class MasjidPageActionsState : public ui::State<MasjidPageActions> {
         int n = MasjidPageActions::undoSeconds(h->left);
         report.label = upper(l10n.masjidReportPillUndo(n));
         report.semantics = l10n.masjidReportPillUndoSemantics(n);
-        ring = HoldRing::Args{.remaining = h->left, .color = kCoral, .reducesMotion = reportReducesMotion(context)};
+        ring = HoldRing::Args{.remaining = h->left, .color = ZandrelColor::peach, .reducesMotion = reportReducesMotion(context)};
         std::string id = h->reportId;
         report.onTap = [this, id](ui::BuildContext& c) {
           ZandrelHaptics::light(c);

@@ -33,9 +33,6 @@
 namespace tessarin {
 namespace {
 
-constexpr ui::Color kNavy{0xFF00193E};
-constexpr ui::Color kSheetNavy{0xFF062447};
-constexpr ui::Color kCoral{0xFFFBBC91};
 constexpr double kMapHeight = 220;  // at the 852-point reference
 constexpr double kSourceRowHeight = 44;
 
@@ -86,8 +83,8 @@ class MasjidPreviewSheetState : public ui::State<MasjidPreviewSheet> {
     ui::EdgeInsets insets = ui::MediaQuery::paddingOf(context);
     double height = 0.965 * (screen.height - insets.top - insets.bottom);
     double mapHeight = u(kMapHeight);
-    ui::Color ink = night ? ui::Color(0xFFFFFFFF) : kNavy;
-    ui::Color source = night ? kCoral : kSheetNavy;
+    ui::Color ink = night ? ui::Color(0xFFFFFFFF) : ZandrelColor::navy;
+    ui::Color source = night ? ZandrelColor::peach : ZandrelColor::sheetNavy;
     auto* manager = ui::maybeRead<MasjidManager>(context);
     auto* prayers = ui::maybeRead<PrayerTimeManager>(context);
     bool military = PrayerTimeManager::militaryTimeDebugOverride().value_or(prayers && prayers->militaryTime());
@@ -100,8 +97,8 @@ class MasjidPreviewSheetState : public ui::State<MasjidPreviewSheet> {
                                        .fadeTo = gradientColorAt(colors, stops, height > 0 ? mapHeight / height : 0),
                                        .pillBackground = MasjidMapHeader::pillBackground(night),
                                        .pillForeground = ink,
-                                       .pinColor = night ? ui::Color(0xFFFFFFFF) : kSheetNavy,
-                                       .pinGlyphColor = night ? std::optional(kNavy) : std::nullopt,
+                                       .pinColor = night ? ui::Color(0xFFFFFFFF) : ZandrelColor::sheetNavy,
+                                       .pinGlyphColor = night ? std::optional(ZandrelColor::navy) : std::nullopt,
                                        // The map's own controls stand below the Cancel and add pills.
                                        .controlsTopInset = 12.0 + 44 + 8,
                                        .showsDirectionsControl = true,
@@ -278,7 +275,7 @@ class MasjidPreviewSheetState : public ui::State<MasjidPreviewSheet> {
 std::unique_ptr<ui::StateBase> MasjidPreviewSheet::createState() const { return std::make_unique<MasjidPreviewSheetState>(); }
 
 const std::vector<ui::Color>& MasjidPreviewSheet::gradientColors(bool night) {
-  static const std::vector<ui::Color> kNight{ui::Color(0xFF031831), ui::Color(0xFF062447)};
+  static const std::vector<ui::Color> kNight{ui::Color(0xFF031831), ZandrelColor::sheetNavy};
   static const std::vector<ui::Color> kDay{ui::Color(0xFFC5DFF1), ui::Color(0xFFFFFFFF)};
   return night ? kNight : kDay;
 }

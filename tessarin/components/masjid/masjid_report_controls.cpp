@@ -2,6 +2,7 @@
 
 #include "tessarin/components/masjid/masjid_report_widgets.h"
 #include "tessarin/l10n/localized_text.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/animation/curves.h"
 #include "ui/painting/text_layout.h"
 #include "ui/widgets/basic.h"
@@ -101,7 +102,7 @@ ui::TextEditingValue CodePointLimit::formatEditUpdate(const ui::TextEditingValue
 }
 
 ui::WidgetPtr ReportChip(ReportChipArgs a) {
-  ui::Color ink = a.selected ? navy : white(0.7);
+  ui::Color ink = a.selected ? ZandrelColor::navy : white(0.7);
   ui::WidgetList row;
   if (a.icon) {
     row.push_back(pillGlyph(*a.icon, 16, ink));
@@ -112,7 +113,7 @@ ui::WidgetPtr ReportChip(ReportChipArgs a) {
                                    .textAlign = ui::TextAlign::center})}));
   ui::WidgetPtr pill = ui::Container(
       {.padding = ui::EdgeInsets::symmetric(14, 8),
-       .decoration = a.selected ? box(peach, 19) : box(white(0.06), 19, white(0.10)),
+       .decoration = a.selected ? box(ZandrelColor::peach, 19) : box(white(0.06), 19, white(0.10)),
        .constraints = ui::BoxConstraints{.minHeight = 38},
        .child = ui::Row({.children = std::move(row),
                          .mainAxisAlignment = ui::MainAxisAlignment::center,
@@ -123,10 +124,10 @@ ui::WidgetPtr ReportChip(ReportChipArgs a) {
 }
 
 ui::WidgetPtr ReportPrimaryButton(ReportPrimaryButtonArgs a) {
-  ui::Color ink = a.quiet ? kWhite : navy;
+  ui::Color ink = a.quiet ? kWhite : ZandrelColor::navy;
   ui::WidgetPtr face = ui::Container(
       {.padding = ui::EdgeInsets::symmetric(16, 12),
-       .decoration = a.quiet ? box(white(0.10), 10, white(0.10)) : box(coral, 10),
+       .decoration = a.quiet ? box(white(0.10), 10, white(0.10)) : box(ZandrelColor::coral, 10),
        .constraints = ui::BoxConstraints{.minHeight = 54},
        .child = ui::Row({.children = {pillGlyph(PillGlyph::check, 20, ink), ui::SizedBox({.width = 8}),
                                       ui::Flexible({.child = ui::Text(a.label, {.style = reportStyle(15, ink, ui::FontWeight::w600),
@@ -135,8 +136,8 @@ ui::WidgetPtr ReportPrimaryButton(ReportPrimaryButtonArgs a) {
   if (a.selected) {
     // A dark ring inside a peach one.
     face = ui::Container({.padding = ui::EdgeInsets::all(4),
-                          .decoration = box(peach, 16),
-                          .child = ui::Container({.padding = ui::EdgeInsets::all(2), .decoration = box(navy, 12), .child = face})});
+                          .decoration = box(ZandrelColor::peach, 16),
+                          .child = ui::Container({.padding = ui::EdgeInsets::all(2), .decoration = box(ZandrelColor::navy, 12), .child = face})});
   }
   std::string label = a.label;
   return ui::Padding({.padding = ui::EdgeInsets::symmetric(24, 0),
@@ -148,9 +149,9 @@ ui::WidgetPtr ReportFooterButton(ReportFooterButtonArgs a) {
   std::function<void()> tap = a.enabled ? a.onTap : std::function<void()>();
   ui::WidgetPtr face = ui::Container(
       {.alignment = ui::Alignment::center(),
-       .decoration = a.enabled ? box(coral, 10) : box(white(0.08), 10),
+       .decoration = a.enabled ? box(ZandrelColor::coral, 10) : box(white(0.08), 10),
        .height = 51,
-       .child = ui::Text(a.label, {.style = reportStyle(15, a.enabled ? navy : white(0.36), ui::FontWeight::w600)})});
+       .child = ui::Text(a.label, {.style = reportStyle(15, a.enabled ? ZandrelColor::navy : white(0.36), ui::FontWeight::w600)})});
   std::string label = a.label;
   return ui::Padding({.padding = ui::EdgeInsets::symmetric(24, 10),
                       .child = button(ReportPressable({.child = face, .onTap = tap, .pressedScale = 0.98}), label, tap,
@@ -173,7 +174,7 @@ ui::WidgetPtr ReportLabel(ui::BuildContext& context, ReportLabelArgs a) {
 
 ui::WidgetPtr ReportLinkButton(std::string label, std::function<void()> onTap, ui::Key key) {
   ui::WidgetPtr text = ui::Padding({.padding = ui::EdgeInsets::symmetric(4, 10),
-                                    .child = ui::Text(label, {.style = reportStyle(14, peach, ui::FontWeight::w600)})});
+                                    .child = ui::Text(label, {.style = reportStyle(14, ZandrelColor::peach, ui::FontWeight::w600)})});
   return button(ui::GestureDetector({.onTap = onTap, .behavior = ui::HitTestBehavior::opaque, .child = text}), label, onTap,
                 true, std::nullopt, std::move(key));
 }
@@ -188,7 +189,7 @@ ui::WidgetPtr ReportReceiptCard(ReportReceiptCardArgs a) {
   return ui::Padding(
       {.padding = ui::EdgeInsets::fromLTRB(24, 0, 24, 14),
        .child = ui::Container({.padding = ui::EdgeInsets::symmetric(14, 8),
-                               .decoration = box(navy, 12),
+                               .decoration = box(ZandrelColor::navy, 12),
                                .child = ui::Row({.children = std::move(row)}),
                                .key = a.key})});
 }
@@ -199,7 +200,7 @@ ui::WidgetPtr ReportOptionRow(ReportOptionRowArgs a) {
                                       .decoration = ui::BoxDecoration{.color = hi ? green : white(0.08), .shape = ui::BoxShape::circle},
                                       .width = 32,
                                       .height = 32,
-                                      .child = glyph(a.icon, 18, hi ? navy : white(0.7))});
+                                      .child = glyph(a.icon, 18, hi ? ZandrelColor::navy : white(0.7))});
   ui::WidgetList texts{ui::Text(a.title, {.style = reportStyle(14.5, kWhite)})};
   if (a.subtitle) texts.push_back(ui::Text(*a.subtitle, {.style = reportStyle(12, white(0.5))}));
   ui::WidgetList row{well, ui::SizedBox({.width = 12}),
@@ -227,7 +228,7 @@ ui::WidgetPtr ReportTextField(ReportTextFieldArgs a) {
                                        .hintStyle = reportStyle(14.5, white(0.36), ui::FontWeight::w400),
                                        .contentPadding = ui::EdgeInsets::symmetric(14, 12),
                                        .filled = true,
-                                       .fillColor = navy,
+                                       .fillColor = ZandrelColor::navy,
                                        .borderRadius = ui::BorderRadius::circular(12),
                                        .borderColor = white(0.14)},
                         .style = reportStyle(14.5, kWhite, ui::FontWeight::w400),
@@ -248,7 +249,7 @@ ui::WidgetPtr MasjidReportMark(ReportStance stance, bool onDark) {
        .decoration = ui::BoxDecoration{.color = fill, .shape = ui::BoxShape::circle},
        .width = size,
        .height = size,
-       .child = dispute ? ui::WidgetPtr{} : pillGlyph(PillGlyph::check, 10, onDark ? navy : kWhite)});
+       .child = dispute ? ui::WidgetPtr{} : pillGlyph(PillGlyph::check, 10, onDark ? ZandrelColor::navy : kWhite)});
   ui::WidgetPtr pop = ui::Builder([dot](ui::BuildContext& context) -> ui::WidgetPtr {
     return ui::TweenAnimationBuilder<double>({.tween = ui::Tween<double>(reportReducesMotion(context) ? 1.0 : 0.0, 1.0),
                                               .duration = reportMotion(context, 240),

@@ -8,15 +8,13 @@
 
 #include "tessarin/components/masjid/masjid_visuals.h"
 #include "tessarin/services/masjid/masjid_report.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/controls/text_field.h"
 #include "ui/widgets/framework.h"
 
 namespace tessarin {
 
 namespace report_colors {
-inline constexpr ui::Color coral{0xFFFF8F6E};  // the primary action
-inline constexpr ui::Color peach{0xFFFBBC91};  // selection, links, focus
-inline constexpr ui::Color navy{0xFF00193E};   // text on light fills, fields and cards
 inline constexpr ui::Color green{0xFF63D39E};  // confirmed
 inline constexpr ui::Color amber{0xFFF0A852};  // disputed
 }  // namespace report_colors

@@ -12,6 +12,7 @@
 #include "tessarin/components/masjid/masjid_report_controls.h"
 #include "tessarin/components/masjid/masjid_report_widgets.h"
 #include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/widgets/frames.h"
 #include "tessarin/widgets/zandrel_text_styles.h"
 #include "ui/widgets/basic.h"
@@ -92,7 +93,7 @@ ui::WidgetPtr answersCard(ui::BuildContext& context, const AppLocalizations& l10
   double maxHeight = ui::MediaQuery::textScalerOf(context).scale(132);
   ui::WidgetPtr card = ui::Container(
       {.padding = ui::EdgeInsets::fromLTRB(16, 12, 16, 12),
-       .decoration = ui::BoxDecoration{.color = report_colors::navy, .borderRadius = ui::BorderRadius::circular(14)},
+       .decoration = ui::BoxDecoration{.color = ZandrelColor::navy, .borderRadius = ui::BorderRadius::circular(14)},
        .child = ui::Column(
            {.children = {ui::Text(l10n.masjidReportYourAnswers(),
                                   {.style = reportStyle(12, kWhite.withOpacity(0.5), ui::FontWeight::w600)}),
@@ -136,9 +137,9 @@ ui::WidgetPtr MasjidReportGridView::build(ui::BuildContext& context) const {
        .behavior = ui::HitTestBehavior::opaque,
        .child = ui::Padding({.padding = ui::EdgeInsets::all(10),
                              .child = ui::Text(problem, {.style = [] {
-                                                           auto s = reportStyle(13, report_colors::peach);
+                                                           auto s = reportStyle(13, ZandrelColor::peach);
                                                            s.decoration = ui::TextDecoration::underline;
-                                                           s.decorationColor = report_colors::peach;
+                                                           s.decorationColor = ZandrelColor::peach;
                                                            return s;
                                                          }()})})});
   body.push_back(ui::Center({.child = ui::Semantics({.label = problem,
@@ -415,7 +416,7 @@ class FacilitiesViewState final : public ui::State<MasjidReportFacilitiesView> {
  private:
   ui::WidgetPtr sentLine(const AppLocalizations& l10n, Facility f, const Answer& answer, const std::string& key) {
     bool counting = answer.secondsLeft > 0;
-    ui::Color ink = counting ? report_colors::coral : report_colors::green;
+    ui::Color ink = counting ? ZandrelColor::coral : report_colors::green;
     ui::WidgetList row;
     if (!counting) {
       row.push_back(pillGlyph(PillGlyph::check, 14, ink));
@@ -596,9 +597,10 @@ ui::WidgetPtr ReportMiniMap(ui::BuildContext& context, const std::string& addres
          .bottom = 10,
          .child = ui::Align({.alignment = ui::AlignmentDirectional::centerStart(),
                              .child = ui::Container({.padding = ui::EdgeInsets::symmetric(10, 5),
-                                                     .decoration = ui::BoxDecoration{.color = report_colors::navy.withOpacity(0.9),
+                                                     .decoration = ui::BoxDecoration{.color = ZandrelColor::navy.withOpacity(0.9),
                                                                                      .borderRadius = ui::BorderRadius::circular(12)},
                                                      .child = ui::Text(address, {.style = reportStyle(12, kWhite),
+                                                                                 .directionFromText = true,
                                                                                  .overflow = ui::TextOverflow::ellipsis,
                                                                                  .maxLines = 1,
                                                                                  .key = ui::Key("masjidReportMapAddress")})})})}));

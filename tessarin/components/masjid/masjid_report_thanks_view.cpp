@@ -8,6 +8,7 @@
 #include "tessarin/components/masjid/masjid_report_widgets.h"
 #include "tessarin/l10n/formatting_locale.h"
 #include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/widgets/frames.h"
 #include "tessarin/widgets/zandrel_text_styles.h"
 #include "ui/animation/animation.h"
@@ -105,7 +106,7 @@ class ThanksState final : public ui::State<MasjidReportThanksView> {
                                                                                       .textAlign = ui::TextAlign::center})})};
       for (auto& w : head) col.push_back(std::move(w));
       if (!arabic)
-        col.push_back(ui::Text("جزاك الله خيرًا", {.style = reportStyle(24, coral),
+        col.push_back(ui::Text("جزاك الله خيرًا", {.style = reportStyle(24, ZandrelColor::coral),
                                                    .textAlign = ui::TextAlign::center,
                                                    .textDirection = ui::TextDirection::rtl}));
       col.push_back(ui::SizedBox({.height = 10}));
@@ -149,7 +150,7 @@ class ThanksState final : public ui::State<MasjidReportThanksView> {
     return ui::Container(
         {.padding = ui::EdgeInsets::all(14),
          .margin = ui::EdgeInsets::only(0, 8, 0, 8),
-         .decoration = ui::BoxDecoration{.color = navy, .borderRadius = ui::BorderRadius::circular(14)},
+         .decoration = ui::BoxDecoration{.color = ZandrelColor::navy, .borderRadius = ui::BorderRadius::circular(14)},
          .child = ui::Column({.children = {ui::Text(l10n.masjidReportHelpTitle(), {.style = reportStyle(14, kWhite, ui::FontWeight::w600)}),
                                            ui::SizedBox({.height = 4}),
                                            ui::Text(text, {.style = reportStyle(13.5, kWhite.withOpacity(0.8)),
@@ -176,10 +177,10 @@ class ThanksState final : public ui::State<MasjidReportThanksView> {
                                                   }});
         ui::WidgetPtr pill = ui::Container(
             {.padding = ui::EdgeInsets::symmetric(14, 8),
-             .decoration = ui::BoxDecoration{.color = navy, .borderRadius = ui::BorderRadius::circular(20)},
+             .decoration = ui::BoxDecoration{.color = ZandrelColor::navy, .borderRadius = ui::BorderRadius::circular(20)},
              .constraints = ui::BoxConstraints{.minHeight = 40},
              .child = ui::Row({.children = {ring, ui::SizedBox({.width = 8}),
-                                            ui::Text(l10n.masjidReportUndoSeconds(shownSeconds_), {.style = reportStyle(14, coral)})},
+                                            ui::Text(l10n.masjidReportUndoSeconds(shownSeconds_), {.style = reportStyle(14, ZandrelColor::coral)})},
                                .mainAxisSize = ui::MainAxisSize::min})});
         line = ui::Semantics({.label = l10n.masjidReportUndoSemantics(),
                               .button = true,
@@ -346,7 +347,7 @@ class ThanksState final : public ui::State<MasjidReportThanksView> {
         context(), {.builder = [first, last, initial](ui::BuildContext& c) -> ui::WidgetPtr {
                       return ui::Center({.child = ui::Container(
                                              {.padding = ui::EdgeInsets::all(12),
-                                              .decoration = ui::BoxDecoration{.color = navy, .borderRadius = ui::BorderRadius::circular(16)},
+                                              .decoration = ui::BoxDecoration{.color = ZandrelColor::navy, .borderRadius = ui::BorderRadius::circular(16)},
                                               .width = 340,
                                               .child = ui::CalendarDatePicker(
                                                   {.initialDate = initial,
@@ -356,9 +357,9 @@ class ThanksState final : public ui::State<MasjidReportThanksView> {
                                                    .onDateChanged = [&c](core::DateTime d) { ui::Navigator::pop(c, d); },
                                                    .style = {.foreground = kWhite,
                                                              .weekdayForeground = kWhite.withOpacity(0.6),
-                                                             .selectedBackground = coral,
-                                                             .selectedForeground = navy,
-                                                             .todayForeground = coral,
+                                                             .selectedBackground = ZandrelColor::coral,
+                                                             .selectedForeground = ZandrelColor::navy,
+                                                             .todayForeground = ZandrelColor::coral,
                                                              .fontFamily = "Poppins"},
                                                    .key = ui::Key("masjidReportReopeningPicker")})})});
                     }});

@@ -7,6 +7,7 @@
 #include "tessarin/components/masjid/masjid_report_pages.h"
 #include "tessarin/components/masjid/masjid_report_widgets.h"
 #include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/widgets/frames.h"
 #include "tessarin/widgets/view_helpers.h"
 #include "tessarin/widgets/zandrel_text_styles.h"
@@ -316,8 +317,8 @@ class TimeViewState final : public ui::State<MasjidReportTimeView> {
     bool muted = c.kind == Chip::Kind::athan;
     ui::BoxDecoration deco{.borderRadius = ui::BorderRadius::circular(12)};
     if (c.selected) {
-      deco.color = peach.withOpacity(0.12);
-      deco.border = ui::Border::all(peach, 2);
+      deco.color = ZandrelColor::peach.withOpacity(0.12);
+      deco.border = ui::Border::all(ZandrelColor::peach, 2);
     } else if (c.kind == Chip::Kind::listed) {
       deco.color = ui::Color(0xFF1A3358);
       deco.border = ui::Border::all(kWhite, 2);
@@ -376,12 +377,12 @@ class TimeViewState final : public ui::State<MasjidReportTimeView> {
       bool on = s.target.fact() == a.target.fact() && s.dhuhrToo == a.dhuhrToo;
       if (on) selected = int(i);
       std::string time = s.target.iqamah ? a.text.time(*s.target.iqamah) : l10n.masjidReportNoTime();
-      ui::Color ink = on ? peach : kWhite;
+      ui::Color ink = on ? ZandrelColor::peach : kWhite;
       ui::WidgetPtr face = ui::Container(
           {.alignment = ui::Alignment::center(),
            .padding = ui::EdgeInsets::symmetric(6, 4),
-           .decoration = ui::BoxDecoration{.color = on ? peach.withOpacity(0.10) : kWhite.withOpacity(0.05),
-                                           .border = ui::Border::all(on ? peach : kWhite.withOpacity(0.10), on ? 1.5 : 1),
+           .decoration = ui::BoxDecoration{.color = on ? ZandrelColor::peach.withOpacity(0.10) : kWhite.withOpacity(0.05),
+                                           .border = ui::Border::all(on ? ZandrelColor::peach : kWhite.withOpacity(0.10), on ? 1.5 : 1),
                                            .borderRadius = ui::BorderRadius::circular(12)},
            .width = 76,
            .height = 54,

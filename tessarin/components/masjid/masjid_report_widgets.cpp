@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/animation/animation.h"
 #include "ui/animation/curves.h"
 #include "ui/painting/path_metrics.h"
@@ -98,9 +99,7 @@ ui::WidgetPtr EntryDisc::build(ui::BuildContext&) const {
 
 namespace {
 
-constexpr ui::Color kReportCoral{0xFFFBBC91};
 constexpr ui::Color kReportGreen{0xFF63D39E};
-constexpr ui::Color kReportNavy{0xFF00193E};
 
 }  // namespace
 
@@ -113,7 +112,7 @@ void ReportThanksRingPainter::paint(ui::Canvas& canvas, ui::Size size) const {
   if (v <= 0) return;
   ui::Path arc;
   arc.addArc(ui::Rect::fromCircle(c, r), -kPi / 2, v * 2 * kPi);
-  canvas.drawPath(arc, ui::Paint{.color = kReportCoral, .style = ui::PaintingStyle::stroke, .strokeWidth = 2.6,
+  canvas.drawPath(arc, ui::Paint{.color = ZandrelColor::peach, .style = ui::PaintingStyle::stroke, .strokeWidth = 2.6,
                                  .strokeCap = ui::StrokeCap::round});
 }
 
@@ -134,7 +133,7 @@ void ReportMapPainter::paint(ui::Canvas& canvas, ui::Size size) const {
   canvas.drawLine({245 * sx, 0}, {245 * sx, size.height}, road);
   ui::Offset pin(190 * sx, 34 * sy);
   canvas.drawCircle(pin, 11, ui::Paint{.color = ui::Color(0xFFFFFFFF)});
-  canvas.drawCircle(pin, 4, ui::Paint{.color = kReportNavy});
+  canvas.drawCircle(pin, 4, ui::Paint{.color = ZandrelColor::navy});
 }
 
 void MasjidReportStarPainter::paint(ui::Canvas& canvas, ui::Size size) const {
@@ -142,7 +141,7 @@ void MasjidReportStarPainter::paint(ui::Canvas& canvas, ui::Size size) const {
   auto span = [ms](double a, double b, const ui::CurvePtr& curve) {
     return curve->transform(std::clamp((ms - a) / (b - a), 0.0, 1.0));
   };
-  ui::Color accent = confirmation ? kReportGreen : kReportCoral;
+  ui::Color accent = confirmation ? kReportGreen : ZandrelColor::peach;
   canvas.save();
   canvas.translate(size.width / 2, size.height / 2);
   canvas.scale(size.width / 132, size.width / 132);
@@ -151,7 +150,7 @@ void MasjidReportStarPainter::paint(ui::Canvas& canvas, ui::Size size) const {
     canvas.save();
     canvas.rotate(-(1 - s) * kPi / 3);
     canvas.scale(0.4 + 0.6 * s, 0.4 + 0.6 * s);
-    ui::Paint edge{.color = kReportCoral.withOpacity(std::clamp(s, 0.0, 1.0)), .style = ui::PaintingStyle::stroke,
+    ui::Paint edge{.color = ZandrelColor::peach.withOpacity(std::clamp(s, 0.0, 1.0)), .style = ui::PaintingStyle::stroke,
                    .strokeWidth = 2.2, .strokeJoin = ui::StrokeJoin::round};
     ui::RRect square = ui::RRect::fromRectAndRadius(ui::Rect::fromLTRB(-38, -38, 38, 38), ui::Radius::circular(3));
     canvas.drawRRect(square, edge);
@@ -173,7 +172,7 @@ void MasjidReportStarPainter::paint(ui::Canvas& canvas, ui::Size size) const {
       auto metrics = ui::computePathMetrics(check);
       if (!metrics.empty()) drawn = metrics.front().extractPath(0, metrics.front().length() * s);
     }
-    canvas.drawPath(drawn, ui::Paint{.color = kReportNavy, .style = ui::PaintingStyle::stroke, .strokeWidth = 5,
+    canvas.drawPath(drawn, ui::Paint{.color = ZandrelColor::navy, .style = ui::PaintingStyle::stroke, .strokeWidth = 5,
                                      .strokeCap = ui::StrokeCap::round, .strokeJoin = ui::StrokeJoin::round});
   }
 
@@ -181,7 +180,7 @@ void MasjidReportStarPainter::paint(ui::Canvas& canvas, ui::Size size) const {
     for (int i = 0; i < 10; ++i) {
       double angle = i * kPi / 5;  // clockwise from twelve o'clock
       double d = 26 + 44 * s;
-      ui::Color c = (i % 2 == 0 ? kReportCoral : kReportGreen).withOpacity(1 - s);
+      ui::Color c = (i % 2 == 0 ? ZandrelColor::peach : kReportGreen).withOpacity(1 - s);
       canvas.drawCircle({d * std::sin(angle), -d * std::cos(angle)}, (0.6 + 0.4 * s) * 3, ui::Paint{.color = c});
     }
   }

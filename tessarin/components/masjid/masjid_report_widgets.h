@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/duration.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/foundation/color.h"
 #include "ui/painting/text_style.h"
 #include "ui/rendering/custom_painter.h"
@@ -30,7 +31,7 @@ class HoldRing : public ui::StatelessWidget {
   struct Args {
     core::Duration remaining{};
     core::Duration total = core::Duration::seconds(5);
-    ui::Color color{0xFFFBBC91};
+    ui::Color color = ZandrelColor::peach;
     bool reducesMotion = false;
     ui::Key key{};
   };

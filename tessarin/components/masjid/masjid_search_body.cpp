@@ -14,6 +14,7 @@
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/text.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/widgets/screenshot_scope.h"
 #include "ui/controls/controls.h"
 #include "ui/controls/text_field.h"
@@ -26,8 +27,6 @@
 namespace tessarin {
 namespace {
 
-constexpr ui::Color kCoral{0xFFFBBC91};
-constexpr ui::Color kOrange{0xFFFF8F6E};
 
 double u(double v) { return Dimensions::dynamicSizeOf(v); }
 
@@ -99,7 +98,7 @@ class MasjidSearchBodyState final : public ui::State<MasjidSearchBody> {
       children.push_back(ui::Semantics(
           {.header = true,
            .child = ui::Text(l10n.masjidNearbyHeading(),
-                             {.style = ui::TextStyle{.color = kCoral, .fontSize = u(12), .fontWeight = ui::FontWeight::w600,
+                             {.style = ui::TextStyle{.color = ZandrelColor::peach, .fontSize = u(12), .fontWeight = ui::FontWeight::w600,
                                                      .letterSpacing = 1.1, .fontFamily = "Poppins"}})}));
     }
     children.push_back(ui::SizedBox({.height = u(12)}));
@@ -139,7 +138,7 @@ class MasjidSearchBodyState final : public ui::State<MasjidSearchBody> {
                             .child = ui::Align({.alignment = ui::Alignment::topCenter(),
                                                 .child = ui::Padding({.padding = ui::EdgeInsets::only(0, u(24)),
                                                                       .child = ui::CircularProgressIndicator(
-                                                                          {.color = kOrange, .semanticsLabel = label})})})});
+                                                                          {.color = ZandrelColor::coral, .semanticsLabel = label})})})});
     }
     if (tooShort_) return message(l10n.masjidSearchMinimumCharacters());
     if (failed_) return message(l10n.masjidDirectoryError());

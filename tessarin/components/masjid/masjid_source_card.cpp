@@ -7,6 +7,7 @@
 #include "tessarin/l10n/localized_text.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/distance_units.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/widgets/shared_components.h"
 #include "tessarin/widgets/zandrel_text_styles.h"
 #include "ui/rendering/semantics.h"
@@ -19,9 +20,6 @@ namespace tessarin {
 namespace {
 
 constexpr ui::Color kWhite{0xFFFFFFFF};
-constexpr ui::Color kNavy{0xFF00193E};
-constexpr ui::Color kCoral{0xFFFBBC91};
-constexpr ui::Color kOrange{0xFFFF8F6E};
 
 double u(double v) { return Dimensions::dynamicSizeOf(v); }
 
@@ -84,10 +82,10 @@ void MoonArcsPainter::paint(ui::Canvas& canvas, ui::Size size) const {
 ui::WidgetPtr MasjidSourceCard::build(ui::BuildContext& context) const {
   const auto& l10n = *AppLocalizations::of(context);
   bool night = args.isNight;
-  ui::Color ink = night ? kWhite : kNavy;
-  ui::Color secondary = night ? kWhite.withOpacity(0.6) : kNavy.withOpacity(0.6);
+  ui::Color ink = night ? kWhite : ZandrelColor::navy;
+  ui::Color secondary = night ? kWhite.withOpacity(0.6) : ZandrelColor::navy.withOpacity(0.6);
   double strength = args.selected ? 1.0 : 0.88;
-  std::vector<ui::Color> fill = night ? std::vector<ui::Color>{ui::Color(0xFF0B2C55), ui::Color(0xFF062447)}
+  std::vector<ui::Color> fill = night ? std::vector<ui::Color>{ui::Color(0xFF0B2C55), ZandrelColor::sheetNavy}
                                       : std::vector<ui::Color>{ui::Color(0xFFFFFFFF), ui::Color(0xFFDCEAF5)};
   for (auto& c : fill) c = c.withOpacity(strength);
   double radius = args.flat ? 0 : u(14);
@@ -96,6 +94,7 @@ ui::WidgetPtr MasjidSourceCard::build(ui::BuildContext& context) const {
   ui::WidgetList first{pillGlyph(args.icon == Icon::location ? PillGlyph::location : PillGlyph::mosque, u(16), ink),
                        ui::SizedBox({.width = u(8)}),
                        ui::Expanded({.child = ui::Text(args.title, {.style = poppins(u(15), ink, ui::FontWeight::w600),
+                                                                    .directionFromText = true,
                                                                     .overflow = ui::TextOverflow::ellipsis,
                                                                     .maxLines = 1})})};
   if (args.detail) {
@@ -125,7 +124,7 @@ ui::WidgetPtr MasjidSourceCard::build(ui::BuildContext& context) const {
       {.decoration = ui::BoxDecoration{.gradient = ui::LinearGradient{.begin = ui::Alignment::topLeft(),
                                                                       .end = ui::Alignment::bottomRight(),
                                                                       .colors = fill},
-                                       .border = args.selected ? std::optional(ui::Border::all(kCoral, 1.5)) : std::nullopt,
+                                       .border = args.selected ? std::optional(ui::Border::all(ZandrelColor::peach, 1.5)) : std::nullopt,
                                        .borderRadius = ui::BorderRadius::circular(radius)},
        .margin = args.flat ? ui::EdgeInsets{} : ui::EdgeInsets::only(0, 0, 0, u(12)),
        .clipBehavior = ui::Clip::antiAlias,
@@ -161,13 +160,13 @@ ui::WidgetPtr MasjidAddMosqueButton::build(ui::BuildContext& context) const {
   };
   std::string label = l10n.masjidAddMosqueTitle();
   ui::WidgetPtr box = ui::CustomPaint(
-      {.foregroundPainter = std::make_shared<DashedBorderPainter>(kCoral.withOpacity(0.7), u(14)),
+      {.foregroundPainter = std::make_shared<DashedBorderPainter>(ZandrelColor::peach.withOpacity(0.7), u(14)),
        .child = ui::ConstrainedBox(
            {.constraints = ui::BoxConstraints{.minWidth = double(ui::kInfinity), .minHeight = 44},
             .child = ui::Padding({.padding = ui::EdgeInsets::symmetric(u(16), u(14)),
-                                  .child = ui::Row({.children = {pillGlyph(PillGlyph::add, u(16), kCoral),
+                                  .child = ui::Row({.children = {pillGlyph(PillGlyph::add, u(16), ZandrelColor::peach),
                                                                  ui::SizedBox({.width = u(8)}),
-                                                                 ui::Flexible({.child = ui::Text(label, {.style = poppins(u(14), kCoral, ui::FontWeight::w600)})})},
+                                                                 ui::Flexible({.child = ui::Text(label, {.style = poppins(u(14), ZandrelColor::peach, ui::FontWeight::w600)})})},
                                                     .mainAxisAlignment = ui::MainAxisAlignment::center})})})});
   return ui::Semantics({.label = label, .button = true, .onTap = tap, .excludeSemantics = true,
                         .child = ui::GestureDetector({.onTap = tap, .behavior = ui::HitTestBehavior::opaque, .child = box,
@@ -182,7 +181,7 @@ ui::WidgetPtr homePagePill(const std::string& label, bool selected, ui::Color co
   ui::WidgetPtr text = ui::Center(
       {.heightFactor = 1.0,
        .child = ui::FittedBox({.fit = ui::BoxFit::scaleDown,
-                               .child = ui::Text(label, {.style = poppins(u(12), selected ? kNavy : kWhite), .maxLines = 1})})});
+                               .child = ui::Text(label, {.style = poppins(u(12), selected ? ZandrelColor::navy : kWhite), .maxLines = 1})})});
   return ui::TweenAnimationBuilder<ui::Color>(
       {.tween = ui::ColorTween(fill, fill),
        .duration = MasjidHomePageSetting::kFillDuration,
@@ -249,7 +248,8 @@ ui::WidgetPtr MasjidResultRow::build(ui::BuildContext& context) const {
   std::optional<double> km = args.manager ? args.manager->distanceKmTo(m) : std::nullopt;
   std::optional<std::string> distance = km ? std::optional(DistanceUnits::format(*km)) : std::nullopt;
   std::string name = m.displayName();
-  ui::WidgetList first{ui::Flexible({.child = ui::Text(name, {.style = poppins(15, kWhite), .overflow = ui::TextOverflow::ellipsis,
+  ui::WidgetList first{ui::Flexible({.child = ui::Text(name, {.style = poppins(15, kWhite), .directionFromText = true,
+                                                              .overflow = ui::TextOverflow::ellipsis,
                                                               .maxLines = 1})})};
   if (distance) {
     first.push_back(ui::SizedBox({.width = 6}));
@@ -258,17 +258,18 @@ ui::WidgetPtr MasjidResultRow::build(ui::BuildContext& context) const {
   ui::WidgetList lines{ui::Row({.children = std::move(first)})};
   std::string where = m.locationLine();
   if (!where.empty())
-    lines.push_back(ui::Text(where, {.style = poppins(12, kWhite.withOpacity(0.5)), .overflow = ui::TextOverflow::ellipsis,
+    lines.push_back(ui::Text(where, {.style = poppins(12, kWhite.withOpacity(0.5)), .directionFromText = true,
+                                     .overflow = ui::TextOverflow::ellipsis,
                                      .maxLines = 1}));
   ui::WidgetPtr box = ui::Container(
       {.padding = ui::EdgeInsets::symmetric(17, 14),
-       .decoration = ui::BoxDecoration{.color = kNavy, .borderRadius = ui::BorderRadius::circular(10)},
+       .decoration = ui::BoxDecoration{.color = ZandrelColor::navy, .borderRadius = ui::BorderRadius::circular(10)},
        .margin = ui::EdgeInsets::only(0, 0, 0, 14),
        .child = ui::Row({.children = {ui::Expanded({.child = ui::Column({.children = std::move(lines),
                                                                           .mainAxisSize = ui::MainAxisSize::min,
                                                                           .crossAxisAlignment = ui::CrossAxisAlignment::start})}),
                                       ui::SizedBox({.width = 12}),
-                                      pillGlyph(saved ? PillGlyph::checkCircle : PillGlyph::addCircle, 22, kOrange)}})});
+                                      pillGlyph(saved ? PillGlyph::checkCircle : PillGlyph::addCircle, 22, ZandrelColor::coral)}})});
   std::function<void()> tap;
   if (!saved) {
     auto cb = args.onTap;
@@ -297,7 +298,7 @@ ui::WidgetPtr MasjidPageMessage::build(ui::BuildContext&) const {
             .child = ui::Container({.padding = ui::EdgeInsets::symmetric(28, 12),
                                     .decoration = ui::BoxDecoration{.color = args.color,
                                                                     .borderRadius = ui::BorderRadius::circular(999)},
-                                    .child = ui::Text(args.actionLabel, {.style = poppins(u(15), args.isNight ? kNavy : kWhite,
+                                    .child = ui::Text(args.actionLabel, {.style = poppins(u(15), args.isNight ? ZandrelColor::navy : kWhite,
                                                                                           ui::FontWeight::w600),
                                                                          .textAlign = ui::TextAlign::center})}),
             .key = ui::Key(args.actionKey)})});
@@ -308,7 +309,7 @@ ui::WidgetPtr MasjidPageMessage::build(ui::BuildContext&) const {
                                                                                   .child = ui::Text(args.title, {.style = poppins(u(16), args.color),
                                                                                                                  .textAlign = ui::TextAlign::center})}),
                                                                    ui::SizedBox({.height = u(8)}),
-                                                                   ui::Text(args.body, {.style = poppins(u(15), args.isNight ? ui::Color(0xFFC0C0C0) : ui::Color(0xFF8493A4),
+                                                                   ui::Text(args.body, {.style = poppins(u(15), args.isNight ? ZandrelColor::silver : ui::Color(0xFF8493A4),
                                                                                                          ui::FontWeight::w500, 1.4),
                                                                                         .textAlign = ui::TextAlign::center}),
                                                                    ui::SizedBox({.height = u(19)}), button},

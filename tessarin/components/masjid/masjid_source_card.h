@@ -9,6 +9,7 @@
 
 #include "core/duration.h"
 #include "tessarin/services/masjid/masjid_records.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/foundation/color.h"
 #include "ui/painting/canvas.h"
 #include "ui/rendering/custom_painter.h"
@@ -93,7 +94,7 @@ class MasjidPageMessage : public ui::StatelessWidget {
     std::string title, body, actionLabel;
     std::string actionKey;
     std::function<void()> onAction{};
-    ui::Color color{0xFFFBBC91};
+    ui::Color color = ZandrelColor::peach;
     bool isNight = true;
     double bottomInset = 0;
     ui::Key key{};
@@ -108,7 +109,7 @@ class MosqueStackWelcomePage : public ui::StatelessWidget {
  public:
   struct Args {
     bool isNight = true;
-    ui::Color color{0xFFFBBC91};
+    ui::Color color = ZandrelColor::peach;
     double bottomInset = 0;
     std::function<void()> onAdd{};
   };

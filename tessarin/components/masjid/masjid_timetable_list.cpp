@@ -11,6 +11,7 @@
 #include "tessarin/components/masjid/masjid_report_controls.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/widgets/view_helpers.h"
 #include "tessarin/widgets/zandrel_text_styles.h"
 #include "ui/controls/controls.h"
@@ -24,7 +25,6 @@ namespace tessarin {
 namespace {
 
 constexpr ui::Color kNavy{0xFF001A3E};
-constexpr ui::Color kCoral{0xFFFBBC91};
 const ui::Color kSeparator = ui::Color(0xFFBFC5CF).withOpacity(0.30);
 // Row index of each of the report day's five prayers.
 constexpr std::array<int, 5> kPrayerRow = {0, 2, 3, 4, 5};
@@ -149,11 +149,11 @@ class Builder {
   }
 
   ui::WidgetPtr witnessLabel(double maxWidth) const {
-    ui::Color c = a_.isNight ? kCoral : ui::Color(0xFF00193E);
+    ui::Color c = a_.isNight ? ZandrelColor::peach : ZandrelColor::navy;
     return ui::ConstrainedBox(
         {.constraints = ui::BoxConstraints(0, maxWidth, 0, ui::kInfinity),
          .child = ui::Row({.children = {ui::Container({.width = 6, .height = 6,
-                                                       .decoration = ui::BoxDecoration{.color = kCoral,
+                                                       .decoration = ui::BoxDecoration{.color = ZandrelColor::peach,
                                                                                        .shape = ui::BoxShape::circle}}),
                                         ui::SizedBox({.width = 5}),
                                         ui::Flexible({.child = ui::Text(
@@ -287,7 +287,7 @@ ui::WidgetPtr MasjidTimetableList::build(ui::BuildContext& context) const {
                          .key = ui::Key("masjid_times_error")});
     }
     return ui::Center({.child = ui::Semantics({.label = l10n.masjidTimesLoading(), .liveRegion = true,
-                                               .child = ui::CircularProgressIndicator({.color = ui::Color(0xFFFF8F6E)})}),
+                                               .child = ui::CircularProgressIndicator({.color = ZandrelColor::coral})}),
                        .key = ui::Key("masjid_times_loading")});
   }
 

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "runtime/future_utils.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/widgets/shared_components.h"
 #include "tessarin/widgets/zandrel_text_styles.h"
 #include "ui/animation/curves.h"
@@ -104,7 +105,7 @@ class GlyphPainter final : public ui::CustomPainter {
       }
       case PillGlyph::checkCircle:
         canvas.drawCircle(at(0.5, 0.5), 0.45 * s, dot);
-        p.color = ui::Color(0xFF00193E);
+        p.color = ZandrelColor::navy;
         canvas.drawLine(at(0.28, 0.52), at(0.44, 0.68), p);
         canvas.drawLine(at(0.44, 0.68), at(0.74, 0.36), p);
         break;

@@ -21,6 +21,7 @@
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/distance_units.h"
 #include "tessarin/utils/text.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/widgets/frames.h"
 #include "tessarin/widgets/screenshot_scope.h"
 #include "tessarin/widgets/shared_components.h"
@@ -41,7 +42,6 @@
 namespace tessarin {
 namespace {
 
-constexpr ui::Color kCoral{0xFFFBBC91};
 constexpr ui::Color kRemoveRed{0xFFFF3B30};
 constexpr double kHeightRatio = 0.92;
 
@@ -61,12 +61,12 @@ ui::WidgetPtr reportLink(const std::string& label, std::function<void()> onTap) 
             .child = ui::ConstrainedBox(
                 {.constraints = ui::BoxConstraints{.minWidth = 44, .minHeight = 44},
                  .child = ui::Center({.heightFactor = 1.0,
-                                      .child = ui::Text(label, {.style = ui::TextStyle{.color = kCoral,
+                                      .child = ui::Text(label, {.style = ui::TextStyle{.color = ZandrelColor::peach,
                                                                                        .fontSize = u(14),
                                                                                        .fontWeight = ui::FontWeight::w500,
                                                                                        .fontFamily = "Poppins",
                                                                                        .decoration = ui::TextDecoration::underline,
-                                                                                       .decorationColor = kCoral},
+                                                                                       .decorationColor = ZandrelColor::peach},
                                                                 .textAlign = ui::TextAlign::center})})}),
             .key = ui::Key("prayer_sources_report")})});
 }

@@ -21,6 +21,7 @@
 #include "tessarin/screens/habits_screen/widgets/day_view_metric_day.h"
 #include "tessarin/screens/habits_screen/widgets/prayer_slot_row.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/frames.h"
 #include "tessarin/widgets/screenshot_scope.h"
@@ -42,9 +43,8 @@ namespace tessarin {
 
 namespace {
 
-constexpr ui::Color kAccent{0xFFFBBC91};
-constexpr ui::Color kNavy{0xFF00193E};
-constexpr ui::Color kSheet{0xFF062447};
+constexpr ui::Color kAccent = ZandrelColor::peach;
+constexpr ui::Color kSheet = ZandrelColor::sheetNavy;
 constexpr auto kAdvanceDelay = core::Duration::milliseconds(600);
 
 double dp(double v) { return Dimensions::dynamicSizeOf(v); }
@@ -183,7 +183,7 @@ ui::WidgetPtr TutorialPrayerSlotsPage4::build(ui::BuildContext& context) const {
 
 ui::WidgetPtr PrayerSlotContainer::build(ui::BuildContext&) const {
   return ui::Container({.padding = ui::EdgeInsets::symmetric(dp(23), 0),
-                        .decoration = ui::BoxDecoration{.color = kNavy, .borderRadius = ui::BorderRadius::circular(dp(10))},
+                        .decoration = ui::BoxDecoration{.color = ZandrelColor::navy, .borderRadius = ui::BorderRadius::circular(dp(10))},
                         .width = std::numeric_limits<double>::infinity(),
                         .height = dp(51),
                         .child = child});
@@ -317,7 +317,7 @@ ui::WidgetPtr TutorialPageFiveState::build(ui::BuildContext& context) {
                                     .width = std::numeric_limits<double>::infinity(),
                                     .height = dp(56),
                                     .child = ui::Text(l10n.trackerTutorialCommit(),
-                                                      {.style = poppins(18, ui::FontWeight::w600, kNavy)})})})});
+                                                      {.style = poppins(18, ui::FontWeight::w600, ZandrelColor::navy)})})})});
   auto fade = [this](ui::WidgetPtr w) { return ui::WidgetPtr(AnimatedDetailsSwitcher(showDetails_, std::move(w))); };
   ui::WidgetPtr heading = ui::Column(
       {.children = {ui::ConstrainedBox({.constraints = ui::BoxConstraints{.minHeight = dp(80)},
@@ -384,7 +384,7 @@ class TrackerPreviewCardState final : public ui::State<TrackerPreviewCard> {
            }
            return ui::Row({.children = std::move(days), .mainAxisAlignment = ui::MainAxisAlignment::spaceAround});
          }});
-    return ui::Container({.decoration = ui::BoxDecoration{.color = kNavy, .borderRadius = ui::BorderRadius::circular(dp(16))},
+    return ui::Container({.decoration = ui::BoxDecoration{.color = ZandrelColor::navy, .borderRadius = ui::BorderRadius::circular(dp(16))},
                           .width = std::numeric_limits<double>::infinity(),
                           .height = dp(100),
                           .child = ui::Column({.children = {label, ui::Padding({.padding = ui::EdgeInsets::all(dp(8)), .child = rings})},

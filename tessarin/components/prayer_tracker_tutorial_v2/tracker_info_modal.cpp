@@ -7,6 +7,7 @@
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/habits_screen/widgets/day_view_metric_day.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/widgets/screenshot_scope.h"
 #include "tessarin/widgets/shared_components.h"
 #include "ui/animation/animation.h"
@@ -23,9 +24,8 @@
 namespace tessarin {
 namespace {
 
-constexpr ui::Color kSheet{0xFF062447};
-constexpr ui::Color kNavy{0xFF00193E};
-constexpr ui::Color kButton{0xFFFF8F6E};
+constexpr ui::Color kSheet = ZandrelColor::sheetNavy;
+constexpr ui::Color kButton = ZandrelColor::coral;
 constexpr ui::Color kWhite{0xFFFFFFFF};
 
 const char* const kAnimations[3] = {"assets/prayer_tracker_minitutorial_page_1.json",
@@ -187,7 +187,7 @@ class TrackerInfoModalState final : public ui::State<TrackerInfoModal> {
         {.decoration = ui::BoxDecoration{.color = kButton, .borderRadius = ui::BorderRadius::circular(dp(10))},
          .width = dp(349),
          .height = dp(51),
-         .child = ui::Center({.child = ui::Text(label, {.style = poppins(18, kNavy, ui::FontWeight::w600)})})});
+         .child = ui::Center({.child = ui::Text(label, {.style = poppins(18, ZandrelColor::navy, ui::FontWeight::w600)})})});
     return ui::Semantics({.label = label,
                           .button = true,
                           .onTap = [this] { closeTutorial(); },
@@ -216,7 +216,7 @@ class TrackerInfoModalState final : public ui::State<TrackerInfoModal> {
         {.padding = ui::EdgeInsets::only(dp(8), dp(8), dp(8), 0),
          .child = ui::Row({.children = std::move(days), .mainAxisAlignment = ui::MainAxisAlignment::spaceAround})});
     // The page's own side padding is the card's margin.
-    return ui::Container({.decoration = ui::BoxDecoration{.color = kNavy, .borderRadius = ui::BorderRadius::circular(dp(16))},
+    return ui::Container({.decoration = ui::BoxDecoration{.color = ZandrelColor::navy, .borderRadius = ui::BorderRadius::circular(dp(16))},
                           .height = dp(100),
                           .child = ui::Column({.children = {std::move(label), std::move(rings)},
                                                .mainAxisSize = ui::MainAxisSize::min})});

@@ -15,6 +15,7 @@
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/services/weather/weather_service.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/screenshot_scope.h"
 #include "ui/animation/curves.h"
@@ -41,7 +42,6 @@ using Flow = PremiumPostOnboardingFlow;
 namespace {
 
 constexpr core::Duration kPageChange = core::Duration::milliseconds(350);
-const ui::Color kNavy{0xFF062447};
 const ui::Color kWhite{0xFFFFFFFF};
 const ui::Color kDim{0xB3FFFFFF};
 
@@ -175,7 +175,7 @@ ui::WidgetPtr iconBox(const std::string& image, bool standard, const std::string
   double box = 105;
   ui::WidgetPtr picture =
       standard ? ui::WidgetPtr(ui::Container({.width = box * 0.75, .height = box * 0.75, .alignment = ui::Alignment::center(),
-                                              .decoration = ui::BoxDecoration{.color = kNavy, .borderRadius = ui::BorderRadius::circular(18)},
+                                              .decoration = ui::BoxDecoration{.color = ZandrelColor::sheetNavy, .borderRadius = ui::BorderRadius::circular(18)},
                                               .child = ui::Image(image, {.width = 75 * 0.7, .height = 75 * 0.7, .excludeFromSemantics = true})}))
                : ui::WidgetPtr(ui::Image(image, {.width = box * 0.75, .height = box * 0.75, .fit = ui::BoxFit::cover, .excludeFromSemantics = true}));
   return ui::Semantics(
@@ -231,7 +231,7 @@ runtime::Future<void> showFeatureSetupStandIn(ui::BuildContext& context, std::st
                     }));
                   }
                   rows.push_back(button("Close", [nav] { nav->maybePop(); }));
-                  return ui::Container({.padding = ui::EdgeInsets::all(24), .color = kNavy,
+                  return ui::Container({.padding = ui::EdgeInsets::all(24), .color = ZandrelColor::sheetNavy,
                                         .child = ui::Column({.children = std::move(rows), .mainAxisSize = ui::MainAxisSize::min})});
                 },
                 .backgroundColor = ui::Color(0x00000000),
@@ -461,7 +461,7 @@ ui::WidgetPtr PremiumFlowCtaButton(std::string label, std::function<void()> onTa
                                                   ui::Positioned({.top = 0.0, .right = 0.0,
                                                                   .child = ui::Image("assets/sun_top_right.png", {.height = u(34), .excludeFromSemantics = true})}),
                                                   ui::Center({.child = ui::Padding({.padding = ui::EdgeInsets::symmetric(u(40), 0),
-                                                                                    .child = ui::Text(label, {.style = style(Dimensions::fontSize15(), kNavy, ui::FontWeight::w600),
+                                                                                    .child = ui::Text(label, {.style = style(Dimensions::fontSize15(), ZandrelColor::sheetNavy, ui::FontWeight::w600),
                                                                                                               .textAlign = ui::TextAlign::center,
                                                                                                               .maxLines = 2})})})},
                                      .fit = ui::StackFit::expand})})})});

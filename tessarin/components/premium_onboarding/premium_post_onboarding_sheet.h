@@ -12,6 +12,7 @@
 
 #include "runtime/future.h"
 #include "tessarin/components/premium_onboarding/premium_post_onboarding_flow.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/foundation/color.h"
 #include "ui/widgets/framework.h"
 
@@ -43,8 +44,8 @@ runtime::Future<void> showPremiumPostOnboardingSheet(ui::BuildContext& context, 
 
 class PremiumPostOnboardingSheet : public ui::StatefulWidget {
  public:
-  static constexpr ui::Color kBackground{0xFF062447};
-  static constexpr ui::Color kAccent{0xFFFBBC91};
+  static constexpr ui::Color kBackground = ZandrelColor::sheetNavy;
+  static constexpr ui::Color kAccent = ZandrelColor::peach;
   struct Args {
     std::vector<PremiumOnboardingPage> pages;
     std::string entrySource = "auto";

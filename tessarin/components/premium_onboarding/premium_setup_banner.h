@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/foundation/color.h"
 #include "ui/widgets/framework.h"
 
@@ -19,7 +20,7 @@ struct PremiumSetupBannerPolicy {
 
 class PremiumSetupBanner : public ui::StatelessWidget {
  public:
-  static constexpr ui::Color kDayFill{0xFF00193E};
+  static constexpr ui::Color kDayFill = ZandrelColor::navy;
   static constexpr double kHeight = 90;  // design points
   static constexpr const char* kImage = "assets/banners/premium_present.png";
   struct Args {

@@ -16,7 +16,6 @@ namespace {
 
 constexpr ui::Color kWhite{0xFFFFFFFF};
 constexpr ui::Color kRed{0xFFD00206};
-constexpr ui::Color kPaleBlue{0xFFC8E1F2};
 constexpr ui::Color kGreen{0xFF8ED4A7};
 
 double d(double v) { return Dimensions::dynamicSizeOf(v); }
@@ -57,10 +56,10 @@ ui::Color qiblaDiagnosticsSeverityColor(QiblaDiagnosticsSeverity severity) {
   switch (severity) {
     case QiblaDiagnosticsSeverity::critical: return kRed;
     case QiblaDiagnosticsSeverity::warning: return ZandrelColor::peach;
-    case QiblaDiagnosticsSeverity::info: return kPaleBlue;
+    case QiblaDiagnosticsSeverity::info: return ZandrelColor::gradientBlueShade;
     case QiblaDiagnosticsSeverity::healthy: return kGreen;
   }
-  return kPaleBlue;
+  return ZandrelColor::gradientBlueShade;
 }
 
 ui::Color qiblaDiagnosticsToneColor(QiblaDiagnosticsVisualTone tone) {

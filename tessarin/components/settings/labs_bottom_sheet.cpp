@@ -36,8 +36,8 @@ using State = LabsBottomSheetState;
 using Control = SettingsControl<State>;
 using L = AppLocalizations;
 constexpr ui::Color kWhite{0xFFFFFFFF};
-constexpr ui::Color kTile{0xFF00193E};
-constexpr ui::Color kChevron{0xFFFBBC91};
+constexpr ui::Color kTile = ZandrelColor::navy;
+constexpr ui::Color kChevron = ZandrelColor::peach;
 
 void spawn(runtime::Future<void> f, const char* what) { runtime::unawaited(std::move(f), what); }
 

@@ -29,10 +29,7 @@ using Status = PremiumFeaturesSetupStatusNotifier;
 namespace {
 
 constexpr ui::Color kWhite{0xFFFFFFFF};
-constexpr ui::Color kSheet{0xFF062447};
-constexpr ui::Color kPanelNavy{0xFF00193E};
-constexpr ui::Color kCoral{0xFFFF8F6E};
-constexpr ui::Color kPeach{0xFFFBBC91};
+constexpr ui::Color kSheet = ZandrelColor::sheetNavy;
 
 ui::TextStyle poppins(double size, ui::FontWeight weight, ui::Color color,
                       std::optional<double> height = std::nullopt) {
@@ -75,7 +72,7 @@ ui::WidgetPtr appGrid(bool showHand, bool showPlusBadge) {
              ui::Container({.padding = ui::EdgeInsets::all(s(2)),
                             .decoration = ui::BoxDecoration{.color = kWhite.withOpacity(0.9),
                                                             .borderRadius = ui::BorderRadius::circular(s(5))},
-                            .child = glyph(FeatureGlyph::plus, 13, kPanelNavy)})}));
+                            .child = glyph(FeatureGlyph::plus, 13, ZandrelColor::navy)})}));
   }
   if (showHand) layers.push_back(handCorner());
   return ui::Stack({.children = std::move(layers), .fit = ui::StackFit::expand});
@@ -129,10 +126,10 @@ ui::WidgetPtr appIcon(const AppLocalizations& l) {
                  gap(8),
                  ui::Container(
                      {.padding = ui::EdgeInsets::symmetric(s(8), s(3)),
-                      .decoration = ui::BoxDecoration{.color = kPeach,
+                      .decoration = ui::BoxDecoration{.color = ZandrelColor::peach,
                                                       .borderRadius = ui::BorderRadius::circular(s(12))},
                       .child = ui::Text(l.widgetSearchResultLabel(),
-                                        {.style = poppins(10, ui::FontWeight::w600, kPanelNavy)})})},
+                                        {.style = poppins(10, ui::FontWeight::w600, ZandrelColor::navy)})})},
             .mainAxisSize = ui::MainAxisSize::min})});
 }
 
@@ -174,7 +171,7 @@ ui::WidgetPtr stepRow(int index, const Step& step) {
                      {.width = s(110),
                       .height = s(110),
                       .padding = ui::EdgeInsets::all(s(12)),
-                      .decoration = ui::BoxDecoration{.color = kPanelNavy,
+                      .decoration = ui::BoxDecoration{.color = ZandrelColor::navy,
                                                       .borderRadius = ui::BorderRadius::circular(s(14))},
                       .child = ui::FittedBox(
                           {.fit = ui::BoxFit::scaleDown,
@@ -197,7 +194,7 @@ ui::WidgetPtr confirmArea(bool confirmed, const std::string& confirmText, const 
       ui::Container(
           {.padding = ui::EdgeInsets::symmetric(s(12), s(8)),
            .decoration =
-               ui::BoxDecoration{.color = kCoral, .borderRadius = ui::BorderRadius::circular(s(14))},
+               ui::BoxDecoration{.color = ZandrelColor::coral, .borderRadius = ui::BorderRadius::circular(s(14))},
            .constraints = ui::BoxConstraints(0, ui::kInfinity, s(52), ui::kInfinity),
            .child = ui::Center({.child = ui::Text(confirmText, {.style = poppins(15, ui::FontWeight::w600,
                                                                                  ZandrelColor::navy),

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/date_time.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/foundation/color.h"
 #include "ui/widgets/framework.h"
 
@@ -19,7 +20,7 @@ class SwipeGlow : public ui::StatefulWidget {
  public:
   struct Args {
     double intensity = 1;
-    ui::Color color{0xFFFBBC91};
+    ui::Color color = ZandrelColor::peach;
     std::function<void()> onTap{};
     std::string semanticsLabel{};
     SwipeGlowEdge edge = SwipeGlowEdge::start;

@@ -12,6 +12,7 @@
 #include "tessarin/utils/calendar/calendar_date_text.h"
 #include "tessarin/utils/day_key_helper.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/raster/render_registry.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/text.h"
@@ -20,7 +21,7 @@ namespace tessarin {
 
 namespace {
 
-constexpr ui::Color kPanel{0xFF00193E};
+constexpr ui::Color kPanel = ZandrelColor::navy;
 
 struct PanelOptions {
   CalendarViewOptions common;

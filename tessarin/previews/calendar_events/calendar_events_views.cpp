@@ -8,6 +8,7 @@
 #include "tessarin/utils/calendar/calendar_date_text.h"
 #include "tessarin/utils/day_key_helper.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/raster/render_registry.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/scroll_view.h"
@@ -54,7 +55,7 @@ ui::WidgetPtr eventCardsView(const std::vector<std::string>& args) {
                                                  .child = ui::Column({.children = std::move(list)})})});
     };
     return ui::ColoredBox(
-        {.color = ui::Color(0xFF062447),
+        {.color = ZandrelColor::sheetNavy,
          .child = ui::SafeArea({.child = ui::Padding({.padding = ui::EdgeInsets::symmetric(0, 16),
                                                       .child = ui::Row({.children = {column(std::move(cards)),
                                                                                      column(std::move(second))},

@@ -22,6 +22,7 @@
 #include "tessarin/components/mtn/mtn_banners.h"
 #include "tessarin/previews/frame/preview_frame.h"
 #include "tessarin/previews/prayers/prayer_screen_views.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/controls/bottom_sheet.h"
 #include "ui/raster/render_registry.h"
 #include "ui/widgets/basic.h"
@@ -83,7 +84,7 @@ ui::WidgetPtr popupView(const std::string& name, const std::vector<std::string>&
         runtime::unawaited(showCampaignPopup(*context, name), "campaign popup");
       });
     }
-    return ui::ColoredBox({.color = ui::Color(0xFF002449)});
+    return ui::ColoredBox({.color = ZandrelColor::deepNavy});
   });
   return previewApp(home, {.lang = lang.lang.empty() ? std::nullopt : std::optional<std::string>(lang.lang),
                            .rtl = lang.rtl});
@@ -91,7 +92,7 @@ ui::WidgetPtr popupView(const std::string& name, const std::vector<std::string>&
 
 // A banner on the app's navy, 20 points in from the sides, in the upper part of the screen.
 ui::WidgetPtr bannerPage(ui::WidgetPtr banner, const PreviewLanguage& lang, double side = 20) {
-  auto home = ui::ColoredBox({.color = ui::Color(0xFF002449),
+  auto home = ui::ColoredBox({.color = ZandrelColor::deepNavy,
                               .child = ui::SafeArea({.child = ui::SingleChildScrollView(
                                                          {.padding = ui::EdgeInsets::only(side, 40, side, 40),
                                                           .child = std::move(banner)})})});
@@ -155,7 +156,7 @@ ui::WidgetPtr sheetView(const PreviewLanguage& lang, std::function<void(ui::Buil
       ui::BuildContext* context = &c;
       ui::Binding::instance().addPostFrameCallback([context, open](core::Duration) { open(*context); });
     }
-    return ui::ColoredBox({.color = ui::Color(0xFF002449)});
+    return ui::ColoredBox({.color = ZandrelColor::deepNavy});
   });
   return previewApp(home, {.lang = lang.lang.empty() ? std::nullopt : std::optional<std::string>(lang.lang),
                            .rtl = lang.rtl});
@@ -332,7 +333,7 @@ void registerCampaignViews(ui::raster::RenderRegistry& registry) {
       // The fixture lives with the view (its manager is disposed with it).
       auto home = ui::Builder([fixture](ui::BuildContext&) -> ui::WidgetPtr {
         return ui::ColoredBox(
-            {.color = ui::Color(0xFF002449),
+            {.color = ZandrelColor::deepNavy,
              .child = ui::Align({.alignment = ui::Alignment::bottomCenter(), .child = WhatsNewModal()})});
       });
       return ui::ChangeNotifierProvider<PrayerTimeManager>::value(

@@ -5,6 +5,7 @@
 #include "tessarin/components/haptic_experiment_selector.h"
 #include "tessarin/components/zandrel_startup_splash.h"
 #include "tessarin/previews/frame/preview_frame.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/raster/render_registry.h"
 #include "ui/widgets/basic.h"
 
@@ -23,7 +24,7 @@ class HapticTuningPreviewState final : public ui::State<HapticTuningPreview> {
   void initState() override { runtime::unawaited(load(), "haptic tuning preview"); }
   ui::WidgetPtr build(ui::BuildContext&) override {
     return ui::ColoredBox(
-        {.color = ui::Color(0xFF00193E),
+        {.color = ZandrelColor::navy,
          .child = ui::ColoredBox(
              {.color = ui::Color(0x8A000000),
               .child = ui::Align({.alignment = ui::Alignment::bottomCenter(), .child = hapticExperimentSelectorSheet()})})});

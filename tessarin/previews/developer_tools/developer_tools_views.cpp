@@ -11,6 +11,7 @@
 #include "tessarin/screens/developer_pages/background_location_pages.h"
 #include "tessarin/screens/developer_pages/testflight_data_tools_page.h"
 #include "tessarin/utils/environment_manager.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "ui/raster/render_registry.h"
 #include "ui/widgets/basic.h"
@@ -60,7 +61,7 @@ class HostStateSceneState final : public ui::State<HostStateScene> {
         "view store");
   }
   ui::WidgetPtr build(ui::BuildContext&) override {
-    return ready_ ? widget().page() : ui::WidgetPtr(ui::ColoredBox({.color = ui::Color(0xFF062447)}));
+    return ready_ ? widget().page() : ui::WidgetPtr(ui::ColoredBox({.color = ZandrelColor::sheetNavy}));
   }
 
  private:
@@ -71,7 +72,7 @@ std::unique_ptr<ui::StateBase> HostStateScene::createState() const { return std:
 
 // The sheet at the foot of a dimmed page, as the settings row opens it.
 ui::WidgetPtr sheetPage() {
-  return ui::ColoredBox({.color = ui::Color(0xFF062447),
+  return ui::ColoredBox({.color = ZandrelColor::sheetNavy,
                          .child = ui::ColoredBox({.color = ui::Color(0x8A000000),
                                                   .child = ui::Align({.alignment = ui::Alignment::bottomCenter(),
                                                                       .child = TrackerMigrationModal()})})});

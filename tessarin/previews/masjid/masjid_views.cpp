@@ -23,6 +23,7 @@
 #include "tessarin/previews/masjid/nearby_views.h"
 #include "tessarin/services/masjid/masjid_report_day.h"
 #include "tessarin/services/masjid/masjid_times_client.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/widgets/provider.h"
 #include "ui/raster/render_registry.h"
 #include "ui/widgets/basic.h"
@@ -181,7 +182,7 @@ ui::WidgetPtr actionsView(const ActionsOptions& o) {
   double width = o.narrow ? 150 : 393;
   auto row = [summary, width, started, submit, outbox, shift](bool night) -> ui::WidgetPtr {
     return ui::Container({.padding = ui::EdgeInsets::symmetric(0, 24),
-                          .color = night ? ui::Color(0xFF062447) : ui::Color(0xFFC5DFF1),
+                          .color = night ? ZandrelColor::sheetNavy : ui::Color(0xFFC5DFF1),
                           .child = ui::Center({.heightFactor = 1.0,
                                                .child = ui::SizedBox({.width = width,
                                                                       .child = ui::Builder([=](ui::BuildContext&) {
@@ -279,7 +280,7 @@ ui::WidgetPtr reportPaintersView(const PreviewLanguage& o) {
                                                 ui::Padding({.padding = ui::EdgeInsets::all(24),
                                                              .child = paint(std::make_shared<ReportMapPainter>(), 340, 104)})},
                                    .mainAxisAlignment = ui::MainAxisAlignment::center});
-  return previewApp(ui::ColoredBox({.color = ui::Color(0xFF062447), .child = ui::SafeArea({.child = body})}),
+  return previewApp(ui::ColoredBox({.color = ZandrelColor::sheetNavy, .child = ui::SafeArea({.child = body})}),
                     {.lang = o.lang.empty() ? std::nullopt : std::optional(o.lang), .rtl = o.rtl});
 }
 
@@ -319,7 +320,7 @@ ui::WidgetPtr mapView(const MapOptions& o) {
     pins.push_back(summaryOf(*m));
   }
   bool night = o.night;
-  ui::Color backdrop = night ? ui::Color(0xFF062447) : ui::Color(0xFFC5DFF1);
+  ui::Color backdrop = night ? ZandrelColor::sheetNavy : ui::Color(0xFFC5DFF1);
   MasjidMapView::Args a{.masjid = o.pins == 0 ? std::optional(summaryOf(directoryMosque(kDefaultMosque))) : std::nullopt,
                         .pins = pins,
                         .popInTrigger = true,
@@ -329,9 +330,9 @@ ui::WidgetPtr mapView(const MapOptions& o) {
                         .isNight = night,
                         .fadeTo = backdrop,
                         .pillBackground = MasjidMapHeader::pillBackground(night),
-                        .pillForeground = night ? ui::Color(0xFFFFFFFF) : ui::Color(0xFF00193E),
-                        .pinColor = night ? ui::Color(0xFFFFFFFF) : ui::Color(0xFF062447),
-                        .pinGlyphColor = night ? std::optional(ui::Color(0xFF00193E)) : std::nullopt,
+                        .pillForeground = night ? ui::Color(0xFFFFFFFF) : ZandrelColor::navy,
+                        .pinColor = night ? ui::Color(0xFFFFFFFF) : ZandrelColor::sheetNavy,
+                        .pinGlyphColor = night ? std::optional(ZandrelColor::navy) : std::nullopt,
                         .showsDirectionsControl = true,
                         .height = 520};
   return previewApp(ui::ColoredBox({.color = backdrop,

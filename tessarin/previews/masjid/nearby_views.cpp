@@ -14,6 +14,7 @@
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/previews/frame/preview_frame.h"
 #include "tessarin/previews/masjid/masjid_view_fixture.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/animation/animation.h"
 #include "ui/raster/render_registry.h"
 #include "ui/raster/vector_animation.h"
@@ -23,7 +24,7 @@
 namespace tessarin {
 namespace {
 
-constexpr ui::Color kNight{0xFF062447};
+constexpr ui::Color kNight = ZandrelColor::sheetNavy;
 
 enum class NearbyState { intro, searching, found, failed };
 
@@ -192,7 +193,7 @@ RadarOptions parseRadar(const std::vector<std::string>& args) {
 
 // The artwork of a phase at its middle (done: its last frame), 160 points, on its backdrop.
 ui::WidgetPtr radarView(const RadarOptions& o) {
-  ui::Color ink = o.navy ? ui::Color(0xFF00193E) : ui::Color(0xFFFFFFFF);
+  ui::Color ink = o.navy ? ZandrelColor::navy : ui::Color(0xFFFFFFFF);
   ui::WidgetPtr radar;
   if (o.still) {
     radar = NearbyRadarAnimation::buildStandIn(ink, 160);

@@ -14,6 +14,7 @@
 #include "tessarin/screens/onboarding_v4/onboarding_v4_flow_config.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_progress_storage.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/scroll_view.h"
 #include "ui/widgets/text.h"
@@ -98,7 +99,7 @@ ui::WidgetPtr componentsView(const std::vector<std::string>& args) {
     ui::WidgetPtr body = OnboardingFillOrScroll(
         {.children = {ui::SizedBox({.height = 60}), ui::Expanded({.child = ui::Stack({.children = {list, ui::Positioned({.left = 0, .top = 0, .right = 0, .child = OnboardingListTopFade()})}})})}});
     return ui::ColoredBox(
-        {.color = ui::Color(0xFF002449),
+        {.color = ZandrelColor::deepNavy,
          .child = ui::SafeArea({.child = ui::Stack({.children = {body, OnboardingBackButton({.onPressed = [] {}}), footer},
                                                     .fit = ui::StackFit::expand})})});
   });

@@ -14,6 +14,7 @@
 #include "tessarin/screens/onboarding_v5/onboarding_v5_coordinator.h"
 #include "tessarin/screens/onboarding_v5/onboarding_v5_flow_config.h"
 #include "tessarin/screens/onboarding_v5/onboarding_v5_flow_definition.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/media_query.h"
 #include "ui/widgets/provider.h"
@@ -22,7 +23,6 @@ namespace tessarin {
 
 namespace {
 
-constexpr ui::Color kNavy{0xFF002449};
 // The pager's view is drawn 400 ms after it opens; a moving one asks for next at 160 ms, so the
 // picture falls in the fade-in, 90 ms after the jump.
 constexpr auto kPagerAdvance = core::Duration::milliseconds(400);
@@ -94,19 +94,15 @@ class MoveOnce : public ui::StatefulWidget {
 
 class MoveOnceState : public ui::State<MoveOnce> {
  public:
-  void initState() override {
-    runtime::unawaited(
-        [](std::weak_ptr<char> alive) -> runtime::Future<void> {
-          co_await runtime::delay(kMoveAt);
-          if (alive.expired()) co_return;
-          if (auto pager = currentOnboardingV5Pager()) pager->navigation.next();
-        }(alive_),
-        "view move");
-  }
+  void initState() override { runtime::unawaited(moveLater(), "view move"); }
   ui::WidgetPtr build(ui::BuildContext&) override { return widget().child; }
 
  private:
-  std::shared_ptr<char> alive_ = std::make_shared<char>(0);
+  // A member coroutine, so bound to the state's scope: it stands down once the view is gone.
+  runtime::Future<void> moveLater() {
+    co_await runtime::delay(kMoveAt);
+    if (auto pager = currentOnboardingV5Pager()) pager->navigation.next();
+  }
 };
 
 std::unique_ptr<ui::StateBase> MoveOnce::createState() const { return std::make_unique<MoveOnceState>(); }
@@ -143,7 +139,7 @@ ui::WidgetPtr pageView(const std::vector<std::string>& args) {
     });
   }
   auto answers = std::make_shared<OnboardingProviderV3>("v5");
-  page = ui::ColoredBox({.color = kNavy, .child = ui::SafeArea({.child = page})});
+  page = ui::ColoredBox({.color = ZandrelColor::deepNavy, .child = ui::SafeArea({.child = page})});
   return previewApp(ui::ChangeNotifierProvider<OnboardingProviderV3>::value(answers, page), previewAppOptions(lang));
 }
 

@@ -9,6 +9,7 @@
 #include "tessarin/components/premium_onboarding/premium_setup_banner.h"
 #include "tessarin/previews/frame/preview_frame.h"
 #include "tessarin/screens/onboarding/post_onboarding_splash_screen.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/raster/render_registry.h"
 #include "ui/raster/vector_animation.h"
 #include "ui/widgets/basic.h"
@@ -75,7 +76,7 @@ ui::WidgetPtr bannerView(const std::vector<std::string>& args) {
   bool night = false;
   PreviewLanguage language = readNight(args, night);
   usePreviewStore();
-  return previewApp(ui::ColoredBox({.color = night ? ui::Color(0xFF062447) : ui::Color(0xFFDCEBF7),
+  return previewApp(ui::ColoredBox({.color = night ? ZandrelColor::sheetNavy : ui::Color(0xFFDCEBF7),
                                     .child = ui::Padding({.padding = ui::EdgeInsets::all(20),
                                                           .child = ui::Center({.child = PremiumSetupBanner({.isNight = night, .onTap = [] {}, .onDismiss = [] {}})})})}),
                     appOptions(language));

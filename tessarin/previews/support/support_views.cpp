@@ -4,6 +4,7 @@
 #include "tessarin/components/support/support_diagnostics_action.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/previews/frame/preview_frame.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/controls/controls.h"
 #include "ui/raster/render_registry.h"
 #include "ui/widgets/basic.h"
@@ -51,7 +52,7 @@ void registerSupportViews(ui::raster::RenderRegistry& registry) {
                 .description = "the report-issue row idle and while its support report runs",
                 .build = [] {
                   return previewApp(ui::ColoredBox(
-                      {.color = ui::Color(0xFF00193E),
+                      {.color = ZandrelColor::navy,
                        .child = ui::Center({.child = ui::Padding(
                                                 {.padding = ui::EdgeInsets::all(20),
                                                  .child = ui::Column({.children = {reportRow(false), ui::SizedBox({.height = 16}), reportRow(true)},

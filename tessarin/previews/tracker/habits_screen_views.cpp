@@ -18,6 +18,7 @@
 #include "tessarin/previews/prayers/prayer_screen_views.h"
 #include "tessarin/services/screen_time/screen_time_service.h"
 #include "tessarin/utils/day_key_helper.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/widgets/provider.h"
 #include "tessarin/components/prayer_tracker_tutorial_v2/widgets/interactive_prayer_slots.h"
 #include "tessarin/l10n/generated/app_localizations.h"
@@ -31,7 +32,7 @@ namespace tessarin {
 
 namespace {
 
-constexpr ui::Color kTrackerBackground{0xFF00193E};
+constexpr ui::Color kTrackerBackground = ZandrelColor::navy;
 
 // The five slots of a day in their card, with Asr pressed on the first frame: the render's
 // advance of 400 ms shows its ring half full.

@@ -18,6 +18,7 @@
 #include "tessarin/previews/frame/preview_frame.h"
 #include "tessarin/previews/shell/main_scaffold_views.h"
 #include "tessarin/previews/prayers/prayer_screen_views.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/raster/render_registry.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/scroll_view.h"
@@ -27,7 +28,6 @@ namespace tessarin {
 
 namespace {
 
-constexpr ui::Color kNavy{0xFF00193E};
 
 // The shell's options and one of the view's own, `name VALUE`, whose value goes to `take`.
 ShellViewOptions withOption(const std::vector<std::string>& options, const std::string& name,
@@ -96,12 +96,12 @@ ui::WidgetPtr activityCentreView(std::vector<std::string> options) {
       fixture->fasting = std::make_shared<FastingTrackerManager>(&fixture->store);
     }
     ui::WidgetPtr pager = ui::PageView({.controller = &fixture->parent,
-                                        .children = {ui::ColoredBox({.color = kNavy}),
+                                        .children = {ui::ColoredBox({.color = ZandrelColor::navy}),
                                                      ActivityCentreContent({.parentPageController = &fixture->parent,
                                                                             .cards = activityCentreTrackerCards(),
                                                                             .initialTab = tab})}});
     return ui::ChangeNotifierProvider<FastingTrackerManager>::value(fixture->fasting,
-                                                                     ui::ColoredBox({.color = kNavy, .child = pager}));
+                                                                     ui::ColoredBox({.color = ZandrelColor::navy, .child = pager}));
   });
 }
 
@@ -115,7 +115,7 @@ ui::WidgetPtr tutorialView(std::vector<std::string> options) {
   auto fixture = std::make_shared<PrayerScreenFixture>(PrayersViewOptions{.lang = shell.lang, .rtl = shell.rtl});
   return ui::ChangeNotifierProvider<PrayerTimeManager>::value(
       fixture->prayers, shellFrame(shell, [fixture, page](ui::BuildContext&) -> ui::WidgetPtr {
-        return ui::ColoredBox({.color = kNavy,
+        return ui::ColoredBox({.color = ZandrelColor::navy,
                                .child = ui::ColoredBox({.color = ui::Color(0x8A000000),
                                                         .child = ui::Align({.alignment = ui::Alignment::bottomCenter(),
                                                                             .child = PrayerTrackerTutorialModal("debug_view", page - 1)})})});

@@ -7,6 +7,7 @@
 #include "tessarin/components/prayer_tracker_tutorial_v2/tracker_info_modal.h"
 #include "tessarin/previews/frame/preview_frame.h"
 #include "tessarin/previews/shell/main_scaffold_views.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/raster/render_registry.h"
 #include "ui/widgets/basic.h"
 
@@ -24,7 +25,7 @@ ui::WidgetPtr trackerInfoView(std::vector<std::string> options) {
     return true;
   });
   return shellFrame(shell, [page](ui::BuildContext&) -> ui::WidgetPtr {
-    return ui::ColoredBox({.color = ui::Color(0xFF00193E),
+    return ui::ColoredBox({.color = ZandrelColor::navy,
                            .child = ui::ColoredBox({.color = ui::Color(0x8A000000),
                                                     .child = ui::Align({.alignment = ui::Alignment::bottomCenter(),
                                                                         .child = TrackerInfoModal(page - 1)})})});

@@ -15,6 +15,7 @@
 #include "tessarin/screens/activity_centre/activity_centre_months.h"
 #include "tessarin/screens/habits_screen/badges.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/widgets/shared_components.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/binding.h"
@@ -28,8 +29,6 @@
 namespace tessarin {
 namespace {
 
-constexpr ui::Color kNavy{0xFF00193E};
-constexpr ui::Color kPeach{0xFFFBBC91};
 
 double dp(double v) { return Dimensions::dynamicSizeOf(v); }
 
@@ -37,7 +36,7 @@ double dp(double v) { return Dimensions::dynamicSizeOf(v); }
 // preview; the tracker hands in every one): its name on the card's navy.
 ui::WidgetPtr standInCard(const std::string& name) {
   return ui::Padding({.padding = ui::EdgeInsets::symmetric(dp(24), 0),
-                      .child = ui::Container({.decoration = ui::BoxDecoration{.color = kNavy,
+                      .child = ui::Container({.decoration = ui::BoxDecoration{.color = ZandrelColor::navy,
                                                                               .borderRadius = ui::BorderRadius::circular(dp(16))},
                                               .height = dp(120),
                                               .child = ui::ExcludeSemantics({.child = ui::Center({.child = ui::Text(
@@ -200,7 +199,7 @@ class ActivityCentreContentState : public ui::State<ActivityCentreContent> {
          .child = ui::GestureDetector(
              {.onTap = onBack,
               .child = ui::Container({.alignment = ui::Alignment::center(),
-                                      .decoration = ui::BoxDecoration{.color = kNavy, .shape = ui::BoxShape::circle},
+                                      .decoration = ui::BoxDecoration{.color = ZandrelColor::navy, .shape = ui::BoxShape::circle},
                                       .width = dp(32),
                                       .height = dp(32),
                                       .child = arrow})})});
@@ -219,7 +218,7 @@ class ActivityCentreContentState : public ui::State<ActivityCentreContent> {
 
   ui::WidgetPtr chip(ActivityCentreTab tab, const std::string& label, const std::string& icon) {
     bool selected = tab == selectedTab_;
-    ui::Color fg = selected ? kNavy : kPeach;
+    ui::Color fg = selected ? ZandrelColor::navy : ZandrelColor::peach;
     ui::WidgetPtr picture = icon.ends_with(".svg")
                                 ? ui::WidgetPtr(SVGImage({.assetName = icon, .color = fg, .height = dp(13)}))
                                 : ui::WidgetPtr(ImageAssetWidget({.assetName = icon, .height = dp(13), .color = fg}));
@@ -234,7 +233,7 @@ class ActivityCentreContentState : public ui::State<ActivityCentreContent> {
              {.onTap = tap,
               .child = ui::Container(
                   {.padding = ui::EdgeInsets::symmetric(dp(10), 0),
-                   .decoration = ui::BoxDecoration{.color = selected ? kPeach : kNavy,
+                   .decoration = ui::BoxDecoration{.color = selected ? ZandrelColor::peach : ZandrelColor::navy,
                                                    .borderRadius = ui::BorderRadius::circular(dp(16))},
                    .width = dp(99),
                    .height = dp(32),

@@ -6,6 +6,7 @@
 #include "tessarin/l10n/localized_text.h"
 #include "tessarin/utils/calendar/calendar_date_text.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/scroll_position.h"
 #include "ui/widgets/scroll_view.h"
@@ -14,8 +15,6 @@
 namespace tessarin {
 namespace {
 
-constexpr ui::Color kNavy{0xFF00193E};
-constexpr ui::Color kPeach{0xFFFBBC91};
 constexpr ui::Color kFaint{0x33FFFFFF};
 const char* const kDayPictures[3] = {"assets/Day1.png", "assets/Day2.png", "assets/Day3.png"};
 
@@ -40,7 +39,7 @@ ui::WidgetPtr cardFrame(const std::string& title, ui::WidgetPtr content, std::op
       {.padding = ui::EdgeInsets::only(dp(30), dp(10), dp(30), 0),
        .child = ui::Container(
            {.padding = ui::EdgeInsets::symmetric(dp(16), dp(12)),
-            .decoration = ui::BoxDecoration{.color = kNavy, .borderRadius = ui::BorderRadius::circular(dp(16))},
+            .decoration = ui::BoxDecoration{.color = ZandrelColor::navy, .borderRadius = ui::BorderRadius::circular(dp(16))},
             .height = height,
             .child = ui::Column({.children = {ui::Text(title, {.style = ui::TextStyle{.color = ui::Color(0x80FFFFFF),
                                                                                      .fontSize = dp(12)}}),
@@ -162,7 +161,7 @@ ui::WidgetPtr ShawwalFastsCard::build(ui::BuildContext& context) const {
   for (size_t i = 0; i < 6; ++i) {
     if (i > 0) squares.push_back(ui::SizedBox({.width = dp(10)}));
     squares.push_back(ui::Container(
-        {.decoration = ui::BoxDecoration{.color = i < shawwalFasts.size() ? kPeach : kFaint,
+        {.decoration = ui::BoxDecoration{.color = i < shawwalFasts.size() ? ZandrelColor::peach : kFaint,
                                          .borderRadius = ui::BorderRadius::circular(dp(5))},
          .width = dp(22),
          .height = dp(22)}));

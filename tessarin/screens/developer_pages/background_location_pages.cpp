@@ -9,6 +9,7 @@
 #include "runtime/future_utils.h"
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/components/developer_tools/dev_tools_kit.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/screenshot_scope.h"
 #include "ui/controls/bar_chart.h"
@@ -24,7 +25,7 @@ using namespace dev_tools;
 
 namespace {
 
-constexpr ui::Color kBox{0xFF00193E};
+constexpr ui::Color kBox = ZandrelColor::navy;
 
 std::vector<std::string> storedList(const char* key) {
   try {
@@ -104,7 +105,7 @@ class LocationLogsState final : public ui::State<LocationLogs> {
                                                       .onTap = [this] { exportAllLogs(); },
                                                       .excludeSemantics = true,
                                                       .child = filledButton("Export All Logs", [this] { exportAllLogs(); },
-                                                                            kAction, kNavy)})})})};
+                                                                            kAction, ZandrelColor::navy)})})})};
     children.push_back(panel("Location Request Logs", locationLogs_, half));
     if (!notificationLogs_.empty()) children.push_back(panel("Notification Schedule Logs", notificationLogs_, half));
     return ui::SingleChildScrollView({.child = ui::Column({.children = std::move(children),
@@ -254,7 +255,7 @@ class BackgroundLocationSettingsPageState final : public ui::State<BackgroundLoc
                                                   {.icon = icon(glyphs::settings, kGrey), .activeIcon = icon(glyphs::settings, kAccent), .label = "Settings"}},
                                         .currentIndex = selected_,
                                         .onTap = [this](int i) { onItemTapped(i); },
-                                        .backgroundColor = kNavy,
+                                        .backgroundColor = ZandrelColor::navy,
                                         .selectedItemColor = kAccent,
                                         .unselectedItemColor = kGrey});
     return ScreenshotScope({.labels = {{"screen", "background_location_settings"},

@@ -15,6 +15,7 @@
 #include "tessarin/components/developer_tools/dev_tools_kit.h"
 #include "tessarin/services/shared_prefs_backup_service.h"
 #include "tessarin/utils/environment_manager.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/screenshot_scope.h"
 #include "ui/controls/bottom_sheet.h"
@@ -65,7 +66,7 @@ ui::TextStyle emphasis() { return style(13, kAccent, ui::FontWeight::w600); }
 
 ui::WidgetPtr card(ui::WidgetList children) {
   return ui::Container({.padding = ui::EdgeInsets::all(16),
-                        .decoration = ui::BoxDecoration{.color = kNavy, .borderRadius = ui::BorderRadius::circular(12)},
+                        .decoration = ui::BoxDecoration{.color = ZandrelColor::navy, .borderRadius = ui::BorderRadius::circular(12)},
                         .margin = ui::EdgeInsets::symmetric(16, 8),
                         .child = ui::Column({.children = std::move(children),
                                              .crossAxisAlignment = ui::CrossAxisAlignment::stretch})});
@@ -85,7 +86,7 @@ ui::WidgetPtr cardHeader(const ui::IconData& glyph, const std::string& title, ui
 ui::WidgetPtr wideButton(const std::string& label, bool enabled, bool loading, bool danger, std::function<void()> onPressed,
                          ui::WidgetPtr leading = nullptr) {
   ui::Color bg = !enabled ? kGrey : danger ? kRed : kAccent;
-  ui::Color fg = danger ? kWhite : kNavy;
+  ui::Color fg = danger ? kWhite : ZandrelColor::navy;
   ui::WidgetList content;
   if (loading) {
     content.push_back(smallSpinner(fg));
@@ -255,7 +256,7 @@ class MenstruationDebugCardState final : public ui::State<MenstruationDebugCard>
                                       .child = ui::SingleChildScrollView({.child = ui::Column({.children = std::move(days),
                                                                                                .crossAxisAlignment = ui::CrossAxisAlignment::start})})}));
     children.push_back(ui::SizedBox({.height = 12}));
-    children.push_back(wideButton("Copy Debug Report", true, false, false, [this] { copyReport(); }, icon(glyphs::copy, kNavy, 16)));
+    children.push_back(wideButton("Copy Debug Report", true, false, false, [this] { copyReport(); }, icon(glyphs::copy, ZandrelColor::navy, 16)));
   }
 
   void copyReport() {
@@ -312,7 +313,7 @@ class TestFlightDataToolsPageState final : public ui::State<TestFlightDataToolsP
         MenstruationDebugCard({.expanded = isDebugCardExpanded_,
                                .onToggle = [this] { setState([&] { isDebugCardExpanded_ = !isDebugCardExpanded_; }); },
                                .onCopied = [this](const std::string& m) {
-                                 if (mounted()) showSnackBar(context(), m, kNavy);
+                                 if (mounted()) showSnackBar(context(), m, ZandrelColor::navy);
                                },
                                .pageBuild = builds_}),
         buildHabitsVariantCard(),
@@ -389,13 +390,13 @@ class TestFlightDataToolsPageState final : public ui::State<TestFlightDataToolsP
          ui::SizedBox({.height = 8}),
          wideButton(isRestoringVariant_ ? "Restoring..." : "Restore Default", enabled, false, false,
                     [this] { runtime::unawaited(resetHabitsVariantToFirebase(), "restore variant"); },
-                    isRestoringVariant_ ? smallSpinner(kNavy) : icon(glyphs::refresh, kNavy, 16))});
+                    isRestoringVariant_ ? smallSpinner(ZandrelColor::navy) : icon(glyphs::refresh, ZandrelColor::navy, 16))});
   }
 
   void setHabitsVariantOverride(bool value) {
     try {
       setState([&] { FeatureFlagManager::setOverride(FeatureFlag::useOldTracker, value); });
-      showSnackBar(context(), "Switched to " + pageVariant(value) + ".", kNavy);
+      showSnackBar(context(), "Switched to " + pageVariant(value) + ".", ZandrelColor::navy);
     } catch (const std::exception& e) {
       runtime::unawaited(showErrorDialog(std::string("Failed to switch the tracker page: ") + e.what()), "error dialog");
     }
@@ -420,7 +421,7 @@ class TestFlightDataToolsPageState final : public ui::State<TestFlightDataToolsP
     if (failure) {
       runtime::unawaited(showErrorDialog(*failure), "error dialog");
     } else {
-      showSnackBar(context(), "Restored to default: " + pageVariant(*remote) + ".", kNavy);
+      showSnackBar(context(), "Restored to default: " + pageVariant(*remote) + ".", ZandrelColor::navy);
     }
   }
 
@@ -466,7 +467,7 @@ class TestFlightDataToolsPageState final : public ui::State<TestFlightDataToolsP
     }
     if (alive.expired() || !mounted()) co_return;
     setState([&] { isExporting_ = false; });
-    if (snack) showSnackBar(context(), *snack, kNavy);
+    if (snack) showSnackBar(context(), *snack, ZandrelColor::navy);
     if (error) runtime::unawaited(showErrorDialog(*error), "error dialog");
   }
 
@@ -542,7 +543,7 @@ class TestFlightDataToolsPageState final : public ui::State<TestFlightDataToolsP
                                 .content = ui::Text(text, {.style = style(14)}),
                                 .actions = {dialogButton("Cancel", [ctx] { ui::Navigator::pop(*ctx, false); }),
                                             filledButton(yes, [ctx] { ui::Navigator::pop(*ctx, true); }, kRed)},
-                                .backgroundColor = kNavy})});
+                                .backgroundColor = ZandrelColor::navy})});
                     },
                     .routeSettings = {.name = view}});
     std::any answer = co_await showing;
@@ -559,7 +560,7 @@ class TestFlightDataToolsPageState final : public ui::State<TestFlightDataToolsP
                                                          {.title = ui::Text(title, {.style = style(18, kWhite, ui::FontWeight::w700)}),
                                                           .content = ui::SingleChildScrollView({.child = ui::Text(message, {.style = style(14)})}),
                                                           .actions = {dialogButton("OK", [ctx] { ui::Navigator::pop(*ctx); })},
-                                                          .backgroundColor = kNavy})});
+                                                          .backgroundColor = ZandrelColor::navy})});
                                               },
                                               .routeSettings = {.name = view}});
     co_await showing;

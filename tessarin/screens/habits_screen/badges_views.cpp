@@ -16,6 +16,7 @@
 #include "tessarin/repositories/tracker_repository_provider.h"
 #include "tessarin/screens/habits_screen/badges.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/screenshot_scope.h"
 #include "tessarin/widgets/view_helpers.h"
@@ -33,10 +34,7 @@
 namespace tessarin {
 namespace {
 
-constexpr ui::Color kNavy{0xFF00193E};
-constexpr ui::Color kPeach{0xFFFBBC91};
-constexpr ui::Color kCoral{0xFFFF8F6E};
-constexpr ui::Color kSheet{0xFF062447};
+constexpr ui::Color kSheet = ZandrelColor::sheetNavy;
 
 double dp(double v) { return Dimensions::dynamicSizeOf(v); }
 
@@ -121,7 +119,7 @@ ui::WidgetPtr shareRow(const ShareLook& look, const std::string& source, bool la
     ui::WidgetPtr shareLabel = ui::Padding(
         {.padding = ui::EdgeInsets::symmetric(dp(8), 0),
          .child = ui::FittedBox({.fit = ui::BoxFit::scaleDown,
-                                 .child = ui::Text(l10n.shareTheMoment(), {.style = ui::TextStyle{.color = kNavy,
+                                 .child = ui::Text(l10n.shareTheMoment(), {.style = ui::TextStyle{.color = ZandrelColor::navy,
                                                                                                   .fontSize = look.fontSize,
                                                                                                   .fontWeight = ui::FontWeight::w600},
                                                                            .textAlign = ui::TextAlign::center,
@@ -168,7 +166,7 @@ class BadgesPanelState : public ui::State<BadgesPanel> {
         {.padding = ui::EdgeInsets::symmetric(dp(24), 0),
          .child = ui::Container(
              {.padding = ui::EdgeInsets::symmetric(dp(20), dp(9)),
-              .decoration = ui::BoxDecoration{.color = kNavy, .borderRadius = ui::BorderRadius::circular(dp(16))},
+              .decoration = ui::BoxDecoration{.color = ZandrelColor::navy, .borderRadius = ui::BorderRadius::circular(dp(16))},
               .child = ui::Column({.children = {ui::Text(l10n.badgesHeading(), {.style = ui::TextStyle{.color = ui::Color(0x4DFFFFFF),
                                                                                                       .fontSize = Dimensions::fontSize11()}}),
                                                 ui::SizedBox({.height = dp(15)}), ui::Column({.children = std::move(rows)})},
@@ -351,7 +349,7 @@ class BadgeUnlockScreenState : public ui::State<BadgeUnlockScreen> {
     ui::WidgetPtr title = ui::FadeTransition(
         {.opacity = textOpacity_,
          .child = ui::Column(
-             {.children = {ui::Text(l10n.alhamdullilah(), {.style = ui::TextStyle{.color = kPeach,
+             {.children = {ui::Text(l10n.alhamdullilah(), {.style = ui::TextStyle{.color = ZandrelColor::peach,
                                                                                   .fontSize = dp(36),
                                                                                   .fontWeight = ui::FontWeight::w600},
                                                            .textAlign = ui::TextAlign::center}),
@@ -388,7 +386,7 @@ class BadgeUnlockScreenState : public ui::State<BadgeUnlockScreen> {
          .child = ui::Padding(
              {.padding = ui::EdgeInsets::symmetric(dp(24), 0),
               .child = ui::Column({.children = {shareRow({.height = dp(74), .shareWidth = 0, .gap = dp(12), .instagramIcon = dp(40),
-                                                          .fill = kPeach, .fontSize = dp(24)},
+                                                          .fill = ZandrelColor::peach, .fontSize = dp(24)},
                                                          "badge_unlock", true, true, a.squareArtPath, a.stickerArtPath,
                                                          a.milestoneDays),
                                                 ui::SizedBox({.height = dp(28)}), maybeLaterButton, ui::SizedBox({.height = dp(40)})},
@@ -397,7 +395,7 @@ class BadgeUnlockScreenState : public ui::State<BadgeUnlockScreen> {
         {.labels = {{"screen", "tracker"}, {"view", "badge_unlock"}},
          .active = true,
          .child = ui::ColoredBox(
-             {.color = kNavy,
+             {.color = ZandrelColor::navy,
               .child = ui::SafeArea({.child = ui::Column(
                                          {.children = {ui::Expanded({.child = ui::Center({.child = ui::Column(
                                                                                               {.children = {title, ui::SizedBox({.height = dp(40)}), picture},
@@ -457,7 +455,7 @@ ui::WidgetPtr detailSheet(ui::BuildContext& context, const BadgeDetailBottomShee
                                                                                                   .excludeFromSemantics = true}),
                                                               ui::SizedBox({.height = dp(35)})},
                                                  .crossAxisAlignment = ui::CrossAxisAlignment::stretch})})}),
-                         shareRow({.height = dp(51), .shareWidth = dp(275), .gap = 0, .instagramIcon = dp(30), .fill = kCoral,
+                         shareRow({.height = dp(51), .shareWidth = dp(275), .gap = 0, .instagramIcon = dp(30), .fill = ZandrelColor::coral,
                                    .fontSize = Dimensions::fontSize20()},
                                   current ? "badge_detail" : "legacy_badge_detail", current, current, a.squareArtPath,
                                   a.stickerArtPath, a.milestoneDays),

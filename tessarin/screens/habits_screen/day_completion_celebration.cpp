@@ -15,6 +15,7 @@
 #include "tessarin/screens/habits_screen/habits_feedback_screen.h"
 #include "tessarin/screens/habits_screen/widgets/day_view_metric_day.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/frames.h"
 #include "tessarin/widgets/screenshot_scope.h"
@@ -32,8 +33,6 @@
 namespace tessarin {
 namespace {
 
-constexpr ui::Color kNavy{0xFF00193E};
-constexpr ui::Color kPeach{0xFFFBBC91};
 
 double dp(double v) { return Dimensions::dynamicSizeOf(v); }
 
@@ -123,7 +122,7 @@ void DayCompletionCelebrationState::initState() {
   streakTextScale_ = between(0.9, 1, streakText_, easeOut);
   dayStreakLabelOpacity_ = ui::CurvedAnimation::create(dayStreakLabel_, easeOut);
   // 0xFFFFBC91 (not the peach of the rest) at 10 % to the peach.
-  streakColorAnimation_ = ui::ColorTween(ui::Color(0x1AFFBC91), kPeach)
+  streakColorAnimation_ = ui::ColorTween(ui::Color(0x1AFFBC91), ZandrelColor::peach)
                               .animate(ui::CurvedAnimation::create(streakColor_, ui::Curves::easeInOut));
   currentDayProgressAnimation_ = ui::CurvedAnimation::create(currentDayProgress_, easeOutCubic);
   quoteOpacity_ = ui::CurvedAnimation::create(quote_, easeOut);
@@ -270,7 +269,7 @@ runtime::Future<void> DayCompletionCelebrationState::commit() {
 
 ui::WidgetPtr DayCompletionCelebrationState::buildRingGroup(ui::Size screen) {
   double rise = dp(160) - screen.height / 2;
-  auto painter = std::make_shared<progress_ring::CircularProgressPainter>(0, dp(18), kPeach, ui::Color(0x00000000),
+  auto painter = std::make_shared<progress_ring::CircularProgressPainter>(0, dp(18), ZandrelColor::peach, ui::Color(0x00000000),
                                                                           ui::Listenable(progressAnimation_));
   painter->animation = progressAnimation_;
   return ui::AnimatedBuilder(
@@ -294,7 +293,7 @@ ui::WidgetPtr DayCompletionCelebrationState::buildRingGroup(ui::Size screen) {
                                                                 .child = ui::Transform::scale(
                                                                     checkMarkScale_->value(),
                                                                     SVGImage({.assetName = "check_celebration.svg",
-                                                                              .color = kPeach,
+                                                                              .color = ZandrelColor::peach,
                                                                               .width = dp(70)}))})})})}))})});
            }});
 }
@@ -324,7 +323,7 @@ ui::WidgetPtr DayCompletionCelebrationState::buildStreakBlock(const AppLocalizat
                                                   .textDirection = ui::TextDirection::ltr}))}),
                        ui::SizedBox({.height = dp(8)}),
                        ui::Opacity({.opacity = dayStreakLabelOpacity_->value(),
-                                    .child = ui::Text(label, {.style = ui::TextStyle{.color = kPeach,
+                                    .child = ui::Text(label, {.style = ui::TextStyle{.color = ZandrelColor::peach,
                                                                                      .fontSize = dp(24),
                                                                                      .fontWeight = ui::FontWeight::w600,
                                                                                      .letterSpacing = 0.5},
@@ -366,10 +365,10 @@ ui::WidgetPtr DayCompletionCelebrationState::buildLowerBlock(const AppLocalizati
                      if (sequenceComplete_) runtime::unawaited(commit());
                    },
                    .child = ui::Container({.alignment = ui::Alignment::center(),
-                                           .decoration = ui::BoxDecoration{.color = kPeach,
+                                           .decoration = ui::BoxDecoration{.color = ZandrelColor::peach,
                                                                            .borderRadius = ui::BorderRadius::circular(dp(12))},
                                            .height = dp(56),
-                                           .child = ui::Text(commitLabel, {.style = ui::TextStyle{.color = kNavy,
+                                           .child = ui::Text(commitLabel, {.style = ui::TextStyle{.color = ZandrelColor::navy,
                                                                                                   .fontSize = dp(18),
                                                                                                   .fontWeight = ui::FontWeight::w600}})})})});
          return ui::Positioned(
@@ -387,7 +386,7 @@ ui::WidgetPtr DayCompletionCelebrationState::buildLowerBlock(const AppLocalizati
                                            .child = buildDayViewMetricContent(l10n)}),
                             ui::SizedBox({.height = dp(24)}),
                             ui::Opacity({.opacity = quoteOpacity_->value(),
-                                         .child = ui::Text(quotation, {.style = ui::TextStyle{.color = kPeach,
+                                         .child = ui::Text(quotation, {.style = ui::TextStyle{.color = ZandrelColor::peach,
                                                                                               .fontSize = dp(14),
                                                                                               .fontWeight = ui::FontWeight::w500,
                                                                                               .height = 1.4},
@@ -435,7 +434,7 @@ ui::WidgetPtr DayCompletionCelebrationState::build(ui::BuildContext& context) {
   }
   return ScreenshotScope({.labels = {{"screen", "tracker"}, {"view", "day_completion"}},
                           .active = true,
-                          .child = ui::ColoredBox({.color = kNavy,
+                          .child = ui::ColoredBox({.color = ZandrelColor::navy,
                                                    .child = ui::Stack({.children = std::move(layers),
                                                                        .fit = ui::StackFit::expand})})});
 }

@@ -17,6 +17,7 @@
 #include "tessarin/services/support/full_support_diagnostics.h"
 #include "tessarin/services/support/support_diagnostics_service.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/screenshot_scope.h"
 #include "ui/animation/curves.h"
@@ -47,10 +48,8 @@ runtime::Future<bool> feedbackPromptDue(TrackerRepository& repository, Availabil
 
 namespace {
 
-constexpr ui::Color kNavy{0xFF00193E};
 constexpr ui::Color kButtonFill{0xFF001A3E};
-constexpr ui::Color kPeach{0xFFFBBC91};
-constexpr ui::Color kSheet{0xFF062447};
+constexpr ui::Color kSheet = ZandrelColor::sheetNavy;
 constexpr auto kAfterClose = core::Duration::milliseconds(100);
 
 double dp(double v) { return Dimensions::dynamicSizeOf(v); }
@@ -75,7 +74,7 @@ std::unique_ptr<ui::Route> slideUpRoute(std::string name, ui::WidgetPtr page) {
 
 ui::WidgetPtr thumbButton(double diameter, bool ring, const std::string& picture, const std::string& label,
                           std::function<void()> onTap, bool running, double indicator) {
-  ui::WidgetPtr inner = running ? ui::WidgetPtr(SupportDiagnosticsIndicator({.size = indicator, .color = kPeach}))
+  ui::WidgetPtr inner = running ? ui::WidgetPtr(SupportDiagnosticsIndicator({.size = indicator, .color = ZandrelColor::peach}))
                                 : ui::WidgetPtr(ui::Image::asset(picture, {.height = dp(50), .excludeFromSemantics = true}));
   return ui::Semantics(
       {.label = label,
@@ -86,7 +85,7 @@ ui::WidgetPtr thumbButton(double diameter, bool ring, const std::string& picture
            {.onTap = onTap,
             .child = ui::Container({.alignment = ui::Alignment::center(),
                                     .decoration = ui::BoxDecoration{.color = kButtonFill,
-                                                                    .border = ring ? std::optional<ui::Border>(ui::Border::all(kPeach, dp(4)))
+                                                                    .border = ring ? std::optional<ui::Border>(ui::Border::all(ZandrelColor::peach, dp(4)))
                                                                                    : std::nullopt,
                                                                     .shape = ui::BoxShape::circle},
                                     .width = diameter,
@@ -158,7 +157,7 @@ class HabitsFeedbackScreenState : public FeedbackStateBase<HabitsFeedbackScreen>
         {.labels = {{"screen", "tracker"}, {"view", "feedback"}},
          .active = true,
          .child = ui::ColoredBox(
-             {.color = kNavy,
+             {.color = ZandrelColor::navy,
               .child = ui::SafeArea(
                   {.child = ui::Padding(
                        {.padding = ui::EdgeInsets::only(dp(24), dp(40), dp(24), dp(40)),

@@ -33,6 +33,7 @@
 #include "tessarin/screens/habits_screen/widgets/prayer_time_slot_widget.h"
 #include "tessarin/utils/calendar/calendar_date_text.h"
 #include "tessarin/utils/prayer_status_key_parser.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/utils/day_key_helper.h"
 #include "tessarin/utils/dimensions.h"
@@ -53,7 +54,6 @@ namespace tessarin {
 namespace {
 
 constexpr ui::Color kBoxColour{0x0DFFFFFF};  // white at 5 %
-constexpr ui::Color kNavy{0xFF00193E};
 // The verse the duaa card quotes (Ghafir 40:60), as written in the mushaf.
 constexpr const char* kDuaaVerse = "وَقَالَ رَبُّكُمُ ٱدْعُونِىٓ أَسْتَجِبْ لَكُمْ";
 
@@ -527,7 +527,7 @@ ui::WidgetList trackerHeaderRows(HabitsScreenState& state, ui::BuildContext& con
   if (menstruation) {
     auto* manager = ui::maybeRead<MenstruationStateManager>(context);
     MenstruationCaller caller{.context = &context, .alive = state.lifetime()};
-    rows.push_back(HabitsStatusBanner({.icon = SVGImage({.assetName = "menstruation_icon.svg", .color = kNavy, .width = unit(20)}),
+    rows.push_back(HabitsStatusBanner({.icon = SVGImage({.assetName = "menstruation_icon.svg", .color = ZandrelColor::navy, .width = unit(20)}),
                                        .text = l10n.trackerMenstruationModeOn(),
                                        .onTap = [manager, caller] {
                                          if (manager) runtime::unawaited(manager->toggle(caller), "menstruation");
@@ -542,7 +542,7 @@ ui::WidgetList trackerHeaderRows(HabitsScreenState& state, ui::BuildContext& con
         {.icon = ImageAssetWidget({.assetName = "orvessa/phone_unlocked_icon.png", .height = unit(20), .width = unit(20)}),
          .text = l10n.trackerAppsUnblockedUntilPrayer(),
          .onTap = openOrvessa,
-         .backgroundColor = kNavy,
+         .backgroundColor = ZandrelColor::navy,
          .textColor = kTrackerAccent}));
   }
   return rows;

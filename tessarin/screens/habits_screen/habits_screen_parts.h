@@ -10,6 +10,7 @@
 
 #include "runtime/future.h"
 #include "tessarin/screens/habits_screen/widgets/review_availability.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/foundation/color.h"
 #include "ui/foundation/geometry.h"
 #include "ui/painting/text_style.h"
@@ -48,8 +49,8 @@ class HabitsStatusBanner : public ui::StatelessWidget {
     ui::WidgetPtr icon{};
     std::string text;
     std::function<void()> onTap{};
-    ui::Color backgroundColor{0xFFFBBC91};
-    ui::Color textColor{0xFF00193E};
+    ui::Color backgroundColor = ZandrelColor::peach;
+    ui::Color textColor = ZandrelColor::navy;
     std::optional<ui::EdgeInsets> margin{};
     ui::Key key{};
   };

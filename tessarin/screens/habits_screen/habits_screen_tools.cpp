@@ -22,6 +22,7 @@
 #include "tessarin/screens/habits_screen/habits_screen_parts.h"
 #include "tessarin/screens/habits_screen/widgets/prayer_time_slot_widget.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/zandrel_icons.h"
 #include "tessarin/widgets/screenshot_scope.h"
@@ -41,9 +42,8 @@ namespace tessarin {
 
 namespace {
 
-constexpr ui::Color kNavy{0xFF00193E};
 constexpr ui::Color kWhite{0xFFFFFFFF};
-constexpr ui::Color kBlue{0xFF2196F3}, kGreen{0xFF4CAF50}, kPeach{0xFFFBBC91}, kPurple400{0xFFAB47BC},
+constexpr ui::Color kBlue{0xFF2196F3}, kGreen{0xFF4CAF50}, kPeach = ZandrelColor::peach, kPurple400{0xFFAB47BC},
     kPurple{0xFF9C27B0}, kRed700{0xFFD32F2F}, kRed{0xFFF44336}, kOrange{0xFFFF9800};
 
 double unit(double v) { return Dimensions::dynamicSizeOf(v); }
@@ -64,7 +64,7 @@ ui::WidgetPtr inScope(std::map<std::string, std::string> labels, ui::WidgetPtr c
 // One round button of the row, its label under it.
 ui::WidgetPtr horizontalDebugButton(ui::Color colour, ToolGlyph icon, const std::string& label, std::function<void()> onTap) {
   ui::WidgetPtr disc = ui::Container({.alignment = ui::Alignment::center(),
-                                      .decoration = ui::BoxDecoration{.color = kNavy,
+                                      .decoration = ui::BoxDecoration{.color = ZandrelColor::navy,
                                                                       .border = ui::Border::all(colour.withOpacity(0.5), 2),
                                                                       .shape = ui::BoxShape::circle},
                                       .width = 44,
@@ -164,7 +164,7 @@ runtime::Future<void> showTutorialToolsPopup(ui::BuildContext* context, std::wea
                                     .content = ui::SingleChildScrollView({.child = ui::Column({.children = std::move(body),
                                                                                                .mainAxisSize = ui::MainAxisSize::min})}),
                                     .actions = {closeAction(d)},
-                                    .backgroundColor = ui::Color(0xFF002449)}));
+                                    .backgroundColor = ZandrelColor::deepNavy}));
   }});
 }
 
@@ -195,7 +195,7 @@ runtime::Future<void> showLegacyTutorialToolsPopup(ui::BuildContext* context, Ha
     return ui::AlertDialog({.title = ui::Text("Legacy Tutorial Tools", {.style = small(kWhite, 18)}),
                             .content = ui::Column({.children = std::move(body), .mainAxisSize = ui::MainAxisSize::min}),
                             .actions = {closeAction(d)},
-                            .backgroundColor = ui::Color(0xFF002449)});
+                            .backgroundColor = ZandrelColor::deepNavy});
   }});
 }
 
@@ -236,7 +236,7 @@ ui::WidgetPtr menstruationButton(HabitsScreenState& state, ui::BuildContext& con
   auto alive = state.lifetime();
   ui::WidgetPtr button = ui::Container(
       {.alignment = ui::Alignment::center(),
-       .decoration = ui::BoxDecoration{.color = kNavy, .border = ui::Border::all(on ? kTrackerAccent : ui::Color(0xFF0B2A52), 2.5),
+       .decoration = ui::BoxDecoration{.color = ZandrelColor::navy, .border = ui::Border::all(on ? kTrackerAccent : ui::Color(0xFF0B2A52), 2.5),
                                        .shape = ui::BoxShape::circle},
        .width = unit(41),
        .height = unit(41),
@@ -277,7 +277,7 @@ ui::WidgetPtr menstruationButton(HabitsScreenState& state, ui::BuildContext& con
 ui::WidgetPtr infoButton(ui::BuildContext& context) {
   const auto& l10n = *AppLocalizations::of(context);
   ui::WidgetPtr button = ui::Container({.alignment = ui::Alignment::center(),
-                                        .decoration = ui::BoxDecoration{.color = kNavy, .shape = ui::BoxShape::circle},
+                                        .decoration = ui::BoxDecoration{.color = ZandrelColor::navy, .shape = ui::BoxShape::circle},
                                         .width = unit(41),
                                         .height = unit(41),
                                         .child = ui::Text("i", {.style = small(kWhite, 18)})});
@@ -371,7 +371,7 @@ ui::WidgetPtr buildDebugToolsRow(HabitsScreenState& state, ui::BuildContext& con
                             [c, s, alive] { runtime::unawaited(clearAllFlow(c, s, alive), "clear all"); })};
   ui::WidgetPtr panel = ui::Container(
       {.padding = ui::EdgeInsets::symmetric(6, 8),
-       .decoration = ui::BoxDecoration{.color = kNavy.withOpacity(0.3),
+       .decoration = ui::BoxDecoration{.color = ZandrelColor::navy.withOpacity(0.3),
                                        .border = ui::Border::all(kWhite.withOpacity(0.1), 1),
                                        .borderRadius = ui::BorderRadius::circular(16)},
        .margin = ui::EdgeInsets::symmetric(12, 0),

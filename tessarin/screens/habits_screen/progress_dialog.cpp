@@ -2,6 +2,7 @@
 
 #include "runtime/future_utils.h"
 #include "tessarin/backend/managers/haptic_experiment_manager.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/widgets/frames.h"
 #include "tessarin/widgets/screenshot_scope.h"
 #include "ui/controls/bottom_sheet.h"
@@ -17,7 +18,7 @@ ui::WidgetPtr ProgressRingPanel::build(ui::BuildContext& context) const {
   auto ring = AnimatedCircularProgress({.progress = args.to,
                                         .diameter = 145 * h,
                                         .strokeWidth = 20 * h,
-                                        .progressColor = ui::Color(0xFFFBBC91),
+                                        .progressColor = ZandrelColor::peach,
                                         .trackColor = ui::Color(0xFFFFFFFF).withOpacity(0.1),
                                         .from = args.from,
                                         .duration = args.animate ? core::Duration::milliseconds(args.speedMs) : core::Duration::zero()});

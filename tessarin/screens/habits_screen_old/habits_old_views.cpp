@@ -39,6 +39,7 @@
 #include "tessarin/screens/habits_screen_old/prayer_trends_metric_old.h"
 #include "tessarin/utils/day_key_helper.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/widgets/frames.h"
 #include "tessarin/widgets/shared_components.h"
 #include "tessarin/widgets/zandrel_text_styles.h"
@@ -59,8 +60,8 @@ namespace tessarin {
 
 namespace {
 
-constexpr ui::Color kAccent{0xFFFBBC91};
-constexpr ui::Color kCard{0xFF00193E};
+constexpr ui::Color kAccent = ZandrelColor::peach;
+constexpr ui::Color kCard = ZandrelColor::navy;
 constexpr ui::Color kWhite{0xFFFFFFFF};
 // The verse the duaa card quotes (Ghafir 40:60), as written in the mushaf.
 constexpr const char* kDuaaVerse = "وَقَالَ رَبُّكُمُ ٱدْعُونِىٓ أَسْتَجِبْ لَكُمْ";

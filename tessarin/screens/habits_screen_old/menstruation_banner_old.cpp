@@ -3,6 +3,7 @@
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/habits_screen/habits_screen_parts.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/widgets/shared_components.h"
 
 namespace tessarin {
@@ -13,7 +14,7 @@ ui::EdgeInsets oldBannerMargin() {
 
 ui::WidgetPtr MenstruationBanner::build(ui::BuildContext& context) const {
   return HabitsStatusBanner({.icon = SVGImage({.assetName = "menstruation_icon.svg",
-                                               .color = ui::Color(0xFF00193E),
+                                               .color = ZandrelColor::navy,
                                                .height = Dimensions::dynamicSizeOf(15.5),
                                                .width = Dimensions::dynamicSizeOf(8)}),
                              .text = AppLocalizations::of(context)->trackerMenstruationModeOn(),

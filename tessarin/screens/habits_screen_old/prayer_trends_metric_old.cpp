@@ -10,6 +10,7 @@
 #include "tessarin/l10n/localized_text.h"
 #include "tessarin/utils/day_key_helper.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/widgets/shared_components.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/provider.h"
@@ -19,7 +20,6 @@ namespace tessarin {
 
 namespace {
 
-constexpr ui::Color kPeach{0xFFFBBC91};
 double unit(double v) { return Dimensions::dynamicSizeOf(v); }
 
 class TrendDot : public ui::StatefulWidget {
@@ -40,7 +40,7 @@ class TrendDotState : public ui::State<TrendDot> {
   ui::WidgetPtr build(ui::BuildContext&) override {
     return ui::Padding(
         {.padding = ui::EdgeInsetsDirectional::only(unit(3), 0, 0, 0),
-         .child = ui::Container({.decoration = ui::BoxDecoration{.color = kPeach.withOpacity(PrayerTrendsMetricOld::dotOpacity(status_)),
+         .child = ui::Container({.decoration = ui::BoxDecoration{.color = ZandrelColor::peach.withOpacity(PrayerTrendsMetricOld::dotOpacity(status_)),
                                                                  .borderRadius = ui::BorderRadius::circular(2)},
                                  .width = unit(8),
                                  .height = unit(8)})});
@@ -122,7 +122,7 @@ ui::WidgetPtr PrayerTrendsMetricOld::build(ui::BuildContext& context) const {
                          .mainAxisSize = ui::MainAxisSize::min})});
   ui::WidgetPtr card = ui::Container(
       {.padding = ui::EdgeInsets::symmetric(unit(12), unit(8)),
-       .decoration = ui::BoxDecoration{.color = ui::Color(0xFF00193E), .borderRadius = ui::BorderRadius::circular(unit(16))},
+       .decoration = ui::BoxDecoration{.color = ZandrelColor::navy, .borderRadius = ui::BorderRadius::circular(unit(16))},
        .height = unit(100),
        .margin = ui::EdgeInsets::symmetric(unit(24), 0),
        .child = ui::Column({.children = {ui::Text(l10n.pRAYERTRENDS(),

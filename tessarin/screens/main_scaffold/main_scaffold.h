@@ -18,6 +18,7 @@
 #include "runtime/future.h"
 #include "runtime/stream.h"
 #include "tessarin/screens/main_scaffold/tab_helper.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/widgets/navigation_state.h"
 #include "ui/foundation/color.h"
 #include "ui/widgets/framework.h"
@@ -113,7 +114,7 @@ struct MainScaffoldHooks {
 class MainScaffold : public ui::StatefulWidget {
  public:
   static constexpr const char* kWatchChannel = "com.tessarin.tessarin/watchsetupsheet";
-  static constexpr ui::Color kBackground{0xFF002449};
+  static constexpr ui::Color kBackground = ZandrelColor::deepNavy;
 
   struct Args {
     int initialIndex = 0;

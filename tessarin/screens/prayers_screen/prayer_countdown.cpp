@@ -7,6 +7,7 @@
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/prayers_screen/prayer_countdown_text.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/widgets/blurry_container.h"
 #include "tessarin/widgets/shared_components.h"
 #include "tessarin/widgets/zandrel_text_styles.h"
@@ -88,7 +89,7 @@ class PrayerPageCountdownState : public ui::State<PrayerPageCountdown> {
     bool tablet = Device::get().isLargeScreen;
     std::string text = countdownText(context);
     ui::Color tint = a.containerColor.value_or(
-        a.fajrTheme ? ui::Color(0xFF062447).withOpacity(0.04)
+        a.fajrTheme ? ZandrelColor::sheetNavy.withOpacity(0.04)
                     : a.isNight ? ui::Color(0xFFFFFFFF).withOpacity(0.04) : ui::Color(0xFF0E233C).withOpacity(0.04));
     ui::WidgetPtr label = ui::Text(text, {.style = ui::TextStyle{.color = a.textColor,
                                                                  .fontSize = tablet ? 20.0 : Dimensions::fontSize14(),

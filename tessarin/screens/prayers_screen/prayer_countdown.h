@@ -8,6 +8,7 @@
 
 #include "core/date_time.h"
 #include "runtime/timer.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/foundation/color.h"
 #include "ui/widgets/framework.h"
 
@@ -17,7 +18,7 @@ class CurrentPrayerTextWidget : public ui::StatelessWidget {
  public:
   struct Args {
     bool isTablet = false;
-    ui::Color color{0xFF00193E};
+    ui::Color color = ZandrelColor::navy;
     ui::Key key{};
   };
   explicit CurrentPrayerTextWidget(Args a) : StatelessWidget(a.key), args(std::move(a)) {}
@@ -40,7 +41,7 @@ class PrayerPageCountdown : public ui::StatefulWidget {
   struct Args {
     bool isNight = false;
     bool fajrTheme = false;
-    ui::Color textColor{0xFF062447};
+    ui::Color textColor = ZandrelColor::sheetNavy;
     std::optional<ui::Color> containerColor{};
     ui::Key key{};
   };

@@ -86,7 +86,7 @@ runtime::Future<void> plainSheet(ui::BuildContext& context, std::string text) {
   a.builder = [text](ui::BuildContext&) -> ui::WidgetPtr {
     return ui::Container(
         {.padding = ui::EdgeInsets::all(24),
-         .decoration = ui::BoxDecoration{.color = ui::Color(0xFF062447),
+         .decoration = ui::BoxDecoration{.color = ZandrelColor::sheetNavy,
                                          .borderRadius = ui::BorderRadius::vertical(ui::Radius::circular(20), {})},
          .child = ui::SafeArea({.top = false,
                                 .child = ui::Text(text, {.style = ZandrelTextStyle::white16(),
@@ -765,7 +765,7 @@ bool PrayerScreenState::showStackGlow() const {
 }
 
 void PrayerScreenState::syncGlows(const PrayerThemeSnapshot& current) {
-  ui::Color color = current.isNight ? ui::Color(0xFFFBBC91) : ui::Color(0xFF00193E);
+  ui::Color color = current.isNight ? ZandrelColor::peach : ZandrelColor::navy;
   double intensity = current.isNight ? 1 : 2;
   auto* route = ui::ModalRoute::of(context());
   bool routeCurrent = !route || route->isCurrent();
@@ -1008,7 +1008,7 @@ ui::Color mapFadeColor(const PrayerThemeSnapshot& s, bool weatherOn, double y, d
     if (!g.stops.empty()) stops = g.stops;
     return gradientColorAt(g.colors, stops, screenHeight > 0 ? std::clamp(y / screenHeight, 0.0, 1.0) : 0.0);
   }
-  return s.isNight ? ui::Color(0xFF062447) : ui::Color(0xFFFFFFFF);
+  return s.isNight ? ZandrelColor::sheetNavy : ui::Color(0xFFFFFFFF);
 }
 
 }  // namespace
@@ -1341,7 +1341,7 @@ ui::WidgetPtr PrayerScreenState::buildDayPageContent(ui::BuildContext& context, 
       // No times for this place: the day says so instead of a list.
       ZandrelLogger::error(std::string("[PrayerScreen] prayer times unavailable: ") + e.what());
       content = ui::Center({.child = ui::Text(l10n->prayerNamesUnavailable(),
-                                              {.style = ui::TextStyle{.color = ui::Color(0xFF00193E)}})});
+                                              {.style = ui::TextStyle{.color = ZandrelColor::navy}})});
     }
   }
   return ui::Padding({.padding = ui::EdgeInsets::symmetric(u(20), 0),

@@ -20,7 +20,6 @@ namespace tessarin {
 namespace {
 
 double u(double v) { return Dimensions::dynamicSizeOf(v); }
-constexpr ui::Color kNavy{0xFF00193E};
 constexpr ui::Color kWhite{0xFFFFFFFF};
 
 ui::WidgetPtr glyph(const char* text, ui::Color color, double size) {
@@ -45,7 +44,7 @@ ui::WidgetPtr CollapsibleAppBar::build(ui::BuildContext&) const {
 }
 
 CustomRefreshHeader::Look CustomRefreshHeader::lookOf(bool mosquePage, bool night, bool fajrTheme) {
-  if (mosquePage) return {night ? kWhite : kNavy, 1};
+  if (mosquePage) return {night ? kWhite : ZandrelColor::navy, 1};
   if (fajrTheme) return {ZandrelColor::refreshDayModeShade, 1};
   if (night) return {kWhite, 0.5};
   return {ZandrelColor::refreshDayModeShade, 1};
@@ -109,7 +108,7 @@ NoticeTexts noticeTexts(ui::BuildContext& context, bool night) {
   std::optional<std::string> city;
   if (platform::SharedPrefs::isInitialized()) city = platform::SharedPrefs::instance().getString("cityName");
   bool isDefault = NoLocationPermissionHeaderWidget::isDefaultLocation(city);
-  ui::Color text = night ? kNavy : kWhite;
+  ui::Color text = night ? ZandrelColor::navy : kWhite;
   NoticeTexts t{.notice = isDefault ? " " + l10n->settingsDefaultLocationNotice() : l10n->settingsLocationOffNotice(),
                 .fix = l10n->settingsFixLocation(),
                 .style = ui::TextStyle{.color = text, .fontSize = Dimensions::fontSize14() - 1, .fontWeight = ui::FontWeight::w600,

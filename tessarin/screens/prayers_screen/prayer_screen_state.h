@@ -20,6 +20,7 @@
 #include "tessarin/screens/prayers_screen/prayer_theme.h"
 #include "tessarin/screens/prayers_screen/weather_refresh_queue.h"
 #include "tessarin/services/weather/weather_condition.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/animation/animation.h"
 #include "ui/controls/pull_to_refresh.h"
 #include "ui/widgets/overlay.h"
@@ -35,7 +36,7 @@ class ThemeManager;
 // One swipe glow kept in the screen's overlay: its entry while shown, its colour and strength.
 struct OverlayGlow {
   ui::OverlayEntryPtr entry{};
-  ui::Color color{0xFFFBBC91};
+  ui::Color color = ZandrelColor::peach;
   double intensity = 1;
   bool shown() const { return entry != nullptr; }
   void remove() {

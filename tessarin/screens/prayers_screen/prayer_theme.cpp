@@ -4,18 +4,15 @@
 #include <cmath>
 
 #include "tessarin/backend/managers/app_display_managers.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/animation/curves.h"
 
 namespace tessarin {
 namespace {
 
 constexpr ui::Color kWhite{0xFFFFFFFF};
-constexpr ui::Color kNightPage{0xFF062447};
-constexpr ui::Color kNavy{0xFF00193E};
-constexpr ui::Color kDeepNavy{0xFF002449};
-constexpr ui::Color kPeach{0xFFFBBC91};
+constexpr ui::Color kNightPage = ZandrelColor::sheetNavy;
 constexpr ui::Color kSalmon{0xFFF9A68E};
-constexpr ui::Color kCoral{0xFFFF8F6E};
 
 ui::Color tint(const PrayerThemeSnapshot& s, bool countdown) {
   switch (s.look()) {
@@ -48,11 +45,11 @@ bool computeIsNight(PrayerPageTheme theme, const core::DateTime& now, std::optio
 PrayerThemeTextColors PrayerThemeTextColors::of(const PrayerThemeSnapshot& s) {
   switch (s.look()) {
     case PrayerThemeSnapshot::Look::night:
-      return {{kWhite, kWhite.withOpacity(0.8), kPeach, kPeach, kPeach, kPeach, kPeach}};
+      return {{kWhite, kWhite.withOpacity(0.8), ZandrelColor::peach, ZandrelColor::peach, ZandrelColor::peach, ZandrelColor::peach, ZandrelColor::peach}};
     case PrayerThemeSnapshot::Look::day:
-      return {{kNavy, kNightPage.withOpacity(0.5), kNavy, kSalmon, kDeepNavy, kNavy, kNightPage}};
+      return {{ZandrelColor::navy, kNightPage.withOpacity(0.5), ZandrelColor::navy, kSalmon, ZandrelColor::deepNavy, ZandrelColor::navy, kNightPage}};
     case PrayerThemeSnapshot::Look::fajr:
-      return {{kNavy, kNightPage.withOpacity(0.5), kDeepNavy, kSalmon, kDeepNavy, kDeepNavy, kNightPage}};
+      return {{ZandrelColor::navy, kNightPage.withOpacity(0.5), ZandrelColor::deepNavy, kSalmon, ZandrelColor::deepNavy, ZandrelColor::deepNavy, kNightPage}};
   }
   return {};
 }
@@ -105,7 +102,7 @@ ui::LinearGradient PrayerThemePalette::gradient(const PrayerThemeSnapshot& s, bo
 NavBarColors PrayerThemePalette::navBar(const PrayerThemeSnapshot& s) {
   bool night = s.look() == PrayerThemeSnapshot::Look::night;
   ui::Color bg = night ? kNightPage : kWhite;
-  return {bg, bg, kCoral, night ? ui::Color(0xFFC0C0C0) : ui::Color(0xFF8493A4)};
+  return {bg, bg, ZandrelColor::coral, night ? ZandrelColor::silver : ui::Color(0xFF8493A4)};
 }
 
 ui::Color alphaBlend(ui::Color fg, ui::Color bg) {

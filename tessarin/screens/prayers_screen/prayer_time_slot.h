@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/date_time.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/foundation/color.h"
 #include "ui/widgets/framework.h"
 
@@ -44,7 +45,7 @@ class PrayerTimeSlot : public ui::StatelessWidget {
     // The row just above the highlighted one (it leaves out its bottom separator).
     bool beforeCurrent = false;
     PrayerRowIcon icon = PrayerRowIcon::none;
-    ui::Color color{0xFF00193E};
+    ui::Color color = ZandrelColor::navy;
     ui::Key key{};
   };
   explicit PrayerTimeSlot(Args a) : StatelessWidget(a.key), args(std::move(a)) {}

@@ -7,6 +7,7 @@
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/qibla_screen/qibla_accessibility.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/viewmodels/qibla_viewmodel.h"
 #include "ui/painting/canvas.h"
 #include "ui/widgets/basic.h"
@@ -115,7 +116,7 @@ ui::WidgetPtr Compass::build(ui::BuildContext& context) const {
   double m = 2 * r * 0.105;
   bool rtl = ui::Directionality::maybeOf(context) == ui::TextDirection::rtl;
 
-  ui::TextStyle letterStyle{.color = kQiblaNavy, .fontSize = fontSize28or35() * s, .fontWeight = ui::FontWeight::w600,
+  ui::TextStyle letterStyle{.color = ZandrelColor::navy, .fontSize = fontSize28or35() * s, .fontWeight = ui::FontWeight::w600,
                             .fontFamily = "Poppins"};
   auto letter = [&](std::string text) { return ui::Text(std::move(text), ui::TextArgs{.style = letterStyle}); };
   double sideInset = 0.06 * r + d(8) * s;
@@ -163,7 +164,7 @@ ui::WidgetPtr QiblaDotWidget::build(ui::BuildContext&) const {
   auto release = core::DateTime::local(2023, 4, 20, 18, 0);
   bool before = core::DateTime::now() < release;
   return ui::Container({
-      .decoration = ui::BoxDecoration{.color = lit ? kQiblaPeach : ui::Color(0x00000000), .shape = ui::BoxShape::circle},
+      .decoration = ui::BoxDecoration{.color = lit ? ZandrelColor::peach : ui::Color(0x00000000), .shape = ui::BoxShape::circle},
       .width = d(20),
       .height = d(20),
       .margin = ui::EdgeInsets::only(0, before ? 0 : d(30), 0, before ? 0 : d(40))});

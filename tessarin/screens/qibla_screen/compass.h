@@ -10,6 +10,7 @@
 #include <string>
 
 #include "runtime/change_notifier.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/foundation/color.h"
 #include "ui/rendering/custom_painter.h"
 #include "ui/widgets/framework.h"
@@ -18,9 +19,7 @@ namespace tessarin {
 
 class QiblaViewModel;
 
-inline constexpr ui::Color kQiblaPeach{0xFFFBBC91};
-inline constexpr ui::Color kQiblaNavy{0xFF00193E};
-inline constexpr ui::Color kQiblaBackground{0xFF062447};  // the page frame's navy
+inline constexpr ui::Color kQiblaBackground = ZandrelColor::sheetNavy;  // the page frame's navy
 inline constexpr ui::Color kQiblaTickColour{0xFFC9BDB0};
 
 // What the Qibla views read of the prayer-time manager; the app's is over PrayerTimeManager.

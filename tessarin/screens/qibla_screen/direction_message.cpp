@@ -4,6 +4,7 @@
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/qibla_screen/compass.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/viewmodels/qibla_viewmodel.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/provider.h"
@@ -47,8 +48,8 @@ ui::WidgetPtr TurnRightText::build(ui::BuildContext& context) const {
 ui::WidgetPtr FacingMakkahText::build(ui::BuildContext& context) const {
   const auto& l10n = *AppLocalizations::of(context);
   double size = qiblaMessageFontSize();
-  return twoSpans(poppins(kQiblaPeach.withOpacity(0.5), l10n.youreFacing() + " ", size),
-                  poppins(kQiblaPeach, l10n.makkah(), size));
+  return twoSpans(poppins(ZandrelColor::peach.withOpacity(0.5), l10n.youreFacing() + " ", size),
+                  poppins(ZandrelColor::peach, l10n.makkah(), size));
 }
 
 ui::WidgetPtr DirectionMessage::build(ui::BuildContext& context) const {

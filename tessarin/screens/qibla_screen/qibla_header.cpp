@@ -8,6 +8,7 @@
 #include "tessarin/screens/qibla_screen/compass.h"
 #include "tessarin/screens/qibla_screen/qibla_screen.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/viewmodels/qibla_viewmodel.h"
 #include "tessarin/widgets/screenshot_scope.h"
 #include "ui/controls/bottom_sheet.h"
@@ -52,8 +53,8 @@ ui::TextStyle captionStyle(ui::Color tint) {
 }  // namespace
 
 ui::Color qiblaHeaderTint(bool facing, bool inApp, bool full) {
-  if (facing && inApp) return kQiblaPeach;
-  if (locationJustUpdated() && !inApp && facing) return kQiblaPeach;
+  if (facing && inApp) return ZandrelColor::peach;
+  if (locationJustUpdated() && !inApp && facing) return ZandrelColor::peach;
   if (full && !locationJustUpdated() && !inApp) return kGrey.withOpacity(0.5);
   return kWhite;
 }
@@ -106,7 +107,7 @@ ui::WidgetPtr QiblaCityNameWidget::build(ui::BuildContext& context) const {
             .identifier = std::string("session-replay-mask"),
             .excludeSemantics = true,
             .child = ui::Container({.padding = ui::EdgeInsets::symmetric(d(14), d(4)),
-                                    .decoration = ui::BoxDecoration{.color = kQiblaNavy,
+                                    .decoration = ui::BoxDecoration{.color = ZandrelColor::navy,
                                                                     .borderRadius = ui::BorderRadius::circular(d(30))},
                                     .constraints = ui::BoxConstraints(0, d(200) + d(26.5), 0, ui::kInfinity),
                                     .child = text})})});
@@ -151,12 +152,12 @@ ui::WidgetPtr AutoPilotSwitch::build(ui::BuildContext& context) const {
   if (!label && l10n) label = l10n->autopilotBadge();
   return ui::Semantics({.label = label, .child = ui::Container(
       {.alignment = ui::Alignment::center(),
-       .decoration = ui::BoxDecoration{.color = kQiblaNavy, .borderRadius = ui::BorderRadius::circular(d(30))},
+       .decoration = ui::BoxDecoration{.color = ZandrelColor::navy, .borderRadius = ui::BorderRadius::circular(d(30))},
        .width = d(100),
        .height = d(50) + d(3),
        .child = ui::SizedBox({.width = d(50), .height = d(35),
                               .child = ui::Center({.child = ui::Switch({.value = args.value, .onChanged = onChanged,
-                                                                        .activeColor = ui::Color(0xFFFF8F6E)})})})})});
+                                                                        .activeColor = ZandrelColor::coral})})})})});
 }
 
 std::unique_ptr<ui::StateBase> AutoPilotQiblaWidget::createState() const { return std::make_unique<AutoPilotQiblaState>(); }
@@ -182,7 +183,7 @@ ui::WidgetPtr QiblaInformation::build(ui::BuildContext& context) const {
            {.onTap = open,
             .child = ui::Container(
                 {.alignment = ui::Alignment::center(),
-                 .decoration = ui::BoxDecoration{.color = kQiblaNavy, .shape = ui::BoxShape::circle},
+                 .decoration = ui::BoxDecoration{.color = ZandrelColor::navy, .shape = ui::BoxShape::circle},
                  .width = d(50),
                  .height = d(50),
                  .child = ui::Text("i", {.style = ui::TextStyle{.color = tint,
@@ -204,7 +205,7 @@ ui::WidgetPtr QiblaInformationSheet::build(ui::BuildContext& context) const {
     return ui::Padding(
         {.padding = ui::EdgeInsets::only(0, d(8), 0, d(8)),
          .child = ui::Row({.children = {ui::Container({.alignment = ui::Alignment::center(),
-                                                        .decoration = ui::BoxDecoration{.color = kQiblaNavy,
+                                                        .decoration = ui::BoxDecoration{.color = ZandrelColor::navy,
                                                                                         .shape = ui::BoxShape::circle},
                                                         .width = d(28),
                                                         .height = d(28),
@@ -253,9 +254,9 @@ class StillHaveAnIssueState : public ui::State<QiblaStillHaveAnIssueButton> {
     const auto& l10n = *AppLocalizations::of(context);
     ui::WidgetPtr face = busy_ ? ui::WidgetPtr(ui::SizedBox(
                                      {.width = 20, .height = 20,
-                                      .child = ui::CircularProgressIndicator({.color = kQiblaNavy, .strokeWidth = 2})}))
+                                      .child = ui::CircularProgressIndicator({.color = ZandrelColor::navy, .strokeWidth = 2})}))
                                : ui::WidgetPtr(ui::Text(l10n.qiblaStillHaveIssue(),
-                                                        {.style = ui::TextStyle{.color = kQiblaNavy,
+                                                        {.style = ui::TextStyle{.color = ZandrelColor::navy,
                                                                                 .fontSize = Dimensions::fontSize20(),
                                                                                 .fontWeight = ui::FontWeight::w600,
                                                                                 .fontFamily = "Poppins"}}));
@@ -268,7 +269,7 @@ class StillHaveAnIssueState : public ui::State<QiblaStillHaveAnIssueButton> {
                 if (!busy_) runtime::unawaited(run(), "qibla support form");
               },
               .child = ui::Container({.alignment = ui::Alignment::center(),
-                                      .decoration = ui::BoxDecoration{.color = kQiblaPeach,
+                                      .decoration = ui::BoxDecoration{.color = ZandrelColor::peach,
                                                                       .borderRadius = ui::BorderRadius::circular(d(12))},
                                       .width = d(300) + d(35) + d(14),
                                       .height = d(31) + d(20),
@@ -336,14 +337,14 @@ ui::WidgetPtr QiblaDebugSensorStrip::build(ui::BuildContext&) const {
   for (size_t i = 0; i < groups.size(); ++i) {
     if (i > 0) tiles.push_back(ui::SizedBox({.width = 8}));
     ui::WidgetList rows{ui::Text(groups[i].title,
-                                 {.style = ui::TextStyle{.color = kQiblaPeach.withOpacity(0.86), .fontSize = 11,
+                                 {.style = ui::TextStyle{.color = ZandrelColor::peach.withOpacity(0.86), .fontSize = 11,
                                                          .fontWeight = ui::FontWeight::w700},
                                   .overflow = ui::TextOverflow::ellipsis, .maxLines = 1}),
                         ui::SizedBox({.height = 5})};
     for (const auto& v : groups[i].values) rows.push_back(line(v));
     tiles.push_back(ui::Container(
         {.padding = ui::EdgeInsets::all(8),
-         .decoration = ui::BoxDecoration{.color = kQiblaNavy.withOpacity(0.72),
+         .decoration = ui::BoxDecoration{.color = ZandrelColor::navy.withOpacity(0.72),
                                          .border = ui::Border::all(kWhite.withOpacity(0.08), 1),
                                          .borderRadius = ui::BorderRadius::circular(8)},
          .width = 142,

@@ -11,6 +11,7 @@
 #include "tessarin/screens/qibla_screen/compass.h"
 #include "tessarin/screens/qibla_screen/qibla_screen.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/viewmodels/qibla_viewmodel.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"
@@ -100,13 +101,13 @@ class UpdateLocationState : public ui::State<UpdateLocationWidget> {
                {.onTap = std::move(onTap),
                 .child = ui::Container(
                     {.alignment = ui::Alignment::center(),
-                     .decoration = ui::BoxDecoration{.color = primary ? kQiblaPeach : kQiblaNavy,
+                     .decoration = ui::BoxDecoration{.color = primary ? ZandrelColor::peach : ZandrelColor::navy,
                                                      .border = primary ? std::optional<ui::Border>()
-                                                                       : std::optional<ui::Border>(ui::Border::all(kQiblaPeach, 2)),
+                                                                       : std::optional<ui::Border>(ui::Border::all(ZandrelColor::peach, 2)),
                                                      .borderRadius = ui::BorderRadius::circular(dd(12))},
                      .width = dd(200),
                      .height = dd(50),
-                     .child = ui::Text(label, {.style = ui::TextStyle{.color = primary ? kQiblaNavy : kQiblaPeach,
+                     .child = ui::Text(label, {.style = ui::TextStyle{.color = primary ? ZandrelColor::navy : ZandrelColor::peach,
                                                                       .fontSize = h / 53.25,
                                                                       .fontWeight = ui::FontWeight::w600,
                                                                       .fontFamily = "Poppins"}})})})});

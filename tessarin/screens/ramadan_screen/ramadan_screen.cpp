@@ -47,8 +47,7 @@ using core::DateTime;
 using core::Duration;
 
 constexpr ui::Color kGrey{0xFF9E9E9E};
-constexpr ui::Color kGold{0xFFFBBC91};
-constexpr ui::Color kTileText{0xFF00193E};
+constexpr ui::Color kTileText = ZandrelColor::navy;
 constexpr int kTrackerTab = 3;  // the full tab order: prayers 0, Qibla 1, Ramadan 2, tracker 3, settings 4
 constexpr int kPrayersTab = 0;
 
@@ -243,14 +242,14 @@ class RamadanScreenState final : public ui::State<RamadanScreen> {
   ui::WidgetPtr shareButton(ui::BuildContext& context, const AppLocalizations& l10n) {
     bool rtl = ui::Directionality::maybeOf(context) == ui::TextDirection::rtl;
     double icon = Dimensions::dynamicSizeOf(16);
-    ui::WidgetPtr glyph = SVGImage({.assetName = "share_icon.svg", .color = kGold, .height = icon, .width = icon});
+    ui::WidgetPtr glyph = SVGImage({.assetName = "share_icon.svg", .color = ZandrelColor::peach, .height = icon, .width = icon});
     if (rtl) glyph = ui::Transform({.transform = ui::Transform2D::scaling(-1, 1), .alignment = ui::Alignment::center(), .child = glyph});
     auto pill = ui::Container(
         {.padding = ui::EdgeInsets::symmetric(Dimensions::dynamicSizeOf(12), Dimensions::dynamicSizeOf(7)),
-         .decoration = ui::BoxDecoration{.color = kGold.withOpacity(0.12), .borderRadius = ui::BorderRadius::circular(40)},
+         .decoration = ui::BoxDecoration{.color = ZandrelColor::peach.withOpacity(0.12), .borderRadius = ui::BorderRadius::circular(40)},
          .child = ui::Row({.children = {glyph, ui::SizedBox({.width = Dimensions::dynamicSizeOf(6)}),
                                         ui::Text(l10n.shareTheReward(),
-                                                 {.style = poppins(Dimensions::fontSize12(), kGold, ui::FontWeight::w500)})},
+                                                 {.style = poppins(Dimensions::fontSize12(), ZandrelColor::peach, ui::FontWeight::w500)})},
                            .mainAxisSize = ui::MainAxisSize::min})});
     return ui::GestureDetector(
         {.onTap = [this] { runtime::unawaited(share(), "Ramadan share"); },

@@ -2,6 +2,7 @@
 
 #include "runtime/future_utils.h"
 #include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/controls/bottom_sheet.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/binding.h"
@@ -21,7 +22,7 @@ class MainScaffoldStandInState : public ui::State<MainScaffoldStandIn> {
   }
   ui::WidgetPtr build(ui::BuildContext&) override {
     return ui::Semantics({.label = "tab " + std::to_string(widget().initialIndex),
-                          .child = ui::ColoredBox({.color = ui::Color(0xFF002449), .child = ui::SizedBox({})})});
+                          .child = ui::ColoredBox({.color = ZandrelColor::deepNavy, .child = ui::SizedBox({})})});
   }
 };
 

@@ -8,6 +8,7 @@
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/utils/day_key_helper.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/widgets/calendar_sheet/calendar_sheet_state.h"
 #include "ui/controls/bottom_sheet.h"
 #include "ui/widgets/basic.h"
@@ -22,7 +23,7 @@ namespace tessarin {
 
 namespace {
 
-constexpr ui::Color kSheetBackground{0xFF062447};
+constexpr ui::Color kSheetBackground = ZandrelColor::sheetNavy;
 
 double rp(double v) { return Dimensions::dynamicSizeOf(v); }
 

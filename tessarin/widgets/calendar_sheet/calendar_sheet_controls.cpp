@@ -7,6 +7,7 @@
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/utils/calendar/calendar_date_text.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/widgets/calendar_sheet/calendar_sheet_state.h"
 #include "tessarin/widgets/navigation_state.h"
 #include "tessarin/widgets/zandrel_text_styles.h"
@@ -233,7 +234,7 @@ ui::WidgetPtr CalendarSheetState::buildBottomBar(ui::BuildContext& context, int6
     closeSheet();
   };
   return ui::Container(
-      {.decoration = ui::BoxDecoration{.color = ui::Color(0xFF062447),
+      {.decoration = ui::BoxDecoration{.color = ZandrelColor::sheetNavy,
                                        .border = ui::Border{.top = ui::BorderSide{ui::Color(0x1AFFFFFF), 1.0, ui::BorderStyle::solid}}},
        .height = rp(56),
        .child = ui::Row({.children = {barButton(l10n.calendarGoToDate(), goToDate, ui::AlignmentDirectional::centerStart()),

@@ -5,6 +5,7 @@
 
 #include "tessarin/widgets/calculation_method_option.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/widgets/shared_components.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
@@ -37,10 +38,10 @@ TEST_F(OptionCardTest, PlainCardLooksByState) {
     ui::Color border, title, subtitle;
   } cases[] = {
       {false, false, OptionCardColors::background, kWhite, kWhite.withOpacity(0.32)},
-      {true, false, OptionCardColors::plainBorder, OptionCardColors::peach, kWhite.withOpacity(0.32)},
+      {true, false, OptionCardColors::plainBorder, ZandrelColor::peach, kWhite.withOpacity(0.32)},
       {false, true, OptionCardColors::background, kWhite, ui::Color(0xFF616161).withOpacity(0.32)},
       // Selected and dimmed: the title stays peach, the border goes.
-      {true, true, OptionCardColors::background, OptionCardColors::peach, ui::Color(0xFF616161).withOpacity(0.32)},
+      {true, true, OptionCardColors::background, ZandrelColor::peach, ui::Color(0xFF616161).withOpacity(0.32)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.selected) + std::to_string(c.dimmed));
@@ -65,8 +66,8 @@ TEST_F(OptionCardTest, IconCardLooksAndSpacing) {
     show(notification_settings::CalculationMethodOption(
         {.isSelected = selected, .title = "Alarm", .subtitle = "Rings like an alarm", .titleSpacing = 0,
          .iconAsset = "smart_alarm_icon.png"}));
-    ui::Color tint = selected ? OptionCardColors::peach : kWhite;
-    EXPECT_EQ(border(), selected ? OptionCardColors::peach : OptionCardColors::background);
+    ui::Color tint = selected ? ZandrelColor::peach : kWhite;
+    EXPECT_EQ(border(), selected ? ZandrelColor::peach : OptionCardColors::background);
     EXPECT_EQ(textColor("Alarm"), tint);
     auto& image = t.widget<ui::Image>(ui::find::byType<ui::Image>());
     EXPECT_EQ(image.assetName, "assets/smart_alarm_icon.png");
@@ -94,9 +95,9 @@ TEST_F(OptionCardTest, TheSheetRowDrawsTheCardAndIsOneButton) {
     bool selected, dimmed, tappable;
     ui::Color border, title;
   } cases[] = {
-      {true, false, true, OptionCardColors::plainBorder, OptionCardColors::peach},
+      {true, false, true, OptionCardColors::plainBorder, ZandrelColor::peach},
       {false, false, true, OptionCardColors::background, kWhite},
-      {true, true, false, OptionCardColors::background, OptionCardColors::peach},
+      {true, true, false, OptionCardColors::background, ZandrelColor::peach},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.selected) + std::to_string(c.dimmed) + std::to_string(c.tappable));

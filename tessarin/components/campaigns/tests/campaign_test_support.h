@@ -19,6 +19,7 @@
 #include "tessarin/backend/managers/remote_modal_display_manager.h"
 #include "tessarin/components/campaigns/partner_campaign_modals.h"
 #include "tessarin/l10n/localizations_delegate.h"
+#include "tessarin/testing/test_environment.h"
 #include "tessarin/utils/dimensions.h"
 #include "ui/controls/app.h"
 #include "ui/controls/text_field.h"
@@ -52,6 +53,7 @@ class CampaignTest : public ::testing::Test {
   platform::testing::ScopedDataDir dataDir;
   std::unique_ptr<ui::WidgetTester> tester;
   std::shared_ptr<RecordingBrowser> browser = std::make_shared<RecordingBrowser>();
+  std::optional<tessarin::testing::TestEnvironment> env;
   std::shared_ptr<platform::testing::RecordingAnalyticsClient> analytics;
   std::shared_ptr<platform::testing::FakeRemoteConfig> remote = std::make_shared<platform::testing::FakeRemoteConfig>();
   ui::BuildContext* home = nullptr;
@@ -73,30 +75,18 @@ class CampaignTest : public ::testing::Test {
     tester.reset();
     platform::InAppBrowser::setInstance(nullptr);
     FeatureFlagManager::resetForTesting();
+    env.reset();
     AnalyticsService::resetForTesting();
     platform::Vendors::reset();
-    unsetenv("ZANDREL_POSTHOG_API_KEY");
-    unsetenv("ZANDREL_POSTHOG_HOST");
-    platform::Settings::reload();
     platform::SharedPrefs::reset();
   }
 
   void recordAnalytics() {
-    setenv("ZANDREL_POSTHOG_API_KEY", "phc_test_key", 1);
-    setenv("ZANDREL_POSTHOG_HOST", "https://analytics.test", 1);
-    platform::Settings::reload();
-    analytics = std::make_shared<platform::testing::RecordingAnalyticsClient>();
-    platform::Vendors::setAnalytics(analytics);
-    runtime::unawaited(AnalyticsService::instance().initialize(true));
-    tester->loop().runUntilIdle();
+    env.emplace(tessarin::testing::TestEnvironmentOptions{.prefs = std::nullopt, .freshSingletons = false});
+    analytics = env->analytics;
+    env->startAnalytics(tester->loop());
   }
-  std::vector<core::Json> captured(const std::string& event) const {
-    std::vector<core::Json> out;
-    for (const auto& c : analytics->callsNamed("capture")) {
-      if (c.args["event"] == event) out.push_back(c.args["properties"]);
-    }
-    return out;
-  }
+  std::vector<core::Json> captured(const std::string& event) const { return env->captured(event); }
 
   // The server's values, fetched.
   void serve(std::map<std::string, std::string> values) {

@@ -11,6 +11,7 @@
 #include "platform/native_log_records.h"
 #include "platform/sharing.h"
 #include "tessarin/testing/telemetry_test_support.h"
+#include "tessarin/testing/test_environment.h"
 #include "ui/controls/app.h"
 #include "ui/controls/bottom_sheet.h"
 #include "ui/controls/controls.h"
@@ -49,13 +50,10 @@ class LogViewerTest : public ::testing::Test {
     dir_ = pattern;
     setenv("ZANDREL_HOME", dir_.c_str(), 1);
     platform::Settings::reload();
-    prefs = platform::SharedPreferences::inMemory();
-    platform::SharedPrefs::setInstance(prefs);
-    analytics = std::make_shared<platform::testing::RecordingAnalyticsClient>();
-    platform::Vendors::setAnalytics(analytics);
+    env.emplace(tessarin::testing::TestEnvironmentOptions{.analyticsKey = false});
+    prefs = env->prefs;
     ZandrelLogger::resetForTesting();
     EnvironmentManager::resetForTesting();
-    AnalyticsService::resetForTesting();
     ZandrelLogger::setConsole([](std::string_view) {});
   }
   void TearDown() override {
@@ -63,9 +61,7 @@ class LogViewerTest : public ::testing::Test {
     t.loop().runUntilIdle();
     ZandrelLogger::resetForTesting();
     EnvironmentManager::resetForTesting();
-    AnalyticsService::resetForTesting();
-    platform::Vendors::reset();
-    platform::SharedPrefs::reset();
+    env.reset();
     unsetenv("ZANDREL_HOME");
     platform::Settings::reload();
     std::error_code ec;
@@ -100,8 +96,8 @@ class LogViewerTest : public ::testing::Test {
   }
 
   ui::WidgetTester t;
+  std::optional<tessarin::testing::TestEnvironment> env;
   std::shared_ptr<platform::SharedPreferences> prefs;
-  std::shared_ptr<platform::testing::RecordingAnalyticsClient> analytics;
   std::filesystem::path dir_;
 };
 

@@ -17,6 +17,7 @@
 #include "platform/testing/recording_vendors.h"
 #include "platform/testing/test_home.h"
 #include "tessarin/testing/prayer_manager_test_support.h"
+#include "tessarin/testing/test_environment.h"
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/backend/managers/notifications/notification_manager.h"
@@ -105,34 +106,17 @@ class NotificationModalTest : public ::testing::Test {
     PermissionGate::resetForTesting();
     platform::ChannelRegistry::instance().reset();
     FeatureFlagManager::resetForTesting();
-    if (analytics) {
-      AnalyticsService::resetForTesting();
-      platform::Vendors::reset();
-      unsetenv("ZANDREL_POSTHOG_API_KEY");
-      unsetenv("ZANDREL_POSTHOG_HOST");
-      platform::Settings::reload();
-    }
+    env.reset();
     platform::SharedPrefs::reset();
   }
 
   // Analytics sent to a recording client from here on.
-  std::shared_ptr<platform::testing::RecordingAnalyticsClient> analytics;
+  std::optional<tessarin::testing::TestEnvironment> env;
   void recordAnalytics() {
-    setenv("ZANDREL_POSTHOG_API_KEY", "phc_test_key", 1);
-    setenv("ZANDREL_POSTHOG_HOST", "https://analytics.test", 1);
-    platform::Settings::reload();
-    analytics = std::make_shared<platform::testing::RecordingAnalyticsClient>();
-    platform::Vendors::setAnalytics(analytics);
-    runtime::unawaited(AnalyticsService::instance().initialize(true));
-    tester->loop().runUntilIdle();
+    env.emplace(tessarin::testing::TestEnvironmentOptions{.prefs = std::nullopt, .freshSingletons = false});
+    env->startAnalytics(tester->loop());
   }
-  std::vector<core::Json> captured(const std::string& event) const {
-    std::vector<core::Json> out;
-    for (const auto& c : analytics->callsNamed("capture")) {
-      if (c.args["event"] == event) out.push_back(c.args["properties"]);
-    }
-    return out;
-  }
+  std::vector<core::Json> captured(const std::string& event) const { return env->captured(event); }
 
   platform::SharedPreferences& prefs() { return platform::SharedPrefs::instance(); }
 

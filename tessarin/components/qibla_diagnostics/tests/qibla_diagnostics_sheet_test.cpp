@@ -28,6 +28,7 @@
 #include "tessarin/services/support/full_support_diagnostics.h"
 #include "tessarin/testing/prayer_manager_test_support.h"
 #include "tessarin/testing/qibla_test_support.h"
+#include "tessarin/testing/test_environment.h"
 #include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/viewmodels/qibla_viewmodel.h"
@@ -95,18 +96,16 @@ class QiblaDiagnosticsSheetTest : public ::testing::Test {
     dir_ = pattern;
     setenv("ZANDREL_HOME", dir_.c_str(), 1);
     setenv("ZANDREL_SUPPORT_FORM_URL", "https://help.test", 1);
-    setenv("ZANDREL_POSTHOG_API_KEY", "phc_test_key", 1);
-    setenv("ZANDREL_POSTHOG_HOST", "https://analytics.test", 1);
-    platform::Settings::reload();
-    platform::SharedPrefs::setInstance(prefs);
-    platform::Vendors::setAnalytics(analytics);
+    env.emplace(tessarin::testing::TestEnvironmentOptions{
+        .prefs = std::map<std::string, platform::PrefValue>{{"deviceID", std::string("dev-1")}}});
+    prefs = env->prefs;
+    analytics = env->analytics;
     platform::Clipboard::setInstance(clipboard);
     platform::ShareSheet::setInstance(shares);
     platform::UrlLauncher::setInstance(launcher);
     ZandrelLogger::resetForTesting();
     ZandrelLogger::setConsole([](std::string_view) {});
     EnvironmentManager::resetForTesting();
-    AnalyticsService::resetForTesting();
     SupportSectionRegistry::resetForTesting();
     t.setSurfaceSize({393, 852});
 
@@ -133,12 +132,10 @@ class QiblaDiagnosticsSheetTest : public ::testing::Test {
     platform::Clipboard::setInstance(nullptr);
     platform::ShareSheet::setInstance(nullptr);
     platform::UrlLauncher::setInstance(nullptr);
-    platform::Vendors::reset();
-    platform::SharedPrefs::reset();
-    AnalyticsService::resetForTesting();
+    env.reset();
     EnvironmentManager::resetForTesting();
     ZandrelLogger::resetForTesting();
-    for (const char* k : {"ZANDREL_HOME", "ZANDREL_SUPPORT_FORM_URL", "ZANDREL_POSTHOG_API_KEY", "ZANDREL_POSTHOG_HOST"}) {
+    for (const char* k : {"ZANDREL_HOME", "ZANDREL_SUPPORT_FORM_URL"}) {
       unsetenv(k);
     }
     platform::Settings::reload();
@@ -188,9 +185,9 @@ class QiblaDiagnosticsSheetTest : public ::testing::Test {
   }
 
   ui::WidgetTester t;
-  std::shared_ptr<platform::SharedPreferences> prefs = platform::SharedPreferences::inMemory({{"deviceID", std::string("dev-1")}});
-  std::shared_ptr<platform::testing::RecordingAnalyticsClient> analytics =
-      std::make_shared<platform::testing::RecordingAnalyticsClient>();
+  std::optional<tessarin::testing::TestEnvironment> env;
+  std::shared_ptr<platform::SharedPreferences> prefs;
+  std::shared_ptr<platform::testing::RecordingAnalyticsClient> analytics;
   std::shared_ptr<MemoryClipboard> clipboard = std::make_shared<MemoryClipboard>();
   std::shared_ptr<RecordingShare> shares = std::make_shared<RecordingShare>();
   std::shared_ptr<RecordingLauncher> launcher = std::make_shared<RecordingLauncher>();
@@ -272,10 +269,7 @@ TEST_F(QiblaDiagnosticsSheetTest, ShareTracksTheTapBeforeTheShareSheetOpens) {
   t.loop().runUntilIdle();
   runtime::unawaited(AnalyticsService::instance().initialize(true));
   t.loop().runUntilIdle();
-  std::vector<Json> props;
-  for (const auto& c : analytics->callsNamed("capture")) {
-    if (c.args["event"] == "share_tapped") props.push_back(c.args["properties"]);
-  }
+  std::vector<Json> props = env->captured("share_tapped");
   ASSERT_EQ(props.size(), 1u);
   EXPECT_EQ(props[0]["content_type"], "diagnostics");
   EXPECT_EQ(props[0]["source"], "qibla_diagnostics");

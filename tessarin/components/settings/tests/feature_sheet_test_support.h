@@ -20,6 +20,7 @@
 #include "tessarin/backend/managers/app_display_managers.h"
 #include "tessarin/backend/managers/premium_features_setup_status.h"
 #include "tessarin/components/prayer_settings/tests/sheet_test_support.h"
+#include "tessarin/testing/test_environment.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/provider.h"
 
@@ -31,21 +32,17 @@ class FeatureSheetTest : public ::testing::Test {
   std::unique_ptr<ui::WidgetTester> tester;
   std::unique_ptr<SettingsSheetFixture> fixture;
   std::shared_ptr<BannerStateManager> banners;
+  std::optional<tessarin::testing::TestEnvironment> env;
   std::shared_ptr<platform::testing::RecordingAnalyticsClient> analytics;
 
   void SetUp() override {
     sheet_testing::start();
     PremiumFeaturesSetupStatusNotifier::resetForTesting();
-    setenv("ZANDREL_POSTHOG_API_KEY", "phc_test_key", 1);
-    setenv("ZANDREL_POSTHOG_HOST", "https://analytics.test", 1);
-    platform::Settings::reload();
-    analytics = std::make_shared<platform::testing::RecordingAnalyticsClient>();
-    platform::Vendors::setAnalytics(analytics);
+    env.emplace(tessarin::testing::TestEnvironmentOptions{.prefs = std::nullopt, .freshSingletons = false});
+    analytics = env->analytics;
     tester = std::make_unique<ui::WidgetTester>();
-    tester->setSurfaceSize({393, 852});
-    tester->loop().setWallClock(core::DateTime::local(2025, 4, 3, 10, 0));
-    runtime::unawaited(AnalyticsService::instance().initialize(true), "analytics");
-    tester->loop().runUntilIdle();
+    tessarin::testing::TestEnvironment::phone(*tester, core::DateTime::local(2025, 4, 3, 10, 0));
+    env->startAnalytics(tester->loop());
     banners = std::make_shared<BannerStateManager>();
   }
   void TearDown() override {
@@ -54,10 +51,7 @@ class FeatureSheetTest : public ::testing::Test {
     banners.reset();
     tester.reset();
     PremiumFeaturesSetupStatusNotifier::resetForTesting();
-    platform::Vendors::reset();
-    unsetenv("ZANDREL_POSTHOG_API_KEY");
-    unsetenv("ZANDREL_POSTHOG_HOST");
-    platform::Settings::reload();
+    env.reset();
     sheet_testing::finish();
   }
 
@@ -91,11 +85,7 @@ class FeatureSheetTest : public ::testing::Test {
   // The events captured, with the properties of each.
   std::vector<core::Json> captured(const std::string& event) {
     tester->loop().runUntilIdle();
-    std::vector<core::Json> out;
-    for (const auto& c : analytics->callsNamed("capture")) {
-      if (c.args["event"] == event) out.push_back(c.args["properties"]);
-    }
-    return out;
+    return env->captured(event);
   }
 };
 

@@ -15,6 +15,7 @@
 #include "platform/vendors.h"
 #include "tessarin/backend/managers/tracker_metrics_notifier.h"
 #include "tessarin/components/tests/fasting_view_test_support.h"
+#include "tessarin/testing/test_environment.h"
 #include "tessarin/repositories/dual_write_tracker_repository.h"
 #include "tessarin/repositories/tracker_repository_provider.h"
 #include "tessarin/screens/habits_screen/habits_screen_parts.h"
@@ -61,11 +62,7 @@ class HabitsScreenTest : public testing::FastingViewTest {
     gated = std::make_shared<GatedStore>();
     TrackerRepositoryProvider::setInstanceForTesting(
         std::make_shared<DualWriteTrackerRepository>(DualWriteTrackerRepository::Stores{.sharedPrefs = gated, .sqlite = nullptr}));
-    setenv("ZANDREL_POSTHOG_API_KEY", "phc_test_key", 1);
-    setenv("ZANDREL_POSTHOG_HOST", "https://analytics.test", 1);
-    platform::Settings::reload();
-    analytics = std::make_shared<platform::testing::RecordingAnalyticsClient>();
-    platform::Vendors::setAnalytics(analytics);
+    env.emplace(tessarin::testing::TestEnvironmentOptions{.prefs = std::nullopt, .freshSingletons = false});
     services = std::make_shared<HabitsScreenServices>();
     services->locationAlwaysGranted = [] { return runtime::Future<bool>::value(true); };
     services->pendingTrackerDayOffset = &pendingOffset;
@@ -79,18 +76,9 @@ class HabitsScreenTest : public testing::FastingViewTest {
     FastingViewTest::TearDown();
     TrackerRepositoryProvider::setInstanceForTesting(nullptr);
     BottomNavBarVisibilityNotifier::instance().resetForTesting();
-    platform::Vendors::reset();
-    unsetenv("ZANDREL_POSTHOG_API_KEY");
-    unsetenv("ZANDREL_POSTHOG_HOST");
-    platform::Settings::reload();
+    env.reset();
   }
-  std::vector<core::Json> events(const std::string& name) const {
-    std::vector<core::Json> out;
-    for (const auto& c : analytics->callsNamed("capture")) {
-      if (c.args["event"] == name) out.push_back(c.args["properties"]);
-    }
-    return out;
-  }
+  std::vector<core::Json> events(const std::string& name) const { return env->captured(name); }
 
   void open(DateTime at = DateTime::local(2026, 3, 3, 15), const std::string& lang = "en") {
     prepare(at);
@@ -128,7 +116,7 @@ class HabitsScreenTest : public testing::FastingViewTest {
   std::optional<int64_t> pendingOffset;
   runtime::ValueNotifier<int64_t> todayLink{0};
   std::optional<std::pair<int64_t, std::string>> centreOpenedFor;
-  std::shared_ptr<platform::testing::RecordingAnalyticsClient> analytics;
+  std::optional<tessarin::testing::TestEnvironment> env;
 };
 
 TEST(HabitsScreenRules, FeaturePrefsKeysAndTheShownMoment) {

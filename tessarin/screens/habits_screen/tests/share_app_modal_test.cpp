@@ -2,20 +2,14 @@
 // point; closing it sends nothing.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include "core/json.h"
-#include "platform/settings.h"
-#include "platform/shared_preferences.h"
 #include "platform/sharing.h"
-#include "platform/testing/recording_vendors.h"
 #include "platform/testing/test_home.h"
-#include "platform/vendors.h"
 #include "runtime/future_utils.h"
-#include "tessarin/analytics/analytics_service.h"
 #include "tessarin/l10n/localizations_delegate.h"
 #include "tessarin/screens/habits_screen/share_app_modal.h"
-#include "tessarin/utils/dimensions.h"
+#include "tessarin/testing/test_environment.h"
 #include "ui/controls/app.h"
 #include "ui/controls/bottom_sheet.h"
 #include "ui/testing/finders.h"
@@ -27,19 +21,12 @@ namespace {
 
 TEST(ShareAppModal, TheButtonSharesTheMessageWithItsEntryPoint) {
   platform::testing::ScopedDataDir dataDir;
-  platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory());
-  AnalyticsService::resetForTesting();
-  Dimensions::resetForTesting();
-  setenv("ZANDREL_POSTHOG_API_KEY", "phc_test_key", 1);
-  setenv("ZANDREL_POSTHOG_HOST", "https://analytics.test", 1);
-  platform::Settings::reload();
-  auto analytics = std::make_shared<platform::testing::RecordingAnalyticsClient>();
-  platform::Vendors::setAnalytics(analytics);
+  tessarin::testing::TestEnvironment env;
+  auto analytics = env.analytics;
   {
     ui::WidgetTester t;
-    t.setSurfaceSize({393, 852});
-    runtime::unawaited(AnalyticsService::instance().initialize(true));
-    t.loop().runUntilIdle();
+    tessarin::testing::TestEnvironment::phone(t);
+    env.startAnalytics(t.loop());
     ui::BuildContext* home = nullptr;
     t.pumpWidget(ui::App({.home = ui::Builder([&](ui::BuildContext& c) -> ui::WidgetPtr {
                             home = &c;
@@ -79,12 +66,6 @@ TEST(ShareAppModal, TheButtonSharesTheMessageWithItsEntryPoint) {
     EXPECT_EQ(shares(), 1u);
     t.pumpWidget(ui::SizedBox({}));
   }
-  AnalyticsService::resetForTesting();
-  platform::Vendors::reset();
-  unsetenv("ZANDREL_POSTHOG_API_KEY");
-  unsetenv("ZANDREL_POSTHOG_HOST");
-  platform::Settings::reload();
-  platform::SharedPrefs::reset();
 }
 
 }  // namespace

@@ -8,14 +8,11 @@
 #include <vector>
 
 #include "core/json.h"
-#include "platform/settings.h"
-#include "platform/testing/recording_vendors.h"
-#include "platform/vendors.h"
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/l10n/arabic_digit_localizations.h"
 #include "tessarin/screens/habits_screen/tests/slot_test_support.h"
-#include "tessarin/utils/dimensions.h"
+#include "tessarin/testing/test_environment.h"
 #include "tessarin/utils/environment_manager.h"
 #include "ui/controls/app.h"
 #include "ui/testing/finders.h"
@@ -29,24 +26,16 @@ class StreakViewTest : public SlotTestBase {
  protected:
   void SetUp() override {
     SlotTestBase::SetUp();
-    setenv("ZANDREL_POSTHOG_API_KEY", "phc_test_key", 1);
-    setenv("ZANDREL_POSTHOG_HOST", "https://analytics.test", 1);
-    platform::Settings::reload();
-    platform::Vendors::setAnalytics(analytics);
+    env.emplace(TestEnvironmentOptions{.prefs = std::nullopt});
+    analytics = env->analytics;
     EnvironmentManager::resetForTesting();
-    AnalyticsService::resetForTesting();
     FeatureFlagManager::resetForTesting();
-    Dimensions::resetForTesting();
-    t.setSurfaceSize({393, 852});
+    TestEnvironment::phone(t);
   }
   void TearDown() override {
     SlotTestBase::TearDown();
-    AnalyticsService::resetForTesting();
     FeatureFlagManager::resetForTesting();
-    platform::Vendors::reset();
-    unsetenv("ZANDREL_POSTHOG_API_KEY");
-    unsetenv("ZANDREL_POSTHOG_HOST");
-    platform::Settings::reload();
+    env.reset();
   }
 
   // An app whose home page pushes `route()` on "Open".
@@ -77,19 +66,16 @@ class StreakViewTest : public SlotTestBase {
       runtime::unawaited(AnalyticsService::instance().initialize(true));
     }
     t.loop().runUntilIdle();
-    std::vector<core::Json> out;
-    for (const auto& c : analytics->callsNamed("capture")) {
-      if (c.args["event"] != name) continue;
-      core::Json props = c.args["properties"];
+    std::vector<core::Json> out = env->captured(name);
+    for (core::Json& props : out) {
       props.erase("device_utc_offset_minutes");  // stamped on every event
       props.erase("event_occurred_at");
-      out.push_back(props);
     }
     return out;
   }
 
-  std::shared_ptr<platform::testing::RecordingAnalyticsClient> analytics =
-      std::make_shared<platform::testing::RecordingAnalyticsClient>();
+  std::optional<TestEnvironment> env;
+  std::shared_ptr<platform::testing::RecordingAnalyticsClient> analytics;
 
  private:
   bool analyticsStarted_ = false;

@@ -8,9 +8,9 @@
 
 #include "core/json.h"
 #include "platform/testing/recording_vendors.h"
-#include "platform/vendors.h"
 #include "tessarin/backend/managers/tracker_metrics_notifier.h"
 #include "tessarin/components/tests/fasting_view_test_support.h"
+#include "tessarin/testing/test_environment.h"
 
 namespace tessarin::testing {
 
@@ -32,15 +32,13 @@ class TrackerViewTest : public FastingViewTest {
  protected:
   std::shared_ptr<FlakyTrackerStore> flaky;
   std::shared_ptr<TrackerMetricsNotifier> metrics;
-  std::shared_ptr<platform::testing::RecordingAnalyticsClient> analytics =
-      std::make_shared<platform::testing::RecordingAnalyticsClient>();
+  std::optional<TestEnvironment> env;
+  std::shared_ptr<platform::testing::RecordingAnalyticsClient> analytics;
 
   void SetUp() override {
     FastingViewTest::SetUp();
-    setenv("ZANDREL_POSTHOG_API_KEY", "phc_test_key", 1);
-    setenv("ZANDREL_POSTHOG_HOST", "https://analytics.test", 1);
-    platform::Settings::reload();
-    platform::Vendors::setAnalytics(analytics);
+    env.emplace(TestEnvironmentOptions{.prefs = std::nullopt, .freshSingletons = false});
+    analytics = env->analytics;
   }
   void TearDown() override {
     if (tester) {
@@ -51,10 +49,7 @@ class TrackerViewTest : public FastingViewTest {
     metrics.reset();
     FastingViewTest::TearDown();
     flaky.reset();
-    platform::Vendors::reset();
-    unsetenv("ZANDREL_POSTHOG_API_KEY");
-    unsetenv("ZANDREL_POSTHOG_HOST");
-    platform::Settings::reload();
+    env.reset();
   }
 
   // The tester at `at`, the store that can fail, the fasting model, the metrics and analytics.
@@ -64,8 +59,7 @@ class TrackerViewTest : public FastingViewTest {
     store = flaky;
     startFasting();
     metrics = std::make_shared<TrackerMetricsNotifier>(store.get());
-    runtime::unawaited(AnalyticsService::instance().initialize(true));
-    tester->loop().runUntilIdle();
+    env->startAnalytics(tester->loop());
   }
   void loadMetrics() {
     runtime::unawaited(metrics->load({}));
@@ -99,11 +93,7 @@ class TrackerViewTest : public FastingViewTest {
   }
   std::vector<core::Json> events(const std::string& name) {
     tester->loop().runUntilIdle();
-    std::vector<core::Json> out;
-    for (const auto& c : analytics->callsNamed("capture")) {
-      if (c.args["event"] == name) out.push_back(c.args["properties"]);
-    }
-    return out;
+    return env->captured(name);
   }
 };
 

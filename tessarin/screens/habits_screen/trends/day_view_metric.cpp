@@ -8,6 +8,7 @@
 #include "tessarin/screens/habits_screen/trends/trend_card_frame.h"
 #include "tessarin/screens/main_scaffold/main_scaffold.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/widgets/frames.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/media_query.h"
@@ -47,7 +48,7 @@ ui::WidgetPtr DayViewMetric::build(ui::BuildContext& context) const {
     marker = ui::Positioned(
         {.top = 4 * u,
          .right = 4 * u,
-         .child = ui::IgnorePointer({.child = ui::Container({.decoration = ui::BoxDecoration{.color = ui::Color(0xFFFF8F6E),
+         .child = ui::IgnorePointer({.child = ui::Container({.decoration = ui::BoxDecoration{.color = ZandrelColor::coral,
                                                                                               .shape = ui::BoxShape::circle},
                                                              .width = 8 * u,
                                                              .height = 8 * u,

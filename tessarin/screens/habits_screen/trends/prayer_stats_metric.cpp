@@ -6,6 +6,7 @@
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/habits_screen/trends/trend_card_frame.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"
 #include "ui/widgets/provider.h"
@@ -53,7 +54,7 @@ namespace {
 ui::WidgetPtr tile(ui::WidgetPtr content, double sidePadding) {
   double u = Dimensions::dynamicSizeOf(1);
   return ui::Container({.padding = ui::EdgeInsets::symmetric(sidePadding * u, 0),
-                        .decoration = ui::BoxDecoration{.color = kNavy, .borderRadius = ui::BorderRadius::circular(16 * u)},
+                        .decoration = ui::BoxDecoration{.color = ZandrelColor::navy, .borderRadius = ui::BorderRadius::circular(16 * u)},
                         .width = (3 * 60 - 20) * u,
                         .height = 80 * u,
                         .child = std::move(content)});

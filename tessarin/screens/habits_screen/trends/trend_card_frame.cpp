@@ -1,6 +1,7 @@
 #include "tessarin/screens/habits_screen/trends/trend_card_frame.h"
 
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/text.h"
 
@@ -10,7 +11,7 @@ ui::WidgetPtr frame(double height, ui::WidgetPtr content) {
   double u = Dimensions::dynamicSizeOf(1);
   return ui::Padding(
       {.padding = ui::EdgeInsets::symmetric(24 * u, 0),
-       .child = ui::Container({.decoration = ui::BoxDecoration{.color = kNavy, .borderRadius = ui::BorderRadius::circular(16 * u)},
+       .child = ui::Container({.decoration = ui::BoxDecoration{.color = ZandrelColor::navy, .borderRadius = ui::BorderRadius::circular(16 * u)},
                                .height = height * u,
                                .child = std::move(content)})});
 }

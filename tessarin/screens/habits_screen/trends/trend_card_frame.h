@@ -5,14 +5,14 @@
 
 #include <string>
 
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/foundation/color.h"
 #include "ui/widgets/framework.h"
 
 namespace tessarin::trend_card {
 
-inline constexpr ui::Color kAccent{0xFFFBBC91};
+inline constexpr ui::Color kAccent = ZandrelColor::peach;
 inline constexpr ui::Color kRingAccent{0xFFFFBC91};
-inline constexpr ui::Color kNavy{0xFF00193E};
 inline constexpr const char* kNewFeatureIcon = "assets/New_feature_icon.png";
 
 // The card: `height` units tall, 24 in from both sides, radius 16, with `content` over it.

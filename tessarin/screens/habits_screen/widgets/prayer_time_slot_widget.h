@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "runtime/timer.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/animation/animation.h"
 #include "ui/foundation/color.h"
 #include "ui/widgets/framework.h"
@@ -53,7 +54,7 @@ class PrayerStateMachine {
                                 bool animationCompleted) const;
 };
 
-inline constexpr ui::Color kTrackerAccent{0xFFFBBC91};
+inline constexpr ui::Color kTrackerAccent = ZandrelColor::peach;
 // The unmarked mark's border: FFDFE3E6 at 20 %.
 inline constexpr ui::Color kTrackerFaintBorder{0x33DFE3E6};
 

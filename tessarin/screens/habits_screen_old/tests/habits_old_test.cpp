@@ -18,6 +18,7 @@
 #include "tessarin/components/fasting_tracker_modal/fasting_tracker_modal.h"
 #include "tessarin/components/prayer_tracker_tutorial_v2/tracker_info_modal.h"
 #include "tessarin/components/tests/fasting_view_test_support.h"
+#include "tessarin/testing/test_environment.h"
 #include "tessarin/repositories/dual_write_tracker_repository.h"
 #include "tessarin/repositories/tracker_repository_provider.h"
 #include "tessarin/screens/habits_screen/habits_screen.h"
@@ -51,11 +52,7 @@ class HabitsOldTest : public testing::FastingViewTest {
     prefsStore = std::make_shared<RefusableStore>();
     TrackerRepositoryProvider::setInstanceForTesting(std::make_shared<DualWriteTrackerRepository>(
         DualWriteTrackerRepository::Stores{.sharedPrefs = prefsStore, .sqlite = nullptr}));
-    setenv("ZANDREL_POSTHOG_API_KEY", "phc_test_key", 1);
-    setenv("ZANDREL_POSTHOG_HOST", "https://analytics.test", 1);
-    platform::Settings::reload();
-    analytics = std::make_shared<platform::testing::RecordingAnalyticsClient>();
-    platform::Vendors::setAnalytics(analytics);
+    env.emplace(testing::TestEnvironmentOptions{.prefs = std::nullopt, .freshSingletons = false});
     services = std::make_shared<HabitsScreenServices>();
     services->locationAlwaysGranted = [] { return runtime::Future<bool>::value(true); };
     services->pendingTrackerDayOffset = &pendingOffset;
@@ -72,19 +69,13 @@ class HabitsOldTest : public testing::FastingViewTest {
     FastingViewTest::TearDown();
     watch.reset();
     TrackerRepositoryProvider::setInstanceForTesting(nullptr);
-    platform::Vendors::reset();
-    unsetenv("ZANDREL_POSTHOG_API_KEY");
-    unsetenv("ZANDREL_POSTHOG_HOST");
-    platform::Settings::reload();
+    env.reset();
   }
   std::vector<Json> events(const std::string& name) const {
-    std::vector<Json> out;
-    for (const auto& c : analytics->callsNamed("capture")) {
-      if (c.args["event"] != name) continue;
-      Json props = c.args["properties"];
+    std::vector<Json> out = env->captured(name);
+    for (Json& props : out) {
       props.erase("device_utc_offset_minutes");  // the service's own stamps
       props.erase("event_occurred_at");
-      out.push_back(props);
     }
     return out;
   }
@@ -117,7 +108,7 @@ class HabitsOldTest : public testing::FastingViewTest {
   runtime::ValueNotifier<int64_t> todayLink{0};
   std::vector<std::pair<int64_t, bool>> analyticsOpened;
   int tutorials = 0;
-  std::shared_ptr<platform::testing::RecordingAnalyticsClient> analytics;
+  std::optional<testing::TestEnvironment> env;
   std::unique_ptr<platform::testing::FakeHostChannel> watch;
 };
 

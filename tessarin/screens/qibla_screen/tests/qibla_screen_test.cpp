@@ -10,6 +10,7 @@
 #include "platform/haptics.h"
 #include "platform/heading_host.h"
 #include "platform/shared_preferences.h"
+#include "tessarin/components/mtn/mtn_banners.h"
 #include "tessarin/utils/environment_manager.h"
 #include "tessarin/screens/qibla_screen/compass.h"
 #include "tessarin/screens/qibla_screen/qibla_header.h"
@@ -18,6 +19,7 @@
 #include "tessarin/previews/qibla/qibla_screen_views.h"
 #include "tessarin/screens/qibla_screen/update_location_widget.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/viewmodels/qibla_viewmodel.h"
 #include "ui/testing/finders.h"
@@ -121,7 +123,7 @@ TEST_F(QiblaScreenTest, FacingMakkahLightsTheDotAndPlaysTheAlignment) {
   EXPECT_TRUE(dot.facing);
   auto& disc = tester.widget<ui::Container>(find::descendant(find::byType<QiblaDotWidget>(), find::byType<ui::Container>()));
   ASSERT_TRUE(disc.args.decoration);
-  EXPECT_EQ(disc.args.decoration->color, kQiblaPeach);
+  EXPECT_EQ(disc.args.decoration->color, ZandrelColor::peach);
   std::vector<platform::HapticKind> heavy(3, platform::HapticKind::heavyImpact);
   EXPECT_EQ(platform::Haptics::instance().kinds(), heavy);
 }
@@ -165,7 +167,7 @@ TEST_F(QiblaScreenTest, AStaleManualLocationShowsThePrompt) {
   EXPECT_EQ(qiblaHeaderTint(false, false, false), ui::Color(0xFFFFFFFF));
 }
 
-TEST_F(QiblaScreenTest, TheBannerFormScalesTheDial) {
+TEST_F(QiblaScreenTest, TheBannerFormScalesTheDialAndShowsThePartnersBanner) {
   QiblaSceneOptions plain, banner;
   banner.state = QiblaSceneOptions::State::banner;
   auto ticks = find::byWidgetPredicate(
@@ -176,10 +178,14 @@ TEST_F(QiblaScreenTest, TheBannerFormScalesTheDial) {
       "tick marks");
   show(plain);
   double full = tester.getSize(ticks).width;
+  EXPECT_FALSE(tester.any(find::byType<MtnBannerLaylatulQadr>()));
   show(banner);
   auto& compass = tester.widget<Compass>(find::byType<Compass>());
   EXPECT_EQ(compass.scale, 0.9);
   EXPECT_NEAR(tester.getSize(ticks).width, 0.9 * full, 0.01);
+  // The room the dial gives up holds the partner's banner, placed as the Qibla's.
+  ASSERT_TRUE(tester.any(find::byType<MtnBannerLaylatulQadr>()));
+  EXPECT_EQ(tester.widget<MtnBannerLaylatulQadr>(find::byType<MtnBannerLaylatulQadr>()).args.placement, "qibla");
 }
 
 TEST_F(QiblaScreenTest, DebugModeShowsTheSensorStrip) {
@@ -397,7 +403,7 @@ TEST_F(QiblaScreenTest, StillHaveAnIssueBuildsTheAddressOnceAndOpensTheFormOnlyF
 }
 
 TEST(QiblaHeaderTint, RulesInOrder) {
-  const ui::Color peach = kQiblaPeach, white{0xFFFFFFFF}, grey = ui::Color(0xFF9E9E9E).withOpacity(0.5);
+  const ui::Color peach = ZandrelColor::peach, white{0xFFFFFFFF}, grey = ui::Color(0xFF9E9E9E).withOpacity(0.5);
   struct Case {
     bool facing, inApp, justUpdated, full;
     ui::Color want;

@@ -14,6 +14,7 @@
 #include "tessarin/services/weather/weather_service.h"
 #include "tessarin/screens/settings_screen/debug_menu/debug_menu_panels.h"
 #include "tessarin/screens/settings_screen/debug_menu/debug_menu_state.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/frames.h"
 #include "tessarin/widgets/screenshot_scope.h"
@@ -128,7 +129,7 @@ void showTextDialog(ui::BuildContext& context, const std::string& title, const s
                       {.constraints = ui::BoxConstraints{0, size.width * 0.9, 0, size.height * 0.8},
                        .child = ui::Container(
                            {.padding = ui::EdgeInsets::all(16),
-                            .color = kNavy,
+                            .color = ZandrelColor::navy,
                             .child = ui::Column(
                                 {.children = {ui::Row({.children = {ui::Expanded({.child = ui::Text(title, {.style = ui::TextStyle{.color = kWhite, .fontWeight = ui::FontWeights::bold}})}),
                                                                     iconButton(Glyph::clear, [at] { ui::Navigator::pop(*at); }, kWhite)}}),

@@ -19,6 +19,7 @@
 #include "tessarin/screens/settings_screen/debug_menu/debug_menu_state.h"
 #include "tessarin/screens/settings_screen/sources_credits.h"
 #include "tessarin/utils/startup_debug_options.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/screenshot_context.h"
 #include "ui/controls/bottom_sheet.h"
@@ -179,7 +180,7 @@ ui::WidgetList DebugMenuState::deviceInfoSection() {
                                                                     setState([&] { EnvironmentManager::instance().overrideEnvironment(envs[i]); });
                                                                     reinit();
                                                                   },
-                                                              .dropdownColor = kNavy,
+                                                              .dropdownColor = ZandrelColor::navy,
                                                               .style = ui::TextStyle{.color = kWhite, .fontSize = 13},
                                                               .iconColor = kWhite,
                                                               .menuName = "environment_menu"}),
@@ -210,7 +211,7 @@ runtime::Future<void> DebugMenuState::showFCMTokenDialog() {
          ui::BuildContext* at = &c;
          return ui::Dialog({.child = ui::Container(
                                 {.padding = ui::EdgeInsets::all(16),
-                                 .color = kNavy,
+                                 .color = ZandrelColor::navy,
                                  .child = ui::Column(
                                      {.children = {ui::SelectableText("FCM Token: " + fcm.value_or(""),
                                                                       {.style = ui::TextStyle{.color = kWhite, .fontSize = 12},
@@ -287,7 +288,7 @@ ui::WidgetList DebugMenuState::debugTogglesSection() {
                                      }(this, token, splashValues[i]),
                                      "splash override");
                                },
-                           .dropdownColor = kNavy,
+                           .dropdownColor = ZandrelColor::navy,
                            .style = ui::TextStyle{.color = kWhite, .fontSize = 12},
                            .iconColor = kWhite,
                            .menuName = "splash_override_menu"})}));
@@ -306,7 +307,7 @@ ui::WidgetList DebugMenuState::debugTogglesSection() {
                                                               runtime::unawaited(prayers->refreshWidget(), "widget data");
                                                             }
                                                           },
-                                                      .dropdownColor = kNavy,
+                                                      .dropdownColor = ZandrelColor::navy,
                                                       .style = ui::TextStyle{.color = kWhite, .fontSize = 12},
                                                       .iconColor = kWhite,
                                                       .menuName = "military_time_menu"})}));
@@ -472,7 +473,7 @@ ui::WidgetList DebugMenuState::featureFlagsSection() {
                                                               FeatureFlagManager::clearAllOverrides();
                                                               setState([] {});
                                                               snack(context(), "All feature flag overrides cleared", kAction);
-                                                            }, kAction, kNavy)}})}));
+                                                            }, kAction, ZandrelColor::navy)}})}));
   out.push_back(divider());
   for (FeatureFlag flag : allFeatureFlags()) {
     auto override = FeatureFlagManager::getOverride(flag);

@@ -18,6 +18,7 @@
 #include "tessarin/screens/settings_screen/settings_screen.h"
 #include "tessarin/services/location/zandrel_location_manager.h"
 #include "tessarin/services/weather/weather_service.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/viewmodels/qibla_viewmodel.h"
 #include "ui/controls/bottom_sheet.h"
@@ -97,7 +98,7 @@ class CrashFeedbackPageState final : public ui::State<CrashFeedbackPage> {
                                                              "bug report");
                                           ui::Navigator::pop(context());
                                         })}})}));
-    return ui::ColoredBox({.color = kNavy, .child = ui::SingleChildScrollView({.child = ui::Column({.children = std::move(column),
+    return ui::ColoredBox({.color = ZandrelColor::navy, .child = ui::SingleChildScrollView({.child = ui::Column({.children = std::move(column),
                                                                                                       .crossAxisAlignment = ui::CrossAxisAlignment::stretch})})});
   }
 
@@ -193,7 +194,7 @@ ui::WidgetList DebugMenuState::weatherSection() {
                         .trailing = ui::Row({.children = {ui::DropdownButton({.items = names,
                                                                               .value = index,
                                                                               .onChanged = [change, &weather](int i) { change([&] { weather.setDebugWeatherCondition(kConditions[i]); }); },
-                                                                              .dropdownColor = kNavy,
+                                                                              .dropdownColor = ZandrelColor::navy,
                                                                               .style = ui::TextStyle{.color = kWhite, .fontSize = 13},
                                                                               .iconColor = kWhite,
                                                                               .menuName = "weather_condition_menu"}),

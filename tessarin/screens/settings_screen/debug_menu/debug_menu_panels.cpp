@@ -17,6 +17,7 @@
 #include "tessarin/services/prayer_la_nudge/prayer_la_nudge_service.h"
 #include "tessarin/services/push_registry/push_registry_service.h"
 #include "tessarin/utils/environment_manager.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/widgets/screenshot_context.h"
 #include "ui/controls/bottom_sheet.h"
 #include "ui/controls/controls.h"
@@ -159,7 +160,7 @@ class PrayerLaNudgeDebugSectionState final : public ui::State<PrayerLaNudgeDebug
                                                                   }(this, token, arms[i]),
                                                                   "forced arm");
                                                             },
-                                                        .dropdownColor = kNavy,
+                                                        .dropdownColor = ZandrelColor::navy,
                                                         .style = ui::TextStyle{.color = kWhite, .fontSize = 12},
                                                         .iconColor = kWhite,
                                                         .menuName = "la_nudge_arm_menu"})}));

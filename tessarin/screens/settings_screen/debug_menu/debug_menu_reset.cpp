@@ -8,6 +8,7 @@
 #include "tessarin/screens/onboarding_v3/models/onboarding_flow.h"
 #include "tessarin/services/shared_prefs_backup_service.h"
 #include "tessarin/screens/settings_screen/debug_menu/debug_menu_state.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/screenshot_context.h"
 #include "ui/controls/bottom_sheet.h"
@@ -75,7 +76,7 @@ runtime::Future<void> DebugMenuState::showResetConfirmationDialog(bool experimen
                                               },
                                           .style = ui::ButtonStyle{.foregroundColor = kRed},
                                           .child = ui::Text("Reset Everything")})},
-              .backgroundColor = kNavy});
+              .backgroundColor = ZandrelColor::navy});
        },
        .barrierDismissible = false,
        .routeSettings = screenshotRouteSettings("reset_confirmation_dialog", {{"view", "reset_confirmation_dialog"}})});

@@ -25,7 +25,6 @@ using dev_tools::kAccent;
 using dev_tools::kAction;
 using dev_tools::kGreen;
 using dev_tools::kGrey;
-using dev_tools::kNavy;
 using dev_tools::kOrange;
 using dev_tools::kRed;
 using dev_tools::kWhite;
