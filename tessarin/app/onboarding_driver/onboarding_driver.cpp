@@ -14,7 +14,7 @@
 #include "tessarin/screens/onboarding/post_onboarding_splash_screen.h"
 #include "tessarin/screens/onboarding_v2/onboarding_v2_coordinator.h"
 #include "tessarin/screens/onboarding_v3/onboarding_v3_coordinator.h"
-#include "tessarin/screens/onboarding_v3/providers/onboarding_provider_v3.h"
+#include "tessarin/screens/onboarding_kit/onboarding_provider_v3.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_coordinator.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_flow_config.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_flow_definition.h"

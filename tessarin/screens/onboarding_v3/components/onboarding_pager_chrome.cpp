@@ -1,7 +1,7 @@
 #include "tessarin/screens/onboarding_v3/components/onboarding_pager_chrome.h"
 
 #include "runtime/future_utils.h"
-#include "tessarin/screens/onboarding/onboarding_route_stage.h"
+#include "tessarin/screens/onboarding_kit/onboarding_route_stage.h"
 #include "tessarin/screens/onboarding_v3/components/onboarding_accessibility.h"
 #include "tessarin/screens/onboarding_v3/components/onboarding_rewind_shortcut.h"
 #include "tessarin/screens/onboarding_v3/providers/onboarding_provider_v3.h"

@@ -10,7 +10,7 @@
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/l10n/generated/app_localizations.h"
-#include "tessarin/screens/onboarding/onboarding_paragraph.h"
+#include "tessarin/screens/onboarding_kit/onboarding_paragraph.h"
 #include "tessarin/screens/onboarding_v3/components/onboarding_button.h"
 #include "tessarin/screens/onboarding_v9/icons/zandrel_icon_v9.h"
 #include "tessarin/services/location/zandrel_location_manager.h"

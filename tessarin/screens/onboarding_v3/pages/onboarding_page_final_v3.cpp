@@ -15,7 +15,7 @@
 #include "tessarin/backend/managers/widget_data_manager.h"
 #include "tessarin/components/confetti/confetti.h"
 #include "tessarin/l10n/generated/app_localizations.h"
-#include "tessarin/screens/onboarding/onboarding_paragraph.h"
+#include "tessarin/screens/onboarding_kit/onboarding_paragraph.h"
 #include "tessarin/screens/onboarding/post_onboarding_splash_screen.h"
 #include "tessarin/screens/onboarding_v3/components/onboarding_button.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_progress_storage.h"

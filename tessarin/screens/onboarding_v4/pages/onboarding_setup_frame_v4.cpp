@@ -4,7 +4,7 @@
 
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/l10n/localized_text.h"
-#include "tessarin/screens/onboarding_v3/components/onboarding_button.h"
+#include "tessarin/screens/onboarding_kit/onboarding_button.h"
 #include "tessarin/widgets/auto_pilot_pill_widget.h"
 #include "tessarin/widgets/zandrel_icons.h"
 #include "tessarin/screens/onboarding_v4/components/onboarding_v4_components.h"

@@ -1,9 +1,9 @@
 #include "tessarin/screens/onboarding_v8/stage/onboarding_v8_stage.h"
 
-#include "tessarin/screens/onboarding_v3/components/onboarding_accessibility.h"
-#include "tessarin/screens/onboarding_v3/components/onboarding_rewind_shortcut.h"
-#include "tessarin/screens/onboarding_v3/models/onboarding_flow.h"
-#include "tessarin/screens/onboarding_v3/providers/onboarding_provider_v3.h"
+#include "tessarin/screens/onboarding_kit/onboarding_accessibility.h"
+#include "tessarin/screens/onboarding_kit/onboarding_rewind_shortcut.h"
+#include "tessarin/screens/onboarding_kit/onboarding_flow.h"
+#include "tessarin/screens/onboarding_kit/onboarding_provider_v3.h"
 #include "tessarin/screens/onboarding_v8/engine/onboarding_v8_effects.h"
 #include "tessarin/screens/onboarding_v4/components/onboarding_v4_components.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"

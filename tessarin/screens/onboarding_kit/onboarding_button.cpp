@@ -1,4 +1,4 @@
-#include "tessarin/screens/onboarding_v3/components/onboarding_button.h"
+#include "tessarin/screens/onboarding_kit/onboarding_button.h"
 
 #include <algorithm>
 

@@ -27,7 +27,7 @@
 #include "core/duration.h"
 #include "runtime/change_notifier.h"
 #include "runtime/future.h"
-#include "tessarin/screens/onboarding/onboarding_route.h"
+#include "tessarin/screens/onboarding_kit/onboarding_route.h"
 #include "ui/widgets/framework.h"
 
 namespace tessarin::onboarding_route {

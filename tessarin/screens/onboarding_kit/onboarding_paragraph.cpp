@@ -1,9 +1,9 @@
-#include "tessarin/screens/onboarding/onboarding_paragraph.h"
+#include "tessarin/screens/onboarding_kit/onboarding_paragraph.h"
 
 #include <algorithm>
 
 #include "runtime/future_utils.h"
-#include "tessarin/screens/onboarding_v3/components/onboarding_button.h"
+#include "tessarin/screens/onboarding_kit/onboarding_button.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/widgets/shared_components.h"
 #include "ui/painting/text_layout.h"

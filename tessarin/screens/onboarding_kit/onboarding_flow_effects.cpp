@@ -1,4 +1,4 @@
-#include "tessarin/screens/onboarding/onboarding_flow_effects.h"
+#include "tessarin/screens/onboarding_kit/onboarding_flow_effects.h"
 
 #include <cstring>
 #include <exception>
@@ -8,7 +8,7 @@
 #include "runtime/future_utils.h"
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/backend/managers/widget_data_manager.h"
-#include "tessarin/screens/onboarding_v3/models/onboarding_v3_step_properties.h"
+#include "tessarin/screens/onboarding_kit/onboarding_v3_step_properties.h"
 #include "tessarin/utils/onboarding_guard.h"
 #include "tessarin/utils/prefs_store_gate.h"
 #include "tessarin/utils/zandrel_logger.h"

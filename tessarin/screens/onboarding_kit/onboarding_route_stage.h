@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "runtime/future_utils.h"
-#include "tessarin/screens/onboarding/onboarding_route_engine.h"
+#include "tessarin/screens/onboarding_kit/onboarding_route_engine.h"
 #include "ui/animation/animation.h"
 #include "ui/animation/curves.h"
 #include "ui/foundation/color.h"

@@ -1,4 +1,4 @@
-#include "tessarin/screens/onboarding_loading/delayed_spinner.h"
+#include "tessarin/screens/onboarding_kit/delayed_spinner.h"
 
 #include <string>
 

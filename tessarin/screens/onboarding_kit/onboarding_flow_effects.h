@@ -13,8 +13,8 @@
 #include "core/duration.h"
 #include "core/json_fwd.h"
 #include "runtime/future.h"
-#include "tessarin/screens/onboarding/onboarding_route_engine.h"
-#include "tessarin/screens/onboarding_v3/components/onboarding_accessibility.h"
+#include "tessarin/screens/onboarding_kit/onboarding_route_engine.h"
+#include "tessarin/screens/onboarding_kit/onboarding_accessibility.h"
 
 namespace tessarin::onboarding_route {
 

@@ -6,7 +6,7 @@
 
 #include "runtime/future_utils.h"
 #include "runtime/scope.h"
-#include "tessarin/screens/onboarding/onboarding_route_engine.h"
+#include "tessarin/screens/onboarding_kit/onboarding_route_engine.h"
 
 namespace tessarin::onboarding_route {
 

@@ -1,4 +1,4 @@
-#include "tessarin/screens/onboarding_v3/providers/onboarding_provider_v3.h"
+#include "tessarin/screens/onboarding_kit/onboarding_provider_v3.h"
 
 #include <stdexcept>
 

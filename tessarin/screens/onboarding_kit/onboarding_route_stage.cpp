@@ -1,8 +1,8 @@
-#include "tessarin/screens/onboarding/onboarding_route_stage.h"
+#include "tessarin/screens/onboarding_kit/onboarding_route_stage.h"
 
 #include <algorithm>
 
-#include "tessarin/screens/onboarding_loading/delayed_spinner.h"
+#include "tessarin/screens/onboarding_kit/delayed_spinner.h"
 #include "tessarin/widgets/screenshot_scope.h"
 #include "ui/controls/controls.h"
 #include "ui/widgets/basic.h"

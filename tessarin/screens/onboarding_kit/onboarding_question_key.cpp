@@ -1,4 +1,4 @@
-#include "tessarin/screens/onboarding_v3/models/onboarding_question_key.h"
+#include "tessarin/screens/onboarding_kit/onboarding_question_key.h"
 
 #include <cstddef>
 

@@ -1,4 +1,4 @@
-#include "tessarin/screens/onboarding_v3/components/onboarding_accessibility.h"
+#include "tessarin/screens/onboarding_kit/onboarding_accessibility.h"
 
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "ui/rendering/semantics.h"

@@ -1,4 +1,4 @@
-#include "tessarin/screens/onboarding_v3/models/onboarding_answer.h"
+#include "tessarin/screens/onboarding_kit/onboarding_answer.h"
 
 namespace tessarin {
 

@@ -1,4 +1,4 @@
-#include "tessarin/screens/onboarding_v3/models/onboarding_flow.h"
+#include "tessarin/screens/onboarding_kit/onboarding_flow.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "tessarin/screens/onboarding_v3/components/onboarding_rewind_shortcut.h"
+#include "tessarin/screens/onboarding_kit/onboarding_rewind_shortcut.h"
 
 #include "tessarin/utils/environment_manager.h"
 

@@ -1,4 +1,4 @@
-#include "tessarin/screens/onboarding_v3/models/onboarding_v3_step_properties.h"
+#include "tessarin/screens/onboarding_kit/onboarding_v3_step_properties.h"
 
 #include "core/json.h"
 
