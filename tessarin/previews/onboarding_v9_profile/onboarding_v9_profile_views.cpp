@@ -18,7 +18,7 @@
 #include "tessarin/screens/onboarding_v9/pages/onboarding_more_than_prayer_app_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_prayer_routine_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_prayer_times_reveal_page_v9.h"
-#include "tessarin/screens/onboarding/onboarding_v9_records.h"
+#include "tessarin/screens/onboarding_kit/onboarding_v9_records.h"
 #include "tessarin/services/masjid/masjid_records.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_rating_page_v9.h"
 #include "tessarin/screens/onboarding_v9/steps/onboarding_v9_steps.h"

@@ -1,4 +1,4 @@
-#include "tessarin/screens/onboarding/post_onboarding_splash_screen.h"
+#include "tessarin/screens/onboarding_kit/post_onboarding_splash_screen.h"
 
 #include <algorithm>
 
