@@ -25,6 +25,27 @@ constexpr ui::Color kCoral{0xFFFF8F6E};
 
 double scaled(double v) { return Dimensions::dynamicSizeOf(v); }
 
+// What page `page` is given: its moves count only while it is the flow's page. The page sliding
+// out asks nothing (a second tap on its button during the slide would skip the next page).
+OnboardingNavigation fromPage(const OnboardingNavigation& nav, std::shared_ptr<OnboardingViewModel> viewModel, int page) {
+  auto isCurrent = [viewModel = std::move(viewModel), page] { return viewModel->currentPage() == page; };
+  auto move = [&isCurrent](const std::function<void()>& f) -> std::function<void()> {
+    if (!f) return {};
+    return [isCurrent, f] {
+      if (isCurrent()) f();
+    };
+  };
+  auto jump = [&isCurrent](const std::function<bool(const std::string&)>& f) -> std::function<bool(const std::string&)> {
+    if (!f) return {};
+    return [isCurrent, f](const std::string& id) { return isCurrent() && f(id); };
+  };
+  return {.next = move(nav.next),
+          .back = move(nav.back),
+          .skip = move(nav.skip),
+          .jumpToStep = jump(nav.jumpToStep),
+          .animateToStep = jump(nav.animateToStep)};
+}
+
 }  // namespace
 
 ui::WidgetPtr onboardingPagerLoading() {
@@ -45,7 +66,7 @@ ui::WidgetPtr buildOnboardingPager(OnboardingPagerChrome c) {
                                return ScreenshotScope({.labels = {{"screen", screen}, {"view", s.id},
                                                                   {"page_index", std::to_string(i)}},
                                                        .active = i == viewModel->currentPage(),
-                                                       .child = s.builder(nav)});
+                                                       .child = s.builder(fromPage(nav, viewModel, i))});
                              },
                              .itemCount = count});
   ui::WidgetList layers{ui::Positioned::fill(ui::Padding(

@@ -32,7 +32,8 @@ struct OnboardingPagerChrome {
   std::shared_ptr<OnboardingViewModel> viewModel;
   ui::PageController* controller = nullptr;
   std::function<void(int)> onPageChanged;
-  OnboardingNavigation navigation;  // what each page is given
+  // What each page is given; a page's moves count only while it is the flow's current page.
+  OnboardingNavigation navigation;
   double topInset = 0;              // design value, above the pages
   double offset = 0;                // the pages' slide, in widths
   double opacity = 1;
