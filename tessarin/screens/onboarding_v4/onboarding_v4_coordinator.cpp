@@ -9,7 +9,7 @@
 #include "tessarin/screens/onboarding_kit/onboarding_flow_effects.h"
 #include "tessarin/screens/onboarding_kit/onboarding_route_stage.h"
 #include "tessarin/screens/onboarding_kit/onboarding_accessibility.h"
-#include "tessarin/screens/onboarding_v3/components/onboarding_pager_chrome.h"
+#include "tessarin/screens/onboarding_kit/onboarding_pager_chrome.h"
 #include "tessarin/screens/onboarding_kit/onboarding_flow.h"
 #include "tessarin/screens/onboarding_kit/onboarding_provider_v3.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_progress_storage.h"

@@ -12,7 +12,7 @@
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_kit/onboarding_paragraph.h"
 #include "tessarin/screens/onboarding_v3/components/onboarding_button.h"
-#include "tessarin/screens/onboarding_v9/icons/zandrel_icon_v9.h"
+#include "tessarin/screens/onboarding_kit/zandrel_icon_v9.h"
 #include "tessarin/services/location/zandrel_location_manager.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/permission_gate.h"

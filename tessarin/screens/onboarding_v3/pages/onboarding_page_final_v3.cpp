@@ -20,7 +20,7 @@
 #include "tessarin/screens/onboarding_v3/components/onboarding_button.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_progress_storage.h"
 #include "tessarin/screens/onboarding_v5/onboarding_v5_progress_storage.h"
-#include "tessarin/screens/onboarding_v9/components/onboarding_footer_v9.h"
+#include "tessarin/screens/onboarding_kit/onboarding_footer_v9.h"
 #include "tessarin/services/post_onboarding/post_onboarding_experience_gate.h"
 #include "tessarin/services/ramadan_live_activity/ramadan_live_activity_service.h"
 #include "tessarin/utils/dimensions.h"

@@ -2,7 +2,7 @@
 
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_kit/onboarding_button.h"
-#include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
+#include "tessarin/screens/onboarding_kit/onboarding_v9_tokens.h"
 #include "tessarin/utils/dimensions.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"

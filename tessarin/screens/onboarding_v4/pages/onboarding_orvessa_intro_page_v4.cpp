@@ -9,7 +9,7 @@
 #include "tessarin/screens/onboarding_kit/onboarding_button.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_orvessa_components_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
-#include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
+#include "tessarin/screens/onboarding_kit/onboarding_v9_tokens.h"
 #include "tessarin/utils/dimensions.h"
 #include "ui/animation/animation.h"
 #include "ui/raster/vector_animation.h"

@@ -8,7 +8,7 @@
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/screens/onboarding_kit/onboarding_button.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_orvessa_components_v4.h"
-#include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
+#include "tessarin/screens/onboarding_kit/onboarding_v9_tokens.h"
 #include "tessarin/utils/dimensions.h"
 #include "ui/painting/text_layout.h"
 #include "ui/widgets/basic.h"

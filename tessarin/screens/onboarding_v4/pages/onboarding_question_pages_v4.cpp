@@ -10,7 +10,7 @@
 #include "tessarin/screens/onboarding_v4/components/onboarding_v4_components.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_answer_storage.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
-#include "tessarin/screens/onboarding_v9/components/onboarding_marks_v9.h"
+#include "tessarin/screens/onboarding_kit/onboarding_marks_v9.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "ui/widgets/basic.h"

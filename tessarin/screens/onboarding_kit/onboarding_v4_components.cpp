@@ -1,9 +1,9 @@
-#include "tessarin/screens/onboarding_v4/components/onboarding_v4_components.h"
+#include "tessarin/screens/onboarding_kit/onboarding_v4_components.h"
 
 #include "tessarin/l10n/generated/app_localizations.h"
-#include "tessarin/screens/onboarding_v9/components/onboarding_footer_v9.h"
-#include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
-#include "tessarin/screens/onboarding_v9/icons/zandrel_icon_v9.h"
+#include "tessarin/screens/onboarding_kit/onboarding_footer_v9.h"
+#include "tessarin/screens/onboarding_kit/onboarding_v9_tokens.h"
+#include "tessarin/screens/onboarding_kit/zandrel_icon_v9.h"
 #include "tessarin/utils/dimensions.h"
 #include "ui/widgets/gesture_detector.h"
 #include "ui/widgets/localizations.h"

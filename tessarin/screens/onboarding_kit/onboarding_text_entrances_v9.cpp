@@ -1,11 +1,11 @@
-#include "tessarin/screens/onboarding_v9/components/onboarding_text_entrances_v9.h"
+#include "tessarin/screens/onboarding_kit/onboarding_text_entrances_v9.h"
 
 #include <algorithm>
 
 #include "core/errors.h"
 #include "runtime/future_utils.h"
 #include "tessarin/l10n/localized_text.h"
-#include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
+#include "tessarin/screens/onboarding_kit/onboarding_v9_tokens.h"
 #include "ui/painting/text_layout.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/media_query.h"

@@ -1,4 +1,4 @@
-#include "tessarin/screens/onboarding_v9/icons/zandrel_glyph_v9.h"
+#include "tessarin/screens/onboarding_kit/zandrel_glyph_v9.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
-#include "tessarin/screens/onboarding_v9/components/onboarding_option_card_v9.h"
+#include "tessarin/screens/onboarding_kit/onboarding_option_card_v9.h"
 
 #include <algorithm>
 
-#include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
-#include "tessarin/screens/onboarding_v9/icons/zandrel_icon_v9.h"
+#include "tessarin/screens/onboarding_kit/onboarding_v9_tokens.h"
+#include "tessarin/screens/onboarding_kit/zandrel_icon_v9.h"
 #include "ui/rendering/custom_painter.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"

@@ -1,4 +1,4 @@
-#include "tessarin/screens/onboarding_v9/onboarding_tab_bar_choice_v9.h"
+#include "tessarin/screens/onboarding_kit/onboarding_tab_bar_choice_v9.h"
 
 #include <algorithm>
 #include <string>

@@ -1,6 +1,6 @@
-#include "tessarin/screens/onboarding_v9/components/onboarding_button_v9.h"
+#include "tessarin/screens/onboarding_kit/onboarding_button_v9.h"
 
-#include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
+#include "tessarin/screens/onboarding_kit/onboarding_v9_tokens.h"
 #include "runtime/future_utils.h"
 #include "ui/raster/vector_animation.h"
 #include "ui/widgets/basic.h"

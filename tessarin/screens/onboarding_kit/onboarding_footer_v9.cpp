@@ -1,11 +1,11 @@
-#include "tessarin/screens/onboarding_v9/components/onboarding_footer_v9.h"
+#include "tessarin/screens/onboarding_kit/onboarding_footer_v9.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "runtime/future_utils.h"
-#include "tessarin/screens/onboarding_v9/components/onboarding_button_v9.h"
-#include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
+#include "tessarin/screens/onboarding_kit/onboarding_button_v9.h"
+#include "tessarin/screens/onboarding_kit/onboarding_v9_tokens.h"
 #include "ui/widgets/binding.h"
 #include "ui/widgets/scroll_view.h"
 

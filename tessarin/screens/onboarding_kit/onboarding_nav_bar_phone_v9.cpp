@@ -1,9 +1,9 @@
-#include "tessarin/screens/onboarding_v9/components/onboarding_nav_bar_phone_v9.h"
+#include "tessarin/screens/onboarding_kit/onboarding_nav_bar_phone_v9.h"
 
 #include <algorithm>
 
 #include "tessarin/l10n/generated/app_localizations.h"
-#include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
+#include "tessarin/screens/onboarding_kit/onboarding_v9_tokens.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/implicit_animations.h"
 #include "ui/widgets/text.h"

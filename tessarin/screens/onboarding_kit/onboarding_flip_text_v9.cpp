@@ -1,4 +1,4 @@
-#include "tessarin/screens/onboarding_v9/components/onboarding_flip_text_v9.h"
+#include "tessarin/screens/onboarding_kit/onboarding_flip_text_v9.h"
 
 #include <algorithm>
 #include <cmath>

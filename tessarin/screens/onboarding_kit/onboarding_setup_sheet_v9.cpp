@@ -1,9 +1,9 @@
-#include "tessarin/screens/onboarding_v9/components/onboarding_setup_sheet_v9.h"
+#include "tessarin/screens/onboarding_kit/onboarding_setup_sheet_v9.h"
 
 #include <cmath>
 
-#include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
-#include "tessarin/screens/onboarding_v9/icons/zandrel_icon_v9.h"
+#include "tessarin/screens/onboarding_kit/onboarding_v9_tokens.h"
+#include "tessarin/screens/onboarding_kit/zandrel_icon_v9.h"
 #include "tessarin/widgets/screenshot_scope.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/implicit_animations.h"

@@ -1,4 +1,4 @@
-#include "tessarin/screens/onboarding_v9/components/onboarding_system_alert_v9.h"
+#include "tessarin/screens/onboarding_kit/onboarding_system_alert_v9.h"
 
 #include <algorithm>
 #include <charconv>
@@ -7,7 +7,7 @@
 
 #include "platform/device.h"
 #include "runtime/future_utils.h"
-#include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
+#include "tessarin/screens/onboarding_kit/onboarding_v9_tokens.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"
 #include "ui/widgets/media_query.h"

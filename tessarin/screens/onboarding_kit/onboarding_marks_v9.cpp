@@ -1,11 +1,11 @@
-#include "tessarin/screens/onboarding_v9/components/onboarding_marks_v9.h"
+#include "tessarin/screens/onboarding_kit/onboarding_marks_v9.h"
 
 #include <cmath>
 
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_kit/onboarding_paragraph.h"
-#include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
-#include "tessarin/screens/onboarding_v9/icons/zandrel_icon_v9.h"
+#include "tessarin/screens/onboarding_kit/onboarding_v9_tokens.h"
+#include "tessarin/screens/onboarding_kit/zandrel_icon_v9.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/text.h"
 #include "ui/widgets/transitions.h"
