@@ -1,7 +1,8 @@
 #pragma once
 // How the host, playing the system, starts an extension program: its own process, the
 // callback's arguments, the system's time of the callback (ZANDREL_SYSTEM_TIME), the data
-// directory inherited; what it printed and its exit code come back.
+// directory inherited; what it printed and its exit code come back (-1 when it could not be
+// started or did not exit by itself).
 
 #include <string>
 #include <vector>

@@ -44,6 +44,7 @@
 #include "tessarin/l10n/arabic_digit_localizations.h"
 #include "tessarin/l10n/localizations_delegate.h"
 #include "tessarin/migrations/tracker_store_recovery.h"
+#include "tessarin/previews/campaigns/campaign_views.h"
 #include "tessarin/previews/register_all_views.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "ui/foundation/locale.h"
@@ -519,6 +520,9 @@ int renderAll(const std::vector<std::string_view>& args) {
   return unaccepted || failed || missing || offending ? 1 : 0;
 }
 
+// The order pictures draw shuffled lists in: the same in every run and in `--all`.
+constexpr uint32_t kPictureShuffleSeed = 2026;
+
 int render(const std::vector<std::string_view>& args) {
   // The views' own debug lines would mix with the listing.
   tessarin::ZandrelLogger::setConsole([](std::string_view) {});
@@ -534,8 +538,19 @@ int render(const std::vector<std::string_view>& args) {
     } catch (const std::exception&) {
     }
   };
+  // The new-country welcome's flags, from ours; a view is drawn without them all the same.
+  std::unique_ptr<host::FlagImageService> flagImages;
+  auto startFlagImages = [&] {
+    try {
+      flagImages = host::FlagImageService::startUnlessConfigured();
+    } catch (const std::exception&) {
+    }
+  };
+  // The partner carousel shuffles on every load, as on the phone; a picture keeps one order.
+  tessarin::usePictureShuffleSeed(kPictureShuffleSeed);
   if (!args.empty() && args[0] == "--all") {
     startMasjidTimes();
+    startFlagImages();
     return renderAll(args);
   }
   if (args.empty()) return host::refuse("render", "give a view (zandrel render --help lists them)");
@@ -649,12 +664,7 @@ int render(const std::vector<std::string_view>& args) {
   // Right to left is drawn in Arabic unless a language is named.
   if (rtl && !language) language = "ar";
   startMasjidTimes();
-  // The new-country welcome's flags, from ours; a view is drawn without them all the same.
-  std::unique_ptr<host::FlagImageService> flagImages;
-  try {
-    flagImages = host::FlagImageService::startUnlessConfigured();
-  } catch (const std::exception&) {
-  }
+  startFlagImages();
   registerAppAssets();
   ui::WidgetPtr root;
   try {
@@ -682,7 +692,7 @@ int render(const std::vector<std::string_view>& args) {
         locale ? platform::Device::uses24HourTime(*locale) : platform::Device::uses24HourTime();
     // The app draws every screen after its splash, which prepares the first one's frame.
     ui::raster::installRasterBackend();
-    tessarin::warmUpFirstScreen(&o.view, language.value_or(locale ? *locale : "en"));
+    tessarin::warmUpFirstScreen(&o.view, language.value_or(locale ? *locale : "en"), name.rfind("onboarding", 0) == 0);
     if (semantics) {
       // The language's own direction unless --rtl says right to left.
       const auto direction = rtl || language.value_or(locale.value_or("")) == "ar" ? ui::TextDirection::rtl : ui::TextDirection::ltr;

@@ -117,7 +117,7 @@ namespace detail {
 struct EventChannelState {
   ChannelRegistry* registry = nullptr;
   std::string channel;
-  runtime::Loop* loop = nullptr;
+  runtime::LoopHandle loop;  // the controller's: a later loop may be made where an ended one was
   core::Json arguments;
   runtime::StreamController<core::Json> controller;
   std::shared_ptr<EventSink> sink;  // while the app listens
@@ -239,7 +239,8 @@ std::shared_ptr<detail::EventChannelState> ChannelRegistry::eventState(const std
                                                                       const core::Json* arguments) {
   auto* loop = runtime::Loop::currentOrNull();
   auto it = events_.find(channel);
-  if (it != events_.end() && !it->second->controller.isClosed() && it->second->loop == loop) {
+  if (it != events_.end() && !it->second->controller.isClosed() && !it->second->loop.ended() &&
+      it->second->loop.get() == loop) {
     auto& s = it->second;
     if (!s->controller.hasListener()) s->arguments = arguments ? *arguments : core::Json(nullptr);
     return s;
@@ -247,7 +248,7 @@ std::shared_ptr<detail::EventChannelState> ChannelRegistry::eventState(const std
   auto s = std::make_shared<detail::EventChannelState>();
   s->registry = this;
   s->channel = channel;
-  s->loop = loop;
+  s->loop = runtime::Loop::handleOf(loop);
   if (arguments) s->arguments = *arguments;
   // The controller's callbacks reach the state weakly: the state owns the controller.
   std::weak_ptr<detail::EventChannelState> weak = s;

@@ -1,6 +1,7 @@
 #include "ios/Shared/localized_strings.h"
 
 #include <algorithm>
+#include <mutex>
 #include <optional>
 
 #include "core/json.h"
@@ -82,52 +83,81 @@ class TablesReader : public nlohmann::json_sax<core::Json> {
   ExtensionBundle::Table* table_ = nullptr;
 };
 
-// Every extension run reads its tables at start, and the parser's reading was most of a
-// Screen Time extension's own work: the plain form the resource files are written in (no
-// escapes, no control characters) is read in one pass; nothing when the text leaves it.
-std::optional<ExtensionBundle::Tables> plainTablesOf(std::string_view text) {
+// The plain form the resource files are written in: objects of quoted texts without escapes or
+// control characters, in UTF-8; read in one pass.
+struct PlainReader {
+  std::string_view text;
+  bool checked = true;  // false: the texts only skipped, an escape still leaving the form
   size_t i = 0;
-  auto skipSpace = [&] {
+
+  void skipSpace() {
     while (i < text.size() && (text[i] == ' ' || text[i] == '\n' || text[i] == '\r' || text[i] == '\t')) ++i;
-  };
-  auto take = [&](char c) {
+  }
+  bool take(char c) {
     skipSpace();
     if (i >= text.size() || text[i] != c) return false;
     ++i;
     return true;
-  };
-  auto quoted = [&](std::string& out) {
-    if (!take('"')) return false;
-    const size_t close = text.find('"', i);
-    if (close == std::string_view::npos) return false;
-    const std::string_view body = text.substr(i, close - i);
-    for (unsigned char c : body) {
-      if (c == '\\' || c < 0x20) return false;
-    }
-    if (!core::isValidUtf8(body)) return false;
-    out.assign(body);
-    i = close + 1;
-    return true;
-  };
-  ExtensionBundle::Tables tables;
-  std::string localization, key, value;
-  if (!take('{')) return std::nullopt;
-  if (!take('}')) {
-    do {
-      if (!quoted(localization) || !take(':') || !take('{')) return std::nullopt;
-      auto& table = tables[localization];
-      table.clear();
-      if (take('}')) continue;
-      do {
-        if (!quoted(key) || !take(':') || !quoted(value)) return std::nullopt;
-        table.insert_or_assign(key, value);
-      } while (take(','));
-      if (!take('}')) return std::nullopt;
-    } while (take(','));
-    if (!take('}')) return std::nullopt;
   }
-  skipSpace();
-  if (i != text.size()) return std::nullopt;
+  std::optional<std::string_view> quoted() {
+    if (!take('"')) return std::nullopt;
+    const size_t close = text.find('"', i);
+    if (close == std::string_view::npos) return std::nullopt;
+    const std::string_view body = text.substr(i, close - i);
+    if (!checked) {
+      if (body.find('\\') != std::string_view::npos) return std::nullopt;
+    } else {
+      for (unsigned char c : body) {
+        if (c == '\\' || c < 0x20) return std::nullopt;
+      }
+      if (!core::isValidUtf8(body)) return std::nullopt;
+    }
+    i = close + 1;
+    return body;
+  }
+  bool atEnd() {
+    skipSpace();
+    return i == text.size();
+  }
+  // Reads the tables, handing each localization's name and each of its texts to `onTable` and
+  // `onText`; false when the text leaves the plain form.
+  template <class OnTable, class OnText>
+  bool read(OnTable onTable, OnText onText) {
+    if (!take('{')) return false;
+    if (!take('}')) {
+      do {
+        const auto localization = quoted();
+        if (!localization || !take(':') || !take('{')) return false;
+        onTable(*localization);
+        if (take('}')) continue;
+        do {
+          const auto key = quoted();
+          if (!key || !take(':')) return false;
+          const auto value = quoted();
+          if (!value) return false;
+          onText(*key, *value);
+        } while (take(','));
+        if (!take('}')) return false;
+      } while (take(','));
+      if (!take('}')) return false;
+    }
+    return atEnd();
+  }
+};
+
+// Every extension run reads its tables at start, and the parser's reading was most of a
+// Screen Time extension's own work: the plain form is read in one pass; nothing when the text
+// leaves it.
+std::optional<ExtensionBundle::Tables> plainTablesOf(std::string_view text) {
+  ExtensionBundle::Tables tables;
+  ExtensionBundle::Table* table = nullptr;
+  const bool plain = PlainReader{text}.read(
+      [&](std::string_view localization) {
+        table = &tables[std::string(localization)];
+        table->clear();
+      },
+      [&](std::string_view key, std::string_view value) { table->insert_or_assign(std::string(key), std::string(value)); });
+  if (!plain) return std::nullopt;
   return tables;
 }
 
@@ -142,24 +172,61 @@ ExtensionBundle::Tables tablesOf(std::string_view text) {
   return std::move(reader.tables);
 }
 
+// The names of tables in the plain form, their texts skipped (most runs ask only which
+// localizations there are); nothing when the text leaves that form.
+std::optional<std::vector<std::string>> plainLocalizationsOf(std::string_view text) {
+  std::vector<std::string> names;
+  if (!PlainReader{text, false}.read([&](std::string_view name) { names.emplace_back(name); },
+                                     [](std::string_view, std::string_view) {})) {
+    return std::nullopt;
+  }
+  // In the tables' own order, a repeated name once.
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
+}
+
+std::vector<std::string> namesOf(const ExtensionBundle::Tables& tables) {
+  std::vector<std::string> out;
+  for (const auto& [name, table] : tables) out.push_back(name);
+  return out;
+}
+
 }  // namespace
 
+struct ExtensionBundle::Unread {
+  std::string_view text;
+  std::once_flag once;
+  Tables tables;
+};
+
 const ExtensionBundle& ExtensionBundle::main() {
-  static const ExtensionBundle bundle(
-      tablesOf(std::string_view(reinterpret_cast<const char*>(ios_shared_strings), ios_shared_strings_size)));
+  static const ExtensionBundle bundle = [] {
+    const std::string_view text(reinterpret_cast<const char*>(ios_shared_strings), ios_shared_strings_size);
+    auto names = plainLocalizationsOf(text);
+    if (!names) return ExtensionBundle(tablesOf(text));
+    auto unread = std::make_shared<Unread>();
+    unread->text = text;
+    return ExtensionBundle(std::move(*names), std::move(unread));
+  }();
   return bundle;
 }
 
 ExtensionBundle ExtensionBundle::fromJson(std::string_view text) { return ExtensionBundle(tablesOf(text)); }
 
 ExtensionBundle::ExtensionBundle(Tables tables, std::string developmentLocalization)
-    : tables_(std::move(tables)), development_(std::move(developmentLocalization)) {}
+    : tables_(std::move(tables)), localizations_(namesOf(tables_)), development_(std::move(developmentLocalization)) {}
 
-std::vector<std::string> ExtensionBundle::localizations() const {
-  std::vector<std::string> out;
-  for (const auto& [name, table] : tables_) out.push_back(name);
-  return out;
+ExtensionBundle::ExtensionBundle(std::vector<std::string> localizations, std::shared_ptr<Unread> unread)
+    : localizations_(std::move(localizations)), development_("en"), unread_(std::move(unread)) {}
+
+const ExtensionBundle::Tables& ExtensionBundle::tables() const {
+  if (!unread_) return tables_;
+  std::call_once(unread_->once, [this] { unread_->tables = tablesOf(unread_->text); });
+  return unread_->tables;
 }
+
+std::vector<std::string> ExtensionBundle::localizations() const { return localizations_; }
 
 std::vector<std::string> ExtensionBundle::preferredLocalizations(
     const std::vector<std::string>& preferred) const {
@@ -170,7 +237,7 @@ std::vector<std::string> ExtensionBundle::preferredLocalizations(
   for (const auto& language : preferred) {
     std::optional<std::string> sameLanguage;
     bool found = false;
-    for (const auto& [name, table] : tables_) {
+    for (const auto& name : localizations_) {
       if (normalTag(name) == normalTag(language)) {
         add(name);
         found = true;
@@ -190,7 +257,7 @@ std::vector<std::string> ExtensionBundle::preferredLocalizations() const {
 
 std::vector<std::string> ExtensionBundle::keys(std::string_view localization) const {
   std::vector<std::string> out;
-  if (auto t = tables_.find(localization); t != tables_.end()) {
+  if (auto t = tables().find(localization); t != tables().end()) {
     for (const auto& [key, text] : t->second) out.push_back(key);
   }
   return out;
@@ -198,8 +265,9 @@ std::vector<std::string> ExtensionBundle::keys(std::string_view localization) co
 
 std::optional<std::string> ExtensionBundle::string(std::string_view key,
                                                    std::string_view localization) const {
-  auto t = tables_.find(localization);
-  if (t == tables_.end()) return std::nullopt;
+  const auto& tables = this->tables();
+  auto t = tables.find(localization);
+  if (t == tables.end()) return std::nullopt;
   auto s = t->second.find(key);
   if (s == t->second.end()) return std::nullopt;
   return s->second;

@@ -5,6 +5,7 @@
 // the key itself, which for these tables is the English text.
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,7 +18,8 @@ class ExtensionBundle {
   using Table = std::map<std::string, std::string, std::less<>>;
   using Tables = std::map<std::string, Table, std::less<>>;  // by localization ("ar", "en", "Base")
 
-  // The tables the extensions ship (Resources/Localizable.json), read once.
+  // The tables the extensions ship (Resources/Localizable.json): their localizations found at
+  // once, their texts read when the first one is asked.
   static const ExtensionBundle& main();
   // Tables in the form of Resources/Localizable.json (localization -> key -> text); none (logged)
   // when the text is not of that form.
@@ -37,8 +39,14 @@ class ExtensionBundle {
   std::optional<std::string> string(std::string_view key, std::string_view localization) const;
 
  private:
+  struct Unread;
+  ExtensionBundle(std::vector<std::string> localizations, std::shared_ptr<Unread> unread);
+  const Tables& tables() const;
+
   Tables tables_;
+  std::vector<std::string> localizations_;  // the tables' names, in their order
   std::string development_;
+  std::shared_ptr<Unread> unread_;  // the text of tables read on first use, and what it gave
 };
 
 class LocalizedText {

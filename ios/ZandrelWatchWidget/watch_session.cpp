@@ -14,6 +14,18 @@ std::shared_ptr<platform::UserDefaults> watchSuiteDefaults() {
 }
 
 std::optional<HostData> decodeHostData(std::string_view text) {
+  // Every entry of a timeline reads the session afresh, most often the same text: a text that
+  // decoded without a message gives its record again.
+  thread_local std::string lastText;
+  thread_local std::optional<HostData> last;
+  thread_local bool any = false;
+  if (any && text == lastText) return last;
+  auto remember = [&](std::optional<HostData> value) {
+    lastText = std::string(text);
+    last = value;
+    any = true;
+    return value;
+  };
   if (!core::isValidUtf8(text)) {
     std::printf("😨 Failed to convert HostData string to data\n");
     return std::nullopt;
@@ -33,8 +45,8 @@ std::optional<HostData> decodeHostData(std::string_view text) {
     return std::nullopt;
   }
   auto record = HostData::fromJson(json);
-  if (record.latitude == 0 && record.longitude == 0) return std::nullopt;
-  return record;
+  if (record.latitude == 0 && record.longitude == 0) return remember(std::nullopt);
+  return remember(std::move(record));
 }
 
 UserDefaultsUserSessionRepository::UserDefaultsUserSessionRepository(std::string_view suiteName)

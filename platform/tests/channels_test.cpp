@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,26 @@ TEST_F(Channels, EventErrorsEndOfStreamAndMissingHandler) {
   });
   loop.runUntilIdle();
   EXPECT_TRUE(missing);
+}
+
+// Each picture the host draws runs a loop of its own, often made where the last one was: the
+// channel's stream of an ended loop is not handed to the next one.
+TEST_F(Channels, EventStreamOfAnEndedLoopIsNotHandedToTheNext) {
+  testing::FakeHostEvents host("foldable/events");
+  std::optional<runtime::TestLoop> drawing;
+  std::vector<Json> seen;
+  for (int picture = 0; picture < 2; ++picture) {
+    SCOPED_TRACE(picture);
+    drawing.emplace();  // the same storage each time, so the same address
+    std::optional<runtime::StreamSubscription<Json>> sub;
+    EXPECT_NO_THROW(sub.emplace(EventChannel("foldable/events").receiveBroadcastStream().listen(
+        [&](const Json& e) { seen.push_back(e); })));
+    host.emit(Json{{"angle", picture}});
+    drawing->runUntilIdle();
+    sub.reset();
+    drawing.reset();
+  }
+  EXPECT_EQ(seen, (std::vector<Json>{Json{{"angle", 0}}, Json{{"angle", 1}}}));
 }
 
 }  // namespace

@@ -37,7 +37,9 @@
 #include "tessarin/backend/managers/widget_data_manager.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/backend/managers/notifications/notification_manager.h"
+#include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/l10n/localizations_delegate.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_salaam_page_v9.h"
 #include "tessarin/screens/prayers_screen/prayer_screen_warm_up.h"
 #include "ui/widgets/binding.h"
 
@@ -222,7 +224,8 @@ runtime::Future<AppData> splashHold(std::function<runtime::Future<AppData>()> bo
   co_return record;
 }
 
-void warmUpFirstScreen(const ui::ViewConfiguration* view, std::optional<std::string> languageCode) {
+void warmUpFirstScreen(const ui::ViewConfiguration* view, std::optional<std::string> languageCode,
+                       std::optional<bool> onboarding) {
   auto& h = state().hooks;
   if (h.warmUpFirstScreen) return h.warmUpFirstScreen();
   ui::ViewConfiguration shown;
@@ -239,9 +242,18 @@ void warmUpFirstScreen(const ui::ViewConfiguration* view, std::optional<std::str
     }
   }
   // The onboarding opens first until it is complete, else a tab.
-  bool onboards = false;
-  if (platform::SharedPrefs::isInitialized()) onboards = !OnboardingGuard::isOnboardingComplete(platform::SharedPrefs::instance());
-  ui::warmUpFrame(firstScreensWarmUp(shown.size, shown.devicePixelRatio, *languageCode, onboards));
+  bool onboards = onboarding.value_or(false);
+  if (!onboarding && platform::SharedPrefs::isInitialized()) {
+    onboards = !OnboardingGuard::isOnboardingComplete(platform::SharedPrefs::instance());
+  }
+  ui::FrameWarmUp warmUp = firstScreensWarmUp(shown.size, shown.devicePixelRatio, *languageCode, onboards);
+  if (onboards) {
+    // The onboarding's first page greets with a colour emoji, a picture decoded at its size.
+    if (auto l10n = lookupAppLocalizations(*languageCode)) {
+      warmUp.texts.push_back({OnboardingSalaamPageV9::greetingStyle(), l10n->assalamualaykum()});
+    }
+  }
+  ui::warmUpFrame(warmUp);
   try {
     warmUpPrayerScreenFormats(core::DateTime::now());
   } catch (...) {

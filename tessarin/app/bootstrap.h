@@ -53,8 +53,10 @@ runtime::Future<AppData> splashHold(std::function<runtime::Future<AppData>()> bo
 // can open first and the pictures of the tabs, or of the onboarding while it is not complete:
 // firstScreensWarmUp; for the binding's view or `view`, in the app language unless given) and
 // the formats of the prayer times and date; the host's pictures of views run it too, as the app
-// draws every screen after its splash.
-void warmUpFirstScreen(const ui::ViewConfiguration* view = nullptr, std::optional<std::string> languageCode = std::nullopt);
+// draws every screen after its splash. The onboarding's or the tabs' part as `onboarding` says,
+// else as the stored onboarding does (the host's pictures say which their view is).
+void warmUpFirstScreen(const ui::ViewConfiguration* view = nullptr, std::optional<std::string> languageCode = std::nullopt,
+                       std::optional<bool> onboarding = std::nullopt);
 
 
 // What the bootstrap did, for the host and the tests.

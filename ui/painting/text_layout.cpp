@@ -339,12 +339,15 @@ void TextPainter::layout(double minWidth, double maxWidth) {
   ps.ellipsis = ellipsis_;
   ps.textScaler = scaler_;
   ps.softWrap = softWrap_;
+  ps.directionFromText = directionFromText_;
   std::vector<TextRun> runs = text_ ? flatten(*text_) : std::vector<TextRun>{};
   auto& engine = textLayoutEngine();
   paragraph_ = engine.layout(runs, ps, placeholders_, maxWidth);
   double w = std::clamp(paragraph_->maxIntrinsicWidth, minWidth, std::max(minWidth, maxWidth));
   if (std::abs(w - paragraph_->width) > 1e-9) {
-    paragraph_ = engine.layout(runs, ps, placeholders_, w);
+    // At its own width: most texts keep their lines, placed anew.
+    auto placed = engine.atWidth(*paragraph_, w);
+    paragraph_ = placed ? std::move(placed) : engine.layout(runs, ps, placeholders_, w);
   }
   width_ = w;
 }

@@ -36,6 +36,10 @@ struct ParagraphStyle {
   std::optional<std::string> ellipsis;  // set for TextOverflow::ellipsis ("…")
   TextScaler textScaler{};
   bool softWrap = true;
+  // Each line-separated paragraph reads in the direction of its own first strong character
+  // (textDirection when it has none), as texts from outside the catalogue do: an English remote
+  // text in an Arabic screen. Lines still align by textDirection.
+  bool directionFromText = false;
 };
 
 struct LineMetrics {
@@ -81,6 +85,13 @@ class TextLayoutEngine {
   virtual std::shared_ptr<const Paragraph> layout(const std::vector<TextRun>& runs, const ParagraphStyle& style,
                                                   const std::vector<PlaceholderDimensions>& placeholders,
                                                   double maxWidth) = 0;
+  // `laidOut` (a layout of this engine) at `width` without breaking its lines anew, as layout
+  // at that width would give it; none when the lines could break otherwise (then layout).
+  virtual std::shared_ptr<const Paragraph> atWidth(const Paragraph& laidOut, double width) {
+    (void)laidOut;
+    (void)width;
+    return nullptr;
+  }
 };
 
 // The process-wide engine (the approximate one until a backend installs its own).
@@ -102,6 +113,7 @@ class TextPainter {
   void setMaxLines(std::optional<int> n) { maxLines_ = n; paragraph_.reset(); }
   void setEllipsis(std::optional<std::string> e) { ellipsis_ = std::move(e); paragraph_.reset(); }
   void setSoftWrap(bool w) { softWrap_ = w; paragraph_.reset(); }
+  void setDirectionFromText(bool d) { directionFromText_ = d; paragraph_.reset(); }
   void setPlaceholderDimensions(std::vector<PlaceholderDimensions> d) { placeholders_ = std::move(d); paragraph_.reset(); }
 
   // Lays out for a width between the two bounds (as wide as the text wants, within them).
@@ -131,6 +143,7 @@ class TextPainter {
   std::optional<int> maxLines_;
   std::optional<std::string> ellipsis_;
   bool softWrap_ = true;
+  bool directionFromText_ = false;
   std::vector<PlaceholderDimensions> placeholders_;
   std::shared_ptr<const Paragraph> paragraph_;
   double width_ = 0;

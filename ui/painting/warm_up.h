@@ -15,10 +15,15 @@
 namespace ui {
 
 struct FrameWarmUp {
+  struct Text {
+    TextStyle style;
+    std::string text;
+  };
   double devicePixelRatio = 1;
   Size pictureSize{};               // the frame's size in points: its picture memory made ready
   std::vector<TextStyle> styles;    // each drawn over `sample`
   std::string sample;               // the characters the frame shows
+  std::vector<Text> texts;          // each in its own style: what only one text shows (a colour emoji)
   std::vector<std::string> images;  // asset keys
 };
 

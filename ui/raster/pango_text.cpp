@@ -215,6 +215,89 @@ void PangoParagraph::draw(cairo_t* cr, Offset offset) const {
   cairo_restore(cr);
 }
 
+struct PangoParagraph::Lines {
+  struct Line {
+    PangoLayoutLine* line;
+    PangoRectangle logical;      // in the layout
+    PangoRectangle lineLogical;  // about the line's origin
+    int baseline;
+  };
+  std::vector<Line> lines;
+  size_t visible = 0;
+  bool softWrapped = false, ellipsized = false;
+  bool finite = false;  // laid out at a finite width
+  std::string text;
+  std::vector<std::pair<int, int>> ranges;  // each run's bytes in `text`
+  std::vector<int> placeholderIndex;
+  std::vector<PlaceholderDimensions> placeholders;
+};
+
+namespace {
+
+// The lines' places at the paragraph's width (p.width): their metrics, the runs' boxes and the
+// placeholders' boxes; Pango's lines stay as they broke.
+void placeLines(PangoParagraph& p, const PangoParagraph::Lines& b) {
+  const ParagraphStyle& style = p.style;
+  const auto& lines = b.lines;
+  const size_t visible = b.visible;
+  std::vector<double> shift(lines.size(), 0);
+  for (size_t i = 0; i < visible; ++i) {
+    const auto& d = lines[i];
+    LineMetrics m;
+    m.width = px(d.lineLogical.width);
+    m.left = alignedLineLeft(style, p.width, m.width);
+    m.top = px(d.logical.y);
+    m.height = px(d.logical.height);
+    m.baseline = px(d.baseline);
+    shift[i] = m.left - px(d.logical.x);
+    int start = d.line->start_index, length = d.line->length;
+    std::string shown = b.text.substr(size_t(start), size_t(length));
+    if (b.ellipsized) {
+      for (GSList* r = d.line->runs; r; r = r->next) {
+        auto* gi = static_cast<PangoGlyphItem*>(r->data);
+        if (gi->item->analysis.flags & PANGO_ANALYSIS_FLAG_IS_ELLIPSIS) {
+          shown = b.text.substr(size_t(start), size_t(std::max(0, gi->item->offset - start))) + *style.ellipsis;
+          break;
+        }
+      }
+    }
+    while (!shown.empty() && shown.back() == '\n') shown.pop_back();
+    m.text = shown;
+    p.lines.push_back(m);
+    p.drawLines.push_back({int(i), m.left - px(d.lineLogical.x), m.baseline});
+    // The boxes of each run on this line.
+    for (size_t r = 0; r < b.ranges.size(); ++r) {
+      int a = std::max(b.ranges[r].first, start), e = std::min(b.ranges[r].second, start + length);
+      if (a >= e) continue;
+      int* xr = nullptr;
+      int n = 0;
+      pango_layout_line_get_x_ranges(d.line, a, e, &xr, &n);
+      for (int k = 0; k < n; ++k) {
+        double x0 = px(xr[2 * k]) + shift[i], x1 = px(xr[2 * k + 1]) + shift[i];
+        p.boxes.push_back({Rect::fromLTRB(std::min(x0, x1), m.top, std::max(x0, x1), m.top + m.height), int(r)});
+      }
+      g_free(xr);
+    }
+  }
+  p.height = visible ? p.lines.back().top + p.lines.back().height : 0;
+  if (!visible && !lines.empty()) p.height = 0;
+  p.alphabeticBaseline = p.lines.empty() ? 0 : p.lines.front().baseline;
+
+  p.placeholderBoxes.assign(b.placeholders.size(), Rect{});
+  for (size_t k = 0; k < b.placeholders.size(); ++k) {
+    if (b.placeholderIndex[k] < 0) continue;
+    int lineNo = 0, xpos = 0;
+    pango_layout_index_to_line_x(p.layout, b.placeholderIndex[k], FALSE, &lineNo, &xpos);
+    if (lineNo < 0 || size_t(lineNo) >= visible) continue;
+    PangoRectangle pos;
+    pango_layout_index_to_pos(p.layout, b.placeholderIndex[k], &pos);
+    double x = std::min(px(pos.x), px(pos.x + pos.width)) + shift[size_t(lineNo)];
+    p.placeholderBoxes[k] = Rect::fromLTWH(x, px(pos.y), b.placeholders[k].size.width, b.placeholders[k].size.height);
+  }
+}
+
+}  // namespace
+
 std::shared_ptr<const Paragraph> pangoLayout(const std::vector<TextRun>& runs, const ParagraphStyle& style,
                                              const std::vector<PlaceholderDimensions>& placeholders, double maxWidth) {
   auto p = std::make_shared<PangoParagraph>();
@@ -223,7 +306,9 @@ std::shared_ptr<const Paragraph> pangoLayout(const std::vector<TextRun>& runs, c
   PangoContext* ctx = pangoContext(style.textDirection);
   PangoLayout* layout = pango_layout_new(ctx);
   p->layout = layout;
-  pango_layout_set_auto_dir(layout, FALSE);
+  // The context's base direction, or each paragraph's own first strong character (Pango's
+  // auto direction falls back to the context's for a paragraph without one).
+  pango_layout_set_auto_dir(layout, style.directionFromText ? TRUE : FALSE);
   pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
   {
     TextStyle base = runs.empty() ? TextStyle{} : runs.front().style;
@@ -232,11 +317,14 @@ std::shared_ptr<const Paragraph> pangoLayout(const std::vector<TextRun>& runs, c
     pango_font_description_free(d);
   }
 
-  std::string text;
-  std::vector<std::pair<int, int>> ranges;
+  auto broken = std::make_shared<PangoParagraph::Lines>();
+  std::string& text = broken->text;
+  std::vector<std::pair<int, int>>& ranges = broken->ranges;
   double spacing = 0;
   const std::optional<int> fixedLine = commonLineHeight(runs, style.textScaler, placeholders.empty());
-  std::vector<int> placeholderIndex(placeholders.size(), -1);
+  std::vector<int>& placeholderIndex = broken->placeholderIndex;
+  placeholderIndex.assign(placeholders.size(), -1);
+  broken->placeholders = placeholders;
   PangoAttrList* attrs = pango_attr_list_new();
   for (const TextRun& run : runs) {
     int start = int(text.size());
@@ -291,13 +379,8 @@ std::shared_ptr<const Paragraph> pangoLayout(const std::vector<TextRun>& runs, c
   }
 
   // Lines, in layout coordinates first.
-  struct LineData {
-    PangoLayoutLine* line;
-    PangoRectangle logical;      // in the layout
-    PangoRectangle lineLogical;  // about the line's origin
-    int baseline;
-  };
-  std::vector<LineData> lines;
+  using LineData = PangoParagraph::Lines::Line;
+  std::vector<LineData>& lines = broken->lines;
   bool softWrapped = false;
   PangoLayoutIter* it = pango_layout_get_iter(layout);
   do {
@@ -356,60 +439,39 @@ std::shared_ptr<const Paragraph> pangoLayout(const std::vector<TextRun>& runs, c
     g_object_unref(wide);
   }
 
-  std::vector<double> shift(lines.size(), 0);
-  for (size_t i = 0; i < visible; ++i) {
-    const LineData& d = lines[i];
-    LineMetrics m;
-    m.width = px(d.lineLogical.width);
-    m.left = alignedLineLeft(style, p->width, m.width);
-    m.top = px(d.logical.y);
-    m.height = px(d.logical.height);
-    m.baseline = px(d.baseline);
-    shift[i] = m.left - px(d.logical.x);
-    int start = d.line->start_index, length = d.line->length;
-    std::string shown = text.substr(size_t(start), size_t(length));
-    if (ellipsized) {
-      for (GSList* r = d.line->runs; r; r = r->next) {
-        auto* gi = static_cast<PangoGlyphItem*>(r->data);
-        if (gi->item->analysis.flags & PANGO_ANALYSIS_FLAG_IS_ELLIPSIS) {
-          shown = text.substr(size_t(start), size_t(std::max(0, gi->item->offset - start))) + *style.ellipsis;
-          break;
-        }
-      }
-    }
-    while (!shown.empty() && shown.back() == '\n') shown.pop_back();
-    m.text = shown;
-    p->lines.push_back(m);
-    p->drawLines.push_back({int(i), m.left - px(d.lineLogical.x), m.baseline});
-    // The boxes of each run on this line.
-    for (size_t r = 0; r < ranges.size(); ++r) {
-      int a = std::max(ranges[r].first, start), b = std::min(ranges[r].second, start + length);
-      if (a >= b) continue;
-      int* xr = nullptr;
-      int n = 0;
-      pango_layout_line_get_x_ranges(d.line, a, b, &xr, &n);
-      for (int k = 0; k < n; ++k) {
-        double x0 = px(xr[2 * k]) + shift[i], x1 = px(xr[2 * k + 1]) + shift[i];
-        p->boxes.push_back({Rect::fromLTRB(std::min(x0, x1), m.top, std::max(x0, x1), m.top + m.height), int(r)});
-      }
-      g_free(xr);
-    }
-  }
-  p->height = visible ? p->lines.back().top + p->lines.back().height : 0;
-  if (!visible && !lines.empty()) p->height = 0;
-  p->alphabeticBaseline = p->lines.empty() ? 0 : p->lines.front().baseline;
+  broken->visible = visible;
+  broken->softWrapped = softWrapped;
+  broken->ellipsized = ellipsized;
+  broken->finite = finite;
+  placeLines(*p, *broken);
+  p->broken = std::move(broken);
+  return p;
+}
 
-  p->placeholderBoxes.assign(placeholders.size(), Rect{});
-  for (size_t k = 0; k < placeholders.size(); ++k) {
-    if (placeholderIndex[k] < 0) continue;
-    int lineNo = 0, xpos = 0;
-    pango_layout_index_to_line_x(layout, placeholderIndex[k], FALSE, &lineNo, &xpos);
-    if (lineNo < 0 || size_t(lineNo) >= visible) continue;
-    PangoRectangle pos;
-    pango_layout_index_to_pos(layout, placeholderIndex[k], &pos);
-    double x = std::min(px(pos.x), px(pos.x + pos.width)) + shift[size_t(lineNo)];
-    p->placeholderBoxes[k] = Rect::fromLTWH(x, px(pos.y), placeholders[k].size.width, placeholders[k].size.height);
+std::shared_ptr<const Paragraph> pangoAtWidth(const PangoParagraph& laidOut, double width) {
+  const auto& b = laidOut.broken;
+  // Lines Pango broke, cut or hid depend on the width; a justified text too. A text first laid
+  // out without a width was laid out without the wrapping settings, which only a text that
+  // neither wraps nor ends in an ellipsis goes without at every width.
+  const bool sameSettings = b && (b->finite || (!laidOut.style.softWrap && !laidOut.style.ellipsis));
+  if (!sameSettings || b->softWrapped || b->ellipsized || laidOut.clipToHeight || !laidOut.layout) return nullptr;
+  if (laidOut.style.textAlign == TextAlign::justify || !std::isfinite(width) || width < laidOut.maxIntrinsicWidth) {
+    return nullptr;
   }
+  auto p = std::make_shared<PangoParagraph>();
+  p->runs = laidOut.runs;
+  p->style = laidOut.style;
+  p->layout = static_cast<PangoLayout*>(g_object_ref(laidOut.layout));
+  p->shadows = laidOut.shadows;
+  p->clipToHeight = laidOut.clipToHeight;
+  p->didExceedMaxLines = laidOut.didExceedMaxLines;
+  p->longestLine = laidOut.longestLine;
+  p->maxIntrinsicWidth = laidOut.maxIntrinsicWidth;
+  p->minIntrinsicWidth = laidOut.minIntrinsicWidth;
+  p->minIntrinsicCache = laidOut.minIntrinsicCache;
+  p->width = width;
+  placeLines(*p, *b);
+  p->broken = b;
   return p;
 }
 
@@ -417,6 +479,11 @@ std::shared_ptr<const Paragraph> PangoTextEngine::layout(const std::vector<TextR
                                                          const std::vector<PlaceholderDimensions>& placeholders,
                                                          double maxWidth) {
   return pangoLayout(runs, style, placeholders, maxWidth);
+}
+
+std::shared_ptr<const Paragraph> PangoTextEngine::atWidth(const Paragraph& laidOut, double width) {
+  const auto* p = dynamic_cast<const PangoParagraph*>(&laidOut);
+  return p ? pangoAtWidth(*p, width) : nullptr;
 }
 
 }  // namespace ui::raster

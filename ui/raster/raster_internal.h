@@ -36,6 +36,9 @@ class PangoParagraph final : public Paragraph {
   void draw(cairo_t* cr, Offset offset) const;
 
   PangoLayout* layout = nullptr;
+  // Its lines as Pango broke them, kept so that the same lines can be placed at another width.
+  struct Lines;
+  std::shared_ptr<const Lines> broken;
   struct DrawLine {
     int index = 0;       // the Pango line
     double originX = 0;  // where its origin goes, paragraph coordinates
@@ -50,6 +53,9 @@ class PangoParagraph final : public Paragraph {
 // Lays out runs with Pango (the engine behind setTextLayoutEngine).
 std::shared_ptr<const Paragraph> pangoLayout(const std::vector<TextRun>& runs, const ParagraphStyle& style,
                                              const std::vector<PlaceholderDimensions>& placeholders, double maxWidth);
+// `laidOut` at `width`, its lines kept: none when Pango could break them otherwise there (it
+// wrapped, ellipsised or hid lines, or the width is below its widest line or not finite).
+std::shared_ptr<const Paragraph> pangoAtWidth(const PangoParagraph& laidOut, double width);
 
 // Sets the source of a paint on `cr` (colour or shader).
 void setSource(cairo_t* cr, const Paint& paint);

@@ -67,11 +67,17 @@ void warmFrame(const FrameWarmUp& w) {
   }
   RasterImage scratch(256, 256);
   CairoCanvas canvas(scratch, dpr, false);
-  for (const TextStyle& style : w.styles) {
-    if (w.sample.empty()) break;
-    TextPainter painter(std::make_shared<TextSpan>(w.sample, style));
+  auto draw = [&](const std::string& text, const TextStyle& style) {
+    TextPainter painter(std::make_shared<TextSpan>(text, style));
     painter.layout(0, 4096);
     painter.paint(canvas, {});
+  };
+  for (const TextStyle& style : w.styles) {
+    if (w.sample.empty()) break;
+    draw(w.sample, style);
+  }
+  for (const auto& t : w.texts) {
+    if (!t.text.empty()) draw(t.text, t.style);
   }
   for (const std::string& key : w.images) {
     const DecodedImage* image = decodedImage(key);

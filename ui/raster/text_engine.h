@@ -11,6 +11,7 @@ class PangoTextEngine final : public TextLayoutEngine {
   std::shared_ptr<const Paragraph> layout(const std::vector<TextRun>& runs, const ParagraphStyle& style,
                                           const std::vector<PlaceholderDimensions>& placeholders,
                                           double maxWidth) override;
+  std::shared_ptr<const Paragraph> atWidth(const Paragraph& laidOut, double width) override;
 };
 
 }  // namespace ui::raster

@@ -14,6 +14,11 @@
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/backend/official_times_store/official_times_store.h"
 #include "tessarin/backend/official_times_store/official_times_store_holder.h"
+#include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/l10n/localizations_delegate.h"
+#include "tessarin/screens/onboarding_v9/pages/onboarding_salaam_page_v9.h"
+#include "ui/painting/warm_up.h"
+#include "ui/widgets/view.h"
 
 namespace tessarin {
 namespace {
@@ -188,6 +193,23 @@ TEST_F(BootstrapTest, TheSlowSplashSwitchAddsSixSeconds) {
   auto f = bootstrapApp();
   int64_t took = timed(f, 60'000);
   EXPECT_GE(took, 6000);
+}
+
+// The hold prepares what the first screen shows: the onboarding's greeting, a colour emoji in
+// its own style, when the onboarding opens first; the tabs' part otherwise.
+TEST_F(BootstrapTest, TheWarmUpDrawsTheGreetingWhenTheOnboardingOpensFirst) {
+  std::vector<ui::FrameWarmUp> warmed;
+  ui::setFrameWarmer([&warmed](const ui::FrameWarmUp& w) { warmed.push_back(w); });
+  const ui::ViewConfiguration view{};
+  for (bool onboarding : {true, false}) warmUpFirstScreen(&view, std::string("de"), onboarding);
+  ui::setFrameWarmer(nullptr);  // a warm-up changes nothing the later tests see
+  ASSERT_EQ(warmed.size(), 2u);
+  ASSERT_EQ(warmed[0].texts.size(), 1u);
+  EXPECT_EQ(warmed[0].texts[0].text, lookupAppLocalizations("de")->assalamualaykum());
+  EXPECT_EQ(warmed[0].texts[0].style, OnboardingSalaamPageV9::greetingStyle());
+  EXPECT_EQ(warmed[0].devicePixelRatio, view.devicePixelRatio);
+  EXPECT_TRUE(warmed[1].texts.empty());
+  EXPECT_NE(warmed[0].images, warmed[1].images);  // the onboarding's navigation, not the tabs'
 }
 
 }  // namespace

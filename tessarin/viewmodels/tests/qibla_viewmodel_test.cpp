@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "core/json.h"
 #include "platform/channel_registry.h"
@@ -356,6 +359,32 @@ TEST_F(QiblaViewModelTest, DebugModeReadsTheNativeSnapshot) {
   EXPECT_EQ(groups[1].values[0].value, "true");
   EXPECT_EQ(groups[1].values[1].value, "7 deg");
   EXPECT_EQ(vm->qiblaDiagnosticsSnapshot()["native_debug_gyroscope_available"], true);
+}
+
+// Each picture the host draws runs a loop of its own, often made where the last one was: a view
+// model drawn in a later loop starts its heading stream there and reads its samples.
+TEST_F(QiblaViewModelTest, AViewModelInALaterLoopStartsItsStreams) {
+  std::vector<std::string> errors;
+  ZandrelLogger::setConsole([&](std::string_view line) {
+    if (line.find("Failed") != std::string_view::npos) errors.emplace_back(line);
+  });
+  std::optional<runtime::TestLoop> drawing;
+  for (int picture = 0; picture < 2; ++picture) {
+    SCOPED_TRACE(picture);
+    drawing.emplace();  // the same storage each time, so the same address
+    make();
+    {
+      auto started = vm->initialize(view);
+      drawing->runUntilIdle();
+      host->emitRaw(core::Json{{"heading", 100 + picture}, {"accuracy", 5}});
+      drawing->runUntilIdle();
+    }
+    EXPECT_TRUE(vm->hasCompassHeading());
+    EXPECT_EQ(vm->heading(), 100 + picture);
+    vm.reset();
+    drawing.reset();
+  }
+  EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
 }  // namespace

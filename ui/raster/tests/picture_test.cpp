@@ -238,6 +238,7 @@ TEST(Pictures, TheSamePictureOverFreshReusedAndPreparedMemoryAndAfterAWarmUp) {
                .pictureSize = {421, 644},
                .styles = {TextStyle{.fontSize = 17.0, .fontWeight = FontWeight::w500}},
                .sample = "0123456789: Fajr",
+               .texts = {{TextStyle{.fontSize = 26.0, .fontWeight = FontWeight::w600}, "Salaam 👋🏼"}},
                .images = {"test/disc.svg", "test/missing.svg"}});
   o.view.size = {421, 644};
   const RasterImage prepared = renderToImage(view(), o);

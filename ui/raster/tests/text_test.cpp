@@ -13,6 +13,7 @@
 #include "ui/raster/fonts.h"
 #include "ui/raster/raster_internal.h"
 #include "ui/raster/renderer.h"
+#include "ui/raster/text_engine.h"
 
 namespace ui::raster {
 namespace {
@@ -112,6 +113,49 @@ TEST_F(RasterText, ARightToLeftParagraphStartsAtTheRightEdge) {
   ASSERT_EQ(p->lines.size(), 1u);
   EXPECT_GT(p->lines[0].left, 100);
   EXPECT_NEAR(p->lines[0].left + p->lines[0].width, 200, 0.5);
+}
+
+// Where a character of the text stands on its line (the left edge of its cell).
+double xOf(const PangoParagraph& p, const std::string& text, const std::string& part) {
+  const size_t at = text.find(part);
+  EXPECT_NE(at, std::string::npos) << part;
+  PangoRectangle pos;
+  pango_layout_index_to_pos(p.layout, int(at), &pos);
+  return std::min(pos.x, pos.x + pos.width) / double(PANGO_SCALE);
+}
+
+TEST_F(RasterText, ParagraphsReadInTheirOwnDirectionOnlyWhenAskedAndIsolatesHold) {
+  struct Case {
+    const char* what;
+    std::string text;
+    bool directionFromText;
+    std::string left, right;  // `left` stands left of `right`
+    TextDirection context = TextDirection::rtl;
+  };
+  const std::vector<Case> cases{
+      // An English remote text in an Arabic screen: the full stop ends the sentence at the right.
+      {"english, own direction", "Days 30.", true, "D", "."},
+      {"english, the screen's direction", "Days 30.", false, ".", "D"},
+      // Each line of a text is a paragraph of its own.
+      {"second line, own direction", "Join the\nRamadan Challenge!", true, "R", "!"},
+      // A text that starts in Arabic stays right to left.
+      {"arabic first, own direction", "\u0645\u0633\u062c\u062f Zandrel", true, "Z", "\u0645"},
+      // The catalogue's isolates keep a reference and an age in their own order.
+      {"verse reference", "\u0633\u0648\u0631\u0629 (\u206823:1-2\u2069)", false, "23", "-2"},
+      {"age option", "\u206646+\u2069", false, "4", "+"},
+      // A label built from the catalogue's parts, laid out where the context is left to right
+      // (the map's pills): Arabic reads from the right, the isolated duration first.
+      {"walk pill, own direction", "\u206854 \u062f\u2069 \u0633\u064a\u0631\u064b\u0627", true, "\u0633", "54",
+       TextDirection::ltr},
+      {"walk pill, left to right", "\u206854 \u062f\u2069 \u0633\u064a\u0631\u064b\u0627", false, "54", "\u0633",
+       TextDirection::ltr},
+  };
+  for (const auto& c : cases) {
+    ParagraphStyle ps;
+    ps.directionFromText = c.directionFromText;
+    auto p = lay(c.text, {}, 300, c.context, ps);
+    EXPECT_LT(xOf(pango(p), c.text, c.left), xOf(pango(p), c.text, c.right)) << c.what;
+  }
 }
 
 TEST_F(RasterText, TheDesignFontIsUsedWhenInstalledAndNotoWhenNot) {
@@ -270,6 +314,91 @@ TEST_F(RasterText, SingleLineWidthFollowsTheEngine) {
   EXPECT_GT(singleLineTextWidth("Next prayer in 2 hours", TextStyle{.fontSize = 14.0}), w);
 }
 
+
+
+// A text placed at its own width keeps the lines Pango broke at the wider one: the same metrics,
+// boxes and pixels as laying it out at that width; where the lines could break otherwise, none.
+TEST_F(RasterText, ATextAtItsOwnWidthKeepsItsLinesAndMatchesAFreshLayout) {
+  const TextStyle base{.color = Color(0xFF000000), .fontSize = 20.0, .fontWeight = FontWeight::w500};
+  TextStyle spaced = base;
+  spaced.letterSpacing = 1.5;
+  const std::vector<PlaceholderDimensions> box{{Size(30, 12), PlaceholderAlignment::middle}};
+  struct Case {
+    const char* name;
+    std::vector<TextRun> runs;
+    ParagraphStyle style;
+    std::vector<PlaceholderDimensions> placeholders;
+    bool kept;  // placed from the lines kept, not laid out anew
+  };
+  auto ps = [](TextAlign align, TextDirection dir) {
+    ParagraphStyle p;
+    p.textAlign = align;
+    p.textDirection = dir;
+    return p;
+  };
+  ParagraphStyle ellipsised = ps(TextAlign::start, TextDirection::ltr);
+  ellipsised.ellipsis = "\u2026";
+  ellipsised.maxLines = 1;
+  ParagraphStyle twoLines = ps(TextAlign::start, TextDirection::ltr);
+  twoLines.maxLines = 1;
+  const Case cases[] = {
+      {"start", {{"Fajr 05:12", base}}, ps(TextAlign::start, TextDirection::ltr), {}, true},
+      {"centre", {{"Fajr 05:12", base}}, ps(TextAlign::center, TextDirection::ltr), {}, true},
+      {"right to left", {{"\u0627\u0644\u0641\u062c\u0631 \u0665:\u0661\u0662", base}},
+       ps(TextAlign::start, TextDirection::rtl), {}, true},
+      {"end, spaced", {{"Isha 19:40", spaced}}, ps(TextAlign::end, TextDirection::ltr), {}, true},
+      {"two paragraphs", {{"Maghrib\nsunset", base}}, ps(TextAlign::center, TextDirection::ltr), {}, true},
+      {"placeholder", {{"Kaaba ", base}, {{}, base, 0}, {" now", base}}, ps(TextAlign::right, TextDirection::ltr), box, true},
+      {"ellipsis that fits", {{"Dhuhr", base}}, ellipsised, {}, true},
+      {"wrapped", {{"The next prayer begins in two hours", base}}, ps(TextAlign::start, TextDirection::ltr), {}, false},
+      {"lines hidden", {{"one\ntwo", base}}, twoLines, {}, false},
+  };
+  PangoTextEngine engine;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const double wide = c.kept ? 400 : 120;
+    auto first = engine.layout(c.runs, c.style, c.placeholders, wide);
+    const double own = std::max(first->maxIntrinsicWidth, 1.0);
+    auto placed = engine.atWidth(*first, own);
+    ASSERT_EQ(placed != nullptr, c.kept);
+    if (!placed) continue;
+    auto fresh = engine.layout(c.runs, c.style, c.placeholders, own);
+    EXPECT_EQ(placed->width, fresh->width);
+    EXPECT_EQ(placed->height, fresh->height);
+    EXPECT_EQ(placed->maxIntrinsicWidth, fresh->maxIntrinsicWidth);
+    EXPECT_EQ(placed->alphabeticBaseline, fresh->alphabeticBaseline);
+    ASSERT_EQ(placed->lines.size(), fresh->lines.size());
+    for (size_t i = 0; i < fresh->lines.size(); ++i) {
+      EXPECT_EQ(placed->lines[i].text, fresh->lines[i].text);
+      EXPECT_EQ(placed->lines[i].left, fresh->lines[i].left);
+      EXPECT_EQ(placed->lines[i].width, fresh->lines[i].width);
+      EXPECT_EQ(placed->lines[i].baseline, fresh->lines[i].baseline);
+    }
+    ASSERT_EQ(placed->boxes.size(), fresh->boxes.size());
+    for (size_t i = 0; i < fresh->boxes.size(); ++i) EXPECT_EQ(placed->boxes[i].rect, fresh->boxes[i].rect);
+    EXPECT_EQ(placed->placeholderBoxes, fresh->placeholderBoxes);
+    auto picture = [](const std::shared_ptr<const Paragraph>& p) {
+      RasterImage img(200, 90);
+      CairoCanvas canvas(img, 3);
+      canvas.drawParagraph(p, {2, 2});
+      canvas.flush();
+      return img.pixels;
+    };
+    EXPECT_TRUE(picture(placed) == picture(fresh));
+  }
+  // Laid out without a width: kept only where no width changes Pango's settings.
+  EXPECT_EQ(engine.atWidth(*engine.layout({{"Asr", base}}, {}, {}, kInfinity), 60), nullptr);
+  ParagraphStyle oneLine;
+  oneLine.softWrap = false;
+  oneLine.textAlign = TextAlign::center;
+  auto unbounded = engine.layout({{"Asr", base}}, oneLine, {}, kInfinity);
+  auto placed = engine.atWidth(*unbounded, 60);
+  ASSERT_NE(placed, nullptr);
+  auto fresh = engine.layout({{"Asr", base}}, oneLine, {}, 60);
+  EXPECT_EQ(placed->width, fresh->width);
+  ASSERT_EQ(placed->lines.size(), 1u);
+  EXPECT_EQ(placed->lines[0].left, fresh->lines[0].left);
+}
 
 // --- the font folder ---
 

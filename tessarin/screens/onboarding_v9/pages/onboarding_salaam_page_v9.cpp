@@ -47,11 +47,7 @@ ui::TextStyle bodyStyle() {
 // The greeting: "Salaam", the introduction and the support line, left-aligned.
 ui::WidgetPtr salaamText(const AppLocalizations& l10n) {
   return ui::Column(
-      {.children = {ui::Text(l10n.assalamualaykum(), {.style = ui::TextStyle{.color = ui::Colors::white,
-                                                                            .fontSize = Dimensions::fontSize26(),
-                                                                            .fontWeight = ui::FontWeight::w600,
-                                                                            .height = 1.2,
-                                                                            .fontFamily = kOnboardingV9Font}}),
+      {.children = {ui::Text(l10n.assalamualaykum(), {.style = OnboardingSalaamPageV9::greetingStyle()}),
                     ui::SizedBox({.height = onboardingV9Size(12)}),
                     ui::Text(l10n.onboardingSalaamIntroduction(), {.style = bodyStyle()}),
                     ui::SizedBox({.height = onboardingV9Size(6)}),
@@ -61,6 +57,14 @@ ui::WidgetPtr salaamText(const AppLocalizations& l10n) {
 }
 
 }  // namespace
+
+ui::TextStyle OnboardingSalaamPageV9::greetingStyle() {
+  return ui::TextStyle{.color = ui::Colors::white,
+                       .fontSize = Dimensions::fontSize26(),
+                       .fontWeight = ui::FontWeight::w600,
+                       .height = 1.2,
+                       .fontFamily = kOnboardingV9Font};
+}
 
 // --- layout ---
 

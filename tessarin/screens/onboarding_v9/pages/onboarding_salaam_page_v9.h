@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ui/animation/animation.h"
+#include "ui/painting/text_style.h"
 #include "ui/rendering/custom_layout.h"
 #include "ui/widgets/framework.h"
 
@@ -30,6 +31,8 @@ class OnboardingSalaamPageV9 : public ui::StatefulWidget {
   static constexpr core::Duration kReveal = core::Duration::milliseconds(650);
   static constexpr core::Duration kWeatherCycle = core::Duration::milliseconds(3200 * 6);
   static constexpr core::Duration kSkipSweep = core::Duration::milliseconds(300);
+  // The greeting's style ("Salaam 👋🏼"): the splash draws it ahead, its emoji a picture to decode.
+  static ui::TextStyle greetingStyle();
   std::unique_ptr<ui::StateBase> createState() const override;
 };
 
