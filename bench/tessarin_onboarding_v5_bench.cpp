@@ -9,7 +9,7 @@
 #include "runtime/future_utils.h"
 #include "tessarin/backend/managers/orvessa_state_manager.h"
 #include "tessarin/l10n/localizations_delegate.h"
-#include "tessarin/screens/onboarding_v3/models/onboarding_question_key.h"
+#include "tessarin/screens/onboarding_kit/onboarding_question_key.h"
 #include "tessarin/screens/onboarding_v5/pages/onboarding_getting_setup_page_v5.h"
 #include "tessarin/services/screen_time/screen_time_service.h"
 #include "tessarin/utils/dimensions.h"

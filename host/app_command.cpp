@@ -50,18 +50,11 @@
 #include "tessarin/app/app_wiring.h"
 #include "tessarin/app/bootstrap.h"
 #include "tessarin/app/headless/finished_onboarding.h"
+#include "tessarin/app/onboarding_driver/onboarding_driver.h"
 #include "tessarin/app/startup/startup_hooks.h"
 #include "tessarin/app/startup/startup_task_runner.h"
 #include "tessarin/app/startup/startup_timing_tracker.h"
 #include "tessarin/app/tessarin.h"
-#include "tessarin/screens/onboarding/post_onboarding_splash_screen.h"
-#include "tessarin/screens/onboarding/onboarding_v1.h"
-#include "tessarin/screens/onboarding_v2/onboarding_v2_coordinator.h"
-#include "tessarin/screens/onboarding_v3/onboarding_v3_coordinator.h"
-#include "tessarin/screens/onboarding_v4/onboarding_v4_coordinator.h"
-#include "tessarin/screens/onboarding_v5/onboarding_v5_coordinator.h"
-#include "tessarin/screens/onboarding_v8/stage/onboarding_v8_stage.h"
-#include "tessarin/screens/onboarding_v9/stage/onboarding_v9_stage.h"
 #include "tessarin/services/prayer_la_nudge/prayer_la_nudge_service.h"
 #include "tessarin/l10n/localizations_delegate.h"
 #include "tessarin/backend/managers/widget_data_manager.h"
@@ -552,23 +545,11 @@ int appCommand(const std::vector<std::string_view>& args) {
     // After each step: the route on top and, on an onboarding stage, its step and engine state.
     auto reportRoute = [&](core::Json& step) {
       step["route"] = currentRoute();
-      auto stage = tessarin::onboarding_v9::currentStageReport();
-      if (!stage) stage = tessarin::onboarding_v8::currentStageReport();
-      if (stage) step["stage"] = {{"step", stage->step}, {"state", stage->state}};
-      if (auto pager = tessarin::currentOnboardingV4Pager()) {
-        step["pager"] = {{"step", pager->step}, {"index", pager->index}, {"count", pager->count}};
-      }
-      if (auto pager = tessarin::currentOnboardingV5Pager()) {
-        step["pager"] = {{"step", pager->step}, {"index", pager->index}, {"count", pager->count}};
-      }
-      if (auto pager = tessarin::currentOnboardingV3Pager()) {
-        step["pager"] = {{"step", pager->step}, {"index", pager->index}, {"count", pager->count}};
-      }
-      if (auto pager = tessarin::currentOnboardingV2Pager()) {
-        step["pager"] = {{"step", pager->view}, {"index", pager->index}, {"count", pager->count}};
-      }
-      if (auto pager = tessarin::currentOnboardingV1()) {
-        step["pager"] = {{"step", pager->view}, {"index", pager->index}, {"count", pager->count}};
+      const auto at = tessarin::onboarding_driver::position();
+      if (at.stage) step["stage"] = {{"step", at.stage->step}, {"state", at.stage->state}};
+      if (!at.pagers.empty()) {
+        const auto& pager = at.pagers.back();
+        step["pager"] = {{"step", pager.step}, {"index", pager.index}, {"count", pager.count}};
       }
     };
     for (const auto& s : o.steps) {
@@ -605,7 +586,7 @@ int appCommand(const std::vector<std::string_view>& args) {
         auto* navigator = tessarin::appNavigator();
         step["done"] = navigator != nullptr;
         if (navigator) {
-          runtime::unawaited(tessarin::PostOnboardingSplashScreen::navigateToSplash(*navigator), "reveal");
+          runtime::unawaited(tessarin::onboarding_driver::revealTabs(*navigator), "reveal");
           // The route's entry, the splash (at most 2 s for the tabs' layout, 3.8 s of animation) and its fade.
           runFor(loop, core::Duration::milliseconds(6000));
         }

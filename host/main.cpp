@@ -41,10 +41,10 @@
 #include "tessarin/app/headless/location_refresh.h"
 #include "tessarin/app/headless/today.h"
 #include "tessarin/backend/prayer/calculation_presets.h"
-#include "tessarin/components/campaigns/partner_banners.h"
 #include "tessarin/l10n/arabic_digit_localizations.h"
 #include "tessarin/l10n/localizations_delegate.h"
 #include "tessarin/migrations/tracker_store_recovery.h"
+#include "tessarin/previews/campaigns/campaign_views.h"
 #include "tessarin/previews/register_all_views.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "ui/foundation/locale.h"
@@ -547,7 +547,7 @@ int render(const std::vector<std::string_view>& args) {
     }
   };
   // The partner carousel shuffles on every load, as on the phone; a picture keeps one order.
-  tessarin::PartnerBanners::setShuffleSeed(kPictureShuffleSeed);
+  tessarin::usePictureShuffleSeed(kPictureShuffleSeed);
   if (!args.empty() && args[0] == "--all") {
     startMasjidTimes();
     startFlagImages();

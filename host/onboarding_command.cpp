@@ -28,13 +28,8 @@
 #include "runtime/future_utils.h"
 #include "runtime/loop.h"
 #include "tessarin/analytics/analytics_service.h"
+#include "tessarin/app/onboarding_driver/onboarding_driver.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
-#include "tessarin/screens/onboarding_v4/onboarding_v4_flow_config.h"
-#include "tessarin/screens/onboarding_v4/onboarding_v4_progress_storage.h"
-#include "tessarin/screens/onboarding_v5/onboarding_v5_flow_config.h"
-#include "tessarin/screens/onboarding_v5/onboarding_v5_progress_storage.h"
-#include "tessarin/screens/onboarding_v8/route/onboarding_v8_route.h"
-#include "tessarin/screens/onboarding_v9/route/onboarding_v9_route.h"
 #include "tessarin/services/onboarding/onboarding_rollouts.h"
 #include "tessarin/services/onboarding/onboarding_version_decider.h"
 #include "tessarin/utils/environment.h"
@@ -44,7 +39,7 @@
 namespace host {
 namespace {
 
-namespace onboarding_route = tessarin::onboarding_route;
+namespace driver = tessarin::onboarding_driver;
 
 constexpr const char* kOnboardingUsage =
     "usage: zandrel onboarding route v9|v8 [--fact NAME=true|false]... next|back|resume|position STEP\n"
@@ -89,100 +84,14 @@ constexpr const char* kOnboardingUsage =
     "flag (default off); --watch: a paired watch or none (default paired); resume STEP: the page a\n"
     "stored resume point STEP starts on.\n";
 
-// A flow's route questions over the named fact fields.
-template <class Flow>
-struct RouteCli {
-  std::map<std::string, bool Flow::RouteFacts::*> answerFacts;
-  std::map<std::string, bool Flow::SessionFacts::*> sessionFacts;
-  typename Flow::RouteFacts facts;
-};
-
-template <class Flow, class WireOf, class Parse, class CrossingWire>
-int answerRoute(RouteCli<Flow> cli, const std::vector<std::string_view>& args, std::size_t from, WireOf wireOf,
-                Parse parse, CrossingWire crossingWire) {
-  auto bad = [](const std::string& message) { return refuse("onboarding", message); };
-  std::vector<std::string_view> rest;
-  for (std::size_t i = from; i < args.size(); ++i) {
-    if (args[i] != "--fact") {
-      rest.push_back(args[i]);
-      continue;
-    }
-    if (++i == args.size()) return bad("--fact wants NAME=true|false");
-    const std::string_view text = args[i];
-    const auto eq = text.find('=');
-    const std::string name(text.substr(0, eq));
-    const std::string_view value = eq == std::string_view::npos ? std::string_view() : text.substr(eq + 1);
-    if (value != "true" && value != "false") return bad("--fact wants NAME=true|false, not '" + std::string(text) + "'");
-    const bool on = value == "true";
-    if (auto it = cli.answerFacts.find(name); it != cli.answerFacts.end()) {
-      cli.facts.*(it->second) = on;
-    } else if (auto st = cli.sessionFacts.find(name); st != cli.sessionFacts.end()) {
-      cli.facts.session.*(st->second) = on;
-    } else {
-      return bad("unknown fact '" + name + "' (zandrel onboarding --help lists them)");
-    }
-  }
-  if (rest.size() != 2) return bad("give one question (next, back, resume or position) and a step");
-  const std::string_view question = rest[0];
-  const auto step = parse(rest[1]);
-  const onboarding_route::FlowRoute<Flow> route(cli.facts);
-  if (question == "resume") {
-    // A stored text the flow does not know starts the flow at its first step.
-    const auto at = step ? route.resumeAt(*step) : route.stops().front();
-    std::printf("resume %s: %s\n", std::string(rest[1]).c_str(), wireOf(at).c_str());
-    return 0;
-  }
-  if (!step) return bad("unknown step '" + std::string(rest[1]) + "'");
-  if (!onboarding_route::FlowRoute<Flow>::rank(*step))
-    return bad("the step '" + std::string(rest[1]) + "' is not on the route");
-  if (question == "next") {
-    const auto next = route.advanceFrom(*step);
-    std::string crossings;
-    for (auto c : next.crossings) crossings += (crossings.empty() ? " [" : ", ") + std::string(crossingWire(c));
-    if (!crossings.empty()) crossings += "]";
-    std::printf("next from %s: %s%s\n", wireOf(*step).c_str(),
-                next.destination.isStop() ? wireOf(next.destination.stop()).c_str() : "exit (complete)", crossings.c_str());
-  } else if (question == "back") {
-    const auto back = route.previousStop(*step);
-    std::printf("back from %s: %s\n", wireOf(*step).c_str(), back ? wireOf(*back).c_str() : "none");
-  } else if (question == "position") {
-    const auto [position, total] = route.legacyPosition(*step);
-    std::printf("position of %s: %d of %d\n", wireOf(*step).c_str(), position, total);
-  } else {
-    return bad("unknown question '" + std::string(question) + "' (next, back, resume, position)");
-  }
-  return 0;
-}
-
 int route(const std::vector<std::string_view>& args) {
-  using namespace tessarin;
   if (args.size() < 2) return refuse("onboarding", "route wants v9 or v8");
-  if (args[1] == "v9") {
-    using F = onboarding_v9::RouteFacts;
-    using S = onboarding_v9::SessionFacts;
-    RouteCli<onboarding_v9::Flow> cli{
-        {{"notificationPermissionPending", &F::notificationPermissionPending}, {"dateOfBirthGiven", &F::dateOfBirthGiven}},
-        {{"watchPaired", &S::watchPaired}, {"liveActivity", &S::liveActivity}, {"mosquePlatform", &S::mosquePlatform},
-         {"fajrSmartAlarm", &S::fajrSmartAlarm}, {"alarmAvailable", &S::alarmAvailable}},
-        onboarding_v9::placeholderFacts()};
-    return answerRoute(std::move(cli), args, 2, [](onboarding_v9::StepId s) { return onboarding_v9::wire(s); },
-                       [](std::string_view t) { return onboarding_v9::parse(t); },
-                       [](onboarding_v9::Crossing c) { return onboarding_v9::wire(c); });
-  }
-  if (args[1] == "v8") {
-    using F = onboarding_v8::RouteFacts;
-    using S = onboarding_v8::SessionFacts;
-    RouteCli<onboarding_v8::Flow> cli{
-        {{"female", &F::female}, {"ageEligible", &F::ageEligible}, {"athanDeclined", &F::athanDeclined},
-         {"laNudgeOptIn", &F::laNudgeOptIn}},
-        {{"heroPagesExcluded", &S::heroPagesExcluded}, {"watchSteps", &S::watchSteps},
-         {"smartAlarmTreatment", &S::smartAlarmTreatment}, {"alarmAvailable", &S::alarmAvailable}},
-        onboarding_v8::placeholderFacts()};
-    return answerRoute(std::move(cli), args, 2, [](onboarding_v8::StepId s) { return onboarding_v8::wire(s); },
-                       [](std::string_view t) { return onboarding_v8::parse(t); },
-                       [](onboarding_v8::Crossing c) { return onboarding_v8::wire(c); });
-  }
-  return refuse("onboarding", "route wants v9 or v8, not '" + std::string(args[1]) + "'");
+  if (!driver::isRouteFlow(args[1]))
+    return refuse("onboarding", "route wants v9 or v8, not '" + std::string(args[1]) + "'");
+  const auto answer = driver::answerRoute(args[1], {args.begin() + 2, args.end()});
+  if (answer.fault) return refuse("onboarding", *answer.fault);
+  std::printf("%s\n", answer.line.c_str());
+  return 0;
 }
 
 core::Json valueOf(const platform::PrefValue& v) {
@@ -344,8 +253,7 @@ int decide(const std::vector<std::string_view>& args) {
 int v4Config(const std::vector<std::string_view>& args) {
   auto bad = [](const std::string& message) { return refuse("onboarding", message); };
   std::vector<ExperimentAnswer> answers;
-  tessarin::OnboardingV4FlowConfigOptions options;
-  bool alarms = false;
+  driver::V4Query query;
   bool json = false;
   for (size_t i = 1; i < args.size(); ++i) {
     std::string_view a = args[i];
@@ -354,11 +262,11 @@ int v4Config(const std::vector<std::string_view>& args) {
       return std::nullopt;
     };
     if (a == "--watch") {
-      options.isWatchPaired = true;
+      query.watchPaired = true;
     } else if (a == "--fajr-smart-alarm") {
-      options.forceFajrSmartAlarmTreatment = true;
+      query.fajrSmartAlarm = true;
     } else if (a == "--alarm-available") {
-      alarms = true;
+      query.alarmAvailable = true;
     } else if (a == "--experiment") {
       auto v = value();
       auto answer = v ? readExperiment(*v) : std::nullopt;
@@ -368,13 +276,8 @@ int v4Config(const std::vector<std::string_view>& args) {
       auto v = value();
       if (!v || v->empty()) return bad("--resume needs a step id");
       // Any step the flow can hold, in whichever of its orders.
-      const auto& defaults = tessarin::OnboardingV4FlowConfig::defaultStepIds();
-      std::vector<std::vector<std::string>> orders = {
-          defaults, tessarin::OnboardingV4FlowConfig::withFajrSmartAlarmTreatment(defaults),
-          tessarin::OnboardingV4FlowConfig::withSupporterAthanBlock(defaults)};
-      if (std::none_of(orders.begin(), orders.end(), [&](const auto& ids) { return std::find(ids.begin(), ids.end(), *v) != ids.end(); }))
-        return bad("--resume needs a step id of the v4 flow (" + defaults.front() + ", ...), not '" + std::string(*v) + "'");
-      options.resumedStepId = std::string(*v);
+      if (auto why = driver::v4StepFault(*v)) return bad("--resume needs " + *why);
+      query.resumedStep = std::string(*v);
     } else if (a == "--json") {
       json = true;
     } else {
@@ -387,25 +290,20 @@ int v4Config(const std::vector<std::string_view>& args) {
     platform::ChannelRegistry::instance();
     installExperimentAnswers(answers);
     platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory());
-    options.athanAlarmAvailabilityChecker = [alarms]() -> runtime::Future<bool> { co_return alarms; };
-    options.laNudgeAvailabilityChecker = []() -> runtime::Future<bool> { co_return false; };
-    // The stand-in's answers are the loaded payload: nothing to reload.
-    options.flagReloader = [] { return runtime::Future<void>::done(); };
-    auto resolving = tessarin::OnboardingV4FlowConfig::resolve(options);
+    auto resolving = driver::resolveV4Config(query);
     if (!runUntilDone(loop, resolving)) throw std::runtime_error("the configuration did not resolve within 120 s");
-    const auto config = resolving.get();
-    const auto ids = config.effectiveStepIds();
-    const int page = tessarin::OnboardingV4ProgressStorage::resumePageFor(ids, options.resumedStepId);
-    core::Json report{{"ids", ids}, {"excluded", config.excludedStepIds()}, {"resume_page", page},
-                      {"resume_step", ids.empty() ? "" : ids[std::size_t(page)]}};
+    const core::Json report = resolving.get();
+    const auto ids = report["ids"].get<std::vector<std::string>>();
+    const auto excluded = report["excluded"].get<std::vector<std::string>>();
+    const int page = report["resume_page"].get<int>();
     if (json) {
       std::printf("%s\n", report.dump(2).c_str());
       return 0;
     }
     std::printf("ids (%zu):\n", ids.size());
     for (std::size_t i = 0; i < ids.size(); ++i) std::printf("  %2zu %s\n", i, ids[i].c_str());
-    std::printf("excluded (%zu):", config.excludedStepIds().size());
-    for (const auto& id : config.excludedStepIds()) std::printf(" %s", id.c_str());
+    std::printf("excluded (%zu):", excluded.size());
+    for (const auto& id : excluded) std::printf(" %s", id.c_str());
     std::printf("\nresume page: %d (%s)\n", page, report["resume_step"].get<std::string>().c_str());
     return 0;
   } catch (const std::exception& e) {
@@ -440,11 +338,7 @@ int v5Flow(const std::vector<std::string_view>& args) {
     } else if (a == "resume") {
       auto v = value();
       if (!v || v->empty()) return bad("resume needs a step id");
-      const auto& defaults = tessarin::OnboardingV5FlowConfig::defaultStepIds();
-      const auto treatment = tessarin::OnboardingV5FlowConfig::stepOrderWithFajrSmartAlarmTreatment();
-      if (std::find(defaults.begin(), defaults.end(), *v) == defaults.end() &&
-          std::find(treatment.begin(), treatment.end(), *v) == treatment.end())
-        return bad("resume needs a step id of the v5 flow (" + defaults.front() + ", ...), not '" + std::string(*v) + "'");
+      if (auto why = driver::v5StepFault(*v)) return bad("resume needs " + *why);
       resume = std::string(*v);
     } else {
       return bad("unknown option '" + std::string(a) + "' (zandrel onboarding --help)");
@@ -457,32 +351,19 @@ int v5Flow(const std::vector<std::string_view>& args) {
     platform::SharedPrefs::setInstance(store);
     for (const auto& [key, text] : prefs) writePreferenceText(*store, key, text);
     tessarin::FeatureFlagManager::setOverride(tessarin::FeatureFlag::fajrSmartAlarm, flag);
-    auto resolving = tessarin::OnboardingV5FlowConfig::resolve(watch);
+    auto resolving = driver::resolveV5Flow(watch, resume);
     if (!runUntilDone(loop, resolving)) throw std::runtime_error("the configuration did not resolve");
-    const auto config = resolving.get();
-    const auto ids = config.effectiveStepIds();
-    std::string excluded;
-    for (const auto& id : config.excludedStepIds()) excluded += (excluded.empty() ? "" : ", ") + id;
-    const std::string debug =
-        "Onboarding v5 flow: " + std::to_string(ids.size()) + " steps (excluded: {" + excluded + "})";
-    core::Json steps = core::Json::array();
-    for (const auto& id : ids) {
-      auto reason = tessarin::OnboardingV5Personalization::hiddenReason(id);
-      steps.push_back({{"id", id}, {"hidden", reason ? core::Json(*reason) : core::Json(nullptr)}});
-    }
-    core::Json report{{"debug", debug}, {"steps", steps}};
-    if (resume) {
-      const int page = tessarin::OnboardingV5ProgressStorage::resumePageFor(ids, resume);
-      report["resume"] = {{"stored", *resume}, {"index", page}, {"step", ids[std::size_t(page)]}};
-    }
+    const core::Json report = resolving.get();
+    const std::string debug = report["debug"].get<std::string>();
+    const core::Json& steps = report["steps"];
     if (json) {
       std::printf("%s\n", report.dump(2).c_str());
       return 0;
     }
     std::printf("%s\n", debug.c_str());
-    for (std::size_t i = 0; i < ids.size(); ++i) {
+    for (std::size_t i = 0; i < steps.size(); ++i) {
       const auto& hidden = steps[i]["hidden"];
-      std::printf("  %2zu %s%s\n", i, ids[i].c_str(),
+      std::printf("  %2zu %s%s\n", i, steps[i]["id"].get<std::string>().c_str(),
                   hidden.is_null() ? "" : ("  (hidden: " + hidden.get<std::string>() + ")").c_str());
     }
     if (resume) {

@@ -29,14 +29,10 @@
 #include "runtime/loop.h"
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/app/headless/headless_manager.h"
+#include "tessarin/app/onboarding_driver/onboarding_driver.h"
 #include "tessarin/app/startup/app_data.h"
 #include "tessarin/backend/managers/notifications/notification_manager.h"
 #include "tessarin/l10n/localizations_delegate.h"
-#include "tessarin/screens/onboarding_v3/providers/onboarding_provider_v3.h"
-#include "tessarin/screens/onboarding_v4/onboarding_v4_flow_definition.h"
-#include "tessarin/screens/onboarding_v5/onboarding_v5_flow_definition.h"
-#include "tessarin/screens/onboarding_v8/route/onboarding_v8_route.h"
-#include "tessarin/screens/onboarding_v8/steps/onboarding_v8_steps.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "ui/controls/app.h"
 #include "ui/painting/asset_bundle.h"
@@ -92,31 +88,6 @@ core::Json storedValues(platform::SharedPreferences& prefs) {
   return out;
 }
 
-// The v5 registry's context of the same page alone: its step current, reached going forward.
-tessarin::OnboardingV5FlowContext v5Context(const tessarin::OnboardingV4FlowContext& v4) {
-  return {.continueOrCompleteOnboarding = v4.continueOrCompleteOnboarding,
-          .trySchedulePrayerNotificationsEarly = v4.trySchedulePrayerNotificationsEarly,
-          .isCurrentStep = v4.isCurrentStep,
-          .lastNavigationDirection = [] { return tessarin::OnboardingV5NavigationDirection::forward; },
-          .lastTransitionSourceStepId = v4.lastTransitionSourceStepId};
-}
-
-// A v8 page placed on its own: moves are recorded, the visit is a resting placement.
-class HostV8Scope final : public tessarin::onboarding_v8::StepScope {
- public:
-  explicit HostV8Scope(std::vector<std::string>& moves) : moves_(moves) {}
-  void next() override { moves_.push_back("next"); }
-  void back() override { moves_.push_back("back"); }
-  bool isSettled() const override { return true; }
-  tessarin::onboarding_route::Arrival arrival() const override { return tessarin::onboarding_route::Arrival::placed(); }
-  std::optional<tessarin::onboarding_v8::StepId> movedFrom() const override { return std::nullopt; }
-  const tessarin::onboarding_v8::RouteFacts& facts() const override { return facts_; }
-
- private:
-  std::vector<std::string>& moves_;
-  tessarin::onboarding_v8::RouteFacts facts_ = tessarin::onboarding_v8::placeholderFacts();
-};
-
 }  // namespace
 
 int onboardingPageCommand(const std::vector<std::string_view>& args) {
@@ -129,7 +100,7 @@ int onboardingPageCommand(const std::vector<std::string_view>& args) {
   Options o;
   o.flow = std::string(args[0]);
   o.step = std::string(args[1]);
-  if (o.flow != "v4" && o.flow != "v5" && o.flow != "v8") return bad("the flow is v4, v5 or v8, not '" + o.flow + "'");
+  if (!tessarin::onboarding_driver::StepPage::isFlow(o.flow)) return bad("the flow is v4, v5 or v8, not '" + o.flow + "'");
   for (size_t i = 2; i < args.size(); ++i) {
     std::string_view a = args[i];
     auto value = [&]() -> std::optional<std::string_view> {
@@ -158,11 +129,7 @@ int onboardingPageCommand(const std::vector<std::string_view>& args) {
       return bad("unknown option '" + std::string(a) + "' (zandrel onboarding-page --help)");
     }
   }
-  std::optional<tessarin::onboarding_v8::StepId> v8Step;
-  if (o.flow == "v8") {
-    v8Step = tessarin::onboarding_v8::parse(o.step);
-    if (!v8Step) return bad("no v8 step '" + o.step + "'");
-  }
+  if (o.flow == "v8" && !tessarin::onboarding_driver::StepPage::isV8Step(o.step)) return bad("no v8 step '" + o.step + "'");
 
   // The device's position as `location set` stored it, read before the phone's home moves.
   std::optional<platform::SimulatedPosition> device;
@@ -218,54 +185,21 @@ int onboardingPageCommand(const std::vector<std::string_view>& args) {
     for (int i = 0; i < 600 && !reading.isDone(); ++i) loop.advance(core::Duration::milliseconds(100));
     std::shared_ptr<tessarin::PrayerTimeManager> prayers(tessarin::makeHeadlessPrayerTimeManager(reading.get(), revision));
     auto notifications = std::make_shared<tessarin::NotificationManager>(tessarin::NotificationManagerSettings{});
-    auto answers = std::make_shared<tessarin::OnboardingProviderV3>(o.flow);
+    tessarin::onboarding_driver::StepPage lone(o.flow);
     loop.runUntilIdle();
 
-    std::vector<std::string> moves;
-    ui::WidgetPtr page;
-    std::shared_ptr<HostV8Scope> v8Scope;
-    if (o.flow != "v8") {
-      tessarin::OnboardingV4FlowContext context{
-          .continueOrCompleteOnboarding = [&moves](const tessarin::OnboardingNavigation&) { moves.push_back("complete"); },
-          .trySchedulePrayerNotificationsEarly = [&moves]() {
-            moves.push_back("early notifications asked");
-            return runtime::Future<void>::done();
-          },
-          .isCurrentStep = [step = o.step](const std::string& id) { return id == step; },
-          .navigationDirection = [] { return tessarin::OnboardingV4NavigationDirection::forward; },
-          .lastTransitionSourceStepId = [] { return std::optional<std::string>(); },
-      };
-      auto steps = o.flow == "v4" ? tessarin::OnboardingV4StepRegistry::buildSteps(context)
-                                  : tessarin::OnboardingV5StepRegistry::buildSteps(v5Context(context));
-      auto found = steps.find(o.step);
-      if (found == steps.end()) {
-        std::string ids;
-        for (const auto& [id, s] : steps) ids += (ids.empty() ? "" : ", ") + id;
-        std::fprintf(stderr, "zandrel onboarding-page: no %s step '%s' (steps: %s)\n", o.flow.c_str(), o.step.c_str(),
-                     ids.c_str());
-        code = 2;
-      } else {
-        auto record = [&moves](std::string what) { moves.push_back(std::move(what)); };
-        tessarin::OnboardingNavigation navigation{
-            .next = [record] { record("next"); },
-            .back = [record] { record("back"); },
-            .skip = [record] { record("skip"); },
-            .jumpToStep = [record](const std::string& id) { record("jump " + id); return true; },
-            .animateToStep = [record](const std::string& id) { record("jump " + id); return true; },
-        };
-        page = found->second.builder(navigation);
-        if (found->second.onEnter) runtime::unawaited(found->second.onEnter(), "onboarding step enter");
-      }
-    } else {
-      v8Scope = std::make_shared<HostV8Scope>(moves);
-      page = tessarin::onboarding_v8::specFor(*v8Step).build(v8Scope);
+    std::string fault;
+    ui::WidgetPtr page = lone.build(o.step, fault);
+    if (!page) {
+      std::fprintf(stderr, "zandrel onboarding-page: %s\n", fault.c_str());
+      code = 2;
     }
 
     if (page) {
       const core::Json before = storedValues(prefs);
       const size_t eventsBefore = tessarin::AnalyticsService::instance().pendingEvents().size();
       ui::WidgetPtr root = inApp(page);
-      root = ui::ChangeNotifierProvider<tessarin::OnboardingProviderV3>::value(answers, root);
+      root = lone.provide(root);
       root = ui::ChangeNotifierProvider<tessarin::NotificationManager>::value(notifications, root);
       root = ui::ChangeNotifierProvider<tessarin::PrayerTimeManager>::value(prayers, root);
       binding.attachRootWidget(root);
@@ -295,6 +229,7 @@ int onboardingPageCommand(const std::vector<std::string_view>& args) {
       core::Json events = core::Json::array();
       const core::Json all = recordedEvents();
       for (size_t i = eventsBefore; i < all.size(); ++i) events.push_back(all[i]);
+      const auto& moves = lone.moves();
       core::Json went = moves.empty() ? core::Json("stayed") : core::Json(moves);
 
       if (o.json) {

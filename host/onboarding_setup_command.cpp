@@ -25,14 +25,8 @@
 #include "runtime/future_utils.h"
 #include "runtime/loop.h"
 #include "tessarin/analytics/analytics_service.h"
-#include "tessarin/app/headless/headless_manager.h"
-#include "tessarin/app/startup/app_data.h"
-#include "tessarin/backend/managers/orvessa_state_manager.h"
+#include "tessarin/app/onboarding_driver/onboarding_driver.h"
 #include "tessarin/l10n/localizations_delegate.h"
-#include "tessarin/screens/onboarding_v3/providers/onboarding_provider_v3.h"
-#include "tessarin/screens/onboarding_v9/pages/onboarding_fajr_pages_v9.h"
-#include "tessarin/screens/onboarding_v9/pages/onboarding_full_athan_setup_sheet_v9.h"
-#include "tessarin/screens/onboarding_v9/pages/onboarding_orvessa_pages_v9.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "ui/controls/app.h"
 #include "ui/rendering/semantics.h"
@@ -78,7 +72,7 @@ int onboardingSetupCommand(const std::vector<std::string_view>& args) {
     return 0;
   }
   const std::string feature(args[1]);
-  if (feature != "full-athan" && feature != "fajr" && feature != "orvessa")
+  if (!tessarin::onboarding_driver::FeatureSetup::isFeature(feature))
     return bad("setup needs full-athan, fajr or orvessa, not '" + feature + "'");
   std::vector<std::string> taps;
   std::optional<std::string> alarmAuth;
@@ -124,42 +118,8 @@ int onboardingSetupCommand(const std::vector<std::string_view>& args) {
 
     ui::Binding binding(phoneBindingOptions());
 
-    auto answers = std::make_shared<tessarin::OnboardingProviderV3>("v4");
-    runtime::ValueNotifier<int64_t> revision(0);
-    std::shared_ptr<tessarin::PrayerTimeManager> prayers;
-    std::shared_ptr<tessarin::OrvessaStateManager> orvessa;
-    std::optional<bool> sheetResult;
-    int movedOn = 0;
-
-    ui::WidgetPtr page;
-    if (feature == "full-athan") {
-      page = ui::Builder([&sheetResult](ui::BuildContext& c) -> ui::WidgetPtr {
-        ui::BuildContext* at = &c;
-        ui::Binding::instance().addPostFrameCallback([at, &sheetResult](core::Duration) {
-          runtime::unawaited([](ui::BuildContext* c, std::optional<bool>* out) -> runtime::Future<void> {
-            *out = co_await tessarin::showOnboardingFullAthanSetupSheetV9(*c, true);
-          }(at, &sheetResult), "full athan set-up");
-        });
-        return ui::SizedBox({});
-      });
-    } else if (feature == "fajr") {
-      auto reading = tessarin::initializeAppData(tessarin::AppDataStartupSteps{});
-      loop.runUntilIdle();
-      for (int i = 0; i < 600 && !reading.isDone(); ++i) loop.advance(core::Duration::milliseconds(100));
-      prayers = std::shared_ptr<tessarin::PrayerTimeManager>(tessarin::makeHeadlessPrayerTimeManager(reading.get(), revision));
-      page = tessarin::OnboardingFajrEasierQuestionPageV9({.onNext = [&movedOn] { ++movedOn; }, .offerSetup = true, .active = true});
-    } else {
-      tessarin::OrvessaStateManagerDependencies deps;
-      deps.reloadStore = [] { return runtime::Future<void>::done(); };
-      deps.refreshOnConstruction = false;
-      orvessa = std::make_shared<tessarin::OrvessaStateManager>(std::move(deps));
-      runtime::unawaited(orvessa->refreshState(), "orvessa state");
-      page = tessarin::OnboardingOrvessaSetupQuestionPageV9([&movedOn] { ++movedOn; }, true);
-    }
-    // The managers above the app, as the app provides them: the sheets' routes find them too.
-    ui::WidgetPtr root = ui::ChangeNotifierProvider<tessarin::OnboardingProviderV3>::value(answers, inApp(page));
-    if (prayers) root = ui::ChangeNotifierProvider<tessarin::PrayerTimeManager>::value(prayers, root);
-    if (orvessa) root = ui::ChangeNotifierProvider<tessarin::OrvessaStateManager>::value(orvessa, root);
+    const tessarin::onboarding_driver::FeatureSetup setup(feature, loop);
+    ui::WidgetPtr root = setup.root(inApp);
     binding.attachRootWidget(root);
     runFrames(loop, 1000);
 
@@ -184,10 +144,7 @@ int onboardingSetupCommand(const std::vector<std::string_view>& args) {
     core::Json events = recordedEvents({"onboarding_v4_", "orvessa_"});
     report["stored"] = stored;
     report["events"] = events;
-    if (feature == "full-athan")
-      report["result"] = sheetResult ? core::Json(*sheetResult ? "closed: true" : "dismissed: false") : core::Json("open");
-    else
-      report["result"] = movedOn ? "moved on" + (movedOn > 1 ? " " + std::to_string(movedOn) + " times" : std::string()) : std::string("stayed");
+    report["result"] = setup.result();
 
     printTaps(report["taps"]);
     printStoredAndEvents(stored, events);

@@ -29,7 +29,7 @@
 #include "tessarin/services/location/zandrel_location_manager.h"
 #include "tessarin/backend/official_times_store/official_times_store_holder.h"
 #include "tessarin/l10n/app_localization_loader.h"
-#include "tessarin/screens/onboarding/onboarding_v9_records.h"
+#include "tessarin/screens/onboarding_kit/onboarding_v9_records.h"
 #include "tessarin/screens/onboarding_v2/providers/onboarding_provider_v2.h"
 #include "tessarin/screens/prayers_screen/prayer_screen_services.h"
 #include "tessarin/services/masjid/masjid_times_client.h"

@@ -9,6 +9,7 @@
 #include "core/errors.h"
 #include "platform/shared_preferences.h"
 #include "tessarin/app/app_wiring.h"
+#include "tessarin/app/onboarding_driver/onboarding_driver.h"
 #include "tessarin/l10n/arabic_digit_localizations.h"
 #include "tessarin/l10n/catalogue_base.h"
 #include "tessarin/l10n/generated/app_localizations.h"
@@ -425,27 +426,14 @@ Shown shownNow() {
   // The root's route: a finished onboarding on its way to the tabs (the flow's page may still
   // be going away under the splash).
   if (s.route == "/") return s;
-  if (auto r = onboarding_v9::currentStageReport()) {
-    s.step = r->step;
-    s.settled = r->state == "resting";
-  } else if (auto r8 = onboarding_v8::currentStageReport()) {
-    s.step = r8->step;
-    s.settled = r8->state == "resting";
-  } else if (auto p4 = currentOnboardingV4Pager()) {
-    s.step = p4->step;
-    s.settled = !p4->transitioning && atPage(p4->page, p4->index);
-  } else if (auto p5 = currentOnboardingV5Pager()) {
-    s.step = p5->step;
-    s.settled = !p5->transitioning && atPage(p5->page, p5->index);
-  } else if (auto p3 = currentOnboardingV3Pager()) {
-    s.step = p3->step;
-    s.settled = !p3->transitioning && atPage(p3->page, p3->index);
-  } else if (auto p2 = currentOnboardingV2Pager()) {
-    s.step = p2->view;
-    s.settled = atPage(p2->page, p2->index);
-  } else if (auto p1 = currentOnboardingV1()) {
-    s.step = p1->view;
-    s.settled = atPage(p1->page, p1->index);
+  const auto at = onboarding_driver::position();
+  if (at.stage) {
+    s.step = at.stage->step;
+    s.settled = at.stage->state == "resting";
+  } else if (!at.pagers.empty()) {
+    const auto& p = at.pagers.front();
+    s.step = p.step;
+    s.settled = !p.transitioning && atPage(p.page, p.index);
   }
   return s;
 }

@@ -376,4 +376,6 @@ void registerCampaignViews(ui::raster::RenderRegistry& registry) {
   }
 }
 
+void usePictureShuffleSeed(uint32_t seed) { PartnerBanners::setShuffleSeed(seed); }
+
 }  // namespace tessarin

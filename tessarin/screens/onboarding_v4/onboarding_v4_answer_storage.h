@@ -6,7 +6,7 @@
 #include <string>
 
 #include "runtime/future.h"
-#include "tessarin/screens/onboarding_v3/models/onboarding_question_key.h"
+#include "tessarin/screens/onboarding_kit/onboarding_question_key.h"
 
 namespace tessarin {
 

@@ -11,7 +11,7 @@
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/backend/managers/shortcuts_manager.h"
 #include "tessarin/backend/managers/widget_data_manager.h"
-#include "tessarin/screens/onboarding/post_onboarding_splash_screen.h"
+#include "tessarin/screens/onboarding_kit/post_onboarding_splash_screen.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_progress_storage.h"
 #include "tessarin/services/onboarding/onboarding_v4_athan_upsell_setup_service.h"
 #include "tessarin/services/post_onboarding/post_onboarding_experience_gate.h"

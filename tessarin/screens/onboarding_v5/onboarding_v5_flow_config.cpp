@@ -6,7 +6,7 @@
 
 #include "platform/shared_preferences.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
-#include "tessarin/screens/onboarding_v3/models/onboarding_question_key.h"
+#include "tessarin/screens/onboarding_kit/onboarding_question_key.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_flow_config.h"
 
 namespace tessarin {

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "runtime/future.h"
-#include "tessarin/screens/onboarding_v3/models/onboarding_flow.h"
+#include "tessarin/screens/onboarding_kit/onboarding_flow.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_exits.h"
 
 namespace tessarin {

@@ -1,4 +1,4 @@
-#include "tessarin/screens/onboarding/onboarding_v9_records.h"
+#include "tessarin/screens/onboarding_kit/onboarding_v9_records.h"
 
 #include <gtest/gtest.h>
 

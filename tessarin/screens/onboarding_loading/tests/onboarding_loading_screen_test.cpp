@@ -12,7 +12,7 @@
 #include "platform/testing/recording_vendors.h"
 #include "platform/vendors.h"
 #include "tessarin/analytics/analytics_service.h"
-#include "tessarin/screens/onboarding_loading/delayed_spinner.h"
+#include "tessarin/screens/onboarding_kit/delayed_spinner.h"
 #include "tessarin/utils/environment_manager.h"
 #include "tessarin/utils/foreground_gate.h"
 #include "tessarin/utils/prefs_store_gate.h"

@@ -1,10 +1,4 @@
 #pragma once
-// Whether the onboarding back button's long press rewinds to the first page (the v3, v4 and v8
-// flows): never for an App Store install, always for TestFlight, otherwise only in the staging
-// environment.
-
-namespace tessarin {
-
-bool isOnboardingRewindShortcutEnabled();
-
-}  // namespace tessarin
+// The v3 flow's home of this part; the part itself is in the onboarding kit, which every
+// flow shares.
+#include "tessarin/screens/onboarding_kit/onboarding_rewind_shortcut.h"  // IWYU pragma: export

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "tessarin/l10n/arabic_digit_localizations.h"
-#include "tessarin/screens/onboarding/onboarding_paragraph.h"
+#include "tessarin/screens/onboarding_kit/onboarding_paragraph.h"
 #include "tessarin/screens/onboarding_v3/components/onboarding_accessibility.h"
 #include "tessarin/screens/onboarding_v3/components/onboarding_button.h"
 #include "tessarin/utils/dimensions.h"

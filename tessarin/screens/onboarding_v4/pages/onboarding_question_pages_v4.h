@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tessarin/screens/onboarding_v3/models/onboarding_answer.h"
+#include "tessarin/screens/onboarding_kit/onboarding_answer.h"
 #include "tessarin/screens/onboarding_v4/onboarding_page_flow.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_questions.h"
 #include "ui/widgets/framework.h"

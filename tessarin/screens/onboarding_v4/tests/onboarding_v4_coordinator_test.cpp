@@ -1,5 +1,6 @@
 // The v4 pager over a fixed configuration: the 300 ms slide and the bar's animation, the masked
-// jump's timing and the requests it drops, the page-view de-duplication and the start event.
+// jump's timing and the requests it drops, a double tap's second on the page sliding out, the
+// page-view de-duplication and the start event.
 
 #include "tessarin/screens/onboarding_v4/onboarding_v4_coordinator.h"
 
@@ -11,6 +12,7 @@
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/screens/onboarding_v3/tests/onboarding_pager_test_support.h"
 #include "tessarin/screens/onboarding_v9/components/tests/onboarding_v9_test_support.h"
+#include "ui/rendering/semantics.h"
 #include "ui/testing/widget_tester.h"
 
 namespace tessarin {
@@ -114,6 +116,27 @@ TEST_F(OnboardingV4CoordinatorTest, ANeighbourSlidesInOver300MsAndTheBarFollowsT
   EXPECT_NE(pager().progress, 1.0 / count);
   t.pump(core::Duration::milliseconds(800));
   EXPECT_DOUBLE_EQ(pager().progress, 2.0 / count);
+}
+
+// A double tap through the screen reader (which the slide does not shut out): the second lands
+// on the page sliding out, which moves the flow no further.
+TEST_F(OnboardingV4CoordinatorTest, ASecondTapOnThePageSlidingOutIsDropped) {
+  ui::WidgetTester t;
+  start(t);
+  waitForGreeting(t);
+  auto tapBismillah = [&t] {
+    const auto tree = t.semantics();
+    const auto* node = tree.find([](const ui::SemanticsNode& n) { return n.label == "Bismillah"; });
+    return node && node->performAction(ui::SemanticsAction::tap);
+  };
+  ASSERT_TRUE(tapBismillah());
+  t.pump(core::Duration::milliseconds(50));
+  ASSERT_EQ(pager().step, "quiz_factors");
+  ASSERT_TRUE(tapBismillah());  // still on screen, on its way out
+  t.pumpAndSettle();
+  EXPECT_EQ(pager().step, "quiz_factors");
+  EXPECT_EQ(pager().index, 1);
+  EXPECT_DOUBLE_EQ(pager().page, 1);
 }
 
 TEST_F(OnboardingV4CoordinatorTest, AFreshStartSendsNoResumedStep) {

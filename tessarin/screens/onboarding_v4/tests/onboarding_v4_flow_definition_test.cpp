@@ -10,7 +10,7 @@
 #include "core/errors.h"
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
-#include "tessarin/screens/onboarding_v3/providers/onboarding_provider_v3.h"
+#include "tessarin/screens/onboarding_kit/onboarding_provider_v3.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_dua_tahajjud_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_feature_previews_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_outcomes_page_v4.h"

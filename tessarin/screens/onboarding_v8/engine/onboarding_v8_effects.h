@@ -12,7 +12,7 @@
 #include <string>
 
 #include "runtime/future.h"
-#include "tessarin/screens/onboarding/onboarding_flow_effects.h"
+#include "tessarin/screens/onboarding_kit/onboarding_flow_effects.h"
 #include "tessarin/screens/onboarding_v8/engine/onboarding_v8_engine.h"
 
 namespace ui {

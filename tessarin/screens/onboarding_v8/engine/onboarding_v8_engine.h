@@ -1,7 +1,7 @@
 #pragma once
 // The v8 flow's engine, scopes and step rows: the shared route engine over the v8 route.
 
-#include "tessarin/screens/onboarding/onboarding_route_engine.h"
+#include "tessarin/screens/onboarding_kit/onboarding_route_engine.h"
 #include "tessarin/screens/onboarding_v8/route/onboarding_v8_route.h"
 
 namespace tessarin {

@@ -12,7 +12,7 @@
 #include <optional>
 #include <utility>
 
-#include "tessarin/screens/onboarding/onboarding_route_stage.h"
+#include "tessarin/screens/onboarding_kit/onboarding_route_stage.h"
 #include "tessarin/screens/onboarding_v8/engine/onboarding_v8_engine.h"
 #include "ui/widgets/framework.h"
 

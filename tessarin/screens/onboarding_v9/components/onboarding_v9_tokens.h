@@ -1,32 +1,4 @@
 #pragma once
-// What the v9 onboarding's visuals share: the design scale (a design value v is drawn at
-// v × H / 852 of the screen height H, with no clamp; the factor is 1 until the height is known
-// and on foldables), the colour tokens, the entrance curve and the text font.
-
-#include "tessarin/utils/dimensions.h"
-#include "ui/animation/curves.h"
-#include "ui/foundation/color.h"
-
-namespace tessarin {
-
-struct OnboardingV9Colors {
-  static constexpr ui::Color coral{0xFFFF8F6E};           // the primary button, the back chevron, the alert's ring
-  static constexpr ui::Color navy{0xFF00193E};            // pages, sheets, the footer's fade
-  static constexpr ui::Color deepNavy{0xFF00102C};        // answer cards
-  static constexpr ui::Color peach{0xFFFBBC91};           // a chosen answer, the sheet's label
-  static constexpr ui::Color ink{0xFF062447};             // the label on coral
-  static constexpr ui::Color supportingWhite{0xB8FFFFFF};  // white at 72 %: supporting and sheet texts
-  static constexpr ui::Color noteWhite{0x8CFFFFFF};        // white at 55 %: notes, footnotes
-};
-
-// A v9 design size on this screen.
-inline double onboardingV9Size(double designValue) { return Dimensions::dynamicSizeOf(designValue); }
-
-// The v9 entrance curve, the cubic (0.2, 0.8, 0.2, 1.0).
-const ui::CurvePtr& onboardingEntranceCurveV9();
-
-inline constexpr const char* kOnboardingV9Font = "Poppins";
-// The phone's own text font (the mock alert's); the host draws it in Noto Sans.
-inline constexpr const char* kOnboardingV9SystemFont = "Noto Sans";
-
-}  // namespace tessarin
+// The v9 flow's home of this part; the part itself is in the onboarding kit, which every
+// flow shares.
+#include "tessarin/screens/onboarding_kit/onboarding_v9_tokens.h"  // IWYU pragma: export

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "runtime/future.h"
-#include "tessarin/screens/onboarding/onboarding_flow_effects.h"
+#include "tessarin/screens/onboarding_kit/onboarding_flow_effects.h"
 #include "tessarin/screens/onboarding_v9/engine/onboarding_v9_engine.h"
 
 namespace ui {

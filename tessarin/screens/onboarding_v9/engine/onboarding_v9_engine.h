@@ -1,7 +1,7 @@
 #pragma once
 // The v9 flow's engine, scopes and step rows: the shared route engine over the v9 route.
 
-#include "tessarin/screens/onboarding/onboarding_route_engine.h"
+#include "tessarin/screens/onboarding_kit/onboarding_route_engine.h"
 #include "tessarin/screens/onboarding_v9/route/onboarding_v9_route.h"
 
 namespace tessarin {

@@ -13,7 +13,7 @@
 #include <optional>
 
 #include "runtime/future.h"
-#include "tessarin/screens/onboarding/onboarding_route_engine.h"
+#include "tessarin/screens/onboarding_kit/onboarding_route_engine.h"
 #include "ui/widgets/framework.h"
 
 namespace tessarin {

@@ -13,7 +13,7 @@
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/components/masjid/masjid_visuals.h"
 #include "tessarin/l10n/generated/app_localizations.h"
-#include "tessarin/screens/onboarding_v3/providers/onboarding_provider_v3.h"
+#include "tessarin/screens/onboarding_kit/onboarding_provider_v3.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_button_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_option_card_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"

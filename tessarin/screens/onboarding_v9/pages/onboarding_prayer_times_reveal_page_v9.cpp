@@ -15,7 +15,7 @@
 #include "tessarin/screens/onboarding_v9/components/onboarding_prayer_timelapse_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
 #include "tessarin/screens/onboarding_v9/day/onboarding_prayer_day_v9.h"
-#include "tessarin/screens/onboarding/onboarding_v9_records.h"
+#include "tessarin/screens/onboarding_kit/onboarding_v9_records.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_forward_arrow_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_mosque_times_screen_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_swipe_hint_v9.h"

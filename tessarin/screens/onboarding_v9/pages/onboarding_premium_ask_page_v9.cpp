@@ -1,7 +1,7 @@
 #include "tessarin/screens/onboarding_v9/pages/onboarding_premium_ask_page_v9.h"
 
 #include "runtime/future_utils.h"
-#include "tessarin/screens/onboarding_v3/providers/onboarding_provider_v3.h"
+#include "tessarin/screens/onboarding_kit/onboarding_provider_v3.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_answer_storage.h"
 #include "ui/widgets/binding.h"
 #include "ui/widgets/haptics.h"

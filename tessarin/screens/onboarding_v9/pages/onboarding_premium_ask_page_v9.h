@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "tessarin/screens/onboarding_v3/models/onboarding_question_key.h"
+#include "tessarin/screens/onboarding_kit/onboarding_question_key.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_premium_feature_v9.h"
 #include "ui/widgets/framework.h"
 

@@ -15,7 +15,7 @@
 
 #include "core/duration.h"
 #include "runtime/future.h"
-#include "tessarin/screens/onboarding/onboarding_route_engine.h"
+#include "tessarin/screens/onboarding_kit/onboarding_route_engine.h"
 #include "ui/animation/animation.h"
 #include "ui/painting/canvas.h"
 #include "ui/widgets/framework.h"

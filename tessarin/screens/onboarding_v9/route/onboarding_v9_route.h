@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tessarin/screens/onboarding/onboarding_route.h"
+#include "tessarin/screens/onboarding_kit/onboarding_route.h"
 
 namespace tessarin::onboarding_v9 {
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-#include "tessarin/screens/onboarding/onboarding_route_stage.h"
+#include "tessarin/screens/onboarding_kit/onboarding_route_stage.h"
 #include "tessarin/screens/onboarding_v9/engine/onboarding_v9_engine.h"
 #include "ui/widgets/framework.h"
 

@@ -5,7 +5,7 @@
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
 #include "tessarin/backend/managers/widget_data_manager.h"
-#include "tessarin/screens/onboarding_v3/models/onboarding_flow.h"
+#include "tessarin/screens/onboarding_kit/onboarding_flow.h"
 #include "tessarin/services/shared_prefs_backup_service.h"
 #include "tessarin/screens/settings_screen/debug_menu/debug_menu_state.h"
 #include "tessarin/utils/zandrel_colors.h"

@@ -22,7 +22,7 @@
 #include "tessarin/backend/managers/notifications/notification_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/l10n/arabic_digit_localizations.h"
-#include "tessarin/screens/onboarding/onboarding_v9_records.h"
+#include "tessarin/screens/onboarding_kit/onboarding_v9_records.h"
 #include "tessarin/screens/onboarding_v9/exits/onboarding_v9_exits.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_mosque_page_v9.h"
 #include "tessarin/services/masjid/masjid_times_client.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/shared_preferences.h"
-#include "tessarin/screens/onboarding_v3/providers/onboarding_provider_v3.h"
+#include "tessarin/screens/onboarding_kit/onboarding_provider_v3.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_button_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_premium_feature_v9.h"
 #include "tessarin/screens/onboarding_v9/components/tests/onboarding_v9_test_support.h"
