@@ -14,12 +14,12 @@ namespace tessarin {
 
 // One missed Ramadan fast. The stores keep at most one per calendar day of `date`.
 struct FastingDay {
-  std::optional<std::string> id;  // the store's identifier; none until a store gives one
-  core::DateTime date;            // the missed day (a store may keep its calendar day only)
-  std::optional<core::DateTime> dateTimeMadeUp;
-  std::string reason;  // "Travel", "Health", "Other", "Menstruation", "Pregnancy"
+  std::optional<std::string> id{};  // the store's identifier; none until a store gives one
+  core::DateTime date{};            // the missed day (a store may keep its calendar day only)
+  std::optional<core::DateTime> dateTimeMadeUp{};
+  std::string reason{};  // "Travel", "Health", "Other", "Menstruation", "Pregnancy"
   bool isMadeUp = false;
-  std::optional<int64_t> hijriDay, hijriMonth, hijriYear;
+  std::optional<int64_t> hijriDay{}, hijriMonth{}, hijriYear{};
 
   bool operator==(const FastingDay&) const = default;
 
