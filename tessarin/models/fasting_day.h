@@ -37,11 +37,11 @@ struct FastingDay {
 
 // One voluntary fast day. sunnahFast is "Shawwal" for a Shawwal fast, "White" for a white day.
 struct SunnahFastingDay {
-  std::optional<std::string> id;  // absent in entries written before identifiers existed
-  std::string month;              // Hijri month, decimal text
-  std::string day;                // Hijri day, decimal text
-  std::string year;               // Hijri year, decimal text
-  std::string sunnahFast;
+  std::optional<std::string> id{};  // absent in entries written before identifiers existed
+  std::string month{};              // Hijri month, decimal text
+  std::string day{};                // Hijri day, decimal text
+  std::string year{};               // Hijri year, decimal text
+  std::string sunnahFast{};
 
   bool operator==(const SunnahFastingDay&) const = default;
   bool isShawwal() const { return sunnahFast == "Shawwal"; }
