@@ -174,8 +174,9 @@ ui::WidgetPtr iconBox(const std::string& image, bool standard, const std::string
                       std::function<void()> onTap) {
   double box = 105;
   ui::WidgetPtr picture =
-      standard ? ui::WidgetPtr(ui::Container({.alignment = ui::Alignment::center(), .decoration = ui::BoxDecoration{.color = kNavy, .borderRadius = ui::BorderRadius::circular(18)}, .width = box * 0.75,
-                                              .height = box * 0.75,
+      standard ? ui::WidgetPtr(ui::Container({.alignment = ui::Alignment::center(),
+                                              .decoration = ui::BoxDecoration{.color = kNavy, .borderRadius = ui::BorderRadius::circular(18)},
+                                              .width = box * 0.75, .height = box * 0.75,
                                               .child = ui::Image(image, {.width = 75 * 0.7, .height = 75 * 0.7, .excludeFromSemantics = true})}))
                : ui::WidgetPtr(ui::Image(image, {.width = box * 0.75, .height = box * 0.75, .fit = ui::BoxFit::cover, .excludeFromSemantics = true}));
   return ui::Semantics(
@@ -183,9 +184,10 @@ ui::WidgetPtr iconBox(const std::string& image, bool standard, const std::string
        .child = ui::GestureDetector(
            {.onTap = onTap,
             .child = ui::Container(
-                {.decoration = ui::BoxDecoration{.color = ui::Color(0x14FFFFFF), .border = ui::Border::all(selected ? PremiumPostOnboardingSheet::kAccent : ui::Color(0x33FFFFFF), selected ? 2 : 1),
-                                                 .borderRadius = ui::BorderRadius::circular(20)}, .width = box, .height = box,
-                 .margin = ui::EdgeInsets::symmetric(8, 0),
+                {.decoration = ui::BoxDecoration{.color = ui::Color(0x14FFFFFF),
+                                                 .border = ui::Border::all(selected ? PremiumPostOnboardingSheet::kAccent : ui::Color(0x33FFFFFF), selected ? 2 : 1),
+                                                 .borderRadius = ui::BorderRadius::circular(20)},
+                 .width = box, .height = box, .margin = ui::EdgeInsets::symmetric(8, 0),
                  .child = ui::Column({.children = {ui::Expanded({.child = ui::Center({.child = picture})}),
                                                    ui::Padding({.padding = ui::EdgeInsets::only(4, 0, 4, 8),
                                                                 .child = ui::Text(label, {.style = style(12, selected ? PremiumPostOnboardingSheet::kAccent : kDim,
