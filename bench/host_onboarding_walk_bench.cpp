@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_once.h"
 #include "bench/program_runs.h"
 
 namespace {
@@ -56,12 +57,12 @@ void walkFlow(benchmark::State& state, const char* flow, const char* path) {
 // The v9 flow forward (26 pages) and each page left backwards once (72); the v3 flow, the offline
 // default (37); the v8 stage back and forth (49).
 void BM_OnboardingWalkV9(benchmark::State& s) { walkFlow(s, "v9", "default"); }
-BENCHMARK(BM_OnboardingWalkV9)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OnboardingWalkV9)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1)->Repetitions(bench::repetitions(3))->ReportAggregatesOnly(true);
 void BM_OnboardingWalkV9BackAndForth(benchmark::State& s) { walkFlow(s, "v9", "back-and-forth"); }
-BENCHMARK(BM_OnboardingWalkV9BackAndForth)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OnboardingWalkV9BackAndForth)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1)->Repetitions(bench::repetitions(3))->ReportAggregatesOnly(true);
 void BM_OnboardingWalkV3(benchmark::State& s) { walkFlow(s, "v3", "default"); }
-BENCHMARK(BM_OnboardingWalkV3)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OnboardingWalkV3)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1)->Repetitions(bench::repetitions(3))->ReportAggregatesOnly(true);
 void BM_OnboardingWalkV8BackAndForth(benchmark::State& s) { walkFlow(s, "v8", "back-and-forth"); }
-BENCHMARK(BM_OnboardingWalkV8BackAndForth)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OnboardingWalkV8BackAndForth)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1)->Repetitions(bench::repetitions(3))->ReportAggregatesOnly(true);
 
 }  // namespace

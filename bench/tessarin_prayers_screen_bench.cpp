@@ -96,7 +96,8 @@ void BM_PrayersScreenThemeTransitionFrame(benchmark::State& state) {
     tester.pump(core::Duration::microseconds(3350));
     benchmark::DoNotOptimize(tester.renderToImage(3));
     state.PauseTiming();
-    for (const auto& c : tester.paint().commands()) {
+    const auto painted = tester.paint();  // kept: the loop walks the commands it owns
+    for (const auto& c : painted.commands()) {
       if (c.op == ui::DrawOp::saveLayer) {
         ++layers;
         layerScreens += c.rect.width() * c.rect.height() / (393.0 * 852.0);

@@ -86,7 +86,8 @@ constexpr const char* kAppUsage =
     "                          quick-action TYPE|remote KEY=VALUE]...\n"
     "                   [--step tap LABEL|long-press LABEL|wait MS|picture FILE|reveal]... [--pref KEY=VALUE]...\n"
     "                   [--flag KEY=on|off]... [--remote KEY=VALUE]... [--audio-ms MS|fail] [--route R]\n"
-    "                   [--notification-answer allow|deny|STATUS] [--real-time] [-o PNG] [--json]\n"
+    "                   [--notification-answer allow|deny|STATUS] [--no-vendors] [--real-time] [-o PNG]\n"
+    "                   [--json]\n"
     "\n"
     "Starts the app as the phone does, headless, on the data directory (or DIR): the entry point,\n"
     "the bootstrap's tasks (each with its phase, elapsed time against its budget and late results),\n"
@@ -106,8 +107,12 @@ constexpr const char* kAppUsage =
     "  --install-source S  how the app was installed (testflight runs as the internal build)\n"
     "  --os VERSION      the device's system version (\"26.1\")\n"
     "  --watch W         whether a watch is paired with the phone (kept in the data directory)\n"
-    "  --experiment KEY=VARIANT  the analytics service's answer for a flag (repeatable); with any, the\n"
-    "                    flags count as loaded, so a flag not given resolves at once as absent\n"
+    "  --experiment KEY=VARIANT  the analytics service's answer for a flag (repeatable); a flag not\n"
+    "                    given resolves at once as absent\n"
+    "  --no-vendors      the vendor clients as an unconfigured build has them: no analytics service\n"
+    "                    (its start fails), no flag service (flags stay unloaded without --experiment)\n"
+    "                    and no crash reporting; by default the host's recording stand-ins play them\n"
+    "                    (vendor-calls/ in the data directory)\n"
     "  --link URL        the link that launches the app\n"
     "  --launch-notification ID  the app is launched by a tap on notification ID of the centre\n"
     "  --background-fetch  the system runs the app's background fetch once it is up\n"
@@ -155,7 +160,7 @@ struct Options {
   std::optional<core::DateTime> at;
   std::optional<double> lat, lon, letterSpacing;
   std::optional<int64_t> launchNotification;
-  bool onboarded = false, backgroundFetch = false, json = false;
+  bool onboarded = false, backgroundFetch = false, json = false, noVendors = false;
   std::vector<Step> steps;
   std::map<std::string, bool> flags;
   std::vector<std::pair<std::string, std::string>> remote;
@@ -304,6 +309,8 @@ int appCommand(const std::vector<std::string_view>& args) {
       o.launchNotification = id;
     } else if (a == "--background-fetch") {
       o.backgroundFetch = true;
+    } else if (a == "--no-vendors") {
+      o.noVendors = true;
     } else if (a == "--step") {
       auto v = value();
       if (!v) return bad("--step needs resume, pause, link URL, screenshot, watch-status KEY=VALUE, watch-event NAME, quick-action TYPE, remote KEY=VALUE, tap LABEL, long-press LABEL, wait MS or picture FILE");
@@ -445,7 +452,11 @@ int appCommand(const std::vector<std::string_view>& args) {
     }
     if (o.installSource) platform::AppStore::setInstallSource(o.installSource);
     if (o.watchPaired) platform::WatchState::setPaired(*o.watchPaired);
-    installExperimentAnswers(o.experiments);
+    if (o.noVendors) {
+      installExperimentAnswers(o.experiments);
+    } else {
+      installVendorStandIns(o.experiments);
+    }
     if (o.link) platform::AppLinks::setInitialLink(*o.link);
     if (o.launchNotification) {
       if (!centre.find(*o.launchNotification)) {

@@ -41,6 +41,7 @@
 #include "tessarin/app/headless/location_refresh.h"
 #include "tessarin/app/headless/today.h"
 #include "tessarin/backend/prayer/calculation_presets.h"
+#include "tessarin/components/campaigns/partner_banners.h"
 #include "tessarin/l10n/arabic_digit_localizations.h"
 #include "tessarin/l10n/localizations_delegate.h"
 #include "tessarin/migrations/tracker_store_recovery.h"
@@ -519,6 +520,9 @@ int renderAll(const std::vector<std::string_view>& args) {
   return unaccepted || failed || missing || offending ? 1 : 0;
 }
 
+// The order pictures draw shuffled lists in: the same in every run and in `--all`.
+constexpr uint32_t kPictureShuffleSeed = 2026;
+
 int render(const std::vector<std::string_view>& args) {
   // The views' own debug lines would mix with the listing.
   tessarin::ZandrelLogger::setConsole([](std::string_view) {});
@@ -534,8 +538,19 @@ int render(const std::vector<std::string_view>& args) {
     } catch (const std::exception&) {
     }
   };
+  // The new-country welcome's flags, from ours; a view is drawn without them all the same.
+  std::unique_ptr<host::FlagImageService> flagImages;
+  auto startFlagImages = [&] {
+    try {
+      flagImages = host::FlagImageService::startUnlessConfigured();
+    } catch (const std::exception&) {
+    }
+  };
+  // The partner carousel shuffles on every load, as on the phone; a picture keeps one order.
+  tessarin::PartnerBanners::setShuffleSeed(kPictureShuffleSeed);
   if (!args.empty() && args[0] == "--all") {
     startMasjidTimes();
+    startFlagImages();
     return renderAll(args);
   }
   if (args.empty()) return host::refuse("render", "give a view (zandrel render --help lists them)");
@@ -649,12 +664,7 @@ int render(const std::vector<std::string_view>& args) {
   // Right to left is drawn in Arabic unless a language is named.
   if (rtl && !language) language = "ar";
   startMasjidTimes();
-  // The new-country welcome's flags, from ours; a view is drawn without them all the same.
-  std::unique_ptr<host::FlagImageService> flagImages;
-  try {
-    flagImages = host::FlagImageService::startUnlessConfigured();
-  } catch (const std::exception&) {
-  }
+  startFlagImages();
   registerAppAssets();
   ui::WidgetPtr root;
   try {

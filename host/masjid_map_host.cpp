@@ -67,7 +67,10 @@ double kilometres(double lat1, double lng1, double lat2, double lng2) {
 
 std::shared_ptr<const ui::Paragraph> line(const std::string& s, double size, ui::Color color, ui::FontWeight weight) {
   ui::TextStyle style{.color = color, .fontSize = size, .fontWeight = weight, .height = 1.2, .fontFamily = "Poppins"};
-  return ui::textLayoutEngine().layout({ui::TextRun{s, style}}, ui::ParagraphStyle{}, {}, ui::kInfinity);
+  // The map's own texts (a mosque's name and address, the times from the app's words) read in
+  // the direction of their first strong character, as the phone's map lays its labels out.
+  return ui::textLayoutEngine().layout({ui::TextRun{s, style}}, ui::ParagraphStyle{.directionFromText = true}, {},
+                                       ui::kInfinity);
 }
 
 class HostMasjidMap final : public ui::PlatformViewInstance {

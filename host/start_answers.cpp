@@ -1,5 +1,10 @@
 #include "host/start_answers.h"
 
+#include <cstdlib>
+#include <string>
+
+#include "platform/settings.h"
+#include "platform/vendors.h"
 #include "tessarin/app/onboarding_walk/walk_phone.h"
 
 namespace host {
@@ -19,6 +24,21 @@ std::optional<ExperimentAnswer> readExperiment(std::string_view text) {
 
 void installExperimentAnswers(const std::vector<ExperimentAnswer>& answers) {
   tessarin::onboarding_walk::installExperimentAnswers(answers);
+}
+
+void installVendorStandIns(const std::vector<ExperimentAnswer>& answers) {
+  // The recording clients send nothing: these values only tell the app a service is configured
+  // (the call logs write them as "set").
+  if (!platform::Settings::isSet(platform::VendorSettings::kPosthogApiKey) &&
+      !platform::Settings::isSet(platform::VendorSettings::kPosthogHost)) {
+    setenv(std::string(platform::VendorSettings::kPosthogApiKey).c_str(), "zandrel-host-stand-in", 1);
+    setenv(std::string(platform::VendorSettings::kPosthogHost).c_str(), "https://analytics.host.invalid", 1);
+  }
+  if (!platform::Settings::isSet(platform::VendorSettings::kSentryDsn)) {
+    setenv(std::string(platform::VendorSettings::kSentryDsn).c_str(), "https://stand-in@crashes.host.invalid/1", 1);
+  }
+  platform::Settings::reload();
+  tessarin::onboarding_walk::installAnalyticsStandIn(answers);
 }
 
 }  // namespace host

@@ -9,6 +9,8 @@
 #include "host/commands.h"
 #include "host/native_host.h"
 #include "host/screen_time_host.h"
+#include "platform/heading_host.h"
+#include "platform/location_host.h"
 #include "platform/native_log_records.h"
 #include "platform/url_launcher.h"
 #include "runtime/loop.h"
@@ -49,6 +51,11 @@ int runReport(tessarin::SupportReportRequest request, bool json) {
   installNativeHost();
   ScreenTimeHost screenTime;  // the Orvessa section asks the Screen Time channel
   screenTime.install();
+  // The Qibla section asks the compass ("hasCompass": ZANDREL_HAS_COMPASS) and the location
+  // facility, as the app's run plays them.
+  platform::HeadingHost compass;
+  platform::LocationHost location;
+  if (auto device = platform::SimulatedPosition::load()) location.apply(*device);
   auto f = tessarin::runSupportReport(std::move(request));
   f.onComplete([&loop](const auto&) { loop.stop(); });
   if (!f.isDone()) loop.run();

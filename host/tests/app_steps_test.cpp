@@ -97,6 +97,27 @@ TEST_F(AppStepsTest, AGrantedNotificationPermissionHoldsAfterARestart) {
   EXPECT_NE(next.out.find("Prayer Times"), std::string::npos) << next.out;
 }
 
+// The analytics identity's watch property is the pairing the host plays, the one the onboarding
+// and the feature tour read; a change between runs is sent again. A new install, whose consent
+// is on until its onboarding asks.
+TEST_F(AppStepsTest, TheIdentityReportsWhetherAWatchIsPaired) {
+  const std::string analytics = "ZANDREL_POSTHOG_API_KEY=phc_host ZANDREL_POSTHOG_HOST=https://analytics.host ";
+  for (bool paired : {true, false}) {
+    auto r = zandrel("app --home '" + dir.string() + "' --lat 21.4225 --lon 39.8262 --at 2026-03-10T09:00:00Z --watch " +
+                         (paired ? "paired" : "unpaired"),
+                     analytics);
+    ASSERT_EQ(r.code, 0) << r.out;
+    std::ifstream in(dir / "vendor-calls" / "analytics.jsonl");
+    core::Json identified;
+    for (std::string line; std::getline(in, line);) {
+      core::Json call = core::Json::parse(line);
+      if (call["call"] == "identify" && call["args"]["userProperties"].contains("has_apple_watch"))
+        identified = call["args"]["userProperties"];
+    }
+    EXPECT_EQ(identified.value("has_apple_watch", !paired), paired) << identified.dump();
+  }
+}
+
 TEST_F(AppStepsTest, ARemoteValueWithoutAKeyIsRefused) {
   for (const char* bad : {"--remote =1", "--remote shortcuts_list", "--step remote nokey"}) {
     SCOPED_TRACE(bad);

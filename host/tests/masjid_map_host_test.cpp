@@ -12,6 +12,7 @@
 #include "platform/channel_registry.h"
 #include "platform/json_lines_log.h"
 #include "platform/testing/test_home.h"
+#include "ui/painting/text_layout.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/platform_view.h"
@@ -113,6 +114,21 @@ TEST_F(HostMasjidMapTest, APinTapSelectsItTheTimePillsAndTheControlAskForDirecti
   EXPECT_EQ(heard[0], (std::pair<std::string, Json>{"openDirections", {{"mode", "walking"}}}));
   EXPECT_EQ(heard[1].first, "openDirections");
   EXPECT_FALSE(heard[1].second.contains("mode"));  // the app's default: driving
+}
+
+// The map's texts come from the app's words and the mosque's data: each reads in its own
+// direction, so an Arabic pill puts its duration first, from the right.
+TEST_F(HostMasjidMapTest, PillsAndNamesReadInTheirOwnDirection) {
+  show({{"userLat", 51.5074}, {"userLng", -0.1278}, {"lat", 51.5172}, {"lng", -0.0653}, {"name", "Al-Furqan (East)"},
+        {"address", "41 Varden Row"}, {"unitMin", "\u062f"}, {"walkLabel", "\u2068{duration}\u2069 \u0633\u064a\u0631\u064b\u0627"},
+        {"driveLabel", "\u2068{duration}\u2069 \u0628\u0627\u0644\u0633\u064a\u0627\u0631\u0629"}});
+  int pills = 0;
+  for (const auto& d : t.paint().draws(ui::DrawOp::paragraph)) {
+    ASSERT_TRUE(d.paragraph);
+    EXPECT_TRUE(d.paragraph->style.directionFromText) << d.text;
+    pills += d.text.find("\u0633\u064a\u0631\u064b\u0627") != std::string::npos;
+  }
+  EXPECT_EQ(pills, 1);
 }
 
 TEST_F(HostMasjidMapTest, EveryCallIsJournalled) {

@@ -1,5 +1,5 @@
 // zandrel qibla diagnostics run as a user would: the log over what the host plays, redacted
-// unless asked, the report text, and bad input refused.
+// unless asked, the report text, and bad input refused; the support report's compass section.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -45,6 +45,19 @@ TEST_F(QiblaCommandTest, TheLogOverWhatTheHostPlays) {
   EXPECT_EQ(r.out.rfind("Qibla Diagnostics Report\n", 0), 0u) << r.out;
   EXPECT_NE(r.out.find("\nPrecise location included: false\n"), std::string::npos);
   EXPECT_NE(r.out.find("Raw Payload"), std::string::npos);
+}
+
+// A support report carries the compass's section whether or not the phone has a compass; only
+// what the compass answers differs.
+TEST_F(QiblaCommandTest, TheSupportReportCarriesTheCompassSectionWithOrWithoutACompass) {
+  for (const char* hasCompass : {"1", "0"}) {
+    auto r = zandrel("support report --json", std::string("ZANDREL_HAS_COMPASS=") + hasCompass + " ");
+    ASSERT_EQ(r.code, 0) << r.out;
+    const core::Json qibla = core::Json::parse(r.out)["diagnostics"]["qibla"];
+    EXPECT_FALSE(qibla.contains("error")) << qibla.dump();
+    EXPECT_EQ(qibla["sensor_data"]["native_has_compass"], std::string(hasCompass) == "1") << qibla.dump();
+    EXPECT_EQ(qibla["location_context"]["city_available"], false) << qibla.dump();
+  }
 }
 
 TEST_F(QiblaCommandTest, BadInputIsRefused) {

@@ -29,12 +29,17 @@ TEST_F(RenderAllTest, EachViewIsDrawnAsItsOwnRenderDrawsIt) {
   const std::string at = "--at 2026-03-10T09:30:00Z";
   auto all = zandrel("render --all --lang de " + at + " --out-dir '" + (dir / "all").string() + "'");
   EXPECT_NE(all.out.find("views in de"), std::string::npos) << all.out.substr(0, 2000);
+  // No text cut that is not accepted, no character without a glyph, no view failed.
+  EXPECT_EQ(all.code, 0) << all.out.substr(all.out.size() > 4000 ? all.out.size() - 4000 : 0);
   // Views that keep state of their own (stores, feature flags, the device's zone), drawn after
   // others in the listing; --at only for those without a moment of their own (as --all does).
   const std::pair<const char*, bool> views[] = {
       {"prayers.manual-location", true}, {"activity-centre", true}, {"calculation-method", true},
       {"ramadan", true},                 {"fajr-smart-alarm", true}, {"notifications", true},
-      {"tracker-tutorial", false},       {"tracker", false},         {"calendar-sheet", false}};
+      {"tracker-tutorial", false},       {"tracker", false},         {"calendar-sheet", false},
+      // A flag from the host's image service, a shuffled carousel, log entries stamped when the
+      // view starts.
+      {"welcome-new-country", true},     {"partner-banners", true},  {"log-viewer", true}};
   for (const auto& [view, atToo] : views) {
     SCOPED_TRACE(view);
     const auto alone = dir / (std::string(view) + ".png");

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -143,31 +144,52 @@ TEST_F(ScreenTimeHostTest, BadInputIsRefusedBeforeAnythingIsOpened) {
 
 namespace {
 
-// The whole app's start on a fresh home, once onboarded: the tabs' first writes (the widget
-// record with the tracker's values) wait on managers that must outlive the wait.
-TEST(AppHostTest, OnboardedStartDrawsTheTabsAndExitsCleanly) {
-  const char* base = std::getenv("ZANDREL_TEST_TMP");
-  auto root = base ? std::filesystem::path(base) : std::filesystem::temp_directory_path();
-  std::filesystem::create_directories(root);
-  std::string pattern = (root / "app-host-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const std::string png = pattern + "/tabs.png";
-  auto r = zandrel("app --home '" + pattern + "' --onboarded --lat 51.5072 --lon -0.1276 --step screenshot -o '" +
-                   png + "'");
+// The whole app's start on a fresh home each.
+class AppHostTest : public host::testing::FreshHomeTest {
+ protected:
+  AppHostTest() : FreshHomeTest("app-host") {}
+  host::testing::Run app(const std::string& args) { return zandrel("app --home '" + dir.string() + "' " + args); }
+  static void expectNoErrorLine(const std::string& out) {
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+      // The quick actions have no host answer yet.
+      if (line.find("quick_actions_launch") != std::string::npos) continue;
+      EXPECT_EQ(line.find("[ERROR]"), std::string::npos) << line;
+      EXPECT_EQ(line.find(" failure "), std::string::npos) << line;
+    }
+  }
+};
+
+// Once onboarded: the tabs' first writes (the widget record with the tracker's values) wait on
+// managers that must outlive the wait. The channels and vendors the host plays answer as the
+// phone's do: no error line and no failed start-up task.
+TEST_F(AppHostTest, OnboardedStartDrawsTheTabsAndExitsCleanly) {
+  const std::string png = (dir / "tabs.png").string();
+  auto r = app("--onboarded --lat 51.5072 --lon -0.1276 --step screenshot -o '" + png + "'");
   EXPECT_EQ(r.code, 0) << r.out;
   EXPECT_TRUE(std::filesystem::exists(png)) << r.out;
-  // The channels the host plays answer as the phone's do: no error line and no failed start-up
-  // task (the analytics set-up's own error for missing credentials aside: the run has none; the
-  // quick actions have no host answer yet).
-  std::istringstream lines(r.out);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.find("PostHog credentials not set") != std::string::npos) continue;
-    if (line.find("quick_actions_launch") != std::string::npos) continue;
-    EXPECT_EQ(line.find("[ERROR]"), std::string::npos) << line;
-    EXPECT_EQ(line.find(" failure "), std::string::npos) << line;
-  }
-  std::error_code ec;
-  std::filesystem::remove_all(pattern, ec);
+  expectNoErrorLine(r.out);
+  // The analytics stand-in took the set-up as a configured service and recorded it.
+  std::ifstream calls(dir / "vendor-calls" / "analytics.jsonl");
+  std::stringstream recorded;
+  recorded << calls.rdbuf();
+  EXPECT_NE(recorded.str().find("\"apiKey\":\"set\""), std::string::npos) << recorded.str().substr(0, 500);
+}
+
+// A new user's start (the onboarding it opens) logs no error either: analytics and crash
+// reporting meet the host's stand-ins.
+TEST_F(AppHostTest, ANewUsersStartLogsNoVendorError) {
+  auto r = app("--lat 51.5072 --lon -0.1276");
+  EXPECT_EQ(r.code, 0) << r.out;
+  expectNoErrorLine(r.out);
+}
+
+// Without the host's vendors the app meets an unconfigured build: the analytics start fails
+// with its own error, and the start goes on.
+TEST_F(AppHostTest, WithoutTheVendorsTheAnalyticsStartReportsMissingCredentials) {
+  auto r = app("--onboarded --lat 51.5072 --lon -0.1276 --no-vendors");
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("PostHog credentials not set"), std::string::npos) << r.out.substr(0, 3000);
 }
 
 }  // namespace

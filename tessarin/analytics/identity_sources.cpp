@@ -4,6 +4,7 @@
 
 #include "core/json.h"
 #include "platform/channels.h"
+#include "platform/watch_connectivity.h"
 #include "runtime/future_utils.h"
 #include "tessarin/utils/zandrel_logger.h"
 
@@ -14,6 +15,18 @@ namespace {
 constexpr const char* kWatchChannel = "com.tessarin.tessarin/watch";
 constexpr const char* kScreenTimeChannel = "com.zandrel.zandrel.screen_time";
 constexpr core::Duration kWatchAppBudget = core::Duration::seconds(3);
+
+// The watch-connectivity layer the onboarding and the feature tour ask; no answer or a failure
+// counts as no watch.
+runtime::Future<bool> watchPaired() {
+  try {
+    auto asking = platform::WatchConnectivity::instance().isPaired();
+    std::optional<bool> paired = co_await asking;
+    co_return paired.value_or(false);
+  } catch (...) {
+  }
+  co_return false;
+}
 
 runtime::Future<std::optional<bool>> watchAppInstalled() {
   try {
@@ -53,7 +66,7 @@ runtime::Future<int64_t> askCount() {
 
 IdentitySources IdentitySources::defaults() {
   IdentitySources s;
-  s.isWatchPaired = [] { return runtime::Future<bool>::value(false); };
+  s.isWatchPaired = [] { return watchPaired(); };
   s.isWatchAppInstalled = [] { return watchAppInstalled(); };
   s.orvessaEnabled = [] { return askBool("isFeatureEnabled", "check feature enabled"); };
   s.orvessaAuthorized = [] { return askBool("isAuthorized", "check authorization"); };

@@ -1,8 +1,8 @@
 #pragma once
 // Where the analytics identity reads the person properties that belong to other parts of the
 // app: the watch (paired, app installed) and the app-blocking feature (on, authorised, app
-// count). The defaults ask the host as those parts do; the parts install their own readers once
-// they are built. Each reader may fail; the identity decides what a failure means.
+// count). The defaults ask the host as those parts do. Each reader may fail; the identity
+// decides what a failure means.
 
 #include <cstdint>
 #include <functional>
@@ -13,7 +13,7 @@
 namespace tessarin {
 
 struct IdentitySources {
-  // Whether a watch is paired. Default: false (the host offers no watch-connectivity query).
+  // Whether a watch is paired. Default: `platform::WatchConnectivity`, false without an answer.
   std::function<runtime::Future<bool>()> isWatchPaired;
   // Whether the watch app is installed; none when there is no answer. Default: the host's
   // "isWatchAppInstalled" on "com.tessarin.tessarin/watch" within 3 s.

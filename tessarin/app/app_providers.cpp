@@ -34,6 +34,7 @@
 #include "tessarin/screens/prayers_screen/prayer_screen_services.h"
 #include "tessarin/services/masjid/masjid_times_client.h"
 #include "tessarin/services/prayer_la_nudge/prayer_la_nudge_service.h"
+#include "tessarin/services/qibla/qibla_diagnostics_service.h"
 #include "tessarin/utils/notifications/notification_service.h"
 #include "tessarin/utils/onboarding_guard.h"
 #include "tessarin/backend/managers/widget_data_manager.h"
@@ -125,6 +126,8 @@ ui::WidgetPtr buildMultiProviderApp(ui::BuildContext&, const AppData& record) {
       {.create = [](ui::BuildContext&) { return std::make_shared<MasjidTimetablesService>(); }}));
   providers.push_back(ui::ChangeNotifierProvider<QiblaViewModel>(
       {.create = [shared](ui::BuildContext&) { return createQiblaViewModel(*shared); }}));
+  // Every support report carries the compass's section, on a phone without one too.
+  installQiblaSupportSection([]() -> std::shared_ptr<const QiblaDiagnosticsSource> { return appQiblaViewModel(); });
   // Made while the list is built: its loads start with the app.
   providers.push_back(ui::ChangeNotifierProvider<FastingTrackerManager>::value(std::make_shared<FastingTrackerManager>()));
   providers.push_back(ui::ChangeNotifierProvider<DateTimeManager>(

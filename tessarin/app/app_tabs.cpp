@@ -1,14 +1,11 @@
 #include "tessarin/app/app_tabs.h"
 
 #include "mirvex/src/coordinates.h"
-#include "mirvex/src/qibla.h"
-#include "platform/shared_preferences.h"
 #include "tessarin/app/app_wiring.h"
 #include "tessarin/app/startup/app_data.h"
 #include "tessarin/backend/managers/app_display_managers.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
-#include "tessarin/backend/managers/qibla_manager.h"
 #include "tessarin/app/sheet_wiring.h"
 #include "tessarin/app/deep_links.h"
 #include "tessarin/screens/habits_screen/habits_screen.h"
@@ -20,9 +17,6 @@
 #include "tessarin/screens/ramadan_screen/ramadan_screen.h"
 #include "tessarin/screens/settings_screen/settings_screen.h"
 #include "tessarin/screens/qibla_screen/qibla_screen.h"
-#include "tessarin/services/qibla/qibla_diagnostics_service.h"
-#include "tessarin/services/qibla/qibla_position_source.h"
-#include "tessarin/services/qibla_sensor_service.h"
 #include "tessarin/utils/compass_manager.h"
 #include "tessarin/utils/device_manager.h"
 #include "tessarin/viewmodels/qibla_viewmodel.h"
@@ -91,11 +85,18 @@ void installAppTabPages(MainScaffoldHooks& h) {
   };
 }
 
+namespace {
+
+std::weak_ptr<QiblaViewModel>& madeQiblaViewModel() {
+  static std::weak_ptr<QiblaViewModel> made;
+  return made;
+}
+
+}  // namespace
+
 std::shared_ptr<QiblaViewModel> createQiblaViewModel(const AppData& record) {
-  double direction = 0;
-  if (record.hasCoords) {
-    direction = mirvex::QiblaUtil::calculateQiblaDirection(mirvex::Coordinates{record.latitude, record.longitude});
-  }
+  std::optional<mirvex::Coordinates> place;
+  if (record.hasCoords) place = mirvex::Coordinates{record.latitude, record.longitude};
   QiblaViewModel::Options options;
   options.bannerFlag = [] {
     try {
@@ -104,13 +105,16 @@ std::shared_ptr<QiblaViewModel> createQiblaViewModel(const AppData& record) {
       return false;
     }
   };
-  auto viewModel = std::make_shared<QiblaViewModel>(CompassManager{}, platform::SharedPrefs::instance(),
-                                                    std::make_shared<QiblaManager>(direction),
-                                                    std::make_shared<NativeQiblaSensorService>(),
-                                                    std::make_shared<GeolocationQiblaPositionSource>(), std::move(options));
-  // Every support report built from now on carries this compass's section.
-  installQiblaSupportSection(viewModel);
+  auto viewModel = QiblaViewModel::forApp(place, std::move(options));
+  madeQiblaViewModel() = viewModel;
   return viewModel;
+}
+
+std::shared_ptr<QiblaViewModel> appQiblaViewModel() {
+  if (auto made = madeQiblaViewModel().lock()) return made;
+  // Not read by a screen yet (no Qibla tab without a compass): read as a screen reads it.
+  if (auto* nav = appNavigator(); nav && nav->mounted()) (void)ui::maybeRead<QiblaViewModel>(nav->context());
+  return madeQiblaViewModel().lock();
 }
 
 }  // namespace tessarin

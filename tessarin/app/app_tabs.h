@@ -20,9 +20,10 @@ ui::WidgetPtr appTabPage(ZandrelTab tab, ui::BuildContext& context);
 // the user leaves it.
 void installAppTabPages(MainScaffoldHooks& hooks);
 
-// The Qibla view model of the providers: the bearing of the record's place (0 without one),
-// the sensors on the host's compass channels, positions from the app's geolocation; the
-// support report's "qibla" section reads it from then on.
+// The Qibla view model of the providers (`QiblaViewModel::forApp` at the record's place).
 std::shared_ptr<QiblaViewModel> createQiblaViewModel(const AppData& record);
+// The providers' Qibla view model, made now when nothing has read it yet; null without an app.
+// Every support report's "qibla" section is its.
+std::shared_ptr<QiblaViewModel> appQiblaViewModel();
 
 }  // namespace tessarin

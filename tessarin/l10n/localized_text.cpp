@@ -4,6 +4,7 @@
 #include <unicode/unistr.h>
 
 #include "core/utf8.h"
+#include "ui/widgets/localizations.h"
 
 namespace tessarin {
 namespace {
@@ -100,6 +101,11 @@ std::string localeUpperCase(std::string_view text, std::string_view languageCode
   std::string out;
   icu::UnicodeString::fromUTF8(source).toUpper(icu::Locale::getRoot()).toUTF8String(out);
   return out;
+}
+
+std::string fixedLeftToRight(std::string text, std::string_view languageCode) {
+  if (text.empty() || ui::textDirectionOfLanguage(std::string(languageCode)) != ui::TextDirection::rtl) return text;
+  return "\u2066" + text + "\u2069";
 }
 
 }  // namespace tessarin

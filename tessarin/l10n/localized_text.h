@@ -29,4 +29,9 @@ std::string placeholderCharacter(size_t i);
 // Upper case for the language: "tr" maps i to İ and ı to I first; then the standard mapping.
 std::string localeUpperCase(std::string_view text, std::string_view languageCode);
 
+// A text that is no catalogue entry and reads the same in every language (an age band "46+", a
+// platform's name "App Store"): in a right-to-left language it stands in a left-to-right
+// isolate (U+2066 ... U+2069), so its figures and marks keep their order ("46+", not "+46").
+std::string fixedLeftToRight(std::string text, std::string_view languageCode);
+
 }  // namespace tessarin

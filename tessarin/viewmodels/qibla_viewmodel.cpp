@@ -104,6 +104,14 @@ bool& locationJustUpdated() {
   return updated;
 }
 
+std::shared_ptr<QiblaViewModel> QiblaViewModel::forApp(std::optional<mirvex::Coordinates> place, Options options) {
+  double direction = place ? mirvex::QiblaUtil::calculateQiblaDirection(*place) : 0;
+  return std::make_shared<QiblaViewModel>(CompassManager{}, platform::SharedPrefs::instance(),
+                                          std::make_shared<QiblaManager>(direction),
+                                          std::make_shared<NativeQiblaSensorService>(),
+                                          std::make_shared<GeolocationQiblaPositionSource>(), std::move(options));
+}
+
 QiblaViewModel::QiblaViewModel(CompassManager compassManager, platform::SharedPreferences& preferences,
                                std::shared_ptr<QiblaManager> qiblaManager,
                                std::shared_ptr<NativeQiblaSensorService> sensorService,

@@ -18,6 +18,7 @@
 
 #include "core/date_time.h"
 #include "core/json_fwd.h"
+#include "mirvex/src/coordinates.h"
 #include "platform/app_lifecycle.h"
 #include "runtime/change_notifier.h"
 #include "runtime/future.h"
@@ -86,6 +87,9 @@ class QiblaViewModel : public runtime::ChangeNotifier, public QiblaDiagnosticsSo
                  std::shared_ptr<QiblaManager> qiblaManager, std::shared_ptr<NativeQiblaSensorService> sensorService,
                  std::shared_ptr<QiblaPositionSource> positionSource, Options options = {});
   ~QiblaViewModel() override;
+  // Over the app's own parts: the bearing of `place` (0 without one), the sensors on the host's
+  // compass channels, positions from the app's geolocation, the app's preferences.
+  static std::shared_ptr<QiblaViewModel> forApp(std::optional<mirvex::Coordinates> place, Options options = {});
 
   // Views' operations.
   runtime::Future<void> initialize(QiblaViewRef view);

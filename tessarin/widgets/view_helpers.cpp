@@ -1,9 +1,11 @@
 #include "tessarin/widgets/view_helpers.h"
 
+#include "platform/gazetteer.h"
 #include "platform/intl.h"
 #include "tessarin/l10n/formatting_locale.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/utils/country_helpers.h"
+#include "tessarin/utils/text.h"
 #include "ui/rendering/render_object.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/binding.h"
@@ -16,6 +18,13 @@ namespace tessarin {
 std::string displayCountryName(const std::string& countryName, const std::string& countryCode,
                                const AppLocalizations& l10n) {
   if (isPalestineRegion(countryCode, countryName)) return l10n.countryNamePalestine();
+  // The stored name is the geocoder's English one; another language takes its own from the
+  // locale's data ("المملكة المتحدة" for gb in Arabic).
+  const std::string code = trimmed(countryCode);
+  if (l10n.localeName != "en" && code.size() == 2) {
+    std::string local = platform::countryDisplayName(code, l10n.localeName);
+    if (!local.empty() && local != asciiUpper(code)) return local;
+  }
   return countryName;
 }
 

@@ -14,8 +14,9 @@ namespace tessarin {
 
 class AppLocalizations;
 
-// The catalogue's `countryNamePalestine` for the codes and names the region test knows, else
-// the name as given.
+// The catalogue's `countryNamePalestine` for the codes and names the region test knows; else, in
+// a language other than English, the locale's own name for a two-letter code; else the name as
+// given.
 std::string displayCountryName(const std::string& countryName, const std::string& countryCode,
                                const AppLocalizations& l10n);
 

@@ -339,6 +339,7 @@ void TextPainter::layout(double minWidth, double maxWidth) {
   ps.ellipsis = ellipsis_;
   ps.textScaler = scaler_;
   ps.softWrap = softWrap_;
+  ps.directionFromText = directionFromText_;
   std::vector<TextRun> runs = text_ ? flatten(*text_) : std::vector<TextRun>{};
   auto& engine = textLayoutEngine();
   paragraph_ = engine.layout(runs, ps, placeholders_, maxWidth);

@@ -36,6 +36,10 @@ struct ParagraphStyle {
   std::optional<std::string> ellipsis;  // set for TextOverflow::ellipsis ("…")
   TextScaler textScaler{};
   bool softWrap = true;
+  // Each line-separated paragraph reads in the direction of its own first strong character
+  // (textDirection when it has none), as texts from outside the catalogue do: an English remote
+  // text in an Arabic screen. Lines still align by textDirection.
+  bool directionFromText = false;
 };
 
 struct LineMetrics {
@@ -102,6 +106,7 @@ class TextPainter {
   void setMaxLines(std::optional<int> n) { maxLines_ = n; paragraph_.reset(); }
   void setEllipsis(std::optional<std::string> e) { ellipsis_ = std::move(e); paragraph_.reset(); }
   void setSoftWrap(bool w) { softWrap_ = w; paragraph_.reset(); }
+  void setDirectionFromText(bool d) { directionFromText_ = d; paragraph_.reset(); }
   void setPlaceholderDimensions(std::vector<PlaceholderDimensions> d) { placeholders_ = std::move(d); paragraph_.reset(); }
 
   // Lays out for a width between the two bounds (as wide as the text wants, within them).
@@ -131,6 +136,7 @@ class TextPainter {
   std::optional<int> maxLines_;
   std::optional<std::string> ellipsis_;
   bool softWrap_ = true;
+  bool directionFromText_ = false;
   std::vector<PlaceholderDimensions> placeholders_;
   std::shared_ptr<const Paragraph> paragraph_;
   double width_ = 0;

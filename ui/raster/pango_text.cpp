@@ -223,7 +223,9 @@ std::shared_ptr<const Paragraph> pangoLayout(const std::vector<TextRun>& runs, c
   PangoContext* ctx = pangoContext(style.textDirection);
   PangoLayout* layout = pango_layout_new(ctx);
   p->layout = layout;
-  pango_layout_set_auto_dir(layout, FALSE);
+  // The context's base direction, or each paragraph's own first strong character (Pango's
+  // auto direction falls back to the context's for a paragraph without one).
+  pango_layout_set_auto_dir(layout, style.directionFromText ? TRUE : FALSE);
   pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
   {
     TextStyle base = runs.empty() ? TextStyle{} : runs.front().style;

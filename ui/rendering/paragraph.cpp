@@ -18,6 +18,7 @@ void RenderParagraph::setConfig(ParagraphConfig c) {
   painter_.setText(config_.text);
   painter_.setTextAlign(config_.textAlign);
   painter_.setTextDirection(config_.textDirection);
+  painter_.setDirectionFromText(config_.directionFromText);
   painter_.setTextScaler(config_.textScaler);
   painter_.setMaxLines(config_.maxLines);
   painter_.setSoftWrap(config_.softWrap);
@@ -51,6 +52,7 @@ namespace {
 // A throwaway painter of the same text and settings (intrinsics never disturb the laid-out one).
 TextPainter measurer(const ParagraphConfig& c) {
   TextPainter tp(c.text, c.textDirection);
+  tp.setDirectionFromText(c.directionFromText);
   tp.setTextAlign(c.textAlign);
   tp.setTextScaler(c.textScaler);
   tp.setMaxLines(c.maxLines);

@@ -13,6 +13,8 @@ struct ParagraphConfig {
   InlineSpanPtr text{};
   TextAlign textAlign = TextAlign::start;
   TextDirection textDirection = TextDirection::ltr;
+  // Paragraphs read in their own first strong character's direction (ParagraphStyle).
+  bool directionFromText = false;
   bool softWrap = true;
   TextOverflow overflow = TextOverflow::clip;
   TextScaler textScaler{};

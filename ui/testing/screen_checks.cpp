@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "ui/painting/text_layout.h"
 #include "ui/rendering/paragraph.h"
 #include "ui/rendering/proxy_box.h"
 #include "ui/rendering/semantics.h"
@@ -55,6 +56,26 @@ Seen visiblePart(const RenderObject& ro, Rect global) {
     }
   }
   return out;
+}
+
+// The first and the last code point of a text (0 for an empty one).
+char32_t firstCodePoint(const std::string& s) {
+  auto cps = utf8Decode(s);
+  return cps.empty() ? 0 : cps.front();
+}
+char32_t lastCodePoint(const std::string& s) {
+  auto cps = utf8Decode(s);
+  return cps.empty() ? 0 : cps.back();
+}
+
+// A letter or digit of a word: where the eight catalogue languages allow no line break between
+// two of them. Blanks, hyphens, dashes, slashes, punctuation and the format marks are not.
+bool inWord(char32_t c) {
+  if (c < 0x80) return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  if (c < 0xC0 || c == 0xD7 || c == 0xF7) return false;
+  if (c >= 0x2000 && c <= 0x206F) return false;  // blanks, dashes, quotes, isolates
+  if (c == 0x060C || c == 0x061B || c == 0x061F || c == 0x06D4) return false;  // Arabic punctuation
+  return true;
 }
 
 }  // namespace
@@ -135,6 +156,39 @@ std::vector<std::string> lowContrastTexts(WidgetTester& tester, Color background
     });
   };
   walk(*root, 1.0);
+  return out;
+}
+
+std::vector<std::string> wordsBrokenAcrossLines(WidgetTester& tester, const std::vector<std::string>& only) {
+  std::vector<std::string> out;
+  RenderObject* root = tester.binding().renderView();
+  if (!root) return out;
+  std::function<void(RenderObject&)> walk = [&](RenderObject& ro) {
+    if (auto* p = dynamic_cast<RenderParagraph*>(&ro)) {
+      const Paragraph* laid = p->textPainter().paragraph();
+      const std::string text = p->plainText();
+      if (laid && (only.empty() || std::find(only.begin(), only.end(), text) != only.end())) {
+        // Follow the lines through the text: what stands at a break there (a line feed, a blank
+        // the layout dropped) tells a break between words from one inside a word.
+        size_t at = 0;
+        for (size_t i = 0; i + 1 < laid->lines.size(); ++i) {
+          const std::string& line = laid->lines[i].text;
+          const std::string& next = laid->lines[i + 1].text;
+          if (text.compare(at, line.size(), line) != 0) break;  // an ellipsis: nothing follows
+          at += line.size();
+          if (at >= text.size()) break;
+          if (inWord(lastCodePoint(line)) && inWord(firstCodePoint(text.substr(at, 4)))) {
+            out.push_back("'" + text + "' breaks a word: '" + line + "' / '" + next + "'");
+          }
+          while (at < text.size() && (text[at] == '\n' || text[at] == ' ') && text.compare(at, next.size(), next) != 0) ++at;
+        }
+      }
+    }
+    ro.visitChildren([&](RenderObject& child) {
+      if (ro.paintsChild(child) && child.hasSize()) walk(child);
+    });
+  };
+  walk(*root);
   return out;
 }
 

@@ -6,6 +6,9 @@
 //   tab bar) and of every other control it does not contain, as far as each can be seen;
 // - texts that do not stand out: each paragraph's colour laid over the background it sits on,
 //   against the contrast readable text needs.
+// - texts that break a word across two lines (the line ends inside a word and the next goes
+//   on with it), as the installed text engine laid them out: the tester's real metrics are in
+//   place after its first picture (`renderToImage`).
 // Each returns one line per fault, empty when there is none, so a failure names what it found.
 
 #include <optional>
@@ -32,5 +35,8 @@ std::vector<std::string> cutOrCoveredControls(WidgetTester& tester, const Contro
 // ratio is below `minimum`. `only`: the texts to look at (all when empty).
 std::vector<std::string> lowContrastTexts(WidgetTester& tester, Color background, double minimum = 4.5,
                                           const std::vector<std::string>& only = {});
+
+// `only`: the texts to look at (all when empty).
+std::vector<std::string> wordsBrokenAcrossLines(WidgetTester& tester, const std::vector<std::string>& only = {});
 
 }  // namespace ui

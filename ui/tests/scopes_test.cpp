@@ -102,6 +102,40 @@ TEST(Scopes, LocalizationsLoadThroughDelegatesAndFollowTheLocale) {
   EXPECT_TRUE(t.any(find::text("Hallo")));
 }
 
+TEST(Scopes, TheToolkitsControlsAreNamedInTheAppsLanguages) {
+  struct Case {
+    const char* language;
+    const char* back;
+    const char* close;
+    const char* dismiss;
+    const char* sheet;
+  };
+  const Case cases[] = {{"en", "Back", "Close", "Dismiss", "Bottom Sheet"},
+                        {"ar", "رجوع", "إغلاق", "رفض", "ورقة سفلية"},
+                        {"de", "Zurück", "Schließen", "Schließen", "Ansicht am unteren Rand"},
+                        {"es", "Atrás", "Cerrar", "Cerrar", "Hoja inferior"},
+                        {"fr", "Retour", "Fermer", "Ignorer", "Feuille inférieure"},
+                        {"it", "Indietro", "Chiudi", "Ignora", "Riquadro inferiore"},
+                        {"nl", "Terug", "Sluiten", "Sluiten", "Blad onderaan"},
+                        {"tr", "Geri", "Kapat", "Kapat", "Alt sayfa"},
+                        {"ur", "Back", "Close", "Dismiss", "Bottom Sheet"}};
+  for (const auto& c : cases) {
+    WidgetTester t;
+    MaterialLocalizations seen;
+    t.pumpWidget(App({.home = Builder([&](BuildContext& context) -> WidgetPtr {
+                        if (auto* m = Localizations::of<MaterialLocalizations>(context)) seen = *m;
+                        return SizedBox::shrink();
+                      }),
+                      .locale = Locale(c.language)}));
+    EXPECT_EQ(seen.backButtonTooltip, c.back) << c.language;
+    EXPECT_EQ(seen.closeButtonTooltip, c.close) << c.language;
+    EXPECT_EQ(seen.closeButtonLabel, c.close) << c.language;
+    EXPECT_EQ(seen.modalBarrierDismissLabel, c.dismiss) << c.language;
+    EXPECT_EQ(seen.bottomSheetLabel, c.sheet) << c.language;
+    EXPECT_FALSE(seen.dialogLabel.empty() || seen.okButtonLabel.empty() || seen.cancelButtonLabel.empty()) << c.language;
+  }
+}
+
 TEST(Scopes, AsynchronousLocalizationsShowNothingUntilLoaded) {
   WidgetTester t;
   runtime::Completer<std::shared_ptr<Catalogue>> pending;

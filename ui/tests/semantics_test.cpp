@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/json.h"
 #include "ui/rendering/semantics_review.h"
 #include "ui/testing/screen_checks.h"
@@ -356,6 +358,32 @@ TEST(ScreenChecks, CutCoveredAndOverlappingControlsAndLowContrastTexts) {
   EXPECT_NEAR(contrastRatio(Color(0xFFFBBC91), Colors::white), 1.65, 0.01);
   EXPECT_NEAR(contrastRatio(Colors::black, Colors::white), 21.0, 1e-9);
   EXPECT_EQ(lowContrastTexts(t, Colors::white, 4.5, {"Navy"}), std::vector<std::string>{});
+}
+
+// A line that ends inside a word and the next that goes on with it are named; breaks at blanks,
+// hyphens and line feeds are not. The kit's engine: every glyph half an em wide.
+TEST(ScreenChecks, WordsBrokenAcrossLines) {
+  WidgetTester t;
+  struct Case {
+    const char* text;
+    double width;
+    bool broken;
+  };
+  const Case cases[] = {{"Einstellungen", 40, true},   {"Impostazioni", 200, false}, {"Teile den Lohn", 40, false},
+                        {"Fajr\nDhuhr", 200, false},   {"Gebets-erinnerung", 50, true}, {"ab-cd", 15, false},
+                        {"الإعدادات", 20, true}};
+  WidgetList texts;
+  for (const Case& c : cases) {
+    texts.push_back(SizedBox({.width = c.width, .child = Text(c.text, {.style = TextStyle{.fontSize = 10}})}));
+  }
+  t.pumpWidget(ltr(Column({.children = texts, .crossAxisAlignment = CrossAxisAlignment::start})));
+  std::vector<std::string> broken = wordsBrokenAcrossLines(t);
+  for (const Case& c : cases) {
+    bool named = std::any_of(broken.begin(), broken.end(),
+                             [&](const std::string& l) { return l.rfind("'" + std::string(c.text) + "' breaks", 0) == 0; });
+    EXPECT_EQ(named, c.broken) << c.text << " " << ::testing::PrintToString(broken);
+  }
+  EXPECT_EQ(wordsBrokenAcrossLines(t, {"Teile den Lohn"}), std::vector<std::string>{});
 }
 
 }  // namespace

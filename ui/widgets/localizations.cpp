@@ -46,14 +46,28 @@ constexpr DateControlTexts kDateControlTexts[] = {
             "Y\u0131l\u0131 se\u00e7in"}},
 };
 
-// The back button's tooltip, which screen readers also read as its label.
-struct BackTooltip {
+// What screen readers hear of the standard controls: the back and close buttons (their
+// tooltips too), the barrier behind a sheet or dialog, the sheet, the dialog, and its buttons.
+struct ControlTexts {
   const char* language;
-  const char* text;
+  const char* back;
+  const char* close;
+  const char* dismiss;
+  const char* bottomSheet;
+  const char* dialog;
+  const char* ok;
+  const char* cancel;
 };
-constexpr BackTooltip kBackTooltips[] = {
-    {"ar", "\u0631\u062c\u0648\u0639"}, {"de", "Zur\u00fcck"}, {"es", "Atr\u00e1s"}, {"fr", "Retour"},
-    {"it", "Indietro"}, {"nl", "Terug"}, {"tr", "Geri"},
+constexpr ControlTexts kControlTexts[] = {
+    {"ar", "\u0631\u062c\u0648\u0639", "\u0625\u063a\u0644\u0627\u0642", "\u0631\u0641\u0636",
+     "\u0648\u0631\u0642\u0629 \u0633\u0641\u0644\u064a\u0629", "\u0645\u0631\u0628\u0639 \u062d\u0648\u0627\u0631",
+     "\u062d\u0633\u0646\u064b\u0627", "\u0625\u0644\u063a\u0627\u0621"},
+    {"de", "Zur\u00fcck", "Schlie\u00dfen", "Schlie\u00dfen", "Ansicht am unteren Rand", "Dialogfeld", "OK", "Abbrechen"},
+    {"es", "Atr\u00e1s", "Cerrar", "Cerrar", "Hoja inferior", "Cuadro de di\u00e1logo", "Aceptar", "Cancelar"},
+    {"fr", "Retour", "Fermer", "Ignorer", "Feuille inf\u00e9rieure", "Bo\u00eete de dialogue", "OK", "Annuler"},
+    {"it", "Indietro", "Chiudi", "Ignora", "Riquadro inferiore", "Finestra di dialogo", "OK", "Annulla"},
+    {"nl", "Terug", "Sluiten", "Sluiten", "Blad onderaan", "Dialoogvenster", "OK", "Annuleren"},
+    {"tr", "Geri", "Kapat", "Kapat", "Alt sayfa", "\u0130leti\u015fim kutusu", "Tamam", "\u0130ptal"},
 };
 
 class MaterialDelegate final : public LocalizationsDelegate<MaterialLocalizations> {
@@ -70,8 +84,16 @@ class MaterialDelegate final : public LocalizationsDelegate<MaterialLocalization
       m->nextMonthTooltip = row.texts[3];
       m->selectYearSemanticsLabel = row.texts[4];
     }
-    for (const auto& row : kBackTooltips)
-      if (language == row.language) m->backButtonTooltip = row.text;
+    for (const auto& row : kControlTexts) {
+      if (language != row.language) continue;
+      m->backButtonTooltip = row.back;
+      m->closeButtonLabel = m->closeButtonTooltip = row.close;
+      m->modalBarrierDismissLabel = row.dismiss;
+      m->bottomSheetLabel = row.bottomSheet;
+      m->dialogLabel = row.dialog;
+      m->okButtonLabel = row.ok;
+      m->cancelButtonLabel = row.cancel;
+    }
     return runtime::Future<std::shared_ptr<MaterialLocalizations>>::value(m);
   }
   bool shouldReload(const LocalizationsDelegateBase&) const override { return false; }

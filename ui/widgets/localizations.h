@@ -50,8 +50,8 @@ class LocalizationsDelegate : public LocalizationsDelegateBase {
 struct WidgetsLocalizations {
   TextDirection textDirection = TextDirection::ltr;
 };
-// The toolkit's texts for its standard controls: English, with the date controls' texts also in
-// Arabic, German, Spanish, French, Italian, Dutch and Turkish.
+// The toolkit's texts for its standard controls, in English and in Arabic, German, Spanish,
+// French, Italian, Dutch and Turkish (the scrim's English only).
 struct MaterialLocalizations {
   std::string modalBarrierDismissLabel = "Dismiss";
   std::string backButtonTooltip = "Back";

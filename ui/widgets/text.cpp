@@ -57,6 +57,7 @@ WidgetPtr Text::build(BuildContext& context) const {
   WidgetPtr result = RichText({.text = root,
                                .textAlign = args.textAlign.value_or(def.textAlign.value_or(TextAlign::start)),
                                .textDirection = dir,
+                               .directionFromText = args.directionFromText,
                                .softWrap = args.softWrap.value_or(def.softWrap),
                                .overflow = args.overflow.value_or(def.overflow),
                                .textScaler = args.textScaler.value_or(MediaQuery::textScalerOf(context)),
@@ -112,6 +113,7 @@ ParagraphConfig paragraphConfig(const RichText& w, BuildContext& c) {
   }
   p.textAlign = w.textAlign;
   p.textDirection = w.textDirection ? *w.textDirection : Directionality::of(c);
+  p.directionFromText = w.directionFromText;
   p.softWrap = w.softWrap;
   p.overflow = w.overflow;
   p.textScaler = w.textScaler;
@@ -125,7 +127,8 @@ ParagraphConfig paragraphConfig(const RichText& w, BuildContext& c) {
 
 RichText::RichText(Args a)
     : MultiChildRenderObjectWidget(widgetChildren(a.text), std::move(a.key)), text(std::move(a.text)),
-      textAlign(a.textAlign), textDirection(a.textDirection), softWrap(a.softWrap), overflow(a.overflow),
+      textAlign(a.textAlign), textDirection(a.textDirection), directionFromText(a.directionFromText),
+      softWrap(a.softWrap), overflow(a.overflow),
       textScaler(a.textScaler), maxLines(a.maxLines), redacted(a.redacted) {}
 
 std::unique_ptr<RenderObject> RichText::createRenderObject(BuildContext& c) const {

@@ -52,6 +52,9 @@ struct TextArgs {
   std::optional<TextStyle> style{};
   std::optional<TextAlign> textAlign{};
   std::optional<TextDirection> textDirection{};
+  // A text from outside the catalogue (a remote text, a mosque's name): each paragraph reads in
+  // the direction of its own first strong character; lines align as textDirection says.
+  bool directionFromText = false;
   std::optional<bool> softWrap{};
   std::optional<TextOverflow> overflow{};
   std::optional<TextScaler> textScaler{};
@@ -79,6 +82,7 @@ class RichText : public MultiChildRenderObjectWidget {
     InlineSpanPtr text{};
     TextAlign textAlign = TextAlign::start;
     std::optional<TextDirection> textDirection{};
+    bool directionFromText = false;  // see TextArgs
     bool softWrap = true;
     TextOverflow overflow = TextOverflow::clip;
     TextScaler textScaler{};
@@ -90,6 +94,7 @@ class RichText : public MultiChildRenderObjectWidget {
   InlineSpanPtr text;
   TextAlign textAlign;
   std::optional<TextDirection> textDirection;
+  bool directionFromText;
   bool softWrap;
   TextOverflow overflow;
   TextScaler textScaler;

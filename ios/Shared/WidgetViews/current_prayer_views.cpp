@@ -40,10 +40,14 @@ ui::WidgetPtr CurrentPrayerCountdownEntryView::build(ui::BuildContext& context) 
   }
   const auto target = countdownTarget(entry);
   TextPart time = dimmed ? clockTime(target, env) : TextPart::timer(target).monospaced();
-  rows.push_back(Accentable(FlexFrame({.minHeight = lock ? 10.0 : 18.0,
-                                       .child = Text(std::vector<TextPart>{time}, {.lineLimit = 1,
-                                                                                   .minimumScaleFactor = 0.7,
-                                                                                   .alignment = TextAlignment::center})})));
+  // The digits keep to the dial's inner 64 % and shrink to half if need be, so even an hours
+  // countdown ("11:59:59") leaves a round face around it on the watch's 50-point dial.
+  const double inset = 0.18 * env.displaySize.width;
+  rows.push_back(Accentable(padding(Insets::horizontal(inset),
+                                    FlexFrame({.minHeight = lock ? 10.0 : 18.0,
+                                               .child = Text(std::vector<TextPart>{time}, {.lineLimit = 1,
+                                                                                           .minimumScaleFactor = 0.5,
+                                                                                           .alignment = TextAlignment::center})}))));
   ui::WidgetPtr stack = font(Font::system(14, ui::FontWeight::w500), VStack({.spacing = lock ? 3.0 : -2.0, .children = std::move(rows)}));
   ui::WidgetPtr content = FlexFrame({.maxWidth = kInfinity, .maxHeight = kInfinity, .child = std::move(stack)});
   if (!lock) content = ZStack({.children = {accessoryWidgetBackground(), std::move(content)}});

@@ -12,12 +12,15 @@
 #include "ios/Shared/View/progress.h"
 #include "ios/Shared/View/shapes.h"
 #include "ios/Shared/View/widget_root.h"
+#include "ios/Shared/localized_strings.h"
 #include "ios/Zandrel widget/LiveActivity/live_activity_render.h"
 #include "ios/Zandrel widget/LiveActivity/prayer_reminder_scenery.h"
 #include "ios/Zandrel widget/LiveActivity/prayer_reminder_views.h"
 #include "ios/Zandrel widget/LiveActivity/ramadan_live_activity.h"
 #include "ios/Zandrel widget/tests/widget_test_support.h"
 #include "ios/Zandrel widget/widget_render.h"
+#include "ui/painting/text_layout.h"
+#include "ui/rendering/paragraph.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/text.h"
@@ -39,11 +42,13 @@ class LiveActivityViewsTest : public test::WidgetTest {
     platform::LiveActivitySystem::clear();
     WidgetTest::TearDown();
   }
-  std::vector<std::string> texts(ui::WidgetPtr content, ui::Size size, const core::DateTime& at) {
+  std::vector<std::string> texts(ui::WidgetPtr content, ui::Size size, const core::DateTime& at,
+                                 const std::string& language = "") {
     ViewEnvironment e;
     e.displaySize = {size.width, size.height};
     e.contentMarginsDisabled = true;
     e.now = at;
+    if (!language.empty()) e.locale = e.deviceLocale = e.localization = language;
     ui::ViewConfiguration v;
     v.size = size;
     tester.reset();
@@ -86,6 +91,24 @@ TEST_F(LiveActivityViewsTest, TheCardCountsDownAndFillsOverTheWindow) {
   // A start at or after the end shrinks the bar to its last second.
   c.attributes.windowStartEpoch = epoch(local(2026, 6, 10, 16, 0));
   EXPECT_EQ(windowInterval(c.attributes).upper - windowInterval(c.attributes).lower, core::Duration::seconds(1));
+}
+
+// The log pill's word keeps its letters in every language, with the shaping engine's metrics
+// ("EINTRAG…" in German did not).
+TEST_F(LiveActivityViewsTest, TheLogPillsWordIsWholeInEveryLanguage) {
+  const auto at = local(2026, 6, 10, 14, 10);
+  const auto c = reminder("dhuhr", epoch(local(2026, 6, 10, 14, 0)), epoch(local(2026, 6, 10, 14, 30)));
+  for (const char* language : {"de", "ar", "en", "es", "fr", "it", "nl", "tr"}) {
+    texts(PrayerReminderLockScreenView(c), {361, 128}, at, language);
+    tester->renderToImage();  // the raster backend's text metrics
+    texts(PrayerReminderLockScreenView(c), {361, 128}, at, language);
+    const std::string word = LocalizedText::key("LOG").resolve(language);
+    ASSERT_TRUE(tester->any(ui::find::text(word))) << language;
+    auto& paragraph = dynamic_cast<ui::RenderParagraph&>(tester->renderObject(ui::find::text(word)));
+    EXPECT_FALSE(paragraph.textPainter().didExceedMaxLines()) << language << " " << word;
+    EXPECT_LE(paragraph.textPainter().width(), paragraph.size().width + 0.5) << language << " " << word;
+  }
+  ui::setTextLayoutEngine(nullptr);
 }
 
 TEST_F(LiveActivityViewsTest, PalettesAndTitlesFollowTheLowerCasedPrayer) {

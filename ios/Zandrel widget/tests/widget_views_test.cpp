@@ -14,6 +14,7 @@
 #include "ios/Shared/WidgetViews/current_prayer_views.h"
 #include "ios/Shared/WidgetViews/wave_widget_views.h"
 #include "ios/Shared/hijri_date.h"
+#include "ios/Shared/localized_strings.h"
 #include "ios/Zandrel widget/Providers/zandrel_widget_provider.h"
 #include "ios/Zandrel widget/View/FastingCountdownWidget/fasting_widget_views.h"
 #include "ios/Zandrel widget/View/HomeScreenCountdownWidget/home_screen_countdown_views.h"
@@ -21,6 +22,8 @@
 #include "ios/Zandrel widget/View/ZandrelWidget/zandrel_widget_views.h"
 #include "ios/Zandrel widget/tests/widget_test_support.h"
 #include "ios/Zandrel widget/widget_render.h"
+#include "ui/painting/text_layout.h"
+#include "ui/rendering/paragraph.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
 
@@ -287,10 +290,36 @@ TEST_F(WidgetViewsTest, TheCountdownWidgetTakesTheDayOrNightLook) {
   EXPECT_EQ(shown, (std::vector<std::string>{"Isha", "Could not fetch prayer time"}));
   EXPECT_EQ(imagesNamed("smallWidgetStars"), 1u);
   EXPECT_EQ(imagesNamed("threeTrees"), 0u);
-  EXPECT_EQ(RemainingTimeView::maxLineWidth("Maghrib", false), 22 * 6.5);
-  EXPECT_EQ(RemainingTimeView::maxLineWidth("Asr", true), 18 * 5);
+  EXPECT_EQ(RemainingTimeView::maxLineWidth("Maghrib in ", false), 22 * 6.5);
+  EXPECT_EQ(RemainingTimeView::maxLineWidth("Asr in ", true), 18 * 5);
+  EXPECT_EQ(RemainingTimeView::maxLineWidth("İkindi vaktine ", false), 26 * 6.5) << "characters, not bytes";
   EXPECT_EQ(HomeScreenCountdownWidgetView::titleLines("Last 3rd", true), 2);
   EXPECT_EQ(HomeScreenCountdownWidgetView::titleLines("Last 3rd", false), 1);
+}
+
+// The countdown line keeps its words in every language, with the shaping engine's metrics:
+// its cap counts the language's own text ("İkindi vak…" was cut in Turkish).
+TEST_F(WidgetViewsTest, TheCountdownLineIsWholeInEveryLanguage) {
+  const auto at = local(2026, 6, 10, 13, 0);
+  auto e = prayerEntry(at);
+  e.currentPrayer = Prayer::dhuhr;
+  e.nextPrayer = Prayer::asr;
+  e.nextPrayerTime = at + seconds(3 * 3600 + 23 * 60 + 45);
+  for (const char* locale : {"tr_TR", "de_DE", "fr_FR", "es_ES", "it_IT", "nl_NL", "ar", "en_US"}) {
+    for (auto family : {WidgetFamily::systemMedium, WidgetFamily::systemSmall}) {
+      const auto environment = env(family, at, locale);
+      pump(HomeScreenCountdownWidgetView(e), environment);
+      tester->renderToImage();  // the raster backend's text metrics
+      tester->pumpWidget(view::widgetRoot(HomeScreenCountdownWidgetView(e), environment));
+      const std::string lead = LocalizedText::key("%@ in ", {LocalizedText::key("Asr").resolve(environment.localization)})
+                                   .resolve(environment.localization);
+      ASSERT_TRUE(tester->any(ui::find::text(lead))) << locale;
+      auto& paragraph = dynamic_cast<ui::RenderParagraph&>(tester->renderObject(ui::find::text(lead)));
+      EXPECT_FALSE(paragraph.textPainter().didExceedMaxLines()) << locale << " " << lead;
+      EXPECT_LE(paragraph.textPainter().width(), paragraph.size().width + 0.5) << locale << " " << lead;
+    }
+  }
+  ui::setTextLayoutEngine(nullptr);
 }
 
 TEST_F(WidgetViewsTest, TheFastingWidgetShowsItsPhaseOrWhatToDo) {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "ios/Shared/View/widget_root.h"
+#include "ios/Shared/WidgetViews/current_prayer_views.h"
 #include "ios/Shared/WidgetViews/wave_widget_views.h"
 #include "ios/Zandrel widget/widget_render.h"
 #include "ios/ZandrelWatchWidget/Providers/next_prayer_widget_provider.h"
@@ -56,6 +57,32 @@ class WatchViewsTest : public test::WatchTest {
   }
   static size_t count(const std::vector<std::string>& texts, const std::string& t) {
     return size_t(std::count(texts.begin(), texts.end(), t));
+  }
+  // Draws `content` on the 50-point dial with the raster backend's text metrics and expects the
+  // line `text` whole, its ends at the baseline within `radius` of the dial's centre.
+  void expectLineInsideTheDial(ui::WidgetPtr content, const core::DateTime& now, const std::string& locale,
+                               const std::string& text, double radius) {
+    pump(content, WidgetFamily::accessoryCircular, now, locale);
+    tester->renderToImage();  // the raster backend's text metrics (Noto's lines are tall)
+    tester->pumpWidget(view::widgetRoot(content, environment(WidgetFamily::accessoryCircular, now, locale)));
+    ASSERT_TRUE(tester->any(ui::find::text(text))) << text;
+    auto& paragraph = dynamic_cast<ui::RenderParagraph&>(tester->renderObject(ui::find::text(text)));
+    EXPECT_FALSE(paragraph.textPainter().didExceedMaxLines()) << text;
+    EXPECT_LE(paragraph.textPainter().width(), paragraph.size().width + 0.01) << text;
+    // Where the line is drawn: its ends at the baseline.
+    bool drawn = false;
+    for (const auto& d : tester->paint().draws(ui::DrawOp::paragraph)) {
+      if (d.text != text) continue;
+      drawn = true;
+      const double inset = (d.paragraph->width - paragraph.textPainter().maxIntrinsicWidth()) / 2;
+      const double left = d.matrix.e + (d.p1.dx + inset) * d.matrix.a;
+      const double right = left + paragraph.textPainter().maxIntrinsicWidth() * d.matrix.a;
+      const double baseline = d.matrix.f + (d.p1.dy + d.paragraph->alphabeticBaseline) * d.matrix.d;
+      for (double x : {left, right}) {
+        EXPECT_LE(std::hypot(x - 25, baseline - 25), radius) << text << " at " << x << "," << baseline;
+      }
+    }
+    EXPECT_TRUE(drawn) << text;
   }
   // A day's entry at `at`, from the Makkah schedule.
   WatchWidgetEntry entryAt(const core::DateTime& at) {
@@ -172,27 +199,30 @@ TEST_F(WatchViewsTest, TheCircularWaveCountdownFitsItsCircle) {
     e.nextPrayer = Prayer::dhuhr;
     e.nextPrayerTime = now + core::Duration::seconds(c.seconds);
     e.displaySize = {50, 50};
-    pump(WaveWidgetSmallView(e), WidgetFamily::accessoryCircular, now, c.locale);
-    tester->renderToImage();  // the raster backend's text metrics (Noto's lines are tall)
-    tester->pumpWidget(view::widgetRoot(WaveWidgetSmallView(e), environment(WidgetFamily::accessoryCircular, now, c.locale)));
-    ASSERT_TRUE(tester->any(ui::find::text(c.text))) << c.text;
-    auto& paragraph = dynamic_cast<ui::RenderParagraph&>(tester->renderObject(ui::find::text(c.text)));
-    EXPECT_FALSE(paragraph.textPainter().didExceedMaxLines()) << c.text;
-    EXPECT_LE(paragraph.textPainter().width(), paragraph.size().width + 0.01) << c.text;
-    // Where the line is drawn: its ends at the baseline lie inside the circle.
-    bool drawn = false;
-    for (const auto& d : tester->paint().draws(ui::DrawOp::paragraph)) {
-      if (d.text != c.text) continue;
-      drawn = true;
-      const double inset = (d.paragraph->width - paragraph.textPainter().maxIntrinsicWidth()) / 2;
-      const double left = d.matrix.e + (d.p1.dx + inset) * d.matrix.a;
-      const double right = left + paragraph.textPainter().maxIntrinsicWidth() * d.matrix.a;
-      const double baseline = d.matrix.f + (d.p1.dy + d.paragraph->alphabeticBaseline) * d.matrix.d;
-      for (double x : {left, right}) {
-        EXPECT_LE(std::hypot(x - 25, baseline - 25), 25) << c.text << " at " << x << "," << baseline;
-      }
-    }
-    EXPECT_TRUE(drawn) << c.text;
+    expectLineInsideTheDial(WaveWidgetSmallView(e), now, c.locale, c.text, 25);
+  }
+}
+
+// The circular countdown's digits leave a round face: their ends at the baseline keep 3 points
+// inside the 50-point dial, hours countdowns too ("9:02:59" ran from edge to edge).
+TEST_F(WatchViewsTest, TheCircularCountdownLeavesARoundFace) {
+  const auto now = local(2026, 6, 10, 9, 0);
+  startAt(now);
+  struct Case {
+    int seconds;
+    std::string locale, text;
+  } cases[] = {{9 * 3600 + 2 * 60 + 59, "en_US", "9:02:59"},
+               {11 * 3600 + 59 * 60 + 59, "de_DE", "11:59:59"},
+               {46 * 60 + 51, "en_US", "46:51"},
+               {9 * 3600 + 2 * 60 + 59, "ar", "\u0669:\u0660\u0662:\u0665\u0669"}};
+  for (const auto& c : cases) {
+    CurrentPrayerCountdownEntry e;
+    e.date = now;
+    e.currentPrayer = Prayer::isha;
+    e.nextPrayer = Prayer::fajr;
+    e.nextPrayerTime = now + core::Duration::seconds(c.seconds);
+    e.isOnLockScreen = false;
+    expectLineInsideTheDial(CurrentPrayerCountdownEntryView(e), now, c.locale, c.text, 22);
   }
 }
 

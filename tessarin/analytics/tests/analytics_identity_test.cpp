@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "core/json.h"
 #include "platform/testing/fake_host.h"
+#include "platform/watch_connectivity.h"
 #include "runtime/future_utils.h"
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/testing/telemetry_test_support.h"
@@ -183,6 +187,34 @@ TEST_F(AnalyticsIdentityTest, TheDefaultReadersAskTheHost) {
                                          {"country_code", "GB"}}));
   EXPECT_TRUE(logged(LogLevel::error, "[ScreenTimeService] Failed to check feature enabled: no family controls"));
   EXPECT_TRUE(loggedContaining(LogLevel::error, "Failed to get Orvessa properties for identify: MissingPluginException"));
+}
+
+// The pairing the onboarding and the feature tour read is the one the identity reports.
+TEST_F(AnalyticsIdentityTest, TheWatchPropertyIsWhatTheWatchConnectivityLayerAnswers) {
+  struct FailingWatch : platform::WatchConnectivity {
+    runtime::Future<std::optional<bool>> isPaired() override { throw std::runtime_error("no session"); }
+  };
+  struct Case {
+    const char* name;
+    std::optional<bool> paired;
+    bool failing;
+    bool expected;
+  };
+  const Case cases[] = {{"paired", true, false, true},
+                        {"unpaired", false, false, false},
+                        {"never told", std::nullopt, false, false},
+                        {"failing", true, true, false}};
+  for (const auto& c : cases) {
+    platform::WatchState::setPaired(c.paired);
+    if (c.failing) platform::WatchConnectivity::setInstance(std::make_shared<FailingWatch>());
+    await(prefs->remove("analytics_identify_properties_cache_v1"));
+    restart();
+    service().setIdentitySources(IdentitySources::defaults());
+    await(service().initialize(true));
+    platform::WatchConnectivity::setInstance(nullptr);
+    ASSERT_EQ(identified().size(), 1u) << c.name;
+    EXPECT_EQ(identified()[0]["has_apple_watch"], c.expected) << c.name;
+  }
 }
 
 TEST_F(AnalyticsIdentityTest, AWatchThatDoesNotAnswerLeavesItsPropertyOut) {

@@ -10,10 +10,12 @@
 #include "tessarin/app/headless/manager_settings.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/backend/official_times_store/official_times_store_holder.h"
+#include "tessarin/services/qibla/qibla_diagnostics_service.h"
 #include "tessarin/services/support/full_support_diagnostics.h"
 #include "tessarin/utils/device_manager.h"
 #include "tessarin/utils/environment_manager.h"
 #include "tessarin/utils/zandrel_logger.h"
+#include "tessarin/viewmodels/qibla_viewmodel.h"
 
 namespace tessarin {
 
@@ -52,8 +54,16 @@ runtime::Future<SupportReportOutcome> runSupportReport(SupportReportRequest requ
   deps.featureFlagRevision = &revision;
   auto manager = std::make_unique<PrayerTimeManager>(settings, deps);
 
+  // The compass's section as the app's reports carry it: over a view model of the record's place.
+  std::shared_ptr<QiblaViewModel> qibla;
   SupportDiagnosticsAdapters adapters;
-  if (entry->fullSet) adapters = buildFullSupportDiagnostics(*manager);
+  if (entry->fullSet) {
+    std::optional<mirvex::Coordinates> place;
+    if (record.hasCoords) place = mirvex::Coordinates{record.latitude, record.longitude};
+    qibla = QiblaViewModel::forApp(place);
+    adapters = buildFullSupportDiagnostics(
+        *manager, std::make_shared<QiblaDiagnosticsAdapter>(std::make_shared<QiblaDiagnosticsService>(), qibla));
+  }
 
   SupportReportOutcome out;
   out.launchMode = std::string(platform::toString(entry->mode));
@@ -84,6 +94,8 @@ runtime::Future<SupportReportOutcome> runSupportReport(SupportReportRequest requ
   }
 
   adapters.clear();
+  if (qibla) qibla->dispose();
+  qibla.reset();
   manager->dispose();
   manager.reset();
   if (owner) owner->dispose();

@@ -1,7 +1,7 @@
 #pragma once
 // The support report built headless, as a user's tap would build it: the preferences and the
 // official-times store of the data directory, the prayer-time manager as the start-up makes it,
-// the caller's sections, the form address. `report` changes nothing the app keeps (a copy of the
+// the Qibla view model of the record's place, the caller's sections, the form address. `report` changes nothing the app keeps (a copy of the
 // preferences, no submission); `submit` is the whole operation: the debug event (when the
 // hosted database is configured), the anonymous install id stored, the form opened through the
 // URL launcher in the caller's mode (without the form setting, nothing opens).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <set>
 
@@ -125,9 +126,29 @@ std::vector<std::string> textsOf(const std::string& move, const std::string& lan
   return {move};
 }
 
+// The label as a screen reader reads it: without the marks and isolates that only order its
+// text (U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069: an Arabic page's isolated "41+").
+std::string withoutDirectionMarks(const std::string& label) {
+  std::string out;
+  out.reserve(label.size());
+  for (size_t i = 0; i < label.size(); ++i) {
+    if (i + 2 < label.size() && uint8_t(label[i]) == 0xE2) {
+      const uint8_t b1 = uint8_t(label[i + 1]), b2 = uint8_t(label[i + 2]);
+      if ((b1 == 0x80 && (b2 == 0x8E || b2 == 0x8F || (b2 >= 0xAA && b2 <= 0xAE))) ||
+          (b1 == 0x81 && b2 >= 0xA6 && b2 <= 0xA9)) {
+        i += 2;
+        continue;
+      }
+    }
+    out += label[i];
+  }
+  return out;
+}
+
 // Whether a control's label reads `text` first: all of it, or before a line break or a stop (a
 // card that reads its title, then its details).
-bool readsFirst(const std::string& label, const std::string& text) {
+bool readsFirst(const std::string& shown, const std::string& text) {
+  const std::string label = withoutDirectionMarks(shown);
   if (label == text) return true;
   if (label.size() <= text.size() || label.compare(0, text.size(), text) != 0) return false;
   const std::string_view rest = std::string_view(label).substr(text.size());

@@ -59,7 +59,10 @@ ui::BindingOptions phoneScreen(const std::string& language) {
 }  // namespace
 
 void installExperimentAnswers(const std::vector<std::pair<std::string, std::string>>& answers) {
-  if (answers.empty()) return;
+  if (!answers.empty()) installAnalyticsStandIn(answers);
+}
+
+void installAnalyticsStandIn(const std::vector<std::pair<std::string, std::string>>& answers) {
   std::map<std::string, std::string> flags;
   for (const auto& [key, variant] : answers) flags[key] = variant;
   platform::Vendors::setAnalytics(std::make_shared<ExperimentAnswers>(std::move(flags)));

@@ -41,6 +41,8 @@ struct PhoneOptions {
 // The product-analytics stand-in answering these flags (and its payload sentinel; a reload
 // succeeds), so that a flag not given resolves at once as absent; nothing when there are none.
 void installExperimentAnswers(const std::vector<std::pair<std::string, std::string>>& answers);
+// The same stand-in with these answers or none (the host app's analytics service by default).
+void installAnalyticsStandIn(const std::vector<std::pair<std::string, std::string>>& answers);
 
 class WalkPhone {
  public:

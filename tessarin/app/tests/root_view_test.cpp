@@ -423,6 +423,31 @@ TEST_F(RootViewTest, ThePrayersAndQiblaTabsAreTheirScreens) {
   EXPECT_FALSE(compass.isListening()) << "the streams end with the tab";
 }
 
+// A phone without a compass has no Qibla tab, so no screen makes the compass's view model: a
+// support report makes it, and carries the compass's section all the same.
+TEST_F(RootViewTest, ASupportReportCarriesTheCompassSectionOnAPhoneWithoutACompass) {
+  onboard();
+  platform::HeadingHost compass;
+  compass.setHasCompass(false);
+  auto hooks = std::make_shared<MainScaffoldHooks>();
+  installAppTabPages(*hooks);
+  MainScaffoldHooks::shared() = hooks;
+  auto& root = start(true);
+  tester->pump(Duration::milliseconds(200));
+  EXPECT_FALSE(tester->any(ui::find::byType<QiblaScreen>()));
+  SupportDiagnosticsService support([] { return runtime::Future<std::string>::value(""); },
+                                    std::make_shared<DebugEventIntake>(nullptr, [] { return std::string("id"); }),
+                                    [] { return core::DateTime::now(); });
+  auto building = support.buildSupportLog(buildFullSupportDiagnostics(ui::read<PrayerTimeManager>(root.context())), *prefs,
+                                          support_sources::kSettings, {});
+  for (int i = 0; i < 20 && !building.isDone(); ++i) tester->pump(Duration::milliseconds(100));
+  ASSERT_TRUE(building.isDone());
+  const core::Json qibla = building.get()["diagnostics"]["qibla"];
+  EXPECT_FALSE(qibla.contains("error")) << qibla.dump();
+  EXPECT_EQ(qibla["sensor_data"]["native_has_compass"], false) << qibla.dump();
+  EXPECT_NEAR(ui::read<QiblaViewModel>(root.context()).qiblaManager().qiblaDirection(), 119.0, 0.1);  // London
+}
+
 // With the Ramadan flag on, the scaffold's Ramadan tab is its screen.
 TEST_F(RootViewTest, TheRamadanTabIsItsScreen) {
   onboard();

@@ -51,6 +51,8 @@ const std::map<std::string, std::vector<std::string>> kBuiltKeys = {
 };
 // Named by the code but made by the build and registered at run time, not kept in the folder.
 const std::set<std::string> kMadeByTheBuild = {"assets/testflight/GeneratedBetaWhatToTest.txt"};
+// Files of the data directory the code names by their file name; they are not assets.
+const std::set<std::string> kDataFiles = {"standard.json"};
 
 const std::set<std::string> kPictures = {".png", ".webp", ".svg", ".jpg", ".jpeg", ".gif"};
 
@@ -132,7 +134,7 @@ Named namedInTheSources() {
       } else if (kPictures.contains(extensionOf(l)) || extensionOf(l) == ".json") {
         // A file name, not a fragment ("_wave.svg", ".png") nor a path of the host's own.
         if (l.find_first_of(" <>") == std::string::npos && !l.starts_with("_") && !l.starts_with(".") &&
-            !l.starts_with("/")) {
+            !l.starts_with("/") && !kDataFiles.contains(l)) {
           n.names.emplace(l, where);
         }
       }

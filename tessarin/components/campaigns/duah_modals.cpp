@@ -115,7 +115,8 @@ class DuahDetailsState : public ui::State<DuahDetailsModal> {
                            ui::Text(d.title, {.style = ui::TextStyle{.color = ui::Color(0xFFFFFFFF),
                                                                      .fontSize = rp(22),
                                                                      .fontWeight = ui::FontWeight::w500,
-                                                                     .fontFamily = "Poppins"}})},
+                                                                     .fontFamily = "Poppins"},
+                                              .directionFromText = true})},
               .crossAxisAlignment = ui::CrossAxisAlignment::start})});
     ui::WidgetPtr pager = ui::SizedBox(
         {.height = rp(DuahDetailsModal::carouselDesignHeight(d.title)),
@@ -134,13 +135,14 @@ class DuahDetailsState : public ui::State<DuahDetailsModal> {
          .bottom = rp(50),
          .child = ui::Text(
              d.source.value_or(""),
-             {.style = ui::TextStyle{.color = kGreyBlue, .fontSize = rp(12), .fontFamily = "Poppins"}})});
+             {.style = ui::TextStyle{.color = kGreyBlue, .fontSize = rp(12), .fontFamily = "Poppins"},
+              .directionFromText = true})});
+    // The insets are on the physical sides in either direction; the header reads from the
+    // language's start, as the list does.
     return ScreenshotScope(
         {.labels = {{"screen", "ramadan"}, {"sheet", "duah_detail"}},
          .child = panel(0.6 * safeHeight(context),
-                        ui::Directionality(
-                            {.textDirection = ui::TextDirection::ltr,
-                             .child = ui::Stack({.children = {ui::Positioned::fill(content), source}})}))});
+                        ui::Stack({.children = {ui::Positioned::fill(content), source}}))});
   }
 };
 
@@ -198,6 +200,7 @@ ui::WidgetPtr DuahListItemWidget::build(ui::BuildContext&) const {
                                                                      .fontSize = rp(15),
                                                                      .fontWeight = ui::FontWeight::w500,
                                                                      .fontFamily = "Poppins"},
+                                              .directionFromText = true,
                                               .overflow = ui::TextOverflow::ellipsis,
                                               .maxLines = 2})})}})}));
 }

@@ -203,10 +203,12 @@ ui::WidgetPtr PartnerBanner::build(ui::BuildContext& context) const {
   ui::WidgetPtr column = ui::Column(
       {.children = {ui::Text(shown.title,
                              {.style = poppins(rp(16), ui::FontWeight::w600, ui::Color(0xFFFFFFFF)),
+                              .directionFromText = true,
                               .overflow = ui::TextOverflow::ellipsis,
                               .maxLines = 2}),
                     ui::SizedBox({.height = rp(4)}),
                     ui::Text(shown.bodyText, {.style = poppins(rp(13), ui::FontWeight::w400, style.bodyColor),
+                                              .directionFromText = true,
                                               .overflow = ui::TextOverflow::ellipsis,
                                               .maxLines = 3}),
                     ui::SizedBox({.height = rp(8)}),
@@ -219,6 +221,7 @@ ui::WidgetPtr PartnerBanner::build(ui::BuildContext& context) const {
                                     .child = ui::Text(shown.tagText, {.style = poppins(
                                                                           rp(11),
                                                                           ui::FontWeight::w500, ui::Color(0xFFA9BFB2)),
+                                                                      .directionFromText = true,
                                                                       .overflow = ui::TextOverflow::ellipsis,
                                                                       .maxLines = 1})})})},
        .mainAxisSize = ui::MainAxisSize::min,
@@ -294,6 +297,11 @@ class CarouselDots : public ui::StatelessWidget {
   }
 };
 
+std::optional<uint32_t>& shuffleSeed() {
+  static std::optional<uint32_t> seed;
+  return seed;
+}
+
 class PartnerBannersState : public ui::State<PartnerBanners> {
  public:
   std::unique_ptr<PartnerBannerService> service;
@@ -318,7 +326,7 @@ class PartnerBannersState : public ui::State<PartnerBanners> {
     if (!mounted()) co_return;
     auto list = co_await service->getPartnerBannerConfigs();
     if (alive.expired() || !mounted()) co_return;
-    std::shuffle(list.begin(), list.end(), std::mt19937(std::random_device{}()));
+    std::shuffle(list.begin(), list.end(), std::mt19937(shuffleSeed().value_or(std::random_device{}())));
     setState([&] {
       banners = list;
       isLoading = false;
@@ -467,10 +475,12 @@ class RemoteConfigBannerState : public ui::State<RemoteConfigBanner> {
                                      ui::Expanded({.child = ui::Text(
                                                        shown.title,
                                                        {.style = style(rp(15), ui::FontWeight::w600,
-                                                                       ui::Color(0xFF062447))})})}}),
+                                                                       ui::Color(0xFF062447)),
+                                                        .directionFromText = true})})}}),
                    ui::SizedBox({.height = rp(6)}),
                    ui::Text(shown.bodyText,
-                            {.style = style(rp(13), ui::FontWeight::w400, ui::Color(0xCC062447))})},
+                            {.style = style(rp(13), ui::FontWeight::w400, ui::Color(0xCC062447)),
+                             .directionFromText = true})},
               .mainAxisSize = ui::MainAxisSize::min,
               .crossAxisAlignment = ui::CrossAxisAlignment::start})});
     auto onTap = [this] { runtime::unawaited(openUrl(), "remote banner tap"); };
@@ -493,6 +503,8 @@ class RemoteConfigBannerState : public ui::State<RemoteConfigBanner> {
 };
 
 }  // namespace
+
+void PartnerBanners::setShuffleSeed(std::optional<uint32_t> seed) { shuffleSeed() = seed; }
 
 std::unique_ptr<ui::StateBase> PartnerBanners::createState() const {
   return std::make_unique<PartnerBannersState>();

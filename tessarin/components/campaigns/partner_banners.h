@@ -4,6 +4,7 @@
 // opacity 0 before a pager of its height; all viewed events then one flush) and the
 // announcement (RemoteConfigBanner over BannerConfigService).
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <set>
@@ -78,6 +79,9 @@ class PartnerBanners : public ui::StatefulWidget {
  public:
   explicit PartnerBanners(ui::Key key = {}) : StatefulWidget(std::move(key)) {}
   std::unique_ptr<ui::StateBase> createState() const override;
+  // Each load shuffles the banners afresh; a seed makes every load's order the same (a picture
+  // drawn twice alike). None: the system's random source.
+  static void setShuffleSeed(std::optional<uint32_t> seed);
 };
 
 class RemoteConfigBanner : public ui::StatefulWidget {

@@ -1,5 +1,8 @@
 #include "tessarin/components/campaigns/partner_campaign_modals.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/json.h"
 #include "platform/settings.h"
 #include "runtime/future_utils.h"
@@ -13,6 +16,7 @@
 #include "tessarin/widgets/screenshot_scope.h"
 #include "tessarin/widgets/shared_components.h"
 #include "ui/controls/bottom_sheet.h"
+#include "ui/painting/text_layout.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/navigator.h"
 #include "ui/widgets/scroll_view.h"
@@ -89,33 +93,42 @@ class CampaignSheetState {
                       const std::string& modalType) {
     const auto& l10n = *AppLocalizations::of(context);
     ui::BuildContext* c = &context;
-    ui::WidgetList column{
-        ui::SizedBox({.height = rp(30)}),
-        ui::ExcludeSemantics({.child = ImageAssetWidget({.assetName = p.logo, .height = rp(p.logoHeight)})}),
-        ui::SizedBox({.height = 20}),
-        ui::Text(title, {.style = ui::TextStyle{.color = ui::Color(0xF2FFFFFF),
-                                                .fontSize = 32,
-                                                .fontWeight = ui::FontWeight::w600,
-                                                .height = 1.2,
-                                                .fontFamily = "Poppins"},
-                         .textAlign = ui::TextAlign::center}),
-        ui::SizedBox({.height = 20}),
-        ui::Text(body, {.style = poppinsStyle(rp(20), ui::FontWeight::w500, ui::Color(0x99FFFFFF)),
-                        .textAlign = ui::TextAlign::center}),
-        ui::SizedBox({.height = 10}),
-        ui::Center(
-            {.child = ui::ExcludeSemantics({.child = image ? image : ui::WidgetPtr(ui::SizedBox({}))})}),
-        ui::SizedBox({.height = 10}),
-        coralDonateButton(label, rp(50), rp(20), ui::FontWeight::w600,
-                          [this, c, &p, modalType] { openUrl(*c, p, modalType); }),
-        ui::SizedBox({.height = 12}),
-        ui::Text(l10n.campaignPaidPartnership(), {.style = ui::TextStyle{.color = ui::Color(0x66FFFFFF),
-                                                                         .fontSize = rp(10),
-                                                                         .fontWeight = ui::FontWeight::w500,
-                                                                         .letterSpacing = 1,
-                                                                         .fontFamily = "Poppins"},
-                                                  .textAlign = ui::TextAlign::center}),
-        ui::SizedBox({.height = 20})};
+    const ui::TextStyle titleStyle{.color = ui::Color(0xF2FFFFFF),
+                                   .fontSize = 32,
+                                   .fontWeight = ui::FontWeight::w600,
+                                   .height = 1.2,
+                                   .fontFamily = "Poppins"};
+    const ui::TextStyle bodyStyle = poppinsStyle(rp(20), ui::FontWeight::w500, ui::Color(0x99FFFFFF));
+    const ui::TextStyle footStyle{.color = ui::Color(0x66FFFFFF),
+                                  .fontSize = rp(10),
+                                  .fontWeight = ui::FontWeight::w500,
+                                  .letterSpacing = 1,
+                                  .fontFamily = "Poppins"};
+    const std::string foot = l10n.campaignPaidPartnership();
+    const ui::TextDirection direction = ui::Directionality::of(context);
+    const double side = rp(22);
+    auto column = [=, this, &p](double pictureHeight) {
+      return ui::Column(
+          {.children = {ui::SizedBox({.height = rp(30)}),
+                        ui::ExcludeSemantics({.child = ImageAssetWidget({.assetName = p.logo, .height = rp(p.logoHeight)})}),
+                        ui::SizedBox({.height = 20}),
+                        ui::Text(title, {.style = titleStyle, .textAlign = ui::TextAlign::center, .directionFromText = true}),
+                        ui::SizedBox({.height = 20}),
+                        ui::Text(body, {.style = bodyStyle, .textAlign = ui::TextAlign::center, .directionFromText = true}),
+                        ui::SizedBox({.height = 10}),
+                        ui::SizedBox({.height = pictureHeight,
+                                      .child = ui::Center({.child = ui::ExcludeSemantics(
+                                                               {.child = ui::FittedBox(
+                                                                    {.fit = ui::BoxFit::scaleDown,
+                                                                     .child = image ? image : ui::WidgetPtr(ui::SizedBox({}))})})})}),
+                        ui::SizedBox({.height = 10}),
+                        coralDonateButton(label, rp(50), rp(20), ui::FontWeight::w600,
+                                          [this, c, &p, modalType] { openUrl(*c, p, modalType); }),
+                        ui::SizedBox({.height = 12}),
+                        ui::Text(foot, {.style = footStyle, .textAlign = ui::TextAlign::center}),
+                        ui::SizedBox({.height = 20})},
+           .mainAxisSize = ui::MainAxisSize::min});
+    };
     const double r = rp(15);
     return ui::Container(
         {.decoration = ui::BoxDecoration{.color = kMtnNavy,
@@ -123,9 +136,24 @@ class CampaignSheetState {
                                                                                 ui::Radius::circular(r))},
          .width = ui::kInfinity,
          .height = 0.77 * safeScreenHeight(context),
-         .child = ui::SingleChildScrollView(
-             {.padding = ui::EdgeInsets::symmetric(rp(22), 0),
-              .child = ui::Column({.children = std::move(column), .mainAxisSize = ui::MainAxisSize::min})})});
+         // The sheet may hold the panel lower than 77 % (a modal sheet's 9/16 of the screen): the
+         // picture takes the room the rest leaves, down to a third of the design's 200, so the
+         // button and the footnote stay on screen; only below that does the column scroll.
+         .child = ui::LayoutBuilder([=](ui::BuildContext&, const ui::BoxConstraints& box) -> ui::WidgetPtr {
+           const double width = std::max(0.0, box.maxWidth - 2 * side);
+           auto measure = [&](const std::string& text, const ui::TextStyle& style) {
+             ui::TextPainter painter(ui::textSpan(text, style), direction);
+             painter.setTextAlign(ui::TextAlign::center);
+             painter.setDirectionFromText(true);
+             painter.layout(0, width);
+             return painter.height();
+           };
+           const double fixed = rp(30) + rp(p.logoHeight) + 20 + measure(title, titleStyle) + 20 + measure(body, bodyStyle) +
+                                10 + 10 + rp(50) + 12 + measure(foot, footStyle) + 20;
+           const double room = std::isfinite(box.maxHeight) ? box.maxHeight - fixed : rp(200);
+           return ui::SingleChildScrollView(
+               {.padding = ui::EdgeInsets::symmetric(side, 0), .child = column(std::max(rp(200) / 3, room))});
+         })});
   }
 };
 

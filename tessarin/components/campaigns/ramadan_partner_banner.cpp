@@ -57,7 +57,6 @@ class RamadanPartnerBannerState : public ui::State<RamadanPartnerBanner> {
     if (!decoration) std::replace(heading.begin(), heading.end(), '\n', ' ');
     const std::string body = remoteText(c.bodyKey(), c.body(l10n));
     const std::string cta = remoteText(c.ctaKey(), c.cta(l10n));
-    const auto direction = ui::Directionality::of(context);
 
     auto poppins = [](double size, ui::FontWeight w, ui::Color colour) {
       return ui::TextStyle{
@@ -71,14 +70,16 @@ class RamadanPartnerBannerState : public ui::State<RamadanPartnerBanner> {
                                 .child = ui::Image(c.logoAsset, {.height = rp(c.logoHeight.value_or(12))})}),
                            ui::SizedBox({.height = rp(18)}),
                            ui::Text(heading,
-                                    {.style = poppins(rp(20), ui::FontWeight::w600, ui::Color(0xFFFFFFFF))})},
+                                    {.style = poppins(rp(20), ui::FontWeight::w600, ui::Color(0xFFFFFFFF)),
+                                     .directionFromText = true})},
               .mainAxisSize = ui::MainAxisSize::min,
               .crossAxisAlignment = ui::CrossAxisAlignment::stretch})});
     ui::WidgetPtr column = ui::Column(
         {.children = {upper, ui::SizedBox({.height = rp(8)}),
                       ui::Padding({.padding = ui::EdgeInsets::symmetric(rp(18), 0),
                                    .child = ui::Text(body, {.style = poppins(rp(14), ui::FontWeight::w500,
-                                                                             ui::Color(0xFF9FB3C8))})}),
+                                                                             ui::Color(0xFF9FB3C8)),
+                                                            .directionFromText = true})}),
                       ui::SizedBox({.height = rp(16)}),
                       ui::Container(
                           {.alignment = ui::Alignment::center(),
@@ -86,15 +87,17 @@ class RamadanPartnerBannerState : public ui::State<RamadanPartnerBanner> {
                            .color = ZandrelColor::coral,
                            .width = ui::kInfinity,
                            .child = ui::Text(cta, {.style = poppins(rp(15), ui::FontWeight::w600, kMtnNavy),
-                                                   .textAlign = ui::TextAlign::center})})},
+                                                   .textAlign = ui::TextAlign::center,
+                                                   .directionFromText = true})})},
          .mainAxisSize = ui::MainAxisSize::min,
          .crossAxisAlignment = ui::CrossAxisAlignment::stretch});
     ui::WidgetList layers{column};
     if (decoration) {
-      layers.push_back(ui::Positioned::directional(
-          {.textDirection = direction,
-           .top = rp(c.decorationTop),
-           .end = rp(12),
+      // On the top-right corner in either direction, over the 90 the heading leaves on its right
+      // (mirrored, it covered the start of an Arabic screen's heading).
+      layers.push_back(ui::Positioned(
+          {.top = rp(c.decorationTop),
+           .right = rp(12),
            .child = ui::ExcludeSemantics(
                {.child = ui::Image(c.decorationAsset, {.height = rp(c.decorationHeight.value_or(70))})})}));
     }

@@ -82,7 +82,8 @@ std::string sunnahLine(const SunnahFastingDay& fast) {
 // Each text of a fast list that reads as `T`; the others skipped.
 template <class T, class F>
 void eachFast(const platform::SharedPreferences& prefs, const std::string& key, F add) {
-  for (const auto& text : prefs.getStringList(key).value_or(std::vector<std::string>{})) {
+  auto texts = platform::strictValue<std::vector<std::string>>(prefs, key).value_or(std::vector<std::string>{});
+  for (const auto& text : texts) {
     try {
       auto json = core::Json::parse(text);
       if (!json.is_object()) continue;
@@ -170,6 +171,7 @@ std::string formatMenstruationEntry(const std::string& text) {
   return parts[4] + " on " + monthName(int(*m)) + " " + std::to_string(*d) + ", " + std::to_string(*y);
 }
 
+// Values are read strictly: a value of another type stops the load, which the viewer reports.
 TrackerSharedPrefsData loadTrackerSharedPrefsData(const platform::SharedPreferences& prefs) {
   std::vector<TrackerPrefsEntry> habits;
   TrackerSharedPrefsData groups;
@@ -179,7 +181,7 @@ TrackerSharedPrefsData loadTrackerSharedPrefsData(const platform::SharedPreferen
     if (key.starts_with("habit,")) {
       auto parts = split(key, ',');
       if (parts.size() != 5) continue;
-      int64_t status = prefs.getInt(key).value_or(0);
+      int64_t status = platform::strictValue<int64_t>(prefs, key).value_or(0);
       auto y = parseInt(parts[1]), m = parseInt(parts[2]), d = parseInt(parts[3]);
       if (!y || !m || !d) continue;
       int64_t days = core::civil::daysFromCivil(*y, *m, *d);
@@ -203,22 +205,22 @@ TrackerSharedPrefsData loadTrackerSharedPrefsData(const platform::SharedPreferen
         add("white_days_fasting", "White Days (" + year + "/" + month + ")" + sunnahLine(f));
       });
     } else if (key == "menstruationDates") {
-      auto raw = prefs.getString(key).value_or("");
+      auto raw = platform::strictValue<std::string>(prefs, key).value_or("");
       if (raw.empty()) continue;
       for (const auto& piece : split(raw, '|'))
         if (!piece.empty()) add("menstruation_dates", formatMenstruationEntry(piece));
     } else if (key == "selectedMenstruationPrayers" || key == "deselectedMenstruationPrayers") {
-      auto raw = prefs.getString(key).value_or("");
+      auto raw = platform::strictValue<std::string>(prefs, key).value_or("");
       if (raw.empty()) continue;
       // Kept raw: the dialog formats them as it draws them.
       const char* group = key == "selectedMenstruationPrayers" ? "selected_menstruation_prayers"
                                                                 : "deselected_menstruation_prayers";
       for (auto& piece : split(raw, '|')) add(group, std::move(piece));
     } else if (key.starts_with("badge_") && key.find("modal") == std::string::npos) {
-      bool unlocked = prefs.getBool(key).value_or(false);
+      bool unlocked = platform::strictValue<bool>(prefs, key).value_or(false);
       add("badge_statuses", "Badge " + removeAll(key, "badge_") + ": " + (unlocked ? "✓ Unlocked" : "✗ Locked"));
     } else if (key.starts_with("badge_modal_shown_")) {
-      bool shown = prefs.getBool(key).value_or(false);
+      bool shown = platform::strictValue<bool>(prefs, key).value_or(false);
       add("badge_modals_shown",
           "Badge " + removeAll(key, "badge_modal_shown_") + " modal: " + (shown ? "Shown" : "Not shown"));
     } else if (key.starts_with("tracker_stats_") || key == "feedbackPrayerDayStreak" || key == "feedbackModalShown") {
@@ -231,8 +233,8 @@ TrackerSharedPrefsData loadTrackerSharedPrefsData(const platform::SharedPreferen
   shown.assign(habits.begin(), habits.begin() + std::min<size_t>(habits.size(), 100));
   for (const auto& h : habits)
     if (h.status == 3) groups["excused_prayers"].push_back(h);
-  bool menstruating = prefs.getBool("isMenstruating").value_or(false);
-  auto modalDate = prefs.getString("shownMenstruationInfoModalDate");
+  bool menstruating = platform::strictValue<bool>(prefs, "isMenstruating").value_or(false);
+  auto modalDate = platform::strictValue<std::string>(prefs, "shownMenstruationInfoModalDate");
   groups["menstruation_settings"] = {
       {.formatted = menstruating ? "isMenstruating: true (menstruation mode ON)" : "isMenstruating: false (menstruation mode OFF)"},
       {.formatted = modalDate ? "Last shown on: " + *modalDate : "shownMenstruationInfoModalDate: never shown"}};

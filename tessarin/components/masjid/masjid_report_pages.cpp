@@ -599,6 +599,7 @@ ui::WidgetPtr ReportMiniMap(ui::BuildContext& context, const std::string& addres
                                                      .decoration = ui::BoxDecoration{.color = report_colors::navy.withOpacity(0.9),
                                                                                      .borderRadius = ui::BorderRadius::circular(12)},
                                                      .child = ui::Text(address, {.style = reportStyle(12, kWhite),
+                                                                                 .directionFromText = true,
                                                                                  .overflow = ui::TextOverflow::ellipsis,
                                                                                  .maxLines = 1,
                                                                                  .key = ui::Key("masjidReportMapAddress")})})})}));

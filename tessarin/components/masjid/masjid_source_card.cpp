@@ -96,6 +96,7 @@ ui::WidgetPtr MasjidSourceCard::build(ui::BuildContext& context) const {
   ui::WidgetList first{pillGlyph(args.icon == Icon::location ? PillGlyph::location : PillGlyph::mosque, u(16), ink),
                        ui::SizedBox({.width = u(8)}),
                        ui::Expanded({.child = ui::Text(args.title, {.style = poppins(u(15), ink, ui::FontWeight::w600),
+                                                                    .directionFromText = true,
                                                                     .overflow = ui::TextOverflow::ellipsis,
                                                                     .maxLines = 1})})};
   if (args.detail) {
@@ -249,7 +250,8 @@ ui::WidgetPtr MasjidResultRow::build(ui::BuildContext& context) const {
   std::optional<double> km = args.manager ? args.manager->distanceKmTo(m) : std::nullopt;
   std::optional<std::string> distance = km ? std::optional(DistanceUnits::format(*km)) : std::nullopt;
   std::string name = m.displayName();
-  ui::WidgetList first{ui::Flexible({.child = ui::Text(name, {.style = poppins(15, kWhite), .overflow = ui::TextOverflow::ellipsis,
+  ui::WidgetList first{ui::Flexible({.child = ui::Text(name, {.style = poppins(15, kWhite), .directionFromText = true,
+                                                              .overflow = ui::TextOverflow::ellipsis,
                                                               .maxLines = 1})})};
   if (distance) {
     first.push_back(ui::SizedBox({.width = 6}));
@@ -258,7 +260,8 @@ ui::WidgetPtr MasjidResultRow::build(ui::BuildContext& context) const {
   ui::WidgetList lines{ui::Row({.children = std::move(first)})};
   std::string where = m.locationLine();
   if (!where.empty())
-    lines.push_back(ui::Text(where, {.style = poppins(12, kWhite.withOpacity(0.5)), .overflow = ui::TextOverflow::ellipsis,
+    lines.push_back(ui::Text(where, {.style = poppins(12, kWhite.withOpacity(0.5)), .directionFromText = true,
+                                     .overflow = ui::TextOverflow::ellipsis,
                                      .maxLines = 1}));
   ui::WidgetPtr box = ui::Container(
       {.padding = ui::EdgeInsets::symmetric(17, 14),

@@ -44,7 +44,7 @@ bool isSeparator(const ui::WidgetPtr& w) { return dynamic_cast<const RowSeparato
 // What one row shows.
 struct RowSpec {
   std::string name;
-  std::optional<std::string> athan;  // unused on Jumuah rows
+  std::optional<std::string> athan;  // none on Jumuah rows: the column stays empty
   std::optional<std::string> iqamah;
   bool noIqamah = false;  // sunrise, and Dhuhr when Jumuah replaces it: the column stays empty
   bool jumuah = false;
@@ -89,19 +89,20 @@ class Builder {
     if (r.countdownMinutes) {
       ui::TextStyle cs = name;
       cs.color = quiet_;
+      cells.push_back(ui::SizedBox({.width = 8}));  // a long name shrinks before it meets the digits
       cells.push_back(fade(IqamaCountdown({.summary = a_.masjid, .iqamaMinutes = *r.countdownMinutes, .now = a_.now,
                                            .style = cs, .key = ui::Key("masjid_iqama_countdown")})));
       cells.push_back(ui::SizedBox({.width = 5}));
     }
     if (r.witness) {
-      double maxWidth = std::clamp((rowWidth_ - (r.jumuah ? w_ : 2 * w_ + 5) - 5) / 2, 56.0, 400.0);
+      double maxWidth = std::clamp((rowWidth_ - (2 * w_ + 5) - 5) / 2, 56.0, 400.0);
       cells.push_back(fade(witnessLabel(maxWidth)));
       cells.push_back(ui::SizedBox({.width = 5}));
     }
-    if (!r.jumuah) {
-      cells.push_back(timeCell(r.athan, false));
-      cells.push_back(ui::SizedBox({.width = 5}));
-    }
+    // A Jumuah row keeps the athan column's place empty: what comes before it (the countdown)
+    // never stands under ATHAN, where it would read as a time.
+    cells.push_back(timeCell(r.athan, r.jumuah));
+    cells.push_back(ui::SizedBox({.width = 5}));
     cells.push_back(timeCell(r.iqamah, r.noIqamah));
     double pad = r.current ? 13 : 16;
     ui::WidgetPtr box = ui::Container(

@@ -268,14 +268,6 @@ SettingsControlCollection<ThemeBottomSheetState> themeSettingsControls(bool weat
            auto link = std::make_shared<ui::TextSpan>(control.extraSearchTextOf(c, 2),
                                                       ui::TextStyle{.decoration = ui::TextDecoration::underline,
                                                                     .decorationColor = kWhite.withOpacity(0.36)});
-           // The attribution starts with the weather service's mark (U+F8FF, drawn by our marks font);
-           // a screen reader has no word for that glyph, so it reads the service's name alone.
-           {
-             std::string spoken = link->text;
-             for (size_t at; (at = spoken.find("\xEF\xA3\xBF")) != std::string::npos;) spoken.erase(at, 3);
-             while (!spoken.empty() && spoken.front() == ' ') spoken.erase(0, 1);
-             link->semanticsLabel = spoken;
-           }
            link->onTap = [] {
              auto url = platform::Settings::get(WeatherService::kAttributionSetting);
              if (!url.empty()) {
@@ -283,8 +275,16 @@ SettingsControlCollection<ThemeBottomSheetState> themeSettingsControls(bool weat
                                   "weather attribution");
              }
            };
+           // The part before the link ends with the weather service's mark (U+F8FF, drawn by our marks
+           // font); a screen reader has no word for that glyph, so it reads that part without it.
+           auto leading = std::make_shared<ui::TextSpan>(control.extraSearchTextOf(c, 0));
+           {
+             std::string spoken = leading->text;
+             for (size_t at; (at = spoken.find("\xEF\xA3\xBF")) != std::string::npos;) spoken.erase(at, 3);
+             leading->semanticsLabel = spoken;
+           }
            auto text = ui::textSpan("", poppins(d(12), kWhite.withOpacity(0.6)),
-                                    {ui::textSpan(control.extraSearchTextOf(c, 0)), link, ui::textSpan(control.extraSearchTextOf(c, 1))});
+                                    {leading, link, ui::textSpan(control.extraSearchTextOf(c, 1))});
            ThemeBottomSheetState* state = &s;
            ui::BuildContext* at = &c;
            auto onChanged = [state, at](bool v) {

@@ -63,5 +63,12 @@ TEST(LocalizedText, LocaleUpperCase) {
   EXPECT_EQ(localeUpperCase("مكة", "ar"), "مكة");
 }
 
+TEST(LocalizedText, FixedTextsStandLeftToRightInArabic) {
+  EXPECT_EQ(fixedLeftToRight("46+", "ar"), "\u206646+\u2069");
+  EXPECT_EQ(fixedLeftToRight("App Store", "ar"), "\u2066App Store\u2069");
+  for (const char* language : {"en", "de", "tr"}) EXPECT_EQ(fixedLeftToRight("46+", language), "46+") << language;
+  EXPECT_EQ(fixedLeftToRight("", "ar"), "");
+}
+
 }  // namespace
 }  // namespace tessarin

@@ -1,5 +1,7 @@
 #include "tessarin/previews/log_viewer/log_viewer_views.h"
 
+#include <functional>
+
 #include "tessarin/components/log_viewer/log_viewer_modal.h"
 #include "tessarin/previews/frame/preview_frame.h"
 #include "tessarin/utils/environment_manager.h"
@@ -11,10 +13,32 @@ namespace tessarin {
 
 namespace {
 
+// Writes the sample entries when the view starts, on the phone's clock (the picture's moment),
+// before the sheet below it imports them; a drawing alone or among others shows the same.
+class SampleEntries : public ui::StatefulWidget {
+ public:
+  SampleEntries(std::function<void()> write, ui::WidgetPtr child) : write(std::move(write)), child(std::move(child)) {}
+  std::function<void()> write;
+  ui::WidgetPtr child;
+  std::unique_ptr<ui::StateBase> createState() const override;
+};
+
+class SampleEntriesState : public ui::State<SampleEntries> {
+ public:
+  void initState() override {
+    if (widget().write) widget().write();
+  }
+  ui::WidgetPtr build(ui::BuildContext&) override { return widget().child; }
+};
+
+std::unique_ptr<ui::StateBase> SampleEntries::createState() const { return std::make_unique<SampleEntriesState>(); }
+
 // The sheet over a dimmed page, as the developer menu opens it.
-ui::WidgetPtr viewerPreview() {
-  return previewApp(ui::ColoredBox(
-      {.color = ui::Color(0xFF00193E), .child = ui::ColoredBox({.color = ui::Color(0x8A000000), .child = LogViewerModal()})}));
+ui::WidgetPtr viewerPreview(std::function<void()> entries = nullptr) {
+  return previewApp(SampleEntries(
+      std::move(entries),
+      ui::ColoredBox({.color = ui::Color(0xFF00193E),
+                      .child = ui::ColoredBox({.color = ui::Color(0x8A000000), .child = LogViewerModal()})})));
 }
 
 ui::raster::RenderOptions previewOptions() {
@@ -36,24 +60,25 @@ void registerLogViewerViews(ui::raster::RenderRegistry& registry) {
                 .build = [] {
                   previewStore();
                   ZandrelLogger::setConsole([](std::string_view) {});
-                  ZandrelLogger::clearLogs();
-                  ZandrelLogger::debug("Prayer times recalculated for the new day");
-                  ZandrelLogger::info("Widget timeline reloaded (3 widgets)");
-                  ZandrelLogger::notification("Scheduled 35 prayer notifications");
-                  ZandrelLogger::location("Automatic location refreshed: London");
-                  ZandrelLogger::warning("Remote config fetch throttled; using cached values", "\U0001F4CA [ANALYTICS]");
-                  ZandrelLogger::error("Failed to submit debug event \"support_report\": headTimeout", "[SUPPORT]",
-                                       std::string("runtime::TimeoutError"));
-                  return viewerPreview();
+                  return viewerPreview([] {
+                    // Only the samples: what the host logged while it set the phone up is gone.
+                    ZandrelLogger::clearLogs();
+                    ZandrelLogger::debug("Prayer times recalculated for the new day");
+                    ZandrelLogger::info("Widget timeline reloaded (3 widgets)");
+                    ZandrelLogger::notification("Scheduled 35 prayer notifications");
+                    ZandrelLogger::location("Automatic location refreshed: London");
+                    ZandrelLogger::warning("Remote config fetch throttled; using cached values", "\U0001F4CA [ANALYTICS]");
+                    ZandrelLogger::error("Failed to submit debug event \"support_report\": headTimeout", "[SUPPORT]",
+                                         std::string("runtime::TimeoutError"));
+                  });
                 },
                 .defaults = previewOptions()});
   registry.add({.name = "log-viewer.empty",
                 .description = "the log viewer in production with logging disabled and nothing imported",
                 .build = [] {
                   previewStore();
-                  ZandrelLogger::clearLogs();
                   EnvironmentManager::instance().overrideEnvironment(Environment::production);
-                  return viewerPreview();
+                  return viewerPreview([] { ZandrelLogger::clearLogs(); });
                 },
                 .defaults = previewOptions()});
 }

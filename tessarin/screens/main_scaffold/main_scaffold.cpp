@@ -287,17 +287,47 @@ class MainScaffoldState : public ui::State<MainScaffold>, public ui::WidgetsBind
     co_return true;
   }
 
-  void showCampaignModals() {
-    for (const auto& key : campaignModalKeys()) spawn(showRemoteModal(key), "campaign modal");
+  void showCampaignModals() { spawn(showFirstDueCampaignModal(), "campaign modal"); }
+
+  bool campaignCheckRunning = false;  // a pass over the campaigns is under way
+  bool campaignSheetOpen = false;     // the campaign sheet this scaffold opened is still up
+
+  // One campaign sheet at a time: the campaigns are asked in order and the first one due opens;
+  // the others keep their rotation and last showing and come at the next start or resume.
+  runtime::Future<void> showFirstDueCampaignModal() {
+    if (!h().campaignDue || campaignCheckRunning || campaignSheetOpen) co_return;
+    auto alive = lifetime();
+    campaignCheckRunning = true;
+    struct Clear {
+      MainScaffoldState* s;
+      std::weak_ptr<void> alive;
+      ~Clear() {
+        if (!alive.expired()) s->campaignCheckRunning = false;
+      }
+    } clear{this, alive};
+    for (const auto& key : campaignModalKeys()) {
+      const bool due = co_await h().campaignDue(key);
+      if (alive.expired() || !mounted()) co_return;
+      if (!due) continue;
+      std::string name = h().nextCampaignModal ? h().nextCampaignModal(key) : "";
+      if (h().openCampaignModal) {
+        campaignSheetOpen = true;
+        spawn(keepCampaignSheet(h().openCampaignModal(context(), name)), "campaign sheet");
+      }
+      if (h().campaignShown) h().campaignShown(key);
+      co_return;
+    }
   }
 
-  runtime::Future<void> showRemoteModal(std::string key) {
-    if (!h().campaignDue) co_return;
-    auto alive = lifetime();
-    if (!co_await h().campaignDue(key) || alive.expired() || !mounted()) co_return;
-    std::string name = h().nextCampaignModal ? h().nextCampaignModal(key) : "";
-    if (h().openCampaignModal) spawn(h().openCampaignModal(context(), name), "campaign sheet");
-    if (h().campaignShown) h().campaignShown(key);
+  runtime::Future<void> keepCampaignSheet(runtime::Future<void> sheet) {
+    struct Closed {
+      MainScaffoldState* s;
+      std::weak_ptr<void> alive;
+      ~Closed() {
+        if (!alive.expired()) s->campaignSheetOpen = false;
+      }
+    } closed{this, lifetime()};
+    co_await sheet;
   }
 
   runtime::Future<void> checkAndShowHijriExplainerModal() {

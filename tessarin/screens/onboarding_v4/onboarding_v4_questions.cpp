@@ -3,8 +3,13 @@
 #include <map>
 
 #include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/l10n/localized_text.h"
 
 namespace tessarin {
+
+std::string OnboardingGoalOptionV4::labelIn(const AppLocalizations& l10n) const {
+  return label ? label(l10n) : fixedLeftToRight(value, l10n.localeName);
+}
 
 namespace {
 

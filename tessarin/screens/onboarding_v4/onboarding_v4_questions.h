@@ -20,7 +20,8 @@ struct OnboardingGoalOptionV4 {
   std::string value;   // stored
   OnboardingLocalizedText label;  // none: the value is shown
   std::string image;   // an asset path, or a named icon ("icon:video")
-  std::string labelIn(const AppLocalizations& l10n) const { return label ? label(l10n) : value; }
+  // The label, else the stored value as it is written (left to right in Arabic: fixedLeftToRight).
+  std::string labelIn(const AppLocalizations& l10n) const;
 };
 
 // The choice question's option is the same value (its label falls back to the stored value).

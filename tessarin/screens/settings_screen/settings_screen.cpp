@@ -1,5 +1,8 @@
 #include "tessarin/screens/settings_screen/settings_screen.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/json.h"
 #include "platform/shared_preferences.h"
 #include "platform/sharing.h"
@@ -56,6 +59,7 @@
 #include "ui/controls/bottom_sheet.h"
 #include "ui/controls/controls.h"
 #include "ui/controls/snack_bar.h"
+#include "ui/painting/text_layout.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/binding.h"
 #include "ui/widgets/gesture_detector.h"
@@ -334,7 +338,10 @@ class SettingsStateImpl final : public ui::State<Settings> {
   ui::WidgetPtr header(const AppLocalizations& l10n) {
     bool manual = prefBool(ZandrelLocationManager::kManualModeKey, false);
     std::string label = l10n.shareTheReward();
-    ui::WidgetPtr pill = ui::Builder([this, label](ui::BuildContext& c) -> ui::WidgetPtr {
+    const ui::TextStyle labelStyle = poppins(Dimensions::fontSize12(), ZandrelColor::peach, ui::FontWeight::w500);
+    const ui::EdgeInsets pillPadding = rtl_ ? ui::EdgeInsets::only(d(10), d(6), d(12), d(6))
+                                            : ui::EdgeInsets::only(d(12), d(6), d(10), d(6));
+    ui::WidgetPtr pill = ui::Builder([this, label, labelStyle, pillPadding](ui::BuildContext& c) -> ui::WidgetPtr {
       ui::BuildContext* at = &c;
       auto tap = [this, at] { runtime::unawaited(shareApp(*at), "settings share"); };
       auto longPress = [this] {
@@ -345,11 +352,7 @@ class SettingsStateImpl final : public ui::State<Settings> {
                             // One line that shrinks: a long language's label would wrap and lose its end.
                             ui::Flexible({.child = ui::FittedBox(
                                               {.fit = ui::BoxFit::scaleDown,
-                                               .child = ui::Text(label, {.style = poppins(Dimensions::fontSize12(),
-                                                                                          ZandrelColor::peach,
-                                                                                          ui::FontWeight::w500),
-                                                                         .softWrap = false,
-                                                                         .maxLines = 1})})})};
+                                               .child = ui::Text(label, {.style = labelStyle, .softWrap = false, .maxLines = 1})})})};
       return ui::Semantics(
           {.label = label,
            .button = true,
@@ -361,20 +364,34 @@ class SettingsStateImpl final : public ui::State<Settings> {
                {.onTap = tap,
                 .onLongPress = longPress,
                 .behavior = ui::HitTestBehavior::opaque,
-                .child = ui::Container({.padding = rtl_ ? ui::EdgeInsets::only(d(10), d(6), d(12), d(6))
-                                                        : ui::EdgeInsets::only(d(12), d(6), d(10), d(6)),
+                .child = ui::Container({.padding = pillPadding,
                                         .decoration = ui::BoxDecoration{.color = ZandrelColor::navy,
                                                                         .borderRadius = ui::BorderRadius::circular(d(20))},
                                         .child = ui::Row({.children = std::move(inside), .mainAxisSize = ui::MainAxisSize::min})})})});
     });
+    // The title and the pill each take a share of the row as wide as they want: where the two
+    // do not fit (long languages), both shrink alike on their one line, and no word breaks.
+    const std::string title = l10n.settings();
+    const ui::TextStyle titleStyle = poppins(Dimensions::fontSize28(), kWhite, ui::FontWeight::w700);
+    const ui::TextDirection direction = rtl_ ? ui::TextDirection::rtl : ui::TextDirection::ltr;
+    const ui::TextScaler scaler = ui::MediaQuery::textScalerOf(context());
+    const double titleWidth = ui::singleLineTextWidth(title, titleStyle, direction, scaler);
+    const double pillWidth = ui::singleLineTextWidth(label, labelStyle, direction, scaler) + d(14) + d(6) +
+                             pillPadding.left + pillPadding.right;
+    auto share = [](double width) { return std::max(1, int(std::lround(width * 10))); };
+    ui::WidgetPtr heading = ui::Semantics(
+        {.header = true,
+         .child = ui::FittedBox({.fit = ui::BoxFit::scaleDown,
+                                 .alignment = ui::AlignmentDirectional::centerStart(),
+                                 .child = ui::Text(title, {.style = titleStyle, .softWrap = false, .maxLines = 1})})});
     return ui::Padding(
         {.padding = ui::EdgeInsetsDirectional::only(d(27), d(manual ? 35 : 14), d(24), 0),
-         .child = ui::Row({.children = {ui::Expanded({.child = ui::Semantics(
-                                                          {.header = true,
-                                                           .child = ui::Text(l10n.settings(),
-                                                                             {.style = poppins(Dimensions::fontSize28(), kWhite,
-                                                                                               ui::FontWeight::w700)})})}),
-                                        ui::Flexible({.child = pill})}})});
+         .child = ui::Row(
+             {.children = {ui::Flexible({.flex = share(titleWidth),
+                                         .child = ui::Align({.alignment = ui::AlignmentDirectional::centerStart(), .child = heading})}),
+                           ui::SizedBox({.width = d(8)}),
+                           ui::Flexible({.flex = share(pillWidth),
+                                         .child = ui::Align({.alignment = ui::AlignmentDirectional::centerEnd(), .child = pill})})}})});
   }
 
   runtime::Future<void> shareApp(ui::BuildContext& at) {

@@ -176,10 +176,10 @@ runtime::Future<core::Json> QiblaDiagnosticsAdapter::collect(const SupportDiagno
       QiblaDiagnosticsPresenter::redactedDiagnostics(log, includePreciseLocation_));
 }
 
-void installQiblaSupportSection(std::weak_ptr<const QiblaDiagnosticsSource> viewModel) {
+void installQiblaSupportSection(std::function<std::shared_ptr<const QiblaDiagnosticsSource>()> viewModel) {
   SupportSectionRegistry::setQiblaSection(
-      [viewModel](bool includePreciseLocation) -> std::shared_ptr<SupportDiagnosticsAdapter> {
-        auto vm = viewModel.lock();
+      [viewModel = std::move(viewModel)](bool includePreciseLocation) -> std::shared_ptr<SupportDiagnosticsAdapter> {
+        auto vm = viewModel ? viewModel() : nullptr;
         if (!vm) return nullptr;
         return std::make_shared<QiblaDiagnosticsAdapter>(std::make_shared<QiblaDiagnosticsService>(), std::move(vm),
                                                          includePreciseLocation);

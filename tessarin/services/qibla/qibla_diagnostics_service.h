@@ -79,8 +79,9 @@ class QiblaDiagnosticsAdapter : public SupportDiagnosticsAdapter {
 };
 
 // Gives every support report the app builds (SupportSectionRegistry) a Qibla section over the
-// app's view model, with a new service each time; once the view model is gone the section
-// reads {"error": "not built"} again. The app's start calls it once it has made the view model.
-void installQiblaSupportSection(std::weak_ptr<const QiblaDiagnosticsSource> viewModel);
+// view model `viewModel` gives (making it when no screen has yet), with a new service each
+// time; while it gives none (no app) the section reads {"error": "not built"}. The app
+// installs it with its providers.
+void installQiblaSupportSection(std::function<std::shared_ptr<const QiblaDiagnosticsSource>()> viewModel);
 
 }  // namespace tessarin

@@ -22,12 +22,17 @@ constexpr std::array kAlarmSwitches = {"fajrAlarm", "dhuhrAlarm", "asrAlarm", "m
 template <size_t N>
 int countOn(platform::SharedPreferences& prefs, const std::array<const char*, N>& keys) {
   int n = 0;
-  for (const char* k : keys) n += prefs.getBool(k) == true;
+  for (const char* k : keys) n += platform::strictValue<bool>(prefs, k) == true;
   return n;
 }
 
-bool flag(platform::SharedPreferences& prefs, const char* key) { return prefs.getBool(key).value_or(false); }
-int64_t count(platform::SharedPreferences& prefs, const char* key) { return prefs.getInt(key).value_or(0); }
+// A switch or count of another type fails the section (the report then shows its error).
+bool flag(platform::SharedPreferences& prefs, const char* key) {
+  return platform::strictValue<bool>(prefs, key).value_or(false);
+}
+int64_t count(platform::SharedPreferences& prefs, const char* key) {
+  return platform::strictValue<int64_t>(prefs, key).value_or(0);
+}
 
 }  // namespace
 
@@ -60,7 +65,7 @@ runtime::Future<core::Json> NotificationDiagnosticsService::buildLog(core::DateT
   configuration["background_location_mode_enabled"] = flag(prefs, "backgroundLocationMode");
 
   core::Json last = core::Json::object();
-  auto scheduledAt = prefs.getString("notification_last_scheduled_at");
+  auto scheduledAt = platform::strictValue<std::string>(prefs, "notification_last_scheduled_at");
   last["scheduled_at"] = scheduledAt ? core::Json(*scheduledAt) : core::Json(nullptr);
   int64_t prayer = count(prefs, "notification_prayer_count");
   int64_t reminder = count(prefs, "notification_reminder_count");

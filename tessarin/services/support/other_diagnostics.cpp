@@ -49,8 +49,14 @@ platform::RemoteConfigClient& startedRemoteConfig() {
   return *client;
 }
 
-bool boolPref(platform::SharedPreferences& p, const char* k) { return p.getBool(k).value_or(false); }
-core::Json textPref(platform::SharedPreferences& p, const char* k) { return optionalText(p.getString(k)); }
+// The configuration and onboarding reads are not contained: a value of another type fails the section,
+// so the report shows the damage instead of a default.
+bool boolPref(platform::SharedPreferences& p, const char* k) { return platform::strictValue<bool>(p, k).value_or(false); }
+int64_t intPref(platform::SharedPreferences& p, const char* k) { return platform::strictValue<int64_t>(p, k).value_or(0); }
+std::optional<std::string> stringPref(platform::SharedPreferences& p, const char* k) {
+  return platform::strictValue<std::string>(p, k);
+}
+core::Json textPref(platform::SharedPreferences& p, const char* k) { return optionalText(stringPref(p, k)); }
 
 }  // namespace
 
@@ -128,13 +134,13 @@ runtime::Future<core::Json> OtherDiagnosticsService::buildLog(core::DateTime gen
   });
 
   core::Json configuration = core::Json::object();
-  configuration["chosen_language_index"] = prefs.getInt("chosenLanguage").value_or(0);
+  configuration["chosen_language_index"] = intPref(prefs, "chosenLanguage");
   configuration["selected_language_code"] = textPref(prefs, "selectedLanguageCode");
-  configuration["hijri_offset"] = prefs.getInt("hijri_offset").value_or(0);
+  configuration["hijri_offset"] = intPref(prefs, "hijri_offset");
   configuration["manual_location_mode"] = boolPref(prefs, "manualMode");
   configuration["auto_pilot"] = boolPref(prefs, "autoPilot");
   configuration["background_location_mode"] = boolPref(prefs, "backgroundLocationMode");
-  auto transitions = prefs.getBool("themeTransitionsEnabled");
+  auto transitions = platform::strictValue<bool>(prefs, "themeTransitionsEnabled");
   configuration["theme_transitions_enabled"] = transitions ? core::Json(*transitions) : core::Json(nullptr);
   configuration["fajr_smart_alarm_enabled"] = boolPref(prefs, "fajrSmartAlarmEnabled");
 
@@ -144,14 +150,14 @@ runtime::Future<core::Json> OtherDiagnosticsService::buildLog(core::DateTime gen
   onboarding["completed_v4"] = boolPref(prefs, "hasCompletedOnboardingV4");
   onboarding["completed_v5"] = boolPref(prefs, "hasCompletedOnboardingV5");
   onboarding["v8_decision"] = textPref(prefs, "onboardingV8Decision");
-  auto v9 = prefs.getString("onboardingV9Decision");
+  auto v9 = stringPref(prefs, "onboardingV9Decision");
   onboarding["v9_decision"] = optionalText(v9);
-  if (auto engine = prefs.getString("onboardingV8LastEngine")) {
+  if (auto engine = stringPref(prefs, "onboardingV8LastEngine")) {
     onboarding["engine"] = *engine;
   } else {
     onboarding["engine"] = v9 == "test" ? core::Json("v9") : core::Json(nullptr);
   }
-  onboarding["app_launch_count"] = prefs.getInt("post_onboarding_experience_app_launch_count").value_or(0);
+  onboarding["app_launch_count"] = intPref(prefs, "post_onboarding_experience_app_launch_count");
   onboarding["premium_tour_armed"] = boolPref(prefs, "premium_onboarding_flow_armed");
 
   core::Json remote = core::Json::object();

@@ -32,6 +32,24 @@ TEST(ViewHelpers, CountryNames) {
   auto en = lookupAppLocalizations("en");
   EXPECT_EQ(displayCountryName("Whatever", "  Ps ", *en), en->countryNamePalestine());
   EXPECT_EQ(displayCountryName("France", "fr", *en), "France");
+  // In another language the locale's own name, where it has one for the code.
+  struct Case {
+    const char* lang;
+    const char* name;
+    const char* code;
+    const char* shown;
+  };
+  const Case cases[] = {{"ar", "United Kingdom", "gb", "المملكة المتحدة"},
+                        {"de", "United Kingdom", " GB ", "Vereinigtes Königreich"},
+                        {"tr", "Egypt", "eg", "Mısır"},
+                        {"en", "Czech Republic", "cz", "Czech Republic"},
+                        {"de", "Atlantis", "", "Atlantis"},
+                        {"de", "Atlantis", "qq", "Atlantis"},
+                        {"ar", "Israel", "il", "فلسطين"}};
+  for (const auto& c : cases) {
+    auto l10n = lookupAppLocalizations(c.lang);
+    EXPECT_EQ(displayCountryName(c.name, c.code, *l10n), c.shown) << c.lang << " " << c.code;
+  }
 }
 
 TEST(ViewHelpers, ShareOrigin) {

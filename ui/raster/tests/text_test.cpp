@@ -114,6 +114,49 @@ TEST_F(RasterText, ARightToLeftParagraphStartsAtTheRightEdge) {
   EXPECT_NEAR(p->lines[0].left + p->lines[0].width, 200, 0.5);
 }
 
+// Where a character of the text stands on its line (the left edge of its cell).
+double xOf(const PangoParagraph& p, const std::string& text, const std::string& part) {
+  const size_t at = text.find(part);
+  EXPECT_NE(at, std::string::npos) << part;
+  PangoRectangle pos;
+  pango_layout_index_to_pos(p.layout, int(at), &pos);
+  return std::min(pos.x, pos.x + pos.width) / double(PANGO_SCALE);
+}
+
+TEST_F(RasterText, ParagraphsReadInTheirOwnDirectionOnlyWhenAskedAndIsolatesHold) {
+  struct Case {
+    const char* what;
+    std::string text;
+    bool directionFromText;
+    std::string left, right;  // `left` stands left of `right`
+    TextDirection context = TextDirection::rtl;
+  };
+  const std::vector<Case> cases{
+      // An English remote text in an Arabic screen: the full stop ends the sentence at the right.
+      {"english, own direction", "Days 30.", true, "D", "."},
+      {"english, the screen's direction", "Days 30.", false, ".", "D"},
+      // Each line of a text is a paragraph of its own.
+      {"second line, own direction", "Join the\nRamadan Challenge!", true, "R", "!"},
+      // A text that starts in Arabic stays right to left.
+      {"arabic first, own direction", "\u0645\u0633\u062c\u062f Zandrel", true, "Z", "\u0645"},
+      // The catalogue's isolates keep a reference and an age in their own order.
+      {"verse reference", "\u0633\u0648\u0631\u0629 (\u206823:1-2\u2069)", false, "23", "-2"},
+      {"age option", "\u206646+\u2069", false, "4", "+"},
+      // A label built from the catalogue's parts, laid out where the context is left to right
+      // (the map's pills): Arabic reads from the right, the isolated duration first.
+      {"walk pill, own direction", "\u206854 \u062f\u2069 \u0633\u064a\u0631\u064b\u0627", true, "\u0633", "54",
+       TextDirection::ltr},
+      {"walk pill, left to right", "\u206854 \u062f\u2069 \u0633\u064a\u0631\u064b\u0627", false, "54", "\u0633",
+       TextDirection::ltr},
+  };
+  for (const auto& c : cases) {
+    ParagraphStyle ps;
+    ps.directionFromText = c.directionFromText;
+    auto p = lay(c.text, {}, 300, c.context, ps);
+    EXPECT_LT(xOf(pango(p), c.text, c.left), xOf(pango(p), c.text, c.right)) << c.what;
+  }
+}
+
 TEST_F(RasterText, TheDesignFontIsUsedWhenInstalledAndNotoWhenNot) {
   const bool installed = fontStatus().designFontInstalled;
   auto g = glyphs(pango(lay("Fajr", {.fontWeight = FontWeight::w500, .fontFamily = std::string("Poppins")})));

@@ -10,6 +10,7 @@
 #include "ios/Shared/View/text.h"
 #include "ios/Shared/View/widget_root.h"
 #include "ios/Shared/prayer.h"
+#include "ui/painting/text_layout.h"
 
 namespace ios {
 
@@ -31,9 +32,11 @@ int HomeScreenCountdownWidgetView::titleLines(const std::string& title, bool isS
   return title.find(' ') != std::string::npos || title.find("\u00AD") != std::string::npos ? 2 : 1;
 }
 
-double RemainingTimeView::maxLineWidth(const std::string& nextPrayer, bool isSmall) {
-  // The short names are the tables' English keys: one byte a character.
-  const double n = double(std::string("00:00:00 until ").size() + nextPrayer.size());
+double RemainingTimeView::maxLineWidth(const std::string& lead, bool isSmall) {
+  // The characters of the line as the language writes it, and the room English's "until" gave
+  // over its " in ": "Asr in " and 11 are the 18 of "00:00:00 until Asr". Counting the English
+  // key cut longer languages ("İkindi vaktine " to "İkindi vak…").
+  const double n = double(ui::utf8Decode(lead).size() + 11);
   return n * (isSmall ? 5 : 6.5);
 }
 
@@ -46,10 +49,11 @@ ui::WidgetPtr RemainingTimeView::build(ui::BuildContext& context) const {
     content = Text::key("Could not fetch prayer time");
   } else {
     const auto name = LocalizedText::key(nextPrayer).resolve(env.localization);
+    const auto lead = LocalizedText::key("%@ in ", {name});
     content = FlexFrame(
-        {.maxWidth = maxLineWidth(nextPrayer, small),
+        {.maxWidth = maxLineWidth(lead.resolve(env.localization), small),
          .child = HStack({.spacing = 3,
-                          .children = {Text(LocalizedText::key("%@ in ", {name}), {.font = Font::custom("Poppins-Regular", size)}),
+                          .children = {Text(lead, {.font = Font::custom("Poppins-Regular", size)}),
                                        Text(std::vector<TextPart>{TextPart::timer(*nextPrayerTime)},
                                             {.font = Font::system(size), .monospacedDigit = true})}})});
   }

@@ -45,8 +45,9 @@ class RemainingTimeView : public ui::StatelessWidget {
   bool isDarkMode;
   HomeScreenCountdownWidgetSizing sizing;
   ui::WidgetPtr build(ui::BuildContext& context) const override;
-  // The line's widest: the characters of "00:00:00 until " and the name, 5 or 6.5 points each.
-  static double maxLineWidth(const std::string& nextPrayer, bool isSmall);
+  // The line's widest, 5 or 6.5 points a character: the text before the timer as the language
+  // writes it ("Asr in ") and 11 more (the timer's and English's "until" over " in ").
+  static double maxLineWidth(const std::string& lead, bool isSmall);
 };
 
 }  // namespace ios

@@ -10,6 +10,7 @@
 #include "tessarin/components/campaigns/tests/campaign_test_support.h"
 #include "tessarin/components/mtn/mtn_banners.h"
 #include "ui/widgets/provider.h"
+#include "ui/widgets/text.h"
 
 namespace tessarin {
 namespace {
@@ -121,6 +122,27 @@ TEST_F(BannerTest, CarouselSendsEveryViewedEventThenPagesAndDismisses) {
   EXPECT_FALSE(tester->any(ui::find::text(order[2] + " title", false)));
 }
 
+TEST_F(BannerTest, ASeededShuffleGivesEveryLoadTheSameOrder) {
+  recordAnalytics();
+  std::vector<std::string> banners;
+  for (const char* name : {"a", "b", "c", "d", "e", "f"}) banners.push_back(banner(name));
+  serve({{"partnerBanner", list(banners)}});
+  auto loadOrder = [&] {
+    const size_t before = captured("partner_banner_viewed").size();
+    mount(ui::SizedBox({}));
+    mount(ui::SingleChildScrollView({.child = PartnerBanners()}));
+    auto viewed = captured("partner_banner_viewed");
+    std::vector<std::string> order;
+    for (size_t i = before; i < viewed.size(); ++i) order.push_back(viewed[i]["partner_name"]);
+    return order;
+  };
+  PartnerBanners::setShuffleSeed(7);
+  const auto first = loadOrder();
+  EXPECT_EQ(first.size(), 6u);
+  EXPECT_EQ(loadOrder(), first);
+  PartnerBanners::setShuffleSeed(std::nullopt);
+}
+
 TEST_F(BannerTest, OneBannerHasNoPagerAndNoneSendsNothing) {
   recordAnalytics();
   serve({{"partnerBanner", list({banner("solo", true, false)})}});
@@ -189,6 +211,30 @@ TEST_F(BannerTest, RamadanBannerWithoutItsDecorationRunsTheHeadingOnOneLine) {
   ASSERT_EQ(browser->urls.size(), 1u);
   EXPECT_EQ(browser->urls[0], "https://lg.test");
   EXPECT_EQ(captured("launch_good_banner_tapped")[0]["partner"], "launchGood");
+}
+
+// The decoration keeps to the card's top-right corner, over the room the heading leaves on its
+// right, in either direction: mirrored it covered an Arabic screen's heading.
+TEST_F(BannerTest, RamadanBannerDecorationStaysClearOfTheHeadingInEitherDirection) {
+  serve({});
+  for (const char* lang : {"en", "ar"}) {
+    mount(ui::SingleChildScrollView({.child = RamadanBannerGroup("ramadan")}), lang);
+    const auto& lg = RamadanPartnerBannerConfig::catalogue();
+    const auto config = std::find_if(lg.begin(), lg.end(), [](const auto& c) { return c.partner == "launchGood"; });
+    ASSERT_NE(config, lg.end());
+    auto decoration = ui::find::byWidgetPredicate(
+        [&](const ui::Widget& w) {
+          auto* image = dynamic_cast<const ui::Image*>(&w);
+          return image && image->assetName == config->decorationAsset;
+        },
+        "decoration");
+    ASSERT_TRUE(tester->any(decoration)) << lang;
+    const ui::Rect picture = tester->getRect(decoration);
+    const ui::Rect heading = tester->getRect(ui::find::textContaining("Endless Rewards."));
+    const ui::Rect card = tester->getRect(ui::find::byType<RamadanPartnerBanner>().first());
+    EXPECT_FALSE(picture.overlaps(heading)) << lang;
+    EXPECT_GT(picture.center().dx, card.center().dx) << lang << ": on the right";
+  }
 }
 
 TEST_F(BannerTest, MtnBannerTapRecordsTheYearsTapAndShareOpensNoPage) {

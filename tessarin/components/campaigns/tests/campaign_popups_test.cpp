@@ -4,7 +4,9 @@
 #include "tessarin/backend/managers/remote_modal_display_manager.h"
 #include "tessarin/components/campaigns/tests/campaign_test_support.h"
 #include "tessarin/components/mtn/mtn_popups.h"
+#include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/utils/mtn_url_helper.h"
+#include "ui/painting/text_layout.h"
 
 namespace tessarin {
 namespace {
@@ -157,6 +159,37 @@ TEST_F(CampaignTest, LaunchGoodButtonEndsBothCampaignsAndSendsNoDismissal) {
   EXPECT_TRUE(browser->options[0].barCollapsing);
   EXPECT_EQ(captured("launch_good_modal_cta_tapped").size(), 1u);
   EXPECT_TRUE(captured("launch_good_modal_dismissed").empty());
+}
+
+// On a 393 x 852 phone the sheet (held to 9/16 of the screen) keeps its button and footnote on
+// screen: the picture gives up the room, with the shaping engine's metrics.
+TEST_F(CampaignTest, TheCampaignSheetsKeepTheirButtonAndFootnoteOnScreen) {
+  struct Case {
+    const char* popup;
+    const char* button;
+  } cases[] = {{"NZFGiveLocallyModal", "Give Zakat"},
+               {"NZFSupportNeighboursModal", "Give Zakat"},
+               {"LaunchGood30DaysModal", "Schedule Your Giving"},
+               {"LaunchGoodRamadanChallengeModal", "Schedule Your Giving"},
+               {"LaunchGoodDonateLast10Modal", "Schedule Your Donations"},
+               {"LaunchGoodRewardedEveryNightModal", "Schedule Your Donations"}};
+  serve({});  // the in-app defaults: the remote texts as the app shows them
+  mount();
+  tester->renderToImage();  // the raster backend's text metrics from here on
+  for (const auto& c : cases) {
+    show(c.popup);
+    const std::string foot = AppLocalizations::of(*home)->campaignPaidPartnership();
+    ASSERT_TRUE(tester->any(ui::find::text(c.button))) << c.popup;
+    ASSERT_TRUE(tester->any(ui::find::text(foot))) << c.popup;
+    const ui::Rect button = tester->getRect(ui::find::text(c.button));
+    const ui::Rect footnote = tester->getRect(ui::find::text(foot));
+    EXPECT_LE(button.bottom, 852) << c.popup;
+    EXPECT_LE(footnote.bottom, 852) << c.popup;
+    EXPECT_GT(footnote.top, button.bottom) << c.popup;
+    ui::Navigator::of(*home).pop();
+    tester->pumpAndSettle(Duration::milliseconds(50), Duration::seconds(5));
+  }
+  ui::setTextLayoutEngine(nullptr);
 }
 
 TEST_F(CampaignTest, NzfSheetDismissedWithoutItsButton) {

@@ -11,6 +11,8 @@
 #include "tessarin/components/campaigns/iftar_modal.h"
 #include "tessarin/components/campaigns/introducing_badges_modal.h"
 #include "tessarin/components/campaigns/tests/campaign_test_support.h"
+#include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/utils/text.h"
 #include "tessarin/widgets/screenshot_scope.h"
 
 namespace tessarin {
@@ -155,6 +157,36 @@ TEST_F(CampaignTest, DuasAreTheNineTextsExactlyAndTheDetailsFitThem) {
   EXPECT_EQ(captured("duah_detail_viewed")[0]["duah_name"], "When frustrated or angry while fasting");
   EXPECT_TRUE(tester->any(ui::find::text(duas[2].arabic)));
   EXPECT_EQ(tester->openSheets().size(), 2u);
+}
+
+TEST_F(CampaignTest, ADuaReadsFromTheLanguagesStartOnItsPhysicalInsets) {
+  const Duah& dua = duahCatalogue()[0];
+  struct Case {
+    const char* lang;
+    bool rtl;
+  } cases[] = {{"en", false}, {"ar", true}};
+  for (const auto& c : cases) {
+    mount(nullptr, c.lang);
+    runtime::unawaited(showDuahListModal(*home));
+    tester->pumpAndSettle(Duration::milliseconds(50), Duration::seconds(5));
+    tester->tap(ui::find::bySemanticsLabel(dua.title));
+    tester->pumpAndSettle(Duration::milliseconds(50), Duration::seconds(5));
+    const auto sheet = ui::find::byType<DuahDetailsModal>();
+    const auto eyebrow = tester->getRect(
+        ui::find::descendant(sheet, ui::find::text(asciiUpper(AppLocalizations::of(*home)->ramadanDuasTitle()))));
+    const auto title = tester->getRect(ui::find::descendant(sheet, ui::find::text(dua.title)));
+    const double width = tester->getSize(sheet).width;
+    // 40 from the left and 20 from the right in either direction; the start side is the language's.
+    if (c.rtl) {
+      EXPECT_NEAR(eyebrow.right, width - 20, 0.5) << c.lang;
+      EXPECT_NEAR(title.right, width - 20, 0.5) << c.lang;
+    } else {
+      EXPECT_NEAR(eyebrow.left, 40, 0.5) << c.lang;
+      EXPECT_NEAR(title.left, 40, 0.5) << c.lang;
+    }
+    tester->pumpWidget(ui::SizedBox({}));
+    tester->loop().runUntilIdle();
+  }
 }
 
 }  // namespace

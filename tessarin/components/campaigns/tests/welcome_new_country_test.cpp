@@ -102,15 +102,15 @@ class WelcomeSheetTest : public CampaignTest {
     platform::Settings::reload();
     CampaignTest::TearDown();
   }
-  void open(std::string name, std::optional<std::string> code) {
+  void open(std::string name, std::optional<std::string> code, std::string lang = "en") {
     mount(nullptr);
     tester->pumpWidget(ui::ChangeNotifierProvider<PrayerTimeManager>::value(
         prayers, ui::App({.home = ui::Builder([this](ui::BuildContext& c) -> ui::WidgetPtr {
                             home = &c;
                             return ui::SizedBox::expand();
                           }),
-                          .locale = ui::Locale("en"),
-                          .supportedLocales = {ui::Locale("en")},
+                          .locale = ui::Locale(lang),
+                          .supportedLocales = {ui::Locale(lang)},
                           .localizationsDelegates = {appLocalizationsDelegate()},
                           .debugShowCheckedModeBanner = false})));
     runtime::unawaited(showWelcomeNewCountryModal(*home, std::move(name), std::move(code)));
@@ -166,6 +166,20 @@ TEST_F(WelcomeSheetTest, AnUnreadableCertificateShowsNoFlagAndSendsNothing) {
   open("United Kingdom", "gb");
   EXPECT_TRUE(http->urls.empty());
   EXPECT_TRUE(tester->any(ui::find::textContaining("United Kingdom")));
+}
+
+TEST_F(WelcomeSheetTest, TheCountryIsNamedInTheAppsLanguage) {
+  struct Case {
+    const char* lang;
+    const char* shown;
+  } cases[] = {{"ar", "المملكة المتحدة"}, {"tr", "Birleşik Krallık"}, {"en", "United Kingdom"}};
+  for (const auto& c : cases) {
+    open("United Kingdom", "gb", c.lang);
+    EXPECT_TRUE(tester->any(ui::find::textContaining(c.shown))) << c.lang;
+    if (std::string(c.lang) != "en") EXPECT_FALSE(tester->any(ui::find::textContaining("United Kingdom"))) << c.lang;
+    tester->pumpWidget(ui::SizedBox({}));
+    tester->loop().runUntilIdle();
+  }
 }
 
 TEST_F(WelcomeSheetTest, AGeocodedCodeThatIsNotTwoLettersSendsNoRequest) {

@@ -1,6 +1,8 @@
 // The what's-new sheet: the 14th of Shawwal page (the pagers' today less the calendar days since
-// this year's 4 May), its 49 entries and the auto-detect switch.
+// this year's 4 May), the app's version over the newest entries, its 49 entries and the
+// auto-detect switch.
 
+#include "platform/device.h"
 #include "platform/testing/device_zone.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/components/campaigns/tests/campaign_test_support.h"
@@ -46,6 +48,10 @@ TEST_F(CampaignTest, WhatsNewListsEveryEntryAndTheAutoDetectSwitchWhileOff) {
                         .debugShowCheckedModeBanner = false})));
   runtime::unawaited(showWhatsNewModal(*home));
   tester->pumpAndSettle(core::Duration::milliseconds(50), core::Duration::seconds(5));
+  // The header's version is the release the newest entries describe: its line and their label.
+  const std::string version = "v" + platform::Device::hostDefaults().appVersion;
+  EXPECT_EQ(platform::Device::info().appVersion, platform::Device::hostDefaults().appVersion);
+  EXPECT_EQ(tester->count(ui::find::text(version)), 2u) << version;
   // The rows are built as they scroll in: scroll until each is there.
   auto scrollTo = [&](const ui::Finder& f) {
     for (int i = 0; i < 80 && !tester->any(f); ++i) {

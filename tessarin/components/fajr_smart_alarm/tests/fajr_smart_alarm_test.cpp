@@ -14,6 +14,7 @@
 #include "platform/permission_host.h"
 #include "platform/location_host.h"
 #include "platform/shared_preferences.h"
+#include "platform/testing/device_zone.h"
 #include "platform/testing/test_home.h"
 #include "runtime/future_utils.h"
 #include "tessarin/analytics/analytics_service.h"
@@ -177,6 +178,32 @@ TEST_F(FajrSmartAlarmSheetTest, TheWindowIsTheNightBeforeTheNextFajr) {
   ASSERT_TRUE(after);
   EXPECT_EQ(calendarDaysUntil(todayFajr, after->fajrTime), 1);
   EXPECT_TRUE(after->lastThirdStart.isAfter(m.getPrayerTime(PrayerTime::maghrib)));
+}
+
+TEST_F(FajrSmartAlarmSheetTest, TheLastThirdIsTheOneThePrayersScreenShowsForThatNight) {
+  // London in March: Fajr comes two minutes earlier each day, so the next day's Fajr would move
+  // the last third off the evening's own.
+  platform::testing::ScopedDeviceZone zone("Europe/London");
+  SettingsViewOptions london;
+  london.place = "london";
+  struct Case {
+    DateTime at;
+    Duration evening;  // the page of the evening the night began
+  };
+  const Case cases[] = {{DateTime::local(2026, 3, 20, 22, 0), Duration::zero()},
+                        {DateTime::local(2026, 3, 21, 2, 0), Duration::days(-1)}};
+  mount(cases[0].at, "authorized", true, london);
+  PrayerTimeManager& m = *fixture->prayers;
+  for (const auto& c : cases) {
+    tester->loop().setWallClock(c.at);
+    auto b = computeAlarmBounds(m);
+    ASSERT_TRUE(b);
+    const DateTime shown = m.additionalPrayerDateTime(PrayerTime::lastThirdOfTheNight, c.evening);
+    EXPECT_EQ(b->lastThirdStart.microsecondsSinceEpoch(), shown.microsecondsSinceEpoch()) << c.at.toIso8601String();
+    const DateTime toNextFajr = AdditionalPrayersService::lastThirdOfTheNightFromTimes(
+        m.getPrayerTime(PrayerTime::maghrib, c.evening).toLocal(), b->fajrTime);
+    EXPECT_NE(toNextFajr.microsecondsSinceEpoch(), shown.microsecondsSinceEpoch()) << "a night that shows the difference";
+  }
 }
 
 TEST_F(FajrSmartAlarmSheetTest, SchedulingWritesTheSixKeysHandsTheBatchOnAndCloses) {

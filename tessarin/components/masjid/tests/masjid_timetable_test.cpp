@@ -153,6 +153,22 @@ TEST_F(TimetableTest, FridaySessionsFollowDhuhr) {
   EXPECT_TRUE(t.any(ui::find::text("Jumuah")));
 }
 
+// A session's countdown stands where every row's does, before the athan column: under ATHAN,
+// beside 12-hour times, "14:55" would read as a time of day.
+TEST_F(TimetableTest, ASessionsCountdownStandsBeforeTheAthanColumn) {
+  auto a = today(13, 0, 5, "2025-03-07");  // a Friday, before the first session
+  a.militaryTime = false;
+  a.day->jummah = {"13:15", "14:00"};
+  show(a);
+  const ui::Rect countdown = t.getRect(ui::find::byKey(ui::Key("masjid_iqama_countdown")));
+  const ui::Rect asrAthan = t.getRect(ui::find::text("3:30 PM"));
+  const ui::Rect asrIqama = t.getRect(ui::find::text("3:45 PM"));
+  const ui::Rect session = t.getRect(ui::find::text("1:15 PM"));
+  EXPECT_LT(countdown.right, asrAthan.left);
+  EXPECT_GT(session.left, asrAthan.right) << "the session time is in the iqama column";
+  EXPECT_DOUBLE_EQ(session.right, asrIqama.right);
+}
+
 TEST_F(TimetableTest, RowsTakeTapsForTodayAndTheSixDaysBefore) {
   struct Case {
     std::string shown;

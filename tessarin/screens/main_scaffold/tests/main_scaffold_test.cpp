@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "core/json.h"
 #include "platform/channel_registry.h"
 #include "platform/shared_preferences.h"
@@ -331,6 +333,47 @@ TEST_F(ScaffoldTest, StartStepsAndResume) {
   t.pumpWidget(ui::SizedBox({}));
   mount();
   EXPECT_EQ(count("schedule"), 0);
+}
+
+TEST_F(ScaffoldTest, OneCampaignSheetAtATimeTheNextAtTheNextResume) {
+  std::set<std::string> due{"laylatulQadrPopupsDuo_2025", "launchGood30dayPopup2026"};
+  std::vector<std::string> opened, shown;
+  std::vector<std::shared_ptr<runtime::Completer<void>>> sheets;
+  hooks->campaignDue = [&](const std::string& key) { return runtime::Future<bool>::value(due.count(key) > 0); };
+  hooks->nextCampaignModal = [](const std::string& key) { return key + " popup"; };
+  hooks->openCampaignModal = [&](ui::BuildContext&, const std::string& name) {
+    opened.push_back(name);
+    sheets.push_back(std::make_shared<runtime::Completer<void>>());
+    return sheets.back()->future();
+  };
+  hooks->campaignShown = [&](const std::string& key) {
+    shown.push_back(key);
+    due.erase(key);  // resting for a day
+  };
+  auto resume = [&] {
+    t.setAppLifecycleState(ui::AppLifecycleState::inactive);
+    t.setAppLifecycleState(ui::AppLifecycleState::resumed);
+    t.pump();
+    t.pump();
+  };
+  t.pumpWidget(app(0));
+  t.pump();
+  t.pump();
+  // Two are due: the first in order opens, the other keeps its turn.
+  EXPECT_EQ(opened, std::vector<std::string>{"laylatulQadrPopupsDuo_2025 popup"});
+  EXPECT_EQ(shown, std::vector<std::string>{"laylatulQadrPopupsDuo_2025"});
+  // Nothing opens over a campaign sheet that is still up.
+  resume();
+  EXPECT_EQ(opened.size(), 1u);
+  sheets[0]->complete();
+  t.pump();
+  resume();
+  EXPECT_EQ(opened, (std::vector<std::string>{"laylatulQadrPopupsDuo_2025 popup", "launchGood30dayPopup2026 popup"}));
+  EXPECT_EQ(shown, (std::vector<std::string>{"laylatulQadrPopupsDuo_2025", "launchGood30dayPopup2026"}));
+  sheets[1]->complete();
+  t.pump();
+  resume();
+  EXPECT_EQ(opened.size(), 2u);
 }
 
 TEST_F(ScaffoldTest, TheWatchChannel) {

@@ -15,7 +15,8 @@ struct OnboardingAnswer {
   std::function<std::optional<std::string>(const AppLocalizations&)> label{};
   std::string imagePath{};
 
-  // The label when there is one and it gives a text, else the stored text.
+  // The label when there is one and it gives a text, else the stored text (left to right in a
+  // right-to-left language: fixedLeftToRight).
   std::string labelIn(const AppLocalizations& l10n) const;
   // "OnboardingAnswer(answer: …, imagePath: …)".
   std::string toString() const;

@@ -96,6 +96,11 @@ TEST(OnboardingAnswerTest, TheLabelFallsBackToTheStoredText) {
   OnboardingAnswer labelled{.answer = "Male", .label = [](const AppLocalizations&) { return std::optional<std::string>("Homme"); }};
   EXPECT_EQ(labelled.labelIn(none), "Homme");
   EXPECT_EQ(plain.toString(), "OnboardingAnswer(answer: Female, imagePath: assets/female.png)");
+  // In Arabic a stored text stands left to right ("46+", not "+46"); a catalogue label as it is.
+  const auto ar = lookupAppLocalizations("ar");
+  EXPECT_EQ((OnboardingAnswer{.answer = "46+"}).labelIn(*ar), "\u206646+\u2069");
+  EXPECT_EQ((OnboardingAnswer{.answer = "46+"}).labelIn(none), "46+");
+  EXPECT_EQ(labelled.labelIn(*ar), "Homme");
 }
 
 class OnboardingProviderV3Test : public ::testing::Test {

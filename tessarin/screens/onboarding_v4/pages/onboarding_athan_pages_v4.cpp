@@ -13,7 +13,6 @@
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/l10n/localized_text.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
-#include "tessarin/screens/onboarding_v9/components/premium_demos/onboarding_full_athan_demo_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_full_athan_setup_sheet_v9.h"
 #include "tessarin/services/onboarding/athan_upsell_prayer_option.h"
 #include "tessarin/services/onboarding/onboarding_v4_athan_upsell_setup_service.h"
@@ -22,6 +21,8 @@
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/settings_item_widget.h"
 #include "tessarin/widgets/zandrel_icons.h"
+#include "ui/animation/animation.h"
+#include "ui/raster/vector_animation.h"
 #include "ui/rendering/semantics.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"
@@ -68,17 +69,22 @@ ui::WidgetPtr buttonNode(ui::WidgetPtr child, std::string label, std::function<v
 class UpsellState final : public ui::State<OnboardingAthanUpsellPageV4> {
  public:
   void initState() override {
+    // Its duration comes with the file.
+    lockScreen_ = ui::AnimationController::create(vsync(), {});
     playing_ = widget().args.showPlaying;
     failed_ = widget().args.showFailed;
     try {
       completion_ = player_.onPlayerComplete().listen([this](const bool&) {
-        if (mounted()) setState([&] { playing_ = false; });
+        if (!mounted()) return;
+        setState([&] { playing_ = false; });
+        lockScreen_->stop();
       });
     } catch (...) {
     }
   }
   void dispose() override {
     completion_.cancel();
+    lockScreen_->dispose();
     runtime::unawaited(quietly(player_.dispose()), "athan preview dispose");
   }
 
@@ -97,15 +103,13 @@ class UpsellState final : public ui::State<OnboardingAthanUpsellPageV4> {
         {.onTap = [this] { runtime::unawaited(toggle(), "athan preview"); },
          .behavior = ui::HitTestBehavior::opaque,
          .excludeFromSemantics = true,
-         .child = ui::ExcludeSemantics({.child = ui::ClipRRect(
+         .child = ui::ExcludeSemantics({.child = ui::Center({.child = ui::ClipRRect(
                                             {.borderRadius = ui::BorderRadius::circular(d(12)),
-                                             .child = ui::Center({.child = ui::FittedBox(
-                                                                      {.fit = ui::BoxFit::contain,
-                                                                       .child = ui::SizedBox(
-                                                                           {.width = 320,
-                                                                            .height = 560,
-                                                                            .child = OnboardingFullAthanDemoV9(
-                                                                                {.playing = true, .sounding = playing_})})})})})})});
+                                             .child = ui::raster::VectorAnimationView(
+                                                 {.asset = kFullAthanLockScreenAsset,
+                                                  .progress = lockScreen_,
+                                                  .fit = ui::BoxFit::contain,
+                                                  .onLoaded = [this](core::Duration length) { lockScreenLoaded(length); }})})})})});
     const auto rowStyle = poppinsStyle(d(16), ui::FontWeight::w500, ui::Colors::white);
     ui::WidgetPtr row = ui::Row(
         {.children = {ui::Icon(settings_icons::glyph(playing_ ? 0x25A0 : 0x266B), {.size = d(20), .color = ui::Colors::white}),
@@ -143,6 +147,7 @@ class UpsellState final : public ui::State<OnboardingAthanUpsellPageV4> {
     if (failed_) setState([&] { failed_ = false; });
     if (playing_) {
       setState([&] { playing_ = false; });
+      lockScreen_->stop();
       trackOnboardingAthanEvent(AnalyticsEvent::onboardingV4AthanUpsellPreviewPlayed,
                                 {{"source", kSource}, {"action", "stop"}, {"play_count", onboardingAthanPreviewPlayCount()}});
       co_await quietly(player_.stop());
@@ -154,23 +159,35 @@ class UpsellState final : public ui::State<OnboardingAthanUpsellPageV4> {
     setState([&] { playing_ = true; });
     trackOnboardingAthanEvent(AnalyticsEvent::onboardingV4AthanUpsellPreviewPlayed,
                               {{"source", kSource}, {"action", "play"}, {"play_count", count}});
+    // Once per start; a file still loading starts it when it arrives.
+    if (lockScreen_->duration) runtime::unawaited(lockScreen_->forward(0.0), "athan lock screen");
     try {
       co_await player_.stop();
       co_await player_.setVolume(1.0);
       co_await player_.playAsset("athan_long.mp3");
     } catch (const std::exception& e) {
       ZandrelLogger::warning(std::string("Athan preview playback failed: ") + e.what());
-      if (!alive.expired() && mounted()) setState([&] {
+      if (!alive.expired() && mounted()) {
+        lockScreen_->stop();
+        setState([&] {
           playing_ = false;
           failed_ = true;
         });
+      }
     }
+  }
+
+  void lockScreenLoaded(core::Duration length) {
+    if (!mounted()) return;
+    lockScreen_->duration = length;
+    if (playing_ && !lockScreen_->isAnimating()) runtime::unawaited(lockScreen_->forward(0.0), "athan lock screen");
   }
 
   runtime::Future<void> handleNext() {
     auto alive = lifetime();
     if (playing_) {
       playing_ = false;
+      lockScreen_->stop();
       runtime::unawaited(quietly(player_.stop()), "athan preview stop");
     }
     co_await platform::SharedPrefs::instance().setString(kOnboardingAthanUpsellKey, "Yes");
@@ -180,6 +197,7 @@ class UpsellState final : public ui::State<OnboardingAthanUpsellPageV4> {
 
   platform::AudioPlayer player_;
   runtime::StreamSubscription<bool> completion_;
+  ui::AnimationControllerPtr lockScreen_;
   bool playing_ = false, failed_ = false;
 };
 

@@ -1,9 +1,10 @@
 #pragma once
-// The v4 full-athan section: the preview of the full athan ("athan_long.mp3", each start counted
-// before it plays; "Next" stores "Yes"), the prayers that get it ("None of them" clears what was
-// applied and stores "No") and the alarm permission that rings it (the status stored, the
-// outcome reported, the fallback announced unless granted or skipped). The keys are the v9
-// sheet's (onboarding_full_athan_setup_sheet_v9.h).
+// The v4 full-athan section: the preview of the full athan ("athan_long.mp3" with the phone's
+// lock screen played once per start, each start counted before it plays; "Next" stores "Yes"),
+// the prayers that get it ("None of them" clears what was applied and stores "No") and the
+// alarm permission that rings it (the status stored, the outcome reported, the fallback
+// announced unless granted or skipped). The keys are the v9 sheet's
+// (onboarding_full_athan_setup_sheet_v9.h).
 
 #include <cstdint>
 #include <functional>
@@ -14,6 +15,9 @@
 namespace tessarin {
 
 enum class AnalyticsEvent;
+
+// The lock screen the preview plays.
+inline constexpr const char* kFullAthanLockScreenAsset = "assets/onboarding/full-athan-lockscreen.json";
 
 // The stored count of preview starts, 0 when absent.
 int64_t onboardingAthanPreviewPlayCount();

@@ -1,5 +1,5 @@
 // The v4 full-athan section over the host's audio player and alarm centre: the preview's count
-// and events, its failure line and its end; the prayer picker's stored list, events and
+// and events, its failure line and its end, its lock-screen picture; the prayer picker's stored list, events and
 // "None of them"; the alarm permission's outcomes and the fallback announcement.
 
 #include "tessarin/screens/onboarding_v4/pages/onboarding_athan_pages_v4.h"
@@ -10,6 +10,9 @@
 #include "platform/audio_player.h"
 #include "tessarin/screens/onboarding_v4/tests/onboarding_v4_pages_test_support.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_full_athan_setup_sheet_v9.h"
+#include "ui/animation/animation.h"
+#include "ui/painting/asset_bundle.h"
+#include "ui/raster/vector_animation.h"
 #include "ui/rendering/semantics.h"
 
 namespace tessarin {
@@ -82,6 +85,40 @@ TEST_F(AthanPagesV4, TheAthansEndShowsThePlayTextAndNextWhilePlayingStoresYes) {
   tapText("Next");
   EXPECT_EQ(prefs().getString(kOnboardingAthanUpsellKey), "Yes");
   EXPECT_EQ(continued, 1);
+}
+
+// The picture is the lock screen of the section's own file: it waits on its first frame, runs
+// once from the start at each start of the athan (which lasts longer), and stops where the
+// preview stops.
+TEST_F(AthanPagesV4, TheLockScreenRunsOncePerStartAndStopsWithThePreview) {
+  ui::registerAssetDirectory("assets/", ZANDREL_ASSET_DIR);
+  show(OnboardingAthanUpsellPageV4({.onNext = next()}));
+  const auto& view = tester->widget<ui::raster::VectorAnimationView>(ui::find::byType<ui::raster::VectorAnimationView>());
+  EXPECT_EQ(view.args.asset, "assets/onboarding/full-athan-lockscreen.json");
+  const auto& lockScreen = static_cast<const ui::AnimationController&>(*view.args.progress);
+  EXPECT_EQ(lockScreen.duration, Duration::seconds(4)) << "the file's 120 frames at 30 a second";
+  pumpFor(Duration::seconds(2));
+  EXPECT_EQ(lockScreen.value(), 0);
+
+  tapText("Tap to Preview & Hear the Full Athan", Duration::seconds(1));
+  EXPECT_TRUE(lockScreen.isAnimating());
+  tapText("Tap to Stop the Full Athan");
+  const double stopped = lockScreen.value();
+  EXPECT_GT(stopped, 0.2);
+  EXPECT_LT(stopped, 0.4);
+  pumpFor(Duration::seconds(2));
+  EXPECT_EQ(lockScreen.value(), stopped);
+
+  tapText("Tap to Preview & Hear the Full Athan");
+  EXPECT_LT(lockScreen.value(), stopped) << "a new start runs from the first frame";
+  pumpFor(Duration::seconds(6));
+  EXPECT_EQ(lockScreen.value(), 1);
+  EXPECT_FALSE(lockScreen.isAnimating()) << "once, not in a loop";
+  EXPECT_TRUE(shows("Tap to Stop the Full Athan"));
+  // The athan's end leaves the picture where it is.
+  pumpFor(Duration::seconds(25));
+  EXPECT_TRUE(shows("Tap to Preview & Hear the Full Athan"));
+  EXPECT_EQ(lockScreen.value(), 1);
 }
 
 TEST_F(AthanPagesV4, ThePickerStartsWithAllAndSavesTheChosenInOptionOrder) {

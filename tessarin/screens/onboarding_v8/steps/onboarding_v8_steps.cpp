@@ -58,7 +58,7 @@ std::vector<onboarding_route::WarmAsset> warmFor(StepId step) {
     case builtByMuslimsUpsell: return {ImageWarm(asset("zandrel_team_flags.webp"))};
     case beautifulDesignUpsell: return {ImageWarm(asset("beautiful_design_example.webp"))};
     case accuratePrayerTimesUpsell: return {ImageWarm(asset("arrow_bullseye.webp"))};
-    case athanUpsell: return {LottieWarm(asset("full-athan-lockscreen.json"))};
+    case athanUpsell: return {LottieWarm(kFullAthanLockScreenAsset)};
     case athanPermission: return {ImageWarm(asset("smart_alarm_permission.webp"))};
     case answeredDuaNotification: return {ImageWarm("assets/crescent_logo.png")};
     case tahajjudTime: return {ImageWarm(asset("tahajjud_time.webp"))};

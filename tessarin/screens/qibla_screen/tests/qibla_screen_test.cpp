@@ -10,6 +10,7 @@
 #include "platform/haptics.h"
 #include "platform/heading_host.h"
 #include "platform/shared_preferences.h"
+#include "tessarin/components/mtn/mtn_banners.h"
 #include "tessarin/utils/environment_manager.h"
 #include "tessarin/screens/qibla_screen/compass.h"
 #include "tessarin/screens/qibla_screen/qibla_header.h"
@@ -165,7 +166,7 @@ TEST_F(QiblaScreenTest, AStaleManualLocationShowsThePrompt) {
   EXPECT_EQ(qiblaHeaderTint(false, false, false), ui::Color(0xFFFFFFFF));
 }
 
-TEST_F(QiblaScreenTest, TheBannerFormScalesTheDial) {
+TEST_F(QiblaScreenTest, TheBannerFormScalesTheDialAndShowsThePartnersBanner) {
   QiblaSceneOptions plain, banner;
   banner.state = QiblaSceneOptions::State::banner;
   auto ticks = find::byWidgetPredicate(
@@ -176,10 +177,14 @@ TEST_F(QiblaScreenTest, TheBannerFormScalesTheDial) {
       "tick marks");
   show(plain);
   double full = tester.getSize(ticks).width;
+  EXPECT_FALSE(tester.any(find::byType<MtnBannerLaylatulQadr>()));
   show(banner);
   auto& compass = tester.widget<Compass>(find::byType<Compass>());
   EXPECT_EQ(compass.scale, 0.9);
   EXPECT_NEAR(tester.getSize(ticks).width, 0.9 * full, 0.01);
+  // The room the dial gives up holds the partner's banner, placed as the Qibla's.
+  ASSERT_TRUE(tester.any(find::byType<MtnBannerLaylatulQadr>()));
+  EXPECT_EQ(tester.widget<MtnBannerLaylatulQadr>(find::byType<MtnBannerLaylatulQadr>()).args.placement, "qibla");
 }
 
 TEST_F(QiblaScreenTest, DebugModeShowsTheSensorStrip) {

@@ -24,6 +24,7 @@
 #include "tessarin/services/mushaf_reader/mushaf_reader_service.h"
 #include "tessarin/widgets/navigation_state.h"
 #include "ui/rendering/semantics.h"
+#include "ui/testing/screen_checks.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/navigator.h"
 #include "ui/widgets/text.h"
@@ -80,6 +81,25 @@ TEST_F(SettingsScreenTest, WithEveryFlagOffTheListHoldsTheEverydayRowsAndCardsIn
   EXPECT_TRUE(tester->any(ui::find::text("Share the Reward")));
   // Auto-pilot is off in the fixture: its card shows.
   EXPECT_TRUE(tester->any(ui::find::text("Enable Autopilot")));
+}
+
+// In every language the tab stands on whole words: its header's title keeps to one line beside
+// the share pill (German "Einstellungen" was cut in two), and no row or card title breaks
+// inside a word. Laid out with the text engine's own metrics.
+TEST_F(SettingsScreenTest, NoTextOfTheTabBreaksInsideAWordInAnyLanguage) {
+  setSettingsTabFlags(true);
+  for (const char* lang : {"ar", "de", "en", "es", "fr", "it", "nl", "tr"}) {
+    SettingsViewOptions o;
+    o.lang = lang;
+    o.rtl = std::string(lang) == "ar";
+    showTab(o);
+    tester->renderToImage();
+    EXPECT_EQ(ui::wordsBrokenAcrossLines(*tester), std::vector<std::string>{}) << lang;
+    takeDown();
+    permissions.reset();
+    location.reset();
+    tester.reset();
+  }
 }
 
 TEST_F(SettingsScreenTest, FlagsAndPreferencesAddTheirRows) {

@@ -102,6 +102,18 @@ TEST_F(SettingsSheetsTest, NightChosenAtNoonStaysNightAfterTheNextFrame) {
   EXPECT_EQ(prefs().getInt("prayerPageTheme"), 0);
 }
 
+TEST_F(SettingsSheetsTest, TheWeatherCardReadsItsTextWithoutTheMark) {
+  setSettingsTabFlags(true);
+  show([] { return ui::WidgetPtr(ThemeBottomSheet()); });
+  auto tree = tester->semantics();
+  // U+F8FF is drawn by our marks font; a screen reader has no word for it.
+  EXPECT_TRUE(tree.findAll([](const ui::SemanticsNode& n) { return n.label.find("\xEF\xA3\xBF") != std::string::npos; })
+                  .empty());
+  EXPECT_NE(tree.find([](const ui::SemanticsNode& n) { return n.label.ends_with("This feature uses  Weather."); }), nullptr)
+      << tree.dump();
+  setSettingsTabFlags(false);
+}
+
 TEST(ThemeSheet, TheWeatherTextSplitsAroundItsLink) {
   auto parts = splitWeatherDescription(std::string("This feature uses ") + '\0' + ".");
   EXPECT_EQ(parts.first, "This feature uses ");

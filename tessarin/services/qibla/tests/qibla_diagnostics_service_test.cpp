@@ -181,7 +181,7 @@ TEST_F(QiblaDiagnosticsServiceTest, EveryFullReportGetsTheAppsQiblaSectionRedact
   FakeHostChannel qibla(NativeQiblaSensorService::kMethodChannel);
   qibla.answer("getNativeDiagnostics", Json{{"fixes", Json::array({Json{{"lat", 21.4}, {"accuracy", 5}}})}});
   makeManager();
-  installQiblaSupportSection(viewModel);
+  installQiblaSupportSection([made = std::weak_ptr<const QiblaDiagnosticsSource>(viewModel)] { return made.lock(); });
   SupportDiagnosticsService support([] { return runtime::Future<std::string>::value(""); },
                                     std::make_shared<DebugEventIntake>(nullptr, [] { return std::string("id"); }),
                                     [] { return kAt; });
