@@ -4,6 +4,10 @@ set(ZANDREL_WARNINGS -Wall -Wextra)
 # libstdc++ 12's stable_sort calls its own deprecated get_temporary_buffer, and clang reports that
 # at every stable_sort; the project itself marks nothing deprecated.
 list(APPEND ZANDREL_WARNINGS -Wno-deprecated-declarations)
+# Third-party headers come in as system headers (imported targets), so this holds our code only.
+if(ZANDREL_WERROR)
+  list(APPEND ZANDREL_WARNINGS -Werror)
+endif()
 
 function(zandrel_apply_options target)
   target_compile_options(${target} PRIVATE ${ZANDREL_WARNINGS})

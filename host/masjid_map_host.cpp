@@ -32,7 +32,7 @@ std::map<int, MasjidMapLayout>& layouts() {
 
 struct Place {
   double lat = 0, lng = 0;
-  std::string name, address;
+  std::string name{}, address{};
 };
 
 std::optional<double> number(const core::Json& j, const char* key) {

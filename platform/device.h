@@ -12,17 +12,17 @@
 namespace platform {
 
 struct DeviceInfo {
-  std::string model;          // "iPhone15,2" on a phone; the machine's product name here
-  std::string systemName;     // "iOS" on a phone; the kernel's name here
-  std::string systemVersion;  // "17.4"; the kernel release here
+  std::string model{};          // "iPhone15,2" on a phone; the machine's product name here
+  std::string systemName{};     // "iOS" on a phone; the kernel's name here
+  std::string systemVersion{};  // "17.4"; the kernel release here
   bool isPhysicalDevice = true;
-  std::string appVersion;   // "1.4.0"
-  std::string buildNumber;  // "142"
+  std::string appVersion{};   // "1.4.0"
+  std::string buildNumber{};  // "142"
   // BCP 47 tags, most preferred first ("ar-EG", "en-US"); never empty.
-  std::vector<std::string> preferredLocales;
+  std::vector<std::string> preferredLocales{};
   // The phone's "24-Hour Time" switch when the user set it; unset, the clock follows the locale.
   // The host reads it from $ZANDREL_HOURS ("12" or "24"), so the extensions it starts agree.
-  std::optional<bool> use24HourTime;
+  std::optional<bool> use24HourTime{};
 
   bool operator==(const DeviceInfo&) const = default;
 };

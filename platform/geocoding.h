@@ -14,8 +14,8 @@ namespace platform {
 
 // What the geocoder knows of a place; an empty text is a field the geocoder did not give.
 struct Placemark {
-  std::string name, isoCountryCode, country, postalCode, administrativeArea, subAdministrativeArea, locality,
-      subLocality;
+  std::string name{}, isoCountryCode{}, country{}, postalCode{}, administrativeArea{}, subAdministrativeArea{}, locality{},
+      subLocality{};
 
   core::Json toJson() const;
   // Missing and null fields read as empty; a field of another type fails with core::FormatError.

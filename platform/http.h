@@ -49,9 +49,9 @@ struct HttpRequest {
 
 struct HttpResponse {
   int status = 0;
-  HttpHeaders headers;  // as received, in order
+  HttpHeaders headers{};  // as received, in order
   std::string body{};
-  std::string url;  // the URL that answered (after redirects)
+  std::string url{};  // the URL that answered (after redirects)
 
   // The first header of that name, compared without case.
   std::optional<std::string> header(std::string_view name) const;
@@ -93,10 +93,10 @@ class CurlHttpClient : public HttpClient {
  public:
   struct Options {
     // PEM certificates trusted in addition to the system's store.
-    std::string extraCaPem;
+    std::string extraCaPem{};
     // When set, the only certificates trusted (the system's store is not consulted): a server
     // must show one of these, or one they issued, for its own name.
-    std::string pinnedPem;
+    std::string pinnedPem{};
   };
   CurlHttpClient();
   explicit CurlHttpClient(Options options);

@@ -59,7 +59,7 @@ std::string encodeToken(const std::string& token);
 std::optional<std::string> decodeToken(std::string_view json);
 
 struct FamilyActivitySelection {
-  std::set<std::string> applicationTokens, categoryTokens, webDomainTokens;
+  std::set<std::string> applicationTokens{}, categoryTokens{}, webDomainTokens{};
   bool operator==(const FamilyActivitySelection&) const = default;
   size_t size() const { return applicationTokens.size() + categoryTokens.size() + webDomainTokens.size(); }
 

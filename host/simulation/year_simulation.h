@@ -23,14 +23,14 @@
 namespace host::simulation {
 
 struct SimulatedPlace {
-  std::string name;
+  std::string name{};
   double latitude = 0, longitude = 0;
-  std::string timeZone;                 // the device's zone
-  std::optional<int64_t> method;        // none: the method the country gives at onboarding
-  std::optional<std::string> countryName, countryCode;
+  std::string timeZone{};                 // the device's zone
+  std::optional<int64_t> method{};        // none: the method the country gives at onboarding
+  std::optional<std::string> countryName{}, countryCode{};
   // "jakim": the user chose the built-in JAKIM timetable (the remote flag on, the zone found from
   // the position); none: calculated times.
-  std::optional<std::string> officialAuthority;
+  std::optional<std::string> officialAuthority{};
 };
 
 // London, Makkah, New York, Istanbul, Kuala Lumpur, Reykjavik, Sydney.

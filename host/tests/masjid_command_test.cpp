@@ -56,7 +56,7 @@ TEST_F(MasjidCommandTest, NearbyFailsAtTheEightSecondDeadlineAgainstASilentAndAT
     host::testing::Run run;
     std::chrono::steady_clock::duration took;
   };
-  auto ask = [this](std::string env) {
+  auto ask = [](std::string env) {
     const auto start = std::chrono::steady_clock::now();
     auto run = zandrel("mosques nearby --lat 51.5 --lon -0.1", env);
     return Timed{run, std::chrono::steady_clock::now() - start};

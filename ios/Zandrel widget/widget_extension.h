@@ -98,13 +98,13 @@ core::Json entryToRender(const WidgetRequest& request, const std::function<core:
 // the program beside this one that has it. `offered` is the bundle's check of a request (the
 // phone's when empty).
 struct WidgetProgram {
-  std::function<std::optional<int>(const std::vector<std::string_view>&, char**)> run;
-  std::function<void()> prepare;
-  std::function<int(const std::function<int()>&)> scope;
-  std::function<core::Json(const WidgetRequest&)> answer;
-  std::function<std::string(const WidgetRequest&)> render;
+  std::function<std::optional<int>(const std::vector<std::string_view>&, char**)> run{};
+  std::function<void()> prepare{};
+  std::function<int(const std::function<int()>&)> scope{};
+  std::function<core::Json(const WidgetRequest&)> answer{};
+  std::function<std::string(const WidgetRequest&)> render{};
   const char* drawingProgram = nullptr;
-  OfferedCheck offered;
+  OfferedCheck offered{};
 };
 // What the phone's program holds around a request: the suite's writes in one batch, the bundle.
 int inWidgetRequestScope(const std::function<int()>& respond);

@@ -14,12 +14,12 @@ namespace tessarin {
 
 // One missed Ramadan fast. The stores keep at most one per calendar day of `date`.
 struct FastingDay {
-  std::optional<std::string> id;  // the store's identifier; none until a store gives one
-  core::DateTime date;            // the missed day (a store may keep its calendar day only)
-  std::optional<core::DateTime> dateTimeMadeUp;
-  std::string reason;  // "Travel", "Health", "Other", "Menstruation", "Pregnancy"
+  std::optional<std::string> id{};  // the store's identifier; none until a store gives one
+  core::DateTime date{};            // the missed day (a store may keep its calendar day only)
+  std::optional<core::DateTime> dateTimeMadeUp{};
+  std::string reason{};  // "Travel", "Health", "Other", "Menstruation", "Pregnancy"
   bool isMadeUp = false;
-  std::optional<int64_t> hijriDay, hijriMonth, hijriYear;
+  std::optional<int64_t> hijriDay{}, hijriMonth{}, hijriYear{};
 
   bool operator==(const FastingDay&) const = default;
 
@@ -37,11 +37,11 @@ struct FastingDay {
 
 // One voluntary fast day. sunnahFast is "Shawwal" for a Shawwal fast, "White" for a white day.
 struct SunnahFastingDay {
-  std::optional<std::string> id;  // absent in entries written before identifiers existed
-  std::string month;              // Hijri month, decimal text
-  std::string day;                // Hijri day, decimal text
-  std::string year;               // Hijri year, decimal text
-  std::string sunnahFast;
+  std::optional<std::string> id{};  // absent in entries written before identifiers existed
+  std::string month{};              // Hijri month, decimal text
+  std::string day{};                // Hijri day, decimal text
+  std::string year{};               // Hijri year, decimal text
+  std::string sunnahFast{};
 
   bool operator==(const SunnahFastingDay&) const = default;
   bool isShawwal() const { return sunnahFast == "Shawwal"; }

@@ -20,7 +20,7 @@ WidgetPtr DropdownButton::build(BuildContext& context) const {
   std::string shown = args.value && *args.value >= 0 && *args.value < int(args.items.size()) ? args.items[*args.value] : args.hint;
   Color arrow = args.iconColor.value_or(style.color.value_or(Color(0xDD000000)));
   if (!enabled) arrow = arrow.withOpacity(0.38);
-  WidgetPtr face = Row({.children = {Flexible({.child = Text(shown, {.style = style, .maxLines = 1, .overflow = TextOverflow::ellipsis})}),
+  WidgetPtr face = Row({.children = {Flexible({.child = Text(shown, {.style = style, .overflow = TextOverflow::ellipsis, .maxLines = 1})}),
                                      SizedBox({.width = 4}),
                                      Text("\u25BE", {.style = TextStyle{.color = arrow, .fontSize = 16, .fontFamily = "DejaVu Sans"}})},
                         .mainAxisSize = MainAxisSize::min});

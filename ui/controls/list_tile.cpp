@@ -67,8 +67,8 @@ WidgetPtr ChoiceChip::build(BuildContext& context) const {
                                                           .borderRadius = BorderRadius::circular(16)},
                               .child = DefaultTextStyle({.style = style, .child = args.label})});
   return Semantics({.button = true,
-                    .enabled = enabled,
                     .selected = selected,
+                    .enabled = enabled,
                     .child = GestureDetector({.onTap = enabled ? std::function<void()>([onSelected, selected] { onSelected(!selected); })
                                                                : std::function<void()>{},
                                               .behavior = HitTestBehavior::opaque,
@@ -95,7 +95,7 @@ class LinearProgressState final : public State<LinearProgressIndicator> {
     if (a.value) {
       double v = std::clamp(*a.value, 0.0, 1.0);
       value = std::to_string(int(std::lround(v * 100))) + "%";
-      bar = FractionallySizedBox({.alignment = AlignmentDirectional::centerStart(), .widthFactor = v, .child = ColoredBox({.color = c})});
+      bar = FractionallySizedBox({.widthFactor = v, .alignment = AlignmentDirectional::centerStart(), .child = ColoredBox({.color = c})});
     } else {
       auto controller = controller_;
       bar = AnimatedBuilder({.listenable = Listenable(controller_),

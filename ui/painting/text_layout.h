@@ -33,7 +33,7 @@ struct ParagraphStyle {
   TextAlign textAlign = TextAlign::start;
   TextDirection textDirection = TextDirection::ltr;
   std::optional<int> maxLines{};
-  std::optional<std::string> ellipsis;  // set for TextOverflow::ellipsis ("…")
+  std::optional<std::string> ellipsis{};  // set for TextOverflow::ellipsis ("…")
   TextScaler textScaler{};
   bool softWrap = true;
   // Each line-separated paragraph reads in the direction of its own first strong character

@@ -222,7 +222,7 @@ TEST(SemanticsReview, FindsWhatAScreenReaderUserWouldMeetWrong) {
   std::vector<Case> cases = {
       {"an icon button", GestureDetector({.onTap = tap, .child = SizedBox({.width = 40.0, .height = 40.0})}), {"a control with no label"}},
       {"a label from its texts", GestureDetector({.onTap = tap, .child = Text("Qibla")}), {}},
-      {"a tooltip read as its label", Semantics({.tooltip = "Close", .onTap = tap, .child = SizedBox({.width = 4.0, .height = 4.0})}), {}},
+      {"a tooltip read as its label", Semantics({.onTap = tap, .tooltip = "Close", .child = SizedBox({.width = 4.0, .height = 4.0})}), {}},
       {"a raw key", Semantics({.label = "prayer_fajr", .child = SizedBox({.width = 4.0, .height = 4.0})}), {"reads a raw key \"prayer_fajr\""}},
       {"an asset", Semantics({.label = "assets/moon.png", .image = true, .child = SizedBox({.width = 4.0, .height = 4.0})}),
        {"reads an asset name \"assets/moon.png\""}},

@@ -15,7 +15,7 @@ namespace tessarin {
 
 struct FinishedOnboardingPlace {
   double latitude = 0, longitude = 0;
-  std::optional<std::string> cityName, countryName, countryCode;  // as the geocoder names them
+  std::optional<std::string> cityName{}, countryName{}, countryCode{};  // as the geocoder names them
 };
 
 runtime::Future<void> writeFinishedOnboarding(FinishedOnboardingPlace place);

@@ -36,8 +36,8 @@ const std::vector<Flow>& allFlows();
 // for v3, the offline default: every experiment unresolved), or the route a tester opens after
 // the start, as the developer menu's restart does (v2, v1).
 struct FlowChoice {
-  std::vector<std::pair<std::string, std::string>> experiments;
-  std::optional<std::string> route;
+  std::vector<std::pair<std::string, std::string>> experiments{};
+  std::optional<std::string> route{};
 };
 FlowChoice choiceFor(Flow flow);
 // The route the flow's pages are shown on ("/onboarding_v9", ...).
@@ -52,8 +52,8 @@ using Answers = std::map<std::string, Answer>;
 // besides the flow's, preferences already stored: a walk that goes on from a resume point), and
 // whether each page is left backwards once (then passed again).
 struct Path {
-  std::string name;
-  Answers answers;
+  std::string name{};
+  Answers answers{};
   std::vector<std::pair<std::string, std::string>> experiments{};
   core::Json prefs = core::Json::object();
   bool backAndForth = false;
@@ -68,20 +68,20 @@ Answer defaultAnswer(Flow flow, const std::string& step);
 Answers parseAnswers(const core::Json& json);
 
 struct PageRecord {
-  std::string route, step;
-  std::vector<std::string> tapped;  // the labels as shown, "wait", "back"
+  std::string route{}, step{};
+  std::vector<std::string> tapped{};  // the labels as shown, "wait", "back"
   core::Json stored = core::Json::object();  // preferences written or changed, and removed ones as null
-  std::optional<std::filesystem::path> picture;
+  std::optional<std::filesystem::path> picture{};
   bool backward = false;  // the page was reached by a back move
 };
 
 struct WalkOptions {
   Flow flow = Flow::v9;
-  Path path;
+  Path path{};
   // Stops (successfully) once this step shows: a resume test's first half.
-  std::optional<std::string> stopAt;
-  std::optional<std::filesystem::path> pictures;  // a picture per page, NN-step.png
-  std::function<void(const PageRecord&)> onPage;
+  std::optional<std::string> stopAt{};
+  std::optional<std::filesystem::path> pictures{};  // a picture per page, NN-step.png
+  std::function<void(const PageRecord&)> onPage{};
   int maxPages = 200;
 };
 

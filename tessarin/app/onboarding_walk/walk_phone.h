@@ -34,9 +34,9 @@ struct PhoneOptions {
   std::string language = "en";
   double latitude = 51.5074, longitude = -0.1278;
   platform::PermissionStatus notificationAnswer = platform::PermissionStatus::granted;
-  std::optional<platform::InstallSource> installSource;
+  std::optional<platform::InstallSource> installSource{};
   // Given by the app's own `--experiment`: added to the flow's.
-  std::vector<std::pair<std::string, std::string>> experiments;
+  std::vector<std::pair<std::string, std::string>> experiments{};
 };
 
 // The product-analytics stand-in answering these flags (and its payload sentinel; a reload

@@ -603,7 +603,7 @@ DayDecision PrayerTimeManager::dayDecision(const DateComponents& date) const {
 }
 
 CalculationParameters PrayerTimeManager::calculationParametersForPrayerTimes(const CalculationParameters& base,
-                                                                             const DateComponents& date) const {
+                                                                             const DateComponents& /*date*/) const {
   CalculationParameters p = base;
   if (base.highLatitudeRule == HighLatitudeRule::twilight_angle && !base.ishaAngle && base.ishaInterval >= 1) {
     p.ishaAngle = base.fajrAngle;

@@ -25,8 +25,8 @@ class CampaignOverlaySheetState : public ui::State<CampaignOverlaySheet> {
          .child = ui::Semantics(
              {.label = l10n ? l10n->campaignClose() : std::string(),
               .button = true,
-              .identifier = "campaign_overlay",
               .onTap = [c] { ui::Navigator::maybePop(*c); },
+              .identifier = "campaign_overlay",
               .excludeSemantics = true,
               .child = ui::GestureDetector(
                   {.onTap = [c] { ui::Navigator::maybePop(*c); },

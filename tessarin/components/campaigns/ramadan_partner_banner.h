@@ -17,17 +17,17 @@ namespace tessarin {
 class AppLocalizations;
 
 struct RamadanPartnerBannerConfig {
-  std::string partner;
-  std::string remoteConfigPrefix;
-  std::string defaultUrlSetting;  // the setting holding the default page
-  std::function<std::string(const AppLocalizations&)> heading, body, cta;
-  std::string logoAsset;
-  std::optional<double> logoHeight;
-  std::string decorationAsset;
-  std::optional<double> decorationHeight;
+  std::string partner{};
+  std::string remoteConfigPrefix{};
+  std::string defaultUrlSetting{};  // the setting holding the default page
+  std::function<std::string(const AppLocalizations&)> heading{}, body{}, cta{};
+  std::string logoAsset{};
+  std::optional<double> logoHeight{};
+  std::string decorationAsset{};
+  std::optional<double> decorationHeight{};
   double decorationTop = 0;
-  AnalyticsEvent viewedEvent, tappedEvent;
-  std::optional<std::vector<std::string>> countries;
+  AnalyticsEvent viewedEvent{}, tappedEvent{};
+  std::optional<std::vector<std::string>> countries{};
 
   std::string headingKey() const { return remoteConfigPrefix + "BannerHeading"; }
   std::string bodyKey() const { return remoteConfigPrefix + "BannerBody"; }

@@ -124,7 +124,7 @@ class WelcomeNewCountryState : public ui::State<WelcomeNewCountryModal> {
         {.header = true, .child = ui::Text::rich(ui::textSpan("", style, std::move(spans)))});
   }
 
-  ui::WidgetPtr methodCard(ui::BuildContext& context, const AppLocalizations& l10n, PrayerTimeManager* m) {
+  ui::WidgetPtr methodCard(const AppLocalizations& l10n, PrayerTimeManager* m) {
     std::string method;
     if (m) {
       CatalogueMethodNames names(std::shared_ptr<const AppLocalizations>(std::shared_ptr<void>(), &l10n));
@@ -213,7 +213,7 @@ class WelcomeNewCountryState : public ui::State<WelcomeNewCountryModal> {
         ui::SizedBox({.height = rp(12)}),
         ui::Text(description, {.style = poppins(rp(14), ui::FontWeight::w400, kWhite.withOpacity(0.5))}),
         ui::SizedBox({.height = rp(20)}),
-        methodCard(context, l10n, m),
+        methodCard(l10n, m),
         ui::SizedBox({.height = rp(12)}),
         madhabCard(l10n, m)};
     if (!autoPilot) {

@@ -364,7 +364,7 @@ class FacilitiesViewState final : public ui::State<MasjidReportFacilitiesView> {
                 {Facility::stepFree, "facility_step_free", l10n.masjidReportFacStepFree(), l10n.masjidReportFacStepFreeQ(), "StepFree"}};
     for (size_t i = 0; i < std::size(rows); ++i) {
       const auto& r = rows[i];
-      if (i > 0) body.push_back(ui::Container({.margin = ui::EdgeInsets::symmetric(24, 12), .height = 1, .color = kWhite.withOpacity(0.08)}));
+      if (i > 0) body.push_back(ui::Container({.color = kWhite.withOpacity(0.08), .height = 1, .margin = ui::EdgeInsets::symmetric(24, 12)}));
       auto it = answers_.find(r.f);
       const Answer* answer = it == answers_.end() ? nullptr : &it->second;
       auto chip = [&](std::string label, std::optional<AmenityPresence> presence, std::string key) {
@@ -606,8 +606,8 @@ ui::WidgetPtr ReportMiniMap(ui::BuildContext& context, const std::string& addres
                                                                                  .key = ui::Key("masjidReportMapAddress")})})})}));
   }
   ui::WidgetPtr map = ui::ClipRRect({.borderRadius = ui::BorderRadius::circular(14),
-                                     .child = ui::Container({.height = 104,
-                                                             .color = ui::Color(0xFF0B2A55),
+                                     .child = ui::Container({.color = ui::Color(0xFF0B2A55),
+                                                             .height = 104,
                                                              .child = ui::Stack({.children = std::move(layers), .fit = ui::StackFit::expand})})});
   return ui::ExcludeSemantics({.excluding = address.empty(), .child = map, .key = ui::Key("masjidReportMiniMap")});
 }

@@ -149,8 +149,8 @@ class ThanksState final : public ui::State<MasjidReportThanksView> {
                                            : l10n.masjidReportHelpBody(*h.label, *h.time);
     return ui::Container(
         {.padding = ui::EdgeInsets::all(14),
-         .margin = ui::EdgeInsets::only(0, 8, 0, 8),
          .decoration = ui::BoxDecoration{.color = ZandrelColor::navy, .borderRadius = ui::BorderRadius::circular(14)},
+         .margin = ui::EdgeInsets::only(0, 8, 0, 8),
          .child = ui::Column({.children = {ui::Text(l10n.masjidReportHelpTitle(), {.style = reportStyle(14, kWhite, ui::FontWeight::w600)}),
                                            ui::SizedBox({.height = 4}),
                                            ui::Text(text, {.style = reportStyle(13.5, kWhite.withOpacity(0.8)),

@@ -152,9 +152,9 @@ class Builder {
     ui::Color c = a_.isNight ? ZandrelColor::peach : ZandrelColor::navy;
     return ui::ConstrainedBox(
         {.constraints = ui::BoxConstraints(0, maxWidth, 0, ui::kInfinity),
-         .child = ui::Row({.children = {ui::Container({.width = 6, .height = 6,
-                                                       .decoration = ui::BoxDecoration{.color = ZandrelColor::peach,
-                                                                                       .shape = ui::BoxShape::circle}}),
+         .child = ui::Row({.children = {ui::Container({.decoration = ui::BoxDecoration{.color = ZandrelColor::peach,
+                                                                                       .shape = ui::BoxShape::circle}, .width = 6,
+                                                       .height = 6}),
                                         ui::SizedBox({.width = 5}),
                                         ui::Flexible({.child = ui::Text(
                                                           l10n_.masjidReportWitness(),
@@ -200,7 +200,7 @@ class Builder {
         {.padding = ui::EdgeInsets::fromLTRB(0, 0, 0, 2.5),
          .child = ui::Stack({.children = {ui::Positioned({.left = 0, .right = 0, .bottom = 0, .child = ui::Align(
                                                               {.alignment = ui::Alignment::bottomCenter(),
-                                                               .child = ui::Container({.height = 1, .color = kSeparator})})}),
+                                                               .child = ui::Container({.color = kSeparator, .height = 1})})}),
                                           chips},
                              .clipBehavior = ui::Clip::none})}),
         .key = ui::Key("masjid_column_headers")});

@@ -23,7 +23,7 @@ class MasjidTimetableList : public ui::StatelessWidget {
  public:
   using RowWrapper = std::function<ui::WidgetPtr(int group, int groups, ui::WidgetPtr view)>;
   struct Args {
-    MasjidSummary masjid;
+    MasjidSummary masjid{};
     core::DateTime date{};  // the day shown, mosque-local
     bool isToday = false;
     bool isNight = false;

@@ -52,8 +52,8 @@ void track(AnalyticsEvent e, core::Json props) {
 std::string nowText() { return core::DateTime::now().toLocal().toIso8601String(); }
 
 struct PageContent {
-  std::string eyebrow, title, action;
-  std::optional<std::string> subtitle, footnote;
+  std::string eyebrow{}, title{}, action{};
+  std::optional<std::string> subtitle{}, footnote{};
   bool showsSkip = true;
 };
 
@@ -160,8 +160,8 @@ ui::WidgetPtr progressBar(double value) {
        .curve = ui::Curves::easeOutCubic,
        .builder = [](ui::BuildContext&, const double& v, const ui::WidgetPtr&) -> ui::WidgetPtr {
          return ui::Container(
-             {.height = 6.0,
-              .decoration = ui::BoxDecoration{.color = ui::Color(0x26FFFFFF), .borderRadius = ui::BorderRadius::circular(3)},
+             {.decoration = ui::BoxDecoration{.color = ui::Color(0x26FFFFFF), .borderRadius = ui::BorderRadius::circular(3)},
+              .height = 6.0,
               .child = ui::FractionallySizedBox(
                   {.widthFactor = std::clamp(v, 0.0, 1.0),
                    .alignment = ui::AlignmentDirectional::centerStart(),
@@ -174,8 +174,9 @@ ui::WidgetPtr iconBox(const std::string& image, bool standard, const std::string
                       std::function<void()> onTap) {
   double box = 105;
   ui::WidgetPtr picture =
-      standard ? ui::WidgetPtr(ui::Container({.width = box * 0.75, .height = box * 0.75, .alignment = ui::Alignment::center(),
+      standard ? ui::WidgetPtr(ui::Container({.alignment = ui::Alignment::center(),
                                               .decoration = ui::BoxDecoration{.color = ZandrelColor::sheetNavy, .borderRadius = ui::BorderRadius::circular(18)},
+                                              .width = box * 0.75, .height = box * 0.75,
                                               .child = ui::Image(image, {.width = 75 * 0.7, .height = 75 * 0.7, .excludeFromSemantics = true})}))
                : ui::WidgetPtr(ui::Image(image, {.width = box * 0.75, .height = box * 0.75, .fit = ui::BoxFit::cover, .excludeFromSemantics = true}));
   return ui::Semantics(
@@ -183,9 +184,10 @@ ui::WidgetPtr iconBox(const std::string& image, bool standard, const std::string
        .child = ui::GestureDetector(
            {.onTap = onTap,
             .child = ui::Container(
-                {.width = box, .height = box, .margin = ui::EdgeInsets::symmetric(8, 0),
-                 .decoration = ui::BoxDecoration{.color = ui::Color(0x14FFFFFF), .borderRadius = ui::BorderRadius::circular(20),
-                                                 .border = ui::Border::all(selected ? PremiumPostOnboardingSheet::kAccent : ui::Color(0x33FFFFFF), selected ? 2 : 1)},
+                {.decoration = ui::BoxDecoration{.color = ui::Color(0x14FFFFFF),
+                                                 .border = ui::Border::all(selected ? PremiumPostOnboardingSheet::kAccent : ui::Color(0x33FFFFFF), selected ? 2 : 1),
+                                                 .borderRadius = ui::BorderRadius::circular(20)},
+                 .width = box, .height = box, .margin = ui::EdgeInsets::symmetric(8, 0),
                  .child = ui::Column({.children = {ui::Expanded({.child = ui::Center({.child = picture})}),
                                                    ui::Padding({.padding = ui::EdgeInsets::only(4, 0, 4, 8),
                                                                 .child = ui::Text(label, {.style = style(12, selected ? PremiumPostOnboardingSheet::kAccent : kDim,
@@ -213,7 +215,7 @@ runtime::Future<void> showFeatureSetupStandIn(ui::BuildContext& context, std::st
   // the Orvessa set-up sheet): fixed English texts, a testers' view.
   co_await ui::showModalBottomSheet(
       context, {.builder = [sheetName, action](ui::BuildContext& c) -> ui::WidgetPtr {
-                  auto button = [&c](std::string label, std::function<void()> onTap) {
+                  auto button = [](std::string label, std::function<void()> onTap) {
                     return ui::Semantics({.label = label, .button = true, .onTap = onTap, .excludeSemantics = true,
                                           .child = ui::GestureDetector({.onTap = onTap,
                                                                         .child = ui::Container({.padding = ui::EdgeInsets::all(14),
@@ -450,12 +452,12 @@ ui::WidgetPtr PremiumFlowCtaButton(std::string label, std::function<void()> onTa
        .child = ui::GestureDetector(
            {.onTap = tap,
             .child = ui::Container(
-                {.height = u(56),
-                 .clipBehavior = ui::Clip::antiAlias,
-                 .decoration = ui::BoxDecoration{.gradient = ui::LinearGradient{.begin = ui::Alignment::topCenter(),
+                {.decoration = ui::BoxDecoration{.gradient = ui::LinearGradient{.begin = ui::Alignment::topCenter(),
                                                                                 .end = ui::Alignment::bottomCenter(),
                                                                                 .colors = {ui::Color(0xFFE3F3FF), ui::Color(0xFFA9D8FA)}},
                                                  .borderRadius = ui::BorderRadius::circular(16)},
+                 .height = u(56),
+                 .clipBehavior = ui::Clip::antiAlias,
                  .child = ui::Stack({.children = {ui::Positioned({.left = 0.0, .bottom = 0.0,
                                                                   .child = ui::Image("assets/tree_two.png", {.height = u(40), .excludeFromSemantics = true})}),
                                                   ui::Positioned({.top = 0.0, .right = 0.0,
@@ -528,15 +530,15 @@ ui::WidgetPtr PremiumPostOnboardingSheetState::build(ui::BuildContext& context) 
   return ScreenshotScope(
       {.labels = {{"sheet", "premium_feature_tour"}, {"view", view}, {"page_index", std::to_string(pageIndex_)}},
        .child = ui::Container(
-           {.height = height,
-            .padding = ui::EdgeInsets::only(0, u(12), 0, bottom + u(16)),
+           {.padding = ui::EdgeInsets::only(0, u(12), 0, bottom + u(16)),
             .decoration = ui::BoxDecoration{.color = PremiumPostOnboardingSheet::kBackground,
                                             .borderRadius = ui::BorderRadius::vertical(ui::Radius::circular(28), ui::Radius::circular(0))},
+            .height = height,
             .child = ui::Column(
                 {.children = {ui::Padding({.padding = ui::EdgeInsets::symmetric(u(12), 0),
                                            .child = ui::Row({.children = {ui::Semantics({.label = backLabel, .button = true, .onTap = back, .excludeSemantics = true,
                                                                                          .child = ui::GestureDetector({.onTap = back,
-                                                                                                                       .child = ui::Container({.width = 44.0, .height = 44.0, .alignment = ui::Alignment::center(),
+                                                                                                                       .child = ui::Container({.alignment = ui::Alignment::center(), .width = 44.0, .height = 44.0,
                                                                                                                                                .child = ui::Text(ui::Directionality::of(context) == ui::TextDirection::rtl ? "\u2192" : "\u2190",
                                                                                                                                                                  {.style = style(22, kWhite)})})})}),
                                                                           ui::SizedBox({.width = 8}),

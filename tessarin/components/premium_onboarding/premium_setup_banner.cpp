@@ -54,19 +54,19 @@ ui::WidgetPtr PremiumSetupBanner::build(ui::BuildContext& context) const {
   ui::WidgetPtr close = ui::Semantics(
       {.label = closeLabel, .button = true, .onTap = dismiss, .excludeSemantics = true,
        .child = ui::GestureDetector({.onTap = dismiss,
-                                     .child = ui::Container({.width = 32.0, .height = 32.0, .alignment = ui::Alignment::center(),
+                                     .child = ui::Container({.alignment = ui::Alignment::center(), .width = 32.0, .height = 32.0,
                                                              .child = ui::Text("\u2715", {.style = ui::TextStyle{.color = dim, .fontSize = 13}})})})});
   return ui::Semantics(
       {.label = title + "\n" + description, .button = true, .onTap = args.onTap, .container = true,
        .child = ui::GestureDetector(
            {.onTap = args.onTap,
             .child = ui::Container(
-                {.height = h,
-                 .decoration = ui::BoxDecoration{.color = night ? ui::Color(0x00000000) : kDayFill,
+                {.decoration = ui::BoxDecoration{.color = night ? ui::Color(0x00000000) : kDayFill,
                                                  .border = night ? std::optional<ui::Border>(ui::Border::all(ui::Color(0x40FFFFFF), 0.8)) : std::nullopt,
                                                  .borderRadius = ui::BorderRadius::circular(14)},
+                 .height = h,
                  .child = ui::Stack({.children = {ui::Padding({.padding = ui::EdgeInsets::symmetric(14, 8), .child = content}),
-                                                  rtl ? ui::WidgetPtr(ui::Positioned({.top = 0.0, .left = 0.0, .child = close}))
+                                                  rtl ? ui::WidgetPtr(ui::Positioned({.left = 0.0, .top = 0.0, .child = close}))
                                                       : ui::WidgetPtr(ui::Positioned({.top = 0.0, .right = 0.0, .child = close}))},
                                      .fit = ui::StackFit::expand})})})});
 }

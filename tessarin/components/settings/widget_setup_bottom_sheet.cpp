@@ -168,11 +168,11 @@ ui::WidgetPtr stepRow(int index, const Step& step) {
             hgap(16),
             ui::ExcludeSemantics(
                 {.child = ui::Container(
-                     {.width = s(110),
-                      .height = s(110),
-                      .padding = ui::EdgeInsets::all(s(12)),
+                     {.padding = ui::EdgeInsets::all(s(12)),
                       .decoration = ui::BoxDecoration{.color = ZandrelColor::navy,
                                                       .borderRadius = ui::BorderRadius::circular(s(14))},
+                      .width = s(110),
+                      .height = s(110),
                       .child = ui::FittedBox(
                           {.fit = ui::BoxFit::scaleDown,
                            .child = ui::SizedBox(

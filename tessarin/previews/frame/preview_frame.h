@@ -23,7 +23,7 @@ const std::vector<ui::Locale>& previewLocales();
 void onPhone(ui::raster::RenderOptions& options);
 
 struct PreviewAppOptions {
-  std::optional<std::string> lang;  // the app's language; none: the device's (the host's --locale)
+  std::optional<std::string> lang{};  // the app's language; none: the device's (the host's --locale)
   bool rtl = false;                 // laid out right to left whatever the language
   bool pinDirection = false;        // left to right pinned too when not rtl (else the language's)
   // The page of a route the view opens (a screen that navigates on its own); none: no routes.

@@ -50,9 +50,9 @@ void storePref(const std::string& entry) {
 
 // --step ID (a v5 step id), --pref K=V into a fresh store, and the view's one flag.
 struct StepOptions {
-  std::string step;
+  std::string step{};
   bool flag = false;
-  PreviewLanguage lang;
+  PreviewLanguage lang{};
 };
 
 void requireStep(const std::string& step);

@@ -39,7 +39,7 @@ void addOrvessaSetupSheetView(ui::raster::RenderRegistry& registry, const std::s
   addPhoneView(registry, name,
       std::string("the Orvessa set-up sheet") + (legacy ? " of the v4 and v5 flows" : "") +
           " at a step (--step permission|app-selection, default permission; --busy: its action running)",
-      "      --step permission|app-selection  --busy  --rtl  --lang CODE\n", [look, legacy](const std::vector<std::string>& args) {
+      "      --step permission|app-selection  --busy  --rtl  --lang CODE\n", [look](const std::vector<std::string>& args) {
         bool apps = false, busy = false;
         auto lang = readPreviewOptions(args, [&](const std::string& o, const std::function<std::string()>& value) {
           if (o == "--busy") return busy = true;

@@ -30,15 +30,15 @@ struct PrayerTimeManagerDependencies;
 class ChannelStandIn;
 
 struct SettingsViewOptions {
-  std::string lang;  // none: the device's language
+  std::string lang{};  // none: the device's language
   bool rtl = false;
   // "makkah", "london", "kuala-lumpur", "istanbul" (at 45.5° north when "diyanet-north").
   std::string place = "makkah";
-  std::optional<int64_t> paramInt;
+  std::optional<int64_t> paramInt{};
   bool autoMethod = false;  // "Auto Detect" on
   bool autoPilot = false;
   bool jakim = false;  // the built-in Malaysian timetable chosen and granted (Kuala Lumpur)
-  std::optional<std::string> manualZone;  // a hand-chosen JAKIM zone
+  std::optional<std::string> manualZone{};  // a hand-chosen JAKIM zone
   // "--place NAME", "--method N", "--auto", "--jakim", "--zone CODE" and every preview's "--rtl"
   // and "--lang CODE"; `own` is offered every other option first (readPreviewOptions).
   static SettingsViewOptions parse(const std::vector<std::string>& options, const PreviewOptionReader& own = {});

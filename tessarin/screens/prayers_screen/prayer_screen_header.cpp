@@ -100,8 +100,8 @@ namespace {
 
 // The notice's texts and their looks, for the card and for its measure.
 struct NoticeTexts {
-  std::string notice, fix;
-  ui::TextStyle style, link;
+  std::string notice{}, fix{};
+  ui::TextStyle style{}, link{};
 };
 NoticeTexts noticeTexts(ui::BuildContext& context, bool night) {
   auto* l10n = AppLocalizations::of(context);

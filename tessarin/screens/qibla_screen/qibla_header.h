@@ -51,7 +51,7 @@ class AutoPilotText : public ui::StatelessWidget {
 class AutoPilotSwitch : public ui::StatelessWidget {
  public:
   struct Args {
-    std::string name;  // empty: no toggle event
+    std::string name{};  // empty: no toggle event
     bool value = false;
     std::function<void(bool)> onChanged{};
     std::optional<std::string> label{};  // what a screen reader calls it (default: the Autopilot badge's name)

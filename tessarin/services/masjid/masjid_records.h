@@ -16,12 +16,12 @@
 namespace tessarin {
 
 struct MasjidSummary {
-  std::string id;
-  std::optional<std::string> legacyId;
-  std::string name;
+  std::string id{};
+  std::optional<std::string> legacyId{};
+  std::string name{};
   double lat = 0;
   double lng = 0;
-  std::optional<std::string> address, city, state, country, timezone;
+  std::optional<std::string> address{}, city{}, state{}, country{}, timezone{};
 
   // None when "id" or "name" is not a text or "lat" or "lng" not a number.
   static std::optional<MasjidSummary> fromJson(const core::Json& json);

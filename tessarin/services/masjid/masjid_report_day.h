@@ -18,13 +18,13 @@
 namespace tessarin {
 
 struct MasjidReportTarget {
-  std::optional<MasjidPrayer> prayer;  // the five prayer targets
-  std::optional<int> session;          // a Friday session, from 1
-  std::string label;
-  std::string day;  // "YYYY-MM-DD"
-  std::optional<std::string> iqamah;  // "HH:MM" only
-  std::optional<std::string> athan;   // "HH:MM" only; none for sessions
-  std::vector<MasjidReportTarget> fridaySessions;  // on a Dhuhr replaced by Jumuah
+  std::optional<MasjidPrayer> prayer{};  // the five prayer targets
+  std::optional<int> session{};          // a Friday session, from 1
+  std::string label{};
+  std::string day{};  // "YYYY-MM-DD"
+  std::optional<std::string> iqamah{};  // "HH:MM" only
+  std::optional<std::string> athan{};   // "HH:MM" only; none for sessions
+  std::vector<MasjidReportTarget> fridaySessions{};  // on a Dhuhr replaced by Jumuah
 
   // "jumuah:<session>" or "iqamah:<prayer>".
   std::string fact() const;

@@ -22,8 +22,8 @@ struct InstalledWidgetInfo {
 };
 
 struct InstalledWidgetsSnapshot {
-  std::vector<InstalledWidgetInfo> widgets;  // in the host's order
-  std::optional<int> iosMajorVersion;
+  std::vector<InstalledWidgetInfo> widgets{};  // in the host's order
+  std::optional<int> iosMajorVersion{};
 
   bool hasStreakWidget() const;
   bool hasHomeScreenWidget() const;

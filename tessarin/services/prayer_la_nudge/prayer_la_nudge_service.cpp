@@ -87,6 +87,8 @@ PrayerLaNudgeService& PrayerLaNudgeService::instance() {
   return *slot();
 }
 
+void PrayerLaNudgeService::resetForTesting() { resetForTesting(Dependencies{}); }
+
 void PrayerLaNudgeService::resetForTesting(Dependencies d) {
   slot().reset();
   pending() = std::move(d);

@@ -75,19 +75,20 @@ class PrayerLaNudgeService {
 
   // The service's surroundings; empty ones take the app's.
   struct Dependencies {
-    std::function<bool()> isEnabled;           // the flag prayerLaNudge (errors: false)
-    std::function<void(bool)> setOptInFlag;    // its local override
-    std::function<platform::SharedPreferences&()> prefs;
-    std::function<TrackerRepository&()> tracker;
-    std::function<std::string()> languageCode;  // the effective app language, "en"
-    std::function<BuildChannel()> buildChannel;
-    std::function<runtime::Future<void>(std::string event, core::Json properties)> track;
-    std::function<runtime::Future<void>(core::Json properties)> identify;
-    std::function<std::shared_ptr<HttpPrayerLaNudgeClient>(PushRegistryEndpoint)> makeClient;
+    std::function<bool()> isEnabled{};           // the flag prayerLaNudge (errors: false)
+    std::function<void(bool)> setOptInFlag{};    // its local override
+    std::function<platform::SharedPreferences&()> prefs{};
+    std::function<TrackerRepository&()> tracker{};
+    std::function<std::string()> languageCode{};  // the effective app language, "en"
+    std::function<BuildChannel()> buildChannel{};
+    std::function<runtime::Future<void>(std::string event, core::Json properties)> track{};
+    std::function<runtime::Future<void>(core::Json properties)> identify{};
+    std::function<std::shared_ptr<HttpPrayerLaNudgeClient>(PushRegistryEndpoint)> makeClient{};
   };
 
   static PrayerLaNudgeService& instance();
-  static void resetForTesting(Dependencies dependencies = {});
+  static void resetForTesting();
+  static void resetForTesting(Dependencies dependencies);
 
   // --- the public face ---
   runtime::Future<void> handleAppActive(PrayerTimeManager* manager);

@@ -77,9 +77,9 @@ class GettingSetupState final : public ui::State<OnboardingGettingSetup> {
   ui::WidgetPtr item(std::string text, int i) {
     const double disc = scaled(22);
     ui::WidgetPtr row = ui::Row(
-        {.children = {ui::Container({.width = disc,
+        {.children = {ui::Container({.decoration = ui::BoxDecoration{.color = kPeach, .shape = ui::BoxShape::circle},
+                                     .width = disc,
                                      .height = disc,
-                                     .decoration = ui::BoxDecoration{.color = kPeach, .shape = ui::BoxShape::circle},
                                      .child = ui::Center({.child = ui::Image("assets/onboarding/check.webp",
                                                                              {.width = scaled(14), .height = scaled(14),
                                                                               .color = kNavy, .excludeFromSemantics = true})})}),

@@ -244,8 +244,8 @@ class PickerState final : public ui::State<OnboardingAthanPrayerPickerPageV4> {
                                               .textAlign = ui::TextAlign::center})}),
         none, onNone);
     ui::WidgetPtr footer = ui::Container(
-        {.color = kPageNavy,
-         .padding = ui::EdgeInsets::symmetric(d(16), 0),
+        {.padding = ui::EdgeInsets::symmetric(d(16), 0),
+         .color = kPageNavy,
          .child = ui::Column({.children = {onboardingButton(l10n.onboardingNext(), onNext, static_cast<bool>(onNext)),
                                            ui::Transform::translate({0, -d(12)}, link)},
                               .mainAxisSize = ui::MainAxisSize::min,
@@ -384,8 +384,8 @@ class PermissionState final : public ui::State<OnboardingAthanPermissionPageV4> 
         {.children = {ZandrelIconView(ZandrelIcon::verifiedUser, d(14), kMuted), ui::SizedBox({.width = d(6)}),
                       ui::Flexible({.child = ui::Text(l10n.onboardingOrvessaPrivacyNote(),
                                                       {.style = muted13(ui::FontWeight::w600),
-                                                       .maxLines = 1,
-                                                       .overflow = ui::TextOverflow::ellipsis})})},
+                                                       .overflow = ui::TextOverflow::ellipsis,
+                                                       .maxLines = 1})})},
          .mainAxisAlignment = ui::MainAxisAlignment::center});
     return setupPageScaffold(
         {gap(5),

@@ -27,7 +27,7 @@ void trackOnboardingAthanEvent(AnalyticsEvent event, core::Json properties);
 class OnboardingAthanUpsellPageV4 : public ui::StatefulWidget {
  public:
   struct Args {
-    std::function<void()> onNext;
+    std::function<void()> onNext{};
     bool showPlaying = false;  // drawn playing at once: for the host's pictures only
     bool showFailed = false;
     ui::Key key{};

@@ -41,15 +41,15 @@ ui::WidgetPtr sectionLabel(std::string text, std::optional<ui::Color> color = st
 
 // The plain notification "BEFORE" and the three motivating ones "AFTER", centred both ways.
 ui::WidgetPtr staticBeforeAfterStack(const AppLocalizations& l10n) {
-  return ui::Center({.child = ui::Column({.mainAxisAlignment = ui::MainAxisAlignment::center,
-                                          .mainAxisSize = ui::MainAxisSize::min,
-                                          .crossAxisAlignment = ui::CrossAxisAlignment::stretch,
-                                          .children = {sectionLabel(l10n.onboardingBefore()), gap(22),
+  return ui::Center({.child = ui::Column({.children = {sectionLabel(l10n.onboardingBefore()), gap(22),
                                                        notificationPreviewCard(MockNotification::timeToPray), gap(22),
                                                        sectionLabel(l10n.onboardingAfter(), kPeach), gap(22),
                                                        notificationPreviewCard(MockNotification::meetingDue), gap(14),
                                                        notificationPreviewCard(MockNotification::comeToSuccess),
-                                                       gap(14), notificationPreviewCard(MockNotification::oneToOne)}})});
+                                                       gap(14), notificationPreviewCard(MockNotification::oneToOne)},
+                                          .mainAxisAlignment = ui::MainAxisAlignment::center,
+                                          .mainAxisSize = ui::MainAxisSize::min,
+                                          .crossAxisAlignment = ui::CrossAxisAlignment::stretch})});
 }
 
 // The v5 comparison: the animation repeating (held on its last frame without motion), the

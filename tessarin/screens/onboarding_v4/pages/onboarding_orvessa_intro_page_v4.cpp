@@ -133,8 +133,8 @@ class IntroState final : public ui::State<OnboardingOrvessaIntroPageV4> {
              return ui::IgnorePointer(
                  {.ignoring = content->value() < 1,
                   .child = ui::Opacity({.opacity = std::clamp(v, 0.0, 1.0),
-                                        .key = ui::Key("orvessa_intro_content_opacity"),
-                                        .child = ui::Transform::translate({0, u(12) * (1 - v)}, contentBody)})});
+                                        .child = ui::Transform::translate({0, u(12) * (1 - v)}, contentBody),
+                                        .key = ui::Key("orvessa_intro_content_opacity")})});
            }});
       return ui::Stack({.children = {ui::Positioned({.left = 0, .top = u(5), .right = 0, .child = titleLayer}),
                                      ui::Positioned({.left = 0, .top = u(66), .right = 0, .bottom = 0, .child = contentLayer})}});

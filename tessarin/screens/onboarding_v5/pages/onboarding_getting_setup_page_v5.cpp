@@ -103,14 +103,14 @@ ui::WidgetPtr featureRow(const std::string& label, double t, int i, int rows) {
       {.width = d(22),
        .height = d(22),
        .child = ui::Stack(
-           {.alignment = ui::Alignment::center(),
-            .children = {ui::CustomPaint({.painter = std::make_shared<SetupCheckRingPainter>(ringProgress, ringFill),
+           {.children = {ui::CustomPaint({.painter = std::make_shared<SetupCheckRingPainter>(ringProgress, ringFill),
                                           .size = {d(22), d(22)}}),
                          ui::Opacity({.opacity = checkOpacity,
                                       .child = ui::Transform({.transform = ui::Transform2D::scaling(checkScale, checkScale),
                                                               .alignment = ui::Alignment::center(),
                                                               .child = optionIcon("assets/onboarding/check.webp", d(14),
-                                                                                  kCardNavy)})})}})});
+                                                                                  kCardNavy)})})},
+            .alignment = ui::Alignment::center()})});
   ui::WidgetPtr text = ui::FittedBox(
       {.fit = ui::BoxFit::scaleDown,
        .alignment = ui::AlignmentDirectional::centerStart(),
@@ -173,21 +173,21 @@ class GettingSetupState final : public ui::State<OnboardingGettingSetupPageV5> {
                 .child = ui::Transform(
                     {.transform = ui::Transform2D::translation(0, (1 - a) * 12),
                      .child = ui::Stack(
-                         {.alignment = ui::AlignmentDirectional::topStart(),
-                          .children = {ui::Opacity({.opacity = 1 - p, .child = ui::Text(wrapped, {.style = style})}),
+                         {.children = {ui::Opacity({.opacity = 1 - p, .child = ui::Text(wrapped, {.style = style})}),
                                        ui::Opacity({.opacity = p,
                                                     .child = ui::Transform(
                                                         {.transform = ui::Transform2D::translation(0, (1 - p) * 8),
-                                                         .child = ui::Text(ready, {.style = style})})})}})})});
+                                                         .child = ui::Text(ready, {.style = style})})})},
+                          .alignment = ui::AlignmentDirectional::topStart()})})});
            ui::WidgetList rows;
            for (int i = 0; i < n; ++i) rows.push_back(featureRow(labels[i], t, i, n));
            return ui::Padding(
                {.padding = ui::EdgeInsets::symmetric(d(24), d(40)),
-                .child = ui::Column({.crossAxisAlignment = ui::CrossAxisAlignment::stretch,
-                                     .children = {title, ui::SizedBox({.height = d(48)}),
+                .child = ui::Column({.children = {title, ui::SizedBox({.height = d(48)}),
                                                   ui::Expanded({.child = ui::Column(
-                                                                    {.crossAxisAlignment = ui::CrossAxisAlignment::stretch,
-                                                                     .children = std::move(rows)})})}})});
+                                                                    {.children = std::move(rows),
+                                                                     .crossAxisAlignment = ui::CrossAxisAlignment::stretch})})},
+                                     .crossAxisAlignment = ui::CrossAxisAlignment::stretch})});
          }});
   }
 

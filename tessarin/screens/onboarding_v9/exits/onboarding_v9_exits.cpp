@@ -58,8 +58,6 @@ runtime::Future<void> refreshShortcutsLogged(std::function<runtime::Future<void>
   }
 }
 
-runtime::Future<void> ignoreResult(runtime::Future<bool> work) { (void)co_await work; }
-
 }  // namespace
 
 std::function<ui::BuildContext*()>& onboardingAppNavigatorContext() {

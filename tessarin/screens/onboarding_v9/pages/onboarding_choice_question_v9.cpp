@@ -137,11 +137,11 @@ class ChoiceQuestionState final : public ui::State<OnboardingChoiceQuestionV9> {
 std::unique_ptr<ui::StateBase> OnboardingChoiceQuestionV9::createState() const { return std::make_unique<ChoiceQuestionState>(); }
 
 ui::WidgetPtr OnboardingListTopFadeV9::build(ui::BuildContext&) const {
-  return ui::IgnorePointer({.child = ui::Container({.height = onboardingV9Size(12),
-                                                    .decoration = ui::BoxDecoration{.gradient = ui::LinearGradient{
+  return ui::IgnorePointer({.child = ui::Container({.decoration = ui::BoxDecoration{.gradient = ui::LinearGradient{
                                                                                         .begin = ui::Alignment::topCenter(),
                                                                                         .end = ui::Alignment::bottomCenter(),
-                                                                                        .colors = {OnboardingV9Colors::navy, ui::Color(0x0000193E)}}}})});
+                                                                                        .colors = {OnboardingV9Colors::navy, ui::Color(0x0000193E)}}},
+                                                    .height = onboardingV9Size(12)})});
 }
 
 }  // namespace tessarin

@@ -405,10 +405,10 @@ ui::WidgetPtr OnboardingCustomisationStartPageV9State::build(ui::BuildContext& c
                     OnboardingRiseInV9(entrance_, 1400,
                                        ui::Text(l10n.onboardingCustomisationStartBody(), {.style = onboardingSupportingStyleV9()}))},
        .crossAxisAlignment = ui::CrossAxisAlignment::start});
-  textBlock = ui::AnimatedBuilder({.listenable = exit_, .child = textBlock, .builder = [this](ui::BuildContext&, const ui::WidgetPtr& child) -> ui::WidgetPtr {
+  textBlock = ui::AnimatedBuilder({.listenable = exit_, .builder = [this](ui::BuildContext&, const ui::WidgetPtr& child) -> ui::WidgetPtr {
     const double x = easeInCubic()->transform(exit_->value());
     return ui::Opacity({.opacity = 1 - x, .child = ui::Transform::translate({0, -14 * x}, child)});
-  }});
+  }, .child = textBlock});
   ui::WidgetList column = {ui::SizedBox({.height = u(4)}),
                            wheel,
                            ui::SizedBox({.height = u(24)}),

@@ -457,7 +457,7 @@ ui::WidgetPtr AsrCurveState::build(ui::BuildContext& context) {
     const double f = labelFont();
     auto band = ui::AnimatedBuilder(
         {.listenable = ui::Listenable::merge({i.entrance, i.zoom, i.move}),
-         .builder = [this, dayArgs, target, span, W, H, h, time, f, &l10n](ui::BuildContext&, const ui::WidgetPtr&) -> ui::WidgetPtr {
+         .builder = [this, dayArgs, target, span, H, time, f, &l10n](ui::BuildContext&, const ui::WidgetPtr&) -> ui::WidgetPtr {
            auto& i = *impl_;
            view_ = AsrZoomView{}.lerp(target, i.zoomCurve->value());
            const double c = i.alpha->value(), g = i.growth->value();

@@ -116,7 +116,7 @@ ui::WidgetPtr wheelLabel(const Feature& f, const std::string& text, bool selecte
                               .child = ui::Row({.children = {ZandrelIconV9({.glyph = f.glyph, .size = 20 * s, .color = colour}), ui::SizedBox({.width = 10 * s}),
                                                              ui::Text(text, {.style = ui::TextStyle{.color = colour, .fontSize = 20 * s, .fontWeight = ui::FontWeight::w600,
                                                                                                     .height = 1.0, .fontFamily = kOnboardingV9Font},
-                                                                             .softWrap = false, .maxLines = 1, .textScaler = ui::TextScaler::noScaling()})},
+                                                                             .softWrap = false, .textScaler = ui::TextScaler::noScaling(), .maxLines = 1})},
                                                .mainAxisSize = ui::MainAxisSize::min})});
        }});
   return ui::Semantics({.label = text, .button = true, .selected = selected, .onTap = selected ? nullptr : onTap, .container = true,

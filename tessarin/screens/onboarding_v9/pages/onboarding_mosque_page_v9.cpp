@@ -114,8 +114,8 @@ ui::WidgetPtr mosqueCard(const CardArgs& c) {
                      .fontSize = sz(16), .fontWeight = ui::FontWeight::w600, .height = 1.3, .fontFamily = kOnboardingV9Font};
   ui::TextStyle sub{.color = ui::Colors::white.withOpacity(0.6), .fontSize = sz(13), .fontWeight = ui::FontWeight::w500,
                     .height = 1.4, .fontFamily = kOnboardingV9Font};
-  ui::WidgetList lines{ui::Text(c.name, {.style = name, .maxLines = 1, .overflow = ui::TextOverflow::ellipsis})};
-  if (!c.subtitle.empty()) lines.push_back(ui::Text(c.subtitle, {.style = sub, .maxLines = 1, .overflow = ui::TextOverflow::ellipsis}));
+  ui::WidgetList lines{ui::Text(c.name, {.style = name, .overflow = ui::TextOverflow::ellipsis, .maxLines = 1})};
+  if (!c.subtitle.empty()) lines.push_back(ui::Text(c.subtitle, {.style = sub, .overflow = ui::TextOverflow::ellipsis, .maxLines = 1}));
   core::Duration change = c.reduceMotion ? core::Duration::zero() : core::Duration::milliseconds(180);
   ui::WidgetPtr toggle = ui::Semantics(
       {.label = c.toggleLabel, .button = true, .toggled = c.added, .onTap = c.onToggle, .excludeSemantics = true,

@@ -130,11 +130,11 @@ class PreviewState final : public ui::State<OnboardingMosquePreviewSheetV9> {
                               .mainAxisSize = ui::MainAxisSize::min,
                               .crossAxisAlignment = ui::CrossAxisAlignment::stretch})});
     return ui::Container(
-        {.decoration = ui::BoxDecoration{.borderRadius = ui::BorderRadius::vertical(ui::Radius::circular(sz(15)), ui::Radius::circular(0)),
-                                         .gradient = ui::LinearGradient{.begin = ui::Alignment::topCenter(),
+        {.decoration = ui::BoxDecoration{.gradient = ui::LinearGradient{.begin = ui::Alignment::topCenter(),
                                                                         .end = ui::Alignment::bottomCenter(),
                                                                         .colors = {kTop, kBottom},
-                                                                        .stops = {0.3, 0.6}}},
+                                                                        .stops = {0.3, 0.6}},
+                                         .borderRadius = ui::BorderRadius::vertical(ui::Radius::circular(sz(15)), ui::Radius::circular(0))},
          .height = h,
          .clipBehavior = ui::Clip::antiAlias,
          .child = ui::Column({.children = {map, ui::Expanded({.child = ui::Stack({.children = {body, ui::Positioned({.left = 0.0,

@@ -22,9 +22,9 @@ ui::WidgetPtr mark(int index, int current) {
   if (index == 0) {
     face = SVGImage({.assetName = "auto_location_on.svg", .color = ui::Color(0xFFFFFFFF), .height = dot * 1.25, .width = dot * 1.25});
   } else {
-    face = ui::Container({.width = dot,
-                          .height = dot,
-                          .decoration = ui::BoxDecoration{.color = ui::Color(0xFFFFFFFF), .shape = ui::BoxShape::circle}});
+    face = ui::Container({.decoration = ui::BoxDecoration{.color = ui::Color(0xFFFFFFFF), .shape = ui::BoxShape::circle},
+                          .width = dot,
+                          .height = dot});
   }
   return ui::Padding({.padding = ui::EdgeInsets::symmetric(onboardingV9Size(3), 0),
                       .child = ui::AnimatedOpacity({.opacity = SwipeHint::markOpacity(index, current),

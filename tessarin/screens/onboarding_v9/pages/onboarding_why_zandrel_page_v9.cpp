@@ -256,10 +256,10 @@ class TeamRowState final : public ui::State<TeamRow> {
         const double o = phase(*entrance_, s, 320, ui::Curves::ease);
         const double e = phase(*entrance_, s, 520, backOut);
         ui::WidgetPtr photo = ui::Container(
-            {.width = a,
-             .height = a,
+            {.padding = ui::EdgeInsets::all(2.5),
              .decoration = ui::BoxDecoration{.color = OnboardingV9Colors::navy, .shape = ui::BoxShape::circle},
-             .padding = ui::EdgeInsets::all(2.5),
+             .width = a,
+             .height = a,
              .child = ui::ClipRRect({.borderRadius = ui::BorderRadius::circular(a),
                                      .child = ui::Image::asset(OnboardingWhyZandrelPageV9::teamPhoto(i + 1),
                                                                {.width = a, .height = a, .fit = ui::BoxFit::cover,
@@ -325,8 +325,8 @@ ui::WidgetPtr bodyText(ui::BuildContext& context, const AppLocalizations& l, Why
          .child = ui::SizedBox({.width = f, .height = f,
                                 .child = ui::OverflowBox({.maxWidth = 3 * f, .maxHeight = 3 * f,
                                                           .child = ui::Text(c.flag, {.style = ui::TextStyle{.fontSize = 1.7 * f, .height = 1.0},
-                                                                                     .textScaler = ui::TextScaler::noScaling(),
-                                                                                     .softWrap = false, .maxLines = 1})})})});
+                                                                                     .softWrap = false,
+                                                                                     .textScaler = ui::TextScaler::noScaling(), .maxLines = 1})})})});
     spans.push_back(ui::widgetSpan(
         ui::Row({.children = {flag, ui::Text(" " + c.name, {.style = style, .softWrap = false, .maxLines = 1})},
                  .mainAxisSize = ui::MainAxisSize::min,

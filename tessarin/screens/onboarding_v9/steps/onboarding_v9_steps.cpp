@@ -82,7 +82,6 @@ std::function<void()> next(const ScopeHandle& scope) {
 void scheduleEarly(ArrivalScope& arrival) { arrival.scheduleEarlyNotifications(); }
 
 constexpr Members kNext{};
-constexpr Members kSettled{.settled = true};
 
 StepSpec row(StepId step, const Clock& clock) {
   switch (step) {

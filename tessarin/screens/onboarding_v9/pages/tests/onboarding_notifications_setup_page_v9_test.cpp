@@ -142,7 +142,7 @@ TEST_F(NotificationsSetupPageV9, FullAthanWithIshaMutedThenNotificationOnlyRemov
 // Choosing a card turns its border and title peach over 250 ms and its wave bars over 300 ms,
 // while the card left behind turns back; with reduced motion all at once.
 TEST_F(NotificationsSetupPageV9, TheCardsColoursMoveOverTheirDurations) {
-  auto inside = [this](const std::string& key) {
+  auto inside = [](const std::string& key) {
     return ui::find::descendant(ui::find::byKey(ui::Key(key)), ui::find::byType<ui::Container>()).first();
   };
   auto border = [&](const char* type) {

@@ -48,12 +48,6 @@ class RecordingScope final : public StepScope {
   const RouteFacts& facts() const override { return givenFacts; }
 };
 
-// A copy: the page may go with the temporary that built it.
-std::optional<OnboardingStepStandInV9::Args> standInArgs(const ui::WidgetPtr& page) {
-  auto* s = dynamic_cast<const OnboardingStepStandInV9*>(page.get());
-  return s ? std::optional(s->args) : std::nullopt;
-}
-
 // The why-Zandrel page's opening slide: the last after a backward arrival.
 std::optional<bool> opensAtEnd(const ui::WidgetPtr& page) {
   auto* p = dynamic_cast<const OnboardingWhyZandrelPageV9*>(page.get());
@@ -130,12 +124,9 @@ TEST_F(OnboardingV9StepsTest, TheTrackerIsFemaleOnlyForTheExactStoredAnswer) {
   const std::pair<std::optional<std::string>, bool> cases[] = {
       {"Female", true}, {"female", false}, {"Male", false}, {std::nullopt, false}};
   for (const auto& [stored, expected] : cases) {
-    if (stored) {
-      prefs->setString("onboarding_question_gender", *stored);
-    } else {
-      prefs->remove("onboarding_question_gender");
-    }
+    auto written = stored ? prefs->setString("onboarding_question_gender", *stored) : prefs->remove("onboarding_question_gender");
     loop.runUntilIdle();
+    ASSERT_TRUE(written.isDone() && written.get());
     auto scope = std::make_shared<RecordingScope>();
     auto page = specFor(tracker).build(scope);
     const auto* a = dynamic_cast<const OnboardingTrackerPageV9*>(page.get());
