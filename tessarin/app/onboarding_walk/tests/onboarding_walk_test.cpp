@@ -257,8 +257,8 @@ TEST_F(WalkTest, ASecondAppInTheSameProcessComesUpAndLateCallsToTheFirstDoNothin
     ASSERT_TRUE(phone.start(Flow::v9, path)) << phone.failure();
     const auto r = walk(loop, phone.binding(), {.flow = Flow::v9, .path = path, .stopAt = "madhab"});
     ASSERT_TRUE(r.stopped) << r.failure;
-    // The always-location page's autopilot set-up runs 1.2 s after it is left, on the manager.
-    phone.run(core::Duration::seconds(2));
+    // Stopped at once: the always-location page's autopilot set-up, 1.2 s after the page was
+    // left, may come after the app's end, and then does nothing.
     auto mosques = PrayerScreenServices::shared()->mosques;  // the providers' own, not asked yet
     lifecycle.setState(platform::AppLifecycleState::inactive);
     lifecycle.setState(platform::AppLifecycleState::paused);

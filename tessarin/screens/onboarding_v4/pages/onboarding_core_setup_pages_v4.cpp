@@ -403,8 +403,11 @@ class AlwaysLocationPageState final : public ui::State<OnboardingAlwaysLocationP
     auto* manager = ui::maybeRead<PrayerTimeManager>(context());
     widget().onNext();
     if (!manager) return;
-    // The manager lives with the app, past this page; the timer runs on without a handle.
-    runtime::Timer::run(OnboardingAlwaysLocationPageV4::kAutopilotDelay, [manager, flow = widget().flow] {
+    // The manager lives with the app, past this page, but the app may end before the timer:
+    // then the late call does nothing.
+    runtime::Timer::run(OnboardingAlwaysLocationPageV4::kAutopilotDelay,
+                        [manager, alive = manager->lifetime(), flow = widget().flow] {
+      if (alive.expired() || manager->isDisposed()) return;
       if (manager->inAppAutomaticLocationPermission()) {
         runtime::unawaited(OnboardingAlwaysLocationPageV4::autopilotSetup(flow).runOnce(*manager),
                            "autopilot set-up");

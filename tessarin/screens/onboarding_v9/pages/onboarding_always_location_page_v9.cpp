@@ -245,8 +245,10 @@ class AlwaysLocationState final : public ui::State<OnboardingAlwaysLocationPageV
     auto* manager = ui::maybeRead<PrayerTimeManager>(context());
     widget().next();
     if (!manager) return;
-    // The manager lives with the app, past this page; the timer runs on without a handle.
-    runtime::Timer::run(OnboardingAlwaysLocationPageV9::kAutopilotDelay, [manager] {
+    // The manager lives with the app, past this page, but the app may end before the timer:
+    // then the late call does nothing.
+    runtime::Timer::run(OnboardingAlwaysLocationPageV9::kAutopilotDelay, [manager, alive = manager->lifetime()] {
+      if (alive.expired() || manager->isDisposed()) return;
       if (manager->inAppAutomaticLocationPermission())
         runtime::unawaited(onboarding_v9::runAutopilotSetupOnce(*manager), "autopilot set-up");
     }).detach();
