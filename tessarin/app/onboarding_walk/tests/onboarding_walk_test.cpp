@@ -106,9 +106,9 @@ ChildWalk walkInAProcess(Flow flow, const std::string& path, const std::string& 
   ChildWalk out;
   const auto reportFile = home / "walk-report.json";
   std::filesystem::remove(reportFile);
-  core::Json spec = {{"flow", flowName(flow)}, {"path", path}, {"lang", lang}, {"report", reportFile.string()}};
-  if (stopAt) spec["stopAt"] = *stopAt;
-  const std::string cmd = "ZANDREL_HOME='" + home.string() + "' ZANDREL_WALK='" + spec.dump() +
+  core::Json request = {{"flow", flowName(flow)}, {"path", path}, {"lang", lang}, {"report", reportFile.string()}};
+  if (stopAt) request["stopAt"] = *stopAt;
+  const std::string cmd = "ZANDREL_HOME='" + home.string() + "' ZANDREL_WALK='" + request.dump() +
                           "' '" + std::filesystem::read_symlink("/proc/self/exe").string() +
                           "' --gtest_filter=WalkChild.OneApp 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
@@ -133,25 +133,25 @@ std::vector<std::string> stepsOf(const core::Json& report) {
 TEST(WalkChild, OneApp) {
   const char* given = std::getenv("ZANDREL_WALK");
   if (!given) GTEST_SKIP() << "run by the walks, in a process of its own";
-  const auto spec = core::Json::parse(given);
+  const auto request = core::Json::parse(given);
   ZandrelLogger::setConsole([](std::string_view) {});
   ui::registerAssetDirectory("assets/", ZANDREL_ASSET_DIR);
   ui::raster::installRasterBackend();
   platform::Settings::reload();
-  const auto flow = *parseFlow(spec["flow"].get<std::string>());
-  const auto path = *pathOf(flow, spec["path"].get<std::string>());
+  const auto flow = *parseFlow(request["flow"].get<std::string>());
+  const auto path = *pathOf(flow, request["path"].get<std::string>());
   runtime::TestLoop loop;
-  WalkPhone phone(loop, {.language = spec["lang"].get<std::string>()});
+  WalkPhone phone(loop, {.language = request["lang"].get<std::string>()});
   ASSERT_TRUE(phone.start(flow, path)) << phone.failure();
   WalkOptions options{.flow = flow, .path = path};
-  if (spec.contains("stopAt")) options.stopAt = spec["stopAt"].get<std::string>();
+  if (request.contains("stopAt")) options.stopAt = request["stopAt"].get<std::string>();
   const auto r = walk(loop, phone.binding(), options);
   core::Json pages = core::Json::array();
   for (const auto& page : r.pages) pages.push_back({{"step", page.step}, {"back", page.backward}});
   const core::Json report = {{"tabs", r.reachedTabs}, {"stopped", r.stopped},   {"failure", r.failure},
                              {"pages", pages},        {"stored", preferenceSnapshot()}};
   phone.stop();
-  std::ofstream(spec["report"].get<std::string>()) << report.dump();
+  std::ofstream(request["report"].get<std::string>()) << report.dump();
 }
 
 class WalkTest : public ::testing::Test {
