@@ -190,7 +190,7 @@ ui::WidgetPtr buildMultiProviderApp(ui::BuildContext&, const AppData& record) {
                                                    provided<MasjidTimesClient>(c));
     manager->init();
     if (platform::SharedPrefs::instance().getBool("onboardingComplete").value_or(false))
-      OnboardingV9AddedMosques::commitWhenAccessible(*manager);
+      OnboardingV9AddedMosques::commitWhenAccessible(OnboardingServices::process(), *manager);
     return manager;
   }}));
   providers.push_back(ui::ChangeNotifierProvider<MasjidReportOutbox>(

@@ -99,7 +99,7 @@ void registerOnboardingV9ProfileViews(ui::raster::RenderRegistry& registry) {
           m.country = "GB";
           added.push_back(std::move(m));
         }
-        runtime::unawaited(OnboardingV9AddedMosques::write(added), "view");
+        runtime::unawaited(OnboardingV9AddedMosques::write(platform::SharedPrefs::instance(), added), "view");
         runtime::unawaited(platform::SharedPrefs::instance().setBool(OnboardingPrayerTimesRevealPageV9::kCoachShownKey, true), "view");
         return OnboardingPrayerTimesRevealPageV9({.isSettled = true});
       });
@@ -127,7 +127,7 @@ void registerOnboardingV9ProfileViews(ui::raster::RenderRegistry& registry) {
         });
         auto& prefs = freshStore();
         runtime::unawaited(prefs.setString(OnboardingDateOfBirthPageV9::kDateKey, born), "view");
-        if (!savedDateOfBirthV9()) throw core::ArgumentError("--born wants a date as yyyy-MM-dd");
+        if (!savedDateOfBirthV9(platform::SharedPrefs::instance())) throw core::ArgumentError("--born wants a date as yyyy-MM-dd");
         return OnboardingHijriAgeRevealPageV9([] {}, true);
       });
   add(registry, "onboarding-v9.where-heard", "the v9 where-did-you-hear question", "", [](const auto& read) {

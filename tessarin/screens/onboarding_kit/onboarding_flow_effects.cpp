@@ -20,7 +20,11 @@
 namespace tessarin::onboarding_route {
 
 void markOnboardingFlowStarted(const char* generationKey) {
-  auto& prefs = platform::SharedPrefs::instance();
+  markOnboardingFlowStarted(OnboardingServices::process(), generationKey);
+}
+
+void markOnboardingFlowStarted(const OnboardingServices& services, const char* generationKey) {
+  auto& prefs = services.prefs();
   if (OnboardingGuard::markFlowStarted(prefs, !PrefsStoreGate::isStoreTrusted())) {
     runtime::unawaited(WidgetDataManager::syncOnboardingState(false), "onboarding state for the widgets");
   }
@@ -31,7 +35,7 @@ void markOnboardingFlowStarted(const char* generationKey) {
   // A user who turned analytics off before (and is sent back into onboarding) keeps it off.
   if (prefs.getBool(AnalyticsService::kConsentKey) == false) return;
   runtime::unawaited(prefs.setBool(AnalyticsService::kConsentKey, true), "analytics consent");
-  runtime::unawaited(AnalyticsService::instance().enable(), "enabling analytics");
+  runtime::unawaited(services.analytics().enable(), "enabling analytics");
 }
 
 runtime::Future<bool> watchPairedWithin(std::function<runtime::Future<bool>()> check, core::Duration limit) {
@@ -49,14 +53,13 @@ core::Json onboardingStartedProperties(const std::optional<std::string>& storedS
   return properties;
 }
 
-void trackOnboardingStarted(const std::optional<std::string>& storedStep) {
-  runtime::unawaited(AnalyticsService::instance().trackWithMap(AnalyticsEvent::onboardingV4Started,
-                                                               onboardingStartedProperties(storedStep)),
+void trackOnboardingStarted(AnalyticsService& analytics, const std::optional<std::string>& storedStep) {
+  runtime::unawaited(analytics.trackWithMap(AnalyticsEvent::onboardingV4Started, onboardingStartedProperties(storedStep)),
                      "onboarding started");
 }
 
-void trackOnboardingStepViewed(const std::string& stepWire, std::pair<int, int> position) {
-  runtime::unawaited(AnalyticsService::instance().trackWithProperties(
+void trackOnboardingStepViewed(AnalyticsService& analytics, const std::string& stepWire, std::pair<int, int> position) {
+  runtime::unawaited(analytics.trackWithProperties(
                          AnalyticsEvent::onboardingV4StepViewed,
                          std::make_shared<OnboardingV3StepProperties>(stepWire, position.first, position.second)),
                      "onboarding step viewed");

@@ -15,6 +15,7 @@
 #include "runtime/future.h"
 #include "tessarin/screens/onboarding_kit/onboarding_route_engine.h"
 #include "tessarin/screens/onboarding_kit/onboarding_accessibility.h"
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 
 namespace tessarin::onboarding_route {
 
@@ -25,6 +26,8 @@ inline constexpr core::Duration kWatchCheckLimit = core::Duration::seconds(3);
 // ("hasCompletedOnboardingV4", the v5 flow's "hasCompletedOnboardingV5"; the v3 flow's is the first) become true, and analytics is switched on unless the user opted out earlier (a stored false in
 // "isAnalyticsEnabled" stays, and analytics stays off). Throws "SharedPrefs not initialized"
 // before the store is ready.
+void markOnboardingFlowStarted(const OnboardingServices& services, const char* generationKey = "hasCompletedOnboardingV4");
+// The same over the process's own services (for the pagers that are not handed them yet).
 void markOnboardingFlowStarted(const char* generationKey = "hasCompletedOnboardingV4");
 
 // Whether a watch is paired, within 3 s: a time-out or an error (logged) is false.
@@ -32,10 +35,10 @@ runtime::Future<bool> watchPairedWithin(std::function<runtime::Future<bool>()> c
                                         core::Duration limit = kWatchCheckLimit);
 
 // "onboarding_v4_started" with "resumed" and, when stored, "resumed_step_id".
-void trackOnboardingStarted(const std::optional<std::string>& storedStep);
+void trackOnboardingStarted(AnalyticsService& analytics, const std::optional<std::string>& storedStep);
 core::Json onboardingStartedProperties(const std::optional<std::string>& storedStep);
 // "onboarding_v4_step_viewed" with the step's wire text and its (position, total).
-void trackOnboardingStepViewed(const std::string& stepWire, std::pair<int, int> position);
+void trackOnboardingStepViewed(AnalyticsService& analytics, const std::string& stepWire, std::pair<int, int> position);
 
 // Animations into the shared cache unless there; images precached only while the screen exists.
 runtime::Future<void> warmAssets(std::vector<WarmAsset> assets, bool screenExists);
@@ -65,18 +68,25 @@ class EarlyNotificationsGate {
 };
 
 // The effects both flows have alike, over the screen's context (none once it is gone) and
-// the flow's early-notifications start.
+// the flow's early-notifications start, with the services the flow was handed.
 template <class Flow>
 class CommonFlowEffects : public RouteEffects<Flow> {
  public:
   using Step = typename Flow::Step;
   using Position = std::pair<int, int>;
-  CommonFlowEffects(std::function<ui::BuildContext*()> context, EarlyNotificationsGate::Start startEarly)
-      : context_(std::move(context)), early_([c = context_] { return c() != nullptr; }, std::move(startEarly)) {}
+  CommonFlowEffects(std::function<ui::BuildContext*()> context, EarlyNotificationsGate::Start startEarly,
+                    OnboardingServices services)
+      : context_(std::move(context)),
+        early_([c = context_] { return c() != nullptr; }, std::move(startEarly)),
+        services_(std::move(services)) {}
 
-  void markFlowStarted() override { markOnboardingFlowStarted(); }
-  void trackStarted(const std::optional<std::string>& storedStep) override { trackOnboardingStarted(storedStep); }
-  void trackStepViewed(Step step, Position position) override { trackOnboardingStepViewed(Flow::wire(step), position); }
+  void markFlowStarted() override { markOnboardingFlowStarted(services_); }
+  void trackStarted(const std::optional<std::string>& storedStep) override {
+    trackOnboardingStarted(services_.analytics(), storedStep);
+  }
+  void trackStepViewed(Step step, Position position) override {
+    trackOnboardingStepViewed(services_.analytics(), Flow::wire(step), position);
+  }
   void announceStep(Position position) override {
     if (auto* context = context_()) announceOnboardingStepChange(*context, position.first, position.second);
   }
@@ -89,10 +99,12 @@ class CommonFlowEffects : public RouteEffects<Flow> {
  protected:
   ui::BuildContext* context() const { return context_(); }
   const std::function<ui::BuildContext*()>& contextGetter() const { return context_; }
+  OnboardingServices services() const override { return services_; }
 
  private:
   std::function<ui::BuildContext*()> context_;
   EarlyNotificationsGate early_;
+  OnboardingServices services_;
 };
 
 }  // namespace tessarin::onboarding_route

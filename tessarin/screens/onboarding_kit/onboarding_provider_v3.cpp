@@ -38,10 +38,13 @@ core::Json OnboardingV3QuizProperties::toMap() const {
 }
 
 OnboardingProviderV3::OnboardingProviderV3(std::string onboardingVersion, Track track)
-    : onboardingVersion_(std::move(onboardingVersion)), track_(std::move(track)) {
+    : OnboardingProviderV3(std::move(onboardingVersion), OnboardingServices::process(), std::move(track)) {}
+
+OnboardingProviderV3::OnboardingProviderV3(std::string onboardingVersion, OnboardingServices services, Track track)
+    : onboardingVersion_(std::move(onboardingVersion)), services_(std::move(services)), track_(std::move(track)) {
   if (!track_) {
-    track_ = [](AnalyticsEvent event, std::shared_ptr<const AnalyticsProperties> properties) {
-      runtime::unawaited(AnalyticsService::instance().trackWithProperties(event, std::move(properties)),
+    track_ = [analytics = services_.analytics](AnalyticsEvent event, std::shared_ptr<const AnalyticsProperties> properties) {
+      runtime::unawaited(analytics().trackWithProperties(event, std::move(properties)),
                          "onboarding quiz answer");
     };
   }
@@ -50,9 +53,9 @@ OnboardingProviderV3::OnboardingProviderV3(std::string onboardingVersion, Track 
 runtime::Future<void> OnboardingProviderV3::write(OnboardingQuestionKey key, std::string stored,
                                                   std::shared_ptr<OnboardingV3QuizProperties> properties) {
   auto alive = lifetime();
-  auto prefs = platform::SharedPrefs::shared();
+  auto& prefs = services_.prefs();
   const std::string storageKey = fullStorageKey(key);
-  const bool written = co_await prefs->setString(storageKey, std::move(stored));
+  const bool written = co_await prefs.setString(storageKey, std::move(stored));
   if (!written) throw std::runtime_error("Could not store the onboarding answer under " + storageKey);
   if (alive.expired()) co_return;
   properties->questionKey = key;
@@ -75,13 +78,13 @@ runtime::Future<void> OnboardingProviderV3::saveQuizAnswers(OnboardingQuestionKe
 }
 
 runtime::Future<void> OnboardingProviderV3::loadQuizAnswer(OnboardingQuestionKey key) {
-  currentAnswer_ = platform::SharedPrefs::instance().getString(fullStorageKey(key));
+  currentAnswer_ = services_.prefs().getString(fullStorageKey(key));
   notifyListeners();
   co_return;
 }
 
 runtime::Future<void> OnboardingProviderV3::loadQuizAnswers(OnboardingQuestionKey key) {
-  currentAnswers_ = splitOnboardingAnswers(platform::SharedPrefs::instance().getString(fullStorageKey(key)));
+  currentAnswers_ = splitOnboardingAnswers(services_.prefs().getString(fullStorageKey(key)));
   notifyListeners();
   co_return;
 }

@@ -17,6 +17,7 @@
 #include "tessarin/analytics/analytics_event.h"
 #include "tessarin/analytics/analytics_properties.h"
 #include "tessarin/screens/onboarding_kit/onboarding_question_key.h"
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 
 namespace tessarin {
 
@@ -37,7 +38,9 @@ class OnboardingProviderV3 : public runtime::ChangeNotifier {
   // Where answered events go; the analytics service unless a test gives another.
   using Track = std::function<void(AnalyticsEvent, std::shared_ptr<const AnalyticsProperties>)>;
 
-  // `onboardingVersion`: "v3", "v4" or "v5".
+  // `onboardingVersion`: "v3", "v4" or "v5"; answers read from and written to `services`' store.
+  OnboardingProviderV3(std::string onboardingVersion, OnboardingServices services, Track track = {});
+  // The same over the process's own services.
   explicit OnboardingProviderV3(std::string onboardingVersion, Track track = {});
 
   const std::string& onboardingVersion() const { return onboardingVersion_; }
@@ -56,6 +59,7 @@ class OnboardingProviderV3 : public runtime::ChangeNotifier {
   runtime::Future<void> write(OnboardingQuestionKey key, std::string stored,
                               std::shared_ptr<OnboardingV3QuizProperties> properties);
   std::string onboardingVersion_;
+  OnboardingServices services_;
   Track track_;
   std::optional<std::string> currentAnswer_;
   std::optional<std::vector<std::string>> currentAnswers_;

@@ -1,11 +1,15 @@
 #include "tessarin/screens/onboarding_kit/onboarding_rewind_shortcut.h"
 
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "tessarin/utils/environment_manager.h"
 
 namespace tessarin {
 
 bool isOnboardingRewindShortcutEnabled() {
-  auto& environment = EnvironmentManager::instance();
+  return isOnboardingRewindShortcutEnabled(OnboardingServices::process().environment());
+}
+
+bool isOnboardingRewindShortcutEnabled(EnvironmentManager& environment) {
   const auto source = environment.installReferrer();
   if (source == platform::InstallSource::appStore) return false;
   if (source == platform::InstallSource::testFlight) return true;

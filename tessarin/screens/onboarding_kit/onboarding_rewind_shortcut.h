@@ -5,6 +5,10 @@
 
 namespace tessarin {
 
+class EnvironmentManager;
+
+bool isOnboardingRewindShortcutEnabled(EnvironmentManager& environment);
+// The same over the process's own environment (for the pagers that are not handed it yet).
 bool isOnboardingRewindShortcutEnabled();
 
 }  // namespace tessarin

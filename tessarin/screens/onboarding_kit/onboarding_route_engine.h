@@ -28,6 +28,7 @@
 #include "runtime/change_notifier.h"
 #include "runtime/future.h"
 #include "tessarin/screens/onboarding_kit/onboarding_route.h"
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "ui/widgets/framework.h"
 
 namespace tessarin::onboarding_route {
@@ -102,6 +103,8 @@ class BasicStepScope {
   virtual void back() = 0;
   // Resting, Preparing or Completing on this very visit.
   virtual bool isSettled() const = 0;
+  // The services the flow was handed (a scope of no flow: the process's own).
+  virtual OnboardingServices services() const { return OnboardingServices::process(); }
 };
 
 // Every page also reads its visit: its arrival (with the step a move came from) and facts.
@@ -177,6 +180,8 @@ class RouteEffects {
   // A crossing the walk passed (v9: the early notifications are due; v8: experiment marks).
   virtual void crossed(typename Flow::Crossing crossing) = 0;
   virtual runtime::Future<void> complete() = 0;
+  // The services the flow was handed (none handed: the process's own).
+  virtual OnboardingServices services() const { return OnboardingServices::process(); }
 };
 
 // Effects that touch nothing (views, benchmarks): a session known at once, nothing stored or

@@ -45,6 +45,10 @@ class RouteEngine<Flow>::LiveScope final : public FullStepScope<Flow> {
   Arrival arrival() const override { return visit_->arrival; }
   std::optional<typename Flow::Step> movedFrom() const override { return visit_->movedFrom; }
   const typename Flow::RouteFacts& facts() const override { return visit_->facts; }
+  OnboardingServices services() const override {
+    auto* e = live();
+    return e ? e->effects_->services() : OnboardingServices::process();
+  }
 
  private:
   RouteEngine* live() const { return alive_.expired() || engine_->disposed_ ? nullptr : engine_; }

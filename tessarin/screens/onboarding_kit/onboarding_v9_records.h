@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/future.h"
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "tessarin/services/masjid/masjid_records.h"
 
 namespace tessarin {
@@ -18,13 +19,13 @@ class OnboardingV9AddedMosques {
   static constexpr const char* kKey = "onboardingV9AddedMosques";
 
   // In stored order; entries that do not read as a mosque are skipped.
-  static std::vector<MasjidSummary> read();
+  static std::vector<MasjidSummary> read(platform::SharedPreferences& prefs);
   // An empty list removes the key.
-  static runtime::Future<bool> write(const std::vector<MasjidSummary>& mosques);
+  static runtime::Future<bool> write(platform::SharedPreferences& prefs, const std::vector<MasjidSummary>& mosques);
   // Adds the stored mosques to the manager once it can accept them (its access epoch is
   // present), then removes the key; until then it watches the manager's changes. Nothing is
   // added twice; one manager is watched at a time.
-  static void commitWhenAccessible(MasjidManager& manager);
+  static void commitWhenAccessible(const OnboardingServices& services, MasjidManager& manager);
 
   static void resetForTesting();
 };

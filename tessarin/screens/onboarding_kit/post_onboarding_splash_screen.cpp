@@ -6,6 +6,7 @@
 #include "runtime/future_utils.h"
 #include "tessarin/backend/managers/app_display_managers.h"
 #include "tessarin/backend/managers/manager_theme_source.h"
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/screenshot_scope.h"
 #include "ui/animation/curves.h"
@@ -81,7 +82,7 @@ bool PostOnboardingSplashScreenState::resolveNight(ui::BuildContext& context) {
       case PrayerPageTheme::DAY: return false;
       case PrayerPageTheme::AUTO: break;
     }
-    auto& prefs = platform::SharedPrefs::instance();
+    auto& prefs = OnboardingServices::of(context).prefs();
     auto* manager = ui::maybeRead<PrayerTimeManager>(context);
     if (manager && prefs.containsKey("latitude") && prefs.containsKey("longitude"))
       return ThemeManager::isCurrentlyNight(ManagerThemeSource(*manager), core::DateTime::now());

@@ -19,14 +19,13 @@ std::optional<int> wholeNumber(std::string_view text) {
 
 }  // namespace
 
-bool onboardingV9NotificationPermissionPending() {
-  auto& prefs = platform::SharedPrefs::instance();
+bool onboardingV9NotificationPermissionPending(platform::SharedPreferences& prefs) {
   if (prefs.getBool("hasNotificationsPermission") != true) return true;
   return prefs.getBool(kOnboardingV9NotificationPermissionAskedKey).value_or(false);
 }
 
-std::optional<core::civil::Ymd> savedDateOfBirthV9() {
-  auto stored = platform::SharedPrefs::instance().getString(kOnboardingV9DateOfBirthKey);
+std::optional<core::civil::Ymd> savedDateOfBirthV9(platform::SharedPreferences& prefs) {
+  auto stored = prefs.getString(kOnboardingV9DateOfBirthKey);
   if (!stored) return std::nullopt;
   std::string_view text = *stored;
   const auto first = text.find('-');

@@ -116,7 +116,7 @@ class FajrAlarmSetupBottomSheetState final : public ui::State<FajrAlarmSetupBott
   void trackResult(const std::string& status, const std::string& outcome) {
     const auto flow = widget().args.flow;
     trackOnboardingSetupEventV9(
-        flow == OnboardingPageFlow::v5 ? AnalyticsEvent::onboardingV5FajrAlarmPermissionResult
+        OnboardingServices::of(context()), flow == OnboardingPageFlow::v5 ? AnalyticsEvent::onboardingV5FajrAlarmPermissionResult
                                        : AnalyticsEvent::onboardingV4FajrAlarmPermissionResult,
         {{"source", onboardingFlowSource(flow)}, {"step_id", kStepId}, {"status", status}, {"is_authorized", status == "authorized"}, {"outcome", outcome}});
   }
@@ -211,7 +211,7 @@ runtime::Future<void> FajrAlarmSetupFlow::openSheet(ui::BuildContext& context, s
   if (alive.expired()) co_return;
   permissionFlowOpened_ = available;
   const bool v5 = flow_ == OnboardingPageFlow::v5;
-  trackOnboardingSetupEventV9(v5 ? AnalyticsEvent::onboardingV5FajrAlarmPermissionFlowOpened
+  trackOnboardingSetupEventV9(services_, v5 ? AnalyticsEvent::onboardingV5FajrAlarmPermissionFlowOpened
                                  : AnalyticsEvent::onboardingV4FajrAlarmPermissionFlowOpened,
                               {{"source", onboardingFlowSource(flow_)}, {"step_id", kStepId}, {"alarm_available", available}});
   FajrAlarmSetupSheetArgs args{.alarmAvailable = available,
@@ -233,7 +233,7 @@ void FajrAlarmSetupFlow::complete(const std::string& reason, bool yes, const std
   if (!completionReported_) {
     completionReported_ = true;
     trackOnboardingSetupEventV9(
-        flow_ == OnboardingPageFlow::v5 ? AnalyticsEvent::onboardingV5FajrAlarmSetupCompleted
+        services_, flow_ == OnboardingPageFlow::v5 ? AnalyticsEvent::onboardingV5FajrAlarmSetupCompleted
                                         : AnalyticsEvent::onboardingV4FajrAlarmSetupCompleted,
         {{"source", onboardingFlowSource(flow_)},
          {"step_id", kStepId},
@@ -241,7 +241,7 @@ void FajrAlarmSetupFlow::complete(const std::string& reason, bool yes, const std
          {"completion_reason", reason},
          {"permission_flow_opened", permissionFlowOpened_},
          {"permission_status", permissionStatus_},
-         {"alarm_configured", platform::SharedPrefs::instance().getBool("fajrSmartAlarmEnabled").value_or(false)}});
+         {"alarm_configured", services_.prefs().getBool("fajrSmartAlarmEnabled").value_or(false)}});
   }
   if (onNext) onNext();
 }

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "runtime/future.h"
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "tessarin/screens/onboarding_v4/onboarding_page_flow.h"
 #include "ui/widgets/framework.h"
 
@@ -56,7 +57,10 @@ ui::WidgetPtr alarmPermissionPromptPicture(bool busy, std::function<void()> onTa
 // v5 flow's sends the "onboarding_v5_…" events with "source" "onboarding_v5" and opens the v5 sheet.
 class FajrAlarmSetupFlow {
  public:
-  explicit FajrAlarmSetupFlow(OnboardingPageFlow flow = OnboardingPageFlow::v4) : flow_(flow) {}
+  // `services`: the page's (the process's own until the page hands its).
+  explicit FajrAlarmSetupFlow(OnboardingPageFlow flow = OnboardingPageFlow::v4,
+                              OnboardingServices services = OnboardingServices::process())
+      : flow_(flow), services_(std::move(services)) {}
   runtime::Future<void> openSheet(ui::BuildContext& context, std::weak_ptr<void> alive, FajrAlarmSheetLook look,
                                   std::function<void(const std::string& result)> onResult);
   void complete(const std::string& reason, bool yes, const std::function<void()>& onNext);
@@ -67,6 +71,7 @@ class FajrAlarmSetupFlow {
   bool permissionFlowOpened_ = false;
   std::string permissionStatus_ = "not_requested";
   OnboardingPageFlow flow_;
+  OnboardingServices services_;
 };
 
 }  // namespace tessarin

@@ -18,7 +18,7 @@ namespace {
 
 class FajrEasierQuestionState final : public ui::State<OnboardingFajrEasierQuestionPageV4> {
  public:
-  void initState() override { flow_ = FajrAlarmSetupFlow(widget().args.flow); }
+  void initState() override { flow_ = FajrAlarmSetupFlow(widget().args.flow, OnboardingServices::of(context())); }
 
   ui::WidgetPtr build(ui::BuildContext&) override {
     // The v5 flow asks to turn the alarm on where it offers it.

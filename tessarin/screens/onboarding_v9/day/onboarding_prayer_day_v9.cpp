@@ -36,8 +36,7 @@ std::string oneDecimal(double v) {
 
 }  // namespace
 
-OnboardingPrayerDayV9 OnboardingPrayerDayV9::prepare(const PrayerTimeManager& manager) {
-  auto& prefs = platform::SharedPrefs::instance();  // throws "SharedPrefs not initialized"
+OnboardingPrayerDayV9 OnboardingPrayerDayV9::prepare(platform::SharedPreferences& prefs, const PrayerTimeManager& manager) {
   const auto lat = prefs.getDouble("latitude"), lng = prefs.getDouble("longitude");
   const core::DateTime now = core::DateTime::now().toLocal();
   if (!lat || !lng) {
@@ -62,13 +61,13 @@ OnboardingPrayerDayV9 OnboardingPrayerDayV9::prepare(const PrayerTimeManager& ma
   return *kept();
 }
 
-OnboardingPrayerDayV9 OnboardingPrayerDayV9::forToday(const PrayerTimeManager& manager) {
+OnboardingPrayerDayV9 OnboardingPrayerDayV9::forToday(platform::SharedPreferences& prefs, const PrayerTimeManager& manager) {
   const core::DateTime today = core::DateTime::now().toLocal();
   if (const auto& day = kept()) {
     const core::DateTime fajr = day->times.fajr().toLocal();
     if (fajr.year() == today.year() && fajr.month() == today.month() && fajr.day() == today.day()) return *day;
   }
-  return prepare(manager);
+  return prepare(prefs, manager);
 }
 
 TimelapseDay OnboardingPrayerDayV9::timelapseDay() const {

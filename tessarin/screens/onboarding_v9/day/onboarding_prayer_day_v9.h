@@ -3,7 +3,7 @@
 // (through the prayer-time manager) when a location is stored, else London's with the user's
 // calculation settings. `prepare` builds it and keeps it for the process; `forToday` gives the
 // kept day while its Fajr is on today's local date (a later settings change is seen only at the
-// next `prepare`). Both fail with "SharedPrefs not initialized" before the store is ready.
+// next `prepare`). Both read the location and city from the store they are given.
 
 #include <optional>
 #include <string>
@@ -11,6 +11,10 @@
 #include "core/date_time.h"
 #include "mirvex/src/prayer_times.h"
 #include "tessarin/screens/onboarding_v9/components/timelapse_frame_v9.h"
+
+namespace platform {
+class SharedPreferences;
+}
 
 namespace tessarin {
 
@@ -28,8 +32,8 @@ class OnboardingPrayerDayV9 {
   core::DateTime nextFajr;
   bool isDefault;
 
-  static OnboardingPrayerDayV9 prepare(const PrayerTimeManager& manager);
-  static OnboardingPrayerDayV9 forToday(const PrayerTimeManager& manager);
+  static OnboardingPrayerDayV9 prepare(platform::SharedPreferences& prefs, const PrayerTimeManager& manager);
+  static OnboardingPrayerDayV9 forToday(platform::SharedPreferences& prefs, const PrayerTimeManager& manager);
 
   // Minutes from the midnight that starts Fajr's date (an Isha after midnight passes 1440); the
   // length runs to the next Fajr (its minute + 1440).

@@ -23,6 +23,7 @@ using namespace onboarding_v9;
 namespace {
 
 OnboardingV9EffectsOptions withDefaults(OnboardingV9EffectsOptions o) {
+  if (!o.services.prefs) o.services = OnboardingServices::process();
   if (!o.watchPaired) o.watchPaired = [] { return ProductionWatchConnectivityChecker().isPaired(); };
   if (!o.cacheLiveActivityAvailability) o.cacheLiveActivityAvailability = [] { return OnboardingV4LaNudgeExperiment::cacheAvailability(); };
   if (!o.cacheAlarmAvailability) o.cacheAlarmAvailability = [] { return OnboardingV4SupporterFlow::cacheAlarmAvailability(); };
@@ -35,7 +36,9 @@ OnboardingV9EffectsOptions withDefaults(OnboardingV9EffectsOptions o) {
       return FeatureFlagManager::isEnabled(FeatureFlag::prayerLaNudge);
     };
   }
-  if (!o.startEarlyNotifications) o.startEarlyNotifications = [] { return startOnboardingV9EarlyNotifications(); };
+  if (!o.startEarlyNotifications) {
+    o.startEarlyNotifications = [services = o.services] { return startOnboardingV9EarlyNotifications({.onboarding = services}); };
+  }
   return o;
 }
 
@@ -64,15 +67,15 @@ runtime::Future<SessionFacts> gatherSessionFacts(OnboardingV9EffectsOptions o) {
 }  // namespace
 
 OnboardingV9Effects::OnboardingV9Effects(std::function<ui::BuildContext*()> context, OnboardingV9EffectsOptions options)
-    : CommonFlowEffects(std::move(context), withDefaults(options).startEarlyNotifications),
+    : CommonFlowEffects(std::move(context), withDefaults(options).startEarlyNotifications, withDefaults(options).services),
       options_(withDefaults(std::move(options))) {}
 
 runtime::Future<SessionFacts> OnboardingV9Effects::environment() { return gatherSessionFacts(options_); }
 
 RouteFacts OnboardingV9Effects::captureFacts(const SessionFacts& session) {
   return {.session = session,
-          .notificationPermissionPending = onboardingV9NotificationPermissionPending(),
-          .dateOfBirthGiven = savedDateOfBirthV9().has_value()};
+          .notificationPermissionPending = onboardingV9NotificationPermissionPending(services().prefs()),
+          .dateOfBirthGiven = savedDateOfBirthV9(services().prefs()).has_value()};
 }
 
 std::optional<std::string> OnboardingV9Effects::readLastStepId() {
@@ -80,26 +83,26 @@ std::optional<std::string> OnboardingV9Effects::readLastStepId() {
 }
 
 void OnboardingV9Effects::saveLastStepId(StepId step) {
-  runtime::unawaited(platform::SharedPrefs::instance().setString(kLastStepKey, wire(step)), "onboarding resume point");
+  runtime::unawaited(services().prefs().setString(kLastStepKey, wire(step)), "onboarding resume point");
 }
 
 void OnboardingV9Effects::trackStepPageViewed(StepId step, int pageIndex, int pageCount) {
-  runtime::unawaited(AnalyticsService::instance().trackWithMap(
+  runtime::unawaited(services().analytics().trackWithMap(
                          AnalyticsEvent::onboardingV9StepPageViewed,
                          {{"step_id", wire(step)}, {"page_index", pageIndex}, {"page_count", pageCount}}),
                      "onboarding page viewed");
 }
 
 void OnboardingV9Effects::trackBack(StepId from, StepId to) {
-  runtime::unawaited(AnalyticsService::instance().trackWithMap(AnalyticsEvent::onboardingV9BackNavigated,
-                                                               {{"step_id", wire(from)}, {"to_step_id", wire(to)}}),
+  runtime::unawaited(services().analytics().trackWithMap(AnalyticsEvent::onboardingV9BackNavigated,
+                                                         {{"step_id", wire(from)}, {"to_step_id", wire(to)}}),
                      "onboarding back");
 }
 
 void OnboardingV9Effects::crossed(Crossing) { scheduleEarlyNotifications(); }
 
 runtime::Future<void> OnboardingV9Effects::complete() {
-  if (!options_.complete) return completeOnboardingV9(contextGetter());
+  if (!options_.complete) return completeOnboardingV9(contextGetter(), {.onboarding = services()});
   auto* context = this->context();
   return options_.complete(context ? ui::Navigator::maybeOf(*context, true) : nullptr);
 }

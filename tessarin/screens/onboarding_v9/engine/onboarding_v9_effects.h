@@ -35,6 +35,8 @@ struct OnboardingV9EffectsOptions {
   std::function<std::optional<runtime::Future<void>>()> startEarlyNotifications{};
   // Another completion, given the app's navigator (or none); default: completeOnboardingV9.
   std::function<runtime::Future<void>(ui::NavigatorState*)> complete{};
+  // The services the stage was handed; default: the process's own.
+  OnboardingServices services{};
 };
 
 class OnboardingV9Effects final : public onboarding_route::CommonFlowEffects<onboarding_v9::Flow> {

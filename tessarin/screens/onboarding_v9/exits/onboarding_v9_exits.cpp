@@ -40,10 +40,10 @@ OnboardingV9ExitOptions withDefaults(OnboardingV9ExitOptions o) {
   if (!o.navigatorContext) o.navigatorContext = [] { return onboardingAppNavigatorContext() ? onboardingAppNavigatorContext()() : nullptr; };
   if (!o.services) o.services = onboardingExitServicesOf;
   if (!o.laNudgeFlag) o.laNudgeFlag = [] { return FeatureFlagManager::isEnabled(FeatureFlag::prayerLaNudge); };
+  if (!o.onboarding.prefs) o.onboarding = OnboardingServices::process();
   if (!o.track) {
-    o.track = [](AnalyticsEvent event, core::Json properties) {
-      return properties.is_null() ? AnalyticsService::instance().track(event)
-                                  : AnalyticsService::instance().trackWithMap(event, std::move(properties));
+    o.track = [analytics = o.onboarding.analytics](AnalyticsEvent event, core::Json properties) {
+      return properties.is_null() ? analytics().track(event) : analytics().trackWithMap(event, std::move(properties));
     };
   }
   if (!o.refreshShortcuts) o.refreshShortcuts = [] { return ShortcutsManager::forceRefresh(); };
@@ -69,6 +69,7 @@ OnboardingExitServices onboardingExitServicesOf(ui::BuildContext& context) {
   auto* notifications = &ui::read<NotificationManager>(context);
   auto* prayers = &ui::read<PrayerTimeManager>(context);
   auto* orvessa = ui::maybeRead<OrvessaStateManager>(context);
+  const auto& onboarding = OnboardingServices::of(context);
   OnboardingExitServices s;
   s.settleAthanSetup = [notifications] {
     return OnboardingV4AthanUpsellSetupService::settleRecordedSetup(
@@ -80,13 +81,13 @@ OnboardingExitServices onboardingExitServicesOf(ui::BuildContext& context) {
   s.ensureOrvessaLoaded = [orvessa]() -> runtime::Future<void> {
     if (orvessa && !orvessa->loadedOnce()) (void)co_await orvessa->refreshState();
   };
-  s.optInLaNudge = [] { return PrayerLaNudgeService::instance().optInFromOnboarding(); };
-  s.laNudgeAppActive = [prayers] {
-    runtime::unawaited(PrayerLaNudgeService::instance().handleAppActive(prayers), "Live Activity nudge after onboarding");
+  s.optInLaNudge = [laNudge = onboarding.laNudge] { return laNudge().optInFromOnboarding(); };
+  s.laNudgeAppActive = [laNudge = onboarding.laNudge, prayers] {
+    runtime::unawaited(laNudge().handleAppActive(prayers), "Live Activity nudge after onboarding");
   };
   // The picks wait in the store until the mosque platform can take them.
   if (auto* mosques = ui::maybeRead<MasjidManager>(context)) {
-    s.commitAddedMosques = [mosques] { OnboardingV9AddedMosques::commitWhenAccessible(*mosques); };
+    s.commitAddedMosques = [mosques, onboarding] { OnboardingV9AddedMosques::commitWhenAccessible(onboarding, *mosques); };
   }
   s.notificationsAllowed = [notifications] { return notifications->notifsAllowed(); };
   s.resetAndScheduleNotifications = [notifications, prayers] { return notifications->resetAndScheduleNotifications(*prayers); };
@@ -104,14 +105,16 @@ runtime::Future<void> scheduleOnboardingEarlyNotifications(ui::BuildContext& con
   ContextSource again = [source = onboardingAppNavigatorContext(), c = &context]() -> ui::BuildContext* {
     return source ? source() : c;
   };
+  auto prefs = OnboardingServices::of(context).prefs;
   (void)co_await services.resetAndScheduleNotifications();
-  if (isMounted(again) && platform::SharedPrefs::instance().getBool("onboardingComplete") != true) {
+  if (isMounted(again) && prefs().getBool("onboardingComplete") != true) {
     co_await services.scheduleOnboardingReminder();
   }
 }
 
 std::optional<runtime::Future<void>> startOnboardingV9EarlyNotifications(OnboardingV9ExitOptions options) {
-  auto& prefs = platform::SharedPrefs::instance();
+  auto o = withDefaults(std::move(options));
+  auto& prefs = o.onboarding.prefs();
   const bool location = prefs.getDouble("latitude").has_value() && prefs.getDouble("longitude").has_value();
   const bool permission = prefs.getBool("hasNotificationsPermission") == true;
   const bool madhab = prefs.containsKey("earlierAsrTime");
@@ -121,7 +124,6 @@ std::optional<runtime::Future<void>> startOnboardingV9EarlyNotifications(Onboard
     return std::nullopt;
   }
   ZandrelLogger::debug("All prerequisites met — scheduling prayer notifications early");
-  auto o = withDefaults(std::move(options));
   auto* context = o.navigatorContext();
   if (!context || !context->mounted()) return std::nullopt;
   auto services = o.services(*context);
@@ -142,12 +144,12 @@ runtime::Future<void> completeOnboardingV9(std::function<ui::BuildContext*()> sc
   if (!isMounted(source)) co_return;
   co_await services.ensureOrvessaLoaded();
   if (!isMounted(source)) co_return;
-  const bool laNudgeOptIn = platform::SharedPrefs::instance().getBool("onboardingV4LaNudgeOptIn") == true;
+  const bool laNudgeOptIn = o.onboarding.prefs().getBool("onboardingV4LaNudgeOptIn") == true;
   if (laNudgeOptIn) co_await services.optInLaNudge();
   if (!isMounted(source)) co_return;
   // 7 on: runs to the end.
   if (o.laNudgeFlag() && laNudgeOptIn) services.laNudgeAppActive();
-  auto& store = platform::SharedPrefs::instance();
+  auto& store = o.onboarding.prefs();
   if (store.getBool("allNotifications") != true) {
     for (const char* key : {"fajrNotifications", "sunriseNotifications", "dhuhrNotifications", "asrNotifications",
                             "maghribNotifications", "ishaNotifications", "allNotifications"}) {
@@ -158,7 +160,7 @@ runtime::Future<void> completeOnboardingV9(std::function<ui::BuildContext*()> sc
   co_await store.remove("onboardingV9LastStepId");
   if (isMounted(source) && services.commitAddedMosques) services.commitAddedMosques();
   co_await PostOnboardingExperienceGate::markOnboardingCompleted();
-  SessionReplayManager::instance().markFirstSessionComplete();
+  o.onboarding.sessionReplay().markFirstSessionComplete();
   co_await o.track(AnalyticsEvent::onboardingV4Completed, core::Json());
   co_await o.track(AnalyticsEvent::onboardingCompleted, core::Json{{"version", "v4"}});
   // 15: the stack becomes "/" with the reveal; the screen goes.

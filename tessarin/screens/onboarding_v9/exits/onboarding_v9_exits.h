@@ -13,6 +13,7 @@
 #include "core/json.h"
 #include "runtime/future.h"
 #include "tessarin/analytics/analytics_event.h"
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 
 namespace ui {
 class BuildContext;
@@ -52,6 +53,7 @@ struct OnboardingV9ExitOptions {
   std::function<bool()> laNudgeFlag{};                                            // default: the feature flag
   std::function<runtime::Future<void>(AnalyticsEvent, core::Json)> track{};       // default: analytics
   std::function<runtime::Future<void>()> refreshShortcuts{};                      // default: ShortcutsManager
+  OnboardingServices onboarding{};  // the store, analytics and session replay; default: the process's own
 };
 
 // The scheduling work: every prayer notification cancelled and rescheduled, then, while the

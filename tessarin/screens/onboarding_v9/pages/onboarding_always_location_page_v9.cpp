@@ -11,6 +11,7 @@
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_button_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_footer_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_system_alert_v9.h"
@@ -61,8 +62,9 @@ ui::TextStyle poppins(double size, ui::FontWeight weight, ui::Color color, std::
 
 // Whether a system alert showed: the app went inactive within 1.5 s of the start, and the answer
 // comes 400 ms after it is back.
-runtime::Future<bool> promptClosed() {
+runtime::Future<bool> promptClosed(std::function<platform::AppLifecycle&()> lifecycle) {
   struct Watch {
+    std::function<platform::AppLifecycle&()> lifecycle;
     bool shown = false;
     runtime::Completer<bool> answer;
     runtime::Timer settle, wait;
@@ -71,17 +73,18 @@ runtime::Future<bool> promptClosed() {
       if (answer.isCompleted()) return;
       settle.cancel();
       wait.cancel();
-      if (listener) platform::AppLifecycle::instance().removeListener(*listener);
+      if (listener) lifecycle().removeListener(*listener);
       listener.reset();
       answer.complete(shown);
     }
   };
   auto w = std::make_shared<Watch>();
+  w->lifecycle = std::move(lifecycle);
   std::weak_ptr<Watch> weak = w;
-  w->listener = platform::AppLifecycle::instance().addListener([weak] {
+  w->listener = w->lifecycle().addListener([weak] {
     auto w = weak.lock();
     if (!w) return;
-    auto state = platform::AppLifecycle::instance().state();
+    auto state = w->lifecycle().state();
     if (state == platform::AppLifecycleState::inactive) {
       w->shown = true;
       w->settle.cancel();
@@ -101,11 +104,12 @@ runtime::Future<bool> promptClosed() {
 class AlwaysLocationState final : public ui::State<OnboardingAlwaysLocationPageV9> {
  public:
   void initState() override {
+    services_ = OnboardingServices::of(context());
     runtime::unawaited(checkCurrentPermission(), "always location");
-    runtime::unawaited(AnalyticsService::instance().track(AnalyticsEvent::onboardingViewedAlwaysLocation), "onboarding event");
+    runtime::unawaited(services_.analytics().track(AnalyticsEvent::onboardingViewedAlwaysLocation), "onboarding event");
   }
   void dispose() override {
-    if (settingsListener_) platform::AppLifecycle::instance().removeListener(*settingsListener_);
+    if (settingsListener_) services_.lifecycle().removeListener(*settingsListener_);
   }
 
   ui::WidgetPtr build(ui::BuildContext& context) override {
@@ -215,7 +219,7 @@ class AlwaysLocationState final : public ui::State<OnboardingAlwaysLocationPageV
         onNextWithAutopilotSetup();
         co_return;
       }
-      auto watching = promptClosed();
+      auto watching = promptClosed(services_.lifecycle);
       co_await platform::Permissions::request(Permission::locationAlways);
       const bool shown = co_await watching;
       if (alive.expired() || !mounted()) co_return;
@@ -256,8 +260,8 @@ class AlwaysLocationState final : public ui::State<OnboardingAlwaysLocationPageV
 
   runtime::Future<void> openSettings() {
     if (!settingsListener_) {
-      settingsListener_ = platform::AppLifecycle::instance().addListener([this] {
-        if (platform::AppLifecycle::instance().isResumed()) runtime::unawaited(returnedFromSettings(), "always location");
+      settingsListener_ = services_.lifecycle().addListener([this] {
+        if (services_.lifecycle().isResumed()) runtime::unawaited(returnedFromSettings(), "always location");
       });
     }
     co_await platform::Permissions::openAppSettings();
@@ -268,7 +272,7 @@ class AlwaysLocationState final : public ui::State<OnboardingAlwaysLocationPageV
     auto status = co_await platform::Permissions::status(Permission::locationAlways);
     if (alive.expired() || !mounted() || status != PermissionStatus::granted || !settingsListener_) co_return;
     if (auto* m = ui::maybeRead<PrayerTimeManager>(context())) m->setLocationPermissionAlwaysOn(true);
-    platform::AppLifecycle::instance().removeListener(*settingsListener_);
+    services_.lifecycle().removeListener(*settingsListener_);
     settingsListener_.reset();
     setState([&] {
       needsSettings_ = false;
@@ -279,6 +283,7 @@ class AlwaysLocationState final : public ui::State<OnboardingAlwaysLocationPageV
 
   bool busy_ = false, granted_ = false, needsSettings_ = false, pressed_ = false;
   std::optional<platform::AppLifecycle::ListenerId> settingsListener_;
+  OnboardingServices services_;
 };
 
 }  // namespace

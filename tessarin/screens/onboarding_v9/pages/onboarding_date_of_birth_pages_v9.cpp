@@ -10,6 +10,7 @@
 #include "tessarin/l10n/localized_text.h"
 #include "tessarin/screens/onboarding_kit/onboarding_question_key.h"
 #include "tessarin/screens/onboarding_kit/onboarding_provider_v3.h"
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_button_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_footer_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_marks_v9.h"
@@ -75,7 +76,7 @@ ui::WidgetPtr headline(const std::string& label, std::vector<ui::InlineSpanPtr> 
 class DateOfBirthState final : public ui::State<OnboardingDateOfBirthPageV9> {
  public:
   void initState() override {
-    const Ymd date = savedDateOfBirthV9().value_or(kDefaultDateOfBirth);
+    const Ymd date = savedDateOfBirthV9(OnboardingServices::of(context()).prefs()).value_or(kDefaultDateOfBirth);
     year_ = static_cast<int>(std::clamp<int64_t>(date.year, OnboardingDateOfBirthPageV9::kFirstYear, lastYear()));
     month_ = date.month;
     day_ = std::min(date.day, core::civil::daysInMonth(year_, month_));
@@ -189,7 +190,7 @@ class DateOfBirthState final : public ui::State<OnboardingDateOfBirthPageV9> {
   }
 
   void nextPage() {
-    auto& prefs = platform::SharedPrefs::instance();  // throws before the store is ready: nothing stored, no move
+    auto& prefs = OnboardingServices::of(context()).prefs();  // throws before the store is ready: nothing stored, no move
     const Ymd birth{year_, month_, day_};
     char text[16];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", year_, month_, day_);
@@ -202,8 +203,9 @@ class DateOfBirthState final : public ui::State<OnboardingDateOfBirthPageV9> {
 
   runtime::Future<void> skipPage() {
     auto alive = lifetime();
-    runtime::unawaited(AnalyticsService::instance().track(AnalyticsEvent::onboardingV9DateOfBirthSkipped), "onboarding event");
-    auto& prefs = platform::SharedPrefs::instance();
+    const auto& services = OnboardingServices::of(context());
+    runtime::unawaited(services.analytics().track(AnalyticsEvent::onboardingV9DateOfBirthSkipped), "onboarding event");
+    auto& prefs = services.prefs();
     co_await prefs.remove(OnboardingDateOfBirthPageV9::kDateKey);
     co_await prefs.remove(fullStorageKey(OnboardingQuestionKey::ageQuestion));
     if (alive.expired() || !mounted()) co_return;
@@ -271,7 +273,7 @@ class HijriAgeState final : public ui::State<OnboardingHijriAgeRevealPageV9> {
   ui::WidgetPtr build(ui::BuildContext& context) override {
     const auto& l10n = *AppLocalizations::of(context);
     const auto entrance = controller();
-    const auto stored = savedDateOfBirthV9();
+    const auto stored = savedDateOfBirthV9(OnboardingServices::of(context).prefs());
     const Ymd birth = stored.value_or(kDefaultDateOfBirth);
     const Ymd now = today();
     const auto hijriBirth = hijriFor(asDate(birth));

@@ -18,6 +18,7 @@ namespace {
 
 class FajrEasierQuestionState final : public ui::State<OnboardingFajrEasierQuestionPageV9> {
  public:
+  void initState() override { flow_ = FajrAlarmSetupFlow(OnboardingPageFlow::v4, OnboardingServices::of(context())); }
   ui::WidgetPtr build(ui::BuildContext&) override {
     return OnboardingPremiumAskPageV9({.feature = Feature::fajrSmartAlarm,
                                        .question = OnboardingQuestionKey::fajrEasierQuestion,

@@ -11,6 +11,7 @@
 #include "tessarin/components/confetti/confetti.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_kit/onboarding_paragraph.h"
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_button_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_footer_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_marks_v9.h"
@@ -28,12 +29,12 @@ namespace tessarin {
 
 namespace {
 
-OnboardingFinalLiveActivity serviceLiveActivity() {
-  return {.initialize = [] { return RamadanLiveActivityService::instance().initialize(); },
-          .isSupported = [] { return RamadanLiveActivityService::instance().isSupported(); },
-          .isRunning = [] { return RamadanLiveActivityService::instance().checkSystemActivityState(); },
-          .start = [](PrayerTimeManager* manager) -> runtime::Future<void> {
-            (void)co_await RamadanLiveActivityService::instance().startLiveActivity(manager);
+OnboardingFinalLiveActivity serviceLiveActivity(std::function<RamadanLiveActivityService&()> service) {
+  return {.initialize = [service] { return service().initialize(); },
+          .isSupported = [service] { return service().isSupported(); },
+          .isRunning = [service] { return service().checkSystemActivityState(); },
+          .start = [service](PrayerTimeManager* manager) -> runtime::Future<void> {
+            (void)co_await service().startLiveActivity(manager);
           }};
 }
 
@@ -65,10 +66,11 @@ double OnboardingFinalPageV9State::teamPhotoHeightOnFoldable(double maxWidth, do
 
 void OnboardingFinalPageV9State::initState() {
   confetti_ = std::make_unique<ConfettiController>(vsync(), OnboardingFinalPageV9::kConfetti);
-  auto& prefs = platform::SharedPrefs::instance();
+  const auto& services = OnboardingServices::of(context());
+  auto& prefs = services.prefs();
   latitude_ = prefs.getDouble("latitude");
   longitude_ = prefs.getDouble("longitude");
-  runtime::unawaited(AnalyticsService::instance().track(AnalyticsEvent::onboardingViewedFinal), "final viewed");
+  runtime::unawaited(services.analytics().track(AnalyticsEvent::onboardingViewedFinal), "final viewed");
 }
 
 void OnboardingFinalPageV9State::dispose() {
@@ -100,7 +102,7 @@ runtime::Future<void> OnboardingFinalPageV9State::finish() {
 
 runtime::Future<void> OnboardingFinalPageV9State::initializeLiveActivity() {
   std::weak_ptr<char> alive = alive_;
-  auto activity = widget().args.liveActivity.value_or(serviceLiveActivity());
+  auto activity = widget().args.liveActivity.value_or(serviceLiveActivity(OnboardingServices::of(context()).liveActivity));
   co_await activity.initialize();
   if (!co_await activity.isSupported()) co_return;
   const bool running = co_await activity.isRunning();

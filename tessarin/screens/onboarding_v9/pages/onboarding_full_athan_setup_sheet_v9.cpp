@@ -12,6 +12,7 @@
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
 #include "runtime/stream.h"
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_setup_tracking_v9.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/l10n/localized_text.h"
@@ -64,11 +65,11 @@ bool reducedMotion(ui::BuildContext& context) {
   return ui::MediaQuery::maybeOf(context) && ui::MediaQuery::disableAnimationsOf(context);
 }
 
-int64_t previewPlayCount() { return platform::SharedPrefs::instance().getCount(kOnboardingAthanPreviewPlayCountKey); }
+int64_t previewPlayCount(platform::SharedPreferences& prefs) { return prefs.getCount(kOnboardingAthanPreviewPlayCountKey); }
 
-void track(AnalyticsEvent event, core::Json properties) {
+void track(const OnboardingServices& services, AnalyticsEvent event, core::Json properties) {
   properties["source"] = kSource;
-  trackOnboardingSetupEventV9(event, std::move(properties));
+  trackOnboardingSetupEventV9(services, event, std::move(properties));
 }
 
 runtime::Future<void> quietly(runtime::Future<void> work) {
@@ -125,6 +126,7 @@ class PreviewStepState final : public ui::State<PreviewStep>, public ui::Widgets
  public:
   void initState() override {
     playing_ = widget().showPlaying;
+    services_ = OnboardingServices::of(context());
     ui::Binding::instance().addObserver(this);
     try {
       completion_ = player_.onPlayerComplete().listen([this](const bool&) { stop({.stopPlayer = false}); });
@@ -187,25 +189,27 @@ class PreviewStepState final : public ui::State<PreviewStep>, public ui::Widgets
 
  private:
   void toggle() {
-    platform::Haptics::instance().selectionClick();
+    services_.haptics().selectionClick();
     if (playing_) {
       stop();
-      track(AnalyticsEvent::onboardingV4AthanUpsellPreviewPlayed, {{"action", "stop"}, {"play_count", previewPlayCount()}});
+      track(services_, AnalyticsEvent::onboardingV4AthanUpsellPreviewPlayed,
+            {{"action", "stop"}, {"play_count", previewPlayCount(services_.prefs())}});
       return;
     }
     runtime::unawaited(play(), "full athan preview");
   }
 
   runtime::Future<void> play() {
-    const int64_t count = previewPlayCount() + 1;
+    const auto services = services_;
+    const int64_t count = previewPlayCount(services.prefs()) + 1;
     auto alive = lifetime();
-    co_await platform::SharedPrefs::instance().setInt(kOnboardingAthanPreviewPlayCountKey, count);
+    co_await services.prefs().setInt(kOnboardingAthanPreviewPlayCountKey, count);
     if (alive.expired() || !mounted()) co_return;
     setState([&] {
       playing_ = true;
       failed_ = false;
     });
-    track(AnalyticsEvent::onboardingV4AthanUpsellPreviewPlayed, {{"action", "play"}, {"play_count", count}});
+    track(services, AnalyticsEvent::onboardingV4AthanUpsellPreviewPlayed, {{"action", "play"}, {"play_count", count}});
     try {
       co_await player_.stop();
       if (alive.expired()) co_return;
@@ -235,6 +239,7 @@ class PreviewStepState final : public ui::State<PreviewStep>, public ui::Widgets
   runtime::StreamSubscription<bool> completion_;
   bool playing_ = false;
   bool failed_ = false;
+  OnboardingServices services_;
 };
 
 std::unique_ptr<ui::StateBase> PreviewStep::createState() const { return std::make_unique<PreviewStepState>(); }
@@ -251,7 +256,8 @@ class PrayersStep : public ui::StatefulWidget {
 class PrayersStepState final : public ui::State<PrayersStep> {
  public:
   void initState() override {
-    if (auto stored = platform::SharedPrefs::instance().getStringList(kOnboardingAthanUpsellPrayersKey); stored && !stored->empty())
+    services_ = OnboardingServices::of(context());
+    if (auto stored = services_.prefs().getStringList(kOnboardingAthanUpsellPrayersKey); stored && !stored->empty())
       selected_ = std::set<std::string>(stored->begin(), stored->end());
   }
 
@@ -277,7 +283,7 @@ class PrayersStepState final : public ui::State<PrayersStep> {
   bool allSelected() const { return selected_.size() == athanUpsellPrayerOptions().size(); }
 
   void toggle(const std::string& key) {
-    platform::Haptics::instance().selectionClick();
+    services_.haptics().selectionClick();
     setState([&] {
       if (!selected_.erase(key)) selected_.insert(key);
     });
@@ -285,7 +291,7 @@ class PrayersStepState final : public ui::State<PrayersStep> {
   }
 
   void toggleAll() {
-    platform::Haptics::instance().selectionClick();
+    services_.haptics().selectionClick();
     const bool on = !allSelected();
     setState([&] {
       selected_.clear();
@@ -296,7 +302,7 @@ class PrayersStepState final : public ui::State<PrayersStep> {
   }
 
   void trackToggle(const std::string& prayer, bool selected) {
-    track(AnalyticsEvent::onboardingV4AthanPrayerToggled,
+    track(services_, AnalyticsEvent::onboardingV4AthanPrayerToggled,
           {{"prayer", prayer}, {"selected", selected}, {"selected_count", selected_.size()}});
   }
 
@@ -308,11 +314,12 @@ class PrayersStepState final : public ui::State<PrayersStep> {
       if (selected_.count(o.key)) prayers.push_back(o.key);
     const bool all = allSelected();
     auto alive = lifetime();
-    auto& prefs = platform::SharedPrefs::instance();
+    const auto services = services_;
+    auto& prefs = services.prefs();
     co_await prefs.setString(kOnboardingAthanUpsellKey, "Yes");
     co_await prefs.setStringList(kOnboardingAthanUpsellPrayersKey, prayers);
-    const int64_t plays = previewPlayCount();
-    track(AnalyticsEvent::onboardingV4AthanUpsellAnswered, {{"answer", "Yes"},
+    const int64_t plays = previewPlayCount(prefs);
+    track(services, AnalyticsEvent::onboardingV4AthanUpsellAnswered, {{"answer", "Yes"},
                                                            {"prayers", prayers},
                                                            {"prayer_count", prayers.size()},
                                                            {"all_prayers", all},
@@ -326,6 +333,7 @@ class PrayersStepState final : public ui::State<PrayersStep> {
 
   std::set<std::string> selected_;
   bool saving_ = false;
+  OnboardingServices services_;
 };
 
 std::unique_ptr<ui::StateBase> PrayersStep::createState() const { return std::make_unique<PrayersStepState>(); }
@@ -344,7 +352,8 @@ class PermissionStepState final : public ui::State<PermissionStep> {
  public:
   void initState() override {
     busy_ = widget().showBusy;
-    track(AnalyticsEvent::onboardingV4AthanPermissionFlowOpened, {{"step_id", kPermissionStepId}, {"alarm_available", true}});
+    services_ = OnboardingServices::of(context());
+    track(services_, AnalyticsEvent::onboardingV4AthanPermissionFlowOpened, {{"step_id", kPermissionStepId}, {"alarm_available", true}});
   }
 
   ui::WidgetPtr build(ui::BuildContext& context) override {
@@ -413,8 +422,9 @@ class PermissionStepState final : public ui::State<PermissionStep> {
 
   runtime::Future<void> finish(std::string status, std::string outcome) {
     auto alive = lifetime();
-    co_await platform::SharedPrefs::instance().setString(kOnboardingAthanPermissionStatusKey, status);
-    track(AnalyticsEvent::onboardingV4AthanPermissionResult,
+    const auto services = services_;
+    co_await services.prefs().setString(kOnboardingAthanPermissionStatusKey, status);
+    track(services, AnalyticsEvent::onboardingV4AthanPermissionResult,
           {{"step_id", kPermissionStepId}, {"status", status}, {"is_authorized", status == "authorized"}, {"outcome", outcome}});
     if (alive.expired() || !mounted()) co_return;
     if (status != "authorized" && status != "not_requested") {
@@ -427,6 +437,7 @@ class PermissionStepState final : public ui::State<PermissionStep> {
   }
 
   bool busy_ = false;
+  OnboardingServices services_;
 };
 
 std::unique_ptr<ui::StateBase> PermissionStep::createState() const { return std::make_unique<PermissionStepState>(); }

@@ -6,6 +6,7 @@
 #include "runtime/timer.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
 #include "tessarin/screens/onboarding_v9/day/onboarding_prayer_day_v9.h"
 #include "tessarin/utils/dimensions.h"
@@ -94,7 +95,9 @@ class JoiningLoaderState final : public ui::State<OnboardingJoiningLoaderPageV9>
   void startIfReady() {
     if (started_ || !widget().isSettled) return;
     started_ = true;
-    if (auto* manager = ui::maybeRead<PrayerTimeManager>(context())) OnboardingPrayerDayV9::prepare(*manager);
+    if (auto* manager = ui::maybeRead<PrayerTimeManager>(context())) {
+      OnboardingPrayerDayV9::prepare(OnboardingServices::of(context()).prefs(), *manager);
+    }
     if (reduced_) {
       progress()->setValue(OnboardingJoiningLoaderPageV9::kEnd);
       // Not cancelled on disposal: the callback checks the page is still shown.

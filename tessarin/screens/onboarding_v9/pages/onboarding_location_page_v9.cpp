@@ -13,6 +13,7 @@
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_button_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_footer_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_makkah_globe_v9.h"
@@ -99,8 +100,9 @@ ui::WidgetPtr privacyNotice(const AppLocalizations& l10n) {
 class LocationPageState final : public ui::State<OnboardingLocationPageV9> {
  public:
   void initState() override {
+    services_ = OnboardingServices::of(context());
     runtime::unawaited(loadPrefsData(false), "onboarding location");
-    runtime::unawaited(AnalyticsService::instance().track(AnalyticsEvent::onboardingViewedLocation), "onboarding event");
+    runtime::unawaited(services_.analytics().track(AnalyticsEvent::onboardingViewedLocation), "onboarding event");
   }
 
   void didChangeDependencies() override { syncMotion(); }
@@ -261,7 +263,7 @@ class LocationPageState final : public ui::State<OnboardingLocationPageV9> {
 
   runtime::Future<void> loadPrefsData(bool animate) {
     auto alive = lifetime();
-    auto& prefs = platform::SharedPrefs::instance();
+    auto& prefs = services_.prefs();
     const auto lat = prefs.getDouble("latitude"), lng = prefs.getDouble("longitude");
     const auto storedCity = prefs.getString("cityName");
     const std::string city = withoutDefaultMark(storedCity.value_or(""));
@@ -290,7 +292,7 @@ class LocationPageState final : public ui::State<OnboardingLocationPageV9> {
       if (!animate || reduced) {
         off()->setValue(1);
       } else {
-        platform::Haptics::instance().lightImpact();
+        services_.haptics().lightImpact();
         off()->setValue(0);
         runtime::unawaited(off()->forward(), "location off");
       }
@@ -327,17 +329,18 @@ class LocationPageState final : public ui::State<OnboardingLocationPageV9> {
     if (step >= 12) {
       if (lineListener_) moment()->removeListener(*lineListener_);
       lineListener_.reset();
-      platform::Haptics::instance().heavyImpact();
+      services_.haptics().heavyImpact();
     } else if (step % 4 != 0) {
-      platform::Haptics::instance().selectionClick();
+      services_.haptics().selectionClick();
     } else {
-      platform::Haptics::instance().lightImpact();
+      services_.haptics().lightImpact();
     }
   }
 
   runtime::Future<void> requestLocation() {
     if (busy_) co_return;
     auto alive = lifetime();
+    const auto services = services_;
     setState([&] { busy_ = true; });
     if (!reducedMotion(context())) {
       spin()->setValue(0);
@@ -369,7 +372,7 @@ class LocationPageState final : public ui::State<OnboardingLocationPageV9> {
     }
     // A failure after the fix was written (the widgets, the country) keeps the fix: London only
     // when no position reached the store.
-    auto& prefs = platform::SharedPrefs::instance();
+    auto& prefs = services.prefs();
     if (!stored && position && prefs.getDouble("latitude") == position->latitude &&
         prefs.getDouble("longitude") == position->longitude) {
       stored = true;
@@ -383,7 +386,7 @@ class LocationPageState final : public ui::State<OnboardingLocationPageV9> {
         co_await locations_.applyAutomaticLocationData(kOnboardingV9DefaultCityName, std::nullopt,
                                                        kOnboardingV9DefaultCountryName, *manager,
                                                        kOnboardingV9DefaultLatitude, kOnboardingV9DefaultLongitude);
-        if (markManual) co_await platform::SharedPrefs::instance().setBool("manualMode", true);
+        if (markManual) co_await services.prefs().setBool("manualMode", true);
       } catch (const std::exception& e) {
         ZandrelLogger::warning(std::string("Onboarding default location failed: ") + e.what());
       }
@@ -408,6 +411,7 @@ class LocationPageState final : public ui::State<OnboardingLocationPageV9> {
   std::optional<ui::ListenerId> lineListener_;
   std::unique_ptr<ui::Ticker> spinTicker_;
   ui::AnimationControllerPtr idle_, moment_, settled_, off_, spin_;
+  OnboardingServices services_;
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/components/day_curve/day_curve.h"
 #include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_answer_storage.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_button_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_footer_v9.h"
@@ -541,7 +542,8 @@ double u(double v) { return onboardingV9Size(v); }
 class MadhabPageState final : public ui::State<OnboardingMadhabPageV9> {
  public:
   void initState() override {
-    auto& prefs = platform::SharedPrefs::instance();
+    services_ = OnboardingServices::of(context());
+    auto& prefs = services_.prefs();
     storedEarlierAsr_ = prefs.containsKey("earlierAsrTime");
     storedAnswer_ = prefs.containsKey(kOnboardingV4MadhabKey);
     if (auto text = prefs.getString(kOnboardingV4MadhabKey); text && asrChoiceFromStoredAnswer(*text)) {
@@ -552,9 +554,9 @@ class MadhabPageState final : public ui::State<OnboardingMadhabPageV9> {
     manager_ = ui::maybeRead<PrayerTimeManager>(context());
     if (manager_) {
       asr_ = todaysAsrTimes(*manager_);
-      day_ = OnboardingPrayerDayV9::forToday(*manager_).timelapseDay();
+      day_ = OnboardingPrayerDayV9::forToday(prefs, *manager_).timelapseDay();
     }
-    runtime::unawaited(AnalyticsService::instance().track(AnalyticsEvent::onboardingViewedMadhab), "onboarding event");
+    runtime::unawaited(services_.analytics().track(AnalyticsEvent::onboardingViewedMadhab), "onboarding event");
   }
 
   ui::WidgetPtr build(ui::BuildContext& context) override {
@@ -645,18 +647,18 @@ class MadhabPageState final : public ui::State<OnboardingMadhabPageV9> {
   }
 
   void handleNext() {
-    runtime::unawaited(AnalyticsService::instance().trackWithMap(AnalyticsEvent::onboardingV4MadhabCompleted,
-                                                                 {{"source", "onboarding_v4"},
-                                                                  {"step_id", "madhab"},
-                                                                  {"selected_answer", std::string(analyticsValue(choice_))},
-                                                                  {"was_explicit_choice", explicit_}}),
+    runtime::unawaited(services_.analytics().trackWithMap(AnalyticsEvent::onboardingV4MadhabCompleted,
+                                                          {{"source", "onboarding_v4"},
+                                                           {"step_id", "madhab"},
+                                                           {"selected_answer", std::string(analyticsValue(choice_))},
+                                                           {"was_explicit_choice", explicit_}}),
                        "onboarding event");
     persistDefaultsAfterTransition();
     widget().next();
   }
 
   void persistDefaultsAfterTransition() {
-    auto& prefs = platform::SharedPrefs::instance();
+    auto& prefs = services_.prefs();
     const bool earlierMissing = !storedEarlierAsr_ && !prefs.containsKey("earlierAsrTime");
     const bool answerMissing = !storedAnswer_ && !prefs.containsKey(kOnboardingV4MadhabKey);
     if (!earlierMissing && !answerMissing) return;
@@ -665,8 +667,9 @@ class MadhabPageState final : public ui::State<OnboardingMadhabPageV9> {
     // Runs after the page has gone: it holds only values.
     const bool earlier = choice_ != AsrChoice::later;
     const std::string answer(storedAnswer(choice_));
-    runtime::Timer::run(OnboardingMadhabPageV9::kDefaultsDelay, [earlierMissing, answerMissing, earlier, answer] {
-      if (earlierMissing) runtime::unawaited(platform::SharedPrefs::instance().setBool("earlierAsrTime", earlier), "madhab default");
+    runtime::Timer::run(OnboardingMadhabPageV9::kDefaultsDelay, [earlierMissing, answerMissing, earlier, answer,
+                                                                 store = services_.prefs] {
+      if (earlierMissing) runtime::unawaited(store().setBool("earlierAsrTime", earlier), "madhab default");
       if (answerMissing) runtime::unawaited(saveOnboardingV4MadhabAnswer(answer), "madhab default");
     }).detach();
   }
@@ -676,6 +679,7 @@ class MadhabPageState final : public ui::State<OnboardingMadhabPageV9> {
   std::pair<core::DateTime, core::DateTime> asr_{};
   TimelapseDay day_{};
   bool storedEarlierAsr_ = false, storedAnswer_ = false, explicit_ = false;
+  OnboardingServices services_;
 };
 
 }  // namespace

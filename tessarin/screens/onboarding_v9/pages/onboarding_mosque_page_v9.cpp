@@ -14,6 +14,7 @@
 #include "tessarin/components/masjid/masjid_preview_sheet.h"
 #include "tessarin/components/masjid/masjid_visuals.h"
 #include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_button_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_footer_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
@@ -268,7 +269,7 @@ class MosquePageState final : public ui::State<OnboardingMosquePageV9> {
 
   void readDevice() {
     if (!platform::SharedPrefs::isInitialized()) return;
-    auto& p = platform::SharedPrefs::instance();
+    auto& p = OnboardingServices::of(context()).prefs();
     auto lat = p.getDouble("latitude"), lng = p.getDouble("longitude");
     if (lat && lng) device_ = Point{*lat, *lng};
   }
@@ -411,7 +412,8 @@ class MosquePageState final : public ui::State<OnboardingMosquePageV9> {
       auto* manager = ui::maybeRead<MasjidManager>(context());
       for (const auto& m : added_) manager->addMasjid(m, *epoch);
     }
-    runtime::unawaited(OnboardingV9AddedMosques::write(added_), "onboarding added mosques");
+    runtime::unawaited(OnboardingV9AddedMosques::write(OnboardingServices::of(context()).prefs(), added_),
+                       "onboarding added mosques");
     if (widget().args.next) widget().args.next();
   }
 

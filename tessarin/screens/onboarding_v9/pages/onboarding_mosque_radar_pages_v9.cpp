@@ -14,6 +14,7 @@
 #include "tessarin/components/masjid/masjid_visuals.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_kit/onboarding_provider_v3.h"
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_button_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_option_card_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
@@ -302,7 +303,7 @@ class RadarQuestionState final : public ui::State<OnboardingMosqueRadarQuestionP
  public:
   void initState() override {
     if (!platform::SharedPrefs::isInitialized()) return;
-    auto stored = platform::SharedPrefs::instance().getString(OnboardingMosqueRadarQuestionPageV9::kAnswerKey);
+    auto stored = OnboardingServices::of(context()).prefs().getString(OnboardingMosqueRadarQuestionPageV9::kAnswerKey);
     for (int i = 0; i < 2; ++i)
       if (stored == kAnswers[size_t(i)]) answer_ = i;
   }
@@ -350,7 +351,8 @@ class RadarQuestionState final : public ui::State<OnboardingMosqueRadarQuestionP
  private:
   void select(int i) {
     ui::HapticFeedback::selectionClick();
-    auto& prefs = platform::SharedPrefs::instance();
+    const auto& services = OnboardingServices::of(context());
+    auto& prefs = services.prefs();
     if (answer_ == i) {
       setState([this] { answer_.reset(); });
       runtime::unawaited(prefs.remove(OnboardingMosqueRadarQuestionPageV9::kAnswerKey), "mosque radar answer");
@@ -364,7 +366,7 @@ class RadarQuestionState final : public ui::State<OnboardingMosqueRadarQuestionP
                      {"onboarding_version", answers ? answers->onboardingVersion() : std::string()},
                      {"response", response},
                      {"$set_once", core::Json{{"onboarding_mosque_radar", response}}}};
-    runtime::unawaited(AnalyticsService::instance().trackWithMap(AnalyticsEvent::onboardingV3QuizAnswered, std::move(props)),
+    runtime::unawaited(services.analytics().trackWithMap(AnalyticsEvent::onboardingV3QuizAnswered, std::move(props)),
                        "mosque radar answer");
   }
 

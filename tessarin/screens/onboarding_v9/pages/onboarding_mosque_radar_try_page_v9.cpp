@@ -9,6 +9,7 @@
 #include "tessarin/components/masjid/nearby_radar_animation.h"
 #include "tessarin/components/swipe_glow/swipe_glow.h"
 #include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_button_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_prayer_screen_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_prayer_timelapse_v9.h"
@@ -141,7 +142,7 @@ void OnboardingMosqueRadarTryPageV9State::initState() {
   pages_ = std::make_unique<ui::PageController>(startOpened ? 0 : 1);
   opened_ = startOpened;
   if (auto* manager = ui::maybeRead<PrayerTimeManager>(context())) {
-    p_->day = OnboardingPrayerDayV9::forToday(*manager);
+    p_->day = OnboardingPrayerDayV9::forToday(OnboardingServices::of(context()).prefs(), *manager);
     p_->timelapse = p_->day->timelapseDay();
     vibrate_ = manager->vibrateEnabled();
     use24h_ = PrayerTimeManager::militaryTimeDebugOverride().value_or(manager->militaryTime());
@@ -167,7 +168,7 @@ void OnboardingMosqueRadarTryPageV9State::dispose() {
 }
 
 void OnboardingMosqueRadarTryPageV9State::search() {
-  auto& prefs = platform::SharedPrefs::instance();
+  auto& prefs = OnboardingServices::of(context()).prefs();
   const double lat = prefs.getDouble("latitude").value_or(Page::kDefaultLatitude);
   const double lng = prefs.getDouble("longitude").value_or(Page::kDefaultLongitude);
   runtime::unawaited(

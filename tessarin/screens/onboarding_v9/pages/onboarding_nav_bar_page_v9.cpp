@@ -7,6 +7,7 @@
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
 #include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_button_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_footer_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_marks_v9.h"
@@ -157,11 +158,11 @@ class NavBarPageState final : public ui::State<OnboardingNavBarPageV9> {
 
  private:
   const OnboardingTabBarChoiceV9& choice() {
-    if (!choice_) choice_ = OnboardingTabBarChoiceV9::load(platform::SharedPrefs::instance()).withLabels(true);
+    if (!choice_) choice_ = OnboardingTabBarChoiceV9::load(OnboardingServices::of(context()).prefs()).withLabels(true);
     return *choice_;
   }
 
-  void save() { runtime::unawaited(choice().save(platform::SharedPrefs::instance()), "nav bar choice"); }
+  void save() { runtime::unawaited(choice().save(OnboardingServices::of(context()).prefs()), "nav bar choice"); }
 
   void toggle(OnboardingTabV9 tab) {
     const auto& c = choice();

@@ -15,6 +15,7 @@
 #include "tessarin/backend/managers/notifications/notification_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_button_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_footer_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_marks_v9.h"
@@ -38,7 +39,6 @@ namespace tessarin {
 namespace {
 
 double u(double v) { return onboardingV9Size(v); }
-platform::SharedPreferences& prefs() { return platform::SharedPrefs::instance(); }
 bool reducedMotion(ui::BuildContext& context) {
   return ui::MediaQuery::maybeOf(context) && ui::MediaQuery::disableAnimationsOf(context);
 }
@@ -53,28 +53,24 @@ std::string prayerName(PrayerTime p, const AppLocalizations& l10n) {
   }
 }
 
-bool wasDenied() {
-  return prefs().getBool("hasNotificationsPermission") != true &&
-         prefs().getBool(kOnboardingV9NotificationPermissionAskedKey).value_or(false);
-}
-
-void track(AnalyticsEvent event, core::Json properties) {
-  runtime::unawaited(AnalyticsService::instance().trackWithMap(event, std::move(properties)), "onboarding v9 event");
+bool wasDenied(platform::SharedPreferences& prefs) {
+  return prefs.getBool("hasNotificationsPermission") != true &&
+         prefs.getBool(kOnboardingV9NotificationPermissionAskedKey).value_or(false);
 }
 
 constexpr std::array<PrayerTime, 6> kPrayersAndSunrise = {PrayerTime::fajr, PrayerTime::sunrise, PrayerTime::dhuhr,
                                                           PrayerTime::asr,  PrayerTime::maghrib, PrayerTime::isha};
 
 // The answer stored, in this order; a refusal switches off every prayer time.
-runtime::Future<void> savePermission(NotificationManager* manager, bool granted) {
+runtime::Future<void> savePermission(platform::SharedPreferences& prefs, NotificationManager* manager, bool granted) {
   if (manager) manager->setNotifsAllowed(granted);
-  co_await prefs().setBool(kOnboardingV9NotificationPermissionAskedKey, true);
-  co_await prefs().setBool("hasNotificationsPermission", granted);
-  co_await prefs().setBool("notificationsEnabled", granted);
-  co_await prefs().setBool("allNotifications", granted);
+  co_await prefs.setBool(kOnboardingV9NotificationPermissionAskedKey, true);
+  co_await prefs.setBool("hasNotificationsPermission", granted);
+  co_await prefs.setBool("notificationsEnabled", granted);
+  co_await prefs.setBool("allNotifications", granted);
   if (granted) co_return;
   for (PrayerTime p : kAllPrayerTimes) {
-    co_await prefs().setBool(onboardingV9NotificationsKey(p), false);
+    co_await prefs.setBool(onboardingV9NotificationsKey(p), false);
     if (manager) manager->togglePrayerAllowed(p, false);
   }
 }
@@ -200,12 +196,11 @@ ui::WidgetPtr permissionText(const PermissionText& t) {
 class NotificationPermissionState final : public ui::State<OnboardingNotificationPermissionPageV9>,
                                           public ui::WidgetsBindingObserver {
  public:
-  NotificationPermissionState()
-      : granted_(prefs().getBool("hasNotificationsPermission").value_or(false)), denied_(wasDenied()) {
-    for (PrayerTime p : onboardingV9ReminderPrayers()) enabled_[p] = !prefs().getBool(onboardingV9MutedKey(p)).value_or(false);
-  }
-
   void initState() override {
+    services_ = OnboardingServices::of(context());
+    granted_ = prefs().getBool("hasNotificationsPermission").value_or(false);
+    denied_ = wasDenied(prefs());
+    for (PrayerTime p : onboardingV9ReminderPrayers()) enabled_[p] = !prefs().getBool(onboardingV9MutedKey(p)).value_or(false);
     ui::Binding::instance().addObserver(this);
     runtime::unawaited(syncWithSystem(), "notification permission sync");
   }
@@ -271,6 +266,11 @@ class NotificationPermissionState final : public ui::State<OnboardingNotificatio
   }
 
  private:
+  platform::SharedPreferences& prefs() { return services_.prefs(); }
+  void track(AnalyticsEvent event, core::Json properties) {
+    runtime::unawaited(services_.analytics().trackWithMap(event, std::move(properties)), "onboarding v9 event");
+  }
+
   ui::AnimationControllerPtr make(double value) {
     return ui::AnimationController::create(
         vsync(), {.duration = core::Duration::milliseconds(OnboardingNotificationPermissionPageV9::kOutcomeMs), .value = value});
@@ -279,7 +279,7 @@ class NotificationPermissionState final : public ui::State<OnboardingNotificatio
   ui::AnimationControllerPtr allowed() {
     return allowed_ ? allowed_ : (allowed_ = make(prefs().getBool("hasNotificationsPermission") == true ? 1 : 0));
   }
-  ui::AnimationControllerPtr refused() { return denied_c_ ? denied_c_ : (denied_c_ = make(wasDenied() ? 1 : 0)); }
+  ui::AnimationControllerPtr refused() { return denied_c_ ? denied_c_ : (denied_c_ = make(wasDenied(prefs()) ? 1 : 0)); }
 
   ui::WidgetPtr statementArea(const AppLocalizations& l10n, double width) {
     ui::WidgetPtr opening = permissionText({.controller = settled(),
@@ -319,7 +319,7 @@ class NotificationPermissionState final : public ui::State<OnboardingNotificatio
     setState([&] { requesting_ = true; });
     std::optional<bool> answer;
     try {
-      answer = co_await platform::LocalNotifications::instance().requestPermissions(true, true, true);
+      answer = co_await services_.notifications().requestPermissions(true, true, true);
     } catch (const std::exception& e) {
       // The system's request failed: taken as a refusal rather than a page that waits for good.
       ZandrelLogger::warning(std::string("Notification permission request failed: ") + e.what());
@@ -328,7 +328,7 @@ class NotificationPermissionState final : public ui::State<OnboardingNotificatio
     if (alive.expired() || !mounted()) co_return;
     const bool ok = answer.value_or(false);
     auto* manager = ui::maybeRead<NotificationManager>(context());
-    co_await savePermission(manager, ok);
+    co_await savePermission(prefs(), manager, ok);
     if (alive.expired() || !mounted()) co_return;
     if (ok) {
       if (prefs().getBool("onboardingComplete") != true && manager) co_await manager->scheduleOnboardingReminder();
@@ -346,7 +346,7 @@ class NotificationPermissionState final : public ui::State<OnboardingNotificatio
         for (int i = 0; i < 5; ++i) {
           hapticTimers_.push_back(
               runtime::Timer::run(core::Duration::milliseconds(OnboardingNotificationPermissionPageV9::rowDelayMs(i)),
-                                  [] { platform::Haptics::instance().mediumImpact(); }));
+                                  [haptics = services_.haptics] { haptics().mediumImpact(); }));
         }
       }
     } else {
@@ -366,6 +366,8 @@ class NotificationPermissionState final : public ui::State<OnboardingNotificatio
   runtime::Future<void> syncWithSystem() {
     if (requesting_ || prefs().getBool(kOnboardingV9NotificationPermissionAskedKey) != true) co_return;
     auto alive = lifetime();
+    // The loop below writes on after the page may have gone.
+    auto store = services_.prefs;
     bool answer = false;
     try {
       answer = co_await platform::Permissions::status(platform::Permission::notification) == platform::PermissionStatus::granted;
@@ -375,7 +377,7 @@ class NotificationPermissionState final : public ui::State<OnboardingNotificatio
     }
     if (alive.expired() || !mounted() || requesting_ || answer == granted_) co_return;
     auto* manager = ui::maybeRead<NotificationManager>(context());
-    co_await savePermission(manager, answer);
+    co_await savePermission(store(), manager, answer);
     if (alive.expired() || !mounted()) co_return;
     setState([&] {
       granted_ = answer;
@@ -385,18 +387,18 @@ class NotificationPermissionState final : public ui::State<OnboardingNotificatio
     refused()->setValue(answer ? 0 : 1);
     if (!answer) co_return;
     for (PrayerTime p : kPrayersAndSunrise) {
-      const bool on = !prefs().getBool(onboardingV9MutedKey(p)).value_or(false);
+      const bool on = !store().getBool(onboardingV9MutedKey(p)).value_or(false);
       if (manager) manager->togglePrayerAllowed(p, on);
-      co_await prefs().setBool(onboardingV9NotificationsKey(p), on);
+      co_await store().setBool(onboardingV9NotificationsKey(p), on);
     }
     if (alive.expired() || !mounted()) co_return;
-    if (prefs().getBool("onboardingComplete") != true && manager) co_await manager->scheduleOnboardingReminder();
+    if (store().getBool("onboardingComplete") != true && manager) co_await manager->scheduleOnboardingReminder();
   }
 
   void toggleReminder(PrayerTime p) {
     auto it = enabled_.find(p);
     const bool enabled = !(it == enabled_.end() ? true : it->second);
-    platform::Haptics::instance().selectionClick();
+    services_.haptics().selectionClick();
     setState([&] { enabled_[p] = enabled; });
     int muted = 0;
     for (const auto& [_, on] : enabled_) muted += on ? 0 : 1;
@@ -404,19 +406,20 @@ class NotificationPermissionState final : public ui::State<OnboardingNotificatio
           {{"prayer", std::string(name(p))}, {"muted", !enabled}, {"muted_count", muted}});
     if (auto* manager = ui::maybeRead<NotificationManager>(context())) manager->togglePrayerAllowed(p, enabled);
     runtime::unawaited(
-        [](PrayerTime p, bool enabled) -> runtime::Future<void> {
-          co_await prefs().setBool(onboardingV9MutedKey(p), !enabled);
-          co_await prefs().setBool(onboardingV9NotificationsKey(p), enabled);
-        }(p, enabled),
+        [](platform::SharedPreferences& prefs, PrayerTime p, bool enabled) -> runtime::Future<void> {
+          co_await prefs.setBool(onboardingV9MutedKey(p), !enabled);
+          co_await prefs.setBool(onboardingV9NotificationsKey(p), enabled);
+        }(prefs(), p, enabled),
         "prayer reminder");
   }
 
   bool requesting_ = false;
-  bool granted_;
-  bool denied_;
+  bool granted_ = false;
+  bool denied_ = false;
   std::vector<runtime::Timer> hapticTimers_;
   std::map<PrayerTime, bool> enabled_;
   ui::AnimationControllerPtr settled_, allowed_, denied_c_;
+  OnboardingServices services_;
 };
 
 }  // namespace

@@ -20,6 +20,10 @@
 #include "ui/foundation/color.h"
 #include "ui/widgets/framework.h"
 
+namespace platform {
+class SharedPreferences;
+}
+
 namespace tessarin {
 
 enum class PrayerTime;
@@ -74,13 +78,14 @@ const std::vector<double>& waveBars(OnboardingReminderTypeV9 type);
 // The app's sound the preview plays: the notification sound, "Athan.aiff", "athan_long.mp3".
 std::string previewAsset(OnboardingReminderTypeV9 type);
 // The stored type; the notification when absent or unknown.
-OnboardingReminderTypeV9 savedReminderType();
+OnboardingReminderTypeV9 savedReminderType(platform::SharedPreferences& prefs);
 
 // The choice applied to the notification settings: each athan prayer's athan (never its alarm),
 // the six switches (granted and not muted; sunrise by the permission alone), the full-athan
 // record ("Yes", the unmuted prayers and "not_requested" only where unset; else the three keys
 // removed), and last the type.
-runtime::Future<void> applyReminderType(NotificationManager* manager, OnboardingReminderTypeV9 type);
+runtime::Future<void> applyReminderType(platform::SharedPreferences& prefs, NotificationManager* manager,
+                                        OnboardingReminderTypeV9 type);
 }  // namespace onboarding_v9
 
 // The reminder-type page of the step `notifications`: three cards, each with a preview of its

@@ -14,6 +14,7 @@
 #include "tessarin/backend/managers/notifications/notification_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_button_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_footer_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
@@ -75,15 +76,14 @@ std::string previewAsset(Type type) {
   return "notification_default.wav";
 }
 
-Type savedReminderType() {
-  auto stored = platform::SharedPrefs::instance().getString(kOnboardingV9ReminderTypeKey);
+Type savedReminderType(platform::SharedPreferences& prefs) {
+  auto stored = prefs.getString(kOnboardingV9ReminderTypeKey);
   for (Type t : {Type::notification, Type::partialAthan, Type::fullAthan})
     if (stored && *stored == storedName(t)) return t;
   return Type::notification;
 }
 
-runtime::Future<void> applyReminderType(NotificationManager* manager, Type type) {
-  auto& prefs = platform::SharedPrefs::instance();
+runtime::Future<void> applyReminderType(platform::SharedPreferences& prefs, NotificationManager* manager, Type type) {
   const bool granted = prefs.getBool("hasNotificationsPermission") == true;
   auto muted = [&](PrayerTime p) { return prefs.getBool(onboardingV9MutedKey(p)).value_or(false); };
   if (manager) {
@@ -249,10 +249,11 @@ ui::WidgetPtr typeCard(const TypeCard& c, const AppLocalizations& l10n) {
 class SetupPageState final : public ui::State<OnboardingNotificationsSetupPageV9>, public ui::WidgetsBindingObserver {
  public:
   void initState() override {
-    selected_ = savedReminderType();
+    services_ = OnboardingServices::of(context());
+    selected_ = savedReminderType(services_.prefs());
     ui::Binding::instance().addObserver(this);
     completion_ = player_.onPlayerComplete().listen([this](bool) { clearPreview(); });
-    runtime::unawaited(AnalyticsService::instance().track(AnalyticsEvent::onboardingViewedNotifications), "onboarding event");
+    runtime::unawaited(services_.analytics().track(AnalyticsEvent::onboardingViewedNotifications), "onboarding event");
   }
 
   void didChangeAppLifecycleState(ui::AppLifecycleState state) override {
@@ -360,10 +361,10 @@ class SetupPageState final : public ui::State<OnboardingNotificationsSetupPageV9
 
   void select(Type type) {
     if (type == selected_ && type != Type::fullAthan) return;
-    platform::Haptics::instance().selectionClick();
+    services_.haptics().selectionClick();
     stopPreview();
     if (type != selected_)
-      runtime::unawaited(AnalyticsService::instance().trackWithMap(
+      runtime::unawaited(services_.analytics().trackWithMap(
                              AnalyticsEvent::onboardingV9ReminderTypeSelected,
                              {{"reminder_type", wireValue(type)}, {"previous_reminder_type", wireValue(selected_)}}),
                          "onboarding event");
@@ -382,13 +383,13 @@ class SetupPageState final : public ui::State<OnboardingNotificationsSetupPageV9
   }
 
   runtime::Future<void> togglePreview(Type type) {
-    platform::Haptics::instance().selectionClick();
+    services_.haptics().selectionClick();
     if (playing_ == type) {
       stopPreview();
       co_return;
     }
-    runtime::unawaited(AnalyticsService::instance().trackWithMap(AnalyticsEvent::onboardingV9ReminderPreviewPlayed,
-                                                                 {{"reminder_type", wireValue(type)}}),
+    runtime::unawaited(services_.analytics().trackWithMap(AnalyticsEvent::onboardingV9ReminderPreviewPlayed,
+                                                          {{"reminder_type", wireValue(type)}}),
                        "onboarding event");
     stopTimer_.cancel();
     bannerTimer_ = runtime::Timer::run(OnboardingNotificationsSetupPageV9::kBannerAtLeast, [this] { hideBannerIfIdle(); });
@@ -403,7 +404,7 @@ class SetupPageState final : public ui::State<OnboardingNotificationsSetupPageV9
       co_await player_.setAudioCategory(type == Type::fullAthan ? platform::AudioCategory::playback
                                                                 : platform::AudioCategory::ambient);
       if (alive.expired()) co_return;
-      if (type != Type::fullAthan) co_await platform::Haptics::instance().vibrate(500);
+      if (type != Type::fullAthan) co_await services_.haptics().vibrate(500);
       if (alive.expired() || playing_ != type) co_return;
       co_await player_.playAsset(previewAsset(type));
       if (alive.expired()) co_return;
@@ -453,13 +454,14 @@ class SetupPageState final : public ui::State<OnboardingNotificationsSetupPageV9
     stopPreview();
     setState([&] { busy_ = true; });
     auto alive = lifetime();
-    auto& prefs = platform::SharedPrefs::instance();
+    const auto services = services_;
+    auto& prefs = services.prefs();
     try {
-      co_await applyReminderType(ui::maybeRead<NotificationManager>(context()), selected_);
+      co_await applyReminderType(prefs, ui::maybeRead<NotificationManager>(context()), selected_);
       std::vector<std::string> muted;
       for (PrayerTime p : onboardingV9ReminderPrayers())
         if (prefs.getBool(onboardingV9MutedKey(p)).value_or(false)) muted.emplace_back(name(p));
-      runtime::unawaited(AnalyticsService::instance().trackWithMap(
+      runtime::unawaited(services.analytics().trackWithMap(
                              AnalyticsEvent::onboardingV9ReminderTypeAnswered,
                              {{"reminder_type", wireValue(selected_)},
                               {"muted_prayers", muted},
@@ -480,6 +482,7 @@ class SetupPageState final : public ui::State<OnboardingNotificationsSetupPageV9
   runtime::StreamSubscription<bool> completion_;
   runtime::Timer stopTimer_, bannerTimer_;
   bool busy_ = false, sheetOpen_ = false;
+  OnboardingServices services_;
 };
 
 }  // namespace

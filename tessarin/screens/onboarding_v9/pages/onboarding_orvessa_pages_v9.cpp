@@ -41,7 +41,9 @@ bool reducedMotion(ui::BuildContext& context) {
   return ui::MediaQuery::maybeOf(context) && ui::MediaQuery::disableAnimationsOf(context);
 }
 
-void track(AnalyticsEvent event, core::Json properties) { trackOnboardingSetupEventV9(event, std::move(properties)); }
+void track(const OnboardingServices& services, AnalyticsEvent event, core::Json properties) {
+  trackOnboardingSetupEventV9(services, event, std::move(properties));
+}
 
 OrvessaStateManager& manager(ui::BuildContext& context) {
   auto* orvessa = ui::maybeRead<OrvessaStateManager>(context);
@@ -94,7 +96,8 @@ namespace {
 class SetupQuestionState final : public ui::State<OnboardingOrvessaSetupQuestionPageV9> {
  public:
   void initState() override {
-    answer_ = onboardingPremiumAnswerIndexV9(platform::SharedPrefs::instance().getString(key()));
+    services_ = OnboardingServices::of(context());
+    answer_ = onboardingPremiumAnswerIndexV9(services_.prefs().getString(key()));
   }
 
   ui::WidgetPtr build(ui::BuildContext& context) override {
@@ -114,7 +117,7 @@ class SetupQuestionState final : public ui::State<OnboardingOrvessaSetupQuestion
 
   void select(int i) {
     ui::HapticFeedback::selectionClick();
-    auto& prefs = platform::SharedPrefs::instance();
+    auto& prefs = services_.prefs();
     if (answer_ == i) {
       setState([&] { answer_.reset(); });
       runtime::unawaited(prefs.remove(key()), "orvessa answer removal");
@@ -134,7 +137,7 @@ class SetupQuestionState final : public ui::State<OnboardingOrvessaSetupQuestion
     if (sheetOpen_) co_return;
     sheetOpen_ = true;
     flowOpened_ = true;
-    track(v5() ? AnalyticsEvent::onboardingV5OrvessaPermissionFlowOpened : AnalyticsEvent::onboardingV4OrvessaPermissionFlowOpened,
+    track(services_, v5() ? AnalyticsEvent::onboardingV5OrvessaPermissionFlowOpened : AnalyticsEvent::onboardingV4OrvessaPermissionFlowOpened,
           {{"source", source()}, {"step_id", kStepId}});
     auto alive = lifetime();
     OrvessaSetupBottomSheetV9::Args args{.authorize = onboardingOrvessaRequestAuthorizationV9,
@@ -170,7 +173,7 @@ class SetupQuestionState final : public ui::State<OnboardingOrvessaSetupQuestion
                    {"permission_authorized", authorised_}};
       const core::Json adoption = adoption_.toAnalyticsProperties();
       for (const auto& [k, v] : adoption.items()) p[k] = v;
-      track(v5() ? AnalyticsEvent::onboardingV5OrvessaSetupCompleted : AnalyticsEvent::onboardingV4OrvessaSetupCompleted, std::move(p));
+      track(services_, v5() ? AnalyticsEvent::onboardingV5OrvessaSetupCompleted : AnalyticsEvent::onboardingV4OrvessaSetupCompleted, std::move(p));
     }
     if (widget().onNext) widget().onNext();
   }
@@ -181,6 +184,7 @@ class SetupQuestionState final : public ui::State<OnboardingOrvessaSetupQuestion
   bool sheetOpen_ = false;
   bool authorised_ = false;
   OrvessaAdoptionStateV9 adoption_{};
+  OnboardingServices services_;
 };
 
 // ---- the app-picker demo ----

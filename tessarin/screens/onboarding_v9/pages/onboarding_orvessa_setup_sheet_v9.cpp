@@ -175,7 +175,7 @@ class SheetState final : public ui::State<OrvessaSetupBottomSheetV9> {
   void track(AnalyticsEvent event, core::Json properties) {
     core::Json p = core::Json{{"source", widget().args.source}, {"step_id", widget().args.stepId}};
     for (auto& [k, v] : properties.items()) p[k] = v;
-    trackOnboardingSetupEventV9(event, std::move(p));
+    trackOnboardingSetupEventV9(OnboardingServices::of(context()), event, std::move(p));
   }
 
   // The step that fades out still takes taps: each action only from its own step.

@@ -8,6 +8,7 @@
 #include "runtime/future_utils.h"
 #include "runtime/timer.h"
 #include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_button_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_footer_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_text_entrances_v9.h"
@@ -45,7 +46,7 @@ struct Looks {
 class ReplyPageState final : public ui::State<OnboardingPrayerRoutineReplyPageV9> {
  public:
   void initState() override {
-    routine_ = storedRoutineOrLate();
+    routine_ = storedRoutineOrLate(OnboardingServices::of(context()).prefs());
     fill_ = ui::AnimationController::create(vsync(), {.duration = core::Duration::milliseconds(500)});
     swap_ = ui::AnimationController::create(vsync(), {.duration = core::Duration::milliseconds(300)});
   }

@@ -46,8 +46,8 @@ std::optional<Routine> fromAnswer(std::string_view answer) {
   return std::nullopt;
 }
 
-Routine storedRoutineOrLate() {
-  const auto stored = platform::SharedPrefs::instance().getString(fullStorageKey(OnboardingQuestionKey::prayerRoutineQuestion));
+Routine storedRoutineOrLate(platform::SharedPreferences& prefs) {
+  const auto stored = prefs.getString(fullStorageKey(OnboardingQuestionKey::prayerRoutineQuestion));
   if (!stored) return Routine::late;
   return fromAnswer(*stored).value_or(Routine::late);
 }

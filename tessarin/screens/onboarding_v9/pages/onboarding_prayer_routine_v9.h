@@ -14,6 +14,10 @@
 #include "ui/rendering/custom_painter.h"
 #include "ui/widgets/framework.h"
 
+namespace platform {
+class SharedPreferences;
+}
+
 namespace tessarin {
 
 class AppLocalizations;
@@ -31,7 +35,7 @@ std::string routineText(Routine routine, const AppLocalizations& l10n);
 // The routine whose stored answer is exactly `answer`.
 std::optional<Routine> fromAnswer(std::string_view answer);
 // The routine stored under "onboarding_question_prayer_routine", `late` when none or unknown.
-Routine storedRoutineOrLate();
+Routine storedRoutineOrLate(platform::SharedPreferences& prefs);
 
 enum class Dot { onTime, late, missed };
 // A row's five marks, Fajr first.

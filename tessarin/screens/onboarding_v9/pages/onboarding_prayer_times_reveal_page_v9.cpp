@@ -10,6 +10,7 @@
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_button_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_prayer_screen_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_prayer_timelapse_v9.h"
@@ -146,7 +147,7 @@ void OnboardingPrayerTimesRevealPageV9State::initState() {
   auto* manager = ui::maybeRead<PrayerTimeManager>(context());
   const auto now = widget().args.clock ? widget().args.clock() : core::DateTime::now();
   if (manager) {
-    auto day = OnboardingPrayerDayV9::forToday(*manager);
+    auto day = OnboardingPrayerDayV9::forToday(OnboardingServices::of(context()).prefs(), *manager);
     p_->day = {day.city, day.isDefault, day.timelapseDay(), day};
     vibrate_ = manager->vibrateEnabled();
     p_->use24h = PrayerTimeManager::militaryTimeDebugOverride().value_or(manager->militaryTime());
@@ -166,7 +167,7 @@ void OnboardingPrayerTimesRevealPageV9State::initState() {
   p_->cta = part(5000, 5600, ui::Curves::easeOut);
   p_->tickListener = p_->timeline->addListener([this] { onTick(); });
   p_->statusListener = p_->timeline->addStatusListener([this](ui::AnimationStatus s) { onStatus(s); });
-  p_->mosques = OnboardingV9AddedMosques::read();
+  p_->mosques = OnboardingV9AddedMosques::read(OnboardingServices::of(context()).prefs());
   pager_ = std::make_unique<ui::PageController>();
   syncClock();
 }
@@ -195,7 +196,7 @@ void OnboardingPrayerTimesRevealPageV9State::dispose() {
 void OnboardingPrayerTimesRevealPageV9State::startIfReady() {
   if (started_ || !widget().args.isSettled) return;
   started_ = true;
-  p_->mosques = OnboardingV9AddedMosques::read();
+  p_->mosques = OnboardingV9AddedMosques::read(OnboardingServices::of(context()).prefs());
   if (reduceMotion_) {
     nextHaptic_ = haptics().size();
     p_->timeline->setValue(1);
@@ -239,8 +240,8 @@ void OnboardingPrayerTimesRevealPageV9State::syncClock() {
 void OnboardingPrayerTimesRevealPageV9State::skipToEnd() {
   if (!p_->timeline->isAnimating()) return;
   const int elapsed = static_cast<int>(std::lround(p_->timeline->value() * kMs));
-  runtime::unawaited(AnalyticsService::instance().trackWithMap(AnalyticsEvent::onboardingV9PrayerTimesRevealSkipped,
-                                                               {{"elapsed_ms", elapsed}, {"total_ms", Page::kTimelineMs}}),
+  runtime::unawaited(OnboardingServices::of(context()).analytics().trackWithMap(
+                         AnalyticsEvent::onboardingV9PrayerTimesRevealSkipped, {{"elapsed_ms", elapsed}, {"total_ms", Page::kTimelineMs}}),
                      "onboarding event");
   nextHaptic_ = haptics().size();
   if (vibrate_) ui::HapticFeedback::lightImpact();
@@ -254,7 +255,7 @@ void OnboardingPrayerTimesRevealPageV9State::scheduleHint() {
   hintScheduled_ = true;
   hintTimer_ = runtime::Timer::run(core::Duration::milliseconds(500), [this] {
     if (!mounted() || interacted_) return;
-    auto& prefs = platform::SharedPrefs::instance();
+    auto& prefs = OnboardingServices::of(context()).prefs();
     if (prefs.getBool(Page::kCoachShownKey) != true) {
       runtime::unawaited(prefs.setBool(Page::kCoachShownKey, true), "swipe coach shown");
       setState([&] { coachVisible_ = true; });

@@ -11,6 +11,7 @@
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/l10n/localized_text.h"
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_button_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_footer_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_marks_v9.h"
@@ -63,15 +64,15 @@ const std::vector<Review>& allReviews() {
   return kReviews;
 }
 
-std::optional<std::string> countryCode() {
-  if (auto stored = platform::SharedPrefs::instance().getString("countryCode")) return stored;
+std::optional<std::string> countryCode(platform::SharedPreferences& prefs) {
+  if (auto stored = prefs.getString("countryCode")) return stored;
   const auto& locales = ui::Binding::instance().view().locales;
   if (!locales.empty() && !locales.front().countryCode().empty()) return locales.front().countryCode();
   return std::nullopt;
 }
 
-std::vector<Review> shownReviews() {
-  return onboardingV9ReviewsForCountry<Review>(allReviews(), countryCode(), [](const Review& r) { return r.country; });
+std::vector<Review> shownReviews(platform::SharedPreferences& prefs) {
+  return onboardingV9ReviewsForCountry<Review>(allReviews(), countryCode(prefs), [](const Review& r) { return r.country; });
 }
 
 ui::WidgetPtr stars(double size, double gap) {
@@ -91,6 +92,8 @@ class RatingPageState final : public ui::State<OnboardingRatingPageV9>, public u
  public:
   void initState() override {
     entrance_ = ui::AnimationController::create(vsync(), {.duration = core::Duration::milliseconds(1600)});
+    // Taken now: the last report may come from dispose.
+    analytics_ = OnboardingServices::of(context()).analytics;
     ui::Binding::instance().addObserver(this);
   }
   void didChangeDependencies() override {
@@ -124,7 +127,7 @@ class RatingPageState final : public ui::State<OnboardingRatingPageV9>, public u
 
   ui::WidgetPtr build(ui::BuildContext& context) override {
     const auto& l10n = *AppLocalizations::of(context);
-    if (!reviews_) reviews_ = shownReviews();
+    if (!reviews_) reviews_ = shownReviews(OnboardingServices::of(context).prefs());
     const auto direction = ui::Directionality::of(context);
     ui::WidgetList items = {emblem(), ui::SizedBox({.height = u(16)}), headline(l10n.onboardingLovedByMuslims(), direction), ui::SizedBox({.height = u(14)}),
                             countLine(l10n.onboardingMillionEightUsers()), ui::SizedBox({.height = u(28)})};
@@ -246,8 +249,9 @@ class RatingPageState final : public ui::State<OnboardingRatingPageV9>, public u
       if (!sheetShown_) advance();
     });
     auto alive = lifetime();
+    const auto services = OnboardingServices::of(context());
     try {
-      auto& review = platform::InAppReview::instance();
+      auto& review = services.review();
       const bool available = co_await review.isAvailable();
       if (alive.expired()) co_return;
       if (!available) {
@@ -276,7 +280,7 @@ class RatingPageState final : public ui::State<OnboardingRatingPageV9>, public u
   void report(const std::string& outcome) {
     if (reported_) return;
     reported_ = outcome;
-    runtime::unawaited(AnalyticsService::instance().trackWithMap(AnalyticsEvent::onboardingV9RatingRequested, {{"outcome", outcome}}),
+    runtime::unawaited(analytics_().trackWithMap(AnalyticsEvent::onboardingV9RatingRequested, {{"outcome", outcome}}),
                        "onboarding event");
   }
 
@@ -285,6 +289,7 @@ class RatingPageState final : public ui::State<OnboardingRatingPageV9>, public u
   bool requested_ = false, sheetShown_ = false, advanced_ = false;
   std::optional<std::string> reported_;
   runtime::Timer fallback_, resume_;
+  std::function<AnalyticsService&()> analytics_;
 };
 
 }  // namespace
@@ -296,9 +301,9 @@ std::optional<std::pair<size_t, size_t>> onboardingV9CountHighlight(const std::s
   return std::pair<size_t, size_t>(size_t(m.position(0)), size_t(m.length(0)));
 }
 
-std::vector<std::string> OnboardingRatingPageV9::shownCountries() {
+std::vector<std::string> OnboardingRatingPageV9::shownCountries(platform::SharedPreferences& prefs) {
   std::vector<std::string> out;
-  for (const auto& r : shownReviews()) out.push_back(r.country);
+  for (const auto& r : shownReviews(prefs)) out.push_back(r.country);
   return out;
 }
 

@@ -13,6 +13,10 @@
 
 #include "ui/widgets/framework.h"
 
+namespace platform {
+class SharedPreferences;
+}
+
 namespace tessarin {
 
 // The reviews to show: for "us" or "ca" (any case) the first review of that country moved to
@@ -41,7 +45,7 @@ class OnboardingRatingPageV9 : public ui::StatefulWidget {
   std::function<void()> next;
   static constexpr int kFallbackMs = 3000, kResumeMs = 900;
   // The reviews' countries in the order this device shows them.
-  static std::vector<std::string> shownCountries();
+  static std::vector<std::string> shownCountries(platform::SharedPreferences& prefs);
   std::unique_ptr<ui::StateBase> createState() const override;
 };
 

@@ -6,6 +6,7 @@
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/components/onboarding_experiments/onboarding_experiments_preview_sheet.h"
 #include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "tessarin/screens/onboarding_v4/onboarding_animation_outcome_tracker.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_button_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_prayer_timelapse_v9.h"
@@ -109,7 +110,8 @@ std::unique_ptr<ui::StateBase> OnboardingSalaamPageV9::createState() const {
 OnboardingSalaamPageV9State::~OnboardingSalaamPageV9State() = default;
 
 void OnboardingSalaamPageV9State::initState() {
-  runtime::unawaited(AnalyticsService::instance().track(AnalyticsEvent::onboardingViewedSalaamPage), "salaam viewed");
+  runtime::unawaited(OnboardingServices::of(context()).analytics().track(AnalyticsEvent::onboardingViewedSalaamPage),
+                     "salaam viewed");
   outcome_ = std::make_unique<OnboardingAnimationOutcomeTracker>("salaam", "prayer_timelapse");
   outcome_->markShown();
   sweep_ = ui::AnimationController::create(vsync(), {.duration = OnboardingSalaamPageV9::kSweep});

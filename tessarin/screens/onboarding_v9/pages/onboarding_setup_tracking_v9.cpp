@@ -7,18 +7,18 @@ namespace tessarin {
 
 namespace {
 
-runtime::Future<void> send(AnalyticsEvent event, core::Json properties) {
+runtime::Future<void> send(std::function<AnalyticsService&()> analytics, AnalyticsEvent event, core::Json properties) {
   try {
-    co_await AnalyticsService::instance().trackWithMap(event, std::move(properties));
+    co_await analytics().trackWithMap(event, std::move(properties));
   } catch (...) {
   }
 }
 
 }  // namespace
 
-void trackOnboardingSetupEventV9(AnalyticsEvent event, core::Json properties) {
+void trackOnboardingSetupEventV9(const OnboardingServices& services, AnalyticsEvent event, core::Json properties) {
   try {
-    runtime::unawaited(send(event, std::move(properties)), "onboarding set-up event");
+    runtime::unawaited(send(services.analytics, event, std::move(properties)), "onboarding set-up event");
   } catch (...) {
   }
 }

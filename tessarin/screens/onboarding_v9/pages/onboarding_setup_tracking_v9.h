@@ -4,9 +4,10 @@
 
 #include "core/json.h"
 #include "tessarin/analytics/analytics_event.h"
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 
 namespace tessarin {
 
-void trackOnboardingSetupEventV9(AnalyticsEvent event, core::Json properties);
+void trackOnboardingSetupEventV9(const OnboardingServices& services, AnalyticsEvent event, core::Json properties);
 
 }  // namespace tessarin

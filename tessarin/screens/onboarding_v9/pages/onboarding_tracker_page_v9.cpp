@@ -134,9 +134,9 @@ double LiveWindow::fractionAt(const core::DateTime& t) const {
   return std::clamp(double((t - start).inSeconds()) / double(length), 0.0, 1.0);
 }
 
-LiveWindow resolveLiveWindow(const PrayerTimeManager* manager, const core::DateTime& now) {
+LiveWindow resolveLiveWindow(const OnboardingServices& services, const PrayerTimeManager* manager, const core::DateTime& now) {
   try {
-    auto& prefs = platform::SharedPrefs::instance();
+    auto& prefs = services.prefs();
     if (!prefs.getDouble("latitude") || !prefs.getDouble("longitude") || !manager) return LiveWindow::demo(now);
     const auto today = manager->getPrayerTimes(now);
     auto day = [&](int offset) { return manager->getPrayerTimes(now, core::Duration::seconds(86400 * offset)); };
@@ -737,7 +737,7 @@ class TrackerPageState final : public ui::State<OnboardingTrackerPageV9>, public
   }
   void didChangeDependencies() override {
     if (!demo_) {
-      window_ = resolveLiveWindow(ui::maybeRead<PrayerTimeManager>(context()), core::DateTime::now());
+      window_ = resolveLiveWindow(OnboardingServices::of(context()), ui::maybeRead<PrayerTimeManager>(context()), core::DateTime::now());
       demo_.emplace(window_.prayer, trackerShowsSetting(routine()));
       if (auto& marks = previewMarksTaken(); marks) {
         for (auto p : marks->prayers) demo_->toggle(p);
@@ -816,7 +816,7 @@ class TrackerPageState final : public ui::State<OnboardingTrackerPageV9>, public
   std::optional<std::string> routine() {
     if (!routineRead_) {
       routineRead_ = true;
-      routine_ = platform::SharedPrefs::instance().getString(fullStorageKey(OnboardingQuestionKey::prayerRoutineQuestion));
+      routine_ = OnboardingServices::of(context()).prefs().getString(fullStorageKey(OnboardingQuestionKey::prayerRoutineQuestion));
     }
     return routine_;
   }

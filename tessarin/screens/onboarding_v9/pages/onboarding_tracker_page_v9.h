@@ -13,6 +13,7 @@
 
 #include "core/date_time.h"
 #include "core/duration.h"
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "ui/widgets/framework.h"
 
 namespace tessarin {
@@ -52,7 +53,7 @@ struct LiveWindow {
 // The window of the prayer in progress at `now` from the stored place's times (before Fajr
 // yesterday's Isha; between sunrise and Dhuhr the Dhuhr window ahead), or the demo window
 // without a stored place, a manager or on any failure.
-LiveWindow resolveLiveWindow(const PrayerTimeManager* manager, const core::DateTime& now);
+LiveWindow resolveLiveWindow(const OnboardingServices& services, const PrayerTimeManager* manager, const core::DateTime& now);
 // "H:MM:SS".
 std::string liveCountdown(core::Duration remaining);
 

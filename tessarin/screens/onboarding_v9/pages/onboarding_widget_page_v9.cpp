@@ -6,6 +6,7 @@
 #include "runtime/future_utils.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_button_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
 #include "tessarin/screens/onboarding_v9/day/onboarding_prayer_day_v9.h"
@@ -98,7 +99,7 @@ class PrayerWidgetTile final : public ui::StatelessWidget {
     auto* manager = ui::maybeWatch<PrayerTimeManager>(context);
     if (!manager) return ui::SizedBox({});
     const auto& l10n = *AppLocalizations::of(context);
-    const auto day = OnboardingPrayerDayV9::forToday(*manager);
+    const auto day = OnboardingPrayerDayV9::forToday(OnboardingServices::of(context).prefs(), *manager);
     const auto now = core::DateTime::now();
     const auto facts = widgetTileFactsV9(day, now);
     const bool h24 = twentyFourHour(*manager);

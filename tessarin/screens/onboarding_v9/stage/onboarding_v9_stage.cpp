@@ -69,8 +69,10 @@ void OnboardingV9StageState::initState() {
     return !alive.expired() && mounted() ? &context() : nullptr;
   };
   auto factory = widget().args.effects;
-  auto effects = factory ? factory(contextOf) : std::make_shared<OnboardingV9Effects>(contextOf);
-  answers_ = std::make_shared<OnboardingProviderV3>("v4");
+  const auto& services = OnboardingServices::of(context());
+  auto effects = factory ? factory(contextOf)
+                         : std::make_shared<OnboardingV9Effects>(contextOf, OnboardingV9EffectsOptions{.services = services});
+  answers_ = std::make_shared<OnboardingProviderV3>("v4", services);
   core_ = std::make_unique<Core>(
       vsync(), Core::Args{.effects = std::move(effects),
                           .table = widget().args.specFor,

@@ -149,7 +149,9 @@ StepSpec row(StepId step, const Clock& clock) {
     case orvessaSetupQuestion:
       return page([](const ScopeHandle& scope) { return OnboardingOrvessaSetupQuestionPageV9(next(scope), scope->isSettled()); });
     case tracker:
-      return page([](const ScopeHandle& scope) { return OnboardingTrackerPageV9(next(scope), scope->isSettled(), storedAnswerIsFemale()); });
+      return page([](const ScopeHandle& scope) {
+        return OnboardingTrackerPageV9(next(scope), scope->isSettled(), storedAnswerIsFemale(scope->services().prefs()));
+      });
     case widget: {
       auto entry = page([](const ScopeHandle& scope) { return OnboardingWidgetPageV9(next(scope), scope->isSettled()); });
       entry.warm = {onboarding_route::ImageWarm(OnboardingWidgetPageV9::kHilalAsset)};
@@ -168,7 +170,7 @@ StepSpec row(StepId step, const Clock& clock) {
       return page([](const ScopeHandle& scope) {
         return OnboardingLaNudgeQuestionPageV9(
             [scope](const std::string& answer) {
-              storeLaNudgeAnswer(answer);
+              storeLaNudgeAnswer(scope->services().prefs(), answer);
               scope->next();
             },
             scope->isSettled());
@@ -229,12 +231,12 @@ std::vector<OnboardingChoiceOptionV9> whereHearAboutUsOptions() {
   };
 }
 
-bool storedAnswerIsFemale() {
-  return platform::SharedPrefs::instance().getString(fullStorageKey(OnboardingQuestionKey::genderQuestion)) == "Female";
+bool storedAnswerIsFemale(platform::SharedPreferences& prefs) {
+  return prefs.getString(fullStorageKey(OnboardingQuestionKey::genderQuestion)) == "Female";
 }
 
-void storeLaNudgeAnswer(const std::string& answer) {
-  runtime::unawaited(platform::SharedPrefs::instance().setBool("onboardingV4LaNudgeOptIn", answer == "Yes"),
+void storeLaNudgeAnswer(platform::SharedPreferences& prefs, const std::string& answer) {
+  runtime::unawaited(prefs.setBool("onboardingV4LaNudgeOptIn", answer == "Yes"),
                      "Live Activity answer");
 }
 

@@ -15,6 +15,10 @@
 #include "tessarin/screens/onboarding_v9/icons/zandrel_glyph_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_choice_question_v9.h"
 
+namespace platform {
+class SharedPreferences;
+}
+
 namespace tessarin {
 
 class AppLocalizations;
@@ -33,10 +37,10 @@ StepSpec specFor(StepId step);
 std::vector<OnboardingChoiceOptionV9> whereHearAboutUsOptions();
 
 // The tracker page's flag: the stored gender answer is exactly "Female".
-bool storedAnswerIsFemale();
+bool storedAnswerIsFemale(platform::SharedPreferences& prefs);
 // The Live Activity question's answer: stores "onboardingV4LaNudgeOptIn" = (answer is "Yes")
 // without waiting for the write.
-void storeLaNudgeAnswer(const std::string& answer);
+void storeLaNudgeAnswer(platform::SharedPreferences& prefs, const std::string& answer);
 
 }  // namespace onboarding_v9
 

@@ -41,12 +41,12 @@ class PrayerDayV9 : public ::testing::Test {
 };
 
 TEST_F(PrayerDayV9, TheLabelAndWhetherItIsTheDefault) {
-  auto london = OnboardingPrayerDayV9::prepare(*manager);
+  auto london = OnboardingPrayerDayV9::prepare(platform::SharedPrefs::instance(), *manager);
   EXPECT_EQ(london.city, "London");
   EXPECT_TRUE(london.isDefault);
 
   store("London - default", 51.509865, -0.118092);
-  auto stored = OnboardingPrayerDayV9::prepare(*manager);
+  auto stored = OnboardingPrayerDayV9::prepare(platform::SharedPrefs::instance(), *manager);
   EXPECT_EQ(stored.city, "London");
   EXPECT_TRUE(stored.isDefault);
   // The manager's own times (its coordinates), not London's sample.
@@ -55,23 +55,23 @@ TEST_F(PrayerDayV9, TheLabelAndWhetherItIsTheDefault) {
   OnboardingPrayerDayV9::resetForTesting();
   platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory());
   store(std::nullopt, 21.42, 39.83);
-  auto unnamed = OnboardingPrayerDayV9::prepare(*manager);
+  auto unnamed = OnboardingPrayerDayV9::prepare(platform::SharedPrefs::instance(), *manager);
   EXPECT_EQ(unnamed.city, "21.4, 39.8");
   EXPECT_FALSE(unnamed.isDefault);
 }
 
 TEST_F(PrayerDayV9, TheKeptDayLastsUntilMidnight) {
-  auto first = OnboardingPrayerDayV9::forToday(*manager);
+  auto first = OnboardingPrayerDayV9::forToday(platform::SharedPrefs::instance(), *manager);
   manager->setMadhab(mirvex::Madhab::hanafi);
-  auto again = OnboardingPrayerDayV9::forToday(*manager);
+  auto again = OnboardingPrayerDayV9::forToday(platform::SharedPrefs::instance(), *manager);
   EXPECT_EQ(again.times.asr(), first.times.asr());
   loop.setWallClock(DateTime::utc(2026, 6, 22, 10, 0));
-  auto tomorrow = OnboardingPrayerDayV9::forToday(*manager);
+  auto tomorrow = OnboardingPrayerDayV9::forToday(platform::SharedPrefs::instance(), *manager);
   EXPECT_NE(tomorrow.times.fajr().day(), first.times.fajr().day());
 }
 
 TEST_F(PrayerDayV9, TimelapseMinutesRunFromFajrsMidnightToTheNextFajr) {
-  auto day = OnboardingPrayerDayV9::prepare(*manager);
+  auto day = OnboardingPrayerDayV9::prepare(platform::SharedPrefs::instance(), *manager);
   auto t = day.timelapseDay();
   const auto& f = day.times.fajr();
   EXPECT_EQ(t.of(TimelapsePrayer::fajr), f.hour() * 60 + f.minute());

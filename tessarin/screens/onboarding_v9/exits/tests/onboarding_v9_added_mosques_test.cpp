@@ -205,7 +205,7 @@ TEST_F(OnboardingV9AddedMosquesTest, AMosquePickedOnThePageIsSavedAfterTheComple
     t.tap(ui::find::byKey(ui::Key("onboarding_mosque_next")));
     t.loop().runUntilIdle();
     EXPECT_EQ(nexts, 1);
-    ASSERT_EQ(OnboardingV9AddedMosques::read().size(), 1u);
+    ASSERT_EQ(OnboardingV9AddedMosques::read(platform::SharedPrefs::instance()).size(), 1u);
     EXPECT_TRUE(savedIds(*mosques).empty());
 
     if (c.readyBeforeCompletion) platformReady();

@@ -123,7 +123,7 @@ TEST_F(DateOfBirthPagesV9, SkipRemovesBothBeforeMovingOn) {
   runtime::unawaited(prefs->setString("onboarding_question_age", "31-45"), "test");
   show(OnboardingDateOfBirthPageV9([this] {
     ++nexts;
-    EXPECT_EQ(savedDateOfBirthV9(), std::nullopt);
+    EXPECT_EQ(savedDateOfBirthV9(*prefs), std::nullopt);
   }));
   t.tap(ui::find::text("Skip"));
   settle();

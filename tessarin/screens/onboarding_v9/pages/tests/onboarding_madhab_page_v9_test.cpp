@@ -320,8 +320,8 @@ TEST_F(JoiningLoaderV9, WaitsForTheLandingThenRunsTo085AndMovesOnAt4250Ms) {
   EXPECT_EQ(nexts, 1);
   EXPECT_DOUBLE_EQ(probe().progress, 0.85);
   // Without coordinates the prepared day is London's sample.
-  EXPECT_EQ(OnboardingPrayerDayV9::forToday(*prayers).city, "London");
-  EXPECT_TRUE(OnboardingPrayerDayV9::forToday(*prayers).isDefault);
+  EXPECT_EQ(OnboardingPrayerDayV9::forToday(platform::SharedPrefs::instance(), *prayers).city, "London");
+  EXPECT_TRUE(OnboardingPrayerDayV9::forToday(platform::SharedPrefs::instance(), *prayers).isDefault);
 }
 
 TEST_F(JoiningLoaderV9, ReduceMotionStandsAt085AndMovesOnByTimer) {

@@ -134,9 +134,9 @@ class NotificationPermissionPageV9 : public ::testing::Test {
 
 TEST_F(NotificationPermissionPageV9, HeldBeforeTheFlowSkipsThePageAndAGrantHereKeepsIt) {
   runtime::unawaited(prefs().setBool("hasNotificationsPermission", true));
-  EXPECT_FALSE(onboardingV9NotificationPermissionPending());
+  EXPECT_FALSE(onboardingV9NotificationPermissionPending(prefs()));
   runtime::unawaited(prefs().setBool(kOnboardingV9NotificationPermissionAskedKey, true));
-  EXPECT_TRUE(onboardingV9NotificationPermissionPending());
+  EXPECT_TRUE(onboardingV9NotificationPermissionPending(prefs()));
 }
 
 TEST_F(NotificationPermissionPageV9, AGrantStoresTheAnswerLightsTheRowsAndSchedulesTheReminder) {

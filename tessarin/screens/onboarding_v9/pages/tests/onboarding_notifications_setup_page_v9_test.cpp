@@ -94,11 +94,11 @@ class NotificationsSetupPageV9 : public ::testing::Test {
 };
 
 TEST_F(NotificationsSetupPageV9, TheStoredTypeIsChosenAndNotificationWhenNone) {
-  EXPECT_EQ(onboarding_v9::savedReminderType(), OnboardingReminderTypeV9::notification);
+  EXPECT_EQ(onboarding_v9::savedReminderType(prefs()), OnboardingReminderTypeV9::notification);
   runtime::unawaited(prefs().setString(kOnboardingV9ReminderTypeKey, "partialAthan"));
-  EXPECT_EQ(onboarding_v9::savedReminderType(), OnboardingReminderTypeV9::partialAthan);
+  EXPECT_EQ(onboarding_v9::savedReminderType(prefs()), OnboardingReminderTypeV9::partialAthan);
   runtime::unawaited(prefs().setString(kOnboardingV9ReminderTypeKey, "full_athan"));
-  EXPECT_EQ(onboarding_v9::savedReminderType(), OnboardingReminderTypeV9::notification);
+  EXPECT_EQ(onboarding_v9::savedReminderType(prefs()), OnboardingReminderTypeV9::notification);
   EXPECT_EQ(onboarding_v9::wireValue(OnboardingReminderTypeV9::fullAthan), "full_athan");
   EXPECT_EQ(onboarding_v9::waveBars(OnboardingReminderTypeV9::fullAthan).size(), 10u);
 }

@@ -46,7 +46,7 @@ class RevealPageV9 : public testing::ProfilePageTest {
       m.name = "Mosque " + std::to_string(i);
       list.push_back(m);
     }
-    runtime::unawaited(OnboardingV9AddedMosques::write(list), "test");
+    runtime::unawaited(OnboardingV9AddedMosques::write(platform::SharedPrefs::instance(), list), "test");
     t.loop().runUntilIdle();
   }
   void show(bool settled = true) {

@@ -533,7 +533,7 @@ using onboarding_v9::TrackerPrayer;
 
 TEST_F(ProfilePagesV9, WithoutAPlaceTheLiveCardShowsTheDemoAsrWindow) {
   const auto now = core::DateTime::utc(2026, 3, 10, 15, 0);
-  const auto w = onboarding_v9::resolveLiveWindow(nullptr, now);
+  const auto w = onboarding_v9::resolveLiveWindow(OnboardingServices::process(), nullptr, now);
   EXPECT_EQ(w.prayer, TrackerPrayer::asr);
   EXPECT_EQ(onboarding_v9::liveCountdown(w.remainingAt(now)), "1:47:12");
   EXPECT_EQ((w.end - w.start).inMilliseconds(), 9458824);
@@ -571,13 +571,13 @@ TEST_F(ProfilePagesV9, WithAPlaceTheLiveWindowFollowsTheDay) {
       {"after Isha", today.isha().add(minute), TrackerPrayer::isha, today.isha(), tomorrow.fajr()},
   };
   for (const auto& c : cases) {
-    const auto w = onboarding_v9::resolveLiveWindow(&manager, c.now);
+    const auto w = onboarding_v9::resolveLiveWindow(OnboardingServices::process(), &manager, c.now);
     EXPECT_EQ(w.prayer, c.prayer) << c.when;
     EXPECT_EQ(w.start, c.start) << c.when;
     EXPECT_EQ(w.end, c.end) << c.when;
   }
   // Ahead of its window the bar is only its dot and the clock counts to the start.
-  const auto ahead = onboarding_v9::resolveLiveWindow(&manager, today.sunrise().add(minute));
+  const auto ahead = onboarding_v9::resolveLiveWindow(OnboardingServices::process(), &manager, today.sunrise().add(minute));
   EXPECT_EQ(ahead.fractionAt(today.sunrise().add(minute)), 0);
   EXPECT_EQ(ahead.remainingAt(today.sunrise().add(minute)), today.dhuhr() - today.sunrise().add(minute));
 }

@@ -62,14 +62,14 @@ class RatingPageV9 : public testing::ProfilePageTest {
 
 TEST_F(RatingPageV9, ReviewsFollowTheStoredCodeElseTheDeviceRegion) {
   runtime::unawaited(prefs->setString("countryCode", "US"), "test");
-  EXPECT_EQ(OnboardingRatingPageV9::shownCountries(), (Countries{"us", "gb", "gb", "gb", "ca"}));
+  EXPECT_EQ(OnboardingRatingPageV9::shownCountries(*prefs), (Countries{"us", "gb", "gb", "gb", "ca"}));
   runtime::unawaited(prefs->setString("countryCode", "fr"), "test");
-  EXPECT_EQ(OnboardingRatingPageV9::shownCountries(), (Countries{"gb", "gb", "gb", "ca", "us"}));
+  EXPECT_EQ(OnboardingRatingPageV9::shownCountries(*prefs), (Countries{"gb", "gb", "gb", "ca", "us"}));
   runtime::unawaited(prefs->remove("countryCode"), "test");
   t.updateView([](ui::ViewConfiguration& v) { v.locales = {ui::Locale("en", "CA")}; });
-  EXPECT_EQ(OnboardingRatingPageV9::shownCountries(), (Countries{"ca", "gb", "gb", "gb", "us"}));
+  EXPECT_EQ(OnboardingRatingPageV9::shownCountries(*prefs), (Countries{"ca", "gb", "gb", "gb", "us"}));
   t.updateView([](ui::ViewConfiguration& v) { v.locales = {ui::Locale("en")}; });
-  EXPECT_EQ(OnboardingRatingPageV9::shownCountries(), (Countries{"gb", "gb", "gb", "ca", "us"}));
+  EXPECT_EQ(OnboardingRatingPageV9::shownCountries(*prefs), (Countries{"gb", "gb", "gb", "ca", "us"}));
 }
 
 TEST(RatingPageV9Count, TheFirstNumberIsHighlighted) {
