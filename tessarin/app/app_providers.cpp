@@ -26,6 +26,7 @@
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/backend/managers/tracker_manager.h"
 #include "tessarin/backend/managers/tracker_metrics_notifier.h"
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "tessarin/services/location/zandrel_location_manager.h"
 #include "tessarin/backend/official_times_store/official_times_store_holder.h"
 #include "tessarin/l10n/app_localization_loader.h"
@@ -236,8 +237,10 @@ ui::WidgetPtr buildMultiProviderApp(ui::BuildContext&, const AppData& record) {
          return previous ? previous : std::make_shared<MenstruationStateManager>(&orvessa);
        },
        .lazy = true}));
-  // The main tabs' navigation state, handed down to every screen and sheet.
-  return NavigationState::provide(ui::MultiProvider({.providers = std::move(providers), .child = Tessarin(record.hasCoords)}));
+  // The main tabs' navigation state and the services the onboarding flows use, handed down to
+  // every screen and sheet.
+  return NavigationState::provide(OnboardingServices::provide(
+      OnboardingServices::process(), ui::MultiProvider({.providers = std::move(providers), .child = Tessarin(record.hasCoords)})));
 }
 
 }  // namespace tessarin

@@ -90,36 +90,35 @@ std::optional<std::string> placemarkCity(const platform::Placemark& p) {
   return std::nullopt;
 }
 
-runtime::Future<bool> requestNotificationPermission(bool flags) {
+runtime::Future<bool> requestNotificationPermission(const OnboardingServices& services, bool flags) {
   try {
-    co_return (co_await platform::LocalNotifications::instance().requestPermissions(flags, flags, flags)) == true;
+    co_return (co_await services.notifications().requestPermissions(flags, flags, flags)) == true;
   } catch (const std::exception& e) {
     ZandrelLogger::warning(std::string("Notification permission request failed: ") + e.what());
     co_return false;
   }
 }
 
-runtime::Future<void> setDailyNotifications(NotificationManager& manager, bool on) {
+runtime::Future<void> setDailyNotifications(platform::SharedPreferences& prefs, NotificationManager& manager, bool on) {
   static const std::pair<PrayerTime, const char*> daily[] = {
       {PrayerTime::fajr, "fajrNotifications"}, {PrayerTime::sunrise, "sunriseNotifications"},
       {PrayerTime::dhuhr, "dhuhrNotifications"}, {PrayerTime::asr, "asrNotifications"},
       {PrayerTime::maghrib, "maghribNotifications"}, {PrayerTime::isha, "ishaNotifications"}};
-  auto prefs = platform::SharedPrefs::shared();
   for (const auto& [time, key] : daily) {
-    co_await prefs->setBool(key, on);
+    co_await prefs.setBool(key, on);
     manager.togglePrayerAllowed(time, on);
   }
-  co_await prefs->setBool("allNotifications", on);
+  co_await prefs.setBool("allNotifications", on);
 }
 
-void markFlowStarted(bool enableAnalytics) {
-  auto& prefs = platform::SharedPrefs::instance();
+void markFlowStarted(const OnboardingServices& services, bool enableAnalytics) {
+  auto& prefs = services.prefs();
   if (OnboardingGuard::markFlowStarted(prefs, !PrefsStoreGate::isStoreTrusted())) {
     runtime::unawaited(WidgetDataManager::syncOnboardingState(false), "onboarding app group");
   }
   if (!enableAnalytics || prefs.getBool(AnalyticsService::kConsentKey) == false) return;
   runtime::unawaited(prefs.setBool(AnalyticsService::kConsentKey, true), "analytics consent");
-  runtime::unawaited(AnalyticsService::instance().enable(), "analytics enable");
+  runtime::unawaited(services.analytics().enable(), "analytics enable");
 }
 
 ConfettiSettings confettiBurst(double gravity) {
@@ -155,19 +154,19 @@ runtime::Future<void> complete(Completion c) {
   if (c.confetti) c.confetti->play();
   PrayerTimeManager* prayers = nullptr;
   if (auto* context = c.shown()) prayers = ui::maybeRead<PrayerTimeManager>(*context);
-  auto prefs = platform::SharedPrefs::shared();
-  if (prefs->getBool("allNotifications") != true) {
+  auto& prefs = c.services.prefs();
+  if (prefs.getBool("allNotifications") != true) {
     for (const char* key : {"fajrNotifications", "sunriseNotifications", "dhuhrNotifications", "asrNotifications",
                             "maghribNotifications", "ishaNotifications", "allNotifications"}) {
-      co_await prefs->setBool(key, false);
+      co_await prefs.setBool(key, false);
     }
   }
-  co_await prefs->setBool("onboardingComplete", true);
+  co_await prefs.setBool("onboardingComplete", true);
   co_await WidgetDataManager::syncOnboardingState(true);
   co_await PostOnboardingExperienceGate::markOnboardingCompleted();
   if (c.sessionAndLiveActivity) {
-    SessionReplayManager::instance().markFirstSessionComplete();
-    auto& activity = RamadanLiveActivityService::instance();
+    c.services.sessionReplay().markFirstSessionComplete();
+    auto& activity = c.services.liveActivity();
     co_await activity.initialize();
     if (co_await activity.isSupported()) {
       const bool running = co_await activity.checkSystemActivityState();

@@ -10,6 +10,7 @@
 
 #include "runtime/future.h"
 #include "tessarin/components/confetti/confetti.h"
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "ui/widgets/framework.h"
 
 namespace platform {
@@ -24,7 +25,7 @@ namespace legacy_onboarding {
 
 // The onboarding guard marks the flow started (the app group then reads "false"); analytics is
 // switched on unless a stored "isAnalyticsEnabled" false says the user opted out (v2 only).
-void markFlowStarted(bool enableAnalytics);
+void markFlowStarted(const OnboardingServices& services, bool enableAnalytics);
 
 // The burst in every direction: 50 pieces, force 5 to 20, drag 0.05, 20 × 10 to 30 × 15, four
 // colours; `gravity` 0.2 (v1) or 0.3 (v2).
@@ -48,11 +49,11 @@ std::optional<std::string> placemarkCity(const platform::Placemark& placemark);
 // The system's answer to the notification permission for alerts, badges and sounds (all `flags`):
 // true only for a grant; no answer (no plug-in) or a failed request (logged) is a refusal, so the
 // page shows "Next" rather than asking for good.
-runtime::Future<bool> requestNotificationPermission(bool flags = true);
+runtime::Future<bool> requestNotificationPermission(const OnboardingServices& services, bool flags = true);
 
 // Fajr to Isha: "<name>Notifications" = `on` (each awaited) and the manager's switch; then
 // "allNotifications" = `on`.
-runtime::Future<void> setDailyNotifications(NotificationManager& manager, bool on);
+runtime::Future<void> setDailyNotifications(platform::SharedPreferences& prefs, NotificationManager& manager, bool on);
 
 // Completion: the confetti, the six prayer switches and "allNotifications" false unless
 // "allNotifications" is true, "onboardingComplete", the app group's "true", the post-onboarding
@@ -63,6 +64,7 @@ struct Completion {
   ConfettiController* confetti = nullptr;
   std::function<ui::BuildContext*()> shown;  // none once the page has gone
   bool sessionAndLiveActivity = false;
+  OnboardingServices services = OnboardingServices::process();  // the page's
 };
 runtime::Future<void> complete(Completion completion);
 

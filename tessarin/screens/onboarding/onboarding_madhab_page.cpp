@@ -5,6 +5,7 @@
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_kit/onboarding_paragraph.h"
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "tessarin/screens/onboarding_v3/pages/onboarding_setup_pages_v3.h"
 #include "tessarin/utils/dimensions.h"
 #include "ui/widgets/basic.h"
@@ -21,7 +22,7 @@ double s(double v) { return Dimensions::dynamicSizeOf(v); }
 class MadhabV1State final : public ui::State<OnBoardingMadhabPage> {
  public:
   void initState() override {
-    auto& prefs = platform::SharedPrefs::instance();
+    auto& prefs = OnboardingServices::of(context()).prefs();
     auto stored = prefs.getBool("earlierAsrTime");
     if (!stored) runtime::unawaited(prefs.setBool("earlierAsrTime", true), "madhab");
     earlier_ = stored.value_or(true);
@@ -57,7 +58,7 @@ class MadhabV1State final : public ui::State<OnBoardingMadhabPage> {
   void apply(bool earlier) { applyMadhab(context(), earlier); }
   void update(bool earlier) {
     setState([&] { earlier_ = earlier; });
-    runtime::unawaited(platform::SharedPrefs::instance().setBool("earlierAsrTime", earlier), "madhab");
+    runtime::unawaited(OnboardingServices::of(context()).prefs().setBool("earlierAsrTime", earlier), "madhab");
     apply(earlier);
   }
 

@@ -72,7 +72,6 @@ ui::WidgetPtr footerBox(const std::string& label, double width, std::function<vo
                         .child = ui::GestureDetector({.onTap = onTap, .excludeFromSemantics = true, .child = box})});
 }
 
-std::optional<double> storedDouble(const char* key) { return platform::SharedPrefs::instance().getDouble(key); }
 
 }  // namespace
 
@@ -96,7 +95,7 @@ ui::WidgetPtr OnBoardingPageTwo::build(ui::BuildContext& context) const {
 
 ui::WidgetPtr OnBoardingLocationPage::build(ui::BuildContext& context) const {
   const auto& l10n = *AppLocalizations::of(context);
-  auto& prefs = platform::SharedPrefs::instance();
+  auto& prefs = OnboardingServices::of(context).prefs();
   const auto city = prefs.getString("cityName");
   ui::WidgetPtr icon;
   if (city) {
@@ -141,15 +140,16 @@ class NotificationsPageState final : public ui::State<OnBoardingNotificationsPag
   bool shown(const std::weak_ptr<char>& a) const { return !a.expired() && mounted(); }
   runtime::Future<void> enableNotifications() {
     std::weak_ptr<char> alive = alive_;
-    const bool granted = co_await legacy_onboarding::requestNotificationPermission(true);
+    const auto services = OnboardingServices::of(context());
+    const bool granted = co_await legacy_onboarding::requestNotificationPermission(services, true);
     if (!shown(alive)) co_return;
     auto* manager = ui::maybeRead<NotificationManager>(context());
     if (!manager) co_return;
     manager->setNotifsAllowed(granted);
     setState([] {});
     if (!granted) co_return;
-    runtime::unawaited(legacy_onboarding::setDailyNotifications(*manager, true), "onboarding v1 switches");
-    co_await platform::SharedPrefs::instance().setBool("allNotifications", true);
+    runtime::unawaited(legacy_onboarding::setDailyNotifications(services.prefs(), *manager, true), "onboarding v1 switches");
+    co_await services.prefs().setBool("allNotifications", true);
     if (!shown(alive)) co_return;
     manager->setNotifsAllowed(true);
     setState([] {});
@@ -157,6 +157,7 @@ class NotificationsPageState final : public ui::State<OnBoardingNotificationsPag
   // Off: the master switch; the per-prayer switches too unless the system still grants.
   runtime::Future<void> disableNotifications() {
     std::weak_ptr<char> alive = alive_;
+    const auto services = OnboardingServices::of(context());
     const auto status = co_await platform::Permissions::status(platform::Permission::notification);
     if (!shown(alive)) co_return;
     auto* manager = ui::maybeRead<NotificationManager>(context());
@@ -164,7 +165,8 @@ class NotificationsPageState final : public ui::State<OnBoardingNotificationsPag
     manager->setNotifsAllowed(false);
     setState([] {});
     if (status != platform::PermissionStatus::granted) co_return;
-    if (!(co_await legacy_onboarding::requestNotificationPermission(false))) co_await legacy_onboarding::setDailyNotifications(*manager, false);
+    if (!(co_await legacy_onboarding::requestNotificationPermission(services, false)))
+      co_await legacy_onboarding::setDailyNotifications(services.prefs(), *manager, false);
   }
   std::shared_ptr<char> alive_ = std::make_shared<char>(0);
 };
@@ -244,7 +246,8 @@ std::unique_ptr<ui::StateBase> OnboardingCalculationPage::createState() const {
 
 ui::WidgetPtr OnBoardingFinalPage::build(ui::BuildContext& context) const {
   const auto& l10n = *AppLocalizations::of(context);
-  const bool located = storedDouble("latitude") && storedDouble("longitude");
+  auto& prefs = OnboardingServices::of(context).prefs();
+  const bool located = prefs.getDouble("latitude") && prefs.getDouble("longitude");
   ui::WidgetPtr middle;
   if (located) {
     middle = ui::Column({.children = {ImageAssetWidget({.assetName = "zandrel_team.webp",
@@ -290,7 +293,7 @@ class ShellState final : public ui::State<Onboarding> {
     confetti_ = std::make_unique<ConfettiController>(vsync(), core::Duration::seconds(10));
     index_ = std::max<int64_t>(0, readOnboardingResumePage("currentOnBoardingPage").value_or(0));
     controller_ = std::make_unique<ui::PageController>(int(index_));
-    legacy_onboarding::markFlowStarted(false);
+    legacy_onboarding::markFlowStarted(OnboardingServices::of(context()), false);
   }
   void dispose() override {
     if (shownShell == this) shownShell = nullptr;
@@ -346,7 +349,7 @@ class ShellState final : public ui::State<Onboarding> {
 
   void pageChanged(int p) {
     setState([&] { index_ = p; });
-    runtime::unawaited(platform::SharedPrefs::instance().setInt("currentOnBoardingPage", p), "onboarding v1 page");
+    runtime::unawaited(OnboardingServices::of(context()).prefs().setInt("currentOnBoardingPage", p), "onboarding v1 page");
   }
   void back() {
     if (index_ <= 0) return;
@@ -356,7 +359,7 @@ class ShellState final : public ui::State<Onboarding> {
   // The footer follows the page shown (in the seven-page list the notifications page is at 4).
   ui::WidgetPtr footer(ui::BuildContext& context, int index) {
     const std::string& view = views_[std::size_t(index)];
-    auto& prefs = platform::SharedPrefs::instance();
+    auto& prefs = OnboardingServices::of(context).prefs();
     if (view == "location" && !prefs.getString("cityName")) {
       return footerBox("Enable Location Permissions", 300, [this] { runtime::unawaited(automaticLocation(), "onboarding v1 location"); });
     }
@@ -365,7 +368,7 @@ class ShellState final : public ui::State<Onboarding> {
       return footerBox("Select Permission", 220, [this] { runtime::unawaited(toggleNotificationsOn(), "onboarding v1 permission"); });
     }
     if (index == int(views_.size()) - 1) {
-      if (!(storedDouble("latitude") && storedDouble("longitude"))) return ui::SizedBox::shrink();
+      if (!(prefs.getDouble("latitude") && prefs.getDouble("longitude"))) return ui::SizedBox::shrink();
       return footerBox("Bismillah", 220, [this] { onClicked(); });
     }
     return OnBoardingNextBtn({.pageIndex = index, .pageController = controller_.get(), .label = "Next"});
@@ -376,7 +379,8 @@ class ShellState final : public ui::State<Onboarding> {
     completing_ = true;
     std::weak_ptr<char> alive = alive_;
     legacy_onboarding::complete({.confetti = confetti_.get(),
-                                 .shown = [this, alive]() -> ui::BuildContext* { return shown(alive) ? &context() : nullptr; }})
+                                 .shown = [this, alive]() -> ui::BuildContext* { return shown(alive) ? &context() : nullptr; },
+                                 .services = OnboardingServices::of(context())})
         .onComplete([this, alive](const runtime::Future<void>& f) {
           if (auto e = f.errorOrNull()) ZandrelLogger::error("Onboarding v1 completion failed: " + describeError(e));
           if (!alive.expired()) completing_ = false;
@@ -389,7 +393,7 @@ class ShellState final : public ui::State<Onboarding> {
     std::weak_ptr<char> alive = alive_;
     auto* manager = ui::maybeRead<PrayerTimeManager>(context());
     if (!manager) co_return;
-    auto& prefs = platform::SharedPrefs::instance();
+    auto& prefs = OnboardingServices::of(context()).prefs();
     auto fix = co_await location_.getLocation();
     if (!shown(alive)) co_return;
     const bool found = fix.has_value();
@@ -428,14 +432,15 @@ class ShellState final : public ui::State<Onboarding> {
   // The permission for alerts, badges and sounds; a grant switches the six prayers on.
   runtime::Future<void> toggleNotificationsOn() {
     std::weak_ptr<char> alive = alive_;
-    const bool granted = co_await legacy_onboarding::requestNotificationPermission();
+    const auto services = OnboardingServices::of(context());
+    const bool granted = co_await legacy_onboarding::requestNotificationPermission(services);
     if (!shown(alive)) co_return;
     auto* manager = ui::maybeRead<NotificationManager>(context());
     if (!manager) co_return;
     manager->setNotifsAllowed(granted);
     setState([] {});
     if (!granted) co_return;
-    co_await legacy_onboarding::setDailyNotifications(*manager, true);
+    co_await legacy_onboarding::setDailyNotifications(services.prefs(), *manager, true);
     if (!shown(alive)) co_return;
     manager->setNotifsAllowed(true);
     setState([] {});

@@ -3,6 +3,7 @@
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
 #include "tessarin/analytics/analytics_service.h"
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "tessarin/services/onboarding/onboarding_rollouts.h"
 #include "tessarin/services/onboarding/onboarding_version_decider.h"
 #include "tessarin/utils/dimensions.h"
@@ -29,13 +30,13 @@ namespace {
 
 // Consent for a user who reaches the decision: on, unless an opt-out is stored (a user sent back
 // into onboarding keeps it). The write is skipped when the start-up could not read the store.
-void switchAnalyticsOn() {
-  auto& prefs = platform::SharedPrefs::instance();
+void switchAnalyticsOn(const OnboardingServices& services) {
+  auto& prefs = services.prefs();
   if (prefs.getBool(AnalyticsService::kConsentKey) == false) return;
   if (PrefsStoreGate::isStoreTrusted()) {
     runtime::unawaited(prefs.setBool(AnalyticsService::kConsentKey, true), "analytics consent");
   }
-  runtime::unawaited(AnalyticsService::instance().enable(), "enabling analytics");
+  runtime::unawaited(services.analytics().enable(), "enabling analytics");
 }
 
 }  // namespace
@@ -76,11 +77,12 @@ runtime::Future<void> OnboardingLoadingScreenState::playBadgeOnce() {
 
 runtime::Future<void> OnboardingLoadingScreenState::decideAndNavigate() {
   auto alive = lifetime();
+  const auto services = OnboardingServices::of(context());
   auto foreground = ForegroundGate::whenForeground();
   co_await foreground;
   if (alive.expired() || gone()) co_return;
 
-  auto& prefs = platform::SharedPrefs::instance();
+  auto& prefs = services.prefs();
   auto reloading = prefs.reload();
   co_await reloading;
   if (alive.expired() || gone()) co_return;
@@ -90,7 +92,7 @@ runtime::Future<void> OnboardingLoadingScreenState::decideAndNavigate() {
     co_return;
   }
 
-  switchAnalyticsOn();
+  switchAnalyticsOn(services);
   runtime::Future<std::string> route = widget().args.decide ? widget().args.decide() : decideOnboardingRoute();
   route.onComplete([this, alive](const runtime::Future<std::string>& decided) {
     if (alive.expired() || gone() || decided.errorOrNull()) return;

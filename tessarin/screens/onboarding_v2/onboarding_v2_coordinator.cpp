@@ -32,7 +32,7 @@ class CoordinatorState final : public ui::State<OnboardingV2Coordinator> {
     shown = this;
     index_ = std::clamp(widget().startPage, 0, OnboardingV2Coordinator::kPages - 1);
     controller_ = std::make_unique<ui::PageController>(index_);
-    legacy_onboarding::markFlowStarted(true);
+    legacy_onboarding::markFlowStarted(OnboardingServices::of(context()), true);
   }
   void dispose() override {
     if (shown == this) shown = nullptr;

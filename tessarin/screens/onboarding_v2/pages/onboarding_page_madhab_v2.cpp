@@ -7,6 +7,7 @@
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_kit/onboarding_paragraph.h"
 #include "tessarin/screens/onboarding_kit/onboarding_button.h"
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "tessarin/screens/onboarding_v3/pages/onboarding_setup_pages_v3.h"
 #include "tessarin/utils/dimensions.h"
 #include "ui/widgets/basic.h"
@@ -24,7 +25,7 @@ class MadhabV2State final : public ui::State<OnboardingPageMadhabV2> {
  public:
   void initState() override {
     runtime::unawaited(initMadhab(), "madhab");
-    runtime::unawaited(AnalyticsService::instance().track(AnalyticsEvent::onboardingViewedMadhab),
+    runtime::unawaited(OnboardingServices::of(context()).analytics().track(AnalyticsEvent::onboardingViewedMadhab),
                        "madhab viewed");
   }
 

@@ -47,7 +47,9 @@ ui::WidgetPtr column(ui::WidgetList children) {
 
 ui::WidgetPtr centred(ui::WidgetPtr child) { return ui::Center({.child = std::move(child)}); }
 
-void track(AnalyticsEvent e) { runtime::unawaited(AnalyticsService::instance().track(e), "onboarding v2 page viewed"); }
+void track(const OnboardingServices& services, AnalyticsEvent e) {
+  runtime::unawaited(services.analytics().track(e), "onboarding v2 page viewed");
+}
 
 
 }  // namespace
@@ -74,7 +76,7 @@ struct PageTwo {
 template <class Traits, class W>
 class TraitsPageState final : public ui::State<W> {
  public:
-  void initState() override { track(Traits::kEvent); }
+  void initState() override { track(OnboardingServices::of(this->context()), Traits::kEvent); }
   ui::WidgetPtr build(ui::BuildContext& context) override {
     const auto& l10n = *AppLocalizations::of(context);
     auto next = this->widget().actions.onNext;
@@ -100,14 +102,15 @@ class LocationState final : public ui::State<OnboardingPageLocationV2> {
  public:
   void initState() override {
     // The page reads the store at each build; a stored city shows at once.
-    if (platform::SharedPrefs::instance().getString("cityName")) setState([] {});
-    track(AnalyticsEvent::onboardingViewedLocation);
+    const auto& services = OnboardingServices::of(context());
+    if (services.prefs().getString("cityName")) setState([] {});
+    track(services, AnalyticsEvent::onboardingViewedLocation);
   }
   void dispose() override { alive_.reset(); }
 
   ui::WidgetPtr build(ui::BuildContext& context) override {
     const auto& l10n = *AppLocalizations::of(context);
-    auto& prefs = platform::SharedPrefs::instance();
+    auto& prefs = OnboardingServices::of(context).prefs();
     const auto city = prefs.getString("cityName");
     const bool located = city.has_value();
     const std::string place = located ? (city->empty() ? l10n.onboardingUnknownCity()
@@ -166,9 +169,10 @@ class LocationState final : public ui::State<OnboardingPageLocationV2> {
   // The default record: London, then "manualMode".
   runtime::Future<void> setDefaultLocation(PrayerTimeManager& manager, std::weak_ptr<char> alive) {
     using Page = OnboardingPageLocationV3;
+    const auto prefs = OnboardingServices::of(context()).prefs;
     co_await location_.applyAutomaticLocationData(std::string(Page::kDefaultCity), std::nullopt, std::string(Page::kDefaultCountry),
                                                   manager, Page::kDefaultLatitude, Page::kDefaultLongitude);
-    co_await platform::SharedPrefs::instance().setBool("manualMode", true);
+    co_await prefs().setBool("manualMode", true);
     if (shown(alive)) setState([] {});
   }
 
@@ -188,8 +192,9 @@ namespace {
 class NotificationsState final : public ui::State<OnboardingPageNotificationsV2> {
  public:
   void initState() override {
-    if (platform::SharedPrefs::instance().getBool("hasNotificationsPermission") == true) setState([] {});
-    track(AnalyticsEvent::onboardingViewedNotifications);
+    const auto& services = OnboardingServices::of(context());
+    if (services.prefs().getBool("hasNotificationsPermission") == true) setState([] {});
+    track(services, AnalyticsEvent::onboardingViewedNotifications);
   }
   void dispose() override { alive_.reset(); }
 
@@ -218,19 +223,20 @@ class NotificationsState final : public ui::State<OnboardingPageNotificationsV2>
 
   runtime::Future<void> request() {
     std::weak_ptr<char> alive = alive_;
-    const bool granted = co_await legacy_onboarding::requestNotificationPermission();
+    const auto services = OnboardingServices::of(context());
+    const bool granted = co_await legacy_onboarding::requestNotificationPermission(services);
     if (!shown(alive)) co_return;
     auto* manager = ui::maybeRead<NotificationManager>(context());
     if (!manager) co_return;
     manager->setNotifsAllowed(granted);
     setState([] {});
-    if (granted) runtime::unawaited(scheduleNotifications(manager), "onboarding v2 switches");
+    if (granted) runtime::unawaited(scheduleNotifications(services.prefs(), manager), "onboarding v2 switches");
   }
 
   // The six prayer switches and "allNotifications" on, with the manager's; the permission keys
   // stay as they were.
-  static runtime::Future<void> scheduleNotifications(NotificationManager* manager) {
-    co_await legacy_onboarding::setDailyNotifications(*manager, true);
+  static runtime::Future<void> scheduleNotifications(platform::SharedPreferences& prefs, NotificationManager* manager) {
+    co_await legacy_onboarding::setDailyNotifications(prefs, *manager, true);
     manager->setNotifsAllowed(true);
   }
 
@@ -274,11 +280,12 @@ class FinalState final : public ui::State<OnboardingPageFinalV2> {
  public:
   void initState() override {
     confetti_ = std::make_unique<ConfettiController>(vsync(), core::Duration::seconds(10));
-    auto& prefs = platform::SharedPrefs::instance();
+    const auto& services = OnboardingServices::of(context());
+    auto& prefs = services.prefs();
     latitude_ = prefs.getDouble("latitude");
     longitude_ = prefs.getDouble("longitude");
     setState([] {});
-    track(AnalyticsEvent::onboardingViewedFinal);
+    track(services, AnalyticsEvent::onboardingViewedFinal);
   }
   void dispose() override {
     alive_.reset();
@@ -329,7 +336,8 @@ class FinalState final : public ui::State<OnboardingPageFinalV2> {
                                  .shown = [this, alive]() -> ui::BuildContext* {
                                    return !alive.expired() && mounted() ? &context() : nullptr;
                                  },
-                                 .sessionAndLiveActivity = true})
+                                 .sessionAndLiveActivity = true,
+                                 .services = OnboardingServices::of(context())})
         .onComplete([this, alive](const runtime::Future<void>& f) {
           if (auto e = f.errorOrNull()) ZandrelLogger::error("Onboarding v2 completion failed: " + describeError(e));
           if (!alive.expired()) running_ = false;
