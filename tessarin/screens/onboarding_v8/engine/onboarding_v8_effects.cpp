@@ -26,6 +26,7 @@ runtime::Future<OnboardingV8Configuration> v4Configuration(bool watchPaired, std
 }
 
 OnboardingV8EffectsOptions withDefaults(OnboardingV8EffectsOptions o) {
+  if (!o.services.prefs) o.services = OnboardingServices::process();
   if (!o.watchPaired) o.watchPaired = [] { return ProductionWatchConnectivityChecker().isPaired(); };
   if (!o.resolveConfiguration) o.resolveConfiguration = v4Configuration;
   if (!o.readResumePoint) o.readResumePoint = [] { return OnboardingV4ProgressStorage::readLastStepId(); };
@@ -67,7 +68,7 @@ OnboardingV8Configuration onboardingV8Configuration(const OnboardingV4FlowConfig
 }
 
 OnboardingV8Effects::OnboardingV8Effects(std::function<ui::BuildContext*()> context, OnboardingV8EffectsOptions options)
-    : CommonFlowEffects(std::move(context), withDefaults(options).startEarlyNotifications),
+    : CommonFlowEffects(std::move(context), withDefaults(options).startEarlyNotifications, withDefaults(options).services),
       options_(withDefaults(std::move(options))) {}
 
 runtime::Future<SessionFacts> OnboardingV8Effects::environment() {
@@ -86,7 +87,8 @@ runtime::Future<SessionFacts> OnboardingV8Effects::environment() {
 }
 
 RouteFacts OnboardingV8Effects::captureFacts(const SessionFacts& session) {
-  auto& prefs = platform::SharedPrefs::instance();
+  const auto services = this->services();
+  auto& prefs = services.prefs();
   return {.session = session,
           .female = prefs.getString(fullStorageKey(OnboardingQuestionKey::genderQuestion)) == "Female",
           .ageEligible = options_.ageEligible(),

@@ -49,6 +49,8 @@ struct OnboardingV8EffectsOptions {
   std::function<std::optional<runtime::Future<void>>()> startEarlyNotifications{};
   // The v4 completion, given the flow's screen (none once it is gone).
   std::function<runtime::Future<void>(std::function<ui::BuildContext*()> screen)> complete{};
+  // The services the stage was handed; default: the process's own.
+  OnboardingServices services{};
 };
 
 class OnboardingV8Effects final : public onboarding_route::CommonFlowEffects<onboarding_v8::Flow> {

@@ -32,7 +32,7 @@ class FlowProgressAnimation final : public OnboardingV8ProgressAnimation {
   OnboardingProgressAnimator animator_;
 };
 
-OnboardingV8StageParts withDefaultParts(OnboardingV8StageParts p) {
+OnboardingV8StageParts withDefaultParts(OnboardingV8StageParts p, const OnboardingServices& services) {
   if (!p.backButton) {
     p.backButton = [](std::function<void()> onPressed, std::function<void()> onLongPress) -> ui::WidgetPtr {
       return OnboardingBackButton({.onPressed = std::move(onPressed), .onLongPress = std::move(onLongPress)});
@@ -48,7 +48,9 @@ OnboardingV8StageParts withDefaultParts(OnboardingV8StageParts p) {
       return std::make_unique<FlowProgressAnimation>(vsync, initial);
     };
   }
-  if (!p.rewindShortcutEnabled) p.rewindShortcutEnabled = isOnboardingRewindShortcutEnabled;
+  if (!p.rewindShortcutEnabled) {
+    p.rewindShortcutEnabled = [environment = services.environment] { return isOnboardingRewindShortcutEnabled(environment()); };
+  }
   return p;
 }
 
@@ -68,13 +70,15 @@ std::optional<onboarding_route::StageReport> onboarding_v8::currentStageReport()
 std::unique_ptr<ui::StateBase> OnboardingV8Stage::createState() const { return std::make_unique<OnboardingV8StageState>(); }
 
 void OnboardingV8StageState::initState() {
-  parts_ = withDefaultParts(widget().args.parts);
+  parts_ = withDefaultParts(widget().args.parts, OnboardingServices::of(context()));
   std::function<ui::BuildContext*()> contextOf = [this, alive = std::weak_ptr<char>(alive_)]() -> ui::BuildContext* {
     return !alive.expired() && mounted() ? &context() : nullptr;
   };
   auto factory = widget().args.effects;
-  auto effects = factory ? factory(contextOf) : std::make_shared<OnboardingV8Effects>(contextOf);
-  answers_ = std::make_shared<OnboardingProviderV3>("v4");
+  const auto& services = OnboardingServices::of(context());
+  auto effects = factory ? factory(contextOf)
+                         : std::make_shared<OnboardingV8Effects>(contextOf, OnboardingV8EffectsOptions{.services = services});
+  answers_ = std::make_shared<OnboardingProviderV3>("v4", services);
   core_ = std::make_unique<Core>(vsync(), Core::Args{.effects = std::move(effects),
                                                      .table = widget().args.specFor,
                                                      .changed = [this, alive = std::weak_ptr<char>(alive_)] {

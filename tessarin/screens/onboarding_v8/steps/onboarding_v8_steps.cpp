@@ -46,8 +46,8 @@ ui::WidgetPtr page(StepId step, std::function<void()> onContinue, std::function<
   return onboardingValuePageV4(wire(step), std::move(onContinue));
 }
 
-void writeBool(const std::string& key, bool value) {
-  runtime::unawaited(platform::SharedPrefs::instance().setBool(key, value), "onboarding answer action");
+void writeBool(platform::SharedPreferences& prefs, const std::string& key, bool value) {
+  runtime::unawaited(prefs.setBool(key, value), "onboarding answer action");
 }
 
 std::vector<onboarding_route::WarmAsset> warmFor(StepId step) {
@@ -115,7 +115,7 @@ StepSpec specFor(StepId step) {
         auto s = scope;
         return OnboardingAthanPrayerPickerPageV4(
             [s] {
-              runtime::unawaited(platform::SharedPrefs::instance().setString("onboarding_v4_athan_upsell", "Yes"),
+              runtime::unawaited(s->services().prefs().setString("onboarding_v4_athan_upsell", "Yes"),
                                  "athan answer");
               s->next();
             },
@@ -128,10 +128,11 @@ StepSpec specFor(StepId step) {
         return page(
             step,
             [s] {
-              const bool yes = platform::SharedPrefs::instance().getString(fullStorageKey(
-                                   OnboardingQuestionKey::answeredDuaNotification)) == "Yes";
-              writeBool("istijabahNotifications", yes);
-              writeBool("istijabahOn", yes);
+              const auto services = s->services();
+              auto& prefs = services.prefs();
+              const bool yes = prefs.getString(fullStorageKey(OnboardingQuestionKey::answeredDuaNotification)) == "Yes";
+              writeBool(prefs, "istijabahNotifications", yes);
+              writeBool(prefs, "istijabahOn", yes);
               s->next();
             },
             [](const std::string& value) {
@@ -143,9 +144,10 @@ StepSpec specFor(StepId step) {
       entry.build = [step](const ScopeHandle& scope) {
         auto s = scope;
         return page(step, [s] {
-          const bool yes =
-              platform::SharedPrefs::instance().getString(fullStorageKey(OnboardingQuestionKey::laNudgeQuestion)) == "Yes";
-          writeBool("onboardingV4LaNudgeOptIn", yes);
+          const auto services = s->services();
+          auto& prefs = services.prefs();
+          const bool yes = prefs.getString(fullStorageKey(OnboardingQuestionKey::laNudgeQuestion)) == "Yes";
+          writeBool(prefs, "onboardingV4LaNudgeOptIn", yes);
           s->next();
         });
       };
