@@ -52,8 +52,8 @@ std::string joined(const std::vector<std::string>& ids, const char* open, const 
   return out + close;
 }
 
-bool isFemale() {
-  return platform::SharedPrefs::instance().getString(fullStorageKey(K::genderQuestion)) == "Female";
+bool isFemale(platform::SharedPreferences& prefs) {
+  return prefs.getString(fullStorageKey(K::genderQuestion)) == "Female";
 }
 
 // The option tables of the v5 questions (values stored as they stand, whatever the language).
@@ -214,6 +214,7 @@ std::map<std::string, OnboardingStep> OnboardingV5StepRegistry::buildSteps(const
     return isCurrentStep && isCurrentStep(id);
   };
   const bool treatment = c.usesFajrSmartAlarmTreatment;
+  const auto prefs = c.services.prefs;
 
   // The rows in the order the flow runs them.
   add(page("salaam", [](std::function<void()> next) { return OnboardingSalaamPageV5(std::move(next)); }));
@@ -264,11 +265,11 @@ std::map<std::string, OnboardingStep> OnboardingV5StepRegistry::buildSteps(const
   add(page("dua_section_start", [](std::function<void()> next) { return OnboardingDuaSectionStartPageV5(std::move(next)); }));
   add(question(
       "answered_dua_notification",
-      [](const Nav& nav) {
-        auto& prefs = platform::SharedPrefs::instance();
-        const bool yes = prefs.getString(fullStorageKey(K::answeredDuaNotification)) == "Yes";
-        runtime::unawaited(prefs.setBool("istijabahNotifications", yes), "istijabah answer");
-        runtime::unawaited(prefs.setBool("istijabahOn", yes), "istijabah answer");
+      [prefs](const Nav& nav) {
+        auto& store = prefs();
+        const bool yes = store.getString(fullStorageKey(K::answeredDuaNotification)) == "Yes";
+        runtime::unawaited(store.setBool("istijabahNotifications", yes), "istijabah answer");
+        runtime::unawaited(store.setBool("istijabahOn", yes), "istijabah answer");
         nav.next();
       },
       [](const std::string& value) {
@@ -292,25 +293,25 @@ std::map<std::string, OnboardingStep> OnboardingV5StepRegistry::buildSteps(const
   add(page("tracker_intro", [](std::function<void()> next) { return OnboardingTrackerIntroPageV5(std::move(next)); }));
   // Past the menstruation step for anyone not female: the jump reports no skip.
   const std::string fajrEntry = c.includesFajrWakeFrequencyQuestion ? "fajr_wake_frequency_question" : "fajr_section_start";
-  add({.id = "tracker_streak_widget", .builder = [fajrEntry](const Nav& nav) -> ui::WidgetPtr {
-         return OnboardingTrackerStreakWidgetPageV5([nav, fajrEntry] {
-           if (!isFemale() && nav.animateToStep(fajrEntry)) return;
+  add({.id = "tracker_streak_widget", .builder = [fajrEntry, prefs](const Nav& nav) -> ui::WidgetPtr {
+         return OnboardingTrackerStreakWidgetPageV5([nav, fajrEntry, prefs] {
+           if (!isFemale(prefs()) && nav.animateToStep(fajrEntry)) return;
            nav.next();
          });
        }});
   add(question("tracker_menstruation_mode", kNext));
   // Back targets read the gender when back is pressed.
   auto wake = question("fajr_wake_frequency_question", kNext);
-  wake.backTarget = []() -> std::optional<std::string> {
-    if (isFemale()) return std::nullopt;
+  wake.backTarget = [prefs]() -> std::optional<std::string> {
+    if (isFemale(prefs())) return std::nullopt;
     return std::string("tracker_streak_widget");
   };
   add(wake);
   OnboardingStep fajr{.id = "fajr_section_start", .builder = [treatment](const Nav& nav) -> ui::WidgetPtr {
                         return OnboardingFajrBenefitsPageV5({.onNext = [nav] { nav.next(); }, .smartAlarmTreatment = treatment});
                       }};
-  fajr.backTarget = [treatment]() -> std::optional<std::string> {
-    if (treatment || isFemale()) return std::nullopt;
+  fajr.backTarget = [treatment, prefs]() -> std::optional<std::string> {
+    if (treatment || isFemale(prefs())) return std::nullopt;
     return std::string("tracker_streak_widget");
   };
   add(fajr);
@@ -374,10 +375,11 @@ runtime::Future<OnboardingFlowDefinition> OnboardingV5FlowDefinition::create(
   // question while the first run awaits its writes).
   auto guard = std::make_shared<OnboardingV4CompletionGuard>(
       [screen, complete = o.complete]() { return complete ? complete(screen) : completeOnboardingV5(screen); }, true);
+  const auto& services = OnboardingServices::of(*context);
   OnboardingV5FlowContext flow{
       .continueOrCompleteOnboarding =
-          [guard](const Nav& nav) {
-            if (isOnboardingRewindShortcutEnabled()) return nav.next();
+          [guard, environment = services.environment](const Nav& nav) {
+            if (isOnboardingRewindShortcutEnabled(environment())) return nav.next();
             runtime::unawaited(guard->run(), "onboarding v5 completion");
           },
       .trySchedulePrayerNotificationsEarly = onboardingEarlyNotificationsOnce(
@@ -386,7 +388,8 @@ runtime::Future<OnboardingFlowDefinition> OnboardingV5FlowDefinition::create(
       .includesFajrWakeFrequencyQuestion = config.includesFajrWakeFrequencyQuestion(),
       .isCurrentStep = std::move(isCurrentStep),
       .lastNavigationDirection = std::move(direction),
-      .lastTransitionSourceStepId = std::move(lastSource)};
+      .lastTransitionSourceStepId = std::move(lastSource),
+      .services = services};
   auto registry = OnboardingV5StepRegistry::buildSteps(flow);
   const auto ids = config.effectiveStepIds();
   OnboardingV4FlowDefinition::check(ids, registry, "v5");

@@ -14,6 +14,7 @@
 
 #include "runtime/future.h"
 #include "tessarin/screens/onboarding_kit/onboarding_flow.h"
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_exits.h"
 
 namespace tessarin {
@@ -30,6 +31,7 @@ struct OnboardingV5FlowContext {
   std::function<bool(const std::string&)> isCurrentStep;
   std::function<OnboardingV5NavigationDirection()> lastNavigationDirection;
   std::function<std::optional<std::string>()> lastTransitionSourceStepId;
+  OnboardingServices services = OnboardingServices::process();  // the flow's
 };
 
 class OnboardingV5StepRegistry {

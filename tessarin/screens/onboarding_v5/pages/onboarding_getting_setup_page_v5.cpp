@@ -13,6 +13,7 @@
 #include "tessarin/backend/managers/orvessa_state_manager.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_kit/onboarding_question_key.h"
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "tessarin/screens/onboarding_v4/onboarding_animation_outcome_tracker.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
 #include "tessarin/utils/dimensions.h"
@@ -38,8 +39,7 @@ constexpr int kResolveMs = 820;
 using Label = std::string (AppLocalizations::*)() const;
 
 // The rows: the two always there and those of what the user turned on, in the page's order.
-std::vector<Label> buildFeatures(const OrvessaStateManager* orvessa) {
-  auto& prefs = platform::SharedPrefs::instance();
+std::vector<Label> buildFeatures(platform::SharedPreferences& prefs, const OrvessaStateManager* orvessa) {
   auto on = [&prefs](const char* key) { return prefs.getBool(key).value_or(false); };
   std::vector<Label> rows{&AppLocalizations::onboardingSetupAccuratePrayerTimes};
   if (on("hasNotificationsPermission")) rows.push_back(&AppLocalizations::onboardingPremiumPrayerNotifications);
@@ -198,7 +198,8 @@ class GettingSetupState final : public ui::State<OnboardingGettingSetupPageV5> {
   void maybeStart() {
     if (started_ || !active()) return;
     started_ = true;
-    features_ = buildFeatures(ui::maybeRead<OrvessaStateManager>(context()));
+    services_ = OnboardingServices::of(context());
+    features_ = buildFeatures(services_.prefs(), ui::maybeRead<OrvessaStateManager>(context()));
     tracker_.markShown();
     controller_ = ui::AnimationController::create(vsync(), {.duration = core::Duration::milliseconds(Page::totalMs(rows()))});
     tick_ = controller_->addListener([this] { playHaptics(); });
@@ -238,7 +239,7 @@ class GettingSetupState final : public ui::State<OnboardingGettingSetupPageV5> {
     if (skippedToEnd_) return;
     const int n = rows();
     const double t = controller_->value() * Page::totalMs(n);
-    auto& haptics = platform::Haptics::instance();
+    auto& haptics = services_.haptics();
     while (resolvedRows_ < n && t >= Page::rowStartMs(resolvedRows_, n) + kResolveMs) {
       ++resolvedRows_;
       haptics.mediumImpact();
@@ -275,6 +276,7 @@ class GettingSetupState final : public ui::State<OnboardingGettingSetupPageV5> {
   std::optional<runtime::Timer> startTimer_, advanceTimer_, failsafeTimer_;
   bool started_ = false, advanced_ = false, skippedToEnd_ = false, payoffFired_ = false;
   int resolvedRows_ = 0;
+  OnboardingServices services_;
 };
 
 }  // namespace

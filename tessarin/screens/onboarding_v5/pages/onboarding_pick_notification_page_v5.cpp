@@ -5,6 +5,7 @@
 #include "runtime/future_utils.h"
 #include "tessarin/backend/managers/notifications/notification_manager.h"
 #include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_motivation_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
 #include "tessarin/utils/dimensions.h"
@@ -45,7 +46,8 @@ std::string label(int i, const AppLocalizations& l10n) {
 class PickNotificationState final : public ui::State<OnboardingPickNotificationPageV5> {
  public:
   void initState() override {
-    selected_ = OnboardingPickNotificationPageV5::selectionFor(platform::SharedPrefs::instance().getString("notif_message"));
+    services_ = OnboardingServices::of(context());
+    selected_ = OnboardingPickNotificationPageV5::selectionFor(services_.prefs().getString("notif_message"));
   }
 
   ui::WidgetPtr build(ui::BuildContext& context) override {
@@ -71,13 +73,13 @@ class PickNotificationState final : public ui::State<OnboardingPickNotificationP
 
  private:
   void select(int i) {
-    platform::Haptics::instance().selectionClick();
+    services_.haptics().selectionClick();
     setState([&] {
       if (i == kRandomiseIndex && selected_ == i) sample_ = (sample_ + 1) % 4;
       selected_ = i;
     });
     const std::string& value = OnboardingPickNotificationPageV5::values()[i];
-    runtime::unawaited(platform::SharedPrefs::instance().setString("notif_message", value), "notification wording");
+    runtime::unawaited(services_.prefs().setString("notif_message", value), "notification wording");
     try {
       if (auto* manager = ui::maybeRead<NotificationManager>(context())) manager->setNotifMessage(value);
     } catch (const std::exception& e) {
@@ -95,13 +97,14 @@ class PickNotificationState final : public ui::State<OnboardingPickNotificationP
     if (!selected_) return;
     const bool motivational = OnboardingPickNotificationPageV5::values()[*selected_] !=
                               OnboardingPickNotificationPageV5::kPlain;
-    runtime::unawaited(platform::SharedPrefs::instance().setBool("motivationalNotifications", motivational),
+    runtime::unawaited(services_.prefs().setBool("motivationalNotifications", motivational),
                        "notification wording");
     if (widget().onNext) widget().onNext();
   }
 
   std::optional<int> selected_;
   int sample_ = 0;
+  OnboardingServices services_;
 };
 
 }  // namespace
