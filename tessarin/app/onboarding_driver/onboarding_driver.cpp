@@ -123,7 +123,8 @@ OnboardingV5FlowContext v5Context(const OnboardingV4FlowContext& v4) {
           .trySchedulePrayerNotificationsEarly = v4.trySchedulePrayerNotificationsEarly,
           .isCurrentStep = v4.isCurrentStep,
           .lastNavigationDirection = [] { return OnboardingV5NavigationDirection::forward; },
-          .lastTransitionSourceStepId = v4.lastTransitionSourceStepId};
+          .lastTransitionSourceStepId = v4.lastTransitionSourceStepId,
+          .services = v4.services};
 }
 
 using Moves = std::shared_ptr<std::vector<std::string>>;

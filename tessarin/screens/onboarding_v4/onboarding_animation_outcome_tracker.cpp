@@ -27,7 +27,7 @@ void OnboardingAnimationOutcomeTracker::track(const std::string& outcome) {
   tracked_ = true;
   const AnalyticsEvent event =
       flow_ == Flow::v4 ? AnalyticsEvent::onboardingV4AnimationCompleted : AnalyticsEvent::onboardingV5AnimationCompleted;
-  runtime::unawaited(AnalyticsService::instance().trackWithMap(event, properties(outcome, core::DateTime::now())),
+  runtime::unawaited(services_.analytics().trackWithMap(event, properties(outcome, core::DateTime::now())),
                      "onboarding animation outcome");
 }
 

@@ -10,6 +10,7 @@
 
 #include "core/date_time.h"
 #include "core/json_fwd.h"
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "tessarin/screens/onboarding_v4/onboarding_page_flow.h"
 
 namespace tessarin {
@@ -27,8 +28,11 @@ struct OnboardingAnimationProperties {
 class OnboardingAnimationOutcomeTracker {
  public:
   using Flow = OnboardingPageFlow;  // the flow a page is shown in
-  OnboardingAnimationOutcomeTracker(std::string stepId, std::string animation, Flow flow = Flow::v4)
-      : stepId_(std::move(stepId)), animation_(std::move(animation)), flow_(flow) {}
+  // Reports through `services`' analytics (the page's; the process's own until it hands them).
+  OnboardingAnimationOutcomeTracker(std::string stepId, std::string animation, Flow flow = Flow::v4,
+                                    OnboardingServices services = OnboardingServices::process())
+      : stepId_(std::move(stepId)), animation_(std::move(animation)), flow_(flow), services_(std::move(services)) {}
+  void reportThrough(OnboardingServices services) { services_ = std::move(services); }
 
   // Notes now as the time first shown; later calls keep the first.
   void markShown();
@@ -47,6 +51,7 @@ class OnboardingAnimationOutcomeTracker {
  private:
   std::string stepId_, animation_;
   Flow flow_;
+  OnboardingServices services_;
   std::optional<core::DateTime> shownAt_;
   bool tracked_ = false;
 };

@@ -70,7 +70,11 @@ OnboardingV4ExitServices& OnboardingV4ExitServices::current() {
 }
 
 std::optional<runtime::Future<void>> startOnboardingV4EarlyNotifications() {
-  auto& prefs = platform::SharedPrefs::instance();
+  return startOnboardingV4EarlyNotifications(OnboardingServices::process());
+}
+
+std::optional<runtime::Future<void>> startOnboardingV4EarlyNotifications(const OnboardingServices& onboarding) {
+  auto& prefs = onboarding.prefs();
   const bool location = isNumber(platform::SharedPrefs::getValue("latitude")) &&
                         isNumber(platform::SharedPrefs::getValue("longitude"));
   const bool permission = prefs.getBool("hasNotificationsPermission").value_or(false);
@@ -101,7 +105,8 @@ runtime::Future<void> completeOnboardingV4(OnboardingContextGetter screenContext
   auto gone = [&] { return mountedOrNull(context()) == nullptr; };
   auto* start = mountedOrNull(context());
   if (!start) co_return;
-  // 2. The managers.
+  // 2. The managers, and the services handed down to the context.
+  const auto onboarding = OnboardingServices::of(*start);
   auto& services = OnboardingV4ExitServices::current();
   NotificationManager* notifications = services.notifications(*start);
   PrayerTimeManager* prayers = services.prayers(*start);
@@ -121,20 +126,21 @@ runtime::Future<void> completeOnboardingV4(OnboardingContextGetter screenContext
   if (orvessa && !orvessa->loadedOnce()) co_await orvessa->refreshState();
   if (gone()) co_return;
   // 6. The Live Activity nudge opt-in.
-  auto& prefs = platform::SharedPrefs::instance();
+  auto& prefs = onboarding.prefs();
   const bool nudgeOptIn = prefs.getBool("onboardingV4LaNudgeOptIn").value_or(false);
-  if (nudgeOptIn) co_await PrayerLaNudgeService::instance().optInFromOnboarding();
+  if (nudgeOptIn) co_await onboarding.laNudge().optInFromOnboarding();
   if (gone()) co_return;
   // From here on it runs to the end.
   auto keepPrefs = platform::SharedPrefs::shared();
   if (FeatureFlagManager::isEnabled(FeatureFlag::prayerLaNudge) && keepPrefs->getBool("onboardingV4LaNudgeOptIn").value_or(false)) {
-    runtime::unawaited(PrayerLaNudgeService::instance().handleAppActive(prayers), "nudge after onboarding");
+    runtime::unawaited(onboarding.laNudge().handleAppActive(prayers), "nudge after onboarding");
   }
   co_await finishOnboardingCompletion(
       context, navigator, notifications, prayers,
-      {.completedEvent = AnalyticsEvent::onboardingV4Completed, .version = "v4", .clearProgress = [] {
-         return OnboardingV4ProgressStorage::clear();
-       }});
+      {.completedEvent = AnalyticsEvent::onboardingV4Completed,
+       .version = "v4",
+       .clearProgress = [] { return OnboardingV4ProgressStorage::clear(); },
+       .services = onboarding});
 }
 
 runtime::Future<void> finishOnboardingCompletion(OnboardingContextGetter context, OnboardingContextGetter navigator,
@@ -150,9 +156,9 @@ runtime::Future<void> finishOnboardingCompletion(OnboardingContextGetter context
   co_await keepPrefs->setBool("onboardingComplete", true);
   co_await tail.clearProgress();
   co_await PostOnboardingExperienceGate::markOnboardingCompleted();
-  SessionReplayManager::instance().markFirstSessionComplete();
-  co_await AnalyticsService::instance().track(tail.completedEvent);
-  co_await AnalyticsService::instance().trackWithMap(AnalyticsEvent::onboardingCompleted, {{"version", tail.version}});
+  tail.services.sessionReplay().markFirstSessionComplete();
+  co_await tail.services.analytics().track(tail.completedEvent);
+  co_await tail.services.analytics().trackWithMap(AnalyticsEvent::onboardingCompleted, {{"version", tail.version}});
   if (auto* c = mountedOrNull(context())) {
     if (auto* nav = ui::Navigator::maybeOf(*c, true)) {
       runtime::unawaited(PostOnboardingSplashScreen::navigateToSplash(*nav), "post-onboarding splash");

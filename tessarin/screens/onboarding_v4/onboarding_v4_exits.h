@@ -13,6 +13,7 @@
 #include "runtime/future.h"
 #include "tessarin/analytics/analytics_event.h"
 // The app's navigator context and the early scheduling work are the v9 exits', shared.
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "tessarin/screens/onboarding_v9/exits/onboarding_v9_exits.h"
 
 namespace ui {
@@ -38,6 +39,8 @@ struct OnboardingV4ExitServices {
 // Work when it started scheduling (location, permission and "earlierAsrTime" known, an app
 // navigator, notifications allowed); none otherwise. Throws "SharedPrefs not initialized"
 // before the store.
+std::optional<runtime::Future<void>> startOnboardingV4EarlyNotifications(const OnboardingServices& services);
+// The same over the process's own services (for the pagers that are not handed them yet).
 std::optional<runtime::Future<void>> startOnboardingV4EarlyNotifications();
 
 // The early start at most once per flow: a request that started no work (a prerequisite
@@ -56,6 +59,7 @@ struct OnboardingCompletionTail {
   AnalyticsEvent completedEvent;
   const char* version;  // "onboarding_completed"'s "version"
   std::function<runtime::Future<void>()> clearProgress;
+  OnboardingServices services = OnboardingServices::process();  // the store, analytics and session replay
 };
 runtime::Future<void> finishOnboardingCompletion(OnboardingContextGetter context, OnboardingContextGetter navigator,
                                                  NotificationManager* notifications, PrayerTimeManager* prayers,

@@ -49,12 +49,12 @@ std::string joined(const std::vector<std::string>& ids, const char* open, const 
   return out + close;
 }
 
-void writeBool(const std::string& key, bool value) {
-  runtime::unawaited(platform::SharedPrefs::instance().setBool(key, value), "onboarding answer action");
+void writeBool(platform::SharedPreferences& prefs, const std::string& key, bool value) {
+  runtime::unawaited(prefs.setBool(key, value), "onboarding answer action");
 }
 
-bool storedYes(OnboardingQuestionKey key) {
-  return platform::SharedPrefs::instance().getString(fullStorageKey(key)) == "Yes";
+bool storedYes(platform::SharedPreferences& prefs, OnboardingQuestionKey key) {
+  return prefs.getString(fullStorageKey(key)) == "Yes";
 }
 
 // A step over its question or value page; `onContinue` gets the navigation the pager hands in.
@@ -74,8 +74,8 @@ void OnboardingV4StepRegistry::jumpToStep(const Nav& navigation, const std::stri
   if (!navigation.animateToStep(id)) navigation.next();
 }
 
-bool OnboardingV4StepRegistry::isFemaleGenderSelected() {
-  return platform::SharedPrefs::instance().getString(fullStorageKey(OnboardingQuestionKey::genderQuestion)) == "Female";
+bool OnboardingV4StepRegistry::isFemaleGenderSelected(platform::SharedPreferences& prefs) {
+  return prefs.getString(fullStorageKey(OnboardingQuestionKey::genderQuestion)) == "Female";
 }
 
 bool OnboardingV4StepRegistry::laNudgeStepActive() {
@@ -88,17 +88,18 @@ std::map<std::string, OnboardingStep> OnboardingV4StepRegistry::buildSteps(const
   auto add = [&](OnboardingStep s) { steps[s.id] = std::move(s); };
   const std::string fajrEntry = c.includesFajrWakeFrequencyQuestion ? "fajr_wake_frequency_question" : "fajr_section_start";
   const std::string trackerExit = c.includesTrackerStreakWidget ? "tracker_streak_widget" : "orvessa_setup_question";
+  const auto prefs = c.services.prefs;
 
   // Men leave the tracker pages for the nudge or the Fajr section; women go on to menstruation.
-  const Continue leaveMaleTrackerExitStep = [fajrEntry](const Nav& nav) {
-    if (isFemaleGenderSelected()) return nav.next();
+  const Continue leaveMaleTrackerExitStep = [fajrEntry, prefs](const Nav& nav) {
+    if (isFemaleGenderSelected(prefs())) return nav.next();
     OnboardingV4LaNudgeExperiment::crossFork();
     jumpToStep(nav, laNudgeStepActive() ? "la_nudge_upsell" : fajrEntry);
   };
   // Back from the Fajr pages to the last page this user saw before them.
-  auto fajrBack = [trackerExit]() -> std::optional<std::string> {
+  auto fajrBack = [trackerExit, prefs]() -> std::optional<std::string> {
     if (laNudgeStepActive()) return std::nullopt;
-    if (isFemaleGenderSelected()) return std::string("tracker_menstruation_mode");
+    if (isFemaleGenderSelected(prefs())) return std::string("tracker_menstruation_mode");
     return trackerExit;
   };
 
@@ -168,10 +169,11 @@ std::map<std::string, OnboardingStep> OnboardingV4StepRegistry::buildSteps(const
        }});
   add(step("where_hear_about_us", c.continueOrCompleteOnboarding));
   add(step("answered_dua_notification",
-           [](const Nav& nav) {
-             const bool yes = storedYes(OnboardingQuestionKey::answeredDuaNotification);
-             writeBool("istijabahNotifications", yes);
-             writeBool("istijabahOn", yes);
+           [prefs](const Nav& nav) {
+             auto& store = prefs();
+             const bool yes = storedYes(store, OnboardingQuestionKey::answeredDuaNotification);
+             writeBool(store, "istijabahNotifications", yes);
+             writeBool(store, "istijabahOn", yes);
              nav.next();
            }));
   add(step("tracker_menstruation_mode", [fajrEntry](const Nav& nav) {
@@ -179,8 +181,9 @@ std::map<std::string, OnboardingStep> OnboardingV4StepRegistry::buildSteps(const
     if (laNudgeStepActive()) return nav.next();
     jumpToStep(nav, fajrEntry);
   }));
-  add(step("la_nudge_question", [](const Nav& nav) {
-    writeBool(OnboardingV4LaNudgeExperiment::kOptInKey, storedYes(OnboardingQuestionKey::laNudgeQuestion));
+  add(step("la_nudge_question", [prefs](const Nav& nav) {
+    auto& store = prefs();
+    writeBool(store, OnboardingV4LaNudgeExperiment::kOptInKey, storedYes(store, OnboardingQuestionKey::laNudgeQuestion));
     nav.next();
   }));
   add(step("supporter_watch_question", [](const Nav& nav) { jumpToStep(nav, "final"); }));
@@ -225,8 +228,8 @@ std::map<std::string, OnboardingStep> OnboardingV4StepRegistry::buildSteps(const
   dua.builder = [](const Nav& nav) -> ui::WidgetPtr {
     return OnboardingDuaSectionStartPageV4({.onNext = [nav] { nav.next(); }});
   };
-  dua.backTarget = [athan]() -> std::optional<std::string> {
-    if (athan && platform::SharedPrefs::instance().getString("onboarding_v4_athan_upsell") == "No") {
+  dua.backTarget = [athan, prefs]() -> std::optional<std::string> {
+    if (athan && prefs().getString("onboarding_v4_athan_upsell") == "No") {
       return std::string("athan_prayer_picker");
     }
     return std::nullopt;
@@ -244,8 +247,8 @@ std::map<std::string, OnboardingStep> OnboardingV4StepRegistry::buildSteps(const
        }});
   auto nudge = step("la_nudge_upsell", kNext);
   nudge.builder = [](const Nav& nav) -> ui::WidgetPtr { return OnboardingLaNudgePreviewPageV4([nav] { nav.next(); }); };
-  nudge.backTarget = [trackerExit]() -> std::optional<std::string> {
-    if (isFemaleGenderSelected()) return std::nullopt;
+  nudge.backTarget = [trackerExit, prefs]() -> std::optional<std::string> {
+    if (isFemaleGenderSelected(prefs())) return std::nullopt;
     return trackerExit;
   };
   add(nudge);
@@ -313,7 +316,9 @@ runtime::Future<OnboardingFlowDefinition> OnboardingV4FlowDefinition::create(
   if (!context || !context->mounted()) throw core::StateError("Onboarding v4 flow context is no longer mounted");
 
   const auto ids = config.effectiveStepIds();
-  auto start = o.startEarlyNotifications ? o.startEarlyNotifications : startOnboardingV4EarlyNotifications;
+  const auto services = OnboardingServices::of(*context);
+  std::function<std::optional<runtime::Future<void>>()> start = o.startEarlyNotifications;
+  if (!start) start = [services] { return startOnboardingV4EarlyNotifications(services); };
   auto guard = std::make_shared<OnboardingV4CompletionGuard>(
       [screen, complete = o.complete]() { return complete ? complete(screen) : completeOnboardingV4(screen); });
   auto has = [&](const char* id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
@@ -329,7 +334,8 @@ runtime::Future<OnboardingFlowDefinition> OnboardingV4FlowDefinition::create(
       .includesTrackerStreakWidget = has("tracker_streak_widget"),
       .isCurrentStep = std::move(isCurrentStep),
       .navigationDirection = std::move(direction),
-      .lastTransitionSourceStepId = std::move(lastSource)};
+      .lastTransitionSourceStepId = std::move(lastSource),
+      .services = services};
   auto registry = OnboardingV4StepRegistry::buildSteps(flow);
   check(ids, registry);
   ZandrelLogger::debug("Onboarding v4 flow: " + std::to_string(ids.size()) + " steps (excluded: " +

@@ -14,9 +14,14 @@
 
 #include "runtime/future.h"
 #include "tessarin/screens/onboarding_kit/onboarding_flow.h"
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_exits.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_flow_config.h"
 #include "ui/widgets/framework.h"
+
+namespace platform {
+class SharedPreferences;
+}
 
 namespace tessarin {
 
@@ -34,6 +39,7 @@ struct OnboardingV4FlowContext {
   std::function<bool(const std::string&)> isCurrentStep;
   std::function<OnboardingV4NavigationDirection()> navigationDirection;
   std::function<std::optional<std::string>()> lastTransitionSourceStepId;
+  OnboardingServices services = OnboardingServices::process();  // the flow's
 };
 
 class OnboardingV4StepRegistry {
@@ -42,7 +48,7 @@ class OnboardingV4StepRegistry {
   static std::map<std::string, OnboardingStep> buildSteps(const OnboardingV4FlowContext& context);
   // animateToStep, and next when that fails.
   static void jumpToStep(const OnboardingNavigation& navigation, const std::string& id);
-  static bool isFemaleGenderSelected();
+  static bool isFemaleGenderSelected(platform::SharedPreferences& prefs);
   // The nudge step shows: eligible, and the opt-in arm active.
   static bool laNudgeStepActive();
 };

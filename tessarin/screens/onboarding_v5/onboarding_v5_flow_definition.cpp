@@ -351,9 +351,10 @@ runtime::Future<void> completeOnboardingV5(OnboardingContextGetter screenContext
   auto& services = OnboardingV4ExitServices::current();
   co_await finishOnboardingCompletion(
       context, navigator, services.notifications(*start), services.prayers(*start),
-      {.completedEvent = AnalyticsEvent::onboardingV5Completed, .version = "v5", .clearProgress = [] {
-         return OnboardingV5ProgressStorage::clear();
-       }});
+      {.completedEvent = AnalyticsEvent::onboardingV5Completed,
+       .version = "v5",
+       .clearProgress = [] { return OnboardingV5ProgressStorage::clear(); },
+       .services = OnboardingServices::of(*start)});
 }
 
 runtime::Future<OnboardingFlowDefinition> OnboardingV5FlowDefinition::create(
@@ -383,7 +384,8 @@ runtime::Future<OnboardingFlowDefinition> OnboardingV5FlowDefinition::create(
             runtime::unawaited(guard->run(), "onboarding v5 completion");
           },
       .trySchedulePrayerNotificationsEarly = onboardingEarlyNotificationsOnce(
-          o.startEarlyNotifications ? o.startEarlyNotifications : startOnboardingV4EarlyNotifications),
+          o.startEarlyNotifications ? o.startEarlyNotifications
+                                    : [services] { return startOnboardingV4EarlyNotifications(services); }),
       .usesFajrSmartAlarmTreatment = config.usesFajrSmartAlarmTreatment(),
       .includesFajrWakeFrequencyQuestion = config.includesFajrWakeFrequencyQuestion(),
       .isCurrentStep = std::move(isCurrentStep),

@@ -71,6 +71,7 @@ class UpsellState final : public ui::State<OnboardingAthanUpsellPageV4> {
   void initState() override {
     // Its duration comes with the file.
     lockScreen_ = ui::AnimationController::create(vsync(), {});
+    services_ = OnboardingServices::of(context());
     playing_ = widget().args.showPlaying;
     failed_ = widget().args.showFailed;
     try {
@@ -142,22 +143,23 @@ class UpsellState final : public ui::State<OnboardingAthanUpsellPageV4> {
 
  private:
   runtime::Future<void> toggle() {
-    platform::Haptics::instance().selectionClick();
+    services_.haptics().selectionClick();
     auto alive = lifetime();
+    const auto services = services_;
     if (failed_) setState([&] { failed_ = false; });
     if (playing_) {
       setState([&] { playing_ = false; });
       lockScreen_->stop();
-      trackOnboardingAthanEvent(AnalyticsEvent::onboardingV4AthanUpsellPreviewPlayed,
-                                {{"source", kSource}, {"action", "stop"}, {"play_count", onboardingAthanPreviewPlayCount()}});
+      trackOnboardingAthanEvent(services, AnalyticsEvent::onboardingV4AthanUpsellPreviewPlayed,
+                                {{"source", kSource}, {"action", "stop"}, {"play_count", onboardingAthanPreviewPlayCount(services.prefs())}});
       co_await quietly(player_.stop());
       co_return;
     }
-    const int64_t count = onboardingAthanPreviewPlayCount() + 1;
-    co_await platform::SharedPrefs::instance().setInt(kOnboardingAthanPreviewPlayCountKey, count);
+    const int64_t count = onboardingAthanPreviewPlayCount(services.prefs()) + 1;
+    co_await services.prefs().setInt(kOnboardingAthanPreviewPlayCountKey, count);
     if (alive.expired() || !mounted()) co_return;
     setState([&] { playing_ = true; });
-    trackOnboardingAthanEvent(AnalyticsEvent::onboardingV4AthanUpsellPreviewPlayed,
+    trackOnboardingAthanEvent(services, AnalyticsEvent::onboardingV4AthanUpsellPreviewPlayed,
                               {{"source", kSource}, {"action", "play"}, {"play_count", count}});
     // Once per start; a file still loading starts it when it arrives.
     if (lockScreen_->duration) runtime::unawaited(lockScreen_->forward(0.0), "athan lock screen");
@@ -190,13 +192,14 @@ class UpsellState final : public ui::State<OnboardingAthanUpsellPageV4> {
       lockScreen_->stop();
       runtime::unawaited(quietly(player_.stop()), "athan preview stop");
     }
-    co_await platform::SharedPrefs::instance().setString(kOnboardingAthanUpsellKey, "Yes");
+    co_await services_.prefs().setString(kOnboardingAthanUpsellKey, "Yes");
     if (alive.expired() || !mounted()) co_return;
     if (widget().args.onNext) widget().args.onNext();
   }
 
   platform::AudioPlayer player_;
   runtime::StreamSubscription<bool> completion_;
+  OnboardingServices services_;
   ui::AnimationControllerPtr lockScreen_;
   bool playing_ = false, failed_ = false;
 };
@@ -206,7 +209,8 @@ class UpsellState final : public ui::State<OnboardingAthanUpsellPageV4> {
 class PickerState final : public ui::State<OnboardingAthanPrayerPickerPageV4> {
  public:
   void initState() override {
-    if (auto stored = platform::SharedPrefs::instance().getStringList(kOnboardingAthanUpsellPrayersKey)) {
+    services_ = OnboardingServices::of(context());
+    if (auto stored = services_.prefs().getStringList(kOnboardingAthanUpsellPrayersKey)) {
       selected_.insert(stored->begin(), stored->end());
     } else {
       for (const auto& o : athanUpsellPrayerOptions()) selected_.insert(o.key);
@@ -270,14 +274,14 @@ class PickerState final : public ui::State<OnboardingAthanPrayerPickerPageV4> {
   }
 
   void togglePrayer(const std::string& key) {
-    platform::Haptics::instance().selectionClick();
+    services_.haptics().selectionClick();
     const bool now = !selected_.contains(key);
     setState([&] { now ? (void)selected_.insert(key) : (void)selected_.erase(key); });
     trackToggle(key, now);
   }
 
   void toggleAll() {
-    platform::Haptics::instance().selectionClick();
+    services_.haptics().selectionClick();
     const bool target = !allSelected();
     setState([&] {
       selected_.clear();
@@ -288,7 +292,7 @@ class PickerState final : public ui::State<OnboardingAthanPrayerPickerPageV4> {
   }
 
   void trackToggle(const std::string& prayer, bool selected) {
-    trackOnboardingAthanEvent(AnalyticsEvent::onboardingV4AthanPrayerToggled,
+    trackOnboardingAthanEvent(services_, AnalyticsEvent::onboardingV4AthanPrayerToggled,
                               {{"source", kSource},
                                {"prayer", prayer},
                                {"selected", selected},
@@ -298,6 +302,7 @@ class PickerState final : public ui::State<OnboardingAthanPrayerPickerPageV4> {
   runtime::Future<void> persistAndAdvance(bool none) {
     if (saving_) co_return;
     auto alive = lifetime();
+    const auto services = services_;
     setState([&] { saving_ = true; });
     std::vector<std::string> ids;
     if (!none)
@@ -305,7 +310,7 @@ class PickerState final : public ui::State<OnboardingAthanPrayerPickerPageV4> {
         if (selected_.contains(o.key)) ids.push_back(o.key);
     const bool all = !none && allSelected();
     try {
-      auto& prefs = platform::SharedPrefs::instance();
+      auto& prefs = services.prefs();
       if (none) {
         co_await OnboardingV4AthanUpsellSetupService::clearAppliedConfiguration();
         co_await prefs.remove(kOnboardingAthanUpsellPrayersKey);
@@ -319,8 +324,8 @@ class PickerState final : public ui::State<OnboardingAthanPrayerPickerPageV4> {
       if (!alive.expired() && mounted()) setState([&] { saving_ = false; });
       co_return;
     }
-    const int64_t plays = onboardingAthanPreviewPlayCount();
-    trackOnboardingAthanEvent(AnalyticsEvent::onboardingV4AthanUpsellAnswered,
+    const int64_t plays = onboardingAthanPreviewPlayCount(services.prefs());
+    trackOnboardingAthanEvent(services, AnalyticsEvent::onboardingV4AthanUpsellAnswered,
                               {{"source", kSource},
                                {"answer", none ? "No" : "Yes"},
                                {"prayers", ids},
@@ -337,6 +342,7 @@ class PickerState final : public ui::State<OnboardingAthanPrayerPickerPageV4> {
 
   std::set<std::string> selected_;
   bool saving_ = false;
+  OnboardingServices services_;
 };
 
 // ---- permission ----
@@ -344,7 +350,8 @@ class PickerState final : public ui::State<OnboardingAthanPrayerPickerPageV4> {
 class PermissionState final : public ui::State<OnboardingAthanPermissionPageV4> {
  public:
   void initState() override {
-    trackOnboardingAthanEvent(AnalyticsEvent::onboardingV4AthanPermissionFlowOpened,
+    services_ = OnboardingServices::of(context());
+    trackOnboardingAthanEvent(services_, AnalyticsEvent::onboardingV4AthanPermissionFlowOpened,
                               {{"source", kSource}, {"step_id", "athan_permission"}, {"alarm_available", true}});
   }
 
@@ -419,9 +426,9 @@ class PermissionState final : public ui::State<OnboardingAthanPermissionPageV4> 
   }
 
   void finish(const std::string& status, const std::string& outcome) {
-    runtime::unawaited(platform::SharedPrefs::instance().setString(kOnboardingAthanPermissionStatusKey, status),
+    runtime::unawaited(services_.prefs().setString(kOnboardingAthanPermissionStatusKey, status),
                        "athan permission status");
-    trackOnboardingAthanEvent(AnalyticsEvent::onboardingV4AthanPermissionResult,
+    trackOnboardingAthanEvent(services_, AnalyticsEvent::onboardingV4AthanPermissionResult,
                               {{"source", kSource},
                                {"step_id", "athan_permission"},
                                {"status", status},
@@ -435,17 +442,18 @@ class PermissionState final : public ui::State<OnboardingAthanPermissionPageV4> 
   }
 
   bool requesting_ = false;
+  OnboardingServices services_;
 };
 
 }  // namespace
 
-int64_t onboardingAthanPreviewPlayCount() {
-  return platform::SharedPrefs::instance().getCount(kOnboardingAthanPreviewPlayCountKey);
+int64_t onboardingAthanPreviewPlayCount(platform::SharedPreferences& prefs) {
+  return prefs.getCount(kOnboardingAthanPreviewPlayCountKey);
 }
 
-void trackOnboardingAthanEvent(AnalyticsEvent event, core::Json properties) {
+void trackOnboardingAthanEvent(const OnboardingServices& services, AnalyticsEvent event, core::Json properties) {
   try {
-    runtime::unawaited(AnalyticsService::instance().trackWithMap(event, std::move(properties)), "athan event");
+    runtime::unawaited(services.analytics().trackWithMap(event, std::move(properties)), "athan event");
   } catch (...) {
     // Analytics never blocks the section.
   }

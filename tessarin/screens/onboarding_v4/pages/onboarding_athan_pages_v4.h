@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "core/json.h"
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "ui/widgets/framework.h"
 
 namespace tessarin {
@@ -20,9 +21,9 @@ enum class AnalyticsEvent;
 inline constexpr const char* kFullAthanLockScreenAsset = "assets/onboarding/full-athan-lockscreen.json";
 
 // The stored count of preview starts, 0 when absent.
-int64_t onboardingAthanPreviewPlayCount();
+int64_t onboardingAthanPreviewPlayCount(platform::SharedPreferences& prefs);
 // Every event of the section; analytics failures are swallowed.
-void trackOnboardingAthanEvent(AnalyticsEvent event, core::Json properties);
+void trackOnboardingAthanEvent(const OnboardingServices& services, AnalyticsEvent event, core::Json properties);
 
 class OnboardingAthanUpsellPageV4 : public ui::StatefulWidget {
  public:

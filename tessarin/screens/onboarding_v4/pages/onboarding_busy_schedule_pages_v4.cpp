@@ -9,6 +9,7 @@
 #include "tessarin/backend/managers/notifications/notification_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_motivation_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
 #include "tessarin/utils/dimensions.h"
@@ -49,10 +50,10 @@ std::string label(const ReminderOption& option, const AppLocalizations& l10n) {
 }
 
 // The city the example names: the manager's, else the stored one; none when empty.
-std::optional<std::string> exampleCity(const PrayerTimeManager* manager) {
+std::optional<std::string> exampleCity(platform::SharedPreferences& prefs, const PrayerTimeManager* manager) {
   std::optional<std::string> city;
   if (manager) city = manager->cityName();
-  if (!city || withoutDefaultMark(*city).empty()) city = platform::SharedPrefs::instance().getString("cityName");
+  if (!city || withoutDefaultMark(*city).empty()) city = prefs.getString("cityName");
   if (!city) return std::nullopt;
   std::string shown = withoutDefaultMark(*city);
   if (shown.empty()) return std::nullopt;
@@ -75,7 +76,10 @@ runtime::Future<void> showExample(int minutes, std::optional<std::string> city, 
 
 class ReminderPageState final : public ui::State<OnboardingPrayerReminderPageV4> {
  public:
-  void initState() override { selected_ = OnboardingPrayerReminderPageV4::initialSelectedIndex(widget().flow); }
+  void initState() override {
+    services_ = OnboardingServices::of(context());
+    selected_ = OnboardingPrayerReminderPageV4::initialSelectedIndex(services_.prefs(), widget().flow);
+  }
 
   ui::WidgetPtr build(ui::BuildContext& context) override {
     const auto& l10n = *AppLocalizations::of(context);
@@ -109,7 +113,7 @@ class ReminderPageState final : public ui::State<OnboardingPrayerReminderPageV4>
 
  private:
   void select(int i) {
-    platform::Haptics::instance().selectionClick();
+    services_.haptics().selectionClick();
     setState([&] { selected_ = i; });
     persist();
     const auto& option = kOptions[i];
@@ -124,7 +128,7 @@ class ReminderPageState final : public ui::State<OnboardingPrayerReminderPageV4>
     }
     std::optional<std::string> city;
     try {
-      city = exampleCity(ui::maybeRead<PrayerTimeManager>(context()));
+      city = exampleCity(services_.prefs(), ui::maybeRead<PrayerTimeManager>(context()));
     } catch (const std::exception&) {
       // No city: the example without one.
     }
@@ -133,7 +137,7 @@ class ReminderPageState final : public ui::State<OnboardingPrayerReminderPageV4>
 
   void persist() {
     const auto minutes = kOptions[selected_].minutes;
-    auto& prefs = platform::SharedPrefs::instance();
+    auto& prefs = services_.prefs();
     for (int i = 1; i <= 3; ++i) {
       const std::string slot = std::to_string(i);
       if (minutes) {
@@ -163,12 +167,12 @@ class ReminderPageState final : public ui::State<OnboardingPrayerReminderPageV4>
   }
 
   int selected_ = 0;
+  OnboardingServices services_;
 };
 
 }  // namespace
 
-int OnboardingPrayerReminderPageV4::initialSelectedIndex(OnboardingPageFlow flow) {
-  auto& prefs = platform::SharedPrefs::instance();
+int OnboardingPrayerReminderPageV4::initialSelectedIndex(platform::SharedPreferences& prefs, OnboardingPageFlow flow) {
   const auto on = prefs.getBool("prayerReminderOn1");
   if (on == false || (flow == OnboardingPageFlow::v5 && on != true)) return 3;
   const auto stored = prefs.getString("minsOption1");

@@ -14,6 +14,10 @@
 #include "tessarin/screens/onboarding_v4/onboarding_page_flow.h"
 #include "ui/widgets/framework.h"
 
+namespace platform {
+class SharedPreferences;
+}
+
 namespace tessarin {
 
 class OnboardingPrayerReminderPageV4 : public ui::StatefulWidget {
@@ -28,7 +32,7 @@ class OnboardingPrayerReminderPageV4 : public ui::StatefulWidget {
   // The option stored: 0-2 the lead times 15, 20, 30; 3 none. A stored "prayerReminderOn1"
   // false is none (v5: anything but true); else "minsOption1"'s leading number, 0 when absent,
   // unknown or no number.
-  static int initialSelectedIndex(OnboardingPageFlow flow = OnboardingPageFlow::v4);
+  static int initialSelectedIndex(platform::SharedPreferences& prefs, OnboardingPageFlow flow = OnboardingPageFlow::v4);
   std::unique_ptr<ui::StateBase> createState() const override;
 };
 

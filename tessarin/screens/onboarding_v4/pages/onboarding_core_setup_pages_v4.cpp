@@ -16,6 +16,7 @@
 #include "tessarin/backend/managers/notifications/notification_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "tessarin/screens/onboarding_v4/components/onboarding_v4_components.h"
 #include "tessarin/screens/onboarding_v4/onboarding_flow_source.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_answer_storage.h"
@@ -45,8 +46,6 @@ using platform::PermissionStatus;
 
 namespace {
 
-platform::SharedPreferences& prefs() { return platform::SharedPrefs::instance(); }
-
 ui::TextStyle poppins(double size, ui::FontWeight weight, ui::Color color,
                       std::optional<double> height = std::nullopt) {
   return ui::TextStyle{
@@ -63,8 +62,8 @@ ui::WidgetPtr picture(const std::string& asset, std::optional<double> height, st
            {.width = width, .height = height, .fit = ui::BoxFit::contain, .excludeFromSemantics = true})});
 }
 
-void track(AnalyticsEvent event) {
-  runtime::unawaited(AnalyticsService::instance().track(event), "onboarding v4 event");
+void track(const OnboardingServices& services, AnalyticsEvent event) {
+  runtime::unawaited(services.analytics().track(event), "onboarding v4 event");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -78,9 +77,9 @@ struct PrefsData {
   bool isDefaultLocation = false;  // the stored city is London's "- default" one
 };
 
-PrefsData readPrefsData() {
+PrefsData readPrefsData(const OnboardingServices& services) {
   if (!platform::SharedPrefs::isInitialized()) return {};
-  auto& p = prefs();
+  auto& p = services.prefs();
   PrefsData data{.hasLocation = p.getDouble("latitude").has_value(),
                  .cityName = std::nullopt,
                  .isDefaultLocation = p.getString("cityName").value_or("").find("- default") != std::string::npos};
@@ -97,12 +96,13 @@ PrefsData readPrefsData() {
 class LocationPageState final : public ui::State<OnboardingLocationPageV4> {
  public:
   void initState() override {
+    services_ = OnboardingServices::of(context());
     if (v5()) {
       granted_ = ui::AnimationController::create(vsync(), {});
       searching_ = ui::AnimationController::create(vsync(), {});
     }
     runtime::unawaited(reload(), "onboarding v4 location");
-    track(AnalyticsEvent::onboardingViewedLocation);
+    track(services_, AnalyticsEvent::onboardingViewedLocation);
   }
 
   void dispose() override {
@@ -142,7 +142,7 @@ class LocationPageState final : public ui::State<OnboardingLocationPageV4> {
     auto alive = lifetime();
     co_await runtime::delay(core::Duration::zero());
     if (alive.expired() || !mounted()) co_return;
-    setState([&] { data_ = readPrefsData(); });
+    setState([&] { data_ = readPrefsData(services_); });
     if (v5()) syncHasLocation(true);
   }
 
@@ -241,6 +241,8 @@ class LocationPageState final : public ui::State<OnboardingLocationPageV4> {
 
   runtime::Future<void> requestLocation() {
     auto alive = lifetime();
+    // It runs on when the page is left meanwhile.
+    const auto services = services_;
     setState([&] { loading_ = true; });
     auto* manager = ui::maybeRead<PrayerTimeManager>(context());
     // The request's own: it runs on when the page is left meanwhile (it still stores its result).
@@ -258,8 +260,8 @@ class LocationPageState final : public ui::State<OnboardingLocationPageV4> {
     }
     // A failure after the fix was written (the widgets, the country) keeps the fix: London only
     // when no position was stored.
-    if (!stored && position && prefs().getDouble("latitude") == position->latitude &&
-        prefs().getDouble("longitude") == position->longitude) {
+    if (!stored && position && services.prefs().getDouble("latitude") == position->latitude &&
+        services.prefs().getDouble("longitude") == position->longitude) {
       stored = true;
     }
     if (!stored) {
@@ -270,7 +272,7 @@ class LocationPageState final : public ui::State<OnboardingLocationPageV4> {
             OnboardingLocationPageV4::kDefaultCityName, std::nullopt,
             OnboardingLocationPageV4::kDefaultCountryName, *manager,
             OnboardingLocationPageV4::kDefaultLatitude, OnboardingLocationPageV4::kDefaultLongitude);
-        co_await prefs().setBool("manualMode", true);
+        co_await services.prefs().setBool("manualMode", true);
       } catch (const std::exception& e) {
         ZandrelLogger::warning(std::string("Onboarding v4 default location failed: ") + e.what());
       }
@@ -278,7 +280,7 @@ class LocationPageState final : public ui::State<OnboardingLocationPageV4> {
     if (alive.expired() || !mounted()) co_return;
     setState([&] {
       loading_ = false;
-      data_ = readPrefsData();
+      data_ = readPrefsData(services);
     });
     if (!v5()) co_return;
     if (stored)
@@ -288,6 +290,7 @@ class LocationPageState final : public ui::State<OnboardingLocationPageV4> {
   }
 
   bool loading_ = false;
+  OnboardingServices services_;
   std::optional<PrefsData> data_;
   ui::AnimationControllerPtr granted_, searching_;  // v5 only
   bool hasLocation_ = false, snapGrantedToEnd_ = false, grantedFailed_ = false, searchingFailed_ = false;
@@ -299,11 +302,12 @@ class LocationPageState final : public ui::State<OnboardingLocationPageV4> {
 class AlwaysLocationPageState final : public ui::State<OnboardingAlwaysLocationPageV4> {
  public:
   void initState() override {
+    const auto& services = OnboardingServices::of(context());
     runtime::unawaited(checkCurrentPermission(), "onboarding v4 always location");
     if (platform::SharedPrefs::isInitialized()) {
-      if (auto city = prefs().getString("cityName")) cityName_ = withoutDefaultMark(*city);
+      if (auto city = services.prefs().getString("cityName")) cityName_ = withoutDefaultMark(*city);
     }
-    track(AnalyticsEvent::onboardingViewedAlwaysLocation);
+    track(services, AnalyticsEvent::onboardingViewedAlwaysLocation);
   }
 
   ui::WidgetPtr build(ui::BuildContext& context) override {
@@ -452,24 +456,26 @@ runtime::Future<void> saveMadhabAnswer(OnboardingPageFlow flow, std::string answ
                                         : saveOnboardingV4MadhabAnswer(std::move(answer));
 }
 
-MadhabChoice initialChoice(OnboardingPageFlow flow) {
-  const auto stored = prefs().getString(madhabKey(flow));
+MadhabChoice initialChoice(platform::SharedPreferences& prefs, OnboardingPageFlow flow) {
+  const auto stored = prefs.getString(madhabKey(flow));
   for (auto c : {MadhabChoice::earlier, MadhabChoice::later, MadhabChoice::unsure}) {
     if (stored == factsOf(c).answer) return c;
   }
-  return prefs().getBool("earlierAsrTime").value_or(true) ? MadhabChoice::earlier : MadhabChoice::later;
+  return prefs.getBool("earlierAsrTime").value_or(true) ? MadhabChoice::earlier : MadhabChoice::later;
 }
 
 class MadhabPageState final : public ui::State<OnboardingMadhabPageV4> {
  public:
   void initState() override {
     // The store is open from start-up on; a view drawn without one shows the preselection.
+    services_ = OnboardingServices::of(context());
     if (platform::SharedPrefs::isInitialized()) {
-      hasEarlierAsrTime_ = prefs().containsKey("earlierAsrTime");
-      hasMadhabAnswer_ = prefs().containsKey(madhabKey(widget().flow));
-      choice_ = initialChoice(widget().flow);
+      auto& prefs = services_.prefs();
+      hasEarlierAsrTime_ = prefs.containsKey("earlierAsrTime");
+      hasMadhabAnswer_ = prefs.containsKey(madhabKey(widget().flow));
+      choice_ = initialChoice(prefs, widget().flow);
     }
-    track(AnalyticsEvent::onboardingViewedMadhab);
+    track(services_, AnalyticsEvent::onboardingViewedMadhab);
   }
 
   void didChangeDependencies() override {
@@ -535,7 +541,7 @@ class MadhabPageState final : public ui::State<OnboardingMadhabPageV4> {
   }
 
   void update(MadhabChoice c) {
-    platform::Haptics::instance().selectionClick();
+    services_.haptics().selectionClick();
     wasExplicitChoice_ = true;
     setState([&] { choice_ = c; });
     hasMadhabAnswer_ = true;
@@ -547,13 +553,12 @@ class MadhabPageState final : public ui::State<OnboardingMadhabPageV4> {
   void handleNext() {
     const auto flow = widget().flow;
     runtime::unawaited(
-        AnalyticsService::instance().trackWithMap(flow == OnboardingPageFlow::v5
-                                                      ? AnalyticsEvent::onboardingV5MadhabCompleted
-                                                      : AnalyticsEvent::onboardingV4MadhabCompleted,
-                                                  {{"source", onboardingFlowSource(flow)},
-                                                   {"step_id", "madhab"},
-                                                   {"selected_answer", factsOf(choice_).analytics},
-                                                   {"was_explicit_choice", wasExplicitChoice_}}),
+        services_.analytics().trackWithMap(flow == OnboardingPageFlow::v5 ? AnalyticsEvent::onboardingV5MadhabCompleted
+                                                                          : AnalyticsEvent::onboardingV4MadhabCompleted,
+                                           {{"source", onboardingFlowSource(flow)},
+                                            {"step_id", "madhab"},
+                                            {"selected_answer", factsOf(choice_).analytics},
+                                            {"was_explicit_choice", wasExplicitChoice_}}),
         "onboarding v4 event");
     persistDefaultChoiceAfterTransition();
     widget().onNext();
@@ -567,7 +572,7 @@ class MadhabPageState final : public ui::State<OnboardingMadhabPageV4> {
     const auto facts = factsOf(choice_);
     // After the page transition has started; the page may be gone by then.
     runtime::Timer::run(OnboardingMadhabPageV4::kDefaultAnswerDelay, [facts, needsMadhab, needsAnswer,
-                                                                      flow = widget().flow] {
+                                                                      flow = widget().flow, prefs = services_.prefs] {
       if (needsMadhab)
         runtime::unawaited(prefs().setBool("earlierAsrTime", facts.earlierAsrTime), "onboarding madhab");
       if (needsAnswer) runtime::unawaited(saveMadhabAnswer(flow, facts.answer), "onboarding madhab");
@@ -577,6 +582,7 @@ class MadhabPageState final : public ui::State<OnboardingMadhabPageV4> {
   MadhabChoice choice_ = MadhabChoice::earlier;
   bool hasEarlierAsrTime_ = false, hasMadhabAnswer_ = false, didPrecacheImages_ = false,
        wasExplicitChoice_ = false;
+  OnboardingServices services_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -588,31 +594,33 @@ constexpr std::array<PrayerTime, 6> kDailyTimes = {PrayerTime::fajr, PrayerTime:
 std::string toggleKey(PrayerTime p) { return std::string(name(p)) + "Notifications"; }
 
 // The answer into the manager and the three keys; a refusal switches every prayer time off.
-runtime::Future<void> updateNotificationSettings(NotificationManager* manager, bool allowed) {
+runtime::Future<void> updateNotificationSettings(platform::SharedPreferences& prefs, NotificationManager* manager,
+                                                 bool allowed) {
   if (manager) manager->setNotifsAllowed(allowed);
-  co_await prefs().setBool("hasNotificationsPermission", allowed);
-  co_await prefs().setBool("notificationsEnabled", allowed);
-  co_await prefs().setBool("allNotifications", allowed);
+  co_await prefs.setBool("hasNotificationsPermission", allowed);
+  co_await prefs.setBool("notificationsEnabled", allowed);
+  co_await prefs.setBool("allNotifications", allowed);
   if (allowed) co_return;
   for (PrayerTime p : kAllPrayerTimes) {
-    co_await prefs().setBool(toggleKey(p), false);
+    co_await prefs.setBool(toggleKey(p), false);
     if (manager) manager->togglePrayerAllowed(p, false);
   }
 }
 
-runtime::Future<void> switchOnDailyNotifications(NotificationManager* manager) {
+runtime::Future<void> switchOnDailyNotifications(platform::SharedPreferences& prefs, NotificationManager* manager) {
   for (PrayerTime p : kDailyTimes) {
-    co_await prefs().setBool(toggleKey(p), true);
+    co_await prefs.setBool(toggleKey(p), true);
     if (manager) manager->togglePrayerAllowed(p, true);
   }
-  co_await prefs().setBool("allNotifications", true);
+  co_await prefs.setBool("allNotifications", true);
 }
 
 class NotificationsPageState final : public ui::State<OnboardingNotificationsPageV4> {
  public:
   void initState() override {
+    services_ = OnboardingServices::of(context());
     runtime::unawaited(checkExistingPermission(), "onboarding v4 notifications");
-    track(AnalyticsEvent::onboardingViewedNotifications);
+    track(services_, AnalyticsEvent::onboardingViewedNotifications);
     if (v5()) {
       // Ready to show the confirmation the moment the permission is granted.
       runtime::unawaited(readyForShow(), "onboarding v5 notifications");
@@ -708,13 +716,13 @@ class NotificationsPageState final : public ui::State<OnboardingNotificationsPag
     co_await runtime::delay(core::Duration::zero());
     if (alive.expired() || !mounted()) co_return;
     const bool stored =
-        platform::SharedPrefs::isInitialized() && prefs().getBool("hasNotificationsPermission") == true;
+        platform::SharedPrefs::isInitialized() && services_.prefs().getBool("hasNotificationsPermission") == true;
     setState([&] { hasPermission_ = stored; });
   }
 
   void onSwitch(bool value) {
     if (requesting_) return;
-    platform::Haptics::instance().selectionClick();
+    services_.haptics().selectionClick();
     if (value) {
       runtime::unawaited(requestNotifications(), "onboarding v4 notifications");
       return;
@@ -725,7 +733,7 @@ class NotificationsPageState final : public ui::State<OnboardingNotificationsPag
   runtime::Future<void> switchOff() {
     auto alive = lifetime();
     auto* manager = ui::maybeRead<NotificationManager>(context());
-    co_await updateNotificationSettings(manager, false);
+    co_await updateNotificationSettings(services_.prefs(), manager, false);
     if (alive.expired() || !mounted()) co_return;
     setState([&] {
       hasPermission_ = false;
@@ -735,12 +743,13 @@ class NotificationsPageState final : public ui::State<OnboardingNotificationsPag
 
   runtime::Future<void> requestNotifications() {
     auto alive = lifetime();
+    // The settings are written even when the page is left meanwhile.
+    const auto services = services_;
     setState([&] { requesting_ = true; });
     auto* manager = ui::maybeRead<NotificationManager>(context());
     std::optional<bool> answer;
     try {
-      answer = co_await platform::LocalNotifications::instance().requestPermissions(true, true, true, false,
-                                                                                    false);
+      answer = co_await services.notifications().requestPermissions(true, true, true, false, false);
     } catch (const std::exception& e) {
       // No answer is a refusal: the page must not wait for good.
       ZandrelLogger::warning(std::string("Notification permission request failed: ") + e.what());
@@ -759,10 +768,11 @@ class NotificationsPageState final : public ui::State<OnboardingNotificationsPag
       }
     }
     try {
-      co_await updateNotificationSettings(manager, granted);
+      auto& prefs = services.prefs();
+      co_await updateNotificationSettings(prefs, manager, granted);
       if (granted) {
-        co_await switchOnDailyNotifications(manager);
-        if (prefs().getBool("onboardingComplete") != true && manager)
+        co_await switchOnDailyNotifications(prefs, manager);
+        if (prefs.getBool("onboardingComplete") != true && manager)
           co_await manager->scheduleOnboardingReminder();
       }
     } catch (const std::exception& e) {
@@ -779,6 +789,7 @@ class NotificationsPageState final : public ui::State<OnboardingNotificationsPag
   bool requesting_ = false, hasAsked_ = false, animationFailed_ = false;
   std::optional<bool> hasPermission_;
   ui::AnimationControllerPtr animation_;  // v5 only
+  OnboardingServices services_;
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "runtime/future_utils.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_kit/onboarding_question_key.h"
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_alarm_setup_sheet_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_question_pages_v4.h"
 #include "ui/widgets/basic.h"
@@ -59,13 +60,13 @@ class FajrEasierQuestionState final : public ui::State<OnboardingFajrEasierQuest
     auto alive = lifetime();
     co_await flow_.openSheet(context(), alive, FajrAlarmSheetLook::v4, [this](const std::string& result) {
       // A sheet closes only after a "Yes"; the answer may have changed since: read it now.
-      flow_.complete(result, storedYes(), widget().args.onNext);
+      flow_.complete(result, storedYes(OnboardingServices::of(context())), widget().args.onNext);
     });
   }
 
-  static bool storedYes() {
+  static bool storedYes(const OnboardingServices& services) {
     return platform::SharedPrefs::isInitialized() &&
-           platform::SharedPrefs::instance().getString(fullStorageKey(OnboardingQuestionKey::fajrEasierQuestion)) == "Yes";
+           services.prefs().getString(fullStorageKey(OnboardingQuestionKey::fajrEasierQuestion)) == "Yes";
   }
 
   FajrAlarmSetupFlow flow_;

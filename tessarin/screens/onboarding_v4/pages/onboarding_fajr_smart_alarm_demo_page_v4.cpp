@@ -84,6 +84,7 @@ class FajrSmartAlarmDemoState final : public ui::State<OnboardingFajrSmartAlarmD
   void initState() override {
     if (v5()) tracker_ = OnboardingAnimationOutcomeTracker("fajr_smart_alarm_demo", "smart_alarm_story",
                                                            OnboardingAnimationOutcomeTracker::Flow::v5);
+    tracker_.reportThrough(OnboardingServices::of(context()));
     if (widget().args.isActive) tracker_.markShown();
     title_ = ui::AnimationController::create(vsync(), {.duration = Duration::milliseconds(650)});
     content_ = ui::AnimationController::create(vsync(), {.duration = Duration::milliseconds(340)});

@@ -18,7 +18,8 @@ std::unique_ptr<ui::StateBase> Page::createState() const { return std::make_uniq
 OnboardingGlobalUsersPageV4State::~OnboardingGlobalUsersPageV4State() = default;
 
 void OnboardingGlobalUsersPageV4State::initState() {
-  outcome_ = std::make_unique<OnboardingAnimationOutcomeTracker>("global_users_upsell", "user_counter_loop", widget().args.flow);
+  outcome_ = std::make_unique<OnboardingAnimationOutcomeTracker>("global_users_upsell", "user_counter_loop", widget().args.flow,
+                                                                 OnboardingServices::of(context()));
   if (widget().args.isActive) outcome_->markShown();
   counter_ = ui::AnimationController::create(vsync(), {});
   tickListener_ = counter_->addListener([this] { handleCounterTick(); });

@@ -7,6 +7,7 @@
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/l10n/localized_text.h"
 #include "tessarin/screens/onboarding_kit/onboarding_question_key.h"
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_rating_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
 #include "tessarin/screens/onboarding_v4/components/onboarding_v4_components.h"
@@ -158,8 +159,8 @@ std::string OnboardingTestimonialsPageV4::eyebrowForFeelings(const AppLocalizati
   return hurting ? l10n.onboardingNotAlone() : l10n.onboardingRightPlace();
 }
 
-std::vector<std::string> OnboardingTestimonialsPageV4::storedFeelings() {
-  const auto stored = platform::SharedPrefs::instance().getString(fullStorageKey(OnboardingQuestionKey::notPrayingFeelingQuestion));
+std::vector<std::string> OnboardingTestimonialsPageV4::storedFeelings(platform::SharedPreferences& prefs) {
+  const auto stored = prefs.getString(fullStorageKey(OnboardingQuestionKey::notPrayingFeelingQuestion));
   std::vector<std::string> out;
   if (!stored) return out;
   for (const auto& answer : splitAnswers(*stored)) {
@@ -170,7 +171,7 @@ std::vector<std::string> OnboardingTestimonialsPageV4::storedFeelings() {
 
 ui::WidgetPtr OnboardingTestimonialsPageV4::build(ui::BuildContext& context) const {
   const auto& l10n = *AppLocalizations::of(context);
-  const std::string eyebrow = args.flow == OnboardingPageFlow::v5 ? eyebrowForFeelings(l10n, storedFeelings()) : l10n.onboardingRightPlace();
+  const std::string eyebrow = args.flow == OnboardingPageFlow::v5 ? eyebrowForFeelings(l10n, storedFeelings(OnboardingServices::of(context).prefs())) : l10n.onboardingRightPlace();
   // `_TestimonialsTitle`: the brand in the accent colour wherever the language puts it.
   ui::WidgetPtr title = withPiece([&](std::string_view brand) { return l10n.onboardingTestimonialsTitle(brand); }, l10n.zandrelBrandName(),
                                   poppinsStyle(d(30), ui::FontWeight::w600, ui::Colors::white, 1.35), ui::TextStyle{.color = kPeach});
@@ -183,8 +184,7 @@ ui::WidgetPtr OnboardingTestimonialsPageV4::build(ui::BuildContext& context) con
        onboardingButton(l10n.onboardingNext(), args.onNext)});
 }
 
-OnboardingPriorityTextsV4::Kind OnboardingPriorityTextsV4::kindFromStoredAnswers() {
-  auto& prefs = platform::SharedPrefs::instance();
+OnboardingPriorityTextsV4::Kind OnboardingPriorityTextsV4::kindFromStoredAnswers(platform::SharedPreferences& prefs) {
   if (prefs.getString(fullStorageKey(OnboardingQuestionKey::prayerRoutineQuestion)) == "I pray 5x a day on time, every day") {
     return Kind::consistentRoutine;
   }
@@ -195,8 +195,9 @@ OnboardingPriorityTextsV4::Kind OnboardingPriorityTextsV4::kindFromStoredAnswers
   return Kind::general;
 }
 
-OnboardingPriorityTextsV4 OnboardingPriorityTextsV4::of(const AppLocalizations& l10n, OnboardingPageFlow flow) {
-  const auto kind = flow == OnboardingPageFlow::v5 ? kindFromStoredAnswers() : Kind::busyBarrier;
+OnboardingPriorityTextsV4 OnboardingPriorityTextsV4::of(const OnboardingServices& services, const AppLocalizations& l10n,
+                                                        OnboardingPageFlow flow) {
+  const auto kind = flow == OnboardingPageFlow::v5 ? kindFromStoredAnswers(services.prefs()) : Kind::busyBarrier;
   if (kind == Kind::consistentRoutine) {
     return {l10n.onboardingPriorityKeepTitle(), l10n.onboardingPriorityConsistentBody(), l10n.onboardingPriorityConsistentTools(),
             l10n.onboardingPriorityKeepCta()};
@@ -207,7 +208,7 @@ OnboardingPriorityTextsV4 OnboardingPriorityTextsV4::of(const AppLocalizations& 
 
 ui::WidgetPtr OnboardingAllahPriorityPageV4::build(ui::BuildContext& context) const {
   const auto& l10n = *AppLocalizations::of(context);
-  const auto texts = OnboardingPriorityTextsV4::of(l10n, args.flow);
+  const auto texts = OnboardingPriorityTextsV4::of(OnboardingServices::of(context), l10n, args.flow);
   ui::WidgetPtr art = args.flow == OnboardingPageFlow::v5 ? ui::WidgetPtr(PriorityAnimation()) : picture(kOnboardingPriorityImage, 240);
   return setupPageScaffold(
       {ui::Spacer(3), centred(texts.title, pageTitleStyle()), ui::Spacer(2), ui::SizedBox({.height = d(240), .child = art}), ui::Spacer(2),

@@ -12,8 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_salaam_page_v4.h"
 #include "ui/widgets/framework.h"
+
+namespace platform {
+class SharedPreferences;
+}
 
 namespace tessarin {
 
@@ -63,7 +68,7 @@ class OnboardingTestimonialsPageV4 : public OnboardingStoryPageV4 {
   // (exact, case-sensitive), else "YOU'RE IN THE RIGHT PLACE!" (no answers too).
   static std::string eyebrowForFeelings(const AppLocalizations& l10n, const std::vector<std::string>& feelings);
   // The stored feelings when not praying: the answers split at "|||", blank ones dropped.
-  static std::vector<std::string> storedFeelings();
+  static std::vector<std::string> storedFeelings(platform::SharedPreferences& prefs);
   ui::WidgetPtr build(ui::BuildContext& context) const override;
 };
 
@@ -72,8 +77,8 @@ class OnboardingTestimonialsPageV4 : public OnboardingStoryPageV4 {
 struct OnboardingPriorityTextsV4 {
   std::string title, body, secondLine, button;
   enum class Kind { consistentRoutine, busyBarrier, general };
-  static Kind kindFromStoredAnswers();
-  static OnboardingPriorityTextsV4 of(const AppLocalizations& l10n, OnboardingPageFlow flow);
+  static Kind kindFromStoredAnswers(platform::SharedPreferences& prefs);
+  static OnboardingPriorityTextsV4 of(const OnboardingServices& services, const AppLocalizations& l10n, OnboardingPageFlow flow);
 };
 
 inline constexpr const char* kOnboardingPriorityAnimation = "assets/onboarding/make-your-priority.json";

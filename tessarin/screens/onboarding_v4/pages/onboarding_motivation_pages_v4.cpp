@@ -8,6 +8,7 @@
 #include "runtime/future_utils.h"
 #include "tessarin/backend/managers/notifications/notification_manager.h"
 #include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "tessarin/screens/onboarding_v4/components/onboarding_v4_components.h"
 #include "tessarin/screens/onboarding_kit/onboarding_question_key.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
@@ -101,7 +102,7 @@ std::unique_ptr<ui::StateBase> BeforeAfterComparison::createState() const {
 class QuestionState final : public ui::State<OnboardingMotivationalNotificationsQuestionPageV4> {
  public:
   void initState() override {
-    const auto stored = platform::SharedPrefs::instance().getString(kOnboardingV4MotivationKey);
+    const auto stored = OnboardingServices::of(context()).prefs().getString(kOnboardingV4MotivationKey);
     if (stored == "Yes") answer_ = 0;
     if (stored == "No") answer_ = 1;
   }
@@ -128,8 +129,9 @@ class QuestionState final : public ui::State<OnboardingMotivationalNotifications
 
  private:
   void select(int i) {
-    platform::Haptics::instance().selectionClick();
-    auto& prefs = platform::SharedPrefs::instance();
+    const auto& services = OnboardingServices::of(context());
+    services.haptics().selectionClick();
+    auto& prefs = services.prefs();
     if (answer_ == i) {
       setState([&] { answer_.reset(); });
       runtime::unawaited(prefs.remove(kOnboardingV4MotivationKey), "motivation answer");
@@ -157,7 +159,7 @@ class QuestionState final : public ui::State<OnboardingMotivationalNotifications
   void handleNext() {
     const bool yes = answer_ == 0;
     const std::string message = yes ? "Randomise" : "It's time to pray";
-    auto& prefs = platform::SharedPrefs::instance();  // throws while the store is not ready: no onNext then
+    auto& prefs = OnboardingServices::of(context()).prefs();  // throws while the store is not ready: no onNext then
     runtime::unawaited(prefs.setBool("motivationalNotifications", yes), "motivation answer");
     runtime::unawaited(prefs.setString("notif_message", message), "motivation answer");
     try {
@@ -230,7 +232,7 @@ ui::WidgetPtr OnboardingMotivationalNotificationsPageV4::build(ui::BuildContext&
   const auto& l10n = *AppLocalizations::of(context);
   if (flow == OnboardingPageFlow::v5) {
     const auto answer =
-        platform::SharedPrefs::instance().getString(fullStorageKey(OnboardingQuestionKey::motivationQuestion));
+        OnboardingServices::of(context).prefs().getString(fullStorageKey(OnboardingQuestionKey::motivationQuestion));
     return setupPageScaffold(
         {ui::Spacer(2),
          ui::Text(headlineForMotivation(l10n, answer), {.style = pageTitleStyle(), .textAlign = ui::TextAlign::center}),

@@ -13,6 +13,7 @@
 #include "tessarin/l10n/formatting_locale.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/l10n/localized_text.h"
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_orvessa_components_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_orvessa_streaming_reveal_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
@@ -49,8 +50,8 @@ PhoneUsageStats PhoneUsageStats::fromDailyHours(double hours) {
   return s;
 }
 
-PhoneUsageStats PhoneUsageStats::fromSavedAnswer(OnboardingPageFlow flow) {
-  return fromDailyHours(dailyHoursForAnswer(platform::SharedPrefs::instance().getString(phoneUsageKey(flow))));
+PhoneUsageStats PhoneUsageStats::fromSavedAnswer(platform::SharedPreferences& prefs, OnboardingPageFlow flow) {
+  return fromDailyHours(dailyHoursForAnswer(prefs.getString(phoneUsageKey(flow))));
 }
 
 namespace {
@@ -86,7 +87,7 @@ std::string optionLabel(std::size_t i, const AppLocalizations& l10n) {
 class PhoneUsageQuestionState final : public ui::State<OnboardingPhoneUsageQuestionPageV4> {
  public:
   void initState() override {
-    const auto stored = platform::SharedPrefs::instance().getString(key());
+    const auto stored = OnboardingServices::of(context()).prefs().getString(key());
     for (std::size_t i = 0; stored && i < kPhoneUsageAnswers.size(); ++i) {
       if (*stored == kPhoneUsageAnswers[i]) selected_ = int(i);
     }
@@ -131,8 +132,9 @@ class PhoneUsageQuestionState final : public ui::State<OnboardingPhoneUsageQuest
   const char* key() const { return phoneUsageKey(widget().args.flow); }
 
   void select(int i) {
-    platform::Haptics::instance().selectionClick();
-    auto& prefs = platform::SharedPrefs::instance();
+    const auto& services = OnboardingServices::of(context());
+    services.haptics().selectionClick();
+    auto& prefs = services.prefs();
     if (selected_ == i) {
       setState([&] { selected_.reset(); });
       runtime::unawaited(prefs.remove(key()), "phone usage answer");
@@ -145,7 +147,7 @@ class PhoneUsageQuestionState final : public ui::State<OnboardingPhoneUsageQuest
   void handleNext() {
     if (!selected_) return;
     if (widget().args.flow == OnboardingPageFlow::v5) {
-      runtime::unawaited(AnalyticsService::instance().trackWithMap(
+      runtime::unawaited(OnboardingServices::of(context()).analytics().trackWithMap(
                              AnalyticsEvent::onboardingV5PhoneUsageCompleted,
                              core::Json{{"source", "onboarding_v5"},
                                         {"step_id", "phone_usage_question"},
@@ -175,7 +177,7 @@ std::unique_ptr<ui::StateBase> OnboardingPhoneUsageQuestionPageV4::createState()
 
 ui::WidgetPtr OnboardingPhoneUsageResultHoursPageV4::build(ui::BuildContext& context) const {
   const auto& l10n = *AppLocalizations::of(context);
-  const auto stats = PhoneUsageStats::fromSavedAnswer(args.flow);
+  const auto stats = PhoneUsageStats::fromSavedAnswer(OnboardingServices::of(context).prefs(), args.flow);
   std::vector<OrvessaStreamingRevealV4::Paragraph> paragraphs{
       figureParagraph([&](std::string_view p) { return l10n.onboardingPhoneYearHoursMessage(p); },
                       l10n.onboardingPhoneYearHours(stats.formattedYearlyHours())),

@@ -14,6 +14,10 @@
 #include "tessarin/screens/onboarding_v4/onboarding_animation_outcome_tracker.h"
 #include "ui/widgets/framework.h"
 
+namespace platform {
+class SharedPreferences;
+}
+
 namespace tessarin {
 
 namespace onboarding_v4 {
@@ -31,7 +35,7 @@ struct PhoneUsageStats {
   double lifetimeYears = 0;
 
   // From the answer stored for `flow` (4 hours a day when absent or unknown).
-  static PhoneUsageStats fromSavedAnswer(OnboardingPageFlow flow = OnboardingPageFlow::v4);
+  static PhoneUsageStats fromSavedAnswer(platform::SharedPreferences& prefs, OnboardingPageFlow flow = OnboardingPageFlow::v4);
   static PhoneUsageStats fromDailyHours(double hours);
   static double dailyHoursForAnswer(const std::optional<std::string>& answer);
 

@@ -7,6 +7,7 @@
 #include "runtime/future_utils.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_kit/onboarding_provider_v3.h"
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "tessarin/screens/onboarding_v4/components/onboarding_v4_components.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_answer_storage.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
@@ -160,7 +161,7 @@ class SingleAnswerState : public ui::State<W> {
  protected:
   // The option's value when it became the choice; none when the tap cleared it.
   std::optional<std::string> select(int i) {
-    platform::Haptics::instance().selectionClick();
+    OnboardingServices::of(this->context()).haptics().selectionClick();
     const auto& a = this->widget().args;
     if (selected_ == i) {
       this->setState([&] { selected_.reset(); });
@@ -208,7 +209,7 @@ class MultiAnswerState : public ui::State<W> {
   }
 
   void toggle(int i) {
-    platform::Haptics::instance().selectionClick();
+    OnboardingServices::of(this->context()).haptics().selectionClick();
     auto at = std::find(selected_.begin(), selected_.end(), i);
     this->setState([&] {
       if (at != selected_.end())

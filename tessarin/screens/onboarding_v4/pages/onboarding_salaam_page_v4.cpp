@@ -69,8 +69,9 @@ std::unique_ptr<ui::StateBase> Page::createState() const { return std::make_uniq
 OnboardingSalaamPageV4State::~OnboardingSalaamPageV4State() = default;
 
 void OnboardingSalaamPageV4State::initState() {
-  runtime::unawaited(AnalyticsService::instance().track(AnalyticsEvent::onboardingViewedSalaamPage), "salaam viewed");
-  outcome_ = std::make_unique<OnboardingAnimationOutcomeTracker>("salaam", "prayer_timelapse", widget().args.flow);
+  const auto& services = OnboardingServices::of(context());
+  runtime::unawaited(services.analytics().track(AnalyticsEvent::onboardingViewedSalaamPage), "salaam viewed");
+  outcome_ = std::make_unique<OnboardingAnimationOutcomeTracker>("salaam", "prayer_timelapse", widget().args.flow, services);
   outcome_->markShown();
   timelapse_ = ui::AnimationController::create(vsync(), {});
   tickListener_ = timelapse_->addListener([this] { handleTimelapseTick(); });

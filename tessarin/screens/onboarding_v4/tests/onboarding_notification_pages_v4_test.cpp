@@ -45,7 +45,7 @@ TEST_F(NotificationPagesV4, TheReminderStartsOnTheStoredChoice) {
     if (c.on) set("prayerReminderOn1", *c.on);
     if (c.mins) set("minsOption1", *c.mins);
     tester->loop().runUntilIdle();
-    EXPECT_EQ(OnboardingPrayerReminderPageV4::initialSelectedIndex(), c.index) << c.mins.value_or("-");
+    EXPECT_EQ(OnboardingPrayerReminderPageV4::initialSelectedIndex(platform::SharedPrefs::instance()), c.index) << c.mins.value_or("-");
   }
 }
 

@@ -52,7 +52,7 @@ TEST_F(PhoneUsagePagesV4, TheFiguresOfEveryAnswerInEnglish) {
     SCOPED_TRACE(c.answer.value_or("(absent)"));
     if (c.answer) set("onboarding_v4_phone_usage", *c.answer);
     else runtime::unawaited(prefs().remove("onboarding_v4_phone_usage"));
-    const auto s = PhoneUsageStats::fromSavedAnswer();
+    const auto s = PhoneUsageStats::fromSavedAnswer(platform::SharedPrefs::instance());
     EXPECT_EQ(s.formattedYearlyHours(), c.hours);
     EXPECT_EQ(s.formattedYearlyDays(), c.days);
     EXPECT_EQ(s.formattedLifetimeYears(), c.years);

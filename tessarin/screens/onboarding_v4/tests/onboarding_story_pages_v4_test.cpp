@@ -107,7 +107,7 @@ TEST_F(StoryPagesV4, TheV5TestimonialsEyebrowFollowsTheStoredFeelings) {
     EXPECT_TRUE(shows("YOU'RE IN THE RIGHT PLACE!"));
   }
   set(key, std::string(" Sad |||"));
-  EXPECT_EQ(OnboardingTestimonialsPageV4::storedFeelings(), std::vector<std::string>{" Sad "});
+  EXPECT_EQ(OnboardingTestimonialsPageV4::storedFeelings(platform::SharedPrefs::instance()), std::vector<std::string>{" Sad "});
 }
 
 // The v5 priority texts: the consistent routine wins over a busy schedule; neither keeps the v4

@@ -200,6 +200,7 @@ class GettingSetupState final : public ui::State<OnboardingGettingSetupPageV5> {
     started_ = true;
     services_ = OnboardingServices::of(context());
     features_ = buildFeatures(services_.prefs(), ui::maybeRead<OrvessaStateManager>(context()));
+    tracker_.reportThrough(services_);
     tracker_.markShown();
     controller_ = ui::AnimationController::create(vsync(), {.duration = core::Duration::milliseconds(Page::totalMs(rows()))});
     tick_ = controller_->addListener([this] { playHaptics(); });

@@ -58,7 +58,7 @@ TEST_F(NotificationPagesV5, TheReminderStartsOnNoneUnlessTheRemindersAreOn) {
     if (c.on) set("prayerReminderOn1", *c.on);
     if (c.mins) set("minsOption1", *c.mins);
     tester->loop().runUntilIdle();
-    EXPECT_EQ(OnboardingPrayerReminderPageV4::initialSelectedIndex(OnboardingPageFlow::v5), c.index)
+    EXPECT_EQ(OnboardingPrayerReminderPageV4::initialSelectedIndex(platform::SharedPrefs::instance(), OnboardingPageFlow::v5), c.index)
         << c.on.value_or(false) << " " << c.mins.value_or("-");
   }
 }

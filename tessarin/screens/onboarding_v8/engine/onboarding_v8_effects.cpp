@@ -52,7 +52,9 @@ OnboardingV8EffectsOptions withDefaults(OnboardingV8EffectsOptions o) {
       }
     };
   }
-  if (!o.startEarlyNotifications) o.startEarlyNotifications = startOnboardingV4EarlyNotifications;
+  if (!o.startEarlyNotifications) {
+    o.startEarlyNotifications = [services = o.services] { return startOnboardingV4EarlyNotifications(services); };
+  }
   if (!o.complete) o.complete = completeOnboardingV4;
   return o;
 }

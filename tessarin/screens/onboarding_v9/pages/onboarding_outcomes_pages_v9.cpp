@@ -29,6 +29,7 @@ class HabitOutcomeState final : public ui::State<OnboardingPrayerHabitOutcomePag
  public:
   void initState() override {
     const auto& w = widget();
+    tracker_.reportThrough(OnboardingServices::of(context()));
     if (w.isSettled) tracker_.markShown();
     ctaVisible_ = !w.playGraph;
     graph_ = ui::AnimationController::create(vsync(), {.value = w.playGraph ? 0.0 : 1.0});

@@ -110,9 +110,9 @@ std::unique_ptr<ui::StateBase> OnboardingSalaamPageV9::createState() const {
 OnboardingSalaamPageV9State::~OnboardingSalaamPageV9State() = default;
 
 void OnboardingSalaamPageV9State::initState() {
-  runtime::unawaited(OnboardingServices::of(context()).analytics().track(AnalyticsEvent::onboardingViewedSalaamPage),
-                     "salaam viewed");
-  outcome_ = std::make_unique<OnboardingAnimationOutcomeTracker>("salaam", "prayer_timelapse");
+  const auto& services = OnboardingServices::of(context());
+  runtime::unawaited(services.analytics().track(AnalyticsEvent::onboardingViewedSalaamPage), "salaam viewed");
+  outcome_ = std::make_unique<OnboardingAnimationOutcomeTracker>("salaam", "prayer_timelapse", OnboardingPageFlow::v4, services);
   outcome_->markShown();
   sweep_ = ui::AnimationController::create(vsync(), {.duration = OnboardingSalaamPageV9::kSweep});
   reveal_ = ui::AnimationController::create(vsync(), {.duration = OnboardingSalaamPageV9::kReveal});

@@ -38,7 +38,7 @@ TEST_F(FeaturePagesV5, ThePhoneUsagePagesUseTheV5AnswerAndEvent) {
   const auto events = captured("onboarding_v5_phone_usage_completed");
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0]["selected_answer"], "1-2 hours");
-  EXPECT_EQ(onboarding_v4::PhoneUsageStats::fromSavedAnswer(OnboardingPageFlow::v5).formattedYearlyHours(), "548");
+  EXPECT_EQ(onboarding_v4::PhoneUsageStats::fromSavedAnswer(platform::SharedPrefs::instance(), OnboardingPageFlow::v5).formattedYearlyHours(), "548");
 }
 
 TEST_F(FeaturePagesV5, TheWatchStreakHabitAndDuaPagesCarryTheirV5Differences) {
