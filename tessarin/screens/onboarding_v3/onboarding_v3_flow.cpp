@@ -6,6 +6,7 @@
 #include "runtime/future_utils.h"
 #include "tessarin/backend/managers/widget_data_manager.h"
 #include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "tessarin/screens/onboarding_v3/pages/onboarding_getting_setup.h"
 #include "tessarin/screens/onboarding_v3/pages/onboarding_page_final_v3.h"
 #include "tessarin/screens/onboarding_v3/pages/onboarding_quiz_pages.h"
@@ -204,6 +205,7 @@ ui::WidgetPtr plainPage(const std::string& id, std::function<void()> next) {
 struct FlowState {
   bool notificationsScheduledEarly = false;
   std::function<std::optional<runtime::Future<void>>()> startEarly;
+  OnboardingServices services = OnboardingServices::process();  // the screen's
 };
 
 runtime::Future<void> trySchedulePrayerNotificationsEarly(std::shared_ptr<FlowState> flow) {
@@ -222,13 +224,13 @@ OnboardingStep step(const std::string& id, const std::shared_ptr<FlowState>& flo
   if (auto c = choiceFor(id)) {
     auto choice = std::make_shared<Choice>(std::move(*c));
     const bool dua = id == "answered_dua_notification";
-    s.builder = [choice, dua](const OnboardingNavigation& nav) -> ui::WidgetPtr {
+    s.builder = [choice, dua, prefsOf = flow->services.prefs](const OnboardingNavigation& nav) -> ui::WidgetPtr {
       auto next = nav.next;
       std::function<void(const OnboardingAnswer&)> onNext = [next](const OnboardingAnswer&) { next(); };
       if (dua) {
-        onNext = [next](const OnboardingAnswer& a) {
+        onNext = [next, prefsOf](const OnboardingAnswer& a) {
           const bool on = a.answer == "Yes";
-          auto& prefs = platform::SharedPrefs::instance();
+          auto& prefs = prefsOf();
           runtime::unawaited(prefs.setBool("istijabahNotifications", on), "istijabah switch");
           runtime::unawaited(prefs.setBool("istijabahOn", on), "istijabah switch");
           next();
@@ -326,8 +328,11 @@ std::vector<std::string> OnboardingV3Flow::stepIds(bool watchPaired) {
   return ids;
 }
 
-runtime::Future<OnboardingFlowDefinition> OnboardingV3Flow::create(std::function<ui::BuildContext*()>,
+runtime::Future<OnboardingFlowDefinition> OnboardingV3Flow::create(std::function<ui::BuildContext*()> screen,
                                                                  OnboardingV3FlowOptions options) {
+  // Taken while the screen is there: the watch check below may outlast it.
+  auto* shown = screen ? screen() : nullptr;
+  const auto services = shown && shown->mounted() ? OnboardingServices::of(*shown) : OnboardingServices::process();
   bool paired = false;
   try {
     if (options.watchPaired) {
@@ -342,8 +347,9 @@ runtime::Future<OnboardingFlowDefinition> OnboardingV3Flow::create(std::function
   ZandrelLogger::debug(std::string("Apple Watch paired status: ") + (paired ? "true" : "false") + " - Watch steps will be " +
                        (paired ? "included" : "skipped"));
   auto flow = std::make_shared<FlowState>();
-  flow->startEarly = options.startEarlyNotifications ? options.startEarlyNotifications : [] {
-    return startOnboardingV4EarlyNotifications();
+  flow->services = services;
+  flow->startEarly = options.startEarlyNotifications ? options.startEarlyNotifications : [services] {
+    return startOnboardingV4EarlyNotifications(services);
   };
   OnboardingFlowDefinition definition;
   for (const auto& id : stepIds(paired)) definition.steps.push_back(step(id, flow));

@@ -5,6 +5,7 @@
 #include "runtime/future_utils.h"
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "tessarin/screens/onboarding_v3/components/onboarding_button.h"
 #include "tessarin/screens/onboarding_kit/onboarding_footer_v9.h"
 #include "tessarin/screens/onboarding_kit/zandrel_icon_v9.h"
@@ -68,7 +69,7 @@ ui::WidgetPtr stars(double size, double gap) {
 class SalaamState final : public ui::State<OnboardingSalaamPage> {
  public:
   void initState() override {
-    runtime::unawaited(AnalyticsService::instance().track(AnalyticsEvent::onboardingViewedSalaamPage),
+    runtime::unawaited(OnboardingServices::of(context()).analytics().track(AnalyticsEvent::onboardingViewedSalaamPage),
                        "salaam viewed");
   }
   ui::WidgetPtr build(ui::BuildContext& context) override {

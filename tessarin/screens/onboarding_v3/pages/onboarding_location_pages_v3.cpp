@@ -11,6 +11,7 @@
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_kit/onboarding_paragraph.h"
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "tessarin/screens/onboarding_v3/components/onboarding_button.h"
 #include "tessarin/screens/onboarding_kit/zandrel_icon_v9.h"
 #include "tessarin/services/location/zandrel_location_manager.h"
@@ -126,9 +127,9 @@ std::string oneDecimal(double v) {
 class LocationState final : public ui::State<OnboardingPageLocationV3> {
  public:
   void initState() override {
-    prefsData_ = OnboardingPageLocationV3::loadPrefsData();
-    runtime::unawaited(AnalyticsService::instance().track(AnalyticsEvent::onboardingViewedLocation),
-                       "location viewed");
+    services_ = OnboardingServices::of(context());
+    prefsData_ = OnboardingPageLocationV3::loadPrefsData(services_.prefs());
+    runtime::unawaited(services_.analytics().track(AnalyticsEvent::onboardingViewedLocation), "location viewed");
   }
 
   ui::WidgetPtr build(ui::BuildContext& context) override {
@@ -165,6 +166,8 @@ class LocationState final : public ui::State<OnboardingPageLocationV3> {
  private:
   runtime::Future<void> requestLocation() {
     auto alive = lifetime();
+    // It stores on when the page is left meanwhile.
+    const auto services = services_;
     setState([&] { busy_ = true; });
     auto* manager = ui::maybeRead<PrayerTimeManager>(context());
     std::optional<platform::Position> position;
@@ -176,7 +179,7 @@ class LocationState final : public ui::State<OnboardingPageLocationV3> {
           co_await ZandrelLocationManager::onboardingPlaceNames(position->latitude, position->longitude);
       co_await locations_.applyAutomaticLocationData(names.city, names.countryCode, names.country, *manager,
                                                      position->latitude, position->longitude);
-      prefsData_ = OnboardingPageLocationV3::loadPrefsData();
+      prefsData_ = OnboardingPageLocationV3::loadPrefsData(services.prefs());
       if (alive.expired() || !mounted()) co_return;
       setState([&] { busy_ = false; });
       co_return;
@@ -186,7 +189,7 @@ class LocationState final : public ui::State<OnboardingPageLocationV3> {
     if (!alive.expired() && mounted()) setState([&] { busy_ = false; });
     // A fix whose coordinates were stored before the failure stays: London stands in only
     // when the position never reached the store.
-    auto& prefs = platform::SharedPrefs::instance();
+    auto& prefs = services.prefs();
     const bool fixStored = position && prefs.getDouble("latitude") == position->latitude &&
                            prefs.getDouble("longitude") == position->longitude;
     if (!fixStored && manager) {
@@ -195,28 +198,28 @@ class LocationState final : public ui::State<OnboardingPageLocationV3> {
             std::string(OnboardingPageLocationV3::kDefaultCity), std::nullopt,
             std::string(OnboardingPageLocationV3::kDefaultCountry), *manager,
             OnboardingPageLocationV3::kDefaultLatitude, OnboardingPageLocationV3::kDefaultLongitude);
-        co_await platform::SharedPrefs::instance().setBool("manualMode", true);
+        co_await prefs.setBool("manualMode", true);
       } catch (const std::exception& e) {
         ZandrelLogger::warning(std::string("Onboarding default location failed: ") + e.what());
       }
     }
-    prefsData_ = OnboardingPageLocationV3::loadPrefsData();
+    prefsData_ = OnboardingPageLocationV3::loadPrefsData(prefs);
     if (!alive.expired() && mounted()) setState([] {});
   }
 
   ZandrelLocationManager locations_;
   bool busy_ = false;
   std::optional<OnboardingPageLocationV3::PrefsData> prefsData_;
+  OnboardingServices services_;
 };
 
 class AlwaysState final : public ui::State<OnboardingPageAlwaysLocationV3> {
  public:
   void initState() override {
+    const auto& services = OnboardingServices::of(context());
     runtime::unawaited(checkCurrentPermission(), "always permission");
-    if (auto city = platform::SharedPrefs::instance().getString("cityName"))
-      city_ = trimmed(withoutDefaultMarker(*city));
-    runtime::unawaited(AnalyticsService::instance().track(AnalyticsEvent::onboardingViewedAlwaysLocation),
-                       "always viewed");
+    if (auto city = services.prefs().getString("cityName")) city_ = trimmed(withoutDefaultMarker(*city));
+    runtime::unawaited(services.analytics().track(AnalyticsEvent::onboardingViewedAlwaysLocation), "always viewed");
   }
 
   ui::WidgetPtr build(ui::BuildContext& context) override {
@@ -337,8 +340,7 @@ std::string withoutDefaultMarker(std::string city) {
   return city;
 }
 
-OnboardingPageLocationV3::PrefsData OnboardingPageLocationV3::loadPrefsData() {
-  auto& prefs = platform::SharedPrefs::instance();
+OnboardingPageLocationV3::PrefsData OnboardingPageLocationV3::loadPrefsData(platform::SharedPreferences& prefs) {
   const auto lat = prefs.getDouble("latitude");
   const auto lng = prefs.getDouble("longitude");
   auto city = prefs.getString("cityName");

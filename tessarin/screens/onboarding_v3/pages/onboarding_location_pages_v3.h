@@ -13,6 +13,10 @@
 
 #include "ui/widgets/framework.h"
 
+namespace platform {
+class SharedPreferences;
+}
+
 namespace tessarin {
 
 // The stored city shown: every "- default" removed (the location page keeps the blank after
@@ -36,7 +40,7 @@ class OnboardingPageLocationV3 : public ui::StatefulWidget {
     bool hasLocation = false;
     std::optional<std::string> cityName;
   };
-  static PrefsData loadPrefsData();
+  static PrefsData loadPrefsData(platform::SharedPreferences& prefs);
   std::unique_ptr<ui::StateBase> createState() const override;
 };
 

@@ -16,6 +16,7 @@
 #include "tessarin/components/confetti/confetti.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_kit/onboarding_paragraph.h"
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "tessarin/screens/onboarding_kit/post_onboarding_splash_screen.h"
 #include "tessarin/screens/onboarding_v3/components/onboarding_button.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_progress_storage.h"
@@ -81,11 +82,11 @@ bool OnboardingPageFinalV3State::v4OrV5() const {
 
 void OnboardingPageFinalV3State::initState() {
   confetti_ = std::make_unique<ConfettiController>(vsync(), OnboardingPageFinalV3::kConfetti);
-  auto& prefs = platform::SharedPrefs::instance();
+  const auto& services = OnboardingServices::of(context());
+  auto& prefs = services.prefs();
   latitude_ = prefs.getDouble("latitude");
   longitude_ = prefs.getDouble("longitude");
-  runtime::unawaited(AnalyticsService::instance().track(AnalyticsEvent::onboardingViewedFinal),
-                     "final viewed");
+  runtime::unawaited(services.analytics().track(AnalyticsEvent::onboardingViewedFinal), "final viewed");
 }
 
 void OnboardingPageFinalV3State::dispose() {
@@ -111,6 +112,8 @@ runtime::Future<void> OnboardingPageFinalV3State::complete() {
   std::weak_ptr<char> alive = alive_;
   const bool later = v4OrV5();
   const AnalyticsEvent event = widget().completionEvent;
+  // Runs to the end when the page goes meanwhile.
+  const auto services = OnboardingServices::of(context());
   auto* notifications = ui::maybeRead<NotificationManager>(context());
   auto* prayers = ui::maybeRead<PrayerTimeManager>(context());
   confetti_->play();
@@ -132,11 +135,11 @@ runtime::Future<void> OnboardingPageFinalV3State::complete() {
   co_await OnboardingV4ProgressStorage::clear();
   co_await OnboardingV5ProgressStorage::clear();
   co_await PostOnboardingExperienceGate::markOnboardingCompleted();
-  SessionReplayManager::instance().markFirstSessionComplete();
-  co_await AnalyticsService::instance().track(event);
-  co_await AnalyticsService::instance().trackWithMap(
-      AnalyticsEvent::onboardingCompleted, {{"version", OnboardingPageFinalV3::versionLabel(event)}});
-  auto& activity = RamadanLiveActivityService::instance();
+  services.sessionReplay().markFirstSessionComplete();
+  co_await services.analytics().track(event);
+  co_await services.analytics().trackWithMap(AnalyticsEvent::onboardingCompleted,
+                                             {{"version", OnboardingPageFinalV3::versionLabel(event)}});
+  auto& activity = services.liveActivity();
   co_await activity.initialize();
   if (co_await activity.isSupported()) {
     const bool running = co_await activity.checkSystemActivityState();

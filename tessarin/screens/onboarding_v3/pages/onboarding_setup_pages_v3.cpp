@@ -11,6 +11,7 @@
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_kit/onboarding_paragraph.h"
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "tessarin/screens/onboarding_v3/components/onboarding_button.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/zandrel_logger.h"
@@ -93,9 +94,9 @@ ui::WidgetPtr optionRow(const std::string& label, const std::string& icon, bool 
 class NotificationsState final : public ui::State<OnboardingPageNotificationsV3> {
  public:
   void initState() override {
-    permission_ = platform::SharedPrefs::instance().getBool("hasNotificationsPermission").value_or(false);
-    runtime::unawaited(AnalyticsService::instance().track(AnalyticsEvent::onboardingViewedNotifications),
-                       "notifications viewed");
+    services_ = OnboardingServices::of(context());
+    permission_ = services_.prefs().getBool("hasNotificationsPermission").value_or(false);
+    runtime::unawaited(services_.analytics().track(AnalyticsEvent::onboardingViewedNotifications), "notifications viewed");
   }
 
   ui::WidgetPtr build(ui::BuildContext& context) override {
@@ -174,10 +175,12 @@ class NotificationsState final : public ui::State<OnboardingPageNotificationsV3>
 
   runtime::Future<void> request() {
     auto alive = lifetime();
+    // The answer is stored when the page goes meanwhile.
+    const auto services = services_;
     setState([&] { busy_ = true; });
     std::optional<bool> answer;
     try {
-      answer = co_await platform::LocalNotifications::instance().requestPermissions(true, true, true);
+      answer = co_await services.notifications().requestPermissions(true, true, true);
     } catch (const std::exception& e) {
       // A failed request or no plug-in: a refusal, rather than a page busy for good.
       ZandrelLogger::warning(std::string("Notification permission request failed: ") + e.what());
@@ -187,7 +190,7 @@ class NotificationsState final : public ui::State<OnboardingPageNotificationsV3>
     co_await updateSettings(granted);
     if (granted) {
       runtime::unawaited(scheduleDaily(notifications), "daily notifications");
-      if (platform::SharedPrefs::instance().getBool("onboardingComplete") != true && notifications) {
+      if (services.prefs().getBool("onboardingComplete") != true && notifications) {
         co_await notifications->scheduleOnboardingReminder();
       }
     }
@@ -223,6 +226,7 @@ class NotificationsState final : public ui::State<OnboardingPageNotificationsV3>
 
   bool busy_ = false, answered_ = false;
   std::optional<bool> permission_;
+  OnboardingServices services_;
 };
 
 // --- reminder lead time ---
@@ -231,7 +235,7 @@ class PickReminderState final : public ui::State<OnboardingPickReminder> {
  public:
   void initState() override {
     selected_ =
-        OnboardingPickReminder::restoredIndex(platform::SharedPrefs::instance().getString("minsOption1"));
+        OnboardingPickReminder::restoredIndex(OnboardingServices::of(context()).prefs().getString("minsOption1"));
   }
 
   ui::WidgetPtr build(ui::BuildContext& context) override {
@@ -268,7 +272,7 @@ class PickReminderState final : public ui::State<OnboardingPickReminder> {
     ui::HapticFeedback::selectionClick();
     setState([&] { selected_ = i; });
     const int minutes = OnboardingPickReminder::options()[std::size_t(i)].minutes;
-    auto& prefs = platform::SharedPrefs::instance();
+    auto& prefs = OnboardingServices::of(context()).prefs();
     for (int slot = 1; slot <= 3; ++slot) {
       runtime::unawaited(
           prefs.setString("minsOption" + std::to_string(slot), std::to_string(minutes) + " mins"),
@@ -299,7 +303,7 @@ const MockNotification kMessageSamples[4] = {MockNotification::meetingDue, MockN
 class PickNotificationState final : public ui::State<OnboardingPickNotification> {
  public:
   void initState() override {
-    if (auto stored = platform::SharedPrefs::instance().getString("notif_message")) {
+    if (auto stored = OnboardingServices::of(context()).prefs().getString("notif_message")) {
       const auto& options = OnboardingPickNotification::options();
       for (int i = 0; i < int(options.size()); ++i) {
         if (options[std::size_t(i)].value == *stored) {
@@ -356,8 +360,7 @@ class PickNotificationState final : public ui::State<OnboardingPickNotification>
     ui::HapticFeedback::selectionClick();
     setState([&] { selected_ = i; });
     const auto& value = OnboardingPickNotification::options()[std::size_t(i)].value;
-    runtime::unawaited(platform::SharedPrefs::instance().setString("notif_message", value),
-                       "notification message");
+    runtime::unawaited(OnboardingServices::of(context()).prefs().setString("notif_message", value), "notification message");
     if (auto* notifications = ui::maybeRead<NotificationManager>(context()))
       notifications->setNotifMessage(value);
   }
@@ -371,7 +374,7 @@ class MadhabState final : public ui::State<OnboardingPageMadhabV3> {
  public:
   void initState() override {
     runtime::unawaited(initMadhab(), "madhab");
-    runtime::unawaited(AnalyticsService::instance().track(AnalyticsEvent::onboardingViewedMadhab),
+    runtime::unawaited(OnboardingServices::of(context()).analytics().track(AnalyticsEvent::onboardingViewedMadhab),
                        "madhab viewed");
   }
 

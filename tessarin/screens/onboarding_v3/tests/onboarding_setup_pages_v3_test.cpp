@@ -191,12 +191,12 @@ TEST_F(SetupPagesV3, TheCardShowsWhatIsStored) {
   using Data = OnboardingPageLocationV3::PrefsData;
   set("latitude", 51.509865);
   set("longitude", -0.118092);
-  Data both = OnboardingPageLocationV3::loadPrefsData();
+  Data both = OnboardingPageLocationV3::loadPrefsData(prefs());
   EXPECT_TRUE(both.hasLocation);
   EXPECT_EQ(both.cityName, "51.5, -0.1");
   runtime::unawaited(prefs().remove("longitude"));
   tester->loop().runUntilIdle();
-  EXPECT_EQ(OnboardingPageLocationV3::loadPrefsData().cityName, std::nullopt);
+  EXPECT_EQ(OnboardingPageLocationV3::loadPrefsData(prefs()).cityName, std::nullopt);
   show(OnboardingPageLocationV3([this] { ++continued; }));
   EXPECT_TRUE(shows("Unknown City"));
   tap("Next");  // a stored location: the first tap moves on
