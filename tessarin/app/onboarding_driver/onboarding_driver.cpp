@@ -12,6 +12,7 @@
 #include "tessarin/backend/managers/orvessa_state_manager.h"
 #include "tessarin/screens/onboarding/onboarding_v1.h"
 #include "tessarin/screens/onboarding/post_onboarding_splash_screen.h"
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "tessarin/screens/onboarding_v2/onboarding_v2_coordinator.h"
 #include "tessarin/screens/onboarding_v3/onboarding_v3_coordinator.h"
 #include "tessarin/screens/onboarding_kit/onboarding_provider_v3.h"
@@ -252,7 +253,7 @@ struct StepPage::Parts {
 };
 
 StepPage::StepPage(std::string flow) : parts_(std::make_unique<Parts>()) {
-  parts_->answers = std::make_shared<OnboardingProviderV3>(flow);
+  parts_->answers = std::make_shared<OnboardingProviderV3>(flow, OnboardingServices::process());
   parts_->flow = std::move(flow);
 }
 
@@ -306,14 +307,15 @@ ui::WidgetPtr StepPage::build(const std::string& step, std::string& fault) {
 }
 
 ui::WidgetPtr StepPage::provide(ui::WidgetPtr root) const {
-  return ui::ChangeNotifierProvider<OnboardingProviderV3>::value(parts_->answers, std::move(root));
+  return OnboardingServices::provide(OnboardingServices::process(),
+                                     ui::ChangeNotifierProvider<OnboardingProviderV3>::value(parts_->answers, std::move(root)));
 }
 
 const std::vector<std::string>& StepPage::moves() const { return *parts_->moves; }
 
 struct FeatureSetup::Parts {
   std::string feature;
-  std::shared_ptr<OnboardingProviderV3> answers = std::make_shared<OnboardingProviderV3>("v4");
+  std::shared_ptr<OnboardingProviderV3> answers = std::make_shared<OnboardingProviderV3>("v4", OnboardingServices::process());
   runtime::ValueNotifier<int64_t> revision{0};
   std::shared_ptr<PrayerTimeManager> prayers;
   std::shared_ptr<OrvessaStateManager> orvessa;
@@ -363,7 +365,7 @@ ui::WidgetPtr FeatureSetup::root(const std::function<ui::WidgetPtr(ui::WidgetPtr
   ui::WidgetPtr root = ui::ChangeNotifierProvider<OnboardingProviderV3>::value(p.answers, inApp(p.page));
   if (p.prayers) root = ui::ChangeNotifierProvider<PrayerTimeManager>::value(p.prayers, root);
   if (p.orvessa) root = ui::ChangeNotifierProvider<OrvessaStateManager>::value(p.orvessa, root);
-  return root;
+  return OnboardingServices::provide(OnboardingServices::process(), root);
 }
 
 std::string FeatureSetup::result() const {

@@ -9,6 +9,7 @@
 #include "tessarin/backend/managers/language_manager.h"
 #include "tessarin/l10n/arabic_digit_localizations.h"
 #include "tessarin/l10n/localizations_delegate.h"
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "tessarin/utils/script_typography.h"
 #include "ui/controls/app.h"
 #include "ui/widgets/basic.h"
@@ -74,13 +75,16 @@ ui::WidgetPtr previewApp(ui::WidgetPtr home, const PreviewAppOptions& options) {
       home = ui::ChangeNotifierProvider<LanguageManager>::value(std::move(language), std::move(home));
     }
   }
-  return ui::App({.home = std::move(home),
-                  .onGenerateRoute = routes,
-                  .builder = builder,
-                  .locale = options.lang ? std::optional<ui::Locale>(ui::Locale(*options.lang)) : std::nullopt,
-                  .supportedLocales = previewLocales(),
-                  .localizationsDelegates = {ArabicDigitLocalizations::delegate()},
-                  .debugShowCheckedModeBanner = false});
+  // The services the onboarding pages reach, as the app hands them down.
+  return OnboardingServices::provide(
+      OnboardingServices::process(),
+      ui::App({.home = std::move(home),
+               .onGenerateRoute = routes,
+               .builder = builder,
+               .locale = options.lang ? std::optional<ui::Locale>(ui::Locale(*options.lang)) : std::nullopt,
+               .supportedLocales = previewLocales(),
+               .localizationsDelegates = {ArabicDigitLocalizations::delegate()},
+               .debugShowCheckedModeBanner = false}));
 }
 
 void usePreviewStore() {

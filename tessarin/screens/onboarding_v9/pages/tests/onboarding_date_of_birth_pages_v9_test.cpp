@@ -11,6 +11,7 @@
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/l10n/localizations_delegate.h"
 #include "tessarin/screens/onboarding_kit/onboarding_provider_v3.h"
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_button_v9.h"
 #include "tessarin/screens/onboarding_v9/hijri_age_facts.h"
 #include "tessarin/screens/onboarding_v9/onboarding_v9_page_rules.h"
@@ -116,6 +117,22 @@ TEST_F(DateOfBirthPagesV9, NextStoresTheDateAndTheBracket) {
   EXPECT_EQ(events[0]["response"], "31-45");
   EXPECT_EQ(events[0]["onboarding_version"], "v4");
   EXPECT_EQ(events[0]["$set_once"], (core::Json{{"onboarding_age", "31-45"}}));
+}
+
+// The page reads and writes the store handed down to it, not the process's.
+TEST_F(DateOfBirthPagesV9, TheHandedDownStoreIsTheOneReadAndWritten) {
+  store("1990-06-01");
+  auto handed = platform::SharedPreferences::inMemory({{OnboardingDateOfBirthPageV9::kDateKey, std::string("1985-03-10")}});
+  auto services = OnboardingServices::process();
+  services.prefs = [handed]() -> platform::SharedPreferences& { return *handed; };
+  show(OnboardingServices::provide(services, OnboardingDateOfBirthPageV9([this] { ++nexts; })));
+  EXPECT_EQ(shown("Year"), "1985");
+  turn("Year", 1986 - OnboardingDateOfBirthPageV9::kFirstYear);
+  t.tap(ui::find::byType<OnboardingButtonV9>());
+  settle();
+  EXPECT_EQ(nexts, 1);
+  EXPECT_EQ(handed->getString(OnboardingDateOfBirthPageV9::kDateKey), "1986-03-10");
+  EXPECT_EQ(prefs->getString(OnboardingDateOfBirthPageV9::kDateKey), "1990-06-01");
 }
 
 TEST_F(DateOfBirthPagesV9, SkipRemovesBothBeforeMovingOn) {
