@@ -10,12 +10,13 @@
 #include <string>
 
 #include "core/duration.h"
+#include "tessarin/screens/onboarding_kit/onboarding_pager_coordinator.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_flow_definition.h"
 #include "ui/widgets/framework.h"
 
 namespace tessarin {
 
-class OnboardingV4Coordinator : public ui::StatefulWidget {
+class OnboardingV4Coordinator : public ui::StatefulWidget, public OnboardingSlidingPagerTimes {
  public:
   struct Args {
     OnboardingV4DefinitionOptions definition{};  // none: production
@@ -25,12 +26,6 @@ class OnboardingV4Coordinator : public ui::StatefulWidget {
   explicit OnboardingV4Coordinator(Args a) : StatefulWidget(a.key), args(std::move(a)) {}
   Args args;
   std::unique_ptr<ui::StateBase> createState() const override;
-
-  static constexpr core::Duration kPageMove = core::Duration::milliseconds(300);
-  static constexpr core::Duration kFadeOut = core::Duration::milliseconds(90);
-  static constexpr core::Duration kFrame = core::Duration::milliseconds(16);
-  static constexpr core::Duration kFadeIn = core::Duration::milliseconds(140);
-  static constexpr core::Duration kViewDedup = core::Duration::milliseconds(500);
 };
 
 // What the host and the tests read of the pager on screen.
