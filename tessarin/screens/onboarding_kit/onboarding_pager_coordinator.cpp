@@ -13,7 +13,9 @@ OnboardingPagerMoves onboardingSlidingPagerMoves() {
           .animate = T::kFadeIn};
 }
 
-OnboardingPagerMoves onboardingMaskedPagerMoves(core::Duration half, double shift) {
+OnboardingPagerMoves onboardingMaskedPagerMoves() {
+  const auto half = OnboardingMaskedPagerTimes::kTransitionHalf;
+  const double shift = OnboardingMaskedPagerTimes::kTransitionShift;
   return {
       .mask = {{.opacity = 0, .shift = -shift, .animate = half, .curve = ui::Curves::easeIn, .hold = half},
                {.jumpFirst = true, .shift = shift, .animate = core::Duration::zero()},

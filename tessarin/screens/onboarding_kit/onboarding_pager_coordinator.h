@@ -7,12 +7,9 @@
 // saves the resume point at every page change. The page bookkeeping is the view model's.
 //
 // What differs between the flows is data: the spec (labels, keys, events, inset, how a move
-// shows, the back target's rule, the steps a next passes over) and a small Flow type:
-//   struct Flow {
-//     using Direction = ...;  // an enum with forward and backward: the last move's way
-//     using Storage = ...;    // the resume point's static store, or void where none is kept
-//     static OnboardingPagerSpec spec();
-//   };
+// shows, the back target's rule, the steps a next passes over) and the Flow type,
+// `OnboardingPagerFlow<Direction, Storage>`: the enum the flow's definition reads the last
+// move's way in, and the resume point's static store (void where none is kept).
 // Loop-bound. What it hands out (the page navigation, the definition's queries) does nothing once
 // the pager's scope has ended, at dispose(); its masks are bound to that scope.
 //
@@ -55,6 +52,25 @@ struct OnboardingSlidingPagerTimes {
   static constexpr core::Duration kViewDedup = core::Duration::milliseconds(500);
 };
 
+// The v5 pager's: every move masked, kTransitionHalf out and kTransitionHalf in, the pages
+// shifted kTransitionShift widths; a page view counts once per kViewDedup.
+struct OnboardingMaskedPagerTimes {
+  static constexpr core::Duration kTransitionHalf = core::Duration::milliseconds(150);
+  static constexpr core::Duration kViewDedup = core::Duration::milliseconds(500);
+  static constexpr double kTransitionShift = 0.35;
+};
+
+// What the host and the tests read of any of these pagers on screen.
+struct OnboardingPagerReport {
+  std::string step;
+  int index = 0;
+  int count = 0;
+  bool transitioning = false;
+  double page = 0;     // the pager's position, in pages (between two while sliding)
+  double opacity = 1;  // the page area's, as last set
+  double offset = 0;   // the page area's slide, in widths, as last set
+};
+
 // One phase of a mask: what the page area becomes, then how long it holds.
 struct OnboardingPagerMaskPhase {
   bool jumpFirst = false;                   // the pager jumps to the target as the phase begins
@@ -76,15 +92,20 @@ struct OnboardingPagerMoves {
 // toward the travel, the jump, a frame, the pages placed 5 % on the other side, a frame, then
 // back in (about 262 ms).
 OnboardingPagerMoves onboardingSlidingPagerMoves();
-// The v5 pager's: every move masked, `half` out (fading, sliding `shift` widths against the
-// travel), the jump with the page placed `shift` on the other side, a frame, `half` in.
-OnboardingPagerMoves onboardingMaskedPagerMoves(core::Duration half, double shift);
+// The v5 pager's: every move masked, half out (fading, sliding the shift against the travel),
+// the jump with the pages placed the shift on the other side, a frame, half in (300 ms and a
+// frame).
+OnboardingPagerMoves onboardingMaskedPagerMoves();
 
 struct OnboardingPagerSpec {
-  std::string version;  // the answer store's ("v3", ...); the pages' screenshot label is "onboarding_v3", ...
-  std::string generationKey;  // the flow's own start mark: "hasCompletedOnboardingV3", ...
-  AnalyticsEvent started;
-  AnalyticsEvent stepViewed;
+  struct Names {
+    std::string version;        // the answer store's ("v3", ...); the pages' label is "onboarding_v3", ...
+    std::string generationKey;  // the flow's own start mark: "hasCompletedOnboardingV3", ...
+  } names;
+  struct Events {
+    AnalyticsEvent started;
+    AnalyticsEvent stepViewed;
+  } events;
   OnboardingPagerMoves moves;
   bool startedTellsResume = true;  // "resumed" (and "resumed_step_id") with the start event
   double topInset = 52;            // design value, above the pages
@@ -96,6 +117,15 @@ struct OnboardingPagerSpec {
   std::function<void(const OnboardingViewModel&, int from, int to)> passedOver{};
 };
 
+// The way of the last move, for a flow whose definition reads none.
+enum class OnboardingPagerDirection { forward, backward };
+
+template <class D, class S = void>
+struct OnboardingPagerFlow {
+  using Direction = D;
+  using Storage = S;
+};
+
 template <class Flow>
 class PagerCoordinator {
  public:
@@ -104,7 +134,7 @@ class PagerCoordinator {
   static constexpr bool kKeepsResumePoint = !std::is_void_v<Storage>;
 
   // `state` owns the pager and is its screen: its element, ticker and rebuilds.
-  explicit PagerCoordinator(ui::StateBase& state);
+  PagerCoordinator(ui::StateBase& state, OnboardingPagerSpec spec);
   ~PagerCoordinator();
   PagerCoordinator(const PagerCoordinator&) = delete;
   PagerCoordinator& operator=(const PagerCoordinator&) = delete;
@@ -116,6 +146,12 @@ class PagerCoordinator {
   std::function<Direction()> lastDirection() const;  // forward until a move
   // The step the last move left, while it is in the flow.
   std::function<std::optional<std::string>()> lastSourceStepId() const;
+
+  // The definition `create(screen, isCurrentStep, lastDirection, lastSourceStepId, options)` builds.
+  template <class Create, class Options>
+  auto define(Create create, Options options) const {
+    return create(screen(), isCurrentStep(), lastDirection(), lastSourceStepId(), std::move(options));
+  }
 
   // Shows the built flow: at `startAt` when it is in it (the resume point then unread), else at
   // the stored resume point, else on the first page; marks the flow started, sends the start
@@ -129,9 +165,8 @@ class PagerCoordinator {
   // Each of these once started.
   const OnboardingViewModel& model() const { return *model_; }
   bool transitioning() const { return transitioning_; }
-  double opacity() const { return opacity_; }
-  double offset() const { return offset_; }
   double page() const;  // the pager's position, in pages (between two while sliding)
+  OnboardingPagerReport report() const;
   double progress() const;
   // What each page is given; every call after the pager ended does nothing.
   OnboardingNavigation navigation();
@@ -145,6 +180,10 @@ class PagerCoordinator {
   bool live(const std::weak_ptr<void>& alive) const { return !alive.expired() && state_.mounted(); }
   void pageChanged(int page);
   void record(int from, int to);
+  // Records a move from `from` to the shown neighbour `target` and makes it with `step`: the page
+  // it made, none when there is no target or the view model made none.
+  std::optional<int> stepFrom(int from, std::optional<int> target,
+                              std::optional<int> (OnboardingViewModel::*step)());
   void next();
   void back();
   bool jump(const std::string& id);
@@ -175,13 +214,16 @@ class PagerCoordinator {
   runtime::Scope scope_;  // last: it ends before the members its callbacks use
 };
 
-// A pager screen's state: it owns its flow's PagerCoordinator, shows it, ends it at dispose and
-// is the pager on screen (the last one started) for the host's and the tests' reads. `Self`
-// gives `runtime::Future<void> initialize()`, which builds the flow and starts the pager (a
-// member coroutine, so it stands down if the screen goes meanwhile).
+// A pager screen's state: it owns its flow's PagerCoordinator over the flow's spec, shows it,
+// ends it at dispose and is the pager on screen (the last one started) for the host's and the
+// tests' reads. `Self` gives its `report()` (an optional) and `runtime::Future<void>
+// initialize()`, which builds the flow and starts the pager (a member coroutine, so it stands
+// down if the screen goes meanwhile).
 template <class Widget, class Flow, class Self>
 class PagerCoordinatorState : public ui::State<Widget> {
  public:
+  explicit PagerCoordinatorState(OnboardingPagerSpec spec) : pager_(*this, std::move(spec)) {}
+
   void initState() override {
     shown_ = self();
     runtime::unawaited(self()->initialize(), pager_.screenLabel() + " start");
@@ -193,9 +235,11 @@ class PagerCoordinatorState : public ui::State<Widget> {
   ui::WidgetPtr build(ui::BuildContext&) override { return pager_.build(); }
 
   static Self* shown() { return shown_; }
+  // The report of the pager on screen; none when no pager is shown.
+  static auto shownReport() { return shown_ ? shown_->report() : decltype(shown_->report()){}; }
 
  protected:
-  PagerCoordinator<Flow> pager_{*this};
+  PagerCoordinator<Flow> pager_;
 
  private:
   Self* self() { return static_cast<Self*>(this); }

@@ -21,11 +21,11 @@
 namespace tessarin {
 
 template <class Flow>
-PagerCoordinator<Flow>::PagerCoordinator(ui::StateBase& state)
+PagerCoordinator<Flow>::PagerCoordinator(ui::StateBase& state, OnboardingPagerSpec spec)
     : state_(state),
-      spec_(Flow::spec()),
-      screen_("onboarding_" + spec_.version),
-      answers_(std::make_shared<OnboardingProviderV3>(spec_.version)),
+      spec_(std::move(spec)),
+      screen_("onboarding_" + spec_.names.version),
+      answers_(std::make_shared<OnboardingProviderV3>(spec_.names.version)),
       duration_(spec_.moves.animate) {}
 
 template <class Flow>
@@ -78,13 +78,13 @@ void PagerCoordinator<Flow>::start(OnboardingFlowDefinition definition,
   model_ = std::make_shared<OnboardingViewModel>(std::move(definition), first.value_or(0), spec_.visible);
   controller_ = std::make_unique<ui::PageController>(model_->currentPage());
   animator_ = std::make_unique<OnboardingProgressAnimator>(state_.vsync(), model_->calculateProgress());
-  onboarding_route::markOnboardingFlowStarted(spec_.generationKey.c_str());
+  onboarding_route::markOnboardingFlowStarted(spec_.names.generationKey.c_str());
   auto& analytics = AnalyticsService::instance();
-  runtime::unawaited(
-      spec_.startedTellsResume
-          ? analytics.trackWithMap(spec_.started, onboarding_route::onboardingStartedProperties(stored))
-          : analytics.track(spec_.started),
-      context("started"));
+  runtime::unawaited(spec_.startedTellsResume
+                         ? analytics.trackWithMap(spec_.events.started,
+                                                  onboarding_route::onboardingStartedProperties(stored))
+                         : analytics.track(spec_.events.started),
+                     context("started"));
   trackStep(model_->currentPage());
   if (spec_.rebuildsOnModelChange) {
     listening_ = model_->addListener([this, alive = scope_.token()] {
@@ -138,6 +138,17 @@ double PagerCoordinator<Flow>::page() const {
 }
 
 template <class Flow>
+OnboardingPagerReport PagerCoordinator<Flow>::report() const {
+  return {model_->currentStepId(),
+          model_->currentPage(),
+          model_->totalSteps(),
+          transitioning_,
+          page(),
+          opacity_,
+          offset_};
+}
+
+template <class Flow>
 double PagerCoordinator<Flow>::progress() const {
   return animator_->value();
 }
@@ -185,16 +196,22 @@ void PagerCoordinator<Flow>::record(int from, int to) {
 }
 
 template <class Flow>
-void PagerCoordinator<Flow>::next() {
-  if (transitioning_ || !model_->canGoForward()) return;
-  const int from = model_->currentPage();
-  const auto target = model_->nextVisiblePageAfter(from);
-  if (!target) return;
+std::optional<int> PagerCoordinator<Flow>::stepFrom(int from, std::optional<int> target,
+                                                    std::optional<int> (OnboardingViewModel::*step)()) {
+  if (!target) return std::nullopt;
   std::optional<int> moved;
   state_.setState([&] {
     record(from, *target);
-    moved = model_->navigateNext();
+    moved = (*model_.*step)();
   });
+  return moved;
+}
+
+template <class Flow>
+void PagerCoordinator<Flow>::next() {
+  if (transitioning_ || !model_->canGoForward()) return;
+  const int from = model_->currentPage();
+  const auto moved = stepFrom(from, model_->nextVisiblePageAfter(from), &OnboardingViewModel::navigateNext);
   if (!moved) return;
   if (spec_.passedOver) spec_.passedOver(*model_, from, *moved);
   moveTo(*moved, from, "next");
@@ -208,13 +225,8 @@ void PagerCoordinator<Flow>::back() {
     if (auto target = s.backTarget(); target && (jump(*target) || spec_.backStopsAtTarget)) return;
   }
   if (from == 0) return;
-  const auto target = model_->previousVisiblePageBefore(from);
-  if (!target) return;
-  std::optional<int> moved;
-  state_.setState([&] {
-    record(from, *target);
-    moved = model_->navigateBack();
-  });
+  const auto moved =
+      stepFrom(from, model_->previousVisiblePageBefore(from), &OnboardingViewModel::navigateBack);
   if (!moved) return;
   int shown = from;
   if (spec_.moves.slidesNeighbours) {
@@ -308,7 +320,7 @@ void PagerCoordinator<Flow>::trackStep(int i) {
   if (!viewed_.admit(i, runtime::Loop::current().now(), spec_.viewDedup)) return;
   auto properties =
       std::make_shared<OnboardingV3StepProperties>(model_->definition().stepAt(i).id, i + 1, count);
-  runtime::unawaited(AnalyticsService::instance().trackWithProperties(spec_.stepViewed, properties),
+  runtime::unawaited(AnalyticsService::instance().trackWithProperties(spec_.events.stepViewed, properties),
                      context("step viewed"));
 }
 

@@ -1,57 +1,49 @@
 #include "tessarin/screens/onboarding_v3/onboarding_v3_coordinator.h"
 
-#include "runtime/future_utils.h"
 #include "tessarin/screens/onboarding_kit/onboarding_pager_coordinator_impl.h"
 
 namespace tessarin {
 
 namespace {
 
-// The v3 pager keeps no resume point and reads no direction; a back target ends back.
-struct OnboardingV3Pager {
-  enum class Direction { forward, backward };
-  using Storage = void;
-  static OnboardingPagerSpec spec() {
-    return {.version = "v3",
-            .generationKey = "hasCompletedOnboardingV3",
-            .started = AnalyticsEvent::onboardingV3Started,
-            .stepViewed = AnalyticsEvent::onboardingV3StepViewed,
-            .moves = onboardingSlidingPagerMoves(),
-            .startedTellsResume = false,
-            .topInset = 60,
-            .backStopsAtTarget = true};
-  }
-};
+// The v3 pager keeps no resume point and reads no direction.
+using OnboardingV3Pager = OnboardingPagerFlow<OnboardingPagerDirection>;
+
+// Its start event says nothing of a resume; a back target ends back even when the jump there fails.
+OnboardingPagerSpec v3PagerSpec() {
+  return {.names = {"v3", "hasCompletedOnboardingV3"},
+          .events = {AnalyticsEvent::onboardingV3Started, AnalyticsEvent::onboardingV3StepViewed},
+          .moves = onboardingSlidingPagerMoves(),
+          .startedTellsResume = false,
+          .topInset = 60,
+          .backStopsAtTarget = true};
+}
 
 class OnboardingV3CoordinatorState final
     : public PagerCoordinatorState<OnboardingV3Coordinator, OnboardingV3Pager, OnboardingV3CoordinatorState> {
  public:
-  OnboardingV3PagerReport report() {
-    if (pager_.loading()) return {};
-    const auto& m = pager_.model();
-    return {m.currentStepId(), m.currentPage(), m.totalSteps(), pager_.transitioning(),
-            pager_.opacity(),  pager_.offset(), pager_.page(),  pager_.navigation().jumpToStep};
-  }
+  OnboardingV3CoordinatorState() : PagerCoordinatorState(v3PagerSpec()) {}
 
   runtime::Future<void> initialize() {
     auto creating = OnboardingV3Flow::create(pager_.screen(), widget().args.flow);
-    auto definition = co_await creating;
-    pager_.start(std::move(definition), widget().args.startAt);
+    pager_.start(co_await creating, widget().args.startAt);
+  }
+
+  // An empty report while it loads.
+  std::optional<OnboardingV3PagerReport> report() {
+    if (pager_.loading()) return OnboardingV3PagerReport{};
+    return OnboardingV3PagerReport{pager_.report(), pager_.navigation().jumpToStep};
   }
 };
 
 }  // namespace
-
-template class PagerCoordinator<OnboardingV3Pager>;
 
 std::unique_ptr<ui::StateBase> OnboardingV3Coordinator::createState() const {
   return std::make_unique<OnboardingV3CoordinatorState>();
 }
 
 std::optional<OnboardingV3PagerReport> currentOnboardingV3Pager() {
-  auto* shown = OnboardingV3CoordinatorState::shown();
-  if (!shown) return std::nullopt;
-  return shown->report();
+  return OnboardingV3CoordinatorState::shownReport();
 }
 
 }  // namespace tessarin

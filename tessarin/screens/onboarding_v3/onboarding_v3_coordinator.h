@@ -31,14 +31,7 @@ class OnboardingV3Coordinator : public ui::StatefulWidget, public OnboardingSlid
 };
 
 // What the host and the tests read of the v3 pager on screen.
-struct OnboardingV3PagerReport {
-  std::string step;
-  int index = 0;
-  int count = 0;
-  bool transitioning = false;
-  double opacity = 1;
-  double offset = 0;
-  double page = 0;  // the pager's position, in pages (between two while sliding)
+struct OnboardingV3PagerReport : OnboardingPagerReport {
   // Jumps the pager as a page would (none when it is loading); for the host's views and tests.
   std::function<bool(const std::string&)> jumpToStep;
 };

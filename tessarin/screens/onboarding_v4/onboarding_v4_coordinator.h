@@ -29,12 +29,7 @@ class OnboardingV4Coordinator : public ui::StatefulWidget, public OnboardingSlid
 };
 
 // What the host and the tests read of the pager on screen.
-struct OnboardingV4PagerReport {
-  std::string step;
-  int index = 0;
-  int count = 0;
-  bool transitioning = false;
-  double page = 0;      // the pager's position, in pages (between two while sliding)
+struct OnboardingV4PagerReport : OnboardingPagerReport {
   double progress = 0;  // the bar's value as drawn
 };
 std::optional<OnboardingV4PagerReport> currentOnboardingV4Pager();
