@@ -60,17 +60,6 @@ struct OnboardingMaskedPagerTimes {
   static constexpr double kTransitionShift = 0.35;
 };
 
-// What the host and the tests read of any of these pagers on screen.
-struct OnboardingPagerReport {
-  std::string step;
-  int index = 0;
-  int count = 0;
-  bool transitioning = false;
-  double page = 0;     // the pager's position, in pages (between two while sliding)
-  double opacity = 1;  // the page area's, as last set
-  double offset = 0;   // the page area's slide, in widths, as last set
-};
-
 // One phase of a mask: what the page area becomes, then how long it holds.
 struct OnboardingPagerMaskPhase {
   bool jumpFirst = false;                   // the pager jumps to the target as the phase begins
@@ -97,6 +86,7 @@ OnboardingPagerMoves onboardingSlidingPagerMoves();
 // frame).
 OnboardingPagerMoves onboardingMaskedPagerMoves();
 
+// What one flow's pager is, as data.
 struct OnboardingPagerSpec {
   struct Names {
     std::string version;        // the answer store's ("v3", ...); the pages' label is "onboarding_v3", ...
@@ -120,10 +110,22 @@ struct OnboardingPagerSpec {
 // The way of the last move, for a flow whose definition reads none.
 enum class OnboardingPagerDirection { forward, backward };
 
+// The Flow type: the enum the definition reads the last move's way in, the resume point's store.
 template <class D, class S = void>
 struct OnboardingPagerFlow {
   using Direction = D;
   using Storage = S;
+};
+
+// What the host and the tests read of any of these pagers on screen.
+struct OnboardingPagerReport {
+  std::string step;
+  int index = 0;
+  int count = 0;
+  bool transitioning = false;
+  double page = 0;     // the pager's position, in pages (between two while sliding)
+  double opacity = 1;  // the page area's, as last set
+  double offset = 0;   // the page area's slide, in widths, as last set
 };
 
 template <class Flow>
