@@ -26,7 +26,6 @@
 #include "tessarin/screens/onboarding_v4/pages/onboarding_salaam_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_value_pages_v4.h"
 #include "tessarin/screens/onboarding_v8/stage/onboarding_v8_stage.h"
-#include "tessarin/utils/notifications/notification_service.h"
 
 namespace tessarin::onboarding_v8 {
 
@@ -89,21 +88,6 @@ bool animatesHabitOutcome(const onboarding_route::Arrival& arrival, std::optiona
 
 bool showsSupporterIntro(const RouteFacts& facts) {
   return !facts.session.heroPagesExcluded && facts.session.alarmAvailable && facts.ageEligible;
-}
-
-runtime::Future<void> showIstijabahConfirmationNotification() {
-  try {
-    auto& navigator = onboardingAppNavigatorContext();
-    auto* context = navigator ? navigator() : nullptr;
-    const auto* l10n = context ? AppLocalizations::of(*context) : nullptr;
-    if (!l10n) co_return;
-    const std::string title = l10n->onboardingIstijabahDemoTitle();
-    const std::string body = l10n->onboardingIstijabahDemoBody();
-    NotificationService service;
-    co_await service.showLocalNotificationNow(body, 128, title);
-  } catch (...) {
-    // A demo: nothing to report.
-  }
 }
 
 StepSpec specFor(StepId step) {
