@@ -12,7 +12,7 @@
 #include "platform/testing/fake_host.h"
 #include "runtime/future_utils.h"
 #include "tessarin/screens/onboarding_kit/onboarding_provider_v3.h"
-#include "tessarin/screens/onboarding_v4/onboarding_v4_exits.h"
+#include "tessarin/screens/onboarding_kit/exits/onboarding_v4_exits.h"
 #include "tessarin/screens/onboarding_v4/tests/onboarding_value_pages_v4_test_rows.h"
 #include "tessarin/screens/onboarding_v9/components/tests/onboarding_v9_test_support.h"
 #include "tessarin/utils/dimensions.h"
