@@ -19,7 +19,7 @@
 #include "tessarin/screens/onboarding_kit/onboarding_provider_v3.h"
 #include "tessarin/screens/onboarding_kit/onboarding_flow_check.h"
 #include "tessarin/screens/onboarding_v5/onboarding_v5_flow_config.h"
-#include "tessarin/screens/onboarding_v3/tests/onboarding_pager_test_support.h"
+#include "tessarin/screens/onboarding_kit/tests/onboarding_pager_test_support.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
