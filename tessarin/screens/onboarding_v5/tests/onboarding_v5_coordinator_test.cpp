@@ -11,8 +11,8 @@
 #include "runtime/future_utils.h"
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/screens/onboarding_v5/onboarding_v5_flow_config.h"
-#include "tessarin/screens/onboarding_v3/tests/onboarding_pager_test_support.h"
-#include "tessarin/screens/onboarding_v9/components/tests/onboarding_v9_test_support.h"
+#include "tessarin/screens/onboarding_kit/tests/onboarding_pager_test_support.h"
+#include "tessarin/screens/onboarding_kit/tests/onboarding_app_test_support.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "ui/controls/controls.h"
 #include "ui/testing/widget_tester.h"
@@ -143,6 +143,29 @@ TEST_F(OnboardingV5CoordinatorTest, NextIsMaskedFor300MsPlusAFrameAndDropsReques
   pager().navigation.back();
   frames(t, 400);
   EXPECT_EQ(pager().step, "location");
+}
+
+// What the pager handed out ends with the screen: a mask that was running stops where it stood
+// (no jump, no page change, no resume point), and a page's requests kept past it do nothing.
+TEST_F(OnboardingV5CoordinatorTest, AScreenThatGoesMidMoveLeavesNothingRunning) {
+  set("onboardingV5LastStepId", std::string("location"));
+  ui::WidgetTester t;
+  start(t);
+  auto held = pager().navigation;
+  held.next();
+  t.pump(Duration::milliseconds(50));
+  ASSERT_TRUE(pager().transitioning);
+  const auto viewed = events("onboarding_v5_step_viewed").size();
+  t.pumpWidget(ui::SizedBox::shrink());
+  EXPECT_EQ(currentOnboardingV5Pager(), std::nullopt);
+  frames(t, 400);
+  held.next();
+  held.back();
+  EXPECT_FALSE(held.jumpToStep("madhab"));
+  frames(t, 400);
+  t.loop().runUntilIdle();
+  EXPECT_EQ(events("onboarding_v5_step_viewed").size(), viewed);
+  EXPECT_EQ(prefs->getString("onboardingV5LastStepId"), "location");
 }
 
 TEST_F(OnboardingV5CoordinatorTest, NextPassesOverHiddenStepsAndReportsEachOnce) {

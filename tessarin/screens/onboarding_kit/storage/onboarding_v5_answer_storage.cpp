@@ -1,0 +1,13 @@
+#include "tessarin/screens/onboarding_kit/storage/onboarding_v5_answer_storage.h"
+
+#include "platform/shared_preferences.h"
+
+namespace tessarin {
+
+runtime::Future<void> saveOnboardingV5MadhabAnswer(std::string answer) {
+  co_await platform::SharedPrefs::init();
+  auto prefs = platform::SharedPrefs::shared();
+  co_await prefs->setString(kOnboardingV5MadhabKey, std::move(answer));
+}
+
+}  // namespace tessarin
