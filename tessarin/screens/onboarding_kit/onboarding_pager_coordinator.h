@@ -30,6 +30,7 @@
 #include "tessarin/analytics/analytics_event.h"
 #include "tessarin/screens/onboarding_kit/onboarding_flow.h"
 #include "tessarin/screens/onboarding_kit/onboarding_pager_chrome.h"
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "ui/animation/curves.h"
 #include "ui/widgets/framework.h"
 
@@ -204,6 +205,8 @@ class PagerCoordinator {
   std::unique_ptr<OnboardingProgressAnimator> animator_;
   std::optional<runtime::ChangeNotifier::ListenerId> listening_;
   std::shared_ptr<OnboardingProviderV3> answers_;
+  // The screen's, once it starts.
+  OnboardingServices services_ = OnboardingServices::process();
   bool started_ = false;
   bool transitioning_ = false;
   double opacity_ = 1;

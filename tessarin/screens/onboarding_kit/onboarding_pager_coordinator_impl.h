@@ -64,6 +64,7 @@ std::function<std::optional<std::string>()> PagerCoordinator<Flow>::lastSourceSt
 template <class Flow>
 void PagerCoordinator<Flow>::start(OnboardingFlowDefinition definition,
                                    const std::optional<std::string>& startAt) {
+  services_ = OnboardingServices::of(state_.context());
   std::optional<std::string> stored;
   std::optional<int> first = startAt ? definition.indexOf(*startAt) : std::nullopt;
   if constexpr (kKeepsResumePoint) {
@@ -78,8 +79,8 @@ void PagerCoordinator<Flow>::start(OnboardingFlowDefinition definition,
   model_ = std::make_shared<OnboardingViewModel>(std::move(definition), first.value_or(0), spec_.visible);
   controller_ = std::make_unique<ui::PageController>(model_->currentPage());
   animator_ = std::make_unique<OnboardingProgressAnimator>(state_.vsync(), model_->calculateProgress());
-  onboarding_route::markOnboardingFlowStarted(spec_.names.generationKey.c_str());
-  auto& analytics = AnalyticsService::instance();
+  onboarding_route::markOnboardingFlowStarted(services_, spec_.names.generationKey.c_str());
+  auto& analytics = services_.analytics();
   runtime::unawaited(spec_.startedTellsResume
                          ? analytics.trackWithMap(spec_.events.started,
                                                   onboarding_route::onboardingStartedProperties(stored))
@@ -320,7 +321,7 @@ void PagerCoordinator<Flow>::trackStep(int i) {
   if (!viewed_.admit(i, runtime::Loop::current().now(), spec_.viewDedup)) return;
   auto properties =
       std::make_shared<OnboardingV3StepProperties>(model_->definition().stepAt(i).id, i + 1, count);
-  runtime::unawaited(AnalyticsService::instance().trackWithProperties(spec_.events.stepViewed, properties),
+  runtime::unawaited(services_.analytics().trackWithProperties(spec_.events.stepViewed, properties),
                      context("step viewed"));
 }
 
