@@ -41,12 +41,11 @@ OnboardingPrayerDayV9 OnboardingPrayerDayV9::prepare(const PrayerTimeManager& ma
   auto& prefs = platform::SharedPrefs::instance();  // throws "SharedPrefs not initialized"
   const auto lat = prefs.getDouble("latitude"), lng = prefs.getDouble("longitude");
   const core::DateTime now = core::DateTime::now().toLocal();
-  // The day after by the calendar: 24 hours on from a night with a clock change is the day
-  // after that, or today again.
-  const core::DateTime tomorrow = addCalendarDays(now, 1);
   if (!lat || !lng) {
+    // The day after by the calendar: 24 hours on from a night with a clock change is the day
+    // after that, or today again.
     auto times = onboardingV9LondonTimes(now, manager.params());
-    auto next = onboardingV9LondonTimes(tomorrow, manager.params());
+    auto next = onboardingV9LondonTimes(addCalendarDays(now, 1), manager.params());
     kept().emplace("London", std::move(times), next.fajr(), true);
     return *kept();
   }
@@ -61,7 +60,7 @@ OnboardingPrayerDayV9 OnboardingPrayerDayV9::prepare(const PrayerTimeManager& ma
   }
   const bool isDefault = stored && stored->find("- default") != std::string::npos;
   auto times = manager.getPrayerTimes();
-  auto next = manager.getPrayerTimes(tomorrow);
+  auto next = manager.getPrayerTimes(core::Duration::days(1));  // a whole day: the manager's calendar day
   kept().emplace(std::move(city), std::move(times), next.fajr(), isDefault);
   return *kept();
 }
