@@ -7,6 +7,7 @@
 #include "platform/local_notifications.h"
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
+#include "runtime/scope.h"
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/backend/managers/notifications/notification_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
@@ -106,7 +107,6 @@ class LocationState final : public ui::State<OnboardingPageLocationV2> {
     if (services.prefs().getString("cityName")) setState([] {});
     track(services, AnalyticsEvent::onboardingViewedLocation);
   }
-  void dispose() override { alive_.reset(); }
 
   ui::WidgetPtr build(ui::BuildContext& context) override {
     const auto& l10n = *AppLocalizations::of(context);
@@ -135,10 +135,10 @@ class LocationState final : public ui::State<OnboardingPageLocationV2> {
   }
 
  private:
-  bool shown(const std::weak_ptr<char>& a) const { return !a.expired() && mounted(); }
+  bool shown(const std::weak_ptr<void>& a) const { return !a.expired() && mounted(); }
 
   runtime::Future<void> requestLocation() {
-    std::weak_ptr<char> alive = alive_;
+    std::weak_ptr<void> alive = scope().token();
     setState([&] { busy_ = true; });
     auto* manager = ui::maybeRead<PrayerTimeManager>(context());
     bool stored = false;
@@ -167,7 +167,7 @@ class LocationState final : public ui::State<OnboardingPageLocationV2> {
   }
 
   // The default record: London, then "manualMode".
-  runtime::Future<void> setDefaultLocation(PrayerTimeManager& manager, std::weak_ptr<char> alive) {
+  runtime::Future<void> setDefaultLocation(PrayerTimeManager& manager, std::weak_ptr<void> alive) {
     using Page = OnboardingPageLocationV3;
     const auto prefs = OnboardingServices::of(context()).prefs;
     co_await location_.applyAutomaticLocationData(std::string(Page::kDefaultCity), std::nullopt, std::string(Page::kDefaultCountry),
@@ -178,7 +178,6 @@ class LocationState final : public ui::State<OnboardingPageLocationV2> {
 
   ZandrelLocationManager location_;
   bool busy_ = false;
-  std::shared_ptr<char> alive_ = std::make_shared<char>(0);
 };
 
 }  // namespace
@@ -196,7 +195,6 @@ class NotificationsState final : public ui::State<OnboardingPageNotificationsV2>
     if (services.prefs().getBool("hasNotificationsPermission") == true) setState([] {});
     track(services, AnalyticsEvent::onboardingViewedNotifications);
   }
-  void dispose() override { alive_.reset(); }
 
   ui::WidgetPtr build(ui::BuildContext& context) override {
     auto* manager = ui::maybeRead<NotificationManager>(context);
@@ -219,10 +217,10 @@ class NotificationsState final : public ui::State<OnboardingPageNotificationsV2>
   }
 
  private:
-  bool shown(const std::weak_ptr<char>& a) const { return !a.expired() && mounted(); }
+  bool shown(const std::weak_ptr<void>& a) const { return !a.expired() && mounted(); }
 
   runtime::Future<void> request() {
-    std::weak_ptr<char> alive = alive_;
+    std::weak_ptr<void> alive = scope().token();
     const auto services = OnboardingServices::of(context());
     const bool granted = co_await legacy_onboarding::requestNotificationPermission(services);
     if (!shown(alive)) co_return;
@@ -242,7 +240,7 @@ class NotificationsState final : public ui::State<OnboardingPageNotificationsV2>
 
   // Switching off: master off, the permission keys and every prayer switch false.
   runtime::Future<void> switchOff() {
-    std::weak_ptr<char> alive = alive_;
+    std::weak_ptr<void> alive = scope().token();
     auto* manager = ui::maybeRead<NotificationManager>(context());
     if (!manager) co_return;
     manager->setNotifsAllowed(false);
@@ -263,7 +261,6 @@ class NotificationsState final : public ui::State<OnboardingPageNotificationsV2>
     if (shown(alive)) setState([] {});
   }
 
-  std::shared_ptr<char> alive_ = std::make_shared<char>(0);
 };
 
 }  // namespace
@@ -288,7 +285,6 @@ class FinalState final : public ui::State<OnboardingPageFinalV2> {
     track(services, AnalyticsEvent::onboardingViewedFinal);
   }
   void dispose() override {
-    alive_.reset();
     confetti_->dispose();
   }
 
@@ -331,7 +327,7 @@ class FinalState final : public ui::State<OnboardingPageFinalV2> {
   void pressed() {
     if (running_) return;  // one completion at a time
     running_ = true;
-    std::weak_ptr<char> alive = alive_;
+    std::weak_ptr<void> alive = scope().token();
     legacy_onboarding::complete({.confetti = confetti_.get(),
                                  .shown = [this, alive]() -> ui::BuildContext* {
                                    return !alive.expired() && mounted() ? &context() : nullptr;
@@ -347,7 +343,6 @@ class FinalState final : public ui::State<OnboardingPageFinalV2> {
   std::unique_ptr<ConfettiController> confetti_;
   std::optional<double> latitude_, longitude_;
   bool running_ = false;
-  std::shared_ptr<char> alive_ = std::make_shared<char>(0);
 };
 
 }  // namespace
