@@ -102,7 +102,7 @@ TEST_F(PrayerDayV9, LondonsNextFajrIsTheCalendarsDayAfterOnTheNightsTheClocksCha
   };
   for (const auto& c : cases) {
     loop.setWallClock(c.at);
-    const auto day = OnboardingPrayerDayV9::prepare(*manager);
+    const auto day = OnboardingPrayerDayV9::prepare(platform::SharedPrefs::instance(), *manager);
     const auto expected = onboardingV9LondonTimes(c.dayAfter, manager->params()).fajr();
     EXPECT_EQ(day.nextFajr, expected) << c.when;
     EXPECT_NE(onboardingV9LondonTimes(c.at.add(core::Duration::days(1)), manager->params()).fajr(), expected) << c.when;
