@@ -22,6 +22,7 @@
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/onboarding_guard.h"
 #include "tessarin/utils/prefs_store_gate.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/shared_components.h"
 #include "ui/widgets/text.h"
@@ -50,7 +51,7 @@ ui::WidgetPtr title(const std::string& text) {
 }
 
 ui::WidgetPtr locationCard(ui::WidgetPtr icon, const std::string& place, bool dim) {
-  ui::WidgetList eyebrow{ui::Text("LOCATION", {.style = ui::TextStyle{.color = ui::Color(0x8AFFFFFF),
+  ui::WidgetList eyebrow{ui::Text("LOCATION", {.style = ui::TextStyle{.color = ui::Colors::white.withAlpha(0x8A),
                                                                         .fontSize = Dimensions::fontSize7() + 2,
                                                                         .fontFamily = "Poppins"}})};
   if (icon) {
@@ -132,7 +133,7 @@ ConfettiSettings confettiBurst(double gravity) {
   s.numberOfParticles = 50;
   s.minimumSize = {20, 10};
   s.maximumSize = {30, 15};
-  s.colors = {ui::Color(0xFFF6F6F6), ui::Color(0xFFF3BE97), ui::Color(0xFFEE9475), ui::Color(0xFF71708A)};
+  s.colors = {ZandrelColor::offWhite, ZandrelColor::sand, ZandrelColor::salmon, ZandrelColor::dustyViolet};
   return s;
 }
 
@@ -141,7 +142,7 @@ ui::WidgetList chrome(int index, int count, std::function<void()> onBack) {
   ui::WidgetPtr bar = ui::ClipRRect({.borderRadius = ui::BorderRadius::circular(10),
                                      .child = ui::LinearProgressIndicator({.value = std::clamp(value, 0.0, 1.0),
                                                                            .color = kCoral,
-                                                                           .backgroundColor = ui::Color(0x1A9E9E9E),
+                                                                           .backgroundColor = ui::Colors::grey.withAlpha(0x1A),
                                                                            .minHeight = scaled(10)})});
   ui::WidgetList layers{ui::Positioned(
       {.left = scaled(70), .top = scaled(20), .right = scaled(70), .height = scaled(10),

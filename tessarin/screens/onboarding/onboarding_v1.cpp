@@ -23,6 +23,7 @@
 #include "tessarin/services/onboarding/onboarding_resume_point.h"
 #include "tessarin/utils/country_helpers.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/auto_pilot_pill_widget.h"
 #include "tessarin/widgets/mock_notification_card/mock_notification_card.h"
@@ -180,7 +181,7 @@ class CalculationPageState final : public ui::State<OnboardingCalculationPage> {
     auto open = [this] { showBottomSheet(this->context()); };
     ui::WidgetPtr card = ui::Container(
         {.padding = ui::EdgeInsets::symmetric(scaled(12), scaled(10)),
-         .decoration = ui::BoxDecoration{.color = ui::Color(0xFF0A2E57), .border = ui::Border::all(ui::Color(0xFF0A2E57), 1),
+         .decoration = ui::BoxDecoration{.color = ZandrelColor::steelNavy, .border = ui::Border::all(ZandrelColor::steelNavy, 1),
                                          .borderRadius = ui::BorderRadius::circular(scaled(5))},
          .child = ui::Column(
              {.children = {ui::Row({.children = {ui::Text(toUpper(l10n.calculationMethod()), {.style = small}),
@@ -191,7 +192,7 @@ class CalculationPageState final : public ui::State<OnboardingCalculationPage> {
                            ui::Row({.children = {ui::Expanded({.child = ui::Text(
                                                                    name.value_or("Select a Calculation Method"),
                                                                    {.style = ui::TextStyle{.color = name ? ui::Colors::white
-                                                                                                         : ui::Color(0xB3FFFFFF),
+                                                                                                         : ui::Colors::white70,
                                                                                            .fontSize = large() ? 24.0 : Dimensions::fontSize14(),
                                                                                            .fontFamily = "Poppins"}})}),
                                                  // The switch only opens the sheet; the sheet changes the setting.

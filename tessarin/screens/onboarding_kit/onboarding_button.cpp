@@ -90,7 +90,7 @@ ui::WidgetPtr OnboardingButton::build(ui::BuildContext&) const {
 }
 
 ui::TextStyle OnboardingText::style() {
-  return ui::TextStyle{.color = ui::Color(0xB3FFFFFF),
+  return ui::TextStyle{.color = ui::Colors::white70,
                        .fontSize = Device::get().isLargeScreen ? 20.0 : Dimensions::dynamicSizeOf(16),
                        .fontWeight = ui::FontWeight::w500,
                        .letterSpacing = 0.5,

@@ -82,7 +82,7 @@ ui::WidgetPtr buildOnboardingPager(OnboardingPagerChrome c) {
   auto* animator = c.animator;
   ui::WidgetPtr bar = onboarding_route::progressBar(ui::Listenable(animator->animation()),
                                                     [animator] { return animator->value(); }, scaled(10),
-                                                    ui::Color(0x1A9E9E9E), kCoral);
+                                                    ui::Colors::grey.withAlpha(0x1A), kCoral);
   bar = OnboardingStepProgressSemantics(current + 1, count, bar);
   layers.push_back(ui::Positioned({.left = scaled(70), .top = scaled(20), .right = scaled(70), .height = scaled(10), .child = bar}));
   if (current > 0) {

@@ -18,7 +18,7 @@
 namespace tessarin {
 
 ui::TextStyle OnboardingParagraph::style() {
-  return ui::TextStyle{.color = ui::Color(0xB3FFFFFF),
+  return ui::TextStyle{.color = ui::Colors::white70,
                        .fontSize = Device::get().isLargeScreen ? 24.0 : Dimensions::fontSize17(),
                        .fontWeight = ui::FontWeight::w400,
                        .fontFamily = "Poppins"};

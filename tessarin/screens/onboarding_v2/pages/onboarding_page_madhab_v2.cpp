@@ -42,7 +42,7 @@ class MadhabV2State final : public ui::State<OnboardingPageMadhabV2> {
               .child = ui::Column(
                   {.children =
                        {ui::Text(t(&AppLocalizations::madhabSchoolOfThought, "Madhab (School of Thought)"),
-                                 {.style = ui::TextStyle{.color = ui::Color(0xFFFFFFFF),
+                                 {.style = ui::TextStyle{.color = ui::Colors::white,
                                                          .fontSize = large ? 35.0 : Dimensions::fontSize22(),
                                                          .fontWeight = ui::FontWeight::w600,
                                                          .letterSpacing = 0.5}}),

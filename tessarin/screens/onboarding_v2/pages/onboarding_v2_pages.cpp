@@ -114,7 +114,7 @@ class LocationState final : public ui::State<OnboardingPageLocationV2> {
                                                        : withoutDefaultMarker(*city))
                                       : std::string("e.g. London (Enable Location)");
     ui::WidgetPtr icon;
-    if (located) icon = SVGImage({.assetName = "auto_location_on.svg", .color = ui::Color(0x8AFFFFFF), .height = scaled(7) + 1});
+    if (located) icon = SVGImage({.assetName = "auto_location_on.svg", .color = ui::Colors::white.withAlpha(0x8A), .height = scaled(7) + 1});
     auto card = legacy_onboarding::locationCard(icon, place, !located);
     ui::WidgetPtr button;
     if (located) {

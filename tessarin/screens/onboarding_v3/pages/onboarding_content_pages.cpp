@@ -9,6 +9,7 @@
 #include "tessarin/screens/onboarding_kit/onboarding_footer_v9.h"
 #include "tessarin/screens/onboarding_kit/zandrel_icon_v9.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/widgets/mock_notification_card/mock_notification_card.h"
 #include "ui/animation/animation.h"
 #include "ui/raster/vector_animation.h"
@@ -126,7 +127,7 @@ class FeatureUpsellState final : public ui::State<OnboardingFeatureUpsell> {
     return page(
         {text(a.title ? a.title(l10n) : "",
               style(kWhite, Dimensions::fontSize26(), ui::FontWeight::w600, 1.2), ui::TextAlign::start),
-         text(a.body ? a.body(l10n) : "", style(ui::Color(0xB8FFFFFF), s(17.6), ui::FontWeight::w500, 1.45),
+         text(a.body ? a.body(l10n) : "", style(ui::Colors::white.withAlpha(0xB8), s(17.6), ui::FontWeight::w500, 1.45),
               ui::TextAlign::left),
          ui::Expanded({.child = ui::Center({.child = ui::ExcludeSemantics({.child = media})})}),
          next(a.onNext, l10n.onboardingNext())},
@@ -156,11 +157,11 @@ std::unique_ptr<ui::StateBase> OnboardingFeatureUpsell::createState() const {
 
 ui::WidgetPtr OnboardingRatingPage::build(ui::BuildContext& context) const {
   const auto& l10n = *AppLocalizations::of(context);
-  const auto heading = style(ui::Color(0xB3F5F5F5), Dimensions::fontSize32(), ui::FontWeight::w600, 1.2);
+  const auto heading = style(ZandrelColor::nearWhite.withAlpha(0xB3), Dimensions::fontSize32(), ui::FontWeight::w600, 1.2);
   ui::WidgetPtr review = ui::Container(
       {.padding = ui::EdgeInsets::all(s(20)),
        .decoration =
-           ui::BoxDecoration{.color = ui::Color(0x1AFFFFFF), .borderRadius = ui::BorderRadius::circular(16)},
+           ui::BoxDecoration{.color = ui::Colors::white.withAlpha(0x1A), .borderRadius = ui::BorderRadius::circular(16)},
        .child = ui::Column(
            {.children =
                 {ui::Row({.children = {ui::ClipRRect({.borderRadius = ui::BorderRadius::circular(20),
@@ -209,7 +210,7 @@ ui::WidgetPtr OnboardingPrayerSectionStart::build(ui::BuildContext& context) con
   const auto& l10n = *AppLocalizations::of(context);
   return page({flex(2), picture("assets/onboarding/sujood.webp", s(240)),
                text(l10n.onboardingPrayerVerseSource(),
-                    style(ui::Color(0xCCFFFFFF), tablet() ? 20 : s(16), ui::FontWeight::w500)),
+                    style(ui::Colors::white.withAlpha(0xCC), tablet() ? 20 : s(16), ui::FontWeight::w500)),
                ui::SizedBox({.height = s(8)}),
                text(l10n.onboardingPrayerVerse(),
                     style(kWhite, tablet() ? 36 : Dimensions::fontSize28(), ui::FontWeight::w600, 1.3)),
@@ -221,7 +222,7 @@ ui::WidgetPtr OnboardingDuaSectionStart::build(ui::BuildContext& context) const 
   const auto& l10n = *AppLocalizations::of(context);
   return page({flex(2), picture("assets/onboarding/dua_hands.webp", s(240)),
                text(l10n.onboardingDuaPowerTitle(),
-                    style(ui::Color(0xCCFFFFFF), tablet() ? 18 : Dimensions::fontSize14(),
+                    style(ui::Colors::white.withAlpha(0xCC), tablet() ? 18 : Dimensions::fontSize14(),
                           ui::FontWeight::w600, std::nullopt, 2)),
                ui::SizedBox({.height = s(8)}),
                text(l10n.onboardingDuaPowerBody(),

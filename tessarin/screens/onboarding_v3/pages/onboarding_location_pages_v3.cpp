@@ -74,13 +74,13 @@ ui::WidgetPtr locationCard(const AppLocalizations& l10n, bool marked, const std:
     eyebrow.push_back(ui::ExcludeSemantics(
         {.child = ui::Image::asset(
              "assets/auto_location_on.svg",
-             {.height = s(7) + 1, .color = ui::Color(0x8AFFFFFF), .excludeFromSemantics = true})}));
+             {.height = s(7) + 1, .color = ui::Colors::white.withAlpha(0x8A), .excludeFromSemantics = true})}));
   }
   return ui::Center(
       {.child = ui::Container(
            {.alignment = ui::AlignmentDirectional::centerStart(),
             .padding = ui::EdgeInsets::symmetric(s(16), 0),
-            .decoration = ui::BoxDecoration{.color = ui::Color(0x1AFFFFFF),
+            .decoration = ui::BoxDecoration{.color = ui::Colors::white.withAlpha(0x1A),
                                             .borderRadius = ui::BorderRadius::circular(10)},
             .width = s(340),
             .height = s(60),

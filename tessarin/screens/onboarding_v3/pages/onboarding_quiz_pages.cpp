@@ -174,7 +174,7 @@ class AnswerListState final : public ui::State<AnswerList> {
                                                  more ? std::clamp(1 - AnswerList::kFade / std::max(1.0, b.height()), 0.0, 1.0) : 1.0;
                                              return ui::Shader::linear(
                                                  b.topLeft(), b.bottomLeft(),
-                                                 {ui::Color(0xFFFFFFFF), ui::Color(0xFFFFFFFF), ui::Color(more ? 0x00FFFFFF : 0xFFFFFFFF)},
+                                                 {ui::Colors::white, ui::Colors::white, ui::Color(more ? 0x00FFFFFF : 0xFFFFFFFF)},
                                                  {0.0, from, 1.0});
                                            },
                                            .blendMode = ui::BlendMode::dstIn,

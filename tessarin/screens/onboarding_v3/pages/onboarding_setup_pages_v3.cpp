@@ -135,7 +135,7 @@ class NotificationsState final : public ui::State<OnboardingPageNotificationsV3>
          ui::Center(
              {.child = ui::Container(
                   {.padding = ui::EdgeInsets::symmetric(s(16), 0),
-                   .decoration = ui::BoxDecoration{.color = ui::Color(0x1AFFFFFF),
+                   .decoration = ui::BoxDecoration{.color = ui::Colors::white.withAlpha(0x1A),
                                                    .borderRadius = ui::BorderRadius::circular(10)},
                    .width = s(340),
                    .height = s(50),
@@ -381,7 +381,7 @@ class MadhabState final : public ui::State<OnboardingPageMadhabV3> {
     const MadhabOptionLook look{.nameSize = tablet() ? 24 : Dimensions::fontSize12(),
                                 .schoolsSize = tablet() ? 14 : Dimensions::fontSize12(),
                                 .mithlSize = tablet() ? 24 : Dimensions::fontSize12(),
-                                .mithlColor = ui::Color(0xFF9E9E9E),
+                                .mithlColor = ui::Colors::grey,
                                 .verticalPadding = 10,
                                 .width = s(340)};
     return frame(
@@ -450,7 +450,7 @@ MadhabOptionLook legacyMadhabOptionLook() {
   return {.nameSize = large ? 24 : Dimensions::fontSize12(),
           .schoolsSize = large ? 14 : Dimensions::fontSize12(),
           .mithlSize = large ? 24 : Dimensions::fontSize10(),
-          .mithlColor = ui::Color(0x80FFFFFF),
+          .mithlColor = ui::Colors::white.withAlpha(0x80),
           .verticalPadding = s(8),
           .width = std::nullopt};
 }

@@ -6,6 +6,7 @@
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
 #include "tessarin/services/onboarding/athan_upsell_prayer_option.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"
 #include "ui/widgets/implicit_animations.h"
@@ -94,7 +95,7 @@ class AllPrayersBar : public ui::StatelessWidget {
          .duration = core::Duration::milliseconds(Picker::kToggleMs),
          .builder = [](ui::BuildContext&, const double& fill, const ui::WidgetPtr& child) -> ui::WidgetPtr {
            return ui::Container({.padding = ui::EdgeInsets::all(u(2)),
-                                 .decoration = ui::BoxDecoration{.color = ui::Color::lerp(ui::Color(0xFF22364F), kCoral, fill),
+                                 .decoration = ui::BoxDecoration{.color = ui::Color::lerp(ZandrelColor::graphiteBlue, kCoral, fill),
                                                                  .borderRadius = ui::BorderRadius::circular(u(16))},
                                  .width = u(52), .height = u(32),
                                  .child = child});
@@ -112,7 +113,7 @@ class AllPrayersBar : public ui::StatelessWidget {
     ui::WidgetPtr bar = ui::ConstrainedBox(
         {.constraints = ui::BoxConstraints{.minHeight = std::max(u(60), 48.0)},
          .child = ui::Container({.padding = ui::EdgeInsets::symmetric(u(18), 0),
-                                 .decoration = ui::BoxDecoration{.color = OnboardingV9Colors::deepNavy, .borderRadius = ui::BorderRadius::circular(u(20))},
+                                 .decoration = ui::BoxDecoration{.color = OnboardingV9Colors::midnightNavy, .borderRadius = ui::BorderRadius::circular(u(20))},
                                  .child = ui::Row({.children = {ui::Expanded({.child = ui::Text(label, {.style = poppins(15, ui::FontWeight::w600, ui::Colors::white)})}),
                                                                 ui::SizedBox({.width = u(12)}), track},
                                                    .crossAxisAlignment = ui::CrossAxisAlignment::center})})});

@@ -231,10 +231,10 @@ class GlobePainter final : public ui::CustomPainter {
     ui::Path disc;
     disc.addOval(ui::Rect::fromCircle(f.center, f.radius));
     canvas.clipPath(disc);
-    canvas.drawPath(graticule(f), ui::Paint::stroke(ui::Color(0x12FFFFFF), 1));
+    canvas.drawPath(graticule(f), ui::Paint::stroke(ui::Colors::white.withAlpha(0x12), 1));
     canvas.drawPath(land(f), ui::Paint::fill(kLand));
     canvas.restore();
-    canvas.drawCircle(f.center, f.radius, ui::Paint::stroke(ui::Color(0x59FFFFFF), 1.2 * f.unit));
+    canvas.drawCircle(f.center, f.radius, ui::Paint::stroke(ui::Colors::white.withAlpha(0x59), 1.2 * f.unit));
     if (scene.route) {
       if (f.line > 0) drawLine(canvas, f);
       const auto user = f.project(scene.route->lat, scene.route->lng);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "tessarin/animations/celestial.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/widgets/basic.h"
 
 namespace tessarin {
@@ -17,17 +18,17 @@ ui::Color alpha(ui::Color c, double a) { return c.withOpacity(a); }
 
 PrayerPalette makeNight() {
   PrayerPalette p;
-  p.sky = {ui::Color(0xFF031831), ui::Color(0xFF062447), ui::Color(0xFF062447), ui::Color(0xFF062447)};
+  p.sky = {ZandrelColor::nightModeTopOfGradient, ZandrelColor::sheetNavy, ZandrelColor::sheetNavy, ZandrelColor::sheetNavy};
   p.stops = {0.3, 0.6, 0.6, 1.0};
   p.ink = kWhite;
   p.countdown = alpha(kWhite, 0.8);
   p.countdownPill = alpha(kWhite, 0.04);
-  p.date = p.hijri = p.dateArrow = p.today = p.todayBorder = ui::Color(0xFFFBBC91);
+  p.date = p.hijri = p.dateArrow = p.today = p.todayBorder = ZandrelColor::peach;
   p.track = p.dotUpcoming = alpha(ui::Color(0xFFE5DCDC), 0.4);
-  p.line = ui::Color(0xFFFFBC91);  // not the date texts' peach
+  p.line = ZandrelColor::apricot;  // not the date texts' peach
   p.dotPassed = kWhite;
-  p.navBar = ui::Color(0xFF062447);
-  p.navInactive = ui::Color(0xFFC0C0C0);
+  p.navBar = ZandrelColor::sheetNavy;
+  p.navInactive = ZandrelColor::silver;
   p.statusBar = kWhite;
   p.tree = 0;
   return p;
@@ -35,16 +36,16 @@ PrayerPalette makeNight() {
 
 PrayerPalette makeFajr() {
   PrayerPalette p;
-  p.sky = {ui::Color(0xFFFFCBCB), kWhite, kWhite, kWhite};
+  p.sky = {ZandrelColor::blushPink, kWhite, kWhite, kWhite};
   p.stops = {0.1, 0.37, 0.37, 1.0};
-  p.ink = ui::Color(0xFF00193E);
-  p.countdown = alpha(ui::Color(0xFF062447), 0.5);
-  p.countdownPill = alpha(ui::Color(0xFF062447), 0.04);
-  p.date = p.dateArrow = p.today = ui::Color(0xFF002449);
+  p.ink = ZandrelColor::navy;
+  p.countdown = alpha(ZandrelColor::sheetNavy, 0.5);
+  p.countdownPill = alpha(ZandrelColor::sheetNavy, 0.04);
+  p.date = p.dateArrow = p.today = ZandrelColor::deepNavy;
   p.hijri = ui::Color(0xFFF9A68E);
-  p.todayBorder = ui::Color(0xFF062447);
+  p.todayBorder = ZandrelColor::sheetNavy;
   p.track = p.dotUpcoming = ui::Color(0xFFE5DCDC);
-  p.line = p.dotPassed = ui::Color(0xFF00193E);
+  p.line = p.dotPassed = ZandrelColor::navy;
   p.navBar = kWhite;
   p.navInactive = ui::Color(0xFF8493A4);
   p.statusBar = kBlack;
@@ -73,23 +74,23 @@ const PrayerPalette& PrayerPalette::fajr() {
 PrayerPalette PrayerPalette::day(WeatherCondition c) {
   using W = WeatherCondition;
   PrayerPalette p;
-  const ui::Color c1 = clearLike(c)                                    ? ui::Color(0xFFC5DFF1)
-                       : c == W::partlyCloudy || c == W::mostlyCloudy ? ui::Color(0xFFABD5F0)
+  const ui::Color c1 = clearLike(c)                                    ? ZandrelColor::paleSkyBlue
+                       : c == W::partlyCloudy || c == W::mostlyCloudy ? ZandrelColor::skyBlue
                                                                       : ui::Color(0xFF539BCA);
   const ui::Color c2 = clearLike(c) ? kWhite : ui::Color(0xFFF5FBFF);
   const ui::Color track = c == W::clear || c == W::partlyCloudy || c == W::mostlyCloudy ? ui::Color(0xFFD5E0EA)
                                                                                         : ui::Color(0xFFBBC4CF);
   p.sky = {c1, c2, kWhite, kWhite};
   p.stops = {0.0, 0.39, 0.46, 1.0};
-  p.ink = ui::Color(0xFF00193E);
-  p.countdown = alpha(ui::Color(0xFF062447), 0.5);
-  p.countdownPill = alpha(ui::Color(0xFF0E233C), 0.04);
-  p.date = p.today = ui::Color(0xFF00193E);
+  p.ink = ZandrelColor::navy;
+  p.countdown = alpha(ZandrelColor::sheetNavy, 0.5);
+  p.countdownPill = alpha(ZandrelColor::duskNavy, 0.04);
+  p.date = p.today = ZandrelColor::navy;
   p.hijri = ui::Color(0xFFF9A68E);
-  p.dateArrow = ui::Color(0xFF002449);
-  p.todayBorder = ui::Color(0xFF062447);
+  p.dateArrow = ZandrelColor::deepNavy;
+  p.todayBorder = ZandrelColor::sheetNavy;
   p.track = p.dotUpcoming = track;
-  p.line = p.dotPassed = ui::Color(0xFF00193E);
+  p.line = p.dotPassed = ZandrelColor::navy;
   p.navBar = kWhite;
   p.navInactive = ui::Color(0xFF8493A4);
   p.statusBar = kBlack;

@@ -68,7 +68,7 @@ ui::WidgetPtr headline(const OnboardingPremiumTitleV9& title) {
 ui::WidgetPtr featureBlock(Feature feature, const AppLocalizations& l10n) {
   return ui::Container(
       {.padding = ui::EdgeInsets::all(sz(17)),
-       .decoration = ui::BoxDecoration{.color = OnboardingV9Colors::deepNavy, .borderRadius = ui::BorderRadius::circular(sz(20))},
+       .decoration = ui::BoxDecoration{.color = OnboardingV9Colors::midnightNavy, .borderRadius = ui::BorderRadius::circular(sz(20))},
        .child = ui::Column(
            {.children = {ui::Row({.children = {ZandrelIconV9({.glyph = onboardingPremiumGlyphV9(feature),
                                                                .size = sz(20),
@@ -100,9 +100,9 @@ ui::WidgetPtr askOption(ui::BuildContext& context, std::string label, ZandrelGly
          const ui::Color accent = ui::Color::lerp(ui::Colors::white, OnboardingV9Colors::peach, s);
          return ui::Container(
              {.padding = ui::EdgeInsets::symmetric(sz(18), sz(8)),
-              .decoration = ui::BoxDecoration{.color = OnboardingV9Colors::deepNavy,
+              .decoration = ui::BoxDecoration{.color = OnboardingV9Colors::midnightNavy,
                                               .border = ui::Border::all(
-                                                  ui::Color::lerp(OnboardingV9Colors::deepNavy, OnboardingV9Colors::peach, s), 2),
+                                                  ui::Color::lerp(OnboardingV9Colors::midnightNavy, OnboardingV9Colors::peach, s), 2),
                                               .borderRadius = ui::BorderRadius::circular(sz(20))},
               .constraints = ui::BoxConstraints{.minHeight = OnboardingPremiumAskV9::answerMinHeight()},
               .child = ui::Row({.children = {icon, ui::SizedBox({.width = sz(12)}),

@@ -13,6 +13,7 @@
 #include "tessarin/screens/onboarding_v9/components/onboarding_marks_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_text_entrances_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/animation/curves.h"
 #include "ui/rendering/custom_painter.h"
 #include "ui/widgets/basic.h"
@@ -185,8 +186,8 @@ class GenderTileState final : public ui::State<GenderTile> {
            }
            return ui::Container(
                {.padding = ui::EdgeInsets::only(u(12), u(18), u(12), u(14)),
-                .decoration = ui::BoxDecoration{.color = OnboardingV9Colors::deepNavy,
-                                                .border = ui::Border::all(ui::Color(0xFFFFBC91).withOpacity(phase(0, 250, ui::Curves::ease)), 2),
+                .decoration = ui::BoxDecoration{.color = OnboardingV9Colors::midnightNavy,
+                                                .border = ui::Border::all(ZandrelColor::apricot.withOpacity(phase(0, 250, ui::Curves::ease)), 2),
                                                 .borderRadius = ui::BorderRadius::circular(u(24))},
                 .child = ui::Column({.children = std::move(column),
                                      .mainAxisSize = ui::MainAxisSize::min,

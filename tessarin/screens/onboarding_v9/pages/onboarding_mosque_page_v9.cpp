@@ -90,7 +90,7 @@ std::unique_ptr<ui::StateBase> CardArrival::createState() const { return std::ma
 
 // The add toggle's disc: coral with a check once added, else a ring with a plus.
 ui::WidgetPtr toggleCircle(bool added) {
-  return ui::Container({.decoration = ui::BoxDecoration{.color = added ? OnboardingV9Colors::coral : ui::Color(0x00000000),
+  return ui::Container({.decoration = ui::BoxDecoration{.color = added ? OnboardingV9Colors::coral : ui::Colors::transparent,
                                                         .border = added ? std::nullopt
                                                                         : std::optional(ui::Border::all(ui::Colors::white.withOpacity(0.5), 1.5)),
                                                         .shape = ui::BoxShape::circle},
@@ -537,7 +537,7 @@ ui::WidgetPtr MosquePageState::sheet(ui::BuildContext& context, double height, d
   return ui::Container(
       {.decoration = ui::BoxDecoration{.color = kSheetFill,
                                        .borderRadius = ui::BorderRadius::vertical(ui::Radius::circular(sz(28)), ui::Radius::circular(0)),
-                                       .boxShadow = {ui::BoxShadow{.color = ui::Color(0x66000000), .blurRadius = 8}}},
+                                       .boxShadow = {ui::BoxShadow{.color = ui::Colors::black.withAlpha(0x66), .blurRadius = 8}}},
        .child = ui::Column(
            {.children = {header,
                          ui::Expanded({.child = ui::SingleChildScrollView(

@@ -243,7 +243,7 @@ runtime::Future<bool> OnboardingMosquePreviewSheetV9::show(ui::BuildContext& con
       context, {.builder = [mosque, client, position](ui::BuildContext&) {
                   return ui::WidgetPtr(OnboardingMosquePreviewSheetV9({.mosque = mosque, .client = client, .userPosition = position}));
                 },
-                .backgroundColor = ui::Color(0x00000000),
+                .backgroundColor = ui::Colors::transparent,
                 .elevation = 0.0,
                 .routeSettings = {.name = "onboarding_mosque_preview"}});
   std::any answer = co_await opening;

@@ -19,6 +19,7 @@
 #include "tessarin/screens/onboarding_v9/pages/onboarding_mosque_times_screen_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_prayer_times_reveal_page_v9.h"
 #include "tessarin/services/masjid/masjid_times_client.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"
 #include "ui/widgets/haptics.h"
@@ -66,14 +67,14 @@ class TrySwipeHintState final : public ui::State<TrySwipeHint> {
     const double reach = u(6) * (rtl ? -1 : 1);
     ui::WidgetPtr arrow = ui::AnimatedBuilder({.listenable = ui::Listenable(bob), .builder = [bob, rtl, reach](ui::BuildContext&, const ui::WidgetPtr&) {
       return ui::Transform({.transform = ui::Transform2D::translation(reach * ui::Curves::easeInOut->transform(bob->value()), 0),
-                            .child = ui::CustomPaint({.painter = std::make_shared<onboarding_v9::ForwardArrowPainter>(ui::Color(0xFFFFFFFF), rtl),
+                            .child = ui::CustomPaint({.painter = std::make_shared<onboarding_v9::ForwardArrowPainter>(ui::Colors::white, rtl),
                                                       .size = {16, 16}})});
     }});
     ui::WidgetPtr pill = ui::Container(
         {.padding = ui::EdgeInsets::symmetric(u(14), u(7)),
-         .decoration = ui::BoxDecoration{.color = ui::Color(0x33FFFFFF), .borderRadius = ui::BorderRadius::circular(20)},
+         .decoration = ui::BoxDecoration{.color = ui::Colors::white.withAlpha(0x33), .borderRadius = ui::BorderRadius::circular(20)},
          .child = ui::Row({.children = {arrow, ui::SizedBox({.width = 8}),
-                                        ui::Flexible({.child = ui::Text(w.label, {.style = ui::TextStyle{.color = ui::Color(0xFFFFFFFF),
+                                        ui::Flexible({.child = ui::Text(w.label, {.style = ui::TextStyle{.color = ui::Colors::white,
                                                                                                           .fontSize = Dimensions::fontSize14(),
                                                                                                           .fontWeight = ui::FontWeight::w500},
                                                                                   .overflow = ui::TextOverflow::ellipsis,
@@ -251,7 +252,7 @@ ui::WidgetPtr OnboardingMosqueRadarTryPageV9State::phoneArea(ui::BuildContext& c
 
   ui::WidgetPtr content;
   if (!radarDone_ || !nearest_) {
-    const ui::Color tone = theme == TimelapseTheme::night ? ui::Color(0xFFFFFFFF) : OnboardingV9Colors::navy;
+    const ui::Color tone = theme == TimelapseTheme::night ? ui::Colors::white : OnboardingV9Colors::navy;
     ui::WidgetPtr radar = opened_ ? ui::WidgetPtr(NearbyRadarAnimation({.ready = searched_,
                                                                        .color = tone,
                                                                        .onDone = [this] {
@@ -282,7 +283,7 @@ ui::WidgetPtr OnboardingMosqueRadarTryPageV9State::phoneArea(ui::BuildContext& c
                                                  .bottom = 0.0,
                                                  .width = 72.0,
                                                  .child = SwipeGlow({.intensity = opened_ ? 0.0 : 1.0,
-                                                                     .color = ui::Color(0xFFFBBC91),
+                                                                     .color = ZandrelColor::peach,
                                                                      .onTap = [this] { open(); },
                                                                      .semanticsLabel = l10n.masjidNearbyDiscoverHint(),
                                                                      .edge = SwipeGlowEdge::start,
@@ -305,7 +306,7 @@ ui::WidgetPtr OnboardingMosqueRadarTryPageV9State::phoneArea(ui::BuildContext& c
                                                         .child = ui::IgnorePointer({.child = ui::DecoratedBox({.decoration = {.gradient = ui::LinearGradient{
                                                                                                                    .begin = ui::Alignment::topCenter(),
                                                                                                                    .end = ui::Alignment::bottomCenter(),
-                                                                                                                   .colors = {ui::Color(0x0000193E), OnboardingV9Colors::navy}}}})})})}})});
+                                                                                                                   .colors = {ZandrelColor::navy.withAlpha(0x00), OnboardingV9Colors::navy}}}})})})}})});
   const double cardHeight = std::clamp(height - u(56), 0.0, width * Reveal::kCardHeight / Reveal::kCardWidth);
   return ui::Column(
       {.children = {ui::SizedBox({.height = cardHeight, .child = ui::FittedBox({.fit = ui::BoxFit::contain, .child = card})}),
@@ -322,11 +323,11 @@ ui::WidgetPtr OnboardingMosqueRadarTryPageV9State::build(ui::BuildContext& conte
   });
   ui::WidgetList column = {
       ui::Text(l10n.onboardingV9MosqueRadarTryTitle(),
-               {.style = ui::TextStyle{.color = ui::Color(0xFFFFFFFF), .fontSize = Dimensions::fontSize26(),
+               {.style = ui::TextStyle{.color = ui::Colors::white, .fontSize = Dimensions::fontSize26(),
                                        .fontWeight = ui::FontWeight::w600, .height = 1.2, .fontFamily = kOnboardingV9Font}}),
       ui::SizedBox({.height = u(10)}),
       ui::Text(l10n.onboardingV9MosqueRadarTryBody(),
-               {.style = ui::TextStyle{.color = ui::Color(0xB8FFFFFF), .fontSize = u(17.6),
+               {.style = ui::TextStyle{.color = ui::Colors::white.withAlpha(0xB8), .fontSize = u(17.6),
                                        .fontWeight = ui::FontWeight::w500, .height = 1.45, .fontFamily = kOnboardingV9Font}}),
       ui::SizedBox({.height = u(18)}),
       ui::Expanded({.child = area}),

@@ -230,7 +230,7 @@ ui::WidgetPtr typeCard(const TypeCard& c, const AppLocalizations& l10n) {
                                    .crossAxisAlignment = ui::CrossAxisAlignment::start});
   ui::WidgetPtr box = withColor(c.selected ? kPeach : kPeach.withOpacity(0), shortAnim, [body](ui::Color border) {
     return ui::Container({.padding = ui::EdgeInsetsDirectional::only(u(16), u(14), u(8), u(14)),
-                          .decoration = ui::BoxDecoration{.color = OnboardingV9Colors::deepNavy,
+                          .decoration = ui::BoxDecoration{.color = OnboardingV9Colors::midnightNavy,
                                                           .border = ui::Border::all(border, 2),
                                                           .borderRadius = ui::BorderRadius::circular(u(20))},
                           .child = body});
@@ -342,7 +342,7 @@ class SetupPageState final : public ui::State<OnboardingNotificationsSetupPageV9
                              .container = true,
                              .excludeSemantics = true,
                              .child = ui::IgnorePointer({.child = MockNotificationBanner(
-                                                             {.title = title, .body = body, .accentColor = OnboardingV9Colors::deepNavy})}),
+                                                             {.title = title, .body = body, .accentColor = OnboardingV9Colors::midnightNavy})}),
                              .key = ui::Key("onboarding-v9-banner-" + std::string(storedName(*banner_)))});
     }
     return ui::AnimatedSwitcher(

@@ -44,7 +44,7 @@ struct DotLook {
   ui::Color ring{0x00000000};
   bool operator==(const DotLook&) const = default;
   static DotLook of(Dot dot, double ringWidth);
-  static DotLook empty() { return {.fill = ui::Color(0x29FFFFFF)}; }
+  static DotLook empty() { return {.fill = ui::Colors::white.withAlpha(0x29)}; }
   static DotLook between(const DotLook& a, const DotLook& b, double t);
 };
 

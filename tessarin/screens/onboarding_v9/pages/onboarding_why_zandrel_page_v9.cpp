@@ -9,6 +9,7 @@
 #include "tessarin/screens/onboarding_v9/components/onboarding_footer_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_text_entrances_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/animation/curves.h"
 #include "ui/painting/path_metrics.h"
 #include "ui/rendering/custom_painter.h"
@@ -184,7 +185,7 @@ class PromiseIconPainter final : public ui::CustomPainter {
     if (glowOpacity_ > 0) {
       const double r = 92 * glowScale_;
       ui::Paint glow;
-      glow.shader = ui::Shader::radial(centre, r, {ui::Color(0x38FF8F6E).withOpacity(56.0 / 255 * glowOpacity_), ui::Color(0x00FF8F6E)},
+      glow.shader = ui::Shader::radial(centre, r, {ZandrelColor::coral.withAlpha(0x38).withOpacity(56.0 / 255 * glowOpacity_), ZandrelColor::coral.withAlpha(0x00)},
                                        {0, 0.68});
       c.drawCircle(centre, r, glow);
     }

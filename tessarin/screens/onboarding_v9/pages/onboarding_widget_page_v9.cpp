@@ -11,6 +11,7 @@
 #include "tessarin/screens/onboarding_v9/day/onboarding_prayer_day_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_placeholder_page_v9.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/animation/curves.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"
@@ -142,7 +143,7 @@ class PrayerWidgetTile final : public ui::StatelessWidget {
              if (current) {
                stack.push_back(ui::Positioned({.left = (0.1778 - 0.125) * w / 2,
                                                .bottom = 0.06 * h - 1.5 * un,
-                                               .child = ui::Container({.decoration = ui::BoxDecoration{.color = ui::Color(0xFFFFBC91),
+                                               .child = ui::Container({.decoration = ui::BoxDecoration{.color = ZandrelColor::apricot,
                                                                                                        .borderRadius = ui::BorderRadius::circular(2 * un)},
                                                                        .width = 0.125 * w,
                                                                        .height = 3 * un,
@@ -160,10 +161,10 @@ class PrayerWidgetTile final : public ui::StatelessWidget {
            return ui::ClipRRect(
                {.borderRadius = ui::BorderRadius::circular(0.066 * w),
                 .child = ui::ColoredBox(
-                    {.color = ui::Color(0xFF062447),
+                    {.color = ZandrelColor::sheetNavy,
                      .child = ui::Stack({.children = {ui::Positioned({.left = w / 2 - 1.886 * w / 2,
                                                                       .top = -0.911 * h / 2,
-                                                                      .child = ui::Container({.decoration = ui::BoxDecoration{.color = ui::Color(0xFF041C38),
+                                                                      .child = ui::Container({.decoration = ui::BoxDecoration{.color = ZandrelColor::oceanNavy,
                                                                                                                               .shape = ui::BoxShape::circle},
                                                                                               .width = 1.886 * w,
                                                                                               .height = 0.911 * h})}),
@@ -219,7 +220,7 @@ ui::WidgetPtr phoneTop(ui::WidgetPtr tile) {
                                 [](const ui::Rect& r) {
                                   return ui::LinearGradient{.begin = ui::Alignment::topCenter(),
                                                             .end = ui::Alignment::bottomCenter(),
-                                                            .colors = {ui::Color(0xFFFFFFFF), ui::Color(0xFFFFFFFF), ui::Color(0x00FFFFFF)},
+                                                            .colors = {ui::Colors::white, ui::Colors::white, ui::Colors::white.withAlpha(0x00)},
                                                             .stops = {0.0, 0.6, 1.0}}
                                       .createShader(r);
                                 },

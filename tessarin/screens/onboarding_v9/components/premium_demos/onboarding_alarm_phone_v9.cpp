@@ -5,6 +5,7 @@
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
 #include "tessarin/screens/onboarding_v9/components/premium_demos/onboarding_demo_phone_v9.h"
 #include "tessarin/screens/onboarding_v9/icons/zandrel_icon_v9.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/painting/text_layout.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/media_query.h"
@@ -35,7 +36,7 @@ ui::WidgetPtr OnboardingAlarmPhoneV9::build(ui::BuildContext&) const {
     if (!args.fullBleed)
       content = ui::Align({.alignment = ui::Alignment::topCenter(), .child = ui::SizedBox({.width = 225 * u, .child = content})});
     ui::WidgetPtr frame = Phone({.unit = u,
-                                 .color = ui::Color(0xFF00102C),
+                                 .color = ZandrelColor::midnightNavy,
                                  .padding = args.fullBleed ? ui::EdgeInsets{} : ui::EdgeInsets{0, 50 * u, 0, 20 * u},
                                  .clip = args.fullBleed,
                                  .child = content});
@@ -129,7 +130,7 @@ ui::WidgetPtr OnboardingDemoSlideTrackV9::build(ui::BuildContext& context) const
                                                                                   .softWrap = false,
                                                                                   .maxLines = 1})})})});
     return ui::Stack(
-        {.children = {ui::Positioned::fill(ui::DecoratedBox({.decoration = {.color = ui::Color(0xFF0E233C),
+        {.children = {ui::Positioned::fill(ui::DecoratedBox({.decoration = {.color = ZandrelColor::duskNavy,
                                                                             .borderRadius = ui::BorderRadius::circular(23 * u)}})),
                       at(s, s, k + travel, std::max(0.0, H - 2 * s),
                          ui::DecoratedBox({.decoration = {.color = coral.withOpacity(0.22), .borderRadius = ui::BorderRadius::circular(k / 2)}})),

@@ -98,7 +98,7 @@ void OnboardingFingertipPainterV9::paint(ui::Canvas& canvas, ui::Size box) const
     const ui::Rect bodyRect = ui::Rect::fromLTRB(-s / 2, -s / 2, s / 2, 3.4 * s);
     const ui::RRect body = ui::RRect::fromRectAndRadius(bodyRect, ui::Radius::circular(s / 2));
     if (press < 1) {
-      ui::Paint shadow = ui::Paint::fill(ui::Color(0xFF000000).withOpacity(0.16 * o * (1 - press)));
+      ui::Paint shadow = ui::Paint::fill(ui::Colors::black.withOpacity(0.16 * o * (1 - press)));
       shadow.maskBlurSigma = 0.22 * s;
       canvas.drawRRect(ui::RRect::fromRectAndRadius(bodyRect.shift({0, 0.12 * s * (1 - press)}), ui::Radius::circular(s / 2)), shadow);
     }

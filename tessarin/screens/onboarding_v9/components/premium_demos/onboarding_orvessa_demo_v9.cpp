@@ -8,6 +8,7 @@
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
 #include "tessarin/screens/onboarding_v9/components/premium_demos/onboarding_demo_phone_v9.h"
 #include "tessarin/screens/onboarding_v9/icons/zandrel_icon_v9.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/animation/animation.h"
 #include "ui/painting/path_ops.h"
 #include "ui/widgets/basic.h"
@@ -233,7 +234,7 @@ ui::WidgetPtr lineIcon(Line kind, double d) {
 }
 
 ui::WidgetPtr reel(bool rtl, double s, int i) {
-  static const std::array<std::array<ui::Color, 2>, 3> kColours{{{ui::Color(0xFFFF8F6E), ui::Color(0xFF7A3E9D)},
+  static const std::array<std::array<ui::Color, 2>, 3> kColours{{{ZandrelColor::coral, ui::Color(0xFF7A3E9D)},
                                                                  {ui::Color(0xFF2BB6A8), ui::Color(0xFF1D3F72)},
                                                                  {ui::Color(0xFF6C63FF), ui::Color(0xFFE45C9C)}}};
   static const char* kCounts[] = {"12.4K", "318", "1.2K"};
