@@ -35,9 +35,6 @@ namespace tessarin::legacy_onboarding {
 
 namespace {
 
-constexpr ui::Color kCoral{0xFFFF8F6E};
-constexpr ui::Color kDim{0xB3FFFFFF};
-constexpr ui::Color kCard{0xFF0A2E57};
 
 double scaled(double v) { return Dimensions::dynamicSizeOf(v); }
 
@@ -60,10 +57,10 @@ ui::WidgetPtr locationCard(ui::WidgetPtr icon, const std::string& place, bool di
   }
   return ui::Container(
       {.padding = ui::EdgeInsets::symmetric(scaled(15), scaled(8)),
-       .decoration = ui::BoxDecoration{.color = kCard, .borderRadius = ui::BorderRadius::circular(scaled(5))},
+       .decoration = ui::BoxDecoration{.color = ZandrelColor::steelNavy, .borderRadius = ui::BorderRadius::circular(scaled(5))},
        .height = scaled(60),
        .child = ui::Column({.children = {ui::Row({.children = std::move(eyebrow)}),
-                                         ui::Text(place, {.style = ui::TextStyle{.color = dim ? kDim : ui::Colors::white,
+                                         ui::Text(place, {.style = ui::TextStyle{.color = dim ? ui::Colors::white70 : ui::Colors::white,
                                                                                  .fontSize = Dimensions::fontSize14(),
                                                                                  .fontFamily = "Poppins"},
                                                           .overflow = ui::TextOverflow::ellipsis,
@@ -75,10 +72,10 @@ ui::WidgetPtr locationCard(ui::WidgetPtr icon, const std::string& place, bool di
 ui::WidgetPtr switchCard(bool on, std::function<void(bool)> onChanged) {
   return ui::Container(
       {.padding = ui::EdgeInsets::symmetric(scaled(15), 0),
-       .decoration = ui::BoxDecoration{.color = kCard, .borderRadius = ui::BorderRadius::circular(scaled(5))},
+       .decoration = ui::BoxDecoration{.color = ZandrelColor::steelNavy, .borderRadius = ui::BorderRadius::circular(scaled(5))},
        .height = scaled(60),
        .child = ui::Row({.children = {ui::Expanded({.child = ui::Text("Enable Notifications",
-                                                                      {.style = ui::TextStyle{.color = on ? ui::Colors::white : kDim,
+                                                                      {.style = ui::TextStyle{.color = on ? ui::Colors::white : ui::Colors::white70,
                                                                                               .fontSize = Dimensions::fontSize15(),
                                                                                               .fontFamily = "Poppins"}})}),
                                       ZandrelSwitch({.value = on, .onChanged = std::move(onChanged), .label = "Enable Notifications"})}})});
@@ -141,7 +138,7 @@ ui::WidgetList chrome(int index, int count, std::function<void()> onBack) {
   const double value = count > 0 ? double(index + 1) / count : 0;
   ui::WidgetPtr bar = ui::ClipRRect({.borderRadius = ui::BorderRadius::circular(10),
                                      .child = ui::LinearProgressIndicator({.value = std::clamp(value, 0.0, 1.0),
-                                                                           .color = kCoral,
+                                                                           .color = ZandrelColor::coral,
                                                                            .backgroundColor = ui::Colors::grey.withAlpha(0x1A),
                                                                            .minHeight = scaled(10)})});
   ui::WidgetList layers{ui::Positioned(

@@ -15,8 +15,7 @@
 namespace tessarin {
 
 namespace {
-constexpr ui::Color kDisabledFill{0x4D9E9E9E};  // grey at 30 %
-constexpr ui::Color kGrey{0xFF9E9E9E};
+constexpr ui::Color kDisabledFill = ui::Colors::grey.withAlpha(0x4D);  // grey at 30 %
 }  // namespace
 
 ui::WidgetPtr onboardingTappable(OnboardingTappableArgs a) {
@@ -68,7 +67,7 @@ ui::WidgetPtr OnboardingButton::build(ui::BuildContext&) const {
                               .height = height() * 0.5,
                               .child = ui::CircularProgressIndicator({.color = onboarding_colors::navy})}))
           : ui::WidgetPtr(ui::Text(
-                args.label, {.style = ui::TextStyle{.color = args.enabled ? onboarding_colors::navy : kGrey,
+                args.label, {.style = ui::TextStyle{.color = args.enabled ? onboarding_colors::navy : ui::Colors::grey,
                                                     .fontSize = Dimensions::fontSize18(),
                                                     .fontWeight = ui::FontWeight::w600},
                              .textAlign = ui::TextAlign::center,

@@ -14,7 +14,7 @@ namespace tessarin {
 
 namespace {
 
-constexpr ui::Color kPlainAccent{0xF2FFFFFF};  // white at 95 %
+constexpr ui::Color kPlainAccent = ui::Colors::white.withAlpha(0xF2);  // white at 95 %
 
 // The brands' marks on the glyphs' 24-unit grid, stroked 1.75 wide.
 class BrandMarkPainter final : public ui::CustomPainter {

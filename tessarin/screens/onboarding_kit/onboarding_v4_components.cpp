@@ -5,6 +5,7 @@
 #include "tessarin/screens/onboarding_kit/onboarding_v9_tokens.h"
 #include "tessarin/screens/onboarding_kit/zandrel_icon_v9.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/widgets/gesture_detector.h"
 #include "ui/widgets/localizations.h"
 #include "ui/widgets/text.h"
@@ -13,7 +14,6 @@ namespace tessarin {
 namespace {
 
 // The v4 pages' navy, which their fades blend into (the v9 pages' is darker).
-constexpr ui::Color kPageNavy{0xFF002449};
 
 double d(double design) { return onboardingV9Size(design); }
 
@@ -24,7 +24,7 @@ double OnboardingFloatingFooter::scrollPadding(bool hasNote) { return d(hasNote 
 ui::WidgetPtr OnboardingFloatingFooter::build(ui::BuildContext&) const {
   ui::LinearGradient fade{.begin = ui::Alignment::topCenter(),
                           .end = ui::Alignment::bottomCenter(),
-                          .colors = {kPageNavy.withOpacity(0), kPageNavy.withOpacity(0.94), kPageNavy},
+                          .colors = {ZandrelColor::deepNavy.withOpacity(0), ZandrelColor::deepNavy.withOpacity(0.94), ZandrelColor::deepNavy},
                           .stops = {0, 0.28, 1}};
   return ui::Positioned(
       {.left = 0,
@@ -92,7 +92,7 @@ ui::WidgetPtr OnboardingAnonymousNote::build(ui::BuildContext& context) const {
 ui::WidgetPtr OnboardingListTopFade::build(ui::BuildContext&) const {
   ui::LinearGradient fade{.begin = ui::Alignment::topCenter(),
                           .end = ui::Alignment::bottomCenter(),
-                          .colors = {kPageNavy, kPageNavy.withOpacity(0)}};
+                          .colors = {ZandrelColor::deepNavy, ZandrelColor::deepNavy.withOpacity(0)}};
   return ui::IgnorePointer({.child = ui::Container({.decoration = ui::BoxDecoration{.gradient = fade}, .height = d(12)})});
 }
 

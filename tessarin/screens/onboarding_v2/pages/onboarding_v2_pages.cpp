@@ -17,6 +17,7 @@
 #include "tessarin/services/location/zandrel_location_manager.h"
 #include "tessarin/utils/country_helpers.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/screens/onboarding_v3/pages/onboarding_location_pages_v3.h"
 #include "tessarin/widgets/auto_pilot_pill_widget.h"
@@ -31,8 +32,6 @@ namespace tessarin {
 
 namespace {
 
-constexpr ui::Color kNavy{0xFF002449};
-constexpr ui::Color kCoral{0xFFFF8F6E};
 
 double scaled(double v) { return Dimensions::dynamicSizeOf(v); }
 bool large() { return Device::get().isLargeScreen; }
@@ -309,8 +308,8 @@ class FinalState final : public ui::State<OnboardingPageFinalV2> {
   ui::WidgetPtr bismillah() {
     auto tap = [this] { pressed(); };
     auto box = ui::Container({.padding = ui::EdgeInsets::symmetric(scaled(40), scaled(12)),
-                              .decoration = ui::BoxDecoration{.color = kCoral, .borderRadius = ui::BorderRadius::circular(10)},
-                              .child = ui::Text("Bismillah", {.style = ui::TextStyle{.color = kNavy,
+                              .decoration = ui::BoxDecoration{.color = ZandrelColor::coral, .borderRadius = ui::BorderRadius::circular(10)},
+                              .child = ui::Text("Bismillah", {.style = ui::TextStyle{.color = ZandrelColor::deepNavy,
                                                                                      .fontSize = large() ? 22.0 : Dimensions::fontSize15() + 1,
                                                                                      .fontWeight = ui::FontWeight::w600,
                                                                                      .letterSpacing = 0.5},

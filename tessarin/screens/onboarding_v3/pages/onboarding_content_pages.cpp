@@ -23,7 +23,6 @@ namespace {
 
 double s(double v) { return Dimensions::dynamicSizeOf(v); }
 bool tablet() { return Device::get().isLargeScreen; }
-const ui::Color kWhite{0xFFFFFFFF};
 
 ui::TextStyle style(ui::Color color, double size, ui::FontWeight weight,
                     std::optional<double> height = std::nullopt,
@@ -126,7 +125,7 @@ class FeatureUpsellState final : public ui::State<OnboardingFeatureUpsell> {
     }
     return page(
         {text(a.title ? a.title(l10n) : "",
-              style(kWhite, Dimensions::fontSize26(), ui::FontWeight::w600, 1.2), ui::TextAlign::start),
+              style(ui::Colors::white, Dimensions::fontSize26(), ui::FontWeight::w600, 1.2), ui::TextAlign::start),
          text(a.body ? a.body(l10n) : "", style(ui::Colors::white.withAlpha(0xB8), s(17.6), ui::FontWeight::w500, 1.45),
               ui::TextAlign::left),
          ui::Expanded({.child = ui::Center({.child = ui::ExcludeSemantics({.child = media})})}),
@@ -169,12 +168,12 @@ ui::WidgetPtr OnboardingRatingPage::build(ui::BuildContext& context) const {
                                                                        s(40), s(40))}),
                                        ui::SizedBox({.width = s(10)}),
                                        ui::Expanded({.child = text(l10n.onboardingReviewAuthor(),
-                                                                   style(kWhite, Dimensions::fontSize15(),
+                                                                   style(ui::Colors::white, Dimensions::fontSize15(),
                                                                          ui::FontWeight::w600),
                                                                    ui::TextAlign::start)}),
                                        stars(s(16), 0)}}),
                  ui::SizedBox({.height = s(12)}),
-                 text(l10n.onboardingReviewQuote(), style(kWhite, s(16), ui::FontWeight::w400, 1.4),
+                 text(l10n.onboardingReviewQuote(), style(ui::Colors::white, s(16), ui::FontWeight::w400, 1.4),
                       ui::TextAlign::left)},
             .crossAxisAlignment = ui::CrossAxisAlignment::stretch})});
   return page({ui::SizedBox({.height = s(20)}), text(l10n.onboardingSupportTitle(), heading),
@@ -213,7 +212,7 @@ ui::WidgetPtr OnboardingPrayerSectionStart::build(ui::BuildContext& context) con
                     style(ui::Colors::white.withAlpha(0xCC), tablet() ? 20 : s(16), ui::FontWeight::w500)),
                ui::SizedBox({.height = s(8)}),
                text(l10n.onboardingPrayerVerse(),
-                    style(kWhite, tablet() ? 36 : Dimensions::fontSize28(), ui::FontWeight::w600, 1.3)),
+                    style(ui::Colors::white, tablet() ? 36 : Dimensions::fontSize28(), ui::FontWeight::w600, 1.3)),
                flex(3), next(onNext, l10n.onboardingNext())},
               ui::CrossAxisAlignment::stretch);
 }
@@ -226,7 +225,7 @@ ui::WidgetPtr OnboardingDuaSectionStart::build(ui::BuildContext& context) const 
                           ui::FontWeight::w600, std::nullopt, 2)),
                ui::SizedBox({.height = s(8)}),
                text(l10n.onboardingDuaPowerBody(),
-                    style(kWhite, tablet() ? 36 : Dimensions::fontSize28(), ui::FontWeight::w600, 1.3)),
+                    style(ui::Colors::white, tablet() ? 36 : Dimensions::fontSize28(), ui::FontWeight::w600, 1.3)),
                flex(3), next(onNext, l10n.onboardingNext())},
               ui::CrossAxisAlignment::stretch);
 }
@@ -237,7 +236,7 @@ ui::WidgetPtr OnboardingFajrSectionStart::build(ui::BuildContext& context) const
   return page(
       {flex(2), picture("assets/onboarding/globe.webp", s(240)),
        text(l10n.onboardingFajrHadith(),
-            style(kWhite, tablet() ? 36 : Dimensions::fontSize28(), ui::FontWeight::w600, 1.3)),
+            style(ui::Colors::white, tablet() ? 36 : Dimensions::fontSize28(), ui::FontWeight::w600, 1.3)),
        ui::SizedBox({.height = s(12)}),
        ui::Row({.children = {ui::ExcludeSemantics({.child = ui::Image::asset(
                                                        "assets/onboarding/saw.webp",
@@ -258,7 +257,7 @@ ui::WidgetPtr OnboardingPriorityPage::build(ui::BuildContext& context) const {
       {ui::Expanded(
            {.child = OnboardingFillOrScrollV9(
                 {.children = {text(l10n.onboardingPriorityTitle(),
-                                   style(kWhite, Dimensions::fontSize32(), ui::FontWeight::w600, 1.2)),
+                                   style(ui::Colors::white, Dimensions::fontSize32(), ui::FontWeight::w600, 1.2)),
                               picture("assets/onboarding/priority.webp", s(250)), ui::Spacer(),
                               text(l10n.onboardingPriorityBody(),
                                    style(body, Dimensions::fontSize18(), ui::FontWeight::w500, 1.5)),
@@ -278,9 +277,9 @@ ui::WidgetPtr OnboardingReframeSalah::build(ui::BuildContext& context) const {
   };
   return page(
       {ui::SizedBox({.height = s(10)}),
-       text(l10n.onboardingReframeTitle(), style(kWhite, Dimensions::fontSize28(), ui::FontWeight::w600)),
+       text(l10n.onboardingReframeTitle(), style(ui::Colors::white, Dimensions::fontSize28(), ui::FontWeight::w600)),
        ui::SizedBox({.height = s(24)}),
-       text(l10n.onboardingBefore(), style(kWhite, Dimensions::fontSize18(), ui::FontWeight::w500)),
+       text(l10n.onboardingBefore(), style(ui::Colors::white, Dimensions::fontSize18(), ui::FontWeight::w500)),
        ui::SizedBox({.height = s(8)}), card(MockNotification::timeToPray), flex(1),
        text(l10n.onboardingAfter(),
             style(onboarding_colors::peach, Dimensions::fontSize18(), ui::FontWeight::w500)),

@@ -9,6 +9,7 @@
 #include "tessarin/screens/onboarding_v3/providers/onboarding_provider_v3.h"
 #include "tessarin/screens/onboarding_v3/components/onboarding_button.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/zandrel_icons.h"
 #include "ui/widgets/basic.h"
@@ -68,9 +69,7 @@ std::vector<int> restoredSelection(const std::vector<OnboardingAnswer>& answers,
 
 namespace {
 
-constexpr ui::Color kNavy{0xFF00193E};
 constexpr ui::Color kPeach = onboarding_colors::peach;
-constexpr ui::Color kDimWhite{0xB3FFFFFF};
 
 double scaled(double v) { return Dimensions::dynamicSizeOf(v); }
 bool tablet() { return Device::get().isLargeScreen; }
@@ -83,7 +82,7 @@ ui::WidgetPtr header(const AppLocalizations& l10n, const OnboardingQuizText& tit
                                                  .textAlign = ui::TextAlign::start})};
   if (subtitle) {
     children.push_back(ui::SizedBox({.height = scaled(10)}));
-    children.push_back(ui::Text((*subtitle)(l10n), {.style = ui::TextStyle{.color = kDimWhite,
+    children.push_back(ui::Text((*subtitle)(l10n), {.style = ui::TextStyle{.color = ui::Colors::white70,
                                                                             .fontSize = tablet() ? 24.0 : scaled(17)},
                                                     .textAlign = ui::TextAlign::start}));
   }
@@ -113,8 +112,8 @@ ui::WidgetPtr option(const AppLocalizations& l10n, const OnboardingAnswer& a, bo
   }
   ui::WidgetPtr box = ui::Container(
       {.padding = ui::EdgeInsets::symmetric(0, scaled(18)),
-       .decoration = ui::BoxDecoration{.color = kNavy,
-                                       .border = ui::Border::all(chosen ? kPeach : kNavy, 2),
+       .decoration = ui::BoxDecoration{.color = ZandrelColor::navy,
+                                       .border = ui::Border::all(chosen ? kPeach : ZandrelColor::navy, 2),
                                        .borderRadius = ui::BorderRadius::circular(scaled(10))},
        .child = ui::Row({.children = std::move(row)})});
   return ui::Semantics({.label = label,

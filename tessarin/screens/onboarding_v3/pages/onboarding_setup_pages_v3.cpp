@@ -30,14 +30,12 @@ namespace {
 
 double s(double v) { return Dimensions::dynamicSizeOf(v); }
 bool tablet() { return Device::get().isLargeScreen; }
-const ui::Color kWhite{0xFFFFFFFF};
-const ui::Color kDim{0xB3FFFFFF};
 
 double cardInset(ui::BuildContext& context) {
   return onboardingCardInset(ui::MediaQuery::sizeOf(context).width);
 }
 
-ui::WidgetPtr title(const std::string& t, double size, ui::Color color = kWhite,
+ui::WidgetPtr title(const std::string& t, double size, ui::Color color = ui::Colors::white,
                     std::optional<double> spacing = std::nullopt) {
   return ui::Text(t, {.style = ui::TextStyle{.color = color,
                                              .fontSize = size,
@@ -62,7 +60,7 @@ ui::WidgetPtr sample(MockNotification n) {
 // A picker row: navy, a 2-wide border in peach when selected, the icon and the label.
 ui::WidgetPtr optionRow(const std::string& label, const std::string& icon, bool selected,
                         std::function<void()> onTap) {
-  const ui::Color ink = selected ? onboarding_colors::peach : kWhite;
+  const ui::Color ink = selected ? onboarding_colors::peach : ui::Colors::white;
   return onboardingTappable(
       {.label = label,
        .onTap = std::move(onTap),
@@ -142,7 +140,7 @@ class NotificationsState final : public ui::State<OnboardingPageNotificationsV3>
                    .child = ui::Row(
                        {.children = {ui::Expanded({.child = ui::Text(
                                                        l10n.onboardingEnableNotifications(),
-                                                       {.style = ui::TextStyle{.color = on ? kWhite : kDim,
+                                                       {.style = ui::TextStyle{.color = on ? ui::Colors::white : ui::Colors::white70,
                                                                                .fontSize = Dimensions::fontSize15(),
                                                                                .fontWeight = ui::FontWeight::w500}})}),
                                      toggle}})})}),
@@ -247,7 +245,7 @@ class PickReminderState final : public ui::State<OnboardingPickReminder> {
         {title(l10n.onboardingPickReminderTitle(), tablet() ? 35 : Dimensions::fontSize28()),
          ui::SizedBox({.height = s(16)}),
          ui::Text(l10n.onboardingPickReminderBody(),
-                  {.style = ui::TextStyle{.color = kDim,
+                  {.style = ui::TextStyle{.color = ui::Colors::white70,
                                           .fontSize = tablet() ? 24.0 : Dimensions::fontSize18(),
                                           .fontWeight = ui::FontWeight::w500}}),
          ui::Spacer(),
@@ -324,7 +322,7 @@ class PickNotificationState final : public ui::State<OnboardingPickNotification>
          title(l10n.onboardingPickNotificationTitle(), tablet() ? 35 : Dimensions::fontSize28()),
          ui::SizedBox({.height = s(10)}),
          ui::Text(l10n.onboardingPickNotificationBody(),
-                  {.style = ui::TextStyle{.color = kDim,
+                  {.style = ui::TextStyle{.color = ui::Colors::white70,
                                           .fontSize = tablet() ? 24.0 : Dimensions::fontSize17(),
                                           .fontWeight = ui::FontWeight::w500}}),
          ui::SizedBox({.height = s(20)}), sample(displayNotification()), ui::SizedBox({.height = s(20)}),
@@ -462,7 +460,7 @@ void applyMadhab(ui::BuildContext& context, bool earlier) {
 
 ui::WidgetPtr madhabOption(const std::string& name, const std::string& schools, const std::string& mithl,
                            bool selected, const MadhabOptionLook& look, std::function<void()> onTap) {
-  const ui::Color first = selected ? onboarding_colors::peach : kWhite;
+  const ui::Color first = selected ? onboarding_colors::peach : ui::Colors::white;
   ui::WidgetPtr content = ui::Column(
       {.children = {ui::Text::rich(ui::textSpan(
                         "", std::nullopt,

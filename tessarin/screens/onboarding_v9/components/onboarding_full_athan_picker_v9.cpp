@@ -20,7 +20,6 @@ namespace {
 using Picker = OnboardingFullAthanPickerV9;
 using Icon = OnboardingPrayerIconPainterV9;
 constexpr ui::Color kCoral = OnboardingV9Colors::coral;
-constexpr ui::Color kApricot{0xFFFFBC91};
 
 double u(double v) { return onboardingV9Size(v); }
 
@@ -163,7 +162,7 @@ class PrayerToggleState final : public ui::State<PrayerToggle> {
         {.tween = ui::Tween<double>(target, target),
          .duration = duration,
          .builder = [text = widget().label](ui::BuildContext&, const double& p, const ui::WidgetPtr&) -> ui::WidgetPtr {
-           const ui::Color c = ui::Color::lerp(OnboardingV9Colors::supportingWhite, kApricot, p);
+           const ui::Color c = ui::Color::lerp(OnboardingV9Colors::supportingWhite, ZandrelColor::apricot, p);
            return ui::FittedBox({.fit = ui::BoxFit::scaleDown,
                                  .child = ui::Text(text, {.style = poppins(13, ui::FontWeight::w500, c), .softWrap = false, .maxLines = 1})});
          }});
@@ -238,7 +237,7 @@ void Icon::paint(ui::Canvas& canvas, ui::Size size) const {
   for (int i = 0; i < 2; ++i) {
     const auto g = arcLife(i, v);
     if (!g) continue;
-    ui::Paint arc = ui::Paint::stroke(kApricot.withOpacity(arcAlpha(*g)), 0.9);
+    ui::Paint arc = ui::Paint::stroke(ZandrelColor::apricot.withOpacity(arcAlpha(*g)), 0.9);
     arc.strokeCap = ui::StrokeCap::round;
     canvas.save();
     canvas.translate(7, -0.5 - 8.5 * *g);

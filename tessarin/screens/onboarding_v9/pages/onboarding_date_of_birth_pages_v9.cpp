@@ -37,7 +37,7 @@ namespace {
 using core::civil::Ymd;
 
 constexpr Ymd kDefaultDateOfBirth{2000, 1, 1};
-constexpr ui::Color kHalfWhite{0x80FFFFFF};
+constexpr ui::Color kHalfWhite = ui::Colors::white.withAlpha(0x80);
 
 double u(double v) { return onboardingV9Size(v); }
 bool reducedMotion(ui::BuildContext& c) { return ui::MediaQuery::maybeOf(c) && ui::MediaQuery::disableAnimationsOf(c); }

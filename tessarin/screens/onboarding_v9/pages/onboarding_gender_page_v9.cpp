@@ -38,7 +38,6 @@ double genderPillProgressV9(double ms, int k) {
 namespace {
 
 double u(double v) { return onboardingV9Size(v); }
-const ui::Color kPillDark{0xFF0E233C};
 
 // One stroke on a 24 grid: (5, 12.5) → (9.5, 17) → (19, 7.5), 3 wide, navy, round ends.
 class TickPainter final : public ui::CustomPainter {
@@ -79,7 +78,7 @@ ui::WidgetPtr genderPillV9(const std::string& label, double progress) {
                             .fontFamily = kOnboardingV9Font};
   return ui::Container(
       {.padding = ui::EdgeInsetsDirectional::fromSTEB(u(10), 0, u(10), 0),
-       .decoration = ui::BoxDecoration{.color = ui::Color::lerp(kPillDark, OnboardingV9Colors::coral, s),
+       .decoration = ui::BoxDecoration{.color = ui::Color::lerp(ZandrelColor::duskNavy, OnboardingV9Colors::coral, s),
                                        .borderRadius = ui::BorderRadius::circular(u(17))},
        .height = u(34),
        .child = ui::Row({.children = {window, ui::SizedBox({.width = u(6) * s}),

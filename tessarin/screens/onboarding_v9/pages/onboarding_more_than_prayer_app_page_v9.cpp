@@ -59,7 +59,6 @@ const std::array<Feature, Page::kFeatureCount>& features() {
   return kFeatures;
 }
 
-constexpr ui::Color kCoral{0xFFFF8F6E};
 
 class WheelPainter final : public ui::CustomPainter {
  public:
@@ -75,8 +74,8 @@ class WheelPainter final : public ui::CustomPainter {
       canvas.drawLine(centre + dir * (286 * s), centre + dir * (296 * s), tick);
     }
     const ui::Offset marker = centre + ui::Offset{sign * 300 * s, 0};
-    canvas.drawCircle(marker, 12 * s, ui::Paint{.color = kCoral.withOpacity(0.2)});
-    canvas.drawCircle(marker, 6 * s, ui::Paint{.color = kCoral});
+    canvas.drawCircle(marker, 12 * s, ui::Paint{.color = ZandrelColor::coral.withOpacity(0.2)});
+    canvas.drawCircle(marker, 6 * s, ui::Paint{.color = ZandrelColor::coral});
   }
   bool shouldRepaint(const ui::CustomPainter& old) const override {
     const auto* o = dynamic_cast<const WheelPainter*>(&old);

@@ -36,7 +36,6 @@ namespace {
 
 double sz(double v) { return onboardingV9Size(v); }
 
-constexpr ui::Color kMosqueFill{0xFFFFC9A7};
 constexpr ui::Color kLabelGrey{0xFF9AA6BC};
 
 struct Slot {
@@ -101,7 +100,7 @@ class RadarDemoPainter final : public ui::CustomPainter {
       bool layer = s.opacity < 1;
       if (layer) canvas.saveLayer(ui::Rect::fromLTRB(-18, -29, 20, 7), ui::Paint{.color = ui::Colors::black.withOpacity(s.opacity)});
       canvas.drawCircle({0, -11}, 17, ui::Paint{.color = OnboardingV9Colors::coral.withOpacity(s.glowAlpha)});
-      canvas.drawPath(mosquePath(), ui::Paint{.color = kMosqueFill});
+      canvas.drawPath(mosquePath(), ui::Paint{.color = ZandrelColor::lightApricot});
       if (layer) canvas.restore();
       canvas.restore();
     }
@@ -110,7 +109,7 @@ class RadarDemoPainter final : public ui::CustomPainter {
     ui::Paint line{.color = ui::Colors::white.withOpacity(0.16), .style = ui::PaintingStyle::stroke, .strokeWidth = 2.5,
                    .strokeCap = ui::StrokeCap::round};
     canvas.drawLine({12, 82}, {188, 82}, line);
-    line.color = kMosqueFill;
+    line.color = ZandrelColor::lightApricot;
     canvas.drawLine({12, 82}, {x, 82}, line);
     double pulse = pulseAt(t);
     canvas.drawCircle({x, 82}, 7 + 4 * pulse, ui::Paint{.color = OnboardingV9Colors::coral.withOpacity(0.3 - 0.18 * pulse)});

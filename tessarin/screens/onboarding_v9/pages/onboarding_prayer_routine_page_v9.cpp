@@ -33,7 +33,6 @@ namespace {
 
 using namespace onboarding_v9;
 
-constexpr ui::Color kPeach{0xFFFFBC91};
 constexpr int kTapMs = 500;
 
 double u(double v) { return onboardingV9Size(v); }
@@ -94,11 +93,11 @@ class RoutineRowState final : public ui::State<RoutineRow> {
                marks.push_back(ui::Transform::scale(1 + 0.25 * (1 - std::abs(2 * p - 1)),
                                                     dotMark(DotLook::between(DotLook::empty(), DotLook::of(dots[i], 2.5), p), u(12))));
              }
-             const auto colour = ui::Color::lerp(ui::Colors::white, kPeach, s);
+             const auto colour = ui::Color::lerp(ui::Colors::white, ZandrelColor::apricot, s);
              ui::WidgetPtr box = ui::Container(
                  {.padding = ui::EdgeInsets::symmetric(u(18), u(10)),
                   .decoration = ui::BoxDecoration{.color = OnboardingV9Colors::midnightNavy,
-                                                  .border = ui::Border::all(ui::Color::lerp(ZandrelColor::apricot.withAlpha(0x00), kPeach, s), 2),
+                                                  .border = ui::Border::all(ui::Color::lerp(ZandrelColor::apricot.withAlpha(0x00), ZandrelColor::apricot, s), 2),
                                                   .borderRadius = ui::BorderRadius::circular(u(20))},
                   .constraints = ui::BoxConstraints{.minHeight = u(72)},
                   .child = ui::Row({.children = {ui::Expanded({.child = ui::Text(text, {.style = ui::TextStyle{.color = colour,

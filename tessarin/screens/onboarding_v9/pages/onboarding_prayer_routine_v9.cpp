@@ -15,7 +15,6 @@ namespace tessarin::onboarding_v9 {
 
 namespace {
 
-constexpr ui::Color kCoral{0xFFFF8F6E};
 
 }  // namespace
 
@@ -67,8 +66,8 @@ std::array<Dot, 5> routineMarks(Routine routine) {
 
 DotLook DotLook::of(Dot dot, double ringWidth) {
   switch (dot) {
-    case Dot::onTime: return {.fill = kCoral};
-    case Dot::late: return {.fill = ZandrelColor::coral.withAlpha(0x00), .ringWidth = ringWidth, .ring = kCoral};
+    case Dot::onTime: return {.fill = ZandrelColor::coral};
+    case Dot::late: return {.fill = ZandrelColor::coral.withAlpha(0x00), .ringWidth = ringWidth, .ring = ZandrelColor::coral};
     case Dot::missed: return empty();
   }
   return empty();

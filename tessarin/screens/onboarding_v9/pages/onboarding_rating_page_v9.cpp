@@ -33,8 +33,7 @@ namespace {
 
 using L = const AppLocalizations&;
 
-constexpr ui::Color kPeach{0xFFFFBC91};
-constexpr ui::Color kText{0xD9FFFFFF};
+constexpr ui::Color kText = ui::Colors::white.withAlpha(0xD9);
 
 double u(double v) { return onboardingV9Size(v); }
 ui::TextStyle poppins(double size, ui::FontWeight weight, double height, ui::Color color) {
@@ -79,13 +78,13 @@ ui::WidgetPtr stars(double size, double gap) {
   ui::WidgetList row;
   for (int i = 0; i < 5; ++i) {
     if (i) row.push_back(ui::SizedBox({.width = gap}));
-    row.push_back(ui::CustomPaint({.painter = std::make_shared<onboarding_v9::StarPainter>(kPeach), .size = {size, size}}));
+    row.push_back(ui::CustomPaint({.painter = std::make_shared<onboarding_v9::StarPainter>(ZandrelColor::apricot), .size = {size, size}}));
   }
   return ui::ExcludeSemantics({.child = ui::Row({.children = std::move(row), .mainAxisSize = ui::MainAxisSize::min})});
 }
 
 ui::WidgetPtr wreath(const char* asset) {
-  return ui::Image::asset(asset, {.height = u(54), .color = kPeach, .fit = ui::BoxFit::contain, .excludeFromSemantics = true});
+  return ui::Image::asset(asset, {.height = u(54), .color = ZandrelColor::apricot, .fit = ui::BoxFit::contain, .excludeFromSemantics = true});
 }
 
 class RatingPageState final : public ui::State<OnboardingRatingPageV9>, public ui::WidgetsBindingObserver {
@@ -195,7 +194,7 @@ class RatingPageState final : public ui::State<OnboardingRatingPageV9>, public u
     std::vector<ui::InlineSpanPtr> spans;
     if (auto match = onboardingV9CountHighlight(text)) {
       spans = {ui::textSpan(text.substr(0, match->first)),
-               ui::textSpan(text.substr(match->first, match->second), ui::TextStyle{.color = kPeach, .fontWeight = ui::FontWeight::w600}),
+               ui::textSpan(text.substr(match->first, match->second), ui::TextStyle{.color = ZandrelColor::apricot, .fontWeight = ui::FontWeight::w600}),
                ui::textSpan(text.substr(match->first + match->second))};
     } else {
       spans = {ui::textSpan(text)};

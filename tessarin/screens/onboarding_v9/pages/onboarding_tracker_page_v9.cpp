@@ -206,7 +206,6 @@ namespace {
 
 double u(double v) { return onboardingV9Size(v); }
 core::Duration ms(int v) { return core::Duration::milliseconds(v); }
-const ui::Color kDarkRow{0xFF00102C};
 
 bool reducedMotion(ui::BuildContext& context) {
   return ui::MediaQuery::maybeOf(context) && ui::MediaQuery::disableAnimationsOf(context);
@@ -603,7 +602,7 @@ ui::WidgetPtr prayerRow(const PrayerRowArgs& a, bool reduced) {
                   .builder = [t, bottom](ui::BuildContext&, const double& b, const ui::WidgetPtr& c) -> ui::WidgetPtr {
                     const auto rt = ui::Radius::circular(u(15) * t), rb = ui::Radius::circular(u(15) * b);
                     return ui::Container({.padding = ui::EdgeInsetsDirectional::fromSTEB(u(12), 0, 0, 0),
-                                          .decoration = ui::BoxDecoration{.color = kDarkRow,
+                                          .decoration = ui::BoxDecoration{.color = ZandrelColor::midnightNavy,
                                                                           .border = bottom ? std::nullopt
                                                                                            : std::optional(ui::Border{.bottom = ui::BorderSide{ui::Colors::white.withOpacity(0.08), 1, ui::BorderStyle::solid}}),
                                                                           .borderRadius = ui::BorderRadius::only(rt, rt, rb, rb)},
@@ -689,7 +688,7 @@ ui::WidgetPtr periodToggle(bool on, bool reduced, const AppLocalizations& l10n, 
        .behavior = ui::HitTestBehavior::opaque,
        .child = ui::Container(
            {.padding = ui::EdgeInsets::symmetric(u(14), u(12)),
-            .decoration = ui::BoxDecoration{.color = kDarkRow, .borderRadius = ui::BorderRadius::circular(u(15))},
+            .decoration = ui::BoxDecoration{.color = ZandrelColor::midnightNavy, .borderRadius = ui::BorderRadius::circular(u(15))},
             .child = ui::Row(
                 {.children = {ZandrelIconV9({.glyph = ZandrelGlyphV9::drop, .size = u(22), .color = ui::Colors::white}),
                               ui::SizedBox({.width = u(12)}),

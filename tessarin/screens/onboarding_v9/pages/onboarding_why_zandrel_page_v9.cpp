@@ -150,7 +150,6 @@ using namespace onboarding_v9;
 namespace {
 
 double u(double v) { return onboardingV9Size(v); }
-const ui::Color kPeach{0xFFFFBC91};
 constexpr int kWordsVisibleAtOnce = -600;  // a start this early shows words (and a highlight) fully lit at once
 
 struct PromiseTiming {
@@ -202,7 +201,7 @@ class PromiseIconPainter final : public ui::CustomPainter {
     c.translate(size.width / 2, size.height / 2);
     c.scale(k * shrink, k * shrink);
     c.translate(-12, -12);
-    auto paint = ui::Paint::stroke(kPeach.withOpacity(icon.opacity), 1.5);
+    auto paint = ui::Paint::stroke(ZandrelColor::apricot.withOpacity(icon.opacity), 1.5);
     paint.strokeCap = ui::StrokeCap::round;
     paint.strokeJoin = ui::StrokeJoin::round;
     for (const auto& s : whyZandrelStrokes(icon.promise)) {

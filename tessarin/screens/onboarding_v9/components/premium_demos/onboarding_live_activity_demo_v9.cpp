@@ -24,7 +24,6 @@ using Demo = OnboardingLiveActivityDemoV9;
 using ui::Curves::easeInCubic, ui::Curves::easeInOut, ui::Curves::easeOut, ui::Curves::easeOutBack, ui::Curves::easeOutCubic;
 
 constexpr double kSceneW = 327, kSceneH = 302;
-constexpr ui::Color kLockScreen{0xFF00102A};
 
 enum class Theme { day, fajr, night };
 
@@ -315,7 +314,7 @@ ui::WidgetPtr OnboardingLiveActivitySceneV9::build(ui::BuildContext&) const {
     };
     ui::WidgetList layers{
         placed(rtl, W, 31.5 * u, std::nullopt, -40 * u, std::nullopt, OnboardingDemoPhoneFrameV9::kWidth * u,
-               OnboardingDemoPhoneFrameV9::kHeight * u, OnboardingDemoPhoneFrameV9({.unit = u, .color = kLockScreen})),
+               OnboardingDemoPhoneFrameV9::kHeight * u, OnboardingDemoPhoneFrameV9({.unit = u, .color = ZandrelColor::abyssNavy})),
         ui::Positioned({.left = 0,
                         .top = 56 * u,
                         .right = 0,

@@ -29,7 +29,6 @@ using ui::Curves::easeIn, ui::Curves::easeInCubic, ui::Curves::easeInOutCubic, u
 using W = ui::FontWeight;
 constexpr double kPi = std::numbers::pi;
 
-constexpr ui::Color kScreen{0xFF00102A}, kNavy{0xFF00193E}, kCoral{0xFFFF8F6E}, kCard{0xFF0E233C};
 constexpr double kContentW = 225;
 
 double span(double t, double a, double b, const ui::CurvePtr& curve = easeInOutCubic) { return onboardingDemoSegV9(t, a, b, curve); }
@@ -104,10 +103,10 @@ void drawPadlock(ui::Canvas& canvas, ui::Size size, double lift, double swing) {
   shackle.lineTo(3.7, 3.6);
   shackle.arcTo(ui::Rect::fromCircle({6.0, 3.6}, 2.3), kPi, kPi, false);
   shackle.lineTo(8.3, 6.4);
-  canvas.drawPath(shackle, strokeOf(kNavy, 1.6));
+  canvas.drawPath(shackle, strokeOf(ZandrelColor::navy, 1.6));
   canvas.restore();
-  canvas.drawRRect(ui::RRect::fromRectAndRadius(ui::Rect::fromLTRB(1.8, 5.4, 10.2, 11.4), ui::Radius::circular(1.7)), ui::Paint::fill(kNavy));
-  canvas.drawCircle({6.0, 8.2}, 0.95, ui::Paint::fill(kCoral));
+  canvas.drawRRect(ui::RRect::fromRectAndRadius(ui::Rect::fromLTRB(1.8, 5.4, 10.2, 11.4), ui::Radius::circular(1.7)), ui::Paint::fill(ZandrelColor::navy));
+  canvas.drawCircle({6.0, 8.2}, 0.95, ui::Paint::fill(ZandrelColor::coral));
   canvas.restore();
 }
 
@@ -121,7 +120,7 @@ ui::WidgetPtr appTile(bool rtl, double s, App app, double lock, double unlock) {
   const double badgeScale = lock * (1 + 0.1 * bump) * (1 - 0.45 * badgeOut);
   if (badgeScale > 0 && badgeOut < 1) {
     ui::WidgetPtr badge = ui::Container(
-        {.decoration = ui::BoxDecoration{.color = kCoral, .border = ui::Border::all(kScreen, 2.5 * s), .shape = ui::BoxShape::circle},
+        {.decoration = ui::BoxDecoration{.color = ZandrelColor::coral, .border = ui::Border::all(ZandrelColor::abyssNavy, 2.5 * s), .shape = ui::BoxShape::circle},
          .width = 26 * s,
          .height = 26 * s,
          .child = ui::Center({.child = painted(14 * s, 14 * s, {lift, swing},
@@ -144,9 +143,9 @@ Texts textsOf(ui::BuildContext& context) {
 }
 
 ui::WidgetPtr statusCard(double s, bool prayed, const Texts& x) {
-  ui::WidgetPtr icon = circle(32 * s, prayed ? kCoral : kCoral.withOpacity(0.16),
+  ui::WidgetPtr icon = circle(32 * s, prayed ? ZandrelColor::coral : ZandrelColor::coral.withOpacity(0.16),
                               ZandrelIconV9({.glyph = prayed ? ZandrelGlyphV9::check : ZandrelGlyphV9::lock, .size = 16 * s,
-                                             .color = prayed ? kNavy : kCoral}));
+                                             .color = prayed ? ZandrelColor::navy : ZandrelColor::coral}));
   const auto start = ui::AlignmentDirectional::centerStart();
   ui::WidgetPtr words = prayed ? fitText(x.unlocked, style(s, 14.5, ui::Colors::white, W::w600), start)
                                : ui::Column({.children = {fitText(x.title, style(s, 14, ui::Colors::white, W::w600), start),
@@ -155,7 +154,7 @@ ui::WidgetPtr statusCard(double s, bool prayed, const Texts& x) {
                                              .crossAxisAlignment = ui::CrossAxisAlignment::start});
   ui::WidgetPtr row = ui::Row({.children = {icon, gapW(10 * s), ui::Expanded({.child = ui::Align({.alignment = start, .child = words})})},
                                .key = ui::ValueKey<int>(prayed ? 1 : 0)});
-  return ui::Container({.padding = ui::EdgeInsets::symmetric(12 * s, 0), .decoration = ui::BoxDecoration{.color = kCard, .borderRadius = ui::BorderRadius::circular(18 * s)}, .height = 58 * s, .child = ui::AnimatedSwitcher({.child = row,
+  return ui::Container({.padding = ui::EdgeInsets::symmetric(12 * s, 0), .decoration = ui::BoxDecoration{.color = ZandrelColor::duskNavy, .borderRadius = ui::BorderRadius::circular(18 * s)}, .height = 58 * s, .child = ui::AnimatedSwitcher({.child = row,
                                                        .duration = core::Duration::milliseconds(350),
                                                        .switchInCurve = easeOutCubic,
                                                        .switchOutCurve = easeInCubic})});
@@ -184,13 +183,13 @@ ui::WidgetPtr home(bool rtl, double s, const std::array<double, 6>& lock, const 
 
 ui::WidgetPtr shield(double s, const Texts& x) {
   return ui::ColoredBox(
-      {.color = kScreen,
+      {.color = ZandrelColor::abyssNavy,
        .child = ui::Column({.children = {gapH(14 * s),
-                                         ui::Center({.child = circle(52 * s, kCoral.withOpacity(0.16),
-                                                                     ZandrelIconV9({.glyph = ZandrelGlyphV9::lock, .size = 24 * s, .color = kCoral}))}),
+                                         ui::Center({.child = circle(52 * s, ZandrelColor::coral.withOpacity(0.16),
+                                                                     ZandrelIconV9({.glyph = ZandrelGlyphV9::lock, .size = 24 * s, .color = ZandrelColor::coral}))}),
                                          gapH(14 * s), fitText(x.title, style(s, 17, ui::Colors::white, W::w600)), gapH(4 * s),
                                          fitText(x.body, style(s, 13, ui::Colors::white.withOpacity(0.72))), ui::Spacer(),
-                                         ui::Container({.padding = ui::EdgeInsets::symmetric(14 * s, 0), .decoration = ui::BoxDecoration{.color = kCoral, .borderRadius = ui::BorderRadius::circular(23 * s)}, .height = 46 * s, .child = ui::Center({.child = fitText(x.button, style(s, 15, kNavy, W::w600))})}),
+                                         ui::Container({.padding = ui::EdgeInsets::symmetric(14 * s, 0), .decoration = ui::BoxDecoration{.color = ZandrelColor::coral, .borderRadius = ui::BorderRadius::circular(23 * s)}, .height = 46 * s, .child = ui::Center({.child = fitText(x.button, style(s, 15, ZandrelColor::navy, W::w600))})}),
                                          gapH(6 * s)},
                             .crossAxisAlignment = ui::CrossAxisAlignment::stretch})});
 }
@@ -330,7 +329,7 @@ ui::WidgetPtr interrupted(bool rtl, double s, double a, const Texts& x) {
                            s));
   }
   if (shieldIn > 0 && out < 1) {
-    ui::WidgetPtr covered = ui::Stack({.children = {bleed(ui::ColoredBox({.color = kScreen}), s), ui::Positioned::fill(shield(s, x))},
+    ui::WidgetPtr covered = ui::Stack({.children = {bleed(ui::ColoredBox({.color = ZandrelColor::abyssNavy}), s), ui::Positioned::fill(shield(s, x))},
                                        .clipBehavior = ui::Clip::none});
     layers.push_back(ui::Positioned::fill(ui::Opacity(
         {.opacity = 1 - out,
@@ -375,7 +374,7 @@ ui::WidgetPtr PhoneView::build(ui::BuildContext& context) const {
     const double w = OnboardingDemoPhoneFrameV9::kWidth * s;
     return ui::ClipRect({.child = ui::Stack({.children = {ui::Positioned({.left = (c.maxWidth - w) / 2, .top = -40 * s, .width = w,
                                                                           .height = OnboardingDemoPhoneFrameV9::kHeight * s,
-                                                                          .child = OnboardingDemoPhoneFrameV9({.unit = s, .color = kScreen, .clip = true,
+                                                                          .child = OnboardingDemoPhoneFrameV9({.unit = s, .color = ZandrelColor::abyssNavy, .clip = true,
                                                                                                                .child = content})})},
                                              .clipBehavior = ui::Clip::none})});
   });
