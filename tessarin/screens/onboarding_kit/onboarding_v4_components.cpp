@@ -73,9 +73,8 @@ ui::WidgetPtr OnboardingBackButton::build(ui::BuildContext& context) const {
 // The v9 pages' note draws its shield on as the page lands; here it stands from the first frame.
 ui::WidgetPtr OnboardingAnonymousNote::build(ui::BuildContext& context) const {
   const auto& l10n = *AppLocalizations::of(context);
-  const ui::Color white = OnboardingV9Colors::noteWhite;
   ui::WidgetPtr text = ui::Text(l10n.onboardingAnonymousAnswersFuture(),
-                                {.style = ui::TextStyle{.color = white,
+                                {.style = ui::TextStyle{.color = OnboardingV9Colors::noteWhite,
                                                         .fontSize = Dimensions::fontSize13(),
                                                         .fontWeight = ui::FontWeight::w600,
                                                         .fontFamily = kOnboardingV9Font},
@@ -84,7 +83,7 @@ ui::WidgetPtr OnboardingAnonymousNote::build(ui::BuildContext& context) const {
                                  .maxLines = 1});
   return ui::Padding(
       {.padding = ui::EdgeInsets::only(0, 0, 0, d(18)),
-       .child = ui::Row({.children = {ZandrelIconV9({.glyph = ZandrelGlyphV9::shield, .size = d(14), .color = white}),
+       .child = ui::Row({.children = {ZandrelIconV9({.glyph = ZandrelGlyphV9::shield, .size = d(14), .color = OnboardingV9Colors::noteWhite}),
                                       ui::SizedBox({.width = d(6)}), ui::Flexible({.child = std::move(text)})},
                          .mainAxisAlignment = ui::MainAxisAlignment::center})});
 }

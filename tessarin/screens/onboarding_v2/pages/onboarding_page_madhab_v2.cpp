@@ -9,6 +9,7 @@
 #include "tessarin/screens/onboarding_kit/onboarding_button.h"
 #include "tessarin/screens/onboarding_v3/pages/onboarding_setup_pages_v3.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/binding.h"
 #include "ui/widgets/provider.h"
@@ -36,7 +37,7 @@ class MadhabV2State final : public ui::State<OnboardingPageMadhabV2> {
     const bool large = Device::get().isLargeScreen;
     const MadhabOptionLook look = legacyMadhabOptionLook();
     return ui::ColoredBox(
-        {.color = onboarding_colors::navy,
+        {.color = ZandrelColor::deepNavy,
          .child = ui::Padding(
              {.padding = ui::EdgeInsets::symmetric(s(20), 0),
               .child = ui::Column(

@@ -46,7 +46,7 @@ ui::WidgetPtr next(const std::function<void()>& onNext, std::string label) {
 
 // A page on the dark blue, inset 20 scaled at the sides, its children top to bottom.
 ui::WidgetPtr page(ui::WidgetList children, ui::CrossAxisAlignment cross = ui::CrossAxisAlignment::center) {
-  return ui::ColoredBox({.color = onboarding_colors::navy,
+  return ui::ColoredBox({.color = ZandrelColor::deepNavy,
                          .child = ui::Padding({.padding = ui::EdgeInsets::symmetric(s(20), 0),
                                                .child = ui::Column({.children = std::move(children),
                                                                     .crossAxisAlignment = cross})})});
@@ -59,7 +59,7 @@ ui::WidgetPtr stars(double size, double gap) {
   for (int i = 0; i < 5; ++i) {
     row.push_back(ui::Padding(
         {.padding = ui::EdgeInsets::symmetric(gap, 0),
-         .child = ui::Text("★", {.style = style(onboarding_colors::coral, size, ui::FontWeight::w400)})}));
+         .child = ui::Text("★", {.style = style(ZandrelColor::coral, size, ui::FontWeight::w400)})}));
   }
   return ui::ExcludeSemantics(
       {.child = ui::Row({.children = std::move(row), .mainAxisSize = ui::MainAxisSize::min})});
@@ -83,7 +83,7 @@ class SalaamState final : public ui::State<OnboardingSalaamPage> {
               .child = ui::Column(
                   {.children = {ui::Align({.alignment = ui::AlignmentDirectional::centerStart(),
                                            .child = text(l10n.assalamualaykum(),
-                                                         style(onboarding_colors::nearWhite,
+                                                         style(ZandrelColor::nearWhite,
                                                                tablet() ? 35 : 32, ui::FontWeight::w600),
                                                          ui::TextAlign::start)}),
                                 OnboardingText(l10n.onboardingSalaamBody())},
@@ -178,7 +178,7 @@ ui::WidgetPtr OnboardingRatingPage::build(ui::BuildContext& context) const {
             .crossAxisAlignment = ui::CrossAxisAlignment::stretch})});
   return page({ui::SizedBox({.height = s(20)}), text(l10n.onboardingSupportTitle(), heading),
                text(l10n.onboardingRateTitle(),
-                    style(onboarding_colors::nearWhite, Dimensions::fontSize32(), ui::FontWeight::w600, 1.2)),
+                    style(ZandrelColor::nearWhite, Dimensions::fontSize32(), ui::FontWeight::w600, 1.2)),
                ui::SizedBox({.height = s(16)}), ui::Center({.child = stars(s(48), s(4))}), flex(1), review,
                flex(1), next(onNext, l10n.onboardingNext())},
               ui::CrossAxisAlignment::stretch);
@@ -186,19 +186,18 @@ ui::WidgetPtr OnboardingRatingPage::build(ui::BuildContext& context) const {
 
 ui::WidgetPtr OnboardingSectionStartPage::build(ui::BuildContext& context) const {
   const auto& l10n = *AppLocalizations::of(context);
-  const ui::Color grey{0xFF9E9E9E};
   return page(
       {flex(2), picture(args.picturePath, s(200)),
        text(args.title ? args.title(l10n) : "",
-            style(onboarding_colors::nearWhite, tablet() ? 35 : 32, ui::FontWeight::w600, 1.2)),
+            style(ZandrelColor::nearWhite, tablet() ? 35 : 32, ui::FontWeight::w600, 1.2)),
        flex(3),
        ui::Row({.children = {ui::ExcludeSemantics(
                                  {.child = ZandrelIconV9(
-                                      {.glyph = ZandrelGlyphV9::shield, .size = s(20), .color = grey})}),
+                                      {.glyph = ZandrelGlyphV9::shield, .size = s(20), .color = ui::Colors::grey})}),
                              ui::SizedBox({.width = s(6)}),
                              ui::Flexible(
                                  {.child = text(args.note ? args.note(l10n) : "",
-                                                style(grey, tablet() ? 18 : 16, ui::FontWeight::w500))})},
+                                                style(ui::Colors::grey, tablet() ? 18 : 16, ui::FontWeight::w500))})},
                 .mainAxisAlignment = ui::MainAxisAlignment::center}),
        ui::SizedBox({.height = s(16)}),
        next(args.onNext, args.buttonLabel ? args.buttonLabel(l10n) : l10n.onboardingNext())},
@@ -232,7 +231,7 @@ ui::WidgetPtr OnboardingDuaSectionStart::build(ui::BuildContext& context) const 
 
 ui::WidgetPtr OnboardingFajrSectionStart::build(ui::BuildContext& context) const {
   const auto& l10n = *AppLocalizations::of(context);
-  const ui::Color dim{0xCCFFFFFF};
+  const ui::Color dim = ui::Colors::white.withAlpha(0xCC);
   return page(
       {flex(2), picture("assets/onboarding/globe.webp", s(240)),
        text(l10n.onboardingFajrHadith(),
@@ -252,7 +251,7 @@ ui::WidgetPtr OnboardingFajrSectionStart::build(ui::BuildContext& context) const
 
 ui::WidgetPtr OnboardingPriorityPage::build(ui::BuildContext& context) const {
   const auto& l10n = *AppLocalizations::of(context);
-  const ui::Color body{0xE6FFFFFF};
+  const ui::Color body = ui::Colors::white.withAlpha(0xE6);
   return page(
       {ui::Expanded(
            {.child = OnboardingFillOrScrollV9(
@@ -282,7 +281,7 @@ ui::WidgetPtr OnboardingReframeSalah::build(ui::BuildContext& context) const {
        text(l10n.onboardingBefore(), style(ui::Colors::white, Dimensions::fontSize18(), ui::FontWeight::w500)),
        ui::SizedBox({.height = s(8)}), card(MockNotification::timeToPray), flex(1),
        text(l10n.onboardingAfter(),
-            style(onboarding_colors::peach, Dimensions::fontSize18(), ui::FontWeight::w500)),
+            style(ZandrelColor::palePeach, Dimensions::fontSize18(), ui::FontWeight::w500)),
        ui::SizedBox({.height = s(8)}), card(MockNotification::meetingNow), flex(1),
        next(onNext, l10n.onboardingNext())},
       ui::CrossAxisAlignment::stretch);

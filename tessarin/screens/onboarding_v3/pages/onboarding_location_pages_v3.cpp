@@ -16,6 +16,7 @@
 #include "tessarin/services/location/zandrel_location_manager.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/permission_gate.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/auto_pilot_pill_widget.h"
 #include "tessarin/widgets/session_replay_mask.h"
@@ -108,7 +109,7 @@ ui::WidgetPtr privacyLine(const AppLocalizations& l10n) {
 
 ui::WidgetPtr pageFrame(ui::WidgetList children) {
   return ui::ColoredBox(
-      {.color = onboarding_colors::navy,
+      {.color = ZandrelColor::deepNavy,
        .child = ui::Padding({.padding = ui::EdgeInsets::symmetric(s(20), 0),
                              .child = ui::Column({.children = std::move(children),
                                                   .crossAxisAlignment = ui::CrossAxisAlignment::stretch})})});

@@ -211,11 +211,11 @@ ui::WidgetPtr OnboardingPageFinalV3State::build(ui::BuildContext& context) {
               .child = ui::Container(
                   {.alignment = ui::Alignment::center(),
                    .padding = ui::EdgeInsets::all(scaled(8)),
-                   .decoration = ui::BoxDecoration{.color = onboarding_colors::coral,
+                   .decoration = ui::BoxDecoration{.color = ZandrelColor::coral,
                                                    .borderRadius = ui::BorderRadius::circular(10)},
                    .child = ui::Text(
                        label,
-                       {.style = ui::TextStyle{.color = onboarding_colors::navy,
+                       {.style = ui::TextStyle{.color = ZandrelColor::deepNavy,
                                                .fontSize = large ? 22.0 : Dimensions::designHeight() / 53.25,
                                                .fontWeight = ui::FontWeight::w600,
                                                .letterSpacing = 0.5},

@@ -13,6 +13,7 @@
 #include "tessarin/screens/onboarding_kit/onboarding_paragraph.h"
 #include "tessarin/screens/onboarding_v3/components/onboarding_button.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "ui/controls/controls.h"
 #include "ui/widgets/basic.h"
@@ -46,7 +47,7 @@ ui::WidgetPtr title(const std::string& t, double size, ui::Color color = ui::Col
 
 ui::WidgetPtr frame(ui::WidgetList children, double side = 20) {
   return ui::ColoredBox(
-      {.color = onboarding_colors::navy,
+      {.color = ZandrelColor::deepNavy,
        .child = ui::Padding({.padding = ui::EdgeInsets::symmetric(s(side), 0),
                              .child = ui::Column({.children = std::move(children),
                                                   .crossAxisAlignment = ui::CrossAxisAlignment::stretch})})});
@@ -60,7 +61,7 @@ ui::WidgetPtr sample(MockNotification n) {
 // A picker row: navy, a 2-wide border in peach when selected, the icon and the label.
 ui::WidgetPtr optionRow(const std::string& label, const std::string& icon, bool selected,
                         std::function<void()> onTap) {
-  const ui::Color ink = selected ? onboarding_colors::peach : ui::Colors::white;
+  const ui::Color ink = selected ? ZandrelColor::palePeach : ui::Colors::white;
   return onboardingTappable(
       {.label = label,
        .onTap = std::move(onTap),
@@ -68,9 +69,9 @@ ui::WidgetPtr optionRow(const std::string& label, const std::string& icon, bool 
        .child = ui::Container(
            {.padding = ui::EdgeInsets::symmetric(0, s(18)),
             .decoration =
-                ui::BoxDecoration{.color = onboarding_colors::navy,
+                ui::BoxDecoration{.color = ZandrelColor::deepNavy,
                                   .border = ui::Border::all(
-                                      selected ? onboarding_colors::peach : onboarding_colors::navy, 2),
+                                      selected ? ZandrelColor::palePeach : ZandrelColor::deepNavy, 2),
                                   .borderRadius = ui::BorderRadius::circular(s(10))},
             .child = ui::Row(
                 {.children = {
@@ -117,7 +118,7 @@ class NotificationsState final : public ui::State<OnboardingPageNotificationsV3>
         {.label = l10n.onboardingEnableNotifications(),
          .child = ui::Switch({.value = on,
                               .onChanged = busy_ ? std::function<void(bool)>() : [this](bool v) { switched(v); },
-                              .activeTrackColor = onboarding_colors::coral})});
+                              .activeTrackColor = ZandrelColor::coral})});
     return frame(
         {ui::Padding(
              {.padding = ui::EdgeInsetsDirectional::only(inset, 0, inset, 0),
@@ -387,7 +388,7 @@ class MadhabState final : public ui::State<OnboardingPageMadhabV3> {
          ui::Padding(
              {.padding = ui::EdgeInsetsDirectional::only(inset, 0, inset, 0),
               .child = ui::Column({.children = {title(l10n.madhabSchoolOfThought(), tablet() ? 35 : 32,
-                                                      onboarding_colors::nearWhite, 0.5),
+                                                      ZandrelColor::nearWhite, 0.5),
                                                 ui::SizedBox({.height = s(10)}),
                                                 OnboardingParagraph(l10n.onboardingMadhabText())},
                                    .crossAxisAlignment = ui::CrossAxisAlignment::stretch})}),
@@ -460,7 +461,7 @@ void applyMadhab(ui::BuildContext& context, bool earlier) {
 
 ui::WidgetPtr madhabOption(const std::string& name, const std::string& schools, const std::string& mithl,
                            bool selected, const MadhabOptionLook& look, std::function<void()> onTap) {
-  const ui::Color first = selected ? onboarding_colors::peach : ui::Colors::white;
+  const ui::Color first = selected ? ZandrelColor::palePeach : ui::Colors::white;
   ui::WidgetPtr content = ui::Column(
       {.children = {ui::Text::rich(ui::textSpan(
                         "", std::nullopt,
@@ -484,9 +485,9 @@ ui::WidgetPtr madhabOption(const std::string& name, const std::string& schools, 
            {.alignment = ui::AlignmentDirectional::centerStart(),
             .padding = ui::EdgeInsets::symmetric(s(14), look.verticalPadding),
             .decoration =
-                ui::BoxDecoration{.color = onboarding_colors::navy,
+                ui::BoxDecoration{.color = ZandrelColor::deepNavy,
                                   .border = ui::Border::all(
-                                      selected ? onboarding_colors::peach : onboarding_colors::navy, 1.5),
+                                      selected ? ZandrelColor::palePeach : ZandrelColor::deepNavy, 1.5),
                                   .borderRadius = ui::BorderRadius::circular(s(10))},
             .width = look.width,
             .child = content})});

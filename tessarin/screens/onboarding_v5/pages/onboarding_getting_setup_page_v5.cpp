@@ -109,7 +109,7 @@ ui::WidgetPtr featureRow(const std::string& label, double t, int i, int rows) {
                                       .child = ui::Transform({.transform = ui::Transform2D::scaling(checkScale, checkScale),
                                                               .alignment = ui::Alignment::center(),
                                                               .child = optionIcon("assets/onboarding/check.webp", d(14),
-                                                                                  kCardNavy)})})},
+                                                                                  ZandrelColor::navy)})})},
             .alignment = ui::Alignment::center()})});
   ui::WidgetPtr text = ui::FittedBox(
       {.fit = ui::BoxFit::scaleDown,

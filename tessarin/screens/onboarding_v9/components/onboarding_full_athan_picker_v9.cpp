@@ -19,7 +19,6 @@ namespace {
 
 using Picker = OnboardingFullAthanPickerV9;
 using Icon = OnboardingPrayerIconPainterV9;
-constexpr ui::Color kCoral = OnboardingV9Colors::coral;
 
 double u(double v) { return onboardingV9Size(v); }
 
@@ -94,7 +93,7 @@ class AllPrayersBar : public ui::StatelessWidget {
          .duration = core::Duration::milliseconds(Picker::kToggleMs),
          .builder = [](ui::BuildContext&, const double& fill, const ui::WidgetPtr& child) -> ui::WidgetPtr {
            return ui::Container({.padding = ui::EdgeInsets::all(u(2)),
-                                 .decoration = ui::BoxDecoration{.color = ui::Color::lerp(ZandrelColor::graphiteBlue, kCoral, fill),
+                                 .decoration = ui::BoxDecoration{.color = ui::Color::lerp(ZandrelColor::graphiteBlue, ZandrelColor::coral, fill),
                                                                  .borderRadius = ui::BorderRadius::circular(u(16))},
                                  .width = u(52), .height = u(32),
                                  .child = child});
@@ -229,8 +228,8 @@ void Icon::paint(ui::Canvas& canvas, ui::Size size) const {
   canvas.save();
   canvas.scale(size.width / 16, size.width / 16);
   canvas.translate(1, 1);
-  if (t > 0) canvas.drawPath(iconPath(), ui::Paint::fill(kCoral.withOpacity(t)));
-  ui::Paint outline = ui::Paint::stroke(ui::Color::lerp(ui::Colors::white.withOpacity(0.4), kCoral, t), 0.9);
+  if (t > 0) canvas.drawPath(iconPath(), ui::Paint::fill(ZandrelColor::coral.withOpacity(t)));
+  ui::Paint outline = ui::Paint::stroke(ui::Color::lerp(ui::Colors::white.withOpacity(0.4), ZandrelColor::coral, t), 0.9);
   outline.strokeJoin = ui::StrokeJoin::round;
   canvas.drawPath(iconPath(), outline);
   const double v = waves ? waves->value() : 0;

@@ -244,7 +244,6 @@ ui::WidgetPtr OnboardingDemoStageV9::build(ui::BuildContext& context) const {
        .child = child});
   ui::WidgetList layers{ui::Positioned::fill(greyed)};
   if (args.fadeTop) {
-    const ui::Color navy = OnboardingV9Colors::navy;
     layers.push_back(ui::Positioned({.left = 0,
                                      .top = 0,
                                      .right = 0,
@@ -253,7 +252,7 @@ ui::WidgetPtr OnboardingDemoStageV9::build(ui::BuildContext& context) const {
                                                                      {.decoration = {.gradient = ui::LinearGradient{
                                                                                          .begin = ui::Alignment::topCenter(),
                                                                                          .end = ui::Alignment::bottomCenter(),
-                                                                                         .colors = {navy, navy.withOpacity(0.85), navy.withOpacity(0)},
+                                                                                         .colors = {OnboardingV9Colors::navy, OnboardingV9Colors::navy.withOpacity(0.85), OnboardingV9Colors::navy.withOpacity(0)},
                                                                                          .stops = {0, 0.35, 1}}}})})}));
   }
   ui::MediaQueryData data = ui::MediaQuery::maybeOf(context) ? ui::MediaQuery::of(context) : ui::MediaQueryData{};

@@ -33,11 +33,10 @@ double markerDegrees(ui::Offset p) { return degrees(std::atan2(p.dy - kAstrolabe
 
 const std::array<AstrolabeStar, 5>& astrolabeStars() {
   static const std::array<AstrolabeStar, 5> stars = [] {
-    const ui::Color navy{0xFF00193E};
-    std::array<AstrolabeStar, 5> s{{{{117.5, 151.3}, ZandrelColor::rosePink, navy, 2.5, 0},
-                                    {{161.0, 103.9}, ZandrelColor::skyBlue, navy, 2.5, 0},
-                                    {{225.2, 101.1}, ZandrelColor::amber, navy, 2.5, 0},
-                                    {{272.6, 144.5}, ZandrelColor::coral, navy, 2.5, 0},
+    std::array<AstrolabeStar, 5> s{{{{117.5, 151.3}, ZandrelColor::rosePink, ZandrelColor::navy, 2.5, 0},
+                                    {{161.0, 103.9}, ZandrelColor::skyBlue, ZandrelColor::navy, 2.5, 0},
+                                    {{225.2, 101.1}, ZandrelColor::amber, ZandrelColor::navy, 2.5, 0},
+                                    {{272.6, 144.5}, ZandrelColor::coral, ZandrelColor::navy, 2.5, 0},
                                     {{269.2, 222.0}, ui::Color(0xFF113A55), ZandrelColor::apricot, 1.0, 0}}};
     for (auto& star : s) star.markerDegrees = markerDegrees(star.position);
     return s;

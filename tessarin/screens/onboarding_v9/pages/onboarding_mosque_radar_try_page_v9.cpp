@@ -108,16 +108,16 @@ std::unique_ptr<ui::StateBase> TrySwipeHint::createState() const { return std::m
 
 // The radar screen's background by theme: colours and stops, top to bottom.
 ui::LinearGradient radarBackground(TimelapseTheme theme) {
-  const auto g = [](uint32_t from, uint32_t to, double a, double b) {
+  const auto g = [](ui::Color from, ui::Color to, double a, double b) {
     return ui::LinearGradient{.begin = ui::Alignment::topCenter(), .end = ui::Alignment::bottomCenter(),
-                              .colors = {ui::Color(from), ui::Color(to)}, .stops = {a, b}};
+                              .colors = {from, to}, .stops = {a, b}};
   };
   switch (theme) {
-    case TimelapseTheme::fajr: return g(0xFFFFCBCB, 0xFFFFFFFF, 0.07, 0.25);
-    case TimelapseTheme::day: return g(0xFFC5DFF1, 0xFFFFFFFF, 0.0, 0.26);
+    case TimelapseTheme::fajr: return g(ZandrelColor::blushPink, ui::Colors::white, 0.07, 0.25);
+    case TimelapseTheme::day: return g(ZandrelColor::paleSkyBlue, ui::Colors::white, 0.0, 0.26);
     case TimelapseTheme::night: break;
   }
-  return g(0xFF031831, 0xFF062447, 0.2, 0.4);
+  return g(ZandrelColor::nightModeTopOfGradient, ZandrelColor::sheetNavy, 0.2, 0.4);
 }
 
 // The mock phone's radar screen: 402 × 800 on its theme's gradient, taking no touches.

@@ -108,7 +108,7 @@ class PrayerWidgetTile final : public ui::StatelessWidget {
          .child = ui::LayoutBuilder([=, &l10n](ui::BuildContext&, const ui::BoxConstraints& box) -> ui::WidgetPtr {
            const double w = box.maxWidth, h = w * 158.0 / 338.0, un = w / 338;
            const double band = h * 0.911 / 2;
-           const ui::Color ink{0xFFFFC9A7};
+           const ui::Color ink = ZandrelColor::lightApricot;
            const auto headStyle = ui::TextStyle{.color = ui::Colors::white,
                                                 .fontSize = 26 * un,
                                                 .fontWeight = ui::FontWeight::w500,

@@ -111,16 +111,15 @@ ui::WidgetPtr OnboardingDemoSlideTrackV9::build(ui::BuildContext& context) const
     auto at = [&](double start, double top, double w, double h, ui::WidgetPtr child) {
       return ui::Positioned({.left = rtl ? W - start - w : start, .top = top, .width = w, .height = h, .child = std::move(child)});
     };
-    const ui::Color navy{0xFF00102C}, coral{0xFFFF8F6E};
     ui::WidgetPtr chevron = ui::Transform({.transform = ui::Transform2D::scaling(rtl ? 1 : -1, 1),
                                            .alignment = ui::Alignment::center(),
-                                           .child = ZandrelIconV9({.glyph = ZandrelGlyphV9::chevronBack, .size = 18 * u, .color = navy})});
+                                           .child = ZandrelIconV9({.glyph = ZandrelGlyphV9::chevronBack, .size = 18 * u, .color = ZandrelColor::midnightNavy})});
     ui::WidgetPtr knob = ui::DecoratedBox(
-        {.decoration = {.color = coral, .shape = ui::BoxShape::circle},
+        {.decoration = {.color = ZandrelColor::coral, .shape = ui::BoxShape::circle},
          .child = ui::Stack({.children = {ui::Center({.child = ui::Opacity({.opacity = 1 - a.done, .child = chevron})}),
                                           ui::Center({.child = ui::Opacity({.opacity = a.done,
                                                                             .child = ZandrelIconV9({.glyph = ZandrelGlyphV9::check,
-                                                                                                    .size = 18 * u, .color = navy})})})}})});
+                                                                                                    .size = 18 * u, .color = ZandrelColor::midnightNavy})})})}})});
     const double labelStart = k + 2 * s, labelW = std::max(0.0, W - labelStart - 2 * s);
     ui::WidgetPtr label = ui::Opacity(
         {.opacity = labelOpacityAt(a.progress),
@@ -133,7 +132,7 @@ ui::WidgetPtr OnboardingDemoSlideTrackV9::build(ui::BuildContext& context) const
         {.children = {ui::Positioned::fill(ui::DecoratedBox({.decoration = {.color = ZandrelColor::duskNavy,
                                                                             .borderRadius = ui::BorderRadius::circular(23 * u)}})),
                       at(s, s, k + travel, std::max(0.0, H - 2 * s),
-                         ui::DecoratedBox({.decoration = {.color = coral.withOpacity(0.22), .borderRadius = ui::BorderRadius::circular(k / 2)}})),
+                         ui::DecoratedBox({.decoration = {.color = ZandrelColor::coral.withOpacity(0.22), .borderRadius = ui::BorderRadius::circular(k / 2)}})),
                       at(labelStart, 0, labelW, H, label), at(s + travel, s, k, k, knob)}});
   });
 }

@@ -433,7 +433,6 @@ void AppIconPainterV9::paint(ui::Canvas& canvas, ui::Size size) const {
   canvas.clipPath(ui::continuousRoundedRect(ui::Rect::fromLTWH(0, 0, size.width, size.height), size.width / 2));
   canvas.scale(size.width, size.width);
   auto fill = [](ui::Color c) { return ui::Paint::fill(c); };
-  const ui::Color white = ui::Colors::white;
   switch (app) {
     case App::instagram: {
       ui::Paint bg;
@@ -443,9 +442,9 @@ void AppIconPainterV9::paint(ui::Canvas& canvas, ui::Size size) const {
                                                       .stops = {0, 0.05, 0.45, 0.6, 0.9}},
                                    unitSquare);
       canvas.drawRect(unitSquare, bg);
-      canvas.drawRRect(ui::RRect::fromRectAndRadius(ui::Rect::fromLTRB(0.2, 0.2, 0.8, 0.8), ui::Radius::circular(0.175)), strokeOf(white, 0.072));
-      canvas.drawCircle({0.5, 0.5}, 0.138, strokeOf(white, 0.072));
-      canvas.drawCircle({0.665, 0.335}, 0.042, fill(white));
+      canvas.drawRRect(ui::RRect::fromRectAndRadius(ui::Rect::fromLTRB(0.2, 0.2, 0.8, 0.8), ui::Radius::circular(0.175)), strokeOf(ui::Colors::white, 0.072));
+      canvas.drawCircle({0.5, 0.5}, 0.138, strokeOf(ui::Colors::white, 0.072));
+      canvas.drawCircle({0.665, 0.335}, 0.042, fill(ui::Colors::white));
       break;
     }
     case App::tiktok: {
@@ -453,31 +452,31 @@ void AppIconPainterV9::paint(ui::Canvas& canvas, ui::Size size) const {
       const ui::Path note = notePath();
       canvas.drawPath(note.shift({-0.022, -0.02}), strokeOf(ui::Color(0xFF25F4EE), 0.085));
       canvas.drawPath(note.shift({0.022, 0.02}), strokeOf(ui::Color(0xFFFE2C55), 0.085));
-      canvas.drawPath(note, strokeOf(white, 0.085));
+      canvas.drawPath(note, strokeOf(ui::Colors::white, 0.085));
       break;
     }
     case App::snapchat: {
       canvas.drawRect(unitSquare, fill(ui::Color(0xFFFFFC00)));
       const ui::Path ghost = ghostPath();
-      canvas.drawPath(ghost, fill(white));
+      canvas.drawPath(ghost, fill(ui::Colors::white));
       canvas.drawPath(ghost, strokeOf(ui::Colors::black, 0.03));
       break;
     }
     case App::youtube: {
-      canvas.drawRect(unitSquare, fill(white));
+      canvas.drawRect(unitSquare, fill(ui::Colors::white));
       canvas.drawRRect(ui::RRect::fromRectAndRadius(ui::Rect::fromLTRB(0.18, 0.285, 0.82, 0.715), ui::Radius::circular(0.115)),
                        fill(ui::Color(0xFFFF0033)));
       ui::Path play;
       play.addPolygon({{0.44, 0.405}, {0.44, 0.595}, {0.605, 0.5}}, true);
-      canvas.drawPath(play, fill(white));
-      canvas.drawPath(play, strokeOf(white, 0.02));
+      canvas.drawPath(play, fill(ui::Colors::white));
+      canvas.drawPath(play, strokeOf(ui::Colors::white, 0.02));
       break;
     }
     case App::x: {
       canvas.drawRect(unitSquare, fill(ui::Colors::black));
       ui::Path slab;
       slab.addPolygon({{0.25, 0.26}, {0.43, 0.26}, {0.75, 0.74}, {0.57, 0.74}}, true);
-      canvas.drawPath(slab, fill(white));
+      canvas.drawPath(slab, fill(ui::Colors::white));
       const ui::Paint flat = strokeOf(white, 0.04, ui::StrokeCap::butt);
       canvas.drawLine({0.72, 0.26}, {0.555, 0.448}, flat);
       canvas.drawLine({0.445, 0.552}, {0.28, 0.74}, flat);
