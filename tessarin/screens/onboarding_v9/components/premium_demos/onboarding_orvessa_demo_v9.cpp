@@ -477,7 +477,7 @@ void AppIconPainterV9::paint(ui::Canvas& canvas, ui::Size size) const {
       ui::Path slab;
       slab.addPolygon({{0.25, 0.26}, {0.43, 0.26}, {0.75, 0.74}, {0.57, 0.74}}, true);
       canvas.drawPath(slab, fill(ui::Colors::white));
-      const ui::Paint flat = strokeOf(white, 0.04, ui::StrokeCap::butt);
+      const ui::Paint flat = strokeOf(ui::Colors::white, 0.04, ui::StrokeCap::butt);
       canvas.drawLine({0.72, 0.26}, {0.555, 0.448}, flat);
       canvas.drawLine({0.445, 0.552}, {0.28, 0.74}, flat);
       ui::Path hollow;
@@ -489,13 +489,13 @@ void AppIconPainterV9::paint(ui::Canvas& canvas, ui::Size size) const {
       ui::Paint bg;
       bg.shader = ui::Shader::linear({0, 0}, {0, 1}, {ui::Color(0xFF5FFC7B), ui::Color(0xFF28D146)});
       canvas.drawRect(unitSquare, bg);
-      canvas.drawArc(ui::Rect::fromCircle({0.505, 0.485}, 0.255), 0.78 * kPi, 1.86 * kPi, false, strokeOf(white, 0.058));
+      canvas.drawArc(ui::Rect::fromCircle({0.505, 0.485}, 0.255), 0.78 * kPi, 1.86 * kPi, false, strokeOf(ui::Colors::white, 0.058));
       ui::Path tail;
       tail.addPolygon({{0.29, 0.6}, {0.235, 0.765}, {0.405, 0.71}}, true);
-      canvas.drawPath(tail, fill(white));
-      canvas.drawArc(ui::Rect::fromCircle({0.525, 0.465}, 0.1), 0.3 * kPi, 0.88 * kPi, false, strokeOf(white, 0.05));
+      canvas.drawPath(tail, fill(ui::Colors::white));
+      canvas.drawArc(ui::Rect::fromCircle({0.525, 0.465}, 0.1), 0.3 * kPi, 0.88 * kPi, false, strokeOf(ui::Colors::white, 0.05));
       for (double angle : {1.18 * kPi, 0.3 * kPi})
-        canvas.drawCircle({0.525 + 0.1 * std::cos(angle), 0.465 + 0.1 * std::sin(angle)}, 0.042, fill(white));
+        canvas.drawCircle({0.525 + 0.1 * std::cos(angle), 0.465 + 0.1 * std::sin(angle)}, 0.042, fill(ui::Colors::white));
       break;
     }
   }
