@@ -90,6 +90,13 @@ function(zandrel_extension_program name)
   endif()
 endfunction()
 
+# The environment of an onboarding walk's processes: no allocation stacks kept (a tenth of a
+# walk's time; a failing walk is walked again by hand under the full options), the quarantine
+# whole (a callback run on a page freed pages ago is what the walks are there to catch), and the
+# text engine's caches known to LeakSanitizer.
+set(ZANDREL_WALK_ENVIRONMENT "ASAN_OPTIONS=malloc_context_size=0"
+    "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/ui/raster/lsan.supp:print_suppressions=0")
+
 # zandrel_test(name SOURCES ... DEPS ... [ALONE ...]): one GoogleTest binary per module, one CTest
 # entry. Its files are compiled in batches of ZANDREL_TEST_BATCH (one translation unit each: a
 # test file's own code is small beside the instantiations and the precompiled header it loads,

@@ -97,14 +97,16 @@ constexpr const char* kUsage =
 
 constexpr const char* kRenderUsage =
     "usage: zandrel render <view> [options]\n"
-    "       zandrel render --all --lang CODE [--out-dir DIR | --no-pictures] [--accepted FILE] [--at TIME]\n"
+    "       zandrel render --all --lang CODE [--out-dir DIR | --no-pictures | --layout-only] [--accepted FILE]\n"
+    "                            [--at TIME]\n"
     "                            [--every-option] [--semantics [--semantics-allowed FILE]]\n"
     "\n"
     "--all draws every view in the catalogue language CODE (ar, de, en, es, fr, it, nl, tr) and\n"
     "lists the texts that are cut or ellipsised; it fails when one is not accepted in\n"
     "docs/l10n-review/accepted-overflow.txt or in --accepted FILE (lines of view, language and text,\n"
     "tab-separated). The pictures go to --out-dir (default: the current directory), made if missing;\n"
-    "--no-pictures draws and checks every view but writes no picture.\n"
+    "--no-pictures draws and checks every view but writes no picture; --layout-only checks each\n"
+    "laid-out view without painting it (its cut texts and glyphs, not what only painting reaches).\n"
     "--at draws every view that has no moment of its own at TIME (ISO 8601), so that a listing\n"
     "can be repeated. Each view is drawn in a process of its own, as its own render draws it;\n"
     "characters no font draws fail the listing too. --every-option draws each view also with\n"
@@ -310,9 +312,10 @@ struct DrawnView {
 
 DrawnView drawView(const ui::raster::RenderableView& view, const std::vector<std::string>& options,
                    const std::string& code, const std::optional<core::DateTime>& at, const std::string& out,
-                   bool semantics) {
+                   bool semantics, bool paint) {
   DrawnView d;
   ui::raster::RenderOptions o = view.defaults;
+  o.paint = paint;
   o.view.locales = {ui::Locale(code)};
   o.view.alwaysUse24HourFormat = platform::Device::uses24HourTime(code);
   if (at && !o.at) o.at = at;
@@ -349,20 +352,20 @@ DrawnView drawView(const ui::raster::RenderableView& view, const std::vector<std
 // and a view that aborts is reported instead of ending the listing.
 DrawnView drawInOwnProcess(const ui::raster::RenderableView& view, const std::vector<std::string>& options,
                            const std::string& code, const std::optional<core::DateTime>& at, const std::string& out,
-                           bool semantics) {
+                           bool semantics, bool paint) {
   int fds[2];
-  if (pipe(fds) != 0) return drawView(view, options, code, at, out, semantics);
+  if (pipe(fds) != 0) return drawView(view, options, code, at, out, semantics, paint);
   std::fflush(stdout);
   std::fflush(stderr);
   const pid_t pid = fork();
   if (pid < 0) {
     close(fds[0]);
     close(fds[1]);
-    return drawView(view, options, code, at, out, semantics);
+    return drawView(view, options, code, at, out, semantics, paint);
   }
   if (pid == 0) {
     close(fds[0]);
-    const DrawnView d = drawView(view, options, code, at, out, semantics);
+    const DrawnView d = drawView(view, options, code, at, out, semantics, paint);
     const std::string answer =
         core::Json{{"drawn", d.drawn},   {"failure", d.failure},   {"width", d.width},
                    {"height", d.height}, {"cut", d.cut},           {"missing", d.missing},
@@ -411,7 +414,7 @@ int renderAll(const std::vector<std::string_view>& args) {
   registerAppAssets();
   std::string code, outDir = ".", acceptedPath = ZANDREL_ACCEPTED_OVERFLOW, allowedPath = ZANDREL_SEMANTICS_ALLOWED;
   std::optional<core::DateTime> at;
-  bool everyOption = false, pictures = true, semantics = false;
+  bool everyOption = false, pictures = true, semantics = false, paint = true;
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--lang" && i + 1 < args.size()) {
       code = std::string(args[++i]);
@@ -423,6 +426,9 @@ int renderAll(const std::vector<std::string_view>& args) {
       everyOption = true;
     } else if (args[i] == "--no-pictures") {
       pictures = false;
+    } else if (args[i] == "--layout-only") {
+      pictures = false;
+      paint = false;
     } else if (args[i] == "--semantics") {
       semantics = true;
     } else if (args[i] == "--semantics-allowed" && i + 1 < args.size()) {
@@ -481,7 +487,7 @@ int renderAll(const std::vector<std::string_view>& args) {
         file += "." + (option.rfind("--", 0) == 0 ? option.substr(2) : option);
       }
       const std::string out = outDir + "/" + file + "." + code + ".png";
-      const DrawnView d = drawInOwnProcess(*view, options, code, at, pictures ? out : std::string(), semantics);
+      const DrawnView d = drawInOwnProcess(*view, options, code, at, pictures ? out : std::string(), semantics, paint);
       if (!d.drawn) {
         std::fprintf(stderr, "zandrel render: %s: %s\n", name.c_str(), d.failure.c_str());
         ++failed;

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <tuple>
+#include <utility>
 #include <vector>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -104,11 +106,21 @@ void installRasterBackend() {
   });
 }
 
-RasterImage paintRenderView(RenderView& view, double dpr, Color background) {
+namespace {
+
+// The picture's size in pixels for a laid-out view; refused when it cannot be drawn.
+std::pair<int, int> pictureSize(RenderView& view, double dpr) {
   if (!(dpr > 0) || !std::isfinite(dpr)) throw core::ArgumentError("device pixel ratio must be positive");
   Size s = view.size();
   int w = int(std::ceil(s.width * dpr - 1e-6)), h = int(std::ceil(s.height * dpr - 1e-6));
   if (w <= 0 || h <= 0 || w > 16384 || h > 16384) throw core::ArgumentError("picture size out of range: " + s.toString());
+  return {w, h};
+}
+
+}  // namespace
+
+RasterImage paintRenderView(RenderView& view, double dpr, Color background) {
+  const auto [w, h] = pictureSize(view, dpr);
   // Not cleared here: the background fills it, or the canvas clears what its first drawing
   // (mostly a screen's opaque backdrop) leaves, which saves most of a pass over 12 MB at 3x; a
   // picture in memory fresh from the system is clear already.
@@ -199,9 +211,13 @@ RasterImage renderToImage(WidgetPtr root, const RenderOptions& options) {
     }
     if (errors.empty() && binding.renderView()) {
       if (options.inspect) options.inspect(*binding.renderView());
-      picture = paintRenderView(*binding.renderView(), options.view.devicePixelRatio, options.background);
-      recordFrameTime(started, startedCpuMs);
-      if (options.painted) options.painted();
+      if (options.paint) {
+        picture = paintRenderView(*binding.renderView(), options.view.devicePixelRatio, options.background);
+        recordFrameTime(started, startedCpuMs);
+        if (options.painted) options.painted();
+      } else {
+        std::tie(picture.width, picture.height) = pictureSize(*binding.renderView(), options.view.devicePixelRatio);
+      }
     }
     binding.detachRootWidget();
     loop.runUntilIdle();

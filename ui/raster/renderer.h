@@ -36,6 +36,9 @@ struct RenderOptions {
   Color background{0};
   // Called with the laid-out tree just before it is painted (the host's overflow listing).
   std::function<void(RenderObject&)> inspect{};
+  // false: laid out and inspected, not painted; the picture has its size and no pixels (a check
+  // that reads only the layout pays no painting).
+  bool paint = true;
   // Called once the picture is painted, before the tree is taken down (where a benchmark of a
   // first frame stops its clock).
   std::function<void()> painted{};

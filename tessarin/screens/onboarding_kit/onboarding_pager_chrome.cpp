@@ -1,6 +1,5 @@
 #include "tessarin/screens/onboarding_kit/onboarding_pager_chrome.h"
 
-#include "runtime/future_utils.h"
 #include "tessarin/screens/onboarding_kit/onboarding_route_stage.h"
 #include "tessarin/screens/onboarding_kit/onboarding_accessibility.h"
 #include "tessarin/screens/onboarding_kit/onboarding_rewind_shortcut.h"
@@ -95,22 +94,6 @@ ui::WidgetPtr buildOnboardingPager(OnboardingPagerChrome c) {
       {.color = ZandrelColor::deepNavy,
        .child = ui::SafeArea({.child = ui::ChangeNotifierProvider<OnboardingProviderV3>::value(
                                   c.answers, ui::Stack({.children = std::move(layers), .fit = ui::StackFit::expand}))})});
-}
-
-runtime::Future<bool> runOnboardingFadeShift(int target, int from, OnboardingFadeShift steps) {
-  const double d = target < from ? -1 : 1;
-  steps.show(0, 0.05 * d);
-  co_await runtime::delay(steps.fadeOut);
-  if (!steps.alive()) co_return false;
-  steps.jump();
-  co_await runtime::delay(steps.frame);
-  if (!steps.alive()) co_return false;
-  steps.show(std::nullopt, -0.05 * d);
-  co_await runtime::delay(steps.frame);
-  if (!steps.alive()) co_return false;
-  steps.show(1, 0);
-  co_await runtime::delay(steps.fadeIn);
-  co_return true;
 }
 
 bool OnboardingViewDedup::admit(int page, core::DateTime now, core::Duration window) {

@@ -12,7 +12,6 @@
 
 #include "core/date_time.h"
 #include "core/duration.h"
-#include "runtime/future.h"
 #include "tessarin/screens/onboarding_kit/onboarding_flow.h"
 #include "ui/animation/curves.h"
 #include "ui/widgets/framework.h"
@@ -45,20 +44,6 @@ struct OnboardingPagerChrome {
   std::shared_ptr<OnboardingProviderV3> answers;
 };
 ui::WidgetPtr buildOnboardingPager(OnboardingPagerChrome chrome);
-
-// The fade and shift the v3 and v4 pagers hide a move over several pages behind: the pages fade
-// out shifting 5 % toward the travel (`fadeOut`), the jump, a frame, the pages placed 5 % on the
-// other side, a frame, then back in (`fadeIn`). `show(opacity, offset)` sets the page area (none:
-// the opacity stays); a false `alive` ends it where it stands. True when it ran to its end.
-struct OnboardingFadeShift {
-  core::Duration fadeOut;
-  core::Duration frame;
-  core::Duration fadeIn;
-  std::function<bool()> alive;
-  std::function<void(std::optional<double> opacity, double offset)> show;
-  std::function<void()> jump;
-};
-runtime::Future<bool> runOnboardingFadeShift(int target, int from, OnboardingFadeShift steps);
 
 // A page view is reported once per window: the same page again within it is not.
 class OnboardingViewDedup {

@@ -10,13 +10,14 @@
 #include <string>
 
 #include "core/duration.h"
+#include "tessarin/screens/onboarding_kit/onboarding_pager_coordinator.h"
 #include "tessarin/screens/onboarding_v3/components/onboarding_rewind_shortcut.h"
 #include "tessarin/screens/onboarding_v3/onboarding_v3_flow.h"
 #include "ui/widgets/framework.h"
 
 namespace tessarin {
 
-class OnboardingV3Coordinator : public ui::StatefulWidget {
+class OnboardingV3Coordinator : public ui::StatefulWidget, public OnboardingSlidingPagerTimes {
  public:
   struct Args {
     OnboardingV3FlowOptions flow{};  // none: production
@@ -27,23 +28,10 @@ class OnboardingV3Coordinator : public ui::StatefulWidget {
   explicit OnboardingV3Coordinator(Args a) : StatefulWidget(a.key), args(std::move(a)) {}
   Args args;
   std::unique_ptr<ui::StateBase> createState() const override;
-
-  static constexpr core::Duration kPageMove = core::Duration::milliseconds(300);
-  static constexpr core::Duration kFadeOut = core::Duration::milliseconds(90);
-  static constexpr core::Duration kFrame = core::Duration::milliseconds(16);
-  static constexpr core::Duration kFadeIn = core::Duration::milliseconds(140);
-  static constexpr core::Duration kViewDedup = core::Duration::milliseconds(500);
 };
 
 // What the host and the tests read of the v3 pager on screen.
-struct OnboardingV3PagerReport {
-  std::string step;
-  int index = 0;
-  int count = 0;
-  bool transitioning = false;
-  double opacity = 1;
-  double offset = 0;
-  double page = 0;  // the pager's position, in pages (between two while sliding)
+struct OnboardingV3PagerReport : OnboardingPagerReport {
   // Jumps the pager as a page would (none when it is loading); for the host's views and tests.
   std::function<bool(const std::string&)> jumpToStep;
 };

@@ -10,12 +10,13 @@
 #include <string>
 
 #include "core/duration.h"
+#include "tessarin/screens/onboarding_kit/onboarding_pager_coordinator.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_flow_definition.h"
 #include "ui/widgets/framework.h"
 
 namespace tessarin {
 
-class OnboardingV4Coordinator : public ui::StatefulWidget {
+class OnboardingV4Coordinator : public ui::StatefulWidget, public OnboardingSlidingPagerTimes {
  public:
   struct Args {
     OnboardingV4DefinitionOptions definition{};  // none: production
@@ -25,21 +26,10 @@ class OnboardingV4Coordinator : public ui::StatefulWidget {
   explicit OnboardingV4Coordinator(Args a) : StatefulWidget(a.key), args(std::move(a)) {}
   Args args;
   std::unique_ptr<ui::StateBase> createState() const override;
-
-  static constexpr core::Duration kPageMove = core::Duration::milliseconds(300);
-  static constexpr core::Duration kFadeOut = core::Duration::milliseconds(90);
-  static constexpr core::Duration kFrame = core::Duration::milliseconds(16);
-  static constexpr core::Duration kFadeIn = core::Duration::milliseconds(140);
-  static constexpr core::Duration kViewDedup = core::Duration::milliseconds(500);
 };
 
 // What the host and the tests read of the pager on screen.
-struct OnboardingV4PagerReport {
-  std::string step;
-  int index = 0;
-  int count = 0;
-  bool transitioning = false;
-  double page = 0;      // the pager's position, in pages (between two while sliding)
+struct OnboardingV4PagerReport : OnboardingPagerReport {
   double progress = 0;  // the bar's value as drawn
 };
 std::optional<OnboardingV4PagerReport> currentOnboardingV4Pager();

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/duration.h"
+#include "tessarin/screens/onboarding_kit/onboarding_pager_coordinator.h"
 #include "tessarin/screens/onboarding_v4/onboarding_animation_outcome_tracker.h"
 #include "tessarin/screens/onboarding_v5/onboarding_v5_flow_definition.h"
 #include "ui/widgets/framework.h"
@@ -22,7 +23,7 @@ namespace tessarin {
 // What the v5 copy of the outcome tracker sends with "onboarding_v5_animation_completed".
 using OnboardingV5AnimationProperties = OnboardingAnimationProperties;
 
-class OnboardingV5Coordinator : public ui::StatefulWidget {
+class OnboardingV5Coordinator : public ui::StatefulWidget, public OnboardingMaskedPagerTimes {
  public:
   struct Args {
     std::optional<std::string> initialStepId{};  // when in the flow: the start, the stored one unread
@@ -33,23 +34,12 @@ class OnboardingV5Coordinator : public ui::StatefulWidget {
   explicit OnboardingV5Coordinator(Args a) : StatefulWidget(a.key), args(std::move(a)) {}
   Args args;
   std::unique_ptr<ui::StateBase> createState() const override;
-
-  static constexpr core::Duration kTransitionHalf = core::Duration::milliseconds(150);
-  static constexpr core::Duration kViewDedup = core::Duration::milliseconds(500);
-  static constexpr double kTransitionShift = 0.35;
 };
 
 // What the host, the views and the tests read of the v5 pager on screen, and its requests as a
 // page makes them (none while it is loading).
-struct OnboardingV5PagerReport {
-  std::string step;
-  int index = 0;
-  int count = 0;
-  bool transitioning = false;
-  double opacity = 1;
-  double offset = 0;
+struct OnboardingV5PagerReport : OnboardingPagerReport {
   OnboardingNavigation navigation;
-  double page = 0;  // the pager's position, in pages (between two while sliding)
 };
 std::optional<OnboardingV5PagerReport> currentOnboardingV5Pager();
 

@@ -145,6 +145,29 @@ TEST_F(OnboardingV5CoordinatorTest, NextIsMaskedFor300MsPlusAFrameAndDropsReques
   EXPECT_EQ(pager().step, "location");
 }
 
+// What the pager handed out ends with the screen: a mask that was running stops where it stood
+// (no jump, no page change, no resume point), and a page's requests kept past it do nothing.
+TEST_F(OnboardingV5CoordinatorTest, AScreenThatGoesMidMoveLeavesNothingRunning) {
+  set("onboardingV5LastStepId", std::string("location"));
+  ui::WidgetTester t;
+  start(t);
+  auto held = pager().navigation;
+  held.next();
+  t.pump(Duration::milliseconds(50));
+  ASSERT_TRUE(pager().transitioning);
+  const auto viewed = events("onboarding_v5_step_viewed").size();
+  t.pumpWidget(ui::SizedBox::shrink());
+  EXPECT_EQ(currentOnboardingV5Pager(), std::nullopt);
+  frames(t, 400);
+  held.next();
+  held.back();
+  EXPECT_FALSE(held.jumpToStep("madhab"));
+  frames(t, 400);
+  t.loop().runUntilIdle();
+  EXPECT_EQ(events("onboarding_v5_step_viewed").size(), viewed);
+  EXPECT_EQ(prefs->getString("onboardingV5LastStepId"), "location");
+}
+
 TEST_F(OnboardingV5CoordinatorTest, NextPassesOverHiddenStepsAndReportsEachOnce) {
   set("hasNotificationsPermission", false);
   set("onboardingV5LastStepId", std::string("notifications"));
