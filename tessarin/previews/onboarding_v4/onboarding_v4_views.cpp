@@ -13,7 +13,7 @@
 #include "tessarin/previews/onboarding_v9_features/onboarding_v9_setup_sheet_views.h"
 #include "tessarin/previews/prayer_settings/prayer_settings_views.h"
 #include "tessarin/screens/onboarding_kit/onboarding_provider_v3.h"
-#include "tessarin/screens/onboarding_v4/onboarding_v4_questions.h"
+#include "tessarin/screens/onboarding_kit/onboarding_v4_questions.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_athan_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_busy_schedule_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_core_setup_pages_v4.h"

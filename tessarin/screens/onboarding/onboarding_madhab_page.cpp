@@ -5,7 +5,7 @@
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_kit/onboarding_paragraph.h"
-#include "tessarin/screens/onboarding_v3/pages/onboarding_setup_pages_v3.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_setup_pages_v3.h"
 #include "tessarin/utils/dimensions.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/binding.h"

@@ -1,4 +1,4 @@
-#include "tessarin/screens/onboarding/legacy_onboarding.h"
+#include "tessarin/screens/onboarding_kit/legacy_onboarding.h"
 
 #include <algorithm>
 
@@ -13,7 +13,7 @@
 #include "tessarin/backend/managers/notifications/notification_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/backend/managers/widget_data_manager.h"
-#include "tessarin/screens/onboarding/post_onboarding_splash_screen.h"
+#include "tessarin/screens/onboarding_kit/post_onboarding_splash_screen.h"
 #include "tessarin/screens/onboarding_kit/onboarding_accessibility.h"
 // The coral chevron of the earlier flows, 34 scaled.
 #include "tessarin/screens/onboarding_kit/onboarding_v4_components.h"

@@ -1,4 +1,4 @@
-#include "tessarin/screens/onboarding_v4/onboarding_animation_outcome_tracker.h"
+#include "tessarin/screens/onboarding_kit/onboarding_animation_outcome_tracker.h"
 
 #include "core/json.h"
 #include "runtime/future_utils.h"

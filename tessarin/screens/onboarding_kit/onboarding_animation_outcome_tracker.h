@@ -10,7 +10,7 @@
 
 #include "core/date_time.h"
 #include "core/json_fwd.h"
-#include "tessarin/screens/onboarding_v4/onboarding_page_flow.h"
+#include "tessarin/screens/onboarding_kit/onboarding_page_flow.h"
 
 namespace tessarin {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The "source" property (and the screenshot context's "screen") a page sends in its flow.
 
-#include "tessarin/screens/onboarding_v4/onboarding_page_flow.h"
+#include "tessarin/screens/onboarding_kit/onboarding_page_flow.h"
 
 namespace tessarin {
 

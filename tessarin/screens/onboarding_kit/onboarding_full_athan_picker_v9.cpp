@@ -1,10 +1,10 @@
-#include "tessarin/screens/onboarding_v9/components/onboarding_full_athan_picker_v9.h"
+#include "tessarin/screens/onboarding_kit/onboarding_full_athan_picker_v9.h"
 
 #include <algorithm>
 #include <optional>
 
 #include "tessarin/l10n/generated/app_localizations.h"
-#include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
+#include "tessarin/screens/onboarding_kit/onboarding_v9_tokens.h"
 #include "tessarin/services/onboarding/athan_upsell_prayer_option.h"
 #include "tessarin/utils/zandrel_colors.h"
 #include "ui/widgets/basic.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-#include "tessarin/screens/onboarding_v9/icons/zandrel_glyph_v9.h"
+#include "tessarin/screens/onboarding_kit/zandrel_glyph_v9.h"
 #include "ui/painting/canvas.h"
 #include "ui/widgets/framework.h"
 

@@ -1,4 +1,4 @@
-#include "tessarin/screens/onboarding_v4/onboarding_v4_questions.h"
+#include "tessarin/screens/onboarding_kit/onboarding_v4_questions.h"
 
 #include <map>
 

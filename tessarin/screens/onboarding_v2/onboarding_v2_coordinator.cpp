@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "runtime/future_utils.h"
-#include "tessarin/screens/onboarding/legacy_onboarding.h"
+#include "tessarin/screens/onboarding_kit/legacy_onboarding.h"
 #include "tessarin/screens/onboarding_v2/pages/onboarding_v2_pages.h"
 #include "tessarin/screens/onboarding_v2/providers/onboarding_provider_v2.h"
 #include "tessarin/screens/onboarding_v2/pages/onboarding_page_madhab_v2.h"

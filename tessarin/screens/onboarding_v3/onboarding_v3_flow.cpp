@@ -12,7 +12,7 @@
 #include "tessarin/screens/onboarding_v3/pages/onboarding_content_pages.h"
 #include "tessarin/screens/onboarding_v3/pages/onboarding_location_pages_v3.h"
 #include "tessarin/screens/onboarding_v3/pages/onboarding_setup_pages_v3.h"
-#include "tessarin/screens/onboarding_v4/onboarding_v4_exits.h"
+#include "tessarin/screens/onboarding_kit/exits/onboarding_v4_exits.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/mock_notification_card/mock_notification_card.h"

@@ -8,10 +8,11 @@
 #include "runtime/future_utils.h"
 #include "tessarin/backend/managers/widget_data_manager.h"
 #include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/screens/onboarding_kit/onboarding_flow_check.h"
 #include "tessarin/screens/onboarding_kit/onboarding_question_key.h"
-#include "tessarin/screens/onboarding_v3/pages/onboarding_page_final_v3.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_page_final_v3.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_progress_storage.h"
-#include "tessarin/screens/onboarding_v4/onboarding_v4_questions.h"
+#include "tessarin/screens/onboarding_kit/onboarding_v4_questions.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_athan_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_busy_schedule_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_core_setup_pages_v4.h"
@@ -282,17 +283,7 @@ std::map<std::string, OnboardingStep> OnboardingV4StepRegistry::buildSteps(const
 
 void OnboardingV4FlowDefinition::check(const std::vector<std::string>& ids,
                                        const std::map<std::string, OnboardingStep>& registry, const std::string& flow) {
-  std::vector<std::string> missing;
-  for (const auto& id : ids) {
-    if (!registry.count(id)) missing.push_back(id);
-  }
-  if (!missing.empty()) {
-    throw core::ArgumentError("Onboarding " + flow + " flow config references unregistered steps: " + joined(missing, "[", "]"));
-  }
-  std::set<std::string> seen(ids.begin(), ids.end());
-  if (seen.size() != ids.size()) {
-    throw core::ArgumentError("Onboarding " + flow + " flow config contains duplicate step ids: " + joined(ids, "[", "]"));
-  }
+  checkOnboardingFlowSteps(ids, registry, flow);
 }
 
 runtime::Future<OnboardingFlowDefinition> OnboardingV4FlowDefinition::create(

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "core/duration.h"
+#include "tessarin/screens/onboarding_kit/onboarding_animation_outcome_tracker.h"
 #include "tessarin/screens/onboarding_kit/onboarding_pager_coordinator.h"
-#include "tessarin/screens/onboarding_v4/onboarding_animation_outcome_tracker.h"
 #include "tessarin/screens/onboarding_v5/onboarding_v5_flow_definition.h"
 #include "ui/widgets/framework.h"
 

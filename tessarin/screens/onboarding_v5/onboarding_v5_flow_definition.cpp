@@ -8,17 +8,18 @@
 #include "tessarin/backend/managers/widget_data_manager.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_kit/onboarding_rewind_shortcut.h"
+#include "tessarin/screens/onboarding_kit/onboarding_flow_check.h"
+#include "tessarin/screens/onboarding_kit/onboarding_istijabah_demo.h"
 #include "tessarin/screens/onboarding_kit/onboarding_question_key.h"
-#include "tessarin/screens/onboarding_v3/pages/onboarding_content_pages.h"
-#include "tessarin/screens/onboarding_v3/pages/onboarding_page_final_v3.h"
-#include "tessarin/screens/onboarding_v4/onboarding_v4_flow_definition.h"
-#include "tessarin/screens/onboarding_v4/onboarding_v4_questions.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_busy_schedule_pages_v4.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_benefits_pages_v4.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_easier_question_page_v4.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_smart_alarm_demo_page_v4.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_motivation_pages_v4.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_question_pages_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_content_pages.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_page_final_v3.h"
+#include "tessarin/screens/onboarding_kit/onboarding_v4_questions.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_busy_schedule_pages_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_fajr_benefits_pages_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_fajr_easier_question_page_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_fajr_smart_alarm_demo_page_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_motivation_pages_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_question_pages_v4.h"
 #include "tessarin/screens/onboarding_v5/onboarding_v5_flow_config.h"
 #include "tessarin/screens/onboarding_v5/onboarding_v5_progress_storage.h"
 #include "tessarin/screens/onboarding_v5/pages/onboarding_core_setup_pages_v5.h"
@@ -29,7 +30,6 @@
 #include "tessarin/screens/onboarding_v5/pages/onboarding_pick_notification_page_v5.h"
 #include "tessarin/screens/onboarding_v5/pages/onboarding_orvessa_pages_v5.h"
 #include "tessarin/screens/onboarding_v5/pages/onboarding_story_pages_v5.h"
-#include "tessarin/screens/onboarding_v8/steps/onboarding_v8_steps.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "ui/widgets/framework.h"
 
@@ -272,7 +272,7 @@ std::map<std::string, OnboardingStep> OnboardingV5StepRegistry::buildSteps(const
         nav.next();
       },
       [](const std::string& value) {
-        if (value == "Yes") runtime::unawaited(onboarding_v8::showIstijabahConfirmationNotification(), "istijabah demo");
+        if (value == "Yes") runtime::unawaited(showIstijabahConfirmationNotification(), "istijabah demo");
       }));
   add(page("phone_usage_question",
            [](std::function<void()> next) { return OnboardingPhoneUsageQuestionPageV5(std::move(next)); }));
@@ -389,7 +389,7 @@ runtime::Future<OnboardingFlowDefinition> OnboardingV5FlowDefinition::create(
       .lastTransitionSourceStepId = std::move(lastSource)};
   auto registry = OnboardingV5StepRegistry::buildSteps(flow);
   const auto ids = config.effectiveStepIds();
-  OnboardingV4FlowDefinition::check(ids, registry, "v5");
+  checkOnboardingFlowSteps(ids, registry, "v5");
   ZandrelLogger::debug("Onboarding v5 flow: " + std::to_string(ids.size()) + " steps (excluded: " +
                        joined(config.excludedStepIds(), "{", "}") + ")");
   OnboardingFlowDefinition definition;

@@ -14,7 +14,7 @@
 
 #include "runtime/future.h"
 #include "tessarin/screens/onboarding_kit/onboarding_flow.h"
-#include "tessarin/screens/onboarding_v4/onboarding_v4_exits.h"
+#include "tessarin/screens/onboarding_kit/exits/onboarding_v4_exits.h"
 
 namespace tessarin {
 

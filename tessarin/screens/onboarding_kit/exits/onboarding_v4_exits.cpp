@@ -1,4 +1,4 @@
-#include "tessarin/screens/onboarding_v4/onboarding_v4_exits.h"
+#include "tessarin/screens/onboarding_kit/exits/onboarding_v4_exits.h"
 
 #include "core/json.h"
 #include "platform/shared_preferences.h"
@@ -12,7 +12,7 @@
 #include "tessarin/backend/managers/shortcuts_manager.h"
 #include "tessarin/backend/managers/widget_data_manager.h"
 #include "tessarin/screens/onboarding_kit/post_onboarding_splash_screen.h"
-#include "tessarin/screens/onboarding_v4/onboarding_v4_progress_storage.h"
+#include "tessarin/screens/onboarding_kit/storage/onboarding_v4_progress_storage.h"
 #include "tessarin/services/onboarding/onboarding_v4_athan_upsell_setup_service.h"
 #include "tessarin/services/post_onboarding/post_onboarding_experience_gate.h"
 #include "tessarin/services/prayer_la_nudge/prayer_la_nudge_service.h"

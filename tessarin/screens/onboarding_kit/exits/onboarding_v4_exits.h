@@ -13,7 +13,7 @@
 #include "runtime/future.h"
 #include "tessarin/analytics/analytics_event.h"
 // The app's navigator context and the early scheduling work are the v9 exits', shared.
-#include "tessarin/screens/onboarding_v9/exits/onboarding_v9_exits.h"
+#include "tessarin/screens/onboarding_kit/exits/onboarding_v9_exits.h"
 
 namespace ui {
 class BuildContext;

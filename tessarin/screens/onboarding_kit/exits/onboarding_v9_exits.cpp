@@ -1,4 +1,4 @@
-#include "tessarin/screens/onboarding_v9/exits/onboarding_v9_exits.h"
+#include "tessarin/screens/onboarding_kit/exits/onboarding_v9_exits.h"
 
 #include <memory>
 #include <string>

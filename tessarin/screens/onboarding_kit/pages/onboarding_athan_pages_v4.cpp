@@ -1,4 +1,4 @@
-#include "tessarin/screens/onboarding_v4/pages/onboarding_athan_pages_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_athan_pages_v4.h"
 
 #include <set>
 #include <string>
@@ -12,8 +12,8 @@
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/l10n/localized_text.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
-#include "tessarin/screens/onboarding_v9/pages/onboarding_full_athan_setup_sheet_v9.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_setup_frame_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_full_athan_setup_sheet_v9.h"
 #include "tessarin/services/onboarding/athan_upsell_prayer_option.h"
 #include "tessarin/services/onboarding/onboarding_v4_athan_upsell_setup_service.h"
 #include "tessarin/services/prayer_alarm/prayer_alarm_service.h"

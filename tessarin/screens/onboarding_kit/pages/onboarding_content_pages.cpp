@@ -1,11 +1,11 @@
-#include "tessarin/screens/onboarding_v3/pages/onboarding_content_pages.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_content_pages.h"
 
 #include <algorithm>
 
 #include "runtime/future_utils.h"
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/l10n/generated/app_localizations.h"
-#include "tessarin/screens/onboarding_v3/components/onboarding_button.h"
+#include "tessarin/screens/onboarding_kit/onboarding_button.h"
 #include "tessarin/screens/onboarding_kit/onboarding_footer_v9.h"
 #include "tessarin/screens/onboarding_kit/zandrel_icon_v9.h"
 #include "tessarin/utils/dimensions.h"

@@ -1,4 +1,4 @@
-#include "tessarin/screens/onboarding_v4/pages/onboarding_core_setup_pages_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_core_setup_pages_v4.h"
 
 #include <array>
 #include <cstdio>
@@ -16,11 +16,11 @@
 #include "tessarin/backend/managers/notifications/notification_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/l10n/generated/app_localizations.h"
-#include "tessarin/screens/onboarding_v4/components/onboarding_v4_components.h"
-#include "tessarin/screens/onboarding_v4/onboarding_flow_source.h"
-#include "tessarin/screens/onboarding_v4/onboarding_v4_answer_storage.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
-#include "tessarin/screens/onboarding_v5/onboarding_v5_answer_storage.h"
+#include "tessarin/screens/onboarding_kit/onboarding_v4_components.h"
+#include "tessarin/screens/onboarding_kit/onboarding_flow_source.h"
+#include "tessarin/screens/onboarding_kit/storage/onboarding_v4_answer_storage.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_setup_frame_v4.h"
+#include "tessarin/screens/onboarding_kit/storage/onboarding_v5_answer_storage.h"
 #include "tessarin/screens/onboarding_kit/onboarding_footer_v9.h"
 #include "tessarin/services/location/onboarding_autopilot_setup.h"
 #include "tessarin/services/location/zandrel_location_manager.h"

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "tessarin/screens/onboarding_v4/onboarding_animation_outcome_tracker.h"
+#include "tessarin/screens/onboarding_kit/onboarding_animation_outcome_tracker.h"
 #include "ui/widgets/framework.h"
 
 namespace tessarin {

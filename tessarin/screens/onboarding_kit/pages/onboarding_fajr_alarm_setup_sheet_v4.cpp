@@ -1,4 +1,4 @@
-#include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_alarm_setup_sheet_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_fajr_alarm_setup_sheet_v4.h"
 
 #include <memory>
 #include <optional>
@@ -8,10 +8,10 @@
 #include "runtime/future_utils.h"
 #include "tessarin/components/fajr_smart_alarm/fajr_smart_alarm_body.h"
 #include "tessarin/l10n/generated/app_localizations.h"
-#include "tessarin/screens/onboarding_v4/onboarding_flow_source.h"
+#include "tessarin/screens/onboarding_kit/onboarding_flow_source.h"
 #include "tessarin/screens/onboarding_kit/onboarding_setup_sheet_v9.h"
 #include "tessarin/screens/onboarding_kit/onboarding_v9_tokens.h"
-#include "tessarin/screens/onboarding_v9/pages/onboarding_setup_tracking_v9.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_setup_tracking_v9.h"
 #include "tessarin/services/prayer_alarm/prayer_alarm_service.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"

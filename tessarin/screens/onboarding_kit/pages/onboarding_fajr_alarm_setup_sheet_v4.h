@@ -17,7 +17,7 @@
 #include <string>
 
 #include "runtime/future.h"
-#include "tessarin/screens/onboarding_v4/onboarding_page_flow.h"
+#include "tessarin/screens/onboarding_kit/onboarding_page_flow.h"
 #include "ui/widgets/framework.h"
 
 namespace tessarin {

@@ -1,4 +1,4 @@
-#include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_benefits_pages_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_fajr_benefits_pages_v4.h"
 
 #include <algorithm>
 
@@ -6,8 +6,8 @@
 
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/l10n/localized_text.h"
-#include "tessarin/screens/onboarding_v4/components/onboarding_v4_components.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
+#include "tessarin/screens/onboarding_kit/onboarding_v4_components.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_setup_frame_v4.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/widgets/settings_item_widget.h"
 #include "ui/raster/vector_animation.h"

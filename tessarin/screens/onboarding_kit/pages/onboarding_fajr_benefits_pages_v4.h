@@ -13,7 +13,7 @@
 
 #include <functional>
 
-#include "tessarin/screens/onboarding_v4/onboarding_page_flow.h"
+#include "tessarin/screens/onboarding_kit/onboarding_page_flow.h"
 #include "ui/widgets/framework.h"
 
 namespace tessarin {

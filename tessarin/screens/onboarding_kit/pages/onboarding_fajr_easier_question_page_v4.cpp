@@ -1,4 +1,4 @@
-#include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_easier_question_page_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_fajr_easier_question_page_v4.h"
 
 #include <memory>
 #include <string>
@@ -7,8 +7,8 @@
 #include "runtime/future_utils.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_kit/onboarding_question_key.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_alarm_setup_sheet_v4.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_question_pages_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_fajr_alarm_setup_sheet_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_question_pages_v4.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/text.h"
 

@@ -1,4 +1,4 @@
-#include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_smart_alarm_demo_page_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_fajr_smart_alarm_demo_page_v4.h"
 
 #include <algorithm>
 #include <optional>
@@ -7,8 +7,8 @@
 #include "runtime/timer.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/l10n/localized_text.h"
-#include "tessarin/screens/onboarding_v4/onboarding_animation_outcome_tracker.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
+#include "tessarin/screens/onboarding_kit/onboarding_animation_outcome_tracker.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_setup_frame_v4.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/zandrel_colors.h"
 #include "ui/animation/curves.h"

@@ -1,12 +1,12 @@
-#include "tessarin/screens/onboarding_v4/pages/onboarding_feature_previews_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_feature_previews_v4.h"
 
 #include <optional>
 
 #include "runtime/future_utils.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/l10n/localized_text.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
-#include "tessarin/screens/onboarding_v4/components/onboarding_v4_components.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_setup_frame_v4.h"
+#include "tessarin/screens/onboarding_kit/onboarding_v4_components.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/zandrel_colors.h"
 #include "ui/raster/vector_animation.h"

@@ -1,8 +1,8 @@
-#include "tessarin/screens/onboarding_v4/pages/onboarding_global_users_page_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_global_users_page_v4.h"
 
 #include "runtime/future_utils.h"
 #include "tessarin/l10n/generated/app_localizations.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_setup_frame_v4.h"
 #include "tessarin/utils/zandrel_colors.h"
 #include "ui/raster/vector_animation.h"
 #include "ui/widgets/basic.h"

@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "tessarin/screens/onboarding_v4/pages/onboarding_salaam_page_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_salaam_page_v4.h"
 #include "ui/animation/animation.h"
 #include "ui/widgets/framework.h"
 

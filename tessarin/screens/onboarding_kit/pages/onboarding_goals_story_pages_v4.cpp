@@ -1,4 +1,4 @@
-#include "tessarin/screens/onboarding_v4/pages/onboarding_goals_story_pages_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_goals_story_pages_v4.h"
 
 #include <algorithm>
 
@@ -7,9 +7,9 @@
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/l10n/localized_text.h"
 #include "tessarin/screens/onboarding_kit/onboarding_question_key.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_rating_page_v4.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
-#include "tessarin/screens/onboarding_v4/components/onboarding_v4_components.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_rating_page_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_setup_frame_v4.h"
+#include "tessarin/screens/onboarding_kit/onboarding_v4_components.h"
 #include "tessarin/utils/zandrel_colors.h"
 #include "ui/raster/vector_animation.h"
 #include "ui/widgets/basic.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tessarin/screens/onboarding_v4/pages/onboarding_salaam_page_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_salaam_page_v4.h"
 #include "ui/widgets/framework.h"
 
 namespace tessarin {

@@ -1,4 +1,4 @@
-#include "tessarin/screens/onboarding_v3/pages/onboarding_location_pages_v3.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_location_pages_v3.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -11,7 +11,7 @@
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_kit/onboarding_paragraph.h"
-#include "tessarin/screens/onboarding_v3/components/onboarding_button.h"
+#include "tessarin/screens/onboarding_kit/onboarding_button.h"
 #include "tessarin/screens/onboarding_kit/zandrel_icon_v9.h"
 #include "tessarin/services/location/zandrel_location_manager.h"
 #include "tessarin/utils/dimensions.h"

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "tessarin/screens/onboarding_v4/onboarding_page_flow.h"
+#include "tessarin/screens/onboarding_kit/onboarding_page_flow.h"
 #include "runtime/future.h"
 #include "ui/widgets/framework.h"
 

@@ -1,4 +1,4 @@
-#include "tessarin/screens/onboarding_v4/pages/onboarding_orvessa_components_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_orvessa_components_v4.h"
 
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_kit/onboarding_button.h"

@@ -1,4 +1,4 @@
-#include "tessarin/screens/onboarding_v4/pages/onboarding_orvessa_intro_page_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_orvessa_intro_page_v4.h"
 
 #include <algorithm>
 
@@ -7,8 +7,8 @@
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/l10n/localized_text.h"
 #include "tessarin/screens/onboarding_kit/onboarding_button.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_orvessa_components_v4.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_orvessa_components_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_setup_frame_v4.h"
 #include "tessarin/screens/onboarding_kit/onboarding_v9_tokens.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/zandrel_colors.h"

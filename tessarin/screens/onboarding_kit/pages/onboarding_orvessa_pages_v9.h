@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "runtime/future.h"
-#include "tessarin/screens/onboarding_v9/pages/onboarding_orvessa_setup_sheet_v9.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_orvessa_setup_sheet_v9.h"
 #include "ui/widgets/framework.h"
 
 namespace tessarin {

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "tessarin/screens/onboarding_v9/pages/onboarding_orvessa_setup_sheet_v9.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_orvessa_setup_sheet_v9.h"
 #include "ui/widgets/framework.h"
 
 namespace tessarin {

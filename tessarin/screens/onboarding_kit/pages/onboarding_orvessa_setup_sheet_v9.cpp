@@ -1,18 +1,18 @@
-#include "tessarin/screens/onboarding_v9/pages/onboarding_orvessa_setup_sheet_v9.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_orvessa_setup_sheet_v9.h"
 
 #include <any>
 #include <optional>
 
 #include "core/json.h"
 #include "runtime/future_utils.h"
-#include "tessarin/screens/onboarding_v9/pages/onboarding_setup_tracking_v9.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_setup_tracking_v9.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_kit/onboarding_button.h"
-#include "tessarin/screens/onboarding_v9/components/onboarding_button_v9.h"
-#include "tessarin/screens/onboarding_v9/components/onboarding_option_card_v9.h"
-#include "tessarin/screens/onboarding_v9/components/onboarding_setup_sheet_v9.h"
-#include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
-#include "tessarin/screens/onboarding_v9/icons/zandrel_icon_v9.h"
+#include "tessarin/screens/onboarding_kit/onboarding_button_v9.h"
+#include "tessarin/screens/onboarding_kit/onboarding_option_card_v9.h"
+#include "tessarin/screens/onboarding_kit/onboarding_setup_sheet_v9.h"
+#include "tessarin/screens/onboarding_kit/onboarding_v9_tokens.h"
+#include "tessarin/screens/onboarding_kit/zandrel_icon_v9.h"
 #include "tessarin/utils/dimensions.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"

@@ -10,7 +10,7 @@
 // The v4 and v5 flows' sheets draw their steps with the same views in their legacy look: the
 // eyebrow drawn by the step, the earlier flows' privacy note and button.
 
-#include "tessarin/screens/onboarding_v4/onboarding_page_flow.h"
+#include "tessarin/screens/onboarding_kit/onboarding_page_flow.h"
 #include <cstdint>
 #include <functional>
 #include <memory>

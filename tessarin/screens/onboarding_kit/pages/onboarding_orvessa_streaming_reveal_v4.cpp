@@ -1,4 +1,4 @@
-#include "tessarin/screens/onboarding_v4/pages/onboarding_orvessa_streaming_reveal_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_orvessa_streaming_reveal_v4.h"
 
 #include <algorithm>
 #include <memory>
@@ -7,7 +7,7 @@
 #include "runtime/timer.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/screens/onboarding_kit/onboarding_button.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_orvessa_components_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_orvessa_components_v4.h"
 #include "tessarin/screens/onboarding_kit/onboarding_v9_tokens.h"
 #include "tessarin/utils/dimensions.h"
 #include "ui/painting/text_layout.h"

@@ -1,10 +1,10 @@
-#include "tessarin/screens/onboarding_v4/pages/onboarding_outcomes_page_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_outcomes_page_v4.h"
 
 #include <algorithm>
 
 #include "runtime/future_utils.h"
 #include "tessarin/l10n/generated/app_localizations.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_setup_frame_v4.h"
 #include "ui/raster/vector_animation.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/binding.h"

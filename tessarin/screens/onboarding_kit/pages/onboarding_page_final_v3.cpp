@@ -1,4 +1,4 @@
-#include "tessarin/screens/onboarding_v3/pages/onboarding_page_final_v3.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_page_final_v3.h"
 
 #include <algorithm>
 
@@ -17,9 +17,9 @@
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_kit/onboarding_paragraph.h"
 #include "tessarin/screens/onboarding_kit/post_onboarding_splash_screen.h"
-#include "tessarin/screens/onboarding_v3/components/onboarding_button.h"
-#include "tessarin/screens/onboarding_v4/onboarding_v4_progress_storage.h"
-#include "tessarin/screens/onboarding_v5/onboarding_v5_progress_storage.h"
+#include "tessarin/screens/onboarding_kit/onboarding_button.h"
+#include "tessarin/screens/onboarding_kit/storage/onboarding_v4_progress_storage.h"
+#include "tessarin/screens/onboarding_kit/storage/onboarding_v5_progress_storage.h"
 #include "tessarin/screens/onboarding_kit/onboarding_footer_v9.h"
 #include "tessarin/services/post_onboarding/post_onboarding_experience_gate.h"
 #include "tessarin/services/ramadan_live_activity/ramadan_live_activity_service.h"

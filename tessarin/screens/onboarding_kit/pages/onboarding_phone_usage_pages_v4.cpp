@@ -1,4 +1,4 @@
-#include "tessarin/screens/onboarding_v4/pages/onboarding_phone_usage_pages_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_phone_usage_pages_v4.h"
 
 #include <cmath>
 #include <cstdio>
@@ -13,10 +13,10 @@
 #include "tessarin/l10n/formatting_locale.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/l10n/localized_text.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_orvessa_components_v4.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_orvessa_streaming_reveal_v4.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
-#include "tessarin/screens/onboarding_v4/components/onboarding_v4_components.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_orvessa_components_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_orvessa_streaming_reveal_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_setup_frame_v4.h"
+#include "tessarin/screens/onboarding_kit/onboarding_v4_components.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/scroll_physics.h"
 #include "ui/widgets/scroll_view.h"

@@ -1,4 +1,4 @@
-#include "tessarin/screens/onboarding_v4/pages/onboarding_question_pages_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_question_pages_v4.h"
 
 #include <algorithm>
 
@@ -7,9 +7,9 @@
 #include "runtime/future_utils.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_kit/onboarding_provider_v3.h"
-#include "tessarin/screens/onboarding_v4/components/onboarding_v4_components.h"
-#include "tessarin/screens/onboarding_v4/onboarding_v4_answer_storage.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
+#include "tessarin/screens/onboarding_kit/onboarding_v4_components.h"
+#include "tessarin/screens/onboarding_kit/storage/onboarding_v4_answer_storage.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_setup_frame_v4.h"
 #include "tessarin/screens/onboarding_kit/onboarding_marks_v9.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/zandrel_colors.h"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "tessarin/screens/onboarding_kit/onboarding_answer.h"
-#include "tessarin/screens/onboarding_v4/onboarding_page_flow.h"
-#include "tessarin/screens/onboarding_v4/onboarding_v4_questions.h"
+#include "tessarin/screens/onboarding_kit/onboarding_page_flow.h"
+#include "tessarin/screens/onboarding_kit/onboarding_v4_questions.h"
 #include "ui/widgets/framework.h"
 
 namespace tessarin {

@@ -1,4 +1,4 @@
-#include "tessarin/screens/onboarding_v4/pages/onboarding_salaam_page_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_salaam_page_v4.h"
 
 #include <algorithm>
 #include <vector>
@@ -7,7 +7,7 @@
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/components/onboarding_experiments/onboarding_experiments_preview_sheet.h"
 #include "tessarin/l10n/generated/app_localizations.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_setup_frame_v4.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/environment.h"
 #include "ui/animation/curves.h"

@@ -12,7 +12,7 @@
 
 #include "core/duration.h"
 #include "runtime/timer.h"
-#include "tessarin/screens/onboarding_v4/onboarding_animation_outcome_tracker.h"
+#include "tessarin/screens/onboarding_kit/onboarding_animation_outcome_tracker.h"
 #include "ui/animation/animation.h"
 #include "ui/widgets/framework.h"
 

@@ -1,4 +1,4 @@
-#include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_setup_frame_v4.h"
 
 #include <algorithm>
 
@@ -8,7 +8,7 @@
 #include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/widgets/auto_pilot_pill_widget.h"
 #include "tessarin/widgets/zandrel_icons.h"
-#include "tessarin/screens/onboarding_v4/components/onboarding_v4_components.h"
+#include "tessarin/screens/onboarding_kit/onboarding_v4_components.h"
 #include "tessarin/screens/onboarding_kit/onboarding_button_v9.h"
 #include "tessarin/screens/onboarding_kit/onboarding_option_card_v9.h"
 #include "tessarin/utils/dimensions.h"

@@ -1,4 +1,4 @@
-#include "tessarin/screens/onboarding_v3/pages/onboarding_setup_pages_v3.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_setup_pages_v3.h"
 
 #include <algorithm>
 #include <random>
@@ -11,7 +11,7 @@
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_kit/onboarding_paragraph.h"
-#include "tessarin/screens/onboarding_v3/components/onboarding_button.h"
+#include "tessarin/screens/onboarding_kit/onboarding_button.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/utils/zandrel_logger.h"

@@ -1,4 +1,4 @@
-#include "tessarin/screens/onboarding_v9/pages/onboarding_setup_tracking_v9.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_setup_tracking_v9.h"
 
 #include "runtime/future_utils.h"
 #include "tessarin/analytics/analytics_service.h"

@@ -1,10 +1,10 @@
-#include "tessarin/screens/onboarding_v4/pages/onboarding_value_pages_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_value_pages_v4.h"
 
 #include <map>
 #include <optional>
 
 #include "tessarin/l10n/generated/app_localizations.h"
-#include "tessarin/screens/onboarding_v3/pages/onboarding_content_pages.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_content_pages.h"
 
 namespace tessarin {
 

@@ -1,10 +1,10 @@
-#include "tessarin/screens/onboarding_v9/components/premium_demos/onboarding_alarm_phone_v9.h"
+#include "tessarin/screens/onboarding_kit/premium_demos/onboarding_alarm_phone_v9.h"
 
 #include <algorithm>
 
-#include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
-#include "tessarin/screens/onboarding_v9/components/premium_demos/onboarding_demo_phone_v9.h"
-#include "tessarin/screens/onboarding_v9/icons/zandrel_icon_v9.h"
+#include "tessarin/screens/onboarding_kit/onboarding_v9_tokens.h"
+#include "tessarin/screens/onboarding_kit/premium_demos/onboarding_demo_phone_v9.h"
+#include "tessarin/screens/onboarding_kit/zandrel_icon_v9.h"
 #include "tessarin/utils/zandrel_colors.h"
 #include "ui/painting/text_layout.h"
 #include "ui/widgets/basic.h"

@@ -1,4 +1,4 @@
-#include "tessarin/screens/onboarding_v9/components/premium_demos/onboarding_fajr_alarm_demo_v9.h"
+#include "tessarin/screens/onboarding_kit/premium_demos/onboarding_fajr_alarm_demo_v9.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,9 +8,9 @@
 #include "core/date_time.h"
 #include "tessarin/l10n/formatting_locale.h"
 #include "tessarin/l10n/generated/app_localizations.h"
-#include "tessarin/screens/onboarding_v9/components/premium_demos/onboarding_alarm_phone_v9.h"
-#include "tessarin/screens/onboarding_v9/components/premium_demos/onboarding_demo_phone_v9.h"
-#include "tessarin/screens/onboarding_v9/icons/zandrel_icon_v9.h"
+#include "tessarin/screens/onboarding_kit/premium_demos/onboarding_alarm_phone_v9.h"
+#include "tessarin/screens/onboarding_kit/premium_demos/onboarding_demo_phone_v9.h"
+#include "tessarin/screens/onboarding_kit/zandrel_icon_v9.h"
 #include "tessarin/utils/zandrel_colors.h"
 #include "ui/animation/animation.h"
 #include "ui/widgets/basic.h"

@@ -1,11 +1,11 @@
-#include "tessarin/screens/onboarding_v9/components/premium_demos/onboarding_full_athan_demo_v9.h"
+#include "tessarin/screens/onboarding_kit/premium_demos/onboarding_full_athan_demo_v9.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "tessarin/l10n/generated/app_localizations.h"
-#include "tessarin/screens/onboarding_v9/components/premium_demos/onboarding_alarm_phone_v9.h"
-#include "tessarin/screens/onboarding_v9/components/premium_demos/onboarding_demo_phone_v9.h"
+#include "tessarin/screens/onboarding_kit/premium_demos/onboarding_alarm_phone_v9.h"
+#include "tessarin/screens/onboarding_kit/premium_demos/onboarding_demo_phone_v9.h"
 #include "tessarin/utils/zandrel_colors.h"
 #include "ui/animation/animation.h"
 #include "ui/widgets/basic.h"

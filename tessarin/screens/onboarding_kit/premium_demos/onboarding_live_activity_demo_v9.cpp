@@ -1,4 +1,4 @@
-#include "tessarin/screens/onboarding_v9/components/premium_demos/onboarding_live_activity_demo_v9.h"
+#include "tessarin/screens/onboarding_kit/premium_demos/onboarding_live_activity_demo_v9.h"
 
 #include <algorithm>
 #include <array>
@@ -7,8 +7,8 @@
 #include <functional>
 
 #include "tessarin/l10n/generated/app_localizations.h"
-#include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
-#include "tessarin/screens/onboarding_v9/components/premium_demos/onboarding_demo_phone_v9.h"
+#include "tessarin/screens/onboarding_kit/onboarding_v9_tokens.h"
+#include "tessarin/screens/onboarding_kit/premium_demos/onboarding_demo_phone_v9.h"
 #include "tessarin/utils/zandrel_colors.h"
 #include "ui/animation/animation.h"
 #include "ui/widgets/basic.h"

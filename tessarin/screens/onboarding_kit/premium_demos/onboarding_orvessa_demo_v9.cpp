@@ -1,13 +1,13 @@
-#include "tessarin/screens/onboarding_v9/components/premium_demos/onboarding_orvessa_demo_v9.h"
+#include "tessarin/screens/onboarding_kit/premium_demos/onboarding_orvessa_demo_v9.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include "tessarin/l10n/generated/app_localizations.h"
-#include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
-#include "tessarin/screens/onboarding_v9/components/premium_demos/onboarding_demo_phone_v9.h"
-#include "tessarin/screens/onboarding_v9/icons/zandrel_icon_v9.h"
+#include "tessarin/screens/onboarding_kit/onboarding_v9_tokens.h"
+#include "tessarin/screens/onboarding_kit/premium_demos/onboarding_demo_phone_v9.h"
+#include "tessarin/screens/onboarding_kit/zandrel_icon_v9.h"
 #include "tessarin/utils/zandrel_colors.h"
 #include "ui/animation/animation.h"
 #include "ui/painting/path_ops.h"

@@ -1,4 +1,4 @@
-#include "tessarin/screens/onboarding_v9/components/premium_demos/onboarding_watch_demo_v9.h"
+#include "tessarin/screens/onboarding_kit/premium_demos/onboarding_watch_demo_v9.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "tessarin/screens/onboarding_v4/onboarding_v4_answer_storage.h"
+#include "tessarin/screens/onboarding_kit/storage/onboarding_v4_answer_storage.h"
 
 #include "platform/shared_preferences.h"
 

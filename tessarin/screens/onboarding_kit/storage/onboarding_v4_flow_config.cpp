@@ -1,4 +1,4 @@
-#include "tessarin/screens/onboarding_v4/onboarding_v4_flow_config.h"
+#include "tessarin/screens/onboarding_kit/storage/onboarding_v4_flow_config.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "tessarin/screens/onboarding_v4/onboarding_v4_progress_storage.h"
+#include "tessarin/screens/onboarding_kit/storage/onboarding_v4_progress_storage.h"
 
 #include <algorithm>
 
 #include "platform/shared_preferences.h"
-#include "tessarin/screens/onboarding_v4/onboarding_v4_flow_config.h"
+#include "tessarin/screens/onboarding_kit/storage/onboarding_v4_flow_config.h"
 #include "tessarin/services/onboarding/onboarding_resume_point.h"
 
 namespace tessarin {

@@ -1,4 +1,4 @@
-#include "tessarin/screens/onboarding_v5/onboarding_v5_answer_storage.h"
+#include "tessarin/screens/onboarding_kit/storage/onboarding_v5_answer_storage.h"
 
 #include "platform/shared_preferences.h"
 

@@ -1,4 +1,4 @@
-#include "tessarin/screens/onboarding_v5/onboarding_v5_flow_config.h"
+#include "tessarin/screens/onboarding_kit/storage/onboarding_v5_flow_config.h"
 
 #include <algorithm>
 #include <map>
@@ -7,7 +7,7 @@
 #include "platform/shared_preferences.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/screens/onboarding_kit/onboarding_question_key.h"
-#include "tessarin/screens/onboarding_v4/onboarding_v4_flow_config.h"
+#include "tessarin/screens/onboarding_kit/storage/onboarding_v4_flow_config.h"
 
 namespace tessarin {
 

@@ -1,8 +1,8 @@
-#include "tessarin/screens/onboarding_v5/onboarding_v5_progress_storage.h"
+#include "tessarin/screens/onboarding_kit/storage/onboarding_v5_progress_storage.h"
 
 #include "platform/shared_preferences.h"
-#include "tessarin/screens/onboarding_v4/onboarding_v4_progress_storage.h"
-#include "tessarin/screens/onboarding_v5/onboarding_v5_flow_config.h"
+#include "tessarin/screens/onboarding_kit/storage/onboarding_v4_progress_storage.h"
+#include "tessarin/screens/onboarding_kit/storage/onboarding_v5_flow_config.h"
 #include "tessarin/services/onboarding/onboarding_resume_point.h"
 
 namespace tessarin {

@@ -12,7 +12,7 @@
 #include "tessarin/screens/onboarding_v3/models/onboarding_answer.h"
 #include "tessarin/screens/onboarding_v3/models/onboarding_question_key.h"
 #include "tessarin/screens/onboarding_v3/providers/onboarding_provider_v3.h"
-#include "tessarin/screens/onboarding_v4/onboarding_v4_answer_storage.h"
+#include "tessarin/screens/onboarding_kit/storage/onboarding_v4_answer_storage.h"
 
 namespace tessarin {
 namespace {

@@ -16,7 +16,7 @@
 #include "tessarin/screens/onboarding_v3/pages/onboarding_getting_setup.h"
 #include "tessarin/screens/onboarding_v3/pages/onboarding_quiz_pages.h"
 #include "tessarin/screens/onboarding_v3/providers/onboarding_provider_v3.h"
-#include "tessarin/screens/onboarding_v3/tests/onboarding_pager_test_support.h"
+#include "tessarin/screens/onboarding_kit/tests/onboarding_pager_test_support.h"
 #include "tessarin/utils/environment.h"
 #include "tessarin/utils/environment_manager.h"
 #include "tessarin/utils/zandrel_logger.h"

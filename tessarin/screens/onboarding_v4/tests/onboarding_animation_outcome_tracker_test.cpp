@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tessarin/screens/onboarding_v4/onboarding_animation_outcome_tracker.h"
+#include "tessarin/screens/onboarding_kit/onboarding_animation_outcome_tracker.h"
 #include "tessarin/testing/telemetry_test_support.h"
 
 namespace tessarin {

@@ -8,8 +8,8 @@
 
 #include "platform/alarm_centre.h"
 #include "platform/audio_player.h"
-#include "tessarin/screens/onboarding_v4/tests/onboarding_v4_pages_test_support.h"
-#include "tessarin/screens/onboarding_v9/pages/onboarding_full_athan_setup_sheet_v9.h"
+#include "tessarin/screens/onboarding_kit/tests/onboarding_pages_test_support.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_full_athan_setup_sheet_v9.h"
 #include "ui/animation/animation.h"
 #include "ui/painting/asset_bundle.h"
 #include "ui/raster/vector_animation.h"

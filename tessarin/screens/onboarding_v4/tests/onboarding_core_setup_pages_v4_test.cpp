@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
-#include "tessarin/screens/onboarding_v4/tests/onboarding_v4_pages_test_support.h"
+#include "tessarin/screens/onboarding_kit/tests/onboarding_pages_test_support.h"
 #include "tessarin/services/location/onboarding_autopilot_setup.h"
 #include "ui/controls/controls.h"
 

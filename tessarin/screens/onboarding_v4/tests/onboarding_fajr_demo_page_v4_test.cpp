@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_smart_alarm_demo_page_v4.h"
-#include "tessarin/screens/onboarding_v4/tests/onboarding_v4_pages_test_support.h"
+#include "tessarin/screens/onboarding_kit/tests/onboarding_pages_test_support.h"
 #include "ui/painting/asset_bundle.h"
 #include "ui/raster/vector_animation.h"
 

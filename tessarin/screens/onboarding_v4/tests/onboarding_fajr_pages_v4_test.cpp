@@ -7,7 +7,7 @@
 #include "tessarin/components/fajr_smart_alarm/fajr_smart_alarm_body.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_easier_question_page_v4.h"
 #include "tessarin/screens/onboarding_kit/onboarding_setup_sheet_v9.h"
-#include "tessarin/screens/onboarding_v9/pages/tests/onboarding_feature_sheets_test_support.h"
+#include "tessarin/screens/onboarding_kit/tests/onboarding_feature_sheets_test_support.h"
 
 namespace tessarin {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "tessarin/screens/onboarding_v4/pages/onboarding_dua_tahajjud_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_feature_previews_v4.h"
-#include "tessarin/screens/onboarding_v4/tests/onboarding_v4_pages_test_support.h"
+#include "tessarin/screens/onboarding_kit/tests/onboarding_pages_test_support.h"
 #include "ui/painting/asset_bundle.h"
 #include "ui/raster/vector_animation.h"
 #include "ui/widgets/text.h"

@@ -8,7 +8,7 @@
 #include "tessarin/screens/onboarding_kit/onboarding_button.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_orvessa_intro_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_orvessa_setup_question_page_v4.h"
-#include "tessarin/screens/onboarding_v4/tests/onboarding_v4_pages_test_support.h"
+#include "tessarin/screens/onboarding_kit/tests/onboarding_pages_test_support.h"
 #include "ui/painting/asset_bundle.h"
 #include "ui/raster/vector_animation.h"
 #include "ui/widgets/basic.h"

@@ -6,8 +6,8 @@
 
 #include "tessarin/screens/onboarding_v4/pages/onboarding_orvessa_setup_question_page_v4.h"
 #include "tessarin/screens/onboarding_kit/onboarding_setup_sheet_v9.h"
-#include "tessarin/screens/onboarding_v9/pages/onboarding_orvessa_pages_v9.h"
-#include "tessarin/screens/onboarding_v9/pages/tests/onboarding_feature_sheets_test_support.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_orvessa_pages_v9.h"
+#include "tessarin/screens/onboarding_kit/tests/onboarding_feature_sheets_test_support.h"
 
 namespace tessarin {
 namespace {

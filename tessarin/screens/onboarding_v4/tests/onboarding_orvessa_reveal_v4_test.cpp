@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tessarin/screens/onboarding_v4/pages/onboarding_orvessa_streaming_reveal_v4.h"
-#include "tessarin/screens/onboarding_v4/tests/onboarding_v4_pages_test_support.h"
+#include "tessarin/screens/onboarding_kit/tests/onboarding_pages_test_support.h"
 #include "ui/widgets/implicit_animations.h"
 #include "ui/widgets/text.h"
 #include "ui/widgets/transitions.h"

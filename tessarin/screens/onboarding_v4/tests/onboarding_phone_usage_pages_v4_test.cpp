@@ -6,7 +6,7 @@
 
 #include "tessarin/screens/onboarding_v4/pages/onboarding_phone_usage_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_orvessa_streaming_reveal_v4.h"
-#include "tessarin/screens/onboarding_v4/tests/onboarding_v4_pages_test_support.h"
+#include "tessarin/screens/onboarding_kit/tests/onboarding_pages_test_support.h"
 
 namespace tessarin {
 namespace {

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tessarin/screens/onboarding_v4/onboarding_v4_questions.h"
+#include "tessarin/screens/onboarding_kit/onboarding_v4_questions.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
-#include "tessarin/screens/onboarding_v4/tests/onboarding_v4_pages_test_support.h"
+#include "tessarin/screens/onboarding_kit/tests/onboarding_pages_test_support.h"
 #include "ui/widgets/scroll_view.h"
 #include "ui/widgets/text.h"
 

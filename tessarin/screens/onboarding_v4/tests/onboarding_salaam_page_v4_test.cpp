@@ -6,7 +6,7 @@
 
 #include "tessarin/components/onboarding_experiments/onboarding_experiments_preview_sheet.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_salaam_page_v4.h"
-#include "tessarin/screens/onboarding_v4/tests/onboarding_v4_pages_test_support.h"
+#include "tessarin/screens/onboarding_kit/tests/onboarding_pages_test_support.h"
 #include "tessarin/utils/environment.h"
 #include "ui/painting/asset_bundle.h"
 #include "ui/raster/vector_animation.h"

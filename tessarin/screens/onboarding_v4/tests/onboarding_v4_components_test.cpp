@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tessarin/screens/onboarding_v9/components/tests/onboarding_v9_test_support.h"
+#include "tessarin/screens/onboarding_kit/tests/onboarding_app_test_support.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/gesture_detector.h"
 #include "ui/widgets/scroll_view.h"

@@ -3,7 +3,7 @@
 // and "notifications": the v4 pages (onboarding_v4/pages/onboarding_core_setup_pages_v4.h) with
 // the v5 option. Each takes the step's next action.
 
-#include "tessarin/screens/onboarding_v4/pages/onboarding_core_setup_pages_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_core_setup_pages_v4.h"
 #include "tessarin/screens/onboarding_v5/pages/onboarding_v5_page_entry.h"
 
 namespace tessarin {

@@ -5,9 +5,9 @@
 // v5 events, sheet and smart-alarm body). The shortcut page has no v5 difference. Each takes the
 // parameters of the v4 page: `onNext`, `smartAlarmTreatment` and, for the demo, `isActive`.
 
-#include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_benefits_pages_v4.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_easier_question_page_v4.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_smart_alarm_demo_page_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_fajr_benefits_pages_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_fajr_easier_question_page_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_fajr_smart_alarm_demo_page_v4.h"
 #include "tessarin/screens/onboarding_v5/pages/onboarding_v5_page_entry.h"
 
 namespace tessarin {

@@ -1,9 +1,9 @@
 #include "tessarin/screens/onboarding_v5/pages/onboarding_feature_pages_v5.h"
 
-#include "tessarin/screens/onboarding_v4/pages/onboarding_dua_tahajjud_pages_v4.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_feature_previews_v4.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_outcomes_page_v4.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_phone_usage_pages_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_dua_tahajjud_pages_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_feature_previews_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_outcomes_page_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_phone_usage_pages_v4.h"
 
 namespace tessarin {
 

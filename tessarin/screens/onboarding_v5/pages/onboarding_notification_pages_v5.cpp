@@ -1,7 +1,7 @@
 #include "tessarin/screens/onboarding_v5/pages/onboarding_notification_pages_v5.h"
 
-#include "tessarin/screens/onboarding_v4/pages/onboarding_busy_schedule_pages_v4.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_motivation_pages_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_busy_schedule_pages_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_motivation_pages_v4.h"
 
 namespace tessarin {
 

@@ -4,7 +4,7 @@
 // label "v5" the quiz events carry; the multi-select question keeps its answers under the key it
 // is given (the prayer barriers and the feelings question each their own).
 
-#include "tessarin/screens/onboarding_v4/pages/onboarding_question_pages_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_question_pages_v4.h"
 #include "tessarin/screens/onboarding_v5/pages/onboarding_v5_page_entry.h"
 
 namespace tessarin {

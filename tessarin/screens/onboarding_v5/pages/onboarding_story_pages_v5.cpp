@@ -1,9 +1,9 @@
 #include "tessarin/screens/onboarding_v5/pages/onboarding_story_pages_v5.h"
 
-#include "tessarin/screens/onboarding_v4/pages/onboarding_global_users_page_v4.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_goals_story_pages_v4.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_rating_page_v4.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_salaam_page_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_global_users_page_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_goals_story_pages_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_rating_page_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_salaam_page_v4.h"
 
 namespace tessarin {
 

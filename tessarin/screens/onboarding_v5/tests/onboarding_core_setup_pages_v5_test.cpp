@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tessarin/screens/onboarding_v4/pages/onboarding_core_setup_pages_v4.h"
-#include "tessarin/screens/onboarding_v4/tests/onboarding_v4_pages_test_support.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_core_setup_pages_v4.h"
+#include "tessarin/screens/onboarding_kit/tests/onboarding_pages_test_support.h"
 #include "tessarin/services/location/onboarding_autopilot_setup.h"
 #include "ui/raster/vector_animation.h"
 #include "ui/widgets/text.h"

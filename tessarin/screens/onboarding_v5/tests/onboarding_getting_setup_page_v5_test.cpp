@@ -8,7 +8,7 @@
 #include "platform/testing/fake_host.h"
 #include "tessarin/backend/managers/orvessa_state_manager.h"
 #include "tessarin/screens/onboarding_kit/onboarding_question_key.h"
-#include "tessarin/screens/onboarding_v4/tests/onboarding_v4_pages_test_support.h"
+#include "tessarin/screens/onboarding_kit/tests/onboarding_pages_test_support.h"
 #include "tessarin/screens/onboarding_v5/pages/onboarding_getting_setup_page_v5.h"
 #include "tessarin/services/screen_time/screen_time_service.h"
 #include "ui/painting/asset_bundle.h"

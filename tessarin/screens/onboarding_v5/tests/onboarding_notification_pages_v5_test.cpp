@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "tessarin/screens/onboarding_kit/onboarding_question_key.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_busy_schedule_pages_v4.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_motivation_pages_v4.h"
-#include "tessarin/screens/onboarding_v4/tests/onboarding_v4_pages_test_support.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_busy_schedule_pages_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_motivation_pages_v4.h"
+#include "tessarin/screens/onboarding_kit/tests/onboarding_pages_test_support.h"
 #include "tessarin/screens/onboarding_v5/pages/onboarding_notification_pages_v5.h"
 #include "tessarin/screens/onboarding_v5/pages/onboarding_pick_notification_page_v5.h"
 #include "tessarin/utils/notifications/notification_service.h"

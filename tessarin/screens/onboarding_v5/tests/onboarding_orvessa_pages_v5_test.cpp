@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "tessarin/screens/onboarding_v4/tests/onboarding_v4_pages_test_support.h"
+#include "tessarin/screens/onboarding_kit/tests/onboarding_pages_test_support.h"
 #include "tessarin/screens/onboarding_v5/pages/onboarding_orvessa_pages_v5.h"
 #include "tessarin/screens/onboarding_kit/onboarding_setup_sheet_v9.h"
-#include "tessarin/screens/onboarding_v9/pages/onboarding_orvessa_pages_v9.h"
-#include "tessarin/screens/onboarding_v9/pages/tests/onboarding_feature_sheets_test_support.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_orvessa_pages_v9.h"
+#include "tessarin/screens/onboarding_kit/tests/onboarding_feature_sheets_test_support.h"
 #include "ui/painting/asset_bundle.h"
 #include "ui/widgets/basic.h"
 

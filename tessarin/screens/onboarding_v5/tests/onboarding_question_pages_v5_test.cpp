@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tessarin/screens/onboarding_v4/onboarding_v4_questions.h"
-#include "tessarin/screens/onboarding_v4/tests/onboarding_v4_pages_test_support.h"
+#include "tessarin/screens/onboarding_kit/onboarding_v4_questions.h"
+#include "tessarin/screens/onboarding_kit/tests/onboarding_pages_test_support.h"
 
 namespace tessarin {
 namespace {

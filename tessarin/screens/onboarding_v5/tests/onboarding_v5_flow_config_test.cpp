@@ -11,7 +11,7 @@
 #include "runtime/future_utils.h"
 #include "runtime/loop.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
-#include "tessarin/screens/onboarding_v4/onboarding_v4_progress_storage.h"
+#include "tessarin/screens/onboarding_kit/storage/onboarding_v4_progress_storage.h"
 #include "tessarin/screens/onboarding_v5/onboarding_v5_flow_config.h"
 #include "tessarin/screens/onboarding_v5/onboarding_v5_progress_storage.h"
 

@@ -17,9 +17,9 @@
 #include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/screens/onboarding_kit/onboarding_rewind_shortcut.h"
 #include "tessarin/screens/onboarding_kit/onboarding_provider_v3.h"
-#include "tessarin/screens/onboarding_v4/onboarding_v4_flow_definition.h"
+#include "tessarin/screens/onboarding_kit/onboarding_flow_check.h"
 #include "tessarin/screens/onboarding_v5/onboarding_v5_flow_config.h"
-#include "tessarin/screens/onboarding_v3/tests/onboarding_pager_test_support.h"
+#include "tessarin/screens/onboarding_kit/tests/onboarding_pager_test_support.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
@@ -158,7 +158,7 @@ TEST_F(OnboardingV5DefinitionTest, TheOrderFollowsTheFlagAndTheWatchAndTheDebugL
   OnboardingV5FlowContext none;
   auto registry = OnboardingV5StepRegistry::buildSteps(none);
   try {
-    OnboardingV4FlowDefinition::check({"salaam", "x"}, registry, "v5");
+    checkOnboardingFlowSteps({"salaam", "x"}, registry, "v5");
     FAIL();
   } catch (const core::ArgumentError& e) {
     EXPECT_STREQ(e.what(), "Onboarding v5 flow config references unregistered steps: [x]");

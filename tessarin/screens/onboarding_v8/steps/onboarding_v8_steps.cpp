@@ -3,30 +3,29 @@
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
 #include "tessarin/l10n/generated/app_localizations.h"
-#include "tessarin/screens/onboarding_v3/pages/onboarding_page_final_v3.h"
-#include "tessarin/screens/onboarding_v4/onboarding_v4_exits.h"
-#include "tessarin/screens/onboarding_v4/onboarding_v4_questions.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_athan_pages_v4.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_busy_schedule_pages_v4.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_core_setup_pages_v4.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_dua_tahajjud_pages_v4.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_easier_question_page_v4.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_feature_previews_v4.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_orvessa_intro_page_v4.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_orvessa_setup_question_page_v4.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_benefits_pages_v4.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_smart_alarm_demo_page_v4.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_global_users_page_v4.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_goals_story_pages_v4.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_motivation_pages_v4.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_outcomes_page_v4.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_phone_usage_pages_v4.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_question_pages_v4.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_rating_page_v4.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_salaam_page_v4.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_value_pages_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_page_final_v3.h"
+#include "tessarin/screens/onboarding_kit/exits/onboarding_v4_exits.h"
+#include "tessarin/screens/onboarding_kit/onboarding_v4_questions.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_athan_pages_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_busy_schedule_pages_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_core_setup_pages_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_dua_tahajjud_pages_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_fajr_easier_question_page_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_feature_previews_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_orvessa_intro_page_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_orvessa_setup_question_page_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_fajr_benefits_pages_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_fajr_smart_alarm_demo_page_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_global_users_page_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_goals_story_pages_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_motivation_pages_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_outcomes_page_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_phone_usage_pages_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_question_pages_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_rating_page_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_salaam_page_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_value_pages_v4.h"
 #include "tessarin/screens/onboarding_v8/stage/onboarding_v8_stage.h"
-#include "tessarin/utils/notifications/notification_service.h"
 
 namespace tessarin::onboarding_v8 {
 
@@ -89,21 +88,6 @@ bool animatesHabitOutcome(const onboarding_route::Arrival& arrival, std::optiona
 
 bool showsSupporterIntro(const RouteFacts& facts) {
   return !facts.session.heroPagesExcluded && facts.session.alarmAvailable && facts.ageEligible;
-}
-
-runtime::Future<void> showIstijabahConfirmationNotification() {
-  try {
-    auto& navigator = onboardingAppNavigatorContext();
-    auto* context = navigator ? navigator() : nullptr;
-    const auto* l10n = context ? AppLocalizations::of(*context) : nullptr;
-    if (!l10n) co_return;
-    const std::string title = l10n->onboardingIstijabahDemoTitle();
-    const std::string body = l10n->onboardingIstijabahDemoBody();
-    NotificationService service;
-    co_await service.showLocalNotificationNow(body, 128, title);
-  } catch (...) {
-    // A demo: nothing to report.
-  }
 }
 
 StepSpec specFor(StepId step) {

@@ -1,11 +1,12 @@
 #pragma once
 // The v8 step table: every v8 step's page, warm assets and arrival hook. The v4 flow's pages
 // over the shared question sets and value pages; the answer actions that write
-// preferences of their own (athan, Istijabah, Live Activity nudge) and the Istijabah demo
-// notification are here.
+// preferences of their own (athan, Istijabah, Live Activity nudge) are here; the Istijabah demo
+// notification is the kit's.
 
 #include "runtime/future.h"
 #include "ui/widgets/framework.h"
+#include "tessarin/screens/onboarding_kit/onboarding_istijabah_demo.h"
 #include "tessarin/screens/onboarding_v8/engine/onboarding_v8_engine.h"
 
 namespace tessarin::onboarding_v8 {
@@ -20,8 +21,5 @@ bool showsSupporterIntro(const RouteFacts& facts);
 
 // The screen of "/onboarding_v8": the stage over the production effects and this table.
 ui::WidgetPtr productionStage();
-
-// The Istijabah demo notification (id 128) at once; never fails.
-runtime::Future<void> showIstijabahConfirmationNotification();
 
 }  // namespace tessarin::onboarding_v8

@@ -9,7 +9,7 @@
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
 #include "runtime/loop.h"
-#include "tessarin/screens/onboarding_v4/onboarding_v4_flow_config.h"
+#include "tessarin/screens/onboarding_kit/storage/onboarding_v4_flow_config.h"
 #include "tessarin/screens/onboarding_v8/engine/onboarding_v8_effects.h"
 
 namespace tessarin::onboarding_v8 {

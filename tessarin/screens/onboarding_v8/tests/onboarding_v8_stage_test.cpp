@@ -12,7 +12,7 @@
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
 #include "tessarin/screens/onboarding_v8/engine/onboarding_v8_effects.h"
-#include "tessarin/screens/onboarding_v9/components/tests/onboarding_v9_test_support.h"
+#include "tessarin/screens/onboarding_kit/tests/onboarding_app_test_support.h"
 #include "ui/animation/animation.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "runtime/future.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_fajr_alarm_setup_sheet_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_fajr_alarm_setup_sheet_v4.h"
 #include "ui/widgets/framework.h"
 
 namespace tessarin {

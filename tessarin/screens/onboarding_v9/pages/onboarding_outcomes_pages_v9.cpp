@@ -6,7 +6,7 @@
 
 #include "runtime/future_utils.h"
 #include "tessarin/l10n/generated/app_localizations.h"
-#include "tessarin/screens/onboarding_v4/onboarding_animation_outcome_tracker.h"
+#include "tessarin/screens/onboarding_kit/onboarding_animation_outcome_tracker.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_button_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
 #include "ui/raster/vector_animation.h"

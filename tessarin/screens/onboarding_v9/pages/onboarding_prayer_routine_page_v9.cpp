@@ -8,7 +8,7 @@
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_kit/onboarding_question_key.h"
 #include "tessarin/screens/onboarding_kit/onboarding_provider_v3.h"
-#include "tessarin/screens/onboarding_v4/onboarding_v4_answer_storage.h"
+#include "tessarin/screens/onboarding_kit/storage/onboarding_v4_answer_storage.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_button_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_footer_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_marks_v9.h"

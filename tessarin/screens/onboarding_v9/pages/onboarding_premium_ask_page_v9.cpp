@@ -2,7 +2,7 @@
 
 #include "runtime/future_utils.h"
 #include "tessarin/screens/onboarding_kit/onboarding_provider_v3.h"
-#include "tessarin/screens/onboarding_v4/onboarding_v4_answer_storage.h"
+#include "tessarin/screens/onboarding_kit/storage/onboarding_v4_answer_storage.h"
 #include "ui/widgets/binding.h"
 #include "ui/widgets/haptics.h"
 #include "ui/widgets/provider.h"

@@ -6,7 +6,7 @@
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/components/onboarding_experiments/onboarding_experiments_preview_sheet.h"
 #include "tessarin/l10n/generated/app_localizations.h"
-#include "tessarin/screens/onboarding_v4/onboarding_animation_outcome_tracker.h"
+#include "tessarin/screens/onboarding_kit/onboarding_animation_outcome_tracker.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_button_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_prayer_timelapse_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"

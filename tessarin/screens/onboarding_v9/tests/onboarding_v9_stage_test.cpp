@@ -15,7 +15,7 @@
 #include "runtime/future_utils.h"
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_chrome_v9.h"
-#include "tessarin/screens/onboarding_v9/components/tests/onboarding_v9_test_support.h"
+#include "tessarin/screens/onboarding_kit/tests/onboarding_app_test_support.h"
 #include "tessarin/screens/onboarding_v9/engine/onboarding_v9_effects.h"
 #include "tessarin/screens/onboarding_v9/tests/onboarding_v9_fake_effects.h"
 #include "tessarin/utils/environment.h"

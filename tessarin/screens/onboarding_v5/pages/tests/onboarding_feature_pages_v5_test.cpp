@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "tessarin/screens/onboarding_v4/pages/onboarding_feature_previews_v4.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_outcomes_page_v4.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_phone_usage_pages_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_feature_previews_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_outcomes_page_v4.h"
+#include "tessarin/screens/onboarding_kit/pages/onboarding_phone_usage_pages_v4.h"
 #include "tessarin/screens/onboarding_v5/onboarding_v5_flow_definition.h"
-#include "tessarin/screens/onboarding_v4/tests/onboarding_v4_pages_test_support.h"
+#include "tessarin/screens/onboarding_kit/tests/onboarding_pages_test_support.h"
 #include "tessarin/screens/onboarding_v5/pages/onboarding_feature_pages_v5.h"
 #include "ui/painting/asset_bundle.h"
 #include "ui/raster/vector_animation.h"

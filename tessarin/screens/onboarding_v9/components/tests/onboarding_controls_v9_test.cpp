@@ -10,7 +10,7 @@
 #include "tessarin/screens/onboarding_v9/components/onboarding_marks_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_option_card_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
-#include "tessarin/screens/onboarding_v9/components/tests/onboarding_v9_test_support.h"
+#include "tessarin/screens/onboarding_kit/tests/onboarding_app_test_support.h"
 #include "tessarin/screens/onboarding_v9/icons/zandrel_icon_v9.h"
 #include "ui/raster/vector_animation.h"
 #include "ui/testing/widget_tester.h"

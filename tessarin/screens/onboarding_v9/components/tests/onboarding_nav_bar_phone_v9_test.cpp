@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tessarin/screens/onboarding_v9/components/onboarding_nav_bar_phone_v9.h"
-#include "tessarin/screens/onboarding_v9/components/tests/onboarding_v9_test_support.h"
+#include "tessarin/screens/onboarding_kit/tests/onboarding_app_test_support.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
 

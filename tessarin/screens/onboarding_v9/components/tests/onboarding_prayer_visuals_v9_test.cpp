@@ -9,7 +9,7 @@
 #include "tessarin/screens/onboarding_v9/components/onboarding_prayer_screen_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_prayer_sky_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_prayer_timelapse_v9.h"
-#include "tessarin/screens/onboarding_v9/components/tests/onboarding_v9_test_support.h"
+#include "tessarin/screens/onboarding_kit/tests/onboarding_app_test_support.h"
 #include "tessarin/widgets/session_replay_mask.h"
 #include "tessarin/widgets/shared_components.h"
 #include "ui/animation/animation.h"

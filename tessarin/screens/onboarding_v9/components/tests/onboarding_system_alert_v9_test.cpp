@@ -5,7 +5,7 @@
 
 #include "tessarin/screens/onboarding_v9/components/onboarding_system_alert_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
-#include "tessarin/screens/onboarding_v9/components/tests/onboarding_v9_test_support.h"
+#include "tessarin/screens/onboarding_kit/tests/onboarding_app_test_support.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/gesture_detector.h"
 #include "ui/widgets/text.h"

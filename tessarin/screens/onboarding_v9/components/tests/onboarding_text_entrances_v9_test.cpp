@@ -7,7 +7,7 @@
 #include "tessarin/screens/onboarding_v9/components/onboarding_flip_text_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_text_entrances_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
-#include "tessarin/screens/onboarding_v9/components/tests/onboarding_v9_test_support.h"
+#include "tessarin/screens/onboarding_kit/tests/onboarding_app_test_support.h"
 #include "ui/painting/text_layout.h"
 #include "ui/raster/renderer.h"
 #include "ui/testing/widget_tester.h"

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "tessarin/screens/onboarding_v9/components/tests/onboarding_v9_test_support.h"
+#include "tessarin/screens/onboarding_kit/tests/onboarding_app_test_support.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_customisation_start_page_v9.h"
 #include "ui/testing/finders.h"
 #include "ui/testing/widget_tester.h"

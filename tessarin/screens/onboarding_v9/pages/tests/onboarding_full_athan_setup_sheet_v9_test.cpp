@@ -13,7 +13,7 @@
 #include "tessarin/screens/onboarding_v9/components/onboarding_full_athan_picker_v9.h"
 #include "tessarin/screens/onboarding_v9/components/premium_demos/onboarding_full_athan_demo_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_full_athan_setup_sheet_v9.h"
-#include "tessarin/screens/onboarding_v9/pages/tests/onboarding_setup_sheets_v9_test_support.h"
+#include "tessarin/screens/onboarding_kit/tests/onboarding_setup_sheets_test_support.h"
 #include "ui/rendering/semantics.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"

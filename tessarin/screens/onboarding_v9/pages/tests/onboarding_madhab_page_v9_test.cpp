@@ -13,7 +13,7 @@
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/components/day_curve/day_curve.h"
 #include "tessarin/l10n/localizations_delegate.h"
-#include "tessarin/screens/onboarding_v4/onboarding_v4_answer_storage.h"
+#include "tessarin/screens/onboarding_kit/storage/onboarding_v4_answer_storage.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_option_card_v9.h"
 #include "tessarin/screens/onboarding_v9/day/onboarding_prayer_day_v9.h"
 #include "tessarin/screens/onboarding_v9/onboarding_v9_london_times.h"

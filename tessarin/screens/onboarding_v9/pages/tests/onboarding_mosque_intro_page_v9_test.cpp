@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tessarin/screens/onboarding_v9/components/tests/onboarding_v9_test_support.h"
+#include "tessarin/screens/onboarding_kit/tests/onboarding_app_test_support.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_mosque_intro_page_v9.h"
 #include "ui/painting/asset_bundle.h"
 #include "ui/raster/vector_animation.h"

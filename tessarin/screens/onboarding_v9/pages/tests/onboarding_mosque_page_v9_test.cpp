@@ -9,7 +9,7 @@
 #include "platform/testing/fake_http_client.h"
 #include "runtime/future_utils.h"
 #include "tessarin/components/masjid/masjid_map_view.h"
-#include "tessarin/screens/onboarding_v9/components/tests/onboarding_v9_test_support.h"
+#include "tessarin/screens/onboarding_kit/tests/onboarding_app_test_support.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_mosque_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_mosque_preview_sheet_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_mosque_times_screen_v9.h"

@@ -12,7 +12,7 @@
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/screens/onboarding_kit/onboarding_provider_v3.h"
-#include "tessarin/screens/onboarding_v9/components/tests/onboarding_v9_test_support.h"
+#include "tessarin/screens/onboarding_kit/tests/onboarding_app_test_support.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_mosque_radar_pages_v9.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"

@@ -12,7 +12,7 @@
 #include "tessarin/screens/onboarding_v9/components/onboarding_button_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_setup_sheet_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_orvessa_pages_v9.h"
-#include "tessarin/screens/onboarding_v9/pages/tests/onboarding_feature_sheets_test_support.h"
+#include "tessarin/screens/onboarding_kit/tests/onboarding_feature_sheets_test_support.h"
 #include "tessarin/services/screen_time/screen_time_service.h"
 #include "ui/widgets/navigator.h"
 #include "ui/widgets/text.h"

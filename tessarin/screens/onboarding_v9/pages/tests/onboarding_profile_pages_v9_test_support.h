@@ -10,7 +10,7 @@
 #include "tessarin/analytics/analytics_properties.h"
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/screens/onboarding_kit/onboarding_provider_v3.h"
-#include "tessarin/screens/onboarding_v9/components/tests/onboarding_v9_test_support.h"
+#include "tessarin/screens/onboarding_kit/tests/onboarding_app_test_support.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/media_query.h"
 

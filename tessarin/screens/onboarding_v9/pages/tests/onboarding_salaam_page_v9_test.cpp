@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tessarin/screens/onboarding_v9/components/onboarding_prayer_timelapse_v9.h"
-#include "tessarin/screens/onboarding_v9/components/tests/onboarding_v9_test_support.h"
+#include "tessarin/screens/onboarding_kit/tests/onboarding_app_test_support.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_salaam_page_v9.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/media_query.h"

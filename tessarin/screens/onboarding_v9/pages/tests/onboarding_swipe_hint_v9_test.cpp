@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tessarin/screens/onboarding_v9/components/tests/onboarding_v9_test_support.h"
+#include "tessarin/screens/onboarding_kit/tests/onboarding_app_test_support.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_swipe_hint_v9.h"
 #include "tessarin/widgets/shared_components.h"
 #include "ui/testing/widget_tester.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tessarin/l10n/arabic_digit_localizations.h"
-#include "tessarin/screens/onboarding_v9/components/tests/onboarding_v9_test_support.h"
+#include "tessarin/screens/onboarding_kit/tests/onboarding_app_test_support.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_why_zandrel_page_v9.h"
 #include "ui/painting/path_metrics.h"
 #include "ui/testing/finders.h"

@@ -6,7 +6,7 @@
 
 #include "tessarin/screens/onboarding_v9/components/onboarding_premium_feature_v9.h"
 #include "tessarin/screens/onboarding_v9/components/premium_demos/onboarding_demo_phone_v9.h"
-#include "tessarin/screens/onboarding_v9/components/tests/onboarding_v9_test_support.h"
+#include "tessarin/screens/onboarding_kit/tests/onboarding_app_test_support.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/media_query.h"

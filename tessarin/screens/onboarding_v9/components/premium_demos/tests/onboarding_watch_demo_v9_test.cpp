@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "tessarin/screens/onboarding_v9/components/premium_demos/onboarding_watch_demo_v9.h"
-#include "tessarin/screens/onboarding_v9/components/tests/onboarding_v9_test_support.h"
+#include "tessarin/screens/onboarding_kit/tests/onboarding_app_test_support.h"
 #include "ui/painting/asset_bundle.h"
 #include "ui/raster/vector_animation.h"
 #include "ui/testing/widget_tester.h"

@@ -8,7 +8,7 @@
 #include "platform/alarm_centre.h"
 #include "platform/testing/fake_host.h"
 #include "tessarin/backend/managers/orvessa_state_manager.h"
-#include "tessarin/screens/onboarding_v9/pages/tests/onboarding_setup_sheets_v9_test_support.h"
+#include "tessarin/screens/onboarding_kit/tests/onboarding_setup_sheets_test_support.h"
 #include "tessarin/services/screen_time/screen_time_service.h"
 #include "tessarin/testing/prayer_manager_test_support.h"
 

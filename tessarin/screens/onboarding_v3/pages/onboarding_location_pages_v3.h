@@ -1,0 +1,4 @@
+#pragma once
+// The v3 flow's home of this part; the part itself is in the onboarding kit, which every
+// flow shares.
+#include "tessarin/screens/onboarding_kit/pages/onboarding_location_pages_v3.h"  // IWYU pragma: export

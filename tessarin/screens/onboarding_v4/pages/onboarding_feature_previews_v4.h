@@ -1,0 +1,4 @@
+#pragma once
+// The v4 flow's home of this part; the part itself is in the onboarding kit, which every
+// flow shares.
+#include "tessarin/screens/onboarding_kit/pages/onboarding_feature_previews_v4.h"  // IWYU pragma: export

@@ -1,0 +1,4 @@
+#pragma once
+// The v9 flow's home of this part; the part itself is in the onboarding kit, which every
+// flow shares.
+#include "tessarin/screens/onboarding_kit/premium_demos/onboarding_demo_phone_v9.h"  // IWYU pragma: export
