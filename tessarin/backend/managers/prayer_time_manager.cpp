@@ -790,8 +790,10 @@ int PrayerTimeManager::getCurrentPrayerIndexForTrackerManager() const {
   }
 }
 
-DaySchedule PrayerTimeManager::daySchedule() const {
-  const DateTime at = now().toLocal();
+DaySchedule PrayerTimeManager::daySchedule() const { return daySchedule(now()); }
+
+DaySchedule PrayerTimeManager::daySchedule(const DateTime& moment) const {
+  const DateTime at = moment.toLocal();
   return DaySchedule(at, getPrayerTimes(at),
                      [this, &at](int days) { return getPrayerTimes(at, Duration::days(days)); });
 }

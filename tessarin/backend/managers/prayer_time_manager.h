@@ -278,8 +278,9 @@ class PrayerTimeManager : public runtime::ChangeNotifier, public PrayerDayReader
   mirvex::Prayer getCurrentPrayer() const;
   int getCurrentPrayerIndex() const;
   int getCurrentPrayerIndexForTrackerManager() const;
-  // The prayer day now: current and next prayer with their times across midnight.
+  // The prayer day now (or at `at`): current and next prayer with their times across midnight.
   DaySchedule daySchedule() const;
+  DaySchedule daySchedule(const core::DateTime& at) const;
   // Before Fajr, yesterday's own Isha (the day schedule's).
   core::DateTime getCurrentPrayerTime() const override;
   int getNextPrayerIndex() const;

@@ -8,6 +8,7 @@
 #include "platform/permissions.h"
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
+#include "runtime/scope.h"
 #include "tessarin/backend/managers/notifications/notification_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/components/confetti/confetti.h"
@@ -122,7 +123,6 @@ namespace {
 
 class NotificationsPageState final : public ui::State<OnBoardingNotificationsPage> {
  public:
-  void dispose() override { alive_.reset(); }
   ui::WidgetPtr build(ui::BuildContext& context) override {
     auto* manager = ui::maybeRead<NotificationManager>(context);
     const bool on = manager && manager->notifsAllowed() == true;
@@ -136,9 +136,9 @@ class NotificationsPageState final : public ui::State<OnBoardingNotificationsPag
   }
 
  private:
-  bool shown(const std::weak_ptr<char>& a) const { return !a.expired() && mounted(); }
+  bool shown(const std::weak_ptr<void>& a) const { return !a.expired() && mounted(); }
   runtime::Future<void> enableNotifications() {
-    std::weak_ptr<char> alive = alive_;
+    std::weak_ptr<void> alive = scope().token();
     const bool granted = co_await legacy_onboarding::requestNotificationPermission(true);
     if (!shown(alive)) co_return;
     auto* manager = ui::maybeRead<NotificationManager>(context());
@@ -154,7 +154,7 @@ class NotificationsPageState final : public ui::State<OnBoardingNotificationsPag
   }
   // Off: the master switch; the per-prayer switches too unless the system still grants.
   runtime::Future<void> disableNotifications() {
-    std::weak_ptr<char> alive = alive_;
+    std::weak_ptr<void> alive = scope().token();
     const auto status = co_await platform::Permissions::status(platform::Permission::notification);
     if (!shown(alive)) co_return;
     auto* manager = ui::maybeRead<NotificationManager>(context());
@@ -164,7 +164,6 @@ class NotificationsPageState final : public ui::State<OnBoardingNotificationsPag
     if (status != platform::PermissionStatus::granted) co_return;
     if (!(co_await legacy_onboarding::requestNotificationPermission(false))) co_await legacy_onboarding::setDailyNotifications(*manager, false);
   }
-  std::shared_ptr<char> alive_ = std::make_shared<char>(0);
 };
 
 class CalculationPageState final : public ui::State<OnboardingCalculationPage> {
@@ -292,7 +291,6 @@ class ShellState final : public ui::State<Onboarding> {
   }
   void dispose() override {
     if (shownShell == this) shownShell = nullptr;
-    alive_.reset();
     confetti_->dispose();
   }
 
@@ -330,7 +328,7 @@ class ShellState final : public ui::State<Onboarding> {
   }
 
  private:
-  bool shown(const std::weak_ptr<char>& a) const { return !a.expired() && mounted(); }
+  bool shown(const std::weak_ptr<void>& a) const { return !a.expired() && mounted(); }
 
   ui::WidgetPtr page(const std::string& view) {
     if (view == "welcome") return OnBoardingPageOne();
@@ -372,7 +370,7 @@ class ShellState final : public ui::State<Onboarding> {
   void onClicked() {
     if (completing_) return;
     completing_ = true;
-    std::weak_ptr<char> alive = alive_;
+    std::weak_ptr<void> alive = scope().token();
     legacy_onboarding::complete({.confetti = confetti_.get(),
                                  .shown = [this, alive]() -> ui::BuildContext* { return shown(alive) ? &context() : nullptr; }})
         .onComplete([this, alive](const runtime::Future<void>& f) {
@@ -384,7 +382,7 @@ class ShellState final : public ui::State<Onboarding> {
   // One fix stored with its place; without a fix the London default. A failed or empty reverse
   // geocoding skips the rest: "cityName" stays absent, so the footer stays for another try.
   runtime::Future<void> automaticLocation() {
-    std::weak_ptr<char> alive = alive_;
+    std::weak_ptr<void> alive = scope().token();
     auto* manager = ui::maybeRead<PrayerTimeManager>(context());
     if (!manager) co_return;
     auto& prefs = platform::SharedPrefs::instance();
@@ -425,7 +423,7 @@ class ShellState final : public ui::State<Onboarding> {
 
   // The permission for alerts, badges and sounds; a grant switches the six prayers on.
   runtime::Future<void> toggleNotificationsOn() {
-    std::weak_ptr<char> alive = alive_;
+    std::weak_ptr<void> alive = scope().token();
     const bool granted = co_await legacy_onboarding::requestNotificationPermission();
     if (!shown(alive)) co_return;
     auto* manager = ui::maybeRead<NotificationManager>(context());
@@ -445,7 +443,6 @@ class ShellState final : public ui::State<Onboarding> {
   std::vector<std::string> views_;
   int64_t index_ = 0;
   bool completing_ = false;
-  std::shared_ptr<char> alive_ = std::make_shared<char>(0);
 };
 
 }  // namespace

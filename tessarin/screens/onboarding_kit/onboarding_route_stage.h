@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "runtime/future_utils.h"
+#include "runtime/scope.h"
 #include "tessarin/screens/onboarding_kit/onboarding_route_engine.h"
 #include "ui/animation/animation.h"
 #include "ui/animation/curves.h"
@@ -126,7 +127,7 @@ class RouteStageCore {
   RouteStageCore(ui::TickerProvider& vsync, Args args) : args_(std::move(args)) {
     slide_ = ui::AnimationController::create(vsync, {.duration = kSlide});
     curve_ = ui::CurvedAnimation::create(slide_, ui::Curves::easeInOut);
-    slide_->addStatusListener([this, alive = std::weak_ptr<char>(alive_)](ui::AnimationStatus status) {
+    slide_->addStatusListener([this, alive = scope_.token()](ui::AnimationStatus status) {
       if (!alive.expired() && status == ui::AnimationStatus::completed) engine_->settled();
     });
     engine_ = std::make_unique<Engine>(args_.effects, args_.table);
@@ -138,8 +139,8 @@ class RouteStageCore {
   RouteStageCore& operator=(const RouteStageCore&) = delete;
 
   void dispose() {
-    if (!alive_) return;
-    alive_.reset();
+    if (scope_.ended()) return;
+    scope_.end();
     engine_->dispose();
     slide_->dispose();
   }
@@ -208,12 +209,12 @@ class RouteStageCore {
   };
 
   void onEngineChanged() {
-    if (!alive_) return;
+    if (scope_.ended()) return;
     if (auto* m = std::get_if<Moving<Flow>>(&engine_->state())) {
       if (m->phase == MovePhase::sliding) return;  // the running slide redraws the slots
       slide_->setValue(0);
       runtime::unawaited(slide_->forward(0.0), "onboarding slide");
-      ui::Binding::instance().addPostFrameCallback([this, alive = std::weak_ptr<char>(alive_)](core::Duration) {
+      ui::Binding::instance().addPostFrameCallback([this, alive = scope_.token()](core::Duration) {
         if (!alive.expired()) engine_->mounted();
       });
       ui::Binding::instance().scheduleFrame();
@@ -227,7 +228,8 @@ class RouteStageCore {
   std::unique_ptr<Engine> engine_;
   std::map<int, Cached> cache_;
   int builds_ = 0;
-  std::shared_ptr<char> alive_ = std::make_shared<char>(0);
+  // Ends at dispose(): the slide's status and the post-frame call stand down after it.
+  runtime::Scope scope_;
 };
 
 }  // namespace tessarin::onboarding_route

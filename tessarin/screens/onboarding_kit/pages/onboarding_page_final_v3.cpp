@@ -5,6 +5,7 @@
 #include "core/json.h"
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
+#include "runtime/scope.h"
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/analytics/session_replay_manager.h"
 #include "tessarin/backend/managers/app_display_managers.h"
@@ -89,15 +90,12 @@ void OnboardingPageFinalV3State::initState() {
                      "final viewed");
 }
 
-void OnboardingPageFinalV3State::dispose() {
-  alive_.reset();
-  confetti_->dispose();
-}
+void OnboardingPageFinalV3State::dispose() { confetti_->dispose(); }
 
 void OnboardingPageFinalV3State::onBismillahPressed() {
   if (running_) return;
   running_ = true;
-  std::weak_ptr<char> alive = alive_;
+  std::weak_ptr<void> alive = scope().token();
   complete().onComplete([this, alive](const runtime::Future<void>& f) {
     if (!alive.expired()) running_ = false;
     try {
@@ -109,7 +107,7 @@ void OnboardingPageFinalV3State::onBismillahPressed() {
 }
 
 runtime::Future<void> OnboardingPageFinalV3State::complete() {
-  std::weak_ptr<char> alive = alive_;
+  std::weak_ptr<void> alive = scope().token();
   const bool later = v4OrV5();
   const AnalyticsEvent event = widget().completionEvent;
   auto* notifications = ui::maybeRead<NotificationManager>(context());

@@ -52,12 +52,11 @@ class OnboardingPageFinalV3State : public ui::State<OnboardingPageFinalV3> {
  private:
   runtime::Future<void> complete();
   bool v4OrV5() const;
-  bool shown(const std::weak_ptr<char>& alive) const { return !alive.expired() && mounted(); }
+  bool shown(const std::weak_ptr<void>& alive) const { return !alive.expired() && mounted(); }
 
   std::optional<double> latitude_, longitude_;
   bool running_ = false;
   std::unique_ptr<ConfettiController> confetti_;
-  std::shared_ptr<char> alive_ = std::make_shared<char>(0);
 };
 
 }  // namespace tessarin

@@ -14,11 +14,9 @@
 #include "platform/location_manager.h"
 #include "platform/notification_centre.h"
 #include "platform/permission_host.h"
-#include "platform/settings.h"
 #include "platform/shared_preferences.h"
 #include "platform/testing/recording_vendors.h"
 #include "platform/testing/test_home.h"
-#include "platform/vendors.h"
 #include "runtime/future_utils.h"
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/backend/managers/notifications/notification_manager.h"
@@ -26,6 +24,7 @@
 #include "tessarin/screens/onboarding_kit/onboarding_provider_v3.h"
 #include "tessarin/services/location/zandrel_location_manager.h"
 #include "tessarin/testing/prayer_manager_test_support.h"
+#include "tessarin/testing/test_environment.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/notifications/notification_service.h"
 #include "ui/controls/app.h"
@@ -44,6 +43,7 @@ class OnboardingV4PagesTest : public ::testing::Test {
   std::unique_ptr<platform::LocationHost> host;
   std::optional<platform::PermissionHost> permissions;
   std::optional<platform::NotificationCentre> centre;
+  std::optional<TestEnvironment> env;
   std::shared_ptr<platform::testing::RecordingAnalyticsClient> analytics;
   runtime::ValueNotifier<int64_t> revision{0};
   std::shared_ptr<PrayerTimeManager> prayers;
@@ -53,17 +53,15 @@ class OnboardingV4PagesTest : public ::testing::Test {
   int positionReads = 0;  // the prayer-time manager's location refreshes
 
   void SetUp() override {
-    platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory());
-    AnalyticsService::resetForTesting();
+    env.emplace();
+    analytics = env->analytics;
     // The notification service's shared set-up belongs to the test that ran it (another test's
     // centre would take this one's notifications).
     NotificationService::resetForTesting();
-    Dimensions::resetForTesting();
     platform::LocationManager::resetForTesting();
     ZandrelLocationManager::resetForTesting();
     tester = std::make_unique<ui::WidgetTester>();
-    tester->setSurfaceSize({393, 852});
-    tester->loop().setWallClock(core::DateTime::local(2026, 3, 10, 9, 0));
+    TestEnvironment::phone(*tester, core::DateTime::local(2026, 3, 10, 9, 0));
     host = std::make_unique<platform::LocationHost>();
     permissions.emplace(host.get());
     centre.emplace(dataDir.path() / "centre.json");
@@ -81,13 +79,7 @@ class OnboardingV4PagesTest : public ::testing::Test {
     answers = std::make_shared<OnboardingProviderV3>("v4");
     platform::AppLifecycle::instance().setState(platform::AppLifecycleState::resumed);
     platform::Haptics::instance().clear();
-    setenv("ZANDREL_POSTHOG_API_KEY", "phc_test_key", 1);
-    setenv("ZANDREL_POSTHOG_HOST", "https://analytics.test", 1);
-    platform::Settings::reload();
-    analytics = std::make_shared<platform::testing::RecordingAnalyticsClient>();
-    platform::Vendors::setAnalytics(analytics);
-    runtime::unawaited(AnalyticsService::instance().initialize(true));
-    tester->loop().runUntilIdle();
+    env->startAnalytics(tester->loop());
   }
   void TearDown() override {
     tester->pumpWidget(ui::SizedBox({}));
@@ -104,12 +96,7 @@ class OnboardingV4PagesTest : public ::testing::Test {
     platform::LocationManager::resetForTesting();
     platform::AppLifecycle::instance().reset();
     platform::ChannelRegistry::instance().reset();
-    AnalyticsService::resetForTesting();
-    platform::Vendors::reset();
-    unsetenv("ZANDREL_POSTHOG_API_KEY");
-    unsetenv("ZANDREL_POSTHOG_HOST");
-    platform::Settings::reload();
-    platform::SharedPrefs::reset();
+    env.reset();
   }
 
   // A manager on what is stored now, its location refreshes counted.
@@ -186,10 +173,7 @@ class OnboardingV4PagesTest : public ::testing::Test {
   std::vector<core::Json> captured(const std::string& event) {
     runtime::unawaited(AnalyticsService::instance().flush());
     tester->loop().runUntilIdle();
-    std::vector<core::Json> out;
-    for (const auto& c : analytics->callsNamed("capture"))
-      if (c.args["event"] == event) out.push_back(c.args["properties"]);
-    return out;
+    return env->captured(event);
   }
 };
 

@@ -7,15 +7,13 @@
 
 #include "core/json.h"
 #include "platform/channel_registry.h"
-#include "platform/settings.h"
 #include "platform/shared_preferences.h"
-#include "platform/testing/recording_vendors.h"
 #include "platform/testing/test_home.h"
-#include "platform/vendors.h"
 #include "runtime/future_utils.h"
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/l10n/localizations_delegate.h"
 #include "tessarin/screens/onboarding_kit/onboarding_provider_v3.h"
+#include "tessarin/testing/test_environment.h"
 #include "tessarin/utils/dimensions.h"
 #include "ui/controls/app.h"
 #include "ui/testing/finders.h"
@@ -30,22 +28,14 @@ class SetupSheetsV9Test : public ::testing::Test {
  protected:
   platform::testing::ScopedDataDir dataDir;
   std::unique_ptr<ui::WidgetTester> tester;
-  std::shared_ptr<platform::testing::RecordingAnalyticsClient> analytics;
+  std::optional<TestEnvironment> env;
   std::shared_ptr<OnboardingProviderV3> answers;
 
   void SetUp() override {
-    platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory());
-    AnalyticsService::resetForTesting();
-    Dimensions::resetForTesting();
+    env.emplace();
     tester = std::make_unique<ui::WidgetTester>();
-    tester->setSurfaceSize({393, 852});
-    setenv("ZANDREL_POSTHOG_API_KEY", "phc_test_key", 1);
-    setenv("ZANDREL_POSTHOG_HOST", "https://analytics.test", 1);
-    platform::Settings::reload();
-    analytics = std::make_shared<platform::testing::RecordingAnalyticsClient>();
-    platform::Vendors::setAnalytics(analytics);
-    runtime::unawaited(AnalyticsService::instance().initialize(true));
-    tester->loop().runUntilIdle();
+    TestEnvironment::phone(*tester);
+    env->startAnalytics(tester->loop());
     answers = std::make_shared<OnboardingProviderV3>("v4");
   }
   void TearDown() override {
@@ -54,12 +44,7 @@ class SetupSheetsV9Test : public ::testing::Test {
     tester.reset();
     answers->dispose();
     platform::ChannelRegistry::instance().reset();
-    AnalyticsService::resetForTesting();
-    platform::Vendors::reset();
-    unsetenv("ZANDREL_POSTHOG_API_KEY");
-    unsetenv("ZANDREL_POSTHOG_HOST");
-    platform::Settings::reload();
-    platform::SharedPrefs::reset();
+    env.reset();
   }
 
   platform::SharedPreferences& prefs() { return platform::SharedPrefs::instance(); }
@@ -87,10 +72,7 @@ class SetupSheetsV9Test : public ::testing::Test {
   std::vector<core::Json> captured(const std::string& event) {
     runtime::unawaited(AnalyticsService::instance().flush());
     tester->loop().runUntilIdle();
-    std::vector<core::Json> out;
-    for (const auto& c : analytics->callsNamed("capture"))
-      if (c.args["event"] == event) out.push_back(c.args["properties"]);
-    return out;
+    return env->captured(event);
   }
 };
 

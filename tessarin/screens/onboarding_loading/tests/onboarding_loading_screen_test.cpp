@@ -7,12 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/app_lifecycle.h"
-#include "platform/settings.h"
 #include "platform/shared_preferences.h"
-#include "platform/testing/recording_vendors.h"
-#include "platform/vendors.h"
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/screens/onboarding_kit/delayed_spinner.h"
+#include "tessarin/testing/test_environment.h"
 #include "tessarin/utils/environment_manager.h"
 #include "tessarin/utils/foreground_gate.h"
 #include "tessarin/utils/prefs_store_gate.h"
@@ -32,16 +30,10 @@ using core::Duration;
 class OnboardingLoadingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("ZANDREL_POSTHOG_API_KEY", "phc_test_key", 1);
-    setenv("ZANDREL_POSTHOG_HOST", "https://analytics.test", 1);
-    platform::Settings::reload();
-    prefs = platform::SharedPreferences::inMemory();
-    platform::SharedPrefs::setInstance(prefs);
-    analytics = std::make_shared<platform::testing::RecordingAnalyticsClient>();
-    platform::Vendors::setAnalytics(analytics);
+    env.emplace();
+    prefs = env->prefs;
     ZandrelLogger::resetForTesting();
     ZandrelLogger::setConsole([](std::string_view) {});
-    AnalyticsService::resetForTesting();
     ForegroundGate::resetForTesting();
     PrefsStoreGate::setLastResultForTesting(std::nullopt);
     platform::AppLifecycle::instance().setState(platform::AppLifecycleState::resumed);
@@ -51,13 +43,8 @@ class OnboardingLoadingTest : public ::testing::Test {
     t.loop().runUntilIdle();
     ForegroundGate::resetForTesting();
     platform::AppLifecycle::instance().reset();
-    AnalyticsService::resetForTesting();
+    env.reset();
     ZandrelLogger::resetForTesting();
-    platform::Vendors::reset();
-    platform::SharedPrefs::reset();
-    unsetenv("ZANDREL_POSTHOG_API_KEY");
-    unsetenv("ZANDREL_POSTHOG_HOST");
-    platform::Settings::reload();
   }
 
   // The app opened at the loading screen; every other route shows its name.
@@ -86,8 +73,8 @@ class OnboardingLoadingTest : public ::testing::Test {
   bool showing(const std::string& route) { return t.any(ui::find::text(route)); }
 
   ui::WidgetTester t;
+  std::optional<tessarin::testing::TestEnvironment> env;
   std::shared_ptr<platform::SharedPreferences> prefs;
-  std::shared_ptr<platform::testing::RecordingAnalyticsClient> analytics;
   runtime::Completer<std::string> decision;
   int decisions = 0;
 };

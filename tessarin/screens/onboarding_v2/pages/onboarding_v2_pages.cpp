@@ -7,6 +7,7 @@
 #include "platform/local_notifications.h"
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
+#include "runtime/scope.h"
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/backend/managers/notifications/notification_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
@@ -102,7 +103,6 @@ class LocationState final : public ui::State<OnboardingPageLocationV2> {
     if (platform::SharedPrefs::instance().getString("cityName")) setState([] {});
     track(AnalyticsEvent::onboardingViewedLocation);
   }
-  void dispose() override { alive_.reset(); }
 
   ui::WidgetPtr build(ui::BuildContext& context) override {
     const auto& l10n = *AppLocalizations::of(context);
@@ -131,10 +131,10 @@ class LocationState final : public ui::State<OnboardingPageLocationV2> {
   }
 
  private:
-  bool shown(const std::weak_ptr<char>& a) const { return !a.expired() && mounted(); }
+  bool shown(const std::weak_ptr<void>& a) const { return !a.expired() && mounted(); }
 
   runtime::Future<void> requestLocation() {
-    std::weak_ptr<char> alive = alive_;
+    std::weak_ptr<void> alive = scope().token();
     setState([&] { busy_ = true; });
     auto* manager = ui::maybeRead<PrayerTimeManager>(context());
     bool stored = false;
@@ -163,7 +163,7 @@ class LocationState final : public ui::State<OnboardingPageLocationV2> {
   }
 
   // The default record: London, then "manualMode".
-  runtime::Future<void> setDefaultLocation(PrayerTimeManager& manager, std::weak_ptr<char> alive) {
+  runtime::Future<void> setDefaultLocation(PrayerTimeManager& manager, std::weak_ptr<void> alive) {
     using Page = OnboardingPageLocationV3;
     co_await location_.applyAutomaticLocationData(std::string(Page::kDefaultCity), std::nullopt, std::string(Page::kDefaultCountry),
                                                   manager, Page::kDefaultLatitude, Page::kDefaultLongitude);
@@ -173,7 +173,6 @@ class LocationState final : public ui::State<OnboardingPageLocationV2> {
 
   ZandrelLocationManager location_;
   bool busy_ = false;
-  std::shared_ptr<char> alive_ = std::make_shared<char>(0);
 };
 
 }  // namespace
@@ -190,7 +189,6 @@ class NotificationsState final : public ui::State<OnboardingPageNotificationsV2>
     if (platform::SharedPrefs::instance().getBool("hasNotificationsPermission") == true) setState([] {});
     track(AnalyticsEvent::onboardingViewedNotifications);
   }
-  void dispose() override { alive_.reset(); }
 
   ui::WidgetPtr build(ui::BuildContext& context) override {
     auto* manager = ui::maybeRead<NotificationManager>(context);
@@ -213,10 +211,10 @@ class NotificationsState final : public ui::State<OnboardingPageNotificationsV2>
   }
 
  private:
-  bool shown(const std::weak_ptr<char>& a) const { return !a.expired() && mounted(); }
+  bool shown(const std::weak_ptr<void>& a) const { return !a.expired() && mounted(); }
 
   runtime::Future<void> request() {
-    std::weak_ptr<char> alive = alive_;
+    std::weak_ptr<void> alive = scope().token();
     const bool granted = co_await legacy_onboarding::requestNotificationPermission();
     if (!shown(alive)) co_return;
     auto* manager = ui::maybeRead<NotificationManager>(context());
@@ -235,7 +233,7 @@ class NotificationsState final : public ui::State<OnboardingPageNotificationsV2>
 
   // Switching off: master off, the permission keys and every prayer switch false.
   runtime::Future<void> switchOff() {
-    std::weak_ptr<char> alive = alive_;
+    std::weak_ptr<void> alive = scope().token();
     auto* manager = ui::maybeRead<NotificationManager>(context());
     if (!manager) co_return;
     manager->setNotifsAllowed(false);
@@ -256,7 +254,6 @@ class NotificationsState final : public ui::State<OnboardingPageNotificationsV2>
     if (shown(alive)) setState([] {});
   }
 
-  std::shared_ptr<char> alive_ = std::make_shared<char>(0);
 };
 
 }  // namespace
@@ -280,7 +277,6 @@ class FinalState final : public ui::State<OnboardingPageFinalV2> {
     track(AnalyticsEvent::onboardingViewedFinal);
   }
   void dispose() override {
-    alive_.reset();
     confetti_->dispose();
   }
 
@@ -323,7 +319,7 @@ class FinalState final : public ui::State<OnboardingPageFinalV2> {
   void pressed() {
     if (running_) return;  // one completion at a time
     running_ = true;
-    std::weak_ptr<char> alive = alive_;
+    std::weak_ptr<void> alive = scope().token();
     legacy_onboarding::complete({.confetti = confetti_.get(),
                                  .shown = [this, alive]() -> ui::BuildContext* {
                                    return !alive.expired() && mounted() ? &context() : nullptr;
@@ -338,7 +334,6 @@ class FinalState final : public ui::State<OnboardingPageFinalV2> {
   std::unique_ptr<ConfettiController> confetti_;
   std::optional<double> latitude_, longitude_;
   bool running_ = false;
-  std::shared_ptr<char> alive_ = std::make_shared<char>(0);
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "runtime/future_utils.h"
+#include "runtime/scope.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/zandrel_colors.h"
@@ -38,17 +39,13 @@ class GettingSetupState final : public ui::State<OnboardingGettingSetup> {
     title_ = ui::CurvedAnimation::create(controller_, std::make_shared<ui::Interval>(0.0, 0.2, ui::Curves::easeOut));
     list_ = ui::CurvedAnimation::create(controller_, std::make_shared<ui::Interval>(0.1, 1.0, ui::Curves::easeOut));
     runtime::unawaited(controller_->forward(0.0), "getting set up");
-    // The delay is not cancelled when the page goes: it checks that the page is still shown.
-    std::weak_ptr<char> alive = alive_;
-    runtime::delay(OnboardingGettingSetup::kMoveOn).onComplete([this, alive](const runtime::Future<void>&) {
-      if (alive.expired() || !mounted()) return;
+    // The delay runs on when the page goes; the state's scope drops its move once the page is gone.
+    scope().onComplete(runtime::delay(OnboardingGettingSetup::kMoveOn), [this](const runtime::Future<void>&) {
+      if (!mounted()) return;
       if (widget().args.onNext) widget().args.onNext();
     });
   }
-  void dispose() override {
-    alive_.reset();
-    controller_->dispose();
-  }
+  void dispose() override { controller_->dispose(); }
 
   ui::WidgetPtr build(ui::BuildContext& context) override {
     const auto& l10n = *AppLocalizations::of(context);
@@ -99,7 +96,6 @@ class GettingSetupState final : public ui::State<OnboardingGettingSetup> {
 
   std::shared_ptr<ui::AnimationController> controller_;
   ui::AnimationPtr<double> title_, list_;
-  std::shared_ptr<char> alive_ = std::make_shared<char>(0);
 };
 
 }  // namespace

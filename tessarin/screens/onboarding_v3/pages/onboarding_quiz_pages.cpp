@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "runtime/future_utils.h"
+#include "runtime/scope.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_v3/providers/onboarding_provider_v3.h"
 #include "tessarin/screens/onboarding_v3/components/onboarding_button.h"
@@ -202,10 +203,10 @@ class AnswerListState final : public ui::State<AnswerList> {
 std::unique_ptr<ui::StateBase> AnswerList::createState() const { return std::make_unique<AnswerListState>(); }
 
 // Runs `load` after the first frame while the page is shown; its answer is dropped once the
-// page has gone.
+// page has gone (the state's scope has ended).
 template <class State, class Load, class Apply>
-void loadAfterFirstFrame(State* state, std::weak_ptr<char> alive, Load load, Apply apply) {
-  ui::Binding::instance().addPostFrameCallback([state, alive, load, apply](core::Duration) {
+void loadAfterFirstFrame(State* state, Load load, Apply apply) {
+  ui::Binding::instance().addPostFrameCallback([state, alive = state->scope().token(), load, apply](core::Duration) {
     if (alive.expired() || !state->mounted()) return;
     load().onComplete([state, alive, apply](const runtime::Future<void>& f) {
       if (alive.expired() || !state->mounted() || f.errorOrNull()) return;
@@ -220,9 +221,8 @@ class ChoiceState final : public ui::State<OnboardingQuizMultipleChoiceQuestion>
     store_ = &ui::read<OnboardingProviderV3>(context());
     auto* store = store_;
     const auto key = widget().args.questionKey;
-    loadAfterFirstFrame(this, alive_, [store, key] { return store->loadQuizAnswer(key); }, [this] { restore(); });
+    loadAfterFirstFrame(this, [store, key] { return store->loadQuizAnswer(key); }, [this] { restore(); });
   }
-  void dispose() override { alive_.reset(); }
 
   ui::WidgetPtr build(ui::BuildContext& context) override {
     const auto& l10n = *AppLocalizations::of(context);
@@ -279,7 +279,6 @@ class ChoiceState final : public ui::State<OnboardingQuizMultipleChoiceQuestion>
 
   OnboardingProviderV3* store_ = nullptr;
   std::optional<int> selected_;
-  std::shared_ptr<char> alive_ = std::make_shared<char>(0);
 };
 
 class SelectState final : public ui::State<OnboardingQuizMultipleSelectQuestion> {
@@ -288,9 +287,8 @@ class SelectState final : public ui::State<OnboardingQuizMultipleSelectQuestion>
     store_ = &ui::read<OnboardingProviderV3>(context());
     auto* store = store_;
     const auto key = widget().args.questionKey;
-    loadAfterFirstFrame(this, alive_, [store, key] { return store->loadQuizAnswers(key); }, [this] { restore(); });
+    loadAfterFirstFrame(this, [store, key] { return store->loadQuizAnswers(key); }, [this] { restore(); });
   }
-  void dispose() override { alive_.reset(); }
 
   ui::WidgetPtr build(ui::BuildContext& context) override {
     const auto& l10n = *AppLocalizations::of(context);
@@ -331,7 +329,6 @@ class SelectState final : public ui::State<OnboardingQuizMultipleSelectQuestion>
 
   OnboardingProviderV3* store_ = nullptr;
   std::vector<int> selected_;
-  std::shared_ptr<char> alive_ = std::make_shared<char>(0);
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "tessarin/screens/onboarding_v8/stage/onboarding_v8_stage.h"
 
+#include "runtime/scope.h"
 #include "tessarin/screens/onboarding_kit/onboarding_accessibility.h"
 #include "tessarin/screens/onboarding_kit/onboarding_rewind_shortcut.h"
 #include "tessarin/screens/onboarding_kit/onboarding_flow.h"
@@ -69,7 +70,7 @@ std::unique_ptr<ui::StateBase> OnboardingV8Stage::createState() const { return s
 
 void OnboardingV8StageState::initState() {
   parts_ = withDefaultParts(widget().args.parts);
-  std::function<ui::BuildContext*()> contextOf = [this, alive = std::weak_ptr<char>(alive_)]() -> ui::BuildContext* {
+  std::function<ui::BuildContext*()> contextOf = [this, alive = scope().token()]() -> ui::BuildContext* {
     return !alive.expired() && mounted() ? &context() : nullptr;
   };
   auto factory = widget().args.effects;
@@ -77,7 +78,7 @@ void OnboardingV8StageState::initState() {
   answers_ = std::make_shared<OnboardingProviderV3>("v4");
   core_ = std::make_unique<Core>(vsync(), Core::Args{.effects = std::move(effects),
                                                      .table = widget().args.specFor,
-                                                     .changed = [this, alive = std::weak_ptr<char>(alive_)] {
+                                                     .changed = [this, alive = scope().token()] {
                                                        if (alive.expired() || !mounted()) return;
                                                        syncProgress();
                                                        setState([] {});
@@ -92,7 +93,8 @@ void OnboardingV8StageState::didUpdateWidget(const OnboardingV8Stage& old) {
 
 void OnboardingV8StageState::dispose() {
   if (shownStage == this) shownStage = nullptr;
-  alive_.reset();
+  // Ended first: what the core's teardown sets off finds the stage gone.
+  scope().end();
   // A set-up that failed half-way (the engine's start threw) made only some of these.
   if (core_) core_->dispose();
   if (animator_) animator_->dispose();

@@ -70,7 +70,6 @@ class OnboardingV8StageState : public ui::State<OnboardingV8Stage> {
   OnboardingV8StageParts parts_;
   std::unique_ptr<Core> core_;
   std::shared_ptr<OnboardingProviderV3> answers_;
-  std::shared_ptr<char> alive_ = std::make_shared<char>(0);
   std::optional<std::pair<int, int>> shownPosition_;
   std::unique_ptr<OnboardingV8ProgressAnimation> animator_;
 };

@@ -6,6 +6,7 @@
 #include "platform/shared_preferences.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/screens/onboarding_v9/onboarding_v9_london_times.h"
+#include "tessarin/utils/day_key_helper.h"
 
 namespace tessarin {
 
@@ -41,8 +42,10 @@ OnboardingPrayerDayV9 OnboardingPrayerDayV9::prepare(const PrayerTimeManager& ma
   const auto lat = prefs.getDouble("latitude"), lng = prefs.getDouble("longitude");
   const core::DateTime now = core::DateTime::now().toLocal();
   if (!lat || !lng) {
+    // The day after by the calendar: 24 hours on from a night with a clock change is the day
+    // after that, or today again.
     auto times = onboardingV9LondonTimes(now, manager.params());
-    auto next = onboardingV9LondonTimes(now.add(core::Duration::days(1)), manager.params());
+    auto next = onboardingV9LondonTimes(addCalendarDays(now, 1), manager.params());
     kept().emplace("London", std::move(times), next.fajr(), true);
     return *kept();
   }
@@ -57,7 +60,7 @@ OnboardingPrayerDayV9 OnboardingPrayerDayV9::prepare(const PrayerTimeManager& ma
   }
   const bool isDefault = stored && stored->find("- default") != std::string::npos;
   auto times = manager.getPrayerTimes();
-  auto next = manager.getPrayerTimes(core::Duration::seconds(86400));
+  auto next = manager.getPrayerTimes(core::Duration::days(1));  // a whole day: the manager's calendar day
   kept().emplace(std::move(city), std::move(times), next.fajr(), isDefault);
   return *kept();
 }

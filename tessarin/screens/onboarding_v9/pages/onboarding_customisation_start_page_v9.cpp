@@ -5,6 +5,7 @@
 
 #include "runtime/future_utils.h"
 #include "runtime/loop.h"
+#include "runtime/scope.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_button_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_footer_v9.h"
@@ -371,7 +372,7 @@ void OnboardingCustomisationStartPageV9State::leave() {
 }
 
 runtime::Future<void> OnboardingCustomisationStartPageV9State::runExit() {
-  std::weak_ptr<char> alive = alive_;
+  std::weak_ptr<void> alive = scope().token();
   co_await exit_->forward(0.0);
   if (alive.expired() || !mounted() || exit_->status() != ui::AnimationStatus::completed) co_return;
   widget().next();

@@ -116,7 +116,6 @@ class OnboardingCustomisationStartPageV9State : public ui::State<OnboardingCusto
   int entranceMarks_ = 0;
   ui::Offset lastLocal_{};
   std::optional<ui::ListenerId> entranceTick_, entranceStatus_;
-  std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
 
 }  // namespace tessarin

@@ -4,6 +4,7 @@
 
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
+#include "runtime/scope.h"
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/backend/managers/app_display_managers.h"
 #include "tessarin/backend/managers/manager_theme_source.h"
@@ -73,7 +74,6 @@ void OnboardingFinalPageV9State::initState() {
 }
 
 void OnboardingFinalPageV9State::dispose() {
-  alive_.reset();
   confetti_->dispose();
 }
 
@@ -87,7 +87,7 @@ void OnboardingFinalPageV9State::onBismillahPressed() {
 }
 
 runtime::Future<void> OnboardingFinalPageV9State::finish() {
-  std::weak_ptr<char> alive = alive_;
+  std::weak_ptr<void> alive = scope().token();
   auto* media = ui::MediaQuery::maybeOf(context());
   if (!(media && media->disableAnimations)) co_await runtime::delay(OnboardingFinalPageV9::kWait);
   if (alive.expired() || !mounted()) co_return;
@@ -100,7 +100,7 @@ runtime::Future<void> OnboardingFinalPageV9State::finish() {
 }
 
 runtime::Future<void> OnboardingFinalPageV9State::initializeLiveActivity() {
-  std::weak_ptr<char> alive = alive_;
+  std::weak_ptr<void> alive = scope().token();
   auto activity = widget().args.liveActivity.value_or(serviceLiveActivity());
   co_await activity.initialize();
   if (!co_await activity.isSupported()) co_return;

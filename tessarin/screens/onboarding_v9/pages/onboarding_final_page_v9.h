@@ -67,7 +67,6 @@ class OnboardingFinalPageV9State : public ui::State<OnboardingFinalPageV9> {
   std::optional<double> latitude_, longitude_;
   bool pressed_ = false;
   std::unique_ptr<ConfettiController> confetti_;
-  std::shared_ptr<char> alive_ = std::make_shared<char>(0);
 };
 
 }  // namespace tessarin

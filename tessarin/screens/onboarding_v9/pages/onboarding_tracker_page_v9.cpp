@@ -139,17 +139,19 @@ LiveWindow resolveLiveWindow(const PrayerTimeManager* manager, const core::DateT
   try {
     auto& prefs = platform::SharedPrefs::instance();
     if (!prefs.getDouble("latitude") || !prefs.getDouble("longitude") || !manager) return LiveWindow::demo(now);
-    const auto today = manager->getPrayerTimes(now);
-    auto day = [&](int offset) { return manager->getPrayerTimes(now, core::Duration::seconds(86400 * offset)); };
+    // The night's window crosses midnight: the schedule's hops give the evening's Isha and the
+    // morning's Fajr (each on its own calendar day).
+    const DaySchedule schedule = manager->daySchedule(now);
+    const auto& today = schedule.today();
     using mirvex::Prayer;
-    switch (today.currentPrayerByDateTime(now)) {
-      case Prayer::none: return {TrackerPrayer::isha, day(-1).isha(), today.fajr()};
+    switch (schedule.currentPrayer()) {
+      case Prayer::none:
+      case Prayer::isha: return {TrackerPrayer::isha, schedule.currentPrayerTime(), schedule.nextPrayerTime()};
       case Prayer::fajr: return {TrackerPrayer::fajr, today.fajr(), today.sunrise()};
       case Prayer::sunrise:
       case Prayer::dhuhr: return {TrackerPrayer::dhuhr, today.dhuhr(), today.asr()};
       case Prayer::asr: return {TrackerPrayer::asr, today.asr(), today.maghrib()};
       case Prayer::maghrib: return {TrackerPrayer::maghrib, today.maghrib(), today.isha()};
-      case Prayer::isha: return {TrackerPrayer::isha, today.isha(), day(1).fajr()};
     }
   } catch (const std::exception&) {
   }

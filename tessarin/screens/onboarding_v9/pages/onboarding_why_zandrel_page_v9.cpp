@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "runtime/future_utils.h"
+#include "runtime/scope.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_button_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_footer_v9.h"
@@ -387,7 +388,7 @@ void OnboardingWhyZandrelPageV9State::dispose() {
 
 void OnboardingWhyZandrelPageV9State::claim() {
   if (!widget().args.claimBack) return;
-  std::weak_ptr<char> alive = alive_;
+  std::weak_ptr<void> alive = scope().token();
   onboarding_route::BackHandler handler;
   if (index_ >= 1) handler = [this, alive] {
     if (!alive.expired()) showSlide(index_ - 1);
@@ -400,7 +401,7 @@ void OnboardingWhyZandrelPageV9State::runIcon(int slot, core::Duration d) {
 }
 
 runtime::Future<void> OnboardingWhyZandrelPageV9State::drawIcon(std::shared_ptr<ui::AnimationController> c, core::Duration d) {
-  std::weak_ptr<char> alive = alive_;
+  std::weak_ptr<void> alive = scope().token();
   co_await c->animateTo(1, d);
   // Only a run that finished by itself: a stopped icon never brings the glow in.
   if (alive.expired() || c->status() != ui::AnimationStatus::completed) co_return;
@@ -411,7 +412,7 @@ runtime::Future<void> OnboardingWhyZandrelPageV9State::drawIcon(std::shared_ptr<
 }
 
 runtime::Future<void> OnboardingWhyZandrelPageV9State::runChange() {
-  std::weak_ptr<char> alive = alive_;
+  std::weak_ptr<void> alive = scope().token();
   co_await change_->forward(0.0);
   if (alive.expired() || change_->status() != ui::AnimationStatus::completed) co_return;
   setState([&] { previous_.reset(); });

@@ -112,7 +112,6 @@ class OnboardingWhyZandrelPageV9State : public ui::State<OnboardingWhyZandrelPag
   int iconSlot_ = 0;
   std::array<std::shared_ptr<ui::AnimationController>, 2> icons_;
   std::shared_ptr<ui::AnimationController> change_, glowIn_, breath_, done_;
-  std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
 
 }  // namespace tessarin

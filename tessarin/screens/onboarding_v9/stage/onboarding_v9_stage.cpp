@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/scope.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_kit/onboarding_provider_v3.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_button_v9.h"
@@ -65,7 +66,7 @@ double OnboardingV9StageState::progressCurve(double f) { return std::log(1 + 24 
 double OnboardingV9StageState::progressValue() const { return animator_ ? animator_->value() : 0; }
 
 void OnboardingV9StageState::initState() {
-  std::function<ui::BuildContext*()> contextOf = [this, alive = std::weak_ptr<char>(alive_)]() -> ui::BuildContext* {
+  std::function<ui::BuildContext*()> contextOf = [this, alive = scope().token()]() -> ui::BuildContext* {
     return !alive.expired() && mounted() ? &context() : nullptr;
   };
   auto factory = widget().args.effects;
@@ -75,7 +76,7 @@ void OnboardingV9StageState::initState() {
       vsync(), Core::Args{.effects = std::move(effects),
                           .table = widget().args.specFor,
                           .wrap = [](ui::WidgetPtr page, bool settled) { return ZandrelIconLandingV9(settled, std::move(page)); },
-                          .changed = [this, alive = std::weak_ptr<char>(alive_)] {
+                          .changed = [this, alive = scope().token()] {
                             if (alive.expired() || !mounted()) return;
                             syncProgress();
                             setState([] {});
@@ -91,7 +92,8 @@ void OnboardingV9StageState::didUpdateWidget(const OnboardingV9Stage& old) {
 
 void OnboardingV9StageState::dispose() {
   if (shownStage == this) shownStage = nullptr;
-  alive_.reset();
+  // Ended first: what the core's teardown sets off finds the stage gone.
+  scope().end();
   // A set-up that failed half-way (the engine's start threw) made only some of these.
   if (core_) core_->dispose();
   if (animator_) animator_->dispose();

@@ -64,7 +64,6 @@ class OnboardingV9StageState : public ui::State<OnboardingV9Stage> {
 
   std::unique_ptr<Core> core_;
   std::shared_ptr<OnboardingProviderV3> answers_;
-  std::shared_ptr<char> alive_ = std::make_shared<char>(0);
   std::optional<double> target_;
   std::optional<onboarding_v9::StepId> lastProgressStep_;
   std::optional<onboarding_v9::StepId> held_;

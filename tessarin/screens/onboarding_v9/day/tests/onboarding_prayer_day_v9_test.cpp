@@ -1,12 +1,14 @@
 // The v9 pages' day of prayer times: London without a stored place, the stored place's label,
-// the kept day until midnight, the timelapse minutes and the themes.
+// the kept day until midnight, the day after by the calendar, the timelapse minutes and the themes.
 
 #include <gtest/gtest.h>
 
+#include "core/time_zone.h"
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
 #include "runtime/loop.h"
 #include "tessarin/screens/onboarding_v9/day/onboarding_prayer_day_v9.h"
+#include "tessarin/screens/onboarding_v9/onboarding_v9_london_times.h"
 #include "tessarin/testing/prayer_manager_test_support.h"
 
 namespace tessarin {
@@ -84,6 +86,28 @@ TEST_F(PrayerDayV9, TimelapseMinutesRunFromFajrsMidnightToTheNextFajr) {
   EXPECT_EQ(day.themeAt(day.times.dhuhr()), TimelapseTheme::day);
   EXPECT_EQ(day.themeAt(day.times.maghrib().add(core::Duration::minutes(1))), TimelapseTheme::night);
   EXPECT_EQ(day.themeAt(f.add(core::Duration::minutes(-1))), TimelapseTheme::night);
+}
+
+TEST_F(PrayerDayV9, LondonsNextFajrIsTheCalendarsDayAfterOnTheNightsTheClocksChange) {
+  // 24 hours on from late on these nights lands two days on (spring) or on the same day (autumn).
+  const core::TimeZone& saved = core::TimeZone::device();
+  core::TimeZone::setDevice(core::TimeZone::get("Europe/London"));
+  struct Case {
+    const char* when;
+    DateTime at, dayAfter;
+  };
+  const Case cases[] = {
+      {"the evening before the clocks go forward", DateTime::local(2026, 3, 28, 23, 30), DateTime::local(2026, 3, 29)},
+      {"the night the clocks go back", DateTime::local(2026, 10, 25, 0, 30), DateTime::local(2026, 10, 26)},
+  };
+  for (const auto& c : cases) {
+    loop.setWallClock(c.at);
+    const auto day = OnboardingPrayerDayV9::prepare(*manager);
+    const auto expected = onboardingV9LondonTimes(c.dayAfter, manager->params()).fajr();
+    EXPECT_EQ(day.nextFajr, expected) << c.when;
+    EXPECT_NE(onboardingV9LondonTimes(c.at.add(core::Duration::days(1)), manager->params()).fajr(), expected) << c.when;
+  }
+  core::TimeZone::setDevice(saved);
 }
 
 }  // namespace

@@ -4,10 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/settings.h"
 #include "platform/shared_preferences.h"
-#include "platform/testing/recording_vendors.h"
-#include "platform/vendors.h"
 #include "runtime/future_utils.h"
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
@@ -20,6 +17,7 @@
 #include "tessarin/screens/onboarding_v9/pages/onboarding_joining_loader_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_madhab_page_v9.h"
 #include "tessarin/testing/prayer_manager_test_support.h"
+#include "tessarin/testing/test_environment.h"
 #include "tessarin/utils/dimensions.h"
 #include "ui/controls/app.h"
 #include "ui/testing/finders.h"
@@ -39,25 +37,16 @@ class MadhabPagesV9 : public ::testing::Test {
   std::unique_ptr<ui::WidgetTester> t;
   runtime::ValueNotifier<int64_t> revision{0};
   std::shared_ptr<PrayerTimeManager> prayers;
-  std::shared_ptr<platform::testing::RecordingAnalyticsClient> analytics;
+  std::optional<tessarin::testing::TestEnvironment> env;
   int nexts = 0, backs = 0;
 
   void SetUp() override {
-    platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory());
-    AnalyticsService::resetForTesting();
-    Dimensions::resetForTesting();
+    env.emplace();
     OnboardingPrayerDayV9::resetForTesting();
     t = std::make_unique<ui::WidgetTester>();
-    t->setSurfaceSize({393, 852});
-    t->loop().setWallClock(core::DateTime::local(2026, 3, 10, 9, 0));
+    tessarin::testing::TestEnvironment::phone(*t, core::DateTime::local(2026, 3, 10, 9, 0));
     prayers = testing::makeLondonPrayerTimeManager(revision);
-    setenv("ZANDREL_POSTHOG_API_KEY", "phc_test_key", 1);
-    setenv("ZANDREL_POSTHOG_HOST", "https://analytics.test", 1);
-    platform::Settings::reload();
-    analytics = std::make_shared<platform::testing::RecordingAnalyticsClient>();
-    platform::Vendors::setAnalytics(analytics);
-    runtime::unawaited(AnalyticsService::instance().initialize(true));
-    t->loop().runUntilIdle();
+    env->startAnalytics(t->loop());
   }
   void TearDown() override {
     t->pumpWidget(ui::SizedBox({}));
@@ -65,12 +54,7 @@ class MadhabPagesV9 : public ::testing::Test {
     t.reset();
     prayers.reset();
     OnboardingPrayerDayV9::resetForTesting();
-    AnalyticsService::resetForTesting();
-    platform::Vendors::reset();
-    unsetenv("ZANDREL_POSTHOG_API_KEY");
-    unsetenv("ZANDREL_POSTHOG_HOST");
-    platform::Settings::reload();
-    platform::SharedPrefs::reset();
+    env.reset();
   }
 
   platform::SharedPreferences& prefs() { return platform::SharedPrefs::instance(); }
@@ -104,10 +88,7 @@ class MadhabPagesV9 : public ::testing::Test {
   std::vector<core::Json> captured(const std::string& event) {
     runtime::unawaited(AnalyticsService::instance().flush());
     t->loop().runUntilIdle();
-    std::vector<core::Json> out;
-    for (const auto& c : analytics->callsNamed("capture"))
-      if (c.args["event"] == event) out.push_back(c.args["properties"]);
-    return out;
+    return env->captured(event);
   }
 };
 

@@ -4,16 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "core/json.h"
-#include "platform/settings.h"
 #include "platform/shared_preferences.h"
-#include "platform/testing/recording_vendors.h"
-#include "platform/vendors.h"
 #include "runtime/future_utils.h"
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/screens/onboarding_kit/onboarding_provider_v3.h"
 #include "tessarin/screens/onboarding_kit/tests/onboarding_app_test_support.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_mosque_radar_pages_v9.h"
+#include "tessarin/testing/test_environment.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/implicit_animations.h"
@@ -112,25 +110,13 @@ class MosqueRadarQuestionV9 : public testing::V9Test {
  protected:
   void SetUp() override {
     V9Test::SetUp();
-    platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory());
-    AnalyticsService::resetForTesting();
-    setenv("ZANDREL_POSTHOG_API_KEY", "phc_test_key", 1);
-    setenv("ZANDREL_POSTHOG_HOST", "https://analytics.test", 1);
-    platform::Settings::reload();
-    analytics = std::make_shared<platform::testing::RecordingAnalyticsClient>();
-    platform::Vendors::setAnalytics(analytics);
-    runtime::unawaited(AnalyticsService::instance().initialize(true));
-    t.loop().runUntilIdle();
+    env.emplace();
+    env->startAnalytics(t.loop());
   }
   void TearDown() override {
     t.pumpWidget(ui::SizedBox({}));
     t.loop().runUntilIdle();
-    AnalyticsService::resetForTesting();
-    platform::Vendors::reset();
-    unsetenv("ZANDREL_POSTHOG_API_KEY");
-    unsetenv("ZANDREL_POSTHOG_HOST");
-    platform::Settings::reload();
-    platform::SharedPrefs::reset();
+    env.reset();
     V9Test::TearDown();
   }
   void show() {
@@ -144,10 +130,7 @@ class MosqueRadarQuestionV9 : public testing::V9Test {
   std::vector<Json> answered() {
     runtime::unawaited(AnalyticsService::instance().flush());
     t.loop().runUntilIdle();
-    std::vector<Json> out;
-    for (const auto& c : analytics->callsNamed("capture"))
-      if (c.args["event"] == "onboarding_v3_quiz_answered") out.push_back(c.args["properties"]);
-    return out;
+    return env->captured("onboarding_v3_quiz_answered");
   }
   std::optional<std::string> stored() {
     return platform::SharedPrefs::instance().getString(OnboardingMosqueRadarQuestionPageV9::kAnswerKey);
@@ -157,7 +140,7 @@ class MosqueRadarQuestionV9 : public testing::V9Test {
   }
 
   ui::WidgetTester t;
-  std::shared_ptr<platform::testing::RecordingAnalyticsClient> analytics;
+  std::optional<tessarin::testing::TestEnvironment> env;
   std::shared_ptr<OnboardingProviderV3> answers = std::make_shared<OnboardingProviderV3>("v9");
   int nexts = 0;
 };

@@ -13,18 +13,17 @@
 #include "platform/local_notifications.h"
 #include "platform/notification_centre.h"
 #include "platform/permission_host.h"
-#include "platform/settings.h"
 #include "platform/shared_preferences.h"
 #include "platform/testing/fake_host.h"
 #include "platform/testing/recording_vendors.h"
 #include "platform/testing/test_home.h"
-#include "platform/vendors.h"
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/backend/managers/notifications/notification_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/l10n/localizations_delegate.h"
 #include "tessarin/screens/onboarding_v9/onboarding_v9_page_rules.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_notifications_page_v9.h"
+#include "tessarin/testing/test_environment.h"
 #include "tessarin/utils/dimensions.h"
 #include "ui/controls/app.h"
 #include "ui/testing/finders.h"
@@ -46,16 +45,13 @@ class NotificationPermissionPageV9 : public ::testing::Test {
   std::shared_ptr<NotificationManager> notifications;
   std::optional<platform::NotificationCentre> centre;
   std::optional<platform::PermissionHost> permissions;
-  std::shared_ptr<platform::testing::RecordingAnalyticsClient> analytics;
+  std::optional<tessarin::testing::TestEnvironment> env;
   int continued = 0;
 
   void SetUp() override {
-    platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory());
-    AnalyticsService::resetForTesting();
-    Dimensions::resetForTesting();
+    env.emplace();
     tester = std::make_unique<ui::WidgetTester>();
-    tester->setSurfaceSize({393, 852});
-    tester->loop().setWallClock(DateTime::local(2026, 3, 10, 9, 0));
+    tessarin::testing::TestEnvironment::phone(*tester, DateTime::local(2026, 3, 10, 9, 0));
     centre.emplace(dataDir.path() / "centre.json");
     centre->install();
     permissions.emplace();
@@ -65,13 +61,7 @@ class NotificationPermissionPageV9 : public ::testing::Test {
     notifications = std::make_shared<NotificationManager>(n);
     platform::AppLifecycle::instance().setState(platform::AppLifecycleState::resumed);
     platform::Haptics::instance().clear();
-    setenv("ZANDREL_POSTHOG_API_KEY", "phc_test_key", 1);
-    setenv("ZANDREL_POSTHOG_HOST", "https://analytics.test", 1);
-    platform::Settings::reload();
-    analytics = std::make_shared<platform::testing::RecordingAnalyticsClient>();
-    platform::Vendors::setAnalytics(analytics);
-    runtime::unawaited(AnalyticsService::instance().initialize(true));
-    tester->loop().runUntilIdle();
+    env->startAnalytics(tester->loop());
   }
   void TearDown() override {
     tester->pumpWidget(ui::SizedBox({}));
@@ -83,12 +73,7 @@ class NotificationPermissionPageV9 : public ::testing::Test {
     platform::LocalNotifications::resetForTesting();
     platform::AppLifecycle::instance().reset();
     platform::ChannelRegistry::instance().reset();
-    AnalyticsService::resetForTesting();
-    platform::Vendors::reset();
-    unsetenv("ZANDREL_POSTHOG_API_KEY");
-    unsetenv("ZANDREL_POSTHOG_HOST");
-    platform::Settings::reload();
-    platform::SharedPrefs::reset();
+    env.reset();
   }
 
   platform::SharedPreferences& prefs() { return platform::SharedPrefs::instance(); }
@@ -121,10 +106,7 @@ class NotificationPermissionPageV9 : public ::testing::Test {
   std::vector<core::Json> captured(const std::string& event) {
     runtime::unawaited(AnalyticsService::instance().flush());
     tester->loop().runUntilIdle();
-    std::vector<core::Json> out;
-    for (const auto& c : analytics->callsNamed("capture"))
-      if (c.args["event"] == event) out.push_back(c.args["properties"]);
-    return out;
+    return env->captured(event);
   }
   void tapBell(const char* prayer) {
     tester->tap(ui::find::byKey(ui::Key(std::string("onboarding-v9-bell-") + prayer)));

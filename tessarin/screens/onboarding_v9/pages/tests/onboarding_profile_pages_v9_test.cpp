@@ -555,8 +555,8 @@ TEST_F(ProfilePagesV9, WithAPlaceTheLiveWindowFollowsTheDay) {
   t.loop().runUntilIdle();
   const auto noon = core::DateTime::local(2026, 3, 10, 12, 0);
   const auto today = manager.getPrayerTimes(noon);
-  const auto yesterday = manager.getPrayerTimes(noon, core::Duration::seconds(-86400));
-  const auto tomorrow = manager.getPrayerTimes(noon, core::Duration::seconds(86400));
+  const auto yesterday = manager.getPrayerTimes(noon, core::Duration::days(-1));
+  const auto tomorrow = manager.getPrayerTimes(noon, core::Duration::days(1));
   const auto minute = core::Duration::minutes(1);
   struct Case {
     const char* when;
